@@ -1,0 +1,173 @@
+#include "VLTextDiff.h"
+
+#include "VLArrayAdditions.h"
+#include "VLStringAdditions.h"
+
+#include <QHash>
+
+QString VLStringFromTextDiffType(VLTextDiffType type)
+{
+    switch (static_cast<quint32>(type)) {
+    case VLTextDiffTypeEqual: return QStringLiteral("==Equal");
+    case VLTextDiffTypeInsert: return QStringLiteral("+Insert");
+    case VLTextDiffTypeDelete: return QStringLiteral("-Delete");
+    default: return QStringLiteral("VLTextDiffTypeUnknown");
+    }
+}
+
+VLTextDiff::VLTextDiff(VLRange range, VLRange secondaryRange, QString string, VLTextDiffType type)
+    : m_type(type), m_string(std::move(string)), m_range(range), m_secondaryRange(secondaryRange)
+{
+}
+
+VLTextDiff VLTextDiff::diffWithRange(VLRange range, VLRange secondaryRange, const QString &string, VLTextDiffType type)
+{
+    return VLTextDiff(range, secondaryRange, string, type);
+}
+
+VLTextDiff VLTextDiff::diffWithRange(VLRange range, const QString &string, VLTextDiffType type)
+{
+    return VLTextDiff(range, VLNotFoundRange, string, type);
+}
+
+VLTextDiff VLTextDiff::diffWithRange(VLRange range, VLTextDiffType type)
+{
+    return VLTextDiff(range, VLNotFoundRange, QString(), type);
+}
+
+VLTextDiff VLTextDiff::diffWithString(const QString &string, VLTextDiffType type)
+{
+    return VLTextDiff(VLNotFoundRange, VLNotFoundRange, string, type);
+}
+
+VLTextDiff VLTextDiff::diffWithCharacter(char16_t character, VLTextDiffType type)
+{
+    return VLTextDiff(VLNotFoundRange, VLNotFoundRange, QString(QChar(character)), type);
+}
+
+VLTextDiff VLTextDiff::diffWithRangeA(VLRange rangeA, VLRange rangeB, VLTextDiffType type)
+{
+    if (type == VLTextDiffTypeInsert)
+        return VLTextDiff(rangeB, rangeA, QString(), type);
+    return VLTextDiff(rangeA, rangeB, QString(), type);
+}
+
+bool VLTextDiff::isEqualToTextDifference(const VLTextDiff &other) const
+{
+    return m_change == other.m_change && m_type == other.m_type && m_range == other.m_range
+        && m_secondaryRange == other.m_secondaryRange && m_string.isNull() == other.m_string.isNull()
+        && m_string == other.m_string;
+}
+
+size_t VLTextDiff::hash() const
+{
+    return qHash(m_string) ^ static_cast<size_t>(m_type) ^ qHashMulti(0, m_range.location, m_range.length);
+}
+
+int VLTextDiff::compare(const VLTextDiff &other) const
+{
+    const int byLocation = VLCompareRangeLocation(rangeA(), other.rangeA());
+    if (byLocation != 0)
+        return byLocation;
+    if (m_type == VLTextDiffTypeInsert && other.m_type == VLTextDiffTypeDelete)
+        return -1;
+    if (m_type == VLTextDiffTypeDelete && other.m_type == VLTextDiffTypeInsert)
+        return 1;
+    return 0;
+}
+
+bool VLTextDiff::setNilValueForKey(const QString &key)
+{
+    if (key == VLTextDiffRangeKey)
+        m_range = VLNotFoundRange;
+    else if (key == VLTextDiffTypeKey)
+        m_type = VLTextDiffTypeEqual;
+    else if (key == VLTextDiffChangeKey)
+        m_change = false;
+    else
+        return false;
+    return true;
+}
+
+static QString rangeText(VLRange range)
+{
+    if (range.isNotFound())
+        return QStringLiteral("{NSNotFound,%1}").arg(range.length);
+    return QStringLiteral("{%1,%2}").arg(range.location).arg(range.length, 3).rightJustified(10);
+}
+
+QString VLTextDiff::description() const
+{
+    return QStringLiteral("<VLTextDiff: 0x%1 %2 change:%3 A:%4 B:%5 \"%6\" slen:%7 >")
+        .arg(reinterpret_cast<quintptr>(this), 0, 16)
+        .arg(VLStringFromTextDiffType(m_type), VLStringFromBOOL(m_change), rangeText(rangeA()), rangeText(rangeB()),
+             stringByAddingBackslashes(stringByTruncatingToMaxLength(m_string, 99)))
+        .arg(m_string.size());
+}
+
+static bool isContiguous(const VLTextDiff &previous, const VLTextDiff &current)
+{
+    return previous.rangeA().end() == current.rangeA().location && previous.rangeB().end() == current.rangeB().location;
+}
+
+VLTextDiffList VLTextDiff::mapContiguousDiffs(const DiffList &diffs, const GroupMap &map)
+{
+    return mapContiguousDiffs(diffs, false, map);
+}
+
+VLTextDiffList VLTextDiff::mapContiguousDiffs(const DiffList &diffs, bool ofIdenticalType, const GroupMap &map)
+{
+    return vl_mapGroupsByBlock(
+        diffs,
+        [ofIdenticalType](const VLTextDiff &previous, const VLTextDiff &current) {
+            return isContiguous(previous, current) && (!ofIdenticalType || previous.type() == current.type());
+        },
+        map);
+}
+
+static bool isInsertOrDelete(const VLTextDiff &diff)
+{
+    return diff.type() == VLTextDiffTypeInsert || diff.type() == VLTextDiffTypeDelete;
+}
+
+VLTextDiffList VLTextDiff::mapContiguousChangeDiffs(const DiffList &diffs, const GroupMap &map)
+{
+    return vl_mapGroupsByBlock(
+        diffs,
+        [](const VLTextDiff &previous, const VLTextDiff &current) {
+            return isInsertOrDelete(previous) && isInsertOrDelete(current) && isContiguous(previous, current);
+        },
+        [&map](const DiffList &group) { return group.size() < 2 ? group : map(group); });
+}
+
+void VLTextDiff::ensureStringForDiffs(DiffList &diffs, const QString &stringA, const QString &stringB)
+{
+    for (VLTextDiff &diff : diffs) {
+        if (diff.m_range.isNotFound() || !diff.m_string.isNull())
+            continue;
+        const QString &source = diff.m_type == VLTextDiffTypeInsert ? stringB : stringA;
+        diff.m_string = source.mid(diff.m_range.location, diff.m_range.length);
+        if (diff.m_string.isNull())
+            diff.m_string = QLatin1String("");
+    }
+}
+
+QString VLTextDiff::statSummaryForDiffs(const DiffList &diffs)
+{
+    struct Word { VLTextDiffType type; const char *singular; const char *plural; };
+    static constexpr Word words[] = {
+        {VLTextDiffTypeInsert, "Insert", "Inserts"},
+        {VLTextDiffTypeDelete, "Deletion", "Deletions"},
+        {VLTextDiffTypeEqual, "Equality", "Equalities"},
+        {-1, "Unknown", "Unknowns"},
+    };
+    QStringList parts;
+    for (const Word &word : words) {
+        const auto count = std::count_if(diffs.begin(), diffs.end(),
+                                         [&word](const VLTextDiff &diff) { return diff.type() == word.type; });
+        if (count == 0)
+            continue;
+        parts.append(QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count < 2 ? word.singular : word.plural)));
+    }
+    return parts.isEmpty() ? QStringLiteral("No Changes") : parts.join(QStringLiteral(", "));
+}

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and shows the comparison of FILE_A and FILE_B.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+"$root/scripts/configure-build.sh" >&2
+if [ $# -ne 2 ]; then
+    echo "usage: ./run.sh FILE_A FILE_B" >&2
+    exit 2
+fi
+exec "$root/build/tools/tscore-probe/tscore-probe" "$1" "$2"
