@@ -1,0 +1,44 @@
+#pragma once
+
+#include "VLMiddleSnakeWorkspace.h"
+#include "VLRange.h"
+
+#include <cstdint>
+#include <span>
+
+class TSCancelableTask;
+
+// The middle snake of two ranges: the stretch of matching elements from (x, y)
+// to (u, v) (u - x = v - y) that lies in the middle of a shortest edit script,
+// and D, the length of that script: 2d - 1 when the forward search found it in
+// its step d, 2d when the reverse search did. Positions are absolute indexes
+// into the two arrays. Plain value.
+struct VLMiddleSnake
+{
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t u = 0;
+    std::int64_t v = 0;
+    std::int64_t D = 0;
+
+    constexpr bool operator==(const VLMiddleSnake &) const = default;
+};
+
+// All five fields 0; also what a cancelled search returns.
+inline constexpr VLMiddleSnake MiddleSnakeZero{};
+
+// Myers' linear-space middle snake of rangeA of arrayA and rangeB of arrayB,
+// both non-empty. Of several minimal snakes, the one on the lowest diagonal
+// wins, and within one step the forward search is tried before the reverse.
+// The owner (may be null, then never cancelled) is polled on the first step
+// and then every 1024 steps, forward and reverse together; when it is
+// cancelled the result is MiddleSnakeZero. Throws std::bad_alloc when the
+// workspace cannot grow. Reentrant with one workspace per thread.
+VLMiddleSnake VLMiddleSnakeGenericArray(std::span<const std::uint64_t> arrayA, VLRange rangeA,
+                                        std::span<const std::uint64_t> arrayB, VLRange rangeB,
+                                        VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner);
+
+// The same over UTF-16 code units.
+VLMiddleSnake VLMiddleSnakeUniChar(std::span<const char16_t> arrayA, VLRange rangeA,
+                                   std::span<const char16_t> arrayB, VLRange rangeB,
+                                   VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner);

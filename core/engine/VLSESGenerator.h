@@ -1,0 +1,45 @@
+#pragma once
+
+#include "VLRange.h"
+#include "VLTextDiff.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+class TSCancelableTask;
+
+// Finds a shortest edit script between two ranges of token arrays: the fewest
+// single-element inserts and deletes that turn range A into range B, by
+// Myers' linear-space divide and conquer. Every line and word comparison of
+// the engine ends here. Holds a non-owning pointer to its owning task, which
+// must outlive it and is polled for cancellation while a search runs. Used by
+// one thread at a time; the owner may be cancelled from any thread.
+class VLSESGenerator
+{
+public:
+    // A null owner never cancels.
+    explicit VLSESGenerator(const TSCancelableTask *owningTask);
+
+    const TSCancelableTask *cancelableOwner() const { return m_cancelableOwner; }
+    bool isCancelled() const;
+
+    // Inserts and Deletes in text order, with ranges in element indexes; of
+    // several shortest scripts, the one the middle-snake tie order picks.
+    // Adjacent edits are not merged. With generateEqualityDiffs, Equals are
+    // added for the common prefix and suffix of the two ranges only (matches
+    // found inside are left as gaps between the edits), and two ranges that
+    // match element for element give one Equal (an empty one for two empty
+    // ranges). A search cancelled by the owner gives an empty list.
+    VLTextDiffList sesArrayA(std::span<const std::uint64_t> arrayA, VLRange rangeA,
+                             std::span<const std::uint64_t> arrayB, VLRange rangeB,
+                             bool generateEqualityDiffs) const;
+
+    // The script between two ranges of UTF-16 units, with Inserts and Deletes
+    // only, in positions of the whole strings. Empty when cancelled.
+    VLTextDiffList sesStringA(const QString &stringA, VLRange rangeA, const QString &stringB, VLRange rangeB) const;
+
+private:
+    const TSCancelableTask *m_cancelableOwner;
+};

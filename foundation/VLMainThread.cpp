@@ -1,0 +1,40 @@
+#include "VLMainThread.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+static QCoreApplication *mainThreadApplication()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    Q_ASSERT_X(application, "VLMainThread", "the main thread is known only once the application object exists");
+    return application;
+}
+
+bool VL_isMainThread()
+{
+    return QThread::currentThread() == mainThreadApplication()->thread();
+}
+
+bool VL_performBlockOnMainThreadIsAsynchronous(std::function<void()> block)
+{
+    if (VL_isMainThread()) {
+        block();
+        return false;
+    }
+    VL_dispatchAsyncOnMainThread(std::move(block));
+    return true;
+}
+
+void VL_dispatchAsyncOnMainThread(std::function<void()> block)
+{
+    QMetaObject::invokeMethod(mainThreadApplication(), std::move(block), Qt::QueuedConnection);
+}
+
+void VL_performBlockOnMainThreadAndWait(std::function<void()> block)
+{
+    if (VL_isMainThread()) {
+        block();
+        return;
+    }
+    QMetaObject::invokeMethod(mainThreadApplication(), std::move(block), Qt::BlockingQueuedConnection);
+}

@@ -1,0 +1,113 @@
+#include "VLStringLineRanges.h"
+
+#include "VLStringEnumeration.h"
+
+#include <algorithm>
+
+// Calls visit(line range) for every line that begins before the range's end,
+// from the line that holds its location, until visit returns false.
+template <typename Visit>
+static void enumerateOverlappedLines(QStringView string, VLRange range, Visit visit)
+{
+    if (range.length == 0)
+        return;
+    Q_ASSERT_X(range.location >= 0 && range.end() <= string.size(), "enumerateOverlappedLines", "range out of bounds");
+    const char16_t *units = string.utf16();
+    const VLUInteger length = string.size();
+    for (VLUInteger begin = VLLineScanning::lineBegin(units, length, range.location); begin < range.end();) {
+        const VLLineBounds line = VLLineScanning::lineEnd(units, length, begin);
+        if (!visit(VLRange{begin, line.end - begin}))
+            return;
+        begin = line.end;
+    }
+}
+
+std::vector<VLRange> getLineRangesInRange(QStringView string, VLRange range)
+{
+    VLStringCheckRange(string, range);
+    std::vector<VLRange> ranges;
+    enumerateLinesInRange(string, range, VLEnumerationLineStringNotRequired | VLEnumerationSeparatorStringNotRequired,
+                          [&](QStringView, VLRange line, bool, VLUInteger, bool &) { ranges.push_back(line); });
+    return ranges;
+}
+
+std::vector<VLRange> getLineRanges(QStringView string)
+{
+    return getLineRangesInRange(string, {0, string.size()});
+}
+
+std::vector<VLRange> lineRangesInRange(QStringView string, VLRange range)
+{
+    std::vector<VLRange> ranges;
+    if (string.isEmpty())
+        return ranges;
+    if (range.length == 0) {
+        const VLLineBounds line = VLStringGetLineBounds(string, range);
+        ranges.push_back({line.begin, line.end - line.begin});
+        return ranges;
+    }
+    enumerateOverlappedLines(string, range, [&](VLRange line) {
+        ranges.push_back(line);
+        return true;
+    });
+    return ranges;
+}
+
+std::vector<VLRange> lineRanges(QStringView string)
+{
+    return lineRangesInRange(string, {0, string.size()});
+}
+
+VLRange rangeOfLine(QStringView string, VLUInteger lineIndex)
+{
+    return rangeOfLineRange(string, {lineIndex, 1});
+}
+
+VLRange rangeOfLineRange(QStringView string, VLRange lineRange)
+{
+    if (lineRange.isNotFound() || lineRange.location < 0 || lineRange.length <= 0)
+        return VLNotFoundRange;
+    VLRange result = VLNotFoundRange;
+    VLUInteger index = 0;
+    enumerateOverlappedLines(string, {0, string.size()}, [&](VLRange line) {
+        if (index == lineRange.location)
+            result.location = line.location;
+        if (index >= lineRange.location)
+            result.length = line.end() - result.location;
+        return ++index < lineRange.end();
+    });
+    return result;
+}
+
+VLUInteger numberOfLinesInRange(QStringView string, VLRange range)
+{
+    VLUInteger count = 0;
+    enumerateOverlappedLines(string, range, [&](VLRange) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+VLUInteger numberOfLines(QStringView string)
+{
+    return numberOfLinesInRange(string, {0, string.size()});
+}
+
+VLRange lineNumberRangeInRange(QStringView string, VLRange range)
+{
+    if (string.isEmpty())
+        return {0, 0};
+    const VLUInteger linesBefore = numberOfLinesInRange(string, {0, range.location});
+    return {linesBefore, range.length == 0 ? 1 : numberOfLinesInRange(string, range)};
+}
+
+void getLine(QStringView string, VLUInteger *line, VLUInteger *column, VLUInteger location)
+{
+    Q_ASSERT_X(location >= 0 && location <= string.size(), "getLine", "location out of bounds");
+    const VLUInteger begin = VLLineScanning::lineBegin(string.utf16(), string.size(), location);
+    if (column)
+        *column = location - begin;
+    if (line)
+        *line = numberOfLinesInRange(string, {0, location}) + (location == begin ? 1 : 0);
+}

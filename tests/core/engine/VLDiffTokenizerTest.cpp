@@ -1,0 +1,218 @@
+#include "VLDiffTokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+QString text(const char16_t *units)
+{
+    return QString::fromUtf16(units);
+}
+
+using Numbers = std::vector<std::uint64_t>;
+using Ranges = std::vector<VLRange>;
+constexpr std::uint64_t Blank = VLTokenHashBlankMarker;
+
+VLTokenHashResult hashLines(const QString &a, const QString &b, VLUInteger whitespaceHandling)
+{
+    VLDiffTokenizer tokenizer;
+    tokenizer.setWhitespaceHandling(whitespaceHandling);
+    return tokenizer.createLineHashForStringA(a, {0, a.size()}, b, {0, b.size()});
+}
+
+VLTokenHashResult hashWords(const QString &a, const QString &b, VLUInteger whitespaceHandling)
+{
+    VLDiffTokenizer tokenizer;
+    tokenizer.setWhitespaceHandling(whitespaceHandling);
+    return tokenizer.createWordHashForStringA(a, {0, a.size()}, b, {0, b.size()});
+}
+
+TEST(VLDiffTokenizer, NumbersAreDenseInFirstSeenOrderAThenB)
+{
+    const VLTokenHashResult result = hashLines("x\ny\nx\n", "y\nz\nz", 0);
+    EXPECT_EQ(result.infoA.tokenNumbers, (Numbers{0, 1, 0}));
+    EXPECT_EQ(result.infoA.tokenRanges, (Ranges{{0, 2}, {2, 2}, {4, 2}}));
+    EXPECT_EQ(result.infoB.tokenNumbers, (Numbers{1, 2, 3}));
+    EXPECT_EQ(result.infoB.tokenRanges, (Ranges{{0, 2}, {2, 2}, {4, 1}}));
+    EXPECT_EQ(result.distinctCount, 4u);
+    EXPECT_EQ(result.occurrences,
+              (std::vector<VLTokenOccurrence>{{2, 0}, {1, 1}, {0, 1}, {0, 1}}));
+}
+
+// Whether the single line of A and the single line of B get the same token,
+// for each whitespace handling.
+struct LineEqualityCase
+{
+    const char *name;
+    const char16_t *a, *b;
+    bool equal[3];
+};
+
+void PrintTo(const LineEqualityCase &c, std::ostream *os) { *os << c.name; }
+
+class LineEqualityTest : public testing::TestWithParam<LineEqualityCase> {};
+
+TEST_P(LineEqualityTest, EqualUnderEachWhitespaceHandling)
+{
+    const LineEqualityCase &c = GetParam();
+    for (VLUInteger whitespaceHandling : {0, 1, 2}) {
+        SCOPED_TRACE(whitespaceHandling);
+        const VLTokenHashResult result = hashLines(text(c.a), text(c.b), whitespaceHandling);
+        ASSERT_EQ(result.infoA.count(), 1);
+        ASSERT_EQ(result.infoB.count(), 1);
+        EXPECT_EQ(result.infoA.tokenNumbers[0] == result.infoB.tokenNumbers[0], c.equal[whitespaceHandling]);
+        EXPECT_EQ(VLTokenHashCompareCallBack(result.infoA.tokenNumbers.data(), 0, result.infoB.tokenNumbers.data(), 0,
+                                             nullptr),
+                  c.equal[whitespaceHandling]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineEqualityTest,
+    testing::Values(LineEqualityCase{"CrLfAgainstLf", u"x\r\n", u"x\n", {false, true, true}},
+                    LineEqualityCase{"LastLineWithoutTerminator", u"x", u"x\n", {false, true, true}},
+                    LineEqualityCase{"ParagraphSeparatorAgainstNextLine", u"x\u2029", u"x\u0085", {false, true, true}},
+                    LineEqualityCase{"SurroundingWhitespace", u"  x\t\n", u"x\n", {false, false, true}},
+                    LineEqualityCase{"InnerWhitespaceCounts", u"a  b\n", u"a b\n", {false, false, false}},
+                    LineEqualityCase{"EmptyLinesOfDifferentTerminators", u"\r\n", u"\n", {false, true, true}},
+                    LineEqualityCase{"WhitespaceOnlyLines", u" \t\n", u"\u3000\n", {false, false, true}},
+                    LineEqualityCase{"SurrogatePairsDifferInTheLowUnit", u"\U0001F600\n", u"\U0001F601\n",
+                                     {false, false, false}},
+                    LineEqualityCase{"SurrogatePairsEqual", u"\U0001F600\n", u"\U0001F600", {false, true, true}}),
+    testing::PrintToStringParamName());
+
+TEST(VLDiffTokenizer, BlankLinesCarryTheMarker)
+{
+    const VLTokenHashResult whitespace1 = hashLines(text(u"a\n\n  \n\r\n"), text(u"\r\na\n"), 1);
+    EXPECT_EQ(whitespace1.infoA.tokenNumbers, (Numbers{0, Blank, 2, Blank}));
+    EXPECT_EQ(whitespace1.infoA.tokenRanges, (Ranges{{0, 2}, {2, 1}, {3, 3}, {6, 2}}));
+    EXPECT_EQ(whitespace1.infoB.tokenNumbers, (Numbers{Blank, 0}));
+
+    const VLTokenHashResult whitespace2 = hashLines(text(u"a\n\n  \n"), text(u"\t\n"), 2);
+    EXPECT_EQ(whitespace2.infoA.tokenNumbers, (Numbers{0, Blank, Blank}));
+    EXPECT_EQ(whitespace2.infoB.tokenNumbers, (Numbers{Blank}));
+
+    const VLTokenHashResult whitespace0 = hashLines(text(u"\n"), text(u"\n"), 0);
+    EXPECT_EQ(whitespace0.infoA.tokenNumbers, (Numbers{0}));
+}
+
+TEST(VLDiffTokenizer, EveryBlankTextHasAnEntryLaterOnesCountAtTheBlankNumber)
+{
+    // "\n" is the first blank text (number 1), "\r\n" gets number 2 of its own;
+    // B's "\r\n" and "\n" are both counted at 1.
+    const VLTokenHashResult result = hashLines(text(u"\n\r\nb\n"), text(u"\r\n\n"), 1);
+    EXPECT_EQ(result.infoA.tokenNumbers, (Numbers{Blank, Blank, 2}));
+    EXPECT_EQ(result.blankNumber, 0u);
+    EXPECT_EQ(result.distinctCount, 3u);
+    EXPECT_EQ(result.occurrences, (std::vector<VLTokenOccurrence>{{1, 2}, {1, 0}, {1, 0}}));
+}
+
+TEST(VLDiffTokenizer, BlankNumberIsNotMovedByALaterFirstBlank)
+{
+    const VLTokenHashResult result = hashLines(text(u"a\n\n\r\n"), text(u"\n"), 1);
+    EXPECT_EQ(result.blankNumber, 1u);
+    EXPECT_EQ(result.occurrences, (std::vector<VLTokenOccurrence>{{1, 0}, {1, 1}, {1, 0}}));
+}
+
+TEST(VLDiffTokenizer, RangesCoverWholeLinesFromTheLineHoldingTheLocation)
+{
+    VLDiffTokenizer tokenizer;
+    const QString a = "aa\nbb\ncc";
+    const QString b = "bb\n";
+    const VLTokenHashResult result = tokenizer.createLineHashForStringA(a, {4, 3}, b, {0, 3});
+    EXPECT_EQ(result.infoA.tokenRanges, (Ranges{{3, 3}, {6, 2}}));
+    EXPECT_EQ(result.infoA.tokenNumbers, (Numbers{0, 1}));
+    EXPECT_EQ(result.infoB.tokenNumbers, (Numbers{0}));
+}
+
+TEST(VLDiffTokenizer, EmptyTextsGiveNoTokens)
+{
+    const VLTokenHashResult result = hashLines(QString(), "", 2);
+    EXPECT_EQ(result.infoA.count(), 0);
+    EXPECT_EQ(result.infoB.count(), 0);
+    EXPECT_EQ(result.distinctCount, 0u);
+    EXPECT_TRUE(result.occurrences.empty());
+}
+
+TEST(VLDiffTokenizer, WordTokensIncludeTheGaps)
+{
+    const VLTokenHashResult result = hashWords("one two\n", "one  two\n", 0);
+    EXPECT_EQ(result.infoA.tokenNumbers, (Numbers{0, 1, 2, 3}));
+    EXPECT_EQ(result.infoB.tokenNumbers, (Numbers{0, 4, 2, 3}));
+    EXPECT_EQ(result.infoB.tokenRanges, (Ranges{{0, 3}, {3, 2}, {5, 3}, {8, 1}}));
+}
+
+TEST(VLDiffTokenizer, FinalWordTerminatorIsAppendedAsBlank)
+{
+    const VLTokenHashResult result = hashWords("a b\n", text(u"a b\r\n"), 1);
+    EXPECT_EQ(result.infoA.tokenNumbers, (Numbers{0, 1, 2, Blank}));
+    EXPECT_EQ(result.infoA.tokenRanges, (Ranges{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
+    EXPECT_EQ(result.infoB.tokenNumbers, (Numbers{0, 1, 2, Blank}));
+    EXPECT_EQ(result.infoB.tokenRanges.back(), (VLRange{3, 2}));
+}
+
+TEST(VLDiffTokenizer, InnerWordTerminatorsAreNotBlank)
+{
+    const VLTokenHashResult result = hashWords("a\nb\n", "b", 1);
+    EXPECT_EQ(result.infoA.tokenNumbers, (Numbers{0, 1, 2, Blank}));
+    EXPECT_EQ(result.occurrences[1], (VLTokenOccurrence{2, 0}));
+    EXPECT_EQ(result.infoB.tokenNumbers, (Numbers{2}));
+}
+
+TEST(VLDiffTokenizer, TrimmedWordRangeEndsProduceNoTokens)
+{
+    const VLTokenHashResult result = hashWords(text(u"  a b \t\n"), "a b", 2);
+    EXPECT_EQ(result.infoA.tokenNumbers, (Numbers{0, 1, 2, Blank}));
+    EXPECT_EQ(result.infoA.tokenRanges, (Ranges{{2, 1}, {3, 1}, {4, 1}, {7, 1}}));
+    EXPECT_EQ(result.infoB.tokenNumbers, (Numbers{0, 1, 2}));
+}
+
+TEST(VLDiffTokenizer, WordsOfCjkAndAccentedText)
+{
+    const VLTokenHashResult result = hashWords(text(u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8 cafe\u0301"),
+                                               text(u"\u65E5\u672C\u8A9E\u306E\u672C cafe"), 0);
+    EXPECT_EQ(result.infoA.tokenNumbers, (Numbers{0, 1, 2, 3, 4}));
+    EXPECT_EQ(result.infoA.tokenRanges, (Ranges{{0, 3}, {3, 1}, {4, 4}, {8, 1}, {9, 5}}));
+    EXPECT_EQ(result.infoB.tokenNumbers, (Numbers{0, 1, 5, 3, 6}));
+}
+
+TEST(VLDiffTokenizer, ReconstructMapsTokenIndexesToCharacters)
+{
+    const Ranges rangesA{{0, 2}, {2, 3}, {5, 1}, {6, 4}, {10, 2}};
+    const Ranges rangesB{{0, 4}, {4, 1}};
+    VLTextDiffList diffs{VLTextDiff::diffWithRangeA({0, 1}, {0, 1}, VLTextDiffTypeEqual),
+                         VLTextDiff::diffWithRangeA({1, 2}, {1, 0}, VLTextDiffTypeDelete),
+                         VLTextDiff::diffWithRangeA({3, 0}, {1, 1}, VLTextDiffTypeInsert),
+                         VLTextDiff::diffWithRangeA({5, 0}, {2, 0}, VLTextDiffTypeInsert)};
+    VLDiffTokenizer tokenizer;
+    VLTextDiffList &rewritten = tokenizer.reconstructTokenizedDiffs(diffs, rangesA, rangesB);
+    EXPECT_EQ(&rewritten, &diffs);
+    const std::vector<std::pair<VLRange, VLRange>> expected{
+        {{0, 2}, {0, 4}}, {{2, 4}, {4, 0}}, {{6, 0}, {4, 1}}, {{12, 0}, {5, 0}}};
+    ASSERT_EQ(diffs.size(), static_cast<qsizetype>(expected.size()));
+    for (qsizetype i = 0; i < diffs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(diffs[i].rangeA(), expected[i].first);
+        EXPECT_EQ(diffs[i].rangeB(), expected[i].second);
+    }
+    VLTextDiffList onEmptyA{VLTextDiff::diffWithRangeA({0, 0}, {0, 2}, VLTextDiffTypeInsert)};
+    tokenizer.reconstructTokenizedDiffs(onEmptyA, {}, rangesB);
+    EXPECT_EQ(onEmptyA[0].rangeA(), (VLRange{0, 0}));
+    EXPECT_EQ(onEmptyA[0].rangeB(), (VLRange{0, 5}));
+}
+
+TEST(VLDiffTokenizer, DebugDescription)
+{
+    const VLTokenHashResult result = hashLines("x\n\n", "x\n", 1);
+    EXPECT_EQ(NSStringFromVLTokenHashResult(result),
+              " #A |   A |   B |  #B\n"
+              "  1 |   0 |   0 |   1\n"
+              "  1 | NL? |     |    \n"
+              "  -+-   \n"
+              "Occurrences: \n"
+              "  0:( 1= 1),   1:( 1| 0)");
+}
+
+} // namespace

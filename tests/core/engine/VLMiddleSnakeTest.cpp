@@ -1,0 +1,154 @@
+#include "VLMiddleSnake.h"
+#include "VLSESGenerator.h"
+
+#include "SESTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using ses_test::kNeverCancels;
+using ses_test::minimalDistance;
+using ses_test::PollCountingTask;
+using ses_test::Tokens;
+
+namespace {
+
+// Every string over `alphabet` of at most maxLength letters.
+std::vector<std::string> allStrings(std::string_view alphabet, int maxLength)
+{
+    std::vector<std::string> strings{""};
+    for (std::size_t begin = 0; begin < strings.size(); ++begin) {
+        if (static_cast<int>(strings[begin].size()) == maxLength)
+            continue;
+        for (const char letter : alphabet)
+            strings.push_back(strings[begin] + letter);
+    }
+    return strings;
+}
+
+// Puts a sequence between two guard tokens that match nothing, so that the
+// ranges do not start at 0 and nothing outside them may be read as a match.
+Tokens guarded(const std::string &letters, std::uint64_t guard)
+{
+    Tokens tokens{guard};
+    tokens.insert(tokens.end(), letters.begin(), letters.end());
+    tokens.push_back(guard + 1);
+    return tokens;
+}
+
+testing::AssertionResult isMiddleSnakeOfAShortestScript(const VLMiddleSnake &snake, const Tokens &a, VLRange rangeA,
+                                                        const Tokens &b, VLRange rangeB)
+{
+    if (!(rangeA.location <= snake.x && snake.x <= snake.u && snake.u <= rangeA.end()))
+        return testing::AssertionFailure() << "x, u outside range A";
+    if (!(rangeB.location <= snake.y && snake.y <= snake.v && snake.v <= rangeB.end()))
+        return testing::AssertionFailure() << "y, v outside range B";
+    if (snake.u - snake.x != snake.v - snake.y || !ses_test::stretchesMatch(a, snake.x, b, snake.y, snake.u - snake.x))
+        return testing::AssertionFailure() << "the snake is not a diagonal of matches";
+    const std::int64_t whole = minimalDistance(a.data() + rangeA.location, rangeA.length, b.data() + rangeB.location,
+                                               rangeB.length);
+    if (snake.D != whole)
+        return testing::AssertionFailure() << "D " << snake.D << " but the distance is " << whole;
+    const std::int64_t before = minimalDistance(a.data() + rangeA.location, snake.x - rangeA.location,
+                                                b.data() + rangeB.location, snake.y - rangeB.location);
+    const std::int64_t after =
+        minimalDistance(a.data() + snake.u, rangeA.end() - snake.u, b.data() + snake.v, rangeB.end() - snake.v);
+    if (before + after != whole)
+        return testing::AssertionFailure() << "the snake lies on no shortest path";
+    return testing::AssertionSuccess();
+}
+
+// Small alphabets give the most ties and every shape of grid, including the
+// diagonals that leave it.
+TEST(VLMiddleSnake, EveryPairOfSmallSequencesGivesAShortestSplit)
+{
+    for (const auto &[alphabet, maxLength] : {std::pair{std::string_view("ab"), 6}, {std::string_view("abc"), 4}}) {
+        const std::vector<std::string> strings = allStrings(alphabet, maxLength);
+        VLMiddleSnakeWorkspace workspace;
+        const VLSESGenerator generator(nullptr);
+        for (const std::string &left : strings) {
+            for (const std::string &right : strings) {
+                SCOPED_TRACE(left + " / " + right);
+                const Tokens a = guarded(left, 1000);
+                const Tokens b = guarded(right, 2000);
+                const VLRange rangeA{1, static_cast<VLUInteger>(left.size())};
+                const VLRange rangeB{1, static_cast<VLUInteger>(right.size())};
+                const VLTextDiffList diffs = generator.sesArrayA(a, rangeA, b, rangeB, true);
+                ASSERT_TRUE(ses_test::scriptRebuildsBothRanges(diffs, a, rangeA, b, rangeB));
+                ASSERT_EQ(ses_test::editDistance(diffs), minimalDistance(a.data() + 1, rangeA.length, b.data() + 1,
+                                                                         rangeB.length));
+                if (left.empty() || right.empty())
+                    continue;
+                const VLMiddleSnake snake = VLMiddleSnakeGenericArray(a, rangeA, b, rangeB, workspace, nullptr);
+                ASSERT_TRUE(isMiddleSnakeOfAShortestScript(snake, a, rangeA, b, rangeB));
+            }
+        }
+    }
+}
+
+TEST(VLMiddleSnake, DFieldTellsWhichSearchFoundTheSnake)
+{
+    VLMiddleSnakeWorkspace workspace;
+    // "ab" against "c": odd difference of lengths, found forward in step 2.
+    const Tokens ab = ses_test::tokensOf("ab"), c = ses_test::tokensOf("c");
+    EXPECT_EQ(VLMiddleSnakeGenericArray(ab, {0, 2}, c, {0, 1}, workspace, nullptr), (VLMiddleSnake{1, 1, 1, 1, 3}));
+    // "ab" against "ba": found in reverse in step 1, on diagonal -1.
+    const Tokens ba = ses_test::tokensOf("ba");
+    EXPECT_EQ(VLMiddleSnakeGenericArray(ab, {0, 2}, ba, {0, 2}, workspace, nullptr), (VLMiddleSnake{0, 1, 1, 2, 2}));
+}
+
+TEST(VLMiddleSnake, CancelledSearchGivesTheZeroRecord)
+{
+    const Tokens a = ses_test::tokensOf("xaby"), b = ses_test::tokensOf("xbay");
+    VLMiddleSnakeWorkspace workspace;
+    PollCountingTask cancelled(1);
+    EXPECT_EQ(VLMiddleSnakeGenericArray(a, {1, 2}, b, {1, 2}, workspace, &cancelled), MiddleSnakeZero);
+}
+
+TEST(VLMiddleSnake, OwnerIsPolledOnTheFirstStepAndEvery1024Steps)
+{
+    // Disjoint sequences of 2000 meet in the reverse search of step 2000:
+    // 4002 steps, polled at steps 0, 1024, 2048 and 3072.
+    Tokens a(2000), b(2000);
+    for (std::uint64_t i = 0; i < 2000; ++i) {
+        a[i] = i;
+        b[i] = 2000 + i;
+    }
+    VLMiddleSnakeWorkspace workspace;
+    PollCountingTask uncancelled(kNeverCancels);
+    EXPECT_EQ(VLMiddleSnakeGenericArray(a, {0, 2000}, b, {0, 2000}, workspace, &uncancelled).D, 4000);
+    EXPECT_EQ(uncancelled.polls(), 4);
+
+    PollCountingTask cancelledAtStep1024(2);
+    EXPECT_EQ(VLMiddleSnakeGenericArray(a, {0, 2000}, b, {0, 2000}, workspace, &cancelledAtStep1024), MiddleSnakeZero);
+    EXPECT_EQ(cancelledAtStep1024.polls(), 2);
+}
+
+TEST(VLMiddleSnakeWorkspace, HoldsTheLastStepOfAnOddSearch)
+{
+    // 64 against 63 disjoint elements meet forward in step 64: rows of 65.
+    Tokens a(64), b(63);
+    for (std::uint64_t i = 0; i < 64; ++i)
+        a[i] = i;
+    for (std::uint64_t i = 0; i < 63; ++i)
+        b[i] = 100 + i;
+    VLMiddleSnakeWorkspace workspace;
+    EXPECT_EQ(VLMiddleSnakeGenericArray(a, {0, 64}, b, {0, 63}, workspace, nullptr).D, 127);
+    EXPECT_GT(workspace.capacity(), 64);
+}
+
+TEST(VLMiddleSnakeWorkspace, GrowsByDoublingFrom32PastTheBound)
+{
+    struct Step { std::int64_t maxD; std::int64_t capacity; };
+    const Step steps[] = {{0, 32}, {31, 32}, {32, 64}, {40, 64}, {3, 64}, {64, 128}, {1000, 1024}, {1024, 2048}};
+    VLMiddleSnakeWorkspace workspace;
+    EXPECT_EQ(workspace.capacity(), 0);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.maxD);
+        workspace.reserveForMaxD(step.maxD);
+        EXPECT_EQ(workspace.capacity(), step.capacity);
+    }
+}
+
+} // namespace
