@@ -31,6 +31,25 @@ inline constexpr VLRange VLZeroRange{0, 0};
 constexpr VLRange VLMakeRange(VLUInteger location, VLUInteger length) { return {location, length}; }
 constexpr VLUInteger VLMaxRange(VLRange range) { return range.location + range.length; }
 
+// From the smaller start to the larger end of the two.
+constexpr VLRange VLUnionRange(VLRange a, VLRange b)
+{
+    const VLUInteger start = a.location < b.location ? a.location : b.location;
+    const VLUInteger end = a.end() > b.end() ? a.end() : b.end();
+    return {start, end - start};
+}
+
+// Folds a range into a running union: not-found ranges are skipped, and a
+// union that is still not found takes the range as it is.
+constexpr VLRange VLUnionRangeSkippingNotFound(VLRange accumulated, VLRange range)
+{
+    if (range.isNotFound())
+        return accumulated;
+    if (accumulated.isNotFound())
+        return range;
+    return VLUnionRange(accumulated, range);
+}
+
 // A signed range of the lower layer (-1 means not found).
 struct VLSignedRange
 {

@@ -10,7 +10,7 @@
 namespace {
 
 // A text's number in the dictionary: a number, the blank marker for a blank
-// text, or unseen for a text met for the first time (a fresh entry).
+// text, or Unseen in the fresh entry of a text met for the first time.
 struct VLTokenHashEntry
 {
     static constexpr std::uint64_t Unseen = std::numeric_limits<std::uint64_t>::max();
@@ -41,10 +41,10 @@ static void VLTokenHashCallBack(VLTokenHashContext &context, QStringView text, V
     VLTokenHashInfo &info = *context.currentInfo;
     if (index == 0 && blank)
         index = info.count();
-    VLTokenHashEntry &entry = context.dictionary[text];
+    std::uint64_t &entry = context.dictionary[text].number;
     std::uint64_t number;
-    if (entry.number != VLTokenHashEntry::Unseen) {
-        number = entry.number == VLTokenHashBlankMarker ? context.blankNumber : entry.number;
+    if (entry != VLTokenHashEntry::Unseen) {
+        number = entry == VLTokenHashBlankMarker ? context.blankNumber : entry;
         VLTokenOccurrence &occurrence = context.occurrences[number];
         ++(context.sideA ? occurrence.countA : occurrence.countB);
     } else {
@@ -53,7 +53,7 @@ static void VLTokenHashCallBack(VLTokenHashContext &context, QStringView text, V
             context.blankNumber = number;
             context.blankSeen = true;
         }
-        entry.number = blank ? VLTokenHashBlankMarker : number;
+        entry = blank ? VLTokenHashBlankMarker : number;
         context.occurrences.push_back(context.sideA ? VLTokenOccurrence{1, 0} : VLTokenOccurrence{0, 1});
     }
     info.tokenNumbers.resize(index + 1);

@@ -53,8 +53,8 @@ bool rangeLiesIn(VLRange range, std::size_t size)
 
 // One script search over two whole arrays: the workspace its middle snakes
 // share and the edits found so far. Plain recursion is enough: every middle
-// snake leaves at most half of the edit distance on each side, so the depth
-// stays below log2(N + M) + 2.
+// snake leaves at most half of the edit distance (rounded up) on each side,
+// so the depth stays within about log2 of the edit distance plus two.
 template <typename T>
 class ScriptSearch
 {

@@ -89,7 +89,7 @@ bool VLTextDiff::setNilValueForKey(const QString &key)
     return true;
 }
 
-static QString rangeText(VLRange range)
+QString VLTextDiffRangeDescription(VLRange range)
 {
     if (range.isNotFound())
         return QStringLiteral("{NSNotFound,%1}").arg(range.length);
@@ -100,7 +100,7 @@ QString VLTextDiff::description() const
 {
     return QStringLiteral("<VLTextDiff: 0x%1 %2 change:%3 A:%4 B:%5 \"%6\" slen:%7 >")
         .arg(reinterpret_cast<quintptr>(this), 0, 16)
-        .arg(VLStringFromTextDiffType(m_type), VLStringFromBOOL(m_change), rangeText(rangeA()), rangeText(rangeB()),
+        .arg(VLStringFromTextDiffType(m_type), VLStringFromBOOL(m_change), VLTextDiffRangeDescription(rangeA()), VLTextDiffRangeDescription(rangeB()),
              stringByAddingBackslashes(stringByTruncatingToMaxLength(m_string, 99)))
         .arg(m_string.size());
 }

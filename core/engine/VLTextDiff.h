@@ -16,6 +16,10 @@ inline constexpr VLTextDiffType VLTextDiffTypeDelete = 2;
 // "==Equal", "+Insert", "-Delete", or "VLTextDiffTypeUnknown".
 QString VLStringFromTextDiffType(VLTextDiffType type);
 
+// "{location,length}" with the length right-aligned in three places, padded on
+// the left to ten; "{NSNotFound,length}" when not found. Used by descriptions.
+QString VLTextDiffRangeDescription(VLRange range);
+
 inline const QString VLTextDiffTypeKey = QStringLiteral("type");
 inline const QString VLTextDiffRangeKey = QStringLiteral("range");
 inline const QString VLTextDiffSecondaryRangeKey = QStringLiteral("secondaryRange");

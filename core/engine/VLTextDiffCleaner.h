@@ -1,11 +1,17 @@
 #pragma once
 
+#include "TSTextLayoutMarkerPair.h"
+#include "VLRange.h"
 #include "VLTextDiff.h"
+#include "VLTextDiffListEntry.h"
+
+#include <QString>
 
 // The toolbox every generator ends with: sorting difference lists, merging
 // runs of like differences, rewriting runs of adjoining insertions and
-// deletions, and filling the gaps with equalities. Stateless; the functions
-// return new lists and leave their arguments alone. Any thread.
+// deletions, merging runs of change pairs, filling the gaps with equalities
+// and setting line numbers. Stateless; the functions return new lists and
+// leave their arguments alone, except applyLineNumberRanges. Any thread.
 class VLTextDiffCleaner
 {
 public:
@@ -24,4 +30,19 @@ public:
     // Adds equalities (with their text from A) wherever A has a gap, so that
     // the list covers all of text A.
     static VLTextDiffList addAllEqualityLinesToDiffs(const VLTextDiffList &diffs, const QString &stringA);
+    // The same for a list with end-of-file markers, which are dropped.
+    static VLTextDiffList addAllEqualityLinesToDiffs(const VLTextDiffEntryList &entries, const QString &stringA);
+
+    // Every run of consecutive change pairs (non-empty on both sides) becomes
+    // one change pair over the unions of their ranges; a run of one, and every
+    // other pair, is kept as it is.
+    static TSTextLayoutMarkerPairList mergeConsecutiveChanges(const TSTextLayoutMarkerPairList &pairs);
+
+    // Sets each difference's line-number ranges, counted from the start of
+    // each whole text: location = the lines before the range, length = the
+    // lines in it (1 for an empty range), except 0 on side A for an
+    // insertion and on side B for a deletion. An empty text gives (0, 0).
+    // The two ranges are not consulted.
+    static void applyLineNumberRanges(VLTextDiffList &diffs, const QString &stringA, VLRange rangeA,
+                                      const QString &stringB, VLRange rangeB);
 };

@@ -1,6 +1,7 @@
 #include "VLTextEdit.h"
 
 #include "VLStringAdditions.h"
+#include "VLTextDiff.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -80,9 +81,7 @@ VLRange VLTextEdit::contextRange() const
     }
     if (leading.isNotFound() || trailing.isNotFound())
         return VLNotFoundRange;
-    const VLUInteger start = std::min(leading.location, trailing.location);
-    const VLUInteger end = std::max(leading.end(), trailing.end());
-    return reported({start, end - start});
+    return reported(VLUnionRange(leading, trailing));
 }
 
 VLRange VLTextEdit::leadingContextRange() const
@@ -197,14 +196,6 @@ size_t VLTextEdit::hash() const
     return qHash(m_string) + static_cast<size_t>(m_type) + qHash(VLStringFromRange(m_characterRange));
 }
 
-// "{location,length}" with the length in three places, padded to ten.
-static QString rangeText(VLRange range)
-{
-    if (range.isNotFound())
-        return QStringLiteral("{NSNotFound,%1}").arg(range.length);
-    return QStringLiteral("{%1,%2}").arg(range.location).arg(range.length, 3).rightJustified(10);
-}
-
 QString VLTextEdit::description() const
 {
     const QString text = m_string.size() < 20 ? stringByAddingBackslashes(m_string)
@@ -212,6 +203,6 @@ QString VLTextEdit::description() const
     return QStringLiteral("<%1: 0x%2 type:%3 range:%4 unified:%5 context:%6 lc:%7 tc:%8 string:%9>")
         .arg(QLatin1String("VLTextEdit"))
         .arg(reinterpret_cast<quintptr>(this), 0, 16)
-        .arg(VLStringFromTextEditType(m_type), rangeText(characterRange()), rangeText(unifiedCharacterRange()),
-             rangeText(contextRange()), rangeText(leadingContextRange()), rangeText(trailingContextRange()), text);
+        .arg(VLStringFromTextEditType(m_type), VLTextDiffRangeDescription(characterRange()), VLTextDiffRangeDescription(unifiedCharacterRange()),
+             VLTextDiffRangeDescription(contextRange()), VLTextDiffRangeDescription(leadingContextRange()), VLTextDiffRangeDescription(trailingContextRange()), text);
 }

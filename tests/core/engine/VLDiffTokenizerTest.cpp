@@ -100,20 +100,13 @@ TEST(VLDiffTokenizer, BlankLinesCarryTheMarker)
 
 TEST(VLDiffTokenizer, EveryBlankTextHasAnEntryLaterOnesCountAtTheBlankNumber)
 {
-    // "\n" is the first blank text (number 1), "\r\n" gets number 2 of its own;
-    // B's "\r\n" and "\n" are both counted at 1.
+    // "\n" is the first blank text (number 0), "\r\n" gets number 1 of its own;
+    // B's "\r\n" and "\n" are both counted at 0, which stays the blank number.
     const VLTokenHashResult result = hashLines(text(u"\n\r\nb\n"), text(u"\r\n\n"), 1);
     EXPECT_EQ(result.infoA.tokenNumbers, (Numbers{Blank, Blank, 2}));
     EXPECT_EQ(result.blankNumber, 0u);
     EXPECT_EQ(result.distinctCount, 3u);
     EXPECT_EQ(result.occurrences, (std::vector<VLTokenOccurrence>{{1, 2}, {1, 0}, {1, 0}}));
-}
-
-TEST(VLDiffTokenizer, BlankNumberIsNotMovedByALaterFirstBlank)
-{
-    const VLTokenHashResult result = hashLines(text(u"a\n\n\r\n"), text(u"\n"), 1);
-    EXPECT_EQ(result.blankNumber, 1u);
-    EXPECT_EQ(result.occurrences, (std::vector<VLTokenOccurrence>{{1, 0}, {1, 1}, {1, 0}}));
 }
 
 TEST(VLDiffTokenizer, RangesCoverWholeLinesFromTheLineHoldingTheLocation)

@@ -84,23 +84,6 @@ bool TSTextLayoutMarkerPair::isEqualityConsideringMergeChoice() const
         || !(isDeleteConsideringMergeChoice() || isInsertConsideringMergeChoice() || isChangeConsideringMergeChoice());
 }
 
-static VLRange unionRange(VLRange a, VLRange b)
-{
-    const VLUInteger start = std::min(a.location, b.location);
-    return {start, std::max(a.end(), b.end()) - start};
-}
-
-// Folds a range into an accumulator: not-found ranges are skipped, an
-// accumulator that is still not found takes the range as it is.
-static VLRange foldRange(VLRange accumulator, VLRange range)
-{
-    if (range.isNotFound())
-        return accumulator;
-    if (accumulator.isNotFound())
-        return range;
-    return unionRange(accumulator, range);
-}
-
 VLRange TSTextLayoutMarkerPair::rangeForComparisonIndex(const QString &comparisonIndex,
                                                         TSTextLayoutMarkerRangeSelector selector) const
 {
@@ -109,7 +92,7 @@ VLRange TSTextLayoutMarkerPair::rangeForComparisonIndex(const QString &compariso
         if (rangeA.isNotFound())
             return VLNotFoundRange;
         const VLRange rangeB = (rawMarkerB().*selector)();
-        return rangeB.isNotFound() ? rangeA : unionRange(rangeA, rangeB);
+        return rangeB.isNotFound() ? rangeA : VLUnionRange(rangeA, rangeB);
     }
     if (VLComparisonIndexIsA(comparisonIndex))
         return (rawMarkerA().*selector)();
@@ -211,13 +194,13 @@ TSTextLayoutMarkerPair::Pointer TSTextLayoutMarkerPair::unionMarkerPairForMarker
     for (const Pointer &pair : pairs) {
         const TSTextLayoutMarker &markerA = pair->rawMarkerA();
         const TSTextLayoutMarker &markerB = pair->rawMarkerB();
-        rangeA = foldRange(rangeA, markerA.range());
-        rangeB = foldRange(rangeB, markerB.range());
-        unified = foldRange(foldRange(unified, markerA.unifiedRange()), markerB.unifiedRange());
-        lineRangeA = foldRange(lineRangeA, markerA.lineNumberRange());
-        lineRangeB = foldRange(lineRangeB, markerB.lineNumberRange());
+        rangeA = VLUnionRangeSkippingNotFound(rangeA, markerA.range());
+        rangeB = VLUnionRangeSkippingNotFound(rangeB, markerB.range());
+        unified = VLUnionRangeSkippingNotFound(VLUnionRangeSkippingNotFound(unified, markerA.unifiedRange()), markerB.unifiedRange());
+        lineRangeA = VLUnionRangeSkippingNotFound(lineRangeA, markerA.lineNumberRange());
+        lineRangeB = VLUnionRangeSkippingNotFound(lineRangeB, markerB.lineNumberRange());
         unifiedLineRange =
-            foldRange(foldRange(unifiedLineRange, markerA.unifiedLineNumberRange()), markerB.unifiedLineNumberRange());
+            VLUnionRangeSkippingNotFound(VLUnionRangeSkippingNotFound(unifiedLineRange, markerA.unifiedLineNumberRange()), markerB.unifiedLineNumberRange());
     }
     Pointer united = markerPairWithRangeA(rangeA, rangeB, TSTextLayoutMarkerTypeChange);
     united->markerA()->setLineNumberRange(lineRangeA);
@@ -276,8 +259,8 @@ VLRange TSTextLayoutMarkerPair::baseLineNumberRangeForChangesAroundFileLineNumbe
     VLRange base = VLNotFoundRange;
     VLRange file = requested;
     for (const Pointer &pair : kept) {
-        base = foldRange(base, pair->rawMarkerA().lineNumberRange());
-        file = foldRange(file, pair->rawMarkerB().lineNumberRange());
+        base = VLUnionRangeSkippingNotFound(base, pair->rawMarkerA().lineNumberRange());
+        file = VLUnionRangeSkippingNotFound(file, pair->rawMarkerB().lineNumberRange());
     }
     fileLineNumberRange = file;
     return base;

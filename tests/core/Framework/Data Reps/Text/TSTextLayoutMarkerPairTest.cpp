@@ -248,7 +248,7 @@ struct ChangeRunFixture : testing::Test
 {
     Pair first = change({0, 1}, {0, 2});
     Pair second = change({3, 1}, {2, 3});
-    Pair alone = change({4, 1}, {7, 1});
+    Pair alone = change({6, 1}, {7, 1});
     Pair same = equality({5, 1}, {8, 1});
     TSTextLayoutMarkerPairList pairs{first, second, alone, same};
 };

@@ -1,0 +1,241 @@
+#include "VLTextDiffUnifiedRepresentationGenerator.h"
+
+#include "TSCancelableTask.h"
+#include "VLStringEnumeration.h"
+#include "VLStringLineRanges.h"
+
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+VLTextDiffUnifiedRepresentationGenerator::VLTextDiffUnifiedRepresentationGenerator(const TSCancelableTask *owningTask)
+    : m_cancelableOwner(owningTask)
+{
+}
+
+bool VLTextDiffUnifiedRepresentationGenerator::isCancelled() const
+{
+    return m_cancelableOwner && m_cancelableOwner->isCancelled();
+}
+
+std::optional<VLTextDiffUnifiedRepresentationResult>
+VLTextDiffUnifiedRepresentationGenerator::calculateUnifiedRepresentationWithStringA(
+    const QString &stringA, const QString &stringB, const TSTextLayoutMarkerPairList &layoutMarkerPairs,
+    const VLTextEditPairList &editPairs) const
+{
+    std::optional<QString> unifiedString = unifiedStringForStringA(stringA, stringB, layoutMarkerPairs, editPairs);
+    if (!unifiedString || isCancelled())
+        return std::nullopt;
+    setLineRanges(stringA, stringB, *unifiedString, editPairs);
+    if (isCancelled())
+        return std::nullopt;
+    return VLTextDiffUnifiedRepresentationResult(std::move(*unifiedString), layoutMarkerPairs, editPairs);
+}
+
+namespace {
+
+// The unified text as it grows, with the running line number of its next line.
+class UnifiedWriter
+{
+public:
+    explicit UnifiedWriter(qsizetype capacity) { m_text.reserve(capacity); }
+
+    // Appends one side's text of a marker and records where it went.
+    void writePart(TSTextLayoutMarker &marker, const QString &source, VLRange range)
+    {
+        marker.setUnifiedRange({m_text.size(), range.length});
+        marker.setUnifiedLineNumberRange({m_lineNumber, append(source, range)});
+    }
+
+    // Appends an equality's text (side A's) and records it on both markers.
+    void writeEquality(TSTextLayoutMarker &markerA, TSTextLayoutMarker &markerB, const QString &source, VLRange rangeA,
+                       VLRange rangeB)
+    {
+        markerA.setUnifiedRange({m_text.size(), rangeA.length});
+        markerB.setUnifiedRange({m_text.size(), rangeB.length});
+        const VLRange lineNumbers{m_lineNumber, append(source, rangeA)};
+        markerA.setUnifiedLineNumberRange(lineNumbers);
+        markerB.setUnifiedLineNumberRange(lineNumbers);
+    }
+
+    QString take() { return std::move(m_text); }
+
+private:
+    // Returns the number of lines appended and moves the line number on.
+    VLUInteger append(const QString &source, VLRange range)
+    {
+        if (range.length == 0)
+            return 0;
+        const QStringView text = QStringView(source).sliced(range.location, range.length);
+        m_text.append(text);
+        const VLUInteger lines = numberOfLines(text);
+        m_lineNumber += lines;
+        return lines;
+    }
+
+    QString m_text;
+    VLUInteger m_lineNumber = 1;
+};
+
+// Side A's and side B's line numbers, both counted from 1.
+struct SideLineCounters
+{
+    VLUInteger a = 1;
+    VLUInteger b = 1;
+};
+
+void setLineNumberRange(TSTextLayoutMarker &marker, const QString &source, VLRange range, VLUInteger &counter)
+{
+    const VLUInteger lines = range.length == 0 ? 0 : numberOfLinesInRange(source, range);
+    marker.setLineNumberRange({counter, lines});
+    counter += lines;
+}
+
+bool endsWithNewline(const QString &source, VLRange range)
+{
+    return range.length > 0 && VLCharacterIsNewline(source.at(range.end() - 1).unicode());
+}
+
+// Written into the last pair, A's part would leave its last line open for B's
+// first line to run into.
+bool writesBFirst(const QString &stringA, VLRange rangeA, const QString &stringB, VLRange rangeB)
+{
+    return rangeA.length > 0 && !endsWithNewline(stringA, rangeA) && (rangeB.length == 0 || endsWithNewline(stringB, rangeB));
+}
+
+void setUnifiedCharacterRange(VLTextEdit &edit, const TSTextLayoutMarker &marker)
+{
+    const VLRange range = edit.characterRange();
+    edit.setUnifiedCharacterRange({range.location - marker.range().location + marker.unifiedRange().location, range.length});
+}
+
+} // namespace
+
+std::optional<QString> VLTextDiffUnifiedRepresentationGenerator::unifiedStringForStringA(
+    const QString &stringA, const QString &stringB, const TSTextLayoutMarkerPairList &layoutMarkerPairs,
+    const VLTextEditPairList &editPairs) const
+{
+    UnifiedWriter writer(stringA.size() + stringB.size());
+    SideLineCounters counters;
+    const qsizetype lastIndex = layoutMarkerPairs.size() - 1;
+    for (qsizetype index = 0; index <= lastIndex; ++index) {
+        if (isCancelled())
+            return std::nullopt;
+        const TSTextLayoutMarkerPair &pair = *layoutMarkerPairs[index];
+        const TSTextLayoutMarker::Pointer markerA = pair.markerA();
+        const TSTextLayoutMarker::Pointer markerB = pair.markerB();
+        const VLRange rangeA = markerA->range();
+        const VLRange rangeB = markerB->range();
+        VLStringCheckRange(stringA, rangeA);
+        VLStringCheckRange(stringB, rangeB);
+        setLineNumberRange(*markerA, stringA, rangeA, counters.a);
+        setLineNumberRange(*markerB, stringB, rangeB, counters.b);
+        if (pair.type() == TSTextLayoutMarkerTypeEquality) {
+            writer.writeEquality(*markerA, *markerB, stringA, rangeA, rangeB);
+        } else if (index == lastIndex && writesBFirst(stringA, rangeA, stringB, rangeB)) {
+            writer.writePart(*markerB, stringB, rangeB);
+            writer.writePart(*markerA, stringA, rangeA);
+        } else {
+            writer.writePart(*markerA, stringA, rangeA);
+            writer.writePart(*markerB, stringB, rangeB);
+        }
+        for (const auto &editPair : editPairsInArray(editPairs, pair)) {
+            setUnifiedCharacterRange(*editPair->editA(), *markerA);
+            setUnifiedCharacterRange(*editPair->editB(), *markerB);
+        }
+    }
+    if (isCancelled())
+        return std::nullopt;
+    return writer.take();
+}
+
+VLTextEditPairList VLTextDiffUnifiedRepresentationGenerator::editPairsInArray(const VLTextEditPairList &editPairs,
+                                                                               const TSTextLayoutMarkerPair &layoutMarkerPair)
+{
+    const bool referenceIsB = TSTextLayoutMarkerPairIsInsert(layoutMarkerPair);
+    const VLRange reference = (referenceIsB ? layoutMarkerPair.rawMarkerB() : layoutMarkerPair.rawMarkerA()).range();
+    const auto referenceRange = [referenceIsB](const VLTextEditPair::Pointer &pair) {
+        return (referenceIsB ? pair->editB() : pair->editA())->characterRange();
+    };
+    // In text order, no pair before the first one that starts at or after
+    // the marker can lie inside it, so the scan may begin there.
+    const auto first = std::partition_point(editPairs.cbegin(), editPairs.cend(), [&](const auto &pair) {
+        return referenceRange(pair).location < reference.location;
+    });
+    qsizetype runStart = -1;
+    qsizetype runLength = 0;
+    for (auto it = first; it != editPairs.cend(); ++it) {
+        const VLRange range = referenceRange(*it);
+        if (range.location >= reference.location && range.end() <= reference.end()) {
+            if (runStart < 0)
+                runStart = it - editPairs.cbegin();
+            ++runLength;
+        }
+        if (range.location >= reference.end())
+            break;
+    }
+    return runStart < 0 ? VLTextEditPairList() : editPairs.mid(runStart, runLength);
+}
+
+namespace {
+
+using EditSpan = std::span<VLTextEdit *const>;
+
+// The whole lines that hold the range, terminators included; not found for a
+// range outside the text (an edit that no marker pair holds), so that the
+// lookup never reads past the text.
+VLRange lineRangeHolding(QStringView text, VLRange range)
+{
+    if (range.isNotFound() || range.location < 0 || range.length < 0 || range.end() > text.size())
+        return VLNotFoundRange;
+    const VLLineBounds bounds = VLStringGetLineBounds(text, range);
+    return {bounds.begin, bounds.end - bounds.begin};
+}
+
+template <VLRange (VLTextEdit::*Getter)() const, void (VLTextEdit::*Setter)(VLRange)>
+void setLineRangesForEdits(EditSpan edits, QStringView text, const VLTextDiffUnifiedRepresentationGenerator &generator)
+{
+    for (VLTextEdit *edit : edits) {
+        if (generator.isCancelled())
+            return;
+        (edit->*Setter)(lineRangeHolding(text, (edit->*Getter)()));
+    }
+}
+
+constexpr auto setOwnLineRanges = setLineRangesForEdits<&VLTextEdit::characterRange, &VLTextEdit::setLineRange>;
+constexpr auto setUnifiedLineRanges =
+    setLineRangesForEdits<&VLTextEdit::unifiedCharacterRange, &VLTextEdit::setUnifiedLineRange>;
+
+} // namespace
+
+void VLTextDiffUnifiedRepresentationGenerator::setLineRanges(const QString &stringA, const QString &stringB,
+                                                             const QString &unifiedString,
+                                                             const VLTextEditPairList &editPairs) const
+{
+    std::vector<VLTextEdit *> editsA;
+    std::vector<VLTextEdit *> editsB;
+    editsA.reserve(editPairs.size());
+    editsB.reserve(editPairs.size());
+    for (const auto &pair : editPairs) {
+        editsA.push_back(pair->editA().get());
+        editsB.push_back(pair->editB().get());
+    }
+    // The four jobs write disjoint fields (own against unified line range)
+    // of disjoint edits (side A against side B), so they need no lock. They
+    // run on a pool of this run's own: the caller waits for them, and a
+    // shared pool could be full of tasks that wait in turn.
+    QThreadPool pool;
+    pool.setMaxThreadCount(4);
+    QFuture<void> jobs[] = {
+        QtConcurrent::run(&pool, setOwnLineRanges, EditSpan(editsA), QStringView(stringA), std::cref(*this)),
+        QtConcurrent::run(&pool, setOwnLineRanges, EditSpan(editsB), QStringView(stringB), std::cref(*this)),
+        QtConcurrent::run(&pool, setUnifiedLineRanges, EditSpan(editsA), QStringView(unifiedString), std::cref(*this)),
+        QtConcurrent::run(&pool, setUnifiedLineRanges, EditSpan(editsB), QStringView(unifiedString), std::cref(*this)),
+    };
+    for (QFuture<void> &job : jobs)
+        job.waitForFinished();
+}
