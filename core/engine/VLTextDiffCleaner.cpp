@@ -1,6 +1,9 @@
 #include "VLTextDiffCleaner.h"
 
+#include "VLStringLineRanges.h"
+
 #include <algorithm>
+#include <vector>
 
 VLTextDiffList VLTextDiffCleaner::reorderDiffs(const VLTextDiffList &diffs)
 {
@@ -9,22 +12,24 @@ VLTextDiffList VLTextDiffCleaner::reorderDiffs(const VLTextDiffList &diffs)
     return sorted;
 }
 
-// Union that skips not-found ranges; the union of nothing is not found.
+// One step of a range union that skips not-found ranges, so that the union
+// of nothing is not found.
+static VLRange unionWithRange(VLRange united, VLRange range)
+{
+    if (range.isNotFound())
+        return united;
+    if (united.isNotFound())
+        return range;
+    const VLUInteger start = std::min(united.location, range.location);
+    const VLUInteger end = std::max(united.end(), range.end());
+    return {start, end - start};
+}
+
 static VLRange unionOfRanges(const VLTextDiffList &diffs, VLRange (VLTextDiff::*side)() const)
 {
     VLRange result = VLNotFoundRange;
-    for (const VLTextDiff &diff : diffs) {
-        const VLRange range = (diff.*side)();
-        if (range.isNotFound())
-            continue;
-        if (result.isNotFound()) {
-            result = range;
-            continue;
-        }
-        const VLUInteger start = std::min(result.location, range.location);
-        const VLUInteger end = std::max(result.end(), range.end());
-        result = {start, end - start};
-    }
+    for (const VLTextDiff &diff : diffs)
+        result = unionWithRange(result, (diff.*side)());
     return result;
 }
 
@@ -92,4 +97,96 @@ VLTextDiffList VLTextDiffCleaner::addAllEqualityLinesToDiffs(const VLTextDiffLis
         output.append(equality);
     }
     return output;
+}
+
+static TSTextLayoutMarkerPair::Pointer mergeLayoutMarkers(const TSTextLayoutMarkerPairList &pairs)
+{
+    VLRange rangeA = VLNotFoundRange;
+    VLRange rangeB = VLNotFoundRange;
+    for (const TSTextLayoutMarkerPair::Pointer &pair : pairs) {
+        rangeA = unionWithRange(rangeA, pair->rawMarkerA().range());
+        rangeB = unionWithRange(rangeB, pair->rawMarkerB().range());
+    }
+    return TSTextLayoutMarkerPair::markerPairWithRangeA(rangeA, rangeB, TSTextLayoutMarkerTypeChange);
+}
+
+TSTextLayoutMarkerPairList VLTextDiffCleaner::mergeConsecutiveChanges(const TSTextLayoutMarkerPairList &pairs)
+{
+    TSTextLayoutMarkerPairList output;
+    output.reserve(pairs.size());
+    TSTextLayoutMarkerPairList pending;
+    const auto flush = [&output, &pending] {
+        if (pending.isEmpty())
+            return;
+        output.append(pending.size() == 1 ? pending.first() : mergeLayoutMarkers(pending));
+        pending.clear();
+    };
+    for (const TSTextLayoutMarkerPair::Pointer &pair : pairs) {
+        if (TSTextLayoutMarkerIsChange(pair->rawMarkerA())) {
+            pending.append(pair);
+            continue;
+        }
+        flush();
+        output.append(pair);
+    }
+    flush();
+    return output;
+}
+
+namespace {
+
+// The line-number range of any range of one text, from a table of its line
+// starts made once, so that a list of many differences costs one pass over
+// the text and a binary search per range.
+class LineNumberTable
+{
+public:
+    explicit LineNumberTable(const QString &string)
+    {
+        const std::vector<VLRange> lines = lineRanges(string);
+        m_lineStarts.reserve(lines.size());
+        for (const VLRange &line : lines)
+            m_lineStarts.push_back(line.location);
+    }
+
+    // As lineNumberRangeInRange: the lines that begin before the range, and
+    // the lines it overlaps (1 for an empty range); (0, 0) for an empty text.
+    VLRange lineNumberRange(VLRange range) const
+    {
+        if (m_lineStarts.empty())
+            return {0, 0};
+        const auto linesBefore = startsBefore(range.location);
+        if (range.length == 0)
+            return {linesBefore, 1};
+        // The line that holds the location is the last one starting at or before it.
+        const auto firstLine = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), range.location)
+            - m_lineStarts.begin() - 1;
+        return {linesBefore, startsBefore(range.end()) - firstLine};
+    }
+
+private:
+    VLUInteger startsBefore(VLUInteger location) const
+    {
+        return std::lower_bound(m_lineStarts.begin(), m_lineStarts.end(), location) - m_lineStarts.begin();
+    }
+
+    std::vector<VLUInteger> m_lineStarts;
+};
+
+} // namespace
+
+void VLTextDiffCleaner::applyLineNumberRanges(VLTextDiffList &diffs, const QString &stringA, const QString &stringB)
+{
+    const LineNumberTable linesA(stringA);
+    const LineNumberTable linesB(stringB);
+    for (VLTextDiff &diff : diffs) {
+        VLRange lineRangeA = linesA.lineNumberRange(diff.rangeA());
+        VLRange lineRangeB = linesB.lineNumberRange(diff.rangeB());
+        if (diff.type() == VLTextDiffTypeInsert)
+            lineRangeA.length = 0;
+        if (diff.type() == VLTextDiffTypeDelete)
+            lineRangeB.length = 0;
+        diff.setLineNumberRangeA(lineRangeA);
+        diff.setLineNumberRangeB(lineRangeB);
+    }
 }

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "TSTextLayoutMarkerPair.h"
-#include "VLRange.h"
 #include "VLTextDiff.h"
-#include "VLTextDiffListEntry.h"
 
 #include <QString>
 
@@ -30,8 +28,6 @@ public:
     // Adds equalities (with their text from A) wherever A has a gap, so that
     // the list covers all of text A.
     static VLTextDiffList addAllEqualityLinesToDiffs(const VLTextDiffList &diffs, const QString &stringA);
-    // The same for a list with end-of-file markers, which are dropped.
-    static VLTextDiffList addAllEqualityLinesToDiffs(const VLTextDiffEntryList &entries, const QString &stringA);
 
     // Every run of consecutive change pairs (non-empty on both sides) becomes
     // one change pair over the unions of their ranges; a run of one, and every
@@ -42,7 +38,5 @@ public:
     // each whole text: location = the lines before the range, length = the
     // lines in it (1 for an empty range), except 0 on side A for an
     // insertion and on side B for a deletion. An empty text gives (0, 0).
-    // The two ranges are not consulted.
-    static void applyLineNumberRanges(VLTextDiffList &diffs, const QString &stringA, VLRange rangeA,
-                                      const QString &stringB, VLRange rangeB);
+    static void applyLineNumberRanges(VLTextDiffList &diffs, const QString &stringA, const QString &stringB);
 };

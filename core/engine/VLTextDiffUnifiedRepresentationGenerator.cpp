@@ -107,6 +107,45 @@ bool writesBFirst(const QString &stringA, VLRange rangeA, const QString &stringB
     return rangeA.length > 0 && !endsWithNewline(stringA, rangeA) && (rangeB.length == 0 || endsWithNewline(stringB, rangeB));
 }
 
+const VLTextEdit &rawEdit(const VLTextEditPair &pair, bool sideB)
+{
+    return static_cast<const VLTextEdit &>(sideB ? *pair.itemB() : *pair.itemA());
+}
+
+VLTextEdit &rawEdit(const VLTextComparisonPair::Item &item)
+{
+    return static_cast<VLTextEdit &>(*item);
+}
+
+struct EditPairRun
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+EditPairRun editPairRunInArray(const VLTextEditPairList &editPairs, const TSTextLayoutMarkerPair &layoutMarkerPair)
+{
+    const bool referenceIsB = TSTextLayoutMarkerPairIsInsert(layoutMarkerPair);
+    const VLRange reference = (referenceIsB ? layoutMarkerPair.rawMarkerB() : layoutMarkerPair.rawMarkerA()).range();
+    // In text order, no pair before the first one that starts at or after
+    // the marker can lie inside it, so the scan may begin there.
+    const auto first = std::partition_point(editPairs.cbegin(), editPairs.cend(), [&](const auto &pair) {
+        return rawEdit(*pair, referenceIsB).characterRange().location < reference.location;
+    });
+    EditPairRun run{-1, 0};
+    for (auto it = first; it != editPairs.cend(); ++it) {
+        const VLRange range = rawEdit(**it, referenceIsB).characterRange();
+        if (range.location >= reference.location && range.end() <= reference.end()) {
+            if (run.start < 0)
+                run.start = it - editPairs.cbegin();
+            ++run.length;
+        }
+        if (range.location >= reference.end())
+            break;
+    }
+    return run;
+}
+
 void setUnifiedCharacterRange(VLTextEdit &edit, const TSTextLayoutMarker &marker)
 {
     const VLRange range = edit.characterRange();
@@ -126,26 +165,27 @@ std::optional<QString> VLTextDiffUnifiedRepresentationGenerator::unifiedStringFo
         if (isCancelled())
             return std::nullopt;
         const TSTextLayoutMarkerPair &pair = *layoutMarkerPairs[index];
-        const TSTextLayoutMarker::Pointer markerA = pair.markerA();
-        const TSTextLayoutMarker::Pointer markerB = pair.markerB();
-        const VLRange rangeA = markerA->range();
-        const VLRange rangeB = markerB->range();
+        TSTextLayoutMarker &markerA = static_cast<TSTextLayoutMarker &>(*pair.itemA());
+        TSTextLayoutMarker &markerB = static_cast<TSTextLayoutMarker &>(*pair.itemB());
+        const VLRange rangeA = markerA.range();
+        const VLRange rangeB = markerB.range();
         VLStringCheckRange(stringA, rangeA);
         VLStringCheckRange(stringB, rangeB);
-        setLineNumberRange(*markerA, stringA, rangeA, counters.a);
-        setLineNumberRange(*markerB, stringB, rangeB, counters.b);
+        setLineNumberRange(markerA, stringA, rangeA, counters.a);
+        setLineNumberRange(markerB, stringB, rangeB, counters.b);
         if (pair.type() == TSTextLayoutMarkerTypeEquality) {
-            writer.writeEquality(*markerA, *markerB, stringA, rangeA, rangeB);
+            writer.writeEquality(markerA, markerB, stringA, rangeA, rangeB);
         } else if (index == lastIndex && writesBFirst(stringA, rangeA, stringB, rangeB)) {
-            writer.writePart(*markerB, stringB, rangeB);
-            writer.writePart(*markerA, stringA, rangeA);
+            writer.writePart(markerB, stringB, rangeB);
+            writer.writePart(markerA, stringA, rangeA);
         } else {
-            writer.writePart(*markerA, stringA, rangeA);
-            writer.writePart(*markerB, stringB, rangeB);
+            writer.writePart(markerA, stringA, rangeA);
+            writer.writePart(markerB, stringB, rangeB);
         }
-        for (const auto &editPair : editPairsInArray(editPairs, pair)) {
-            setUnifiedCharacterRange(*editPair->editA(), *markerA);
-            setUnifiedCharacterRange(*editPair->editB(), *markerB);
+        const EditPairRun run = editPairRunInArray(editPairs, pair);
+        for (qsizetype editIndex = run.start; editIndex < run.start + run.length; ++editIndex) {
+            setUnifiedCharacterRange(rawEdit(editPairs[editIndex]->itemA()), markerA);
+            setUnifiedCharacterRange(rawEdit(editPairs[editIndex]->itemB()), markerB);
         }
     }
     if (isCancelled())
@@ -156,29 +196,8 @@ std::optional<QString> VLTextDiffUnifiedRepresentationGenerator::unifiedStringFo
 VLTextEditPairList VLTextDiffUnifiedRepresentationGenerator::editPairsInArray(const VLTextEditPairList &editPairs,
                                                                                const TSTextLayoutMarkerPair &layoutMarkerPair)
 {
-    const bool referenceIsB = TSTextLayoutMarkerPairIsInsert(layoutMarkerPair);
-    const VLRange reference = (referenceIsB ? layoutMarkerPair.rawMarkerB() : layoutMarkerPair.rawMarkerA()).range();
-    const auto referenceRange = [referenceIsB](const VLTextEditPair::Pointer &pair) {
-        return (referenceIsB ? pair->editB() : pair->editA())->characterRange();
-    };
-    // In text order, no pair before the first one that starts at or after
-    // the marker can lie inside it, so the scan may begin there.
-    const auto first = std::partition_point(editPairs.cbegin(), editPairs.cend(), [&](const auto &pair) {
-        return referenceRange(pair).location < reference.location;
-    });
-    qsizetype runStart = -1;
-    qsizetype runLength = 0;
-    for (auto it = first; it != editPairs.cend(); ++it) {
-        const VLRange range = referenceRange(*it);
-        if (range.location >= reference.location && range.end() <= reference.end()) {
-            if (runStart < 0)
-                runStart = it - editPairs.cbegin();
-            ++runLength;
-        }
-        if (range.location >= reference.end())
-            break;
-    }
-    return runStart < 0 ? VLTextEditPairList() : editPairs.mid(runStart, runLength);
+    const EditPairRun run = editPairRunInArray(editPairs, layoutMarkerPair);
+    return run.length == 0 ? VLTextEditPairList() : editPairs.mid(run.start, run.length);
 }
 
 namespace {
@@ -221,8 +240,8 @@ void VLTextDiffUnifiedRepresentationGenerator::setLineRanges(const QString &stri
     editsA.reserve(editPairs.size());
     editsB.reserve(editPairs.size());
     for (const auto &pair : editPairs) {
-        editsA.push_back(pair->editA().get());
-        editsB.push_back(pair->editB().get());
+        editsA.push_back(&rawEdit(pair->itemA()));
+        editsB.push_back(&rawEdit(pair->itemB()));
     }
     // The four jobs write disjoint fields (own against unified line range)
     // of disjoint edits (side A against side B), so they need no lock. They

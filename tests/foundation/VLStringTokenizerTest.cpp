@@ -44,6 +44,15 @@ TEST(VLStringTokenizer, GoToTokenAtIndex)
     }
 }
 
+TEST(VLStringTokenizer, GoToTokenInsideDictionarySegmentedText)
+{
+    const QString string = text(u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8");
+    VLStringTokenizer tokenizer = VLStringCreateWordTokenizer(string);
+    EXPECT_EQ(tokenizer.goToTokenAtIndex(6), (VLRange{4, 4}));
+    EXPECT_EQ(tokenizer.goToTokenAtIndex(1), (VLRange{0, 3}));
+    EXPECT_EQ(tokenizer.advanceToNextToken(), (VLRange{3, 1}));
+}
+
 TEST(VLStringTokenizer, WordUnitSkipsNonWords)
 {
     const QString string = text(u"x = 42; \u00E9t\u00E9!");

@@ -1,0 +1,327 @@
+#include "VLTextDiffInequalitiesByWordOperation.h"
+
+#include "VLComparisonIndex.h"
+#include "VLDiffTokenizer.h"
+#include "VLSESGenerator.h"
+#include "VLStringLineRanges.h"
+#include "VLTextDiffCleaner.h"
+
+#include <algorithm>
+
+static TSTextLayoutMarkerPair::Pointer wordDiffRegionChangePair(VLRange rangeA, VLRange rangeB)
+{
+    TSTextLayoutMarkerPair::Pointer pair =
+        TSTextLayoutMarkerPair::markerPairWithRangeA(rangeA, rangeB, TSTextLayoutMarkerTypeChange);
+    pair->markerA()->setInWordDiffRegion(true);
+    pair->markerB()->setInWordDiffRegion(true);
+    return pair;
+}
+
+// The lines [from, to) of a block, which follow each other without gaps.
+static VLRange unionOfLines(const std::vector<VLRange> &lineRanges, VLUInteger from, VLUInteger to)
+{
+    const VLUInteger location = lineRanges[from].location;
+    return {location, lineRanges[to - 1].end() - location};
+}
+
+std::unique_ptr<VLTextDiffInequalitiesByWordOperation> VLTextDiffInequalitiesByWordOperation::operationWithInequalities(
+    const VLTextDiffList &inequalities, const QString &stringA, VLRange rangeA, const QString &stringB, VLRange rangeB,
+    TSCancelableTask *cancellableTask)
+{
+    auto operation =
+        std::make_unique<VLTextDiffInequalitiesByWordOperation>(inequalities, stringA, rangeA, stringB, rangeB);
+    operation->setCancellableParentTask(cancellableTask);
+    return operation;
+}
+
+VLTextDiffInequalitiesByWordOperation::VLTextDiffInequalitiesByWordOperation(const VLTextDiffList &inequalities,
+                                                                             const QString &stringA, VLRange rangeA,
+                                                                             const QString &stringB, VLRange rangeB)
+    : m_inequalities(inequalities), m_stringA(stringA), m_stringB(stringB), m_rangeA(rangeA), m_rangeB(rangeB)
+{
+}
+
+void VLTextDiffInequalitiesByWordOperation::main()
+{
+    if (!isCancelled()) {
+        TSTextLayoutMarkerPairList layoutMarkers;
+        if (std::optional<VLTextDiffList> diffs =
+                diffInequalitiesByWord(m_stringA, m_rangeA, m_stringB, m_rangeB, &layoutMarkers)) {
+            publish(std::move(*diffs), std::move(layoutMarkers));
+            return;
+        }
+    }
+    operationDidStop();
+}
+
+void VLTextDiffInequalitiesByWordOperation::cancel()
+{
+    if (m_cancellableParentTask)
+        m_cancellableParentTask->cancel();
+    m_cancelled = true;
+}
+
+bool VLTextDiffInequalitiesByWordOperation::isCancelled() const
+{
+    if (m_cancellableParentTask && m_cancellableParentTask->isCancelled())
+        return true;
+    return m_cancelled;
+}
+
+void VLTextDiffInequalitiesByWordOperation::publish(VLTextDiffList diffs, TSTextLayoutMarkerPairList layoutMarkers)
+{
+    m_diffResult = std::move(diffs);
+    m_layoutMarkersResult = std::move(layoutMarkers);
+}
+
+std::optional<VLTextDiffList>
+VLTextDiffInequalitiesByWordOperation::diffInequalitiesByWord(const QString &stringA, VLRange rangeA,
+                                                              const QString &stringB, VLRange rangeB,
+                                                              TSTextLayoutMarkerPairList *layoutMarkers) const
+{
+    const VLTextDiffList wordDiffs = diffByWordStringA(stringA, rangeA, stringB, rangeB);
+    if (isCancelled())
+        return std::nullopt;
+    std::optional<VLTextDiffList> filled = diffsByFillingGaps(wordDiffs, rangeA, rangeB);
+    if (!filled)
+        return std::nullopt;
+
+    const std::vector<VLRange> lineRangesA = lineRangesInRange(stringA, rangeA);
+    const std::vector<VLRange> lineRangesB = lineRangesInRange(stringB, rangeB);
+    const bool equalLineCounts = lineRangesA.size() == lineRangesB.size();
+    VLTextDiffList diffs;
+    TSTextLayoutMarkerPairList markers;
+    if (!equalLineCounts) {
+        const QString &source = lineRangesA.size() < lineRangesB.size() ? VLComparisonIndexAKey : VLComparisonIndexBKey;
+        diffs = matchLinesStringA(stringA, rangeA, lineRangesA, stringB, rangeB, lineRangesB, *filled, source,
+                                  &markers);
+        if (isCancelled())
+            return std::nullopt;
+    }
+    // Equal line counts pair the lines one to one, so the block stays whole;
+    // so does a block in which no line found a partner, but its differences
+    // then are not marked as changes.
+    if (diffs.isEmpty()) {
+        diffs = std::move(*filled);
+        if (equalLineCounts) {
+            for (VLTextDiff &diff : diffs)
+                diff.setChange(diff.type() != VLTextDiffTypeEqual);
+        }
+        markers = {wordDiffRegionChangePair(rangeA, rangeB)};
+    }
+
+    // Adjoining matched line pairs become one change pair; the pair of a run
+    // of unmatched lines, empty on one side, stays apart.
+    markers = VLTextDiffCleaner::mergeConsecutiveChanges(markers);
+    if (isCancelled())
+        return std::nullopt;
+    if (layoutMarkers)
+        *layoutMarkers = std::move(markers);
+    return diffs;
+}
+
+VLTextDiffList VLTextDiffInequalitiesByWordOperation::diffByWordStringA(const QString &stringA, VLRange rangeA,
+                                                                        const QString &stringB, VLRange rangeB) const
+{
+    VLDiffTokenizer tokenizer;
+    tokenizer.setWhitespaceHandling(m_whitespaceHandling);
+    const VLTokenHashResult hash = tokenizer.createWordHashForStringA(stringA, rangeA, stringB, rangeB);
+    const VLSESGenerator generator(this);
+    VLTextDiffList diffs = generator.sesArrayA(hash.infoA.tokenNumbers, {0, hash.infoA.count()},
+                                               hash.infoB.tokenNumbers, {0, hash.infoB.count()}, true);
+    if (isCancelled())
+        return {};
+    tokenizer.reconstructTokenizedDiffs(diffs, hash.infoA.tokenRanges, hash.infoB.tokenRanges);
+    if (isCancelled())
+        return {};
+    return VLTextDiffCleaner::reorderDiffs(VLTextDiffCleaner::mergeConsecutiveDiffs(diffs));
+}
+
+// The word diff leaves the matches it found inside the block as gaps; each
+// gap becomes an equality, whose two lengths may differ (whitespace handling
+// can make unequal texts equal tokens) and one of which may be 0.
+std::optional<VLTextDiffList> VLTextDiffInequalitiesByWordOperation::diffsByFillingGaps(const VLTextDiffList &wordDiffs,
+                                                                                       VLRange rangeA,
+                                                                                       VLRange rangeB) const
+{
+    VLTextDiffList filled;
+    filled.reserve(2 * wordDiffs.size() + 1);
+    VLUInteger positionA = rangeA.location;
+    VLUInteger positionB = rangeB.location;
+    for (const VLTextDiff &diff : wordDiffs) {
+        if (isCancelled())
+            return std::nullopt;
+        const VLRange diffA = diff.rangeA();
+        const VLRange diffB = diff.rangeB();
+        if (positionA < diffA.location || positionB < diffB.location) {
+            filled.append(VLTextDiff::diffWithRangeA({positionA, diffA.location - positionA},
+                                                     {positionB, diffB.location - positionB}, VLTextDiffTypeEqual));
+        }
+        filled.append(diff);
+        positionA = diffA.end();
+        positionB = diffB.end();
+    }
+    if (isCancelled())
+        return std::nullopt;
+    if (positionA < rangeA.end() || positionB < rangeB.end()) {
+        filled.append(VLTextDiff::diffWithRangeA({positionA, rangeA.end() - positionA},
+                                                 {positionB, rangeB.end() - positionB}, VLTextDiffTypeEqual));
+    }
+    return filled;
+}
+
+VLTextDiffList VLTextDiffInequalitiesByWordOperation::matchLinesStringA(
+    const QString &stringA, VLRange rangeA, const std::vector<VLRange> &lineRangesA, const QString &stringB,
+    VLRange rangeB, const std::vector<VLRange> &lineRangesB, const VLTextDiffList &wordDiffs, const QString &source,
+    TSTextLayoutMarkerPairList *layoutMarkers) const
+{
+    const bool sourceIsA = VLComparisonIndexIsA(source);
+    const std::vector<VLRange> &sourceLines = sourceIsA ? lineRangesA : lineRangesB;
+    const std::vector<VLRange> &targetLines = sourceIsA ? lineRangesB : lineRangesA;
+    const VLUInteger targetCount = static_cast<VLUInteger>(targetLines.size());
+    const std::vector<VLTextDiffList> groups = groupEqualDiffsByLine(wordDiffs, sourceLines, source);
+
+    // Greedy: each source line takes the target line that holds the other end
+    // of its longest equal run, if that line lies after the last match.
+    std::vector<LinePair> pairs;
+    VLRange window{0, targetCount};
+    for (VLUInteger line = 0; line < static_cast<VLUInteger>(groups.size()) && window.length > 0; ++line) {
+        const std::optional<VLTextDiff> best = bestEqualityInDiffs(groups[line]);
+        if (!best)
+            continue;
+        const VLRange counterpart = sourceIsA ? best->rangeB() : best->rangeA();
+        const VLUInteger target = indexOfLineRangeForRange(counterpart, targetLines, window);
+        if (target == VLNotFound)
+            continue;
+        pairs.push_back(sourceIsA ? LinePair{line, target} : LinePair{target, line});
+        window = {target + 1, targetCount - target - 1};
+    }
+
+    VLTextDiffList diffs;
+    TSTextLayoutMarkerPairList markers;
+    if (!pairs.empty())
+        assembleMatchedLines(pairs, stringA, rangeA, lineRangesA, stringB, rangeB, lineRangesB, diffs, markers);
+    if (layoutMarkers)
+        *layoutMarkers = std::move(markers);
+    return diffs;
+}
+
+// Before every matched pair: the B lines skipped since the last pair as one
+// insertion, then the skipped A lines as one deletion; then the pair's own
+// word diff. Lines left after the last pair follow in the same order.
+void VLTextDiffInequalitiesByWordOperation::assembleMatchedLines(
+    const std::vector<LinePair> &pairs, const QString &stringA, VLRange rangeA, const std::vector<VLRange> &lineRangesA,
+    const QString &stringB, VLRange rangeB, const std::vector<VLRange> &lineRangesB, VLTextDiffList &diffs,
+    TSTextLayoutMarkerPairList &layoutMarkers) const
+{
+    VLUInteger positionA = rangeA.location;
+    VLUInteger positionB = rangeB.location;
+    VLUInteger nextA = 0;
+    VLUInteger nextB = 0;
+    const auto insertLines = [&](VLUInteger to) {
+        const VLRange lines = unionOfLines(lineRangesB, nextB, to);
+        diffs.append(VLTextDiff::diffWithRange(lines, {positionA, 0}, QString(), VLTextDiffTypeInsert));
+        layoutMarkers.append(wordDiffRegionChangePair({positionA, 0}, lines));
+        positionB = lines.end();
+    };
+    const auto deleteLines = [&](VLUInteger to) {
+        const VLRange lines = unionOfLines(lineRangesA, nextA, to);
+        diffs.append(VLTextDiff::diffWithRange(lines, {positionB, 0}, QString(), VLTextDiffTypeDelete));
+        layoutMarkers.append(wordDiffRegionChangePair(lines, {positionB, 0}));
+    };
+
+    for (const auto &[lineA, lineB] : pairs) {
+        if (nextB < lineB)
+            insertLines(lineB);
+        if (nextA < lineA)
+            deleteLines(lineA);
+        const VLRange matchedA = lineRangesA[lineA];
+        const VLRange matchedB = lineRangesB[lineB];
+        for (VLTextDiff diff : diffByWordStringA(stringA, matchedA, stringB, matchedB)) {
+            diff.setChange(diff.type() != VLTextDiffTypeEqual);
+            diffs.append(std::move(diff));
+        }
+        layoutMarkers.append(wordDiffRegionChangePair(matchedA, matchedB));
+        nextA = lineA + 1;
+        nextB = lineB + 1;
+        positionA = matchedA.end();
+        positionB = matchedB.end();
+    }
+    if (nextB < static_cast<VLUInteger>(lineRangesB.size()))
+        insertLines(static_cast<VLUInteger>(lineRangesB.size()));
+    if (nextA < static_cast<VLUInteger>(lineRangesA.size()))
+        deleteLines(static_cast<VLUInteger>(lineRangesA.size()));
+}
+
+std::vector<VLTextDiffList> VLTextDiffInequalitiesByWordOperation::groupEqualDiffsByLine(
+    const VLTextDiffList &diffs, const std::vector<VLRange> &lineRanges, const QString &comparisonIndex)
+{
+    const bool sideIsA = VLComparisonIndexIsA(comparisonIndex);
+    const std::size_t lineCount = lineRanges.size();
+    std::vector<VLTextDiffList> groups(lineCount);
+    // The cursor never moves back: the equalities come in text order.
+    std::size_t cursor = 0;
+    for (const VLTextDiff &diff : diffs) {
+        if (diff.type() != VLTextDiffTypeEqual)
+            continue;
+        const VLRange side = sideIsA ? diff.range() : diff.secondaryRange();
+        const VLRange other = sideIsA ? diff.secondaryRange() : diff.range();
+        while (cursor < lineCount && lineRanges[cursor].end() <= side.location)
+            ++cursor;
+        if (cursor == lineCount)
+            break;
+        if (side.length == 0) {
+            if (lineRanges[cursor].contains(side.location))
+                groups[cursor].append(diff);
+            continue;
+        }
+        for (std::size_t line = cursor; line < lineCount && lineRanges[line].location < side.end(); ++line) {
+            const VLRange cut = VLIntersectionRange(side, lineRanges[line], false);
+            if (cut.length == 0)
+                continue;
+            VLTextDiff piece = VLTextDiff::diffWithString(QString(), VLTextDiffTypeEqual);
+            const VLRange otherCut{other.location + cut.location - side.location, cut.length};
+            piece.setRange(sideIsA ? cut : otherCut);
+            piece.setSecondaryRange(sideIsA ? otherCut : cut);
+            groups[line].append(piece);
+        }
+    }
+    return groups;
+}
+
+std::optional<VLTextDiff> VLTextDiffInequalitiesByWordOperation::bestEqualityInDiffs(const VLTextDiffList &diffs)
+{
+    const VLTextDiff *best = nullptr;
+    VLUInteger bestScore = 0;
+    for (const VLTextDiff &diff : diffs) {
+        const VLUInteger score = scoreEquality(diff);
+        if (score > bestScore) {
+            best = &diff;
+            bestScore = score;
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    return *best;
+}
+
+VLUInteger VLTextDiffInequalitiesByWordOperation::scoreEquality(const VLTextDiff &equality)
+{
+    return equality.range().length;
+}
+
+VLUInteger VLTextDiffInequalitiesByWordOperation::indexOfLineRangeForRange(VLRange range,
+                                                                           const std::vector<VLRange> &lineRanges,
+                                                                           VLRange searchIndexRange)
+{
+    if (searchIndexRange.length <= 0)
+        return VLNotFound;
+    const auto first = lineRanges.begin() + searchIndexRange.location;
+    const auto last = first + searchIndexRange.length;
+    const auto line = std::partition_point(first, last, [&](const VLRange &candidate) {
+        return candidate.end() <= range.location;
+    });
+    if (line == last || !line->contains(range.location))
+        return VLNotFound;
+    return static_cast<VLUInteger>(line - lineRanges.begin());
+}
