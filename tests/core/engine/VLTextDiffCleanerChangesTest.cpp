@@ -56,7 +56,7 @@ TEST_P(VLTextDiffCleanerMergeChanges, MergesOnlyRunsOfChangesOnBothSides)
     }
 }
 
-static ExpectedPair same(int index) { return {index}; }
+static ExpectedPair same(int index) { return {index, TSTextLayoutMarkerTypeChange, {}, {}}; }
 static ExpectedPair mergedChange(VLRange a, VLRange b) { return {-1, TSTextLayoutMarkerTypeChange, a, b}; }
 
 INSTANTIATE_TEST_SUITE_P(

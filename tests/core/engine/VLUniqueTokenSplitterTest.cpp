@@ -69,7 +69,7 @@ TEST_P(VLUniqueTokenSplitterSplit, FindsAnchorsAndStretches)
 
 // Tokens: 1-9 lines that occur once per side (unique when on both sides),
 // 10+ repeated or one-sided lines.
-enum : std::uint64_t { u1 = 1, u2, u3, x1 = 10, x2, x3, y1 = 20, y2, y3, r = 30, s };
+enum : std::uint64_t { u1 = 1, u2, u3, x1 = 10, x2, x3, w1 = 20, w2, w3, r = 30, s };
 
 static const auto whole = [](const Tokens &tokens) { return VLRange{0, static_cast<VLUInteger>(tokens.size())}; };
 
@@ -87,25 +87,25 @@ INSTANTIATE_TEST_SUITE_P(
         splitCase("IdenticalRangesAreAllPrefix", {u1, r, r, u2}, {u1, r, r, u2}, 4, 0, {}),
         splitCase("BothEmpty", {}, {}, 0, 0, {}),
         splitCase("OneSideEmpty", {}, {x1, x2}, 0, 0, {pair({0, 0}, {0, 2})}),
-        splitCase("TwoAnchorsGiveThreeStretches", {x1, u1, x2, u2, x3}, {y1, u1, y2, u2, y3}, 0, 0,
+        splitCase("TwoAnchorsGiveThreeStretches", {x1, u1, x2, u2, x3}, {w1, u1, w2, u2, w3}, 0, 0,
                   {pair({0, 1}, {0, 1}), pair({2, 1}, {2, 1}), pair({4, 1}, {4, 1})}),
-        splitCase("ReorderedUniqueLinesStayInOneStretch", {x1, u1, u2, u3}, {y1, u1, u3, u2}, 0, 0,
+        splitCase("ReorderedUniqueLinesStayInOneStretch", {x1, u1, u2, u3}, {w1, u1, u3, u2}, 0, 0,
                   {pair({0, 1}, {0, 1}), pair({2, 2}, {2, 2})}),
         splitCase("NoUniqueLines", {r, r, s, s}, {s, r, s, r}, 0, 0, {pair({0, 4}, {0, 4})}),
-        splitCase("InsertedBlockBetweenAnchors", {x1, u1, u2, x2}, {y1, u1, x3, y3, u2, y2}, 0, 0,
+        splitCase("InsertedBlockBetweenAnchors", {x1, u1, u2, x2}, {w1, u1, x3, w3, u2, w2}, 0, 0,
                   {pair({0, 1}, {0, 1}), pair({2, 0}, {2, 2}), pair({3, 1}, {5, 1})}),
-        splitCase("AdjacentAnchorsGiveNoEmptyPair", {x1, u1, u2, x2}, {y1, u1, u2, y2}, 0, 0,
+        splitCase("AdjacentAnchorsGiveNoEmptyPair", {x1, u1, u2, x2}, {w1, u1, u2, w2}, 0, 0,
                   {pair({0, 1}, {0, 1}), pair({3, 1}, {3, 1})}),
-        splitCase("BlankLinesAreNeverAnchors", {x1, BL, x2}, {y1, BL, y2}, 0, 0, {pair({0, 3}, {0, 3})}),
-        splitCase("ReversedUniqueLinesGiveNoAnchor", {u1, x1, u2}, {u2, y1, u1}, 0, 0, {pair({0, 3}, {0, 3})}),
+        splitCase("BlankLinesAreNeverAnchors", {x1, BL, x2}, {w1, BL, w2}, 0, 0, {pair({0, 3}, {0, 3})}),
+        splitCase("ReversedUniqueLinesGiveNoAnchor", {u1, x1, u2}, {u2, w1, u1}, 0, 0, {pair({0, 3}, {0, 3})}),
         SplitCase{"PrefixSuffixAndRangesInsideTheArrays",
-                  {s, r, x1, u1, u2},
-                  {1, 4},
-                  {r, y1, u1, u2, s},
-                  {0, 4},
+                  {s, r, x1, u1, x2, u2},
+                  {1, 5},
+                  {r, w1, u1, w2, u2, s},
+                  {0, 5},
                   1,
                   1,
-                  {pair({2, 1}, {1, 1})}}),
+                  {pair({2, 1}, {1, 1}), pair({4, 1}, {3, 1})}}),
     [](const testing::TestParamInfo<SplitCase> &info) { return std::string(info.param.name); });
 
 TEST(VLUniqueTokenSplitter, CommonPrefixAndSuffixDoNotOverlap)
@@ -128,7 +128,7 @@ TEST(VLUniqueTokenSplitter, CommonPrefixAndSuffixDoNotOverlap)
 TEST(VLUniqueTokenSplitter, CancellationAtAnyCheckGivesNothing)
 {
     const Tokens a{x1, u1, x2, u2, x3, u3};
-    const Tokens b{y1, u1, y2, u2, y3, u3};
+    const Tokens b{w1, u1, w2, u2, w3, u3};
     const std::vector<VLTokenOccurrence> occurrences = occurrencesOf(a, b);
     PollCountingTask counting(ses_test::kNeverCancels);
     const auto complete = VLUniqueTokenSplitter(&counting).splitArrayA(a, whole(a), b, whole(b), occurrences);

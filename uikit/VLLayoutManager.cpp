@@ -1,0 +1,431 @@
+#include "VLLayoutManager.h"
+
+#include "VLParagraphStyle.h"
+#include "VLStringEnumeration.h"
+#include "VLTextAttributes.h"
+#include "VLTextContainer.h"
+#include "VLTextStorage.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+// Laid-out lines kept for drawing: several screens' worth, so that scrolling
+// back and forth reuses them, yet small next to a large text.
+static constexpr int kCachedLineLayouts = 512;
+
+// The end of a line's characters before its terminator (CR LF counts whole).
+static VLUInteger contentsEnd(const QString &string, VLRange line)
+{
+    const char16_t *units = QStringView(string).utf16();
+    VLUInteger end = line.end();
+    if (end > line.location && VLCharacterIsLineTerminator(units[end - 1])) {
+        --end;
+        if (units[end] == u'\n' && end > line.location && units[end - 1] == u'\r')
+            --end;
+    }
+    return end;
+}
+
+VLLayoutManager::VLLayoutManager(QObject *parent)
+    : QObject(parent), m_defaultFont(QGuiApplication::font()), m_layouts(kCachedLineLayouts)
+{
+}
+
+VLLayoutManager::~VLLayoutManager() = default;
+
+void VLLayoutManager::replaceTextStorage(std::shared_ptr<VLTextStorage> textStorage)
+{
+    if (m_textStorage)
+        disconnect(m_textStorage.get(), nullptr, this, nullptr);
+    m_textStorage = std::move(textStorage);
+    if (m_textStorage)
+        connect(m_textStorage.get(), &VLTextStorage::didProcessEditing, this,
+                &VLLayoutManager::textStorageDidProcessEditing);
+    resetAllLines();
+}
+
+void VLLayoutManager::setTextContainer(std::unique_ptr<VLTextContainer> textContainer)
+{
+    if (m_textContainer)
+        m_textContainer->setLayoutManager(nullptr);
+    m_textContainer = std::move(textContainer);
+    if (m_textContainer)
+        m_textContainer->setLayoutManager(this);
+    resetAllLines();
+}
+
+void VLLayoutManager::textContainerChangedGeometry(VLTextContainer *)
+{
+    resetAllLines();
+}
+
+void VLLayoutManager::setDefaultFont(const QFont &font)
+{
+    if (font == m_defaultFont)
+        return;
+    m_defaultFont = font;
+    resetAllLines();
+}
+
+std::vector<VLRange> VLLayoutManager::foldedRanges() const
+{
+    std::vector<VLRange> folded;
+    if (!m_textStorage)
+        return folded;
+    m_textStorage->enumerateAttribute(VLLineFoldingAttributeKey, {0, m_textStorage->length()},
+                                      [&](const QVariant &value, VLRange run, bool &) {
+                                          if (value.toBool())
+                                              folded.push_back(run);
+                                      });
+    return folded;
+}
+
+void VLLayoutManager::refreshMetrics()
+{
+    VLTextAttributes base;
+    if (m_textStorage)
+        base = m_textStorage->attributesAtIndex(0);
+    const QVariant fontValue = base.value(VLFontAttributeName);
+    const QFont font = fontValue.isValid() ? fontValue.value<QFont>() : m_defaultFont;
+    QTextLayout sample(QStringLiteral(" "), font);
+    sample.beginLayout();
+    QTextLine line = sample.createLine();
+    line.setLineWidth(1000);
+    sample.endLayout();
+    m_fragmentHeight = line.height();
+    m_characterWidth = QFontMetricsF(font).horizontalAdvance(QLatin1Char('x'));
+
+    m_baseStyle = base.value(VLParagraphStyleAttributeName).value<VLParagraphStyle>();
+    m_emptyLineHeight = VLLineLayout::heightOfFragments(1, m_fragmentHeight, m_baseStyle);
+    m_geometry = {};
+    if (m_textContainer) {
+        const QRectF fragment = m_textContainer->lineFragmentRectForProposedRect(
+            QRectF(0, 0, m_textContainer->size().width(), m_fragmentHeight), 0, Qt::LeftToRight, nullptr);
+        m_geometry.padding = m_textContainer->lineFragmentPadding();
+        m_geometry.wrapWidth = fragment.width() - 2 * m_geometry.padding;
+    }
+}
+
+std::int32_t VLLayoutManager::estimatedHeight(std::int64_t displayLine) const
+{
+    const VLRange characters = characterRangeForDisplayLine(displayLine);
+    std::int64_t fragments = 1;
+    if (m_geometry.wrapWidth > 0)
+        fragments = std::max<std::int64_t>(
+            1, std::int64_t(std::ceil(double(characters.length) * m_characterWidth / m_geometry.wrapWidth)));
+    return VLLineLayout::heightOfFragments(fragments, m_fragmentHeight, m_baseStyle);
+}
+
+void VLLayoutManager::resetAllLines()
+{
+    refreshMetrics();
+    m_layouts.clear();
+    m_measuredWidth = 0;
+    m_longestLineWidth = 0;
+    if (!m_textStorage) {
+        m_displayLines.rebuild({}, {}, {});
+        m_heights.assign({});
+        scheduleLayoutDidChange();
+        return;
+    }
+    m_displayLines.rebuild(m_textStorage->string(), m_textStorage->lineRanges(), foldedRanges());
+    const std::int64_t count = m_displayLines.count();
+    std::vector<std::int32_t> heights(std::size_t(count), 0);
+    VLUInteger longest = 0;
+    for (std::int64_t line = 0; line < count; ++line) {
+        heights[std::size_t(line)] = estimatedHeight(line);
+        longest = std::max(longest, characterRangeForDisplayLine(line).length);
+    }
+    m_heights.assign(std::move(heights));
+    m_longestLineWidth = double(longest) * m_characterWidth + 2 * m_geometry.padding;
+    scheduleLayoutDidChange();
+}
+
+void VLLayoutManager::textStorageDidProcessEditing(int editedMask, VLRange editedRange, VLUInteger changeInLength)
+{
+    // The estimates follow the font and paragraph style of the first
+    // character: an edit there may change every line's estimate.
+    if (editedRange.location == 0 || m_displayLines.hasFolds() || !foldedRanges().empty()) {
+        resetAllLines();
+        return;
+    }
+    if (editedMask & VLTextStorageEditedCharacters)
+        charactersDidChange(editedRange, changeInLength);
+    else
+        invalidateLayoutForCharacterRange(editedRange);
+}
+
+void VLLayoutManager::charactersDidChange(VLRange editedRange, VLUInteger)
+{
+    const std::vector<VLRange> &lines = m_textStorage->lineRanges();
+    const std::int64_t newCount = std::int64_t(lines.size());
+    const std::int64_t oldCount = m_heights.count();
+    if (newCount == 0 || oldCount == 0) {
+        resetAllLines();
+        return;
+    }
+    // Lines before the edit and after it keep their heights; a margin of one
+    // line on each side covers a CR and an LF joined or parted by the edit.
+    const std::int64_t first = std::max<std::int64_t>(0, storedLineForCharacterIndex(editedRange.location) - 1);
+    const std::int64_t last = std::min(newCount - 1, storedLineForCharacterIndex(editedRange.end()) + 1);
+    const std::int64_t unchangedTail = newCount - 1 - last;
+    const std::int64_t removed = oldCount - unchangedTail - first;
+    m_displayLines.rebuild(m_textStorage->string(), lines, {});
+    std::vector<std::int32_t> inserted;
+    inserted.reserve(std::size_t(last - first + 1));
+    VLUInteger longest = 0;
+    for (std::int64_t line = first; line <= last; ++line) {
+        inserted.push_back(estimatedHeight(line));
+        longest = std::max(longest, lines[std::size_t(line)].length);
+    }
+    m_heights.replace(first, removed, inserted);
+    Q_ASSERT_X(m_heights.count() == newCount, "VLLayoutManager::charactersDidChange", "line count out of step");
+    m_longestLineWidth = std::max(m_longestLineWidth, double(longest) * m_characterWidth + 2 * m_geometry.padding);
+    m_layouts.clear();
+    scheduleLayoutDidChange();
+}
+
+VLRange VLLayoutManager::characterRangeForDisplayLine(std::int64_t line) const
+{
+    const std::vector<VLRange> &lines = m_textStorage->lineRanges();
+    const VLRange first = lines[std::size_t(m_displayLines.firstStoredLine(line))];
+    const VLRange last = lines[std::size_t(m_displayLines.lastStoredLine(line))];
+    return {first.location, last.end() - first.location};
+}
+
+std::int64_t VLLayoutManager::storedLineForCharacterIndex(VLUInteger index) const
+{
+    const std::vector<VLRange> &lines = m_textStorage->lineRanges();
+    const auto after = std::upper_bound(lines.begin(), lines.end(), index,
+                                        [](VLUInteger location, const VLRange &line) { return location < line.location; });
+    return std::clamp<std::int64_t>(std::int64_t(after - lines.begin()) - 1, 0, std::int64_t(lines.size()) - 1);
+}
+
+std::int64_t VLLayoutManager::displayLineForCharacterIndex(VLUInteger index) const
+{
+    if (numberOfDisplayLines() == 0)
+        return -1;
+    return m_displayLines.displayLineForStoredLine(storedLineForCharacterIndex(index));
+}
+
+std::int64_t VLLayoutManager::displayLineAtY(double y) const
+{
+    return m_heights.lineAtHeight(std::int64_t(std::floor(y)));
+}
+
+VLLineLayout &VLLayoutManager::layoutForDisplayLine(std::int64_t line)
+{
+    if (VLLineLayout *cached = m_layouts.object(line))
+        return *cached;
+    const VLRange characters = characterRangeForDisplayLine(line);
+    const VLRange lastStored = m_textStorage->lineRanges()[std::size_t(m_displayLines.lastStoredLine(line))];
+    auto made = VLLineLayout::make(*m_textStorage, m_displayLines, characters,
+                                   contentsEnd(m_textStorage->string(), lastStored), m_defaultFont, m_geometry);
+    if (made->height() != m_heights.height(line)) {
+        m_heights.setHeight(line, made->height());
+        scheduleLayoutDidChange();
+    }
+    if (made->usedWidth() > m_measuredWidth) {
+        m_measuredWidth = made->usedWidth();
+        scheduleLayoutDidChange();
+    }
+    VLLineLayout *layout = made.release();
+    m_layouts.insert(line, layout);
+    return *layout;
+}
+
+QRectF VLLayoutManager::lineFragmentRectForDisplayLine(std::int64_t line, bool withoutAdditionalLayout)
+{
+    if (!withoutAdditionalLayout)
+        layoutForDisplayLine(line);
+    return QRectF(0, double(m_heights.top(line)), m_geometry.wrapWidth + 2 * m_geometry.padding,
+                  double(m_heights.height(line)));
+}
+
+bool VLLayoutManager::hasExtraLineFragment() const
+{
+    if (!m_textStorage || m_textStorage->length() == 0)
+        return true;
+    return VLCharacterIsLineTerminator(VLStringGetLastCharacter(m_textStorage->string()));
+}
+
+QRectF VLLayoutManager::extraLineFragmentRect() const
+{
+    if (!hasExtraLineFragment())
+        return QRectF();
+    return QRectF(0, double(m_heights.totalHeight()), m_geometry.wrapWidth + 2 * m_geometry.padding,
+                  double(m_emptyLineHeight));
+}
+
+QRectF VLLayoutManager::usedRect() const
+{
+    const double fragmentWidth = m_geometry.wrapWidth + 2 * m_geometry.padding;
+    const double width = std::min(std::max(m_measuredWidth, m_longestLineWidth), fragmentWidth);
+    const double height = double(m_heights.totalHeight()) + (hasExtraLineFragment() ? m_emptyLineHeight : 0);
+    return QRectF(0, 0, std::max(0.0, width), height);
+}
+
+void VLLayoutManager::ensureLayoutForRect(const QRectF &rect)
+{
+    const std::int64_t count = numberOfDisplayLines();
+    for (std::int64_t line = std::max<std::int64_t>(0, displayLineAtY(rect.top()));
+         line < count && double(m_heights.top(line)) < rect.bottom(); ++line)
+        layoutForDisplayLine(line);
+}
+
+void VLLayoutManager::ensureLayoutForCharacterRange(VLRange range)
+{
+    if (numberOfDisplayLines() == 0)
+        return;
+    const std::int64_t last = displayLineForCharacterIndex(range.length > 0 ? range.end() - 1 : range.location);
+    for (std::int64_t line = displayLineForCharacterIndex(range.location); line <= last; ++line)
+        layoutForDisplayLine(line);
+}
+
+QRectF VLLayoutManager::boundingRectForCharacterRange(VLRange range, bool withoutAdditionalLayout)
+{
+    if (range.location >= m_textStorage->length() && hasExtraLineFragment())
+        return extraLineFragmentRect();
+    if (numberOfDisplayLines() == 0)
+        return QRectF();
+    const std::int64_t first = displayLineForCharacterIndex(range.location);
+    const std::int64_t last = displayLineForCharacterIndex(range.length > 0 ? range.end() - 1 : range.location);
+    if (first == last && !withoutAdditionalLayout) {
+        VLLineLayout &layout = layoutForDisplayLine(first);
+        const int begin = layout.positionForCharacterIndex(range.location);
+        const int end = layout.positionForCharacterIndex(range.end());
+        const QTextLine beginLine = layout.textLayout().lineForTextPosition(begin);
+        const QTextLine endLine = layout.textLayout().lineForTextPosition(end);
+        if (beginLine.isValid() && endLine.isValid() && beginLine.lineNumber() == endLine.lineNumber()) {
+            const auto [top, height] = layout.fragmentBand(beginLine);
+            const double x = beginLine.cursorToX(begin);
+            return QRectF(x, double(m_heights.top(first)) + top, endLine.cursorToX(end) - x, height);
+        }
+    }
+    QRectF bounds;
+    for (std::int64_t line : {first, last})
+        bounds |= lineFragmentRectForDisplayLine(line, withoutAdditionalLayout);
+    return bounds;
+}
+
+VLRange VLLayoutManager::characterRangeForRect(const QRectF &rect, bool withoutAdditionalLayout)
+{
+    if (numberOfDisplayLines() == 0)
+        return {0, 0};
+    if (!withoutAdditionalLayout)
+        ensureLayoutForRect(rect);
+    const VLRange first = characterRangeForDisplayLine(displayLineAtY(rect.top()));
+    const VLRange last = characterRangeForDisplayLine(displayLineAtY(rect.bottom()));
+    return {first.location, last.end() - first.location};
+}
+
+VLUInteger VLLayoutManager::characterIndexForInsertionAtPoint(const QPointF &point)
+{
+    if (numberOfDisplayLines() == 0)
+        return 0;
+    if (hasExtraLineFragment() && point.y() >= double(m_heights.totalHeight()))
+        return m_textStorage->length();
+    const std::int64_t line = displayLineAtY(point.y());
+    VLLineLayout &layout = layoutForDisplayLine(line);
+    const QTextLine textLine = layout.textLineAtY(point.y() - double(m_heights.top(line)));
+    return layout.characterIndexForPosition(textLine.xToCursor(point.x()));
+}
+
+QRectF VLLayoutManager::insertionPointRectForCharacterIndex(VLUInteger index)
+{
+    if (numberOfDisplayLines() == 0 || (index >= m_textStorage->length() && hasExtraLineFragment())) {
+        const QRectF extra = extraLineFragmentRect();
+        return QRectF(m_geometry.padding, extra.top(), 1, m_fragmentHeight);
+    }
+    const std::int64_t line = displayLineForCharacterIndex(index);
+    VLLineLayout &layout = layoutForDisplayLine(line);
+    const int position = layout.positionForCharacterIndex(index);
+    QTextLine textLine = layout.textLayout().lineForTextPosition(position);
+    if (!textLine.isValid())
+        textLine = layout.textLayout().lineAt(layout.textLayout().lineCount() - 1);
+    return QRectF(textLine.cursorToX(position), double(m_heights.top(line)) + textLine.y(), 1, textLine.height());
+}
+
+void VLLayoutManager::invalidateLayoutForCharacterRange(VLRange range)
+{
+    const std::int64_t count = numberOfDisplayLines();
+    if (count == 0)
+        return;
+    const std::int64_t first = displayLineForCharacterIndex(range.location);
+    const std::int64_t last = displayLineForCharacterIndex(range.length > 0 ? range.end() - 1 : range.location);
+    // Past a quarter of the lines, one pass over all is cheaper than a tree
+    // update per line.
+    if (last - first > count / 4) {
+        resetAllLines();
+        return;
+    }
+    for (std::int64_t line = first; line <= last; ++line) {
+        m_layouts.remove(line);
+        m_heights.setHeight(line, estimatedHeight(line));
+    }
+    scheduleLayoutDidChange();
+}
+
+void VLLayoutManager::invalidateLayout()
+{
+    resetAllLines();
+}
+
+void VLLayoutManager::drawTextInRect(QPainter *painter, const QRectF &rect, const DrawingState &state)
+{
+    const std::int64_t count = numberOfDisplayLines();
+    for (std::int64_t line = std::max<std::int64_t>(0, displayLineAtY(rect.top()));
+         line < count && double(m_heights.top(line)) < rect.bottom(); ++line) {
+        VLLineLayout &layout = layoutForDisplayLine(line);
+        const VLRange characters = layout.characterRange();
+        QList<QTextLayout::FormatRange> selections;
+        for (const VLRange &selected : state.selectedRanges) {
+            const VLUInteger begin = std::max(selected.location, characters.location);
+            const VLUInteger end = std::min(selected.end(), characters.end());
+            if (begin >= end)
+                continue;
+            QTextCharFormat format;
+            format.setBackground(state.selectionColor);
+            if (state.selectedTextColor.isValid())
+                format.setForeground(state.selectedTextColor);
+            // A selected line end is shown by a selection that runs to the right edge.
+            if (end > layout.contentsEnd())
+                format.setProperty(QTextFormat::FullWidthSelection, true);
+            const int from = layout.positionForCharacterIndex(begin);
+            selections.append({from, layout.positionForCharacterIndex(end) - from, format});
+        }
+        const QPointF origin(0, double(m_heights.top(line)));
+        layout.textLayout().draw(painter, origin, selections);
+        const VLUInteger caret = state.insertionPoint;
+        if (caret >= characters.location && caret <= layout.contentsEnd()
+            && !(caret == m_textStorage->length() && hasExtraLineFragment())) {
+            painter->setPen(state.insertionPointColor);
+            layout.textLayout().drawCursor(painter, origin, layout.positionForCharacterIndex(caret), 1);
+        }
+    }
+    if (state.insertionPoint != VLNotFound && state.insertionPoint >= (m_textStorage ? m_textStorage->length() : 0)
+        && hasExtraLineFragment()) {
+        const QRectF caret = insertionPointRectForCharacterIndex(state.insertionPoint);
+        if (caret.intersects(rect.adjusted(-1, -1, 1, 1)))
+            painter->fillRect(caret, state.insertionPointColor);
+    }
+}
+
+void VLLayoutManager::scheduleLayoutDidChange()
+{
+    if (m_changeSignalPending)
+        return;
+    m_changeSignalPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_changeSignalPending = false;
+            emit layoutDidChange();
+        },
+        Qt::QueuedConnection);
+}

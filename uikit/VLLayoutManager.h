@@ -1,0 +1,124 @@
+#pragma once
+
+#include "VLDisplayLineMap.h"
+#include "VLLineHeightIndex.h"
+#include "VLLineLayout.h"
+#include "VLParagraphStyle.h"
+#include "VLRange.h"
+
+#include <QCache>
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QRectF>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+class VLTextContainer;
+class VLTextStorage;
+
+// Lays out a text storage in its text container, lazily: a display line (a
+// stored line, or stored lines joined by folded terminators) is laid out with
+// a QTextLayout only when it is drawn or asked about, and until then counts
+// with an estimated height. The tops of lines come from a running-sum index,
+// so a text of a million lines opens, scrolls and answers hit tests without
+// laying out more than what is visible. Coordinates are those of the text
+// container, whose origin is the text view's. Owned by its text view; main
+// thread only.
+class VLLayoutManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What a drawing pass shows besides the text.
+    struct DrawingState
+    {
+        std::vector<VLRange> selectedRanges;
+        QColor selectionColor;
+        QColor selectedTextColor;
+        // The caret's character index, or VLNotFound for none.
+        VLUInteger insertionPoint = VLNotFound;
+        QColor insertionPointColor;
+    };
+
+    explicit VLLayoutManager(QObject *parent = nullptr);
+    ~VLLayoutManager() override;
+
+    VLTextStorage *textStorage() const { return m_textStorage.get(); }
+    const std::shared_ptr<VLTextStorage> &sharedTextStorage() const { return m_textStorage; }
+    void replaceTextStorage(std::shared_ptr<VLTextStorage> textStorage);
+
+    VLTextContainer *textContainer() const { return m_textContainer.get(); }
+    void setTextContainer(std::unique_ptr<VLTextContainer> textContainer);
+    // Lays everything out again at the container's new size or padding.
+    void textContainerChangedGeometry(VLTextContainer *container);
+
+    // The font of characters that have none.
+    QFont defaultFont() const { return m_defaultFont; }
+    void setDefaultFont(const QFont &font);
+
+    std::int64_t numberOfDisplayLines() const { return m_heights.count(); }
+    // The stored characters of a display line, last terminator included.
+    VLRange characterRangeForDisplayLine(std::int64_t line) const;
+    // The display line that holds the character (an index at the end: the last line).
+    std::int64_t displayLineForCharacterIndex(VLUInteger index) const;
+    // The display line at y (clamped to the first and last line); -1 for no lines.
+    std::int64_t displayLineAtY(double y) const;
+
+    // Top, height and fragment width of a display line; laid out first unless told not to.
+    QRectF lineFragmentRectForDisplayLine(std::int64_t line, bool withoutAdditionalLayout = false);
+    // After a final line terminator (or in an empty text) the caret has a line of its own below the text.
+    bool hasExtraLineFragment() const;
+    QRectF extraLineFragmentRect() const;
+    // Everything laid out or estimated: (0, 0, widest line, height of all lines).
+    QRectF usedRect() const;
+
+    void ensureLayoutForRect(const QRectF &rect);
+    void ensureLayoutForCharacterRange(VLRange range);
+    // The union of the fragments that show range; the null rectangle for none.
+    QRectF boundingRectForCharacterRange(VLRange range, bool withoutAdditionalLayout = false);
+    // The characters of the display lines that rect meets.
+    VLRange characterRangeForRect(const QRectF &rect, bool withoutAdditionalLayout = false);
+    // The insertion index nearest to point.
+    VLUInteger characterIndexForInsertionAtPoint(const QPointF &point);
+    // Where the caret stands before the character at index.
+    QRectF insertionPointRectForCharacterIndex(VLUInteger index);
+
+    void invalidateLayoutForCharacterRange(VLRange range);
+    void invalidateLayout();
+
+    void drawTextInRect(QPainter *painter, const QRectF &rect, const DrawingState &state);
+
+signals:
+    // The used rectangle may have changed; sent once per event-loop turn.
+    void layoutDidChange();
+
+private:
+    void textStorageDidProcessEditing(int editedMask, VLRange editedRange, VLUInteger changeInLength);
+    void charactersDidChange(VLRange editedRange, VLUInteger changeInLength);
+    void refreshMetrics();
+    void resetAllLines();
+    std::int32_t estimatedHeight(std::int64_t displayLine) const;
+    VLLineLayout &layoutForDisplayLine(std::int64_t line);
+    std::int64_t storedLineForCharacterIndex(VLUInteger index) const;
+    std::vector<VLRange> foldedRanges() const;
+    void scheduleLayoutDidChange();
+
+    std::shared_ptr<VLTextStorage> m_textStorage;
+    std::unique_ptr<VLTextContainer> m_textContainer;
+    QFont m_defaultFont;
+    VLDisplayLineMap m_displayLines;
+    VLLineHeightIndex m_heights;
+    QCache<std::int64_t, VLLineLayout> m_layouts;
+    VLLineLayoutGeometry m_geometry;
+    // Estimates use the font and paragraph style of the first character.
+    VLParagraphStyle m_baseStyle;
+    double m_fragmentHeight = 0;
+    double m_characterWidth = 0;
+    std::int32_t m_emptyLineHeight = 0;
+    double m_measuredWidth = 0;
+    double m_longestLineWidth = 0;
+    bool m_changeSignalPending = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "VLRange.h"
+
+#include <vector>
+
+class VLTextStorage;
+
+// The line table of a text storage: one range per line, terminator included,
+// in text order, contiguous, covering the whole text (a final terminator opens
+// no empty line; an empty text has no lines). Rebuilt whole from the text on
+// every character edit. Owned by its text storage; main thread only.
+class VLLineStorage
+{
+public:
+    // Throws std::invalid_argument when textContext is null. Reads nothing yet.
+    explicit VLLineStorage(VLTextStorage *textContext);
+
+    VLTextStorage *textContext() const { return m_textContext; }
+    // Stores the context and rebuilds the table from its text.
+    void setTextContext(VLTextStorage *textContext);
+
+    // Rebuilds the table; the range and change are not needed for that.
+    void editedRange(VLRange range, VLUInteger changeInLength);
+
+    const std::vector<VLRange> &lineRanges() const { return m_lineRanges; }
+    void setLineRanges(std::vector<VLRange> lineRanges) { m_lineRanges = std::move(lineRanges); }
+    VLUInteger numberOfLines() const { return VLUInteger(m_lineRanges.size()); }
+
+private:
+    void resetLineRangesCache();
+
+    VLTextStorage *m_textContext = nullptr;
+    std::vector<VLRange> m_lineRanges;
+};

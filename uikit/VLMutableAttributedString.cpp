@@ -1,0 +1,142 @@
+#include "VLMutableAttributedString.h"
+
+#include "VLStringEnumeration.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+VLMutableAttributedString::VLMutableAttributedString(const QString &string, const VLTextAttributes &attributes)
+    : m_string(string)
+{
+    if (!m_string.isEmpty())
+        m_runs.push_back({0, attributes});
+}
+
+std::size_t VLMutableAttributedString::runIndexAt(VLUInteger index) const
+{
+    const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), index,
+                                        [](VLUInteger position, const Run &run) { return position < run.start; });
+    return std::size_t(after - m_runs.begin()) - 1;
+}
+
+VLUInteger VLMutableAttributedString::runEnd(std::size_t run) const
+{
+    return run + 1 < m_runs.size() ? m_runs[run + 1].start : length();
+}
+
+VLTextAttributes VLMutableAttributedString::attributesAtIndex(VLUInteger index, VLRange *effectiveRange) const
+{
+    if (index < 0 || index >= length())
+        throw std::out_of_range("attributesAtIndex: index beyond the end of the string");
+    const std::size_t run = runIndexAt(index);
+    if (effectiveRange)
+        *effectiveRange = {m_runs[run].start, runEnd(run) - m_runs[run].start};
+    return m_runs[run].attributes;
+}
+
+QVariant VLMutableAttributedString::attribute(const QString &name, VLUInteger index, VLRange *effectiveRange) const
+{
+    return attributesAtIndex(index, effectiveRange).value(name);
+}
+
+QVariant VLMutableAttributedString::attribute(const QString &name, VLUInteger index, VLRange *longestEffectiveRange,
+                                              VLRange rangeLimit) const
+{
+    if (index < 0 || index >= length())
+        throw std::out_of_range("attribute: index beyond the end of the string");
+    const std::size_t run = runIndexAt(index);
+    const QVariant value = m_runs[run].attributes.value(name);
+    if (!longestEffectiveRange)
+        return value;
+    std::size_t first = run;
+    while (first > 0 && m_runs[first].start > rangeLimit.location && m_runs[first - 1].attributes.value(name) == value)
+        --first;
+    std::size_t last = run;
+    while (last + 1 < m_runs.size() && runEnd(last) < rangeLimit.end()
+           && m_runs[last + 1].attributes.value(name) == value)
+        ++last;
+    const VLUInteger begin = std::max(m_runs[first].start, rangeLimit.location);
+    const VLUInteger end = std::min(runEnd(last), rangeLimit.end());
+    *longestEffectiveRange = {begin, end - begin};
+    return value;
+}
+
+std::size_t VLMutableAttributedString::splitAt(VLUInteger position)
+{
+    if (position >= length())
+        return m_runs.size();
+    const std::size_t run = runIndexAt(position);
+    if (m_runs[run].start == position)
+        return run;
+    m_runs.insert(m_runs.begin() + run + 1, Run{position, m_runs[run].attributes});
+    return run + 1;
+}
+
+void VLMutableAttributedString::mergeRuns(std::size_t first, std::size_t last)
+{
+    std::size_t run = std::min(last, m_runs.size() - 1);
+    const std::size_t stop = first > 0 ? first - 1 : 0;
+    for (; run > stop && run < m_runs.size(); --run) {
+        if (m_runs[run].attributes == m_runs[run - 1].attributes)
+            m_runs.erase(m_runs.begin() + run);
+    }
+}
+
+void VLMutableAttributedString::replaceCharactersInRange(VLRange range, const QString &string)
+{
+    VLStringCheckRange(m_string, range);
+    VLTextAttributes inserted;
+    if (range.length > 0)
+        inserted = m_runs[runIndexAt(range.location)].attributes;
+    else if (range.location > 0)
+        inserted = m_runs[runIndexAt(range.location - 1)].attributes;
+    else if (!m_runs.empty())
+        inserted = m_runs.front().attributes;
+
+    const std::size_t first = splitAt(range.location);
+    const std::size_t last = splitAt(range.end());
+    m_runs.erase(m_runs.begin() + first, m_runs.begin() + last);
+    const VLUInteger change = string.size() - range.length;
+    for (std::size_t run = first; run < m_runs.size(); ++run)
+        m_runs[run].start += change;
+    if (!string.isEmpty())
+        m_runs.insert(m_runs.begin() + first, Run{range.location, inserted});
+    m_string.replace(range.location, range.length, string);
+    if (!m_runs.empty())
+        mergeRuns(first, first + 1);
+}
+
+template <typename Change>
+void VLMutableAttributedString::changeAttributes(VLRange range, Change change)
+{
+    VLStringCheckRange(m_string, range);
+    if (range.length == 0)
+        return;
+    const std::size_t first = splitAt(range.location);
+    const std::size_t last = splitAt(range.end());
+    for (std::size_t run = first; run < last; ++run)
+        change(m_runs[run].attributes);
+    mergeRuns(first, last);
+}
+
+void VLMutableAttributedString::setAttributes(const VLTextAttributes &attributes, VLRange range)
+{
+    VLStringCheckRange(m_string, range);
+    if (range.length == 0)
+        return;
+    const std::size_t first = splitAt(range.location);
+    const std::size_t last = splitAt(range.end());
+    m_runs.erase(m_runs.begin() + first + 1, m_runs.begin() + last);
+    m_runs[first].attributes = attributes;
+    mergeRuns(first, first + 1);
+}
+
+void VLMutableAttributedString::addAttribute(const QString &name, const QVariant &value, VLRange range)
+{
+    changeAttributes(range, [&](VLTextAttributes &attributes) { attributes.insert(name, value); });
+}
+
+void VLMutableAttributedString::removeAttribute(const QString &name, VLRange range)
+{
+    changeAttributes(range, [&](VLTextAttributes &attributes) { attributes.remove(name); });
+}
