@@ -15,7 +15,7 @@ class VLLayoutManager;
 class VLTextContainer
 {
 public:
-    explicit VLTextContainer(QSizeF size = {});
+    explicit VLTextContainer(QSizeF size = QSizeF(0, 0));
     virtual ~VLTextContainer();
 
     QSizeF size() const { return m_size; }

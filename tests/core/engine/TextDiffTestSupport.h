@@ -7,6 +7,8 @@
 #include "TSCancelableTask.h"
 #include "TSTextLayoutMarkerPair.h"
 #include "VLTextDiff.h"
+#include "VLTextDiffGenerator.h"
+#include "VLTextDiffGeneratorAdjusted.h"
 #include "VLTextDiffResult.h"
 
 #include <QString>
@@ -14,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <random>
 
 namespace text_diff_test {
@@ -151,6 +156,44 @@ inline testing::AssertionResult wordDiffsLieInsideChangedLines(const VLTextDiffR
     }
     return testing::AssertionSuccess();
 }
+
+// Equalities plus deletions give back A, equalities plus insertions give back
+// B (once the gaps are filled), the marker pairs tile both texts, and the word
+// differences lie inside the changed lines.
+inline void expectSoundResult(const VLTextDiffResult &result, const QString &stringA, const QString &stringB)
+{
+    VLTextDiffList filled;
+    ASSERT_TRUE(fillGapsOfBothSides(result.wordDiffs(), stringA, stringB, filled));
+    EXPECT_EQ(VLTextDiffGenerator::sourceStringAForDiffs(filled), stringA);
+    EXPECT_EQ(VLTextDiffGenerator::sourceStringBForDiffs(filled), stringB);
+    EXPECT_TRUE(pairsTileBothTexts(result.layoutMarkerPairs(), stringA, stringB));
+    EXPECT_TRUE(wordDiffsLieInsideChangedLines(result));
+}
+
+// One of the generators with the word pass, for tables that run them all.
+struct GeneratorKind
+{
+    const char *name;
+    std::unique_ptr<VLTextDiffGenerator> (*make)(TSCancelableTask *task);
+};
+
+inline void PrintTo(const GeneratorKind &kind, std::ostream *os)
+{
+    *os << kind.name;
+}
+
+inline std::string generatorName(const testing::TestParamInfo<GeneratorKind> &info)
+{
+    return info.param.name;
+}
+
+inline const GeneratorKind kLegacyGenerator{"Legacy", [](TSCancelableTask *task) {
+                                                return VLTextDiffGenerator::differenceGeneratorWithTask(task);
+                                            }};
+inline const GeneratorKind kAdjustedGenerator{
+    "Adjusted", [](TSCancelableTask *task) -> std::unique_ptr<VLTextDiffGenerator> {
+        return VLTextDiffGeneratorAdjusted::differenceGeneratorWithTask(task);
+    }};
 
 // Two texts of a few dozen lines from a small vocabulary (so that lines and
 // words repeat), B made from A by seeded edits: words changed inside lines,

@@ -155,13 +155,13 @@ void PrintTo(const MatchCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class LineMatching : public testing::TestWithParam<MatchCase>
+class VLTextDiffInequalitiesByWordOperationMatching : public testing::TestWithParam<MatchCase>
 {
 };
 
 } // namespace
 
-TEST_P(LineMatching, AssemblesInsertionsDeletionsAndMatchedPairs)
+TEST_P(VLTextDiffInequalitiesByWordOperationMatching, AssemblesInsertionsDeletionsAndMatchedPairs)
 {
     const MatchCase &c = GetParam();
     const VLRange rangeA{0, c.stringA.size()};
@@ -180,7 +180,7 @@ TEST_P(LineMatching, AssemblesInsertionsDeletionsAndMatchedPairs)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, LineMatching,
+    Table, VLTextDiffInequalitiesByWordOperationMatching,
     testing::Values(
         // A lines "aa\n", "bb\n"; B lines "xx\n", "aa\n", "bb\n". A0 and A1 find B1 and B2.
         MatchCase{"ConsecutiveMatchesShareOnePair", "aa\nbb\n", "xx\naa\nbb\n",

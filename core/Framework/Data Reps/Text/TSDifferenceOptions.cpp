@@ -1,33 +1,43 @@
 #include "TSDifferenceOptions.h"
 
+#include "VLTextDiffGenerator.h"
 #include "VLTextDiffGeneratorAdjusted.h"
+#include "VLTextDiffGeneratorBasicLines.h"
+
+#include <memory>
 
 QString TSDifferenceOptionsDiffingAlgorithm(const QVariantMap &options)
 {
     return options.value(TSDifferenceOptionKeyDiffingAlgorithm, TSDifferenceOptionAdjustedLegacy).toString();
 }
 
-static std::unique_ptr<VLTextDiffGenerator> generatorForAlgorithm(const QString &algorithm, const QVariantMap &options,
-                                                                  TSCancelableTask *owningTask)
+// The three generators share their shape, not a base class.
+template <typename Generator>
+static TSTextDiffComparison comparisonWith(std::unique_ptr<Generator> generator, const QVariantMap &options,
+                                           TSTextDiffInterimResultBlock reportInterimResultBlock)
 {
-    if (algorithm == TSDifferenceOptionLegacy)
-        return VLTextDiffGenerator::differenceGeneratorWithTask(owningTask);
-    if (algorithm != TSDifferenceOptionAdjustedLegacy)
-        return nullptr;
-    auto generator = VLTextDiffGeneratorAdjusted::differenceGeneratorWithTask(owningTask);
-    generator->setTimeoutInterval(options.value(TSDifferenceOptionKeyTimeLimit, 0.0).toDouble());
-    return generator;
-}
-
-std::unique_ptr<VLTextDiffGenerator>
-TSTextDiffGeneratorForDifferenceOptions(const QVariantMap &options, TSCancelableTask *owningTask,
-                                        VLTextDiffGenerator::ReportInterimResultBlock reportInterimResultBlock)
-{
-    auto generator = generatorForAlgorithm(TSDifferenceOptionsDiffingAlgorithm(options), options, owningTask);
-    if (!generator)
-        return nullptr;
     generator->setWhitespaceHandling(options.value(TSDifferenceOptionKeyIgnoreWhitespace).toBool() ? 2 : 0);
     if (options.value(TSDifferenceOptionKeyDiffingReportsInterim).toBool())
         generator->setReportInterimResultBlock(std::move(reportInterimResultBlock));
-    return generator;
+    return [generator = std::shared_ptr<Generator>(std::move(generator))](const QString &stringA, const QString &stringB) {
+        return generator->differencesBetweenString(stringA, stringB);
+    };
+}
+
+TSTextDiffComparison TSTextDiffComparisonForDifferenceOptions(const QVariantMap &options, TSCancelableTask *owningTask,
+                                                              TSTextDiffInterimResultBlock reportInterimResultBlock)
+{
+    const QString algorithm = TSDifferenceOptionsDiffingAlgorithm(options);
+    if (algorithm == TSDifferenceOptionAdjustedLegacy) {
+        auto generator = VLTextDiffGeneratorAdjusted::differenceGeneratorWithTask(owningTask);
+        generator->setTimeoutInterval(options.value(TSDifferenceOptionKeyTimeLimit, 0.0).toDouble());
+        return comparisonWith(std::move(generator), options, std::move(reportInterimResultBlock));
+    }
+    if (algorithm == TSDifferenceOptionLegacy)
+        return comparisonWith(VLTextDiffGenerator::differenceGeneratorWithTask(owningTask), options,
+                              std::move(reportInterimResultBlock));
+    if (algorithm == TSDifferenceOptionBasicLines)
+        return comparisonWith(VLTextDiffGeneratorBasicLines::differenceGeneratorWithTask(owningTask), options,
+                              std::move(reportInterimResultBlock));
+    return {};
 }

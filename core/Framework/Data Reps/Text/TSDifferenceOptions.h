@@ -1,11 +1,12 @@
 #pragma once
 
-#include "VLTextDiffGenerator.h"
+#include "VLTextDiffResult.h"
 
 #include <QString>
 #include <QVariantMap>
 
-#include <memory>
+#include <functional>
+#include <optional>
 
 class TSCancelableTask;
 
@@ -29,9 +30,14 @@ inline const QString TSDifferenceOptionKeyDiffingReportsInterim = QStringLiteral
 // The generator name the options ask for.
 QString TSDifferenceOptionsDiffingAlgorithm(const QVariantMap &options);
 
-// A generator for one comparison, owned by the task and set up as the options
-// say; the interim block is installed only when they ask for interim
-// results. Null for an algorithm name without a generator here.
-std::unique_ptr<VLTextDiffGenerator>
-TSTextDiffGeneratorForDifferenceOptions(const QVariantMap &options, TSCancelableTask *owningTask,
-                                        VLTextDiffGenerator::ReportInterimResultBlock reportInterimResultBlock);
+// One comparison of two whole texts, run once on the caller's thread: the
+// generator's result, or nothing when its owning task was cancelled.
+using TSTextDiffComparison = std::function<std::optional<VLTextDiffResult>(const QString &stringA, const QString &stringB)>;
+using TSTextDiffInterimResultBlock = std::function<void(const VLTextDiffResult &)>;
+
+// A comparison by the generator that the options name, owned by the task
+// (which must outlive it) and set up as the options say; the interim block
+// is handed to the generator only when they ask for interim results. An
+// empty function when the options name no known algorithm.
+TSTextDiffComparison TSTextDiffComparisonForDifferenceOptions(const QVariantMap &options, TSCancelableTask *owningTask,
+                                                              TSTextDiffInterimResultBlock reportInterimResultBlock);

@@ -1,67 +1,86 @@
 #include "TSDifferenceOptions.h"
 
 #include "TSCancelableTask.h"
-#include "VLTextDiffGeneratorAdjusted.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
-class NeverCancelledTask : public TSCancelableTask
+class FixedTask : public TSCancelableTask
 {
 public:
+    explicit FixedTask(bool cancelled) : m_cancelled(cancelled) {}
     void cancel() override {}
-    bool isCancelled() const override { return false; }
+    bool isCancelled() const override { return m_cancelled; }
+
+private:
+    bool m_cancelled;
 };
+
+bool hasInsertOrDelete(const VLTextDiffList &diffs)
+{
+    return std::ranges::any_of(diffs, [](const VLTextDiff &diff) { return diff.type() != VLTextDiffTypeEqual; });
+}
+
+const QString kStringA = QStringLiteral("one\nsome words here\nthree\n");
+const QString kStringB = QStringLiteral("one\nsome other words here\nthree\n");
 
 } // namespace
 
-TEST(TSDifferenceOptions, EmptyOptionsGiveTheAdjustedGeneratorWithoutLimitOrInterimCountingWhitespace)
+TEST(TSDifferenceOptions, AbsentAlgorithmMeansAdjustedLegacy)
 {
-    NeverCancelledTask task;
-    const auto generator = TSTextDiffGeneratorForDifferenceOptions({}, &task, [](const VLTextDiffResult &) {});
-    ASSERT_TRUE(generator);
-    const auto *adjusted = dynamic_cast<VLTextDiffGeneratorAdjusted *>(generator.get());
-    ASSERT_TRUE(adjusted);
-    EXPECT_EQ(adjusted->timeoutInterval(), 0);
-    EXPECT_EQ(generator->whitespaceHandling(), 0u);
-    EXPECT_FALSE(generator->reportInterimResultBlock());
-    EXPECT_EQ(generator->task(), &task);
     EXPECT_EQ(TSDifferenceOptionsDiffingAlgorithm({}), "adjustedLegacy");
+    EXPECT_EQ(TSDifferenceOptionsDiffingAlgorithm({{TSDifferenceOptionKeyDiffingAlgorithm, "legacy"}}), "legacy");
 }
 
+// Which generator ran shows in its result: basic lines has no word pass, and
+// only the adjusted generator gives up refining words when its time limit
+// has passed.
 TEST(TSDifferenceOptions, TheAlgorithmNamePicksTheGenerator)
 {
+    const double passedAtOnce = 1e-9;
     const struct {
-        const char *algorithm;
+        const char *name;
+        QVariantMap options;
         bool made;
-        bool adjusted;
+        bool wordsRefined;
     } rows[] = {
-        {"legacy", true, false},
-        {"adjustedLegacy", true, true},
-        {"basicLines", false, false},
-        {"patience", false, false},
+        {"absent", {}, true, true},
+        {"absent, limit passed", {{TSDifferenceOptionKeyTimeLimit, passedAtOnce}}, true, false},
+        {"adjusted legacy, limit passed",
+         {{TSDifferenceOptionKeyDiffingAlgorithm, "adjustedLegacy"}, {TSDifferenceOptionKeyTimeLimit, passedAtOnce}},
+         true, false},
+        {"legacy, limit passed",
+         {{TSDifferenceOptionKeyDiffingAlgorithm, "legacy"}, {TSDifferenceOptionKeyTimeLimit, passedAtOnce}}, true, true},
+        {"basic lines", {{TSDifferenceOptionKeyDiffingAlgorithm, "basicLines"}}, true, false},
+        {"unknown", {{TSDifferenceOptionKeyDiffingAlgorithm, "patience"}}, false, false},
     };
     for (const auto &row : rows) {
-        SCOPED_TRACE(row.algorithm);
-        const QVariantMap options{{TSDifferenceOptionKeyDiffingAlgorithm, QString::fromLatin1(row.algorithm)}};
-        const auto generator = TSTextDiffGeneratorForDifferenceOptions(options, nullptr, {});
-        EXPECT_EQ(bool(generator), row.made);
-        EXPECT_EQ(dynamic_cast<VLTextDiffGeneratorAdjusted *>(generator.get()) != nullptr, row.adjusted);
+        SCOPED_TRACE(row.name);
+        const TSTextDiffComparison comparison = TSTextDiffComparisonForDifferenceOptions(row.options, nullptr, {});
+        ASSERT_EQ(bool(comparison), row.made);
+        if (!comparison)
+            continue;
+        const std::optional<VLTextDiffResult> result = comparison(kStringA, kStringB);
+        ASSERT_TRUE(result);
+        EXPECT_NE(result->wordDiffs() == result->lineDiffs(), row.wordsRefined);
     }
 }
 
-TEST(TSDifferenceOptions, WhitespaceAndTimeLimitReachTheGenerator)
+TEST(TSDifferenceOptions, IgnoringWhitespaceReachesEveryGenerator)
 {
-    const QVariantMap options{{TSDifferenceOptionKeyIgnoreWhitespace, true}, {TSDifferenceOptionKeyTimeLimit, 30}};
-    const auto generator = TSTextDiffGeneratorForDifferenceOptions(options, nullptr, {});
-    ASSERT_TRUE(generator);
-    EXPECT_EQ(generator->whitespaceHandling(), 2u);
-    EXPECT_EQ(static_cast<VLTextDiffGeneratorAdjusted &>(*generator).timeoutInterval(), 30);
-
-    const QVariantMap legacy{{TSDifferenceOptionKeyDiffingAlgorithm, TSDifferenceOptionLegacy},
-                             {TSDifferenceOptionKeyIgnoreWhitespace, false}};
-    EXPECT_EQ(TSTextDiffGeneratorForDifferenceOptions(legacy, nullptr, {})->whitespaceHandling(), 0u);
+    for (const char *algorithm : {"legacy", "adjustedLegacy", "basicLines"}) {
+        for (const bool ignore : {false, true}) {
+            SCOPED_TRACE(std::string(algorithm) + (ignore ? ", ignoring" : ", counting"));
+            const QVariantMap options{{TSDifferenceOptionKeyDiffingAlgorithm, algorithm},
+                                      {TSDifferenceOptionKeyIgnoreWhitespace, ignore}};
+            const auto result = TSTextDiffComparisonForDifferenceOptions(options, nullptr, {})("a  \nb\n", "a\nb\n");
+            ASSERT_TRUE(result);
+            EXPECT_EQ(hasInsertOrDelete(result->lineDiffs()), !ignore);
+        }
+    }
 }
 
 TEST(TSDifferenceOptions, InterimResultsAreReportedOnlyWhenAskedFor)
@@ -75,16 +94,28 @@ TEST(TSDifferenceOptions, InterimResultsAreReportedOnlyWhenAskedFor)
         {"false", {{TSDifferenceOptionKeyDiffingReportsInterim, false}}, 0},
         {"true", {{TSDifferenceOptionKeyDiffingReportsInterim, true}}, 1},
         {"true with legacy",
-         {{TSDifferenceOptionKeyDiffingReportsInterim, true}, {TSDifferenceOptionKeyDiffingAlgorithm, TSDifferenceOptionLegacy}},
-         1},
+         {{TSDifferenceOptionKeyDiffingReportsInterim, true}, {TSDifferenceOptionKeyDiffingAlgorithm, "legacy"}}, 1},
+        {"true with basic lines, which has no interim stage",
+         {{TSDifferenceOptionKeyDiffingReportsInterim, true}, {TSDifferenceOptionKeyDiffingAlgorithm, "basicLines"}}, 0},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         int reports = 0;
-        const auto generator =
-            TSTextDiffGeneratorForDifferenceOptions(row.options, nullptr, [&](const VLTextDiffResult &) { ++reports; });
-        ASSERT_TRUE(generator);
-        ASSERT_TRUE(generator->differencesBetweenString("one\ntwo\nthree\n", "one\n2\nthree\n"));
+        const auto comparison =
+            TSTextDiffComparisonForDifferenceOptions(row.options, nullptr, [&](const VLTextDiffResult &) { ++reports; });
+        ASSERT_TRUE(comparison(kStringA, kStringB));
         EXPECT_EQ(reports, row.reports);
+    }
+}
+
+TEST(TSDifferenceOptions, TheOwningTaskReachesEveryGenerator)
+{
+    for (const char *algorithm : {"legacy", "adjustedLegacy", "basicLines"}) {
+        SCOPED_TRACE(algorithm);
+        const QVariantMap options{{TSDifferenceOptionKeyDiffingAlgorithm, algorithm}};
+        FixedTask cancelled(true);
+        EXPECT_FALSE(TSTextDiffComparisonForDifferenceOptions(options, &cancelled, {})(kStringA, kStringB));
+        FixedTask running(false);
+        EXPECT_TRUE(TSTextDiffComparisonForDifferenceOptions(options, &running, {})(kStringA, kStringB));
     }
 }

@@ -1,0 +1,158 @@
+#include "TSChunkedFileHash.h"
+
+#include "TSActivityCounter.h"
+#include "TSActivityManager.h"
+#include "TSNonCryptoHashValue.h"
+#include "TSRolePool.h"
+
+#include <QDebug>
+#include <QThread>
+
+#include <vector>
+
+static TSRolePool &readPool()
+{
+    static TSRolePool pool(QStringLiteral("TSChunkedFileHash.readQueue"),
+                           TSActivityManager::machineBasedConcurrencyMultiplierForIOBoundActivities());
+    return pool;
+}
+
+static TSRolePool &chunkPool()
+{
+    static TSRolePool pool(QStringLiteral("BernsteinHashContextWorkQueue"), QThread::idealThreadCount());
+    return pool;
+}
+
+static int readSlotsPerFile()
+{
+    return TSActivityManager::machineBasedConcurrencyMultiplierForIOBoundActivities();
+}
+
+static qint64 chunkLength(quint64 fileSize, qint64 index)
+{
+    const quint64 offset = quint64(index) * BernsteinHashListObjectContext::ChunkSize;
+    return qint64(qMin<quint64>(BernsteinHashListObjectContext::ChunkSize, fileSize - offset));
+}
+
+// A file that ends before its reported size changed while it was read; its
+// hash would stand for content that never existed as a whole.
+static PLError shrunkFileError()
+{
+    return PLError(TSDispatchIOErrorDomain, 0,
+                   {{PLError::LocalizedDescriptionKey, QStringLiteral("The file changed while it was read.")}});
+}
+
+void TSChunkedFileHash::start(const QUrl &url, CompletionHandler completionHandler, AbortQuery shouldAbortQuery)
+{
+    TSActivityCounter::sharedCounter().beginTaskOfType(TSActivityTaskTypeNonCryptoHash);
+    auto hash = std::make_shared<TSChunkedFileHash>(url, std::move(completionHandler), std::move(shouldAbortQuery));
+    TSNonCryptoHashValue::nonCryptoHashValueWorkQueue().start([hash] { hash->open(); });
+}
+
+TSChunkedFileHash::TSChunkedFileHash(const QUrl &url, CompletionHandler completionHandler, AbortQuery shouldAbortQuery)
+    : m_url(url), m_completionHandler(std::move(completionHandler)), m_shouldAbortQuery(std::move(shouldAbortQuery))
+{
+}
+
+void TSChunkedFileHash::open()
+{
+    PLError error;
+    const std::optional<quint64> size = TSReadableFile::sizeOfFile(m_url, &error);
+    if (!size)
+        return complete(0, error);
+    if (*size == 0)
+        return complete(BernsteinHashListObjectContext::foldedChunkHashes({}), PLError());
+    m_file = TSReadableFile::open(m_url, &error);
+    if (!m_file->isOpen()) {
+        qCritical().noquote() << "Error: could not create io channel for hashing";
+        return complete(0, error);
+    }
+    m_size = *size;
+    m_context = std::make_unique<BernsteinHashListObjectContext>(m_size);
+
+    std::unique_lock lock(m_mutex);
+    if (issueReadsLocked()) {
+        lock.unlock();
+        finish();
+    }
+}
+
+bool TSChunkedFileHash::issueReadsLocked()
+{
+    while (!m_aborted && m_error.isNull() && m_readsInFlight < readSlotsPerFile() && m_nextChunk < m_context->count()) {
+        if (m_shouldAbortQuery && m_shouldAbortQuery()) {
+            m_aborted = true;
+            break;
+        }
+        const qint64 index = m_nextChunk++;
+        ++m_readsInFlight;
+        readPool().start([self = shared_from_this(), index] { self->readChunk(index); });
+    }
+    return m_readsInFlight == 0;
+}
+
+void TSChunkedFileHash::readChunk(qint64 index)
+{
+    const qint64 length = chunkLength(m_size, index);
+    auto buffer = std::make_shared<std::vector<char>>(size_t(length));
+    PLError error;
+    const qint64 count = m_file->read(index * BernsteinHashListObjectContext::ChunkSize, buffer->data(), length, &error);
+    if (count < 0)
+        return chunkDidFinish(error);
+    if (count < length)
+        return chunkDidFinish(shrunkFileError());
+    chunkPool().start([self = shared_from_this(), index, buffer]() mutable {
+        self->m_context->setChunkHash(index, BernsteinHashListObjectContext::chunkHash(buffer->data(), qint64(buffer->size())));
+        buffer.reset();
+        self->chunkDidFinish(PLError());
+    });
+}
+
+void TSChunkedFileHash::chunkDidFinish(const PLError &error)
+{
+    std::unique_lock lock(m_mutex);
+    --m_readsInFlight;
+    if (!error.isNull() && m_error.isNull()) {
+        qCritical().noquote() << QStringLiteral("Error: %1 %2").arg(error.code()).arg(m_url.toString());
+        m_error = error;
+    }
+    if (!issueReadsLocked())
+        return;
+    lock.unlock();
+    TSNonCryptoHashValue::nonCryptoHashValueWorkQueue().start([self = shared_from_this()] { self->finish(); });
+}
+
+void TSChunkedFileHash::finish()
+{
+    m_file.reset();
+    // Every read has finished (the caller saw none in flight), so the fields are settled.
+    if (!m_error.isNull())
+        return complete(0, m_error);
+    if (m_aborted)
+        return complete(0, PLError(TSDispatchIOErrorDomain, 0));
+    complete(m_context->digest(), PLError());
+}
+
+void TSChunkedFileHash::complete(quint64 hash, const PLError &error)
+{
+    TSActivityCounter::sharedCounter().endTaskOfType(TSActivityTaskTypeNonCryptoHash);
+    m_completionHandler(hash, error);
+}
+
+quint64 TSChunkedFileHash::hashSynchronously(const QUrl &url, PLError *error)
+{
+    const TSReadableFile file = TSReadableFile::open(url, error);
+    if (!file.isOpen())
+        return 0;
+    std::vector<char> chunk(size_t(BernsteinHashListObjectContext::ChunkSize));
+    std::vector<quint64> chunkHashes;
+    for (qint64 offset = 0;; offset += BernsteinHashListObjectContext::ChunkSize) {
+        const qint64 length = file.read(offset, chunk.data(), BernsteinHashListObjectContext::ChunkSize, error);
+        if (length < 0)
+            return 0;
+        if (length > 0)
+            chunkHashes.push_back(BernsteinHashListObjectContext::chunkHash(chunk.data(), length));
+        if (length < BernsteinHashListObjectContext::ChunkSize)
+            return BernsteinHashListObjectContext::foldedChunkHashes(chunkHashes);
+    }
+}

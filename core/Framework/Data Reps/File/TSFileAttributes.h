@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// What the folder scan reads of one path, without following a symbolic link
+// at its end. The creation date is the file system's birth time, which not
+// every file system records (then it is null); the inode change time is never
+// taken for it. Reentrant.
+struct TSFileAttributes
+{
+    bool isDirectory = false;
+    bool isSymbolicLink = false;
+    // The current user may read it (for a link, its target).
+    bool isReadable = false;
+    quint64 fileSize = 0;
+    QDateTime creationDate;
+    QDateTime modificationDate;
+
+    // Nothing when the path cannot be examined.
+    static std::optional<TSFileAttributes> read(const QByteArray &nativePath);
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "PLError.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <semaphore>
+#include <shared_mutex>
+
+// The user's folder preference for the large-file limit, in MiB, and its default.
+inline const QString TSFolderScopeHashLargeFileLimitKey = QStringLiteral("TSFolderScopeHashLargeFileLimit");
+inline constexpr qint64 TSFolderScopeHashLargeFileLimitDefault = 30;
+
+// The code of the general domain's error for a request that was stopped.
+inline constexpr qint64 TSUserCancelledErrorCode = 3072;
+
+// Where folder comparisons get the content hash of a file: it remembers every
+// content hash it computed, by the file's path, so that a file is read once
+// however often it is asked for; it limits how many files are hashed at once
+// by size class; it gives files at or above the large-file limit a hash of
+// their size instead of reading them (and says so); and it keeps an ignore
+// list of paths whose invalidation is skipped. Every stored value is the
+// chunked hash of TSNonCryptoHashValue, and nothing but a complete hash of a
+// file is ever stored. One shared instance; every member may be called from
+// any thread.
+class TSFileHashCache
+{
+public:
+    // comparedBySizeOnly: the hash stands for the file's size, not its content.
+    // On an error the hash is 0.
+    using CompletionBlock = std::function<void(quint64 hash, bool comparedBySizeOnly, const PLError &error)>;
+
+    static TSFileHashCache &sharedCache();
+
+    // Takes the large-file limit from the user's settings
+    // (TSFolderScopeHashLargeFileLimitKey) and sizes the slots from the
+    // concurrency multiplier m: 4m files below 1 MiB, 2m below 15 MiB, m below
+    // 30 MiB and m at or above.
+    TSFileHashCache();
+    TSFileHashCache(const TSFileHashCache &) = delete;
+    TSFileHashCache &operator=(const TSFileHashCache &) = delete;
+
+    // The content hash of the file. The completion block is called once: at
+    // once on this thread for a quick hash, a stored value or a failure to read
+    // the size; else after the file was read, on a thread of the hashing pools.
+    // May block the caller until a slot of the file's size class is free;
+    // callers must not run on those pools. A stop flag that is set (null means
+    // never) ends the request with TSUserCancelledErrorCode in the general
+    // domain, whether before or after the file was read.
+    void contentHashForFileURL(const QUrl &url, std::atomic<bool> *stop, CompletionBlock completionBlock);
+
+    // The stored hash, or the file read and hashed on this thread and stored;
+    // 0 and the error when it cannot be read. No quick hash here.
+    quint64 contentHashForFileURL(const QUrl &url, PLError *error = nullptr);
+
+    void resetCache();
+    // Nothing when the URL is on the ignore list. Otherwise forgets the file's
+    // hash, or for a directory every hash at or below it.
+    void invalidateContentHashForFileURL(const QUrl &url, bool isDirectory);
+    // Nothing when the URL is on the ignore list. Otherwise forgets every hash
+    // at or below it except those at or below one of urlsToExclude.
+    void invalidateContentHashForFileURL(const QUrl &url, const QList<QUrl> &urlsToExclude);
+
+    void addToIgnoreList(const QUrl &url);
+    // Removes exactly that URL; listed URLs below it stay.
+    void removeFromIgnoreList(const QUrl &url);
+    // Whether the URL or a folder above it is listed.
+    bool isOnIgnoreList(const QUrl &url) const;
+
+    // The size the file system reports; on failure logs
+    // "Error getting file size for '<url>': <error>" and returns 0.
+    static quint64 fileSizeOfURL(const QUrl &url);
+
+    // In MiB: files of this size or more get the quick hash; 0 or less reads every file.
+    qint64 largeFileSizeLimit() const { return m_largeFileSizeLimit; }
+    void setLargeFileSizeLimit(qint64 limit) { m_largeFileSizeLimit = limit; }
+
+private:
+    using Slots = std::counting_semaphore<>;
+
+    Slots &slotsForSize(quint64 size);
+    std::optional<quint64> storedHash(const QByteArray &path) const;
+    void storeHash(const QByteArray &path, quint64 hash);
+    template <class Predicate>
+    void forgetHashesWhere(const Predicate &predicate);
+
+    std::atomic<qint64> m_largeFileSizeLimit;
+    std::array<std::unique_ptr<Slots>, 4> m_slots;
+
+    mutable std::shared_mutex m_contentHashesMutex;
+    QHash<QByteArray, quint64> m_contentHashes;
+
+    mutable std::mutex m_ignoreListMutex;
+    QSet<QByteArray> m_ignoreList;
+};

@@ -1,0 +1,91 @@
+#include "TSFileSystemItemCache.h"
+
+#include "TSCoreAdditions.h"
+#include "TSFileSystemItemRep.h"
+
+#include <QDebug>
+#include <QThreadPool>
+
+#include <mutex>
+
+// Dropping a compared tree frees every item in it; that happens on a thread
+// of the global pool (it waits for nothing) instead of the caller's.
+template <class Removed>
+static void releaseInBackground(Removed &&removed)
+{
+    auto holder = std::make_shared<std::decay_t<Removed>>(std::forward<Removed>(removed));
+    QThreadPool::globalInstance()->start([holder]() mutable { holder.reset(); });
+}
+
+TSFileSystemItemCache::~TSFileSystemItemCache() = default;
+
+void TSFileSystemItemCache::addFileSystemItemRep(const std::shared_ptr<TSFileSystemItemRep> &item, const QUrl &baseURL)
+{
+    if (!item) {
+        qCritical().noquote() << "Attempted to cache nil file system rep";
+        return;
+    }
+    if (baseURL.isEmpty()) {
+        qCritical().noquote() << "Attempted to cache file system rep with nil baseURL";
+        return;
+    }
+    std::unique_lock lock(m_mutex);
+    Container &container = m_containerCache[TSNativePathOfFileURL(baseURL)];
+    if (item->isRootObject())
+        container.rootObject = item;
+    else
+        container.repCache.insert(TSNativePathOfFileURL(item->url()), item);
+}
+
+std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::cachedFileSystemItemRepForURL(const QUrl &url,
+                                                                                          bool isRootObject,
+                                                                                          const QUrl &baseURL) const
+{
+    if (url.isEmpty() || baseURL.isEmpty())
+        return nullptr;
+    std::shared_lock lock(m_mutex);
+    const auto container = m_containerCache.constFind(TSNativePathOfFileURL(baseURL));
+    if (container == m_containerCache.cend())
+        return nullptr;
+    if (isRootObject)
+        return container->rootObject;
+    return container->repCache.value(TSNativePathOfFileURL(url));
+}
+
+void TSFileSystemItemCache::reset()
+{
+    ContainerCache removed;
+    {
+        std::unique_lock lock(m_mutex);
+        removed.swap(m_containerCache);
+    }
+    releaseInBackground(std::move(removed));
+}
+
+void TSFileSystemItemCache::invalidateFileRepsForURL(const QUrl &url, bool isDirectory)
+{
+    if (url.isEmpty())
+        return;
+    const QByteArray path = TSNativePathOfFileURL(url);
+    std::unique_lock lock(m_mutex);
+    m_containerCache.remove(path);
+    for (Container &container : m_containerCache) {
+        if (!isDirectory) {
+            container.repCache.remove(path);
+            continue;
+        }
+        container.repCache.removeIf([&path](const auto &entry) { return isParentDirectoryOf(path, entry.key()); });
+    }
+}
+
+void TSFileSystemItemCache::clearCacheForFileRepsWithRootObjectURL(const QUrl &url)
+{
+    if (url.isEmpty())
+        return;
+    Container removed;
+    {
+        std::unique_lock lock(m_mutex);
+        removed = m_containerCache.take(TSNativePathOfFileURL(url));
+    }
+    releaseInBackground(std::move(removed));
+}

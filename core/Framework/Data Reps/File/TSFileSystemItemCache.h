@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QUrl>
+
+#include <memory>
+#include <shared_mutex>
+
+class TSFileSystemItemRep;
+
+// Every file-system item representation made so far, grouped by the compared
+// (base) folder it belongs to, so that an item asked for again is the same
+// object with the contents and hashes it already holds. Keys are the paths in
+// the file system's own bytes: two names that differ on disk never share an
+// entry. The one shared instance is TSFileSystemItemRep::cache(); every member
+// may be called from any thread. Changes take effect before the call returns,
+// so no lookup ever finds an item that an earlier invalidation removed.
+class TSFileSystemItemCache
+{
+public:
+    TSFileSystemItemCache() = default;
+    ~TSFileSystemItemCache();
+    TSFileSystemItemCache(const TSFileSystemItemCache &) = delete;
+    TSFileSystemItemCache &operator=(const TSFileSystemItemCache &) = delete;
+
+    // Files the item as its base folder's root item when it is a root object,
+    // else under its URL's path (replacing what was there). A null item or an
+    // empty base URL is logged and ignored.
+    void addFileSystemItemRep(const std::shared_ptr<TSFileSystemItemRep> &item, const QUrl &baseURL);
+
+    // For a root request the base folder's root item (whatever the URL), else
+    // the item filed under the URL's path; null when there is none or an
+    // argument is empty.
+    std::shared_ptr<TSFileSystemItemRep> cachedFileSystemItemRepForURL(const QUrl &url, bool isRootObject,
+                                                                       const QUrl &baseURL) const;
+
+    // Empties the cache. The removed items are released on a background thread.
+    void reset();
+    // Removes the base folder whose path is the URL's; then in every other base
+    // folder, for a directory every item at or below the URL, for a file the
+    // item of that path. Root items of other base folders stay.
+    void invalidateFileRepsForURL(const QUrl &url, bool isDirectory);
+    // Removes the base folder of that path with all its items (released on a background thread).
+    void clearCacheForFileRepsWithRootObjectURL(const QUrl &url);
+
+private:
+    // The items of one base folder.
+    struct Container {
+        std::shared_ptr<TSFileSystemItemRep> rootObject;
+        QHash<QByteArray, std::shared_ptr<TSFileSystemItemRep>> repCache;
+    };
+    using ContainerCache = QHash<QByteArray, Container>;
+
+    mutable std::shared_mutex m_mutex;
+    ContainerCache m_containerCache;
+};

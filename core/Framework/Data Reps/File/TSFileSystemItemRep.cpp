@@ -1,0 +1,497 @@
+#include "TSFileSystemItemRep.h"
+
+#include "TSAbstractOperation.h"
+#include "TSCoreAdditions.h"
+#include "TSDataType.h"
+#include "TSFileAttributes.h"
+#include "TSFileHashCache.h"
+#include "TSFileSystemItemCache.h"
+#include "TSFileSystemItemNotificationCenter.h"
+#include "TSFolderScanDefaults.h"
+#include "TSIgnoredNameRegex.h"
+#include "VLObjectAdditions.h"
+#include "VLRange.h"
+#include "VLStringAdditions.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+
+namespace {
+
+// The class-wide scan settings, read from the user's settings on first use.
+struct ScanSettings {
+    ScanSettings();
+
+    std::mutex mutex;
+    bool scanHiddenFiles = false;
+    QStringList ignoredNames;
+    QList<std::shared_ptr<const TSIgnoredNameRegex>> ignoredNamesRegexes;
+};
+
+} // namespace
+
+static QList<std::shared_ptr<const TSIgnoredNameRegex>> constructIgnoredNameRegexes(const QStringList &ignoredNames)
+{
+    QList<std::shared_ptr<const TSIgnoredNameRegex>> regexes;
+    for (const QString &pattern : ignoredNames) {
+        PLError error;
+        if (auto regex = TSIgnoredNameRegex::compile(pattern, &error)) {
+            regexes.append(std::move(regex));
+            continue;
+        }
+        qCritical().noquote() << QStringLiteral("Could not construct name regex from '%1': %2")
+                                     .arg(pattern, error.localizedDescription());
+    }
+    return regexes;
+}
+
+ScanSettings::ScanSettings()
+    : scanHiddenFiles(TSFolderScanUserDefault(TSFileSystemItemRepScanHiddenFilesKey, false).toBool()),
+      ignoredNames(TSFolderScanUserDefault(TSFileSystemItemRepScanIgnoredFileNamesKey, QStringList()).toStringList()),
+      ignoredNamesRegexes(constructIgnoredNameRegexes(ignoredNames))
+{
+}
+
+static ScanSettings &scanSettings()
+{
+    static ScanSettings settings;
+    return settings;
+}
+
+// Hashes and listings made under other settings, and hashes kept while their
+// files were ignored (the ignore list suppresses their invalidation), must not
+// outlive a change of the settings.
+static void resetCachesAfterScanSettingsChange()
+{
+    TSFileSystemItemRep::resetFileRepCache();
+    TSFileHashCache::sharedCache().resetCache();
+}
+
+static QByteArray lastPathComponent(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+static QByteArray parentPath(const QByteArray &path)
+{
+    return path.left(path.lastIndexOf('/'));
+}
+
+static QByteArray childPath(const QByteArray &folder, const char *name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+static QString precomposed(const QByteArray &nativeText)
+{
+    return QFile::decodeName(nativeText).normalized(QString::NormalizationForm_C);
+}
+
+static QString relativePathOf(const QByteArray &path, const QByteArray &basePath)
+{
+    const QString relativePath = precomposed(path.startsWith(basePath) ? path.mid(basePath.size()) : path);
+    return relativePath.isEmpty() ? QStringLiteral(".") : relativePath;
+}
+
+static bool matchesIgnoredName(const QString &relativePath,
+                               const QList<std::shared_ptr<const TSIgnoredNameRegex>> &regexes)
+{
+    for (const auto &regex : regexes) {
+        PLError error;
+        if (regex->isFoundIn(relativePath, &error))
+            return true;
+        // A pattern that cannot decide (out of time) skips nothing: showing an
+        // entry too many is better than hiding one.
+        if (!error.isNull())
+            qCritical().noquote() << QStringLiteral("Could not match name regex '%1' against '%2': %3")
+                                         .arg(regex->pattern(), relativePath, error.localizedDescription());
+    }
+    return false;
+}
+
+struct DirectoryCloser {
+    void operator()(DIR *directory) const { ::closedir(directory); }
+};
+
+static QString dateDescription(const QDateTime &date)
+{
+    if (!date.isValid())
+        return QStringLiteral("(null)");
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));
+}
+
+QString NSStringFromFileSystemItemRepHashGranularity(FileSystemItemRepHashGranularity granularity)
+{
+    switch (granularity) {
+    case FileSystemItemRepHashGranularityUnknown:
+        return QStringLiteral("Unknown");
+    case FileSystemItemRepHashGranularityBasic:
+        return QStringLiteral("Basic");
+    case FileSystemItemRepHashGranularityIncludesDirectoryContent:
+        return QStringLiteral("IncludesDirectoryContent");
+    case FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent:
+        return QStringLiteral("IncludesFileAndDirectoryContent");
+    default:
+        return QString();
+    }
+}
+
+bool TSFileSystemItemRep::scanHiddenFiles()
+{
+    ScanSettings &settings = scanSettings();
+    std::lock_guard lock(settings.mutex);
+    return settings.scanHiddenFiles;
+}
+
+void TSFileSystemItemRep::setScanHiddenFiles(bool scanHiddenFiles)
+{
+    ScanSettings &settings = scanSettings();
+    {
+        std::lock_guard lock(settings.mutex);
+        if (settings.scanHiddenFiles == scanHiddenFiles)
+            return;
+        settings.scanHiddenFiles = scanHiddenFiles;
+    }
+    resetCachesAfterScanSettingsChange();
+}
+
+QStringList TSFileSystemItemRep::ignoredNames()
+{
+    ScanSettings &settings = scanSettings();
+    std::lock_guard lock(settings.mutex);
+    return settings.ignoredNames;
+}
+
+void TSFileSystemItemRep::setIgnoredNames(const QStringList &ignoredNames)
+{
+    ScanSettings &settings = scanSettings();
+    auto regexes = constructIgnoredNameRegexes(ignoredNames);
+    {
+        std::lock_guard lock(settings.mutex);
+        if (settings.ignoredNames == ignoredNames)
+            return;
+        settings.ignoredNames = ignoredNames;
+        settings.ignoredNamesRegexes = std::move(regexes);
+    }
+    resetCachesAfterScanSettingsChange();
+}
+
+QList<std::shared_ptr<const TSIgnoredNameRegex>> TSFileSystemItemRep::ignoredNamesRegexes()
+{
+    ScanSettings &settings = scanSettings();
+    std::lock_guard lock(settings.mutex);
+    return settings.ignoredNamesRegexes;
+}
+
+void TSFileSystemItemRep::setIgnoredNamesRegexes(const QList<std::shared_ptr<const TSIgnoredNameRegex>> &regexes)
+{
+    ScanSettings &settings = scanSettings();
+    std::lock_guard lock(settings.mutex);
+    settings.ignoredNamesRegexes = regexes;
+}
+
+TSFileSystemItemCache &TSFileSystemItemRep::cache()
+{
+    static TSFileSystemItemCache cache;
+    return cache;
+}
+
+void TSFileSystemItemRep::invalidateCachedFileRepsForURL(const QUrl &url, bool isDirectory)
+{
+    cache().invalidateFileRepsForURL(url, isDirectory);
+}
+
+void TSFileSystemItemRep::clearCacheForFileRepsWithRootObjectURL(const QUrl &url)
+{
+    cache().clearCacheForFileRepsWithRootObjectURL(url);
+}
+
+void TSFileSystemItemRep::resetFileRepCache()
+{
+    cache().reset();
+}
+
+TSFileSystemItemNotificationCenter &TSFileSystemItemRep::fileSystemItemNotificationCenter()
+{
+    static TSFileSystemItemNotificationCenter center;
+    return center;
+}
+
+std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::itemRepWithURL(const QUrl &url, const QUrl &baseURL,
+                                                                         bool followSymlink, bool rootObject)
+{
+    if (auto cached = cache().cachedFileSystemItemRepForURL(url, rootObject, baseURL))
+        return cached;
+    return makeWithURL(url, baseURL, followSymlink, rootObject);
+}
+
+std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::makeWithURL(const QUrl &url, const QUrl &baseURL,
+                                                                      bool followSymlink, bool rootObject)
+{
+    if (url.isEmpty())
+        return nullptr;
+    std::shared_ptr<TSFileSystemItemRep> item(new TSFileSystemItemRep);
+    item->readFromFileSystem(url, baseURL, followSymlink, rootObject);
+    const QUrl originalURL = TSFileURLWithNativePath(TSNativePathOfFileURL(url));
+    if (item->m_url != originalURL) {
+        const QVariantMap userInfo = {{TSFileSystemItemBaseURLKey, baseURL},
+                                      {TSFileSystemItemOriginalURLKey, originalURL},
+                                      {TSFileSystemItemResolvedURLKey, item->m_url},
+                                      {TSFileSystemItemIsDirectoryKey, item->m_isDirectory}};
+        fileSystemItemNotificationCenter().postNotificationName(TSFileSystemItemDidResolveSymbolicLink, item, userInfo);
+    }
+    cache().addFileSystemItemRep(item, baseURL);
+    return item;
+}
+
+// A symbolic link is followed only to a file of the same name in another
+// folder; the item then stands for that file. Its relative path stays the
+// link's, which is where it sits in the compared tree.
+void TSFileSystemItemRep::readFromFileSystem(const QUrl &url, const QUrl &baseURL, bool followSymlink, bool rootObject)
+{
+    m_baseURL = baseURL;
+    m_shouldFollowSymlink = followSymlink;
+    m_rootObject = rootObject;
+    QByteArray path = TSNativePathOfFileURL(url);
+    m_relativePath = relativePathOf(path, TSNativePathOfFileURL(baseURL));
+
+    std::optional<TSFileAttributes> attributes = TSFileAttributes::read(path);
+    m_isSymbolicLink = attributes && attributes->isSymbolicLink;
+    if (followSymlink && m_isSymbolicLink) {
+        const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.constData(), nullptr), &std::free);
+        const QByteArray resolvedPath = resolved ? QByteArray(resolved.get()) : QByteArray();
+        const std::optional<TSFileAttributes> resolvedAttributes =
+            resolved ? TSFileAttributes::read(resolvedPath) : std::nullopt;
+        const bool resolvedIsDirectory = resolvedAttributes && resolvedAttributes->isDirectory;
+        if (resolved && !resolvedIsDirectory && lastPathComponent(resolvedPath) == lastPathComponent(path)
+            && parentPath(resolvedPath) != parentPath(path)) {
+            path = resolvedPath;
+            attributes = resolvedAttributes;
+            m_isSymbolicLink = false;
+        }
+    }
+
+    m_url = TSFileURLWithNativePath(path);
+    m_fileName = precomposed(lastPathComponent(path));
+    if (attributes) {
+        m_contentCreationDate = attributes->creationDate;
+        m_contentModificationDate = attributes->modificationDate;
+        m_isDirectory = attributes->isDirectory;
+        m_isReadable = attributes->isReadable;
+        if (!m_isDirectory)
+            m_fileSize = attributes->fileSize;
+    }
+    m_filePackage = rootObject && filePackageCheck(m_url);
+    m_hash = TSBytesHash(path) ^ (m_isDirectory ? 4 : 0) ^ (rootObject ? 1 : 0);
+}
+
+bool TSFileSystemItemRep::filePackageCheck(const QUrl &url)
+{
+    const QStringList components = url.path().split(QLatin1Char('/'));
+    return std::any_of(components.cbegin(), components.cend(), [](const QString &component) {
+        return component.size() > 4 && component.endsWith(QLatin1String(".app"), Qt::CaseInsensitive);
+    });
+}
+
+std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::copy() const
+{
+    std::shared_ptr<TSFileSystemItemRep> item(new TSFileSystemItemRep);
+    item->m_baseURL = m_baseURL;
+    item->m_url = m_url;
+    item->m_relativePath = m_relativePath;
+    item->m_fileName = m_fileName;
+    item->m_contentCreationDate = m_contentCreationDate;
+    item->m_contentModificationDate = m_contentModificationDate;
+    item->m_hash = m_hash;
+    item->m_isAlias = m_isAlias;
+    item->m_isSymbolicLink = m_isSymbolicLink;
+    item->m_isReadable = m_isReadable;
+    item->m_shouldFollowSymlink = m_shouldFollowSymlink;
+    item->m_isDirectory = m_isDirectory;
+    item->m_isPackage = m_isPackage;
+    item->m_rootObject = m_rootObject;
+    item->m_filePackage = m_filePackage;
+    item->m_compositeHash = m_compositeHash.load();
+    item->m_contentOnlyHash = m_contentOnlyHash.load();
+    item->m_fileSize = m_fileSize.load();
+    item->m_granularity = m_granularity.load();
+    item->m_numberOfIgnoredContentItems = m_numberOfIgnoredContentItems.load();
+    item->m_contentComparedBySizeOnly = m_contentComparedBySizeOnly.load();
+    if (const std::optional<Contents> children = contents()) {
+        Contents copies;
+        for (const auto &child : *children)
+            copies.append(child->copy());
+        item->setContents(copies);
+    }
+    return item;
+}
+
+QString TSFileSystemItemRep::representedDataType() const
+{
+    return TSDataTypeTSFileSystemItemRep;
+}
+
+void TSFileSystemItemRep::calculateContents(FileSystemItemRepHashGranularity granularity)
+{
+    if (!m_isDirectory) {
+        setContents(std::nullopt);
+        return;
+    }
+    if (const std::optional<Contents> children = contents()) {
+        for (const auto &child : *children)
+            child->calculateContents(granularity);
+        return;
+    }
+    quint64 ignoredCount = 0;
+    setContents(recreateDirectoryContentsForGranularity(granularity, &ignoredCount));
+    m_numberOfIgnoredContentItems = ignoredCount;
+}
+
+TSFileSystemItemRep::Contents
+TSFileSystemItemRep::recreateDirectoryContentsForGranularity(FileSystemItemRepHashGranularity granularity,
+                                                            quint64 *numberOfIgnoredContentItems)
+{
+    const QByteArray path = TSNativePathOfFileURL(m_url);
+    const QByteArray basePath = TSNativePathOfFileURL(m_baseURL);
+    const bool scansHiddenFiles = scanHiddenFiles();
+    const auto regexes = ignoredNamesRegexes();
+    TSFileHashCache &hashCache = TSFileHashCache::sharedCache();
+
+    Contents children;
+    quint64 ignoredCount = 0;
+    const std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(path.constData()));
+    while (const dirent *entry = directory ? ::readdir(directory.get()) : nullptr) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray entryPath = childPath(path, entry->d_name);
+        const QUrl entryURL = TSFileURLWithNativePath(entryPath);
+        if (name.startsWith('.') && !scansHiddenFiles) {
+            hashCache.addToIgnoreList(entryURL);
+            ++ignoredCount;
+            continue;
+        }
+        hashCache.removeFromIgnoreList(entryURL);
+        if (matchesIgnoredName(relativePathOf(entryPath, basePath), regexes)) {
+            hashCache.addToIgnoreList(entryURL);
+            ++ignoredCount;
+            continue;
+        }
+        const auto child = itemRepWithURL(entryURL, m_baseURL, m_shouldFollowSymlink, false);
+        if (granularity > FileSystemItemRepHashGranularityBasic)
+            child->calculateContents(granularity);
+        children.append(child);
+    }
+    if (numberOfIgnoredContentItems)
+        *numberOfIgnoredContentItems = ignoredCount;
+    return children;
+}
+
+std::optional<TSFileSystemItemRep::Contents> TSFileSystemItemRep::contents() const
+{
+    std::lock_guard lock(m_lock);
+    return m_contents;
+}
+
+void TSFileSystemItemRep::setContents(const std::optional<Contents> &contents)
+{
+    std::lock_guard lock(m_lock);
+    m_contents = contents;
+    m_nameSortedContentsAscending.reset();
+}
+
+std::optional<TSFileSystemItemRep::Contents> TSFileSystemItemRep::nameSortedContentsAscending() const
+{
+    std::lock_guard lock(m_lock);
+    if (!m_nameSortedContentsAscending && m_contents) {
+        Contents sorted = *m_contents;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+            return finderCompare(a->fileName(), b->fileName()) < 0;
+        });
+        m_nameSortedContentsAscending = std::move(sorted);
+    }
+    return m_nameSortedContentsAscending;
+}
+
+TSFileSystemItemRep::Contents TSFileSystemItemRep::flatContents() const
+{
+    Contents flat;
+    Contents level = contents().value_or(Contents());
+    while (!level.isEmpty()) {
+        flat.append(level);
+        Contents next;
+        for (const auto &item : std::as_const(level))
+            next.append(item->contents().value_or(Contents()));
+        level = std::move(next);
+    }
+    return flat;
+}
+
+quint64 TSFileSystemItemRep::totalIgnoredContentItemsCount() const
+{
+    quint64 count = m_numberOfIgnoredContentItems;
+    for (const auto &item : flatContents())
+        count += item->numberOfIgnoredContentItems();
+    return count;
+}
+
+quint8 TSFileSystemItemRep::compareWithFileSystemItemRep(const TSFileSystemItemRep *other) const
+{
+    if (!other)
+        return 0;
+    quint8 flags = 0;
+    if (m_fileName != other->m_fileName)
+        flags |= TSFileSystemItemDifferenceFileName;
+    if (m_contentModificationDate != other->m_contentModificationDate)
+        flags |= TSFileSystemItemDifferenceModificationDate;
+    if (fileSize() != other->fileSize())
+        flags |= TSFileSystemItemDifferenceFileSize;
+    if (contentOnlyHash() != other->contentOnlyHash())
+        flags |= TSFileSystemItemDifferenceContent;
+    if (m_contentModificationDate > other->m_contentModificationDate)
+        flags |= TSFileSystemItemDifferenceNewer;
+    return flags;
+}
+
+bool TSFileSystemItemRep::isEqual(const TSDataRep *object) const
+{
+    if (object == this)
+        return true;
+    const auto *other = dynamic_cast<const TSFileSystemItemRep *>(object);
+    return other && isEqualToFileSystemRep(*other);
+}
+
+bool TSFileSystemItemRep::isEqualToFileSystemRep(const TSFileSystemItemRep &other) const
+{
+    return m_isDirectory == other.m_isDirectory && m_rootObject == other.m_rootObject && m_url == other.m_url;
+}
+
+QString TSFileSystemItemRep::description() const
+{
+    const QString path = m_relativePath.isEmpty() ? m_baseURL.path() : m_relativePath;
+    return QStringLiteral("<%1: 0x%2 path:'%3', isDir:%4, FileSize:%5, Modified:%6, Granularity:%7, Hash:0x%8 "
+                          "HashForDiffing:0x%9>")
+        .arg(TSClassName(typeid(*this)))
+        .arg(quintptr(this), 0, 16)
+        .arg(path, VLStringFromBOOL(m_isDirectory))
+        .arg(fileSize())
+        .arg(dateDescription(m_contentModificationDate),
+             NSStringFromFileSystemItemRepHashGranularity(granularity()))
+        .arg(m_hash, 0, 16)
+        .arg(calculateMetadataHashForDiffingWithGranularity(granularity()), 0, 16);
+}
+
+QString TSFileSystemItemRep::shortDescription() const
+{
+    const QString path = m_relativePath.isEmpty() ? m_baseURL.path() : m_relativePath;
+    return QStringLiteral("<%1 %2 path:'%3' isDir:%4 FileSize:%5 Granularity:%6 hash:0x%7 hashForDiff:0x%8>")
+        .arg(TSClassName(typeid(*this)), VL_shortLoggingID(this), path, VLStringFromBOOL(m_isDirectory))
+        .arg(fileSize())
+        .arg(NSStringFromFileSystemItemRepHashGranularity(granularity()))
+        .arg(m_hash, 0, 16)
+        .arg(calculateMetadataHashForDiffingWithGranularity(granularity()), 0, 16);
+}

@@ -1,0 +1,277 @@
+#pragma once
+
+#include "PLError.h"
+#include "TSDataRep.h"
+#include "TSHashMixing.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class TSFileSystemItemCache;
+class TSFileSystemItemNotificationCenter;
+class TSIgnoredNameRegex;
+
+// How deep a hash of a folder tree looks.
+using FileSystemItemRepHashGranularity = quint64;
+// Not hashed.
+inline constexpr FileSystemItemRepHashGranularity FileSystemItemRepHashGranularityUnknown = 0;
+// The top-level entries of the compared folder, by their metadata.
+inline constexpr FileSystemItemRepHashGranularity FileSystemItemRepHashGranularityBasic = 1;
+// The whole tree by names and metadata, without reading files.
+inline constexpr FileSystemItemRepHashGranularity FileSystemItemRepHashGranularityIncludesDirectoryContent = 2;
+// The whole tree and the content of every file (dates do not count).
+inline constexpr FileSystemItemRepHashGranularity FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent = 3;
+
+// "Unknown", "Basic", "IncludesDirectoryContent", "IncludesFileAndDirectoryContent";
+// a null string above 3.
+QString NSStringFromFileSystemItemRepHashGranularity(FileSystemItemRepHashGranularity granularity);
+
+// The user's settings of which directory entries the scan takes.
+inline const QString TSFileSystemItemRepScanHiddenFilesKey = QStringLiteral("TSFileSystemItemRepScanHiddenFilesKey");
+inline const QString TSFileSystemItemRepScanIgnoredFileNamesKey = QStringLiteral("TSFileSystemItemRepScanIgnoredFileNamesKey");
+
+// Posted on fileSystemItemNotificationCenter() when an item took the place a
+// symbolic link leads to; the item is the object, and the user-info holds the
+// four keys below (URLs, and the resolved item's directory flag).
+inline const QString TSFileSystemItemDidResolveSymbolicLink = QStringLiteral("TSFileSystemItemResolvedSymbolicLink");
+inline const QString TSFileSystemItemBaseURLKey = QStringLiteral("baseURL");
+inline const QString TSFileSystemItemOriginalURLKey = QStringLiteral("originalURL");
+inline const QString TSFileSystemItemResolvedURLKey = QStringLiteral("resolvedURL");
+inline const QString TSFileSystemItemIsDirectoryKey = QStringLiteral("isDirectory");
+
+// The difference flags of compareWithFileSystemItemRep(); 0x01 is never set.
+inline constexpr quint8 TSFileSystemItemDifferenceFileName = 0x02;
+inline constexpr quint8 TSFileSystemItemDifferenceModificationDate = 0x04;
+inline constexpr quint8 TSFileSystemItemDifferenceFileSize = 0x08;
+inline constexpr quint8 TSFileSystemItemDifferenceContent = 0x10;
+inline constexpr quint8 TSFileSystemItemDifferenceNewer = 0x20;
+
+// One file or folder of a folder comparison, and through contents() the tree
+// below a compared folder. Items are shared: each enters the item cache
+// (cache()) under its base folder when it is made, and itemRepWithURL() looks
+// there first, so a second comparison of a folder reuses the items with the
+// contents and hashes they hold. Held through std::shared_ptr.
+//
+// Hashing gives every item two values at a granularity: the content hash
+// (contentOnlyHash()) and the composite hash (compositeHash()), which adds the
+// item's metadata (relative path, size and, below granularity 3, the
+// modification date). Two items at the same place in two trees count as the
+// same exactly when their composite hashes are equal. A folder's content hash
+// is the sum of the mixed composite hashes of its children, so it depends on
+// every name, size and (at 3) content below it, not on the order of listing,
+// and equal children never cancel. TSHashNotComputed in a hash or in
+// fileSize() means "not computed"; no computed value equals it.
+//
+// Threads: the hash fields, fileSize() and granularity() are atomic and
+// contents() is guarded by the item's lock, because two comparisons may hash
+// the same cached items at once (the values they store are the same). The
+// other fields are set when the item is made; their setters are for the
+// item's maker and copies, not while a hash runs.
+class TSFileSystemItemRep : public TSDataRep, public std::enable_shared_from_this<TSFileSystemItemRep>
+{
+public:
+    using Contents = QList<std::shared_ptr<TSFileSystemItemRep>>;
+    // Receives increments of progress.
+    using ProgressHandler = std::function<void(double)>;
+    // The content hash, or 0 and the error.
+    using CompletionHandler = std::function<void(quint64 hash, const PLError &error)>;
+
+    // Class-wide scan settings, read from the user's settings on first use.
+    // Changing one empties the item cache and the file hash cache, so that no
+    // hash made under the old settings (or kept while an entry was ignored)
+    // survives. Any thread.
+    static bool scanHiddenFiles();
+    static void setScanHiddenFiles(bool scanHiddenFiles);
+    // Case-insensitive ICU patterns; an entry whose path below the compared
+    // folder contains a match is skipped. Patterns that do not compile are
+    // logged and left out of ignoredNamesRegexes().
+    static QStringList ignoredNames();
+    static void setIgnoredNames(const QStringList &ignoredNames);
+    static QList<std::shared_ptr<const TSIgnoredNameRegex>> ignoredNamesRegexes();
+    static void setIgnoredNamesRegexes(const QList<std::shared_ptr<const TSIgnoredNameRegex>> &regexes);
+
+    // The one shared item cache.
+    static TSFileSystemItemCache &cache();
+    static void invalidateCachedFileRepsForURL(const QUrl &url, bool isDirectory);
+    static void clearCacheForFileRepsWithRootObjectURL(const QUrl &url);
+    static void resetFileRepCache();
+    static TSFileSystemItemNotificationCenter &fileSystemItemNotificationCenter();
+
+    // The cached item (for a root request the base folder's root item), else
+    // makeWithURL(). The follow flag is not part of the lookup.
+    static std::shared_ptr<TSFileSystemItemRep> itemRepWithURL(const QUrl &url, const QUrl &baseURL, bool followSymlink,
+                                                               bool rootObject);
+    // A new item read from the file system and entered in the cache (not
+    // cached with an empty base URL); null for an empty URL.
+    static std::shared_ptr<TSFileSystemItemRep> makeWithURL(const QUrl &url, const QUrl &baseURL, bool followSymlink,
+                                                            bool rootObject);
+
+    // Whether a component of the URL's path is longer than 4 characters and
+    // ends in ".app" in any case.
+    static bool filePackageCheck(const QUrl &url);
+
+    // A new item, not cached, with the same fields and a deep copy of the contents.
+    std::shared_ptr<TSFileSystemItemRep> copy() const;
+
+    QString representedDataType() const override;
+
+    // Lists the tree: a file gets no contents; a listed directory has each
+    // child list itself again; otherwise the directory is listed afresh. Below
+    // "Basic" the listing goes one level, else the whole tree.
+    void calculateContents(FileSystemItemRepHashGranularity granularity);
+    // Lists the directory afresh, in the file system's order. Hidden entries
+    // (names beginning with ".") when they are not scanned, and entries
+    // matching an ignored pattern, are skipped, counted and put on the file
+    // hash cache's ignore list; the other entries are taken off it. Errors of
+    // the listing are not reported: what could be read is the result.
+    Contents recreateDirectoryContentsForGranularity(FileSystemItemRepHashGranularity granularity,
+                                                     quint64 *numberOfIgnoredContentItems);
+
+    // Nothing until the item was listed (a file is never listed).
+    std::optional<Contents> contents() const;
+    void setContents(const std::optional<Contents> &contents);
+    // contents() sorted by fileName() in file-browser order, made once per contents.
+    std::optional<Contents> nameSortedContentsAscending() const;
+    // The children, then the grandchildren, and so on, level by level.
+    Contents flatContents() const;
+    quint64 totalIgnoredContentItemsCount() const;
+
+    // TSFileSystemItemDifference flags against the other side's item; 0 without one.
+    quint8 compareWithFileSystemItemRep(const TSFileSystemItemRep *other) const;
+
+    // Hash of the URL (bytes), XOR 4 for a directory, XOR 1 for a root.
+    quint64 hash() const { return m_hash; }
+    bool isEqual(const TSDataRep *object) const;
+    // Equal directory and root flags and equal URLs.
+    bool isEqualToFileSystemRep(const TSFileSystemItemRep &other) const;
+    QString description() const;
+    QString shortDescription() const;
+
+    // Computes the item's hashes at the granularity and calls the completion
+    // handler once. A root, and a directory at 2 or 3, do the work on the
+    // calling thread and call the handler before returning; a file at 3 gets
+    // its content hash from the file hash cache and may be completed on
+    // another thread; an unreadable item or a symbolic link completes at once
+    // with its metadata hash, anything else with 0. Files of a folder are
+    // hashed in parallel, and a root hashes its top-level folders in parallel
+    // on the enumeration pool when it has a free thread, else on the calling
+    // thread, so that no comparison ever waits for another. The calling thread
+    // must not belong to the hashing pools.
+    //
+    // stop: the caller's flag (null means never stopped), which must stay
+    // valid until the completion. Hashing sets it when a child fails; the
+    // caller may set it. A hash that fails or is stopped completes with 0 and
+    // the error (the stop's is TSUserCancelledErrorCode in the general domain)
+    // and stores nothing; only a complete hash is stored and reported.
+    // Progress values are increments and may come from several threads, one
+    // at a time.
+    void calculateHashWithGranularity(FileSystemItemRepHashGranularity granularity, ProgressHandler progressHandler,
+                                      std::atomic<bool> *stop, CompletionHandler completionBlock);
+
+    // The hash of the relative path, XOR the size when computed; for a file
+    // also XOR the modification date's hash when the granularity is not 3 and
+    // the file was modified at least 1 s after its creation (or its creation
+    // date is unknown). Only the path's hash for an unreadable item or a link.
+    quint64 calculateMetadataHashForDiffingWithGranularity(FileSystemItemRepHashGranularity granularity) const;
+
+    // The stored composite hash, or while none is stored the metadata hash at granularity().
+    quint64 compositeHash() const;
+    void setCompositeHash(quint64 hash) { m_compositeHash = hash; }
+    quint64 contentOnlyHash() const { return m_contentOnlyHash; }
+    void setContentOnlyHash(quint64 hash) { m_contentOnlyHash = hash; }
+    // The content hash stands, in part or whole, for file sizes instead of
+    // contents: the file, or one below the folder, was at or above the large-file limit.
+    bool isContentComparedBySizeOnly() const { return m_contentComparedBySizeOnly; }
+    // The granularity of the last hash that completed without error.
+    FileSystemItemRepHashGranularity granularity() const { return m_granularity; }
+    void setGranularity(FileSystemItemRepHashGranularity granularity) { m_granularity = granularity; }
+    // A file's size; a folder's is the sum found by its last hash.
+    quint64 fileSize() const { return m_fileSize; }
+    void setFileSize(quint64 fileSize) { m_fileSize = fileSize; }
+    // Entries skipped by the hidden-file and name rules in the last listing.
+    quint64 numberOfIgnoredContentItems() const { return m_numberOfIgnoredContentItems; }
+
+    const QUrl &baseURL() const { return m_baseURL; }
+    const QUrl &url() const { return m_url; }
+    void setUrl(const QUrl &url) { m_url = url; }
+    // The path below baseURL() in precomposed form ("/docs/a.txt"); "." for the base folder itself.
+    const QString &relativePath() const { return m_relativePath; }
+    // The name in precomposed form (names that are not UTF-8 decoded with QFile::decodeName).
+    const QString &fileName() const { return m_fileName; }
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
+    const QDateTime &contentCreationDate() const { return m_contentCreationDate; }
+    void setContentCreationDate(const QDateTime &date) { m_contentCreationDate = date; }
+    const QDateTime &contentModificationDate() const { return m_contentModificationDate; }
+    void setContentModificationDate(const QDateTime &date) { m_contentModificationDate = date; }
+
+    // Linux has no alias files or packages: both are always false.
+    bool isAlias() const { return m_isAlias; }
+    bool isPackage() const { return m_isPackage; }
+    bool isSymbolicLink() const { return m_isSymbolicLink; }
+    bool isReadable() const { return m_isReadable; }
+    bool isDirectory() const { return m_isDirectory; }
+    bool shouldFollowSymlink() const { return m_shouldFollowSymlink; }
+    bool isRootObject() const { return m_rootObject; }
+    // A root item that is, or lies inside, an application bundle.
+    bool isFilePackage() const { return m_filePackage; }
+
+private:
+    struct HashOutcome;
+    using OutcomeHandler = std::function<void(const HashOutcome &)>;
+
+    TSFileSystemItemRep() = default;
+
+    void readFromFileSystem(const QUrl &url, const QUrl &baseURL, bool followSymlink, bool rootObject);
+    bool isHashedByMetadataOnly() const { return !m_isReadable || m_isAlias || m_isSymbolicLink; }
+
+    void hashItem(FileSystemItemRepHashGranularity granularity, const ProgressHandler &progressHandler,
+                  std::atomic<bool> &stop, const OutcomeHandler &done);
+    void calculateRootObjectHashWithGranularity(FileSystemItemRepHashGranularity granularity,
+                                                const ProgressHandler &progressHandler, std::atomic<bool> &stop,
+                                                const OutcomeHandler &done);
+    void calculateDirectoryHashWithGranularity(FileSystemItemRepHashGranularity granularity,
+                                               const ProgressHandler &progressHandler, std::atomic<bool> &stop,
+                                               const OutcomeHandler &done);
+    void calculateFileHashWithGranularity(FileSystemItemRepHashGranularity granularity, std::atomic<bool> &stop,
+                                          const OutcomeHandler &done);
+    template <class Accumulator>
+    void storeFolderHash(FileSystemItemRepHashGranularity granularity, const Accumulator &accumulator,
+                         const std::atomic<bool> &stop, const OutcomeHandler &done);
+
+    QUrl m_baseURL;
+    QUrl m_url;
+    QString m_relativePath;
+    QString m_fileName;
+    QDateTime m_contentCreationDate;
+    QDateTime m_contentModificationDate;
+    quint64 m_hash = 0;
+    bool m_isAlias = false;
+    bool m_isSymbolicLink = false;
+    bool m_isReadable = false;
+    bool m_shouldFollowSymlink = false;
+    bool m_isDirectory = false;
+    bool m_isPackage = false;
+    bool m_rootObject = false;
+    bool m_filePackage = false;
+
+    std::atomic<quint64> m_compositeHash{TSHashNotComputed};
+    std::atomic<quint64> m_contentOnlyHash{TSHashNotComputed};
+    std::atomic<quint64> m_fileSize{TSHashNotComputed};
+    std::atomic<FileSystemItemRepHashGranularity> m_granularity{FileSystemItemRepHashGranularityUnknown};
+    std::atomic<quint64> m_numberOfIgnoredContentItems{0};
+    std::atomic<bool> m_contentComparedBySizeOnly{false};
+
+    mutable std::mutex m_lock;
+    std::optional<Contents> m_contents;
+    mutable std::optional<Contents> m_nameSortedContentsAscending;
+};

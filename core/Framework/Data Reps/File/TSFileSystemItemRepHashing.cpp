@@ -1,0 +1,343 @@
+// The hash operations of TSFileSystemItemRep: folder trees hashed to a granularity.
+
+#include "TSFileSystemItemRep.h"
+
+#include "TSActivityCounter.h"
+#include "TSFileHashCache.h"
+#include "TSRolePool.h"
+
+#include <condition_variable>
+
+// A folder reports progress every 10 children at granularity 3 (it reads
+// files) and every 100 otherwise.
+static constexpr qsizetype kProgressStepWithFileContent = 10;
+static constexpr qsizetype kProgressStep = 100;
+// The share of a root's progress that its top-level children make up.
+static constexpr double kRootProgressShare = 0.97;
+// Threads that hash top-level folders of roots besides the roots' own threads.
+static constexpr int kEnumerationThreads = 2;
+
+// What a hash hands to the item's parent.
+struct TSFileSystemItemRep::HashOutcome {
+    // What the completion reports: the content hash (0 for an item that was
+    // not hashed at this granularity, the metadata hash for a link).
+    quint64 contentHash = 0;
+    // What the parent adds up.
+    quint64 compositeHash = 0;
+    quint64 fileSize = TSHashNotComputed;
+    bool comparedBySizeOnly = false;
+    PLError error;
+};
+
+namespace {
+
+// The running totals of one folder's hash. Children report from any thread;
+// the folder's thread waits until every child it started has reported.
+class FolderHashAccumulator
+{
+public:
+    void childDidStart()
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_pending;
+    }
+
+    // The first error stops the walk: children not yet started are skipped,
+    // running ones end with a stop.
+    void addChildHash(const PLError &error, quint64 compositeHash, quint64 fileSize, bool comparedBySizeOnly,
+                      std::atomic<bool> &stop)
+    {
+        std::lock_guard lock(m_mutex);
+        if (error.isNull()) {
+            add(compositeHash, fileSize, comparedBySizeOnly);
+            return;
+        }
+        if (m_firstError.isNull())
+            m_firstError = error;
+        stop = true;
+    }
+
+    void addUnhashedChild(const TSFileSystemItemRep &child)
+    {
+        std::lock_guard lock(m_mutex);
+        add(child.compositeHash(), child.fileSize(), child.isContentComparedBySizeOnly());
+    }
+
+    // The child's last touch of the accumulator; its folder may return after it.
+    void childDidFinish()
+    {
+        std::lock_guard lock(m_mutex);
+        --m_pending;
+        m_finished.notify_all();
+    }
+
+    void waitForChildren()
+    {
+        std::unique_lock lock(m_mutex);
+        m_finished.wait(lock, [this] { return m_pending == 0; });
+    }
+
+    // Read after waitForChildren().
+    quint64 sum() const { return m_sum; }
+    quint64 size() const { return m_size; }
+    bool comparedBySizeOnly() const { return m_comparedBySizeOnly; }
+    const PLError &firstError() const { return m_firstError; }
+
+private:
+    void add(quint64 compositeHash, quint64 fileSize, bool comparedBySizeOnly)
+    {
+        m_sum += TSHashMix(compositeHash);
+        if (fileSize != TSHashNotComputed)
+            m_size += fileSize;
+        m_comparedBySizeOnly = m_comparedBySizeOnly || comparedBySizeOnly;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    int m_pending = 0;
+    quint64 m_sum = 0;
+    quint64 m_size = 0;
+    bool m_comparedBySizeOnly = false;
+    PLError m_firstError;
+};
+
+// Passes a top-level child's progress on to its root, scaled to the child's
+// share, and afterwards whatever of the share the child did not report, so
+// that every child contributes exactly its share. Children of one root report
+// from several threads; the root's handler hears them one at a time.
+class RootProgressShare
+{
+public:
+    RootProgressShare(TSFileSystemItemRep::ProgressHandler rootHandler, std::shared_ptr<std::mutex> rootLock,
+                      double share)
+        : m_rootHandler(std::move(rootHandler)), m_rootLock(std::move(rootLock)), m_remaining(share), m_share(share)
+    {
+    }
+
+    void report(double progress)
+    {
+        std::lock_guard lock(*m_rootLock);
+        m_rootHandler(progress * m_share);
+        m_remaining -= progress * m_share;
+    }
+
+    void reportRemainder()
+    {
+        std::lock_guard lock(*m_rootLock);
+        m_rootHandler(m_remaining);
+    }
+
+private:
+    const TSFileSystemItemRep::ProgressHandler m_rootHandler;
+    const std::shared_ptr<std::mutex> m_rootLock;
+    double m_remaining;
+    const double m_share;
+};
+
+} // namespace
+
+static TSRolePool &enumerationPool()
+{
+    static TSRolePool pool(QStringLiteral("TSFileSystemItemRep.enumerationQueue"), kEnumerationThreads);
+    return pool;
+}
+
+static PLError userCancelledError()
+{
+    return PLError(PLError::CocoaDomain, TSUserCancelledErrorCode);
+}
+
+static PLError errorOfStoppedWalk(const PLError &firstError)
+{
+    return firstError.isNull() ? userCancelledError() : firstError;
+}
+
+// A content-based composite: the metadata hash plus the mixed content hash. An
+// empty folder (content 0) keeps its metadata hash.
+static quint64 compositeOf(quint64 metadataHash, quint64 contentHash)
+{
+    return TSHashAvoidingNotComputed(metadataHash + TSHashMix(contentHash));
+}
+
+void TSFileSystemItemRep::calculateHashWithGranularity(FileSystemItemRepHashGranularity granularity,
+                                                       ProgressHandler progressHandler, std::atomic<bool> *stop,
+                                                       CompletionHandler completionBlock)
+{
+    // Without a flag of the caller's, the walk still needs one to stop at a failure.
+    std::shared_ptr<std::atomic<bool>> ownStop;
+    if (!stop) {
+        ownStop = std::make_shared<std::atomic<bool>>(false);
+        stop = ownStop.get();
+    }
+    hashItem(granularity, progressHandler, *stop,
+             [ownStop, completionBlock = std::move(completionBlock)](const HashOutcome &outcome) {
+                 completionBlock(outcome.error.isNull() ? outcome.contentHash : 0, outcome.error);
+             });
+}
+
+void TSFileSystemItemRep::hashItem(FileSystemItemRepHashGranularity granularity,
+                                   const ProgressHandler &progressHandler, std::atomic<bool> &stop,
+                                   const OutcomeHandler &done)
+{
+    const auto self = shared_from_this();
+    const OutcomeHandler finish = [self, granularity, done](const HashOutcome &outcome) {
+        if (outcome.error.isNull())
+            self->m_granularity = granularity;
+        done(outcome);
+    };
+    if (isHashedByMetadataOnly()) {
+        const quint64 metadataHash = calculateMetadataHashForDiffingWithGranularity(granularity);
+        return finish({metadataHash, metadataHash, fileSize(), false, PLError()});
+    }
+    calculateContents(granularity);
+    if (m_rootObject)
+        return calculateRootObjectHashWithGranularity(granularity, progressHandler, stop, finish);
+    if (m_isDirectory && granularity >= FileSystemItemRepHashGranularityIncludesDirectoryContent)
+        return calculateDirectoryHashWithGranularity(granularity, progressHandler, stop, finish);
+    if (!m_isDirectory && granularity == FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent)
+        return calculateFileHashWithGranularity(granularity, stop, finish);
+    // Not hashed at this granularity: the parent takes what is stored, or the
+    // metadata hash at this granularity.
+    m_granularity = granularity;
+    finish({0, compositeHash(), fileSize(), m_contentComparedBySizeOnly, PLError()});
+}
+
+void TSFileSystemItemRep::calculateFileHashWithGranularity(FileSystemItemRepHashGranularity granularity,
+                                                           std::atomic<bool> &stop, const OutcomeHandler &done)
+{
+    const auto self = shared_from_this();
+    auto completion = [self, granularity, &stop, done](quint64 hash, bool comparedBySizeOnly, const PLError &error) {
+        if (!error.isNull())
+            return done({0, 0, self->fileSize(), false, error});
+        if (stop)
+            return done({0, 0, self->fileSize(), false, userCancelledError()});
+        const quint64 composite = compositeOf(self->calculateMetadataHashForDiffingWithGranularity(granularity), hash);
+        self->m_contentOnlyHash = hash;
+        self->m_compositeHash = composite;
+        self->m_contentComparedBySizeOnly = comparedBySizeOnly;
+        done({hash, composite, self->fileSize(), comparedBySizeOnly, PLError()});
+    };
+    TSFileHashCache::sharedCache().contentHashForFileURL(m_url, &stop, std::move(completion));
+}
+
+void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRepHashGranularity granularity,
+                                                                const ProgressHandler &progressHandler,
+                                                                std::atomic<bool> &stop, const OutcomeHandler &done)
+{
+    const Contents children = contents().value_or(Contents());
+    const qsizetype count = children.size();
+    const bool readsFiles = granularity == FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent;
+    const qsizetype progressStep = readsFiles ? kProgressStepWithFileContent : kProgressStep;
+    const auto accumulator = std::make_shared<FolderHashAccumulator>();
+
+    for (qsizetype index = 0; index < count; ++index) {
+        if (index > 0 && index % progressStep == 0 && progressHandler)
+            progressHandler(double(progressStep) / double(count));
+        if (stop)
+            break;
+        const auto &child = children.at(index);
+        if (!readsFiles && !child->isDirectory()) {
+            accumulator->addUnhashedChild(*child);
+            continue;
+        }
+        // Folders are walked on this thread; files report from the hashing
+        // pools, so that the files of a folder are read in parallel.
+        accumulator->childDidStart();
+        child->hashItem(granularity, progressHandler, stop, [accumulator, &stop](const HashOutcome &outcome) {
+            accumulator->addChildHash(outcome.error, outcome.compositeHash, outcome.fileSize,
+                                      outcome.comparedBySizeOnly, stop);
+            accumulator->childDidFinish();
+        });
+    }
+    accumulator->waitForChildren();
+    storeFolderHash(granularity, *accumulator, stop, done);
+}
+
+void TSFileSystemItemRep::calculateRootObjectHashWithGranularity(FileSystemItemRepHashGranularity granularity,
+                                                                 const ProgressHandler &progressHandler,
+                                                                 std::atomic<bool> &stop, const OutcomeHandler &done)
+{
+    const Contents children = contents().value_or(Contents());
+    const double share = children.isEmpty() ? 0 : kRootProgressShare / double(children.size());
+    const auto progressLock = std::make_shared<std::mutex>();
+    const auto accumulator = std::make_shared<FolderHashAccumulator>();
+    TSActivityCounter &activities = TSActivityCounter::sharedCounter();
+
+    for (const auto &child : children) {
+        if (stop)
+            break;
+        activities.beginTaskOfType(TSActivityTaskTypeFolderContentEnumeration);
+        accumulator->childDidStart();
+        std::shared_ptr<RootProgressShare> childShare;
+        ProgressHandler childProgress;
+        if (progressHandler) {
+            childShare = std::make_shared<RootProgressShare>(progressHandler, progressLock, share);
+            childProgress = [childShare](double progress) { childShare->report(progress); };
+        }
+        const OutcomeHandler childDone = [accumulator, childShare, &stop](const HashOutcome &outcome) {
+            accumulator->addChildHash(outcome.error, outcome.compositeHash, outcome.fileSize,
+                                      outcome.comparedBySizeOnly, stop);
+            if (childShare)
+                childShare->reportRemainder();
+            TSActivityCounter::sharedCounter().endTaskOfType(TSActivityTaskTypeFolderContentEnumeration);
+            accumulator->childDidFinish();
+        };
+        const std::function<void()> hashChild = [child, granularity, childProgress, &stop, childDone] {
+            child->hashItem(granularity, childProgress, stop, childDone);
+        };
+        // A top-level folder goes to the enumeration pool when it has a free
+        // thread, else this thread walks it: every root moves on by itself,
+        // however many comparisons run at once.
+        const bool walksTree = child->isDirectory() && granularity >= FileSystemItemRepHashGranularityIncludesDirectoryContent;
+        if (walksTree && enumerationPool().tryStart(hashChild))
+            continue;
+        hashChild();
+    }
+    accumulator->waitForChildren();
+    storeFolderHash(granularity, *accumulator, stop, done);
+}
+
+// A folder's content hash is the sum of its children's mixed composites; its
+// composite adds its metadata, taken with the size just found.
+template <class Accumulator>
+void TSFileSystemItemRep::storeFolderHash(FileSystemItemRepHashGranularity granularity,
+                                          const Accumulator &accumulator, const std::atomic<bool> &stop,
+                                          const OutcomeHandler &done)
+{
+    if (stop)
+        return done({0, 0, TSHashNotComputed, false, errorOfStoppedWalk(accumulator.firstError())});
+    const quint64 content = TSHashAvoidingNotComputed(accumulator.sum());
+    m_fileSize = accumulator.size();
+    const quint64 composite = compositeOf(calculateMetadataHashForDiffingWithGranularity(granularity), content);
+    m_compositeHash = composite;
+    m_contentOnlyHash = content;
+    m_contentComparedBySizeOnly = accumulator.comparedBySizeOnly();
+    done({content, composite, accumulator.size(), accumulator.comparedBySizeOnly(), PLError()});
+}
+
+quint64 TSFileSystemItemRep::calculateMetadataHashForDiffingWithGranularity(
+    FileSystemItemRepHashGranularity granularity) const
+{
+    quint64 hash = TSStringHash(m_relativePath);
+    if (isHashedByMetadataOnly())
+        return hash;
+    const quint64 size = fileSize();
+    if (size != TSHashNotComputed)
+        hash ^= size;
+    if (m_isDirectory)
+        return hash;
+    const bool datesCount = granularity != FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent;
+    // A file written within a second of its creation has no date of its own
+    // worth comparing: copies of it differ only by when they were made.
+    const bool modifiedAfterCreation = !m_contentCreationDate.isValid()
+        || m_contentCreationDate.msecsTo(m_contentModificationDate) >= 1000;
+    if (datesCount && m_contentModificationDate.isValid() && modifiedAfterCreation)
+        hash ^= TSHashMix(quint64(m_contentModificationDate.toMSecsSinceEpoch()));
+    return hash;
+}
+
+quint64 TSFileSystemItemRep::compositeHash() const
+{
+    const quint64 stored = m_compositeHash;
+    return stored != TSHashNotComputed ? stored : calculateMetadataHashForDiffingWithGranularity(granularity());
+}

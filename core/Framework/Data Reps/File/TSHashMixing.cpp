@@ -1,0 +1,27 @@
+#include "TSHashMixing.h"
+
+static constexpr quint64 kFNVOffsetBasis = 0xcbf29ce484222325ULL;
+static constexpr quint64 kFNVPrime = 0x100000001b3ULL;
+
+static quint64 fnvByte(quint64 hash, quint8 byte)
+{
+    return (hash ^ byte) * kFNVPrime;
+}
+
+quint64 TSStringHash(const QString &string)
+{
+    quint64 hash = kFNVOffsetBasis;
+    for (const QChar unit : string) {
+        hash = fnvByte(hash, quint8(unit.unicode() & 0xff));
+        hash = fnvByte(hash, quint8(unit.unicode() >> 8));
+    }
+    return hash;
+}
+
+quint64 TSBytesHash(const QByteArray &bytes)
+{
+    quint64 hash = kFNVOffsetBasis;
+    for (const char byte : bytes)
+        hash = fnvByte(hash, quint8(byte));
+    return hash;
+}

@@ -1,0 +1,162 @@
+#include "TSCoreImageRep.h"
+
+#include "CoreSVGRasterizer.h"
+#include "TSDataType.h"
+#include "TSImageSizeLimit.h"
+#include "VLErrorAdditions.h"
+#include "VLStringAdditions.h"
+#include "VLStringWordRanges.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPdfDocument>
+#include <QPdfSelection>
+
+namespace {
+
+struct AlphaInformation
+{
+    bool hasAlpha = false;
+    bool known = false;
+};
+
+} // namespace
+
+// A PDF whose only text is a caption this short is a picture, not a document.
+static constexpr VLUInteger kMaximumCaptionWords = 3;
+static constexpr qsizetype kCaptionLengthLimit = 32;
+
+static constexpr double kSVGScale = 2;
+static const QString kSVGExtension = QStringLiteral("svg");
+
+static bool exceedsSizeLimit(QSize size)
+{
+    return size.width() > TSMaximumImagePixelsPerSide || size.height() > TSMaximumImagePixelsPerSide;
+}
+
+// The decoded image, or null when it cannot be decoded or is larger than the
+// limit. Most readers announce their size from the header, so an oversized
+// image is refused before anything is allocated; the allocation limit covers
+// readers that cannot tell beforehand.
+static QImage readWithinSizeLimit(QImageReader &reader)
+{
+    const QSize announced = reader.size();
+    if (announced.isValid() && exceedsSizeLimit(announced))
+        return {};
+    reader.setAllocationLimit(TSMaximumImageAllocationMegabytes);
+    QImage image = reader.read();
+    if (exceedsSizeLimit(image.size()))
+        return {};
+    return image;
+}
+
+static bool formatHasAlpha(QImage::Format format)
+{
+    return QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
+}
+
+// From the pixel format the reader announces, else from the decoded image.
+static AlphaInformation sourceAlpha(const QString &path)
+{
+    QImageReader reader(path);
+    const QImage::Format announced = reader.imageFormat();
+    if (announced != QImage::Format_Invalid)
+        return {formatHasAlpha(announced), true};
+    const QImage image = readWithinSizeLimit(reader);
+    if (image.isNull())
+        return {};
+    return {image.hasAlphaChannel(), true};
+}
+
+static PLError loadingError(const QString &message)
+{
+    return PLError(TSDataErrorDomain, TSCoreImageRep::LoadingErrorCode, {{PLError::LocalizedDescriptionKey, message}});
+}
+
+std::shared_ptr<TSCoreImageRep> TSCoreImageRep::makeWithURL(const QUrl &url, PLError *error)
+{
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    const AlphaInformation alpha = sourceAlpha(path);
+
+    QImage image;
+    if (QFileInfo(url.path()).suffix() == kSVGExtension) {
+        PLError svgError;
+        image = CIImageFromCoreSVGFileURL(kSVGScale, url, &svgError);
+        if (image.isNull()) {
+            if (!svgError.isNull()) {
+                qInfo().noquote() << fullDescription(svgError);
+                if (error)
+                    *error = loadingError(ErrorLoadingSVGImageMessage).withUnderlyingError(svgError);
+            }
+            return nullptr;
+        }
+    } else {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        image = readWithinSizeLimit(reader);
+        if (image.isNull()) {
+            if (error)
+                *error = loadingError(UnknownErrorLoadingImageMessage);
+            return nullptr;
+        }
+    }
+
+    std::shared_ptr<TSCoreImageRep> rep(new TSCoreImageRep());
+    rep->m_url = url;
+    rep->m_internalImage = image;
+    rep->m_sourceHasAlpha = alpha.hasAlpha;
+    rep->m_sourceHasAlphaKnown = alpha.known;
+    return rep;
+}
+
+TSCoreImageRep::TSCoreImageRep(QImage image)
+    : m_internalImage(std::move(image))
+{
+}
+
+bool TSCoreImageRep::pdfIsImageAtPath(const QString &path)
+{
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() != 1)
+        return false;
+    const QString text = stringByStrippingWhitespace(document.getAllText(0).text());
+    if (text.isEmpty())
+        return true;
+    return numberOfWordsInRange(text, VLMakeRange(0, text.size()), false) <= kMaximumCaptionWords
+        && text.size() < kCaptionLengthLimit;
+}
+
+QString TSCoreImageRep::representedDataType() const
+{
+    return TSDataTypeCoreImage;
+}
+
+QImage TSCoreImageRep::ciImage() const
+{
+    return internalImage();
+}
+
+QUrl TSCoreImageRep::url() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_url;
+}
+
+void TSCoreImageRep::setUrl(const QUrl &url)
+{
+    std::lock_guard lock(m_mutex);
+    m_url = url;
+}
+
+QImage TSCoreImageRep::internalImage() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_internalImage;
+}
+
+void TSCoreImageRep::setInternalImage(const QImage &image)
+{
+    std::lock_guard lock(m_mutex);
+    m_internalImage = image;
+}

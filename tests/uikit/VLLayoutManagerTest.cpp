@@ -1,0 +1,142 @@
+#include "VLDisplayLineMap.h"
+#include "VLLayoutManager.h"
+#include "VLLineFoldingTextAttachment.h"
+#include "VLLineLayout.h"
+#include "VLTextAttributes.h"
+#include "VLTextContainer.h"
+#include "VLTextStorage.h"
+
+#include <QFont>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QFont testFont()
+{
+    QFont font(QStringLiteral("monospace"));
+    font.setPixelSize(12);
+    return font;
+}
+
+// The text shown for a stored range, laid out the way the layout manager does.
+QString shownText(const VLTextStorage &storage, VLRange characters, VLUInteger contentsEnd)
+{
+    VLDisplayLineMap map;
+    std::vector<VLRange> folded;
+    storage.enumerateAttribute(VLLineFoldingAttributeKey, {0, storage.length()},
+                               [&](const QVariant &value, VLRange run, bool &) {
+                                   if (value.toBool())
+                                       folded.push_back(run);
+                               });
+    map.rebuild(storage.string(), storage.lineRanges(), folded);
+    auto layout = VLLineLayout::make(storage, map, characters, contentsEnd, testFont(), {1000, 5});
+    return layout->textLayout().text();
+}
+
+class VLLayoutManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString text;
+        for (int line = 1; line <= 10; ++line)
+            text += line == 8 ? QStringLiteral("%1 ").arg(line).repeated(60) + u'\n' : QStringLiteral("line%1\n").arg(line);
+        storage = std::make_shared<VLTextStorage>(text);
+        storage->addAttribute(VLFontAttributeName, testFont(), {0, storage->length()});
+        layoutManager.setTextContainer(std::make_unique<VLTextContainer>(QSizeF(300, 1e7)));
+        layoutManager.replaceTextStorage(storage);
+    }
+    VLRange line(int n) const { return storage->lineRanges()[std::size_t(n - 1)]; }
+    double height(int displayLine) { return layoutManager.lineFragmentRectForDisplayLine(displayLine, true).height(); }
+
+    std::shared_ptr<VLTextStorage> storage;
+    VLLayoutManager layoutManager;
+};
+
+TEST_F(VLLayoutManagerTest, LinesCountWithAnEstimateUntilLaidOut)
+{
+    ASSERT_EQ(layoutManager.numberOfDisplayLines(), 10);
+    const double single = height(0);
+    EXPECT_GT(single, 0);
+    EXPECT_EQ(height(6), single);
+    EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(3, true).top(), 3 * single);
+    const QRectF wrapped = layoutManager.lineFragmentRectForDisplayLine(7);
+    EXPECT_GT(wrapped.height(), 2 * single) << "the long line wraps in 300 points";
+    EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(9, true).top(), 8 * single + wrapped.height());
+    EXPECT_EQ(layoutManager.displayLineAtY(7 * single + 1), 7);
+    EXPECT_EQ(layoutManager.displayLineAtY(7 * single + wrapped.height() - 1), 7);
+    EXPECT_EQ(layoutManager.displayLineAtY(1e9), 9);
+}
+
+TEST_F(VLLayoutManagerTest, AnEditElsewhereKeepsMeasuredHeights)
+{
+    const double wrapped = layoutManager.lineFragmentRectForDisplayLine(7).height();
+    storage->replaceCharactersInRange({line(2).location + 2, 0}, QStringLiteral("\nnew"));
+    ASSERT_EQ(layoutManager.numberOfDisplayLines(), 11);
+    EXPECT_EQ(height(8), wrapped);
+    storage->replaceCharactersInRange({line(2).location, line(3).length}, QString());
+    ASSERT_EQ(layoutManager.numberOfDisplayLines(), 10);
+    EXPECT_EQ(height(7), wrapped);
+}
+
+TEST_F(VLLayoutManagerTest, HitTestingAndCaretAgree)
+{
+    const VLUInteger index = line(4).location + 3;
+    const QRectF caret = layoutManager.insertionPointRectForCharacterIndex(index);
+    EXPECT_EQ(layoutManager.characterIndexForInsertionAtPoint(caret.center()), index);
+    // Beyond a line's end the caret goes before its terminator.
+    EXPECT_EQ(layoutManager.characterIndexForInsertionAtPoint(QPointF(290, caret.center().y())),
+              line(4).end() - 1);
+    // Below the last line, after the final break: the end of the text.
+    EXPECT_EQ(layoutManager.characterIndexForInsertionAtPoint(QPointF(10, 1e6)), storage->length());
+    EXPECT_TRUE(layoutManager.hasExtraLineFragment());
+}
+
+TEST_F(VLLayoutManagerTest, FoldedLinesBecomeOneDisplayLineWithThePlaceholder)
+{
+    storage->updateAttributesToReflectFoldedCharacters({{line(3).location, line(7).end() - line(3).location}});
+    ASSERT_EQ(layoutManager.numberOfDisplayLines(), 6);
+    EXPECT_EQ(layoutManager.characterRangeForDisplayLine(2), (VLRange{line(3).location, line(7).end() - line(3).location}));
+    EXPECT_EQ(layoutManager.displayLineForCharacterIndex(line(5).location), 2);
+    EXPECT_EQ(layoutManager.displayLineForCharacterIndex(line(8).location), 3);
+    EXPECT_EQ(shownText(*storage, layoutManager.characterRangeForDisplayLine(2), line(7).end() - 1),
+              QStringLiteral("5 Unchanged Lines"));
+    // Clicking the placeholder's start puts the caret before the folded run.
+    const QRectF band = layoutManager.lineFragmentRectForDisplayLine(2);
+    EXPECT_EQ(layoutManager.characterIndexForInsertionAtPoint(QPointF(4, band.center().y())), line(3).location);
+    storage->updateAttributesToReflectFoldedCharacters({});
+    EXPECT_EQ(layoutManager.numberOfDisplayLines(), 10);
+}
+
+struct ShownCase
+{
+    const char *name;
+    QString text;
+    QString shown;
+};
+
+class VLLineLayoutShownText : public ::testing::TestWithParam<ShownCase>
+{
+};
+
+// A line is laid out without its terminator, whichever kind it is.
+TEST_P(VLLineLayoutShownText, LeavesTheTerminatorOut)
+{
+    VLTextStorage storage(GetParam().text);
+    const VLRange first = storage.lineRanges().front();
+    const VLUInteger contentsEnd = first.location + GetParam().shown.size();
+    EXPECT_EQ(shownText(storage, first, contentsEnd), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminators, VLLineLayoutShownText,
+                         ::testing::Values(ShownCase{"LF", QStringLiteral("ab\nc"), QStringLiteral("ab")},
+                                           ShownCase{"CRLF", QStringLiteral("ab\r\nc"), QStringLiteral("ab")},
+                                           ShownCase{"CR", QStringLiteral("ab\rc"), QStringLiteral("ab")},
+                                           ShownCase{"NEL", QStringLiteral("ab\u0085c"), QStringLiteral("ab")},
+                                           ShownCase{"LS", QStringLiteral("ab\u2028c"), QStringLiteral("ab")},
+                                           ShownCase{"PS", QStringLiteral("ab\u2029c"), QStringLiteral("ab")},
+                                           ShownCase{"Tab", QStringLiteral("a\tb\n"), QStringLiteral("a\tb")}),
+                         [](const ::testing::TestParamInfo<ShownCase> &info) { return info.param.name; });
+
+} // namespace

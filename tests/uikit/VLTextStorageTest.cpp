@@ -1,0 +1,261 @@
+#include "VLLineFoldingTextAttachment.h"
+#include "VLTextAttributes.h"
+#include "VLTextStorage.h"
+
+#include <QCursor>
+#include <QFont>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+struct LineTableCase
+{
+    const char *name;
+    QString text;
+    std::vector<VLRange> lines;
+};
+
+class VLTextStorageLineTable : public ::testing::TestWithParam<LineTableCase>
+{
+};
+
+// The table is exact from creation on and after every character edit.
+TEST_P(VLTextStorageLineTable, CutsEveryTerminatorKindExactly)
+{
+    const LineTableCase &row = GetParam();
+    VLTextStorage created(row.text);
+    EXPECT_EQ(created.lineRanges(), row.lines);
+    EXPECT_EQ(created.numberOfLines(), VLUInteger(row.lines.size()));
+
+    VLTextStorage edited;
+    edited.replaceCharactersInRange({0, 0}, row.text);
+    EXPECT_EQ(edited.lineRanges(), row.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminators, VLTextStorageLineTable,
+    ::testing::Values(LineTableCase{"Empty", QString(), {}},
+                      LineTableCase{"NoTerminator", QStringLiteral("abc"), {{0, 3}}},
+                      LineTableCase{"LF", QStringLiteral("a\nb"), {{0, 2}, {2, 1}}},
+                      LineTableCase{"FinalBreakOpensNoLine", QStringLiteral("a\n"), {{0, 2}}},
+                      LineTableCase{"CR", QStringLiteral("a\rb"), {{0, 2}, {2, 1}}},
+                      LineTableCase{"CRLFIsOneBreakOfTwo", QStringLiteral("a\r\nb"), {{0, 3}, {3, 1}}},
+                      LineTableCase{"LFCRIsTwoBreaks", QStringLiteral("a\n\rb"), {{0, 2}, {2, 1}, {3, 1}}},
+                      LineTableCase{"NEL", QStringLiteral("a\u0085b"), {{0, 2}, {2, 1}}},
+                      LineTableCase{"LS", QStringLiteral("a\u2028b"), {{0, 2}, {2, 1}}},
+                      LineTableCase{"PS", QStringLiteral("a\u2029b"), {{0, 2}, {2, 1}}},
+                      LineTableCase{"OnlyBreaks", QStringLiteral("\n\r\n\r"), {{0, 1}, {1, 2}, {3, 1}}},
+                      LineTableCase{"FinalCRLF", QStringLiteral("x\r\n"), {{0, 3}}}),
+    [](const ::testing::TestParamInfo<LineTableCase> &info) { return info.param.name; });
+
+TEST(VLTextStorage, CharacterEditRebuildsTheTableBeforeAnyoneHears)
+{
+    VLTextStorage storage(QStringLiteral("a\nb"));
+    std::vector<VLRange> seen;
+    QObject::connect(&storage, &VLTextStorage::willProcessEditing, [&] { seen = storage.lineRanges(); });
+    storage.replaceCharactersInRange({1, 1}, QStringLiteral("\r\n"));
+    EXPECT_EQ(seen, (std::vector<VLRange>{{0, 3}, {3, 1}}));
+}
+
+struct EditCase
+{
+    const char *name;
+    std::function<void(VLTextStorage &)> edit;
+    int mask; // 0: no edit reported
+    VLRange range;
+    VLUInteger change;
+};
+
+class VLTextStorageEditMask : public ::testing::TestWithParam<EditCase>
+{
+};
+
+TEST_P(VLTextStorageEditMask, ReportsTheEditThePartMakes)
+{
+    const EditCase &row = GetParam();
+    VLTextStorage storage(QStringLiteral("hello\nworld"));
+    struct Processed
+    {
+        int mask;
+        VLRange range;
+        VLUInteger change;
+    };
+    std::vector<Processed> processed;
+    QObject::connect(&storage, &VLTextStorage::didProcessEditing,
+                     [&](int mask, VLRange range, VLUInteger change) { processed.push_back({mask, range, change}); });
+    row.edit(storage);
+    if (row.mask == 0) {
+        EXPECT_TRUE(processed.empty());
+        return;
+    }
+    ASSERT_EQ(processed.size(), 1u);
+    EXPECT_EQ(processed[0].mask, row.mask);
+    EXPECT_EQ(processed[0].range, row.range);
+    EXPECT_EQ(processed[0].change, row.change);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, VLTextStorageEditMask,
+    ::testing::Values(
+        EditCase{"ReplaceIsCharacters",
+                 [](VLTextStorage &s) { s.replaceCharactersInRange({0, 5}, QStringLiteral("hi")); },
+                 VLTextStorageEditedCharacters, {0, 2}, -3},
+        EditCase{"SetAttributesIsAttributes",
+                 [](VLTextStorage &s) { s.setAttributes({{QStringLiteral("x"), 1}}, {1, 3}); },
+                 VLTextStorageEditedAttributes, {1, 3}, 0},
+        EditCase{"AddAttributeIsAttributes",
+                 [](VLTextStorage &s) { s.addAttribute(QStringLiteral("x"), 1, {2, 4}); },
+                 VLTextStorageEditedAttributes, {2, 4}, 0},
+        EditCase{"NonLayoutAttributeReportsNothing",
+                 [](VLTextStorage &s) { s.addAttribute(QStringLiteral("VLNonLayoutHighlight"), 1, {2, 4}); }, 0,
+                 {}, 0},
+        EditCase{"RemoveAttributeIsAttributes",
+                 [](VLTextStorage &s) {
+                     s.primitiveAddAttribute(QStringLiteral("x"), 1, {0, 11});
+                     s.removeAttribute(QStringLiteral("x"), {3, 2});
+                 },
+                 VLTextStorageEditedAttributes, {3, 2}, 0},
+        EditCase{"PrimitiveEditsReportNothing",
+                 [](VLTextStorage &s) {
+                     s.primitiveReplaceCharactersInRange({0, 1}, QStringLiteral("J"));
+                     s.primitiveSetAttributes({}, {0, 3});
+                     s.primitiveAddAttribute(QStringLiteral("x"), 1, {0, 3});
+                 },
+                 0, {}, 0},
+        EditCase{"GroupedEditsAreProcessedOnceAsTheirUnion",
+                 [](VLTextStorage &s) {
+                     s.beginEditing();
+                     s.replaceCharactersInRange({6, 5}, QStringLiteral("there!"));
+                     s.addAttribute(QStringLiteral("x"), 1, {0, 2});
+                     s.endEditing();
+                 },
+                 VLTextStorageEditedCharacters | VLTextStorageEditedAttributes, {0, 12}, 1}),
+    [](const ::testing::TestParamInfo<EditCase> &info) { return info.param.name; });
+
+TEST(VLTextStorage, NonLayoutAttributeIsStoredAllTheSame)
+{
+    VLTextStorage storage(QStringLiteral("abc"));
+    storage.addAttribute(QStringLiteral("VLNonLayoutMark"), 7, {1, 1});
+    EXPECT_EQ(storage.attribute(QStringLiteral("VLNonLayoutMark"), 1).toInt(), 7);
+    EXPECT_FALSE(storage.attribute(QStringLiteral("VLNonLayoutMark"), 0).isValid());
+}
+
+TEST(VLTextStorage, AttributesAtTheEndAreEmptyAndLeaveTheRangeAlone)
+{
+    VLTextStorage storage(QStringLiteral("abc"));
+    storage.addAttribute(QStringLiteral("x"), 1, {0, 3});
+    VLRange range{42, 7};
+    EXPECT_TRUE(storage.attributesAtIndex(3, &range).isEmpty());
+    EXPECT_EQ(range, (VLRange{42, 7}));
+    EXPECT_EQ(storage.attributesAtIndex(2, &range).value(QStringLiteral("x")).toInt(), 1);
+    EXPECT_EQ(range, (VLRange{0, 3}));
+}
+
+struct TouchedCase
+{
+    const char *name;
+    VLRange range;
+    std::vector<VLRange> lines;
+};
+
+class VLTextStorageTouchedLines : public ::testing::TestWithParam<TouchedCase>
+{
+};
+
+// Text "ab\ncd\nef\n": lines (0, 3), (3, 3), (6, 3).
+TEST_P(VLTextStorageTouchedLines, TakesTheLinesTheRangeTouches)
+{
+    VLTextStorage storage(QStringLiteral("ab\ncd\nef\n"));
+    EXPECT_EQ(storage.characterLineRangesForCharacterRange(GetParam().range), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, VLTextStorageTouchedLines,
+    ::testing::Values(TouchedCase{"EmptyAtStartIsFirstLine", {0, 0}, {{0, 3}}},
+                      TouchedCase{"EmptyInsideALine", {4, 0}, {{3, 3}}},
+                      TouchedCase{"WholeMiddleLine", {3, 3}, {{3, 3}}},
+                      TouchedCase{"AcrossALineBreak", {1, 4}, {{0, 3}, {3, 3}}},
+                      TouchedCase{"EndingAtALineStart", {0, 6}, {{0, 3}, {3, 3}}},
+                      TouchedCase{"Everything", {0, 9}, {{0, 3}, {3, 3}, {6, 3}}},
+                      TouchedCase{"EmptyAtTheEnd", {9, 0}, {}}),
+    [](const ::testing::TestParamInfo<TouchedCase> &info) { return info.param.name; });
+
+// Ten lines "line1\n" ... "line10\n"; the range of line n (from 1).
+class VLTextStorageFolding : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString text;
+        for (int line = 1; line <= 10; ++line)
+            text += QStringLiteral("line%1\n").arg(line);
+        storage = std::make_unique<VLTextStorage>(text);
+        storage->addAttribute(VLFontAttributeName, font, {0, storage->length()});
+    }
+    VLRange line(int n) const { return storage->lineRanges()[std::size_t(n - 1)]; }
+    VLRange lines(int first, int last) const { return {line(first).location, line(last).end() - line(first).location}; }
+    bool folded(VLUInteger index) const { return storage->attribute(VLLineFoldingAttributeKey, index).toBool(); }
+    std::shared_ptr<VLLineFoldingTextAttachment> attachment(VLUInteger index) const
+    {
+        return storage->attribute(VLAttachmentAttributeName, index).value<std::shared_ptr<VLLineFoldingTextAttachment>>();
+    }
+
+    QFont font{QStringLiteral("monospace"), 11};
+    std::unique_ptr<VLTextStorage> storage;
+};
+
+TEST_F(VLTextStorageFolding, FoldOfLinesThreeToSevenKeepsItsLastBreakAndGetsAPlaceholder)
+{
+    storage->updateAttributesToReflectFoldedCharacters({lines(3, 7)});
+    const VLRange third = line(3);
+    const VLRange seventh = line(7);
+    EXPECT_TRUE(folded(third.location));
+    EXPECT_TRUE(folded(seventh.end() - 2));
+    EXPECT_FALSE(folded(seventh.end() - 1)) << "the break after line 7 stays visible";
+    EXPECT_FALSE(folded(line(8).location));
+    EXPECT_FALSE(folded(third.location - 1));
+
+    const auto placeholder = attachment(third.location);
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->text(), QStringLiteral("5 Unchanged Lines"));
+    EXPECT_EQ(placeholder->font(), font);
+    EXPECT_EQ(storage->attribute(VLToolTipAttributeName, third.location).toString(),
+              QStringLiteral("Click to Expand \nAlt-Click to Expand All"));
+    EXPECT_EQ(storage->attribute(VLCursorAttributeName, third.location).value<QCursor>().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(attachment(third.location + 1));
+}
+
+TEST_F(VLTextStorageFolding, ShortRunsAndRunsInsideALineGetNoPlaceholder)
+{
+    const VLRange fourth = line(4);
+    storage->updateAttributesToReflectFoldedCharacters({{line(2).location, 1}, {fourth.location + 2, 8}});
+    EXPECT_TRUE(folded(line(2).location));
+    EXPECT_FALSE(attachment(line(2).location));
+    EXPECT_TRUE(folded(fourth.location + 2));
+    EXPECT_FALSE(attachment(fourth.location + 2));
+}
+
+TEST_F(VLTextStorageFolding, NewFoldedSetReplacesTheOldOne)
+{
+    storage->updateAttributesToReflectFoldedCharacters({lines(3, 7)});
+    storage->updateAttributesToReflectFoldedCharacters({lines(9, 10)});
+    EXPECT_FALSE(folded(line(3).location));
+    EXPECT_FALSE(folded(line(5).location));
+    EXPECT_TRUE(folded(line(9).location));
+    EXPECT_EQ(attachment(line(9).location)->text(), QStringLiteral("2 Unchanged Lines"));
+}
+
+TEST(VLLineStorage, RefusesAMissingContext)
+{
+    try {
+        VLLineStorage storage(nullptr);
+        FAIL() << "no exception";
+    } catch (const std::invalid_argument &error) {
+        EXPECT_NE(std::string(error.what()).find("inTextContext cannot be nil"), std::string::npos);
+    }
+}
+
+} // namespace
