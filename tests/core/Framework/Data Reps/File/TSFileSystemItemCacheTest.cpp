@@ -1,0 +1,110 @@
+#include "TSFileSystemItemCache.h"
+
+#include "FileTestSupport.h"
+#include "TSFileSystemItemRep.h"
+
+#include <gtest/gtest.h>
+
+// Two base folders, /x and /y, with items at the paths given; /y/x/... lies
+// below /x as well, like a compared folder nested in another.
+class TSFileSystemItemCacheTest : public testing::Test
+{
+protected:
+    static QUrl url(const char *path) { return QUrl::fromLocalFile(QString::fromUtf8(path)); }
+
+    std::shared_ptr<TSFileSystemItemRep> add(const char *path, const char *basePath, bool rootObject = false)
+    {
+        auto item = TSFileSystemItemRep::makeWithURL(url(path), url(basePath), false, rootObject);
+        cache.addFileSystemItemRep(item, url(basePath));
+        return item;
+    }
+
+    std::shared_ptr<TSFileSystemItemRep> find(const char *path, const char *basePath, bool rootObject = false) const
+    {
+        return cache.cachedFileSystemItemRepForURL(url(path), rootObject, url(basePath));
+    }
+
+    TSFileSystemItemCache cache;
+};
+
+TEST_F(TSFileSystemItemCacheTest, FindsRootsByBaseFolderAndItemsByPath)
+{
+    const auto root = add("/x", "/x", true);
+    const auto item = add("/x/a/b", "/x");
+
+    EXPECT_EQ(find("/x/anything", "/x", true), root);
+    EXPECT_EQ(find("/x/a/b", "/x"), item);
+    EXPECT_EQ(find("/x/a", "/x"), nullptr);
+    EXPECT_EQ(find("/x/a/b", "/y"), nullptr);
+    EXPECT_EQ(cache.cachedFileSystemItemRepForURL(QUrl(), false, url("/x")), nullptr);
+    EXPECT_EQ(cache.cachedFileSystemItemRepForURL(url("/x/a/b"), false, QUrl()), nullptr);
+
+    const auto replacement = add("/x/a/b", "/x");
+    EXPECT_EQ(find("/x/a/b", "/x"), replacement);
+}
+
+TEST_F(TSFileSystemItemCacheTest, IgnoresMissingItemsAndBaseFolders)
+{
+    cache.addFileSystemItemRep(nullptr, url("/x"));
+    cache.addFileSystemItemRep(TSFileSystemItemRep::makeWithURL(url("/z/a"), QUrl(), false, false), QUrl());
+    EXPECT_EQ(find("/z/a", "/z"), nullptr);
+    EXPECT_EQ(find("/x", "/x", true), nullptr);
+}
+
+TEST_F(TSFileSystemItemCacheTest, InvalidatingABaseFolderDropsItsRootAndItems)
+{
+    add("/x", "/x", true);
+    add("/x/a", "/x");
+    const auto otherRoot = add("/y", "/y", true);
+
+    cache.invalidateFileRepsForURL(url("/x"), true);
+
+    EXPECT_EQ(find("/x", "/x", true), nullptr);
+    EXPECT_EQ(find("/x/a", "/x"), nullptr);
+    EXPECT_EQ(find("/y", "/y", true), otherRoot);
+}
+
+TEST_F(TSFileSystemItemCacheTest, InvalidatingAFolderDropsEverythingBelowItInEveryBaseFolder)
+{
+    const auto root = add("/x", "/x", true);
+    add("/x/a", "/x");
+    add("/x/a/b", "/x");
+    const auto sibling = add("/x/ab", "/x");
+    add("/x/a/c", "/y");
+
+    cache.invalidateFileRepsForURL(url("/x/a"), true);
+
+    EXPECT_EQ(find("/x/a", "/x"), nullptr);
+    EXPECT_EQ(find("/x/a/b", "/x"), nullptr);
+    EXPECT_EQ(find("/x/a/c", "/y"), nullptr);
+    EXPECT_EQ(find("/x/ab", "/x"), sibling);
+    EXPECT_EQ(find("/x", "/x", true), root);
+}
+
+TEST_F(TSFileSystemItemCacheTest, InvalidatingAFileDropsThatPathInEveryBaseFolder)
+{
+    add("/x/a", "/x");
+    add("/x/a", "/y");
+    const auto below = add("/x/a/b", "/x");
+
+    cache.invalidateFileRepsForURL(url("/x/a"), false);
+
+    EXPECT_EQ(find("/x/a", "/x"), nullptr);
+    EXPECT_EQ(find("/x/a", "/y"), nullptr);
+    EXPECT_EQ(find("/x/a/b", "/x"), below);
+}
+
+TEST_F(TSFileSystemItemCacheTest, ClearAndResetDropBaseFolders)
+{
+    add("/x", "/x", true);
+    add("/x/a", "/x");
+    const auto kept = add("/y/a", "/y");
+
+    cache.clearCacheForFileRepsWithRootObjectURL(url("/x"));
+    EXPECT_EQ(find("/x", "/x", true), nullptr);
+    EXPECT_EQ(find("/x/a", "/x"), nullptr);
+    EXPECT_EQ(find("/y/a", "/y"), kept);
+
+    cache.reset();
+    EXPECT_EQ(find("/y/a", "/y"), nullptr);
+}
