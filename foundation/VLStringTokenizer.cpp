@@ -5,19 +5,43 @@
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+struct SpareIteratorClose
+{
+    void operator()(UBreakIterator *iterator) const { ubrk_close(iterator); }
+};
+
+// ubrk_open builds a word iterator anew from ICU's rule data every time (under
+// ICU's global lock), which costs far more than the short texts that the word
+// pass tokenizes; ubrk_setText on an open iterator costs next to nothing. So
+// each thread keeps the iterator of its last tokenizer for the next one. It
+// keeps the rules of the default locale at the time it was opened.
+thread_local std::unique_ptr<UBreakIterator, SpareIteratorClose> t_spareIterator;
+
+} // namespace
+
 void VLStringTokenizer::IteratorClose::operator()(UBreakIterator *iterator) const
 {
-    ubrk_close(iterator);
+    // The next tokenizer sets its own text before using it.
+    if (!t_spareIterator)
+        t_spareIterator.reset(iterator);
+    else
+        ubrk_close(iterator);
 }
 
 VLStringTokenizer::VLStringTokenizer(QStringView string, Unit unit)
     : m_string(string), m_unit(unit)
 {
     Q_ASSERT_X(string.size() <= std::numeric_limits<int32_t>::max(), "VLStringTokenizer", "string too long for ICU");
+    const auto *text = reinterpret_cast<const UChar *>(string.utf16());
+    const auto length = static_cast<int32_t>(string.size());
     UErrorCode status = U_ZERO_ERROR;
-    // A null locale is ICU's default locale, which it takes from the environment.
-    UBreakIterator *iterator = ubrk_open(UBRK_WORD, nullptr, reinterpret_cast<const UChar *>(string.utf16()),
-                                         static_cast<int32_t>(string.size()), &status);
+    UBreakIterator *iterator = t_spareIterator.release();
+    if (iterator)
+        ubrk_setText(iterator, text, length, &status);
+    else // A null locale is ICU's default locale, which it takes from the environment.
+        iterator = ubrk_open(UBRK_WORD, nullptr, text, length, &status);
     if (U_FAILURE(status)) {
         ubrk_close(iterator);
         return;

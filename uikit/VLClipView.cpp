@@ -63,5 +63,10 @@ void VLClipView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_documentView)
         m_documentView->setGeometry(rect());
-    moveTo(constrainedOrigin(m_boundsOrigin));
+    // A new size is a change of bounds too, whether or not the origin moves.
+    const QPointF origin = constrainedOrigin(m_boundsOrigin);
+    if (origin != m_boundsOrigin)
+        moveTo(origin);
+    else
+        emit boundsDidChange();
 }

@@ -42,6 +42,7 @@ public:
     void setPreviousBoundsOrigin(QPointF origin) { m_previousBoundsOrigin = origin; }
 
 signals:
+    // The origin moved or the size changed.
     void boundsDidChange();
     void documentSizeDidChange();
 

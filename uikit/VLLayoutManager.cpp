@@ -101,7 +101,6 @@ void VLLayoutManager::refreshMetrics()
     m_characterWidth = QFontMetricsF(font).horizontalAdvance(QLatin1Char('x'));
 
     m_baseStyle = base.value(VLParagraphStyleAttributeName).value<VLParagraphStyle>();
-    m_emptyLineHeight = VLLineLayout::heightOfFragments(1, m_fragmentHeight, m_baseStyle);
     m_geometry = {};
     if (m_textContainer) {
         const QRectF fragment = m_textContainer->lineFragmentRectForProposedRect(
@@ -109,58 +108,67 @@ void VLLayoutManager::refreshMetrics()
         m_geometry.padding = m_textContainer->lineFragmentPadding();
         m_geometry.wrapWidth = fragment.width() - 2 * m_geometry.padding;
     }
+    // Lines no longer than this are estimated at one fragment, without arithmetic.
+    m_singleFragmentHeight = VLLineLayout::heightOfFragments(1, m_fragmentHeight, m_baseStyle);
+    m_charactersPerFragment = m_geometry.wrapWidth > 0 && m_characterWidth > 0
+        ? VLUInteger(std::floor(m_geometry.wrapWidth / m_characterWidth))
+        : VLNotFound;
 }
 
 std::int32_t VLLayoutManager::estimatedHeight(std::int64_t displayLine) const
 {
-    const VLRange characters = characterRangeForDisplayLine(displayLine);
-    std::int64_t fragments = 1;
-    if (m_geometry.wrapWidth > 0)
-        fragments = std::max<std::int64_t>(
-            1, std::int64_t(std::ceil(double(characters.length) * m_characterWidth / m_geometry.wrapWidth)));
+    const VLUInteger length = displayLineCharacters(displayLine).length;
+    if (length <= m_charactersPerFragment)
+        return m_singleFragmentHeight;
+    const auto fragments = std::int64_t(std::ceil(double(length) * m_characterWidth / m_geometry.wrapWidth));
     return VLLineLayout::heightOfFragments(fragments, m_fragmentHeight, m_baseStyle);
 }
 
 void VLLayoutManager::resetAllLines()
 {
+    m_needsReset = true;
+    m_layouts.clear();
+    scheduleLayoutDidChange();
+}
+
+void VLLayoutManager::ensureLines()
+{
+    if (!m_needsReset)
+        return;
+    m_needsReset = false;
     refreshMetrics();
     m_layouts.clear();
     m_measuredWidth = 0;
     m_longestLineWidth = 0;
     if (!m_textStorage) {
         m_displayLines.rebuild({}, {}, {});
-        m_heights.assign({});
-        scheduleLayoutDidChange();
+        m_heights.reset(0, {});
         return;
     }
     m_displayLines.rebuild(m_textStorage->string(), m_textStorage->lineRanges(), foldedRanges());
-    const std::int64_t count = m_displayLines.count();
-    std::vector<std::int32_t> heights(std::size_t(count), 0);
     VLUInteger longest = 0;
-    for (std::int64_t line = 0; line < count; ++line) {
-        heights[std::size_t(line)] = estimatedHeight(line);
-        longest = std::max(longest, characterRangeForDisplayLine(line).length);
-    }
-    m_heights.assign(std::move(heights));
+    m_heights.reset(m_displayLines.count(), [&](std::int64_t line) {
+        longest = std::max(longest, displayLineCharacters(line).length);
+        return estimatedHeight(line);
+    });
     m_longestLineWidth = double(longest) * m_characterWidth + 2 * m_geometry.padding;
-    scheduleLayoutDidChange();
 }
 
-void VLLayoutManager::textStorageDidProcessEditing(int editedMask, VLRange editedRange, VLUInteger changeInLength)
+void VLLayoutManager::textStorageDidProcessEditing(int editedMask, VLRange editedRange, VLUInteger)
 {
     // The estimates follow the font and paragraph style of the first
     // character: an edit there may change every line's estimate.
-    if (editedRange.location == 0 || m_displayLines.hasFolds() || !foldedRanges().empty()) {
+    if (m_needsReset || editedRange.location == 0 || m_displayLines.hasFolds() || !foldedRanges().empty()) {
         resetAllLines();
         return;
     }
     if (editedMask & VLTextStorageEditedCharacters)
-        charactersDidChange(editedRange, changeInLength);
+        charactersDidChange(editedRange);
     else
         invalidateLayoutForCharacterRange(editedRange);
 }
 
-void VLLayoutManager::charactersDidChange(VLRange editedRange, VLUInteger)
+void VLLayoutManager::charactersDidChange(VLRange editedRange)
 {
     const std::vector<VLRange> &lines = m_textStorage->lineRanges();
     const std::int64_t newCount = std::int64_t(lines.size());
@@ -190,7 +198,19 @@ void VLLayoutManager::charactersDidChange(VLRange editedRange, VLUInteger)
     scheduleLayoutDidChange();
 }
 
-VLRange VLLayoutManager::characterRangeForDisplayLine(std::int64_t line) const
+std::int64_t VLLayoutManager::numberOfDisplayLines()
+{
+    ensureLines();
+    return m_heights.count();
+}
+
+VLRange VLLayoutManager::characterRangeForDisplayLine(std::int64_t line)
+{
+    ensureLines();
+    return displayLineCharacters(line);
+}
+
+VLRange VLLayoutManager::displayLineCharacters(std::int64_t line) const
 {
     const std::vector<VLRange> &lines = m_textStorage->lineRanges();
     const VLRange first = lines[std::size_t(m_displayLines.firstStoredLine(line))];
@@ -206,15 +226,22 @@ std::int64_t VLLayoutManager::storedLineForCharacterIndex(VLUInteger index) cons
     return std::clamp<std::int64_t>(std::int64_t(after - lines.begin()) - 1, 0, std::int64_t(lines.size()) - 1);
 }
 
-std::int64_t VLLayoutManager::displayLineForCharacterIndex(VLUInteger index) const
+std::int64_t VLLayoutManager::displayLineForCharacterIndex(VLUInteger index)
 {
-    if (numberOfDisplayLines() == 0)
+    ensureLines();
+    return displayLineAt(index);
+}
+
+std::int64_t VLLayoutManager::displayLineAt(VLUInteger index) const
+{
+    if (m_heights.count() == 0)
         return -1;
     return m_displayLines.displayLineForStoredLine(storedLineForCharacterIndex(index));
 }
 
-std::int64_t VLLayoutManager::displayLineAtY(double y) const
+std::int64_t VLLayoutManager::displayLineAtY(double y)
 {
+    ensureLines();
     return m_heights.lineAtHeight(std::int64_t(std::floor(y)));
 }
 
@@ -222,7 +249,7 @@ VLLineLayout &VLLayoutManager::layoutForDisplayLine(std::int64_t line)
 {
     if (VLLineLayout *cached = m_layouts.object(line))
         return *cached;
-    const VLRange characters = characterRangeForDisplayLine(line);
+    const VLRange characters = displayLineCharacters(line);
     const VLRange lastStored = m_textStorage->lineRanges()[std::size_t(m_displayLines.lastStoredLine(line))];
     auto made = VLLineLayout::make(*m_textStorage, m_displayLines, characters,
                                    contentsEnd(m_textStorage->string(), lastStored), m_defaultFont, m_geometry);
@@ -241,6 +268,7 @@ VLLineLayout &VLLayoutManager::layoutForDisplayLine(std::int64_t line)
 
 QRectF VLLayoutManager::lineFragmentRectForDisplayLine(std::int64_t line, bool withoutAdditionalLayout)
 {
+    ensureLines();
     if (!withoutAdditionalLayout)
         layoutForDisplayLine(line);
     return QRectF(0, double(m_heights.top(line)), m_geometry.wrapWidth + 2 * m_geometry.padding,
@@ -254,19 +282,21 @@ bool VLLayoutManager::hasExtraLineFragment() const
     return VLCharacterIsLineTerminator(VLStringGetLastCharacter(m_textStorage->string()));
 }
 
-QRectF VLLayoutManager::extraLineFragmentRect() const
+QRectF VLLayoutManager::extraLineFragmentRect()
 {
+    ensureLines();
     if (!hasExtraLineFragment())
         return QRectF();
     return QRectF(0, double(m_heights.totalHeight()), m_geometry.wrapWidth + 2 * m_geometry.padding,
-                  double(m_emptyLineHeight));
+                  double(m_singleFragmentHeight));
 }
 
-QRectF VLLayoutManager::usedRect() const
+QRectF VLLayoutManager::usedRect()
 {
+    ensureLines();
     const double fragmentWidth = m_geometry.wrapWidth + 2 * m_geometry.padding;
     const double width = std::min(std::max(m_measuredWidth, m_longestLineWidth), fragmentWidth);
-    const double height = double(m_heights.totalHeight()) + (hasExtraLineFragment() ? m_emptyLineHeight : 0);
+    const double height = double(m_heights.totalHeight()) + (hasExtraLineFragment() ? m_singleFragmentHeight : 0);
     return QRectF(0, 0, std::max(0.0, width), height);
 }
 

@@ -59,21 +59,21 @@ public:
     QFont defaultFont() const { return m_defaultFont; }
     void setDefaultFont(const QFont &font);
 
-    std::int64_t numberOfDisplayLines() const { return m_heights.count(); }
+    std::int64_t numberOfDisplayLines();
     // The stored characters of a display line, last terminator included.
-    VLRange characterRangeForDisplayLine(std::int64_t line) const;
+    VLRange characterRangeForDisplayLine(std::int64_t line);
     // The display line that holds the character (an index at the end: the last line).
-    std::int64_t displayLineForCharacterIndex(VLUInteger index) const;
+    std::int64_t displayLineForCharacterIndex(VLUInteger index);
     // The display line at y (clamped to the first and last line); -1 for no lines.
-    std::int64_t displayLineAtY(double y) const;
+    std::int64_t displayLineAtY(double y);
 
     // Top, height and fragment width of a display line; laid out first unless told not to.
     QRectF lineFragmentRectForDisplayLine(std::int64_t line, bool withoutAdditionalLayout = false);
     // After a final line terminator (or in an empty text) the caret has a line of its own below the text.
     bool hasExtraLineFragment() const;
-    QRectF extraLineFragmentRect() const;
+    QRectF extraLineFragmentRect();
     // Everything laid out or estimated: (0, 0, widest line, height of all lines).
-    QRectF usedRect() const;
+    QRectF usedRect();
 
     void ensureLayoutForRect(const QRectF &rect);
     void ensureLayoutForCharacterRange(VLRange range);
@@ -97,12 +97,17 @@ signals:
 
 private:
     void textStorageDidProcessEditing(int editedMask, VLRange editedRange, VLUInteger changeInLength);
-    void charactersDidChange(VLRange editedRange, VLUInteger changeInLength);
+    void charactersDidChange(VLRange editedRange);
     void refreshMetrics();
+    // Everything is laid out again, at the next question: several changes in
+    // a row (font, tab width, wrapping, size) cost one pass over the lines.
     void resetAllLines();
+    void ensureLines();
     std::int32_t estimatedHeight(std::int64_t displayLine) const;
+    VLRange displayLineCharacters(std::int64_t line) const;
     VLLineLayout &layoutForDisplayLine(std::int64_t line);
     std::int64_t storedLineForCharacterIndex(VLUInteger index) const;
+    std::int64_t displayLineAt(VLUInteger index) const;
     std::vector<VLRange> foldedRanges() const;
     void scheduleLayoutDidChange();
 
@@ -117,8 +122,10 @@ private:
     VLParagraphStyle m_baseStyle;
     double m_fragmentHeight = 0;
     double m_characterWidth = 0;
-    std::int32_t m_emptyLineHeight = 0;
+    std::int32_t m_singleFragmentHeight = 0;
+    VLUInteger m_charactersPerFragment = 0;
     double m_measuredWidth = 0;
     double m_longestLineWidth = 0;
     bool m_changeSignalPending = false;
+    bool m_needsReset = true;
 };

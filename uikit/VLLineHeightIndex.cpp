@@ -3,39 +3,55 @@
 #include <algorithm>
 #include <bit>
 
-void VLLineHeightIndex::assign(std::vector<std::int32_t> heights)
+static std::size_t lowestBit(std::size_t i)
 {
-    m_heights = std::move(heights);
-    rebuildTree();
+    return i & (~i + 1);
+}
+
+void VLLineHeightIndex::reset(std::int64_t count, const std::function<std::int32_t(std::int64_t)> &heightOf)
+{
+    m_tree.resize(std::size_t(count) + 1);
+    for (std::int64_t line = 0; line < count; ++line)
+        m_tree[std::size_t(line) + 1] = heightOf(line);
+    buildTree();
 }
 
 void VLLineHeightIndex::replace(std::int64_t first, std::int64_t removed, std::span<const std::int32_t> inserted)
 {
-    const auto begin = m_heights.begin() + first;
-    m_heights.erase(begin, begin + removed);
-    m_heights.insert(m_heights.begin() + first, inserted.begin(), inserted.end());
-    rebuildTree();
+    unbuildTree();
+    const auto begin = m_tree.begin() + 1 + first;
+    m_tree.erase(begin, begin + removed);
+    m_tree.insert(m_tree.begin() + 1 + first, inserted.begin(), inserted.end());
+    buildTree();
 }
 
-void VLLineHeightIndex::rebuildTree()
+void VLLineHeightIndex::buildTree()
 {
-    const std::size_t n = m_heights.size();
-    m_tree.assign(n + 1, 0);
+    const std::size_t n = m_tree.size() - 1;
     for (std::size_t i = 1; i <= n; ++i) {
-        m_tree[i] += m_heights[i - 1];
-        const std::size_t parent = i + (i & (~i + 1));
+        const std::size_t parent = i + lowestBit(i);
         if (parent <= n)
             m_tree[parent] += m_tree[i];
     }
 }
 
+void VLLineHeightIndex::unbuildTree()
+{
+    // Backwards: a node still holds its whole sum when it is taken out of its parent.
+    const std::size_t n = m_tree.size() - 1;
+    for (std::size_t i = n; i >= 1; --i) {
+        const std::size_t parent = i + lowestBit(i);
+        if (parent <= n)
+            m_tree[parent] -= m_tree[i];
+    }
+}
+
 void VLLineHeightIndex::setHeight(std::int64_t line, std::int32_t height)
 {
-    const std::int64_t delta = height - m_heights[std::size_t(line)];
+    const std::int64_t delta = height - this->height(line);
     if (delta == 0)
         return;
-    m_heights[std::size_t(line)] = height;
-    for (std::size_t i = std::size_t(line) + 1; i < m_tree.size(); i += i & (~i + 1))
+    for (std::size_t i = std::size_t(line) + 1; i < m_tree.size(); i += lowestBit(i))
         m_tree[i] += delta;
 }
 
@@ -49,7 +65,7 @@ std::int64_t VLLineHeightIndex::top(std::int64_t line) const
 
 std::int64_t VLLineHeightIndex::lineAtHeight(std::int64_t y) const
 {
-    const std::size_t n = m_heights.size();
+    const std::size_t n = m_tree.size() - 1;
     if (n == 0)
         return -1;
     // Descends the tree to the number of lines whose heights together stay

@@ -1,23 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
 // The heights of a layout's lines (whole points, estimated until the line is
-// measured) with their running sums in a Fenwick tree, so that the top of a
-// line and the line at a height both cost O(log n) on a million lines. The
-// layout manager owns it; main thread only.
+// measured) kept as a Fenwick tree of running sums, so that the top of a line,
+// a line's height and the line at a height all cost O(log n) on a million
+// lines, in 8 bytes a line. Resetting to a count it already had reuses its
+// memory. The layout manager owns it; main thread only.
 class VLLineHeightIndex
 {
 public:
-    // Replaces every height.
-    void assign(std::vector<std::int32_t> heights);
+    // count lines, line i of height heightOf(i).
+    void reset(std::int64_t count, const std::function<std::int32_t(std::int64_t)> &heightOf);
     // Replaces removed heights from first with inserted ones (one pass over all).
     void replace(std::int64_t first, std::int64_t removed, std::span<const std::int32_t> inserted);
 
-    std::int64_t count() const { return std::int64_t(m_heights.size()); }
-    std::int32_t height(std::int64_t line) const { return m_heights[std::size_t(line)]; }
+    std::int64_t count() const { return std::int64_t(m_tree.size()) - 1; }
+    std::int32_t height(std::int64_t line) const { return std::int32_t(top(line + 1) - top(line)); }
     void setHeight(std::int64_t line, std::int32_t height);
 
     // The sum of the heights of the lines before line (line may be count()).
@@ -30,8 +32,9 @@ public:
     std::int64_t lineAtHeight(std::int64_t y) const;
 
 private:
-    void rebuildTree();
+    // Turns plain heights in m_tree[1...] into running sums, and back.
+    void buildTree();
+    void unbuildTree();
 
-    std::vector<std::int32_t> m_heights;
-    std::vector<std::int64_t> m_tree; // 1-based Fenwick tree over m_heights
+    std::vector<std::int64_t> m_tree{0}; // 1-based; slot 0 unused
 };

@@ -54,7 +54,7 @@ std::unique_ptr<VLLineLayout> VLLineLayout::make(const VLTextStorage &storage, c
     QList<QTextLayout::FormatRange> formats;
     for (const Segment &segment : line->m_segments) {
         if (segment.placeholder) {
-            line->m_placeholderFormats.append({segment.position, segment.length, placeholderFormat()});
+            formats.append({segment.position, segment.length, placeholderFormat()});
             continue;
         }
         storage.primitiveTextStorage().enumerateAttributes(
@@ -73,7 +73,6 @@ std::unique_ptr<VLLineLayout> VLLineLayout::make(const VLTextStorage &storage, c
                     formats.append({segment.position + int(run.location - segment.location), int(run.length), format});
             });
     }
-    formats.append(line->m_placeholderFormats);
 
     line->m_layout.setText(line->m_text);
     line->m_layout.setFont(baseFont);

@@ -53,9 +53,6 @@ public:
     // The top and height of the fragment that holds the text line, padding included.
     std::pair<double, double> fragmentBand(const QTextLine &line) const;
 
-    // Formats that draw the placeholder labels; drawing adds the selection to them.
-    const QList<QTextLayout::FormatRange> &placeholderFormats() const { return m_placeholderFormats; }
-
 private:
     struct Segment
     {
@@ -76,7 +73,6 @@ private:
     std::vector<Segment> m_segments;
     std::vector<double> m_fragmentTops; // one more than the text lines: the last is the line's height
     QTextLayout m_layout;
-    QList<QTextLayout::FormatRange> m_placeholderFormats;
     std::int32_t m_height = 0;
     double m_usedWidth = 0;
 };

@@ -27,11 +27,5 @@ void VLLineStorage::editedRange(VLRange, VLUInteger)
 
 void VLLineStorage::resetLineRangesCache()
 {
-    std::vector<VLRange> ranges;
-    if (m_textContext)
-        ranges = getLineRanges(m_textContext->string());
-    // The table is kept for the text's lifetime; a million lines should not
-    // carry the growth slack of push_back.
-    ranges.shrink_to_fit();
-    m_lineRanges = std::move(ranges);
+    m_lineRanges = m_textContext ? getLineRanges(m_textContext->string()) : std::vector<VLRange>();
 }

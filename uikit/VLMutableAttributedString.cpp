@@ -101,7 +101,12 @@ void VLMutableAttributedString::replaceCharactersInRange(VLRange range, const QS
         m_runs[run].start += change;
     if (!string.isEmpty())
         m_runs.insert(m_runs.begin() + first, Run{range.location, inserted});
-    m_string.replace(range.location, range.length, string);
+    // Replacing everything shares the new text instead of copying it: a
+    // large file is not held twice.
+    if (range.location == 0 && range.length == length())
+        m_string = string;
+    else
+        m_string.replace(range.location, range.length, string);
     if (!m_runs.empty())
         mergeRuns(first, first + 1);
 }

@@ -89,17 +89,11 @@ void VLSneakilyHiddenScrollView::scrollContentsBy(int, int)
 
 bool VLSneakilyHiddenScrollView::viewportEvent(QEvent *event)
 {
-    // The clip view keeps its document view at its own size, so it must see
-    // its resizes (the base would take them for the scroll area).
+    // The clip view keeps its document view at its own size and announces
+    // its new bounds, so it must see its resizes (the base would take them).
     if (event->type() == QEvent::Resize)
         return false;
     return QAbstractScrollArea::viewportEvent(event);
-}
-
-void VLSneakilyHiddenScrollView::resizeEvent(QResizeEvent *event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    reflectScrolledClipView();
 }
 
 VLScrollView *VLSneakilyHiddenScrollView::scrollView() const

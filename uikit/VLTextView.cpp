@@ -299,8 +299,15 @@ void VLTextView::setTypingParagraphStyleAttributeValue(const VLParagraphStyle &s
 {
     setTypingAttributeValue(QVariant::fromValue(style), VLParagraphStyleAttributeName);
     m_defaultParagraphStyle = style;
-    m_textStorage->addAttribute(VLParagraphStyleAttributeName, QVariant::fromValue(style),
-                                {0, m_textStorage->length()});
+    // A text that has this style throughout is left as it is: re-applying it
+    // would lay a large text out again for nothing.
+    const VLRange whole{0, m_textStorage->length()};
+    VLRange run;
+    if (whole.length > 0
+        && m_textStorage->attribute(VLParagraphStyleAttributeName, 0, &run, whole).value<VLParagraphStyle>() == style
+        && run == whole)
+        return;
+    m_textStorage->addAttribute(VLParagraphStyleAttributeName, QVariant::fromValue(style), whole);
 }
 
 void VLTextView::setParagraphStyleValue(double value, const QString &key)
@@ -582,7 +589,9 @@ void VLTextView::scrollRangeToVisible(VLRange range)
         return;
     m_layoutManager->ensureLayoutForCharacterRange(range);
     sizeToFit();
-    const QRectF target = m_layoutManager->boundingRectForCharacterRange(range);
+    // A caret is shown where it stands, not across the whole line fragment.
+    const QRectF target = range.length == 0 ? m_layoutManager->insertionPointRectForCharacterIndex(range.location)
+                                            : m_layoutManager->boundingRectForCharacterRange(range);
     const QRectF visible = visibleRectAdjustedForScrollers();
     if (target.isNull() || visible.contains(target))
         return;

@@ -57,6 +57,5 @@ inline const QString VLTextViewLiveSearchEnabledUserDefaultsKey =
 // The largest width or height, in points, given to the text view's container.
 inline constexpr double VLTextViewMaxSize = 10000000;
 
-// The selection-change notice and its user-info key (the selection before the change).
-inline const QString VLTextViewDidChangeSelectionNotification = QStringLiteral("NSTextViewDidChangeSelectionNotification");
+// The user-info key of a selection change: the selection before it.
 inline const QString VLTextViewOldSelectedCharacterRangeKey = QStringLiteral("NSOldSelectedCharacterRange");

@@ -146,10 +146,19 @@ EditPairRun editPairRunInArray(const VLTextEditPairList &editPairs, const TSText
     return run;
 }
 
+// Moves the edit's range by as much as the marker moved into the unified
+// text. An edit pair counts for a marker pair by its reference side alone, so
+// the edit on the other side may lie outside its marker: an insertion's empty
+// A edit at the start of the next change drags the insertion in with it, and
+// its B edit, moved by the change's B marker, would point at other text.
+// Such an edit keeps the range its own marker gave it.
 void setUnifiedCharacterRange(VLTextEdit &edit, const TSTextLayoutMarker &marker)
 {
     const VLRange range = edit.characterRange();
-    edit.setUnifiedCharacterRange({range.location - marker.range().location + marker.unifiedRange().location, range.length});
+    const VLRange markerRange = marker.range();
+    if (range.location < markerRange.location || range.end() > markerRange.end())
+        return;
+    edit.setUnifiedCharacterRange({range.location - markerRange.location + marker.unifiedRange().location, range.length});
 }
 
 } // namespace

@@ -35,7 +35,9 @@ public:
         const VLTextEditPairList &editPairs) const;
 
     // The unified text alone, setting the markers' ranges and the edits'
-    // unified character ranges; nothing when cancelled. In the last pair,
+    // unified character ranges; nothing when cancelled. An edit pair found in
+    // several marker pairs takes its ranges from the last one, except on a
+    // side where its edit lies outside that pair's marker. In the last pair,
     // side B's part goes first when side A's part does not end with a line
     // break and side B's part is empty or does, so that A's unterminated
     // last line does not run into B's first line.

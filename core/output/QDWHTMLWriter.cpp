@@ -268,6 +268,15 @@ static bool isNumber(const QVariant &value)
     }
 }
 
+static QString attributeValueEscapedString(const QString &string)
+{
+    QString escaped = string;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    escaped.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    escaped.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    return escaped;
+}
+
 void QDWHTMLWriter::writeAttributeValueEscaped(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -303,15 +312,6 @@ QString QDWHTMLWriter::HTMLEscapedStringFromString(const QString &string) const
     escaped.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
     if (m_additionalTextReplaceBlock)
         m_additionalTextReplaceBlock(escaped);
-    return escaped;
-}
-
-QString QDWHTMLWriter::attributeValueEscapedString(const QString &string)
-{
-    QString escaped = string;
-    escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    escaped.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    escaped.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
     return escaped;
 }
 
@@ -365,7 +365,8 @@ std::optional<QString> QDWHTMLWriter::htmlSourceForUTF8TemplateURL(const QUrl &t
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless, so that a sequence cut off at the end of the file counts as an error too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString templateString = decoder(bytes);
     if (decoder.hasError()) {
         if (error) {

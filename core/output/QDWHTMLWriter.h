@@ -46,9 +46,6 @@ public:
     // Replaces more characters of every escaped text; gets the escaped text.
     using TextReplaceBlock = std::function<void(QString &escapedText)>;
 
-    // The placeholder of a name in a template.
-    static QString placeholderForName(const QString &name) { return QStringLiteral("{{ $%1 }}").arg(name); }
-
     // Output into memory.
     explicit QDWHTMLWriter(QDWHTMLWriterOptions options = 0);
     // Output into the file, made on the first write with its missing folders
@@ -133,10 +130,8 @@ public:
 
     // "&" and "<" escaped (quotes and ">" stay), then the additional replacement.
     QString HTMLEscapedStringFromString(const QString &string) const;
-    // "&", "<" and the double quote escaped.
-    static QString attributeValueEscapedString(const QString &string);
 
-    // Every placeholder of a name in the replacements is replaced by its text;
+    // Every placeholder ("{{ $NAME }}") of a name in the replacements is replaced by its text;
     // placeholders of other names stay. One pass over the template: inserted
     // texts are never searched again, so a placeholder inside a replacement
     // (a compared text holding "{{ $HEAD }}") stays as it is.

@@ -25,9 +25,7 @@ public:
             return root;
         if (error) {
             const QString message = QStringLiteral("%1 (line %2, column %3)")
-                                        .arg(m_xml.errorString())
-                                        .arg(m_xml.lineNumber())
-                                        .arg(m_xml.columnNumber());
+                                        .arg(m_xml.errorString(), QString::number(m_xml.lineNumber()), QString::number(m_xml.columnNumber()));
             *error = PLError(PLError::CocoaDomain, kPropertyListReadCorruptError, {{PLError::LocalizedDescriptionKey, message}});
         }
         return {};
@@ -63,7 +61,7 @@ private:
         if (name == QLatin1String("array"))
             return readArray(depth);
         if (name == QLatin1String("string"))
-            return readText();
+            return readString();
         if (name == QLatin1String("integer"))
             return readInteger();
         if (name == QLatin1String("real"))
@@ -108,6 +106,13 @@ private:
     }
 
     QString readText() { return m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement); }
+
+    // An empty <string/> is a present, empty text, never a null one.
+    QString readString()
+    {
+        const QString text = readText();
+        return text.isNull() ? QString(QLatin1String("")) : text;
+    }
 
     QVariant readInteger()
     {

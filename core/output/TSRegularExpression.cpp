@@ -1,5 +1,6 @@
 #include "TSRegularExpression.h"
 
+#include <unicode/unistr.h>
 #include <unicode/uregex.h>
 #include <unicode/utext.h>
 
@@ -137,21 +138,21 @@ std::optional<QString> TSRegularExpression::stringByReplacingMatches(const QStri
     uregex_setTimeLimit(matcher.get(), timeLimitForLength(text.size()), &status);
     uregex_setStackLimit(matcher.get(), kStackLimitBytes, &status);
     UTextPointer replacement(utext_openUChars(nullptr, icuText(replaceTemplate), replaceTemplate.size(), &status));
-    UTextPointer result(uregex_replaceAllUText(matcher.get(), replacement.get(), nullptr, &status));
+    icu::UnicodeString replaced;
+    UTextPointer destination(utext_openUnicodeString(nullptr, &replaced, &status));
+    // Not uregex_replaceAll: its search loop takes a time-out for the end of
+    // the matches and hands back a half-replaced text as a success.
+    while (uregex_findNext(matcher.get(), &status)) {
+        uregex_appendReplacementUText(matcher.get(), replacement.get(), destination.get(), &status);
+        if (U_FAILURE(status))
+            break;
+    }
+    uregex_appendTailUText(matcher.get(), destination.get(), &status);
     if (U_FAILURE(status)) {
         setError(error, status, messageForMatchStatus(status));
         return std::nullopt;
     }
-
-    const int64_t length = utext_nativeLength(result.get());
-    QString replaced(length, Qt::Uninitialized);
-    // Filling the string exactly leaves no room for a terminator: ICU warns, which is no failure.
-    utext_extract(result.get(), 0, length, reinterpret_cast<UChar *>(replaced.data()), int32_t(length), &status);
-    if (U_FAILURE(status)) {
-        setError(error, status, messageForMatchStatus(status));
-        return std::nullopt;
-    }
-    return replaced;
+    return QString(reinterpret_cast<const QChar *>(replaced.getBuffer()), replaced.length());
 }
 
 bool TSRegularExpression::operator==(const TSRegularExpression &other) const

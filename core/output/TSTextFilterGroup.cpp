@@ -1,6 +1,7 @@
 #include "TSTextFilterGroup.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -13,6 +14,12 @@ QStringList namesOfFilters(const QList<TSTextFilterPtr> &filters)
     for (const TSTextFilterPtr &filter : filters)
         names.append(filter->name());
     return names;
+}
+
+qsizetype indexOfMemberEqualTo(const QList<TSTextFilterPtr> &members, const TSTextFilter &filter)
+{
+    const auto found = std::ranges::find_if(members, [&](const TSTextFilterPtr &member) { return member->isEqual(filter); });
+    return found == members.cend() ? -1 : found - members.cbegin();
 }
 
 } // namespace
@@ -74,7 +81,7 @@ TSTextFilterPtr TSTextFilterGroup::textFilterByRemovingFilter(const TSTextFilter
     if (m_textFilters.size() < 2)
         return nullptr;
     QList<TSTextFilterPtr> remaining;
-    for (const TSTextFilterPtr &member : m_textFilters) {
+    for (const TSTextFilterPtr &member : std::as_const(m_textFilters)) {
         if (!member->containsFilter(*filter))
             remaining.append(member);
     }
@@ -94,11 +101,11 @@ TSTextFilterPtr TSTextFilterGroup::textFilterByAppendingFilter(const TSTextFilte
 TSTextFilterPtr TSTextFilterGroup::textFilterByUpdatingFilter(const TSTextFilterPtr &filter)
 {
     Q_ASSERT(filter);
-    const auto found = std::ranges::find_if(m_textFilters, [&](const TSTextFilterPtr &member) { return member->isEqual(*filter); });
-    if (found == m_textFilters.end())
+    const qsizetype index = indexOfMemberEqualTo(m_textFilters, *filter);
+    if (index < 0)
         return shared_from_this();
     QList<TSTextFilterPtr> members = m_textFilters;
-    members[found - m_textFilters.begin()] = filter;
+    members.replace(index, filter);
     return std::make_shared<TSTextFilterGroup>(std::move(members));
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -48,16 +49,17 @@ void logError(const QString &message)
     qCritical().noquote() << message;
 }
 
-QString describedOrNull(const QString &text)
+// A missing entry shows as "(null)", as an absent value does in the log.
+QString describedOrNull(const QVariant &value)
 {
-    return text.isNull() ? kNullDescription : text;
+    return value.isValid() ? value.toString() : kNullDescription;
 }
 
 QString describedOrNull(const PLError &error)
 {
     if (error.isNull())
         return kNullDescription;
-    return QStringLiteral("Error Domain=%1 Code=%2 \"%3\"").arg(error.domain()).arg(error.code()).arg(error.localizedDescription());
+    return QStringLiteral("Error Domain=%1 Code=%2 \"%3\"").arg(error.domain(), QString::number(error.code()), error.localizedDescription());
 }
 
 bool isString(const QVariant &value)
@@ -110,7 +112,7 @@ void TSTextFilterManager::reloadPresets()
 {
     QStringList nameOrder;
     QHash<QString, TSTextFilterPtr> filtersByName;
-    for (const QString &folder : m_presetFolders) {
+    for (const QString &folder : std::as_const(m_presetFolders)) {
         for (const TSTextFilterPtr &filter : readPresetList(folder)) {
             filter->setIsPreset(true);
             const QString key = filter->name().toLower();
@@ -182,8 +184,9 @@ std::shared_ptr<TSRegularExpressionTextFilter> TSTextFilterManager::textFilterFr
             filter->setNotes(plist.value(TSTextFilterPlistNotesKey).toString());
         return filter;
     }
-    logError(kLoadingFilterFailedMessage.arg(describedOrNull(uuid), describedOrNull(name), describedOrNull(pattern.toString()),
-                                             describedOrNull(replaceTemplate.toString()), describedOrNull(error)));
+    logError(kLoadingFilterFailedMessage.arg(describedOrNull(plist.value(TSTextFilterPlistUUIDKey)),
+                                             describedOrNull(plist.value(TSTextFilterPlistNameKey)), describedOrNull(pattern),
+                                             describedOrNull(replaceTemplate), describedOrNull(error)));
     return nullptr;
 }
 
@@ -222,10 +225,11 @@ void TSTextFilterManager::removeCustomFilter(const TSTextFilterPtr &filter)
 bool TSTextFilterManager::updateCustomFilter(const TSTextFilterPtr &filter)
 {
     Q_ASSERT(filter);
-    const auto found = std::ranges::find_if(m_customFilters, [&](const TSTextFilterPtr &custom) { return custom->isEqual(*filter); });
-    if (found == m_customFilters.end())
+    const auto &customFilters = std::as_const(m_customFilters);
+    const auto found = std::ranges::find_if(customFilters, [&](const TSTextFilterPtr &custom) { return custom->isEqual(*filter); });
+    if (found == customFilters.end())
         return false;
-    const qsizetype index = found - m_customFilters.begin();
+    const qsizetype index = found - customFilters.begin();
     const TSTextFilterPtr oldFilter = m_customFilters.at(index);
     const TSTextFilterPtr stored = filter->copy();
     m_customFilters.replace(index, stored);

@@ -78,11 +78,6 @@ void VLUniDiffChunk::insertObject(const VLTextDiff &diff, qsizetype inComponents
     m_components.insert(inComponentsAtIndex, diff);
 }
 
-void VLUniDiffChunk::removeObjectFromComponentsAtIndex(qsizetype index)
-{
-    m_components.removeAt(index);
-}
-
 bool VLUniDiffChunk::shouldBeIncludedInUniDiffRepresentation() const
 {
     return std::any_of(m_components.cbegin(), m_components.cend(),

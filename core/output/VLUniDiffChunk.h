@@ -26,9 +26,7 @@ public:
 
     const VLTextDiffList &components() const { return m_components; }
     qsizetype countOfComponents() const { return m_components.size(); }
-    const VLTextDiff &objectInComponentsAtIndex(qsizetype index) const { return m_components.at(index); }
     void insertObject(const VLTextDiff &diff, qsizetype inComponentsAtIndex);
-    void removeObjectFromComponentsAtIndex(qsizetype index);
 
     // The header line ("@@ -1,4 +1,5 @@\n") followed by the hunk's lines. Each
     // line keeps its own terminator; a line without one is followed by the

@@ -2,12 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+namespace {
+
+void assign(VLLineHeightIndex &index, const std::vector<std::int32_t> &heights)
+{
+    index.reset(std::int64_t(heights.size()), [&](std::int64_t line) { return heights[std::size_t(line)]; });
+}
+
+} // namespace
+
 namespace {
 
 TEST(VLLineHeightIndex, TopsAreRunningSums)
 {
     VLLineHeightIndex index;
-    index.assign({10, 20, 0, 5, 15});
+    assign(index, {10, 20, 0, 5, 15});
     EXPECT_EQ(index.top(0), 0);
     EXPECT_EQ(index.top(2), 30);
     EXPECT_EQ(index.top(3), 30);
@@ -21,7 +32,7 @@ TEST(VLLineHeightIndex, LineAtHeightSkipsLinesOfNoHeightAndClamps)
 {
     VLLineHeightIndex index;
     EXPECT_EQ(index.lineAtHeight(0), -1);
-    index.assign({10, 20, 0, 5, 15});
+    assign(index, {10, 20, 0, 5, 15});
     const std::pair<std::int64_t, std::int64_t> cases[] = {{-3, 0}, {0, 0},  {9, 0},  {10, 1}, {29, 1},
                                                            {30, 3}, {34, 3}, {35, 4}, {49, 4}, {500, 4}};
     for (const auto &[y, line] : cases) {
@@ -33,7 +44,7 @@ TEST(VLLineHeightIndex, LineAtHeightSkipsLinesOfNoHeightAndClamps)
 TEST(VLLineHeightIndex, ReplaceKeepsTheHeightsAroundIt)
 {
     VLLineHeightIndex index;
-    index.assign({1, 2, 3, 4, 5});
+    assign(index, {1, 2, 3, 4, 5});
     const std::int32_t inserted[] = {7, 7, 7};
     index.replace(1, 2, inserted);
     ASSERT_EQ(index.count(), 6);

@@ -247,6 +247,19 @@ TEST_F(VLScrollViewTest, DraggingTheKnobMovesTheDocumentWithThePointer)
     release(scroller, grip + QPoint(0, 50));
 }
 
+TEST(VLScrollView, ShownAfterItsDocumentIsSetItScrollsAtItsRealSize)
+{
+    VLScrollView scrollView;
+    scrollView.resize(400, 300);
+    scrollView.setDocumentView(new QWidget);
+    scrollView.contentView()->setDocumentSize(QSizeF(800, 3000));
+    scrollView.show();
+    EXPECT_DOUBLE_EQ(scrollView.verticalScroller()->knobProportion(), 300.0 / 3000);
+    EXPECT_DOUBLE_EQ(scrollView.horizontalScroller()->knobProportion(), 400.0 / 800);
+    scrollView.scrollToNewPoint(QPointF(0, 1e9));
+    EXPECT_EQ(scrollView.contentView()->boundsOrigin(), QPointF(0, 2700));
+}
+
 TEST_F(VLScrollViewTest, WheelAndPagingReachTheScrollers)
 {
     scrollView.representedScrollView()->pageDown();

@@ -162,6 +162,21 @@ TEST_F(VLTextViewInScrollView, UnwrappedLongLineWidensTheDocument)
     EXPECT_EQ(scrollView.contentView()->documentSize().width(), 400);
 }
 
+TEST_F(VLTextViewInScrollView, ScrollingToTheEndKeepsTheLeftEdge)
+{
+    view->setWrapsLines(false);
+    QString text;
+    for (int line = 0; line < 500; ++line)
+        text += line == 10 ? QString(3000, QLatin1Char('w')) + u'\n' : QStringLiteral("short\n");
+    view->setString(text);
+    view->scrollRangeToVisible({view->textStorage()->length(), 0});
+    const QPointF origin = scrollView.contentView()->boundsOrigin();
+    EXPECT_EQ(origin.x(), 0);
+    EXPECT_GT(origin.y(), 0);
+    const QRectF caret = view->layoutManager()->insertionPointRectForCharacterIndex(view->textStorage()->length());
+    EXPECT_TRUE(view->visibleRect().contains(caret));
+}
+
 TEST(VLTextView, OutsideAScrollViewWrappingIsOnlyStored)
 {
     RecordingDelegate delegate;

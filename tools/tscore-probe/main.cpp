@@ -1,24 +1,169 @@
-// Developer probe: compares two files with the engine and prints the result.
-#include "VLTextDiff.h"
+// Developer probe: compares two files with the engine and prints, as JSON,
+// the line and word differences, the marker pairs, the edit pairs and the
+// unified text of each algorithm.
+#include "TSDifferenceOptions.h"
+#include "TSTextDifferenceRep.h"
+#include "TSUnifiedTextRep.h"
+#include "VLTextDiffResult.h"
+#include "VLTextEdit.h"
+#include "VLTextEditPair.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
 #include <QTextStream>
+
+#include <optional>
+
+// Larger files are refused: the probe keeps both texts and every result in memory.
+static constexpr qint64 kMaximumFileSize = 512ll * 1024 * 1024;
+
+static std::optional<QString> readUtf8Text(const QString &path, QString &error)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        error = QStringLiteral("no such file: %1").arg(path);
+        return std::nullopt;
+    }
+    if (file.size() > kMaximumFileSize) {
+        error = QStringLiteral("file too large to compare: %1").arg(path);
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0')) {
+        error = QStringLiteral("binary file, not compared as text: %1").arg(path);
+        return std::nullopt;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        error = QStringLiteral("not valid UTF-8 text: %1").arg(path);
+        return std::nullopt;
+    }
+    return text;
+}
+
+static QJsonArray rangeJson(VLRange range)
+{
+    if (range.isNotFound())
+        return {QJsonValue::Null, static_cast<qint64>(range.length)};
+    return {static_cast<qint64>(range.location), static_cast<qint64>(range.length)};
+}
+
+static QJsonArray diffsJson(const VLTextDiffList &diffs)
+{
+    QJsonArray array;
+    for (const VLTextDiff &diff : diffs) {
+        array.append(QJsonObject{{"type", VLStringFromTextDiffType(diff.type())},
+                                 {"change", diff.isChange()},
+                                 {"a", rangeJson(diff.rangeA())},
+                                 {"b", rangeJson(diff.rangeB())},
+                                 {"string", diff.string()}});
+    }
+    return array;
+}
+
+static QJsonArray markerPairsJson(const TSTextLayoutMarkerPairList &pairs)
+{
+    QJsonArray array;
+    for (const auto &pair : pairs) {
+        array.append(QJsonObject{{"type", VLStringFromTextLayoutMarkerType(pair->rawMarkerA().type())},
+                                 {"a", rangeJson(pair->rawMarkerA().range())},
+                                 {"b", rangeJson(pair->rawMarkerB().range())}});
+    }
+    return array;
+}
+
+static QJsonObject editJson(const VLTextEdit::Pointer &edit)
+{
+    if (!edit)
+        return {};
+    return QJsonObject{{"type", VLStringFromTextEditType(edit->type()).trimmed()},
+                       {"range", rangeJson(edit->characterRange())},
+                       {"unifiedRange", rangeJson(edit->unifiedCharacterRange())},
+                       {"string", edit->string()}};
+}
+
+static QJsonArray editPairsJson(const VLTextEditPairList &pairs)
+{
+    QJsonArray array;
+    for (const auto &pair : pairs)
+        array.append(QJsonObject{{"a", editJson(pair->editA())}, {"b", editJson(pair->editB())}});
+    return array;
+}
+
+static QJsonObject compareJson(const QString &textA, const QString &textB, QVariantMap options)
+{
+    const std::optional<VLTextDiffResult> result =
+        TSTextDiffComparisonForDifferenceOptions(options, nullptr, {})(textA, textB);
+    if (!result)
+        return QJsonObject{{"error", "the comparison gave no result"}};
+    const TSTextDifferenceRep::Pointer rep =
+        TSTextDifferenceRep::textDiffRepForTextDiffResult(*result, textA, textB, true, nullptr);
+    QJsonObject json{{"algorithm", options.value(TSDifferenceOptionKeyDiffingAlgorithm).toString()},
+                     {"lineDiffs", diffsJson(result->lineDiffs())},
+                     {"wordDiffs", diffsJson(result->wordDiffs())},
+                     {"markerPairs", markerPairsJson(result->layoutMarkerPairs())}};
+    if (rep) {
+        json.insert("editPairs", editPairsJson(rep->editPairs()));
+        if (rep->unifiedTextRep())
+            json.insert("unifiedText", rep->unifiedTextRep()->rawText());
+    }
+    return json;
+}
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Prints the engine's comparison of two text files as JSON.");
+    parser.addHelpOption();
+    parser.addOption({"algorithm", "legacy, adjustedLegacy or basicLines (default: all three).", "name"});
+    parser.addOption({"ignore-whitespace", "Ignore whitespace at line ends and blank lines."});
+    parser.addOption({"time-limit", "Time limit of the adjusted algorithm's word pass, in seconds.", "seconds"});
+    parser.addPositionalArgument("FILE_A", "The first file.");
+    parser.addPositionalArgument("FILE_B", "The second file.");
+    parser.process(app);
+
     QTextStream err(stderr);
-    if (argc != 3) {
-        err << "usage: tscore-probe FILE_A FILE_B\n";
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 2) {
+        err << "usage: tscore-probe [--algorithm NAME] [--ignore-whitespace] [--time-limit S] FILE_A FILE_B\n";
         return 2;
     }
-    for (int i = 1; i < 3; ++i) {
-        if (!QFile::exists(QString::fromLocal8Bit(argv[i]))) {
-            err << "tscore-probe: no such file: " << argv[i] << "\n";
-            return 1;
-        }
+    QString error;
+    const std::optional<QString> textA = readUtf8Text(files[0], error);
+    const std::optional<QString> textB = textA ? readUtf8Text(files[1], error) : std::nullopt;
+    if (!textA || !textB) {
+        err << "tscore-probe: " << error << "\n";
+        return 1;
     }
-    QTextStream(stdout) << "The comparison engine is not built yet.\n";
+
+    QStringList algorithms{TSDifferenceOptionLegacy, TSDifferenceOptionAdjustedLegacy, TSDifferenceOptionBasicLines};
+    if (parser.isSet("algorithm")) {
+        if (!algorithms.contains(parser.value("algorithm"))) {
+            err << "tscore-probe: unknown algorithm " << parser.value("algorithm") << "\n";
+            return 2;
+        }
+        algorithms = {parser.value("algorithm")};
+    }
+    QJsonArray comparisons;
+    for (const QString &algorithm : algorithms) {
+        QVariantMap options{{TSDifferenceOptionKeyDiffingAlgorithm, algorithm},
+                            {TSDifferenceOptionKeyIgnoreWhitespace, parser.isSet("ignore-whitespace")}};
+        if (parser.isSet("time-limit"))
+            options.insert(TSDifferenceOptionKeyTimeLimit, parser.value("time-limit").toDouble());
+        comparisons.append(compareJson(*textA, *textB, options));
+    }
+    QTextStream(stdout) << QJsonDocument(QJsonObject{{"fileA", files[0]}, {"fileB", files[1]}, {"comparisons", comparisons}})
+                               .toJson(QJsonDocument::Indented);
     return 0;
 }

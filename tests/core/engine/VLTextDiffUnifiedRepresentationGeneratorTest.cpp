@@ -237,6 +237,24 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, AZeroLengthEditBetweenTwoPairsTak
     EXPECT_EQ(zeroLength->editA()->unifiedCharacterRange(), VLMakeRange(6, 0));
 }
 
+TEST(VLTextDiffUnifiedRepresentationGenerator, AnInsertionBeforeAChangeKeepsItsBRange)
+{
+    // The insertion's empty A edit starts the change too, so the change's
+    // pairs take the insertion in; its B edit lies outside the change's B
+    // marker and keeps the range that the insertion gave it.
+    const Comparison comparison =
+        comparisonOf({{Equal, "1\n", "1\n"}, {Change, "", "2a\n"}, {Change, "2\n", "2b\n"}, {Equal, "3\n", "3\n"}});
+    const auto &insertion = comparison.editPairs[1];
+    ASSERT_EQ(VLTextDiffUnifiedRepresentationGenerator::editPairsInArray(comparison.editPairs, *comparison.markerPairs[2]),
+              (VLTextEditPairList{insertion, comparison.editPairs[2]}));
+    const auto result = run(comparison);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->unifiedString(), "1\n2a\n2\n2b\n3\n");
+    EXPECT_EQ(insertion->editB()->unifiedCharacterRange(), VLMakeRange(2, 3));
+    EXPECT_EQ(insertion->editB()->unifiedLineRange(), VLMakeRange(2, 3));
+    EXPECT_EQ(insertion->editA()->unifiedCharacterRange(), VLMakeRange(5, 0));
+}
+
 TEST(VLTextDiffUnifiedRepresentationGenerator, EditPairsOfAnInsertionAreFoundOnSideB)
 {
     Comparison comparison = comparisonOf({{Equal, "a\n", "a\n"}, {Change, "", "b\nc\n"}, {Equal, "d\n", "d\n"}});
@@ -277,6 +295,8 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, UnifiedRangesAndLinesRebuildBothT
         {"change in the middle",
          comparisonOf({{Equal, "a\nb\n", "a\nb\n"}, {Change, "c\n", "C\nCC\n"}, {Equal, "d\n", "d\n"}})},
         {"insertion at the start", comparisonOf({{Change, "", "new\n"}, {Equal, "a\n", "a\n"}})},
+        {"insertion before a change",
+         comparisonOf({{Equal, "a\n", "a\n"}, {Change, "", "new\n"}, {Change, "b\n", "B\n"}, {Equal, "c\n", "c\n"}})},
         {"deletion at the end, unterminated", comparisonOf({{Equal, "a\n", "a\n"}, {Change, "gone", ""}})},
         {"changed unterminated last line", comparisonOf({{Equal, "a\n", "a\n"}, {Change, "x", "y\n"}})},
         {"carriage returns and line feeds", comparisonOf({{Equal, "a\r\n", "a\r\n"}, {Change, "b\r\n", "c\r\nd\r\n"}})},

@@ -2,6 +2,7 @@
 
 #include "../GuiTestFixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -29,6 +30,8 @@ protected:
         writePdf(path("report.pdf"),
                  {QStringLiteral("Quarterly figures rose in every region, and the board thanks all staff.")});
         writeBytes(path("noise.bin"), noiseBytes(4096));
+        // Machine code: ICU's detector still names an encoding that decodes it.
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), path("program")));
         // A line of text with a NUL byte: libmagic calls it binary, yet it reads as UTF-8.
         writeBytes(path("text-with-nul.dat"), QByteArray("Mostly ordinary words here.\n") + '\0' + "More words.\n");
         // UTF-16 without byte-order mark: binary to libmagic, text to ICU's detector.
@@ -76,6 +79,7 @@ TEST_F(TSContentSnifferTest, ClassifiesByContent)
         {"caption.pdf", TSContentClassificationImage},
         {"report.pdf", TSContentClassificationText},
         {"noise.bin", TSContentClassificationBinary},
+        {"program", TSContentClassificationBinary},
         {"text-with-nul.dat", TSContentClassificationText},
         {"utf16.dat", TSContentClassificationText},
     };

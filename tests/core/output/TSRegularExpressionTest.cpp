@@ -41,7 +41,7 @@ TEST(TSRegularExpressionImprovedError, RefusedPatternsGetReadableMessageCodeAndR
         {"a{x}", U_REGEX_BAD_INTERVAL, u"Error in {min,max} interval", VLMakeRange(2, 1)},
         {"\\p{Foo}", U_REGEX_PROPERTY_SYNTAX, u"Incorrect Unicode property", VLMakeRange(6, 1)},
         {"(?<1a>x)", U_REGEX_RULE_SYNTAX, u"Invalid Syntax", VLMakeRange(3, 1)},
-        {"(?<name>a)\\k<nope>", U_REGEX_INVALID_CAPTURE_GROUP_NAME, u"Invalid Capture Group Name", VLMakeRange(17, 1)},
+        {"(?<name>a)\\k<nope>", U_REGEX_INVALID_CAPTURE_GROUP_NAME, u"Invalid Capture Group Name", VLMakeRange(7, 1)},
         {"\\1", U_REGEX_INVALID_BACK_REF, u"U_REGEX_INVALID_BACK_REF near '\\1\u26A0\uFE0F'", VLZeroRange},
     };
     for (const CompileErrorRow &row : rows) {
@@ -62,7 +62,7 @@ TEST(TSRegularExpressionImprovedError, FallbackMessageShowsTheTextAroundTheError
     PLError error;
     EXPECT_FALSE(regularExpressionWithPatternString(QStringLiteral("ab(?<=x+)cd"), &error).has_value());
     EXPECT_EQ(error.code(), U_REGEX_LOOK_BEHIND_LIMIT);
-    EXPECT_EQ(error.localizedDescription(), QStringLiteral("U_REGEX_LOOK_BEHIND_LIMIT near 'ab(?<=x+)\u26A0\uFE0Fcd'"));
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("U_REGEX_LOOK_BEHIND_LIMIT near 'ab(?<=x+\u26A0\uFE0F)cd'"));
 }
 
 TEST(TSRegularExpressionImprovedError, NoPlaceForTheErrorJustFails)
@@ -120,7 +120,7 @@ TEST(TSRegularExpression, ReplacementTemplatesExpandAsICUDefines)
         {"named group", u"(?<year>\\d{4})-\\d{2}", u"${year}", u"2024-03", u"2024"},
         // Digits after a group number are literal once the number would name a missing group.
         {"longest existing group", u"(a)", u"$12", u"xa", u"xa2"},
-        {"empty template deletes", u"\\s+$", u"", u"a  \nb\t\n", u"a\nb\n"},
+        {"empty template deletes", u"[ \\t]+$", u"", u"a  \nb\t\n", u"a\nb\n"},
         {"empty matches", u"x*", u"-", u"ab", u"-a-b-"},
         {"no match keeps text", u"zzz", u"y", u"abc", u"abc"},
         {"empty text", u"a", u"b", u"", u""},

@@ -174,7 +174,7 @@ public:
     // the error (the stop's is TSUserCancelledErrorCode in the general domain)
     // and stores nothing; only a complete hash is stored and reported.
     // Progress values are increments and may come from several threads, one
-    // at a time.
+    // at a time; the handler must not wait for other work.
     void calculateHashWithGranularity(FileSystemItemRepHashGranularity granularity, ProgressHandler progressHandler,
                                       std::atomic<bool> *stop, CompletionHandler completionBlock);
 

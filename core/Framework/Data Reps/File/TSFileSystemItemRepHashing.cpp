@@ -29,6 +29,16 @@ struct TSFileSystemItemRep::HashOutcome {
     PLError error;
 };
 
+static PLError userCancelledError()
+{
+    return PLError(PLError::CocoaDomain, TSUserCancelledErrorCode);
+}
+
+static bool isUserCancelled(const PLError &error)
+{
+    return error == userCancelledError();
+}
+
 namespace {
 
 // The running totals of one folder's hash. Children report from any thread;
@@ -43,7 +53,9 @@ public:
     }
 
     // The first error stops the walk: children not yet started are skipped,
-    // running ones end with a stop.
+    // running ones end with a stop. Children run in parallel, so the stops
+    // that a failure causes may report before the failure itself; the
+    // failure is what the folder reports.
     void addChildHash(const PLError &error, quint64 compositeHash, quint64 fileSize, bool comparedBySizeOnly,
                       std::atomic<bool> &stop)
     {
@@ -52,7 +64,7 @@ public:
             add(compositeHash, fileSize, comparedBySizeOnly);
             return;
         }
-        if (m_firstError.isNull())
+        if (m_firstError.isNull() || (isUserCancelled(m_firstError) && !isUserCancelled(error)))
             m_firstError = error;
         stop = true;
     }
@@ -140,11 +152,6 @@ static TSRolePool &enumerationPool()
 {
     static TSRolePool pool(QStringLiteral("TSFileSystemItemRep.enumerationQueue"), kEnumerationThreads);
     return pool;
-}
-
-static PLError userCancelledError()
-{
-    return PLError(PLError::CocoaDomain, TSUserCancelledErrorCode);
 }
 
 static PLError errorOfStoppedWalk(const PLError &firstError)

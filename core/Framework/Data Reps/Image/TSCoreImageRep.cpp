@@ -5,7 +5,6 @@
 #include "TSImageSizeLimit.h"
 #include "VLErrorAdditions.h"
 #include "VLStringAdditions.h"
-#include "VLStringWordRanges.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -13,7 +12,16 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 
+#include <unicode/ubrk.h>
+
+#include <memory>
+
 namespace {
+
+struct BreakIteratorCloser
+{
+    void operator()(UBreakIterator *iterator) const { ubrk_close(iterator); }
+};
 
 struct AlphaInformation
 {
@@ -24,11 +32,30 @@ struct AlphaInformation
 } // namespace
 
 // A PDF whose only text is a caption this short is a picture, not a document.
-static constexpr VLUInteger kMaximumCaptionWords = 3;
+static constexpr qsizetype kMaximumCaptionWords = 3;
 static constexpr qsizetype kCaptionLengthLimit = 32;
 
 static constexpr double kSVGScale = 2;
 static const QString kSVGExtension = QStringLiteral("svg");
+
+// The words of the text (letters, numbers, kana, ideographs) by Unicode word
+// boundaries in the current locale; spaces and punctuation between them do
+// not count.
+static qsizetype wordCount(const QString &text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBreakIterator, BreakIteratorCloser> words(
+        ubrk_open(UBRK_WORD, nullptr, reinterpret_cast<const UChar *>(text.utf16()), static_cast<int32_t>(text.size()),
+                  &status));
+    if (U_FAILURE(status))
+        return 0;
+    qsizetype count = 0;
+    while (ubrk_next(words.get()) != UBRK_DONE) {
+        if (ubrk_getRuleStatus(words.get()) >= UBRK_WORD_NONE_LIMIT)
+            ++count;
+    }
+    return count;
+}
 
 static bool exceedsSizeLimit(QSize size)
 {
@@ -123,8 +150,7 @@ bool TSCoreImageRep::pdfIsImageAtPath(const QString &path)
     const QString text = stringByStrippingWhitespace(document.getAllText(0).text());
     if (text.isEmpty())
         return true;
-    return numberOfWordsInRange(text, VLMakeRange(0, text.size()), false) <= kMaximumCaptionWords
-        && text.size() < kCaptionLengthLimit;
+    return text.size() < kCaptionLengthLimit && wordCount(text) <= kMaximumCaptionWords;
 }
 
 QString TSCoreImageRep::representedDataType() const

@@ -39,7 +39,8 @@ public:
 
     // Whether the PDF at path is to be compared as a picture rather than as
     // a document: exactly one page, whose text stripped of surrounding white
-    // space is empty or has at most 3 words and fewer than 32 characters.
+    // space is empty or has at most 3 words (the spaces and punctuation
+    // between them do not count) and fewer than 32 characters.
     // False for a file that cannot be opened as a PDF.
     static bool pdfIsImageAtPath(const QString &path);
 

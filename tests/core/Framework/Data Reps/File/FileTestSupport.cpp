@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,13 +65,19 @@ void FolderFixture::remove(const QString &relativePath) const
         ASSERT_TRUE(QFile::remove(path));
 }
 
-void FolderFixture::setModifiedSecondsAfterCreation(const QString &relativePath, int seconds) const
+void FolderFixture::setModifiedAfterCreation(const QString &relativePath, qint64 milliseconds) const
 {
     const QByteArray path = nativePath(relativePath);
     struct statx status;
     ASSERT_EQ(::statx(AT_FDCWD, path.constData(), 0, STATX_BTIME, &status), 0);
-    const qint64 created = (status.stx_mask & STATX_BTIME) ? qint64(status.stx_btime.tv_sec) : qint64(::time(nullptr));
-    const struct timespec times[2] = {{created + seconds, 0}, {created + seconds, 0}};
+    struct timespec created;
+    if (status.stx_mask & STATX_BTIME)
+        created = {time_t(status.stx_btime.tv_sec), long(status.stx_btime.tv_nsec)};
+    else
+        ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &created), 0);
+    const qint64 nanoseconds = qint64(created.tv_nsec) + milliseconds * 1000000;
+    const struct timespec modified = {time_t(created.tv_sec + nanoseconds / 1000000000), long(nanoseconds % 1000000000)};
+    const struct timespec times[2] = {modified, modified};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
 }
 

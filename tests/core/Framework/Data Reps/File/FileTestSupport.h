@@ -49,9 +49,9 @@ public:
     void makeFolder(const QString &relativePath) const;
     void makeSymbolicLink(const QByteArray &target, const QString &relativePath) const;
     void remove(const QString &relativePath) const;
-    // Sets the modification date that many seconds after the file's creation
-    // (its birth time, or now when the file system keeps none).
-    void setModifiedSecondsAfterCreation(const QString &relativePath, int seconds) const;
+    // Sets the modification date that many milliseconds after the file's
+    // creation (its birth time, or now when the file system keeps none).
+    void setModifiedAfterCreation(const QString &relativePath, qint64 milliseconds) const;
 
     // The root item of the folder (cached, like the importer asks for it).
     std::shared_ptr<TSFileSystemItemRep> root() const;

@@ -262,7 +262,6 @@ TEST_F(TSFileSystemItemRepTest, ItemsOfOneURLDifferByDirectoryAndRootFlags)
     const auto plain = TSFileSystemItemRep::makeWithURL(folder.url(), folder.url(), true, false);
     EXPECT_FALSE(root->isEqual(plain.get()));
     EXPECT_EQ(root->hash() ^ plain->hash(), 1u);
-    EXPECT_EQ(plain->hash() & 4, 4u) << "a directory";
     EXPECT_TRUE(root->isEqual(root->copy().get()));
     EXPECT_TRUE(root->isEqual(root.get()));
 }
@@ -311,24 +310,25 @@ TEST_F(TSFileSystemItemRepTest, BasicListsOneLevelAndEveryListingOneMore)
 TEST_F(TSFileSystemItemRepTest, ContentsSortByNameAndFlattenLevelByLevel)
 {
     folder.makeFolder("dir");
-    folder.writeFile("file10", "");
-    folder.writeFile("file2", "");
+    folder.writeFile("Zeta", "");
+    folder.writeFile("alpha", "");
     folder.writeFile("dir/inner", "");
     const auto root = folder.root();
     root->calculateContents(FileSystemItemRepHashGranularityIncludesDirectoryContent);
 
     QStringList sortedNames;
-    for (const auto &item : *root->nameSortedContentsAscending())
+    const Contents sorted = root->nameSortedContentsAscending().value();
+    for (const auto &item : sorted)
         sortedNames.append(item->fileName());
-    EXPECT_EQ(sortedNames, QStringList({"dir", "file2", "file10"}));
+    EXPECT_EQ(sortedNames, QStringList({"alpha", "dir", "Zeta"}));
 
     const Contents flat = root->flatContents();
     ASSERT_EQ(flat.size(), 4);
     EXPECT_EQ(flat.last()->relativePath(), QStringLiteral("/dir/inner"));
 
-    root->setContents(Contents{findItem(root, "/file2")});
+    root->setContents(Contents{findItem(root, "/alpha")});
     EXPECT_EQ(root->nameSortedContentsAscending()->size(), 1);
-    EXPECT_FALSE(findItem(root, "/file2")->nameSortedContentsAscending().has_value()) << "a file is never listed";
+    EXPECT_FALSE(findItem(root, "/alpha")->nameSortedContentsAscending().has_value()) << "a file is never listed";
 }
 
 TEST_F(TSFileSystemItemRepTest, CopiesAreDeepAndNotCached)

@@ -132,14 +132,13 @@ TEST_F(TSCoreImageRepTest, AHugeSVGViewBoxFailsInsteadOfAllocating)
 
 TEST_F(TSCoreImageRepTest, TheSVGExtensionTestIsCaseSensitive)
 {
-    // The rasteriser would refuse this file with its own error; read as a
-    // plain image it never reaches the rasteriser.
+    // The rasteriser refuses this file (a percentage width and no view box);
+    // with the extension in capitals it goes to the image reader, whose SVG
+    // plug-in reads it.
     writeBytes(path("sizeless.SVG"), kSizelessSVG);
     PLError error;
-    const auto rep = TSCoreImageRep::makeWithURL(url("sizeless.SVG"), &error);
-    EXPECT_FALSE(rep);
-    expectLoadingError(error, TSCoreImageRep::UnknownErrorLoadingImageMessage);
-    EXPECT_TRUE(error.underlyingErrors().isEmpty());
+    EXPECT_TRUE(TSCoreImageRep::makeWithURL(url("sizeless.SVG"), &error));
+    EXPECT_TRUE(error.isNull());
 }
 
 TEST_F(TSCoreImageRepTest, MissingFilesFailWithTheirKindsMessage)
@@ -191,6 +190,7 @@ TEST_F(TSCoreImageRepTest, APDFIsAPictureWhenItsOnlyPageHasAtMostACaption)
         {"empty page", {QString()}, true},
         {"two-word caption", {QStringLiteral("Hello world")}, true},
         {"three words", {QStringLiteral("Figure three legend")}, true},
+        {"three words and punctuation", {QStringLiteral("Fig. 3: legend!")}, true},
         {"four words", {QStringLiteral("One two three four")}, false},
         {"two words of 31 characters", {QStringLiteral("Incomprehensible characteristic")}, true},
         {"three words of 34 characters", {QStringLiteral("Incomprehensible characteristic xy")}, false},

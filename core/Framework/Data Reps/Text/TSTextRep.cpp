@@ -1,0 +1,136 @@
+#include "TSTextRep.h"
+
+#include "TSAbstractOperation.h"
+#include "VLStringAdditions.h"
+
+#include <QHash>
+
+#include <typeinfo>
+
+// The longest piece of the text that a description shows.
+static constexpr qsizetype kDescriptionTextLength = 100;
+
+TSTextRep::TSTextRep(const QString &string)
+    : m_text(string), m_mergedText(string)
+{
+}
+
+TSTextRep::~TSTextRep() = default;
+
+QString TSTextRep::mutatedForm(const QString &stored) const
+{
+    return u'\n' + stored + m_trailingLineBreakString;
+}
+
+QString TSTextRep::text() const
+{
+    if (!m_returnsMutatedString)
+        return m_text;
+    if (!m_cachedMutatedText)
+        m_cachedMutatedText = mutatedForm(m_text);
+    return *m_cachedMutatedText;
+}
+
+QString TSTextRep::mergedText() const
+{
+    if (!m_returnsMutatedString)
+        return m_mergedText;
+    if (!m_cachedMutatedMergedText)
+        m_cachedMutatedMergedText = mutatedForm(m_mergedText);
+    return *m_cachedMutatedMergedText;
+}
+
+void TSTextRep::setText(const QString &text)
+{
+    m_text = text;
+    dropCaches();
+}
+
+bool TSTextRep::isInMutatedForm(const QString &string) const
+{
+    return string.size() >= 1 + m_trailingLineBreakString.size() && string.startsWith(u'\n')
+        && string.endsWith(m_trailingLineBreakString);
+}
+
+bool TSTextRep::setMergedText(const QString &mergedText)
+{
+    QString stored = mergedText;
+    if (m_returnsMutatedString) {
+        // Cutting a string that is not in mutated form would silently drop
+        // the merge's first character and its last ones.
+        if (!isInMutatedForm(mergedText))
+            return false;
+        stored = mergedText.sliced(1, mergedText.size() - 1 - m_trailingLineBreakString.size());
+    }
+    dropCaches();
+    m_mergedText = stored;
+    emit textRepMergedDataDidChange(this);
+    return true;
+}
+
+void TSTextRep::setTrailingLineBreakString(const QString &trailingLineBreakString)
+{
+    m_trailingLineBreakString = trailingLineBreakString;
+    dropCaches();
+}
+
+void TSTextRep::dropCaches()
+{
+    m_cachedMutatedText.reset();
+    m_cachedMutatedMergedText.reset();
+}
+
+bool TSTextRep::isEqual(const TSTextRep &other) const
+{
+    if (this == &other)
+        return true;
+    if (typeid(*this) != typeid(other))
+        return false;
+    return isEqualToTextRep(other);
+}
+
+bool TSTextRep::isEqualToTextRep(const TSTextRep &other) const
+{
+    return m_text == other.m_text;
+}
+
+size_t TSTextRep::hash() const
+{
+    return qHash(m_text);
+}
+
+std::shared_ptr<TSTextRep> TSTextRep::copy() const
+{
+    std::shared_ptr<TSTextRep> result = makeEmptyCopy();
+    copyFieldsTo(*result);
+    return result;
+}
+
+std::shared_ptr<TSTextRep> TSTextRep::makeEmptyCopy() const
+{
+    return std::make_shared<TSTextRep>();
+}
+
+void TSTextRep::copyFieldsTo(TSTextRep &copy) const
+{
+    copy.m_text = m_text;
+    copy.m_mergedText = m_mergedText;
+    copy.m_trailingLineBreakString = m_trailingLineBreakString;
+    copy.m_returnsMutatedString = m_returnsMutatedString;
+    copy.dropCaches();
+}
+
+QString TSTextRep::description() const
+{
+    // Concatenated, not filled with arg(): the text may itself hold "%1".
+    const QString shownText = stringByTruncatingToMaxLength(stringByAddingBackslashes(m_text), kDescriptionTextLength);
+    return u'<' + TSClassName(typeid(*this)) + QStringLiteral(": 0x") + QString::number(reinterpret_cast<quintptr>(this), 16)
+        + QStringLiteral(" \"") + shownText + QStringLiteral("\" returnsMutatedString: ")
+        + (m_returnsMutatedString ? QStringLiteral("YES") : QStringLiteral("NO")) + QStringLiteral(" trailingLB: ")
+        + QString::number(m_trailingLineBreakString.size()) + descriptionDetails() + u'>';
+}
+
+QString TSTextRep::descriptionDetails() const
+{
+    return {};
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "TSDataRep.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The property names of a text rep, as bindings and observers name them.
+inline const QString TSTextRepStringKey = QStringLiteral("text");
+inline const QString TSTextRepTextKey = QStringLiteral("text");
+inline const QString TSTextRepMergedStringKey = QStringLiteral("mergedText");
+// The name of the change that textRepMergedDataDidChange() announces.
+inline const QString TSTextRepMergedDataDidChangeNotification = QStringLiteral("TSTextRepMergedDataDidChangeNotification");
+
+// One text of a comparison: the text as loaded, the merged text that the
+// user builds by choosing changes, and the line break that the file ends
+// with. The application's text views show every text with a line feed in
+// front and the trailing line break appended (the mutated form); while
+// returnsMutatedString() is set, text() and mergedText() answer that form and
+// setMergedText() takes it back, so that view ranges and the markers'
+// mutated ranges line up.
+//
+// Owned through std::shared_ptr. Used from one thread at a time: the mutated
+// forms are cached without a lock.
+class TSTextRep : public QObject, public TSDataRep
+{
+    Q_OBJECT
+
+public:
+    // The text is the string (empty for a null one); the merged text starts as the same text.
+    explicit TSTextRep(const QString &string = QString());
+    ~TSTextRep() override;
+
+    // The stored text, or its mutated form while returnsMutatedString() is set.
+    QString text() const;
+    QString mergedText() const;
+    const QString &rawText() const { return m_text; }
+    const QString &rawMergedText() const { return m_mergedText; }
+
+    // Announces nothing.
+    void setText(const QString &text);
+    // While returnsMutatedString() is set the string must be in mutated form
+    // (a line feed, the merged text, then the trailing line break); anything
+    // else is refused: false, and the rep is left as it was. A stored merged
+    // text is announced with textRepMergedDataDidChange(), before this returns.
+    [[nodiscard]] bool setMergedText(const QString &mergedText);
+
+    // Appended in the mutated form; null or empty for none.
+    const QString &trailingLineBreakString() const { return m_trailingLineBreakString; }
+    void setTrailingLineBreakString(const QString &trailingLineBreakString);
+
+    bool returnsMutatedString() const { return m_returnsMutatedString; }
+    void setReturnsMutatedString(bool returnsMutatedString) { m_returnsMutatedString = returnsMutatedString; }
+
+    // The file name by which the highlighting language is chosen; null for none.
+    const QString &logicalFilename() const { return m_logicalFilename; }
+    void setLogicalFilename(const QString &logicalFilename) { m_logicalFilename = logicalFilename; }
+
+    // Same object, or the same class with equal stored texts; the merged
+    // text and the trailing line break do not count.
+    virtual bool isEqual(const TSTextRep &other) const;
+    bool isEqualToTextRep(const TSTextRep &other) const;
+    // Of the stored text; in-process only (string hashes are seeded per run).
+    virtual size_t hash() const;
+
+    // A rep of the same class with the text, merged text, trailing line break
+    // and mutated flag of this one; the logical file name is not copied.
+    std::shared_ptr<TSTextRep> copy() const;
+
+    // For logs: class, address, the text escaped and cut to 100 units, the
+    // mutated flag and the length of the trailing line break.
+    virtual QString description() const;
+
+signals:
+    // TSTextRepMergedDataDidChangeNotification, emitted on the thread that stored the merged text.
+    void textRepMergedDataDidChange(TSTextRep *textRep);
+
+protected:
+    // A fresh rep of the receiver's class, for copy().
+    virtual std::shared_ptr<TSTextRep> makeEmptyCopy() const;
+    // Gives the copy what copy() promises; a subclass adds its own fields.
+    virtual void copyFieldsTo(TSTextRep &copy) const;
+    // Text put in before the description's closing ">".
+    virtual QString descriptionDetails() const;
+
+private:
+    QString mutatedForm(const QString &stored) const;
+    bool isInMutatedForm(const QString &string) const;
+    void dropCaches();
+
+    QString m_text;
+    QString m_mergedText;
+    QString m_trailingLineBreakString;
+    bool m_returnsMutatedString = false;
+    QString m_logicalFilename;
+    mutable std::optional<QString> m_cachedMutatedText;
+    mutable std::optional<QString> m_cachedMutatedMergedText;
+};

@@ -1,0 +1,6 @@
+#include "TSUnifiedTextRep.h"
+
+std::shared_ptr<TSTextRep> TSUnifiedTextRep::makeEmptyCopy() const
+{
+    return std::make_shared<TSUnifiedTextRep>();
+}

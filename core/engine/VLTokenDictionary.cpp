@@ -1,0 +1,166 @@
+#include "VLTokenDictionary.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000u;
+constexpr std::uint64_t kEntryMask = 0x00000000FFFFFFFFu;
+// The position is taken from the upper half of the hash, which the slot
+// keeps, so the table stops growing at 2^32 slots.
+constexpr int kMaximumSlotBits = 32;
+constexpr int kMinimumSlotBits = 4;
+
+// The 128-bit product folded to 64 bits: the mixing step of the wyhash family
+// of hashes, one multiplication for 16 bytes of text.
+inline std::uint64_t foldedProduct(std::uint64_t a, std::uint64_t b)
+{
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+inline std::uint64_t load64(const unsigned char *bytes)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Up to 8 bytes (a whole number of UTF-16 units), zero-padded.
+inline std::uint64_t loadShort(const unsigned char *bytes, std::size_t count)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, count);
+    return word;
+}
+
+// Odd constants with about half of their bits set, from the wyhash family.
+constexpr std::uint64_t kPrime0 = 0xa0761d6478bd642fu;
+constexpr std::uint64_t kPrime1 = 0xe7037ed1a0b428dbu;
+constexpr std::uint64_t kPrime2 = 0x8ebc6af09c88c6e3u;
+
+// Sizes the table so that the expected texts fill at most half of it.
+int slotBitsFor(std::size_t expectedDistinctCount)
+{
+    const std::size_t wanted = std::max<std::size_t>(2 * expectedDistinctCount, std::size_t{1} << kMinimumSlotBits);
+    return std::min(kMaximumSlotBits, static_cast<int>(std::bit_width(wanted - 1)));
+}
+
+} // namespace
+
+// A seed of the process, as QHash has one: numbers never depend on it, but a
+// text made to collide under one fixed hash cannot slow every run down.
+static std::uint64_t processSeed()
+{
+    static const std::uint64_t seed = QRandomGenerator::system()->generate64();
+    return seed;
+}
+
+VLTokenDictionary::VLTokenDictionary(std::size_t expectedDistinctCount) : m_seed(processSeed())
+{
+    const int bits = slotBitsFor(expectedDistinctCount);
+    m_slots.assign(std::size_t{1} << bits, 0);
+    m_shift = 64 - bits;
+}
+
+void VLTokenDictionary::reserve(std::size_t expectedDistinctCount)
+{
+    const int bits = slotBitsFor(expectedDistinctCount);
+    if (m_entries.empty() && bits > 64 - m_shift) {
+        m_slots.assign(std::size_t{1} << bits, 0);
+        m_shift = 64 - bits;
+    }
+    while (64 - m_shift < bits)
+        grow();
+}
+
+std::uint64_t VLTokenDictionary::hashText(const char16_t *units, std::size_t length) const
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(units);
+    std::size_t count = length * sizeof(char16_t);
+    std::uint64_t state = m_seed ^ foldedProduct(count ^ kPrime0, kPrime1);
+    for (; count > 16; count -= 16, bytes += 16)
+        state = foldedProduct(load64(bytes) ^ kPrime1, load64(bytes + 8) ^ state);
+    std::uint64_t low = 0, high = 0;
+    if (count > 8) {
+        low = load64(bytes);
+        high = loadShort(bytes + 8, count - 8);
+    } else if (count > 0) {
+        low = loadShort(bytes, count);
+    }
+    return foldedProduct(foldedProduct(low ^ kPrime1, high ^ state) ^ kPrime2, length ^ kPrime0);
+}
+
+std::uint64_t VLTokenDictionary::number(const char16_t *text, std::size_t length, std::uint64_t hash, bool blank,
+                                        bool sideA)
+{
+    if (2 * (m_entries.size() + 1) > m_slots.size())
+        grow();
+    const std::size_t mask = m_slots.size() - 1;
+    const std::uint64_t tag = hash & kTagMask;
+    for (std::size_t position = hash >> m_shift;; position = (position + 1) & mask) {
+        const std::uint64_t slot = m_slots[position];
+        if (slot == 0)
+            return insert(position, text, length, hash, blank, sideA);
+        if ((slot & kTagMask) != tag)
+            continue;
+        const std::size_t index = (slot & kEntryMask) - 1;
+        const Entry &entry = m_entries[index];
+        if (entry.length != length || (length > 0 && std::memcmp(entry.text, text, length * sizeof(char16_t)) != 0))
+            continue;
+        const std::uint64_t number = entry.blank ? m_blankNumber : index;
+        VLTokenOccurrence &occurrence = m_occurrences[number];
+        ++(sideA ? occurrence.countA : occurrence.countB);
+        return blank ? VLTokenHashBlankMarker : number;
+    }
+}
+
+std::uint64_t VLTokenDictionary::insert(std::size_t position, const char16_t *text, std::size_t length,
+                                        std::uint64_t hash, bool blank, bool sideA)
+{
+    const std::uint64_t number = m_entries.size();
+    if (blank && !m_blankSeen) {
+        m_blankNumber = number;
+        m_blankSeen = true;
+    }
+    m_entries.push_back({text, length, blank});
+    m_occurrences.push_back(sideA ? VLTokenOccurrence{1, 0} : VLTokenOccurrence{0, 1});
+    m_slots[position] = (hash & kTagMask) | (number + 1);
+    return blank ? VLTokenHashBlankMarker : number;
+}
+
+void VLTokenDictionary::grow()
+{
+    const int bits = 64 - m_shift + 1;
+    if (bits > kMaximumSlotBits)
+        throw std::length_error("VLTokenDictionary: more than 2^31 distinct tokens");
+    std::vector<std::uint64_t> table(std::size_t{1} << bits, 0);
+    const std::size_t mask = table.size() - 1;
+    const int shift = 64 - bits;
+    for (const std::uint64_t slot : m_slots) {
+        if (slot == 0)
+            continue;
+        std::size_t position = slot >> shift;
+        while (table[position] != 0)
+            position = (position + 1) & mask;
+        table[position] = slot;
+    }
+    m_slots = std::move(table);
+    m_shift = shift;
+}
+
+void VLTokenDictionary::moveCountsInto(VLTokenHashResult &result)
+{
+    result.distinctCount = m_entries.size();
+    result.blankNumber = m_blankNumber;
+    result.occurrences = std::move(m_occurrences);
+    m_occurrences.clear();
+    m_entries.clear();
+    m_blankSeen = false;
+    m_blankNumber = 0;
+}

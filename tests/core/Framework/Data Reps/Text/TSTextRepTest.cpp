@@ -1,0 +1,196 @@
+#include "TSNormalizedPlainTextRep.h"
+#include "TSPlainTextRep.h"
+#include "TSTextRep.h"
+#include "TSUnifiedTextRep.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the merged-text announcements of one rep.
+struct MergedChangeCounter
+{
+    explicit MergedChangeCounter(TSTextRep &rep)
+    {
+        QObject::connect(&rep, &TSTextRep::textRepMergedDataDidChange, [this, &rep](TSTextRep *announced) {
+            EXPECT_EQ(announced, &rep);
+            ++count;
+        });
+    }
+    int count = 0;
+};
+
+} // namespace
+
+TEST(TSTextRep, NullStringGivesEmptyTextAndMergedText)
+{
+    TSTextRep rep{QString()};
+    EXPECT_TRUE(rep.rawText().isEmpty());
+    EXPECT_TRUE(rep.rawMergedText().isEmpty());
+    rep.setReturnsMutatedString(true);
+    EXPECT_EQ(rep.text(), "\n");
+}
+
+TEST(TSTextRep, MutatedFormIsLineFeedTextAndTrailingLineBreak)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QString trailingLineBreak;
+        QString mutated;
+    };
+    const Case cases[] = {
+        {"line feed", "ab", "\n", "\nab\n"},
+        {"no trailing line break", "ab", QString(), "\nab"},
+        {"carriage return line feed", "ab", "\r\n", "\nab\r\n"},
+        {"empty text", "", "\n", "\n\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSTextRep rep(c.text);
+        rep.setTrailingLineBreakString(c.trailingLineBreak);
+        EXPECT_EQ(rep.text(), c.text) << "the flag is off";
+        rep.setReturnsMutatedString(true);
+        EXPECT_EQ(rep.text(), c.mutated);
+        EXPECT_EQ(rep.mergedText(), c.mutated);
+        EXPECT_EQ(rep.rawText(), c.text);
+    }
+}
+
+TEST(TSTextRep, ChangesAfterAMutatedReadShowOnTheNextRead)
+{
+    TSTextRep rep(QStringLiteral("ab"));
+    rep.setTrailingLineBreakString(QStringLiteral("\n"));
+    rep.setReturnsMutatedString(true);
+    ASSERT_EQ(rep.text(), "\nab\n");
+    rep.setText(QStringLiteral("cd"));
+    EXPECT_EQ(rep.text(), "\ncd\n");
+    rep.setTrailingLineBreakString(QStringLiteral("\r\n"));
+    EXPECT_EQ(rep.text(), "\ncd\r\n");
+    EXPECT_EQ(rep.mergedText(), "\nab\r\n");
+    ASSERT_TRUE(rep.setMergedText(QStringLiteral("\nxy\r\n")));
+    EXPECT_EQ(rep.mergedText(), "\nxy\r\n");
+}
+
+TEST(TSTextRep, MergedTextRoundTripsThroughTheMutatedForm)
+{
+    TSTextRep rep(QStringLiteral("one\ntwo"));
+    rep.setTrailingLineBreakString(QStringLiteral("\n"));
+    rep.setReturnsMutatedString(true);
+    MergedChangeCounter changes(rep);
+
+    ASSERT_TRUE(rep.setMergedText(rep.mergedText()));
+    EXPECT_EQ(rep.rawMergedText(), "one\ntwo");
+    ASSERT_TRUE(rep.setMergedText(QStringLiteral("\nxy\n")));
+    EXPECT_EQ(rep.rawMergedText(), "xy");
+    EXPECT_EQ(rep.mergedText(), "\nxy\n");
+    EXPECT_EQ(rep.rawText(), "one\ntwo") << "the text stays as loaded";
+    EXPECT_EQ(changes.count, 2);
+}
+
+TEST(TSTextRep, MergedTextIsStoredAsGivenWhenNotMutated)
+{
+    TSTextRep rep(QStringLiteral("ab"));
+    rep.setTrailingLineBreakString(QStringLiteral("\n"));
+    MergedChangeCounter changes(rep);
+    ASSERT_TRUE(rep.setMergedText(QStringLiteral("xy")));
+    EXPECT_EQ(rep.rawMergedText(), "xy");
+    EXPECT_EQ(changes.count, 1);
+}
+
+// A string that is not in mutated form would lose its first character and
+// its last ones if it were cut: it is refused and nothing changes.
+TEST(TSTextRep, UnmutatedMergedTextIsRefusedAndChangesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        QString trailingLineBreak;
+        QString offered;
+    };
+    const Case cases[] = {
+        {"no leading line feed", "\n", "xy\n"},
+        {"no trailing line break", "\n", "\nxy"},
+        {"plain text", "\n", "xy"},
+        {"line feed where CR LF is expected", "\r\n", "\nxy\n"},
+        {"one line feed cannot be both ends", "\n", "\n"},
+        {"empty", "\n", ""},
+        {"empty without trailing line break", QString(), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSTextRep rep(QStringLiteral("ab"));
+        rep.setTrailingLineBreakString(c.trailingLineBreak);
+        rep.setReturnsMutatedString(true);
+        const QString mutatedBefore = rep.mergedText();
+        MergedChangeCounter changes(rep);
+
+        EXPECT_FALSE(rep.setMergedText(c.offered));
+        EXPECT_EQ(rep.rawMergedText(), "ab");
+        EXPECT_EQ(rep.mergedText(), mutatedBefore);
+        EXPECT_EQ(changes.count, 0);
+    }
+}
+
+TEST(TSTextRep, ShortestMutatedFormsGiveAnEmptyMergedText)
+{
+    for (const QString &trailingLineBreak : {QString(), QStringLiteral("\n"), QStringLiteral("\r\n")}) {
+        SCOPED_TRACE(trailingLineBreak.size());
+        TSTextRep rep(QStringLiteral("ab"));
+        rep.setTrailingLineBreakString(trailingLineBreak);
+        rep.setReturnsMutatedString(true);
+        ASSERT_TRUE(rep.setMergedText(u'\n' + trailingLineBreak));
+        EXPECT_EQ(rep.rawMergedText(), "");
+    }
+}
+
+TEST(TSTextRep, EqualityComparesClassAndStoredTextOnly)
+{
+    TSTextRep a(QStringLiteral("same"));
+    TSTextRep b(QStringLiteral("same"));
+    ASSERT_TRUE(b.setMergedText(QStringLiteral("other merge")));
+    b.setTrailingLineBreakString(QStringLiteral("\r\n"));
+    EXPECT_TRUE(a.isEqual(b));
+    EXPECT_EQ(a.hash(), b.hash());
+    EXPECT_FALSE(a.isEqual(TSTextRep(QStringLiteral("different"))));
+    EXPECT_FALSE(a.isEqual(TSUnifiedTextRep(QStringLiteral("same")))) << "another class";
+    EXPECT_FALSE(TSUnifiedTextRep(QStringLiteral("same")).isEqual(a));
+
+    const TSStringEncoding utf8 = TSStringEncoding::fromIANACharSetName("UTF-8");
+    const TSStringEncoding latin1 = TSStringEncoding::fromIANACharSetName("ISO-8859-1");
+    const TSPlainTextRep plain(QStringLiteral("same"), utf8);
+    EXPECT_TRUE(plain.isEqual(TSPlainTextRep(QStringLiteral("same"), utf8)));
+    EXPECT_FALSE(plain.isEqual(TSPlainTextRep(QStringLiteral("same"), latin1))) << "another encoding";
+    EXPECT_FALSE(plain.isEqual(TSNormalizedPlainTextRep(QStringLiteral("same"), utf8))) << "another class";
+    EXPECT_TRUE(plain.isEqualToPlainTextRep(TSNormalizedPlainTextRep(QStringLiteral("same"), utf8)));
+}
+
+TEST(TSTextRep, CopyKeepsClassTextsAndFlagsButNotTheFileName)
+{
+    TSUnifiedTextRep unified(QStringLiteral("text"));
+    ASSERT_TRUE(unified.setMergedText(QStringLiteral("merged")));
+    unified.setTrailingLineBreakString(QStringLiteral("\r"));
+    unified.setReturnsMutatedString(true);
+    unified.setLogicalFilename(QStringLiteral("a.cpp"));
+
+    const std::shared_ptr<TSTextRep> copy = unified.copy();
+    ASSERT_NE(dynamic_cast<TSUnifiedTextRep *>(copy.get()), nullptr);
+    EXPECT_EQ(copy->text(), "\ntext\r");
+    EXPECT_EQ(copy->mergedText(), "\nmerged\r");
+    EXPECT_TRUE(copy->logicalFilename().isNull());
+
+    copy->setText(QStringLiteral("changed"));
+    EXPECT_EQ(unified.rawText(), "text") << "the copy is a separate rep";
+}
+
+TEST(TSTextRep, DescriptionShowsTheEscapedTextCutTo100Units)
+{
+    TSTextRep rep(QStringLiteral("a\tb\"") + QString(200, u'x'));
+    rep.setTrailingLineBreakString(QStringLiteral("\r\n"));
+    const QString description = rep.description();
+    EXPECT_TRUE(description.startsWith("<TSTextRep: 0x")) << qPrintable(description);
+    EXPECT_TRUE(description.contains(QStringLiteral("\"a\\tb\\\"") + QString(94, u'x') + QStringLiteral("…\"")))
+        << qPrintable(description);
+    EXPECT_TRUE(description.endsWith("returnsMutatedString: NO trailingLB: 2>")) << qPrintable(description);
+}
