@@ -4,7 +4,9 @@
 #include <unicode/uregex.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -18,7 +20,7 @@ const QString kTextTooLongMessage = QStringLiteral("The text is too long for the
 // states at all: anchored lines, dates or trailing blanks over 1 MB of text
 // stay within one step. A fixed base plus one step per 256 units therefore
 // leaves honest patterns untouched on any text, while a pattern that
-// backtracks exponentially stops after well under a second on a short text
+// backtracks exponentially stops after about half a second on a short text
 // and a few seconds on a file of several megabytes.
 constexpr int32_t kBaseTimeLimitSteps = 4000;
 constexpr qsizetype kUnitsPerExtraStep = 256;

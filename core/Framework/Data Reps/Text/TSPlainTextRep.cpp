@@ -109,7 +109,7 @@ bool TSPlainTextRep::isNormalized() const
 bool TSPlainTextRep::isLargeFile() const
 {
     const qint64 threshold = largeFileThreshold();
-    return threshold >= 1 && rawText().size() > threshold;
+    return threshold >= 1 && rawText().size() >= threshold;
 }
 
 QString TSPlainTextRep::guessedLineEnding() const
@@ -129,7 +129,7 @@ QString TSPlainTextRep::guessedLineEnding() const
     }
     int best = LF;
     for (int terminator = 0; terminator < LineTerminatorCount; ++terminator) {
-        if (counts[terminator] > counts[best])
+        if (counts[terminator] >= counts[best])
             best = terminator;
     }
     return kLineTerminatorStrings[best];

@@ -5,7 +5,9 @@
 #include "VLComparisonIndex.h"
 
 #include <QHash>
-#include <QUuid>
+#include <QRandomGenerator>
+
+#include <atomic>
 
 QString VLStringFromTextLayoutMarkerType(TSTextLayoutMarkerType type)
 {
@@ -21,13 +23,81 @@ bool TSEqualTextLayoutMarkerTypes(TSTextLayoutMarkerType a, TSTextLayoutMarkerTy
     return a == b;
 }
 
-TSTextLayoutMarker::Pointer TSTextLayoutMarker::markerWithRange(VLRange range, TSTextLayoutMarkerType type)
+namespace {
+
+// The GUIDs of one process: a random UUID of version 4 whose last 62 bits
+// count up from a random start, so every marker's GUID is a valid UUID string,
+// unique in the process until 2^62 markers were made, and as unlikely to meet
+// another process's GUIDs as random UUIDs are.
+class MarkerGUIDSource
 {
-    return Pointer(new TSTextLayoutMarker(range, type));
+public:
+    MarkerGUIDSource()
+    {
+        QRandomGenerator *random = QRandomGenerator::system();
+        m_high = (random->generate64() & ~kVersionMask) | kVersion4;
+        m_lowStart = random->generate64();
+    }
+
+    std::uint64_t nextSerialNumber() { return m_next.fetch_add(1, std::memory_order_relaxed); }
+
+    std::uint64_t high() const { return m_high; }
+    std::uint64_t low(std::uint64_t serialNumber) const
+    {
+        return ((m_lowStart + serialNumber) & ~kVariantMask) | kVariantRfc4122;
+    }
+
+private:
+    static constexpr std::uint64_t kVersionMask = 0xF000;
+    static constexpr std::uint64_t kVersion4 = 0x4000;
+    static constexpr std::uint64_t kVariantMask = 0xC000000000000000u;
+    static constexpr std::uint64_t kVariantRfc4122 = 0x8000000000000000u;
+
+    std::uint64_t m_high;
+    std::uint64_t m_lowStart;
+    std::atomic<std::uint64_t> m_next{0};
+};
+
+MarkerGUIDSource &markerGUIDSource()
+{
+    static MarkerGUIDSource source;
+    return source;
 }
 
-TSTextLayoutMarker::TSTextLayoutMarker(VLRange range, TSTextLayoutMarkerType type)
-    : m_type(type), m_guid(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()), m_hash(qHash(m_guid))
+// "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" in upper-case hexadecimal digits.
+QString uuidString(std::uint64_t high, std::uint64_t low)
+{
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    QString text(36, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    int position = 0;
+    const auto put = [&](std::uint64_t value, int digitCount) {
+        for (int shift = 4 * (digitCount - 1); shift >= 0; shift -= 4)
+            out[position++] = digits[(value >> shift) & 0xF];
+    };
+    put(high >> 32, 8);
+    out[position++] = u'-';
+    put(high >> 16, 4);
+    out[position++] = u'-';
+    put(high, 4);
+    out[position++] = u'-';
+    put(low >> 48, 4);
+    out[position++] = u'-';
+    put(low, 12);
+    return text;
+}
+
+} // namespace
+
+TSTextLayoutMarker::Pointer TSTextLayoutMarker::markerWithRange(VLRange range, TSTextLayoutMarkerType type)
+{
+    return std::make_shared<TSTextLayoutMarker>(ConstructionKey(), range, type);
+}
+
+TSTextLayoutMarker::TSTextLayoutMarker(ConstructionKey, VLRange range, TSTextLayoutMarkerType type)
+    : m_type(type)
+    , m_serialNumber(markerGUIDSource().nextSerialNumber())
+    , m_hash(qHashMulti(0, markerGUIDSource().high(), markerGUIDSource().low(m_serialNumber)))
 {
     m_ranges.fill(VLNotFoundRange);
     m_offsetRanges.fill(VLNotFoundRange);
@@ -143,9 +213,24 @@ bool TSTextLayoutMarker::isEqual(const VLTextComparisonItem *other) const
     return isEqualToMarker(dynamic_cast<const TSTextLayoutMarker *>(other));
 }
 
+QString TSTextLayoutMarker::GUID() const
+{
+    if (m_explicitGUID)
+        return *m_explicitGUID;
+    const MarkerGUIDSource &source = markerGUIDSource();
+    return uuidString(source.high(), source.low(m_serialNumber));
+}
+
 bool TSTextLayoutMarker::isEqualToMarker(const TSTextLayoutMarker *other) const
 {
-    return other && (other == this || other->m_guid == m_guid);
+    if (!other)
+        return false;
+    if (other == this)
+        return true;
+    // Made GUIDs are equal exactly when their serial numbers are.
+    if (!m_explicitGUID && !other->m_explicitGUID)
+        return other->m_serialNumber == m_serialNumber;
+    return other->GUID() == GUID();
 }
 
 static QString markerRangeText(VLRange range)

@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class TSTextLayoutMarkerPair;
 class TSTextLayoutMarkerTriplet;
@@ -32,7 +34,8 @@ inline const QString TSTextLayoutMarkerPairKey = QStringLiteral("pair");
 // (characters and lines), whether it is an equality or a change, and a GUID by
 // which the application recognises the region again. A marker is an identity:
 // equality is by GUID and copy() returns the marker itself. Owned by its pair
-// or triplet; built and used on one thread at a time.
+// or triplet; built and used on one thread at a time (reading the GUID, the
+// hash and equality may run on any number of threads at once).
 //
 // Every character range is kept in two forms: plain, and the form in the
 // mutated text (one line feed in front), where each location is one greater.
@@ -48,8 +51,10 @@ public:
 
     Pointer copy() { return shared_from_this(); }
 
-    const QString &GUID() const { return m_guid; }
-    void setGUID(const QString &guid) { m_guid = guid; }
+    // An upper-case UUID string unique in the process and, through a random
+    // part, across processes; or the GUID that setGUID() gave.
+    QString GUID() const;
+    void setGUID(const QString &guid) { m_explicitGUID = guid; }
 
     TSTextLayoutMarkerType type() const { return m_type; }
     void setType(TSTextLayoutMarkerType type) { m_type = type; }
@@ -98,9 +103,18 @@ public:
     static VLRange offsetRange(VLRange range);
 
 private:
-    enum Place { Side, Unified, Merged, MergedUnified, PlaceCount };
+    // Lets markerWithRange() use std::make_shared, which needs a public
+    // constructor, while nobody else can call it.
+    struct ConstructionKey
+    {
+        explicit ConstructionKey() = default;
+    };
 
-    TSTextLayoutMarker(VLRange range, TSTextLayoutMarkerType type);
+public:
+    TSTextLayoutMarker(ConstructionKey, VLRange range, TSTextLayoutMarkerType type);
+
+private:
+    enum Place { Side, Unified, Merged, MergedUnified, PlaceCount };
 
     VLRange characterRange(Place place) const
     {
@@ -114,7 +128,10 @@ private:
     std::array<VLRange, PlaceCount> m_lineNumberRanges;
     TSTextLayoutMarkerType m_type;
     bool m_inWordDiffRegion = false;
-    QString m_guid;
+    // The process's count of markers when this one was made: the GUID string
+    // is made from it only when it is read, since most markers never are.
+    std::uint64_t m_serialNumber;
+    std::optional<QString> m_explicitGUID;
     size_t m_hash;
 };
 
