@@ -1,15 +1,20 @@
 // Developer probe: compares two files with the engine and prints, as JSON,
 // the line and word differences, the marker pairs, the edit pairs and the
-// unified text of each algorithm.
+// unified text of each algorithm; on request it also writes the unified-diff
+// patch and the HTML page of the default algorithm's comparison.
+#include "PLError.h"
 #include "TSDifferenceOptions.h"
 #include "TSTextDifferenceRep.h"
 #include "TSUnifiedTextRep.h"
 #include "VLTextDiffResult.h"
 #include "VLTextEdit.h"
 #include "VLTextEditPair.h"
+#include "VLHTMLDiffRepresentationGenerator.h"
+#include "VLUniDiffRepresentationGenerator.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,15 +125,60 @@ static QJsonObject compareJson(const QString &textA, const QString &textB, QVari
     return json;
 }
 
+static bool writeFile(const QString &path, const QString &text, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0 || !file.flush()) {
+        error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+static bool writePatch(const QString &path, const QStringList &files, const QString &textA, const QString &textB,
+                       const VLTextDiffResult &result, QString &error)
+{
+    VLUniDiffRepresentationGenerator generator;
+    const std::optional<QString> hunks = generator.calculateUniDiffRepresentationForDiffs(
+        result.lineDiffs(), textA, {0, textA.size()}, textB, {0, textB.size()});
+    if (!hunks) {
+        error = QStringLiteral("the patch was not made");
+        return false;
+    }
+    return writeFile(path, QStringLiteral("--- %1\n+++ %2\n").arg(files[0], files[1]) + *hunks, error);
+}
+
+static bool writePage(const QString &path, const QString &textA, const QString &textB, const VLTextDiffResult &result,
+                      QString &error)
+{
+    const TSTextDifferenceRep::Pointer rep =
+        TSTextDifferenceRep::textDiffRepForTextDiffResult(result, textA, textB, false, nullptr);
+    VLHTMLDiffRepresentationGenerator generator(nullptr,
+                                                [] { return QFontDatabase::systemFont(QFontDatabase::FixedFont); });
+    PLError pageError;
+    const std::optional<QString> page = generator.HTMLRepresentationForLayoutMarkerPairs(
+        result.layoutMarkerPairs(), rep ? rep->editPairs() : VLTextEditPairList(), textA, textB, &pageError);
+    if (!page) {
+        error = QStringLiteral("the page was not made: %1").arg(pageError.localizedDescription());
+        return false;
+    }
+    return writeFile(path, *page, error);
+}
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Pages need fonts, hence a GUI application; it never opens a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription("Prints the engine's comparison of two text files as JSON.");
     parser.addHelpOption();
     parser.addOption({"algorithm", "legacy, adjustedLegacy or basicLines (default: all three).", "name"});
     parser.addOption({"ignore-whitespace", "Ignore whitespace at line ends and blank lines."});
     parser.addOption({"time-limit", "Time limit of the adjusted algorithm's word pass, in seconds.", "seconds"});
+    parser.addOption({"patch", "Also write the unified-diff patch of the default algorithm to FILE.", "FILE"});
+    parser.addOption({"html", "Also write the HTML page of the default algorithm's comparison to FILE.", "FILE"});
     parser.addPositionalArgument("FILE_A", "The first file.");
     parser.addPositionalArgument("FILE_B", "The second file.");
     parser.process(app);
@@ -162,6 +212,17 @@ int main(int argc, char **argv)
         if (parser.isSet("time-limit"))
             options.insert(TSDifferenceOptionKeyTimeLimit, parser.value("time-limit").toDouble());
         comparisons.append(compareJson(*textA, *textB, options));
+    }
+    if (parser.isSet("patch") || parser.isSet("html")) {
+        const QVariantMap options{{TSDifferenceOptionKeyIgnoreWhitespace, parser.isSet("ignore-whitespace")}};
+        const std::optional<VLTextDiffResult> result =
+            TSTextDiffComparisonForDifferenceOptions(options, nullptr, {})(*textA, *textB);
+        const bool written = result && (!parser.isSet("patch") || writePatch(parser.value("patch"), files, *textA, *textB, *result, error))
+            && (!parser.isSet("html") || writePage(parser.value("html"), *textA, *textB, *result, error));
+        if (!written) {
+            err << "tscore-probe: " << error << "\n";
+            return 1;
+        }
     }
     QTextStream(stdout) << QJsonDocument(QJsonObject{{"fileA", files[0]}, {"fileB", files[1]}, {"comparisons", comparisons}})
                                .toJson(QJsonDocument::Indented);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <typeinfo>
 
 // Enough lines to tell a file's convention without reading a large file whole.
 static constexpr qsizetype kGuessedLineEndingScanLength = 8000;
@@ -109,7 +108,7 @@ bool TSPlainTextRep::isNormalized() const
 bool TSPlainTextRep::isLargeFile() const
 {
     const qint64 threshold = largeFileThreshold();
-    return threshold >= 1 && rawText().size() >= threshold;
+    return threshold >= 1 && rawText().size() > threshold;
 }
 
 QString TSPlainTextRep::guessedLineEnding() const
@@ -129,7 +128,7 @@ QString TSPlainTextRep::guessedLineEnding() const
     }
     int best = LF;
     for (int terminator = 0; terminator < LineTerminatorCount; ++terminator) {
-        if (counts[terminator] >= counts[best])
+        if (counts[terminator] > counts[best])
             best = terminator;
     }
     return kLineTerminatorStrings[best];

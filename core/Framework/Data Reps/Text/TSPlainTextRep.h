@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The user-defaults key of the large-file threshold (an integer, in UTF-16
 // units) and the threshold when the key is absent.
