@@ -3,17 +3,37 @@
 #include "VLTextDiffGeneratorAdjusted.h"
 #include "VLTextDiffResult.h"
 
+#include "VLMemoryAdvice.h"
+
 #include <QFile>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <cstdio>
+#include <future>
 
+// The file's UTF-8 decoded as QString::fromUtf8() does. The file is mapped
+// rather than read into a buffer of its own, and decoded straight into the
+// string, whose buffer is backed by huge pages where the system allows: the
+// page faults of a fresh buffer of a hundred megabytes cost more than the
+// decoding.
 static bool readText(const char *path, QString &text)
 {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    text = QString::fromUtf8(file.readAll());
+    const qint64 size = file.size();
+    const uchar *bytes = size > 0 ? file.map(0, size) : nullptr;
+    if (!bytes) {
+        text = QString::fromUtf8(file.readAll());
+        return true;
+    }
+    // UTF-8 never takes fewer bytes than UTF-16 units.
+    text = QString(size, Qt::Uninitialized);
+    VLAdviseHugePages(text.data(), static_cast<std::size_t>(size) * sizeof(QChar));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar *end = decoder.appendToBuffer(text.data(), QByteArrayView(bytes, size));
+    text.truncate(end - text.constData());
     return true;
 }
 
@@ -24,7 +44,10 @@ int main(int argc, char **argv)
         return 2;
     }
     QString textA, textB;
-    if (!readText(argv[1], textA) || !readText(argv[2], textB)) {
+    // The two files are read at the same time.
+    auto readingB = std::async(std::launch::async, [&] { return readText(argv[2], textB); });
+    const bool readA = readText(argv[1], textA);
+    if (!readingB.get() || !readA) {
         std::fprintf(stderr, "tscore-compare: cannot read the files\n");
         return 1;
     }

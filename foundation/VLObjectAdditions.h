@@ -22,3 +22,6 @@ QString VL_shortLoggingID(const void *object);
 // they are; numbers in their shortest exact form; lists as "[a, b]"; maps as
 // VL_compactDescription does.
 QString VL_description(const QVariant &value);
+
+// Whether the value holds a number (an integer, character or floating-point type).
+bool VLVariantIsNumber(const QVariant &value);

@@ -1,5 +1,7 @@
 #include "VLOrdinalNumberFormatter.h"
 
+#include "VLObjectAdditions.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 
@@ -12,29 +14,14 @@
 // The integer value of a number (fractions cut toward zero); nothing for other values.
 static std::optional<qint64> integerValue(const QVariant &object)
 {
-    switch (object.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return object.toLongLong();
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double value = object.toDouble();
-        if (!std::isfinite(value))
-            return std::nullopt;
-        return qint64(std::trunc(value));
-    }
-    default:
+    if (!VLVariantIsNumber(object))
         return std::nullopt;
-    }
+    if (object.typeId() != QMetaType::Double && object.typeId() != QMetaType::Float)
+        return object.toLongLong();
+    const double value = object.toDouble();
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return qint64(std::trunc(value));
 }
 
 QString VLOrdinalNumberFormatter::stringForObjectValue(const QVariant &object) const

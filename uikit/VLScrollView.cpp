@@ -369,40 +369,40 @@ void VLScrollView::pageRight()
 
 void VLScrollView::verticalScroll(VLScroller *scroller, const VLScrollerEvent &event)
 {
-    if (scroller->hitPart() && scroller->hitPart() == scroller->knob()) {
-        scrollFromAnchorPointInScroller(scroller, event.location);
-        return;
-    }
-    const int behaviour = VLScrollerEffectivePagingBehaviour(VLScrollerCurrentPagingBehaviour(this),
-                                                             event.alternateKeyHeld);
-    if (behaviour == VLScrollerPagingBehaviourJump) {
-        scrollToPointInVerticalScroller(event.location, scroller);
-    } else if (behaviour == VLScrollerPagingBehaviourPage) {
-        const QRect knob = scroller->knob()->geometry();
-        if (event.location.y() < knob.y())
-            m_representedScrollView->pageUp();
-        else if (event.location.y() > knob.y() + knob.height())
-            m_representedScrollView->pageDown();
-    }
+    scrollerClicked(scroller, event, Qt::Vertical);
 }
 
 void VLScrollView::horizontalScroll(VLScroller *scroller, const VLScrollerEvent &event)
+{
+    scrollerClicked(scroller, event, Qt::Horizontal);
+}
+
+void VLScrollView::scrollerClicked(VLScroller *scroller, const VLScrollerEvent &event, Qt::Orientation orientation)
 {
     if (scroller->hitPart() && scroller->hitPart() == scroller->knob()) {
         scrollFromAnchorPointInScroller(scroller, event.location);
         return;
     }
+    const bool vertical = orientation == Qt::Vertical;
     const int behaviour = VLScrollerEffectivePagingBehaviour(VLScrollerCurrentPagingBehaviour(this),
                                                              event.alternateKeyHeld);
     if (behaviour == VLScrollerPagingBehaviourJump) {
-        scrollToPointInHorizontalScroller(event.location, scroller);
-    } else if (behaviour == VLScrollerPagingBehaviourPage) {
-        const QRect knob = scroller->knob()->geometry();
-        if (event.location.x() < knob.x())
-            pageLeft();
-        else if (event.location.x() > knob.x() + knob.width())
-            pageRight();
+        if (vertical)
+            scrollToPointInVerticalScroller(event.location, scroller);
+        else
+            scrollToPointInHorizontalScroller(event.location, scroller);
+        return;
     }
+    if (behaviour != VLScrollerPagingBehaviourPage)
+        return;
+    const QRect knob = scroller->knob()->geometry();
+    const qreal position = vertical ? event.location.y() : event.location.x();
+    const int knobStart = vertical ? knob.y() : knob.x();
+    const int knobEnd = knobStart + (vertical ? knob.height() : knob.width());
+    if (position < knobStart)
+        vertical ? m_representedScrollView->pageUp() : pageLeft();
+    else if (position > knobEnd)
+        vertical ? m_representedScrollView->pageDown() : pageRight();
 }
 
 double VLScrollView::knobProportionForScroller(const VLScroller *scroller) const

@@ -111,6 +111,8 @@ public:
     void pageRight();
     virtual void verticalScroll(VLScroller *scroller, const VLScrollerEvent &event);
     virtual void horizontalScroll(VLScroller *scroller, const VLScrollerEvent &event);
+    // A click in a scroller outside its arrows: a knob drag, a jump or a page.
+    void scrollerClicked(VLScroller *scroller, const VLScrollerEvent &event, Qt::Orientation orientation);
     double knobProportionForScroller(const VLScroller *scroller) const;
     double floatValueForScroller(const VLScroller *scroller) const;
     // After every scroll: scroller visibility, layout, knobs and redisplay.

@@ -1,5 +1,6 @@
 #include "VLDiffTokenizer.h"
 
+#include "VLMemoryAdvice.h"
 #include "VLStringEnumeration.h"
 #include "VLTokenDictionary.h"
 
@@ -142,6 +143,8 @@ void hashLines(QStringView string, VLRange range, LineText mode, const VLTokenDi
     const std::size_t bound = lineCountBound(units, begin, rangeEnd);
     info.tokenNumbers.reserve(bound);
     info.tokenRanges.reserve(bound);
+    VLAdviseHugePages(info.tokenNumbers.data(), bound * sizeof(std::uint64_t));
+    VLAdviseHugePages(info.tokenRanges.data(), bound * sizeof(VLRange));
     for (;;) {
         const VLUInteger end = lineEnd(units, begin, length);
         LineTextSpan text;

@@ -1,5 +1,7 @@
 #include "VLTokenDictionary.h"
 
+#include "VLMemoryAdvice.h"
+
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -9,8 +11,6 @@
 
 namespace {
 
-constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000u;
-constexpr std::uint64_t kEntryMask = 0x00000000FFFFFFFFu;
 // The position is taken from the upper half of the hash, which the slot
 // keeps, so the table stops growing at 2^32 slots.
 constexpr int kMaximumSlotBits = 32;
@@ -61,10 +61,21 @@ static std::uint64_t processSeed()
     return seed;
 }
 
+// An empty table of 2^bits slots.
+static std::vector<std::uint64_t> emptyTable(int bits)
+{
+    const std::size_t size = std::size_t{1} << bits;
+    std::vector<std::uint64_t> table;
+    table.reserve(size);
+    VLAdviseHugePages(table.data(), size * sizeof(std::uint64_t));
+    table.resize(size, 0);
+    return table;
+}
+
 VLTokenDictionary::VLTokenDictionary(std::size_t expectedDistinctCount) : m_seed(processSeed())
 {
     const int bits = slotBitsFor(expectedDistinctCount);
-    m_slots.assign(std::size_t{1} << bits, 0);
+    m_slots = emptyTable(bits);
     m_shift = 64 - bits;
 }
 
@@ -72,17 +83,23 @@ void VLTokenDictionary::reserve(std::size_t expectedDistinctCount)
 {
     const int bits = slotBitsFor(expectedDistinctCount);
     if (m_entries.empty() && bits > 64 - m_shift) {
-        m_slots.assign(std::size_t{1} << bits, 0);
+        m_slots = emptyTable(bits);
         m_shift = 64 - bits;
     }
     while (64 - m_shift < bits)
         grow();
+    if (expectedDistinctCount > m_entries.capacity()) {
+        m_entries.reserve(expectedDistinctCount);
+        m_occurrences.reserve(expectedDistinctCount);
+        VLAdviseHugePages(m_entries.data(), expectedDistinctCount * sizeof(std::uint32_t));
+        VLAdviseHugePages(m_occurrences.data(), expectedDistinctCount * sizeof(VLTokenOccurrence));
+    }
 }
 
-std::uint64_t VLTokenDictionary::hashText(const char16_t *units, std::size_t length) const
+std::uint64_t VLTokenDictionary::hashText(QStringView text) const
 {
-    const auto *bytes = reinterpret_cast<const unsigned char *>(units);
-    std::size_t count = length * sizeof(char16_t);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.utf16());
+    std::size_t count = static_cast<std::size_t>(text.size()) * sizeof(char16_t);
     std::uint64_t state = m_seed ^ foldedProduct(count ^ kPrime0, kPrime1);
     for (; count > 16; count -= 16, bytes += 16)
         state = foldedProduct(load64(bytes) ^ kPrime1, load64(bytes + 8) ^ state);
@@ -93,44 +110,30 @@ std::uint64_t VLTokenDictionary::hashText(const char16_t *units, std::size_t len
     } else if (count > 0) {
         low = loadShort(bytes, count);
     }
-    return foldedProduct(foldedProduct(low ^ kPrime1, high ^ state) ^ kPrime2, length ^ kPrime0);
+    return foldedProduct(foldedProduct(low ^ kPrime1, high ^ state) ^ kPrime2, text.size() ^ kPrime0);
 }
 
-std::uint64_t VLTokenDictionary::number(const char16_t *text, std::size_t length, std::uint64_t hash, bool blank,
+std::uint64_t VLTokenDictionary::insert(std::size_t position, std::uint64_t hash, std::uint32_t reference, bool blank,
                                         bool sideA)
 {
-    if (2 * (m_entries.size() + 1) > m_slots.size())
-        grow();
-    const std::size_t mask = m_slots.size() - 1;
-    const std::uint64_t tag = hash & kTagMask;
-    for (std::size_t position = hash >> m_shift;; position = (position + 1) & mask) {
-        const std::uint64_t slot = m_slots[position];
-        if (slot == 0)
-            return insert(position, text, length, hash, blank, sideA);
-        if ((slot & kTagMask) != tag)
-            continue;
-        const std::size_t index = (slot & kEntryMask) - 1;
-        const Entry &entry = m_entries[index];
-        if (entry.length != length || (length > 0 && std::memcmp(entry.text, text, length * sizeof(char16_t)) != 0))
-            continue;
-        const std::uint64_t number = entry.blank ? m_blankNumber : index;
-        VLTokenOccurrence &occurrence = m_occurrences[number];
-        ++(sideA ? occurrence.countA : occurrence.countB);
-        return blank ? VLTokenHashBlankMarker : number;
-    }
-}
-
-std::uint64_t VLTokenDictionary::insert(std::size_t position, const char16_t *text, std::size_t length,
-                                        std::uint64_t hash, bool blank, bool sideA)
-{
+    if (reference > kMaximumReference)
+        throw std::length_error("VLTokenDictionary: token reference beyond 31 bits");
     const std::uint64_t number = m_entries.size();
     if (blank && !m_blankSeen) {
         m_blankNumber = number;
         m_blankSeen = true;
     }
-    m_entries.push_back({text, length, blank});
+    m_entries.push_back((reference << 1) | (blank ? 1 : 0));
     m_occurrences.push_back(sideA ? VLTokenOccurrence{1, 0} : VLTokenOccurrence{0, 1});
     m_slots[position] = (hash & kTagMask) | (number + 1);
+    return blank ? VLTokenHashBlankMarker : number;
+}
+
+std::uint64_t VLTokenDictionary::countAgain(std::size_t index, bool blankEntry, bool blank, bool sideA)
+{
+    const std::uint64_t number = blankEntry ? m_blankNumber : index;
+    VLTokenOccurrence &occurrence = m_occurrences[number];
+    ++(sideA ? occurrence.countA : occurrence.countB);
     return blank ? VLTokenHashBlankMarker : number;
 }
 
@@ -138,8 +141,8 @@ void VLTokenDictionary::grow()
 {
     const int bits = 64 - m_shift + 1;
     if (bits > kMaximumSlotBits)
-        throw std::length_error("VLTokenDictionary: more than 2^31 distinct tokens");
-    std::vector<std::uint64_t> table(std::size_t{1} << bits, 0);
+        throw std::length_error("VLTokenDictionary: more than 2^31 distinct texts");
+    std::vector<std::uint64_t> table = emptyTable(bits);
     const std::size_t mask = table.size() - 1;
     const int shift = 64 - bits;
     for (const std::uint64_t slot : m_slots) {

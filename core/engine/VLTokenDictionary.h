@@ -2,8 +2,11 @@
 
 #include "VLTokenHashResult.h"
 
+#include <QStringView>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // The numbering of token texts for one tokenizer run over both sides of a
@@ -15,25 +18,50 @@
 //
 // An open-addressing table keyed by a 64-bit hash of the text's UTF-16 units;
 // equal hashes are confirmed by comparing the units, so a collision never
-// merges two texts. The texts are views into the compared strings, which must
-// outlive the dictionary. hashText() is const and may run on several threads;
-// number() is for one thread.
+// merges two texts. The dictionary keeps no text: for each number it keeps the
+// caller's reference to the token that brought it, and asks the caller for that
+// token's text when a hash matches. hashText() is const and may run on several
+// threads; number() is for one thread.
 class VLTokenDictionary
 {
 public:
+    // The largest token reference: one bit of an entry marks blank texts.
+    static constexpr std::uint32_t kMaximumReference = 0x7FFFFFFF;
+
     // expectedDistinctCount sizes the table; it grows when more come.
     explicit VLTokenDictionary(std::size_t expectedDistinctCount = 0);
 
     // Makes room for expectedDistinctCount texts in all without growing.
     void reserve(std::size_t expectedDistinctCount);
 
-    // The hash that number() takes for a text. Bit 0 plays no part in the
-    // lookup, so a caller may carry a flag of its own there.
-    std::uint64_t hashText(const char16_t *units, std::size_t length) const;
+    // The hash that number() takes for a text.
+    std::uint64_t hashText(QStringView text) const;
 
-    // Counts one occurrence of the text on side A or B and returns what its
-    // token array holds: its number, or the blank marker for a blank token.
-    std::uint64_t number(const char16_t *text, std::size_t length, std::uint64_t hash, bool blank, bool sideA);
+    // Counts one occurrence of a token on side A or B and returns what its
+    // token array holds: the number of its text, or the blank marker for a
+    // blank token. reference (at most kMaximumReference) names the token;
+    // textOf(reference) must give the text of every token named before, for
+    // as long as the dictionary is used.
+    template <typename TextOf>
+    std::uint64_t number(QStringView text, std::uint64_t hash, std::uint32_t reference, bool blank, bool sideA,
+                         TextOf &&textOf)
+    {
+        if (2 * (m_entries.size() + 1) > m_slots.size())
+            grow();
+        const std::size_t mask = m_slots.size() - 1;
+        const std::uint64_t tag = hash & kTagMask;
+        for (std::size_t position = hash >> m_shift;; position = (position + 1) & mask) {
+            const std::uint64_t slot = m_slots[position];
+            if (slot == 0)
+                return insert(position, hash, reference, blank, sideA);
+            if ((slot & kTagMask) != tag)
+                continue;
+            const std::size_t index = (slot & kEntryMask) - 1;
+            const std::uint32_t entry = m_entries[index];
+            if (sameUnits(textOf(entry >> 1), text))
+                return countAgain(index, (entry & 1) != 0, blank, sideA);
+        }
+    }
 
     // Asks the processor to fetch the table slot of a hash that number() will
     // look up soon: the slots of a large table are almost never cached.
@@ -44,15 +72,17 @@ public:
     void moveCountsInto(VLTokenHashResult &result);
 
 private:
-    struct Entry
-    {
-        const char16_t *text;
-        std::uint64_t length : 63;
-        std::uint64_t blank : 1;
-    };
+    static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000u;
+    static constexpr std::uint64_t kEntryMask = 0x00000000FFFFFFFFu;
 
-    std::uint64_t insert(std::size_t position, const char16_t *text, std::size_t length, std::uint64_t hash,
-                         bool blank, bool sideA);
+    static bool sameUnits(QStringView a, QStringView b)
+    {
+        return a.size() == b.size()
+            && (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), a.size() * sizeof(char16_t)) == 0);
+    }
+
+    std::uint64_t insert(std::size_t position, std::uint64_t hash, std::uint32_t reference, bool blank, bool sideA);
+    std::uint64_t countAgain(std::size_t index, bool blankEntry, bool blank, bool sideA);
     void grow();
 
     std::uint64_t m_seed;
@@ -61,7 +91,9 @@ private:
     // growing the table needs no hash but the half kept in the slot.
     std::vector<std::uint64_t> m_slots;
     int m_shift = 64;
-    std::vector<Entry> m_entries;
+    // Per number: the reference of the token that brought it, shifted left
+    // by one, with bit 0 set for a blank text.
+    std::vector<std::uint32_t> m_entries;
     std::vector<VLTokenOccurrence> m_occurrences;
     std::uint64_t m_blankNumber = 0;
     bool m_blankSeen = false;

@@ -1,5 +1,7 @@
 #include "QDWHTMLWriter.h"
 
+#include "VLObjectAdditions.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDebug>
@@ -246,28 +248,6 @@ void QDWHTMLWriter::writeAttributes(const QDWHTMLAttributes &attributes)
     }
 }
 
-static bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
 static QString attributeValueEscapedString(const QString &string)
 {
     QString escaped = string;
@@ -294,7 +274,7 @@ void QDWHTMLWriter::writeAttributeValueEscaped(const QVariant &value)
             writeString(value.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
         return;
     default:
-        if (isNumber(value))
+        if (VLVariantIsNumber(value))
             writeString(value.toString());
         return;
     }
