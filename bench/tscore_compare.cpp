@@ -12,6 +12,27 @@
 #include <cstdio>
 #include <future>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+// Bytes decoded at a time. The mapped pages of a chunk are dropped once it is
+// decoded, so a file never stays resident beside its text.
+static constexpr qint64 kChunkByteCount = qint64{4} << 20;
+
+// Where the chunk from `from` ends: after a line feed, where no decoding is
+// under way, and not before a byte order mark, which a stateless decoder
+// drops at the start of its input. The rest of the file when there is none.
+static qint64 chunkEnd(const uchar *bytes, qint64 from, qint64 size)
+{
+    if (size - from <= kChunkByteCount)
+        return size;
+    for (qint64 end = from + kChunkByteCount; end > from; --end) {
+        if (bytes[end - 1] == '\n' && bytes[end] != 0xEF)
+            return end;
+    }
+    return size;
+}
+
 // The file's UTF-8 decoded as QString::fromUtf8() does. The file is mapped
 // rather than read into a buffer of its own, and decoded straight into the
 // string, whose buffer is backed by huge pages where the system allows: the
@@ -31,9 +52,20 @@ static bool readText(const char *path, QString &text)
     // UTF-8 never takes fewer bytes than UTF-16 units.
     text = QString(size, Qt::Uninitialized);
     VLAdviseHugePages(text.data(), static_cast<std::size_t>(size) * sizeof(QChar));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar *end = decoder.appendToBuffer(text.data(), QByteArrayView(bytes, size));
-    text.truncate(end - text.constData());
+    QChar *out = text.data();
+    const qint64 pageSize = sysconf(_SC_PAGESIZE);
+    for (qint64 from = 0; from < size;) {
+        const qint64 end = chunkEnd(bytes, from, size);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        out = decoder.appendToBuffer(out, QByteArrayView(bytes + from, end - from));
+        // The mapping starts at a page boundary.
+        const qint64 releasedFrom = from / pageSize * pageSize;
+        const qint64 releasedTo = end / pageSize * pageSize;
+        if (releasedTo > releasedFrom)
+            madvise(const_cast<uchar *>(bytes) + releasedFrom, releasedTo - releasedFrom, MADV_DONTNEED);
+        from = end;
+    }
+    text.truncate(out - text.constData());
     return true;
 }
 

@@ -37,28 +37,37 @@ struct LineTextSpan
     bool blank;
 };
 
-// The index of the first line terminator in [index, length), or length. Eight
-// units at a time: LF and CR, and every unit outside ASCII (NEL, LS and PS
-// among them), are the candidates that get the exact test, so plain text costs
-// about two instructions per eight units and other scripts stay linear.
-VLUInteger nextLineTerminator(const char16_t *units, VLUInteger index, VLUInteger length)
+#if defined(__SSE2__)
+// Sixteen units at a time: a bit for every unit outside U+000E...U+007F. Every
+// line terminator (LF, CR, NEL, LS, PS) lies outside and plain ASCII text
+// inside, so a block of text is passed over in about a dozen instructions; the
+// few other units outside (tabs, letters beyond ASCII) get the exact test.
+inline unsigned terminatorCandidates(const char16_t *sixteen)
+{
+    const __m128i bias = _mm_set1_epi16(-0x0E);
+    const __m128i span = _mm_set1_epi16(0x7F - 0x0E);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sixteen));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sixteen + 8));
+    // unit - 0x0E, saturated down by the span, is 0 exactly inside.
+    const __m128i insideLow = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_add_epi16(low, bias), span), zero);
+    const __m128i insideHigh = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_add_epi16(high, bias), span), zero);
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(insideLow, insideHigh))) & 0xFFFF;
+}
+#endif
+
+// The index of the first line terminator in [index, length), or length.
+// Inlined into the loops over all lines, which keep its constants at hand.
+[[gnu::always_inline]] inline VLUInteger nextLineTerminator(const char16_t *units, VLUInteger index,
+                                                            VLUInteger length)
 {
 #if defined(__SSE2__)
-    const __m128i lineFeed = _mm_set1_epi16(u'\n');
-    const __m128i carriageReturn = _mm_set1_epi16(u'\r');
-    const __m128i lastAscii = _mm_set1_epi16(0x7F);
-    const __m128i zero = _mm_setzero_si128();
-    for (; index + 8 <= length; index += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + index));
-        const int breaks = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi16(eight, lineFeed), _mm_cmpeq_epi16(eight, carriageReturn)));
-        const int ascii = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(eight, lastAscii), zero));
-        // Two mask bits per unit.
-        for (unsigned candidates = static_cast<unsigned>(breaks | (~ascii & 0xFFFF)); candidates != 0;) {
-            const int lane = std::countr_zero(candidates) / 2;
-            if (VLCharacterIsLineTerminator(units[index + lane]))
-                return index + lane;
-            candidates &= ~(3u << (2 * lane));
+    for (; index + 16 <= length; index += 16) {
+        for (unsigned candidates = terminatorCandidates(units + index); candidates != 0;
+             candidates &= candidates - 1) {
+            const VLUInteger candidate = index + std::countr_zero(candidates);
+            if (VLCharacterIsLineTerminator(units[candidate]))
+                return candidate;
         }
     }
 #endif
@@ -71,7 +80,7 @@ VLUInteger nextLineTerminator(const char16_t *units, VLUInteger index, VLUIntege
 
 // The end (after the terminator) of the line that begins at begin; CR LF is
 // one break.
-VLUInteger lineEnd(const char16_t *units, VLUInteger begin, VLUInteger length)
+inline VLUInteger lineEnd(const char16_t *units, VLUInteger begin, VLUInteger length)
 {
     const VLUInteger terminator = nextLineTerminator(units, begin, length);
     if (terminator == length)
@@ -81,20 +90,23 @@ VLUInteger lineEnd(const char16_t *units, VLUInteger begin, VLUInteger length)
     return terminator + 1;
 }
 
-// How many lines begin in [begin, end): one plus the line breaks before end.
-// Sizes the token arrays once, so that they never copy themselves.
+// At least as many as the lines that begin in [begin, end): one plus the line
+// terminators before end (CR LF counts twice). Sizes the token arrays once, so
+// that they never copy themselves; what a loose bound reserves is never touched.
 std::size_t lineCountBound(const char16_t *units, VLUInteger begin, VLUInteger end)
 {
-    std::size_t breaks = 0;
-    for (VLUInteger index = begin; index < end;) {
-        index = nextLineTerminator(units, index, end);
-        if (index == end)
-            break;
-        if (!(units[index] == u'\n' && index > begin && units[index - 1] == u'\r'))
-            ++breaks;
-        ++index;
+    std::size_t terminators = 0;
+    VLUInteger index = begin;
+#if defined(__SSE2__)
+    for (; index + 16 <= end; index += 16) {
+        for (unsigned candidates = terminatorCandidates(units + index); candidates != 0;
+             candidates &= candidates - 1)
+            terminators += VLCharacterIsLineTerminator(units[index + std::countr_zero(candidates)]);
     }
-    return breaks + 1;
+#endif
+    for (; index < end; ++index)
+        terminators += VLCharacterIsLineTerminator(units[index]);
+    return terminators + 1;
 }
 
 // The text of the whole line [begin, end) as the line enumeration reports it;
@@ -150,7 +162,7 @@ void hashLines(QStringView string, VLRange range, LineText mode, const VLTokenDi
         LineTextSpan text;
         if (lineTextSpan(units, begin, end, mode, text)) {
             info.tokenRanges.push_back({begin, end - begin});
-            info.tokenNumbers.push_back(dictionary.hashText(units + text.begin, text.end - text.begin));
+            info.tokenNumbers.push_back(dictionary.hashText(QStringView(units + text.begin, text.end - text.begin)));
         }
         if (end >= rangeEnd)
             return;
@@ -158,25 +170,68 @@ void hashLines(QStringView string, VLRange range, LineText mode, const VLTokenDi
     }
 }
 
+// The line tokens of both sides, named for the dictionary by their index in
+// A followed by B.
+class LineTokens
+{
+public:
+    LineTokens(QStringView stringA, QStringView stringB, LineText mode, const VLTokenHashResult &hash)
+        : m_unitsA(stringA.utf16()), m_unitsB(stringB.utf16()), m_rangesA(hash.infoA.tokenRanges.data())
+        , m_rangesB(hash.infoB.tokenRanges.data()), m_countA(hash.infoA.tokenRanges.size()), m_mode(mode)
+    {
+    }
+
+    std::uint32_t reference(std::size_t index, bool sideA) const
+    {
+        return static_cast<std::uint32_t>(sideA ? index : m_countA + index);
+    }
+
+    LineTextSpan span(std::size_t index, bool sideA) const
+    {
+        const VLRange range = (sideA ? m_rangesA : m_rangesB)[index];
+        LineTextSpan text;
+        lineTextSpan(sideA ? m_unitsA : m_unitsB, range.location, range.end(), m_mode, text);
+        return text;
+    }
+
+    QStringView text(LineTextSpan span, bool sideA) const
+    {
+        return QStringView((sideA ? m_unitsA : m_unitsB) + span.begin, span.end - span.begin);
+    }
+
+    QStringView textOfReference(std::uint32_t reference) const
+    {
+        const bool sideA = reference < m_countA;
+        const std::size_t index = sideA ? reference : reference - m_countA;
+        return text(span(index, sideA), sideA);
+    }
+
+private:
+    const char16_t *m_unitsA;
+    const char16_t *m_unitsB;
+    const VLRange *m_rangesA;
+    const VLRange *m_rangesB;
+    std::size_t m_countA;
+    LineText m_mode;
+};
+
 // How many tokens ahead the numbering pass fetches table slots: enough to
 // cover a memory access with the work of the tokens in between, few enough
 // that the slots are still cached when their turn comes.
 constexpr std::size_t kSlotPrefetchDistance = 16;
 
 // Second pass over one side, in token order: every hash becomes the number.
-void numberLines(QStringView string, LineText mode, VLTokenDictionary &dictionary, VLTokenHashInfo &info, bool sideA)
+void numberLines(const LineTokens &tokens, VLTokenDictionary &dictionary, VLTokenHashInfo &info, bool sideA)
 {
-    const char16_t *units = string.utf16();
     std::uint64_t *numbers = info.tokenNumbers.data();
-    const VLRange *ranges = info.tokenRanges.data();
     const std::size_t count = info.tokenNumbers.size();
+    const auto textOf = [&tokens](std::uint32_t reference) { return tokens.textOfReference(reference); };
     for (std::size_t index = 0; index < count; ++index) {
         if (index + kSlotPrefetchDistance < count)
             dictionary.prefetch(numbers[index + kSlotPrefetchDistance]);
-        LineTextSpan text;
-        lineTextSpan(units, ranges[index].location, ranges[index].end(), mode, text);
-        numbers[index] =
-            dictionary.number(units + text.begin, text.end - text.begin, numbers[index], text.blank, sideA);
+        const LineTextSpan span = tokens.span(index, sideA);
+        numbers[index] = dictionary.number(tokens.text(span, sideA), numbers[index], tokens.reference(index, sideA),
+                                           span.blank, sideA, textOf);
     }
 }
 
@@ -196,17 +251,21 @@ VLStringEnumerationOptions wordLineOptions(VLUInteger whitespaceHandling)
 // Numbers the word tokens of one side as they are enumerated. The enumeration
 // restarts its index at 0 for the final terminator of a range; that blank token
 // is appended instead.
+// texts holds the text of every token of both sides so far, in order; the
+// dictionary names tokens by their index there.
 void hashWords(QStringView string, VLRange range, VLUInteger whitespaceHandling, VLTokenDictionary &dictionary,
-               VLTokenHashInfo &info, bool sideA)
+               std::vector<QStringView> &texts, VLTokenHashInfo &info, bool sideA)
 {
+    const auto textOf = [&texts](std::uint32_t reference) { return texts[reference]; };
     enumerateWordsInRange(string, range, VLEnumerationWordBoundaries | wordLineOptions(whitespaceHandling),
                           [&](QStringView text, VLRange word, bool flag, VLUInteger index, bool &) {
                               const bool blank = flag && whitespaceHandling != 0;
                               if (index == 0 && blank)
                                   index = info.count();
-                              const std::uint64_t number =
-                                  dictionary.number(text.utf16(), text.size(),
-                                                    dictionary.hashText(text.utf16(), text.size()), blank, sideA);
+                              const auto reference = static_cast<std::uint32_t>(texts.size());
+                              texts.push_back(text);
+                              const std::uint64_t number = dictionary.number(text, dictionary.hashText(text),
+                                                                             reference, blank, sideA, textOf);
                               if (index == info.count()) {
                                   info.tokenNumbers.push_back(number);
                                   info.tokenRanges.push_back(word);
@@ -244,8 +303,9 @@ VLTokenHashResult VLDiffTokenizer::createLineHashForStringA(QStringView stringA,
     // Most lines of B repeat lines of A, so the larger side bounds the
     // distinct texts of two similar files.
     dictionary.reserve(std::max(result.infoA.tokenNumbers.size(), result.infoB.tokenNumbers.size()));
-    numberLines(stringA, mode, dictionary, result.infoA, true);
-    numberLines(stringB, mode, dictionary, result.infoB, false);
+    const LineTokens tokens(stringA, stringB, mode, result);
+    numberLines(tokens, dictionary, result.infoA, true);
+    numberLines(tokens, dictionary, result.infoB, false);
     dictionary.moveCountsInto(result);
     return result;
 }
@@ -255,8 +315,9 @@ VLTokenHashResult VLDiffTokenizer::createWordHashForStringA(QStringView stringA,
 {
     VLTokenDictionary dictionary(static_cast<std::size_t>((rangeA.length + rangeB.length) / kUnitsPerDistinctWord));
     VLTokenHashResult result;
-    hashWords(stringA, rangeA, m_whitespaceHandling, dictionary, result.infoA, true);
-    hashWords(stringB, rangeB, m_whitespaceHandling, dictionary, result.infoB, false);
+    std::vector<QStringView> texts;
+    hashWords(stringA, rangeA, m_whitespaceHandling, dictionary, texts, result.infoA, true);
+    hashWords(stringB, rangeB, m_whitespaceHandling, dictionary, texts, result.infoB, false);
     dictionary.moveCountsInto(result);
     return result;
 }

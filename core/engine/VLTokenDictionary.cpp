@@ -31,11 +31,17 @@ inline std::uint64_t load64(const unsigned char *bytes)
     return word;
 }
 
-// Up to 8 bytes (a whole number of UTF-16 units), zero-padded.
-inline std::uint64_t loadShort(const unsigned char *bytes, std::size_t count)
+inline std::uint64_t load32(const unsigned char *bytes)
 {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, count);
+    std::uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+inline std::uint64_t load16(const unsigned char *bytes)
+{
+    std::uint16_t word;
+    std::memcpy(&word, bytes, sizeof word);
     return word;
 }
 
@@ -103,12 +109,17 @@ std::uint64_t VLTokenDictionary::hashText(QStringView text) const
     std::uint64_t state = m_seed ^ foldedProduct(count ^ kPrime0, kPrime1);
     for (; count > 16; count -= 16, bytes += 16)
         state = foldedProduct(load64(bytes) ^ kPrime1, load64(bytes + 8) ^ state);
+    // The last 1 to 16 bytes (a whole number of units), read as two words
+    // that may overlap: no read goes past the text.
     std::uint64_t low = 0, high = 0;
     if (count > 8) {
         low = load64(bytes);
-        high = loadShort(bytes + 8, count - 8);
+        high = load64(bytes + count - 8);
+    } else if (count >= 4) {
+        low = load32(bytes);
+        high = load32(bytes + count - 4);
     } else if (count > 0) {
-        low = loadShort(bytes, count);
+        low = load16(bytes);
     }
     return foldedProduct(foldedProduct(low ^ kPrime1, high ^ state) ^ kPrime2, text.size() ^ kPrime0);
 }

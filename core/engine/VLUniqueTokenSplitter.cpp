@@ -1,12 +1,15 @@
 #include "VLUniqueTokenSplitter.h"
 
 #include "TSCancelableTask.h"
+#include "VLMemoryAdvice.h"
 #include "VLSESGenerator.h"
 #include "VLTextDiffCleaner.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 VLUniqueTokenSplitter::VLUniqueTokenSplitter(const TSCancelableTask *owningTask) : m_cancelableOwner(owningTask) {}
@@ -45,31 +48,45 @@ void VLUniqueTokenSplitter::vl_calculateCommonPrefixAndSuffixForArrayA(std::span
     commonSuffix = suffix;
 }
 
-// The indexes in [begin, end) whose token occurs exactly once in A and once
-// in B; token numbers outside the table (the blank marker) never qualify.
-static std::vector<VLUInteger> uniqueIndexes(std::span<const std::uint64_t> tokens, VLUInteger begin, VLUInteger end,
-                                             std::span<const VLTokenOccurrence> occurrences)
+namespace {
+
+// The tokens of [begin, end) that occur exactly once in A and once in B, in
+// order: where each stands (as an offset from begin) and its number. Token
+// numbers outside the table (the blank marker) never qualify.
+struct UniqueTokens
 {
-    std::vector<VLUInteger> indexes;
-    for (VLUInteger index = begin; index < end; ++index) {
-        const std::uint64_t number = tokens[index];
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::uint64_t> numbers;
+};
+
+UniqueTokens uniqueTokens(std::span<const std::uint64_t> tokens, VLUInteger begin, VLUInteger end,
+                          std::span<const VLTokenOccurrence> occurrences)
+{
+    const auto count = static_cast<std::size_t>(end - begin);
+    if (count > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("VLUniqueTokenSplitter: more than 2^32 tokens on one side");
+    // Room for every token at once: the arrays never copy themselves, and the
+    // part that unique tokens do not fill is never touched.
+    UniqueTokens unique;
+    unique.offsets.reserve(count);
+    unique.numbers.reserve(count);
+    VLAdviseHugePages(unique.offsets.data(), count * sizeof(std::uint32_t));
+    VLAdviseHugePages(unique.numbers.data(), count * sizeof(std::uint64_t));
+    const std::uint64_t *first = tokens.data() + begin;
+    for (std::size_t offset = 0; offset < count; ++offset) {
+        const std::uint64_t number = first[offset];
         if (number >= occurrences.size())
             continue;
         const VLTokenOccurrence &entry = occurrences[number];
-        if (entry.countA == 1 && entry.countB == 1)
-            indexes.push_back(index);
+        if (entry.countA == 1 && entry.countB == 1) {
+            unique.offsets.push_back(static_cast<std::uint32_t>(offset));
+            unique.numbers.push_back(number);
+        }
     }
-    return indexes;
+    return unique;
 }
 
-static std::vector<std::uint64_t> tokensAt(std::span<const std::uint64_t> tokens, const std::vector<VLUInteger> &indexes)
-{
-    std::vector<std::uint64_t> subArray;
-    subArray.reserve(indexes.size());
-    for (const VLUInteger index : indexes)
-        subArray.push_back(tokens[index]);
-    return subArray;
-}
+} // namespace
 
 std::optional<VLUniqueTokenSplitterResult>
 VLUniqueTokenSplitter::splitArrayA(std::span<const std::uint64_t> arrayA, VLRange rangeA,
@@ -84,26 +101,22 @@ VLUniqueTokenSplitter::splitArrayA(std::span<const std::uint64_t> arrayA, VLRang
     const VLUInteger beginB = rangeB.location + prefix;
     const VLUInteger endB = rangeB.end() - suffix;
 
-    const std::vector<VLUInteger> uniqueA = uniqueIndexes(arrayA, beginA, endA, occurrences);
-    const std::vector<VLUInteger> uniqueB = uniqueIndexes(arrayB, beginB, endB, occurrences);
-    VLTextDiffList script;
-    {
-        const std::vector<std::uint64_t> tokensA = tokensAt(arrayA, uniqueA);
-        const std::vector<std::uint64_t> tokensB = tokensAt(arrayB, uniqueB);
-        script = VLSESGenerator(m_cancelableOwner)
-                     .sesArrayA(tokensA, {0, static_cast<VLUInteger>(tokensA.size())}, tokensB,
-                                {0, static_cast<VLUInteger>(tokensB.size())}, true);
-    }
-    if (isCancelled())
-        return std::nullopt;
-    script = VLTextDiffCleaner::reorderDiffs(VLTextDiffCleaner::mergeConsecutiveDiffs(script));
+    UniqueTokens uniqueA = uniqueTokens(arrayA, beginA, endA, occurrences);
+    UniqueTokens uniqueB = uniqueTokens(arrayB, beginB, endB, occurrences);
+    const VLTextDiffList script = VLTextDiffCleaner::reorderDiffs(VLTextDiffCleaner::mergeConsecutiveDiffs(
+        VLSESGenerator(m_cancelableOwner)
+            .sesArrayA(uniqueA.numbers, {0, static_cast<VLUInteger>(uniqueA.numbers.size())}, uniqueB.numbers,
+                       {0, static_cast<VLUInteger>(uniqueB.numbers.size())}, true)));
+    // Only the places of the unique tokens are needed from here on.
+    uniqueA.numbers = {};
+    uniqueB.numbers = {};
     if (isCancelled())
         return std::nullopt;
 
     VLSplitRangePairList pairs;
     VLUInteger positionA = beginA;
     VLUInteger positionB = beginB;
-    if (!uniqueA.empty() && !uniqueB.empty()) {
+    if (!uniqueA.offsets.empty() && !uniqueB.offsets.empty()) {
         for (const VLTextDiff &diff : script) {
             if (isCancelled())
                 return std::nullopt;
@@ -114,8 +127,8 @@ VLUniqueTokenSplitter::splitArrayA(std::span<const std::uint64_t> arrayA, VLRang
             const VLRange inA = diff.rangeA();
             const VLRange inB = diff.rangeB();
             for (VLUInteger k = 0; k < inA.length; ++k) {
-                const VLUInteger anchorA = uniqueA[inA.location + k];
-                const VLUInteger anchorB = uniqueB[inB.location + k];
+                const VLUInteger anchorA = beginA + uniqueA.offsets[inA.location + k];
+                const VLUInteger anchorB = beginB + uniqueB.offsets[inB.location + k];
                 if (anchorA != positionA || anchorB != positionB)
                     pairs.append({{positionA, anchorA - positionA}, {positionB, anchorB - positionB}, false});
                 positionA = anchorA + 1;

@@ -14,7 +14,9 @@ static constexpr qsizetype kProgressStepWithFileContent = 10;
 static constexpr qsizetype kProgressStep = 100;
 // The share of a root's progress that its top-level children make up.
 static constexpr double kRootProgressShare = 0.97;
-// Threads that hash top-level folders of roots besides the roots' own threads.
+// Threads, shared by every root, that walk top-level folders besides the
+// roots' own threads: a second walk keeps the disk busy while one waits for
+// its files, and more would only queue on the same disk.
 static constexpr int kEnumerationThreads = 2;
 
 // What a hash hands to the item's parent.
