@@ -1,9 +1,8 @@
 // Runs the default comparison (line and word pass) of two files once and
 // prints a one-line summary; bench/run_compare.sh times it beside git.
+#include "VLMemoryAdvice.h"
 #include "VLTextDiffGeneratorAdjusted.h"
 #include "VLTextDiffResult.h"
-
-#include "VLMemoryAdvice.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -16,7 +15,7 @@
 #include <unistd.h>
 
 // Bytes decoded at a time. The mapped pages of a chunk are dropped once it is
-// decoded, so a file never stays resident beside its text.
+// decoded, so a file is never resident in full beside its text.
 static constexpr qint64 kChunkByteCount = qint64{4} << 20;
 
 // Where the chunk from `from` ends: after a line feed, where no decoding is

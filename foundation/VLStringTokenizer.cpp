@@ -12,11 +12,12 @@ struct SpareIteratorClose
     void operator()(UBreakIterator *iterator) const { ubrk_close(iterator); }
 };
 
-// ubrk_open builds a word iterator anew from ICU's rule data every time (under
-// ICU's global lock), which costs far more than the short texts that the word
-// pass tokenizes; ubrk_setText on an open iterator costs next to nothing. So
-// each thread keeps the iterator of its last tokenizer for the next one. It
-// keeps the rules of the default locale at the time it was opened.
+// ubrk_open builds a word iterator anew every time (a look-up of ICU's rule
+// data under ICU's lock, and a conversion of the rules), which costs far more
+// than tokenizing the short texts of the word pass; ubrk_setText on an open
+// iterator costs next to nothing. So each thread keeps the iterator of its
+// last tokenizer for the next one. It keeps the rules of the default locale
+// at the time it was opened.
 thread_local std::unique_ptr<UBreakIterator, SpareIteratorClose> t_spareIterator;
 
 } // namespace

@@ -16,7 +16,8 @@ struct UBreakIterator;
 // between two boundaries is a token (words, spaces, punctuation, line
 // terminators); with Unit::Word only words (letters, numbers, kana,
 // ideographs) are, and what lies between them is not covered by any token.
-// The string must outlive the tokenizer. One thread at a time.
+// The string must outlive the tokenizer. One thread at a time; the ICU
+// iterator comes from a spare that the thread keeps, and goes back to it.
 class VLStringTokenizer
 {
 public:

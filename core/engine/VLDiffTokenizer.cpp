@@ -181,10 +181,7 @@ public:
     {
     }
 
-    std::uint32_t reference(std::size_t index, bool sideA) const
-    {
-        return static_cast<std::uint32_t>(sideA ? index : m_countA + index);
-    }
+    std::size_t reference(std::size_t index, bool sideA) const { return sideA ? index : m_countA + index; }
 
     LineTextSpan span(std::size_t index, bool sideA) const
     {
@@ -199,7 +196,7 @@ public:
         return QStringView((sideA ? m_unitsA : m_unitsB) + span.begin, span.end - span.begin);
     }
 
-    QStringView textOfReference(std::uint32_t reference) const
+    QStringView textOfReference(std::size_t reference) const
     {
         const bool sideA = reference < m_countA;
         const std::size_t index = sideA ? reference : reference - m_countA;
@@ -225,7 +222,7 @@ void numberLines(const LineTokens &tokens, VLTokenDictionary &dictionary, VLToke
 {
     std::uint64_t *numbers = info.tokenNumbers.data();
     const std::size_t count = info.tokenNumbers.size();
-    const auto textOf = [&tokens](std::uint32_t reference) { return tokens.textOfReference(reference); };
+    const auto textOf = [&tokens](std::size_t reference) { return tokens.textOfReference(reference); };
     for (std::size_t index = 0; index < count; ++index) {
         if (index + kSlotPrefetchDistance < count)
             dictionary.prefetch(numbers[index + kSlotPrefetchDistance]);
@@ -250,22 +247,21 @@ VLStringEnumerationOptions wordLineOptions(VLUInteger whitespaceHandling)
 
 // Numbers the word tokens of one side as they are enumerated. The enumeration
 // restarts its index at 0 for the final terminator of a range; that blank token
-// is appended instead.
-// texts holds the text of every token of both sides so far, in order; the
-// dictionary names tokens by their index there.
+// is appended instead. texts collects the text of each distinct token, in the
+// order of their numbers: the dictionary names a token by its place there.
 void hashWords(QStringView string, VLRange range, VLUInteger whitespaceHandling, VLTokenDictionary &dictionary,
                std::vector<QStringView> &texts, VLTokenHashInfo &info, bool sideA)
 {
-    const auto textOf = [&texts](std::uint32_t reference) { return texts[reference]; };
+    const auto textOf = [&texts](std::size_t reference) { return texts[reference]; };
     enumerateWordsInRange(string, range, VLEnumerationWordBoundaries | wordLineOptions(whitespaceHandling),
                           [&](QStringView text, VLRange word, bool flag, VLUInteger index, bool &) {
                               const bool blank = flag && whitespaceHandling != 0;
                               if (index == 0 && blank)
                                   index = info.count();
-                              const auto reference = static_cast<std::uint32_t>(texts.size());
-                              texts.push_back(text);
                               const std::uint64_t number = dictionary.number(text, dictionary.hashText(text),
-                                                                             reference, blank, sideA, textOf);
+                                                                             texts.size(), blank, sideA, textOf);
+                              if (dictionary.distinctCount() > texts.size())
+                                  texts.push_back(text);
                               if (index == info.count()) {
                                   info.tokenNumbers.push_back(number);
                                   info.tokenRanges.push_back(word);
@@ -279,8 +275,11 @@ void hashWords(QStringView string, VLRange range, VLUInteger whitespaceHandling,
 }
 
 // Source text has a word-boundary token every four to five units, and about
-// half of the tokens of a block repeat (spaces, punctuation, names).
+// half of the tokens of a block repeat (spaces, punctuation, names). Long
+// blocks repeat far more, so the estimate stops at a table of 64 KiB and the
+// table grows from there when it must.
 constexpr VLUInteger kUnitsPerDistinctWord = 8;
+constexpr VLUInteger kMaximumExpectedDistinctWords = 4096;
 
 } // namespace
 
@@ -292,7 +291,7 @@ VLTokenHashResult VLDiffTokenizer::createLineHashForStringA(QStringView stringA,
     VLTokenHashResult result;
     // Hashing is independent per side; only the numbering must run in order,
     // all of A before B.
-    if (std::min(stringA.size(), stringB.size()) >= kParallelHashingMinimumLength) {
+    if (std::min(rangeA.length, rangeB.length) >= kParallelHashingMinimumLength) {
         auto sideB = std::async(std::launch::async, [&] { hashLines(stringB, rangeB, mode, dictionary, result.infoB); });
         hashLines(stringA, rangeA, mode, dictionary, result.infoA);
         sideB.get();
@@ -313,7 +312,8 @@ VLTokenHashResult VLDiffTokenizer::createLineHashForStringA(QStringView stringA,
 VLTokenHashResult VLDiffTokenizer::createWordHashForStringA(QStringView stringA, VLRange rangeA, QStringView stringB,
                                                             VLRange rangeB) const
 {
-    VLTokenDictionary dictionary(static_cast<std::size_t>((rangeA.length + rangeB.length) / kUnitsPerDistinctWord));
+    VLTokenDictionary dictionary(static_cast<std::size_t>(
+        std::min((rangeA.length + rangeB.length) / kUnitsPerDistinctWord, kMaximumExpectedDistinctWords)));
     VLTokenHashResult result;
     std::vector<QStringView> texts;
     hashWords(stringA, rangeA, m_whitespaceHandling, dictionary, texts, result.infoA, true);

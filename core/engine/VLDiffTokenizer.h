@@ -15,7 +15,8 @@
 // leaves terminators out and makes lines without text one shared blank token;
 // 2 also trims leading and trailing whitespace, so whitespace-only lines are
 // blank too. Holds only that setting; a generator or word operation owns one
-// and uses it on its own thread.
+// and uses it on its own thread (the line hashing of two large texts runs one
+// side on a thread of its own and waits for it).
 class VLDiffTokenizer
 {
 public:

@@ -14,6 +14,7 @@ namespace {
 // The position is taken from the upper half of the hash, which the slot
 // keeps, so the table stops growing at 2^32 slots.
 constexpr int kMaximumSlotBits = 32;
+// 16 slots: a word block of a few tokens needs no more.
 constexpr int kMinimumSlotBits = 4;
 
 // The 128-bit product folded to 64 bits: the mixing step of the wyhash family
@@ -57,18 +58,16 @@ int slotBitsFor(std::size_t expectedDistinctCount)
     return std::min(kMaximumSlotBits, static_cast<int>(std::bit_width(wanted - 1)));
 }
 
-} // namespace
-
 // A seed of the process, as QHash has one: numbers never depend on it, but a
 // text made to collide under one fixed hash cannot slow every run down.
-static std::uint64_t processSeed()
+std::uint64_t processSeed()
 {
     static const std::uint64_t seed = QRandomGenerator::system()->generate64();
     return seed;
 }
 
 // An empty table of 2^bits slots.
-static std::vector<std::uint64_t> emptyTable(int bits)
+std::vector<std::uint64_t> emptyTable(int bits)
 {
     const std::size_t size = std::size_t{1} << bits;
     std::vector<std::uint64_t> table;
@@ -77,6 +76,8 @@ static std::vector<std::uint64_t> emptyTable(int bits)
     table.resize(size, 0);
     return table;
 }
+
+} // namespace
 
 VLTokenDictionary::VLTokenDictionary(std::size_t expectedDistinctCount) : m_seed(processSeed())
 {
@@ -124,17 +125,17 @@ std::uint64_t VLTokenDictionary::hashText(QStringView text) const
     return foldedProduct(foldedProduct(low ^ kPrime1, high ^ state) ^ kPrime2, text.size() ^ kPrime0);
 }
 
-std::uint64_t VLTokenDictionary::insert(std::size_t position, std::uint64_t hash, std::uint32_t reference, bool blank,
+std::uint64_t VLTokenDictionary::insert(std::size_t position, std::uint64_t hash, std::size_t reference, bool blank,
                                         bool sideA)
 {
     if (reference > kMaximumReference)
-        throw std::length_error("VLTokenDictionary: token reference beyond 31 bits");
+        throw std::length_error("VLTokenDictionary: more than 2^31 tokens");
     const std::uint64_t number = m_entries.size();
     if (blank && !m_blankSeen) {
         m_blankNumber = number;
         m_blankSeen = true;
     }
-    m_entries.push_back((reference << 1) | (blank ? 1 : 0));
+    m_entries.push_back(static_cast<std::uint32_t>(reference << 1) | (blank ? 1u : 0u));
     m_occurrences.push_back(sideA ? VLTokenOccurrence{1, 0} : VLTokenOccurrence{0, 1});
     m_slots[position] = (hash & kTagMask) | (number + 1);
     return blank ? VLTokenHashBlankMarker : number;
@@ -175,6 +176,8 @@ void VLTokenDictionary::moveCountsInto(VLTokenHashResult &result)
     result.occurrences = std::move(m_occurrences);
     m_occurrences.clear();
     m_entries.clear();
+    m_slots = emptyTable(kMinimumSlotBits);
+    m_shift = 64 - kMinimumSlotBits;
     m_blankSeen = false;
     m_blankNumber = 0;
 }

@@ -26,7 +26,7 @@ class VLTokenDictionary
 {
 public:
     // The largest token reference: one bit of an entry marks blank texts.
-    static constexpr std::uint32_t kMaximumReference = 0x7FFFFFFF;
+    static constexpr std::size_t kMaximumReference = 0x7FFFFFFF;
 
     // expectedDistinctCount sizes the table; it grows when more come.
     explicit VLTokenDictionary(std::size_t expectedDistinctCount = 0);
@@ -39,11 +39,12 @@ public:
 
     // Counts one occurrence of a token on side A or B and returns what its
     // token array holds: the number of its text, or the blank marker for a
-    // blank token. reference (at most kMaximumReference) names the token;
-    // textOf(reference) must give the text of every token named before, for
-    // as long as the dictionary is used.
+    // blank token. reference names the token; textOf(reference) must give
+    // the text of every token named before, for as long as the dictionary is
+    // used. Throws std::length_error when a new text comes with a reference
+    // beyond kMaximumReference.
     template <typename TextOf>
-    std::uint64_t number(QStringView text, std::uint64_t hash, std::uint32_t reference, bool blank, bool sideA,
+    std::uint64_t number(QStringView text, std::uint64_t hash, std::size_t reference, bool blank, bool sideA,
                          TextOf &&textOf)
     {
         if (2 * (m_entries.size() + 1) > m_slots.size())
@@ -67,6 +68,9 @@ public:
     // look up soon: the slots of a large table are almost never cached.
     void prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash >> m_shift]); }
 
+    // How many distinct texts have been numbered so far.
+    std::size_t distinctCount() const { return m_entries.size(); }
+
     // Hands the occurrence counts, the distinct count and the blank number to
     // the result; the dictionary is empty afterwards.
     void moveCountsInto(VLTokenHashResult &result);
@@ -81,7 +85,7 @@ private:
             && (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), a.size() * sizeof(char16_t)) == 0);
     }
 
-    std::uint64_t insert(std::size_t position, std::uint64_t hash, std::uint32_t reference, bool blank, bool sideA);
+    std::uint64_t insert(std::size_t position, std::uint64_t hash, std::size_t reference, bool blank, bool sideA);
     std::uint64_t countAgain(std::size_t index, bool blankEntry, bool blank, bool sideA);
     void grow();
 

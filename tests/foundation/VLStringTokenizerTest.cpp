@@ -23,6 +23,34 @@ TEST(VLStringTokenizer, BoundaryTokensCoverTheString)
     EXPECT_EQ(tokenizer.currentTokenRange(), VLNotFoundRange);
 }
 
+// Each thread keeps the break iterator of its last tokenizer for the next one:
+// tokenizers alive at the same time, and one after another on texts of other
+// lengths, must each walk their own text.
+TEST(VLStringTokenizer, TokenizersOnOneThreadWalkTheirOwnTexts)
+{
+    const auto tokens = [](VLStringTokenizer &tokenizer) {
+        std::vector<VLRange> ranges;
+        for (VLRange token = tokenizer.goToTokenAtIndex(0); !token.isNotFound(); token = tokenizer.advanceToNextToken())
+            ranges.push_back(token);
+        return ranges;
+    };
+    const QString longText = text(u"one two three four five six seven eight");
+    const QString shortText = text(u"a, b");
+    {
+        VLStringTokenizer first = VLStringCreateWordTokenizer(longText);
+        VLStringTokenizer second = VLStringCreateWordBoundaryTokenizer(shortText);
+        EXPECT_EQ(first.goToTokenAtIndex(4), (VLRange{4, 3}));
+        EXPECT_EQ(tokens(second), (std::vector<VLRange>{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
+        EXPECT_EQ(first.advanceToNextToken(), (VLRange{8, 5}));
+    }
+    VLStringTokenizer again = VLStringCreateWordTokenizer(shortText);
+    EXPECT_EQ(tokens(again), (std::vector<VLRange>{{0, 1}, {3, 1}}));
+    VLStringTokenizer moved = std::move(again);
+    EXPECT_EQ(moved.goToTokenAtIndex(3), (VLRange{3, 1}));
+    VLStringTokenizer third = VLStringCreateWordTokenizer(longText);
+    EXPECT_EQ(tokens(third).size(), 8u);
+}
+
 TEST(VLStringTokenizer, GoToTokenAtIndex)
 {
     const QString string = text(u"ab, cd");

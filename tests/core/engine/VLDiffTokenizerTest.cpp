@@ -1,7 +1,11 @@
 #include "VLDiffTokenizer.h"
 
+#include "VLStringEnumeration.h"
+
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <vector>
 
 namespace {
@@ -127,6 +131,98 @@ TEST(VLDiffTokenizer, EmptyTextsGiveNoTokens)
     EXPECT_EQ(result.infoB.count(), 0);
     EXPECT_EQ(result.distinctCount, 0u);
     EXPECT_TRUE(result.occurrences.empty());
+}
+
+// The line numbering as the line enumeration defines it, kept in a plain map of
+// texts: the meaning that the tokenizer's own scanning and table must match.
+VLTokenHashResult referenceLineHash(const QString &a, VLRange rangeA, const QString &b, VLRange rangeB,
+                                    VLUInteger whitespaceHandling)
+{
+    const VLStringEnumerationOptions options = whitespaceHandling == 1 ? VLEnumerationExcludeLineTerminator
+        : whitespaceHandling == 2 ? VLEnumerationExcludeLineTerminator | VLEnumerationTrimWhitespace
+                                  : 0;
+    VLTokenHashResult result;
+    std::map<QString, std::uint64_t> entries;
+    bool blankSeen = false;
+    const auto hashSide = [&](const QString &string, VLRange range, VLTokenHashInfo &info, bool sideA) {
+        enumerateLinesInRange(string, range, options, [&](QStringView text, VLRange line, bool flag, VLUInteger, bool &) {
+            const bool blank = flag && whitespaceHandling != 0;
+            const auto [entry, isNew] = entries.emplace(text.toString(), 0);
+            std::uint64_t number;
+            if (isNew) {
+                number = result.distinctCount++;
+                if (blank && !blankSeen) {
+                    result.blankNumber = number;
+                    blankSeen = true;
+                }
+                entry->second = blank ? Blank : number;
+                result.occurrences.push_back(sideA ? VLTokenOccurrence{1, 0} : VLTokenOccurrence{0, 1});
+            } else {
+                number = entry->second == Blank ? result.blankNumber : entry->second;
+                ++(sideA ? result.occurrences[number].countA : result.occurrences[number].countB);
+            }
+            info.tokenNumbers.push_back(blank ? Blank : number);
+            info.tokenRanges.push_back(line);
+        });
+    };
+    hashSide(a, rangeA, result.infoA, true);
+    hashSide(b, rangeB, result.infoB, false);
+    return result;
+}
+
+// Random lines of every kind the line scanning must get right: each line
+// terminator (CR LF too), blank and whitespace-only lines, tabs, text beyond
+// ASCII, and lines long enough to span several scanning blocks.
+QString randomLines(std::mt19937 &random, VLUInteger minimumLength)
+{
+    static const char16_t *const pieces[] = {u"int", u" ", u"\t", u"x = 1;", u"}", u"\u00E9t\u00E9", u"\u65E5\u672C",
+                                             u"\U0001F600", u"\u00A0", u"return value + other * 2;"};
+    static const char16_t *const terminators[] = {u"\n", u"\r\n", u"\r", u"\u0085", u"\u2028", u"\u2029"};
+    QString text;
+    while (text.size() < minimumLength) {
+        for (unsigned count = random() % 12; count > 0; --count)
+            text += QString::fromUtf16(pieces[random() % std::size(pieces)]);
+        text += QString::fromUtf16(terminators[random() % 8 < 3 ? 0 : random() % std::size(terminators)]);
+    }
+    return text;
+}
+
+TEST(VLDiffTokenizer, LargeTextsNumberLikeTheLineEnumeration)
+{
+    // Large enough that both sides are scanned at the same time.
+    std::mt19937 random(11);
+    const QString a = randomLines(random, 300000);
+    QString b = a;
+    for (int edit = 0; edit < 400; ++edit) {
+        const qsizetype at = random() % b.size();
+        b.insert(at, randomLines(random, 1 + random() % 60));
+    }
+    b.chop(1);
+    struct Case
+    {
+        const char *name;
+        VLRange rangeA;
+        VLRange rangeB;
+    };
+    const Case cases[] = {{"WholeTexts", {0, a.size()}, {0, b.size()}},
+                          {"RangesInside", {12345, 250000}, {777, b.size() - 1000}},
+                          {"EmptyRangeA", {a.size() / 2, 0}, {0, b.size()}}};
+    for (const Case &c : cases) {
+        for (VLUInteger whitespaceHandling : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", whitespace handling " << whitespaceHandling);
+            const VLTokenHashResult expected = referenceLineHash(a, c.rangeA, b, c.rangeB, whitespaceHandling);
+            VLDiffTokenizer tokenizer;
+            tokenizer.setWhitespaceHandling(whitespaceHandling);
+            const VLTokenHashResult result = tokenizer.createLineHashForStringA(a, c.rangeA, b, c.rangeB);
+            EXPECT_EQ(result.infoA.tokenRanges, expected.infoA.tokenRanges);
+            EXPECT_EQ(result.infoB.tokenRanges, expected.infoB.tokenRanges);
+            EXPECT_EQ(result.infoA.tokenNumbers, expected.infoA.tokenNumbers);
+            EXPECT_EQ(result.infoB.tokenNumbers, expected.infoB.tokenNumbers);
+            EXPECT_EQ(result.occurrences, expected.occurrences);
+            EXPECT_EQ(result.distinctCount, expected.distinctCount);
+            EXPECT_EQ(result.blankNumber, expected.blankNumber);
+        }
+    }
 }
 
 TEST(VLDiffTokenizer, WordTokensIncludeTheGaps)

@@ -27,8 +27,8 @@ namespace {
 
 // The GUIDs of one process: a random UUID of version 4 whose last 62 bits
 // count up from a random start, so every marker's GUID is a valid UUID string,
-// unique in the process until 2^62 markers were made, and as unlikely to meet
-// another process's GUIDs as random UUIDs are.
+// unique in the process until 2^62 markers were made, and practically never
+// one of another process (that would need the same 58 random upper bits).
 class MarkerGUIDSource
 {
 public:

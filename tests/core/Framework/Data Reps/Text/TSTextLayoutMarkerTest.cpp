@@ -2,7 +2,12 @@
 #include "TSTextLayoutMarkerPair.h"
 #include "TSTextLayoutMarkerTriplet.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 TEST(TSTextLayoutMarker, NewMarkerSetsRangeAndMergedRangeOnly)
 {
@@ -125,6 +130,44 @@ TEST(TSTextLayoutMarker, IdentityIsTheGUID)
     twin->setGUID(marker->GUID());
     EXPECT_TRUE(marker->isEqual(twin.get()));
     EXPECT_FALSE(marker->isEqual(VLTextComparisonItem::make().get()));
+}
+
+TEST(TSTextLayoutMarker, GUIDsAreDistinctUUIDStringsThatStayPut)
+{
+    const QRegularExpression uuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"));
+    QSet<QString> guids;
+    std::vector<TSTextLayoutMarker::Pointer> markers;
+    for (int index = 0; index < 1000; ++index) {
+        markers.push_back(TSTextLayoutMarker::markerWithRange({index, 1}, TSTextLayoutMarkerTypeChange));
+        const QString guid = markers.back()->GUID();
+        EXPECT_TRUE(uuid.match(guid).hasMatch()) << qPrintable(guid);
+        EXPECT_EQ(markers.back()->GUID(), guid);
+        guids.insert(guid);
+    }
+    EXPECT_EQ(guids.size(), 1000);
+}
+
+TEST(TSTextLayoutMarker, EqualityFollowsTheGUIDThatWasSet)
+{
+    const auto marker = TSTextLayoutMarker::markerWithRange({0, 1}, TSTextLayoutMarkerTypeEquality);
+    const auto other = TSTextLayoutMarker::markerWithRange({0, 1}, TSTextLayoutMarkerTypeEquality);
+    const QString made = marker->GUID();
+    other->setGUID(QStringLiteral("ANOTHER-GUID"));
+    EXPECT_FALSE(marker->isEqualToMarker(other.get()));
+    EXPECT_EQ(other->GUID(), QStringLiteral("ANOTHER-GUID"));
+
+    // A marker given a made GUID equals the marker that made it, both ways.
+    other->setGUID(made);
+    EXPECT_TRUE(marker->isEqualToMarker(other.get()));
+    EXPECT_TRUE(other->isEqualToMarker(marker.get()));
+    // Two markers given the same GUID equal each other, and no longer one
+    // that carries the GUID they had.
+    marker->setGUID(QStringLiteral("SHARED"));
+    other->setGUID(QStringLiteral("SHARED"));
+    EXPECT_TRUE(marker->isEqualToMarker(other.get()));
+    const auto third = TSTextLayoutMarker::markerWithRange({0, 1}, TSTextLayoutMarkerTypeEquality);
+    third->setGUID(made);
+    EXPECT_FALSE(third->isEqualToMarker(other.get()));
 }
 
 TEST(TSTextLayoutMarker, TypeNames)
