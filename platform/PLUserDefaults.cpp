@@ -1,23 +1,84 @@
 #include "PLUserDefaults.h"
 
+#include "PLArchivedColor.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPointer>
 
 PLUserDefaults &PLUserDefaults::standardUserDefaults()
 {
-    static PLUserDefaults *defaults = [] {
-        const QSettings located(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                                QCoreApplication::applicationName());
-        return new PLUserDefaults(located.fileName(), QCoreApplication::instance());
-    }();
+    // The instance dies with the application object it belongs to; a later
+    // application (tests make several) gets a new one.
+    static QMutex mutex;
+    static QPointer<PLUserDefaults> defaults;
+    const QMutexLocker locker(&mutex);
+    if (defaults)
+        return *defaults;
+    const QSettings located(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                            QCoreApplication::applicationName());
+    defaults = new PLUserDefaults(located.fileName());
+    // A worker may be the first to read a setting; the object still has to
+    // live on the main thread, where writes, the file watch and the signal belong.
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        defaults->moveToThread(application->thread());
+        defaults->setParent(application);
+    }
     return *defaults;
 }
 
-PLUserDefaults::PLUserDefaults(const QString &filePath, QObject *parent)
-    : QObject(parent), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+QString PLUserDefaults::suiteFilePath(const QString &suiteName)
 {
+    const QSettings located(QSettings::IniFormat, QSettings::UserScope, suiteName);
+    return located.fileName();
+}
+
+// The stored value as text, so that a value this process wrote (typed) and
+// the same value read back from the file (text) compare equal.
+static QString storedText(const QVariant &value)
+{
+    const int type = value.metaType().id();
+    if (type == QMetaType::QStringList || type == QMetaType::QVariantList)
+        return QStringLiteral("@List:") + value.toStringList().join(QChar(0x1f));
+    return value.toString();
+}
+
+PLUserDefaults::PLUserDefaults(const QString &filePath, QObject *parent)
+    : QObject(parent), m_settings(new QSettings(filePath, QSettings::IniFormat, this))
+{
+    for (const QString &key : m_settings->allKeys())
+        m_storedTexts.insert(key, storedText(m_settings->value(key)));
+    watchFile();
 }
 
 PLUserDefaults::~PLUserDefaults() = default;
+
+// QSettings replaces the file on every write, so the folder is watched too and
+// the file is watched again each time it reappears.
+void PLUserDefaults::watchFile()
+{
+    // Without an application there is no event loop to hear the file on.
+    if (!QCoreApplication::instance())
+        return;
+    const QFileInfo file(m_settings->fileName());
+    QDir().mkpath(file.absolutePath());
+    m_watcher = new QFileSystemWatcher(this);
+    m_watcher->addPath(file.absolutePath());
+    if (file.exists())
+        m_watcher->addPath(file.absoluteFilePath());
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &PLUserDefaults::fileDidChange);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &PLUserDefaults::fileDidChange);
+}
+
+void PLUserDefaults::fileDidChange()
+{
+    const QString path = QFileInfo(m_settings->fileName()).absoluteFilePath();
+    if (QFileInfo::exists(path) && !m_watcher->files().contains(path))
+        m_watcher->addPath(path);
+    synchronize();
+}
 
 QString PLUserDefaults::filePath() const
 {
@@ -29,7 +90,10 @@ void PLUserDefaults::registerDefaults(const QVariantMap &defaults)
     QStringList changed;
     for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
         const QVariant before = objectForKey(it.key());
-        m_registeredDefaults.insert(it.key(), it.value());
+        {
+            const QMutexLocker locker(&m_mutex);
+            m_registeredDefaults.insert(it.key(), it.value());
+        }
         if (objectForKey(it.key()) != before)
             changed.append(it.key());
     }
@@ -37,10 +101,25 @@ void PLUserDefaults::registerDefaults(const QVariantMap &defaults)
         emit valueChanged(key);
 }
 
+QVariantMap PLUserDefaults::registeredDefaults() const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_registeredDefaults;
+}
+
 QVariant PLUserDefaults::objectForKey(const QString &key) const
 {
+    const QMutexLocker locker(&m_mutex);
     const QVariant stored = m_settings->value(key);
     return stored.isValid() ? stored : m_registeredDefaults.value(key);
+}
+
+void PLUserDefaults::rememberStoredValue(const QString &key)
+{
+    if (m_settings->contains(key))
+        m_storedTexts.insert(key, storedText(m_settings->value(key)));
+    else
+        m_storedTexts.remove(key);
 }
 
 void PLUserDefaults::setObject(const QVariant &value, const QString &key)
@@ -49,16 +128,30 @@ void PLUserDefaults::setObject(const QVariant &value, const QString &key)
         removeObjectForKey(key);
         return;
     }
-    m_settings->setValue(key, value);
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_settings->setValue(key, value);
+        rememberStoredValue(key);
+    }
     emit valueChanged(key);
 }
 
 void PLUserDefaults::removeObjectForKey(const QString &key)
 {
-    if (!m_settings->contains(key))
-        return;
-    m_settings->remove(key);
+    {
+        const QMutexLocker locker(&m_mutex);
+        if (!m_settings->contains(key))
+            return;
+        m_settings->remove(key);
+        rememberStoredValue(key);
+    }
     emit valueChanged(key);
+}
+
+bool PLUserDefaults::hasStoredValueForKey(const QString &key) const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_settings->contains(key);
 }
 
 qint64 PLUserDefaults::integerForKey(const QString &key) const
@@ -81,7 +174,40 @@ QString PLUserDefaults::stringForKey(const QString &key) const
     return objectForKey(key).toString();
 }
 
+QStringList PLUserDefaults::stringArrayForKey(const QString &key) const
+{
+    return objectForKey(key).toStringList();
+}
+
+std::optional<QColor> PLUserDefaults::colorForKey(const QString &key) const
+{
+    return PLColorFromArchivedText(objectForKey(key));
+}
+
+void PLUserDefaults::setColor(const QColor &color, const QString &key)
+{
+    setObject(PLArchivedColorText(color), key);
+}
+
 void PLUserDefaults::synchronize()
 {
-    m_settings->sync();
+    QStringList changed;
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_settings->sync();
+        QHash<QString, QString> texts;
+        for (const QString &key : m_settings->allKeys())
+            texts.insert(key, storedText(m_settings->value(key)));
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            if (m_storedTexts.value(it.key(), QString()) != it.value() || !m_storedTexts.contains(it.key()))
+                changed.append(it.key());
+        }
+        for (auto it = m_storedTexts.cbegin(); it != m_storedTexts.cend(); ++it) {
+            if (!texts.contains(it.key()))
+                changed.append(it.key());
+        }
+        m_storedTexts = std::move(texts);
+    }
+    for (const QString &key : changed)
+        emit valueChanged(key);
 }

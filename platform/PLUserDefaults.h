@@ -1,20 +1,28 @@
 #pragma once
 
+#include <QColor>
+#include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
-#include <memory>
+#include <optional>
+
+class QFileSystemWatcher;
 
 // The user's settings: values stored in an INI file through QSettings, read
 // over a table of registered defaults that is never written to disk. A read
 // answers the stored value, else the registered one, else an invalid QVariant.
-// Every write, and every registration that changes what a key reads, emits
-// valueChanged(key), on which bindings and observers rely. INI keeps no types:
-// a value read back after a restart may come as text, so readers convert with
-// the typed getters. Main thread only.
+// Every write, every registration that changes what a key reads, and every
+// change that another process writes to the same file emits valueChanged(key),
+// on which bindings and observers rely. INI keeps no types: a value read back
+// after a restart may come as text, so readers convert with the typed getters
+// (or read through PLUserDefaultsKey). Reads may come from any thread; writes,
+// registration and the signal belong to the thread that owns the object (the
+// main thread for the shared instances).
 class PLUserDefaults : public QObject
 {
     Q_OBJECT
@@ -25,6 +33,12 @@ public:
     // folder. The application names itself before the first call.
     static PLUserDefaults &standardUserDefaults();
 
+    // The file of a suite shared by several programs (the application group
+    // shared with tsdiff): "<suiteName>.ini" directly in the user's XDG config
+    // folder ($XDG_CONFIG_HOME, else ~/.config), so a program that reads it
+    // with plain QSettings finds the same file.
+    static QString suiteFilePath(const QString &suiteName);
+
     explicit PLUserDefaults(const QString &filePath, QObject *parent = nullptr);
     ~PLUserDefaults() override;
 
@@ -33,24 +47,42 @@ public:
     // Adds to the registration table (a later registration of a key replaces
     // the earlier one).
     void registerDefaults(const QVariantMap &defaults);
+    // The whole registration table, as registered.
+    QVariantMap registeredDefaults() const;
 
     QVariant objectForKey(const QString &key) const;
     void setObject(const QVariant &value, const QString &key);
     void removeObjectForKey(const QString &key);
+    // Whether the file holds a value of the key (a registered default does not count).
+    bool hasStoredValueForKey(const QString &key) const;
 
     // Converted reads; 0, false, 0.0 or the empty text when the key has no value.
     qint64 integerForKey(const QString &key) const;
     bool boolForKey(const QString &key) const;
     double doubleForKey(const QString &key) const;
     QString stringForKey(const QString &key) const;
+    QStringList stringArrayForKey(const QString &key) const;
 
-    // Writes pending changes to the file.
+    // Colours travel in their stored text form (PLArchivedColor); none when the
+    // key has no value or its value is not such a text.
+    std::optional<QColor> colorForKey(const QString &key) const;
+    void setColor(const QColor &color, const QString &key);
+
+    // Writes pending changes to the file and takes in what other processes wrote.
     void synchronize();
 
 signals:
     void valueChanged(const QString &key);
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    void watchFile();
+    void fileDidChange();
+    void rememberStoredValue(const QString &key);
+
+    mutable QMutex m_mutex;
+    QSettings *m_settings; // a child, so that it moves with this object to the main thread
     QVariantMap m_registeredDefaults;
+    // The stored values as text, to tell which keys another process changed.
+    QHash<QString, QString> m_storedTexts;
+    QFileSystemWatcher *m_watcher = nullptr;
 };

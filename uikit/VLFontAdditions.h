@@ -12,3 +12,14 @@ double systemFontSize();
 // that size, medium weight where the family has it.
 QFont textEditorFontOfSize(double size);
 QFont textEditorFont();
+
+// The size line numbers are set in beside text of the given size: one point
+// smaller (at least 7) below 14 points, nine tenths (floored) from there,
+// computed at single precision.
+double lineNumberSizeForFontSize(double size);
+
+// The font line numbers are set in: the system's fixed-pitch font, so that
+// every digit has the same width, at the size and weight. Qt cannot switch
+// on tabular digits or condense a family, so a fixed-pitch family stands in
+// for both.
+QFont lineNumberFontOfSize(double size, QFont::Weight weight = QFont::Normal);

@@ -3,6 +3,8 @@
 #include "VLClipView.h"
 #include "VLFontAdditions.h"
 #include "VLLayoutManager.h"
+#include "VLLineFoldingTextAttachment.h"
+#include "VLLineFoldingTextAttachmentCell.h"
 #include "VLScrollView.h"
 #include "VLScroller.h"
 #include "VLTextContainer.h"
@@ -614,6 +616,8 @@ void VLTextView::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
+    if (unfoldAtPoint(documentPoint(event->position())))
+        return;
     const VLUInteger index = m_layoutManager->characterIndexForInsertionAtPoint(documentPoint(event->position()));
     if (!(event->modifiers() & Qt::ShiftModifier))
         m_selectionAnchor = index;
@@ -621,6 +625,28 @@ void VLTextView::mousePressEvent(QMouseEvent *event)
     m_caretColumnX = -1;
     const VLUInteger begin = std::min(m_selectionAnchor, index);
     setSelectedRanges({{begin, std::max(m_selectionAnchor, index) - begin}}, VLSelectionAffinity::Downstream, true);
+}
+
+bool VLTextView::unfoldAtPoint(QPointF point)
+{
+    // The caret is kept out of folded text, so the nearest insertion index
+    // lies at either end of a placeholder's run.
+    const VLUInteger index = m_layoutManager->characterIndexForInsertionAtPoint(point);
+    for (VLUInteger candidate : {index, index - 1}) {
+        if (candidate < 0 || candidate >= m_textStorage->length())
+            continue;
+        VLRange run;
+        if (!m_textStorage->attribute(VLLineFoldingAttributeKey, candidate, &run, {0, m_textStorage->length()}).toBool())
+            continue;
+        const auto attachment = m_textStorage->attribute(VLAttachmentAttributeName, run.location)
+                                    .value<std::shared_ptr<VLLineFoldingTextAttachment>>();
+        if (!attachment)
+            return false;
+        VLLineFoldingTextAttachmentCell cell;
+        cell.setFont(attachment->font());
+        return cell.trackMouse(point, m_layoutManager->boundingRectForCharacterRange(run), this, run.location);
+    }
+    return false;
 }
 
 void VLTextView::mouseMoveEvent(QMouseEvent *event)

@@ -223,6 +223,8 @@ private:
     void layoutDidChange();
     VLClipView *clipView() const;
     QPointF documentPoint(const QPointF &widgetPoint) const;
+    // A press on a fold's placeholder asks the delegate to unfold it (true when it did).
+    bool unfoldAtPoint(QPointF point);
     void replaceSelection(const QString &text);
     void moveInsertionPoint(VLUInteger index, bool extending);
     VLUInteger verticalNeighbour(VLUInteger index, int direction);

@@ -1,14 +1,14 @@
 #include "TSExportFormatHelpers.h"
 
-#include "TSFile.h"
-#include "TSResource.h"
+#include "TSFileDisplayInfo.h"
+#include "TSResourceDisplayInfo.h"
 #include "TSURLDisplayNameAdditions.h"
 
 #include <QUrl>
 
-static QVariantMap displayComponentForFile(const TSFile &file)
+static QVariantMap displayComponentForFile(const TSFileDisplayInfo &file)
 {
-    const std::shared_ptr<TSResource> resource = file.resource();
+    const std::shared_ptr<TSResourceDisplayInfo> resource = file.resourceDisplayInfo();
     const QUrl displayURL = resource->displayURL();
     return {
         {TSDisplayComponentKey_displayURL, displayURL},
@@ -18,11 +18,11 @@ static QVariantMap displayComponentForFile(const TSFile &file)
     };
 }
 
-QList<QVariantMap> TSExportFormatHelpers::displayComponentsForFiles(const QList<std::shared_ptr<TSFile>> &files)
+QList<QVariantMap> TSExportFormatHelpers::displayComponentsForFiles(const QList<std::shared_ptr<TSFileDisplayInfo>> &files)
 {
     QList<QVariantMap> components;
     components.reserve(files.size());
-    for (const std::shared_ptr<TSFile> &file : files)
+    for (const std::shared_ptr<TSFileDisplayInfo> &file : files)
         components.append(displayComponentForFile(*file));
     if (components.size() != 2
         || components[0].value(TSDisplayComponentKey_filename) != components[1].value(TSDisplayComponentKey_filename))

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class TSFile;
+class TSFileDisplayInfo;
 
 // Keys of a display component: what an export or a window shows of one file
 // of a comparison.
@@ -35,7 +35,7 @@ public:
     TSExportFormatHelpers() = delete;
 
     // One display component per file, in order.
-    static QList<QVariantMap> displayComponentsForFiles(const QList<std::shared_ptr<TSFile>> &files);
+    static QList<QVariantMap> displayComponentsForFiles(const QList<std::shared_ptr<TSFileDisplayInfo>> &files);
 
     // Label A, label B and the headline, from at least two components: a
     // label is the file name, followed by its augmentations in brackets

@@ -1,16 +1,68 @@
 // Shows a text of a million lines (or a UTF-8 file named on the command
-// line) in the kit's scroll view with its image-drawn scrollers. With
+// line) in a text pane of the kit: the scroll view with its image-drawn
+// scrollers and the line-number ruler, with lines 5 to 20 folded; a click on
+// the fold's placeholder unfolds it with the folding animation. With
 // --screenshot-top PATH and --screenshot-end PATH it saves a picture of the
-// window at the top and after scrolling to the end of the text, then quits.
+// window at the top and after scrolling to the end of the text; with
+// --screenshot-folded PATH and --screenshot-unfolded PATH, before and after
+// clicking the placeholder; then it quits.
 
+#include "VLCharacterIndexSet.h"
+#include "VLLayoutManager.h"
+#include "VLLineFoldingAnimator.h"
+#include "VLLineNumbersView.h"
 #include "VLScrollView.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
+#include "VLTextViewController.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTimer>
+
+// The demo's pane: unfolds a fold when its placeholder is clicked.
+class DemoController : public VLTextViewController
+{
+public:
+    void fold(VLRange range)
+    {
+        m_folded = VLCharacterIndexSetUnion(m_folded, {range});
+        textStorage()->updateAttributesToReflectFoldedCharacters(m_folded);
+    }
+
+    void textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *view, VLUInteger index) override
+    {
+        const VLCharacterIndexSet before = m_folded;
+        std::erase_if(m_folded, [index](VLRange range) { return range.contains(index); });
+        auto *animator = new VLLineFoldingAnimator(view, view, this);
+        animator->prepareAnimationStartWithFoldedCharacters(before);
+        animator->addFullShieldingOverlay();
+        animator->setAnchoredCharacterRange({index, 0});
+        animator->prepareAnimationWithUpdatedFoldedCharacters(m_folded);
+        textStorage()->updateAttributesToReflectFoldedCharacters(m_folded);
+        view->grab();
+        animator->prepareAnimationAfterUpdatedLayout();
+        animator->runAnimationWithCompletion([animator] { animator->deleteLater(); });
+    }
+
+private:
+    VLCharacterIndexSet m_folded;
+};
+
+// Presses the mouse on the first fold's placeholder, as a user would.
+static void clickPlaceholder(VLTextView *textView, VLRange fold)
+{
+    const QRectF placeholder = textView->layoutManager()->boundingRectForCharacterRange(fold);
+    const QPointF point = placeholder.center() - textView->visibleRect().topLeft();
+    QMouseEvent press(QEvent::MouseButtonPress, point, textView->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(textView, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, textView->mapToGlobal(point), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(textView, &release);
+}
 
 // Lines of several lengths and terminators, a tab and a long line now and then,
 // so that wrapping, tab stops and every kind of line break show.
@@ -47,7 +99,12 @@ int main(int argc, char **argv)
                                  QStringLiteral("path"));
     const QCommandLineOption end(QStringLiteral("screenshot-end"),
                                  QStringLiteral("Save the window scrolled to the end."), QStringLiteral("path"));
-    parser.addOptions({lines, noWrap, top, end});
+    const QCommandLineOption folded(QStringLiteral("screenshot-folded"),
+                                    QStringLiteral("Save the window with the fold."), QStringLiteral("path"));
+    const QCommandLineOption unfolded(QStringLiteral("screenshot-unfolded"),
+                                      QStringLiteral("Save the window after clicking the fold."),
+                                      QStringLiteral("path"));
+    parser.addOptions({lines, noWrap, top, end, folded, unfolded});
     parser.addHelpOption();
     parser.process(app);
 
@@ -63,25 +120,47 @@ int main(int argc, char **argv)
         text = demoText(parser.value(lines).toInt());
     }
 
-    VLScrollView scrollView;
-    scrollView.setWindowTitle(QStringLiteral("Text view demo"));
-    scrollView.resize(900, 640);
-    auto *textView = new VLTextView(QSizeF(900, 640));
+    DemoController controller;
+    QWidget *window = controller.view();
+    window->setWindowTitle(QStringLiteral("Text view demo"));
+    window->resize(900, 640);
+    VLTextView *textView = controller.textView();
     textView->setString(text);
     text.clear();
-    scrollView.setDocumentView(textView);
     textView->setWrapsLines(!parser.isSet(noWrap));
-    scrollView.show();
+    controller.lineNumbersView()->setShowLineNumbers(true);
+    controller.updateLineNumberWidth();
+    const std::vector<VLRange> &lineRanges = controller.textStorage()->lineRanges();
+    VLRange fold = VLNotFoundRange;
+    if (lineRanges.size() > 20) {
+        fold = VLUnionRange(lineRanges[4], lineRanges[19]);
+        controller.fold(fold);
+    }
+    window->show();
     textView->setFocus();
 
+    if (parser.isSet(folded) || parser.isSet(unfolded)) {
+        QTimer::singleShot(200, &app, [&] {
+            if (parser.isSet(folded))
+                window->grab().save(parser.value(folded));
+            if (!fold.isNotFound())
+                clickPlaceholder(textView, fold);
+            QTimer::singleShot(600, &app, [&] {
+                if (parser.isSet(unfolded))
+                    window->grab().save(parser.value(unfolded));
+                app.quit();
+            });
+        });
+        return app.exec();
+    }
     if (parser.isSet(top) || parser.isSet(end)) {
         QTimer::singleShot(200, &app, [&] {
             if (parser.isSet(top))
-                scrollView.grab().save(parser.value(top));
+                window->grab().save(parser.value(top));
             textView->scrollRangeToVisible({textView->textStorage()->length(), 0});
             QTimer::singleShot(200, &app, [&] {
                 if (parser.isSet(end))
-                    scrollView.grab().save(parser.value(end));
+                    window->grab().save(parser.value(end));
                 app.quit();
             });
         });

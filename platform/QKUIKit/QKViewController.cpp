@@ -7,6 +7,7 @@ QKViewController::QKViewController(QObject *parent)
 
 QKViewController::~QKViewController()
 {
+    removeFromParentViewController();
     if (m_view && !m_view->parentWidget())
         delete m_view;
 }
@@ -38,4 +39,31 @@ void QKViewController::viewDidLoad()
 void QKViewController::setView(QWidget *view)
 {
     m_view = view;
+}
+
+QList<QKViewController *> QKViewController::childViewControllers() const
+{
+    QList<QKViewController *> children;
+    for (const QPointer<QKViewController> &child : m_childViewControllers) {
+        if (child)
+            children.append(child);
+    }
+    return children;
+}
+
+void QKViewController::addChildViewController(QKViewController *child)
+{
+    if (!child || child == this || child->m_parentViewController == this)
+        return;
+    child->removeFromParentViewController();
+    child->m_parentViewController = this;
+    m_childViewControllers.append(child);
+}
+
+void QKViewController::removeFromParentViewController()
+{
+    if (!m_parentViewController)
+        return;
+    m_parentViewController->m_childViewControllers.removeAll(QPointer<QKViewController>(this));
+    m_parentViewController = nullptr;
 }

@@ -1,6 +1,11 @@
 #include "PLUserDefaults.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +56,75 @@ TEST_F(PLUserDefaultsTest, ChangesAreAnnouncedByKey)
     defaults.removeObjectForKey(QStringLiteral("never"));
     // Registering "a" changes nothing while a value is stored; "b" changes.
     EXPECT_EQ(keys, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")}));
+}
+
+} // namespace
+
+namespace {
+
+class PLUserDefaultsFileTest : public ::testing::Test
+{
+protected:
+    QString path() const { return folder.filePath(QStringLiteral("settings.ini")); }
+    QTemporaryDir folder;
+};
+
+TEST_F(PLUserDefaultsFileTest, TheFileHoldsOnlyWhatWasWritten)
+{
+    {
+        PLUserDefaults defaults(path());
+        defaults.registerDefaults({{QStringLiteral("wrap"), true}, {QStringLiteral("tab"), 4}});
+        defaults.setColor(QColor(0, 249, 0), QStringLiteral("mask"));
+        defaults.setObject(8, QStringLiteral("tab"));
+        defaults.setObject(1, QStringLiteral("gone"));
+        defaults.removeObjectForKey(QStringLiteral("gone"));
+        defaults.synchronize();
+    }
+    QSettings file(path(), QSettings::IniFormat);
+    EXPECT_EQ(file.allKeys(), (QStringList{QStringLiteral("mask"), QStringLiteral("tab")}));
+    PLUserDefaults reopened(path());
+    EXPECT_EQ(reopened.colorForKey(QStringLiteral("mask")), QColor(0, 249, 0));
+}
+
+TEST_F(PLUserDefaultsFileTest, ASuiteIsAFileOfItsOwnInTheConfigFolder)
+{
+    const QString suite = QStringLiteral("W7N2QH8R5X.app.tessellarium.sharedItems");
+    const QString file = PLUserDefaults::suiteFilePath(suite);
+    EXPECT_TRUE(file.endsWith(QLatin1Char('/') + suite + QStringLiteral(".ini"))) << file.toStdString();
+    EXPECT_NE(file, PLUserDefaults::suiteFilePath(QStringLiteral("other")));
+}
+
+// Another process writes the same file; an observer here hears of the key it changed.
+TEST_F(PLUserDefaultsFileTest, AChangeFromAnotherProcessReachesObservers)
+{
+    int argc = 1;
+    char name[] = "platform_tests";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+
+    PLUserDefaults defaults(path());
+    defaults.setObject(QStringLiteral("light"), QStringLiteral("theme"));
+    defaults.setObject(1, QStringLiteral("untouched"));
+    defaults.synchronize();
+    QStringList changedKeys;
+    QObject::connect(&defaults, &PLUserDefaults::valueChanged, [&](const QString &key) { changedKeys.append(key); });
+
+    QProcess writer;
+    writer.start(QStringLiteral(PL_USER_DEFAULTS_WRITER), {path(), QStringLiteral("theme"), QStringLiteral("dark")});
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    ASSERT_EQ(writer.exitCode(), 0);
+
+    QEventLoop loop;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&defaults, &PLUserDefaults::valueChanged, &loop, &QEventLoop::quit);
+    giveUp.start(10000);
+    loop.exec();
+
+    EXPECT_EQ(changedKeys, QStringList{QStringLiteral("theme")});
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("theme")), QStringLiteral("dark"));
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("untouched")), 1);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ class TSProcessingOperation;
 // its handlers. Owned through std::shared_ptr; tasks refer to it weakly.
 // It does no locking and no thread switching: handlers are told synchronously
 // on the thread that changes the request, one thread at a time.
-class TSProcessingRequest
+class TSProcessingRequest : public std::enable_shared_from_this<TSProcessingRequest>
 {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;

@@ -1,7 +1,9 @@
 #include "TSProcessingTask.h"
 
 #include "TSAbstractOperation.h"
+#include "TSMainThreadHop.h"
 #include "TSProcessingRequest.h"
+#include "VLMainThread.h"
 
 #include <QMutexLocker>
 
@@ -32,4 +34,23 @@ void TSProcessingTask::setCancelled(bool cancelled)
         return;
     m_cancelled = cancelled;
     emit cancelledChanged(cancelled);
+}
+
+bool TSProcessingTask::reportOnMainThread(std::function<void()> block)
+{
+    std::shared_ptr<TSMainThreadHop> hop;
+    {
+        QMutexLocker locker(&m_lock);
+        hop = m_mainThreadHop;
+    }
+    if (hop)
+        return hop->performAndWait(std::move(block));
+    VL_performBlockOnMainThreadAndWait(std::move(block));
+    return true;
+}
+
+void TSProcessingTask::setMainThreadHop(std::shared_ptr<TSMainThreadHop> hop)
+{
+    QMutexLocker locker(&m_lock);
+    m_mainThreadHop = std::move(hop);
 }

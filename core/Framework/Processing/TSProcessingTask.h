@@ -5,8 +5,10 @@
 #include <QObject>
 #include <QRecursiveMutex>
 
+#include <functional>
 #include <memory>
 
+class TSMainThreadHop;
 class TSProcessingRequest;
 
 // The unit of work that a processing request runs: the application's
@@ -33,6 +35,15 @@ public:
     std::shared_ptr<TSProcessingRequest> processingRequest() const { return m_processingRequest.lock(); }
     void setProcessingRequest(const std::shared_ptr<TSProcessingRequest> &request) { m_processingRequest = request; }
 
+    // Runs the block on the main thread and waits for it: the way a task
+    // touches its request, so that handlers are told on the main thread only.
+    // False, with the block not run, once the pipeline has abandoned the task
+    // (it shuts down); the task then stops reporting.
+    bool reportOnMainThread(std::function<void()> block);
+    // The hop of the operation that runs the task; without one the block is
+    // dispatched to the main thread and waited for plainly.
+    void setMainThreadHop(std::shared_ptr<TSMainThreadHop> hop);
+
 signals:
     void cancelledChanged(bool cancelled);
 
@@ -40,4 +51,5 @@ private:
     mutable QRecursiveMutex m_lock;
     bool m_cancelled = false;
     std::weak_ptr<TSProcessingRequest> m_processingRequest;
+    std::shared_ptr<TSMainThreadHop> m_mainThreadHop;
 };

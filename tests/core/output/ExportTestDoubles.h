@@ -2,8 +2,8 @@
 
 // Stand-ins for the application's files and resources, as the export labels see them.
 
-#include "TSFile.h"
-#include "TSResource.h"
+#include "TSFileDisplayInfo.h"
+#include "TSResourceDisplayInfo.h"
 
 #include <QString>
 #include <QUrl>
@@ -12,7 +12,7 @@
 
 namespace export_test {
 
-class ResourceDouble : public TSResource
+class ResourceDouble : public TSResourceDisplayInfo
 {
 public:
     ResourceDouble(QUrl displayURL, QString displayName, bool temporary)
@@ -30,19 +30,19 @@ private:
     bool m_temporary;
 };
 
-class FileDouble : public TSFile
+class FileDouble : public TSFileDisplayInfo
 {
 public:
-    explicit FileDouble(std::shared_ptr<TSResource> resource) : m_resource(std::move(resource)) {}
+    explicit FileDouble(std::shared_ptr<TSResourceDisplayInfo> resource) : m_resource(std::move(resource)) {}
 
-    std::shared_ptr<TSResource> resource() const override { return m_resource; }
+    std::shared_ptr<TSResourceDisplayInfo> resourceDisplayInfo() const override { return m_resource; }
 
 private:
-    std::shared_ptr<TSResource> m_resource;
+    std::shared_ptr<TSResourceDisplayInfo> m_resource;
 };
 
 // A plain file resource named after the last component of its path.
-inline std::shared_ptr<TSFile> fileAt(const QString &path, bool temporary = false)
+inline std::shared_ptr<TSFileDisplayInfo> fileAt(const QString &path, bool temporary = false)
 {
     return std::make_shared<FileDouble>(
         std::make_shared<ResourceDouble>(QUrl::fromLocalFile(path), path.section(QLatin1Char('/'), -1), temporary));

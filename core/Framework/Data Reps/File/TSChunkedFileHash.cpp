@@ -6,7 +6,6 @@
 #include "TSRolePool.h"
 
 #include <QDebug>
-#include <QThread>
 
 #include <vector>
 
@@ -17,10 +16,11 @@ static TSRolePool &readPool()
     return pool;
 }
 
-static TSRolePool &chunkPool()
+// One chunk's worth of memory per worker thread, reused by every read it does.
+static char *threadChunkBuffer()
 {
-    static TSRolePool pool(QStringLiteral("BernsteinHashContextWorkQueue"), QThread::idealThreadCount());
-    return pool;
+    static thread_local std::vector<char> buffer(size_t(BernsteinHashListObjectContext::ChunkSize));
+    return buffer.data();
 }
 
 static int readSlotsPerFile()
@@ -49,6 +49,13 @@ void TSChunkedFileHash::start(const QUrl &url, CompletionHandler completionHandl
     TSNonCryptoHashValue::nonCryptoHashValueWorkQueue().start([hash] { hash->open(); });
 }
 
+void TSChunkedFileHash::startOnThisThread(const QUrl &url, CompletionHandler completionHandler,
+                                          AbortQuery shouldAbortQuery)
+{
+    TSActivityCounter::sharedCounter().beginTaskOfType(TSActivityTaskTypeNonCryptoHash);
+    std::make_shared<TSChunkedFileHash>(url, std::move(completionHandler), std::move(shouldAbortQuery))->open();
+}
+
 TSChunkedFileHash::TSChunkedFileHash(const QUrl &url, CompletionHandler completionHandler, AbortQuery shouldAbortQuery)
     : m_url(url), m_completionHandler(std::move(completionHandler)), m_shouldAbortQuery(std::move(shouldAbortQuery))
 {
@@ -57,17 +64,19 @@ TSChunkedFileHash::TSChunkedFileHash(const QUrl &url, CompletionHandler completi
 void TSChunkedFileHash::open()
 {
     PLError error;
-    const std::optional<quint64> size = TSReadableFile::sizeOfFile(m_url, &error);
-    if (!size)
-        return complete(0, error);
-    if (*size == 0)
-        return complete(BernsteinHashListObjectContext::foldedChunkHashes({}), PLError());
     m_file = TSReadableFile::open(m_url, &error);
     if (!m_file->isOpen()) {
         qCritical().noquote() << "Error: could not create io channel for hashing";
         return complete(0, error);
     }
+    const std::optional<quint64> size = m_file->size(&error);
+    if (!size)
+        return complete(0, error);
     m_size = *size;
+    if (m_size == 0)
+        return complete(BernsteinHashListObjectContext::foldedChunkHashes({}), PLError());
+    if (m_size <= quint64(BernsteinHashListObjectContext::ChunkSize))
+        return hashSingleChunk();
     m_context = std::make_unique<BernsteinHashListObjectContext>(m_size);
 
     std::unique_lock lock(m_mutex);
@@ -75,6 +84,24 @@ void TSChunkedFileHash::open()
         lock.unlock();
         finish();
     }
+}
+
+void TSChunkedFileHash::hashSingleChunk()
+{
+    if (m_shouldAbortQuery && m_shouldAbortQuery())
+        return complete(0, PLError(TSDispatchIOErrorDomain, 0));
+    char *buffer = threadChunkBuffer();
+    PLError error;
+    const qint64 count = m_file->read(0, buffer, qint64(m_size), &error);
+    m_file.reset();
+    if (count >= 0 && count < qint64(m_size))
+        error = shrunkFileError();
+    if (!error.isNull()) {
+        qCritical().noquote() << QStringLiteral("Error: %1 %2").arg(error.code()).arg(m_url.toString());
+        return complete(0, error);
+    }
+    complete(BernsteinHashListObjectContext::foldedChunkHashes({BernsteinHashListObjectContext::chunkHash(buffer, count)}),
+             PLError());
 }
 
 bool TSChunkedFileHash::issueReadsLocked()
@@ -94,18 +121,15 @@ bool TSChunkedFileHash::issueReadsLocked()
 void TSChunkedFileHash::readChunk(qint64 index)
 {
     const qint64 length = chunkLength(m_size, index);
-    auto buffer = std::make_shared<std::vector<char>>(size_t(length));
+    char *buffer = threadChunkBuffer();
     PLError error;
-    const qint64 count = m_file->read(index * BernsteinHashListObjectContext::ChunkSize, buffer->data(), length, &error);
+    const qint64 count = m_file->read(index * BernsteinHashListObjectContext::ChunkSize, buffer, length, &error);
     if (count < 0)
         return chunkDidFinish(error);
     if (count < length)
         return chunkDidFinish(shrunkFileError());
-    chunkPool().start([self = shared_from_this(), index, buffer]() mutable {
-        self->m_context->setChunkHash(index, BernsteinHashListObjectContext::chunkHash(buffer->data(), qint64(buffer->size())));
-        buffer.reset();
-        self->chunkDidFinish(PLError());
-    });
+    m_context->setChunkHash(index, BernsteinHashListObjectContext::chunkHash(buffer, count));
+    chunkDidFinish(PLError());
 }
 
 void TSChunkedFileHash::chunkDidFinish(const PLError &error)
@@ -119,7 +143,7 @@ void TSChunkedFileHash::chunkDidFinish(const PLError &error)
     if (!issueReadsLocked())
         return;
     lock.unlock();
-    TSNonCryptoHashValue::nonCryptoHashValueWorkQueue().start([self = shared_from_this()] { self->finish(); });
+    finish();
 }
 
 void TSChunkedFileHash::finish()

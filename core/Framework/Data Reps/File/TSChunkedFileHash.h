@@ -12,12 +12,14 @@
 #include <optional>
 
 // One asynchronous chunked hash of a file (see BernsteinHashListObjectContext
-// for the value). Reads of 1 MiB at chunk boundaries run on the read pool, at
-// most the IO-bound concurrency multiplier of them per file at a time; each
-// chunk is hashed on the chunk pool as soon as it is read, and its buffer goes
-// before the next read of the file is issued, so a file holds at most that many
-// buffers. Opening and the final fold run on TSNonCryptoHashValue's work
-// queue. No thread waits for another: every step starts the next one.
+// for the value). A file of one chunk (1 MiB) or less, which is most files of
+// a folder tree, is opened, read, hashed and completed by one task on
+// TSNonCryptoHashValue's work queue: one hand-off per file. A larger file is
+// opened there, and its chunks are read and hashed on the read pool, one task
+// per chunk, at most the IO-bound concurrency multiplier of them per file at a
+// time; the task that ends the last chunk folds the hash and completes. No
+// thread waits for another: every step starts the next one. Reads go into a
+// buffer of the worker thread, so no file costs an allocation of its size.
 // Used through TSNonCryptoHashValue::hashFile; owned by its own tasks.
 class TSChunkedFileHash : public std::enable_shared_from_this<TSChunkedFileHash>
 {
@@ -26,6 +28,10 @@ public:
     using AbortQuery = std::function<bool()>;
 
     static void start(const QUrl &url, CompletionHandler completionHandler, AbortQuery shouldAbortQuery);
+    // The same, opened on the calling thread, which must be one of
+    // TSNonCryptoHashValue's work queue; a file of one chunk or less is also
+    // read, hashed and completed there before this returns.
+    static void startOnThisThread(const QUrl &url, CompletionHandler completionHandler, AbortQuery shouldAbortQuery);
 
     // The same value read chunk after chunk on the calling thread; 0 and the error on failure.
     static quint64 hashSynchronously(const QUrl &url, PLError *error);
@@ -34,6 +40,7 @@ public:
 
 private:
     void open();
+    void hashSingleChunk();
     // Issues reads while slots are free; true when nothing is left in flight
     // and no read will follow, so the hash can finish.
     bool issueReadsLocked();

@@ -9,20 +9,35 @@ static QDateTime dateOf(const struct statx_timestamp &timestamp)
     return QDateTime::fromMSecsSinceEpoch(qint64(timestamp.tv_sec) * 1000 + timestamp.tv_nsec / 1000000, Qt::UTC);
 }
 
-std::optional<TSFileAttributes> TSFileAttributes::read(const QByteArray &nativePath)
+// The kernel decides an owner's access by the owner bits alone (an access
+// list's owner entry is those bits), so an owner with the read bit can read
+// without asking; anyone else, and any link (its target counts), asks.
+static bool currentUserMayRead(int directoryDescriptor, const char *name, const struct statx &status)
+{
+    if (!S_ISLNK(status.stx_mode) && status.stx_uid == ::geteuid() && (status.stx_mode & S_IRUSR))
+        return true;
+    return ::faccessat(directoryDescriptor, name, R_OK, AT_EACCESS) == 0;
+}
+
+std::optional<TSFileAttributes> TSFileAttributes::readAt(int directoryDescriptor, const char *name)
 {
     struct statx status;
-    if (::statx(AT_FDCWD, nativePath.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
+    if (::statx(directoryDescriptor, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME,
+                &status) != 0)
         return std::nullopt;
     TSFileAttributes attributes;
     attributes.isDirectory = S_ISDIR(status.stx_mode);
     attributes.isSymbolicLink = S_ISLNK(status.stx_mode);
-    attributes.isReadable = ::faccessat(AT_FDCWD, nativePath.constData(), R_OK, AT_EACCESS) == 0;
+    attributes.isReadable = currentUserMayRead(directoryDescriptor, name, status);
     attributes.fileSize = status.stx_size;
     if (status.stx_mask & STATX_BTIME)
         attributes.creationDate = dateOf(status.stx_btime);
     if (status.stx_mask & STATX_MTIME)
         attributes.modificationDate = dateOf(status.stx_mtime);
     return attributes;
+}
+
+std::optional<TSFileAttributes> TSFileAttributes::read(const QByteArray &nativePath)
+{
+    return readAt(AT_FDCWD, nativePath.constData());
 }

@@ -22,4 +22,7 @@ struct TSFileAttributes
 
     // Nothing when the path cannot be examined.
     static std::optional<TSFileAttributes> read(const QByteArray &nativePath);
+    // The same for an entry of an open directory, looked up by its name alone
+    // (no walk of the full path): what a listing uses.
+    static std::optional<TSFileAttributes> readAt(int directoryDescriptor, const char *name);
 };

@@ -1,6 +1,7 @@
 #include "TSFileHashCache.h"
 
 #include "TSActivityManager.h"
+#include "TSChunkedFileHash.h"
 #include "TSCoreAdditions.h"
 #include "TSFolderScanDefaults.h"
 #include "TSHashMixing.h"
@@ -8,10 +9,17 @@
 #include "TSReadableFile.h"
 
 #include <QDebug>
+#include <QThreadPool>
 
 static constexpr quint64 kMiB = 1048576;
 // The bounds of the size classes: 1 MiB, 15 MiB and 30 MiB.
 static constexpr std::array<quint64, 3> kSizeClassBounds = {kMiB, 15 * kMiB, 30 * kMiB};
+// Files up to one chunk are read whole and can go in batches: up to 16 files
+// or 1 MiB a batch, a few milliseconds of work, enough to keep every hashing
+// thread busy with one hand-off per batch.
+static constexpr quint64 kBatchedFileSizeLimit = 1048576;
+static constexpr qsizetype kBatchFileCount = 16;
+static constexpr quint64 kBatchByteCount = kMiB;
 // Keeps the hash of a size apart from the hash of a file that holds that number.
 static constexpr quint64 kQuickHashSalt = 0x51ce5ce0f1e512e5ULL;
 
@@ -63,27 +71,50 @@ TSFileHashCache::Slots &TSFileHashCache::slotsForSize(quint64 size)
     return *m_slots[index];
 }
 
-void TSFileHashCache::contentHashForFileURL(const QUrl &url, std::atomic<bool> *stop, CompletionBlock completionBlock)
+struct TSFileHashCache::SmallFile {
+    QUrl url;
+    CompletionBlock completionBlock;
+};
+
+bool TSFileHashCache::completesAtOnce(const QUrl &url, const CompletionBlock &completionBlock, quint64 *size) const
 {
     PLError error;
-    const std::optional<quint64> size = loggedSizeOfURL(url, &error);
-    if (!size)
-        return completionBlock(0, false, error);
+    const std::optional<quint64> found = loggedSizeOfURL(url, &error);
+    if (!found) {
+        completionBlock(0, false, error);
+        return true;
+    }
     const qint64 limit = largeFileSizeLimit();
-    if (limit > 0 && *size >= quint64(limit) * kMiB)
-        return completionBlock(quickHash(*size), true, PLError());
-    const QByteArray path = TSNativePathOfFileURL(url);
-    if (const std::optional<quint64> stored = storedHash(path))
-        return completionBlock(*stored, false, PLError());
+    if (limit > 0 && *found >= quint64(limit) * kMiB) {
+        completionBlock(quickHash(*found), true, PLError());
+        return true;
+    }
+    if (const std::optional<quint64> stored = storedHash(TSNativePathOfFileURL(url))) {
+        completionBlock(*stored, false, PLError());
+        return true;
+    }
+    *size = *found;
+    return false;
+}
 
-    Slots &slot = slotsForSize(*size);
+void TSFileHashCache::contentHashForFileURL(const QUrl &url, std::atomic<bool> *stop, CompletionBlock completionBlock)
+{
+    quint64 size = 0;
+    if (!completesAtOnce(url, completionBlock, &size))
+        startReading(url, size, stop, std::move(completionBlock));
+}
+
+void TSFileHashCache::startReading(const QUrl &url, quint64 size, std::atomic<bool> *stop,
+                                   CompletionBlock completionBlock)
+{
+    Slots &slot = slotsForSize(size);
     slot.acquire();
     if (isStopped(stop)) {
         slot.release();
         return completionBlock(0, false, userCancelledError());
     }
-    auto completion = [this, path, stop, &slot, completionBlock = std::move(completionBlock)](quint64 hash,
-                                                                                               const PLError &hashError) {
+    auto completion = [this, path = TSNativePathOfFileURL(url), stop, &slot,
+                       completionBlock = std::move(completionBlock)](quint64 hash, const PLError &hashError) {
         slot.release();
         if (isStopped(stop))
             return completionBlock(0, false, userCancelledError());
@@ -94,6 +125,67 @@ void TSFileHashCache::contentHashForFileURL(const QUrl &url, std::atomic<bool> *
     };
     TSNonCryptoHashValue::hashFile(url, TSNonCryptoHashValueTypeDJB2XOR, std::move(completion),
                                    [stop] { return isStopped(stop); });
+}
+
+void TSFileHashCache::contentHashesForFileURLs(const QList<QUrl> &urls, std::atomic<bool> *stop,
+                                               const QList<CompletionBlock> &completionBlocks)
+{
+    QList<SmallFile> batch;
+    quint64 batchBytes = 0;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        quint64 size = 0;
+        if (completesAtOnce(urls.at(i), completionBlocks.at(i), &size))
+            continue;
+        if (size > kBatchedFileSizeLimit) {
+            startReading(urls.at(i), size, stop, completionBlocks.at(i));
+            continue;
+        }
+        batch.append({urls.at(i), completionBlocks.at(i)});
+        batchBytes += size;
+        if (batch.size() < kBatchFileCount && batchBytes < kBatchByteCount)
+            continue;
+        startBatch(std::move(batch), stop);
+        batch = {};
+        batchBytes = 0;
+    }
+    if (!batch.isEmpty())
+        startBatch(std::move(batch), stop);
+}
+
+void TSFileHashCache::startBatch(QList<SmallFile> batch, std::atomic<bool> *stop)
+{
+    Slots &slot = slotsForSize(0);
+    slot.acquire();
+    if (isStopped(stop)) {
+        slot.release();
+        for (const SmallFile &file : std::as_const(batch))
+            file.completionBlock(0, false, userCancelledError());
+        return;
+    }
+    // The slot goes once every file of the batch has completed; a file that
+    // grew past one chunk since its size was read completes later, from its
+    // own reads.
+    auto remaining = std::make_shared<std::atomic<qsizetype>>(batch.size());
+    TSNonCryptoHashValue::nonCryptoHashValueWorkQueue().start([this, batch = std::move(batch), stop, &slot, remaining] {
+        for (const SmallFile &file : batch) {
+            auto completion = [this, path = TSNativePathOfFileURL(file.url), stop, &slot, remaining,
+                               completionBlock = file.completionBlock](quint64 hash, const PLError &hashError) {
+                if (--*remaining == 0)
+                    slot.release();
+                if (isStopped(stop))
+                    return completionBlock(0, false, userCancelledError());
+                if (!hashError.isNull())
+                    return completionBlock(0, false, hashError);
+                storeHash(path, hash);
+                completionBlock(hash, false, PLError());
+            };
+            if (isStopped(stop)) {
+                completion(0, userCancelledError());
+                continue;
+            }
+            TSChunkedFileHash::startOnThisThread(file.url, std::move(completion), [stop] { return isStopped(stop); });
+        }
+    });
 }
 
 quint64 TSFileHashCache::contentHashForFileURL(const QUrl &url, PLError *error)
@@ -177,8 +269,11 @@ void TSFileHashCache::addToIgnoreList(const QUrl &url)
 
 void TSFileHashCache::removeFromIgnoreList(const QUrl &url)
 {
+    // Every listed entry comes through here; with nothing ignored (the usual
+    // case) the path is not even worked out.
     std::lock_guard lock(m_ignoreListMutex);
-    m_ignoreList.remove(TSNativePathOfFileURL(url));
+    if (!m_ignoreList.isEmpty())
+        m_ignoreList.remove(TSNativePathOfFileURL(url));
 }
 
 bool TSFileHashCache::isOnIgnoreList(const QUrl &url) const

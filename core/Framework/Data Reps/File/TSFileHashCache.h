@@ -60,6 +60,15 @@ public:
     // domain, whether before or after the file was read.
     void contentHashForFileURL(const QUrl &url, std::atomic<bool> *stop, CompletionBlock completionBlock);
 
+    // The content hashes of several files, each exactly as the call above
+    // gives it to the completion block at the URL's index. Files of one
+    // chunk (1 MiB) or less that must be read go in batches to one task each,
+    // which reads and hashes them one after another and so holds one slot of
+    // the smallest class: a folder of small files costs a few hand-offs
+    // instead of several per file.
+    void contentHashesForFileURLs(const QList<QUrl> &urls, std::atomic<bool> *stop,
+                                  const QList<CompletionBlock> &completionBlocks);
+
     // The stored hash, or the file read and hashed on this thread and stored;
     // 0 and the error when it cannot be read. No quick hash here.
     quint64 contentHashForFileURL(const QUrl &url, PLError *error = nullptr);
@@ -89,7 +98,14 @@ public:
 private:
     using Slots = std::counting_semaphore<>;
 
+    struct SmallFile;
+
     Slots &slotsForSize(quint64 size);
+    // What both calls above do first: a completion at once for a failure to
+    // read the size, a quick hash or a stored value (true), or the size.
+    bool completesAtOnce(const QUrl &url, const CompletionBlock &completionBlock, quint64 *size) const;
+    void startReading(const QUrl &url, quint64 size, std::atomic<bool> *stop, CompletionBlock completionBlock);
+    void startBatch(QList<SmallFile> batch, std::atomic<bool> *stop);
     std::optional<quint64> storedHash(const QByteArray &path) const;
     void storeHash(const QByteArray &path, quint64 hash);
     template <class Predicate>

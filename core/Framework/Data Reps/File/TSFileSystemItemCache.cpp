@@ -37,6 +37,17 @@ void TSFileSystemItemCache::addFileSystemItemRep(const std::shared_ptr<TSFileSys
         container.repCache.insert(TSNativePathOfFileURL(item->url()), item);
 }
 
+void TSFileSystemItemCache::addFileSystemItemReps(
+    const QList<std::pair<QByteArray, std::shared_ptr<TSFileSystemItemRep>>> &items, const QByteArray &basePath)
+{
+    if (items.isEmpty())
+        return;
+    std::unique_lock lock(m_mutex);
+    Container &container = m_containerCache[basePath];
+    for (const auto &[path, item] : items)
+        container.repCache.insert(path, item);
+}
+
 std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::cachedFileSystemItemRepForURL(const QUrl &url,
                                                                                           bool isRootObject,
                                                                                           const QUrl &baseURL) const
@@ -50,6 +61,19 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::cachedFileSystemItem
     if (isRootObject)
         return container->rootObject;
     return container->repCache.value(TSNativePathOfFileURL(url));
+}
+
+QList<std::shared_ptr<TSFileSystemItemRep>>
+TSFileSystemItemCache::cachedFileSystemItemRepsForPaths(const QList<QByteArray> &paths, const QByteArray &basePath) const
+{
+    QList<std::shared_ptr<TSFileSystemItemRep>> items(paths.size());
+    std::shared_lock lock(m_mutex);
+    const auto container = m_containerCache.constFind(basePath);
+    if (container == m_containerCache.cend())
+        return items;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        items[i] = container->repCache.value(paths.at(i));
+    return items;
 }
 
 void TSFileSystemItemCache::reset()

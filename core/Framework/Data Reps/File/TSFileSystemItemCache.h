@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 #include <shared_mutex>
 
 class TSFileSystemItemRep;
@@ -28,12 +29,20 @@ public:
     // else under its URL's path (replacing what was there). A null item or an
     // empty base URL is logged and ignored.
     void addFileSystemItemRep(const std::shared_ptr<TSFileSystemItemRep> &item, const QUrl &baseURL);
+    // Files items that are not roots under native paths in the base folder of
+    // a native path, under one lock: what a listing makes of one folder.
+    void addFileSystemItemReps(const QList<std::pair<QByteArray, std::shared_ptr<TSFileSystemItemRep>>> &items,
+                               const QByteArray &basePath);
 
     // For a root request the base folder's root item (whatever the URL), else
     // the item filed under the URL's path; null when there is none or an
     // argument is empty.
     std::shared_ptr<TSFileSystemItemRep> cachedFileSystemItemRepForURL(const QUrl &url, bool isRootObject,
                                                                        const QUrl &baseURL) const;
+    // For each native path the item filed under it in the base folder of a
+    // native path, or null; one look-up for a whole listing.
+    QList<std::shared_ptr<TSFileSystemItemRep>> cachedFileSystemItemRepsForPaths(const QList<QByteArray> &paths,
+                                                                               const QByteArray &basePath) const;
 
     // Empties the cache. The removed items are released on a background thread.
     void reset();

@@ -13,12 +13,19 @@
 #include "VLRange.h"
 #include "VLStringAdditions.h"
 
+#include "TSRolePool.h"
+
 #include <QDebug>
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -235,31 +242,55 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::makeWithURL(const QUrl
     if (url.isEmpty())
         return nullptr;
     std::shared_ptr<TSFileSystemItemRep> item(new TSFileSystemItemRep);
-    item->readFromFileSystem(url, baseURL, followSymlink, rootObject);
-    const QUrl originalURL = TSFileURLWithNativePath(TSNativePathOfFileURL(url));
-    if (item->m_url != originalURL) {
-        const QVariantMap userInfo = {{TSFileSystemItemBaseURLKey, baseURL},
-                                      {TSFileSystemItemOriginalURLKey, originalURL},
-                                      {TSFileSystemItemResolvedURLKey, item->m_url},
-                                      {TSFileSystemItemIsDirectoryKey, item->m_isDirectory}};
-        fileSystemItemNotificationCenter().postNotificationName(TSFileSystemItemDidResolveSymbolicLink, item, userInfo);
-    }
+    const QByteArray path = TSNativePathOfFileURL(url);
+    const QUrl originalURL = TSFileURLWithNativePath(path);
+    const QByteArray itemPath = item->takeAttributes(path, originalURL, TSNativePathOfFileURL(baseURL),
+                                                     TSFileAttributes::read(path), baseURL, followSymlink, rootObject);
+    if (itemPath != path)
+        item->announceResolvedSymbolicLink(originalURL);
     cache().addFileSystemItemRep(item, baseURL);
     return item;
 }
 
+// Not yet cached: the listing files its new items together.
+std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::makeListedChild(int directoryDescriptor, const char *name,
+                                                                          const QByteArray &path, const QUrl &url,
+                                                                          const QByteArray &basePath,
+                                                                          QByteArray *itemPath) const
+{
+    std::shared_ptr<TSFileSystemItemRep> item(new TSFileSystemItemRep);
+    *itemPath = item->takeAttributes(path, url, basePath, TSFileAttributes::readAt(directoryDescriptor, name),
+                                     m_baseURL, m_shouldFollowSymlink, false);
+    if (*itemPath != path)
+        item->announceResolvedSymbolicLink(url);
+    return item;
+}
+
+void TSFileSystemItemRep::announceResolvedSymbolicLink(const QUrl &originalURL)
+{
+    const QVariantMap userInfo = {{TSFileSystemItemBaseURLKey, m_baseURL},
+                                  {TSFileSystemItemOriginalURLKey, originalURL},
+                                  {TSFileSystemItemResolvedURLKey, m_url},
+                                  {TSFileSystemItemIsDirectoryKey, m_isDirectory}};
+    fileSystemItemNotificationCenter().postNotificationName(TSFileSystemItemDidResolveSymbolicLink, shared_from_this(),
+                                                            userInfo);
+}
+
 // A symbolic link is followed only to a file of the same name in another
 // folder; the item then stands for that file. Its relative path stays the
-// link's, which is where it sits in the compared tree.
-void TSFileSystemItemRep::readFromFileSystem(const QUrl &url, const QUrl &baseURL, bool followSymlink, bool rootObject)
+// link's, which is where it sits in the compared tree. Returns the native path
+// the item stands for.
+QByteArray TSFileSystemItemRep::takeAttributes(const QByteArray &path, const QUrl &url, const QByteArray &basePath,
+                                               std::optional<TSFileAttributes> attributes, const QUrl &baseURL,
+                                               bool followSymlink, bool rootObject)
 {
     m_baseURL = baseURL;
     m_shouldFollowSymlink = followSymlink;
     m_rootObject = rootObject;
-    QByteArray path = TSNativePathOfFileURL(url);
-    m_relativePath = relativePathOf(path, TSNativePathOfFileURL(baseURL));
+    m_relativePath = relativePathOf(path, basePath);
+    m_url = url;
 
-    std::optional<TSFileAttributes> attributes = TSFileAttributes::read(path);
+    QByteArray itemPath = path;
     m_isSymbolicLink = attributes && attributes->isSymbolicLink;
     if (followSymlink && m_isSymbolicLink) {
         const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.constData(), nullptr), &std::free);
@@ -269,14 +300,14 @@ void TSFileSystemItemRep::readFromFileSystem(const QUrl &url, const QUrl &baseUR
         const bool resolvedIsDirectory = resolvedAttributes && resolvedAttributes->isDirectory;
         if (resolved && !resolvedIsDirectory && lastPathComponent(resolvedPath) == lastPathComponent(path)
             && parentPath(resolvedPath) != parentPath(path)) {
-            path = resolvedPath;
+            itemPath = resolvedPath;
             attributes = resolvedAttributes;
             m_isSymbolicLink = false;
+            m_url = TSFileURLWithNativePath(itemPath);
         }
     }
 
-    m_url = TSFileURLWithNativePath(path);
-    m_fileName = precomposed(lastPathComponent(path));
+    m_fileName = precomposed(lastPathComponent(itemPath));
     if (attributes) {
         m_contentCreationDate = attributes->creationDate;
         m_contentModificationDate = attributes->modificationDate;
@@ -286,7 +317,8 @@ void TSFileSystemItemRep::readFromFileSystem(const QUrl &url, const QUrl &baseUR
             m_fileSize = attributes->fileSize;
     }
     m_filePackage = rootObject && filePackageCheck(m_url);
-    m_hash = TSBytesHash(path) ^ (m_isDirectory ? 4 : 0) ^ (rootObject ? 1 : 0);
+    m_hash = TSBytesHash(itemPath) ^ (m_isDirectory ? 4 : 0) ^ (rootObject ? 1 : 0);
+    return itemPath;
 }
 
 bool TSFileSystemItemRep::filePackageCheck(const QUrl &url)
@@ -335,19 +367,96 @@ QString TSFileSystemItemRep::representedDataType() const
     return TSDataTypeTSFileSystemItemRep;
 }
 
+// One listing of a tree. Each folder is listed by one task of the listing
+// pool, which starts a task for every folder in it but one, and goes on with
+// that one itself; the tasks wait for nothing, so the calling thread (never
+// one of the pool's) just waits until no task is left. Many folders are
+// listed at once, and both sides of a comparison walk their trees in parallel.
+struct TSFileSystemItemRep::ListingWalk : std::enable_shared_from_this<ListingWalk> {
+    explicit ListingWalk(FileSystemItemRepHashGranularity granularity) : granularity(granularity) {}
+
+    void start(std::shared_ptr<TSFileSystemItemRep> folder)
+    {
+        {
+            std::lock_guard lock(mutex);
+            ++pending;
+        }
+        listingPool().start([walk = shared_from_this(), folder = std::move(folder)]() mutable {
+            walk->walk(std::move(folder));
+        });
+    }
+
+    void walk(std::shared_ptr<TSFileSystemItemRep> folder)
+    {
+        while (folder)
+            folder = folder->listForWalk(*this);
+        std::lock_guard lock(mutex);
+        if (--pending == 0)
+            finished.notify_all();
+    }
+
+    void waitUntilDone()
+    {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [this] { return pending == 0; });
+    }
+
+    static TSRolePool &listingPool()
+    {
+        static TSRolePool pool(QStringLiteral("TSFileSystemItemRep.listingQueue"), QThread::idealThreadCount());
+        return pool;
+    }
+
+    const FileSystemItemRepHashGranularity granularity;
+    std::mutex mutex;
+    std::condition_variable finished;
+    int pending = 0;
+};
+
 void TSFileSystemItemRep::calculateContents(FileSystemItemRepHashGranularity granularity)
 {
     if (!m_isDirectory) {
         setContents(std::nullopt);
         return;
     }
-    if (const std::optional<Contents> children = contents()) {
-        for (const auto &child : *children)
-            child->calculateContents(granularity);
-        return;
+    const auto walk = std::make_shared<ListingWalk>(granularity);
+    {
+        std::lock_guard lock(walk->mutex);
+        ++walk->pending;
     }
+    walk->walk(shared_from_this());
+    walk->waitUntilDone();
+}
+
+// A listed folder has its children list themselves again; an unlisted one is
+// listed, and below "Basic" that is all. Returns the folder this task goes on with.
+std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::listForWalk(ListingWalk &walk)
+{
+    std::optional<Contents> children = contents();
+    if (!children) {
+        listUnlistedDirectory();
+        children = contents();
+        if (!children || walk.granularity <= FileSystemItemRepHashGranularityBasic)
+            return nullptr;
+    }
+    std::shared_ptr<TSFileSystemItemRep> next;
+    for (const auto &child : std::as_const(*children)) {
+        if (!child->m_isDirectory)
+            child->setContents(std::nullopt);
+        else if (!next)
+            next = child;
+        else
+            walk.start(child);
+    }
+    return next;
+}
+
+void TSFileSystemItemRep::listUnlistedDirectory()
+{
+    if (contents())
+        return;
     quint64 ignoredCount = 0;
-    setContents(recreateDirectoryContentsForGranularity(granularity, &ignoredCount));
+    setContents(listDirectory(&ignoredCount));
     m_numberOfIgnoredContentItems = ignoredCount;
 }
 
@@ -355,36 +464,71 @@ TSFileSystemItemRep::Contents
 TSFileSystemItemRep::recreateDirectoryContentsForGranularity(FileSystemItemRepHashGranularity granularity,
                                                             quint64 *numberOfIgnoredContentItems)
 {
+    const Contents children = listDirectory(numberOfIgnoredContentItems);
+    if (granularity > FileSystemItemRepHashGranularityBasic) {
+        for (const auto &child : children)
+            child->calculateContents(granularity);
+    }
+    return children;
+}
+
+TSFileSystemItemRep::Contents TSFileSystemItemRep::listDirectory(quint64 *numberOfIgnoredContentItems) const
+{
     const QByteArray path = TSNativePathOfFileURL(m_url);
     const QByteArray basePath = TSNativePathOfFileURL(m_baseURL);
     const bool scansHiddenFiles = scanHiddenFiles();
     const auto regexes = ignoredNamesRegexes();
     TSFileHashCache &hashCache = TSFileHashCache::sharedCache();
 
-    Contents children;
     quint64 ignoredCount = 0;
-    const std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(path.constData()));
+    // Entries are examined relative to the open folder, so that each costs
+    // one look-up of its own name rather than a walk of its whole path; the
+    // item cache is asked and filled once for the whole folder.
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::unique_ptr<DIR, DirectoryCloser> directory(descriptor >= 0 ? ::fdopendir(descriptor) : nullptr);
+    if (descriptor >= 0 && !directory)
+        ::close(descriptor);
+    QList<QByteArray> entryPaths;
+    QList<QUrl> entryURLs;
     while (const dirent *entry = directory ? ::readdir(directory.get()) : nullptr) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        const QByteArray entryPath = childPath(path, entry->d_name);
+        const QByteArray entryPath = childPath(path, name);
         const QUrl entryURL = TSFileURLWithNativePath(entryPath);
-        if (name.startsWith('.') && !scansHiddenFiles) {
+        if (name[0] == '.' && !scansHiddenFiles) {
             hashCache.addToIgnoreList(entryURL);
             ++ignoredCount;
             continue;
         }
         hashCache.removeFromIgnoreList(entryURL);
-        if (matchesIgnoredName(relativePathOf(entryPath, basePath), regexes)) {
+        if (!regexes.isEmpty() && matchesIgnoredName(relativePathOf(entryPath, basePath), regexes)) {
             hashCache.addToIgnoreList(entryURL);
             ++ignoredCount;
             continue;
         }
-        const auto child = itemRepWithURL(entryURL, m_baseURL, m_shouldFollowSymlink, false);
-        if (granularity > FileSystemItemRepHashGranularityBasic)
-            child->calculateContents(granularity);
-        children.append(child);
+        entryPaths.append(entryPath);
+        entryURLs.append(entryURL);
+    }
+
+    const bool cached = !m_baseURL.isEmpty();
+    Contents children = cached ? cache().cachedFileSystemItemRepsForPaths(entryPaths, basePath)
+                               : Contents(entryPaths.size());
+    QList<std::pair<QByteArray, std::shared_ptr<TSFileSystemItemRep>>> made;
+    const qsizetype nameOffset = childPath(path, "").size();
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        if (children.at(i))
+            continue;
+        QByteArray itemPath;
+        children[i] = makeListedChild(::dirfd(directory.get()), entryPaths.at(i).constData() + nameOffset,
+                                      entryPaths.at(i), entryURLs.at(i), basePath, &itemPath);
+        made.append({itemPath, children.at(i)});
+    }
+    if (cached) {
+        cache().addFileSystemItemReps(made, basePath);
+    } else {
+        for (const auto &item : std::as_const(made))
+            cache().addFileSystemItemRep(item.second, m_baseURL);
     }
     if (numberOfIgnoredContentItems)
         *numberOfIgnoredContentItems = ignoredCount;

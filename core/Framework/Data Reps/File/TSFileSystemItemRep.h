@@ -2,6 +2,7 @@
 
 #include "PLError.h"
 #include "TSDataRep.h"
+#include "TSFileAttributes.h"
 #include "TSHashMixing.h"
 
 #include <QByteArray>
@@ -127,7 +128,9 @@ public:
 
     // Lists the tree: a file gets no contents; a listed directory has each
     // child list itself again; otherwise the directory is listed afresh. Below
-    // "Basic" the listing goes one level, else the whole tree.
+    // "Basic" the listing goes one level, else the whole tree. Folders are
+    // listed in parallel on a listing pool of their own while the calling
+    // thread waits; it must not belong to that pool.
     void calculateContents(FileSystemItemRepHashGranularity granularity);
     // Lists the directory afresh, in the file system's order. Hidden entries
     // (names beginning with ".") when they are not scanned, and entries
@@ -162,8 +165,9 @@ public:
     // calling thread and call the handler before returning; a file at 3 gets
     // its content hash from the file hash cache and may be completed on
     // another thread; an unreadable item or a symbolic link completes at once
-    // with its metadata hash, anything else with 0. Files of a folder are
-    // hashed in parallel, and a root hashes its top-level folders in parallel
+    // with its metadata hash, anything else with 0. The walk of a tree hands
+    // its files to the hashing pools and goes on without waiting for them, so
+    // files of many folders are hashed at once; a root hashes its top-level folders in parallel
     // on the enumeration pool when it has a free thread, else on the calling
     // thread, so that no comparison ever waits for another. The calling thread
     // must not belong to the hashing pools.
@@ -229,13 +233,26 @@ private:
     struct HashOutcome;
     using OutcomeHandler = std::function<void(const HashOutcome &)>;
 
+    struct ListingWalk;
+
     TSFileSystemItemRep() = default;
 
-    void readFromFileSystem(const QUrl &url, const QUrl &baseURL, bool followSymlink, bool rootObject);
+    QByteArray takeAttributes(const QByteArray &path, const QUrl &url, const QByteArray &basePath,
+                              std::optional<TSFileAttributes> attributes, const QUrl &baseURL, bool followSymlink,
+                              bool rootObject);
+    void announceResolvedSymbolicLink(const QUrl &originalURL);
+    std::shared_ptr<TSFileSystemItemRep> makeListedChild(int directoryDescriptor, const char *name,
+                                                         const QByteArray &path, const QUrl &url,
+                                                         const QByteArray &basePath, QByteArray *itemPath) const;
+    // The directory's entries as items, without listing below them.
+    Contents listDirectory(quint64 *numberOfIgnoredContentItems) const;
+    std::shared_ptr<TSFileSystemItemRep> listForWalk(ListingWalk &walk);
+    // Lists the directory's own entries unless it holds a listing.
+    void listUnlistedDirectory();
     bool isHashedByMetadataOnly() const { return !m_isReadable || m_isAlias || m_isSymbolicLink; }
 
     void hashItem(FileSystemItemRepHashGranularity granularity, const ProgressHandler &progressHandler,
-                  std::atomic<bool> &stop, const OutcomeHandler &done);
+                  std::atomic<bool> &stop, const OutcomeHandler &done, bool listedByParent);
     void calculateRootObjectHashWithGranularity(FileSystemItemRepHashGranularity granularity,
                                                 const ProgressHandler &progressHandler, std::atomic<bool> &stop,
                                                 const OutcomeHandler &done);
@@ -244,6 +261,8 @@ private:
                                                const OutcomeHandler &done);
     void calculateFileHashWithGranularity(FileSystemItemRepHashGranularity granularity, std::atomic<bool> &stop,
                                           const OutcomeHandler &done);
+    std::function<void(quint64, bool, const PLError &)>
+    fileHashCompletion(FileSystemItemRepHashGranularity granularity, std::atomic<bool> &stop, const OutcomeHandler &done);
     template <class Accumulator>
     void storeFolderHash(FileSystemItemRepHashGranularity granularity, const Accumulator &accumulator,
                          const std::atomic<bool> &stop, const OutcomeHandler &done);

@@ -6,7 +6,9 @@
 #include "TSFileHashCache.h"
 #include "TSRolePool.h"
 
-#include <condition_variable>
+#include <QThread>
+
+#include <semaphore>
 
 // A folder reports progress every 10 children at granularity 3 (it reads
 // files) and every 100 otherwise.
@@ -14,10 +16,14 @@ static constexpr qsizetype kProgressStepWithFileContent = 10;
 static constexpr qsizetype kProgressStep = 100;
 // The share of a root's progress that its top-level children make up.
 static constexpr double kRootProgressShare = 0.97;
-// Threads, shared by every root, that walk top-level folders besides the
-// roots' own threads: a second walk keeps the disk busy while one waits for
-// its files, and more would only queue on the same disk.
-static constexpr int kEnumerationThreads = 2;
+// Threads, shared by every root, that walk folders besides the roots' own
+// threads. A walk only examines entries and hands their files to the hashing
+// pools, so walks keep up with the hashing when there are about as many as
+// processors.
+static int enumerationThreadCount()
+{
+    return QThread::idealThreadCount();
+}
 
 // What a hash hands to the item's parent.
 struct TSFileSystemItemRep::HashOutcome {
@@ -43,8 +49,10 @@ static bool isUserCancelled(const PLError &error)
 
 namespace {
 
-// The running totals of one folder's hash. Children report from any thread;
-// the folder's thread waits until every child it started has reported.
+// The running totals of one folder's hash. Children report from any thread.
+// The walk that starts them holds one count of its own until it has started
+// them all, so the count reaches 0 exactly once, after the last report: whoever
+// brings it there finishes the folder, and no thread waits for the children.
 class FolderHashAccumulator
 {
 public:
@@ -77,21 +85,15 @@ public:
         add(child.compositeHash(), child.fileSize(), child.isContentComparedBySizeOnly());
     }
 
-    // The child's last touch of the accumulator; its folder may return after it.
-    void childDidFinish()
+    // A child's, or the walk's, last touch of the accumulator; true for the
+    // last of them, after which the totals are settled.
+    bool didFinish()
     {
         std::lock_guard lock(m_mutex);
-        --m_pending;
-        m_finished.notify_all();
+        return --m_pending == 0;
     }
 
-    void waitForChildren()
-    {
-        std::unique_lock lock(m_mutex);
-        m_finished.wait(lock, [this] { return m_pending == 0; });
-    }
-
-    // Read after waitForChildren().
+    // Read once didFinish() returned true.
     quint64 sum() const { return m_sum; }
     quint64 size() const { return m_size; }
     bool comparedBySizeOnly() const { return m_comparedBySizeOnly; }
@@ -107,8 +109,7 @@ private:
     }
 
     std::mutex m_mutex;
-    std::condition_variable m_finished;
-    int m_pending = 0;
+    int m_pending = 1;
     quint64 m_sum = 0;
     quint64 m_size = 0;
     bool m_comparedBySizeOnly = false;
@@ -152,7 +153,7 @@ private:
 
 static TSRolePool &enumerationPool()
 {
-    static TSRolePool pool(QStringLiteral("TSFileSystemItemRep.enumerationQueue"), kEnumerationThreads);
+    static TSRolePool pool(QStringLiteral("TSFileSystemItemRep.enumerationQueue"), enumerationThreadCount());
     return pool;
 }
 
@@ -178,15 +179,40 @@ void TSFileSystemItemRep::calculateHashWithGranularity(FileSystemItemRepHashGran
         ownStop = std::make_shared<std::atomic<bool>>(false);
         stop = ownStop.get();
     }
+    // Walks of subfolders report from several threads; the handler hears them one at a time.
+    if (progressHandler) {
+        progressHandler = [handler = std::move(progressHandler), lock = std::make_shared<std::mutex>()](double progress) {
+            std::lock_guard guard(*lock);
+            handler(progress);
+        };
+    }
+    const auto report = [ownStop, completionBlock = std::move(completionBlock)](const HashOutcome &outcome) {
+        completionBlock(outcome.error.isNull() ? outcome.contentHash : 0, outcome.error);
+    };
+    const bool walksFolder = !m_rootObject && m_isDirectory && !isHashedByMetadataOnly()
+        && granularity >= FileSystemItemRepHashGranularityIncludesDirectoryContent;
+    if (!walksFolder)
+        return hashItem(granularity, progressHandler, *stop, report, false);
+    // A folder below a root finishes on whichever thread ends its last child;
+    // called from outside, it completes on the calling thread before returning.
+    struct Result {
+        HashOutcome outcome;
+        std::binary_semaphore finished{0};
+    };
+    const auto result = std::make_shared<Result>();
     hashItem(granularity, progressHandler, *stop,
-             [ownStop, completionBlock = std::move(completionBlock)](const HashOutcome &outcome) {
-                 completionBlock(outcome.error.isNull() ? outcome.contentHash : 0, outcome.error);
-             });
+             [result](const HashOutcome &outcome) {
+                 result->outcome = outcome;
+                 result->finished.release();
+             },
+             false);
+    result->finished.acquire();
+    report(result->outcome);
 }
 
 void TSFileSystemItemRep::hashItem(FileSystemItemRepHashGranularity granularity,
                                    const ProgressHandler &progressHandler, std::atomic<bool> &stop,
-                                   const OutcomeHandler &done)
+                                   const OutcomeHandler &done, bool listedByParent)
 {
     const auto self = shared_from_this();
     const OutcomeHandler finish = [self, granularity, done](const HashOutcome &outcome) {
@@ -198,7 +224,16 @@ void TSFileSystemItemRep::hashItem(FileSystemItemRepHashGranularity granularity,
         const quint64 metadataHash = calculateMetadataHashForDiffingWithGranularity(granularity);
         return finish({metadataHash, metadataHash, fileSize(), false, PLError()});
     }
-    calculateContents(granularity);
+    // Above "Basic" the walk reaches every folder of the tree, and each folder
+    // is listed when its walk begins, so that listing and hashing overlap;
+    // a folder listed before keeps its listing. What a completed walk leaves
+    // listed is what calculateContents() would have listed.
+    if (granularity <= FileSystemItemRepHashGranularityBasic)
+        calculateContents(granularity);
+    else if (m_isDirectory)
+        listUnlistedDirectory();
+    else if (!listedByParent)
+        setContents(std::nullopt);
     if (m_rootObject)
         return calculateRootObjectHashWithGranularity(granularity, progressHandler, stop, finish);
     if (m_isDirectory && granularity >= FileSystemItemRepHashGranularityIncludesDirectoryContent)
@@ -211,11 +246,13 @@ void TSFileSystemItemRep::hashItem(FileSystemItemRepHashGranularity granularity,
     finish({0, compositeHash(), fileSize(), m_contentComparedBySizeOnly, PLError()});
 }
 
-void TSFileSystemItemRep::calculateFileHashWithGranularity(FileSystemItemRepHashGranularity granularity,
-                                                           std::atomic<bool> &stop, const OutcomeHandler &done)
+// What a file's hash stores and hands on, whether it was read alone or in a batch.
+TSFileHashCache::CompletionBlock TSFileSystemItemRep::fileHashCompletion(FileSystemItemRepHashGranularity granularity,
+                                                                         std::atomic<bool> &stop,
+                                                                         const OutcomeHandler &done)
 {
     const auto self = shared_from_this();
-    auto completion = [self, granularity, &stop, done](quint64 hash, bool comparedBySizeOnly, const PLError &error) {
+    return [self, granularity, &stop, done](quint64 hash, bool comparedBySizeOnly, const PLError &error) {
         if (!error.isNull())
             return done({0, 0, self->fileSize(), false, error});
         if (stop)
@@ -224,9 +261,15 @@ void TSFileSystemItemRep::calculateFileHashWithGranularity(FileSystemItemRepHash
         self->m_contentOnlyHash = hash;
         self->m_compositeHash = composite;
         self->m_contentComparedBySizeOnly = comparedBySizeOnly;
+        self->m_granularity = granularity;
         done({hash, composite, self->fileSize(), comparedBySizeOnly, PLError()});
     };
-    TSFileHashCache::sharedCache().contentHashForFileURL(m_url, &stop, std::move(completion));
+}
+
+void TSFileSystemItemRep::calculateFileHashWithGranularity(FileSystemItemRepHashGranularity granularity,
+                                                           std::atomic<bool> &stop, const OutcomeHandler &done)
+{
+    TSFileHashCache::sharedCache().contentHashForFileURL(m_url, &stop, fileHashCompletion(granularity, stop, done));
 }
 
 void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRepHashGranularity granularity,
@@ -238,7 +281,17 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
     const bool readsFiles = granularity == FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent;
     const qsizetype progressStep = readsFiles ? kProgressStepWithFileContent : kProgressStep;
     const auto accumulator = std::make_shared<FolderHashAccumulator>();
+    const auto self = shared_from_this();
+    // Runs once, on the thread that ends the folder's last child or walk.
+    const auto finishFolder = std::make_shared<std::function<void()>>([self, granularity, accumulator, &stop, done] {
+        self->storeFolderHash(granularity, *accumulator, stop, done);
+    });
 
+    QList<QUrl> fileURLs;
+    QList<TSFileHashCache::CompletionBlock> fileCompletions;
+    // Subfolders are walked on this thread and files are handed to the
+    // hashing pools; nothing here waits for them, so the walk goes on to the
+    // next folder while the files of this one are still being read.
     for (qsizetype index = 0; index < count; ++index) {
         if (index > 0 && index % progressStep == 0 && progressHandler)
             progressHandler(double(progressStep) / double(count));
@@ -249,17 +302,35 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
             accumulator->addUnhashedChild(*child);
             continue;
         }
-        // Folders are walked on this thread; files report from the hashing
-        // pools, so that the files of a folder are read in parallel.
         accumulator->childDidStart();
-        child->hashItem(granularity, progressHandler, stop, [accumulator, &stop](const HashOutcome &outcome) {
+        const OutcomeHandler childDone = [accumulator, finishFolder, &stop](const HashOutcome &outcome) {
             accumulator->addChildHash(outcome.error, outcome.compositeHash, outcome.fileSize,
                                       outcome.comparedBySizeOnly, stop);
-            accumulator->childDidFinish();
-        });
+            if (accumulator->didFinish())
+                (*finishFolder)();
+        };
+        // Files whose content is read are collected and handed over together.
+        if (!child->isDirectory() && !child->isHashedByMetadataOnly()) {
+            fileURLs.append(child->url());
+            fileCompletions.append(child->fileHashCompletion(granularity, stop, childDone));
+            continue;
+        }
+        // A subfolder's walk goes to the enumeration pool when it has a free
+        // thread, else this thread walks it; walks wait for nothing but a
+        // slot of the file hash cache, so folders are examined many at once.
+        if (child->isDirectory()) {
+            const std::function<void()> walk = [child, granularity, progressHandler, &stop, childDone] {
+                child->hashItem(granularity, progressHandler, stop, childDone, true);
+            };
+            if (enumerationPool().tryStart(walk))
+                continue;
+        }
+        child->hashItem(granularity, progressHandler, stop, childDone, true);
     }
-    accumulator->waitForChildren();
-    storeFolderHash(granularity, *accumulator, stop, done);
+    if (!fileURLs.isEmpty())
+        TSFileHashCache::sharedCache().contentHashesForFileURLs(fileURLs, &stop, fileCompletions);
+    if (accumulator->didFinish())
+        (*finishFolder)();
 }
 
 void TSFileSystemItemRep::calculateRootObjectHashWithGranularity(FileSystemItemRepHashGranularity granularity,
@@ -270,6 +341,7 @@ void TSFileSystemItemRep::calculateRootObjectHashWithGranularity(FileSystemItemR
     const double share = children.isEmpty() ? 0 : kRootProgressShare / double(children.size());
     const auto progressLock = std::make_shared<std::mutex>();
     const auto accumulator = std::make_shared<FolderHashAccumulator>();
+    const auto childrenFinished = std::make_shared<std::binary_semaphore>(0);
     TSActivityCounter &activities = TSActivityCounter::sharedCounter();
 
     for (const auto &child : children) {
@@ -283,26 +355,30 @@ void TSFileSystemItemRep::calculateRootObjectHashWithGranularity(FileSystemItemR
             childShare = std::make_shared<RootProgressShare>(progressHandler, progressLock, share);
             childProgress = [childShare](double progress) { childShare->report(progress); };
         }
-        const OutcomeHandler childDone = [accumulator, childShare, &stop](const HashOutcome &outcome) {
+        const OutcomeHandler childDone = [accumulator, childShare, childrenFinished, &stop](const HashOutcome &outcome) {
             accumulator->addChildHash(outcome.error, outcome.compositeHash, outcome.fileSize,
                                       outcome.comparedBySizeOnly, stop);
             if (childShare)
                 childShare->reportRemainder();
             TSActivityCounter::sharedCounter().endTaskOfType(TSActivityTaskTypeFolderContentEnumeration);
-            accumulator->childDidFinish();
+            if (accumulator->didFinish())
+                childrenFinished->release();
         };
         const std::function<void()> hashChild = [child, granularity, childProgress, &stop, childDone] {
-            child->hashItem(granularity, childProgress, stop, childDone);
+            child->hashItem(granularity, childProgress, stop, childDone, true);
         };
         // A top-level folder goes to the enumeration pool when it has a free
         // thread, else this thread walks it: every root moves on by itself,
-        // however many comparisons run at once.
+        // however many comparisons run at once. Walks hand out work and wait
+        // for none of it, so a pool thread is soon free again.
         const bool walksTree = child->isDirectory() && granularity >= FileSystemItemRepHashGranularityIncludesDirectoryContent;
         if (walksTree && enumerationPool().tryStart(hashChild))
             continue;
         hashChild();
     }
-    accumulator->waitForChildren();
+    // The root's thread is the caller's, never a pool's: it may wait.
+    if (!accumulator->didFinish())
+        childrenFinished->acquire();
     storeFolderHash(granularity, *accumulator, stop, done);
 }
 

@@ -1,11 +1,9 @@
 #include "TSFolderScanDefaults.h"
 
-#include <QCoreApplication>
-#include <QSettings>
+#include "PLUserDefaults.h"
 
 QVariant TSFolderScanUserDefault(const QString &key, const QVariant &defaultValue)
 {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                             QCoreApplication::applicationName());
-    return settings.value(key, defaultValue);
+    const QVariant value = PLUserDefaults::standardUserDefaults().objectForKey(key);
+    return value.isValid() ? value : defaultValue;
 }

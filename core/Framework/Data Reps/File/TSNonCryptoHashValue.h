@@ -59,7 +59,7 @@ public:
 
     static TSNonCryptoHashValue hashWithFileURL(const QUrl &url, int hashValueType);
 
-    // Starts and finishes the asynchronous file hashes; no task on it waits.
+    // Opens the asynchronous file hashes and hashes files of one chunk whole; no task on it waits.
     static QThreadPool &nonCryptoHashValueWorkQueue();
 
     TSNonCryptoHashValue() = default;

@@ -75,6 +75,16 @@ qint64 TSReadableFile::read(qint64 offset, char *buffer, qint64 length, PLError 
     return filled;
 }
 
+std::optional<quint64> TSReadableFile::size(PLError *error) const
+{
+    struct stat status;
+    if (::fstat(m_descriptor, &status) != 0) {
+        setError(error, systemError(errno));
+        return std::nullopt;
+    }
+    return quint64(status.st_size);
+}
+
 std::optional<quint64> TSReadableFile::sizeOfFile(const QUrl &url, PLError *error)
 {
     const QByteArray path = TSNativePathOfFileURL(url);

@@ -30,6 +30,9 @@ public:
     // The count read, or -1 and the error.
     qint64 read(qint64 offset, char *buffer, qint64 length, PLError *error) const;
 
+    // The size of the open file, or nothing and the error.
+    std::optional<quint64> size(PLError *error) const;
+
     // The size the file system reports for a path, or nothing and the error.
     static std::optional<quint64> sizeOfFile(const QUrl &url, PLError *error);
 

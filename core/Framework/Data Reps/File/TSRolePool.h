@@ -3,8 +3,8 @@
 #include <QString>
 #include <QThreadPool>
 
-// A thread pool of its own for one role of folder hashing (enumeration,
-// hash work, file reads, chunk hashing). Each role waits only for roles other
+// A thread pool of its own for one role of folder hashing (listing, walks,
+// hash work, chunk reads). Each role waits only for roles other
 // than its own, so no task ever waits for a thread of the pool it runs on.
 // Made once per role as a function-local static; any thread may start work.
 class TSRolePool : public QThreadPool

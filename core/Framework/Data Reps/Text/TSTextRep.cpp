@@ -1,6 +1,7 @@
 #include "TSTextRep.h"
 
 #include "TSAbstractOperation.h"
+#include "TSLSyntaxHighlightingInformation.h"
 #include "VLStringAdditions.h"
 
 #include <QHash>
@@ -44,6 +45,9 @@ void TSTextRep::setText(const QString &text)
 {
     m_text = text;
     dropCaches();
+    m_requestedHighlightTypes.clear();
+    m_highlightingInformationByType.clear();
+    ++m_textHighlightingGeneration;
 }
 
 bool TSTextRep::isInMutatedForm(const QString &string) const

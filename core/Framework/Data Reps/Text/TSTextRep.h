@@ -2,11 +2,16 @@
 
 #include "TSDataRep.h"
 
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <utility>
+
+class TSLSyntaxHighlightingInformation;
 
 // The property names of a text rep, as bindings and observers name them.
 inline const QString TSTextRepStringKey = QStringLiteral("text");
@@ -14,6 +19,9 @@ inline const QString TSTextRepTextKey = QStringLiteral("text");
 inline const QString TSTextRepMergedStringKey = QStringLiteral("mergedText");
 // The name of the change that textRepMergedDataDidChange() announces.
 inline const QString TSTextRepMergedDataDidChangeNotification = QStringLiteral("TSTextRepMergedDataDidChangeNotification");
+// The name of the change that syntaxHighlightingInformationDidBecomeAvailable() announces.
+inline const QString TSLSyntaxHighlightingInformationDidBecomeAvailableNotification =
+    QStringLiteral("TSLSyntaxHighlightingInformationDidBecomeAvailableNotification");
 
 // One text of a comparison: the text as loaded, the merged text that the
 // user builds by choosing changes, and the line break that the file ends
@@ -40,7 +48,8 @@ public:
     const QString &rawText() const { return m_text; }
     const QString &rawMergedText() const { return m_mergedText; }
 
-    // Announces nothing.
+    // Announces nothing. Highlighting results of the old text are dropped,
+    // so that the next request colours the new one.
     void setText(const QString &text);
     // While returnsMutatedString() is set the string must be in mutated form
     // (a line feed, the merged text, then the trailing line break); anything
@@ -70,6 +79,25 @@ public:
     // and mutated flag of this one; the logical file name is not copied.
     std::shared_ptr<TSTextRep> copy() const;
 
+    // Syntax highlighting. Called on the main thread; the colouring itself
+    // runs on HighlightSyntaxQueue() and results come back to the main thread.
+    //
+    // Large files wanting no highlighting and plain text have no canonical type.
+    QString canonicalHighlightTypeIfWantingHighlighting(const QString &type) const;
+    // Starts colouring the text unless its canonical type was already
+    // requested since the text was set; whether work was started.
+    bool requestHighlightingInformationForType(const QString &type);
+    // Colours the merged text after the delay; a later trigger supersedes it.
+    void triggerMergedHighlightingForType(const QString &type, double delaySeconds);
+    // Files the result under its syntax type and announces it (asynchronously, even when nothing was filed).
+    void addSyntaxHighlightingInformation(std::shared_ptr<TSLSyntaxHighlightingInformation> information);
+    // The result for the type's canonical type, else a related one, else any; null when there is none.
+    std::shared_ptr<TSLSyntaxHighlightingInformation> highlightingInformationForPreferredType(const QString &type) const;
+
+    // Large texts are not highlighted unless the user asks; subclasses that know their size say so.
+    virtual bool isLargeFile() const { return false; }
+    virtual bool userWantsHighlightingExplicitly() const { return false; }
+
     // For logs: class, address, the text escaped and cut to 100 units, the
     // mutated flag and the length of the trailing line break.
     virtual QString description() const;
@@ -77,6 +105,8 @@ public:
 signals:
     // TSTextRepMergedDataDidChangeNotification, emitted on the thread that stored the merged text.
     void textRepMergedDataDidChange(TSTextRep *textRep);
+    // TSLSyntaxHighlightingInformationDidBecomeAvailableNotification, always emitted on the main thread.
+    void syntaxHighlightingInformationDidBecomeAvailable(TSTextRep *textRep);
 
 protected:
     // A fresh rep of the receiver's class, for copy().
@@ -98,4 +128,11 @@ private:
     QString m_logicalFilename;
     mutable std::optional<QString> m_cachedMutatedText;
     mutable std::optional<QString> m_cachedMutatedMergedText;
+
+    // Results by syntax type, in the order they were first filed.
+    QList<std::pair<QString, std::shared_ptr<TSLSyntaxHighlightingInformation>>> m_highlightingInformationByType;
+    QSet<QString> m_requestedHighlightTypes;
+    quint64 m_mergedHighlightingVectorClock = 0;
+    // Moves on with every setText(), so that a result for an older text is dropped.
+    quint64 m_textHighlightingGeneration = 0;
 };

@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <vector>
+
 static constexpr qint64 kMiB = 1048576;
 
 struct CacheAnswer {
@@ -188,4 +190,70 @@ TEST_F(TSFileHashCacheTest, InvalidationCanSpareSubfolders)
 
     cache.resetCache();
     EXPECT_NE(askCache(cache, folder.url("a/kept/file")).hash, kept);
+}
+
+// Asks for several files at once; the answers in the order of the URLs.
+static std::vector<CacheAnswer> askCacheForAll(TSFileHashCache &cache, const QList<QUrl> &urls,
+                                               std::atomic<bool> *stop = nullptr)
+{
+    auto answers = std::make_shared<std::vector<CacheAnswer>>(urls.size());
+    auto completed = std::make_shared<std::counting_semaphore<>>(0);
+    QList<TSFileHashCache::CompletionBlock> blocks;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        blocks.append([answers, completed, i](quint64 hash, bool bySize, const PLError &error) {
+            (*answers)[size_t(i)] = {hash, bySize, error};
+            completed->release();
+        });
+    }
+    cache.contentHashesForFileURLs(urls, stop, blocks);
+    for (qsizetype i = 0; i < urls.size(); ++i)
+        EXPECT_TRUE(completed->try_acquire_for(kGenerousDeadline)) << "a request never completed";
+    return *answers;
+}
+
+// Small files go in batches, larger ones alone: every answer must be the one
+// a request for that file alone gives, errors and quick hashes included.
+TEST_F(TSFileHashCacheTest, RequestsForSeveralFilesAnswerEachAsAlone)
+{
+    cache.setLargeFileSizeLimit(30);
+    QList<QUrl> urls;
+    for (int i = 0; i < 40; ++i) {
+        folder.writeFile(QStringLiteral("small%1").arg(i), QByteArray(i * 37, char('a' + i % 26)));
+        urls.append(folder.url(QStringLiteral("small%1").arg(i)));
+    }
+    folder.writeFile("one chunk", QByteArray(kMiB, 'c'));
+    folder.writeFile("one chunk and a byte", QByteArray(kMiB + 1, 'd'));
+    makeSparseFile(folder, "large", 30 * kMiB, 3);
+    folder.makeFolder("folder");
+    urls << folder.url("one chunk") << folder.url("missing") << folder.url("one chunk and a byte")
+         << folder.url("large") << folder.url("folder");
+
+    const std::vector<CacheAnswer> together = askCacheForAll(cache, urls);
+    TSFileHashCache alone;
+    alone.setLargeFileSizeLimit(30);
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        SCOPED_TRACE(urls.at(i).fileName().toStdString());
+        const CacheAnswer expected = askCache(alone, urls.at(i));
+        EXPECT_EQ(together[size_t(i)].hash, expected.hash);
+        EXPECT_EQ(together[size_t(i)].comparedBySizeOnly, expected.comparedBySizeOnly);
+        EXPECT_EQ(together[size_t(i)].error, expected.error);
+    }
+    EXPECT_EQ(together.front().hash, chunkedHash(urls.front())) << "an empty file";
+    EXPECT_EQ(askCache(cache, urls.at(5)).hash, together[5].hash) << "stored for the next request";
+}
+
+TEST_F(TSFileHashCacheTest, AStoppedRequestForSeveralFilesCancelsEachAndStoresNothing)
+{
+    QList<QUrl> urls;
+    for (int i = 0; i < 20; ++i) {
+        folder.writeFile(QStringLiteral("f%1").arg(i), QByteArray::number(i));
+        urls.append(folder.url(QStringLiteral("f%1").arg(i)));
+    }
+    std::atomic<bool> stop = true;
+    for (const CacheAnswer &answer : askCacheForAll(cache, urls, &stop)) {
+        EXPECT_EQ(answer.hash, 0u);
+        EXPECT_EQ(answer.error, PLError(PLError::CocoaDomain, TSUserCancelledErrorCode));
+    }
+    folder.writeFile("f0", "changed");
+    EXPECT_EQ(askCache(cache, urls.front()).hash, chunkedHash(urls.front()));
 }

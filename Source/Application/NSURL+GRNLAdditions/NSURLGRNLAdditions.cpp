@@ -1,0 +1,208 @@
+#include "NSURLGRNLAdditions.h"
+
+#include "PLPrivateTemporaryDirectory.h"
+#include "TSCLISerializedFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+static QString standardizedPath(const QUrl &url)
+{
+    return QDir::cleanPath(url.isLocalFile() ? url.toLocalFile() : url.path());
+}
+
+static QStringList pathComponents(const QUrl &url)
+{
+    const QString path = standardizedPath(url);
+    QStringList components = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (path.startsWith(QLatin1Char('/')))
+        components.prepend(QStringLiteral("/"));
+    return components;
+}
+
+QString grnl_lastPathComponent(const QUrl &url)
+{
+    return grnl_displayNameForLastPathComponent(url);
+}
+
+QUrl grnl_URLByStrippingQuery(const QUrl &url)
+{
+    if (!url.hasQuery() || url.query().isEmpty())
+        return url;
+    QString text = url.toString(QUrl::FullyEncoded);
+    text.remove(QLatin1Char('?') + url.query(QUrl::FullyEncoded));
+    return QUrl(text);
+}
+
+QUrl grnl_URLWithBaseURLForTrailingRelativePath(const QUrl &url, const QString &relativePath)
+{
+    if (relativePath.isEmpty())
+        return url;
+    QStringList relative = relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList base = pathComponents(url);
+    while (!relative.isEmpty()) {
+        if (base.isEmpty() || relative.last() != base.last())
+            return url;
+        relative.removeLast();
+        base.removeLast();
+    }
+    QString basePath = base.join(QLatin1Char('/'));
+    if (basePath.startsWith(QLatin1String("//")))
+        basePath.remove(0, 1);
+    return QUrl::fromLocalFile(QDir::cleanPath(basePath + QLatin1Char('/') + relativePath));
+}
+
+qint64 grnl_divergentPathComponentIndexForURLs(const QUrl &first, const QUrl &second)
+{
+    const QStringList a = pathComponents(first);
+    const QStringList b = pathComponents(second);
+    for (qsizetype index = 0; index < a.size(); ++index) {
+        if (index >= b.size() || a.at(index) != b.at(index))
+            return index;
+    }
+    return GRNLNotFound;
+}
+
+static QString joinedComponents(const QStringList &components, qsizetype from)
+{
+    QString path = components.mid(from).join(QLatin1Char('/'));
+    if (path.startsWith(QLatin1String("//")))
+        path.remove(0, 1);
+    return path;
+}
+
+std::optional<QStringList> grnl_relativePathsForDivergentComponentsOfURLs(const QUrl &first, const QUrl &second)
+{
+    const QStringList a = pathComponents(first);
+    const QStringList b = pathComponents(second);
+    const qsizetype shared = std::min(a.size(), b.size());
+    for (qsizetype index = 0; index < shared; ++index) {
+        if (a.at(index) != b.at(index))
+            return QStringList{joinedComponents(a, index), joinedComponents(b, index)};
+    }
+    if (a.size() == b.size())
+        return std::nullopt;
+    return QStringList{joinedComponents(a, shared), joinedComponents(b, shared)};
+}
+
+QString grnl_fileResourceIdentifier(const QUrl &url, PLError *error)
+{
+    if (!url.isLocalFile()) {
+        if (error)
+            *error = PLError(PLError::CocoaDomain, 262);
+        return {};
+    }
+    struct stat status {};
+    if (::stat(QFile::encodeName(url.toLocalFile()).constData(), &status) != 0) {
+        if (error)
+            *error = PLError(PLError::POSIXDomain, errno);
+        return {};
+    }
+    return QStringLiteral("%1:%2").arg(status.st_dev).arg(status.st_ino);
+}
+
+bool grnl_isEqualToFileURL(const QUrl &url, const QUrl &other)
+{
+    if (!url.isLocalFile() || !other.isLocalFile())
+        return false;
+    if (url == other)
+        return true;
+    const QString identifier = grnl_fileResourceIdentifier(url);
+    return !identifier.isEmpty() && identifier == grnl_fileResourceIdentifier(other);
+}
+
+static bool pathIsInside(const QString &path, const QString &folder)
+{
+    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+// The trash folders that may hold the path: the home trash and, on every
+// volume, ".Trash/<uid>" and ".Trash-<uid>" at the volume's top folder.
+static bool isInVolumeTrash(const QString &path)
+{
+    const QString uid = QString::number(::getuid());
+    const QStringList components = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype index = 0; index < components.size(); ++index) {
+        const QString &component = components.at(index);
+        if (component == QStringLiteral(".Trash-") + uid)
+            return index + 1 < components.size();
+        if (component == QLatin1String(".Trash") && index + 1 < components.size() && components.at(index + 1) == uid)
+            return index + 2 < components.size();
+    }
+    return false;
+}
+
+bool grnl_urlIsInTrashFolder(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+        return false;
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty())
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    if (pathIsInside(path, QDir::cleanPath(dataHome + QStringLiteral("/Trash"))))
+        return true;
+    return isInVolumeTrash(path);
+}
+
+bool grnl_isBundle(const QUrl &)
+{
+    return false;
+}
+
+bool grnl_isDirectory(const QUrl &url)
+{
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
+}
+
+bool grnl_pathIsTemporary(const QUrl &url)
+{
+    return TSCLISerializedFile::absolutePathIsTemporary(standardizedPath(url));
+}
+
+QUrl grnl_reliableFileURL(const QUrl &url)
+{
+    const QString path = standardizedPath(url);
+    const QUrl fileURL = QUrl::fromLocalFile(path);
+    if (!TSCLISerializedFile::absolutePathIsTemporary(path))
+        return fileURL;
+    const QString privateFolder = PLPrivateTemporaryDirectory::path();
+    const QString unique = PLPrivateTemporaryDirectory::globallyUniqueString();
+    const QString name = QFileInfo(path).fileName();
+    QString target;
+    if (!privateFolder.isEmpty() && QDir(privateFolder).mkdir(unique)) {
+        target = privateFolder + QLatin1Char('/') + unique + QLatin1Char('/') + name;
+    } else {
+        qWarning("Creating folder inside temp folder failed: %s", qPrintable(privateFolder));
+        target = privateFolder + QLatin1Char('/') + unique + QStringLiteral("-%1").arg(name);
+    }
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0
+        && !QFile::copy(path, target))
+        qWarning("Copy also failed: %s", qPrintable(target));
+    return QUrl::fromLocalFile(target);
+}
+
+std::optional<GRNLRepositoryRelativeURL> urlRelativeToGitRepository(const QUrl &url)
+{
+    QString folder = standardizedPath(url);
+    QStringList components;
+    while (true) {
+        const QFileInfo gitEntry(folder + QStringLiteral("/.git"));
+        if (gitEntry.isDir() || gitEntry.isFile())
+            break;
+        // Above the root there is nothing more to look at.
+        if (folder == QLatin1String("/") || folder.isEmpty())
+            return std::nullopt;
+        components.prepend(folder.section(QLatin1Char('/'), -1));
+        folder = QDir::cleanPath(folder + QStringLiteral("/.."));
+    }
+    return GRNLRepositoryRelativeURL{QUrl::fromLocalFile(folder),
+                                     components.isEmpty() ? QStringLiteral(".") : components.join(QLatin1Char('/'))};
+}

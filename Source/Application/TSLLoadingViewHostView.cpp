@@ -1,0 +1,7 @@
+#include "TSLLoadingViewHostView.h"
+
+TSLLoadingViewHostView::TSLLoadingViewHostView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}

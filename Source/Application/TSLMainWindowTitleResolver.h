@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class TSFile;
+class TSLGitRepository;
+
+// The rules that turn a comparison side's file into what a document window
+// shows: the title text, whether two sides stand for one location, the file
+// the window represents and the repository in which a side's revision is
+// read. Keeps no state. Main thread only.
+class TSLMainWindowTitleResolver
+{
+public:
+    TSLMainWindowTitleResolver() = delete;
+
+    // The working-copy file's name for a Git version of it, else the file's
+    // own display name; the fallback when that is empty or there is no file.
+    static QString titleTextForFile(const TSFile *file, const QString &fallback);
+
+    // File locations match after resolving symbolic links; other locations
+    // match by their non-empty absolute strings.
+    static bool filesReferToSameLocation(const TSFile *file, const TSFile *other);
+
+    // The resource's data file, else the file's display location, when it is
+    // a local file; an empty URL otherwise.
+    static QUrl bestRepresentedURLForFile(const TSFile *file);
+
+    // A local file URL with its symbolic links resolved and its path
+    // standardized; an empty URL for anything else.
+    static QUrl normalizedFileURL(const QUrl &url);
+
+    // The repository of the working-copy file, of the Git version, of the
+    // resource, or of the history item's commit, whichever comes first.
+    static std::shared_ptr<TSLGitRepository> repositoryForFile(const TSFile *file);
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// Whether the window draws as the active one: the application is active and
+// the window is its main window (Qt's active window). Main thread only.
+bool shouldRenderAsActive(const QWidget *window);

@@ -1,0 +1,122 @@
+#include "TSMainWindow.h"
+
+#include "PLUserDefaults.h"
+#include "TSMainWindowDelegate.h"
+#include "TSMainWindowTabGroup.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+
+static constexpr double DefaultResizeTime = 0.2;
+
+static void registerMainWindowDefaults()
+{
+    static const bool registered = [] {
+        PLUserDefaults::standardUserDefaults().registerDefaults(
+            {{TSMainWindow::TSMainWindowNoResizeAnimationsKey, false}});
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+TSMainWindow::TSMainWindow(QWidget *parent)
+    : TSWindow(parent)
+{
+    registerMainWindowDefaults();
+}
+
+TSMainWindow::~TSMainWindow()
+{
+    if (m_tabGroup)
+        m_tabGroup->removeWindow(this);
+}
+
+TSMainWindowDelegate *TSMainWindow::mainWindowDelegate() const
+{
+    return dynamic_cast<TSMainWindowDelegate *>(delegate());
+}
+
+TSMainWindowTabGroup *TSMainWindow::tabGroup() const
+{
+    return m_tabGroup;
+}
+
+QList<TSMainWindow *> TSMainWindow::tabbedWindows() const
+{
+    return m_tabGroup ? m_tabGroup->windows() : QList<TSMainWindow *>();
+}
+
+void TSMainWindow::setSubtitle(const QString &subtitle)
+{
+    const QString shown = subtitle.isNull() ? QString(QLatin1String("")) : subtitle;
+    if (shown == m_subtitle && !m_subtitle.isNull())
+        return;
+    m_subtitle = shown;
+    emit subtitleChanged(m_subtitle);
+}
+
+double TSMainWindow::animationResizeTime(const QRect &) const
+{
+    return PLUserDefaults::standardUserDefaults().boolForKey(TSMainWindowNoResizeAnimationsKey) ? 0 : DefaultResizeTime;
+}
+
+TSMainWindow *TSMainWindow::visibleWindowToTabWith() const
+{
+    if (m_tabbingIdentifier.isEmpty() || m_tabGroup)
+        return nullptr;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *other = qobject_cast<TSMainWindow *>(widget);
+        if (!other || other == this || other->isClosing() || other->m_tabbingIdentifier != m_tabbingIdentifier)
+            continue;
+        if (other->window()->isVisible())
+            return other;
+    }
+    return nullptr;
+}
+
+void TSMainWindow::makeKeyAndOrderFront()
+{
+    if (TSMainWindow *host = visibleWindowToTabWith()) {
+        TSMainWindowTabGroup *group = host->m_tabGroup ? host->m_tabGroup.data() : new TSMainWindowTabGroup(host);
+        group->addWindow(this);
+    }
+    QWidget *frontWindow = window();
+    if (m_tabGroup)
+        m_tabGroup->selectWindow(this);
+    frontWindow->show();
+    frontWindow->raise();
+    frontWindow->activateWindow();
+    if (TSMainWindowDelegate *delegate = mainWindowDelegate())
+        delegate->windowDidOrderFrontInTab(this, !tabbedWindows().isEmpty());
+}
+
+void TSMainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_isClosing) {
+        event->accept();
+        return;
+    }
+    m_isClosing = true;
+    const QList<TSMainWindow *> tabbed = tabbedWindows();
+    TSMainWindow *remaining = nullptr;
+    if (tabbed.size() == 2)
+        remaining = tabbed.first() == this ? tabbed.last() : tabbed.first();
+    TSWindow::closeEvent(event);
+    if (m_tabGroup)
+        m_tabGroup->removeWindow(this);
+    if (remaining) {
+        if (TSMainWindowDelegate *delegate = remaining->mainWindowDelegate())
+            delegate->lastWindowInTabDidClose();
+    }
+}
+
+void TSMainWindow::setTabGroup(TSMainWindowTabGroup *group)
+{
+    if (m_tabGroup == group)
+        return;
+    m_tabGroup = group;
+    if (group)
+        return;
+    if (TSMainWindowDelegate *delegate = mainWindowDelegate())
+        delegate->windowDidLeaveTabGroup(this, m_tabGroup);
+}

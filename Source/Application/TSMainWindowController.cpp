@@ -1,0 +1,366 @@
+#include "TSMainWindowController.h"
+
+#include "PLUserDefaults.h"
+#include "QKViewController.h"
+#include "TSDropNewFilesOverlayController.h"
+#include "TSMainWindow.h"
+#include "TSWindowFrameString.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHash>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+enum class Route {
+    UserInterfaceItem,
+    ChangesetList,
+    DocumentViewController,
+    ScopeLoading,
+    TextOrScope,
+};
+
+// How often the overlay checks that the pointer is still over it.
+constexpr int DragWatchMilliseconds = 400;
+
+// The share of the visible screen a first document window opens at.
+constexpr double FirstWindowScreenFraction = 0.85;
+
+const QHash<QByteArray, Route> &menuValidationRoutes()
+{
+    static const QHash<QByteArray, Route> routes = [] {
+        QHash<QByteArray, Route> table;
+        const auto add = [&table](Route route, std::initializer_list<const char *> actions) {
+            for (const char *action : actions)
+                table.insert(action, route);
+        };
+        add(Route::UserInterfaceItem,
+            {"resolveConflictForCurrentDocument", "navigateSelectNextAction", "navigateSelectPreviousAction",
+             "clearAllConflictsMenuItemAction", "resetAllMenuItemAction", "resolveAllUsingAMenuItemAction",
+             "resolveAllUsingBMenuItemAction", "chooseNoneMenuItemAction", "chooseBMenuItemAction",
+             "chooseAMenuItemAction", "chooseCloneBMenuItemAction", "chooseCloneAMenuItemAction",
+             "chooseBothBFirstMenuItemAction", "chooseBothAFirstMenuItemAction", "increaseTextSizeAction",
+             "decreaseTextSizeAction", "resetTextSizeAction", "navigateAlternateSelectPreviousAction",
+             "navigateAlternateSelectNextAction", "jumpToLineAction", "toggleReaderViewAction"});
+        add(Route::ChangesetList, {"selectNextChangesetItem", "selectPreviousChangesetItem"});
+        add(Route::DocumentViewController,
+            {"toggleFiles", "toggleFileList", "toggleFileOutline", "toggleCommitHistory", "toggleCommitSummary",
+             "commitHistoryComparisonModeAction", "validateCommitHistoryComparisonModeSubmenu", "filterInNavigator",
+             "sidebarViewModeAction"});
+        add(Route::ScopeLoading, {"toggleFileProperties"});
+        add(Route::TextOrScope,
+            {"navigateToggleWrapAroundAction", "navigateToggleCrossFileNavigationAction", "toggleIgnoreWhitespaceAction",
+             "toggleLineWrapAction", "toggleShowLineNumbersAction", "toggleHideAllInvisiblesAction", "toggleFoldedAction",
+             "toggleNormalizeAction", "showDefaultHistoricalFile", "swapAB", "toggleFileHistory", "togglePixelInspector",
+             "togglePixelInspectorFreeze", "performFindPanelAction", "selectABFromSegmentedControl",
+             "setTimerIntervalFromMenuItem", "pausePlayControlAction", "itemAAction", "itemBAction", "openEditorA",
+             "openEditorB", "selectComparisonMode", "selectImageAlignment", "zoomImageIn", "zoomImageOut",
+             "zoomAdaptive", "zoomToFitView", "zoomToActualPixels", "selectTwoUpOrientation", "selectSourceImage",
+             "selectTimerInterval", "togglePlayPause", "maskLinePositionAction", "selectDifferenceMaskAlpha",
+             "selectDifferenceMode", "detailViewMenuAction"});
+        return table;
+    }();
+    return routes;
+}
+
+bool implements(const QObject *object, const QByteArray &signature)
+{
+    return object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature.constData())) >= 0;
+}
+
+bool implementsAction(const QObject *object, const QByteArray &action)
+{
+    return implements(object, action + "(QObject*)");
+}
+
+bool inheritsAny(const QObject *object, const QList<const char *> &classNames)
+{
+    return std::any_of(classNames.begin(), classNames.end(),
+                       [object](const char *className) { return object->inherits(className); });
+}
+
+bool ask(QObject *controller, const char *method, QAction *item)
+{
+    bool answer = false;
+    QMetaObject::invokeMethod(controller, method, Qt::DirectConnection, Q_RETURN_ARG(bool, answer), Q_ARG(QAction *, item));
+    return answer;
+}
+
+QByteArray actionOf(const QAction *item)
+{
+    return item ? item->property(TSMainWindowController::ActionPropertyName).toByteArray() : QByteArray();
+}
+
+} // namespace
+
+TSMainWindowController::TSMainWindowController(QObject *parent)
+    : TSWindowController(parent)
+{
+}
+
+TSMainWindowController::~TSMainWindowController() = default;
+
+TSMainWindowController *TSMainWindowController::mainWindowController()
+{
+    return new TSMainWindowController;
+}
+
+TSMainWindow *TSMainWindowController::mainWindow()
+{
+    return qobject_cast<TSMainWindow *>(window());
+}
+
+void TSMainWindowController::loadWindow()
+{
+    auto *window = new TSMainWindow;
+    window->setDelegate(this);
+    window->setWindowController(this);
+    window->setTabbingIdentifier(m_tabbingIdentifier);
+    setWindow(window);
+}
+
+void TSMainWindowController::windowDidLoad()
+{
+    restoreWindowFrame();
+    TSWindowController::windowDidLoad();
+    window()->installEventFilter(this);
+}
+
+void TSMainWindowController::windowWillClose(TSWindow *window)
+{
+    TSWindowController::windowWillClose(window);
+}
+
+void TSMainWindowController::restoreWindowFrame()
+{
+    QWidget *window = this->window();
+    QString frameString = m_frameString;
+    if (frameString.isNull())
+        frameString = PLUserDefaults::standardUserDefaults().stringForKey(TSMainWindowFrameKey);
+    if (!frameString.isEmpty() && TSWindowSetFrameFromString(window, frameString))
+        return;
+
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect visible = screen->availableGeometry();
+    const QSize target(int(std::floor(visible.width() * FirstWindowScreenFraction)),
+                       int(std::floor(visible.height() * FirstWindowScreenFraction)));
+    const QRect frame = window->frameGeometry();
+    if (frame.width() >= target.width() && frame.height() >= target.height())
+        return;
+    window->resize(target);
+    QRect centred = window->frameGeometry();
+    centred.moveCenter(visible.center());
+    window->move(centred.topLeft());
+}
+
+void TSMainWindowController::saveWindowFrame()
+{
+    QWidget *window = this->window();
+    if (!window->isVisible())
+        return;
+    // A window that is a tab has its group's frame.
+    m_frameString = TSWindowFrameStringForWindow(window->window());
+    PLUserDefaults::standardUserDefaults().setObject(m_frameString, TSMainWindowFrameKey);
+}
+
+bool TSMainWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window() && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && window()->isWindow())
+        saveWindowFrame();
+    return TSWindowController::eventFilter(watched, event);
+}
+
+void TSMainWindowController::setTabbingIdentifier(const QString &identifier)
+{
+    if (identifier == m_tabbingIdentifier)
+        return;
+    m_tabbingIdentifier = identifier;
+    if (isWindowLoaded())
+        mainWindow()->setTabbingIdentifier(identifier);
+}
+
+const QList<QByteArray> &TSMainWindowController::forwardedActions()
+{
+    static const QList<QByteArray> actions = [] {
+        QList<QByteArray> list = menuValidationRoutes().keys();
+        list << "detailViewSelectionSegmentedControlAction" << "changeMergeChoiceSegmentedControlAction"
+             << "detailViewToolbarAction" << "quickLookSelection" << "hideFindPanelAction";
+        return list;
+    }();
+    return actions;
+}
+
+void TSMainWindowController::performActionSelector(const QByteArray &action, QObject *sender)
+{
+    enumerateSubControllers([&](QKViewController *controller, bool &stop) {
+        if (!implementsAction(controller, action))
+            return;
+        QMetaObject::invokeMethod(controller, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, sender));
+        stop = true;
+    });
+}
+
+bool TSMainWindowController::validateMenuItem(QAction *item)
+{
+    const QByteArray action = actionOf(item);
+    const auto route = menuValidationRoutes().constFind(action);
+    if (route == menuValidationRoutes().constEnd())
+        return true;
+    switch (*route) {
+    case Route::UserInterfaceItem:
+        return validateUserInterfaceItem(item);
+    case Route::ChangesetList:
+        return validateMenuItemInController(item, {"TSChangesetListContentViewController"}, false);
+    case Route::DocumentViewController:
+        return validateMenuItemInController(item, {"TSDocumentViewController"}, false);
+    case Route::ScopeLoading:
+        return validateMenuItemInController(item, {"TSScopeLoadingViewController"}, false);
+    case Route::TextOrScope:
+        return validateMenuItemInController(item,
+                                            {"TSTextABViewController", "TSTextScopeViewerViewController",
+                                             "TSTextScopeViewerContainerViewController", "TSScopeLoadingViewController",
+                                             "TSScopeViewController"},
+                                            true);
+    }
+    return true;
+}
+
+bool TSMainWindowController::validateMenuItemInController(QAction *item, const QList<const char *> &classNames,
+                                                          bool requiresAction)
+{
+    const QByteArray action = actionOf(item);
+    bool answer = false;
+    enumerateSubControllers([&](QKViewController *controller, bool &stop) {
+        if (!inheritsAny(controller, classNames) || !implements(controller, "validateMenuItem(QAction*)"))
+            return;
+        if (requiresAction && !implementsAction(controller, action))
+            return;
+        answer = ask(controller, "validateMenuItem", item);
+        stop = true;
+    });
+    return answer;
+}
+
+bool TSMainWindowController::validateUserInterfaceItem(QAction *item)
+{
+    const QByteArray action = actionOf(item);
+    const bool loadingActions = action == "toggleFiles" || action == "toggleFileProperties" || action == "swapAB";
+    bool answer = false;
+    enumerateSubControllers([&](QKViewController *controller, bool &stop) {
+        if (loadingActions) {
+            if (!controller->inherits("TSScopeLoadingViewController")
+                || !implements(controller, "validateUserInterfaceItem(QAction*)"))
+                return;
+            answer = ask(controller, "validateUserInterfaceItem", item);
+            stop = true;
+            return;
+        }
+        if (!controller->inherits("TSScopeViewController"))
+            return;
+        if (implements(controller, "validateUserInterfaceItem(QAction*)"))
+            answer = ask(controller, "validateUserInterfaceItem", item);
+        else if (implements(controller, "validateMenuItem(QAction*)"))
+            answer = ask(controller, "validateMenuItem", item);
+        else
+            return;
+        stop = true;
+    });
+    return answer;
+}
+
+QStringList TSMainWindowController::acceptedDropTypes()
+{
+    // Files, promised files and URLs all arrive as a URI list here.
+    return {QStringLiteral("text/uri-list"), QStringLiteral("text/plain"), QStringLiteral("image/tiff"),
+            QStringLiteral("image/png")};
+}
+
+TSDropNewFilesOverlayController *TSMainWindowController::overlayController() const
+{
+    return m_overlayController;
+}
+
+Qt::DropAction TSMainWindowController::draggingEntered(QDropEvent *info, QWidget *draggingTarget)
+{
+    // Drags that start inside the application are file-shelf items of some
+    // document; only another document's item may be dropped, and the shelf
+    // that tells them apart is not part of these windows yet.
+    if (info->source())
+        return Qt::IgnoreAction;
+    const Qt::DropAction operation = Qt::CopyAction;
+    m_activeDraggingTargets.clear();
+    m_activeDraggingTargets.insert(draggingTarget);
+    QPointer<TSDropNewFilesOverlayController> overlayAtEntry = m_overlayController;
+    const bool overlayWasShown = !overlayAtEntry.isNull();
+    QTimer::singleShot(0, this, [this, overlayAtEntry, overlayWasShown, operation] {
+        if (!overlayWasShown && !m_activeDraggingTargets.isEmpty())
+            showDropNewFilesOverlay();
+        if (overlayAtEntry)
+            overlayAtEntry->setDragOperation(operation);
+    });
+    return operation;
+}
+
+Qt::DropAction TSMainWindowController::draggingUpdated(QDropEvent *, QWidget *)
+{
+    return Qt::CopyAction;
+}
+
+bool TSMainWindowController::performDragOperation(QDropEvent *, QWidget *)
+{
+    m_activeDraggingTargets.clear();
+    endDropNewFilesOverlayWithAnimation(false);
+    return false;
+}
+
+void TSMainWindowController::draggingExited(QWidget *draggingTarget)
+{
+    m_activeDraggingTargets.remove(draggingTarget);
+    QTimer::singleShot(0, this, [this] {
+        if (m_activeDraggingTargets.isEmpty())
+            endDropNewFilesOverlayWithAnimation(true);
+    });
+}
+
+void TSMainWindowController::showDropNewFilesOverlay()
+{
+    if (m_overlayController)
+        return;
+    m_overlayController = TSDropNewFilesOverlayController::overlayControllerForMainWindowController(this, 0);
+    m_overlayController->setParent(this);
+    m_overlayController->showOverlayInFrame(window()->rect());
+    ensureDragStillHappening();
+}
+
+void TSMainWindowController::ensureDragStillHappening()
+{
+    if (!m_overlayController || m_activeDraggingTargets.isEmpty())
+        return;
+    if (m_overlayController->containsMouse()) {
+        QTimer::singleShot(DragWatchMilliseconds, this, &TSMainWindowController::ensureDragStillHappening);
+        return;
+    }
+    endDropNewFilesOverlayWithAnimation(true);
+    m_activeDraggingTargets.clear();
+}
+
+void TSMainWindowController::endDropNewFilesOverlayWithAnimation(bool animated)
+{
+    if (!m_overlayController)
+        return;
+    TSDropNewFilesOverlayController *overlay = m_overlayController;
+    m_overlayController = nullptr;
+    if (animated)
+        overlay->closeWithCompletionHandler([] {});
+    else
+        overlay->close();
+    overlay->deleteLater();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "TSDragAndDropDelegate.h"
+#include "TSMainWindowDelegate.h"
+#include "TSWindowController.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class TSDropNewFilesOverlayController;
+class TSMainWindow;
+
+// Runs a document window: restores the window's frame and saves it while the
+// window is visible, keeps the window's tabbing identifier, and forwards the
+// comparison's menu and toolbar actions to the first sub-controller that
+// implements them, routing menu validation to the kind of sub-controller that
+// knows the answer. Every drop target in the window hands its drags here; the
+// controller shows the drop overlay while a drag is over the window.
+//
+// Actions are named as their menu items name them (the dynamic property
+// ActionPropertyName of a QAction, e.g. "swapAB"). A sub-controller
+// implements one with a Q_INVOKABLE `void swapAB(QObject *sender)` and
+// validates with Q_INVOKABLE `bool validateMenuItem(QAction *)` or
+// `bool validateUserInterfaceItem(QAction *)`. Owns its window. Main thread only.
+class TSMainWindowController : public TSWindowController, public TSMainWindowDelegate, public TSDragAndDropDelegate
+{
+    Q_OBJECT
+
+public:
+    static inline const QString TSMainWindowFrameKey = QStringLiteral("TSMainWindowFrame");
+    static inline const char *ActionPropertyName = "action";
+
+    explicit TSMainWindowController(QObject *parent = nullptr);
+    ~TSMainWindowController() override;
+
+    static TSMainWindowController *mainWindowController();
+
+    TSMainWindow *mainWindow();
+
+    QString tabbingIdentifier() const { return m_tabbingIdentifier; }
+    void setTabbingIdentifier(const QString &identifier);
+
+    // The last saved frame; set by the document before the window loads.
+    QString frameString() const { return m_frameString; }
+    void setFrameString(const QString &frameString) { m_frameString = frameString; }
+
+    // The 74 actions the controller forwards, in no particular order.
+    static const QList<QByteArray> &forwardedActions();
+    // Sends the action to the first sub-controller that implements it; nothing when none does.
+    void performActionSelector(const QByteArray &action, QObject *sender);
+
+    bool validateMenuItem(QAction *item);
+    bool validateUserInterfaceItem(QAction *item);
+
+    // TSWindowDelegate; the two overrides are shared with TSWindowController.
+    void windowWillClose(TSWindow *window) override;
+
+    // The MIME types the drop targets of document windows register for, in order.
+    static QStringList acceptedDropTypes();
+
+    Qt::DropAction draggingEntered(QDropEvent *info, QWidget *draggingTarget) override;
+    Qt::DropAction draggingUpdated(QDropEvent *info, QWidget *draggingTarget) override;
+    bool performDragOperation(QDropEvent *info, QWidget *draggingTarget) override;
+    void draggingExited(QWidget *draggingTarget) override;
+    bool draggingTargetWantsPeriodicDraggingUpdates(QWidget *draggingTarget) override { return false; }
+
+    const QSet<QWidget *> &activeDraggingTargets() const { return m_activeDraggingTargets; }
+    TSDropNewFilesOverlayController *overlayController() const;
+
+protected:
+    void loadWindow() override;
+    void windowDidLoad() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showDropNewFilesOverlay();
+    // Closes the overlay once the pointer has left it, for drags that end without a leave message.
+    void ensureDragStillHappening();
+    void endDropNewFilesOverlayWithAnimation(bool animated);
+    void restoreWindowFrame();
+    void saveWindowFrame();
+    // Asks the first sub-controller that inherits one of the classes and
+    // implements validateMenuItem (and the action, when requiresAction);
+    // false when none does.
+    bool validateMenuItemInController(QAction *item, const QList<const char *> &classNames, bool requiresAction);
+
+    QString m_tabbingIdentifier;
+    QString m_frameString;
+    QSet<QWidget *> m_activeDraggingTargets;
+    QPointer<TSDropNewFilesOverlayController> m_overlayController;
+};

@@ -1,0 +1,147 @@
+#include "TSMainWindowTabGroup.h"
+
+#include "TSMainWindow.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+TSMainWindowTabGroup::TSMainWindowTabGroup(TSMainWindow *first)
+    : m_tabBar(new QTabBar(this))
+    , m_stack(new QStackedWidget(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_tabBar->setDocumentMode(true);
+    m_tabBar->setExpanding(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_tabBar);
+    layout->addWidget(m_stack, 1);
+    connect(m_tabBar, &QTabBar::currentChanged, this, &TSMainWindowTabGroup::selectedTabDidChange);
+
+    const QRect frame = first->geometry();
+    const bool wasVisible = first->isVisible();
+    addWindow(first);
+    setGeometry(frame);
+    if (wasVisible)
+        show();
+}
+
+TSMainWindowTabGroup::~TSMainWindowTabGroup()
+{
+    for (TSMainWindow *window : windows()) {
+        window->removeEventFilter(this);
+        window->hide();
+        window->setParent(nullptr);
+        window->m_tabGroup = nullptr;
+    }
+}
+
+QList<TSMainWindow *> TSMainWindowTabGroup::windows() const
+{
+    QList<TSMainWindow *> windows;
+    for (const QPointer<TSMainWindow> &window : m_windows) {
+        if (window)
+            windows.append(window);
+    }
+    return windows;
+}
+
+TSMainWindow *TSMainWindowTabGroup::selectedWindow() const
+{
+    return qobject_cast<TSMainWindow *>(m_stack->currentWidget());
+}
+
+void TSMainWindowTabGroup::selectWindow(TSMainWindow *window)
+{
+    const int index = m_windows.indexOf(window);
+    if (index >= 0)
+        m_tabBar->setCurrentIndex(index);
+}
+
+void TSMainWindowTabGroup::addWindow(TSMainWindow *window)
+{
+    if (!window || m_windows.contains(window))
+        return;
+    if (window->tabGroup())
+        window->tabGroup()->removeWindow(window);
+    m_windows.append(window);
+    m_stack->addWidget(window);
+    window->setTabGroup(this);
+    window->installEventFilter(this);
+    window->show();
+    m_tabBar->addTab(window->windowTitle());
+    selectWindow(window);
+}
+
+void TSMainWindowTabGroup::removeWindow(TSMainWindow *window)
+{
+    const int index = m_windows.indexOf(window);
+    if (index < 0)
+        return;
+    window->removeEventFilter(this);
+    m_windows.removeAt(index);
+    m_tabBar->removeTab(index);
+    m_stack->removeWidget(window);
+    window->hide();
+    window->setParent(nullptr);
+    window->setTabGroup(nullptr);
+    dissolveIfAlone();
+}
+
+void TSMainWindowTabGroup::dissolveIfAlone()
+{
+    if (m_windows.size() != 1)
+        return;
+    TSMainWindow *last = m_windows.first();
+    const QRect frame = geometry();
+    const bool wasVisible = isVisible();
+    last->removeEventFilter(this);
+    m_windows.clear();
+    m_stack->removeWidget(last);
+    last->setParent(nullptr);
+    last->setGeometry(frame);
+    last->setTabGroup(nullptr);
+    if (wasVisible) {
+        last->show();
+        last->activateWindow();
+    }
+    hide();
+    deleteLater();
+}
+
+void TSMainWindowTabGroup::selectedTabDidChange(int index)
+{
+    if (index < 0 || index >= m_windows.size() || !m_windows[index])
+        return;
+    m_stack->setCurrentWidget(m_windows[index]);
+    setWindowTitle(m_windows[index]->windowTitle());
+}
+
+bool TSMainWindowTabGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange) {
+        const int index = m_windows.indexOf(qobject_cast<TSMainWindow *>(watched));
+        if (index >= 0) {
+            m_tabBar->setTabText(index, m_windows[index]->windowTitle());
+            if (index == m_tabBar->currentIndex())
+                setWindowTitle(m_windows[index]->windowTitle());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSMainWindowTabGroup::closeEvent(QCloseEvent *event)
+{
+    // Closing the group window closes every tab; a tab that refuses keeps the group open.
+    for (TSMainWindow *window : windows()) {
+        if (!window->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}

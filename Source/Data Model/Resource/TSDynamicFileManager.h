@@ -1,0 +1,58 @@
+#pragma once
+
+#include "TSOrigin.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <memory>
+
+class TSDynamicFileResource;
+class TSResource;
+
+// Writes clipboard and service content (a text, an image or raw data) to files
+// of the private temporary folder ("app.tessellarium.tessellarium_dynamic_file_
+// <unique>" and the extension), makes dynamic resources of them, names them
+// for the user ("Clipboard: “first words…”", "Image 2") and deletes each file
+// when its resource goes or the application quits. One shared instance;
+// main thread only.
+class TSDynamicFileManager
+{
+public:
+    static inline const QString FileNamePrefix = QStringLiteral("app.tessellarium.tessellarium_dynamic_file_");
+    // Texts are named after at most this many leading characters.
+    static constexpr qsizetype TextNameLength = 24;
+
+    static TSDynamicFileManager &sharedManager();
+
+    // The content is a QString (text), a QImage (image) or a QByteArray (raw
+    // data). A given name's extension (possibly none) replaces the content's.
+    // nullptr when nothing can be written.
+    std::shared_ptr<TSDynamicFileResource> dynamicFileResourceForContentObject(const QVariant &content, const QString &name,
+                                                                               TSOriginValue origin);
+    std::shared_ptr<TSDynamicFileResource> dynamicFileResourceForContentObject(const QVariant &content,
+                                                                               TSOriginValue origin);
+    // The file's bytes as raw data, named after the file; nullptr when unreadable.
+    std::shared_ptr<TSDynamicFileResource> dynamicFileResourceForURL(const QUrl &url, TSOriginValue origin);
+
+    static quint64 documentTypeForDynamicContentObject(const QVariant &content);
+    // A text as UTF-8 with "txt", an image as TIFF with "tiff", other data as
+    // it is with no extension; empty data when the content cannot be converted.
+    static QByteArray dataToWriteForDynamicContentObject(const QVariant &content, QString *extension);
+    // The generated name, or empty for raw data. Counts the names given.
+    QString displayNameForDocumentType(quint64 documentType, const QVariant &content, const TSResource &resource);
+
+    void finalizeDynamicResource(const TSDynamicFileResource *resource);
+    void finalizeAllDynamicFileResources();
+    qsizetype liveResourceCount() const { return m_dynamicFileResources.size(); }
+
+private:
+    TSDynamicFileManager() = default;
+
+    QHash<const TSDynamicFileResource *, QUrl> m_dynamicFileResources;
+    QHash<quint64, quint64> m_countsByDocumentType;
+    QHash<QString, quint64> m_dynamicTextContent;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "TSResource.h"
+
+// A resource for a file that its caller may delete (the old side a version
+// control tool hands over): the file is hard-linked, or else copied, into the
+// private temporary folder as "<name>_<unique>.<extension>", and the link is
+// what is read. It has no bookmark and is never found by the source's path,
+// so every request makes a new one. The link goes with the resource. Main thread.
+class TSTemporaryResource : public TSResource
+{
+    Q_OBJECT
+
+public:
+    // nullptr for a non-file URL, or when the file can be neither linked nor copied.
+    static std::shared_ptr<TSTemporaryResource> temporaryResourceWithURL(const QUrl &url, TSOriginValue origin,
+                                                                         const QString &displayNameValue = {});
+    ~TSTemporaryResource() override;
+
+    QUrl dataURL() const override { return m_temporaryFileURL; }
+    QUrl sanitizeDataURL(const QUrl &url) const override { return url; }
+    bool isTemporaryResource() const override { return true; }
+
+    // The file that was linked or copied.
+    const QUrl &originalURL() const { return m_originalURL; }
+    const QUrl &temporaryFileURL() const { return m_temporaryFileURL; }
+
+    // The link's file name for a source path.
+    static QString temporaryFileNameForPath(const QString &sourcePath, const QString &uniqueString);
+
+protected:
+    TSTemporaryResource() = default;
+    bool initWithURL(const QUrl &url, bool fetchUTI, TSOriginValue origin, const QString &displayNameValue) override;
+    QString className() const override { return QStringLiteral("TSTemporaryResource"); }
+    QUrl gitRepositoryLookupURL() const override { return m_originalURL; }
+
+private:
+    QUrl m_originalURL;
+    QUrl m_temporaryFileURL;
+};

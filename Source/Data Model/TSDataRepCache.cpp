@@ -1,0 +1,7 @@
+#include "TSDataRepCache.h"
+
+TSDataRepCache &TSDataRepCache::sharedCache()
+{
+    static TSDataRepCache cache;
+    return cache;
+}

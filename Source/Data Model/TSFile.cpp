@@ -1,0 +1,240 @@
+#include "TSFile.h"
+
+#include "PLUserDefaults.h"
+#include "TSAsyncData.h"
+#include "TSDataType.h"
+#include "TSGitResource.h"
+#include "TSImporterPluginDescriptor.h"
+#include "TSPlainTextRep.h"
+#include "TSPluginController.h"
+#include "TSPluginProcessingRequest.h"
+#include "TSProcessingPipeline.h"
+#include "TSProcessingTask.h"
+#include "TSResource.h"
+#include "TSStringEncoding.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+std::shared_ptr<TSFile> TSFile::makeWithResource(const std::shared_ptr<TSResource> &resource)
+{
+    std::shared_ptr<TSFile> file(new TSFile);
+    file->m_GUID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    file->m_resource = resource;
+    return file;
+}
+
+std::shared_ptr<TSResource> TSFile::resource() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_resource;
+}
+
+std::shared_ptr<TSResourceDisplayInfo> TSFile::resourceDisplayInfo() const
+{
+    return resource();
+}
+
+void TSFile::setResource(const std::shared_ptr<TSResource> &resource)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (resource == m_resource)
+            return;
+        m_resource = resource;
+    }
+    m_hasBeenTracked = false;
+    clearExistingDataForAllDataTypes();
+    emit changeUpdated();
+}
+
+std::optional<TSLGitHistoryItem> TSFile::historyItem() const
+{
+    if (m_historyItem)
+        return m_historyItem;
+    if (const auto git = std::dynamic_pointer_cast<TSGitResource>(resource()))
+        return git->historyItem();
+    return std::nullopt;
+}
+
+qint64 TSFile::changeCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_changeCount;
+}
+
+void TSFile::setChangeCount(qint64 count)
+{
+    std::lock_guard lock(m_mutex);
+    m_changeCount = count;
+}
+
+bool TSFile::savedStateIsReachableByUndoManager() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_savedStateIsReachableByUndoManager;
+}
+
+void TSFile::setSavedStateIsReachableByUndoManager(bool reachable)
+{
+    std::lock_guard lock(m_mutex);
+    m_savedStateIsReachableByUndoManager = reachable;
+}
+
+QUrl TSFile::displayURL() const
+{
+    const auto current = resource();
+    return current ? current->displayURL() : QUrl();
+}
+
+QString TSFile::displayName() const
+{
+    const auto current = resource();
+    return current ? current->displayName() : QString();
+}
+
+bool TSFile::isDeleted() const
+{
+    const auto current = resource();
+    return current && current->isDeleted();
+}
+
+bool TSFile::hasUnsavedChanges() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_changeCount != 0 || !m_savedStateIsReachableByUndoManager;
+}
+
+bool TSFile::isInAppPackage() const
+{
+    const auto current = resource();
+    if (!current)
+        return false;
+    const QStringList components = current->dataURL().path().split(u'/', Qt::SkipEmptyParts);
+    for (auto it = components.crbegin(); it != components.crend(); ++it) {
+        if (it->size() >= 5 && QFileInfo(*it).suffix().toLower() == QStringLiteral("app"))
+            return true;
+    }
+    return false;
+}
+
+void TSFile::updateChangeCount(int changeType)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        switch (changeType) {
+        case ChangeDone:
+            if (m_changeCount < 0) {
+                m_savedStateIsReachableByUndoManager = false;
+                m_changeCount = 1;
+            } else {
+                ++m_changeCount;
+            }
+            break;
+        case ChangeUndone:
+            --m_changeCount;
+            break;
+        case ChangeCleared:
+            m_savedStateIsReachableByUndoManager = true;
+            m_changeCount = 0;
+            break;
+        case ChangeRedone:
+            ++m_changeCount;
+            break;
+        default:
+            throw UnknownChangeTypeException();
+        }
+    }
+    emit changeUpdated();
+}
+
+QVariant TSFile::requestDataForDataType(const QString &dataType)
+{
+    const QVariant present = dataForDataTypeIfPresent(dataType);
+    if (present.isValid())
+        return present;
+    const auto current = resource();
+    if (!current) {
+        if (dataType != TSDataTypeTextPlain && dataType != TSDataTypeTextNormalized)
+            return QVariant();
+        const auto empty = TSPlainTextRep::plainTextRepWithString(
+            QString(), nullptr, TSStringEncoding::fromIANACharSetName("UTF-8"));
+        return QVariant::fromValue(std::shared_ptr<TSDataRep>(empty));
+    }
+    const TSPluginController &plugins = TSPluginController::sharedController();
+    const auto importer = plugins.importPluginDescriptorForInputUTI(current->UTI(), dataType);
+    const TSProcessingTaskFactory principalClass = plugins.principalClassForPluginWithDescriptor(importer.get());
+    const QVariantMap options{
+        {FollowSymlinksOptionKey, PLUserDefaults::standardUserDefaults().boolForKey(TSFolderScopeFollowSymlinksKey)}};
+    const auto request = TSPluginProcessingRequest::processRequestWithInputObjects(
+        {options, current->dataURL()}, dataType, m_document, principalClass ? principalClass() : nullptr, m_GUID);
+    if (!request)
+        return QVariant();
+    request->addHandler(shared_from_this());
+    TSProcessingPipeline::sharedProcessingPipeline().addProcessingRequestUnlessExisting(request);
+    return QVariant();
+}
+
+void TSFile::cleanUp()
+{
+    TSAsyncObject::cleanUp();
+    m_hasBeenTracked = false;
+}
+
+void TSFile::clearExistingDataForAllDataTypes()
+{
+    cleanUp();
+    for (const auto &entry : dataByDataType()) {
+        entry->setData();
+        entry->setProgress(0);
+        entry->setError(PLError());
+        entry->setStatus(TSStatus_Unknown);
+    }
+}
+
+bool TSFile::isEqual(const TSAsyncObject *other) const
+{
+    if (other == this)
+        return true;
+    const auto *file = dynamic_cast<const TSFile *>(other);
+    return file && file->m_GUID == m_GUID;
+}
+
+size_t TSFile::hash() const
+{
+    return qHash(m_GUID);
+}
+
+static QString shortDataTypeName(const QString &dataType)
+{
+    if (dataType == TSDataTypeCoreImage)
+        return QStringLiteral("image.core");
+    if (dataType == TSDataTypeTextPlain)
+        return QStringLiteral("text.plain");
+    if (dataType == TSDataTypeTextNormalized)
+        return QStringLiteral("text.normalized");
+    if (dataType == TSDataTypeTSFileSystemItemRep)
+        return QStringLiteral("filesystem.item");
+    return QString();
+}
+
+QString TSFile::description() const
+{
+    return QStringLiteral("<TSFile: %1 guid:%2 cc:%3 dt:[%4]>")
+        .arg(QString::asprintf("%p", static_cast<const void *>(this)), m_GUID)
+        .arg(changeCount())
+        .arg(QStringList(dataTypes().values()).join(QStringLiteral(", ")));
+}
+
+QString TSFile::shortDescription() const
+{
+    QStringList types;
+    for (const QString &dataType : dataTypes()) {
+        const QString name = shortDataTypeName(dataType);
+        if (!name.isEmpty())
+            types.append(name);
+    }
+    return QStringLiteral("<TSFile %1 id:%2… dt:[%3]>")
+        .arg(QString::asprintf("%p", static_cast<const void *>(this)), m_GUID.section(u'-', 0, 0),
+             types.join(QStringLiteral(", ")));
+}

@@ -1,0 +1,322 @@
+#include "TSFileArrayController.h"
+
+#include "TSDifference.h"
+#include "TSFile.h"
+#include "TSResource.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+TSFileArrayController::~TSFileArrayController() = default;
+
+void TSFileArrayController::documentWillResignActive()
+{
+    for (const auto &file : std::as_const(m_content))
+        file->lightenCache();
+    for (const auto &difference : std::as_const(m_differences))
+        difference->lightenCache();
+}
+
+void TSFileArrayController::cleanUp()
+{
+    m_cleaningUp = true;
+    compoundSetSelection(nullptr, nullptr, false);
+    removeDifferencesWhere([](const TSDifference &) { return true; });
+    for (const auto &file : std::as_const(m_content))
+        file->cleanUp();
+}
+
+void TSFileArrayController::rearrangeObjects()
+{
+    std::stable_sort(m_content.begin(), m_content.end(), [](const auto &left, const auto &right) {
+        return left->arrayControllerSortIndex() < right->arrayControllerSortIndex();
+    });
+    emit arrangedObjectsChanged();
+}
+
+QList<std::shared_ptr<TSDifference>> TSFileArrayController::findDifferencesForFile(const TSFile *file) const
+{
+    QList<std::shared_ptr<TSDifference>> found;
+    for (const auto &difference : m_differences) {
+        if (difference->containsComparisonFile(file))
+            found.append(difference);
+    }
+    return found;
+}
+
+void TSFileArrayController::removeDifferencesWhere(const std::function<bool(const TSDifference &)> &test)
+{
+    bool removed = false;
+    for (qsizetype index = m_differences.size() - 1; index >= 0; --index) {
+        if (!test(*m_differences[index]))
+            continue;
+        m_differences.takeAt(index)->cleanUp();
+        removed = true;
+    }
+    if (removed)
+        emit differencesChanged();
+}
+
+// Selection
+
+void TSFileArrayController::setSelectionA(std::shared_ptr<TSFile> file)
+{
+    if (m_selectionA && m_selectionA != file)
+        m_selectionA->lightenCache();
+    m_selectionA = std::move(file);
+}
+
+void TSFileArrayController::setSelectionB(std::shared_ptr<TSFile> file)
+{
+    if (m_selectionB && m_selectionB != file)
+        m_selectionB->lightenCache();
+    m_selectionB = std::move(file);
+}
+
+void TSFileArrayController::applyPair(std::shared_ptr<TSFile> a, std::shared_ptr<TSFile> b, bool samePair, bool force)
+{
+    setSelectionA(a);
+    setSelectionB(b);
+    emit selectionAChanged();
+    emit selectionBChanged();
+    if (!samePair || force)
+        emit differenceChanged();
+    m_swapping = false;
+}
+
+void TSFileArrayController::compoundSetSelection(std::shared_ptr<TSFile> a, std::shared_ptr<TSFile> b,
+                                                 bool promptToSaveChanges, bool forceDifferenceNotifications)
+{
+    const bool samePair = a == m_selectionA && b == m_selectionB;
+    if (!promptToSaveChanges || !hasAAndBSelection() || samePair) {
+        applyPair(a, b, samePair, forceDifferenceNotifications);
+        return;
+    }
+    QPointer<TSFileArrayController> self(this);
+    promptToSaveChangesIfNeeded([self, a, b, samePair, forceDifferenceNotifications](bool proceed) {
+        if (!self)
+            return;
+        if (!proceed) {
+            // A declined swap is not applied; nothing waits for it any more.
+            self->m_swapping = false;
+            return;
+        }
+        self->applyPair(a, b, samePair, forceDifferenceNotifications);
+    });
+}
+
+void TSFileArrayController::singularSetSelectionA(std::shared_ptr<TSFile> file)
+{
+    auto apply = [this, file] {
+        setSelectionA(file);
+        emit selectionAChanged();
+        emit differenceChanged();
+    };
+    if (!m_selectionA || m_selectionA == file) {
+        apply();
+        return;
+    }
+    QPointer<TSFileArrayController> self(this);
+    promptToSaveChangesIfNeeded([self, apply](bool proceed) {
+        if (self && proceed)
+            apply();
+    });
+}
+
+void TSFileArrayController::singularSetSelectionB(std::shared_ptr<TSFile> file)
+{
+    auto apply = [this, file] {
+        setSelectionB(file);
+        emit selectionBChanged();
+        emit differenceChanged();
+    };
+    if (!m_selectionB || m_selectionB == file) {
+        apply();
+        return;
+    }
+    QPointer<TSFileArrayController> self(this);
+    promptToSaveChangesIfNeeded([self, apply](bool proceed) {
+        if (self && proceed)
+            apply();
+    });
+}
+
+void TSFileArrayController::resetABSelection()
+{
+    const qsizetype count = m_content.size();
+    if (count == 0)
+        return;
+    if (count == 1) {
+        singularSetSelectionA(m_content.first());
+        return;
+    }
+    if (hasNoSelection()) {
+        qsizetype indexB = 1;
+        if (m_document && m_document->shouldAutoSelectLastItem()) {
+            indexB = count - 1;
+            m_document->setShouldAutoSelectLastItem(false);
+        }
+        compoundSetSelection(m_content.first(), m_content.at(indexB));
+        return;
+    }
+    const auto first = m_content.at(0);
+    const auto second = m_content.at(1);
+    if (!m_selectionA)
+        singularSetSelectionA(first == m_selectionB ? second : first);
+    if (!m_selectionB)
+        singularSetSelectionB(second == m_selectionA ? first : second);
+}
+
+void TSFileArrayController::swapAB()
+{
+    if (!canSwapAB())
+        return;
+    m_swapping = true;
+    compoundSetSelection(m_selectionB, m_selectionA);
+}
+
+qsizetype TSFileArrayController::indexOf(const std::shared_ptr<TSFile> &file) const
+{
+    return file ? m_content.indexOf(file) : -1;
+}
+
+qsizetype TSFileArrayController::nearestIndex(qsizetype start, int step, qsizetype skipped) const
+{
+    if (start < 0)
+        return -1;
+    for (qsizetype index = start + step; index >= 0 && index < m_content.size(); index += step) {
+        if (index != skipped)
+            return index;
+    }
+    return -1;
+}
+
+bool TSFileArrayController::canSetNextA() const
+{
+    return nearestIndex(indexOf(m_selectionA), 1, indexOf(m_selectionB)) >= 0;
+}
+
+bool TSFileArrayController::canSetPreviousA() const
+{
+    return nearestIndex(indexOf(m_selectionA), -1, indexOf(m_selectionB)) >= 0;
+}
+
+bool TSFileArrayController::canSetNextB() const
+{
+    return nearestIndex(indexOf(m_selectionB), 1, indexOf(m_selectionA)) >= 0;
+}
+
+bool TSFileArrayController::canSetPreviousB() const
+{
+    return nearestIndex(indexOf(m_selectionB), -1, indexOf(m_selectionA)) >= 0;
+}
+
+void TSFileArrayController::setNextA()
+{
+    const qsizetype index = nearestIndex(indexOf(m_selectionA), 1, indexOf(m_selectionB));
+    if (index >= 0)
+        singularSetSelectionA(m_content.at(index));
+}
+
+void TSFileArrayController::setPreviousA()
+{
+    const qsizetype index = nearestIndex(indexOf(m_selectionA), -1, indexOf(m_selectionB));
+    if (index >= 0)
+        singularSetSelectionA(m_content.at(index));
+}
+
+void TSFileArrayController::setNextB()
+{
+    const qsizetype index = nearestIndex(indexOf(m_selectionB), 1, indexOf(m_selectionA));
+    if (index >= 0)
+        singularSetSelectionB(m_content.at(index));
+}
+
+void TSFileArrayController::setPreviousB()
+{
+    const qsizetype index = nearestIndex(indexOf(m_selectionB), -1, indexOf(m_selectionA));
+    if (index >= 0)
+        singularSetSelectionB(m_content.at(index));
+}
+
+void TSFileArrayController::setNextAB()
+{
+    const qsizetype indexA = indexOf(m_selectionA);
+    const qsizetype indexB = indexOf(m_selectionB);
+    if (!canSetNextAB() || indexA < 0 || indexB < 0)
+        return;
+    const qsizetype last = m_content.size() - 1;
+    const qsizetype later = std::min(std::max(indexA, indexB) + 1, last);
+    const qsizetype earlier = std::min(std::min(indexA, indexB) + 1, later - 1);
+    const bool aIsEarlier = indexA < indexB;
+    compoundSetSelection(m_content.at(aIsEarlier ? earlier : later), m_content.at(aIsEarlier ? later : earlier));
+}
+
+void TSFileArrayController::setPreviousAB()
+{
+    const qsizetype indexA = indexOf(m_selectionA);
+    const qsizetype indexB = indexOf(m_selectionB);
+    if (!canSetPreviousAB() || indexA < 0 || indexB < 0)
+        return;
+    const qsizetype earlier = std::max<qsizetype>(std::min(indexA, indexB) - 1, 0);
+    const qsizetype later = std::max(std::max(indexA, indexB) - 1, earlier + 1);
+    const bool aIsEarlier = indexA < indexB;
+    compoundSetSelection(m_content.at(aIsEarlier ? earlier : later), m_content.at(aIsEarlier ? later : earlier));
+}
+
+TSFileArrayController::FileList TSFileArrayController::selectedFiles() const
+{
+    FileList files;
+    if (m_selectionA)
+        files.append(m_selectionA);
+    if (m_selectionB)
+        files.append(m_selectionB);
+    return files;
+}
+
+std::shared_ptr<TSFile> TSFileArrayController::fileInSelectionSpot(TSSelectionSpot spot) const
+{
+    if (spot == SpotA)
+        return m_selectionA;
+    if (spot == SpotB)
+        return m_selectionB;
+    if (spot == FirstFreeSpot)
+        return selectedFiles().value(0);
+    return nullptr;
+}
+
+// Save prompts
+
+void TSFileArrayController::promptToSaveChangesIfNeeded(Completion completion)
+{
+    if (!m_document) {
+        completion(false);
+        return;
+    }
+    QPointer<TSFileArrayController> self(this);
+    m_document->canCloseDocumentKeepingWindow([self, completion](bool answer) {
+        if (answer && self) {
+            if (self->m_document)
+                self->m_document->clearDocumentChangeCount();
+            self->clearChangeCountOnAllFiles();
+        }
+        completion(answer);
+    });
+}
+
+void TSFileArrayController::promptToSaveChangesAndThenRemoveObject(const std::shared_ptr<TSFile> &file,
+                                                                   Completion completion)
+{
+    if (file && (file == m_selectionA || file == m_selectionB)) {
+        promptToSaveChangesIfNeeded(std::move(completion));
+        return;
+    }
+    completion(true);
+}
+
+void TSFileArrayController::clearChangeCountOnAllFiles()
+{
+    for (const auto &file : std::as_const(m_content))
+        file->updateChangeCount(TSFile::ChangeCleared);
+}

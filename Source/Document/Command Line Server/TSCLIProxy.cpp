@@ -1,0 +1,87 @@
+#include "TSCLIProxy.h"
+
+#include "PLPrivateTemporaryDirectory.h"
+#include "TSCLIPeerCredentials.h"
+#include "TSCLIProxyConnection.h"
+#include "TSCLIProxyProtocol.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QtDebug>
+
+#include <unistd.h>
+
+namespace Protocol = TSCLIProxyProtocol;
+
+static QString defaultSocketPath()
+{
+    const QString folder = PLPrivateTemporaryDirectory::path();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(Protocol::ConnectionName);
+}
+
+TSCLIProxy::TSCLIProxy(TSCLIProxyDelegate &delegate, const QString &socketPath, QObject *parent)
+    : QObject(parent), m_delegate(delegate), m_socketPath(socketPath), m_server(new QLocalServer(this))
+{
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &TSCLIProxy::acceptConnections);
+    if (!listen())
+        qWarning("%s", qUtf8Printable(UnableToCreateServiceFormat.arg(Protocol::ConnectionName)));
+}
+
+TSCLIProxy::TSCLIProxy(TSCLIProxyDelegate &delegate, QObject *parent)
+    : TSCLIProxy(delegate, defaultSocketPath(), parent)
+{
+}
+
+TSCLIProxy::~TSCLIProxy() = default;
+
+bool TSCLIProxy::isListening() const
+{
+    return m_server->isListening();
+}
+
+void TSCLIProxy::postNotification(const QString &name, const std::optional<QString> &object)
+{
+    for (TSCLIProxyConnection *connection : std::as_const(m_connections))
+        connection->sendEvent(name, object);
+}
+
+bool TSCLIProxy::listen()
+{
+    if (m_socketPath.isEmpty())
+        return false;
+    // Listening with owner-only access replaces whatever file is at the path,
+    // so a running application's socket must be recognised first: one that
+    // answers belongs to it; one that nobody answers on was left by an
+    // application that did not quit cleanly.
+    QLocalSocket probe;
+    probe.connectToServer(m_socketPath);
+    if (probe.waitForConnected(1000))
+        return false;
+    QLocalServer::removeServer(m_socketPath);
+    return m_server->listen(m_socketPath);
+}
+
+void TSCLIProxy::acceptConnections()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        const auto peer = TSCLIPeerCredentials::ofSocketDescriptor(socket->socketDescriptor());
+        if (!peer || !peer->isCurrentUser()) {
+            qWarning("TSCLIProxy refused a connection from another user");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto *connection = new TSCLIProxyConnection(socket, *peer, m_delegate, this);
+        connect(connection, &TSCLIProxyConnection::finished, this, [this, connection] { removeConnection(connection); });
+        m_connections.append(connection);
+        connection->sendGreeting(qint32(::getpid()), Protocol::TSDiffBundleVersion);
+    }
+}
+
+void TSCLIProxy::removeConnection(TSCLIProxyConnection *connection)
+{
+    if (m_connections.removeOne(connection))
+        connection->deleteLater();
+}

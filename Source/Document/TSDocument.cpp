@@ -1,0 +1,447 @@
+#include "TSDocument.h"
+
+#include "NSURLGRNLAdditions.h"
+#include "TSDocumentController.h"
+#include "TSDocumentCreationContext.h"
+#include "TSDocumentViewController.h"
+#include "TSFile.h"
+#include "TSFileArrayController.h"
+#include "TSGitResource.h"
+#include "TSHashMixing.h"
+#include "TSLGitCommit.h"
+#include "TSResource.h"
+#include "TSResourceManager.h"
+#include "TSScopeViewControllerRepresentedObject.h"
+#include "TSScopeViewControlling.h"
+
+#include "PLError.h"
+#include "PLUserDefaults.h"
+#include "TSLPreferenceKeys.h"
+#include "TSLPreferences.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QUuid>
+
+#include <stdexcept>
+
+// A string unique to this process and run, as the platform's process-wide
+// unique strings are.
+static QString globallyUniqueString()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+TSDocument::TSDocument(QObject *parent)
+    : QObject(parent)
+    , m_guid(globallyUniqueString())
+    , m_ignoringWhitespace(TSLPreferences::TSIgnoreWhitespaceUserDefaultsKey().value())
+{
+    if (!m_ignoringWhitespace) {
+        m_hasConsideredIgnoringWhitespace = false;
+        m_whitespaceSuggestion = connect(&TSDocumentController::sharedDocumentController(),
+                                         &TSDocumentController::documentMightConsiderIgnoringWhitespaceForDifference, this,
+                                         &TSDocument::documentMightConsiderIgnoringWhitespaceForDifference);
+    }
+}
+
+TSDocument::~TSDocument()
+{
+    if (m_creationContext)
+        m_creationContext->completionHandler = nullptr;
+    delete m_documentViewController;
+}
+
+QString TSDocument::displayName() const
+{
+    if (m_displayName.isNull())
+        m_displayName = ourDocumentDisplayName();
+    return m_displayName;
+}
+
+void TSDocument::setDisplayName(const QString &)
+{
+    m_displayName = ourDocumentDisplayName();
+}
+
+void TSDocument::updateDocumentDisplayName()
+{
+    setDisplayName({});
+}
+
+void TSDocument::setLabel(const QString &label)
+{
+    m_label = label;
+    updateDocumentDisplayName();
+}
+
+QString TSDocument::localizedDocumentType() const
+{
+    switch (documentType()) {
+    case TextType: return QStringLiteral("Text");
+    case ImageType: return QStringLiteral("Image");
+    case FolderType: return QStringLiteral("Folder");
+    case ChangesetType: return QStringLiteral("Changeset");
+    default: return QString();
+    }
+}
+
+QString TSDocument::subtitle() const
+{
+    return m_hasSubtitle ? m_subtitle : localizedDocumentType();
+}
+
+void TSDocument::setSubtitle(const QString &subtitle)
+{
+    if (m_hasSubtitle && m_subtitle == subtitle)
+        return;
+    m_subtitle = subtitle;
+    m_hasSubtitle = true;
+    TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
+}
+
+void TSDocument::clearSubtitle()
+{
+    if (!m_hasSubtitle)
+        return;
+    m_subtitle.clear();
+    m_hasSubtitle = false;
+    TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
+}
+
+static quint64 resourcePathsHashContribution(const TSResource &resource)
+{
+    if (auto git = dynamic_cast<const TSGitResource *>(&resource)) {
+        if (git->representsDefaultHistoryCommit())
+            return TSDocument::DefaultHistoryCommitHashContribution;
+        const auto commit = git->commit();
+        return commit ? TSStringHash(commit->hash()) : 0;
+    }
+    if (resource.isTemporaryResource())
+        return 0;
+    // The file's identity (device and inode) names it whatever its path; a
+    // file that no longer exists has none and contributes nothing.
+    const QString identifier = grnl_fileResourceIdentifier(resource.dataURL());
+    return identifier.isEmpty() ? 0 : TSStringHash(identifier);
+}
+
+quint64 TSDocument::resourcePathsHash() const
+{
+    quint64 hash = 0;
+    for (const auto &resource : QList(m_resources))
+        hash ^= resourcePathsHashContribution(*resource);
+    return hash;
+}
+
+QString TSDocument::description() const
+{
+    return QStringLiteral("<%1 %2 '%3'>")
+        .arg(QString::fromLatin1(metaObject()->className()),
+             QStringLiteral("0x%1").arg(quintptr(this), 0, 16), displayName());
+}
+
+bool TSDocument::hasParentDocument() const
+{
+    return m_creationContext && m_creationContext->parentDocument;
+}
+
+int TSDocument::comparisonLayoutStyle() const
+{
+    const int type = documentType();
+    if (type == FolderType)
+        return 2;
+    if (type == TextType) {
+        const int tag = activeScopeViewController()->detailViewControllerTag();
+        if (tag >= 0 && tag < 3)
+            return tag + 3;
+    }
+    return 1;
+}
+
+int TSDocument::documentType() const
+{
+    const TSScopeViewControlling *scope = activeScopeViewController();
+    if (!scope)
+        return OtherType;
+    const QString identifier = scope->scopeIdentifier();
+    if (identifier == TSScopeViewControlling::TSTextScopeIdentifier)
+        return TextType;
+    if (identifier == TSScopeViewControlling::TSImageScopeIdentifier)
+        return ImageType;
+    if (identifier == TSScopeViewControlling::TSFileSystemItemScopeIdentifier)
+        return FolderType;
+    return OtherType;
+}
+
+void TSDocument::makeWindowControllers()
+{
+    makeWindowControllersWithContext(nullptr);
+}
+
+void TSDocument::makeWindowControllersWithContext(std::shared_ptr<TSDocumentCreationContext> context)
+{
+    if (m_mainWindowController)
+        return;
+    if (!context)
+        context = TSDocumentCreationContext::context();
+    TSMainWindowController *controller = TSMainWindowController::mainWindowController();
+    controller->setFrameString(context->windowFrameString);
+    // The window controller lives with the document (the platform's list of
+    // the document's window controllers).
+    controller->setParent(this);
+    setMainWindowController(controller);
+    // The window joins the parent's tab group.
+    const TSDocument *parent = context->parentDocument;
+    if (parent && parent->mainWindowController())
+        controller->setTabbingIdentifier(parent->mainWindowController()->tabbingIdentifier());
+}
+
+void TSDocument::setMainWindowController(TSMainWindowController *controller)
+{
+    if (m_mainWindowController == controller)
+        return;
+    m_mainWindowController = controller;
+    if (!controller) {
+        setDocumentViewController(nullptr);
+        return;
+    }
+    TSDocumentController::sharedDocumentController().setMostRecentlyUsedStillExistingDocument(this);
+    makeViewControllerForMainWindowController(controller);
+    if (!m_documentViewController)
+        throw std::logic_error(QStringLiteral("TSDocument subclass was added to window controller:%1, but no document view controller was set.")
+                                   .arg(QString::fromLatin1(controller->metaObject()->className()))
+                                   .toStdString());
+}
+
+void TSDocument::setDocumentViewController(TSDocumentViewController *controller)
+{
+    if (m_documentViewController == controller)
+        return;
+    TSDocumentViewController *old = m_documentViewController;
+    m_documentViewController = controller;
+    if (old) {
+        old->setDocument(nullptr);
+        delete old;
+    }
+    if (!controller)
+        return;
+    controller->setDocument(this);
+    controller->setIsRoot(true);
+    TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
+}
+
+TSScopeViewControlling *TSDocument::activeScopeViewController() const
+{
+    return m_documentViewController ? m_documentViewController->activeScopeViewController() : nullptr;
+}
+
+QList<QAction *> TSDocument::itemsForMenuWithIdentifier(const QString &identifier) const
+{
+    return m_documentViewController ? m_documentViewController->itemsForMenuWithIdentifier(identifier) : QList<QAction *>();
+}
+
+void TSDocument::updateChangeCount(ChangeType change)
+{
+    switch (change) {
+    case ChangeDone: ++m_changeCount; break;
+    case ChangeUndone: --m_changeCount; break;
+    case ChangeCleared: m_changeCount = 0; break;
+    }
+    emit documentEditedStateDidChange(this);
+}
+
+void TSDocument::setHasLoadedInitially(bool loaded)
+{
+    if (m_hasLoadedInitially == loaded)
+        return;
+    m_hasLoadedInitially = loaded;
+    if (!loaded)
+        return;
+    emit readyForDisplayInitially(this);
+    emit pathBarLayoutChanged(this);
+}
+
+void TSDocument::insertObjectInResourcesAtIndex(const std::shared_ptr<TSResource> &resource, qsizetype index)
+{
+    m_resources.insert(index, resource);
+    startObservingResource(resource);
+    emit resourcesChanged();
+}
+
+void TSDocument::removeObjectFromResourcesAtIndex(qsizetype index)
+{
+    const auto resource = m_resources.at(index);
+    stopObservingResource(resource);
+    m_resources.removeAt(index);
+    emit resourcesChanged();
+}
+
+void TSDocument::addPrimitiveResource(const std::shared_ptr<TSResource> &resource)
+{
+    m_resources.append(resource);
+    startObservingResource(resource);
+}
+
+void TSDocument::removePrimitiveResource(const std::shared_ptr<TSResource> &resource)
+{
+    m_resources.removeAll(resource);
+    stopObservingResource(resource);
+}
+
+QList<std::shared_ptr<TSResource>> TSDocument::resourcesToAddFromResources(const QList<std::shared_ptr<TSResource>> &resources) const
+{
+    QList<std::shared_ptr<TSResource>> toAdd;
+    for (const auto &resource : resources) {
+        if (!m_resources.contains(resource))
+            toAdd.append(resource);
+    }
+    return toAdd;
+}
+
+void TSDocument::addTSResources(const QList<std::shared_ptr<TSResource>> &resources)
+{
+    const auto toAdd = resourcesToAddFromResources(resources);
+    if (toAdd.isEmpty())
+        return;
+    TSResourceManager::sharedManager().registerResources(toAdd, this);
+    for (const auto &resource : toAdd)
+        insertObjectInResourcesAtIndex(resource, m_resources.size());
+}
+
+void TSDocument::addTSResource(const std::shared_ptr<TSResource> &resource, int)
+{
+    addTSResources(QList {resource});
+}
+
+void TSDocument::addTSResources(const QList<std::shared_ptr<TSResource>> &resources, const QList<int> &)
+{
+    addTSResources(resources);
+}
+
+void TSDocument::removeAllTSResources()
+{
+    const auto removed = m_resources;
+    while (!m_resources.isEmpty())
+        removeObjectFromResourcesAtIndex(m_resources.size() - 1);
+    TSResourceManager::sharedManager().unregisterResources(removed, this);
+}
+
+TSFileArrayController *TSDocument::activeFileArrayController() const
+{
+    const TSScopeViewControlling *scope = activeScopeViewController();
+    const TSScopeViewControllerRepresentedObject *host = scope ? scope->representedObject() : nullptr;
+    return host ? host->fileArrayController() : nullptr;
+}
+
+QList<std::shared_ptr<TSResource>> TSDocument::selectedResources() const
+{
+    QList<std::shared_ptr<TSResource>> selected;
+    if (const TSFileArrayController *files = activeFileArrayController()) {
+        for (const auto &file : files->selectedFiles())
+            if (auto resource = file->resource())
+                selected.append(resource);
+    }
+    return selected;
+}
+
+std::shared_ptr<TSFile> TSDocument::fileForResource(const TSResource *resource) const
+{
+    const TSFileArrayController *files = activeFileArrayController();
+    return files ? files->findFileObjectForResource(resource) : nullptr;
+}
+
+static bool fileHoldsResource(const std::shared_ptr<TSFile> &file, const TSResource *resource)
+{
+    return file && file->resource().get() == resource;
+}
+
+QString TSDocument::contextInformationForResource(const TSResource *resource) const
+{
+    TSFileArrayController *files = activeFileArrayController();
+    if (!files)
+        return QString();
+    if (fileHoldsResource(files->selectionA(), resource))
+        return QStringLiteral("(A)");
+    if (fileHoldsResource(files->selectionB(), resource))
+        return QStringLiteral("(B)");
+    if (fileHoldsResource(files->mergedFile(), resource))
+        return QStringLiteral("(Merged)");
+    return QString();
+}
+
+void TSDocument::setShouldAutoSelectLastItem(bool autoSelect)
+{
+    m_shouldAutoSelectLastItem = autoSelect;
+    if (TSFileArrayController *files = activeFileArrayController())
+        files->setAutoSelectNewObjects(autoSelect);
+}
+
+bool TSDocument::fileHasFinishedProcessing(const TSFile *file) const
+{
+    const auto found = m_filesFinishedProcessing.constFind(file);
+    return found != m_filesFinishedProcessing.constEnd() && !found->expired();
+}
+
+void TSDocument::fileDidFinishLoading(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error)
+{
+    if (!fileHasFinishedProcessing(file.get()))
+        processFinishedFile(file, failed, error);
+    if (!failed)
+        return;
+    const auto resource = file->resource();
+    if (resource && resource->isDirectory() && QFileInfo::exists(resource->dataURL().toLocalFile()))
+        return;
+    removeFile(file);
+}
+
+void TSDocument::processFinishedFile(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error)
+{
+    if (fileHasFinishedProcessing(file.get()))
+        return;
+    // Entries of freed files no longer count.
+    m_filesFinishedProcessing.removeIf([](const auto &entry) { return entry.value().expired(); });
+    m_filesFinishedProcessing.insert(file.get(), file);
+    if (failed)
+        m_filesFailedLoading.append(file);
+
+    const qsizetype needed = std::min<qsizetype>(m_resources.size(), 2);
+    if (m_filesFinishedProcessing.size() < needed || m_filesFailedLoading.isEmpty())
+        return;
+
+    QList<std::shared_ptr<TSResource>> unsupported;
+    QHash<TSResource *, PLError> errors;
+    for (const auto &failedFile : std::as_const(m_filesFailedLoading)) {
+        const auto resource = failedFile->resource();
+        if (!resource)
+            continue;
+        unsupported.append(resource);
+        if (!error.isNull())
+            errors.insert(resource.get(), error);
+    }
+    m_filesFailedLoading.clear();
+    QTimer::singleShot(0, this, [this, unsupported, errors] {
+        emit unsupportedFilesAlertRequested(unsupported, errors, m_mainWindowController);
+    });
+}
+
+void TSDocument::invalidateDiffs()
+{
+    const TSScopeViewControlling *scope = activeScopeViewController();
+    if (!scope || scope->scopeIdentifier() != TSScopeViewControlling::TSTextScopeIdentifier)
+        return;
+    if (TSFileArrayController *files = activeFileArrayController())
+        files->reloadCurrentABComparison();
+}
+
+void TSDocument::encodeRestorableState(QVariantMap &state) const
+{
+    state.insert(GUIDStateKey, m_guid);
+}
+
+void TSDocument::restoreState(const QVariantMap &state)
+{
+    // A state without an identifier is never written; the document then keeps its own.
+    const QVariant guid = state.value(GUIDStateKey);
+    if (guid.typeId() == QMetaType::QString)
+        m_guid = guid.toString();
+}

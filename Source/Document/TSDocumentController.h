@@ -1,0 +1,103 @@
+#pragma once
+
+#include "TSDifference.h"
+#include "TSDocument.h"
+#include "TSDocumentCreationContext.h"
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class PLError;
+class TSMainWindowController;
+
+// The application's one document controller: maps the document types to
+// their document classes, makes a document of a type from a creation
+// context, lists it and shows its window, and removes it on close with the
+// notifications that the rest of the application and waiting command-line
+// tools rely on. It also remembers the most recently used document that
+// still exists and finds open documents by files, kind or label. Owns the
+// listed documents; main thread only.
+class TSDocumentController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString ComparisonDocumentType = QStringLiteral("app.tessellarium.comparison");
+    static inline const QString ChangesetDocumentType = QStringLiteral("app.tessellarium.changeset");
+    static inline const QString MergeDocumentType = QStringLiteral("app.tessellarium.merge");
+
+    static inline const QString TSDocumentControllerDidAddDocument = QStringLiteral("TSDocumentControllerDidAddDocument");
+    static inline const QString TSDocumentControllerDidRemoveDocument = QStringLiteral("TSDocumentControllerDidRemoveDocument");
+    static inline const QString TSDocumentWillOpenNotification = QStringLiteral("TSDocumentWillOpenNotification");
+    static inline const QString TSDocumentWasClosedNotification = QStringLiteral("TSDocumentWasClosedNotification");
+    static inline const QString TSMergeFinishedByResolvingNotification = QStringLiteral("TSMergeFinishedByResolvingNotification");
+    static inline const QString TSMergeFinishedWithoutResolvingNotification = QStringLiteral("TSMergeFinishedWithoutResolvingNotification");
+    static inline const QString TSCloseTabNotification = QStringLiteral("TSCloseTabNotification");
+    static inline const QString UnknownDocumentTypeFormat = QStringLiteral("No document class is registered for the type “%1”.");
+
+    using DocumentClass = std::function<TSDocument *()>;
+
+    static TSDocumentController &sharedDocumentController();
+
+    // Document types. The document classes register themselves for the three types.
+    QString defaultType() const { return ComparisonDocumentType; }
+    void registerDocumentClass(const QString &type, DocumentClass documentClass);
+    DocumentClass documentClassForType(const QString &type) const;
+
+    // Null with the error when the type has no class; null without one when
+    // the context's handler declined the document.
+    TSDocument *makeDocumentOfType(const QString &type, const std::shared_ptr<TSDocumentCreationContext> &context,
+                                   PLError *error = nullptr);
+
+    const QList<TSDocument *> &documents() const { return m_documents; }
+    void addDocument(TSDocument *document);
+    // Removes, closes the window, tells the listeners, and lets the document go.
+    void removeDocument(TSDocument *document);
+    void removeDocument(TSDocument *document, bool closingWindowControllerIfNeeded);
+    void removeDocuments(const QList<TSDocument *> &documents, bool closingWindowControllerIfNeeded);
+
+    TSDocument *mostRecentlyUsedStillExistingDocument();
+    void setMostRecentlyUsedStillExistingDocument(TSDocument *document) { m_mostRecentlyUsedStillExistingDocument = document; }
+    // The current document: the one whose window is active, else none.
+    TSDocument *currentDocument() const;
+
+    void selectDocument(TSDocument *document);
+    TSMainWindowController *windowControllerForDocument(TSDocument *document) const;
+
+    TSDocument *findDocumentWithURLResources(const QList<QUrl> &urls) const;
+    TSDocument *documentToAddFilesToForDocumentType(int documentType);
+    QList<TSDocument *> comparisonDocumentsToAddFilesToForLabel(const QString &label) const;
+
+    // Posted by the document windows as they become key or resign it.
+    void postDocumentDidBecomeActive(TSDocument *document);
+    void postDocumentWillResignActive(TSDocument *document);
+    // Posted by the scope data observer (asynchronously on the main thread).
+    void postDocumentMightConsiderIgnoringWhitespaceForDifference(const std::shared_ptr<TSDifference> &difference);
+    // Asks the recent comparisons to take in the document's present state.
+    void noteNewRecentDocument(TSDocument *document) { emit recentDocumentNoted(document); }
+
+signals:
+    void didAddDocument(TSDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context);
+    void didRemoveDocument(TSDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context);
+    void documentWillOpen(TSDocument *document);
+    void documentWasClosed(TSDocument *document);
+    void documentDidBecomeActive(TSDocument *document);
+    void documentWillResignActive(TSDocument *document);
+    void documentMightConsiderIgnoringWhitespaceForDifference(const std::shared_ptr<TSDifference> &difference);
+    void recentDocumentNoted(TSDocument *document);
+
+private:
+    TSDocumentController();
+    void showWindowForDocument(TSDocument *document);
+    void showWindowWhenReady(TSDocument *document);
+
+    QHash<QString, DocumentClass> m_documentClasses;
+    QList<TSDocument *> m_documents;
+    QPointer<TSDocument> m_mostRecentlyUsedStillExistingDocument;
+};

@@ -1,0 +1,8 @@
+#include "TSDocumentViewController.h"
+
+#include "TSDocument.h"
+
+TSDocumentViewController::TSDocumentViewController(QObject *parent)
+    : TSViewController(parent)
+{
+}

@@ -1,0 +1,179 @@
+#include "TSScopeLoadingViewController.h"
+
+#include "TSDocument.h"
+#include "TSDocumentViewController.h"
+#include "TSFile.h"
+#include "TSFileArrayController.h"
+#include "TSPlaceholderViewController.h"
+#include "TSPluginController.h"
+#include "TSResource.h"
+#include "TSResourceManager.h"
+#include "TSScopePluginDescriptor.h"
+#include "TSScopeViewControlling.h"
+
+TSScopeLoadingViewController::TSScopeLoadingViewController(TSDocumentViewController *documentViewController, QObject *parent)
+    : TSViewController(parent)
+    , m_documentViewController(documentViewController)
+{
+    setIsRoot(true);
+    auto files = std::make_unique<TSFileArrayController>();
+    files->setDocument(documentViewController ? documentViewController->document() : nullptr);
+    setFileArrayController(std::move(files));
+    connect(&TSResourceManager::sharedManager(), &TSResourceManager::resourceDidBecomeDirty, this,
+            &TSScopeLoadingViewController::resourceDidBecomeDirty);
+}
+
+TSScopeLoadingViewController::~TSScopeLoadingViewController()
+{
+    setFileArrayController(nullptr);
+    setScopeViewController(nullptr);
+}
+
+void TSScopeLoadingViewController::removeObservations()
+{
+    if (m_scopeViewController)
+        m_scopeViewController->setRepresentedObject(nullptr);
+    setFileArrayController(nullptr);
+    TSViewController::removeObservations();
+}
+
+TSDocumentViewController *TSScopeLoadingViewController::documentViewController() const
+{
+    return qobject_cast<TSDocumentViewController *>(m_documentViewController.data());
+}
+
+void TSScopeLoadingViewController::setFileArrayController(std::unique_ptr<TSFileArrayController> controller)
+{
+    if (controller && controller.get() == m_fileArrayController.get())
+        return;
+    if (m_fileArrayController) {
+        disconnect(m_arrangedObjectsConnection);
+        m_fileArrayController->cleanUp();
+        if (m_scopeViewController)
+            m_scopeViewController->setRepresentedObject(nullptr);
+    }
+    m_fileArrayController = std::move(controller);
+    if (!m_fileArrayController)
+        return;
+    m_arrangedObjectsConnection = connect(m_fileArrayController.get(), &TSFileArrayController::arrangedObjectsChanged, this,
+                                          &TSScopeLoadingViewController::updateScopeViewController);
+    if (m_scopeViewController)
+        m_scopeViewController->setRepresentedObject(this);
+    // The observation starts with the present files.
+    updateScopeViewController();
+}
+
+void TSScopeLoadingViewController::addTSResources(const QList<std::shared_ptr<TSResource>> &resources)
+{
+    TSResourceManager::sharedManager().registerResources(resources, this);
+    m_resources.append(resources);
+    if (m_fileArrayController)
+        m_fileArrayController->addObjects(resources);
+}
+
+void TSScopeLoadingViewController::removeAllTSResources()
+{
+    const auto removed = m_resources;
+    m_resources.clear();
+    TSResourceManager::sharedManager().unregisterResources(removed, this);
+}
+
+void TSScopeLoadingViewController::resourceDidBecomeDirty(const std::shared_ptr<TSResource> &resource, const QVariantMap &userInfo)
+{
+    if (!m_resources.contains(resource) || !m_fileArrayController)
+        return;
+    // A document that saved the file itself puts itself in; it has the new content already.
+    const QObject *savedDocument = userInfo.value(QStringLiteral("savedDocument")).value<QObject *>();
+    const auto *owner = dynamic_cast<const TSDocument *>(m_fileArrayController->document());
+    if (savedDocument && savedDocument == owner)
+        return;
+    m_fileArrayController->markFileObjectsForResourceAsDirty(resource.get());
+}
+
+void TSScopeLoadingViewController::updateScopeViewController()
+{
+    if (!m_fileArrayController || m_fileArrayController->arrangedObjects().isEmpty()) {
+        setScopeViewController(nullptr);
+        return;
+    }
+    QList<std::shared_ptr<TSResource>> resources;
+    for (const auto &file : m_fileArrayController->arrangedObjects()) {
+        if (auto resource = file->resource())
+            resources.append(resource);
+    }
+    const auto descriptors = TSPluginController::sharedController().scopeDescriptorsForTSResources(resources);
+    const TSScopePluginDescriptor *descriptor = descriptors.isEmpty() ? nullptr : descriptors.first().get();
+
+    TSScopeViewControlling *replacement = descriptor ? scopeViewControllerForPluginDescriptor(*descriptor) : nullptr;
+    if (!replacement) {
+        auto *placeholder = TSPlaceholderViewController::newViewController();
+        placeholder->setPlaceholderViewControllerMode(TSPlaceholderViewController::UnsupportedItem);
+        replacement = placeholder;
+    }
+    if (shouldReplaceScopeViewController(m_scopeViewController, replacement, descriptor))
+        setScopeViewController(replacement);
+    else
+        delete dynamic_cast<QObject *>(replacement);
+}
+
+bool TSScopeLoadingViewController::shouldReplaceScopeViewController(const TSScopeViewControlling *current,
+                                                                    const TSScopeViewControlling *replacement,
+                                                                    const TSScopePluginDescriptor *descriptor) const
+{
+    if (!current)
+        return true;
+    if (!descriptor && dynamic_cast<const TSPlaceholderViewController *>(replacement))
+        return true;
+    return !descriptor || descriptor->scopeIdentifier() != current->scopeIdentifier();
+}
+
+void TSScopeLoadingViewController::setScopeViewController(TSScopeViewControlling *controller)
+{
+    if (controller == m_scopeViewController)
+        return;
+    if (TSScopeViewControlling *old = m_scopeViewController) {
+        willRemoveScopeViewController(old);
+        old->setRepresentedObject(nullptr);
+        if (auto *viewController = dynamic_cast<QKViewController *>(old))
+            viewController->removeFromParentViewController();
+        old->setDocumentViewController(nullptr);
+        m_scopeViewController = nullptr;
+        delete dynamic_cast<QObject *>(old);
+    }
+    m_scopeViewController = controller;
+    if (controller) {
+        if (auto *viewController = dynamic_cast<QKViewController *>(controller))
+            addChildViewController(viewController);
+        controller->setDocumentViewController(documentViewController());
+        if (m_defersContentUntilReady && !m_didBecomeReady && controller->answersSetContentLoadingDeferred())
+            controller->setContentLoadingDeferred(true);
+        controller->setRepresentedObject(m_fileArrayController ? this : nullptr);
+    } else {
+        m_didMarkScopeViewControllerAsReady = false;
+    }
+    updateUIForNewScopeViewController();
+    if (m_didBecomeReady && shouldMarkCurrentScopeViewControllerAsReady())
+        markScopeViewControllerAsReady();
+    setWindowKeyViewLoopNeedsRecalculation();
+}
+
+void TSScopeLoadingViewController::setDidBecomeReady(bool ready)
+{
+    m_didBecomeReady = ready;
+    if (shouldMarkCurrentScopeViewControllerAsReady())
+        markScopeViewControllerAsReady();
+}
+
+bool TSScopeLoadingViewController::shouldMarkCurrentScopeViewControllerAsReady() const
+{
+    return m_scopeViewController && !m_didMarkScopeViewControllerAsReady;
+}
+
+void TSScopeLoadingViewController::markScopeViewControllerAsReady()
+{
+    if (m_scopeViewController->answersSetContentLoadingDeferred())
+        m_scopeViewController->setContentLoadingDeferred(false);
+    m_scopeViewController->scopeViewControllerDidBecomeReady();
+    m_didMarkScopeViewControllerAsReady = true;
+    setWindowKeyViewLoopNeedsRecalculation();
+}

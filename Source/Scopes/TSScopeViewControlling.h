@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+class TSDocument;
+class TSDocumentViewController;
+class TSScopeViewControllerRepresentedObject;
+class QAction;
+class QWidget;
+
+// The contract of every scope view controller (text, image, folder) and of
+// the placeholder: what the scope host, the document and the menus ask of
+// the controller that shows one kind of content. Main thread only.
+class TSScopeViewControlling
+{
+public:
+    static inline const QString TSTextScopeIdentifier = QStringLiteral("app.tessellarium.TSTextScope");
+    static inline const QString TSImageScopeIdentifier = QStringLiteral("app.tessellarium.TSImageScope");
+    static inline const QString TSFileSystemItemScopeIdentifier = QStringLiteral("app.tessellarium.TSFileSystemItemScope");
+
+    virtual ~TSScopeViewControlling() = default;
+
+    virtual QString scopeIdentifier() const = 0;
+    virtual QString scopeName() const = 0;
+    // Empty when the scope exports nothing.
+    virtual QString exportDataType() const = 0;
+    virtual QVariantMap defaultExportSettings() const = 0;
+    virtual TSDocument *document() const = 0;
+    // False with a reason in the error's description when the scope cannot let go yet.
+    virtual bool canCloseWithError(QString *error) = 0;
+    virtual void updateDocumentSubtitle() = 0;
+    virtual QString preferredContentType() const = 0;
+    virtual void setPreferredContentType(const QString &contentType) = 0;
+    virtual TSScopeViewControllerRepresentedObject *representedObject() const = 0;
+    virtual void setRepresentedObject(TSScopeViewControllerRepresentedObject *representedObject) = 0;
+    virtual TSDocumentViewController *documentViewController() const = 0;
+    virtual void setDocumentViewController(TSDocumentViewController *documentViewController) = 0;
+    virtual void saveStateInDictionary(QVariantMap &state) const = 0;
+    virtual void restoreStateFromDictionary(const QVariantMap &state) = 0;
+    virtual QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) = 0;
+
+    // Optional parts of the contract; the defaults are what a scope without them answers.
+    virtual QWidget *scopeInitialFirstResponder() { return nullptr; }
+    virtual void scopeViewControllerDidBecomeReady() {}
+    virtual bool answersSetContentLoadingDeferred() const { return false; }
+    virtual void setContentLoadingDeferred(bool deferred) {}
+    // The scope's own settings, read by key; none for a scope without any
+    // (only the text scopes keep them).
+    virtual std::optional<QVariantMap> scopeDefaults() const { return std::nullopt; }
+    // The text scope's current layout (0 blocks, 1 fluid, 2 unified); -1 for other scopes.
+    virtual int detailViewControllerTag() const { return -1; }
+    // The text scope hands this to its detail view, which asks to save
+    // unsaved edits before it switches; other scopes ignore it.
+    virtual void setShouldIgnoreWhitespace(bool ignore) {}
+};

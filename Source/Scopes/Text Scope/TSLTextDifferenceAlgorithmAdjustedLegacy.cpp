@@ -1,0 +1,8 @@
+#include "TSLTextDifferenceAlgorithmAdjustedLegacy.h"
+
+#include "TSDifferenceOptions.h"
+
+QString TSLTextDifferenceAlgorithmAdjustedLegacy::generatorName() const
+{
+    return TSDifferenceOptionAdjustedLegacy;
+}

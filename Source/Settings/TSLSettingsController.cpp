@@ -1,0 +1,140 @@
+#include "TSLSettingsController.h"
+
+#include "TSLPreferences.h"
+#include "TSLSettingsWindow.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+TSLSettingsController &TSLSettingsController::sharedController()
+{
+    static TSLSettingsController *controller = new TSLSettingsController;
+    return *controller;
+}
+
+static std::function<TSLSettingsPane()> paneMaker(QString identifier, QString title, QString symbolName)
+{
+    return [identifier = std::move(identifier), title = std::move(title), symbolName = std::move(symbolName)] {
+        return TSLSettingsPane{identifier, title, symbolName, [] {
+                                   // Until the pane's own view exists it shows an empty page.
+                                   auto *page = new QWidget;
+                                   page->setMinimumSize(480, 240);
+                                   return page;
+                               }};
+    };
+}
+
+TSLSettingsController::TSLSettingsController()
+    : GeneralSettingsPaneViewController(
+          paneMaker(QStringLiteral("General"), QStringLiteral("General"), QStringLiteral("gearshape"))),
+      FileSettingsPaneViewController(
+          paneMaker(QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("internaldrive"))),
+      GitSettingsPaneViewController(paneMaker(QStringLiteral("Git"), QStringLiteral("Git"), QStringLiteral("git.logo"))),
+      TextSettingsPaneViewController(
+          paneMaker(QStringLiteral("Text"), QStringLiteral("Text"), QStringLiteral("Document/text.compare"))),
+      ImageSettingsPaneViewController(paneMaker(TSLSettingsPaneIdentifierImages, QStringLiteral("Images"),
+                                                QStringLiteral("Document/image.compare"))),
+      FolderSettingsPaneViewController(
+          paneMaker(QStringLiteral("Folders"), QStringLiteral("Folders"), QStringLiteral("Document/folder.compare"))),
+      PrivacySettingsPaneViewController(
+          paneMaker(QStringLiteral("Privacy"), QStringLiteral("Privacy"), QStringLiteral("hand.raised"))),
+      AdvancedSettingsPaneViewController(
+          paneMaker(QStringLiteral("Advanced"), QStringLiteral("Advanced"), QStringLiteral("gearshape.2"))),
+      DebugSettingsPaneViewController(
+          paneMaker(QStringLiteral("Development"), QStringLiteral("Develop"), QStringLiteral("hammer")))
+{
+}
+
+TSLSettingsWindow *TSLSettingsController::settingsWindow() const
+{
+    return m_settingsWindow;
+}
+
+void TSLSettingsController::initDefaults()
+{
+    QVariantMap defaults;
+    const auto add = [&defaults](const auto &key) { defaults.insert(key.name(), key.storedDefaultValue()); };
+    add(TSLPreferences::VLTextViewLineWrapsUserDefaultsKey());
+    add(TSLPreferences::TSShowLineNumbersUserDefaultsKey());
+    add(TSLPreferences::TSTextScopeFoldUnchangedUserDefaultsKey());
+    add(TSLPreferences::TSHighlightSyntaxUserDefaultsKey());
+    add(TSLPreferences::TSIgnoreWhitespaceUserDefaultsKey());
+    add(TSLPreferences::ImageScopeBackgroundRendering());
+    add(TSLPreferences::ImageScopeBackgroundGrayValueKey());
+    add(TSLPreferences::ImageScopeBackgroundLightValue());
+    add(TSLPreferences::ImageScopeBackgroundDarkValue());
+    add(TSLPreferences::TSImageScopeAutoShowNavigator());
+    add(TSLPreferences::TSImageScopeAutoShowPixelInspector());
+    add(TSLPreferences::TSImageScopeAutomaticAlignmentEnabled());
+    add(TSLPreferences::TSImageScopeTransparencyRendition());
+    add(TSLPreferences::TSImageScopeTransparencyCheckerSize());
+    add(TSLPreferences::TSImageScopeTransparencySolidColor());
+    add(TSLPreferences::TSImageScopeTransparencyPrimaryCheckerColor());
+    add(TSLPreferences::TSImageScopeTransparencyPrimaryLightCheckerColor());
+    add(TSLPreferences::TSImageScopeTransparencyPrimaryDarkCheckerColor());
+    add(TSLPreferences::TSImageScopeDifferenceMaskSameHighlightColor());
+    add(TSLPreferences::TSImageScopeDifferenceMaskDifferenceHighlightColor());
+    add(TSLPreferences::TSImageScopeDifferenceMaskType());
+    add(TSLPreferences::TSImageScopeDrawOutlinesForDifferentImageSize());
+    add(TSLPreferences::TSLInterpretSVGAsImage());
+    add(TSLPreferences::TSPlainTextRepLargeFileThreshold());
+    add(TSLPreferences::TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey());
+    add(TSLPreferences::TSTextScopeInitiallyShowsPlainText());
+    add(TSLPreferences::TSTextScopeDiffingSelectedAlgorithm());
+    add(TSLPreferences::TSTextScopeDiffingReportsInterim());
+    add(TSLPreferences::TSTextScopeDiffingTimeout());    PLUserDefaults::standardUserDefaults().registerDefaults(defaults);
+}
+
+QList<TSLSettingsPane> TSLSettingsController::standardPanes() const
+{
+    return {GeneralSettingsPaneViewController(), GitSettingsPaneViewController(),    TextSettingsPaneViewController(),
+            ImageSettingsPaneViewController(),   FolderSettingsPaneViewController(), FileSettingsPaneViewController(),
+            PrivacySettingsPaneViewController()};
+}
+
+QList<TSLSettingsPane> TSLSettingsController::panes(bool debug, bool alternateHeld) const
+{
+    QList<TSLSettingsPane> list = standardPanes();
+    // Alt alone adds Advanced; the debug flag adds Advanced and Develop; both
+    // together cancel out.
+    if (debug != alternateHeld)
+        list.append(AdvancedSettingsPaneViewController());
+    if (debug && !alternateHeld)
+        list.append(DebugSettingsPaneViewController());
+    return list;
+}
+
+void TSLSettingsController::showSettingsWindow(QObject *, bool debug)
+{
+    if (m_settingsWindow) {
+        m_settingsWindow->show();
+        m_settingsWindow->raise();
+        m_settingsWindow->activateWindow();
+        return;
+    }
+    const bool alternateHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    showWindow(panes(debug, alternateHeld), QString());
+}
+
+void TSLSettingsController::showImageSettings()
+{
+    if (m_settingsWindow)
+        m_settingsWindow->close();
+    showWindow(standardPanes(), TSLSettingsPaneIdentifierImages);
+}
+
+void TSLSettingsController::showWindow(const QList<TSLSettingsPane> &panes, const QString &paneIdentifier)
+{
+    auto *window = new TSLSettingsWindow(panes);
+    window->selectPane(paneIdentifier);
+    connect(window, &TSLSettingsWindow::windowWillClose, this, &TSLSettingsController::windowWillClose);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    m_settingsWindow = window;
+}
+
+void TSLSettingsController::windowWillClose()
+{
+    m_settingsWindow = nullptr;
+}

@@ -1,0 +1,78 @@
+#include "TSFileSystemItemDisplayRep.h"
+
+#include "TSAbstractOperation.h"
+#include "TSContentSniffer.h"
+#include "TSFileSystemItemRep.h"
+#include "TSURLDisplayNameAdditions.h"
+#include "VLStringAdditions.h"
+
+#include <algorithm>
+
+QString NSStringFromTSFileSystemItemDiffType(TSFileSystemItemDiffType type)
+{
+    switch (type) {
+    case TSFileSystemItemDiffTypeEqual:
+        return QStringLiteral("Equal");
+    case TSFileSystemItemDiffTypeDifferent:
+        return QStringLiteral("Different");
+    case TSFileSystemItemDiffTypeInsert:
+        return QStringLiteral("Insert");
+    case TSFileSystemItemDiffTypeDelete:
+        return QStringLiteral("Delete");
+    case TSFileSystemItemDiffTypeUnknown:
+        return QStringLiteral("Unknown");
+    default:
+        return QStringLiteral("Uninitialized");
+    }
+}
+
+int TSSortAppURLsByName(const QUrl &a, const QUrl &b)
+{
+    return finderCompare(grnl_displayNameForLastPathComponent(a), grnl_displayNameForLastPathComponent(b));
+}
+
+TSFileSystemItemDisplayRep::TSFileSystemItemDisplayRep(const TSFileSystemItemRep &item)
+    : m_url(item.url())
+    , m_fileName(item.fileName())
+    , m_relativePath(item.relativePath())
+    , m_directory(item.isDirectory())
+    , m_link(item.isAlias() || item.isSymbolicLink())
+    , m_contentModificationDate(item.contentModificationDate())
+    , m_fileSize(item.fileSize())
+{
+}
+
+QList<QUrl> TSFileSystemItemDisplayRep::ts_sortAndDeduplicateURLArray(const QList<QUrl> &urls)
+{
+    QList<QUrl> unique;
+    for (const QUrl &url : urls) {
+        if (!unique.contains(url))
+            unique.append(url);
+    }
+    std::stable_sort(unique.begin(), unique.end(),
+                     [](const QUrl &a, const QUrl &b) { return TSSortAppURLsByName(a, b) < 0; });
+    return unique;
+}
+
+quint64 TSFileSystemItemDisplayRep::contentType()
+{
+    if (m_contentType == 0)
+        m_contentType = TSContentSniffer::sharedClassificationForFilePath(m_url.toLocalFile());
+    return m_contentType;
+}
+
+static QString dateDescription(const QDateTime &date)
+{
+    if (!date.isValid())
+        return QStringLiteral("(null)");
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));
+}
+
+QString TSFileSystemItemDisplayRep::description() const
+{
+    return QStringLiteral("<%1 : 0x%2>\n{\nFileName: %3\nContentModificationDate: %4\nType: %5\nFileSize: %6\n}")
+        .arg(TSClassName(typeid(*this)))
+        .arg(quintptr(this), 0, 16)
+        .arg(m_fileName, dateDescription(m_contentModificationDate), NSStringFromTSFileSystemItemDiffType(m_type))
+        .arg(m_fileSize);
+}

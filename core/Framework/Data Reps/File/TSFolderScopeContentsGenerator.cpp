@@ -1,0 +1,221 @@
+#include "TSFolderScopeContentsGenerator.h"
+
+#include "TSCoreFolderDifferenceGenerator.h"
+#include "VLStringAdditions.h"
+
+#include <algorithm>
+
+using Container = std::shared_ptr<TSFileSystemItemRepContainer>;
+
+TSFolderScopeContentsGenerator::TSFolderScopeContentsGenerator(QList<TSFolderDiff> diffs,
+                                                               std::optional<Listing> contentsA,
+                                                               std::optional<Listing> contentsB)
+    : m_diffs(std::move(diffs)), m_contentsA(std::move(contentsA)), m_contentsB(std::move(contentsB))
+{
+}
+
+TSFolderScopeContentsGenerator::Rows
+TSFolderScopeContentsGenerator::contentsWithParent(const std::shared_ptr<TSFolderScopeRowData> &parent,
+                                                   qint64 sortSelection, int sortType, bool ascending) const
+{
+    if (!m_diffs.isEmpty()) {
+        if (m_contentsA && m_contentsB)
+            return fullContentsWithType(sortType, parent, sortSelection, ascending);
+        return {};
+    }
+    if (!m_contentsA && !m_contentsB)
+        return {};
+    return partialContentsWithType(sortType, parent, sortSelection, ascending);
+}
+
+// Entries of one exact name are adjacent after the name sort; the first of
+// each pair takes the second's item as its sibling and the second is dropped.
+static TSFolderScopeContentsGenerator::Containers pairByName(const TSFolderScopeContentsGenerator::Containers &sorted)
+{
+    TSFolderScopeContentsGenerator::Containers paired;
+    Container remembered;
+    for (const Container &container : sorted) {
+        if (remembered && container->rep()->fileName() == remembered->rep()->fileName()) {
+            remembered->setSiblingRep(container->rep());
+            remembered.reset();
+            continue;
+        }
+        paired.append(container);
+        remembered = container;
+    }
+    return paired;
+}
+
+TSFolderScopeContentsGenerator::Rows
+TSFolderScopeContentsGenerator::fullContentsWithType(int sortType, const std::shared_ptr<TSFolderScopeRowData> &parent,
+                                                     qint64 selection, bool ascending) const
+{
+    const Listing listingA = m_contentsA.value_or(Listing());
+    const Listing listingB = m_contentsB.value_or(Listing());
+    Containers containers;
+    for (const TSFolderDiff &diff : m_diffs) {
+        const VLRange range = diff.range();
+        switch (diff.type()) {
+        case TSFolderDiffTypeDelete:
+            containers.append(containersForReps(listingA.sliced(range.location, range.length), TSFolderDiffTypeDelete,
+                                                true, selection));
+            break;
+        case TSFolderDiffTypeInsert:
+            containers.append(containersForReps(listingB.sliced(range.location, range.length), TSFolderDiffTypeInsert,
+                                                false, selection));
+            break;
+        case TSFolderDiffTypeEqual: {
+            const std::optional<Containers> equal =
+                containersForContentsA(listingA, range, listingB, diff.secondaryRange(), selection);
+            if (!equal)
+                return {};
+            containers.append(*equal);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    containers = pairByName(sortContainerArray(containers, TSFileSystemItemRepContainer::FileNameKey, true));
+    return rowDataForContainers(containers, parent, selection, sortType, ascending, false);
+}
+
+TSFolderScopeContentsGenerator::Rows
+TSFolderScopeContentsGenerator::partialContentsWithType(int sortType,
+                                                        const std::shared_ptr<TSFolderScopeRowData> &parent,
+                                                        qint64 selection, bool ascending) const
+{
+    Containers containers;
+    if (m_contentsA)
+        containers.append(containersForReps(*m_contentsA, TSFolderDiffTypeEqual, true, selection));
+    if (m_contentsB)
+        containers.append(containersForReps(*m_contentsB, TSFolderDiffTypeEqual, false, selection));
+    if (containers.isEmpty())
+        return {};
+    if (m_contentsA && m_contentsB)
+        containers = sortContainerArray(containers, TSFileSystemItemRepContainer::FileNameKey, true);
+    return rowDataForContainers(containers, parent, selection, sortType, ascending, true);
+}
+
+TSFolderScopeContentsGenerator::Containers
+TSFolderScopeContentsGenerator::containersForReps(const Listing &reps, TSFolderDiffType type, bool representsA,
+                                                  qint64 selection)
+{
+    Containers containers;
+    containers.reserve(reps.size());
+    for (const auto &rep : reps)
+        containers.append(TSFileSystemItemRepContainer::containerWithRep(rep, type, representsA, selection));
+    return containers;
+}
+
+std::optional<TSFolderScopeContentsGenerator::Containers>
+TSFolderScopeContentsGenerator::containersForContentsA(const Listing &contentsA, VLRange rangeA,
+                                                       const Listing &contentsB, VLRange rangeB, qint64 selection)
+{
+    if (rangeA.length != rangeB.length)
+        return std::nullopt;
+    Containers containers;
+    containers.reserve(2 * rangeA.length);
+    for (VLUInteger i = 0; i < rangeA.length; ++i) {
+        containers.append(TSFileSystemItemRepContainer::containerWithRep(contentsA.at(rangeA.location + i),
+                                                                         TSFolderDiffTypeEqual, true, selection));
+        containers.append(TSFileSystemItemRepContainer::containerWithRep(contentsB.at(rangeB.location + i),
+                                                                         TSFolderDiffTypeEqual, false, selection));
+    }
+    return containers;
+}
+
+template <typename T>
+static int threeWay(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The comparison of the key alone, ascending.
+static int compareByKey(const Container &a, const Container &b, const QString &sortKey)
+{
+    if (sortKey == TSFileSystemItemRepContainer::FileSizeKey)
+        return threeWay(a->fileSize(), b->fileSize());
+    if (sortKey == TSFileSystemItemRepContainer::ContentModificationDateKey)
+        return threeWay(a->contentModificationDate(), b->contentModificationDate());
+    return finderCompare(a->fileName(), b->fileName());
+}
+
+TSFolderScopeContentsGenerator::Containers
+TSFolderScopeContentsGenerator::sortContainerArray(const Containers &containers, const QString &sortKey,
+                                                   bool ascending)
+{
+    const bool directoriesFirst = sortKey == TSFileSystemItemRepContainer::IsDirectoryKey;
+    const QString key = directoriesFirst ? TSFileSystemItemRepContainer::FileNameKey : sortKey;
+    const auto less = [&](const Container &a, const Container &b) {
+        if (directoriesFirst && a->isDirectory() != b->isDirectory())
+            return a->isDirectory();
+        if (const int order = compareByKey(a, b, key))
+            return ascending ? order < 0 : order > 0;
+        if (a->type() != b->type())
+            return a->type() > b->type();
+        return !a->representsA() && b->representsA();
+    };
+    Containers sorted = containers;
+    std::stable_sort(sorted.begin(), sorted.end(), less);
+    return sorted;
+}
+
+static QString sortKeyForType(int sortType)
+{
+    switch (sortType) {
+    case TSFolderScopeSortTypeFileSize:
+        return TSFileSystemItemRepContainer::FileSizeKey;
+    case TSFolderScopeSortTypeModificationDate:
+        return TSFileSystemItemRepContainer::ContentModificationDateKey;
+    case TSFolderScopeSortTypeIsDirectory:
+        return TSFileSystemItemRepContainer::IsDirectoryKey;
+    default:
+        return TSFileSystemItemRepContainer::FileNameKey;
+    }
+}
+
+static bool comparesDirectoryContents(const std::shared_ptr<TSFileSystemItemRep> &item)
+{
+    return item
+        && (item->granularity() == FileSystemItemRepHashGranularityIncludesDirectoryContent
+            || item->granularity() == FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent);
+}
+
+// The generator of a directory row's children: with differences of the two
+// items whenever both are listed, or in a full build whenever either is.
+static TSFolderScopeContentsGenerator childGenerator(const std::shared_ptr<TSFileSystemItemRep> &itemA,
+                                                     const std::shared_ptr<TSFileSystemItemRep> &itemB, bool partial)
+{
+    using Listing = TSFolderScopeContentsGenerator::Listing;
+    std::optional<Listing> listingA = itemA ? itemA->nameSortedContentsAscending() : std::nullopt;
+    std::optional<Listing> listingB = itemB ? itemB->nameSortedContentsAscending() : std::nullopt;
+    const bool bothListed = listingA && listingB;
+    if (!bothListed && (partial || (!listingA && !listingB)))
+        return {{}, std::move(listingA), std::move(listingB)};
+    QList<TSFolderDiff> diffs = TSCoreFolderDifferenceGenerator::processFileSystemItemRepA(itemA, itemB)->folderDiffs();
+    return {std::move(diffs), listingA.value_or(Listing()), listingB.value_or(Listing())};
+}
+
+TSFolderScopeContentsGenerator::Rows
+TSFolderScopeContentsGenerator::rowDataForContainers(const Containers &containers,
+                                                     const std::shared_ptr<TSFolderScopeRowData> &parent,
+                                                     qint64 selection, int sortType, bool ascending, bool partial)
+{
+    for (const Container &container : containers)
+        container->configure();
+    Rows rows;
+    rows.reserve(containers.size());
+    for (const Container &container : sortContainerArray(containers, sortKeyForType(sortType), ascending))
+        rows.append(container->rowData());
+
+    for (const auto &row : std::as_const(rows)) {
+        row->setParent(parent);
+        const auto &itemA = row->fileRepA();
+        const auto &itemB = row->fileRepB();
+        if (!row->isRepresentingDirectory() || !(comparesDirectoryContents(itemA) || comparesDirectoryContents(itemB)))
+            continue;
+        row->setContents(childGenerator(itemA, itemB, partial).contentsWithParent(row, selection, sortType, ascending));
+    }
+    return rows;
+}

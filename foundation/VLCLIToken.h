@@ -1,0 +1,9 @@
+#pragma once
+
+#include "VLCLIOptionToken.h"
+#include "VLCLIStringToken.h"
+
+#include <variant>
+
+// One item of a parsed argument vector: an option or a plain argument.
+using VLCLIToken = std::variant<VLCLIOptionToken, VLCLIStringToken>;

@@ -1,0 +1,219 @@
+#include "PLFileSystemWatcher.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+
+#include <sys/inotify.h>
+
+namespace {
+
+QMutex ownWritesMutex;
+QHash<QString, qint64> ownWrites;
+
+QByteArray parentOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray lastComponentOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+quint32 flagsForMask(quint32 mask)
+{
+    quint32 flags = 0;
+    if (mask & IN_CREATE)
+        flags |= PLFileSystemWatcher::ItemCreated;
+    if (mask & (IN_DELETE | IN_DELETE_SELF))
+        flags |= PLFileSystemWatcher::ItemRemoved;
+    if (mask & IN_ATTRIB)
+        flags |= PLFileSystemWatcher::ItemInodeMetaMod;
+    if (mask & (IN_MOVED_FROM | IN_MOVED_TO | IN_MOVE_SELF))
+        flags |= PLFileSystemWatcher::ItemRenamed;
+    // IN_CLOSE_WRITE is not a write: opening a file for writing and closing
+    // it unchanged reports it too.
+    if (mask & IN_MODIFY)
+        flags |= PLFileSystemWatcher::ItemModified;
+    if (flags)
+        flags |= (mask & IN_ISDIR) ? PLFileSystemWatcher::ItemIsDir : PLFileSystemWatcher::ItemIsFile;
+    return flags;
+}
+
+} // namespace
+
+PLFileSystemWatcher::PLFileSystemWatcher(QString path, bool ignoreSelf, bool watchRoot, int latencyMilliseconds,
+                                         QObject *parent)
+    : QObject(parent), m_path(std::move(path)), m_nativePath(QFile::encodeName(m_path)), m_ignoreSelf(ignoreSelf),
+      m_watchRoot(watchRoot)
+{
+    m_latencyTimer.setSingleShot(true);
+    m_latencyTimer.setInterval(latencyMilliseconds);
+    connect(&m_latencyTimer, &QTimer::timeout, this, &PLFileSystemWatcher::flush);
+}
+
+PLFileSystemWatcher::~PLFileSystemWatcher()
+{
+    stop();
+}
+
+bool PLFileSystemWatcher::start()
+{
+    if (m_isWatching)
+        return false;
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        return false;
+    m_isDirectory = info.isDir();
+    m_isWatching = m_isDirectory ? addFolderTree(m_nativePath) : addFileWatch();
+    if (!m_isWatching)
+        stop();
+    return m_isWatching;
+}
+
+void PLFileSystemWatcher::stop()
+{
+    PLInotifyCenter::sharedCenter().removeSubscriber(this);
+    m_watchedPaths.clear();
+    m_fileWatch = -1;
+    m_parentWatch = -1;
+    m_isWatching = false;
+    m_latencyTimer.stop();
+    m_pending.clear();
+}
+
+bool PLFileSystemWatcher::addFolderTree(const QByteArray &nativePath)
+{
+    const int root = PLInotifyCenter::sharedCenter().addWatch(nativePath, this);
+    if (root < 0)
+        return false;
+    m_watchedPaths.insert(root, nativePath);
+    QDirIterator folders(QFile::decodeName(nativePath), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                         QDirIterator::Subdirectories);
+    while (folders.hasNext()) {
+        const QByteArray folder = QFile::encodeName(folders.next());
+        const int watch = PLInotifyCenter::sharedCenter().addWatch(folder, this);
+        if (watch >= 0)
+            m_watchedPaths.insert(watch, folder);
+    }
+    return true;
+}
+
+// A file is watched itself and through its folder, which tells when another
+// file takes its name (a safe save), so that the new file is watched too.
+bool PLFileSystemWatcher::addFileWatch()
+{
+    if (m_fileWatch >= 0) {
+        m_watchedPaths.remove(m_fileWatch);
+        PLInotifyCenter::sharedCenter().removeWatch(m_fileWatch, this);
+    }
+    m_fileWatch = PLInotifyCenter::sharedCenter().addWatch(m_nativePath, this);
+    if (m_parentWatch < 0)
+        m_parentWatch = PLInotifyCenter::sharedCenter().addWatch(parentOf(m_nativePath), this);
+    if (m_fileWatch >= 0)
+        m_watchedPaths.insert(m_fileWatch, m_nativePath);
+    return m_fileWatch >= 0;
+}
+
+void PLFileSystemWatcher::inotifyEvent(int watchDescriptor, quint32 mask, const QByteArray &name)
+{
+    if (mask & IN_Q_OVERFLOW) {
+        record(m_path, MustScanSubDirs);
+        return;
+    }
+    if (mask & IN_IGNORED) {
+        m_watchedPaths.remove(watchDescriptor);
+        if (watchDescriptor == m_fileWatch)
+            m_fileWatch = -1;
+        return;
+    }
+    if (!m_isDirectory && watchDescriptor == m_parentWatch) {
+        // The folder's events count only for the watched file's own name.
+        if (name != lastComponentOf(m_nativePath))
+            return;
+        quint32 flags = flagsForMask(mask);
+        // Another file took the watched name (an editor's safe save): for
+        // whoever reads that name, a new file was made there.
+        if (mask & (IN_CREATE | IN_MOVED_TO)) {
+            addFileWatch();
+            flags |= ItemCreated;
+        }
+        record(m_path, flags);
+        return;
+    }
+    const auto it = m_watchedPaths.constFind(watchDescriptor);
+    if (it == m_watchedPaths.constEnd())
+        return;
+    const QByteArray watched = *it;
+    const bool isRoot = watched == m_nativePath;
+    if (name.isEmpty()) {
+        // A subfolder's own removal or move is told by its parent folder as well.
+        if (!isRoot)
+            return;
+        quint32 flags = flagsForMask(mask);
+        if (m_watchRoot && (mask & (IN_DELETE_SELF | IN_MOVE_SELF)))
+            flags |= RootChanged;
+        // The file's own removal is told by its folder too; a file replaced
+        // under its name is not removed.
+        if (!m_isDirectory && (mask & IN_DELETE_SELF))
+            return;
+        record(m_path, flags);
+        return;
+    }
+    const QByteArray eventPath = watched + '/' + name;
+    if ((mask & IN_ISDIR) && (mask & (IN_CREATE | IN_MOVED_TO)))
+        addFolderTree(eventPath);
+    record(QFile::decodeName(eventPath), flagsForMask(mask));
+}
+
+void PLFileSystemWatcher::record(const QString &path, quint32 flags)
+{
+    if (!flags)
+        return;
+    if (m_ignoreSelf && isOwnWrite(path))
+        return;
+    for (Event &event : m_pending) {
+        if (event.path == path) {
+            event.flags |= flags;
+            return;
+        }
+    }
+    m_pending.append({path, flags});
+    if (!m_latencyTimer.isActive())
+        m_latencyTimer.start();
+}
+
+void PLFileSystemWatcher::flush()
+{
+    m_latencyTimer.stop();
+    QList<Event> events;
+    events.swap(m_pending);
+    for (Event &event : events) {
+        // A name that was removed and taken again within the latency (a
+        // safe save) still exists: it changed, it was not removed.
+        if ((event.flags & ItemRemoved) && (event.flags & (ItemCreated | ItemRenamed)) && QFileInfo::exists(event.path))
+            event.flags &= ~quint32(ItemRemoved);
+    }
+    if (!events.isEmpty())
+        emit eventsReceived(events);
+}
+
+void PLFileSystemWatcher::noteWriteByThisProcess(const QString &path)
+{
+    QMutexLocker lock(&ownWritesMutex);
+    ownWrites.insert(QDir::cleanPath(path), QDateTime::currentMSecsSinceEpoch());
+}
+
+bool PLFileSystemWatcher::isOwnWrite(const QString &path)
+{
+    QMutexLocker lock(&ownWritesMutex);
+    const auto it = ownWrites.constFind(QDir::cleanPath(path));
+    if (it == ownWrites.constEnd())
+        return false;
+    return QDateTime::currentMSecsSinceEpoch() - *it <= OwnWriteWindowMilliseconds;
+}

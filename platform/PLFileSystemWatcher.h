@@ -1,0 +1,84 @@
+#pragma once
+
+#include "PLInotifyCenter.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+// One path watched through inotify, with the event-stream behaviour the file
+// model expects: a folder is watched with everything below it (new
+// subfolders included), a file with its own changes and its replacement by
+// a safe save; events are gathered for a latency and each changed path is
+// delivered once with the flags of everything that happened to it, named as
+// the file-event stream flags (ItemModified, ItemRenamed, …). Changes this
+// process announced with noteWriteByThisProcess() are left out when asked.
+// Main thread only.
+class PLFileSystemWatcher : public QObject, private PLInotifyCenter::Subscriber
+{
+    Q_OBJECT
+
+public:
+    enum EventFlag : quint32 {
+        MustScanSubDirs = 0x1,
+        RootChanged = 0x20,
+        ItemCreated = 0x100,
+        ItemRemoved = 0x200,
+        ItemInodeMetaMod = 0x400,
+        ItemRenamed = 0x800,
+        ItemModified = 0x1000,
+        ItemIsFile = 0x10000,
+        ItemIsDir = 0x20000,
+    };
+
+    struct Event
+    {
+        QString path;
+        quint32 flags = 0;
+    };
+
+    // How long announced writes of this process are kept out, in milliseconds.
+    static constexpr qint64 OwnWriteWindowMilliseconds = 1500;
+
+    PLFileSystemWatcher(QString path, bool ignoreSelf, bool watchRoot, int latencyMilliseconds,
+                        QObject *parent = nullptr);
+    ~PLFileSystemWatcher() override;
+
+    // False when the path cannot be watched (missing, or the kernel's limit reached).
+    bool start();
+    void stop();
+    bool isWatching() const { return m_isWatching; }
+    const QString &path() const { return m_path; }
+    // Delivers the gathered events now.
+    void flush();
+
+    // Announces that this process writes the path now; watchers that ignore
+    // their own process's changes drop the path's events for a short while.
+    static void noteWriteByThisProcess(const QString &path);
+
+signals:
+    void eventsReceived(const QList<PLFileSystemWatcher::Event> &events);
+
+private:
+    void inotifyEvent(int watchDescriptor, quint32 mask, const QByteArray &name) override;
+    bool addFolderTree(const QByteArray &nativePath);
+    bool addFileWatch();
+    void record(const QString &path, quint32 flags);
+    static bool isOwnWrite(const QString &path);
+
+    QString m_path;
+    QByteArray m_nativePath;
+    bool m_ignoreSelf;
+    bool m_watchRoot;
+    bool m_isDirectory = false;
+    bool m_isWatching = false;
+    // Watch descriptor -> watched folder or file (native path).
+    QHash<int, QByteArray> m_watchedPaths;
+    int m_fileWatch = -1;
+    int m_parentWatch = -1;
+    QList<Event> m_pending;
+    QTimer m_latencyTimer;
+};

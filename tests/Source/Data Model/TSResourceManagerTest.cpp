@@ -1,0 +1,200 @@
+#include "PLFileBookmark.h"
+#include "PLPrivateTemporaryDirectory.h"
+#include "TSResourceManager.h"
+
+#include "DataModelTestSupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TSResourceManagerTest : public testing::Test
+{
+protected:
+    QString makeFile(const QString &name, const QByteArray &content = "content\n")
+    {
+        const QString path = folder.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        writeFile(path, content);
+        return path;
+    }
+
+    TSResourceManager &manager = TSResourceManager::sharedManager();
+    QTemporaryDir folder;
+};
+
+int ownerA = 0;
+int ownerB = 0;
+
+} // namespace
+
+TEST_F(TSResourceManagerTest, ResourceLivesUntilItsLastOwnerGoes)
+{
+    const auto resource =
+        manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(makeFile("owned.txt"))}, false, TSOrigin::FileOpen).first();
+    manager.registerResource(resource, &ownerA);
+    manager.registerResource(resource, &ownerB);
+    ASSERT_NE(manager.tokenForResource(resource.get()), nullptr);
+    manager.unregisterResource(resource, &ownerA);
+    EXPECT_TRUE(manager.containsResource(resource.get()));
+    manager.unregisterResource(resource, &ownerB);
+    EXPECT_FALSE(manager.containsResource(resource.get()));
+    EXPECT_EQ(manager.tokenForResource(resource.get()), nullptr);
+}
+
+TEST_F(TSResourceManagerTest, ResourceWithoutOwnersGoesAtOnce)
+{
+    const auto resource =
+        manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(makeFile("added.txt"))}, false, TSOrigin::FileOpen).first();
+    manager.unregisterResource(resource, &ownerA);
+    EXPECT_FALSE(manager.containsResource(resource.get()));
+}
+
+TEST_F(TSResourceManagerTest, ValidationRejectsMissingAndTrashedFilesWithTheURL)
+{
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString trashed = dataHome + QStringLiteral("/Trash/files/gone.txt");
+    QDir().mkpath(QFileInfo(trashed).absolutePath());
+    writeFile(trashed, "in the trash\n");
+    // A name that merely contains ".Trash" is no trash folder.
+    const QString lookalike = makeFile(QStringLiteral("my.Trash/kept.txt"));
+    struct Row
+    {
+        QString path;
+        bool allowTrash;
+        bool valid;
+    };
+    for (const Row &row : {Row{folder.filePath("missing.txt"), false, false}, Row{trashed, false, false},
+                           Row{trashed, true, true}, Row{lookalike, false, true}}) {
+        SCOPED_TRACE(row.path.toStdString());
+        PLError error;
+        const QUrl url = QUrl::fromLocalFile(row.path);
+        EXPECT_EQ(TSResourceManager::validateURLForResourceCreation(url, row.allowTrash, &error), row.valid);
+        if (row.valid)
+            continue;
+        EXPECT_EQ(error.domain(), PLError::CocoaDomain);
+        EXPECT_EQ(error.code(), TSResourceManager::FileReadNoSuchFileErrorCode);
+        EXPECT_EQ(error.userInfo().value(TSResourceManager::NSURLErrorKey).toUrl(), url);
+    }
+}
+
+TEST_F(TSResourceManagerTest, ListValidationKeepsTheValidURLs)
+{
+    std::optional<QList<QUrl>> empty = QList<QUrl>();
+    EXPECT_TRUE(TSResourceManager::validateURLsForResourceCreation(&empty, false));
+    EXPECT_FALSE(empty.has_value());
+
+    const QUrl present = QUrl::fromLocalFile(makeFile("present.txt"));
+    std::optional<QList<QUrl>> urls = QList<QUrl>{QUrl::fromLocalFile(folder.filePath("absent.txt")), present};
+    PLError error;
+    EXPECT_FALSE(TSResourceManager::validateURLsForResourceCreation(&urls, false, &error));
+    EXPECT_EQ(urls, std::optional<QList<QUrl>>(QList<QUrl>{present}));
+    EXPECT_FALSE(error.isNull());
+}
+
+TEST_F(TSResourceManagerTest, OrderingByDateThenName)
+{
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    QList<QUrl> given;
+    for (const char *name : {"c.txt", "a.txt", "b.txt", "old.txt"}) {
+        const QString path = makeFile(QString::fromLatin1(name));
+        QFile file(path);
+        file.open(QIODevice::ReadWrite);
+        file.setFileTime(QString::fromLatin1(name) == "old.txt" ? when.addDays(-1) : when, QFileDevice::FileModificationTime);
+        given.append(QUrl::fromLocalFile(path));
+    }
+    std::optional<QList<QUrl>> urls = given;
+    EXPECT_TRUE(TSResourceManager::validateAndReorderURLsForResourceCreation(&urls, false));
+    ASSERT_TRUE(urls.has_value());
+    QStringList names;
+    for (const QUrl &url : *urls)
+        names.append(url.fileName());
+    EXPECT_EQ(names, (QStringList{"old.txt", "a.txt", "b.txt", "c.txt"}));
+}
+
+TEST_F(TSResourceManagerTest, FilesInTemporaryLocationsBecomeTemporaryResources)
+{
+    const QString runtime = PLPrivateTemporaryDirectory::path();
+    ASSERT_FALSE(runtime.isEmpty());
+    const QString temporaryPath = runtime + QStringLiteral("/handed-over.txt");
+    writeFile(temporaryPath, "old side\n");
+    // The system's temporary folder is a temporary location itself.
+    QTemporaryDir plainFolder(QDir::currentPath() + QStringLiteral("/resource-manager-test-XXXXXX"));
+    const QString plainPath = plainFolder.filePath(QStringLiteral("plain.txt"));
+    writeFile(plainPath, "plain\n");
+    const auto made = manager.lookupOrCreateResourcesForURLs(
+        {QUrl::fromLocalFile(temporaryPath), QUrl::fromLocalFile(temporaryPath), QUrl::fromLocalFile(plainPath)},
+        TSOrigin::TSDiff);
+    ASSERT_EQ(made.size(), 3);
+    EXPECT_TRUE(made.at(0)->isTemporaryResource());
+    // Every request for a temporary resource makes a new one.
+    EXPECT_NE(made.at(0), made.at(1));
+    EXPECT_FALSE(made.at(2)->isTemporaryResource());
+    manager.removeResources(made);
+}
+
+TEST_F(TSResourceManagerTest, RenameThenModifyGivesOneDirtyNotice)
+{
+    const QString path = makeFile(QStringLiteral("watched.txt"));
+    const auto resource =
+        manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(path)}, false, TSOrigin::FileOpen).first();
+    int notices = 0;
+    const auto connection = QObject::connect(&manager, &TSResourceManager::resourceDidBecomeDirty,
+                                             [&](const std::shared_ptr<TSResource> &dirty) { notices += dirty == resource; });
+    const auto token = manager.tokenForResource(resource.get());
+    ASSERT_NE(token, nullptr);
+    manager.fileStatusQueueNotification(token, 1, false);
+    manager.fileStatusQueueNotification(token, 3, false);
+    EXPECT_TRUE(spinUntil([&] { return notices > 0; }, 3000));
+    spinFor(800);
+    EXPECT_EQ(notices, 1);
+    QObject::disconnect(connection);
+    manager.removeResource(resource);
+}
+
+TEST_F(TSResourceManagerTest, ExternalChangeMarksTheResourceDirty)
+{
+    const QString path = makeFile(QStringLiteral("edited.txt"));
+    const auto resource =
+        manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(path)}, false, TSOrigin::FileOpen).first();
+    int notices = 0;
+    const auto connection = QObject::connect(&manager, &TSResourceManager::resourceDidBecomeDirty,
+                                             [&](const std::shared_ptr<TSResource> &dirty) { notices += dirty == resource; });
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("more\n");
+    file.close();
+    EXPECT_TRUE(spinUntil([&] { return notices > 0; }));
+    QObject::disconnect(connection);
+    manager.removeResource(resource);
+}
+
+TEST_F(TSResourceManagerTest, BookmarksBecomeOpenRecentResources)
+{
+    const QString kept = makeFile(QStringLiteral("kept.txt"));
+    const QString gone = makeFile(QStringLiteral("gone.txt"));
+    const QByteArray keptBookmark = PLFileBookmark::dataForPath(kept);
+    const QByteArray goneBookmark = PLFileBookmark::dataForPath(gone);
+    QFile::remove(gone);
+
+    std::optional<QList<QByteArray>> bookmarks = QList<QByteArray>{goneBookmark, keptBookmark};
+    PLError error;
+    EXPECT_TRUE(TSResourceManager::validateSecurityScopedBookmarksForResourceCreation(&bookmarks, false, &error));
+    EXPECT_EQ(bookmarks, std::optional<QList<QByteArray>>(QList<QByteArray>{keptBookmark}));
+    EXPECT_FALSE(error.isNull());
+
+    std::optional<QList<QByteArray>> none = QList<QByteArray>{goneBookmark};
+    EXPECT_FALSE(TSResourceManager::validateSecurityScopedBookmarksForResourceCreation(&none, false));
+    EXPECT_FALSE(none.has_value());
+
+    const auto made = manager.lookupOrCreateResourcesForSecurityScopedBookmarks({goneBookmark, keptBookmark});
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made.first()->origin(), TSOrigin::OpenRecent);
+    EXPECT_EQ(made.first()->dataURL(), QUrl::fromLocalFile(kept));
+    manager.removeResources(made);
+}

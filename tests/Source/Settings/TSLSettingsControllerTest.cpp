@@ -1,0 +1,129 @@
+#include "TSLSettingsController.h"
+#include "TSLSettingsWindow.h"
+
+#include <QApplication>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList identifiers(const QList<TSLSettingsPane> &panes)
+{
+    QStringList list;
+    for (const TSLSettingsPane &pane : panes)
+        list.append(pane.identifier);
+    return list;
+}
+
+const QStringList standard = {"General", "Git", "Text", "Images", "Folders", "Files", "Privacy"};
+
+TEST(TSLSettingsControllerTest, PaneListsFollowTheDebugFlagAndAlt)
+{
+    struct Row
+    {
+        bool debug;
+        bool alternate;
+        QStringList added;
+    };
+    const Row rows[] = {
+        {false, false, {}},
+        {false, true, {"Advanced"}},
+        {true, false, {"Advanced", "Development"}},
+        {true, true, {}},
+    };
+    const TSLSettingsController controller;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << "debug " << row.debug << " alt " << row.alternate);
+        EXPECT_EQ(identifiers(controller.panes(row.debug, row.alternate)), standard + row.added);
+    }
+}
+
+TEST(TSLSettingsControllerTest, PanesCarryTheirTitlesAndSymbols)
+{
+    const TSLSettingsController controller;
+    const QList<TSLSettingsPane> panes = controller.panes(true, false);
+    QStringList titles;
+    QStringList symbols;
+    for (const TSLSettingsPane &pane : panes) {
+        titles.append(pane.title);
+        symbols.append(pane.symbolName);
+    }
+    EXPECT_EQ(titles, (QStringList{"General", "Git", "Text", "Images", "Folders", "Files", "Privacy", "Advanced",
+                                   "Develop"}));
+    EXPECT_EQ(symbols, (QStringList{"gearshape", "git.logo", "Document/text.compare", "Document/image.compare",
+                                    "Document/folder.compare", "internaldrive", "hand.raised", "gearshape.2",
+                                    "hammer"}));
+}
+
+class TSLSettingsWindowFlowTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (TSLSettingsWindow *window = controller.settingsWindow())
+            window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TSLSettingsController controller;
+};
+
+TEST_F(TSLSettingsWindowFlowTest, AnOpenWindowIsOnlyBroughtForward)
+{
+    controller.showSettingsWindow(nullptr, true);
+    TSLSettingsWindow *window = controller.settingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->paneIdentifiers(), (standard + QStringList{"Advanced", "Development"}));
+    EXPECT_EQ(window->selectedPaneIdentifier(), QStringLiteral("General"));
+    EXPECT_TRUE(window->toolbar()->isVisible());
+
+    controller.showSettingsWindow(nullptr, false);
+    EXPECT_EQ(controller.settingsWindow(), window);
+    EXPECT_EQ(window->paneIdentifiers().size(), 9);
+}
+
+TEST_F(TSLSettingsWindowFlowTest, ImageSettingsReopenWithTheStandardPanesAtImages)
+{
+    controller.showSettingsWindow(nullptr, true);
+    QPointer<TSLSettingsWindow> first = controller.settingsWindow();
+    controller.showImageSettings();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(controller.settingsWindow(), nullptr);
+    EXPECT_EQ(controller.settingsWindow()->paneIdentifiers(), standard);
+    EXPECT_EQ(controller.settingsWindow()->selectedPaneIdentifier(), QStringLiteral("Images"));
+    EXPECT_EQ(controller.settingsWindow()->windowTitle(), QStringLiteral("Images"));
+}
+
+TEST_F(TSLSettingsWindowFlowTest, ClosingForgetsTheWindowAndTheNextOneIsBuiltAfresh)
+{
+    int made = 0;
+    const auto general = controller.GeneralSettingsPaneViewController;
+    controller.GeneralSettingsPaneViewController = [&made, general] {
+        ++made;
+        return general();
+    };
+    controller.showSettingsWindow(nullptr, false);
+    controller.settingsWindow()->close();
+    EXPECT_EQ(controller.settingsWindow(), nullptr);
+    controller.showSettingsWindow(nullptr, false);
+    EXPECT_NE(controller.settingsWindow(), nullptr);
+    EXPECT_EQ(made, 2);
+}
+
+TEST(TSLSettingsWindowTest, OnePaneHidesTheToolbarAndUnknownPanesOpenTheFirst)
+{
+    TSLSettingsWindow single({TSLSettingsPane{"Only", "Only", "hammer", {}}});
+    single.show();
+    EXPECT_FALSE(single.toolbar()->isVisible());
+    EXPECT_NE(single.contentOfPane(QStringLiteral("Only")), nullptr);
+
+    TSLSettingsWindow two({TSLSettingsPane{"A", "First", "gearshape", {}}, TSLSettingsPane{"B", "Second", "hammer", {}}});
+    two.selectPane(QStringLiteral("B"));
+    EXPECT_EQ(two.selectedPaneIdentifier(), QStringLiteral("B"));
+    two.selectPane(QStringLiteral("nowhere"));
+    EXPECT_EQ(two.selectedPaneIdentifier(), QStringLiteral("A"));
+    EXPECT_EQ(two.windowTitle(), QStringLiteral("First"));
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "FileTestSupport.h"
+#include "FolderComparisonTestSupport.h"
+#include "TSFileHashCache.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <thread>
+
+namespace {
+
+constexpr auto kContent = FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent;
+
+// Where the comparison and `diff -rq` are meant to disagree, by relative path:
+// files at or above the large-file limit are compared by size alone (the row
+// says so), and hidden entries are not scanned unless the user asks.
+const QSet<QString> kIntendedDivergences = {QStringLiteral("/big"), QStringLiteral("/.hidden")};
+
+// A tree on each side with every kind of change `diff -rq` reports.
+void makeChangedTrees(const FolderFixture &a, const FolderFixture &b)
+{
+    for (const FolderFixture *side : {&a, &b}) {
+        const bool isA = side == &a;
+        side->writeFile("same.txt", "the same on both sides\n");
+        side->writeFile("content.txt", isA ? "abcd" : "abce");
+        side->writeFile("size.txt", isA ? "abc" : "abcdef");
+        side->writeFile("touched.txt", "only the date differs");
+        side->setModifiedAfterCreation("touched.txt", isA ? 0 : 5000);
+        side->writeFile(isA ? "old-name" : "new-name", "renamed");
+        side->makeFolder("empty");
+        side->makeFolder("nested/deep/deeper");
+        side->writeFile("nested/deep/deeper/changed", isA ? "1" : "2");
+        side->writeFile("nested/deep/same", "s");
+        side->makeFolder("nested/other");
+        side->writeFile("nested/other/same", "o");
+        // Equal children on each side, other children on the other.
+        side->makeFolder("pair");
+        side->writeFile("pair/a", isA ? "XXXX" : "YYYY");
+        side->writeFile("pair/b", isA ? "XXXX" : "YYYY");
+        side->makeFolder("swapped");
+        side->writeFile("swapped/x", isA ? "X" : "Y");
+        side->writeFile("swapped/y", isA ? "Y" : "X");
+        side->writeFile("big", QByteArray(1048576 + 1, isA ? 'a' : 'b'));
+        side->writeFile(".hidden", isA ? "1" : "2");
+    }
+    a.writeFile("onlyA.txt", "a");
+    a.makeFolder("dirOnlyA/sub");
+    a.writeFile("dirOnlyA/x", "x");
+    a.writeFile("dirOnlyA/sub/y", "y");
+    b.writeFile("onlyB.txt", "b");
+    b.makeFolder("dirOnlyB");
+    a.writeFile("kind", "a file here");
+    b.makeFolder("kind");
+    b.writeFile("kind/inside", "a folder there");
+}
+
+struct Differences {
+    QSet<QString> entries;
+    QSet<QString> folders;
+};
+
+// Entries that exist on one side only or differ, without looking below them,
+// and the folders on both sides whose contents differ.
+void collectDifferences(const TSFolderScopeRowData::Rows &rows, Differences &differences)
+{
+    for (const auto &row : rows) {
+        if (row->isUnchanged())
+            continue;
+        const bool bothFolders = row->fileRepA() && row->fileRepB() && row->fileRepA()->isDirectory()
+            && row->fileRepB()->isDirectory();
+        if (!bothFolders) {
+            differences.entries.insert(rowPath(*row));
+            continue;
+        }
+        differences.folders.insert(rowPath(*row));
+        collectDifferences(row->contents().value_or(TSFolderScopeRowData::Rows()), differences);
+    }
+}
+
+// What `diff -rq` reports, as relative paths, and the folders above them.
+Differences diffRecursiveBrief(const FolderFixture &a, const FolderFixture &b)
+{
+    const QString rootA = QString::fromUtf8(a.nativePath());
+    const QString rootB = QString::fromUtf8(b.nativePath());
+    QProcess diff;
+    diff.start(QStringLiteral("diff"), {QStringLiteral("-rq"), rootA, rootB});
+    EXPECT_TRUE(diff.waitForFinished(60000));
+    EXPECT_EQ(diff.exitCode(), 1) << diff.readAllStandardError().toStdString();
+    const auto relative = [&](const QString &path) {
+        for (const QString &root : {rootA, rootB}) {
+            if (path == root)
+                return QString();
+            if (path.startsWith(root + '/'))
+                return path.mid(root.size());
+        }
+        ADD_FAILURE() << "outside both trees: " << path.toStdString();
+        return path;
+    };
+    Differences differences;
+    const QStringList lines = QString::fromUtf8(diff.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        QString path;
+        if (line.startsWith("Files ") && line.endsWith(" differ"))
+            path = relative(line.mid(6, line.indexOf(" and " + rootB) - 6));
+        else if (line.startsWith("Only in "))
+            path = relative(line.mid(8, line.indexOf(": ") - 8)) + '/' + line.mid(line.indexOf(": ") + 2);
+        else if (line.startsWith("File ") && line.contains(" while file "))
+            path = relative(line.mid(5, line.indexOf(" is a ") - 5));
+        else
+            ADD_FAILURE() << "unexpected line: " << line.toStdString();
+        differences.entries.insert(path);
+        for (qsizetype slash = path.lastIndexOf('/'); slash > 0; slash = path.lastIndexOf('/', slash - 1))
+            differences.folders.insert(path.left(slash));
+    }
+    return differences;
+}
+
+// Runs with the limit that makes "/big" a size-only comparison.
+class TSFolderComparisonTest : public testing::Test
+{
+protected:
+    void SetUp() override { TSFileHashCache::sharedCache().setLargeFileSizeLimit(1); }
+    void TearDown() override { TSFileHashCache::sharedCache().setLargeFileSizeLimit(m_limit); }
+
+    ScanSettingsGuard settings;
+
+private:
+    const qint64 m_limit = TSFileHashCache::sharedCache().largeFileSizeLimit();
+};
+
+} // namespace
+
+TEST_F(TSFolderComparisonTest, AgreesWithDiffOnWhatDiffers)
+{
+    FolderFixture a;
+    FolderFixture b;
+    makeChangedTrees(a, b);
+    TSFileSystemItemRep::setScanHiddenFiles(false);
+    const auto rows = compareFolders(a.root(), b.root(), kContent);
+    Differences ours;
+    collectDifferences(rows, ours);
+    const Differences theirs = diffRecursiveBrief(a, b);
+
+    for (const QString &path : kIntendedDivergences)
+        EXPECT_TRUE(theirs.entries.contains(path)) << "no longer a divergence: " << path.toStdString();
+    EXPECT_EQ(ours.entries, theirs.entries - kIntendedDivergences);
+    EXPECT_EQ(ours.folders, theirs.folders);
+    EXPECT_TRUE(ours.entries.contains("/pair/a") && ours.entries.contains("/pair/b"));
+
+    const auto big = findRow(rows, "/big");
+    ASSERT_TRUE(big);
+    EXPECT_TRUE(big->isUnchanged());
+    EXPECT_TRUE(big->fileRepA()->isContentComparedBySizeOnly());
+    EXPECT_FALSE(findRow(rows, "/same.txt")->fileRepA()->isContentComparedBySizeOnly());
+    EXPECT_FALSE(findRow(rows, "/.hidden"));
+}
+
+// Three comparisons, each hashing both its sides, started together: under two
+// processors too, none may wait for another's pool threads.
+TEST_F(TSFolderComparisonTest, ThreeComparisonsAtOnceAllFinishAlike)
+{
+    constexpr int kComparisons = 3;
+    std::vector<std::unique_ptr<FolderFixture>> folders;
+    for (int i = 0; i < 2 * kComparisons; ++i)
+        folders.push_back(std::make_unique<FolderFixture>());
+    for (int i = 0; i < kComparisons; ++i)
+        makeChangedTrees(*folders[2 * i], *folders[2 * i + 1]);
+
+    std::vector<Differences> results(kComparisons);
+    std::latch start(kComparisons);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kComparisons; ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            collectDifferences(compareFolders(folders[2 * i]->root(), folders[2 * i + 1]->root(), kContent),
+                               results[i]);
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+
+    const Differences expected = diffRecursiveBrief(*folders[0], *folders[1]);
+    for (int i = 0; i < kComparisons; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(results[i].entries, expected.entries - kIntendedDivergences);
+        EXPECT_EQ(results[i].folders, expected.folders);
+    }
+}

@@ -1,0 +1,72 @@
+// Which application builds the tool accepts, and which programs it would launch.
+#include "TSCLIApplicationLocator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TSCLIApplicationLocator, BuildCheckAcceptsTheToolsWindow)
+{
+    const QString path = QStringLiteral("/opt/Tessellarium");
+    const struct Row { qint64 version; bool accepted; const char *messageStart; } rows[] = {
+        {150, true, ""},
+        {11015, true, ""},
+        {11016, true, ""},
+        {149, false, "The version of Tessellarium installed at /opt/Tessellarium (version 149) is too old to be launched by tsdiff (version 11016)"},
+        {0, false, "The version of Tessellarium installed at"},
+        {11017, false, "This version of tsdiff (version 11016) is too old to launch the version of Tessellarium installed at /opt/Tessellarium (version 11017)"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.version);
+        std::optional<TSCLIError> error;
+        EXPECT_EQ(TSCLIApplicationLocator::isRequiredApplicationVersion(row.version, path, &error), row.accepted);
+        EXPECT_EQ(error.has_value(), !row.accepted);
+        if (error) {
+            EXPECT_TRUE(error->localizedDescription().startsWith(QString::fromUtf8(row.messageStart)));
+        }
+    }
+}
+
+TEST(TSCLIApplicationLocator, ProgramInTheTrashIsNeverLaunched)
+{
+    QTemporaryDir folder;
+    const struct Row { const char *relative; bool usable; } rows[] = {
+        {"bin/Tessellarium", true},
+        {".local/share/Trash/files/Tessellarium", false},
+        {".Trash-0/files/Tessellarium", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.relative);
+        const QString program = folder.filePath(QString::fromUtf8(row.relative));
+        QDir().mkpath(QFileInfo(program).path());
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        std::optional<TSCLIError> error;
+        EXPECT_EQ(TSCLIApplicationLocator::usableApplicationPath(program, &error).has_value(), row.usable);
+        if (!row.usable) {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->localizedDescription(), TSCLIApplicationLocator::TrashMessage);
+        }
+    }
+}
+
+TEST(TSCLIApplicationLocator, LaunchEnvironmentDropsGitVariablesAndMarksTheLaunch)
+{
+    QProcessEnvironment caller;
+    caller.insert(QStringLiteral("GIT_DIR"), QStringLiteral("/r/.git"));
+    caller.insert(QStringLiteral("GIT_CONFIG_PARAMETERS"), QStringLiteral("'core.x=1'"));
+    caller.insert(QStringLiteral("GITHUB_TOKEN_NOT_GIT"), QStringLiteral("kept"));
+    caller.insert(QStringLiteral("HOME"), QStringLiteral("/home/u"));
+    const QProcessEnvironment launched = TSCLIApplicationLocator::launchEnvironment(caller);
+    EXPECT_EQ(launched.keys(), QStringList({QStringLiteral("GITHUB_TOKEN_NOT_GIT"), QStringLiteral("HOME"),
+                                            QStringLiteral("TSApplicationLaunchedFromTSDiff")}));
+    EXPECT_EQ(launched.value(QStringLiteral("TSApplicationLaunchedFromTSDiff")), QStringLiteral("1"));
+}
+
+} // namespace

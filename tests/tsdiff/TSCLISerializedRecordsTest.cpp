@@ -1,0 +1,292 @@
+#include "TSCLIProcessName.h"
+#include "TSCLISerializedDiffInvocation.h"
+#include "TSCLITestPrinters.h"
+
+#include <QCborMap>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TSCLISerializedFile fileWith(const QString &path, std::optional<bool> temporary, std::optional<bool> deletedOnExit)
+{
+    TSCLISerializedFile file;
+    file.setFilePath(path);
+    file.setTemporary(temporary);
+    file.setDeletedOnExit(deletedOnExit);
+    file.setURLBookmarkData(path.toUtf8());
+    return file;
+}
+
+TSCLISerializedFileList listOf(std::initializer_list<TSCLISerializedFile> files, qint64 status = 0)
+{
+    TSCLISerializedFileList list;
+    for (const TSCLISerializedFile &file : files)
+        list.addFile(file);
+    list.setStatus(status);
+    return list;
+}
+
+template<typename T>
+std::optional<T> throughBytes(const T &record)
+{
+    // Encode to bytes and back, as the connection carries it.
+    return T::fromCbor(QCborValue::fromCbor(record.toCbor().toCbor()));
+}
+
+TEST(TSCLISerializedRecords, EveryPayloadSurvivesTheTripWithAbsentAndSetValuesApart)
+{
+    const TSCLISerializedFile absent = fileWith(QStringLiteral("/a"), std::nullopt, std::nullopt);
+    const TSCLISerializedFile no = fileWith(QStringLiteral("/b"), false, false);
+    const TSCLISerializedFile yes = fileWith(QStringLiteral("/c"), true, true);
+
+    TSCLISerializedDiffInvocation diff;
+    diff.setParentPID(42);
+    diff.setParentProcessName(QStringLiteral("git"));
+    diff.setWaitForTabClose(true);
+    TSCLISerializedFileList plain = listOf({absent, no, yes}, TSCLISerializedFileList::Removed);
+    plain.setLabel(QString());
+    diff.setFileList(plain);
+
+    TSCLISerializedDiffInvocation partial;
+    partial.setForceStatic(false);
+    TSCLISerializedPartialChangeset item;
+    TSCLISerializedFileList itemList = listOf({absent});
+    itemList.setRelativePath(QStringLiteral("dir/file"));
+    item.setFileList(itemList);
+    item.setUUID(QStringLiteral("UUID:x"));
+    item.setUUIDForProcess(QStringLiteral("PID:1-2"));
+    partial.setPartialChangeset(item);
+
+    TSCLISerializedDiffInvocation changeset;
+    changeset.setForceStatic(true);
+    TSCLISerializedChangeset whole;
+    whole.setLabel(QStringLiteral("L"));
+    whole.addFileList(listOf({absent, no}));
+    whole.addFileList(listOf({yes}, TSCLISerializedFileList::Added));
+    changeset.setChangeset(whole);
+
+    TSCLISerializedDiffInvocation summary;
+    TSCLISerializedChangesetSummary lines;
+    lines.addFileList(listOf({TSCLISerializedFile::serializedSummaryFileWithPath(QStringLiteral("s"))}, TSCLISerializedFileList::Moved));
+    summary.setChangesetSummary(lines);
+
+    TSCLISerializedDiffInvocation merge;
+    TSCLISerializedMerge merging;
+    merging.setFileList(listOf({absent, no, yes}));
+    merging.setOutputFile(yes);
+    merge.setMerge(merging);
+
+    for (const TSCLISerializedDiffInvocation &invocation : {diff, partial, changeset, summary, merge}) {
+        SCOPED_TRACE(invocation.description().toStdString());
+        const auto decoded = throughBytes(invocation);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(*decoded, invocation);
+    }
+    // Absent stays absent: no key, not a NO.
+    const QCborMap encoded = partial.toCbor().toMap();
+    EXPECT_FALSE(encoded.contains(QStringLiteral("fileList")));
+    EXPECT_EQ(encoded.value(QStringLiteral("forceStatic")), QCborValue(false));
+    const QCborMap file = absent.toCbor().toMap();
+    EXPECT_FALSE(file.contains(QStringLiteral("temporary")));
+    EXPECT_FALSE(file.contains(QStringLiteral("deletedOnExit")));
+    EXPECT_EQ(file.value(QStringLiteral("$class")).toString(), QStringLiteral("TSCLISerializedFile"));
+}
+
+TEST(TSCLISerializedRecords, DecodingRefusesOtherClassesAndWrongTypes)
+{
+    EXPECT_FALSE(TSCLISerializedFile::fromCbor(TSCLISerializedFileList().toCbor()));
+    QCborMap file = TSCLISerializedFile::serializedSummaryFileWithPath(QStringLiteral("p")).toCbor().toMap();
+    file.insert(QStringLiteral("temporary"), QStringLiteral("yes"));
+    EXPECT_FALSE(TSCLISerializedFile::fromCbor(file));
+    EXPECT_FALSE(TSCLISerializedDiffInvocation::fromCbor(QCborValue(QStringLiteral("text"))));
+}
+
+TEST(TSCLISerializedRecords, CodingKeysInOrder)
+{
+    EXPECT_EQ(TSCLISerializedDiffInvocation::keysForCoding(),
+              (QStringList{"fileList", "changeset", "partialChangeset", "changesetSummary", "merge", "waitForTabClose",
+                           "forceStatic", "parentPID", "parentProcessName"}));
+    EXPECT_EQ(TSCLISerializedFile::keysForCoding(), (QStringList{"filePath", "temporary", "deletedOnExit", "URLBookmarkData"}));
+    EXPECT_EQ(TSCLISerializedPartialChangeset::keysForCoding(), (QStringList{"fileList", "UUID", "UUIDForProcess", "label"}));
+    EXPECT_EQ(TSCLISerializedMerge::keysForCoding(), (QStringList{"fileList", "outputFile", "baseFile", "label"}));
+}
+
+TEST(TSCLISerializedFileList, MissingSidesSetTheStatus)
+{
+    const auto devNull = TSCLISerializedFile::serializedSummaryFileWithPath(QStringLiteral("/dev/null"));
+    const auto file = TSCLISerializedFile::serializedSummaryFileWithPath(QStringLiteral("f"));
+    struct Row { const char *name; std::optional<TSCLISerializedFile> left, right; qsizetype count; qint64 status; };
+    const Row rows[] = {
+        {"both", file, TSCLISerializedFile::serializedSummaryFileWithPath(QStringLiteral("g")), 2, 0},
+        {"left missing", devNull, file, 1, 1},
+        {"right missing", file, std::nullopt, 1, 2},
+        {"both missing", devNull, devNull, 0, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TSCLISerializedFileList list;
+        list.addFile(row.left);
+        list.addFile(row.right);
+        EXPECT_EQ(list.files().size(), row.count);
+        EXPECT_EQ(list.status(), row.status);
+    }
+}
+
+TEST(TSCLISerializedChangesetSummary, GitNameStatusLines)
+{
+    const auto summary = TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(
+        QStringLiteral("M\tm.txt\nA\tnew.txt\nD\told.txt\nR100\tfrom\tto\nR075\ta\tb\nC090\tc\td\nignored line\n"));
+    struct Row { qint64 status; QStringList paths; };
+    const Row expected[] = {
+        {0, {"m.txt"}}, {1, {"new.txt"}}, {2, {"old.txt"}}, {3, {"from", "to"}}, {0, {"a", "b"}}, {0, {"c", "d"}},
+    };
+    ASSERT_EQ(summary.fileLists().size(), qsizetype(std::size(expected)));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const TSCLISerializedFileList &list = summary.fileLists().at(qsizetype(i));
+        EXPECT_EQ(list.status(), expected[i].status);
+        QStringList paths;
+        for (const TSCLISerializedFile &file : list.files()) {
+            paths.append(*file.filePath());
+            EXPECT_EQ(file.temporary(), false);
+            EXPECT_FALSE(file.URLBookmarkData());
+        }
+        EXPECT_EQ(paths, expected[i].paths);
+    }
+}
+
+TEST(TSCLISerializedFile, TemporaryHeuristics)
+{
+    struct Row { const char *path; std::optional<bool> explicitValue; bool temporary; };
+    const Row rows[] = {
+        {"/tmp/x.txt", std::nullopt, true},
+        {"/tmp", std::nullopt, true},
+        {"/tmpfiles/x.txt", std::nullopt, false},
+        {"/var/tmp/x", std::nullopt, true},
+        {"/home/u/repo/x.c", std::nullopt, false},
+        {"/home/u/.cache/git-blob-AbC123/x.c", std::nullopt, true},
+        {"/home/u/w/.svn/tmp/x.c", std::nullopt, true},
+        {"/home/u/x.0123456789ab/y", std::nullopt, true},
+        {"/home/u/x.0123456789ab", std::nullopt, true},
+        {"/home/u/x.0123456789a/y", std::nullopt, false},
+        {"/home/u/x.0123456789abc/y", std::nullopt, false},
+        {"/home/u/x.0123456789AB/y", std::nullopt, false},
+        {"/tmp/x.txt", false, false},
+        {"/home/u/x.c", true, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.path);
+        TSCLISerializedFile file = TSCLISerializedFile::serializedSummaryFileWithPath(QString::fromLatin1(row.path));
+        file.setTemporary(row.explicitValue);
+        EXPECT_EQ(file.isTemporaryForCallingProcess(nullptr), row.temporary);
+    }
+}
+
+class TSCLIFileFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_previous = QDir::currentPath();
+        QDir::setCurrent(m_folder.path());
+    }
+    void TearDown() override { QDir::setCurrent(m_previous); }
+
+    QString make(const QString &relative, const QByteArray &content = "x")
+    {
+        const QString path = m_folder.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    QTemporaryDir m_folder;
+    QString m_previous;
+};
+
+TEST_F(TSCLIFileFixture, MissingFileNamesThePathAsTyped)
+{
+    TSCLIError error(QString{});
+    EXPECT_FALSE(TSCLISerializedFile::serializedExpectedFileWithPath(QStringLiteral("./nope"), std::nullopt, std::nullopt, &error));
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("%1: \"./nope\": No such file or directory").arg(TSCLIProcessName()));
+    EXPECT_EQ(error.domain(), QStringLiteral("TSDiffErrorDomain"));
+}
+
+TEST_F(TSCLIFileFixture, BookmarkResolvesToTheCanonicalAbsolutePath)
+{
+    make(QStringLiteral("a.txt"));
+    auto file = TSCLISerializedFile::serializedExpectedFileWithPath(QStringLiteral("a.txt"), std::nullopt, std::nullopt, nullptr);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->filePath(), QStringLiteral("a.txt"));
+    file->resolveBookmarkData();
+    const QString canonical = QFileInfo(m_folder.filePath(QStringLiteral("a.txt"))).canonicalFilePath();
+    EXPECT_EQ(file->filePath(), canonical);
+    EXPECT_EQ(file->bookmarkURL(), QUrl::fromLocalFile(canonical));
+}
+
+TEST_F(TSCLIFileFixture, DuplicateFilesUnderTwoSpellingsFail)
+{
+    make(QStringLiteral("d/a.txt"));
+    QFile::link(m_folder.filePath(QStringLiteral("d/a.txt")), m_folder.filePath(QStringLiteral("link.txt")));
+    const QString canonical = QFileInfo(m_folder.filePath(QStringLiteral("d/a.txt"))).canonicalFilePath();
+    for (const QString &second : {QStringLiteral("d/../d/a.txt"), QStringLiteral("./d/a.txt"), QStringLiteral("link.txt")}) {
+        SCOPED_TRACE(second.toStdString());
+        QList<TSCLISerializedFile> files;
+        for (const QString &path : {QStringLiteral("d/a.txt"), second})
+            files.append(*TSCLISerializedFile::serializedExpectedFileWithPath(path, std::nullopt, std::nullopt, nullptr));
+        TSCLIError error(QString{});
+        EXPECT_FALSE(TSCLISerializedFileList::serializedFileListWithRelativePath(std::nullopt, files, &error));
+        EXPECT_EQ(error.localizedDescription(),
+                  QStringLiteral("%1: %2: cannot use duplicate files within the same file list").arg(TSCLIProcessName(), canonical));
+    }
+}
+
+TEST_F(TSCLIFileFixture, FolderItemsAreTheSortedUnionWithoutHiddenFiles)
+{
+    make(QStringLiteral("L/a"));
+    make(QStringLiteral("L/b"));
+    make(QStringLiteral("L/.hidden"));
+    make(QStringLiteral("L/.git/config"));
+    make(QStringLiteral("R/b"));
+    make(QStringLiteral("R/c"));
+    make(QStringLiteral("R/sub/d"));
+    const auto lists = TSCLISerializedFileList::serializedFileListsWithRecursiveContentsOfLeft(
+        QStringLiteral("L"), std::nullopt, std::nullopt, QStringLiteral("R/"), true, std::nullopt, QStringLiteral("root"), nullptr);
+    ASSERT_TRUE(lists);
+    QStringList summary;
+    for (const TSCLISerializedFileList &list : *lists)
+        summary.append(QStringLiteral("%1:%2:%3").arg(*list.relativePath()).arg(list.status()).arg(list.files().size()));
+    EXPECT_EQ(summary, (QStringList{"root/a:2:1", "root/b:0:2", "root/c:1:1", "root/sub/d:1:1"}));
+    EXPECT_EQ(lists->at(1).files().at(1).temporary(), true);
+}
+
+TEST_F(TSCLIFileFixture, TwoFilesMakeOneItemWithAMissingSideMarked)
+{
+    make(QStringLiteral("right.txt"));
+    const auto lists = TSCLISerializedFileList::serializedFileListsWithRecursiveContentsOfLeft(
+        QStringLiteral("nothing.txt"), std::nullopt, std::nullopt, QStringLiteral("right.txt"), std::nullopt, std::nullopt,
+        QStringLiteral("given"), nullptr);
+    ASSERT_TRUE(lists);
+    ASSERT_EQ(lists->size(), 1);
+    EXPECT_EQ(lists->first().status(), TSCLISerializedFileList::Added);
+    EXPECT_EQ(lists->first().files().size(), 1);
+    EXPECT_EQ(lists->first().relativePath(), QStringLiteral("given"));
+}
+
+TEST(TSCLISerializedFileList, RelativePathForCurrentDirectory)
+{
+    using L = TSCLISerializedFileList;
+    EXPECT_EQ(L::relativePathForCurrentDirectory(QStringLiteral("/w"), {"/x/a", "/w/./d/b"}), QStringLiteral("d/b"));
+    EXPECT_EQ(L::relativePathForCurrentDirectory(QStringLiteral("/w/"), {"/wx/a", "/w"}), std::nullopt);
+    EXPECT_EQ(L::relativePathForCurrentDirectory(QString(), {"/w/a"}), std::nullopt);
+    EXPECT_EQ(L::relativePathForCurrentDirectory(QStringLiteral("/w"), {"a", "b"}), std::nullopt);
+}
+
+} // namespace

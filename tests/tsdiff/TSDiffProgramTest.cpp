@@ -1,0 +1,383 @@
+// The built tsdiff run as a program: exact output bytes and exit status for
+// its texts and parse errors, standard input rules, and the records it would
+// send when called by a shell, by version-control programs and by real Git.
+#include "TSCLITestPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTool = QStringLiteral(TSDIFF_PATH);
+const QString kRecordingTool = QStringLiteral(TSDIFF_RECORDING_PATH);
+const QString kFixtures = QStringLiteral(TSDIFF_FIXTURES);
+
+struct ToolRun
+{
+    QByteArray out;
+    QByteArray err;
+    int status = -1;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray shortUsage(const char *name = "tsdiff")
+{
+    return QByteArray("usage: ") + name + " [--version] [--wait] [--label <label>] FILE [opt] [FILE [opt]...]\n"
+           "try " + name + " --help for more information.\n";
+}
+
+class TSDiffProgram : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_root = QFileInfo(m_folder.path()).canonicalFilePath();
+        for (const char *folder : {"home", "config", "work"})
+            QDir(m_root).mkpath(QString::fromLatin1(folder));
+        QDir(m_root).mkdir(QStringLiteral("runtime"));
+        QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        for (const char *name : {"a", "b", "base", "theirs", "mine", "merged"})
+            write(QStringLiteral("work/") + QString::fromLatin1(name), name);
+    }
+
+    QString path(const QString &relative) const { return m_root + u'/' + relative; }
+
+    void write(const QString &relative, const QByteArray &content) const
+    {
+        QFile file(path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), path("home"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+        environment.insert(QStringLiteral("TSDIFF_TEST_RECORDS"), path("records"));
+        environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), path("gitconfig"));
+        environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+        for (const char *name : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_DIFF_PATH_COUNTER", "GIT_DIFF_PATH_TOTAL"})
+            environment.remove(QString::fromLatin1(name));
+        return environment;
+    }
+
+    // Standard input is /dev/null unless input is given; an open idle pipe when
+    // keepInputOpen is set.
+    ToolRun run(const QString &program, const QStringList &arguments, const std::optional<QByteArray> &input = std::nullopt,
+            bool keepInputOpen = false) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.setWorkingDirectory(path("work"));
+        if (!input && !keepInputOpen)
+            process.setStandardInputFile(QProcess::nullDevice());
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForStarted(-1));
+        if (input) {
+            process.write(*input);
+            process.waitForBytesWritten(-1);
+        }
+        if (!keepInputOpen)
+            process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(120000)) << "the tool did not end";
+        return {process.readAllStandardOutput(), process.readAllStandardError(), process.exitCode()};
+    }
+
+    QList<QJsonObject> records() const
+    {
+        QList<QJsonObject> lines;
+        for (const QByteArray &line : readFile(path("records")).split('\n')) {
+            if (!line.isEmpty())
+                lines.append(QJsonDocument::fromJson(line).object());
+        }
+        return lines;
+    }
+
+    static QStringList filePaths(const QJsonObject &fileList)
+    {
+        QStringList paths;
+        for (const QJsonValue &file : fileList.value(QStringLiteral("files")).toArray())
+            paths.append(file.toObject().value(QStringLiteral("filePath")).toString());
+        return paths;
+    }
+
+    // A copy of the shell under a version-control program's name, so that the
+    // tool sees that name on its parent. The trailing "exit" keeps the shell
+    // from replacing itself with the tool; the shell ends with its status.
+    ToolRun runFromCaller(const QString &name, const QString &command, const std::optional<QByteArray> &input = std::nullopt) const
+    {
+        const QString shell = path(name);
+        if (!QFileInfo::exists(shell)) {
+            EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/sh"), shell));
+            QFile::setPermissions(shell, QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+        }
+        return run(shell, {QStringLiteral("-c"), command + QStringLiteral("; exit $?")}, input);
+    }
+
+    QTemporaryDir m_folder;
+    QString m_root;
+};
+
+struct TextCase
+{
+    const char *name;
+    QStringList arguments;
+    QByteArray out;
+    QByteArray err;
+    int status;
+};
+
+void PrintTo(const TextCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class TSDiffProgramTexts : public TSDiffProgram, public testing::WithParamInterface<TextCase>
+{
+};
+
+TEST_P(TSDiffProgramTexts, WritesExactBytesAndStatus)
+{
+    const TextCase &row = GetParam();
+    const ToolRun result = run(kTool, row.arguments);
+    EXPECT_EQ(result.out, row.out);
+    EXPECT_EQ(result.err, row.err);
+    EXPECT_EQ(result.status, row.status);
+}
+
+QByteArray parseError(const char *message)
+{
+    return QByteArray(message) + '\n' + shortUsage();
+}
+
+const QByteArray kVersion = "7.0.2 (11016)\n";
+
+const TextCase kTextCases[] = {
+    {"Version", {"--version"}, kVersion, "", 0},
+    {"VersionShort", {"-v"}, kVersion, "", 0},
+    {"ShortVersion", {"--short-version"}, kVersion, "", 0},
+    {"WaitDebuggerDoesNotPauseForVersion", {"--wait-debugger", "-v"}, "", parseError("tsdiff: \"-v\": No such file or directory"), 1},
+    {"ResetFileAccess", {"--reset-file-access"}, "File access for tsdiff was reset.\n", "", 0},
+    {"Crash", {"--crash"}, "", "tsdiff has encountered an error. Exiting. (crash requested with --crash)", 1},
+    {"NoArguments", {}, "", shortUsage(), 1},
+    {"ExtraArgument", {"--version", "x"}, "", parseError("unexpected argument: x"), 1},
+    {"WaitGroup", {"-w", "-W", "a"}, "", parseError("Only one of --no-wait, --wait, -W, -w may be specified."), 1},
+    {"SnapshotGroup", {"a", "-s", "-S"}, "", parseError("Only one of --no-snapshot, --snapshot, -S, -s may be specified."), 1},
+    {"LabelGroup", {"--label", "x", "-l", "y", "a"}, "", parseError("Only one of --label, -l may be specified."), 1},
+    {"AloneGroup", {"--partial-changeset", "--UUID", "u", "--UUID", "v", "a"}, "", parseError("Only one of --UUID may be specified."), 1},
+    {"ExpectsArgument", {"-l"}, "", parseError("-l expects an argument"), 1},
+    {"MergeWithoutOutput", {"--merge", "a", "b"}, "", parseError("merges require that a valid --output path be specified."), 1},
+    {"MergeOutputLast", {"--merge", "--output"}, "", parseError("merges require that a valid --output path be specified."), 1},
+    {"PartialThirdFile", {"--partial-changeset", "a", "b", "c"}, "", parseError("unexpected argument: c"), 1},
+    {"ChangesetWithoutItem", {"--changeset"}, "", shortUsage(), 1},
+    {"MarkWithoutUUID", {"--mark-changeset-as-closed"}, "", shortUsage(), 1},
+    {"MissingFile", {"--no-stdin", "a", "nope"}, "", parseError("tsdiff: \"nope\": No such file or directory"), 1},
+    {"NoApplication", {"a", "b"}, "", "Error: Unable to locate Tessellarium.\n" + parseError("Could not connect to Tessellarium."), 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TSDiffProgramTexts, testing::ValuesIn(kTextCases),
+                         [](const testing::TestParamInfo<TextCase> &info) { return std::string(info.param.name); });
+
+TEST_F(TSDiffProgram, HelpIsByteExact)
+{
+    const QByteArray help = readFile(kFixtures + QStringLiteral("/help.txt"));
+    ASSERT_FALSE(help.isEmpty());
+    for (const char *flag : {"--help", "-h"}) {
+        SCOPED_TRACE(flag);
+        const ToolRun result = run(kTool, {QString::fromLatin1(flag)});
+        EXPECT_EQ(result.out, help);
+        EXPECT_TRUE(result.err.isEmpty());
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+TEST_F(TSDiffProgram, DebugVersionWithoutApplication)
+{
+    const ToolRun result = run(kTool, {QStringLiteral("--debug-version")});
+    EXPECT_EQ(result.out, "tsdiff version: 7.0.2 (11016)\n"
+                          "Bundle identifier: app.tessellarium.v4.tsdiff\n"
+                          "Tessellarium version: NOT FOUND\n"
+                          "To enable debug logging do this in a terminal:\n"
+                          "echo 'debug-logging=true' >> '" + QFile::encodeName(path("config")) + "/app.tessellarium.v4.tsdiff.conf'\n");
+    EXPECT_EQ(result.err, "Error: Unable to locate Tessellarium.\n");
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(TSDiffProgram, UsageNamesTheToolAsItWasRun)
+{
+    const QString link = path("mydiff");
+    ASSERT_TRUE(QFile::link(kTool, link));
+    const ToolRun result = run(link, {});
+    EXPECT_EQ(result.err, shortUsage("mydiff"));
+    EXPECT_TRUE(run(link, {QStringLiteral("--help")}).out.startsWith("usage: tsdiff - send files to Tessellarium\n"));
+}
+
+TEST_F(TSDiffProgram, ArgumentsThatAreNotUTF8AreLeftOut)
+{
+    const ToolRun result = run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '\\377')\" --version"), kTool});
+    EXPECT_EQ(result.out, kVersion);
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(TSDiffProgram, PipedInputComesFirstAndIsDeletedAfterTheRun)
+{
+    const ToolRun result = run(kRecordingTool, {QStringLiteral("a")}, QByteArray("piped"));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.isEmpty());
+    const auto lines = records();
+    ASSERT_EQ(lines.size(), 1);
+    const QJsonObject fileList = lines[0]["invocation"]["fileList"].toObject();
+    const QStringList paths = filePaths(fileList);
+    ASSERT_EQ(paths.size(), 2);
+    EXPECT_TRUE(paths[0].startsWith(path("runtime/app.tessellarium/")));
+    EXPECT_TRUE(paths[0].endsWith(QStringLiteral(".stdin")));
+    EXPECT_EQ(fileList["files"][0]["deletedOnExit"].toBool(), true);
+    EXPECT_EQ(paths[1], path("work/a"));
+    EXPECT_FALSE(QFileInfo::exists(paths[0]));
+}
+
+TEST_F(TSDiffProgram, StandardInputRules)
+{
+    struct Row { const char *name; QStringList arguments; std::optional<QByteArray> input; bool keepOpen; QStringList files; };
+    const QString stdinCopy = QStringLiteral("STDIN");
+    const Row rows[] = {
+        {"dash takes the place", {"a", "-"}, QByteArray("x"), false, {"work/a", stdinCopy}},
+        {"empty pipe", {"a", "b"}, QByteArray(), false, {"work/a", "work/b"}},
+        {"no-stdin", {"--no-stdin", "a"}, QByteArray("x"), false, {"work/a"}},
+        {"idle open pipe is not awaited", {"a", "b"}, std::nullopt, true, {"work/a", "work/b"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(path("records"));
+        const ToolRun result = run(kRecordingTool, row.arguments, row.input, row.keepOpen);
+        EXPECT_EQ(result.status, 0) << result.err.constData();
+        const auto lines = records();
+        ASSERT_EQ(lines.size(), 1);
+        QStringList paths = filePaths(lines[0]["invocation"]["fileList"].toObject());
+        for (QString &file : paths)
+            file = file.endsWith(QStringLiteral(".stdin")) ? stdinCopy : QDir(m_root).relativeFilePath(file);
+        EXPECT_EQ(paths, row.files);
+    }
+}
+
+// git, then a shell, then the tool: the significant parent is git.
+TEST_F(TSDiffProgram, GitCallersNeverHaveStandardInputRead)
+{
+    const ToolRun result = runFromCaller(QStringLiteral("git"), QStringLiteral("/bin/sh -c \"'%1' a b; exit \\$?\"").arg(kRecordingTool),
+                                         QByteArray("piped"));
+    EXPECT_EQ(result.status, 0);
+    const auto lines = records();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0]["invocation"]["parentProcessName"].toString(), QStringLiteral("git"));
+    EXPECT_EQ(filePaths(lines[0]["invocation"]["fileList"].toObject()), (QStringList{path("work/a"), path("work/b")}));
+}
+
+TEST_F(TSDiffProgram, SubversionMergeToolCall)
+{
+    const ToolRun result = runFromCaller(QStringLiteral("svn"), u'\'' + kRecordingTool + QStringLiteral("' base theirs mine merged wc"));
+    EXPECT_EQ(result.status, 1) << "nobody resolved the merge";
+    const auto lines = records();
+    ASSERT_EQ(lines.size(), 1);
+    const QJsonObject invocation = lines[0]["invocation"].toObject();
+    EXPECT_EQ(invocation["parentProcessName"].toString(), QStringLiteral("svn"));
+    EXPECT_EQ(invocation["waitForTabClose"].toBool(), true);
+    const QJsonObject merge = invocation["merge"].toObject();
+    EXPECT_EQ(filePaths(merge["fileList"].toObject()),
+              (QStringList{path("work/theirs"), path("work/mine"), path("work/merged"), path("work/base")}));
+    EXPECT_EQ(merge["fileList"]["files"][0]["temporary"].toBool(), true);
+    EXPECT_EQ(merge["outputFile"]["filePath"].toString(), QStringLiteral("merged"));
+}
+
+class TSDiffGitDifftool : public TSDiffProgram
+{
+protected:
+    void SetUp() override
+    {
+        TSDiffProgram::SetUp();
+        write(QStringLiteral("gitconfig"),
+              "[user]\n\tname = Test\n\temail = test@example.com\n"
+              "[init]\n\tdefaultBranch = main\n"
+              "[difftool]\n\tprompt = false\n"
+              "[difftool \"tessellarium\"]\n\tcmd = '" + QFile::encodeName(kRecordingTool)
+                  + "' --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"\n");
+        QDir(m_root).mkdir(QStringLiteral("repo"));
+        for (const char *name : {"a.txt", "b.txt", "c.txt"})
+            write(QStringLiteral("repo/") + QString::fromLatin1(name), "one\n");
+        git({"init", "-q", "."});
+        git({"add", "."});
+        git({"commit", "-q", "-m", "one"});
+    }
+
+    ToolRun git(const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.setWorkingDirectory(path("repo"));
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral("git"), arguments);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        return {process.readAllStandardOutput(), process.readAllStandardError(), process.exitCode()};
+    }
+};
+
+TEST_F(TSDiffGitDifftool, SeveralChangedFilesSendTheSummaryFirst)
+{
+    write(QStringLiteral("repo/a.txt"), "two\n");
+    write(QStringLiteral("repo/b.txt"), "two\n");
+    git({"difftool", "-t", "tessellarium"});
+    const auto lines = records();
+    ASSERT_EQ(lines.size(), 3);
+    for (const QJsonObject &line : lines) {
+        EXPECT_EQ(line["send"].toString(), QStringLiteral("coordinated"));
+        EXPECT_EQ(line["invocation"]["parentProcessName"].toString(), QStringLiteral("git"));
+        EXPECT_EQ(line["invocation"]["waitForTabClose"].toBool(), false);
+    }
+    const QJsonObject summary = lines[0]["invocation"]["changesetSummary"].toObject();
+    const QJsonArray items = summary["fileLists"].toArray();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(filePaths(items[0].toObject()), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(filePaths(items[1].toObject()), QStringList{QStringLiteral("b.txt")});
+    const QString caller = summary["UUIDForProcess"].toString();
+    EXPECT_TRUE(caller.startsWith(QStringLiteral("PID:")));
+
+    for (int item = 0; item < 2; ++item) {
+        SCOPED_TRACE(item);
+        const QJsonObject partial = lines[item + 1]["invocation"]["partialChangeset"].toObject();
+        const QString name = item == 0 ? QStringLiteral("a.txt") : QStringLiteral("b.txt");
+        EXPECT_EQ(partial["UUIDForProcess"].toString(), caller) << "one changeset for one Git run";
+        EXPECT_FALSE(partial.contains(QStringLiteral("UUID")));
+        EXPECT_EQ(partial["fileList"]["relativePath"].toString(), name);
+        const QStringList paths = filePaths(partial["fileList"].toObject());
+        ASSERT_EQ(paths.size(), 2);
+        EXPECT_TRUE(paths[0].endsWith(u'/' + name));
+        EXPECT_EQ(paths[1], path("repo/") + name);
+    }
+}
+
+TEST_F(TSDiffGitDifftool, OneChangedFileSendsNoSummary)
+{
+    write(QStringLiteral("repo/c.txt"), "two\n");
+    git({"difftool", "-t", "tessellarium"});
+    const auto lines = records();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0]["invocation"].toObject().contains(QStringLiteral("partialChangeset")));
+}
+
+} // namespace

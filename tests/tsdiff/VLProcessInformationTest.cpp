@@ -1,0 +1,179 @@
+#include "TSChangesetIdentifier.h"
+#include "TSCLITestPrinters.h"
+#include "VLProcessInformation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+// A child that sleeps until the test ends it.
+class SleepingChild
+{
+public:
+    SleepingChild(const QString &program, const QStringList &environment)
+    {
+        m_process.setProgram(program);
+        m_process.setArguments({QStringLiteral("60")});
+        m_process.setEnvironment(environment);
+        m_process.start();
+    }
+    ~SleepingChild() { stop(); }
+    void stop()
+    {
+        m_process.kill();
+        m_process.waitForFinished(-1);
+    }
+    qint32 pid() const { return qint32(m_process.processId()); }
+    // Started, and through exec: until then /proc shows a copy of this test,
+    // and for a moment after the new name an empty command line.
+    bool started()
+    {
+        if (!m_process.waitForStarted(-1))
+            return false;
+        const QString name = QFileInfo(m_process.program()).fileName().left(15);
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            const VLProcessInformation child(pid());
+            if (child.processName() == name && child.arguments())
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+
+private:
+    QProcess m_process;
+};
+
+TEST(VLProcessInformation, ReadsAChildsNameArgumentsEnvironmentAndParent)
+{
+    SleepingChild child(QStringLiteral("/bin/sleep"),
+                        {"PWD=/some/where", "DUP=first", "=hidden", "NOEQUALS", "DUP=second", "EMPTY="});
+    ASSERT_TRUE(child.started());
+    const VLProcessInformation info(child.pid());
+    EXPECT_EQ(info.processName(), QStringLiteral("sleep"));
+    EXPECT_EQ(info.parentProcessIdentifier(), qint32(getpid()));
+    EXPECT_EQ(info.arguments(), (QStringList{"/bin/sleep", "60"}));
+    ASSERT_TRUE(info.environment());
+    EXPECT_EQ(info.environment()->value(QStringLiteral("DUP")), QStringLiteral("second"));
+    EXPECT_TRUE(info.environment()->contains(QStringLiteral("EMPTY")));
+    EXPECT_FALSE(info.environment()->contains(QString()));
+    EXPECT_FALSE(info.environment()->contains(QStringLiteral("NOEQUALS")));
+    EXPECT_EQ(info.workingDirectory(), QStringLiteral("/some/where"));
+    const QString logged = info.debugDescription();
+    EXPECT_TRUE(logged.contains(QStringLiteral(" PWD:/some/where Arguments:(/bin/sleep, 60) Environment:(DUP, EMPTY, PWD)>")))
+        << qPrintable(logged);
+    EXPECT_FALSE(logged.contains(QStringLiteral("second"))) << "environment values stay out of the log";
+    EXPECT_TRUE(info.isRunning());
+    // Whole seconds, and not before this test's own process started.
+    EXPECT_EQ(info.startDate().time().msec(), 0);
+    EXPECT_GE(info.startDate(), VLProcessInformation::currentProcess()->startDate());
+
+    const auto parent = info.parentProcessInformation();
+    ASSERT_TRUE(parent);
+    EXPECT_EQ(parent->processIdentifier(), qint32(getpid()));
+
+    child.stop();
+    EXPECT_FALSE(info.isRunning());
+    EXPECT_EQ(info.processName(), QStringLiteral("sleep")) << "a snapshot keeps what it read";
+}
+
+TEST(VLProcessInformation, TheCurrentProcess)
+{
+    const auto self = VLProcessInformation::currentProcess();
+    EXPECT_EQ(self->processIdentifier(), qint32(getpid()));
+    EXPECT_EQ(self->processName(), QString::fromLocal8Bit(program_invocation_short_name).left(15));
+    ASSERT_TRUE(self->arguments());
+    EXPECT_EQ(self->arguments()->first(), QString::fromLocal8Bit(program_invocation_name));
+    EXPECT_EQ(self->valueForEnvironmentKey(QStringLiteral("PATH")), qEnvironmentVariable("PATH"));
+    EXPECT_EQ(self->parentProcessIdentifier(), qint32(getppid()));
+    EXPECT_TRUE(self->isRunning());
+}
+
+TEST(VLProcessInformation, NamesAreCutToFifteenCharacters)
+{
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("a-very-long-program-name"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QFile::setPermissions(program, QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    SleepingChild child(program, {});
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(VLProcessInformation(child.pid()).processName(), QStringLiteral("a-very-long-pro"));
+}
+
+TEST(VLProcessInformation, NoSuchProcess)
+{
+    const VLProcessInformation info(0x3ffffff0);
+    EXPECT_TRUE(info.processName().isEmpty());
+    EXPECT_FALSE(info.startDate().isValid());
+    EXPECT_EQ(info.parentProcessIdentifier(), 0);
+    EXPECT_FALSE(info.isRunning());
+    EXPECT_FALSE(info.parentProcessInformation());
+    EXPECT_FALSE(info.arguments());
+    EXPECT_FALSE(info.environment());
+}
+
+TEST(VLProcessInformation, TheRootHasNoParent)
+{
+    const auto root = VLProcessInformation::processInformationWithProcessIdentifier(1);
+    EXPECT_EQ(root->parentProcessIdentifier(), 0);
+    EXPECT_FALSE(root->parentProcessInformation());
+    const auto top = VLProcessInformation::topLevelProcessOfProcess(VLProcessInformation::currentProcess());
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(top->parentProcessIdentifier() == 1 || top->parentProcessIdentifier() == 0);
+}
+
+// A /proc of our own: a name with blanks and ")" and a command line that is
+// not UTF-8.
+TEST(VLProcessInformation, ReadsOddNamesAndLatin1CommandLines)
+{
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath(QStringLiteral("77")));
+    const auto write = [&](const QString &name, const QByteArray &content) {
+        QFile file(root.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    write(QStringLiteral("stat"), "cpu 1 2 3\nbtime 1000000000\n");
+    QByteArray stat = "77 (odd) name) S 5";
+    for (int field = 5; field <= 21; ++field)
+        stat += " 0";
+    stat += " 250 0 0\n";
+    write(QStringLiteral("77/stat"), stat);
+    write(QStringLiteral("77/cmdline"), QByteArray("caf\xe9\0arg\0", 9));
+    write(QStringLiteral("77/environ"), QByteArray("A=1\0", 4));
+
+    const VLProcessInformation info(77, root.path());
+    EXPECT_EQ(info.processName(), QStringLiteral("odd) name"));
+    EXPECT_EQ(info.parentProcessIdentifier(), 5);
+    EXPECT_EQ(info.arguments(), (QStringList{QStringLiteral("caf\u00e9"), QStringLiteral("arg")}));
+    EXPECT_EQ(info.valueForEnvironmentKey(QStringLiteral("A")), QStringLiteral("1"));
+    const long ticks = sysconf(_SC_CLK_TCK);
+    EXPECT_EQ(info.startDate().toSecsSinceEpoch(), 1000000000 + 250 / ticks);
+}
+
+TEST(TSChangesetIdentifier, ProcessAndUUIDForms)
+{
+    EXPECT_EQ(TSChangesetIdentifier::timestampForDate(QDateTime::fromSecsSinceEpoch(978307200 + 90, Qt::UTC)), 90);
+    EXPECT_EQ(TSChangesetIdentifier::timestampForDate(QDateTime::fromMSecsSinceEpoch(978307200LL * 1000 - 500, Qt::UTC)), -1);
+    const auto self = VLProcessInformation::currentProcess();
+    EXPECT_EQ(TSChangesetIdentifier::identifierForProcess(self),
+              QStringLiteral("PID:%1-%2").arg(getpid()).arg(TSChangesetIdentifier::timestampForDate(self->startDate())));
+    EXPECT_EQ(TSChangesetIdentifier::identifierForProcess(nullptr), std::nullopt);
+    EXPECT_EQ(TSChangesetIdentifier::identifierForUUID(QStringLiteral("AbC")), QStringLiteral("UUID:AbC"));
+    EXPECT_EQ(TSChangesetIdentifier::identifierForUUID(std::nullopt), std::nullopt);
+    EXPECT_TRUE(TSChangesetIdentifier::identifierRepresentsProcess(QStringLiteral("PID:1-2")));
+    EXPECT_TRUE(TSChangesetIdentifier::identifierRepresentsUUID(QStringLiteral("UUID:PID:")));
+    EXPECT_FALSE(TSChangesetIdentifier::identifierRepresentsUUID(QString()));
+}
+
+} // namespace

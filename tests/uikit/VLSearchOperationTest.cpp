@@ -1,0 +1,89 @@
+#include "VLRegExSearchOperation.h"
+#include "VLSearchOperation.h"
+#include "VLTextualSearchOperation.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<VLRange> rangesOf(const VLSearchOperation &operation)
+{
+    return operation.searchResults().value<std::vector<VLRange>>();
+}
+
+} // namespace
+
+TEST(VLSearchOperation, TextualSearchFindsEveryOccurrenceIgnoringCaseAndDiacritics)
+{
+    const struct
+    {
+        const char *name;
+        QString source;
+        VLRange range;
+        QString argument;
+        std::vector<VLRange> expected;
+    } cases[] = {
+        {"accent and case", QStringLiteral("\u00C9e"), {0, 2}, QStringLiteral("e"), {{0, 1}, {1, 1}}},
+        {"argument with accent", QStringLiteral("cafe CAF\u00C9"), {0, 9}, QStringLiteral("caf\u00E9"), {{0, 4}, {5, 4}}},
+        {"combining mark stays with its letter", QStringLiteral("e\u0301x"), {0, 3}, QStringLiteral("e"), {{0, 2}}},
+        {"no overlap", QStringLiteral("aaa"), {0, 3}, QStringLiteral("aa"), {{0, 2}}},
+        {"four in a row", QStringLiteral("aaaa"), {0, 4}, QStringLiteral("aa"), {{0, 2}, {2, 2}}},
+        {"no match", QStringLiteral("abc"), {0, 3}, QStringLiteral("x"), {}},
+        {"empty argument finds nothing", QStringLiteral("abc"), {0, 3}, QString(), {}},
+        {"empty source", QString(), {0, 0}, QStringLiteral("a"), {}},
+        {"range cuts a word", QStringLiteral("hello hello"), {0, 8}, QStringLiteral("hello"), {{0, 5}}},
+        {"range starts inside", QStringLiteral("abcabc"), {1, 5}, QStringLiteral("abc"), {{3, 3}}},
+        {"range past the end", QStringLiteral("abab"), {2, 10}, QStringLiteral("ab"), {{2, 2}}},
+        {"surrogate pairs", QStringLiteral("\U0001F600x\U0001F600"), {0, 5}, QStringLiteral("\U0001F600"),
+         {{0, 2}, {3, 2}}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        auto operation = VLSearchOperation::make(row.source, row.range, row.argument);
+        ASSERT_NE(dynamic_cast<VLTextualSearchOperation *>(operation.get()), nullptr);
+        operation->start();
+        ASSERT_TRUE(operation->searchResults().isValid());
+        EXPECT_EQ(rangesOf(*operation), row.expected);
+        EXPECT_FALSE(operation->error().isValid());
+    }
+}
+
+TEST(VLSearchOperation, RangesAsValues)
+{
+    auto operation = VLSearchOperation::make(QStringLiteral("abab"), {0, 4}, QStringLiteral("b"));
+    operation->setReturnsRangesAsValues(true);
+    operation->start();
+    const QVariantList values = operation->searchResults().toList();
+    ASSERT_EQ(values.size(), 2);
+    EXPECT_EQ(values[0].value<VLRange>(), (VLRange{1, 1}));
+    EXPECT_EQ(values[1].value<VLRange>(), (VLRange{3, 1}));
+}
+
+TEST(VLSearchOperation, CancelledSearchLeavesNoResults)
+{
+    auto operation = VLSearchOperation::make(QStringLiteral("abab"), {0, 4}, QStringLiteral("b"));
+    operation->cancel();
+    operation->start();
+    EXPECT_FALSE(operation->searchResults().isValid());
+}
+
+TEST(VLSearchOperation, NonStringArgumentGivesARegExSearchThatFindsNothing)
+{
+    auto operation =
+        VLSearchOperation::make(QStringLiteral("abc"), {0, 3}, QVariant::fromValue(QRegularExpression(QStringLiteral("b"))));
+    EXPECT_NE(dynamic_cast<VLRegExSearchOperation *>(operation.get()), nullptr);
+    operation->start();
+    EXPECT_FALSE(operation->searchResults().isValid());
+}
+
+TEST(VLSearchOperation, OptionsAreKeptAsGiven)
+{
+    VLSearchOptions options = VLSearchOptions::defaultOptions();
+    EXPECT_FALSE(options.isCaseInsensitive());
+    EXPECT_EQ(options.scope(), 0u);
+    options.setScope(3);
+    auto operation = VLSearchOperation::make(QStringLiteral("a"), {0, 1}, QStringLiteral("a"), options);
+    EXPECT_EQ(operation->searchOptions(), options);
+}

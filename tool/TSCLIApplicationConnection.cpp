@@ -1,0 +1,153 @@
+#include "TSCLIApplicationConnection.h"
+
+#include "TSCLICommunicationException.h"
+#include "TSCLIConnectionPath.h"
+#include "TSCLIPeerCredentials.h"
+#include "TSCLIProxyProtocol.h"
+#include "TSCLISerializedDiffInvocation.h"
+#include "TSLDebugLog.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+
+namespace Protocol = TSCLIProxyProtocol;
+
+std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationConnection::connectToServer(const QString &socketPath,
+                                                                                        QString *failure)
+{
+    // A folder that another user controls could hold anybody's socket.
+    const QString folder = QFileInfo(socketPath).absolutePath();
+    if (!TSCLIConnectionPath::isPrivateFolder(folder)) {
+        *failure = QStringLiteral("%1 is not a private folder of this user").arg(folder);
+        return nullptr;
+    }
+    std::unique_ptr<TSCLIApplicationConnection> connection(new TSCLIApplicationConnection);
+    connection->m_socket.connectToServer(socketPath);
+    if (!connection->m_socket.waitForConnected(-1)) {
+        *failure = connection->m_socket.errorString();
+        return nullptr;
+    }
+    const auto server = TSCLIPeerCredentials::ofSocketDescriptor(connection->m_socket.socketDescriptor());
+    if (!server || !server->isCurrentUser()) {
+        *failure = QStringLiteral("the server at %1 runs as another user").arg(socketPath);
+        return nullptr;
+    }
+    const auto greeting = connection->readMessage(-1);
+    const QCborMap *message = std::get_if<QCborMap>(&greeting);
+    if (!message || !message->value(Protocol::ProcessIDKey).isInteger()) {
+        *failure = QStringLiteral("the server at %1 sent no greeting").arg(socketPath);
+        return nullptr;
+    }
+    connection->m_applicationProcessID = qint32(message->value(Protocol::ProcessIDKey).toInteger());
+    connection->m_bundleVersion = message->value(Protocol::BundleVersionKey).toInteger();
+    return connection;
+}
+
+qint32 TSCLIApplicationConnection::processID()
+{
+    const QCborValue result = call(Protocol::ProcessIDMethod, {});
+    if (!result.isInteger())
+        throw TSCLICommunicationException();
+    return qint32(result.toInteger());
+}
+
+std::optional<QString> TSCLIApplicationConnection::GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
+{
+    const QCborValue result = call(Protocol::GUIDForDocumentMethod, invocation.toCbor());
+    if (result.isString())
+        return result.toString();
+    return std::nullopt;
+}
+
+void TSCLIApplicationConnection::markChangesetWithUUIDAsClosed(const QString &identifier)
+{
+    call(Protocol::MarkChangesetClosedMethod, identifier);
+}
+
+void TSCLIApplicationConnection::requestAuthorizationForPath(const QString &path)
+{
+    call(Protocol::RequestAuthorizationMethod, path);
+}
+
+TSCLIApplicationConnection::WaitResult TSCLIApplicationConnection::waitForEvent(int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(milliseconds));
+    while (m_pendingEvents.empty()) {
+        const auto message = readMessage(int(deadline.remainingTime()));
+        if (std::holds_alternative<TimedOut>(message))
+            return TimedOut {};
+        if (std::holds_alternative<Closed>(message))
+            return Closed {};
+        // A stray reply has no waiter any more; only events count here.
+        if (auto event = eventFromMessage(std::get<QCborMap>(message)))
+            m_pendingEvents.push_back(std::move(*event));
+    }
+    Event event = std::move(m_pendingEvents.front());
+    m_pendingEvents.pop_front();
+    return event;
+}
+
+QCborValue TSCLIApplicationConnection::call(const QString &method, const QCborValue &argument)
+{
+    QCborMap request {{Protocol::MethodKey, method}};
+    if (!argument.isUndefined())
+        request.insert(Protocol::ArgumentKey, argument);
+    m_socket.write(TSCLIMessageFraming::frame(request));
+    while (m_socket.bytesToWrite() > 0) {
+        if (!m_socket.waitForBytesWritten(-1))
+            throw TSCLICommunicationException();
+    }
+    const auto reply = readReply();
+    if (!reply)
+        throw TSCLICommunicationException();
+    return reply->value(Protocol::ResultKey);
+}
+
+std::optional<QCborMap> TSCLIApplicationConnection::readReply()
+{
+    for (;;) {
+        auto message = readMessage(-1);
+        QCborMap *map = std::get_if<QCborMap>(&message);
+        if (!map)
+            return std::nullopt;
+        auto event = eventFromMessage(*map);
+        if (!event)
+            return std::move(*map);
+        m_pendingEvents.push_back(std::move(*event));
+    }
+}
+
+std::variant<QCborMap, TSCLIApplicationConnection::TimedOut, TSCLIApplicationConnection::Closed>
+TSCLIApplicationConnection::readMessage(int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(milliseconds));
+    for (;;) {
+        // Bytes that arrived before the peer closed still count.
+        if (m_socket.bytesAvailable() > 0)
+            m_framing.append(m_socket.readAll());
+        if (auto message = m_framing.takeMessage())
+            return std::move(*message);
+        if (m_framing.isBad()) {
+            TSLDebugLog(QStringLiteral("Tessellarium sent a malformed message"));
+            m_socket.abort();
+            return Closed {};
+        }
+        if (m_socket.state() != QLocalSocket::ConnectedState)
+            return Closed {};
+        if (!m_socket.waitForReadyRead(deadline.isForever() ? -1 : int(deadline.remainingTime()))) {
+            if (m_socket.state() != QLocalSocket::ConnectedState)
+                return Closed {};
+            if (deadline.hasExpired())
+                return TimedOut {};
+        }
+    }
+}
+
+std::optional<TSCLIApplicationConnection::Event> TSCLIApplicationConnection::eventFromMessage(const QCborMap &message)
+{
+    const QCborValue name = message.value(Protocol::NotificationKey);
+    if (!name.isString())
+        return std::nullopt;
+    const QCborValue object = message.value(Protocol::ObjectKey);
+    return Event {name.toString(), object.isString() ? object.toString() : QString()};
+}

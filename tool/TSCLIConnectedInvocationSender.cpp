@@ -1,0 +1,127 @@
+#include "TSCLIConnectedInvocationSender.h"
+
+#include "TSCLIApplicationConnection.h"
+#include "TSCLIProxyProtocol.h"
+#include "TSChangesetCoordinator.h"
+#include "TSChangesetIdentifier.h"
+#include "TSDistributedNotificationWaiter.h"
+#include "TSLDebugLog.h"
+
+#include <QFileInfo>
+
+namespace Protocol = TSCLIProxyProtocol;
+
+TSCLIConnectedInvocationSender::TSCLIConnectedInvocationSender(TSCLIApplicationLocator locator, QString closedChangesetsFilePath)
+    : m_locator(std::move(locator)), m_closedChangesetsFilePath(std::move(closedChangesetsFilePath))
+{
+}
+
+TSCLIConnectedInvocationSender::SentInvocation
+TSCLIConnectedInvocationSender::sendDocumentInvocation(const TSCLISerializedDiffInvocation &invocation, Outcome &outcome)
+{
+    SentInvocation sent;
+    sent.connection = m_locator.createProxyForTessellarium(&outcome.error);
+    if (!sent.connection) {
+        TSLDebugLog(QStringLiteral("Could not create proxy"));
+        outcome.exitCode = 1;
+        return sent;
+    }
+    // Events for this connection are kept from here on, so a tab that closes
+    // before the identifier comes back is not missed.
+    sent.processID = sent.connection->processID();
+    sent.GUID = sent.connection->GUIDForDocumentWithTSDiffInvocation(invocation);
+    return sent;
+}
+
+void TSCLIConnectedInvocationSender::wait(bool shouldWait, SentInvocation &sent, Outcome &outcome, bool *mergeResolved)
+{
+    if (!shouldWait || !sent.connection)
+        return;
+    TSDistributedNotificationWaiter waiter(*sent.connection, TabCloseWaitDuration, sent.processID,
+                                           Protocol::CloseTabNotification, sent.GUID);
+    if (mergeResolved) {
+        // Without an identifier no merge event can be told apart from another
+        // merge's, so none counts: an unresolved merge must never pass for resolved.
+        waiter.setEventObserver([&sent, mergeResolved](const TSCLIApplicationConnection::Event &event) {
+            if (!sent.GUID || event.object != *sent.GUID)
+                return;
+            if (event.name == Protocol::MergeFinishedByResolvingNotification)
+                *mergeResolved = true;
+            else if (event.name == Protocol::MergeFinishedWithoutResolvingNotification)
+                *mergeResolved = false;
+        });
+    }
+    if (!waiter.runRunLoopUntilNotificationsReceived()) {
+        outcome.error = TSCLIError(*waiter.cancelReason());
+        outcome.exitCode = 1;
+    }
+}
+
+TSCLIInvocationSender::Outcome TSCLIConnectedInvocationSender::sendUncoordinatedDocumentInvocation(const TSCLISerializedDiffInvocation &invocation)
+{
+    Outcome outcome;
+    SentInvocation sent = sendDocumentInvocation(invocation, outcome);
+    if (outcome.error)
+        return outcome;
+    bool mergeResolved = false;
+    wait(invocation.waitForTabClose(), sent, outcome, invocation.isMerge() ? &mergeResolved : nullptr);
+    if (invocation.isMerge() && !mergeResolved)
+        outcome.exitCode = 1;
+    return outcome;
+}
+
+TSCLIInvocationSender::Outcome TSCLIConnectedInvocationSender::sendCoordinatedDocumentInvocation(
+    const TSCLISerializedDiffInvocation &invocation, const std::shared_ptr<VLProcessInformation> &callingProcess)
+{
+    std::optional<QString> identifier;
+    if (const auto &partial = invocation.partialChangeset())
+        identifier = partial->UUID() ? partial->UUID() : partial->UUIDForProcess();
+    else if (const auto &summary = invocation.changesetSummary())
+        identifier = summary->UUIDForProcess();
+    else
+        identifier = TSChangesetIdentifier::identifierForProcess(callingProcess);
+
+    Outcome outcome;
+    SentInvocation sent;
+    TSChangesetCoordinator coordinator = m_closedChangesetsFilePath.isEmpty()
+        ? TSChangesetCoordinator()
+        : TSChangesetCoordinator(m_closedChangesetsFilePath);
+    const bool ran = coordinator.coordinateSendingChangesetForIdentifier(
+        identifier, [&] { sent = sendDocumentInvocation(invocation, outcome); });
+    if (!ran) {
+        outcome.exitCode = 1;
+        return outcome;
+    }
+    if (!outcome.error)
+        wait(invocation.waitForTabClose(), sent, outcome, nullptr);
+    return outcome;
+}
+
+TSCLIInvocationSender::Outcome TSCLIConnectedInvocationSender::markChangesetWithUUIDAsClosed(const QString &identifier)
+{
+    Outcome outcome;
+    TSChangesetCoordinator coordinator = m_closedChangesetsFilePath.isEmpty()
+        ? TSChangesetCoordinator()
+        : TSChangesetCoordinator(m_closedChangesetsFilePath);
+    coordinator.coordinateRemovingChangesetForIdentifier(identifier, [&] {
+        auto connection = m_locator.createProxyForTessellarium(&outcome.error);
+        if (connection)
+            connection->markChangesetWithUUIDAsClosed(identifier);
+        else
+            outcome.exitCode = 1;
+    });
+    return outcome;
+}
+
+std::optional<TSCLIInvocationSender::Application> TSCLIConnectedInvocationSender::locateApplication()
+{
+    QString failure;
+    if (const auto running = TSCLIApplicationConnection::connectToServer(m_locator.socketPath(), &failure)) {
+        const QString path = QFileInfo(QStringLiteral("/proc/%1/exe").arg(running->applicationProcessID())).symLinkTarget();
+        return Application {path, QString(), QString::number(running->bundleVersion())};
+    }
+    const auto path = m_locator.locateApplicationBundlePath();
+    if (!path)
+        return std::nullopt;
+    return Application {*path, QString(), QString()};
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCborMap>
+
+#include <optional>
+
+// The framing of the tool's connection: each message is a four-byte
+// big-endian length and then that many bytes of one CBOR map. A reader feeds
+// the bytes as they come and takes whole messages out; a length beyond the
+// limit or bytes that are no CBOR map poison the reader, and its peer is then
+// dropped. One reader per connection; the thread that owns the socket.
+class TSCLIMessageFraming
+{
+public:
+    // Far above the largest changeset record; stops a peer from making the
+    // other side buffer without end.
+    static constexpr qsizetype MaximumMessageLength = 16 * 1024 * 1024;
+
+    static QByteArray frame(const QCborMap &message);
+
+    void append(const QByteArray &bytes);
+    // The next whole message; nullopt when none is complete yet or the stream is bad.
+    std::optional<QCborMap> takeMessage();
+    bool isBad() const { return m_bad; }
+
+private:
+    QByteArray m_buffer;
+    bool m_bad = false;
+};

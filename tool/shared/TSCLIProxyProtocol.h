@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// The names that the tool and the application agree on for their connection:
+// the service name, the four calls, the events pushed to a waiting tool and
+// the keys of the messages. Each message is one CBOR map; a request names its
+// method and carries its argument, a reply carries its result, an event its
+// name and object. Plain constants; any thread.
+namespace TSCLIProxyProtocol {
+
+inline const QString ConnectionName = QStringLiteral("app.tessellarium.v4.distributed-objects.tsdiff");
+inline const QString ApplicationBundleIdentifier = QStringLiteral("app.tessellarium.v4");
+
+// The tool build that this application build belongs to, sent to every peer
+// on connection in place of the other platform's bundle information list.
+constexpr qint64 TSDiffBundleVersion = 11016;
+
+inline const QString ProcessIDMethod = QStringLiteral("processID");
+inline const QString GUIDForDocumentMethod = QStringLiteral("GUIDForDocumentWithTSDiffInvocation");
+inline const QString MarkChangesetClosedMethod = QStringLiteral("markChangesetWithUUIDAsClosed");
+inline const QString RequestAuthorizationMethod = QStringLiteral("requestAuthorizationForPath");
+
+inline const QString DidFinishLaunchingNotification = QStringLiteral("TSTessellariumDidFinishLaunchingNotification");
+inline const QString CloseTabNotification = QStringLiteral("TSCloseTabNotification");
+inline const QString MergeFinishedByResolvingNotification = QStringLiteral("TSMergeFinishedByResolvingNotification");
+inline const QString MergeFinishedWithoutResolvingNotification = QStringLiteral("TSMergeFinishedWithoutResolvingNotification");
+
+inline const QString MethodKey = QStringLiteral("method");
+inline const QString ArgumentKey = QStringLiteral("argument");
+inline const QString ResultKey = QStringLiteral("result");
+inline const QString NotificationKey = QStringLiteral("notification");
+inline const QString ObjectKey = QStringLiteral("object");
+// The greeting's keys: the application's process and its tool build.
+inline const QString ProcessIDKey = QStringLiteral("processID");
+inline const QString BundleVersionKey = QStringLiteral("TSDiffBundleVersion");
+
+inline const QString LaunchedFromTSDiffEnvironmentKey = QStringLiteral("TSApplicationLaunchedFromTSDiff");
+
+} // namespace TSCLIProxyProtocol

@@ -1,0 +1,66 @@
+#include "TSCLISerializedChangesetSummary.h"
+
+#include "TSCLISerializedObject.h"
+
+using namespace TSCLISerializedObject;
+
+static const QString kFileListsKey = QStringLiteral("fileLists");
+static const QString kUUIDForProcessKey = QStringLiteral("UUIDForProcess");
+
+QStringList TSCLISerializedChangesetSummary::keysForCoding()
+{
+    return {kFileListsKey, kUUIDForProcessKey};
+}
+
+TSCLISerializedChangesetSummary TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(const QString &lines)
+{
+    TSCLISerializedChangesetSummary summary;
+    for (const QString &line : lines.split(u'\n')) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() < 2)
+            continue;
+        TSCLISerializedFileList list;
+        list.addFile(TSCLISerializedFile::serializedSummaryFileWithPath(fields[1]));
+        if (fields.size() >= 3) {
+            list.setStatus(fields[0].startsWith(QLatin1String("R100")) ? TSCLISerializedFileList::Moved
+                                                                       : TSCLISerializedFileList::Changed);
+            list.addFile(TSCLISerializedFile::serializedSummaryFileWithPath(fields[2]));
+        } else if (fields[0].startsWith(u'D')) {
+            list.setStatus(TSCLISerializedFileList::Removed);
+        } else if (fields[0].startsWith(u'A')) {
+            list.setStatus(TSCLISerializedFileList::Added);
+        } else {
+            list.setStatus(TSCLISerializedFileList::Changed);
+        }
+        summary.addFileList(list);
+    }
+    return summary;
+}
+
+QCborValue TSCLISerializedChangesetSummary::toCbor() const
+{
+    QCborMap map = archive(ClassName);
+    map.insert(kFileListsKey, encodeRecords(m_fileLists));
+    encode(map, kUUIDForProcessKey, m_UUIDForProcess);
+    return map;
+}
+
+std::optional<TSCLISerializedChangesetSummary> TSCLISerializedChangesetSummary::fromCbor(const QCborValue &value)
+{
+    const auto map = unarchive(value, ClassName);
+    TSCLISerializedChangesetSummary summary;
+    if (!map || !decodeRecords(*map, kFileListsKey, summary.m_fileLists)
+        || !decode(*map, kUUIDForProcessKey, summary.m_UUIDForProcess))
+        return std::nullopt;
+    return summary;
+}
+
+QString TSCLISerializedChangesetSummary::description() const
+{
+    QStringList lists;
+    for (const TSCLISerializedFileList &list : m_fileLists)
+        lists.append(list.description());
+    return QStringLiteral("<%1 0x%2 UUIDForProcess:%3 count:%4 fileLists:[%5] >")
+        .arg(ClassName).arg(quintptr(this), 0, 16).arg(m_UUIDForProcess.value_or(QStringLiteral("(null)")))
+        .arg(m_fileLists.size()).arg(lists.join(QStringLiteral(", ")));
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "TSCLIError.h"
+
+#include <QByteArray>
+#include <QCborValue>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+class VLProcessInformation;
+
+// One file of a request from the tool to the application. There are no
+// security-scoped bookmarks here: the "bookmark" is the file's canonical
+// absolute path, taken while the file exists, so the application (which runs
+// in another working directory) gets an absolute path and two spellings of one
+// file compare equal. A plain value.
+class TSCLISerializedFile
+{
+public:
+    static inline const QString ClassName = QStringLiteral("TSCLISerializedFile");
+    static QStringList keysForCoding();
+
+    // A file with bookmark data; nullopt and "<name>: "<path>": No such file or
+    // directory" when nothing exists at the path.
+    static std::optional<TSCLISerializedFile> serializedExpectedFileWithPath(const QString &path,
+                                                                             std::optional<bool> temporary,
+                                                                             std::optional<bool> deletedOnExit,
+                                                                             TSCLIError *error);
+    // As above, but a missing file becomes a file whose only field is "/dev/null".
+    static std::optional<TSCLISerializedFile> serializedChangesetFileWithPath(const QString &path,
+                                                                              std::optional<bool> temporary,
+                                                                              std::optional<bool> deletedOnExit,
+                                                                              TSCLIError *error);
+    // A path from Git's summary: not temporary, not deleted, no bookmark data.
+    static TSCLISerializedFile serializedSummaryFileWithPath(const QString &path);
+
+    const std::optional<bool> &temporary() const { return m_temporary; }
+    void setTemporary(std::optional<bool> temporary) { m_temporary = temporary; }
+    const std::optional<bool> &deletedOnExit() const { return m_deletedOnExit; }
+    void setDeletedOnExit(std::optional<bool> deletedOnExit) { m_deletedOnExit = deletedOnExit; }
+    const std::optional<QString> &filePath() const { return m_filePath; }
+    void setFilePath(std::optional<QString> filePath) { m_filePath = std::move(filePath); }
+    const QUrl &bookmarkURL() const { return m_bookmarkURL; }
+    const std::optional<QByteArray> &URLBookmarkData() const { return m_URLBookmarkData; }
+    void setURLBookmarkData(std::optional<QByteArray> data) { m_URLBookmarkData = std::move(data); }
+
+    // Points filePath at the file the bookmark data names. Data that no longer
+    // names an existing file leaves the path and the URL empty.
+    void resolveBookmarkData();
+
+    // The explicit temporary value, else the heuristics: under the caller's
+    // TMPDIR, absolutePathIsTemporary, or a path component ending in a dot and
+    // twelve lower-case hexadecimal digits.
+    bool isTemporaryForCallingProcess(const VLProcessInformation *caller) const;
+    static bool absolutePathIsTemporary(const QString &absolutePath);
+
+    QCborValue toCbor() const;
+    static std::optional<TSCLISerializedFile> fromCbor(const QCborValue &value);
+    QString description() const;
+
+    bool operator==(const TSCLISerializedFile &) const = default;
+
+private:
+    std::optional<bool> m_temporary;
+    std::optional<bool> m_deletedOnExit;
+    std::optional<QString> m_filePath;
+    QUrl m_bookmarkURL;
+    std::optional<QByteArray> m_URLBookmarkData;
+};

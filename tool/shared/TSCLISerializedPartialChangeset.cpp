@@ -1,0 +1,44 @@
+#include "TSCLISerializedPartialChangeset.h"
+
+#include "TSCLISerializedObject.h"
+
+using namespace TSCLISerializedObject;
+
+static const QString kFileListKey = QStringLiteral("fileList");
+static const QString kUUIDKey = QStringLiteral("UUID");
+static const QString kUUIDForProcessKey = QStringLiteral("UUIDForProcess");
+static const QString kLabelKey = QStringLiteral("label");
+
+QStringList TSCLISerializedPartialChangeset::keysForCoding()
+{
+    return {kFileListKey, kUUIDKey, kUUIDForProcessKey, kLabelKey};
+}
+
+QCborValue TSCLISerializedPartialChangeset::toCbor() const
+{
+    QCborMap map = archive(ClassName);
+    encodeRecord(map, kFileListKey, m_fileList);
+    encode(map, kUUIDKey, m_UUID);
+    encode(map, kUUIDForProcessKey, m_UUIDForProcess);
+    encode(map, kLabelKey, m_label);
+    return map;
+}
+
+std::optional<TSCLISerializedPartialChangeset> TSCLISerializedPartialChangeset::fromCbor(const QCborValue &value)
+{
+    const auto map = unarchive(value, ClassName);
+    TSCLISerializedPartialChangeset partial;
+    if (!map || !decodeRecord(*map, kFileListKey, partial.m_fileList) || !decode(*map, kUUIDKey, partial.m_UUID)
+        || !decode(*map, kUUIDForProcessKey, partial.m_UUIDForProcess) || !decode(*map, kLabelKey, partial.m_label))
+        return std::nullopt;
+    return partial;
+}
+
+QString TSCLISerializedPartialChangeset::description() const
+{
+    const QString null = QStringLiteral("(null)");
+    return QStringLiteral("<%1 0x%2 label:%3 UUID:%4 UUIDForProcess:%5 fileList:%6 >")
+        .arg(ClassName).arg(quintptr(this), 0, 16)
+        .arg(m_label.value_or(null), m_UUID.value_or(null), m_UUIDForProcess.value_or(null),
+             m_fileList ? m_fileList->description() : null);
+}
