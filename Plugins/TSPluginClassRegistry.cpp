@@ -2,6 +2,7 @@
 
 #include "TSFolderDifferenceGenerator.h"
 #include "TSImageImporter.h"
+#include "TSTextDifferenceTask.h"
 
 #include <QHash>
 
@@ -27,6 +28,7 @@ Registry &registry()
     static Registry shared{{}, {
                                    {QStringLiteral("TSImageImporter"), factoryOf<TSImageImporter>()},
                                    {QStringLiteral("TSFolderDifferenceGenerator"), factoryOf<TSFolderDifferenceGenerator>()},
+                                   {QStringLiteral("TSTextDifferenceTask"), factoryOf<TSTextDifferenceTask>()},
                                }};
     return shared;
 }

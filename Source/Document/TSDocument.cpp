@@ -310,12 +310,12 @@ void TSDocument::addTSResources(const QList<std::shared_ptr<TSResource>> &resour
 
 void TSDocument::addTSResource(const std::shared_ptr<TSResource> &resource, int)
 {
-    addTSResources(QList {resource});
+    TSDocument::addTSResources(QList {resource});
 }
 
 void TSDocument::addTSResources(const QList<std::shared_ptr<TSResource>> &resources, const QList<int> &)
 {
-    addTSResources(resources);
+    TSDocument::addTSResources(resources);
 }
 
 void TSDocument::removeAllTSResources()

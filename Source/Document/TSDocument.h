@@ -63,6 +63,7 @@ public:
     QString subtitle() const;
     void setSubtitle(const QString &subtitle);
     void clearSubtitle();
+    virtual QString displayNameUsedByRecentDocument() const { return displayName(); }
     QString pathDisplayStringUsedByRecentDocument() const { return NotAvailablePath; }
     // Identifies the document's files across launches (a fixed hash, never
     // Qt's seeded one); equal contributions cancel out, so it is no unique key.
@@ -111,10 +112,11 @@ public:
     void insertObjectInResourcesAtIndex(const std::shared_ptr<TSResource> &resource, qsizetype index);
     void removeObjectFromResourcesAtIndex(qsizetype index);
     QList<std::shared_ptr<TSResource>> resourcesToAddFromResources(const QList<std::shared_ptr<TSResource>> &resources) const;
-    void addTSResources(const QList<std::shared_ptr<TSResource>> &resources);
-    void addTSResource(const std::shared_ptr<TSResource> &resource, int spot);
-    void addTSResources(const QList<std::shared_ptr<TSResource>> &resources, const QList<int> &spots);
-    void removeAllTSResources();
+    // The base registers and lists the resources; spots mean nothing to it.
+    virtual void addTSResources(const QList<std::shared_ptr<TSResource>> &resources);
+    virtual void addTSResource(const std::shared_ptr<TSResource> &resource, int spot);
+    virtual void addTSResources(const QList<std::shared_ptr<TSResource>> &resources, const QList<int> &spots);
+    virtual void removeAllTSResources();
     QList<std::shared_ptr<TSResource>> selectedResources() const;
     std::shared_ptr<TSFile> fileForResource(const TSResource *resource) const;
     QString contextInformationForResource(const TSResource *resource) const;

@@ -1,5 +1,6 @@
 #include "PLFileBookmark.h"
 #include "PLPrivateTemporaryDirectory.h"
+#include "TSCLISerializedFile.h"
 #include "TSResourceManager.h"
 
 #include "DataModelTestSupport.h"
@@ -7,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -123,8 +125,15 @@ TEST_F(TSResourceManagerTest, FilesInTemporaryLocationsBecomeTemporaryResources)
     ASSERT_FALSE(runtime.isEmpty());
     const QString temporaryPath = runtime + QStringLiteral("/handed-over.txt");
     writeFile(temporaryPath, "old side\n");
-    // The system's temporary folder is a temporary location itself.
-    QTemporaryDir plainFolder(QDir::currentPath() + QStringLiteral("/resource-manager-test-XXXXXX"));
+    // The system's temporary folder is a temporary location itself, and so is
+    // a build folder that lies in it: the plain file needs a folder outside.
+    QString plainBase = QDir::currentPath();
+    if (TSCLISerializedFile::absolutePathIsTemporary(plainBase))
+        plainBase = QStringLiteral("/dev/shm");
+    if (TSCLISerializedFile::absolutePathIsTemporary(plainBase) || !QFileInfo(plainBase).isWritable())
+        GTEST_SKIP() << "no writable folder outside the temporary locations";
+    QTemporaryDir plainFolder(plainBase + QStringLiteral("/resource-manager-test-XXXXXX"));
+    ASSERT_TRUE(plainFolder.isValid());
     const QString plainPath = plainFolder.filePath(QStringLiteral("plain.txt"));
     writeFile(plainPath, "plain\n");
     const auto made = manager.lookupOrCreateResourcesForURLs(

@@ -11,6 +11,8 @@
 #include "TSScopeViewController.h"
 #include "TSMainWindowController.h"
 
+#include "../Data Model/DataModelTestSupport.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -19,29 +21,6 @@
 #include <functional>
 
 inline constexpr const char *PrintResourcePathsHashVariable = "TS_DOCUMENT_TEST_PRINT_RESOURCE_PATHS_HASH";
-
-inline bool spinUntil(const std::function<bool()> &condition, int milliseconds = 5000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-inline void spinFor(int milliseconds)
-{
-    spinUntil([] { return false; }, milliseconds);
-}
-
-inline void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(content);
-}
 
 // Plain (not temporary) resources, whatever folder the files lie in.
 inline QList<std::shared_ptr<TSResource>> resourcesForPaths(const QStringList &paths)
