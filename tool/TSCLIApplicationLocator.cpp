@@ -5,6 +5,7 @@
 #include "TSDistributedNotificationWaiter.h"
 #include "TSLDebugLog.h"
 #include "TSPrintFormatted.h"
+#include "TSTrashFolder.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -55,8 +56,7 @@ std::optional<QString> TSCLIApplicationLocator::usableApplicationPath(const QStr
     const QFileInfo program(path);
     if (!program.isFile() || !program.isExecutable())
         return std::nullopt;
-    // The desktop's trash: ~/.local/share/Trash, or .Trash-<uid> at a volume's top.
-    if (path.contains(QStringLiteral("/Trash/")) || path.contains(QStringLiteral(".Trash"))) {
+    if (TSPathIsInTrashFolder(QDir::cleanPath(program.absoluteFilePath()))) {
         if (error)
             *error = TSCLIError(TrashMessage);
         return std::nullopt;

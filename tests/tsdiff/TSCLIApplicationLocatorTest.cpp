@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 TEST(TSCLIApplicationLocator, BuildCheckAcceptsTheToolsWindow)
@@ -35,14 +37,20 @@ TEST(TSCLIApplicationLocator, BuildCheckAcceptsTheToolsWindow)
 TEST(TSCLIApplicationLocator, ProgramInTheTrashIsNeverLaunched)
 {
     QTemporaryDir folder;
-    const struct Row { const char *relative; bool usable; } rows[] = {
-        {"bin/Tessellarium", true},
-        {".local/share/Trash/files/Tessellarium", false},
-        {".Trash-0/files/Tessellarium", false},
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath(QStringLiteral(".local/share"))));
+    const QString volumeTrash = QStringLiteral(".Trash-%1").arg(::getuid());
+    const struct Row { QString relative; bool usable; } rows[] = {
+        {QStringLiteral("bin/Tessellarium"), true},
+        {QStringLiteral(".local/share/Trash/files/Tessellarium"), false},
+        {volumeTrash + QStringLiteral("/files/Tessellarium"), false},
+        // Only the desktop's own trash folders count, not names that look alike.
+        {QStringLiteral("old.Trash/Tessellarium"), true},
+        {QStringLiteral("Backups/Trash/Tessellarium"), true},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(row.relative);
-        const QString program = folder.filePath(QString::fromUtf8(row.relative));
+        SCOPED_TRACE(row.relative.toStdString());
+        const QString program = folder.filePath(row.relative);
         QDir().mkpath(QFileInfo(program).path());
         QFile file(program);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -54,6 +62,7 @@ TEST(TSCLIApplicationLocator, ProgramInTheTrashIsNeverLaunched)
             EXPECT_EQ(error->localizedDescription(), TSCLIApplicationLocator::TrashMessage);
         }
     }
+    qputenv("XDG_DATA_HOME", savedDataHome);
 }
 
 TEST(TSCLIApplicationLocator, LaunchEnvironmentDropsGitVariablesAndMarksTheLaunch)

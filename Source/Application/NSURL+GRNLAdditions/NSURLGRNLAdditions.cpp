@@ -2,6 +2,7 @@
 
 #include "PLPrivateTemporaryDirectory.h"
 #include "TSCLISerializedFile.h"
+#include "TSTrashFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,27 +117,6 @@ bool grnl_isEqualToFileURL(const QUrl &url, const QUrl &other)
     return !identifier.isEmpty() && identifier == grnl_fileResourceIdentifier(other);
 }
 
-static bool pathIsInside(const QString &path, const QString &folder)
-{
-    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
-}
-
-// The trash folders that may hold the path: the home trash and, on every
-// volume, ".Trash/<uid>" and ".Trash-<uid>" at the volume's top folder.
-static bool isInVolumeTrash(const QString &path)
-{
-    const QString uid = QString::number(::getuid());
-    const QStringList components = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (qsizetype index = 0; index < components.size(); ++index) {
-        const QString &component = components.at(index);
-        if (component == QStringLiteral(".Trash-") + uid)
-            return index + 1 < components.size();
-        if (component == QLatin1String(".Trash") && index + 1 < components.size() && components.at(index + 1) == uid)
-            return index + 2 < components.size();
-    }
-    return false;
-}
-
 bool grnl_urlIsInTrashFolder(const QUrl &url)
 {
     if (!url.isLocalFile())
@@ -144,12 +124,7 @@ bool grnl_urlIsInTrashFolder(const QUrl &url)
     const QString path = QDir::cleanPath(url.toLocalFile());
     if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
         return false;
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty())
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    if (pathIsInside(path, QDir::cleanPath(dataHome + QStringLiteral("/Trash"))))
-        return true;
-    return isInVolumeTrash(path);
+    return TSPathIsInTrashFolder(path);
 }
 
 bool grnl_isBundle(const QUrl &)
