@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and shows the comparison of FILE_A and FILE_B.
+# Installs what is missing, builds everything and opens the comparison of FILE_A and FILE_B in the application.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/configure-build.sh" >&2
@@ -7,4 +7,4 @@ if [ $# -ne 2 ]; then
     echo "usage: ./run.sh FILE_A FILE_B" >&2
     exit 2
 fi
-exec "$root/build/tools/tscore-probe/tscore-probe" "$1" "$2"
+exec "$root/build/Source/Application/Tessellarium" "$1" "$2"

@@ -1,8 +1,14 @@
 #include "TSPluginClassRegistry.h"
 
 #include "TSFolderDifferenceGenerator.h"
+#include "TSFolderImporter.h"
+#include "TSImageExporter.h"
 #include "TSImageImporter.h"
+#include "TSPDFImageImporter.h"
 #include "TSTextDifferenceTask.h"
+#include "TSTextHTMLExporter.h"
+#include "TSTextImporter.h"
+#include "TSTextUniDiffExporter.h"
 
 #include <QHash>
 
@@ -29,6 +35,12 @@ Registry &registry()
                                    {QStringLiteral("TSImageImporter"), factoryOf<TSImageImporter>()},
                                    {QStringLiteral("TSFolderDifferenceGenerator"), factoryOf<TSFolderDifferenceGenerator>()},
                                    {QStringLiteral("TSTextDifferenceTask"), factoryOf<TSTextDifferenceTask>()},
+                                   {QStringLiteral("TSTextImporter"), factoryOf<TSTextImporter>()},
+                                   {QStringLiteral("TSPDFImageImporter"), factoryOf<TSPDFImageImporter>()},
+                                   {QStringLiteral("TSFolderImporter"), factoryOf<TSFolderImporter>()},
+                                   {QStringLiteral("TSTextUniDiffExporter"), factoryOf<TSTextUniDiffExporter>()},
+                                   {QStringLiteral("TSTextHTMLExporter"), factoryOf<TSTextHTMLExporter>()},
+                                   {QStringLiteral("TSImageExporter"), factoryOf<TSImageExporter>()},
                                }};
     return shared;
 }

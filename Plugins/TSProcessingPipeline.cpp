@@ -13,9 +13,12 @@ TSProcessingPipeline &TSProcessingPipeline::sharedProcessingPipeline()
     static TSProcessingPipeline *pipeline = [] {
         auto *shared = new TSProcessingPipeline;
         // Workers must be done before the application object goes: their
-        // reports go through it.
+        // reports go through it. A program that never runs its event loop
+        // to the end (a test, a probe) gets no aboutToQuit, hence the post
+        // routine as well.
         if (QCoreApplication *application = QCoreApplication::instance())
             QObject::connect(application, &QCoreApplication::aboutToQuit, shared, &TSProcessingPipeline::shutDown);
+        qAddPostRoutine([] { sharedProcessingPipeline().shutDown(); });
         return shared;
     }();
     return *pipeline;

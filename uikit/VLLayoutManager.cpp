@@ -149,7 +149,7 @@ void VLLayoutManager::ensureLines()
     VLUInteger longest = 0;
     m_heights.reset(m_displayLines.count(), [&](std::int64_t line) {
         longest = std::max(longest, displayLineCharacters(line).length);
-        return estimatedHeight(line);
+        return estimatedHeight(line) + gapBeforeDisplayLine(line);
     });
     m_longestLineWidth = double(longest) * m_characterWidth + 2 * m_geometry.padding;
 }
@@ -188,7 +188,7 @@ void VLLayoutManager::charactersDidChange(VLRange editedRange)
     inserted.reserve(std::size_t(last - first + 1));
     VLUInteger longest = 0;
     for (std::int64_t line = first; line <= last; ++line) {
-        inserted.push_back(estimatedHeight(line));
+        inserted.push_back(estimatedHeight(line) + gapBeforeDisplayLine(line));
         longest = std::max(longest, lines[std::size_t(line)].length);
     }
     m_heights.replace(first, removed, inserted);
@@ -251,10 +251,13 @@ VLLineLayout &VLLayoutManager::layoutForDisplayLine(std::int64_t line)
         return *cached;
     const VLRange characters = displayLineCharacters(line);
     const VLRange lastStored = m_textStorage->lineRanges()[std::size_t(m_displayLines.lastStoredLine(line))];
+    const auto controlCharacterWidth = [this](VLUInteger index) { return widthForControlCharacterAtIndex(index); };
     auto made = VLLineLayout::make(*m_textStorage, m_displayLines, characters,
-                                   contentsEnd(m_textStorage->string(), lastStored), m_defaultFont, m_geometry);
-    if (made->height() != m_heights.height(line)) {
-        m_heights.setHeight(line, made->height());
+                                   contentsEnd(m_textStorage->string(), lastStored), m_defaultFont, m_geometry,
+                                   controlCharacterWidth);
+    const std::int32_t height = made->height() + gapBeforeDisplayLine(line);
+    if (height != m_heights.height(line)) {
+        m_heights.setHeight(line, height);
         scheduleLayoutDidChange();
     }
     if (made->usedWidth() > m_measuredWidth) {
@@ -271,8 +274,9 @@ QRectF VLLayoutManager::lineFragmentRectForDisplayLine(std::int64_t line, bool w
     ensureLines();
     if (!withoutAdditionalLayout)
         layoutForDisplayLine(line);
-    return QRectF(0, double(m_heights.top(line)), m_geometry.wrapWidth + 2 * m_geometry.padding,
-                  double(m_heights.height(line)));
+    const std::int32_t gap = gapBeforeDisplayLine(line);
+    return QRectF(0, double(m_heights.top(line) + gap), m_geometry.wrapWidth + 2 * m_geometry.padding,
+                  double(m_heights.height(line) - gap));
 }
 
 bool VLLayoutManager::hasExtraLineFragment() const
@@ -334,7 +338,7 @@ QRectF VLLayoutManager::boundingRectForCharacterRange(VLRange range, bool withou
         if (beginLine.isValid() && endLine.isValid() && beginLine.lineNumber() == endLine.lineNumber()) {
             const auto [top, height] = layout.fragmentBand(beginLine);
             const double x = beginLine.cursorToX(begin);
-            return QRectF(x, double(m_heights.top(first)) + top, endLine.cursorToX(end) - x, height);
+            return QRectF(x, textTop(first) + top, endLine.cursorToX(end) - x, height);
         }
     }
     QRectF bounds;
@@ -362,7 +366,7 @@ VLUInteger VLLayoutManager::characterIndexForInsertionAtPoint(const QPointF &poi
         return m_textStorage->length();
     const std::int64_t line = displayLineAtY(point.y());
     VLLineLayout &layout = layoutForDisplayLine(line);
-    const QTextLine textLine = layout.textLineAtY(point.y() - double(m_heights.top(line)));
+    const QTextLine textLine = layout.textLineAtY(point.y() - textTop(line));
     return layout.characterIndexForPosition(textLine.xToCursor(point.x()));
 }
 
@@ -378,7 +382,7 @@ QRectF VLLayoutManager::insertionPointRectForCharacterIndex(VLUInteger index)
     QTextLine textLine = layout.textLayout().lineForTextPosition(position);
     if (!textLine.isValid())
         textLine = layout.textLayout().lineAt(layout.textLayout().lineCount() - 1);
-    return QRectF(textLine.cursorToX(position), double(m_heights.top(line)) + textLine.y(), 1, textLine.height());
+    return QRectF(textLine.cursorToX(position), textTop(line) + textLine.y(), 1, textLine.height());
 }
 
 void VLLayoutManager::invalidateLayoutForCharacterRange(VLRange range)
@@ -396,7 +400,7 @@ void VLLayoutManager::invalidateLayoutForCharacterRange(VLRange range)
     }
     for (std::int64_t line = first; line <= last; ++line) {
         m_layouts.remove(line);
-        m_heights.setHeight(line, estimatedHeight(line));
+        m_heights.setHeight(line, estimatedHeight(line) + gapBeforeDisplayLine(line));
     }
     scheduleLayoutDidChange();
 }
@@ -429,7 +433,7 @@ void VLLayoutManager::drawTextInRect(QPainter *painter, const QRectF &rect, cons
             const int from = layout.positionForCharacterIndex(begin);
             selections.append({from, layout.positionForCharacterIndex(end) - from, format});
         }
-        const QPointF origin(0, double(m_heights.top(line)));
+        const QPointF origin(0, textTop(line));
         layout.textLayout().draw(painter, origin, selections);
         const VLUInteger caret = state.insertionPoint;
         if (caret >= characters.location && caret <= layout.contentsEnd()
@@ -458,4 +462,124 @@ void VLLayoutManager::scheduleLayoutDidChange()
             emit layoutDidChange();
         },
         Qt::QueuedConnection);
+}
+
+double VLLayoutManager::widthForControlCharacterAtIndex(VLUInteger)
+{
+    return -1;
+}
+
+void VLLayoutManager::setGapsBeforeLines(std::vector<LineGap> gaps)
+{
+    if (gaps == m_gaps)
+        return;
+    m_gaps = std::move(gaps);
+    resetAllLines();
+}
+
+std::int32_t VLLayoutManager::gapBeforeDisplayLine(std::int64_t line) const
+{
+    if (m_gaps.empty())
+        return 0;
+    const std::int64_t first = m_displayLines.firstStoredLine(line);
+    const std::int64_t last = m_displayLines.lastStoredLine(line);
+    auto gap = std::lower_bound(m_gaps.begin(), m_gaps.end(), first,
+                                [](const LineGap &g, std::int64_t storedLine) { return g.first < storedLine; });
+    std::int32_t sum = 0;
+    for (; gap != m_gaps.end() && gap->first <= last; ++gap)
+        sum += gap->second;
+    return sum;
+}
+
+QRectF VLLayoutManager::lineFragmentRectForCharacterIndex(VLUInteger index, QRectF *usedRect,
+                                                          bool withoutAdditionalLayout)
+{
+    if (numberOfDisplayLines() == 0 || (index >= m_textStorage->length() && hasExtraLineFragment())) {
+        const QRectF extra = extraLineFragmentRect();
+        if (usedRect)
+            *usedRect = extra;
+        return extra;
+    }
+    const std::int64_t line = displayLineForCharacterIndex(index);
+    const QRectF whole = lineFragmentRectForDisplayLine(line, withoutAdditionalLayout);
+    VLLineLayout *layout = withoutAdditionalLayout ? m_layouts.object(line) : &layoutForDisplayLine(line);
+    if (!layout) {
+        if (usedRect)
+            *usedRect = whole;
+        return whole;
+    }
+    QTextLine textLine = layout->textLayout().lineForTextPosition(layout->positionForCharacterIndex(index));
+    if (!textLine.isValid())
+        textLine = layout->textLayout().lineAt(layout->textLayout().lineCount() - 1);
+    if (!textLine.isValid())
+        return whole;
+    const auto [top, height] = layout->fragmentBand(textLine);
+    if (usedRect)
+        *usedRect = QRectF(whole.x(), whole.y() + textLine.y(), layout->usedWidth(), textLine.height());
+    return QRectF(whole.x(), whole.y() + top, whole.width(), height);
+}
+
+std::vector<QRectF> VLLayoutManager::rectArrayForCharacterRange(VLRange range)
+{
+    std::vector<QRectF> rects;
+    if (numberOfDisplayLines() == 0)
+        return rects;
+    if (range.location >= m_textStorage->length() && hasExtraLineFragment()) {
+        const QRectF extra = extraLineFragmentRect();
+        rects.emplace_back(m_geometry.padding, extra.y(), 0, m_fragmentHeight);
+        return rects;
+    }
+    const double rightEdge = m_geometry.wrapWidth + m_geometry.padding;
+    const std::int64_t first = displayLineForCharacterIndex(range.location);
+    const std::int64_t last = displayLineForCharacterIndex(range.length > 0 ? range.end() - 1 : range.location);
+    for (std::int64_t line = first; line <= last; ++line) {
+        VLLineLayout &layout = layoutForDisplayLine(line);
+        const QTextLayout &textLayout = layout.textLayout();
+        const int begin = layout.positionForCharacterIndex(std::max(range.location, layout.characterRange().location));
+        const int end = layout.positionForCharacterIndex(std::min(range.end(), layout.contentsEnd()));
+        const bool runsPastLine = range.end() > layout.contentsEnd();
+        const double top = textTop(line);
+        for (int i = 0; i < textLayout.lineCount(); ++i) {
+            const QTextLine textLine = textLayout.lineAt(i);
+            const int lineStart = textLine.textStart();
+            const int lineEnd = lineStart + textLine.textLength();
+            const bool lastTextLine = i == textLayout.lineCount() - 1;
+            if (end < lineStart || begin > lineEnd || (begin == lineEnd && !lastTextLine && range.length > 0))
+                continue;
+            const double x0 = textLine.cursorToX(std::max(begin, lineStart));
+            const bool toEdge = end > lineEnd || (lastTextLine && runsPastLine);
+            const double x1 = toEdge ? rightEdge : textLine.cursorToX(std::min(end, lineEnd));
+            rects.emplace_back(x0, top + textLine.y(), std::max(0.0, x1 - x0), textLine.height());
+            if (range.length == 0)
+                return rects;
+        }
+    }
+    return rects;
+}
+
+bool VLLayoutManager::geometryForCharacterAtIndex(VLUInteger index, CharacterGeometry &geometry)
+{
+    if (numberOfDisplayLines() == 0 || index >= m_textStorage->length() || m_displayLines.isFolded(index))
+        return false;
+    const std::int64_t line = displayLineForCharacterIndex(index);
+    VLLineLayout &layout = layoutForDisplayLine(line);
+    // A terminator that ends the display line stands right after its text.
+    const bool endsLine = index >= layout.contentsEnd();
+    const int position = layout.positionForCharacterIndex(endsLine ? layout.contentsEnd() : index);
+    if (!endsLine && layout.characterIndexForPosition(position) != index)
+        return false;
+    QTextLine textLine = layout.textLayout().lineForTextPosition(position);
+    if (!textLine.isValid() && layout.textLayout().lineCount() > 0)
+        textLine = layout.textLayout().lineAt(layout.textLayout().lineCount() - 1);
+    if (!textLine.isValid())
+        return false;
+    const double top = textTop(line);
+    const auto [bandTop, bandHeight] = layout.fragmentBand(textLine);
+    geometry.lineFragmentRect = QRectF(0, top + bandTop, m_geometry.wrapWidth + 2 * m_geometry.padding, bandHeight);
+    geometry.x = textLine.cursorToX(position);
+    geometry.advance = endsLine ? 0 : textLine.cursorToX(position + 1) - geometry.x;
+    geometry.baseline = top + textLine.y() + textLine.ascent();
+    geometry.textTop = top + textLine.y();
+    geometry.textHeight = textLine.height();
+    return true;
 }

@@ -86,10 +86,52 @@ public:
     // Where the caret stands before the character at index.
     QRectF insertionPointRectForCharacterIndex(VLUInteger index);
 
+    // The fragment (one wrapped row, its share of the paragraph spacing
+    // included) that shows the character, and in usedRect the text's own band
+    // in it. Without additional layout: the whole display line for both.
+    QRectF lineFragmentRectForCharacterIndex(VLUInteger index, QRectF *usedRect = nullptr,
+                                             bool withoutAdditionalLayout = false);
+    // One rectangle per fragment that range crosses, in the text's own band:
+    // from the range's start to its end in that fragment, to the fragment's
+    // right edge where the range goes on past it. An empty range gives one
+    // rectangle of no width where the caret would stand.
+    std::vector<QRectF> rectArrayForCharacterRange(VLRange range);
+
+    // Where one character is drawn: its fragment, its left edge and advance,
+    // its line's baseline and text band. A terminator that ends its display
+    // line stands after the line's text, with no advance. False for a
+    // character that is not shown (folded away, a terminator inside a
+    // display line, or beyond the text).
+    struct CharacterGeometry
+    {
+        QRectF lineFragmentRect;
+        double x = 0;
+        double advance = 0;
+        double baseline = 0;
+        double textTop = 0;
+        double textHeight = 0;
+    };
+    bool geometryForCharacterAtIndex(VLUInteger index, CharacterGeometry &geometry);
+
+    // Room above stored lines, kept until replaced (the Blocks layout's
+    // alignment gaps): pairs of stored line and height in points, sorted by
+    // line. A display line gets the gaps of the stored lines it shows; its
+    // fragments start below them.
+    using LineGap = std::pair<std::int64_t, std::int32_t>;
+    void setGapsBeforeLines(std::vector<LineGap> gaps);
+    const std::vector<LineGap> &gapsBeforeLines() const { return m_gaps; }
+
     void invalidateLayoutForCharacterRange(VLRange range);
     void invalidateLayout();
 
-    void drawTextInRect(QPainter *painter, const QRectF &rect, const DrawingState &state);
+    // Draws the text of the lines that rect meets; subclasses draw around it.
+    virtual void drawTextInRect(QPainter *painter, const QRectF &rect, const DrawingState &state);
+
+protected:
+    // How a zero-advance control character (see VLLineLayout) is laid out:
+    // a width of 0 or more shows it as a blank that wide; the base gives it
+    // no room (-1).
+    virtual double widthForControlCharacterAtIndex(VLUInteger index);
 
 signals:
     // The used rectangle may have changed; sent once per event-loop turn.
@@ -110,6 +152,9 @@ private:
     std::int64_t displayLineAt(VLUInteger index) const;
     std::vector<VLRange> foldedRanges() const;
     void scheduleLayoutDidChange();
+    std::int32_t gapBeforeDisplayLine(std::int64_t line) const;
+    // The top of a display line's first fragment, below its gap.
+    double textTop(std::int64_t line) const { return double(m_heights.top(line) + gapBeforeDisplayLine(line)); }
 
     std::shared_ptr<VLTextStorage> m_textStorage;
     std::unique_ptr<VLTextContainer> m_textContainer;
@@ -128,4 +173,5 @@ private:
     double m_longestLineWidth = 0;
     bool m_changeSignalPending = false;
     bool m_needsReset = true;
+    std::vector<LineGap> m_gaps;
 };

@@ -8,6 +8,7 @@
 #include "VLTextStorage.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QTextOption>
 
 #include <algorithm>
@@ -24,7 +25,8 @@ static QTextCharFormat placeholderFormat()
 
 std::unique_ptr<VLLineLayout> VLLineLayout::make(const VLTextStorage &storage, const VLDisplayLineMap &map,
                                                  VLRange characters, VLUInteger contentsEnd,
-                                                 const QFont &defaultFont, const VLLineLayoutGeometry &geometry)
+                                                 const QFont &defaultFont, const VLLineLayoutGeometry &geometry,
+                                                 const ControlCharacterWidth &controlCharacterWidth)
 {
     auto line = std::unique_ptr<VLLineLayout>(new VLLineLayout);
     line->m_characters = characters;
@@ -74,6 +76,8 @@ std::unique_ptr<VLLineLayout> VLLineLayout::make(const VLTextStorage &storage, c
             });
     }
 
+    if (controlCharacterWidth)
+        line->giveRoomToControlCharacters(controlCharacterWidth, baseFont, formats);
     line->m_layout.setText(line->m_text);
     line->m_layout.setFont(baseFont);
     line->m_layout.setCacheEnabled(true);
@@ -99,6 +103,39 @@ void VLLineLayout::appendText(const QString &string, VLRange range)
         begin = end;
         while (begin < range.end() && VLCharacterIsLineTerminator(units[begin]))
             ++begin;
+    }
+}
+
+static bool isZeroAdvanceControlCharacter(char16_t unit)
+{
+    if (unit == u'\t' || VLCharacterIsLineTerminator(unit))
+        return false;
+    const QChar::Category category = QChar::category(char32_t(unit));
+    return category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
+void VLLineLayout::giveRoomToControlCharacters(const ControlCharacterWidth &controlCharacterWidth, const QFont &font,
+                                               QList<QTextLayout::FormatRange> &formats)
+{
+    // A space of the same length stands in for the character, so positions
+    // and character indexes stay one to one; letter spacing widens it.
+    const double spaceWidth = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
+    for (const Segment &segment : m_segments) {
+        if (segment.placeholder)
+            continue;
+        for (int offset = 0; offset < segment.length; ++offset) {
+            const int position = segment.position + offset;
+            if (!isZeroAdvanceControlCharacter(m_text.at(position).unicode()))
+                continue;
+            const double width = controlCharacterWidth(segment.location + VLUInteger(offset));
+            if (width < 0)
+                continue;
+            m_text[position] = QLatin1Char(' ');
+            QTextCharFormat format;
+            format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            format.setFontLetterSpacing(width - spaceWidth);
+            formats.append({position, 1, format});
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QTextLayout>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,11 +30,18 @@ struct VLLineLayoutGeometry
 class VLLineLayout
 {
 public:
+    // Asked for each zero-advance control character (general category Cc or
+    // Cf, other than tab and line terminators) of the line: a width of 0 or
+    // more shows it as a blank of that width, a negative one leaves it
+    // without room.
+    using ControlCharacterWidth = std::function<double(VLUInteger index)>;
+
     // characters: the stored characters of the display line, last
     // terminator included; contentsEnd: where that terminator begins.
     static std::unique_ptr<VLLineLayout> make(const VLTextStorage &storage, const VLDisplayLineMap &map,
                                               VLRange characters, VLUInteger contentsEnd, const QFont &defaultFont,
-                                              const VLLineLayoutGeometry &geometry);
+                                              const VLLineLayoutGeometry &geometry,
+                                              const ControlCharacterWidth &controlCharacterWidth = {});
 
     // The height of a display line of n fragments of natural height
     // fragmentHeight in that paragraph style, in whole points.
@@ -66,6 +74,8 @@ private:
     void appendText(const QString &string, VLRange range);
     void appendPlaceholder(const QString &label, VLRange folded);
     void layOut(const VLParagraphStyle &style, const VLLineLayoutGeometry &geometry);
+    void giveRoomToControlCharacters(const ControlCharacterWidth &controlCharacterWidth, const QFont &font,
+                                     QList<QTextLayout::FormatRange> &formats);
 
     VLRange m_characters;
     VLUInteger m_contentsEnd = 0;

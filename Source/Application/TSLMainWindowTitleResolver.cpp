@@ -1,6 +1,8 @@
 #include "TSLMainWindowTitleResolver.h"
 
+#include "TSComparisonDocument.h"
 #include "TSFile.h"
+#include "TSFileArrayController.h"
 #include "TSGitResource.h"
 #include "TSLGitCommit.h"
 
@@ -99,4 +101,51 @@ std::shared_ptr<TSLGitRepository> TSLMainWindowTitleResolver::repositoryForFile(
     if (item && item->commit)
         return item->commit->repository();
     return nullptr;
+}
+
+static const TSComparisonDocument *comparisonDocumentOf(const TSDocument *document)
+{
+    // A merge keeps its own title, whatever class it derives from.
+    if (!document || document->isMerge())
+        return nullptr;
+    return qobject_cast<const TSComparisonDocument *>(document);
+}
+
+TSLWindowTitleDescriptor TSLMainWindowTitleResolver::descriptorForDocument(const TSDocument *document)
+{
+    TSLWindowTitleDescriptor descriptor;
+    const QString title = document ? document->title() : QString();
+    descriptor.fallbackTitle = title.isEmpty() ? ApplicationName : title;
+    const QString subtitle = document ? document->subtitle() : QString();
+    descriptor.subtitle = subtitle.isNull() ? QString(QLatin1String("")) : subtitle;
+    descriptor.segments = {TSLWindowTitleSegment::textSegment(descriptor.fallbackTitle)};
+
+    const TSComparisonDocument *comparison = comparisonDocumentOf(document);
+    if (!comparison)
+        return descriptor;
+    const TSFileArrayController *files = comparison->fileArrayController();
+    const auto a = files->selectionA();
+    const auto b = files->selectionB();
+    if (!a && !b)
+        return descriptor;
+    descriptor.segments = {TSLWindowTitleSegment::textSegment(titleTextForFile(a.get(), QStringLiteral("A"))),
+                           TSLWindowTitleSegment::textSegment(SideSeparator)};
+    if (!filesReferToSameLocation(a.get(), b.get()))
+        descriptor.segments.append(TSLWindowTitleSegment::textSegment(titleTextForFile(b.get(), QStringLiteral("B"))));
+    return descriptor;
+}
+
+QUrl TSLMainWindowTitleResolver::representedURLForDocument(const TSDocument *document)
+{
+    const TSComparisonDocument *comparison = comparisonDocumentOf(document);
+    if (!comparison)
+        return {};
+    const TSFileArrayController *files = comparison->fileArrayController();
+    const QUrl a = bestRepresentedURLForFile(files->selectionA().get());
+    const QUrl b = bestRepresentedURLForFile(files->selectionB().get());
+    if (!a.isEmpty() && !b.isEmpty()) {
+        const QUrl normalized = normalizedFileURL(a);
+        return normalized == normalizedFileURL(b) ? normalized : QUrl();
+    }
+    return normalizedFileURL(a.isEmpty() ? b : a);
 }

@@ -1,21 +1,36 @@
 #pragma once
 
+#include "TSLWindowTitleDescriptor.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <memory>
 
+class TSDocument;
 class TSFile;
 class TSLGitRepository;
 
-// The rules that turn a comparison side's file into what a document window
-// shows: the title text, whether two sides stand for one location, the file
-// the window represents and the repository in which a side's revision is
-// read. Keeps no state. Main thread only.
+// The rules that turn a document and its comparison sides into what a
+// document window shows: the structured title, the title text of a side,
+// whether two sides stand for one location, the file the window represents
+// and the repository in which a side's revision is read. Keeps no state.
+// Main thread only.
 class TSLMainWindowTitleResolver
 {
 public:
+    static inline const QString ApplicationName = QStringLiteral("Tessellarium");
+    // Between the two sides, with no spaces around it.
+    static inline const QString SideSeparator = QStringLiteral("|");
+
     TSLMainWindowTitleResolver() = delete;
+
+    // A comparison reads "A's name", "|", "B's name" (B left out when both
+    // sides are one location); every other document shows its title.
+    static TSLWindowTitleDescriptor descriptorForDocument(const TSDocument *document);
+    // A comparison stands for its one file (both sides one location, or only
+    // one side a local file); any other document for its own file; else none.
+    static QUrl representedURLForDocument(const TSDocument *document);
 
     // The working-copy file's name for a Git version of it, else the file's
     // own display name; the fallback when that is empty or there is no file.

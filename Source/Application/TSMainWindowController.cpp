@@ -2,15 +2,26 @@
 
 #include "PLUserDefaults.h"
 #include "QKViewController.h"
+#include "TSDocument.h"
+#include "TSDocumentController.h"
+#include "TSDocumentViewController.h"
 #include "TSDropNewFilesOverlayController.h"
+#include "TSLMainWindowTitleResolver.h"
+#include "TSLPreferences.h"
 #include "TSMainWindow.h"
+#include "TSMainWindowTabGroup.h"
+#include "TSScopeViewControlling.h"
+#include "TSStagingController.h"
 #include "TSWindowFrameString.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QVBoxLayout>
 #include <QDropEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMimeData>
 #include <QScreen>
 #include <QTimer>
 
@@ -143,8 +154,10 @@ void TSMainWindowController::restoreWindowFrame()
     QString frameString = m_frameString;
     if (frameString.isNull())
         frameString = PLUserDefaults::standardUserDefaults().stringForKey(TSMainWindowFrameKey);
-    if (!frameString.isEmpty() && TSWindowSetFrameFromString(window, frameString))
+    if (!frameString.isEmpty() && TSWindowSetFrameFromString(window, frameString)) {
+        cascadeRestoredWindow(window, frameString);
         return;
+    }
 
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -161,6 +174,42 @@ void TSMainWindowController::restoreWindowFrame()
     window->move(centred.topLeft());
 }
 
+// Only with manual tabbing do windows stand beside each other: a restored
+// window then must not cover another one corner on corner.
+void TSMainWindowController::cascadeRestoredWindow(QWidget *window, const QString &frameString)
+{
+    if (TSLPreferences::AppleWindowTabbingMode().value() != WindowTabbingMode::manual)
+        return;
+    // A complete frame string splits at single spaces into nine parts.
+    const QStringList parts = frameString.split(QLatin1Char(' '));
+    if (parts.size() != 9)
+        return;
+    const QPoint proposed(int(parts.at(0).toFloat()), int(parts.at(1).toFloat()));
+    window->move(topLeftForDocumentWindow(window, proposed));
+}
+
+QPoint TSMainWindowController::topLeftForDocumentWindow(const QWidget *window, QPoint proposedTopLeft)
+{
+    QList<const QWidget *> others;
+    for (const QWidget *candidate : QApplication::topLevelWidgets()) {
+        const auto *documentWindow = qobject_cast<const TSMainWindow *>(candidate);
+        const bool isDocumentWindow = documentWindow || qobject_cast<const TSMainWindowTabGroup *>(candidate);
+        if (!isDocumentWindow || candidate == window || candidate == window->window() || !candidate->isVisible())
+            continue;
+        others.append(candidate);
+    }
+    QPoint topLeft = proposedTopLeft;
+    // Each step can land on another window's corner; a corner is passed at most once per window.
+    for (qsizetype step = 0; step <= others.size(); ++step) {
+        const bool occupied = std::any_of(others.begin(), others.end(),
+                                          [topLeft](const QWidget *other) { return other->frameGeometry().topLeft() == topLeft; });
+        if (!occupied)
+            break;
+        topLeft += QPoint(CascadeOffset, CascadeOffset);
+    }
+    return topLeft;
+}
+
 void TSMainWindowController::saveWindowFrame()
 {
     QWidget *window = this->window();
@@ -175,6 +224,10 @@ bool TSMainWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == window() && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && window()->isWindow())
         saveWindowFrame();
+    if (watched == window() && event->type() == QEvent::WindowActivate)
+        windowDidBecomeKey();
+    if (watched == window() && event->type() == QEvent::WindowDeactivate)
+        windowDidResignKey();
     return TSWindowController::eventFilter(watched, event);
 }
 
@@ -314,11 +367,19 @@ Qt::DropAction TSMainWindowController::draggingUpdated(QDropEvent *, QWidget *)
     return Qt::CopyAction;
 }
 
-bool TSMainWindowController::performDragOperation(QDropEvent *, QWidget *)
+bool TSMainWindowController::performDragOperation(QDropEvent *info, QWidget *)
 {
     m_activeDraggingTargets.clear();
     endDropNewFilesOverlayWithAnimation(false);
-    return false;
+    QList<QUrl> fileURLs;
+    for (const QUrl &url : info->mimeData()->urls()) {
+        if (url.isLocalFile())
+            fileURLs.append(url);
+    }
+    if (fileURLs.isEmpty())
+        return false;
+    TSStagingController::sharedController().addURLsFromDrag(fileURLs, this, true);
+    return true;
 }
 
 void TSMainWindowController::draggingExited(QWidget *draggingTarget)
@@ -363,4 +424,135 @@ void TSMainWindowController::endDropNewFilesOverlayWithAnimation(bool animated)
     else
         overlay->close();
     overlay->deleteLater();
+}
+
+TSDocument *TSMainWindowController::document() const
+{
+    return m_document;
+}
+
+TSDocumentViewController *TSMainWindowController::documentViewController() const
+{
+    return m_documentViewController;
+}
+
+void TSMainWindowController::setDocument(TSDocument *document)
+{
+    TSDocument *old = m_document;
+    if (document != old) {
+        for (const auto &observation : std::as_const(m_documentObservations))
+            disconnect(observation);
+        m_documentObservations.clear();
+        m_document = document;
+        if (old && old->mainWindowController() == this)
+            old->setMainWindowController(nullptr);
+        if (!document) {
+            setDocumentViewController(nullptr);
+            return;
+        }
+        window();
+        setDocumentViewController(document->documentViewController());
+        observeDocument(document);
+        updateWindowTitle();
+        documentScopeDidChange();
+        documentEditedStateDidChange(document);
+    }
+}
+
+void TSMainWindowController::observeDocument(TSDocument *document)
+{
+    const auto title = [this](TSDocument *) { updateWindowTitle(); };
+    m_documentObservations << connect(document, &TSDocument::displayNameChanged, this, title)
+                           << connect(document, &TSDocument::subtitleChanged, this, title)
+                           << connect(document, &TSDocument::activeScopeViewControllerChanged, this,
+                                      [this](TSDocument *) { documentScopeDidChange(); })
+                           << connect(document, &TSDocument::documentEditedStateDidChange, this,
+                                      &TSMainWindowController::documentEditedStateDidChange);
+}
+
+void TSMainWindowController::setDocumentViewController(TSDocumentViewController *controller)
+{
+    if (controller == m_documentViewController)
+        return;
+    QWidget *window = this->window();
+    if (!window->layout()) {
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    if (TSDocumentViewController *current = m_documentViewController) {
+        QWidget *view = current->view();
+        window->layout()->removeWidget(view);
+        view->hide();
+        // Back to its controller, which deletes it with itself.
+        view->setParent(nullptr);
+        removeViewController(current);
+        m_documentViewController = nullptr;
+    }
+    if (!controller)
+        return;
+    m_documentViewController = controller;
+    window->layout()->addWidget(controller->view());
+    controller->view()->show();
+    addViewController(controller);
+    if (!controller->didBecomeReady())
+        controller->setDidBecomeReady(true);
+}
+
+void TSMainWindowController::updateWindowTitle()
+{
+    TSMainWindow *window = mainWindow();
+    const QString title = m_document ? m_document->title() : DefaultWindowTitle;
+    const QString subtitle = m_document ? m_document->subtitle() : QString();
+    const QString shownTitle = m_showsEditedMark ? EditedMark + title : title;
+    if (window->windowTitle() != shownTitle)
+        window->setWindowTitle(shownTitle);
+    if (window->subtitle() != subtitle)
+        window->setSubtitle(subtitle);
+    const QString representedPath = TSLMainWindowTitleResolver::representedURLForDocument(m_document).toLocalFile();
+    if (window->windowFilePath() != representedPath)
+        window->setWindowFilePath(representedPath);
+}
+
+void TSMainWindowController::documentEditedStateDidChange(TSDocument *document)
+{
+    if (!document || document != m_document)
+        return;
+    const bool edited = document->documentShouldShowEditDot();
+    mainWindow()->setWindowModified(edited);
+    if (edited == m_showsEditedMark)
+        return;
+    m_showsEditedMark = edited;
+    updateWindowTitle();
+}
+
+void TSMainWindowController::documentScopeDidChange()
+{
+    updateTabbingIdentifier();
+}
+
+void TSMainWindowController::updateTabbingIdentifier()
+{
+    // A document opened from another keeps the tab group it inherited.
+    if (!m_document || m_document->hasParentDocument())
+        return;
+    const TSScopeViewControlling *scope = m_document->activeScopeViewController();
+    // Each folder comparison forms a tab group of its own; other documents group by class.
+    if (scope && scope->scopeIdentifier() == TSScopeViewControlling::TSFileSystemItemScopeIdentifier)
+        setTabbingIdentifier(m_document->guid());
+    else
+        setTabbingIdentifier(QString::fromLatin1(m_document->metaObject()->className()));
+}
+
+void TSMainWindowController::windowDidBecomeKey()
+{
+    if (m_document)
+        TSDocumentController::sharedDocumentController().postDocumentDidBecomeActive(m_document);
+}
+
+void TSMainWindowController::windowDidResignKey()
+{
+    TSDocumentController &documents = TSDocumentController::sharedDocumentController();
+    if (m_document && m_document != documents.mostRecentlyUsedStillExistingDocument())
+        documents.postDocumentWillResignActive(m_document);
 }

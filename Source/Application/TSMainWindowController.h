@@ -6,16 +6,23 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 class QAction;
+class TSDocument;
+class TSDocumentViewController;
 class TSDropNewFilesOverlayController;
 class TSMainWindow;
 
-// Runs a document window: restores the window's frame and saves it while the
+// Runs a document window: binds it to its document (the document's view
+// controller as the window's content; title, subtitle, represented file,
+// edited mark and tabbing identifier in step with the document; the
+// document's activity told as the window becomes and stops being active),
+// restores the window's frame and saves it while the
 // window is visible, keeps the window's tabbing identifier, and forwards the
 // comparison's menu and toolbar actions to the first sub-controller that
 // implements them, routing menu validation to the kind of sub-controller that
@@ -34,6 +41,12 @@ class TSMainWindowController : public TSWindowController, public TSMainWindowDel
 public:
     static inline const QString TSMainWindowFrameKey = QStringLiteral("TSMainWindowFrame");
     static inline const char *ActionPropertyName = "action";
+    // The title of a window without a document.
+    static inline const QString DefaultWindowTitle = QStringLiteral("Tessellarium");
+    // Put before the title while the document has unsaved edits.
+    static inline const QString EditedMark = QStringLiteral("*");
+    // How far a window restored onto another window's corner moves, right and down.
+    static constexpr int CascadeOffset = 22;
 
     explicit TSMainWindowController(QObject *parent = nullptr);
     ~TSMainWindowController() override;
@@ -44,6 +57,24 @@ public:
 
     QString tabbingIdentifier() const { return m_tabbingIdentifier; }
     void setTabbingIdentifier(const QString &identifier);
+
+    // Not owned: the document owns the controller.
+    TSDocument *document() const;
+    // Hands the window to the document: shows its view controller and
+    // follows its name, subtitle, scope, resources and edited state.
+    void setDocument(TSDocument *document);
+    TSDocumentViewController *documentViewController() const;
+    // Shows the view controller's view as the window's content; the document owns the controller.
+    void setDocumentViewController(TSDocumentViewController *controller);
+    // Title and subtitle from the document (or "Tessellarium" and none), the represented file.
+    void updateWindowTitle();
+    // Shows or hides the edited mark as the document asks, when it is this window's document.
+    void documentEditedStateDidChange(TSDocument *document);
+
+    // The point where a window restored at the proposed top-left corner goes:
+    // moved along the cascade while another visible document window (not in
+    // the same tab group) has its corner exactly there.
+    static QPoint topLeftForDocumentWindow(const QWidget *window, QPoint proposedTopLeft);
 
     // The last saved frame; set by the document before the window loads.
     QString frameString() const { return m_frameString; }
@@ -78,6 +109,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void documentScopeDidChange();
+    void updateTabbingIdentifier();
+    void windowDidBecomeKey();
+    void windowDidResignKey();
+    void cascadeRestoredWindow(QWidget *window, const QString &frameString);
+    void observeDocument(TSDocument *document);
     void showDropNewFilesOverlay();
     // Closes the overlay once the pointer has left it, for drags that end without a leave message.
     void ensureDragStillHappening();
@@ -89,6 +126,10 @@ private:
     // false when none does.
     bool validateMenuItemInController(QAction *item, const QList<const char *> &classNames, bool requiresAction);
 
+    QPointer<TSDocument> m_document;
+    QPointer<TSDocumentViewController> m_documentViewController;
+    QList<QMetaObject::Connection> m_documentObservations;
+    bool m_showsEditedMark = false;
     QString m_tabbingIdentifier;
     QString m_frameString;
     QSet<QWidget *> m_activeDraggingTargets;

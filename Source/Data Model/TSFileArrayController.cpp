@@ -3,12 +3,38 @@
 #include "TSDifference.h"
 #include "TSFile.h"
 #include "TSResource.h"
+#include "TSUndoManager.h"
 
 #include <QPointer>
 
 #include <algorithm>
 
-TSFileArrayController::~TSFileArrayController() = default;
+TSFileArrayController::~TSFileArrayController()
+{
+    qDeleteAll(m_undoManagers);
+}
+
+TSUndoManager *TSFileArrayController::currentUndoManager()
+{
+    if (!hasAAndBSelection())
+        return nullptr;
+    const TSUndoManagerKey key = TSUndoManagerKey::keyWithFiles({m_selectionA, m_selectionB});
+    TSUndoManager *&manager = m_undoManagers[key];
+    if (!manager)
+        manager = new TSUndoManager();
+    return manager;
+}
+
+QList<TSUndoManager *> TSFileArrayController::allUndoManagers() const
+{
+    return m_undoManagers.values();
+}
+
+void TSFileArrayController::invalidateUndoStack()
+{
+    for (TSUndoManager *manager : std::as_const(m_undoManagers))
+        manager->removeAllActions();
+}
 
 void TSFileArrayController::documentWillResignActive()
 {
@@ -80,6 +106,9 @@ void TSFileArrayController::applyPair(std::shared_ptr<TSFile> a, std::shared_ptr
     setSelectionB(b);
     emit selectionAChanged();
     emit selectionBChanged();
+    // A swapped pair is the same pair: its history stays.
+    if (!m_swapping)
+        invalidateUndoStack();
     if (!samePair || force)
         emit differenceChanged();
     m_swapping = false;
@@ -111,6 +140,7 @@ void TSFileArrayController::singularSetSelectionA(std::shared_ptr<TSFile> file)
     auto apply = [this, file] {
         setSelectionA(file);
         emit selectionAChanged();
+        invalidateUndoStack();
         emit differenceChanged();
     };
     if (!m_selectionA || m_selectionA == file) {
@@ -129,6 +159,7 @@ void TSFileArrayController::singularSetSelectionB(std::shared_ptr<TSFile> file)
     auto apply = [this, file] {
         setSelectionB(file);
         emit selectionBChanged();
+        invalidateUndoStack();
         emit differenceChanged();
     };
     if (!m_selectionB || m_selectionB == file) {

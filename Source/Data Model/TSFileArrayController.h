@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSFileArrayControllerDocument.h"
+#include "TSUndoManagerKey.h"
 
 #include <QHash>
 #include <QList>
@@ -13,6 +14,7 @@
 class TSDifference;
 class TSFile;
 class TSResource;
+class TSUndoManager;
 
 // A document's ordered files with the two that are compared, A and B: files
 // are made from resources (one per data URL), A and B are chosen by spot or
@@ -105,6 +107,13 @@ public:
     bool hasNoSelection() const { return !m_selectionA && !m_selectionB; }
     bool hasAAndBSelection() const { return m_selectionA && m_selectionB; }
 
+    // The undo history of the compared pair, made on first use and kept per
+    // pair (a swapped pair keeps its history); null unless A and B are set.
+    TSUndoManager *currentUndoManager();
+    QList<TSUndoManager *> allUndoManagers() const;
+    // Every history forgets its steps; the pair changed.
+    void invalidateUndoStack();
+
     void promptToSaveChangesIfNeeded(Completion completion);
     // Asks only when the file is A or B; the caller removes it on yes.
     void promptToSaveChangesAndThenRemoveObject(const std::shared_ptr<TSFile> &file, Completion completion);
@@ -164,6 +173,8 @@ private:
     QHash<QString, std::shared_ptr<TSFile>> m_emptyBaseFiles;
     // Files whose reload waits for the answer to the alert that shows.
     FileList m_savedFilesToReloadArray;
+    // Owned; they live as long as the file list.
+    QHash<TSUndoManagerKey, TSUndoManager *> m_undoManagers;
     bool m_autoSelectNewObjects = false;
     bool m_swapping = false;
     bool m_cleaningUp = false;

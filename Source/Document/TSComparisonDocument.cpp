@@ -1,5 +1,6 @@
 #include "TSComparisonDocument.h"
 
+#include "TSComparisonDocumentViewController.h"
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSDocumentViewController.h"
@@ -307,8 +308,9 @@ void TSComparisonDocument::close()
 
 void TSComparisonDocument::makeViewControllerForMainWindowController(TSMainWindowController *)
 {
-    // The comparison's own view controller replaces this plain one once it exists.
-    setDocumentViewController(new TSDocumentViewController());
+    TSComparisonDocumentViewController *controller = TSComparisonDocumentViewController::newViewController();
+    setDocumentViewController(controller);
+    controller->setRepresentedObject(this);
 }
 
 void TSComparisonDocument::canCloseDocumentKeepingWindow(std::function<void(bool)> completion)

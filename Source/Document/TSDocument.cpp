@@ -61,7 +61,11 @@ QString TSDocument::displayName() const
 
 void TSDocument::setDisplayName(const QString &)
 {
-    m_displayName = ourDocumentDisplayName();
+    const QString name = ourDocumentDisplayName();
+    if (name == m_displayName)
+        return;
+    m_displayName = name;
+    emit displayNameChanged(this);
 }
 
 void TSDocument::updateDocumentDisplayName()
@@ -98,6 +102,7 @@ void TSDocument::setSubtitle(const QString &subtitle)
     m_subtitle = subtitle;
     m_hasSubtitle = true;
     TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
+    emit subtitleChanged(this);
 }
 
 void TSDocument::clearSubtitle()
@@ -107,6 +112,7 @@ void TSDocument::clearSubtitle()
     m_subtitle.clear();
     m_hasSubtitle = false;
     TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
+    emit subtitleChanged(this);
 }
 
 static quint64 resourcePathsHashContribution(const TSResource &resource)
@@ -194,6 +200,7 @@ void TSDocument::makeWindowControllersWithContext(std::shared_ptr<TSDocumentCrea
     const TSDocument *parent = context->parentDocument;
     if (parent && parent->mainWindowController())
         controller->setTabbingIdentifier(parent->mainWindowController()->tabbingIdentifier());
+    controller->setDocument(this);
 }
 
 void TSDocument::setMainWindowController(TSMainWindowController *controller)
@@ -219,15 +226,19 @@ void TSDocument::setDocumentViewController(TSDocumentViewController *controller)
         return;
     TSDocumentViewController *old = m_documentViewController;
     m_documentViewController = controller;
+    // The window lets go of the old view before the old controller goes.
+    if (m_mainWindowController)
+        m_mainWindowController->setDocumentViewController(controller);
     if (old) {
         old->setDocument(nullptr);
         delete old;
     }
-    if (!controller)
-        return;
-    controller->setDocument(this);
-    controller->setIsRoot(true);
-    TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
+    if (controller) {
+        controller->setDocument(this);
+        controller->setIsRoot(true);
+        TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
+    }
+    emit activeScopeViewControllerChanged(this);
 }
 
 TSScopeViewControlling *TSDocument::activeScopeViewController() const

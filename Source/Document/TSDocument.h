@@ -70,7 +70,7 @@ public:
     quint64 resourcePathsHash() const;
     QString description() const;
     bool hasParentDocument() const;
-    int comparisonLayoutStyle() const;
+    virtual int comparisonLayoutStyle() const;
 
     // What the subclasses supply.
     virtual QString ourDocumentDisplayName() const = 0;
@@ -99,7 +99,7 @@ public:
     void setDocumentViewController(TSDocumentViewController *controller);
     TSScopeViewControlling *activeScopeViewController() const;
     QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) const;
-    bool isDocumentEdited() const { return m_changeCount != 0; }
+    virtual bool isDocumentEdited() const { return m_changeCount != 0; }
     void updateChangeCount(ChangeType change);
     virtual bool documentShouldShowEditDot() const { return isDocumentEdited(); }
     bool hasLoadedInitially() const { return m_hasLoadedInitially; }
@@ -161,6 +161,11 @@ signals:
     void readyForDisplayInitially(TSDocument *document);
     void pathBarLayoutChanged(TSDocument *document);
     void documentEditedStateDidChange(TSDocument *document);
+    // What the document's window shows of it changed: its name, its subtitle,
+    // or the scope of its content (a new document view controller included).
+    void displayNameChanged(TSDocument *document);
+    void subtitleChanged(TSDocument *document);
+    void activeScopeViewControllerChanged(TSDocument *document);
     void resourcesChanged();
     // Files that could not be compared, each with the error of the report
     // that completed it (when there was one); the staging controller shows

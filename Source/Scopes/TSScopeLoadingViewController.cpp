@@ -37,6 +37,11 @@ void TSScopeLoadingViewController::removeObservations()
     TSViewController::removeObservations();
 }
 
+TSFileArrayController *TSScopeLoadingViewController::fileArrayController() const
+{
+    return m_fileArrayController;
+}
+
 TSDocumentViewController *TSScopeLoadingViewController::documentViewController() const
 {
     return qobject_cast<TSDocumentViewController *>(m_documentViewController.data());
@@ -44,18 +49,32 @@ TSDocumentViewController *TSScopeLoadingViewController::documentViewController()
 
 void TSScopeLoadingViewController::setFileArrayController(std::unique_ptr<TSFileArrayController> controller)
 {
-    if (controller && controller.get() == m_fileArrayController.get())
+    TSFileArrayController *files = controller.get();
+    installFileArrayController(files, std::move(controller));
+}
+
+void TSScopeLoadingViewController::setDocumentFileArrayController(TSFileArrayController *controller)
+{
+    installFileArrayController(controller, nullptr);
+}
+
+void TSScopeLoadingViewController::installFileArrayController(TSFileArrayController *controller,
+                                                              std::unique_ptr<TSFileArrayController> owned)
+{
+    if (controller && controller == m_fileArrayController)
         return;
     if (m_fileArrayController) {
         disconnect(m_arrangedObjectsConnection);
-        m_fileArrayController->cleanUp();
+        if (m_fileArrayController == m_ownedFileArrayController.get())
+            m_fileArrayController->cleanUp();
         if (m_scopeViewController)
             m_scopeViewController->setRepresentedObject(nullptr);
     }
-    m_fileArrayController = std::move(controller);
+    m_fileArrayController = controller;
+    m_ownedFileArrayController = std::move(owned);
     if (!m_fileArrayController)
         return;
-    m_arrangedObjectsConnection = connect(m_fileArrayController.get(), &TSFileArrayController::arrangedObjectsChanged, this,
+    m_arrangedObjectsConnection = connect(m_fileArrayController, &TSFileArrayController::arrangedObjectsChanged, this,
                                           &TSScopeLoadingViewController::updateScopeViewController);
     if (m_scopeViewController)
         m_scopeViewController->setRepresentedObject(this);

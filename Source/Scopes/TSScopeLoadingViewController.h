@@ -30,9 +30,12 @@ public:
 
     void removeObservations() override;
 
-    TSFileArrayController *fileArrayController() const override { return m_fileArrayController.get(); }
+    TSFileArrayController *fileArrayController() const override;
     // The host owns its file list; the old one is cleaned up.
     void setFileArrayController(std::unique_ptr<TSFileArrayController> controller);
+    // Shows a document's own file list, which the document keeps and cleans
+    // up itself; the host's own list, if any, is cleaned up.
+    void setDocumentFileArrayController(TSFileArrayController *controller);
     TSDocumentViewController *documentViewController() const;
 
     const QList<std::shared_ptr<TSResource>> &resources() const { return m_resources; }
@@ -64,7 +67,10 @@ private:
     void resourceDidBecomeDirty(const std::shared_ptr<TSResource> &resource, const QVariantMap &userInfo);
 
     QPointer<QObject> m_documentViewController;
-    std::unique_ptr<TSFileArrayController> m_fileArrayController;
+    void installFileArrayController(TSFileArrayController *controller, std::unique_ptr<TSFileArrayController> owned);
+
+    QPointer<TSFileArrayController> m_fileArrayController;
+    std::unique_ptr<TSFileArrayController> m_ownedFileArrayController;
     QMetaObject::Connection m_arrangedObjectsConnection;
     QList<std::shared_ptr<TSResource>> m_resources;
     TSScopeViewControlling *m_scopeViewController = nullptr;

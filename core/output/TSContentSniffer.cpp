@@ -8,7 +8,6 @@
 
 #include <magic.h>
 #include <unicode/ucnv.h>
-#include <unicode/ucsdet.h>
 
 #include <array>
 #include <memory>
@@ -22,11 +21,6 @@ namespace {
 struct ConverterCloser
 {
     void operator()(UConverter *converter) const { ucnv_close(converter); }
-};
-
-struct DetectorCloser
-{
-    void operator()(UCharsetDetector *detector) const { ucsdet_close(detector); }
 };
 
 } // namespace
@@ -80,14 +74,9 @@ static bool decodesCleanly(const char *encodingName, std::span<const char> bytes
 // The encoding ICU's detector rates highest, when it rates it high enough.
 static QByteArray detectedEncoding(std::span<const char> bytes)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UCharsetDetector, DetectorCloser> detector(ucsdet_open(&status));
-    ucsdet_setText(detector.get(), bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-    const UCharsetMatch *match = ucsdet_detect(detector.get(), &status);
-    if (U_FAILURE(status) || !match || ucsdet_getConfidence(match, &status) < kMinimumDetectionConfidence)
-        return {};
-    const char *name = ucsdet_getName(match, &status);
-    return U_SUCCESS(status) && name ? QByteArray(name) : QByteArray();
+    return TSStringEncoding::detectedEncodingOfBytes(QByteArrayView(bytes.data(), qsizetype(bytes.size())),
+                                                     kMinimumDetectionConfidence)
+        .name();
 }
 
 // Whether the bytes read as text: whole and valid in UTF-8, as the system's

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
+
+#include <optional>
 
 // A text encoding, named by its preferred MIME or IANA character-set name as
 // ICU knows it ("UTF-8", "US-ASCII", "ISO-8859-1", "windows-1252"), so that
@@ -19,7 +22,17 @@ public:
     // register with IANA, such as libmagic's "binary" or "unknown-8bit".
     static TSStringEncoding fromIANACharSetName(QByteArrayView name);
 
+    // The encoding that ICU's charset detector rates highest for the bytes,
+    // when it rates it at least minimumConfidence (0 to 100); invalid
+    // otherwise, or when the detector's name is no IANA character-set name.
+    static TSStringEncoding detectedEncodingOfBytes(QByteArrayView bytes, int minimumConfidence);
+
     bool isValid() const { return !m_name.isEmpty(); }
+    // The bytes decoded whole in this encoding by ICU; nothing when a
+    // sequence is malformed or unmappable, or the encoding is invalid. A
+    // byte-order mark that the encoding's converter reads (UTF-16, UTF-32)
+    // is consumed; a UTF-8 one is kept as U+FEFF.
+    std::optional<QString> decodedString(QByteArrayView bytes) const;
     // Empty for the invalid encoding.
     const QByteArray &name() const { return m_name; }
 

@@ -1,6 +1,9 @@
 #include "PLUserDefaults.h"
+#include "TSDocumentViewController.h"
 #include "TSMainWindow.h"
 #include "TSMainWindowController.h"
+#include "TSScopeLoadingViewController.h"
+#include "TSScopeViewController.h"
 #include "TSViewController.h"
 
 #include <QAction>
@@ -11,12 +14,13 @@
 
 #include <memory>
 
-// Stand-ins for the scope, text and changeset view controllers that menu
-// validation looks for: it goes by class name, so they carry the real names.
-class TSScopeViewController : public TSViewController
+// Menu validation goes by class name: the scope, loading and document view
+// controllers below are the real classes with the answers the table needs.
+class RoutingScopeViewController : public TSScopeViewController
 {
     Q_OBJECT
 public:
+    RoutingScopeViewController() : TSScopeViewController(TSScopeViewControlling::TSTextScopeIdentifier) {}
     bool answer = true;
     QList<QByteArray> received;
     Q_INVOKABLE bool validateMenuItem(QAction *) { return answer; }
@@ -24,16 +28,17 @@ public:
     Q_INVOKABLE void zoomImageIn(QObject *) { received.append("zoomImageIn"); }
 };
 
-class TSScopeLoadingViewController : public TSViewController
+class RoutingScopeLoadingViewController : public TSScopeLoadingViewController
 {
     Q_OBJECT
 public:
+    using TSScopeLoadingViewController::TSScopeLoadingViewController;
     bool answer = false;
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *) { return answer; }
     Q_INVOKABLE bool validateMenuItem(QAction *) { return answer; }
 };
 
-class TSDocumentViewController : public TSViewController
+class RoutingDocumentViewController : public TSDocumentViewController
 {
     Q_OBJECT
 public:
@@ -42,6 +47,7 @@ public:
     Q_INVOKABLE void swapAB(QObject *) { received.append("swapAB"); }
 };
 
+// The text pane controller does not exist yet: its stand-in carries its name.
 class TSTextABViewController : public TSViewController
 {
     Q_OBJECT
@@ -64,9 +70,9 @@ std::unique_ptr<QAction> itemFor(const char *action)
 struct Hierarchy
 {
     TSMainWindowController controller;
-    TSDocumentViewController *document = new TSDocumentViewController;
-    TSScopeLoadingViewController *loading = new TSScopeLoadingViewController;
-    TSScopeViewController *scope = new TSScopeViewController;
+    RoutingDocumentViewController *document = new RoutingDocumentViewController;
+    RoutingScopeLoadingViewController *loading = new RoutingScopeLoadingViewController(document);
+    RoutingScopeViewController *scope = new RoutingScopeViewController;
     TSTextABViewController *text = new TSTextABViewController;
 
     explicit Hierarchy(bool withText = false)

@@ -1,0 +1,180 @@
+#include "TSFolderImporter.h"
+
+#include "PLUserDefaults.h"
+#include "TSActivityCounter.h"
+#include "TSFile.h"
+#include "TSProcessingRequest.h"
+#include "VLMainThread.h"
+#include "VLObjectAdditions.h"
+
+#include <QDebug>
+#include <QDir>
+
+#include <mutex>
+#include <semaphore>
+
+namespace {
+
+constexpr qint64 kUserCancelledErrorCode = 3072;
+
+bool isCancellation(const PLError &error)
+{
+    return error.domain() == PLError::CocoaDomain && error.code() == kUserCancelledErrorCode;
+}
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+    case QMetaType::ULongLong: case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QUrl standardizedURL(const QUrl &url)
+{
+    return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
+}
+
+} // namespace
+
+TSFolderImporter::TSFolderImporter()
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        PLUserDefaults::standardUserDefaults().registerDefaults({{TSFile::TSFolderScopeFollowSymlinksKey, true}});
+    });
+}
+
+PLError TSFolderImporter::canceledError()
+{
+    return PLError(PLError::CocoaDomain, kUserCancelledErrorCode);
+}
+
+QList<TSFolderImporterContext> TSFolderImporter::passes()
+{
+    return {
+        {FileSystemItemRepHashGranularityBasic, {0, 5}, TSStatus_BasicStructureAvailable},
+        {FileSystemItemRepHashGranularityIncludesDirectoryContent, {5, 20}, TSStatus_StructureContentAvailable},
+        {FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, {25, 75}, TSStatus_Finished},
+    };
+}
+
+void TSFolderImporter::cancel()
+{
+    TSImportTask::cancel();
+    m_stop = true;
+}
+
+void TSFolderImporter::importURL(const QUrl &url, const QVariant &options)
+{
+    const std::shared_ptr<TSProcessingRequest> request = processingRequest();
+    if (!request)
+        return;
+    TSActivityCounter &counter = TSActivityCounter::sharedCounter();
+    counter.beginTaskOfType(TSActivityTaskTypeFolderImport);
+    const QString loggingID = VL_shortLoggingID(this);
+    const QString relativePath = url.toLocalFile();
+
+    std::binary_semaphore finished{0};
+    const auto done = [&finished] { finished.release(); };
+    const auto failure = [&](const PLError &error) {
+        reportOnMainThread([&] {
+            if (request->status() == TSStatus_Unknown)
+                return;
+            request->setError(error);
+            request->setProgress(1.0);
+            request->setStatus(TSStatus_Failed);
+        });
+        if (!isCancellation(error))
+            qCritical().noquote() << ErrorLogFormat.arg(loggingID, relativePath, error.localizedDescription());
+        done();
+    };
+    // Increments come from the hashing threads; they are added on the main
+    // thread while the request is still under way, and never past 1.0.
+    const ProgressHandler progress = [request](double increment) {
+        VL_dispatchAsyncOnMainThread([request, increment] {
+            const TSStatusType status = request->status();
+            if (status >= TSStatus_Processing && status <= TSStatus_StructureContentAvailable)
+                request->setProgress(std::min(1.0, request->progress() + increment));
+        });
+    };
+
+    if (isCancelled()) {
+        failure(canceledError());
+        counter.endTaskOfType(TSActivityTaskTypeFolderImport);
+        return;
+    }
+    reportOnMainThread([&] {
+        request->setStatus(TSStatus_Processing);
+        request->setProgress(0);
+    });
+
+    // Each pass starts the next from its completion; the first error ends the chain.
+    const QList<TSFolderImporterContext> contexts = passes();
+    std::function<void(qsizetype)> runPass = [&](qsizetype index) {
+        importURL(url, options, contexts[index], progress, [&, index](const PLError &error) {
+            if (!error.isNull())
+                failure(error);
+            else if (index + 1 < contexts.size())
+                runPass(index + 1);
+            else
+                done();
+        });
+    };
+    runPass(0);
+    finished.acquire();
+    counter.endTaskOfType(TSActivityTaskTypeFolderImport);
+}
+
+void TSFolderImporter::importURL(const QUrl &url, const QVariant &options, const TSFolderImporterContext &context,
+                                 ProgressHandler progressHandler, CompletionHandler completionHandler)
+{
+    const auto complete = [completionHandler](const PLError &error) {
+        if (completionHandler)
+            completionHandler(error);
+    };
+    if (isCancelled()) {
+        complete(canceledError());
+        return;
+    }
+    const QUrl standardized = standardizedURL(url);
+    const QVariant follow = options.toMap().value(TSFile::FollowSymlinksOptionKey);
+    const bool followSymlinks = isNumber(follow) && follow.toBool();
+    const std::shared_ptr<TSFileSystemItemRep> item =
+        TSFileSystemItemRep::itemRepWithURL(standardized, standardized, followSymlinks, true);
+    if (!item) {
+        complete(PLError(ErrorDomain, NoItemErrorCode));
+        return;
+    }
+    const std::shared_ptr<TSProcessingRequest> request = processingRequest();
+    const double range = double(context.progressRange.length);
+    item->calculateHashWithGranularity(
+        context.granularity,
+        [progressHandler, range](double fraction) {
+            if (progressHandler)
+                progressHandler(range * fraction / 100.0);
+        },
+        &m_stop,
+        [this, item, request, context, complete](quint64, const PLError &error) {
+            if (m_stop)
+                cancel();
+            if (isCancelled()) {
+                complete(canceledError());
+                return;
+            }
+            if (error.isNull() && request) {
+                const auto copy = item->copy();
+                reportOnMainThread([&] {
+                    request->setResult(QVariant::fromValue(std::shared_ptr<TSDataRep>(copy)));
+                    const double reached = double(context.progressRange.location + context.progressRange.length) / 100.0;
+                    if (request->progress() < reached)
+                        request->setProgress(reached);
+                    request->setStatus(context.status, true);
+                });
+            }
+            complete(error);
+        });
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The plain text of the document formats that the text importer reads
+// besides text files: PDF (through QtPdf), text clippings (the property-list
+// form), RTF, Word 2003 XML, Office Open XML (.docx) and OpenDocument text
+// (.odt). Paragraphs end with a line feed. Nothing when the document cannot
+// be read. Reentrant; PDF reading is serialised inside QtPdf.
+class TSRichDocumentText
+{
+public:
+    TSRichDocumentText() = delete;
+
+    // The pages' texts, joined by line feeds.
+    static std::optional<QString> pdfText(const QString &path);
+    // The UTF-8 plain text stored under "UTI-Data" / "public.utf8-plain-text".
+    static std::optional<QString> textClippingText(const QByteArray &data);
+    static std::optional<QString> rtfText(const QByteArray &data);
+    static std::optional<QString> wordprocessingMLText(const QByteArray &data);
+    // word/document.xml of the package.
+    static std::optional<QString> officeOpenXMLText(const QByteArray &data);
+    // content.xml of the package.
+    static std::optional<QString> openDocumentText(const QByteArray &data);
+};

@@ -1,0 +1,109 @@
+#include "TSTextImporter.h"
+
+#include "TSDataType.h"
+#include "TSJSONNormalizer.h"
+#include "TSNormalizedPlainTextRep.h"
+#include "TSPlainTextRep.h"
+#include "TSProcessingRequest.h"
+#include "TSTextFileReader.h"
+
+namespace {
+
+constexpr qint64 kUserCancelledErrorCode = 3072;
+
+TSTextFilterPtr textFilterOfDocument(const QObject *document)
+{
+    if (!document)
+        return nullptr;
+    return document->property(TSTextImporter::TextFilterPropertyName).value<TSTextFilterPtr>();
+}
+
+QVariant dataRepValue(const std::shared_ptr<TSDataRep> &rep)
+{
+    return QVariant::fromValue(rep);
+}
+
+bool looksLikeJSON(const QString &text)
+{
+    return text.startsWith(u'{') || text.startsWith(u'[');
+}
+
+} // namespace
+
+bool TSTextImporter::cancelCheck()
+{
+    if (!isCancelled())
+        return false;
+    if (const std::shared_ptr<TSProcessingRequest> request = processingRequest()) {
+        reportOnMainThread([&] {
+            request->setProgress(1.0);
+            request->setError(PLError(PLError::CocoaDomain, kUserCancelledErrorCode));
+            request->setStatus(TSStatus_Failed);
+        });
+    }
+    return true;
+}
+
+void TSTextImporter::importURL(const QUrl &url, const QVariant &)
+{
+    const std::shared_ptr<TSProcessingRequest> request = processingRequest();
+    if (!request)
+        return;
+    const TSTextFilterPtr filter = textFilterOfDocument(request->document());
+    if (url.isLocalFile() && url.toLocalFile() == NullDevicePath) {
+        const auto empty =
+            TSPlainTextRep::plainTextRepWithString(QString(), nullptr, TSStringEncoding::fromIANACharSetName("ISO-8859-1"));
+        reportOnMainThread([&] {
+            request->setProgress(1.0);
+            request->setResult(dataRepValue(empty));
+            request->setStatus(TSStatus_Finished);
+        });
+        return;
+    }
+    reportOnMainThread([&] {
+        request->setStatus(TSStatus_Processing);
+        request->setProgress(0);
+    });
+    if (cancelCheck())
+        return;
+    if (!TSEqualDataTypes(request->dataType(), TSDataTypeTextPlain)
+        && !TSEqualDataTypes(request->dataType(), TSDataTypeTextNormalized))
+        return;
+
+    // Only local files are read: resources are files, and a URL handed in
+    // from elsewhere must not make the importer fetch from the network.
+    const TSTextFileReading reading = url.isLocalFile() ? TSTextFileReader::readFileAtPath(url.toLocalFile()) : TSTextFileReading();
+    if (cancelCheck())
+        return;
+    PLError error = reading.error;
+    std::shared_ptr<TSPlainTextRep> plain;
+    if (reading.hasString())
+        plain = TSPlainTextRep::plainTextRepWithString(reading.string, filter, reading.encoding, &error);
+    if (!plain) {
+        reportOnMainThread([&] {
+            if (!error.isNull())
+                request->setError(error);
+            request->setProgress(1.0);
+            request->setStatus(TSStatus_Failed);
+        });
+        return;
+    }
+    if (cancelCheck())
+        return;
+    const bool utf8 = reading.encoding == TSStringEncoding::fromIANACharSetName("UTF-8");
+    plain->setHasUTF8BOM(utf8 && reading.error.isNull() && reading.data.startsWith("\xEF\xBB\xBF"));
+
+    QVariantMap result{{TSDataTypeTextPlain, dataRepValue(plain)}};
+    if (looksLikeJSON(reading.string)) {
+        if (const std::optional<QString> normalized = TSJSONNormalizer::normalizedJSON(reading.string)) {
+            if (const auto rep = TSNormalizedPlainTextRep::plainTextRepWithString(
+                    *normalized, filter, TSStringEncoding::fromIANACharSetName("UTF-8")))
+                result.insert(TSDataTypeTextNormalized, dataRepValue(rep));
+        }
+    }
+    reportOnMainThread([&] {
+        request->setProgress(1.0);
+        request->setResult(result);
+        request->setStatus(TSStatus_Finished);
+    });
+}

@@ -1,0 +1,22 @@
+#include "TSApplication.h"
+
+#include "TSApplicationController.h"
+
+#include <QEvent>
+
+TSApplication::TSApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setOrganizationName(OrganizationName);
+    setApplicationName(ApplicationName);
+}
+
+bool TSApplication::event(QEvent *event)
+{
+    if (event->type() == QEvent::Quit && m_delegate
+        && m_delegate->applicationShouldTerminate() == TSApplicationController::TerminateCancel) {
+        event->ignore();
+        return true;
+    }
+    return QApplication::event(event);
+}

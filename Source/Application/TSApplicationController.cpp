@@ -1,0 +1,234 @@
+#include "TSApplicationController.h"
+
+#include "PLUserDefaults.h"
+#include "TSApplicationTerminationReview.h"
+#include "TSCLIProxy.h"
+#include "TSCLIProxyProtocol.h"
+#include "TSComparisonDocument.h"
+#include "TSDistributedNotificationCenter.h"
+#include "TSDocument.h"
+#include "TSDocumentController.h"
+#include "TSDynamicFileManager.h"
+#include "TSLPreferenceKeys.h"
+#include "TSLPreferences.h"
+#include "TSLSettingsController.h"
+#include "TSLSystemLogger.h"
+#include "TSLMergeModel.h"
+#include "TSMergeDocument.h"
+#include "TSRegisterNamedValueTransformers.h"
+#include "TSStagingController.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QEventLoop>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+
+namespace {
+
+TSApplicationController *s_sharedDelegate = nullptr;
+
+const QString FusionStyleName = QStringLiteral("Fusion");
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    const QColor window(45, 45, 45);
+    const QColor base(30, 30, 30);
+    const QColor text(230, 230, 230);
+    const QColor disabledText(127, 127, 127);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, disabledText);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::red);
+    palette.setColor(QPalette::Link, QColor(64, 156, 255));
+    palette.setColor(QPalette::Highlight, QColor(10, 95, 200));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Light, QColor(70, 70, 70));
+    palette.setColor(QPalette::Midlight, QColor(60, 60, 60));
+    palette.setColor(QPalette::Mid, QColor(80, 80, 80));
+    palette.setColor(QPalette::Dark, QColor(20, 20, 20));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    return palette;
+}
+
+} // namespace
+
+TSApplicationController::TSApplicationController(QObject *parent)
+    : QObject(parent)
+{
+    s_sharedDelegate = this;
+    TSRegisterNamedValueTransformers();
+    connect(&TSStagingController::sharedController(), &TSStagingController::unsupportedFilesReported, this,
+            &TSApplicationController::handleUnsupportedFiles);
+}
+
+TSApplicationController::~TSApplicationController()
+{
+    if (s_sharedDelegate == this)
+        s_sharedDelegate = nullptr;
+}
+
+TSApplicationController *TSApplicationController::sharedDelegate()
+{
+    return s_sharedDelegate;
+}
+
+void TSApplicationController::initialize()
+{
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    defaults.registerDefaults({{TSApplicationFirstLaunchKey, true},
+                               {AppearanceOverrideKey, qint64(AppearanceOverrideDefault)},
+                               {OverrideWindowTabbingKey, OverrideWindowTabbingDefault}});
+    defaults.setObject(false, NSQuitAlwaysKeepsWindowsKey);
+}
+
+void TSApplicationController::applicationWillFinishLaunching()
+{
+    TSLSystemLogger::install(TSCLIProxyProtocol::ApplicationBundleIdentifier);
+    TSLSettingsController::sharedController().initDefaults();
+    // Listeners take the application's signals only from the owner of this name.
+    QDBusConnection::sessionBus().registerService(TSCLIProxyProtocol::ApplicationBundleIdentifier);
+    TSComparisonDocument::registerDocumentClass();
+    TSMergeDocument::registerDocumentClass();
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        m_systemPalette = QApplication::palette();
+        m_systemStyleName = application->style()->name();
+    }
+    TSLPreferences::AppearanceOverride().observe(this, [this](const AppearanceOverride &) { updateAppAppearance(); });
+}
+
+void TSApplicationController::applicationDidFinishLaunching()
+{
+    m_cliProxy = new TSCLIProxy(*this, this);
+    TSDistributedNotificationCenter::defaultCenter().setCLIProxy(m_cliProxy);
+    if (firstLaunch())
+        QTimer::singleShot(GettingStartedDelayMilliseconds, this, &TSApplicationController::showGettingStartedWindow);
+    else
+        openWindowIfNeeded();
+    TSDistributedNotificationCenter::defaultCenter().postNotificationName(TSTessellariumDidFinishLaunchingNotification, QString());
+}
+
+TSApplicationController::TerminateReply TSApplicationController::applicationShouldTerminate()
+{
+    TSDocumentController &documents = TSDocumentController::sharedDocumentController();
+    // Unsaved edits are reviewed here: the application answers its own quit,
+    // so nothing else would ask before the edits are gone.
+    const bool mayQuit = TSApplicationTerminationReview::reviewEditedDocuments(
+        documents.documents(), &TSApplicationTerminationReview::askAboutDocument, &saveDocumentBeforeQuitting);
+    return mayQuit ? TerminateNow : TerminateCancel;
+}
+
+bool TSApplicationController::saveDocumentBeforeQuitting(TSDocument *document)
+{
+    auto *merge = qobject_cast<TSMergeDocument *>(document);
+    if (!merge)
+        return false;
+    // The save may ask the user first; the quit waits for its answer.
+    auto outcome = std::make_shared<std::optional<bool>>();
+    QEventLoop loop;
+    merge->saveDocument([outcome, &loop](bool didSave) {
+        *outcome = didSave;
+        loop.quit();
+    });
+    if (!outcome->has_value())
+        loop.exec();
+    return outcome->value_or(false);
+}
+
+void TSApplicationController::applicationWillTerminate()
+{
+    TSDynamicFileManager::sharedManager().finalizeAllDynamicFileResources();
+}
+
+TSCLIProxy *TSApplicationController::cliProxy() const
+{
+    return m_cliProxy;
+}
+
+bool TSApplicationController::firstLaunch() const
+{
+    return PLUserDefaults::standardUserDefaults().boolForKey(TSApplicationFirstLaunchKey);
+}
+
+void TSApplicationController::setFirstLaunch(bool firstLaunch)
+{
+    PLUserDefaults::standardUserDefaults().setObject(firstLaunch, TSApplicationFirstLaunchKey);
+}
+
+bool TSApplicationController::launchedFromTSDiffValue(const QString &value)
+{
+    bool isInteger = false;
+    const qint64 number = value.trimmed().toLongLong(&isInteger);
+    return isInteger && number == 1;
+}
+
+bool TSApplicationController::launchedFromTSDiff() const
+{
+    return launchedFromTSDiffValue(qEnvironmentVariable(TSCLIProxyProtocol::LaunchedFromTSDiffEnvironmentKey.toUtf8().constData()));
+}
+
+bool TSApplicationController::openWindowIfNeeded()
+{
+    if (!TSDocumentController::sharedDocumentController().documents().isEmpty() || launchedFromTSDiff() || firstLaunch())
+        return false;
+    showWelcomeWindow();
+    return true;
+}
+
+void TSApplicationController::gettingStartedDidEnd()
+{
+    QTimer::singleShot(0, this, [this] {
+        setFirstLaunch(false);
+        openWindowIfNeeded();
+    });
+}
+
+void TSApplicationController::updateAppAppearance()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    switch (TSLPreferences::AppearanceOverride().value()) {
+    case AppearanceOverride::dark:
+        QApplication::setStyle(QStyleFactory::create(FusionStyleName));
+        QApplication::setPalette(darkPalette());
+        return;
+    case AppearanceOverride::light:
+        QApplication::setStyle(QStyleFactory::create(FusionStyleName));
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        return;
+    case AppearanceOverride::followSystem:
+        break;
+    }
+    if (!m_systemStyleName.isEmpty())
+        QApplication::setStyle(QStyleFactory::create(m_systemStyleName));
+    QApplication::setPalette(m_systemPalette);
+}
+
+void TSApplicationController::showWelcomeWindow()
+{
+    openEmptyComparisonWindowIfNoDocument();
+}
+
+void TSApplicationController::showGettingStartedWindow()
+{
+    openEmptyComparisonWindowIfNoDocument();
+}
+
+void TSApplicationController::openEmptyComparisonWindowIfNoDocument()
+{
+    TSDocumentController &controller = TSDocumentController::sharedDocumentController();
+    if (!controller.documents().isEmpty())
+        return;
+    controller.makeDocumentOfType(controller.defaultType(), TSDocumentCreationContext::context());
+}

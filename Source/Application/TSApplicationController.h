@@ -1,0 +1,149 @@
+#pragma once
+
+#include "PLError.h"
+#include "TSCLIProxyDelegate.h"
+#include "TSIgnoredFiles.h"
+#include "TSIgnoredFilesWindowController.h"
+#include "TSOrigin.h"
+
+#include <QList>
+#include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class TSCLIProxy;
+class TSDocument;
+class TSMainWindowController;
+
+// The application's delegate: registers the application's own defaults,
+// starts the logger, the appearance and the server of the command-line tool,
+// decides whether a window opens when nothing else asked for one, routes the
+// files and URLs handed to the application, shows the files that a request
+// left out, and guards quitting so that no unsaved edit is lost. It serves
+// the command-line tool's calls by handing them to the staging controller,
+// except a second instance's files, which open as files handed to this one.
+// One instance for the run (sharedDelegate); main thread, except
+// handleUnsupportedFiles(), which any thread may call.
+class TSApplicationController : public QObject, public TSCLIProxyDelegate, public TSIgnoredFilesWindowControllerDelegate
+{
+    Q_OBJECT
+
+public:
+    static inline const QString TSApplicationFirstLaunchKey = QStringLiteral("TSApplicationFirstLaunch");
+    // Written false at every start, so that a run never restores the windows of the one before.
+    static inline const QString NSQuitAlwaysKeepsWindowsKey = QStringLiteral("NSQuitAlwaysKeepsWindows");
+    static inline const QString TSTessellariumDidFinishLaunchingNotification =
+        QStringLiteral("TSTessellariumDidFinishLaunchingNotification");
+    // The application's own URL scheme; one link of it goes to the URL handler.
+    static inline const QString SchemeString = QStringLiteral("tessellarium");
+    static inline const QString CannotOpenURLMessage = QStringLiteral("Tessellarium cannot open this URL.");
+    static inline const QString CannotOpenURLInformativeFormat =
+        QStringLiteral("The URL \"%1\" is not in a format that Tessellarium supports.");
+    // The parent process name a second instance gives the files it forwards.
+    static inline const QString SecondInstanceProcessName = QStringLiteral("Tessellarium");
+    static constexpr int GettingStartedDelayMilliseconds = 500;
+    // File batches this close together go to the front document.
+    static constexpr std::chrono::milliseconds AddToFrontDocumentInterval {1000};
+
+    enum TerminateReply { TerminateCancel = 0, TerminateNow = 1 };
+
+    using Clock = std::chrono::steady_clock;
+    // A link of the application's scheme; false when it could not be carried
+    // out (the handler has told the user why).
+    using URLHandler = std::function<bool(const QUrl &url)>;
+    // Removes from the list the URLs it handled (the shared-comparison links).
+    using OtherURLsHandler = std::function<void(QList<QUrl> &urls)>;
+
+    explicit TSApplicationController(QObject *parent = nullptr);
+    ~TSApplicationController() override;
+
+    // The delegate of the running application; null before one is made.
+    static TSApplicationController *sharedDelegate();
+
+    // Registers "TSApplicationFirstLaunch" (yes), "AppearanceOverride" (0) and
+    // "OverrideWindowTabbing" (no), and stores no under "NSQuitAlwaysKeepsWindows".
+    static void initialize();
+
+    // Launch, in the order the event loop sends them; the files handed over
+    // with the launch are opened between the two.
+    void applicationWillFinishLaunching();
+    void applicationDidFinishLaunching();
+    TerminateReply applicationShouldTerminate();
+    void applicationWillTerminate();
+
+    bool firstLaunch() const;
+    void setFirstLaunch(bool firstLaunch);
+    // The environment's "TSApplicationLaunchedFromTSDiff" read as exactly the integer 1.
+    bool launchedFromTSDiff() const;
+    static bool launchedFromTSDiffValue(const QString &value);
+    // Opens the welcome window unless documents exist, the tool launched the
+    // application or the first launch is still under way; true when it did.
+    bool openWindowIfNeeded();
+    // Sent by the welcome window when the user finishes or leaves the getting-started pages.
+    void gettingStartedDidEnd();
+    // Applies "AppearanceOverride": 1 light, 2 dark, anything else the system's.
+    void updateAppAppearance();
+
+    TSCLIProxy *cliProxy() const;
+
+    // Files and URLs handed to the application.
+    void openURLs(const QList<QUrl> &urls);
+    void processOpenFileURLs(const QList<QUrl> &urls, bool tryToAddToFrontDocument);
+    void processOpenOtherURLs(QList<QUrl> urls);
+    void showOpenErrorFor(const QString &absoluteString);
+    // Whether a batch of files at now goes to the front document: always the
+    // first batch, and every batch less than a second after the previous one.
+    static bool shouldTryToAddToFrontDocument(std::optional<Clock::time_point> previousBatch, Clock::time_point now);
+
+    // Files that a request left out: shown on the window's next turn of the event loop.
+    void handleUnsupportedFiles(const QList<std::shared_ptr<TSResource>> &unsupportedFiles,
+                                const QHash<TSResource *, PLError> &unsupportedFilesErrors,
+                                const QList<std::shared_ptr<TSResource>> &outOfScopeFiles,
+                                TSMainWindowController *windowController);
+    QSet<TSIgnoredFilesWindowController *> ignoredFilesWindowControllers() const { return m_ignoredFilesWindowControllers; }
+    void ignoredFilesWindowControllerWindowModalSessionDidEnd(TSIgnoredFilesWindowController *controller) override;
+
+    // TSCLIProxyDelegate
+    std::optional<QString> GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation) override;
+    void markChangesetWithUUIDAsClosed(const QString &identifier) override;
+
+    // What other parts of the application carry out for the delegate; each
+    // does nothing (or answers no) until its owner sets it.
+    void setURLHandler(URLHandler handler) { m_urlHandler = std::move(handler); }
+    void setOtherURLsHandler(OtherURLsHandler handler) { m_otherURLsHandler = std::move(handler); }
+
+signals:
+    void ignoredFilesWindowControllersChanged();
+
+protected:
+    // An application-modal alert with the default button; returns once dismissed.
+    virtual void runApplicationModalAlert(const QString &messageText, const QString &informativeText);
+    virtual void beep();
+    // The welcome window and its getting-started page; until they exist, a
+    // new empty comparison window when no document is open.
+    virtual void showWelcomeWindow();
+    virtual void showGettingStartedWindow();
+
+private:
+    void handleIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController);
+    void showIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController);
+    void presentIgnoredFilesWindow(TSIgnoredFilesWindowController *controller, TSMainWindowController *windowController);
+    void openEmptyComparisonWindowIfNoDocument();
+    // Saves the document's edits and waits for the outcome; only a merge can be saved so far.
+    static bool saveDocumentBeforeQuitting(TSDocument *document);
+
+    QPointer<TSCLIProxy> m_cliProxy;
+    QSet<TSIgnoredFilesWindowController *> m_ignoredFilesWindowControllers;
+    std::optional<Clock::time_point> m_lastFileBatchTime;
+    QPalette m_systemPalette;
+    QString m_systemStyleName;
+    URLHandler m_urlHandler;
+    OtherURLsHandler m_otherURLsHandler;
+};

@@ -1,0 +1,182 @@
+// The application delegate's share of files and URLs handed to the
+// application, and of the files that a request left out.
+
+#include "TSApplicationController.h"
+
+#include "TSCLISerializedDiffInvocation.h"
+#include "TSDocument.h"
+#include "TSDocumentController.h"
+#include "TSIgnoredFilesWindowController.h"
+#include "TSMainWindowController.h"
+#include "TSResource.h"
+#include "TSResourceManager.h"
+#include "TSStagingController.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+void TSApplicationController::openURLs(const QList<QUrl> &urls)
+{
+    if (urls.size() == 1 && urls.first().scheme().toLower() == SchemeString) {
+        if (!m_urlHandler || !m_urlHandler(urls.first()))
+            beep();
+        return;
+    }
+    QList<QUrl> fileURLs;
+    QList<QUrl> otherURLs;
+    for (const QUrl &url : urls)
+        (url.isLocalFile() ? fileURLs : otherURLs).append(url);
+    if (!otherURLs.isEmpty())
+        processOpenOtherURLs(otherURLs);
+    if (fileURLs.isEmpty())
+        return;
+    const Clock::time_point now = Clock::now();
+    processOpenFileURLs(fileURLs, shouldTryToAddToFrontDocument(m_lastFileBatchTime, now));
+    m_lastFileBatchTime = Clock::now();
+}
+
+bool TSApplicationController::shouldTryToAddToFrontDocument(std::optional<Clock::time_point> previousBatch,
+                                                            Clock::time_point now)
+{
+    return !previousBatch || now - *previousBatch < AddToFrontDocumentInterval;
+}
+
+void TSApplicationController::processOpenFileURLs(const QList<QUrl> &urls, bool tryToAddToFrontDocument)
+{
+    std::optional<QList<QUrl>> valid = urls;
+    if (valid->isEmpty())
+        return;
+    PLError error;
+    if (!TSResourceManager::validateAndReorderURLsForResourceCreation(&valid, true, &error) && !error.isNull())
+        runApplicationModalAlert(error.localizedDescription(), QString());
+    if (valid && !valid->isEmpty())
+        TSStagingController::sharedController().addURLsTryToAddToFrontDocument(*valid, tryToAddToFrontDocument,
+                                                                               TSOrigin::OpenEvent);
+}
+
+void TSApplicationController::processOpenOtherURLs(QList<QUrl> urls)
+{
+    if (m_otherURLsHandler)
+        m_otherURLsHandler(urls);
+    for (const QUrl &url : std::as_const(urls))
+        showOpenErrorFor(url.toString(QUrl::FullyEncoded));
+}
+
+void TSApplicationController::showOpenErrorFor(const QString &absoluteString)
+{
+    runApplicationModalAlert(CannotOpenURLMessage, CannotOpenURLInformativeFormat.arg(absoluteString));
+}
+
+void TSApplicationController::runApplicationModalAlert(const QString &messageText, const QString &informativeText)
+{
+    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tessellarium"), messageText);
+    alert.setInformativeText(informativeText);
+    alert.setWindowModality(Qt::ApplicationModal);
+    alert.exec();
+}
+
+void TSApplicationController::beep()
+{
+    QApplication::beep();
+}
+
+void TSApplicationController::handleUnsupportedFiles(const QList<std::shared_ptr<TSResource>> &unsupportedFiles,
+                                                     const QHash<TSResource *, PLError> &unsupportedFilesErrors,
+                                                     const QList<std::shared_ptr<TSResource>> &outOfScopeFiles,
+                                                     TSMainWindowController *windowController)
+{
+    const TSIgnoredFiles ignoredFiles {unsupportedFiles, unsupportedFilesErrors, outOfScopeFiles};
+    QPointer<TSMainWindowController> window(windowController);
+    QMetaObject::invokeMethod(
+        this, [this, ignoredFiles, window] { handleIgnoredFiles(ignoredFiles, window); }, Qt::QueuedConnection);
+}
+
+void TSApplicationController::handleIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController)
+{
+    if (ignoredFiles.isEmpty())
+        return;
+    showIgnoredFiles(ignoredFiles, windowController);
+}
+
+void TSApplicationController::showIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController)
+{
+    auto *controller = new TSIgnoredFilesWindowController(ignoredFiles, windowController, this);
+    controller->setDelegate(this);
+    m_ignoredFilesWindowControllers.insert(controller);
+    emit ignoredFilesWindowControllersChanged();
+    QPointer<TSIgnoredFilesWindowController> ignored(controller);
+    QPointer<TSMainWindowController> main(windowController);
+    QTimer::singleShot(0, this, [this, ignored, main] {
+        if (ignored)
+            presentIgnoredFilesWindow(ignored, main);
+    });
+}
+
+// The comparison window as it stands on screen (its tab group's window while it is a tab).
+static QWidget *sheetParentWindow(TSMainWindowController *windowController)
+{
+    if (!windowController || !windowController->isWindowLoaded())
+        return nullptr;
+    return windowController->window()->window();
+}
+
+static bool hasAttachedSheet(const QWidget *window)
+{
+    const auto children = window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    return std::any_of(children.begin(), children.end(), [](const QWidget *child) {
+        return child->isWindow() && child->isVisible() && child->windowModality() == Qt::WindowModal;
+    });
+}
+
+void TSApplicationController::presentIgnoredFilesWindow(TSIgnoredFilesWindowController *controller,
+                                                        TSMainWindowController *windowController)
+{
+    QWidget *window = sheetParentWindow(windowController);
+    if (window && window->isVisible() && !hasAttachedSheet(window))
+        controller->runAsSheetForWindow(window);
+    else
+        controller->runModal();
+}
+
+void TSApplicationController::ignoredFilesWindowControllerWindowModalSessionDidEnd(TSIgnoredFilesWindowController *controller)
+{
+    controller->setDelegate(nullptr);
+    m_ignoredFilesWindowControllers.remove(controller);
+    emit ignoredFilesWindowControllersChanged();
+
+    // A window made only for files that were all ignored goes with them.
+    TSMainWindowController *windowController = controller->mainWindowController();
+    TSDocument *document = windowController ? windowController->document() : nullptr;
+    if (document && document->isEmptyDocument() && document->initialDocumentResources() == controller->ignoredFiles())
+        TSDocumentController::sharedDocumentController().removeDocument(document);
+
+    openWindowIfNeeded();
+
+    TSResourceManager &manager = TSResourceManager::sharedManager();
+    for (const auto &file : controller->ignoredFiles()) {
+        if (manager.containsResource(file.get()))
+            manager.removeResource(file);
+    }
+    controller->deleteLater();
+}
+
+std::optional<QString> TSApplicationController::GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
+{
+    // Files given to a second instance of the application open as if given
+    // to this one, after the call has returned (opening may ask the user).
+    if (invocation.parentProcessName() == SecondInstanceProcessName && invocation.fileList()) {
+        TSCLISerializedFileList fileList = *invocation.fileList();
+        QList<QUrl> urls;
+        for (const TSCLISerializedFile &file : fileList.uniqueFiles())
+            urls.append(QUrl::fromLocalFile(*file.filePath()));
+        QMetaObject::invokeMethod(this, [this, urls] { openURLs(urls); }, Qt::QueuedConnection);
+        return std::nullopt;
+    }
+    return TSStagingController::sharedController().GUIDForDocumentWithTSDiffInvocation(invocation);
+}
+
+void TSApplicationController::markChangesetWithUUIDAsClosed(const QString &identifier)
+{
+    TSStagingController::sharedController().markChangesetWithUUIDAsClosed(identifier);
+}

@@ -1,0 +1,230 @@
+#pragma once
+
+#include "PLError.h"
+#include "TSCLIProxyDelegate.h"
+#include "TSMainWindowController.h"
+#include "TSOrigin.h"
+#include "TSResource.h"
+#include "TSStagedURL.h"
+#include "TSStagingChangesets.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TSCLISerializedDiffInvocation;
+class TSCLISerializedFileList;
+class TSDocument;
+class TSDocumentCreationContext;
+class TSFile;
+struct TSLGitHistoryItem;
+struct TSLGitRevisionToken;
+class TSScopePluginDescriptor;
+class TSScopeViewControlling;
+class VLOperation;
+class VLOperationQueue;
+class VLProcessInformation;
+
+// The one intake of the application: every request to compare something
+// (files opened, dropped or chosen, command-line invocations, examples)
+// passes through it and ends in a document. It groups a request's resources
+// by the scope that can show them, puts the group the document's current
+// scope shows (or the largest group) into the document or a new one, and
+// reports what no scope can show, or what another scope must show, to the
+// application (unsupportedFilesReported). Work that needs the resources'
+// types runs on its serial staging queue and returns to the main thread
+// before it touches a document. One shared instance for the whole run;
+// every member is called on the main thread.
+class TSStagingController : public QObject, public TSCLIProxyDelegate
+{
+    Q_OBJECT
+
+public:
+    static inline const QString StagingQueueNameFormat = QStringLiteral("app.tessellarium.%1.stagingQueue");
+    // The group of the resources that no scope can show.
+    static inline const QString TSUnsupportedScope = QStringLiteral("TSUnsupportedScope");
+    // A spot: 1 side A, 2 side B; 0 no position given; -1 a URL that carries none.
+    static constexpr int NoSpot = 0;
+    static constexpr int UnknownSpot = -1;
+
+    using ResourceList = QList<std::shared_ptr<TSResource>>;
+    using Spots = std::optional<QList<int>>;
+    using UnsupportedFileErrors = QHash<TSResource *, PLError>;
+
+    // The resources of one scope, in input order; the descriptor is null for TSUnsupportedScope.
+    struct ResourceGroup
+    {
+        QString key;
+        std::shared_ptr<TSScopePluginDescriptor> scopeDescriptor;
+        ResourceList resources;
+    };
+
+    static TSStagingController &sharedController();
+
+    VLOperationQueue &stagingQueue() const { return *m_stagingQueue; }
+
+    // Staging core.
+    // A new document of the default type; null when it cannot be made.
+    TSDocument *makeDocumentWithContext(const std::shared_ptr<TSDocumentCreationContext> &context);
+    // A new document for the resources, or null (and no document left behind)
+    // when none of them can be shown.
+    TSDocument *makeDocumentForNewTSResources(const ResourceList &resources, const Spots &spots, TSDocument *parentDocument,
+                                              bool example, bool selectLastItem);
+    TSDocument *addResources(const ResourceList &resources, const Spots &spots, TSDocument *document,
+                             bool createNewDocumentIfNeeded, bool selectLastItem);
+    TSDocument *_openTSResources(const ResourceList &resources, const Spots &spots, TSDocument *document,
+                                 bool selectLastItem, bool createNewIfNeeded);
+    // Groups in the order in which they were first filled.
+    static QList<ResourceGroup> _resourcesByScopeDescriptor(const ResourceList &resources);
+    // Whether the scope controller is one of the descriptor's view controllers.
+    // Every view controller belongs to exactly one scope and answers that
+    // scope's identifier, so the identifier decides.
+    static bool isViewControllerClass(const TSScopeViewControlling *scopeViewController,
+                                      const TSScopePluginDescriptor &descriptor);
+    // Runs the operation on the staging queue once every resource's type is known.
+    void _runOperation(const std::shared_ptr<VLOperation> &operation, const ResourceList &resources);
+    void queueShowAlertWithUnsupportedFiles(const ResourceList &unsupportedFiles, const UnsupportedFileErrors &errors,
+                                            const ResourceList &outOfScopeFiles, TSMainWindowController *windowController);
+    static QList<int> calculateSpotsForURLS(const QList<TSStagedURL> &urls);
+    TSDocument *moveFiles(const QList<std::shared_ptr<TSFile>> &files, TSDocument *document, bool createNewDocumentIfNeeded,
+                          bool selectLastItem);
+    TSDocument *openDocumentInNewWindowForResources(const ResourceList &resources);
+
+    // Command-line invocations.
+    static inline const QString LiveClaimKeyFormat = QStringLiteral("%1:%2");
+    // The callers whose invocations in a row may open one comparison after the other in the background.
+    static inline const QStringList VersionControlCallerNames = {QStringLiteral("svn"), QStringLiteral("git"),
+                                                                  QStringLiteral("Python")};
+    static inline const QString DebuggerCallerNamePart = QStringLiteral("lldb");
+    static inline const QStringList RelativePathFolderNames = {QStringLiteral("left"), QStringLiteral("right"),
+                                                                QStringLiteral("output"), QStringLiteral("before"),
+                                                                QStringLiteral("after")};
+    static inline const QString DebuggerDisplayNameFormat = QStringLiteral("%1 ➙ %2");
+    static constexpr qint64 SameCallerSeconds = 30;
+    static constexpr qint64 LiveClaimSeconds = 300;
+
+    // What "now" is for the same-caller rule and the live claims; the clock by default.
+    using Clock = std::function<QDateTime()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    // How the application is brought to the front for a document (or none):
+    // its window is raised and activated by default.
+    using ApplicationActivator = std::function<void(TSDocument *document)>;
+    void setApplicationActivator(ApplicationActivator activator) { m_activateApplication = std::move(activator); }
+
+    // TSCLIProxyDelegate
+    std::optional<QString> GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation) override;
+    void markChangesetWithUUIDAsClosed(const QString &identifier) override;
+
+    TSDocument *openDocumentForTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation);
+    TSDocument *documentForInvocation(const TSCLISerializedDiffInvocation &invocation, const VLProcessInformation &processInfo);
+    TSDocument *makeDocumentForInvocation(const TSCLISerializedDiffInvocation &invocation, const VLProcessInformation &processInfo);
+    TSDocument *makeDocumentForChangesetInvocation(const TSCLISerializedDiffInvocation &invocation,
+                                                   const VLProcessInformation &processInfo);
+    TSDocument *documentForPartialChangesetInvocation(const TSCLISerializedDiffInvocation &invocation,
+                                                      const VLProcessInformation &processInfo);
+    TSDocument *makeDocumentForMergeInvocation(const TSCLISerializedDiffInvocation &invocation,
+                                               const VLProcessInformation &processInfo);
+    // Not owned; the changeset subsystem installs it and keeps it for the run.
+    void setChangesets(TSStagingChangesets *changesets) { m_changesets = changesets; }
+    // Nothing for an empty resource list.
+    static std::optional<TSChangesetItem> createChangesetItemForFileList(const TSCLISerializedFileList &fileList,
+                                                                         const ResourceList &resources);
+    ResourceList resourcesForFileList(TSCLISerializedFileList fileList, const TSCLISerializedDiffInvocation &invocation,
+                                      const VLProcessInformation &processInfo);
+    static quint8 changesetItemStatusForFileListStatus(qint64 status);
+    static QString liveClaimKeyForInvocation(const TSCLISerializedDiffInvocation &invocation);
+    void claimInvocationForLive(const TSCLISerializedDiffInvocation &invocation);
+    void pruneStaleLiveClaims();
+    bool isInvocationClaimedByLive(const TSCLISerializedDiffInvocation &invocation);
+    bool _previousProcessWasSameAs(qint32 processIdentifier, const std::optional<QString> &processName);
+    // The path below the work tree, else below the first folder named like
+    // one side of a comparison; nothing when neither gives one.
+    static std::optional<QString> relativePathOfPath(const QString &path, const QString &workTree);
+    // The name a debugger gives a file it hands over: the Base64 of the
+    // expression, "#" and the other side's text, then "@" and a counter;
+    // empty when the file name is not of that form.
+    static QString debuggerDisplayNameForPath(const QString &path);
+
+    // Files, URLs and Git versions.
+    // What an open-error sheet keeps until it is dismissed: the target
+    // document and the URLs that passed validation, with their origin.
+    struct OpenErrorRecovery
+    {
+        QPointer<TSDocument> document;
+        QList<QUrl> urlsToAdd;
+        TSOriginValue origin = TSOrigin::FileOpen;
+    };
+    enum ExampleType : int { TextMergeExample = 1 };
+    static inline const QString MergeExampleLabel = QStringLiteral("Merge Example");
+
+    TSDocument *addURLsTryToAddToFrontDocument(const QList<QUrl> &urls, bool tryToAddToFrontDocument, TSOriginValue origin);
+    TSDocument *addURLsWithLabel(const QList<QUrl> &urls, const QString &label, TSOriginValue origin);
+    TSDocument *addURLsMakeNewDocument(const QList<QUrl> &urls, bool makeNewDocument);
+    TSDocument *addURLsToWindowController(const QList<QUrl> &urls, TSMainWindowController *windowController,
+                                          bool allowReordering, TSOriginValue origin);
+    TSDocument *addURLsFromDrag(const QList<QUrl> &urls, TSMainWindowController *windowController, bool allowReordering);
+    TSDocument *addURLsFromIntent(const QList<QUrl> &urls, TSMainWindowController *windowController, bool allowReordering);
+    // Validates the URLs first; invalid ones are reported as a sheet on a
+    // visible window of the document (the valid ones then follow once it is
+    // dismissed), else application-modally after the valid ones were added.
+    TSDocument *addURLsToDocument(const QList<QUrl> &urls, TSDocument *document, bool allowReordering, bool selectLastItem,
+                                  TSOriginValue origin);
+    void didPresentOpenErrorErrorWithRecovery(bool didRecover, const OpenErrorRecovery &contextInfo);
+    TSDocument *documentForFileURLs(const QList<QUrl> &urls);
+    TSDocument *documentForURL(const TSStagedURL &url, bool allowDocumentReuse);
+    TSDocument *openDocumentForURLs(const QList<TSStagedURL> &urls);
+    TSDocument *openDocumentForURLs(const QList<TSStagedURL> &urls, TSDocument *parent);
+    TSDocument *openDocumentForURLRevisionTokens(const QUrl &url, const QList<TSLGitRevisionToken> &revisionTokens,
+                                                 TSDocument *parent);
+    TSDocument *openDocumentForURLHistoryItems(const QUrl &url, const QList<TSLGitHistoryItem> &historyItems, TSDocument *parent);
+    TSDocument *openFileHistoryForURL(const QUrl &url, const QString &label, TSOriginValue origin);
+    TSDocument *openExampleDocumentOfType(int exampleType, const QList<QUrl> &urls);
+    TSDocument *openExampleMergeTextDocumentWithResources(const ResourceList &resources);
+    // The spots of a file followed by its versions: the version as A and the
+    // file as B for one version, else the file outside the pair and the
+    // first two versions as A and B; none for the file alone.
+    static Spots spotsForFileVersions(qsizetype resourceCount);
+
+signals:
+    // Files that no scope can show and files that the receiving document's
+    // scope does not show, for the application's ignored-files window.
+    void unsupportedFilesReported(const TSStagingController::ResourceList &unsupportedFiles,
+                                  const TSStagingController::UnsupportedFileErrors &errors,
+                                  const TSStagingController::ResourceList &outOfScopeFiles,
+                                  TSMainWindowController *windowController);
+
+private:
+    TSStagingController();
+    ~TSStagingController() override;
+
+    QList<int> spotsOfGroup(const ResourceList &group, const ResourceList &resources, const QList<int> &spots) const;
+    void watchDocumentReports(TSDocument *document);
+    void documentFailedToLoadFiles(const TSStagingController::ResourceList &unsupportedFiles,
+                                   const TSStagingController::UnsupportedFileErrors &errors,
+                                   TSMainWindowController *windowController);
+    // The window controller is the document's at delivery (null once the document is gone).
+    void queueReport(const ResourceList &unsupportedFiles, const ResourceList &outOfScopeFiles,
+                     const QPointer<TSDocument> &document);
+
+    QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTimeUtc(); }
+    static bool isWindowVisible(const TSDocument *document);
+    TSDocument *openDocumentForFileVersions(const ResourceList &resources, TSDocument *parent, const QString &historyReferenceName);
+    void presentOpenError(const PLError &error, TSDocument *document, std::function<void()> dismissed);
+
+    std::unique_ptr<VLOperationQueue> m_stagingQueue;
+    qint32 m_lastPID = 0;
+    QDateTime m_lastDate;
+    QHash<QString, QDateTime> m_liveClaimedInvocationDates;
+    Clock m_clock;
+    ApplicationActivator m_activateApplication;
+    TSStagingChangesets *m_changesets = nullptr;
+};

@@ -1,0 +1,275 @@
+// The command-line road: which invocation of the tool becomes which
+// document, and how its files become resources.
+#include "TSStagingController.h"
+
+#include "TSCLISerializedDiffInvocation.h"
+#include "TSDocument.h"
+#include "TSDocumentController.h"
+#include "TSDocumentCreationContext.h"
+#include "TSDynamicFileManager.h"
+#include "TSDynamicFileResource.h"
+#include "TSMainWindow.h"
+#include "TSMainWindowController.h"
+#include "TSResource.h"
+#include "TSResourceManager.h"
+#include "VLBlockOperation.h"
+#include "VLMainThread.h"
+#include "VLProcessInformation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtDebug>
+
+std::optional<QString> TSStagingController::GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
+{
+    const TSDocument *document = openDocumentForTSDiffInvocation(invocation);
+    return document ? std::optional(document->guid()) : std::nullopt;
+}
+
+// Without the changesets no changeset is tracked: every identifier is unknown.
+void TSStagingController::markChangesetWithUUIDAsClosed(const QString &identifier)
+{
+    if (m_changesets)
+        m_changesets->markChangesetWithUUIDAsClosed(identifier);
+}
+
+TSDocument *TSStagingController::openDocumentForTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
+{
+    const VLProcessInformation processInfo(invocation.parentPID());
+    if (invocation.isChangeset())
+        return makeDocumentForChangesetInvocation(invocation, processInfo);
+    if (invocation.isPartialChangeset() || invocation.isChangesetSummary())
+        return documentForPartialChangesetInvocation(invocation, processInfo);
+    if (invocation.isMerge())
+        return makeDocumentForMergeInvocation(invocation, processInfo);
+    return documentForInvocation(invocation, processInfo);
+}
+
+TSDocument *TSStagingController::documentForInvocation(const TSCLISerializedDiffInvocation &invocation,
+                                                       const VLProcessInformation &processInfo)
+{
+    const std::optional<QString> label = invocation.fileList() ? invocation.fileList()->label() : std::nullopt;
+    TSDocumentController &documents = TSDocumentController::sharedDocumentController();
+    TSDocument *document = nullptr;
+    QList<TSDocument *> labelled = label ? documents.comparisonDocumentsToAddFilesToForLabel(*label) : QList<TSDocument *>();
+    if (!labelled.isEmpty()) {
+        for (const auto &resource : resourcesForFileList(*invocation.fileList(), invocation, processInfo)) {
+            const ResourceList single {resource};
+            // A file no scope can show is reported once, not once per document.
+            const bool supported = _resourcesByScopeDescriptor(single).first().scopeDescriptor != nullptr;
+            TSDocument *taker = nullptr;
+            for (qsizetype index = 0; supported && !taker && index < labelled.size(); ++index)
+                taker = _openTSResources(single, std::nullopt, labelled.at(index), true, false);
+            if (taker) {
+                if (!document)
+                    document = taker;
+                continue;
+            }
+            TSDocument *made = _openTSResources(single, std::nullopt, labelled.first(), true, true);
+            if (!made)
+                continue;
+            made->setLabel(*label);
+            if (!labelled.contains(made))
+                labelled.append(made);
+            document = made;
+        }
+        for (TSDocument *each : std::as_const(labelled))
+            each->setHasLoadedInitially(true);
+        if (document)
+            documents.selectDocument(document);
+    }
+    if (!document) {
+        document = makeDocumentForInvocation(invocation, processInfo);
+        if (!document)
+            return nullptr;
+        document->setLabel(label.value_or(QString()));
+    }
+    if (!isWindowVisible(document))
+        m_activateApplication(document);
+    return document;
+}
+
+bool TSStagingController::isWindowVisible(const TSDocument *document)
+{
+    TSMainWindowController *controller = document->mainWindowController();
+    if (!controller || !controller->isWindowLoaded())
+        return false;
+    const QWidget *window = controller->window();
+    return window->isVisible() && !window->isMinimized();
+}
+
+TSDocument *TSStagingController::makeDocumentForInvocation(const TSCLISerializedDiffInvocation &invocation,
+                                                           const VLProcessInformation &processInfo)
+{
+    const ResourceList resources =
+        invocation.fileList() ? resourcesForFileList(*invocation.fileList(), invocation, processInfo) : ResourceList();
+    if (resources.isEmpty())
+        return nullptr;
+    const bool sameCaller = _previousProcessWasSameAs(invocation.parentPID(), invocation.parentProcessName());
+    auto context = TSDocumentCreationContext::context();
+    context->makeNewDocumentActive = !sameCaller;
+    TSDocumentController &documents = TSDocumentController::sharedDocumentController();
+    const QPointer<TSDocument> document = documents.makeDocumentOfType(documents.defaultType(), context);
+
+    // The files go in once their types are known; a document that could not
+    // be made (or was closed meanwhile) gets a comparison of its own then.
+    const QPointer<TSStagingController> weakSelf(this);
+    auto operation = VLBlockOperation::make([weakSelf, document, resources, sameCaller] {
+        VL_performBlockOnMainThreadAndWait([&] {
+            if (!weakSelf)
+                return;
+            qInfo("%s - <TSStagingController %p> %s", "makeDocumentForInvocation", static_cast<void *>(weakSelf.data()),
+                  qUtf8Printable(document ? document->description() : QStringLiteral("(null)")));
+            TSDocument *opened = weakSelf->_openTSResources(resources, std::nullopt, document, false, true);
+            if (!sameCaller)
+                weakSelf->m_activateApplication(opened);
+        });
+    });
+    _runOperation(operation, resources);
+    return document;
+}
+
+quint8 TSStagingController::changesetItemStatusForFileListStatus(qint64 status)
+{
+    // Changed, Added, Deleted, Moved.
+    return status >= 0 && status <= 3 ? quint8(status + 1) : quint8(1);
+}
+
+// Relative paths.
+
+std::optional<QString> TSStagingController::relativePathOfPath(const QString &path, const QString &workTree)
+{
+    const QString standardPath = QDir::cleanPath(path);
+    if (!workTree.isEmpty()) {
+        const QString prefix = QDir::cleanPath(workTree) + QLatin1Char('/');
+        if (standardPath.startsWith(prefix) && standardPath.size() > prefix.size())
+            return standardPath.mid(prefix.size());
+    }
+    const QStringList components = standardPath.split(QLatin1Char('/'));
+    for (qsizetype index = 0; index < components.size(); ++index) {
+        if (!RelativePathFolderNames.contains(components.at(index)))
+            continue;
+        if (index + 1 == components.size())
+            return std::nullopt;
+        return components.mid(index + 1).join(QLatin1Char('/'));
+    }
+    return std::nullopt;
+}
+
+QString TSStagingController::debuggerDisplayNameForPath(const QString &path)
+{
+    const QStringList parts = QFileInfo(path).completeBaseName().split(QLatin1Char('@'));
+    if (parts.size() != 2)
+        return QString();
+    const QStringList pieces = parts.first().split(QLatin1Char('#'));
+    const auto decoded = QByteArray::fromBase64Encoding(pieces.first().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return QString();
+    const QString expression = QString::fromUtf8(*decoded);
+    return pieces.size() == 2 ? DebuggerDisplayNameFormat.arg(expression, pieces.last()) : expression;
+}
+
+static void setRelativePath(TSResource &resource, const QString &relativePath)
+{
+    resource.setRelativePath(relativePath);
+    resource.setFilename(relativePath.section(QLatin1Char('/'), -1));
+}
+
+TSStagingController::ResourceList TSStagingController::resourcesForFileList(TSCLISerializedFileList fileList,
+                                                                            const TSCLISerializedDiffInvocation &invocation,
+                                                                            const VLProcessInformation &processInfo)
+{
+    std::optional<TSCLISerializedFile> output;
+    if (invocation.merge() && invocation.merge()->outputFile()) {
+        output = invocation.merge()->outputFile();
+        output->resolveBookmarkData();
+    }
+    QString workTree = processInfo.valueForEnvironmentKey(QStringLiteral("GIT_WORK_TREE"));
+    if (workTree.isEmpty())
+        workTree = processInfo.workingDirectory();
+    const bool debugger = invocation.parentProcessName().value_or(QString()).contains(DebuggerCallerNamePart);
+    const TSOriginValue origin = debugger ? TSOrigin::Debugger : invocation.isInvokedByGit() ? TSOrigin::Git : TSOrigin::TSDiff;
+    const QString givenRelativePath = fileList.relativePath().value_or(QString());
+
+    ResourceList resources;
+    for (const TSCLISerializedFile &file : fileList.uniqueFiles()) {
+        const QUrl url = file.bookmarkURL();
+        if (url.isEmpty())
+            continue;
+        // The merge's output is written in place, wherever it lies.
+        const bool temporary = file.isTemporaryForCallingProcess(&processInfo) && !(output && output->bookmarkURL() == url);
+        std::shared_ptr<TSResource> resource;
+        if (file.deletedOnExit().value_or(false) || debugger) {
+            resource = TSDynamicFileManager::sharedManager().dynamicFileResourceForURL(url, origin);
+            const QString displayName = debugger && resource ? debuggerDisplayNameForPath(url.toLocalFile()) : QString();
+            if (!displayName.isEmpty())
+                resource->setDisplayName(displayName);
+        } else {
+            resource = TSResourceManager::sharedManager().lookupOrCreateResourcesForURLs({url}, temporary, origin).value(0);
+        }
+        if (!resource)
+            continue;
+        const std::optional<QString> relativePath =
+            givenRelativePath.isEmpty() ? relativePathOfPath(url.toLocalFile(), workTree) : givenRelativePath;
+        if (relativePath)
+            setRelativePath(*resource, *relativePath);
+        else
+            resource->setFilename(QFileInfo(file.filePath().value_or(QString())).fileName());
+        resources.append(resource);
+    }
+
+    // Two sides of one file in two folders share the path below them.
+    if (!givenRelativePath.isEmpty() || resources.isEmpty())
+        return resources;
+    QStringList relativePaths;
+    for (const auto &resource : std::as_const(resources)) {
+        const auto relativePath = relativePathOfPath(resource->dataURL().toLocalFile(), workTree);
+        if (!relativePath)
+            return resources;
+        relativePaths.append(*relativePath);
+    }
+    relativePaths.removeDuplicates();
+    if (relativePaths.size() == 1) {
+        for (const auto &resource : std::as_const(resources))
+            setRelativePath(*resource, relativePaths.first());
+    }
+    return resources;
+}
+
+// Callers and claims.
+
+QString TSStagingController::liveClaimKeyForInvocation(const TSCLISerializedDiffInvocation &invocation)
+{
+    return LiveClaimKeyFormat.arg(invocation.parentPID()).arg(invocation.parentProcessName().value_or(QString()));
+}
+
+void TSStagingController::claimInvocationForLive(const TSCLISerializedDiffInvocation &invocation)
+{
+    m_liveClaimedInvocationDates.insert(liveClaimKeyForInvocation(invocation), now());
+}
+
+void TSStagingController::pruneStaleLiveClaims()
+{
+    const QDateTime current = now();
+    m_liveClaimedInvocationDates.removeIf(
+        [&current](const auto &claim) { return claim.value().secsTo(current) > LiveClaimSeconds; });
+}
+
+bool TSStagingController::isInvocationClaimedByLive(const TSCLISerializedDiffInvocation &invocation)
+{
+    if (!invocation.isPartialChangeset())
+        return false;
+    pruneStaleLiveClaims();
+    return m_liveClaimedInvocationDates.contains(liveClaimKeyForInvocation(invocation));
+}
+
+bool TSStagingController::_previousProcessWasSameAs(qint32 processIdentifier, const std::optional<QString> &processName)
+{
+    if (!processName || !VersionControlCallerNames.contains(*processName))
+        return false;
+    const QDateTime current = now();
+    const bool same = processIdentifier == m_lastPID && m_lastDate.isValid() && m_lastDate.secsTo(current) <= SameCallerSeconds;
+    m_lastPID = processIdentifier;
+    m_lastDate = current;
+    return same;
+}

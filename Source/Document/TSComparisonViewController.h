@@ -1,0 +1,139 @@
+#pragma once
+
+#include "TSComparisonAccessoryDecision.h"
+#include "TSInspectingScopeLoadingViewController.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+class QAction;
+class TSComparisonAccessoryPanel;
+class TSLComparisonContainerView;
+class TSScopePluginDescriptor;
+
+// Hosts one comparison between a document's view and the scope that shows
+// it: picks and swaps the scope (through its base), places the scope's view
+// in the comparison container with the path bar, the shelf and the
+// inspector sidebar around it, decides when each panel shows (file count,
+// origin, shelf preference, reader mode, readiness), passes the scope's
+// unresolved-conflict count on to the panels and to a merge document's view,
+// and validates the comparison's menu and toolbar items. Panels are set by
+// whoever provides them; a missing panel is an empty slot. Owned by its
+// document view as a child view controller; main thread only.
+class TSComparisonViewController : public TSInspectingScopeLoadingViewController
+{
+    Q_OBJECT
+
+public:
+    static inline const QString TSToolbarFileShelfItemIdentifier = QStringLiteral("TSToolbarFileShelfItemIdentifier");
+    static inline const QString TSToolbarFileHistoryItemIdentifier = QStringLiteral("TSToolbarFileHistoryItemIdentifier");
+    static inline const QString TSToolbarInspectorGroupIdentifier = QStringLiteral("TSToolbarInspectorGroupIdentifier");
+    static inline const QString TSChangesetToggleSidebarItemIdentifier = QStringLiteral("TSChangesetToggleSidebarItemIdentifier");
+    static inline const QString ShowFileShelfTitle = QStringLiteral("Show File Shelf");
+    static inline const QString HideFileShelfTitle = QStringLiteral("Hide File Shelf");
+    static inline const QString ShowContextShelfTitle = QStringLiteral("Show Context Shelf");
+    static inline const QString HideContextShelfTitle = QStringLiteral("Hide Context Shelf");
+    static inline const QString ShowFileHistoryTitle = QStringLiteral("Show File History");
+    static inline const QString FileShelfLabel = QStringLiteral("File Shelf");
+    static inline const QString FileShelfToolTip = QStringLiteral("Toggle File Shelf");
+    static inline const QString MergeShelfLabel = QStringLiteral("Merge Shelf");
+    static inline const QString MergeShelfToolTip = QStringLiteral("Toggle Merge Shelf");
+    static inline const QString FileShelfSymbolName = QStringLiteral("rectangle.topthird.inset");
+    static inline const QString ContextShelfDescription = QStringLiteral("Context Shelf");
+    // The origin of a resource handed over by a debugger.
+    static constexpr int DebuggerOrigin = 22;
+    static constexpr int MinimumContentWidth = 640;
+    static constexpr int MinimumContentHeight = 450;
+
+    static TSComparisonViewController *newViewControllerWithDocumentViewController(TSDocumentViewController *documentViewController);
+    explicit TSComparisonViewController(TSDocumentViewController *documentViewController, QObject *parent = nullptr);
+    ~TSComparisonViewController() override;
+
+    void removeObservations() override;
+
+    TSLComparisonContainerView *containerView() const { return m_containerView; }
+    bool isVerticalComparison() const { return m_verticalComparison; }
+    void setVerticalComparison(bool vertical) { m_verticalComparison = vertical; }
+    void setDidBecomeReady(bool ready);
+
+    // Panels: a controller that implements TSComparisonAccessoryPanel; null leaves the slot empty.
+    QKViewController *pathBarViewController() const { return m_pathBarViewController; }
+    void setPathBarViewController(QKViewController *controller);
+    bool hasFileShelf() const { return m_hasFileShelf; }
+    // Turning the shelf off drops its controller and empties the shelf slot.
+    void setHasFileShelf(bool hasFileShelf);
+    QKViewController *fileShelfViewController() const { return m_fileShelfViewController; }
+    void setFileShelfViewController(QKViewController *controller);
+    QKViewController *mergeShelfViewController() const { return m_mergeShelfViewController; }
+    void setMergeShelfViewController(QKViewController *controller);
+    // A merge shelf exists for a merge whose Git merge information says a merge is in progress.
+    bool hasMergeShelf() const { return m_mergeShelfViewController != nullptr; }
+
+    int fileShelfState() const { return m_fileShelfState; }
+    int mergeShelfState() const { return m_mergeShelfState; }
+    int pathBarState() const { return m_pathBarState; }
+
+    void showFileShelfWithAnimation(bool animated);
+    void hideFileShelfWithAnimation(bool animated);
+    void showMergeShelfWithAnimation(bool animated);
+    void hideMergeShelfWithAnimation(bool animated);
+    // The state of the comparison that the accessory pass decides from.
+    TSComparisonAccessoryDecision::Inputs accessoryInputs(bool initial) const;
+    void updateAccessoryViewStatesWithInitial(bool initial);
+
+    // The file history lives in a panel of its own subsystem; this
+    // comparison has none, so it never offers it.
+    bool canShowFileHistory() const { return false; }
+    bool shouldEnableFileHistory() const { return false; }
+
+    quint64 numberOfUnresolvedConflicts() const;
+
+    Q_INVOKABLE void swapAB(QObject *sender);
+    Q_INVOKABLE void selectABNext(QObject *sender);
+    Q_INVOKABLE void selectABPrevious(QObject *sender);
+    Q_INVOKABLE void toggleFiles(QObject *sender);
+    Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
+    Q_INVOKABLE bool validateMenuItem(QAction *item);
+    // The item's identifier is its object name; a toolbar item is tinted by being checked.
+    bool validateToolbarItem(QAction *item);
+
+    // TSInspectorSidebarHost
+    void placeInspectorSidebar(QWidget *sidebar) override;
+    void removeInspectorSidebar(QWidget *sidebar) override;
+
+public slots:
+    // May be called on any thread; the count reaches the panels on the main thread.
+    void updateNumberOfUnresolvedConflicts();
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    TSScopeViewControlling *scopeViewControllerForPluginDescriptor(const TSScopePluginDescriptor &descriptor) override;
+    void updateUIForNewScopeViewController() override;
+    void willRemoveScopeViewController(TSScopeViewControlling *controller) override;
+
+public:
+    // After the base follows a change of the files, the accessory pass runs (not initial).
+    void updateScopeViewController() override;
+
+private:
+    void readerModeDidChange();
+    void setPathBarHidden(bool hidden, bool animated);
+    void installPanel(QPointer<QKViewController> &slot, QKViewController *controller, bool isShelf);
+    void addObserverForScopeViewControllerDataControllerUnresolvedConflictCount();
+    void removeObserverForScopeViewControllerDataControllerUnresolvedConflictCount();
+    bool isMergeDocument() const;
+    bool isChangesetDocument() const;
+
+    TSLComparisonContainerView *m_containerView = nullptr;
+    QPointer<QKViewController> m_pathBarViewController;
+    QPointer<QKViewController> m_fileShelfViewController;
+    QPointer<QKViewController> m_mergeShelfViewController;
+    QPointer<QObject> m_observedDataController;
+    QMetaObject::Connection m_unresolvedConflictCountConnection;
+    bool m_verticalComparison = false;
+    bool m_hasFileShelf = true;
+    int m_fileShelfState = 0;
+    int m_mergeShelfState = 0;
+    int m_pathBarState = 0;
+};

@@ -1,0 +1,337 @@
+#include "TSMergeDocument.h"
+
+#include "TSChangesetItem.h"
+#include "TSDocumentController.h"
+#include "TSDocumentViewController.h"
+#include "TSFile.h"
+#include "TSFileArrayController.h"
+#include "TSLMergeModel.h"
+#include "TSMergeDocumentViewController.h"
+#include "TSResource.h"
+#include "TSScopeLoadingViewController.h"
+#include "TSScopeViewControlling.h"
+#include "TSTextMergeScopeControlling.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+void TSMergeDocument::registerDocumentClass()
+{
+    TSDocumentController::sharedDocumentController().registerDocumentClass(TSDocumentController::MergeDocumentType,
+                                                                           [] { return new TSMergeDocument(); });
+}
+
+TSMergeDocument::TSMergeDocument(QObject *parent)
+    : TSDocument(parent)
+{
+}
+
+TSMergeDocument::~TSMergeDocument() = default;
+
+void TSMergeDocument::setMergeModel(TSLMergeModel *model)
+{
+    if (model == m_mergeModel)
+        return;
+    if (m_mergeModel) {
+        m_mergeModel->disconnect(this);
+        if (m_mergeModel->parent() == this)
+            m_mergeModel->deleteLater();
+    }
+    m_mergeModel = model;
+    if (model) {
+        model->setParent(this);
+        connect(model, &TSLMergeModel::mergeItemChanged, this, &TSMergeDocument::mergeItemDidChange);
+    }
+    emit mergeModelChanged(model);
+    // Resolution belongs to one merge: another merge starts unresolved.
+    m_hasSavedDocumentWithAllConflictsResolved = false;
+    mergeItemDidChange();
+}
+
+void TSMergeDocument::mergeItemDidChange()
+{
+    updateFileURL();
+    updateDocumentDisplayName();
+    emit isEmptyDocumentChanged();
+}
+
+bool TSMergeDocument::hasBase() const
+{
+    return m_mergeModel && m_mergeModel->hasBase();
+}
+
+void TSMergeDocument::setMergeDocumentViewController(TSDocumentViewController *controller)
+{
+    if (controller == documentViewController())
+        return;
+    // The merge view takes the model from its document.
+    setDocumentViewController(controller);
+    updateFileURL();
+    updateDocumentDisplayName();
+}
+
+void TSMergeDocument::makeViewControllerForMainWindowController(TSMainWindowController *)
+{
+    setMergeDocumentViewController(new TSMergeDocumentViewController());
+}
+
+bool TSMergeDocument::isEmptyDocument() const
+{
+    return !m_mergeModel || !m_mergeModel->mergeItem();
+}
+
+QString TSMergeDocument::ourDocumentDisplayName() const
+{
+    const auto output = m_mergeModel ? m_mergeModel->mergeOutputResource() : nullptr;
+    if (!output)
+        return DefaultDisplayName;
+    if (!output->label().isEmpty())
+        return output->label();
+    return QFileInfo(output->displayURL().path()).fileName();
+}
+
+void TSMergeDocument::updateFileURL()
+{
+    const auto output = m_mergeModel ? m_mergeModel->mergeOutputResource() : nullptr;
+    if (!output || output->isTemporaryResource())
+        return;
+    const QUrl url = output->dataURL();
+    if (url.isEmpty() || url.path() == m_fileURL.path())
+        return;
+    m_fileURL = url;
+    TSMainWindowController *controller = mainWindowController();
+    if (controller && controller->isWindowLoaded())
+        controller->window()->setWindowFilePath(url.toLocalFile());
+}
+
+int TSMergeDocument::comparisonLayoutStyle() const
+{
+    const int style = TSDocument::comparisonLayoutStyle();
+    switch (documentType()) {
+    case ImageType:
+        return 9;
+    case TextType: {
+        // The three-pane layouts of a text merge.
+        const int tag = activeScopeViewController()->detailViewControllerTag();
+        return tag >= 3 && tag <= 5 ? tag + 3 : style;
+    }
+    default:
+        return style;
+    }
+}
+
+TSUndoManager *TSMergeDocument::undoManager() const
+{
+    TSFileArrayController *files = activeFileArrayController();
+    return files ? files->currentUndoManager() : nullptr;
+}
+
+bool TSMergeDocument::readFromURL(const QUrl &url, const QString &)
+{
+    if (url.isEmpty() || url != m_fileURL || documentType() != TextType)
+        return false;
+    TSFileArrayController *files = activeFileArrayController();
+    if (!files)
+        return false;
+    files->reloadCurrent3UpMerge();
+    return true;
+}
+
+void TSMergeDocument::removeAllTSResources()
+{
+    // The scope hosts between the active scope and the document view hold resources of their own.
+    for (auto *controller = dynamic_cast<QKViewController *>(activeScopeViewController()); controller;
+         controller = controller->parentViewController()) {
+        if (auto *host = qobject_cast<TSScopeLoadingViewController *>(controller))
+            host->removeAllTSResources();
+    }
+    TSDocument::removeAllTSResources();
+}
+
+QList<QUrl> TSMergeDocument::urlsOfResourcesWithUnsavedChanges(bool onlyUnsaved) const
+{
+    QList<QUrl> urls;
+    if (!m_mergeModel || !m_mergeModel->mergeItem())
+        return urls;
+    for (const auto &resource : m_mergeModel->mergeItem()->resources()) {
+        if (!resource)
+            continue;
+        if (onlyUnsaved && !isDocumentEditedForResource(*resource))
+            continue;
+        urls.append(resource->displayURL());
+    }
+    return urls;
+}
+
+static void appendResourceOf(QList<std::shared_ptr<TSResource>> &resources, const std::shared_ptr<TSFile> &file)
+{
+    if (auto resource = file ? file->resource() : nullptr)
+        resources.append(resource);
+}
+
+QList<std::shared_ptr<TSResource>> TSMergeDocument::resourcesToBeWritten() const
+{
+    QList<std::shared_ptr<TSResource>> resources;
+    if (m_mergeModel && m_mergeModel->hasValidMergeResources()) {
+        if (auto output = m_mergeModel->mergeOutputResource())
+            resources.append(output);
+        return resources;
+    }
+    // What any text comparison writes: its sides A and B.
+    TSFileArrayController *files = activeFileArrayController();
+    if (!files || documentType() != TextType)
+        return resources;
+    appendResourceOf(resources, files->selectionA());
+    appendResourceOf(resources, files->selectionB());
+    return resources;
+}
+
+TSTextMergeScopeControlling *TSMergeDocument::textMergeScope() const
+{
+    if (documentType() != TextType)
+        return nullptr;
+    return dynamic_cast<TSTextMergeScopeControlling *>(activeScopeViewController());
+}
+
+bool TSMergeDocument::hasUnresolvedConflicts() const
+{
+    switch (documentType()) {
+    case TextType: {
+        const TSTextMergeScopeControlling *scope = textMergeScope();
+        return scope && scope->hasUnresolvedConflicts();
+    }
+    case ImageType:
+        return !hasCommittedConflictResolution();
+    default:
+        return false;
+    }
+}
+
+bool TSMergeDocument::hasUncommittedConflictsSinceLastSave() const
+{
+    return m_conflictResolutionSelection != NoSide
+           && m_conflictResolutionSelection != m_previouslyCommittedConflictResolutionState;
+}
+
+bool TSMergeDocument::isDirtyDueToAutomergedChanges() const
+{
+    const TSTextMergeScopeControlling *scope = textMergeScope();
+    return scope && scope->hasAutomergedChanges() && !m_hasSavedDocumentWithAllConflictsResolved;
+}
+
+bool TSMergeDocument::isDocumentEdited() const
+{
+    const bool filesModified = m_mergeModel && m_mergeModel->mergeItem()
+                               && TSChangesetItem::isChangesetItemModified(*m_mergeModel->mergeItem(), *this);
+    return filesModified || hasUncommittedConflictsSinceLastSave() || isDirtyDueToAutomergedChanges()
+           || hasUnresolvedConflicts();
+}
+
+bool TSMergeDocument::documentShouldShowEditDot() const
+{
+    if (!m_mergeModel || !m_mergeModel->hasValidMergeResources())
+        return false;
+    return TSDocument::documentShouldShowEditDot();
+}
+
+void TSMergeDocument::setConflictResolutionSelection(qint32 selection)
+{
+    if (selection == m_conflictResolutionSelection)
+        return;
+    m_conflictResolutionSelection = selection;
+    emit documentEditedStateDidChange(this);
+}
+
+bool TSMergeDocument::isDocumentEditedForResource(const TSResource &resource) const
+{
+    const auto file = fileForResource(&resource);
+    return file && file->hasUnsavedChanges();
+}
+
+void TSMergeDocument::canCloseDocumentKeepingWindow(std::function<void(bool)> completion)
+{
+    // A merge never changes its pair; a request to, with edits, keeps them.
+    completion(!isDocumentEdited());
+}
+
+void TSMergeDocument::showCriticalAlert(const QString &messageText, const QString &informativeText,
+                                        const QStringList &buttons, std::function<void(int)> completion)
+{
+    TSMainWindowController *controller = mainWindowController();
+    QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
+    auto *alert = new QMessageBox(QMessageBox::Critical, messageText, messageText, QMessageBox::NoButton, window);
+    alert->setInformativeText(informativeText);
+    alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    QList<QAbstractButton *> added;
+    for (const QString &title : buttons)
+        added.append(alert->addButton(title, QMessageBox::AcceptRole));
+    connect(alert, &QMessageBox::buttonClicked, this,
+            [added, completion](QAbstractButton *button) { completion(int(added.indexOf(button))); });
+    alert->open();
+}
+
+void TSMergeDocument::canCloseDocument(std::function<void(bool shouldClose)> completion)
+{
+    const QString quotedName = QuotedNameFormat.arg(displayName());
+    QPointer<TSMergeDocument> self(this);
+    if (hasUnresolvedConflicts() && !hasUncommittedConflictsSinceLastSave()) {
+        runCloseAlert(ReviewConflictsMessageFormat.arg(quotedName), ReviewConflictsInformativeText,
+                      {ReviewConflictsButton, DontResolveButton}, [self, completion](int answer) {
+                          const bool dontResolve = answer != 0;
+                          if (self && dontResolve)
+                              self->removeAllTSResources();
+                          completion(dontResolve);
+                      });
+        return;
+    }
+    if (!isDocumentEdited()) {
+        completion(true);
+        return;
+    }
+    QString messageText = SaveChangesMessageFormat.arg(quotedName);
+    QString informativeText = SaveChangesInformativeText;
+    QStringList buttons {SaveButton, DontSaveButton, CancelButton};
+    // An image side chosen and not saved: saving is resolving with it.
+    if (m_conflictResolutionSelection != NoSide) {
+        const QString side = m_conflictResolutionSelection == SideA ? QStringLiteral("A") : QStringLiteral("B");
+        messageText = ResolveConflictMessageFormat.arg(quotedName, side);
+        informativeText = ResolveConflictInformativeText;
+        buttons = {ResolveConflictButton, DontResolveButton, CancelButton};
+    }
+    runCloseAlert(messageText, informativeText, buttons, [self, completion](int answer) {
+        if (!self || answer == 2) {
+            completion(false);
+            return;
+        }
+        if (answer == 1) {
+            completion(true);
+            return;
+        }
+        self->saveDocument(completion);
+    });
+}
+
+void TSMergeDocument::runCloseAlert(const QString &messageText, const QString &informativeText, const QStringList &buttons,
+                                    std::function<void(int)> answer)
+{
+    TSMainWindowController *controller = mainWindowController();
+    QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
+    auto *alert = new QMessageBox(QMessageBox::Warning, messageText, messageText, QMessageBox::NoButton, window);
+    alert->setInformativeText(informativeText);
+    alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    QList<QAbstractButton *> added;
+    for (const QString &title : buttons) {
+        QPushButton *button = alert->addButton(title, QMessageBox::AcceptRole);
+        if (title == DontResolveButton)
+            button->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+        added.append(button);
+    }
+    if (!added.isEmpty())
+        alert->setDefaultButton(static_cast<QPushButton *>(added.first()));
+    connect(alert, &QMessageBox::buttonClicked, this,
+            [added, answer](QAbstractButton *button) { answer(int(added.indexOf(button))); });
+    alert->open();
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "TSDocument.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QFileDialog;
+class TSLMergeModel;
+class TSTextMergeScopeControlling;
+class TSUndoManager;
+
+// The document of a three-way merge: A, B, an optional base and the output
+// file that receives the result, shown by the text scope's three-way merge or
+// the image scope's choice of a side. It names itself after the output,
+// counts as edited while conflicts or unsaved merged changes remain, writes
+// the result (text, or the chosen image side) to the output, and tells a
+// waiting command-line tool whether the merge was resolved: only when its
+// last save of the output wrote it with no conflict left. Owned by the
+// document controller; main thread only.
+class TSMergeDocument : public TSDocument
+{
+    Q_OBJECT
+
+public:
+    static inline const QString DefaultDisplayName = QStringLiteral("Tessellarium");
+    // The side of an image conflict: chosen, or committed by a save.
+    enum ConflictResolution : qint32 { NoSide = 0, SideA = 1, SideB = 2 };
+    // How a save was asked for: the output's own place, a new place the
+    // document moves to, or a copy at a place the user picks.
+    enum SaveOperationType { SaveOperation = 0, SaveAsOperation = 1, SaveToOperation = 2 };
+    using SaveCompletion = std::function<void(bool didSave)>;
+
+    static inline const QString FileWriteErrorFormat = QStringLiteral("The file “%1” couldn’t be saved.");
+    static inline const QString FileReadErrorFormat = QStringLiteral("The file “%1” couldn’t be opened.");
+    static inline const QString InapplicableEncodingFormat =
+        QStringLiteral("The text can’t be saved in the encoding %1: some characters have no equivalent in it.");
+    static constexpr qint64 FileReadUnknownError = 256;
+    static constexpr qint64 FileWriteUnknownError = 512;
+    static constexpr qint64 FileWriteInapplicableStringEncodingError = 517;
+
+    // The texts of closing (looked up in the translations with the English text as key).
+    static inline const QString QuotedNameFormat = QStringLiteral("“%1”");
+    static inline const QString ReviewConflictsMessageFormat =
+        QStringLiteral("The merge of %1 still has unresolved conflicts. Would you like to review them?");
+    static inline const QString ReviewConflictsInformativeText =
+        QStringLiteral("If you don’t resolve these conflicts, your merge will not succeed.");
+    static inline const QString ReviewConflictsButton = QStringLiteral("Review Conflicts");
+    static inline const QString DontResolveButton = QStringLiteral("Don’t Resolve");
+    static inline const QString SaveChangesMessageFormat = QStringLiteral("Do you want to save the changes made to the document %1?");
+    static inline const QString SaveChangesInformativeText = QStringLiteral("Your changes will be lost if you don’t save them.");
+    static inline const QString SaveButton = QStringLiteral("Save");
+    static inline const QString DontSaveButton = QStringLiteral("Don’t Save");
+    static inline const QString CancelButton = QStringLiteral("Cancel");
+    static inline const QString ResolveConflictMessageFormat =
+        QStringLiteral("Do you want to resolve the conflict in %1 by choosing side %2?");
+    static inline const QString ResolveConflictInformativeText = QStringLiteral("Your choice will be lost if you do not resolve it.");
+    static inline const QString ResolveConflictButton = QStringLiteral("Resolve Conflict");
+
+    // Makes the controller create this class for the merge document type.
+    static void registerDocumentClass();
+
+    explicit TSMergeDocument(QObject *parent = nullptr);
+    ~TSMergeDocument() override;
+
+    // The merge shown; the document owns it. A different model clears the resolved state.
+    TSLMergeModel *mergeModel() const { return m_mergeModel; }
+    void setMergeModel(TSLMergeModel *model);
+    bool hasBase() const;
+    TSDocumentViewController *mergeDocumentViewController() const { return documentViewController(); }
+    void setMergeDocumentViewController(TSDocumentViewController *controller);
+
+    // Answers to the document machinery.
+    bool isMerge() const override { return true; }
+    bool acceptsNewResources() const override { return false; }
+    bool isEmptyDocument() const override;
+    bool documentCanBeSaved() const { return true; }
+    bool documentCanBePrinted() const { return false; }
+    bool documentCanBeShared() const { return false; }
+    QString ourDocumentDisplayName() const override;
+    // The output's data URL, unless the output is temporary; empty otherwise.
+    const QUrl &fileURL() const { return m_fileURL; }
+    void updateFileURL();
+    int comparisonLayoutStyle() const override;
+    // The history of the merge view's pair; null while no merge view shows.
+    TSUndoManager *undoManager() const;
+    // Only the document's own file can be read again: it reloads the three-way merge.
+    bool readFromURL(const QUrl &url, const QString &type);
+    void removeAllTSResources() override;
+    // The display URLs of the merge's files in item order: all of them, or
+    // only those with unsaved changes; empty when none qualifies.
+    QList<QUrl> urlsOfResourcesWithUnsavedChanges(bool onlyUnsaved) const;
+    // The output alone for a valid merge; else every resource of the document.
+    QList<std::shared_ptr<TSResource>> resourcesToBeWritten() const;
+
+    // Edited and resolved state.
+    bool hasUnresolvedConflicts() const;
+    bool hasCommittedConflictResolution() const { return m_previouslyCommittedConflictResolutionState != NoSide; }
+    bool hasUncommittedConflictsSinceLastSave() const;
+    bool isDirtyDueToAutomergedChanges() const;
+    bool isDocumentEdited() const override;
+    bool documentShouldShowEditDot() const override;
+    bool shouldMarkMergeAsResolved() const override { return m_hasSavedDocumentWithAllConflictsResolved; }
+    bool hasSavedDocumentWithAllConflictsResolved() const { return m_hasSavedDocumentWithAllConflictsResolved; }
+    qint32 conflictResolutionSelection() const { return m_conflictResolutionSelection; }
+    // Set by the image scope's side control.
+    void setConflictResolutionSelection(qint32 selection);
+    qint32 previouslyCommittedConflictResolutionState() const { return m_previouslyCommittedConflictResolutionState; }
+
+    // Saving. Save writes the output's own place, or asks for one when the
+    // output is temporary; Save As and Save To ask for a place. The
+    // completion gets whether the save succeeded (false also for a cancel).
+    void saveDocument(SaveCompletion completion = {});
+    void saveDocumentAs(SaveCompletion completion = {});
+    void saveDocumentTo(SaveCompletion completion = {});
+    // The image scope's Resolve: saves, and so commits the chosen side.
+    void commitConflictResolutionSelection(SaveCompletion completion = {});
+    // Writes to the place, then updates the merge's state; a failure comes
+    // back in the error and changes nothing.
+    bool saveToURL(const QUrl &url, const QString &typeName, SaveOperationType operation, PLError *error);
+    bool writeSafelyToURL(const QUrl &url, const QString &typeName, SaveOperationType operation, PLError *error);
+    // Gives the file that shows the old resource a resource for the saved
+    // file; answers the resource in use (the old one when no file shows it).
+    std::shared_ptr<TSResource> replaceResource(const std::shared_ptr<TSResource> &oldResource, const QUrl &fileURL);
+    // A temporary output restricts the panel to the output's type, other types allowed.
+    void prepareSavePanel(QFileDialog &panel) const;
+
+    // Closing. With unresolved conflicts (and no image side waiting to be
+    // saved) the user is asked to review them: reviewing keeps the window,
+    // not resolving lets the merge go unresolved. Otherwise an edited merge
+    // asks to save (an image side: to resolve with it) first. The completion
+    // gets whether the document may close; the caller then removes it.
+    void canCloseDocument(std::function<void(bool shouldClose)> completion);
+
+    // TSFileArrayControllerDocument
+    bool isDocumentEditedForResource(const TSResource &resource) const override;
+    void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override;
+    void showCriticalAlert(const QString &messageText, const QString &informativeText, const QStringList &buttons,
+                           std::function<void(int)> completion) override;
+
+signals:
+    // The merge view follows the model through it.
+    void mergeModelChanged(TSLMergeModel *model);
+    // Follows every change of the model's merge item.
+    void isEmptyDocumentChanged();
+
+protected:
+    void makeViewControllerForMainWindowController(TSMainWindowController *controller) override;
+    // Asks where to write (the save panel, as a sheet on the window); an empty URL is a cancel.
+    virtual void chooseSaveLocation(SaveOperationType operation, std::function<void(const QUrl &)> chosen);
+    // Shows a failed save's error on the window.
+    virtual void presentError(const PLError &error);
+    // Shows a warning alert as a sheet on the window, the first button the
+    // default; answers the index of the button chosen.
+    virtual void runCloseAlert(const QString &messageText, const QString &informativeText, const QStringList &buttons,
+                               std::function<void(int)> answer);
+
+private:
+    TSTextMergeScopeControlling *textMergeScope() const;
+    void mergeItemDidChange();
+    void saveAfterChoosingLocation(SaveOperationType operation, SaveCompletion completion);
+    void runSave(const QUrl &url, SaveOperationType operation, const SaveCompletion &completion);
+    void documentDidSave(bool didSave, SaveOperationType operation);
+    bool writeMergedText(TSTextMergeScopeControlling &scope, const std::shared_ptr<TSResource> &output, const QUrl &url,
+                         SaveOperationType operation, PLError *error);
+    bool writeChosenImageSide(const std::shared_ptr<TSResource> &output, const QUrl &url, SaveOperationType operation,
+                              PLError *error);
+    void storeURLsOfResourcesBeingWritten();
+
+    QPointer<TSLMergeModel> m_mergeModel;
+    QUrl m_fileURL;
+    bool m_hasSavedDocumentWithAllConflictsResolved = false;
+    qint32 m_conflictResolutionSelection = NoSide;
+    qint32 m_previouslyCommittedConflictResolutionState = NoSide;
+    // Whether the write of the save under way stored the merge's output.
+    bool m_saveWroteMergeOutput = false;
+};

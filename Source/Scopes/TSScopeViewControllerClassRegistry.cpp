@@ -1,0 +1,24 @@
+#include "TSScopeViewControllerClassRegistry.h"
+
+#include <QHash>
+
+static QHash<QString, TSScopeViewControllerFactory> &registeredClasses()
+{
+    static QHash<QString, TSScopeViewControllerFactory> classes;
+    return classes;
+}
+
+TSScopeViewControllerFactory TSScopeViewControllerClassRegistry::classNamed(const QString &name)
+{
+    return registeredClasses().value(name);
+}
+
+void TSScopeViewControllerClassRegistry::registerClass(const QString &name, TSScopeViewControllerFactory factory)
+{
+    registeredClasses().insert(name, std::move(factory));
+}
+
+void TSScopeViewControllerClassRegistry::unregisterClass(const QString &name)
+{
+    registeredClasses().remove(name);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "TSText2UpContainerViewController.h"
+
+class TSBlocksTextLayoutController;
+
+// The Blocks layout (layout tag 0): texts A and B side by side, each change
+// as tall on both sides, so that unchanged text always sits on the same
+// screen line in both panes and the panes scroll by the same offsets.
+// Owned by the text scope's view controller; main thread only.
+class TSBlocksContainerViewController : public TSText2UpContainerViewController
+{
+    Q_OBJECT
+
+public:
+    using TSText2UpContainerViewController::TSText2UpContainerViewController;
+
+    TSBlocksTextLayoutController *blocksTextLayoutController() const;
+
+    void presentDifferenceData() override;
+    void viewDidEndLiveResize(TSLiveResizeView *view) override;
+
+protected:
+    TSText2UpTextViewController *makeTextViewControllerA() override;
+    TSText2UpTextViewController *makeTextViewControllerB() override;
+    TSSyncScrollController *makeSyncScrollController() override;
+    TSText2UpLayoutController *makeTextLayoutController(TSTextLayoutMarkerController *layoutMarkerController) override;
+};

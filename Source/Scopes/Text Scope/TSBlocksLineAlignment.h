@@ -1,0 +1,51 @@
+#pragma once
+
+#include "VLRange.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+// The Blocks layout's rule, computed for both panes at once: every change
+// starts at the same height on both sides, and the side whose block is
+// shorter is padded below it so that both blocks end together. The rule is
+// applied to the first line of each marker after the first: its top moves to
+// the lower of the two ends of the preceding marker (this side's and the
+// other side's). The answer is the room to leave above those lines, which the
+// panes' layout managers keep as gaps. Geometry comes in as plain arrays
+// (heights without gaps), so this runs on a million lines without touching a
+// widget. Reentrant.
+class TSBlocksLineAlignment
+{
+public:
+    enum Side : int { A, B, SideCount };
+
+    // One marker pair: each side's merged range and the pair's merge choice (0 none).
+    struct MarkerPair
+    {
+        std::array<VLRange, SideCount> mergedRange;
+        int mergeChoice = 0;
+    };
+
+    // One pane without gaps: where each stored line starts (ascending, the
+    // first at 0) and the top of each line followed by the bottom of the last
+    // (one more entry than lines).
+    struct Pane
+    {
+        std::span<const VLUInteger> lineStarts;
+        std::span<const double> lineTops;
+    };
+
+    // Stored line and room above it in points, sorted by line.
+    using LineGap = std::pair<std::int64_t, std::int32_t>;
+
+    static std::array<std::vector<LineGap>, SideCount> gapsForPanes(std::span<const MarkerPair> pairs,
+                                                                    const std::array<Pane, SideCount> &panes);
+
+    // Step 5 of the rule for one line: where it goes, from its proposed top
+    // and the ends of the preceding marker here and on the other side
+    // (nothing for an empty marker).
+    static double placedTop(double proposedTop, int mergeChoice, const double *endHere, const double *endThere);
+};

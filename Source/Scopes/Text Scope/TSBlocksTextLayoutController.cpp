@@ -1,0 +1,66 @@
+#include "TSBlocksTextLayoutController.h"
+
+#include "TSBlocksLineAlignment.h"
+#include "TSTextLayoutMarkerController.h"
+#include "VLLayoutManager.h"
+#include "VLTextStorage.h"
+#include "VLTextView.h"
+
+namespace {
+
+// One pane's stored lines and their tops without gaps, as plain arrays.
+struct PaneGeometry
+{
+    std::vector<VLUInteger> lineStarts;
+    std::vector<double> lineTops;
+
+    TSBlocksLineAlignment::Pane pane() const { return {lineStarts, lineTops}; }
+};
+
+PaneGeometry geometryWithoutGaps(VLTextView *textView)
+{
+    PaneGeometry geometry;
+    VLLayoutManager *layoutManager = textView->layoutManager();
+    layoutManager->setGapsBeforeLines({});
+    // Without wrapping every line's height is known without laying it out.
+    const bool withoutLayout = !textView->wrapsLines();
+    const std::vector<VLRange> &lines = layoutManager->textStorage()->lineRanges();
+    geometry.lineStarts.reserve(lines.size());
+    geometry.lineTops.reserve(lines.size() + 1);
+    double bottom = 0;
+    for (const VLRange &line : lines) {
+        const QRectF fragment = layoutManager->lineFragmentRectForDisplayLine(
+            layoutManager->displayLineForCharacterIndex(line.location), withoutLayout);
+        geometry.lineStarts.push_back(line.location);
+        geometry.lineTops.push_back(fragment.y());
+        bottom = fragment.y() + fragment.height();
+    }
+    geometry.lineTops.push_back(bottom);
+    return geometry;
+}
+
+} // namespace
+
+void TSBlocksTextLayoutController::alignBlocks()
+{
+    VLTextView *textA = textViewA();
+    VLTextView *textB = textViewB();
+    if (!textA || !textB || !layoutMarkerController())
+        return;
+    std::vector<TSBlocksLineAlignment::MarkerPair> pairs;
+    const TSTextLayoutMarkerPairList &markerPairs = layoutMarkerController()->layoutMarkerPairs();
+    pairs.reserve(std::size_t(markerPairs.size()));
+    for (const TSTextLayoutMarkerPair::Pointer &markerPair : markerPairs) {
+        if (!markerPair || !markerPair->markerA() || !markerPair->markerB())
+            continue;
+        pairs.push_back({{markerPair->markerA()->mergedRange(), markerPair->markerB()->mergedRange()},
+                         int(markerPair->mergeChoice())});
+    }
+    const PaneGeometry paneA = geometryWithoutGaps(textA);
+    const PaneGeometry paneB = geometryWithoutGaps(textB);
+    auto gaps = TSBlocksLineAlignment::gapsForPanes(pairs, {paneA.pane(), paneB.pane()});
+    textA->layoutManager()->setGapsBeforeLines(std::move(gaps[TSBlocksLineAlignment::A]));
+    textB->layoutManager()->setGapsBeforeLines(std::move(gaps[TSBlocksLineAlignment::B]));
+    textA->sizeToFit();
+    textB->sizeToFit();
+}

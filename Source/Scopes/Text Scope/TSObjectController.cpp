@@ -1,0 +1,7 @@
+#include "TSObjectController.h"
+
+void TSObjectController::setContent(const QVariant &content)
+{
+    m_content = content;
+    emit contentChanged();
+}

@@ -1,0 +1,216 @@
+#include "TSSyncScrollController.h"
+
+#include "TSSyncScrolling.h"
+#include "TSTextEditController.h"
+#include "TSTextLayoutMarkerController.h"
+#include "VLObjectAdditions.h"
+#include "VLScrollView.h"
+#include "VLTextView.h"
+#include "VLTextViewController.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMutexLocker>
+#include <QTimer>
+
+#include <cmath>
+
+static const QString kA = QStringLiteral("A");
+static const QString kB = QStringLiteral("B");
+
+TSSyncScrollController::TSSyncScrollController(QObject *parent)
+    : QObject(parent)
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
+}
+
+TSSyncScrollController::~TSSyncScrollController()
+{
+    for (const Side &side : std::as_const(m_sides)) {
+        if (auto *synchronised = dynamic_cast<TSSyncScrolling *>(side.scrollView.data());
+            synchronised && synchronised->syncScrollController() == this)
+            synchronised->setSyncScrollController(nullptr);
+    }
+}
+
+VLTextViewController *TSSyncScrollController::textViewControllerWithComparisonIndex(const QString &comparisonIndex) const
+{
+    return m_sides.value(comparisonIndex).textViewController;
+}
+
+void TSSyncScrollController::setTextViewController(VLTextViewController *controller, const QString &comparisonIndex)
+{
+    m_sides[comparisonIndex].textViewController = controller;
+}
+
+VLScrollView *TSSyncScrollController::scrollViewWithComparisonIndex(const QString &comparisonIndex) const
+{
+    return m_sides.value(comparisonIndex).scrollView;
+}
+
+void TSSyncScrollController::setScrollView(VLScrollView *scrollView, const QString &comparisonIndex)
+{
+    Side &side = m_sides[comparisonIndex];
+    if (side.scrollView == scrollView)
+        return;
+    if (auto *former = dynamic_cast<TSSyncScrolling *>(side.scrollView.data()))
+        former->setSyncScrollController(nullptr);
+    side.scrollView = scrollView;
+    if (auto *synchronised = dynamic_cast<TSSyncScrolling *>(scrollView))
+        synchronised->setSyncScrollController(this);
+}
+
+QString TSSyncScrollController::comparisonIndexOfScrollView(const VLScrollView *scrollView) const
+{
+    if (!scrollView)
+        return {};
+    if (scrollViewA() == scrollView)
+        return kA;
+    if (scrollViewB() == scrollView)
+        return kB;
+    return {};
+}
+
+TSTextEditController *TSSyncScrollController::editController() const
+{
+    return m_editController;
+}
+
+TSTextLayoutMarkerController *TSSyncScrollController::layoutMarkerController() const
+{
+    return m_layoutMarkerController;
+}
+
+void TSSyncScrollController::setEditController(TSTextEditController *controller)
+{
+    m_editController = controller;
+}
+
+void TSSyncScrollController::setLayoutMarkerController(TSTextLayoutMarkerController *controller)
+{
+    m_layoutMarkerController = controller;
+}
+
+bool TSSyncScrollController::isSyncScrollingEnabledWithComparisonIndex(const QString &comparisonIndex) const
+{
+    return m_sides.value(comparisonIndex).syncScrollingEnabled;
+}
+
+void TSSyncScrollController::setSyncScrollingEnabledWithComparisonIndex(const QString &comparisonIndex, bool enabled)
+{
+    m_sides[comparisonIndex].syncScrollingEnabled = enabled;
+}
+
+bool TSSyncScrollController::isSyncScrollingEnabled() const
+{
+    return isSyncScrollingEnabledA() && isSyncScrollingEnabledB();
+}
+
+void TSSyncScrollController::setSyncScrollingEnabled(bool enabled)
+{
+    setSyncScrollingEnabledA(enabled);
+    setSyncScrollingEnabledB(enabled);
+}
+
+void TSSyncScrollController::disableSyncScrollingOf(const QString &comparisonIndex, const QString &)
+{
+    setSyncScrollingEnabledWithComparisonIndex(comparisonIndex, false);
+}
+
+void TSSyncScrollController::enableSyncScrollingOf(const QString &comparisonIndex, const QString &)
+{
+    setSyncScrollingEnabledWithComparisonIndex(comparisonIndex, true);
+}
+
+QString TSSyncScrollController::selectWhileScrollingLockKey() const
+{
+    const QMutexLocker locker(&m_lockKeyMutex);
+    return m_selectWhileScrollingLockKey;
+}
+
+bool TSSyncScrollController::trySettingSelectWhileScrollingLockKey(const QString &comparisonIndex)
+{
+    const QMutexLocker locker(&m_lockKeyMutex);
+    if (!m_selectWhileScrollingLockKey.isNull())
+        return false;
+    m_selectWhileScrollingLockKey = comparisonIndex;
+    return true;
+}
+
+bool TSSyncScrollController::tryRemovingSelectWhileScrollingLockKey(const QString &comparisonIndex)
+{
+    const QMutexLocker locker(&m_lockKeyMutex);
+    if (m_selectWhileScrollingLockKey.isNull() || m_selectWhileScrollingLockKey != comparisonIndex)
+        return false;
+    m_selectWhileScrollingLockKey = QString();
+    return true;
+}
+
+bool TSSyncScrollController::canSelectWhileScrollingForComparisonIndex(const QString &comparisonIndex) const
+{
+    const QMutexLocker locker(&m_lockKeyMutex);
+    return !m_selectWhileScrollingLockKey.isNull() && m_selectWhileScrollingLockKey == comparisonIndex;
+}
+
+void TSSyncScrollController::scroll(const QString &comparisonIndex, QPointF point)
+{
+    if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
+        return;
+    VLScrollView *scrollView = scrollViewWithComparisonIndex(comparisonIndex);
+    if (!scrollView)
+        return;
+    const bool wasEnabled = isSyncScrollingEnabledWithComparisonIndex(comparisonIndex);
+    setSyncScrollingEnabledWithComparisonIndex(comparisonIndex, false);
+    scrollView->scrollToNewPoint(point);
+    setSyncScrollingEnabledWithComparisonIndex(comparisonIndex, wasEnabled);
+}
+
+void TSSyncScrollController::scrollViewDidScrollToPoint(VLScrollView *, QPointF)
+{
+    subclassShouldImplementSelector(typeid(*this), "scrollView:didScrollToPoint:");
+}
+
+QString TSSyncScrollController::otherComparisonIndex(const QString &comparisonIndex) const
+{
+    return comparisonIndex == kB ? kA : kB;
+}
+
+VLTextView *TSSyncScrollController::textViewOfScrollView(const VLScrollView *scrollView)
+{
+    return scrollView ? qobject_cast<VLTextView *>(scrollView->documentView()) : nullptr;
+}
+
+void TSSyncScrollController::setBothPanesNeedDisplay()
+{
+    for (const QString &index : {kA, kB}) {
+        const Side side = m_sides.value(index);
+        if (side.scrollView)
+            side.scrollView->update();
+        if (side.textViewController && side.textViewController->textView())
+            side.textViewController->textView()->update();
+    }
+}
+
+void TSSyncScrollController::updateSelectionAfterScrollOf(const QString &comparisonIndex)
+{
+    if (currentEventIsControlArrowKey() || !m_selectsWhileScrolling)
+        return;
+    emit selectionShouldFollowScroll(comparisonIndex);
+}
+
+bool TSSyncScrollController::eventFilter(QObject *watched, QEvent *event)
+{
+    // There is no "current event" to ask afterwards: a Ctrl+arrow key event
+    // is remembered until the event loop turns, which is after every scroll
+    // it causes has been handled.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto *keyEvent = static_cast<const QKeyEvent *>(event);
+        const bool arrow = keyEvent->key() == Qt::Key_Up || keyEvent->key() == Qt::Key_Down;
+        if (arrow && keyEvent->modifiers().testFlag(Qt::ControlModifier) && !m_inControlArrowKeyEvent) {
+            m_inControlArrowKeyEvent = true;
+            QTimer::singleShot(0, this, [this] { m_inControlArrowKeyEvent = false; });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

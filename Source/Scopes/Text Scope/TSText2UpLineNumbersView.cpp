@@ -1,0 +1,127 @@
+#include "TSText2UpLineNumbersView.h"
+
+#include "TSText2UpLineNumbersViewDatasource.h"
+#include "TSText2UpLineNumbersViewDelegate.h"
+#include "TSTextLineNumbersViewDatasource.h"
+#include "TSTextLineNumbersViewDelegate.h"
+#include "TSTextLayoutMarkerPair.h"
+#include "TSTextLayoutMarkerTriplet.h"
+#include "VLStringEnumeration.h"
+#include "VLTextStorage.h"
+#include "VLTextView.h"
+
+#include <QPainter>
+
+TSText2UpLineNumbersViewDatasource *TSText2UpLineNumbersView::twoUpDatasource() const
+{
+    return dynamic_cast<TSText2UpLineNumbersViewDatasource *>(datasource());
+}
+
+TSText2UpLineNumbersViewDelegate *TSText2UpLineNumbersView::twoUpDelegate() const
+{
+    return dynamic_cast<TSText2UpLineNumbersViewDelegate *>(tsDelegate());
+}
+
+bool TSText2UpLineNumbersView::_shouldDrawFillForLayoutMarker(const TSTextLayoutMarker &marker) const
+{
+    return marker.mergedRange().length > 0;
+}
+
+void TSText2UpLineNumbersView::_drawFillInRect(QPainter *painter, const QRectF &rect, const TSTextLayoutMarker &marker)
+{
+    const QColor color = tsDelegate() ? tsDelegate()->lineNumbersViewBackgroundColorForLayoutMarker(this, marker) : QColor();
+    if (color.isValid())
+        painter->fillRect(rect, color);
+}
+
+void TSText2UpLineNumbersView::_drawFillBordersInRect(QPainter *, const QRectF &, const TSTextLayoutMarker &) {}
+
+void TSText2UpLineNumbersView::drawBackgroundInRect(QPainter *painter, const QRectF &rect)
+{
+    TSTextLineNumbersView::drawBackgroundInRect(painter, rect);
+    for (const TSTextLayoutMarker::Pointer &marker : visibleInequalityLayoutMarkers()) {
+        if (!_shouldDrawFillForLayoutMarker(*marker))
+            continue;
+        _drawFillInRect(painter, convertRectFromTextView(lineFragmentRectUnionForLayoutMarker(marker), textView()),
+                        *marker);
+    }
+}
+
+TSTextLayoutMarker::Pointer TSText2UpLineNumbersView::_layoutMarkerForLineNumber(VLUInteger lineNumber)
+{
+    TSText2UpLineNumbersViewDatasource *source = twoUpDatasource();
+    return source ? source->lineNumbersViewLayoutMarkerForLineNumber(this, lineNumber) : nullptr;
+}
+
+void TSText2UpLineNumbersView::drawLineNumber(QPainter *painter, VLUInteger number, VLRange range, const QRectF &rect,
+                                              const VLTextAttributes &attributes)
+{
+    // The first line of every side is the padding line: it has no number,
+    // and every other line shows one less than its place.
+    const VLUInteger lineCount = textView() && textView()->textStorage() ? textView()->textStorage()->numberOfLines() : 0;
+    if (number == 1 || number > lineCount)
+        return;
+    const TSTextLayoutMarker::Pointer marker = _layoutMarkerForLineNumber(number - 1);
+    if (!marker) {
+        TSTextLineNumbersView::drawLineNumber(painter, number - 1, range, rect, attributes);
+        return;
+    }
+    VLTextAttributes chosen = attributes;
+    const TSTextLayoutMarkerPair::Pointer selected =
+        datasource() ? datasource()->selectedLayoutMarkerPairForLineNumbersView(this) : nullptr;
+    if (selected && marker->isContainedByPairOrTriplet(*selected))
+        chosen = attributes == selectedLineNumbersAttributes() ? highlightedSelectedLayoutMarkerLineNumberAttributes()
+                                                               : selectedLayoutMarkerLineNumberAttributes();
+    TSTextLineNumbersView::drawLineNumber(painter, number - 1, range, rect, chosen);
+
+    if (!tsDelegate())
+        return;
+    const QString mark = tsDelegate()->lineNumbersViewMarkerCharacterForLayoutMarker(this, *marker);
+    if (mark.isEmpty())
+        return;
+    VLTextAttributes markAttributes = markerAttributes();
+    markAttributes.insert(VLForegroundColorAttributeName,
+                          tsDelegate()->lineNumbersViewMarkerColorForLayoutMarker(this, *marker));
+    const QRectF markRect(width() - rightAlignmentMargin() - markerWidth(), rect.y(), markerWidth(), rect.height());
+    drawMarkerString(painter, mark, range, markRect, markAttributes);
+}
+
+void TSText2UpLineNumbersView::drawLineNumberInExtraLineFragmentRect(QPainter *, VLUInteger, bool) {}
+
+void TSText2UpLineNumbersView::drawBordersInRect(QPainter *painter, const QRectF &)
+{
+    if (!drawsChangeBorders() || !textView())
+        return;
+    TSText2UpLineNumbersViewDelegate *delegate = twoUpDelegate();
+    const VLTextStorage *storage = textView()->textStorage();
+    const QString &string = storage->string();
+    const auto length = VLUInteger(string.size());
+    for (const TSTextLayoutMarker::Pointer &marker : visibleInequalityLayoutMarkers()) {
+        if (marker->type() != TSTextLayoutMarkerTypeChange)
+            continue;
+        QRectF rect = convertRectFromTextView(lineFragmentRectUnionForLayoutMarker(marker), textView());
+        if (rect.height() == 1.0 && delegate) {
+            const QMap<QString, VLTextView *> siblingViews = delegate->siblingTextViewsForLineNumbersView(this);
+            VLTextView *siblingView = delegate->siblingTextViewForLineNumbersView(this);
+            QRectF siblings;
+            for (auto it = marker->siblings().cbegin(); it != marker->siblings().cend(); ++it) {
+                const auto sibling = std::dynamic_pointer_cast<TSTextLayoutMarker>(it.value());
+                if (!sibling || !siblingViews.value(it.key(), siblingView))
+                    continue;
+                siblings |= lineFragmentRectUnionForLayoutMarker(sibling);
+            }
+            QRectF s = convertRectFromTextView(siblings, siblingView ? siblingView : textView());
+            const auto triplet = std::dynamic_pointer_cast<TSTextLayoutMarkerTriplet>(marker->triplet());
+            if (triplet && triplet->markerMerged() && triplet->markerMerged()->mergedRange().length == 0)
+                s.adjust(0, 1, 0, 0);
+            const VLRange merged = marker->mergedRange();
+            const bool before = merged.location + merged.length + 1 < length;
+            const bool afterBreak = merged.location > 0 && merged.location <= length
+                && VLCharacterIsLineTerminator(string.at(qsizetype(merged.location - 1)).unicode());
+            if (before || afterBreak)
+                rect.translate(0, -s.height());
+            rect.setHeight(s.height());
+        }
+        _drawFillBordersInRect(painter, rect, *marker);
+    }
+}

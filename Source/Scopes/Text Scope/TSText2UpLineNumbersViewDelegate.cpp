@@ -1,0 +1,6 @@
+#include "TSText2UpLineNumbersViewDelegate.h"
+
+QMap<QString, VLTextView *> TSText2UpLineNumbersViewDelegate::siblingTextViewsForLineNumbersView(TSTextLineNumbersView *)
+{
+    return {};
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "TSText2UpLineNumbersViewDatasource.h"
+#include "TSText2UpLineNumbersViewDelegate.h"
+#include "TSSyncScrollController.h"
+#include "TSTextScrollerSlotDelegate.h"
+#include "TSTextViewController.h"
+
+#include <QMap>
+
+
+// The controller of one side of a side-by-side layout (the Blocks and Fluid
+// panes derive from it): comparison index "A" or "B", the pane of the other
+// side as its sibling, scrolling through the layout's synchronised-scroll
+// controller, and the rule that keeps the borders of neighbouring empty
+// changes from doubling up. The delegate of its scroller slot and data
+// source and delegate of its side-by-side gutter. The container sets index,
+// sibling and sync-scroll controller before the view loads. Main thread only.
+class TSText2UpTextViewController : public TSTextViewController,
+                                    public TSTextScrollerSlotDelegate,
+                                    public TSText2UpLineNumbersViewDatasource,
+                                    public TSText2UpLineNumbersViewDelegate
+{
+    Q_OBJECT
+
+public:
+    using TSTextViewController::TSTextViewController;
+    ~TSText2UpTextViewController() override;
+
+    QString comparisonIndex() const override { return m_comparisonIndex; }
+    void setComparisonIndex(const QString &index) { m_comparisonIndex = index; }
+    TSText2UpTextViewController *siblingTextViewController() const { return m_siblingTextViewController; }
+    void setSiblingTextViewController(TSText2UpTextViewController *sibling) { m_siblingTextViewController = sibling; }
+    TSSyncScrollController *syncScrollController() const { return m_syncScrollController; }
+    void setSyncScrollController(TSSyncScrollController *controller) { m_syncScrollController = controller; }
+    bool scrollerSlotShouldDrawMarkers() const { return m_scrollerSlotShouldDrawMarkers; }
+
+    QList<TSTextLayoutMarker::Pointer> layoutMarkers() const;
+    QList<VLTextEdit::Pointer> edits() const;
+    QMap<QString, TSText2UpTextViewController *> siblingTextViewControllers() const;
+
+    TSTextLayoutMarkerRangeSelector layoutMarkerRangeSelector() const override;
+    TSTextLayoutMarkerRangeSelector layoutMarkerLineNumberRangeSelector() const override;
+    QList<TSTextLayoutMarker::Pointer> textLayoutMarkersOfType(TSTextLayoutMarkerType type, VLRange range) override;
+    QList<VLTextEdit::Pointer> layoutManagerTextEditItemsForCharacterRange(TSTextLayoutManager *layoutManager,
+                                                                           VLRange range) override;
+    QString comparisonIndexInTwoPaneLayout() const override { return m_comparisonIndex; }
+    void scrollTextViewToPoint(QPointF point) override;
+    void updateThemeDisplay() override;
+    void updateDisplayForLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
+    void removeObservations() override;
+
+    bool layoutManagerShouldDrawBorder(TSTextLayoutManager *layoutManager, unsigned edge,
+                                       const TSTextLayoutMarker::Pointer &marker) override;
+    void layoutManagerDidCompleteLayout(TSTextLayoutManager *layoutManager) override;
+    void layoutManagerDidInvalidateLayout(TSTextLayoutManager *layoutManager) override;
+
+    bool scrollerSlotShouldDrawIndicatorMarkers(TSTextScrollerSlot *slot) override;
+    QList<TSTextLayoutMarker::Pointer> scrollerSlotLayoutMarkersOfType(TSTextScrollerSlot *slot,
+                                                                       TSTextLayoutMarkerType type) override;
+    QRectF scrollerSlotLineFragmentUnionRectForLayoutMarker(TSTextScrollerSlot *slot,
+                                                            const TSTextLayoutMarker::Pointer &marker) override;
+    VLTextView *textViewForScrollerSlot(TSTextScrollerSlot *slot) override;
+    QColor dotColorForScrollerSlot(TSTextScrollerSlot *slot) override;
+    std::shared_ptr<const TSTextScopeTheme> themeForScrollerSlot(TSTextScrollerSlot *slot) override;
+
+    TSTextLayoutMarker::Pointer lineNumbersViewLayoutMarkerForLineNumber(TSTextLineNumbersView *view,
+                                                                         VLUInteger lineNumber) override;
+    VLTextView *siblingTextViewForLineNumbersView(TSTextLineNumbersView *view) override;
+
+    bool textViewShouldAcceptFirstResponder(TSTextView *textView) override;
+    void textViewDidBecomeFirstResponder(TSTextView *textView) override;
+    void textViewWillWrapText(VLTextView *textView, bool wrapsText) override;
+    void textViewDidWrapText(VLTextView *textView, bool wrapsText) override;
+
+protected:
+    void viewDidLoad() override;
+    VLScrollView *makeScrollView() override;
+    VLLineNumbersView *makeLineNumbersView() override;
+    // The Fluid panes leave the other side out of the border rule.
+    virtual bool isFluidPane() const { return false; }
+
+private:
+    QString m_comparisonIndex;
+    QPointer<TSText2UpTextViewController> m_siblingTextViewController;
+    QPointer<TSSyncScrollController> m_syncScrollController;
+    bool m_scrollerSlotShouldDrawMarkers = false;
+};

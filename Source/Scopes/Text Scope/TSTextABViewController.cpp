@@ -1,0 +1,351 @@
+#include "TSTextABViewController.h"
+
+#include "TSArrayController.h"
+#include "TSObjectController.h"
+#include "TSTextABContainerView.h"
+#include "TSTextABOverlayViewController.h"
+#include "TSTextEditController.h"
+#include "TSTextLayoutMarkerController.h"
+#include "TSTextScopeScrollStateDescriptor.h"
+#include "TSTextViewController.h"
+#include "VLLineNumbersView.h"
+#include "VLObjectAdditions.h"
+#include "VLTextStorage.h"
+#include "VLTextView.h"
+
+#include <QEvent>
+
+TSTextABViewController::TSTextABViewController(QObject *parent, TSLOverlayTimerFactory overlayTimerFactory)
+    : TSViewController(parent)
+    , m_overlayTimerFactory(std::move(overlayTimerFactory))
+{
+}
+
+TSTextABViewController::~TSTextABViewController() = default;
+
+TSTextABContainerView *TSTextABViewController::containerView()
+{
+    return static_cast<TSTextABContainerView *>(view());
+}
+
+void TSTextABViewController::loadView()
+{
+    auto *container = new TSTextABContainerView;
+    container->setDelegate(this);
+    setView(container);
+}
+
+void TSTextABViewController::viewDidLoad()
+{
+    TSViewController::viewDidLoad();
+    m_overlayViewController = new TSTextABOverlayViewController(this, m_overlayTimerFactory);
+    addChildViewController(m_overlayViewController);
+    QWidget *overlay = m_overlayViewController->view();
+    overlay->setParent(view());
+    // Pinned to the container's edges, above the panes the subclasses add later.
+    overlay->setGeometry(view()->rect());
+    view()->installEventFilter(this);
+}
+
+bool TSTextABViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view() && event->type() == QEvent::Resize && m_overlayViewController) {
+        QWidget *overlay = m_overlayViewController->view();
+        overlay->setGeometry(view()->rect());
+        overlay->raise();
+    }
+    return TSViewController::eventFilter(watched, event);
+}
+
+TSObjectController *TSTextABViewController::plainTextRepControllerWithComparisonIndex(const QString &comparisonIndex) const
+{
+    return comparisonIndex == QStringLiteral("A") ? plainTextRepControllerA()
+        : comparisonIndex == QStringLiteral("B")  ? plainTextRepControllerB()
+                                                  : nullptr;
+}
+
+TSTextEditController *TSTextABViewController::editController() const
+{
+    return static_cast<TSTextEditController *>(m_editController.data());
+}
+
+TSTextLayoutMarkerController *TSTextABViewController::layoutMarkerController() const
+{
+    return static_cast<TSTextLayoutMarkerController *>(m_layoutMarkerController.data());
+}
+
+TSArrayController *TSTextABViewController::changeSelectionController() const
+{
+    return static_cast<TSArrayController *>(m_changeSelectionController.data());
+}
+
+void TSTextABViewController::setPlainTextRepController(const QString &comparisonIndex, TSObjectController *controller)
+{
+    if (comparisonIndex == QStringLiteral("A"))
+        m_plainTextRepControllerA = controller;
+    else if (comparisonIndex == QStringLiteral("B"))
+        m_plainTextRepControllerB = controller;
+}
+
+void TSTextABViewController::setTextDifferenceRepController(TSObjectController *controller)
+{
+    m_textDifferenceRepController = controller;
+}
+
+void TSTextABViewController::setEditController(TSTextEditController *controller)
+{
+    m_editController = controller;
+}
+
+void TSTextABViewController::setLayoutMarkerController(TSTextLayoutMarkerController *controller)
+{
+    m_layoutMarkerController = controller;
+}
+
+void TSTextABViewController::setChangeSelectionController(TSArrayController *controller)
+{
+    m_changeSelectionController = controller;
+}
+
+void TSTextABViewController::setThemeController(TSObjectController *controller)
+{
+    if (controller == m_themeController)
+        return;
+    disconnect(m_themeConnection);
+    m_themeController = controller;
+    if (!controller)
+        return;
+    m_themeConnection = connect(controller, &TSObjectController::contentChanged, this, [this] { themeDidChange(); });
+    themeDidChange();
+}
+
+void TSTextABViewController::setFontController(TSObjectController *controller)
+{
+    m_fontController = controller;
+}
+
+void TSTextABViewController::showProcessingOverlayWithMaximumDuration(double seconds)
+{
+    view();
+    m_overlayViewController->showInlineProgressIndicatorWithMaximumDuration(seconds);
+}
+
+void TSTextABViewController::hideProcessingOverlay()
+{
+    view();
+    m_overlayViewController->hideInlineProgressIndicator();
+}
+
+std::unique_ptr<TSTextScopeScrollStateDescriptor> TSTextABViewController::currentScrollState() const
+{
+    return nullptr;
+}
+
+QList<TSTextViewController *> TSTextABViewController::textViewControllers() const
+{
+    subclassShouldImplementSelector(typeid(*this), "textViewControllers");
+}
+
+TSTextViewController *TSTextABViewController::textViewControllerWithComparisonIndex(const QString &) const
+{
+    subclassShouldImplementSelector(typeid(*this), "textViewControllerWithComparisonIndex:");
+}
+
+VLTextView *TSTextABViewController::textViewWithComparisonIndex(const QString &) const
+{
+    subclassShouldImplementSelector(typeid(*this), "textViewWithComparisonIndex:");
+}
+
+QList<QKViewController *> TSTextABViewController::placeholderViewControllers() const
+{
+    subclassShouldImplementSelector(typeid(*this), "placeholderViewControllers");
+}
+
+void TSTextABViewController::updateDisplayForLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &)
+{
+    subclassShouldImplementSelector(typeid(*this), "updateDisplayForLayoutMarkerPair:");
+}
+
+bool TSTextABViewController::syncScrollEnabled() const
+{
+    subclassShouldImplementSelector(typeid(*this), "syncScrollEnabled");
+}
+
+void TSTextABViewController::setSyncScrollEnabled(bool)
+{
+    subclassShouldImplementSelector(typeid(*this), "setSyncScrollEnabled:");
+}
+
+bool TSTextABViewController::automaticChangeSelectionEnabled() const
+{
+    subclassShouldImplementSelector(typeid(*this), "automaticChangeSelectionEnabled");
+}
+
+void TSTextABViewController::setAutomaticChangeSelectionEnabled(bool)
+{
+    subclassShouldImplementSelector(typeid(*this), "setAutomaticChangeSelectionEnabled:");
+}
+
+void TSTextABViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &, bool)
+{
+    subclassShouldImplementSelector(typeid(*this), "scrollToChangeSelection:didLoop:");
+}
+
+void TSTextABViewController::scrollToChangeSelection()
+{
+    subclassShouldImplementSelector(typeid(*this), "scrollToChangeSelection");
+}
+
+void TSTextABViewController::resetScrollToZero()
+{
+    subclassShouldImplementSelector(typeid(*this), "resetScrollToZero");
+}
+
+void TSTextABViewController::presentViewsForDifferences()
+{
+    subclassShouldImplementSelector(typeid(*this), "presentViewsForDifferences");
+}
+
+void TSTextABViewController::presentDifferenceData()
+{
+    subclassShouldImplementSelector(typeid(*this), "presentDifferenceData");
+}
+
+void TSTextABViewController::startObservingLayoutMarkerSelectionChange()
+{
+    stopObservingLayoutMarkerSelectionChange();
+    TSArrayController *changes = changeSelectionController();
+    if (!changes)
+        return;
+    m_changeSelectionConnections.append(connect(changes, &TSArrayController::selectionIndexesChanged, this,
+                                                [this] { changeSelectionControllerSelectionDidChange(false); }));
+    m_changeSelectionConnections.append(connect(changes, &TSArrayController::selectionDidChange, this,
+                                                &TSTextABViewController::changeSelectionControllerSelectionDidChangeNotification));
+}
+
+void TSTextABViewController::stopObservingLayoutMarkerSelectionChange()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_changeSelectionConnections))
+        disconnect(connection);
+    m_changeSelectionConnections.clear();
+}
+
+void TSTextABViewController::hideTextViewControllers()
+{
+    for (TSTextViewController *controller : textViewControllers())
+        controller->view()->hide();
+}
+
+void TSTextABViewController::hidePlaceholderViewControllers()
+{
+    for (QKViewController *controller : placeholderViewControllers())
+        controller->view()->hide();
+}
+
+void TSTextABViewController::setNeedsDeepDisplay()
+{
+    for (TSTextViewController *controller : textViewControllers()) {
+        if (controller->textView())
+            controller->textView()->update();
+        if (VLLineNumbersView *gutter = controller->lineNumbersView())
+            gutter->update();
+    }
+}
+
+void TSTextABViewController::simultaneouslyEdit(const EditStep &edit, const EditStep &beforeEditing,
+                                                const EditStep &afterEditing, const std::function<void()> &completion)
+{
+    const QList<TSTextViewController *> controllers = textViewControllers();
+    const auto eachController = [&controllers](const EditStep &step) {
+        for (int index = 0; index < controllers.size(); ++index)
+            step(controllers[index], index, index + 1 < controllers.size());
+    };
+    if (beforeEditing)
+        eachController(beforeEditing);
+    for (TSTextViewController *controller : controllers)
+        controller->textStorage()->beginEditing();
+    eachController(edit);
+    for (TSTextViewController *controller : controllers)
+        controller->textStorage()->endEditing();
+    if (afterEditing)
+        eachController(afterEditing);
+    if (completion)
+        completion();
+}
+
+void TSTextABViewController::changeSelectionControllerSelectionDidChange(bool madeInLineNumbersView)
+{
+    TSArrayController *changes = changeSelectionController();
+    if (!changes)
+        return;
+    const qsizetype index = changes->selectionIndex();
+    if (index < 0 || index >= changes->arrangedObjects().size())
+        return;
+    const bool didLoop = changes->didLoopSelection();
+    updateDisplayForLayoutMarkerPair(changes->previousSelection().value<TSTextLayoutMarkerPair::Pointer>());
+    const auto pair = changes->arrangedObjects().at(index).value<TSTextLayoutMarkerPair::Pointer>();
+    updateDisplayForLayoutMarkerPair(pair);
+    if (!madeInLineNumbersView)
+        scrollToChangeSelection(pair, didLoop);
+}
+
+void TSTextABViewController::changeSelectionControllerSelectionDidChangeNotification(qsizetype previousIndex,
+                                                                                    qsizetype currentIndex)
+{
+    TSArrayController *changes = changeSelectionController();
+    if (!changes)
+        return;
+    const qsizetype count = changes->arrangedObjects().size();
+    if (count != 1) {
+        if (previousIndex == 0 && currentIndex == 0)
+            showOverlayOfType(2);
+        else if (previousIndex == count - 1 && currentIndex == count - 1)
+            showOverlayOfType(4);
+        return;
+    }
+    if (previousIndex == currentIndex)
+        scrollToChangeSelection(changes->arrangedObjects().at(0).value<TSTextLayoutMarkerPair::Pointer>(),
+                                changes->didLoopSelection());
+}
+
+bool TSTextABViewController::neededToScheduleScrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair,
+                                                                     bool didLoop)
+{
+    const QList<TSTextViewController *> controllers = textViewControllers();
+    if (controllers.isEmpty() || controllers.first()->isLayoutEnabled())
+        return false;
+    QPointer<TSTextABViewController> weakSelf(this);
+    m_performOnEndLiveResizeBlock = [weakSelf, pair, didLoop] {
+        if (weakSelf)
+            weakSelf->scrollToChangeSelection(pair, didLoop);
+    };
+    return true;
+}
+
+void TSTextABViewController::showOverlayOfType(int type)
+{
+    emit interactionOverlayRequested(type);
+}
+
+void TSTextABViewController::viewWillStartLiveResize(TSLiveResizeView *)
+{
+    m_performOnEndLiveResizeBlock = nullptr;
+}
+
+void TSTextABViewController::viewDidEndLiveResize(TSLiveResizeView *)
+{
+    const std::function<void()> deferred = std::move(m_performOnEndLiveResizeBlock);
+    m_performOnEndLiveResizeBlock = nullptr;
+    if (deferred)
+        deferred();
+}
+
+void TSTextABViewController::removeObservations()
+{
+    stopObservingLayoutMarkerSelectionChange();
+    setThemeController(nullptr);
+    setFontController(nullptr);
+    if (isViewLoaded())
+        containerView()->setDelegate(nullptr);
+    TSViewController::removeObservations();
+}

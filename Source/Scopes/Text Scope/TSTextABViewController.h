@@ -1,0 +1,161 @@
+#pragma once
+
+#include "TSLiveResizeViewDelegate.h"
+#include "TSLOverlayTimer.h"
+#include "TSObjectController.h"
+#include "TSTextABViewControlling.h"
+#include "TSTextLayoutMarkerPair.h"
+#include "TSViewController.h"
+
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+
+class TSArrayController;
+class TSTextABContainerView;
+class TSTextABOverlayViewController;
+class TSTextEditController;
+class TSTextLayoutMarkerController;
+class TSTextViewController;
+class VLTextView;
+
+inline const QString TSTextABOverlayViewControllerDisplayOverlayNotification =
+    QStringLiteral("TSTextABOverlayViewControllerDisplayOverlayNotification");
+inline const QString TSLInteractionRequestedOverlayType = QStringLiteral("TSLInteractionRequestedOverlayType");
+
+// The base of every text layout the text scope shows (one, two or three
+// panes): it holds the controllers of the two texts, the difference, edits,
+// layout markers, the change selection, theme and font that the data
+// controller connects; lays the progress overlay over the panes; reacts to
+// change-selection events and to live resizes (a scroll to the change asked
+// for during a resize runs when it ends); and edits every pane's text at
+// once. What depends on the panes is left to subclasses, whose base versions
+// throw std::logic_error. Owned by the text scope's view controller; main
+// thread only.
+class TSTextABViewController : public TSViewController,
+                               public TSTextABViewControlling,
+                               public TSLiveResizeViewDelegate
+{
+    Q_OBJECT
+
+public:
+    // One step of simultaneouslyEdit(): the pane, its place and whether more panes follow.
+    using EditStep = std::function<void(TSTextViewController *, int index, bool more)>;
+
+    explicit TSTextABViewController(QObject *parent = nullptr,
+                                    TSLOverlayTimerFactory overlayTimerFactory = TSLOverlayEventLoopTimerFactory());
+    ~TSTextABViewController() override;
+
+    TSTextABContainerView *containerView();
+    TSTextABOverlayViewController *overlayViewController() const { return m_overlayViewController; }
+
+    TSObjectController *plainTextRepControllerA() const { return m_plainTextRepControllerA; }
+    TSObjectController *plainTextRepControllerB() const { return m_plainTextRepControllerB; }
+    TSObjectController *plainTextRepControllerWithComparisonIndex(const QString &comparisonIndex) const;
+    TSObjectController *textDifferenceRepController() const { return m_textDifferenceRepController; }
+    TSTextEditController *editController() const;
+    TSTextLayoutMarkerController *layoutMarkerController() const;
+    TSArrayController *changeSelectionController() const;
+    TSObjectController *themeController() const { return m_themeController; }
+    TSObjectController *fontController() const { return m_fontController; }
+
+    // TSTextABViewControlling: the models.
+    void setPlainTextRepController(const QString &comparisonIndex, TSObjectController *controller) override;
+    void setPlainTextRepControllerMerged(TSObjectController *controller) override {}
+    void setTextDifferenceRepController(TSObjectController *controller) override;
+    void setEditController(TSTextEditController *controller) override;
+    void setLayoutMarkerController(TSTextLayoutMarkerController *controller) override;
+    void setChangeSelectionController(TSArrayController *controller) override;
+    void setThemeController(TSObjectController *controller) override;
+    void setFontController(TSObjectController *controller) override;
+
+    // 0 unless a layout answers otherwise.
+    int mode() const override { return 0; }
+    bool isUnifiedLayout() const override { return false; }
+    bool isMergeLayout() const override { return false; }
+
+    void showProcessingOverlayWithMaximumDuration(double seconds) override;
+    void hideProcessingOverlay() override;
+
+    // Operations of the other layout kinds do nothing here.
+    void presentLoadingPlaceholderView() override {}
+    void presentDropPlaceholderView() override {}
+    void presentFileDeletedPlaceholderView() override {}
+    void presentLoadingABPlaceholderView() override {}
+    void presentLoadingPlaceholderWithComparisonIndex(const QString &) override {}
+    void presentFileDeletedPlaceholderWithComparisonIndex(const QString &) override {}
+    void presentDropPlaceholderWithComparisonIndex(const QString &) override {}
+    void clearDiffDependantDisplayForComparisonIndex(const QString &) override {}
+    void presentTextViewWithComparisonIndex(const QString &) override {}
+    void presentStringForIndex(const QString &, bool) override {}
+    void scrollToFirstConflict() override {}
+    // Defaults: no scroll state, no scrolling to a point.
+    std::unique_ptr<TSTextScopeScrollStateDescriptor> currentScrollState() const override;
+    void scrollComparisonIndex(const QString &comparisonIndex, QPointF point) override {}
+
+    // Each layout's own; the base throws std::logic_error.
+    virtual QList<TSTextViewController *> textViewControllers() const;
+    virtual TSTextViewController *textViewControllerWithComparisonIndex(const QString &comparisonIndex) const;
+    virtual VLTextView *textViewWithComparisonIndex(const QString &comparisonIndex) const;
+    virtual QList<QKViewController *> placeholderViewControllers() const;
+    virtual void updateDisplayForLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair);
+    virtual bool syncScrollEnabled() const;
+    virtual void setSyncScrollEnabled(bool enabled);
+    virtual bool automaticChangeSelectionEnabled() const;
+    virtual void setAutomaticChangeSelectionEnabled(bool enabled);
+    virtual void scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop);
+    void scrollToChangeSelection() override;
+    void resetScrollToZero() override;
+    void presentViewsForDifferences() override;
+    void presentDifferenceData() override;
+    void startObservingLayoutMarkerSelectionChange() override;
+    void stopObservingLayoutMarkerSelectionChange() override;
+
+    void hideTextViewControllers();
+    void hidePlaceholderViewControllers();
+    void setNeedsDeepDisplay();
+
+    // Begin and end editing once around every pane's text storage.
+    void simultaneouslyEdit(const EditStep &edit, const EditStep &beforeEditing = {},
+                            const EditStep &afterEditing = {}, const std::function<void()> &completion = {});
+
+    // Change-selection events the layouts route here.
+    void changeSelectionControllerSelectionDidChange(bool madeInLineNumbersView);
+    void changeSelectionControllerSelectionDidChangeNotification(qsizetype previousIndex, qsizetype currentIndex);
+    // True, and the scroll deferred to the end of the live resize, while the first pane's layout is off.
+    bool neededToScheduleScrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop);
+    // The interaction overlay of the type (1 looped back, 2 stayed first, 3 looped forward, 4 stayed last).
+    void showOverlayOfType(int type);
+
+    void viewWillStartLiveResize(TSLiveResizeView *view) override;
+    void viewDidEndLiveResize(TSLiveResizeView *view) override;
+
+    void removeObservations() override;
+
+signals:
+    // The document view controller presents the interaction overlay of the type.
+    void interactionOverlayRequested(int type);
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Called when the theme controller's content changes; nothing in the base.
+    virtual void themeDidChange() {}
+
+private:
+    TSLOverlayTimerFactory m_overlayTimerFactory;
+    QPointer<TSObjectController> m_plainTextRepControllerA;
+    QPointer<TSObjectController> m_plainTextRepControllerB;
+    QPointer<TSObjectController> m_textDifferenceRepController;
+    QPointer<QObject> m_editController;
+    QPointer<QObject> m_layoutMarkerController;
+    QPointer<QObject> m_changeSelectionController;
+    QPointer<TSObjectController> m_themeController;
+    QPointer<TSObjectController> m_fontController;
+    QMetaObject::Connection m_themeConnection;
+    QList<QMetaObject::Connection> m_changeSelectionConnections;
+    TSTextABOverlayViewController *m_overlayViewController = nullptr;
+    std::function<void()> m_performOnEndLiveResizeBlock;
+};

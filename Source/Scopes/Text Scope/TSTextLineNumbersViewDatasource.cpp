@@ -1,0 +1,6 @@
+#include "TSTextLineNumbersViewDatasource.h"
+
+QString TSTextLineNumbersViewDatasource::comparisonIndexForLineNumbersView(TSTextLineNumbersView *)
+{
+    return {};
+}

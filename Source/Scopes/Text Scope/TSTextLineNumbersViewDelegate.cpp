@@ -1,0 +1,9 @@
+#include "TSTextLineNumbersViewDelegate.h"
+
+void TSTextLineNumbersViewDelegate::lineNumbersViewMouseDown(TSTextLineNumbersView *, QMouseEvent *) {}
+
+QMenu *TSTextLineNumbersViewDelegate::lineNumbersViewMenuForProposedMenu(TSTextLineNumbersView *, QMenu *menu,
+                                                                         QMouseEvent *)
+{
+    return menu;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "PLError.h"
+
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class TSDocument;
+
+// What the text scope's data controller asks of the scope that owns it (the
+// text scope view controller): its document, its own settings, the subtitle
+// and completion notice, and the sheets shown on the layout's window. Main
+// thread only.
+class TSTextScopeDataControllerHost
+{
+public:
+    virtual TSDocument *document() const = 0;
+    virtual std::optional<QVariantMap> scopeDefaults() const = 0;
+    virtual bool shouldHighlightSyntax() const = 0;
+    virtual bool didShowViewAnimations() const = 0;
+    virtual void updateDocumentSubtitle() = 0;
+    virtual void postLocalDiffCompletedNotification() = 0;
+    // Shows the error as a sheet on the layout's window; the completion gets
+    // the index of the recovery option chosen, or -1 when it had none.
+    virtual void presentErrorSheet(const PLError &error, std::function<void(int optionIndex)> completion) = 0;
+    // Takes the sheet down with the return code, without calling its completion.
+    virtual void endErrorSheet(int returnCode) = 0;
+
+protected:
+    ~TSTextScopeDataControllerHost() = default;
+};

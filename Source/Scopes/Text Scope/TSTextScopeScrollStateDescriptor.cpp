@@ -1,0 +1,32 @@
+#include "TSTextScopeScrollStateDescriptor.h"
+
+#include "VLComparisonIndex.h"
+
+QPointF TSTextScopeScrollStateDescriptor::textViewOriginForComparisonIndex(const QString &comparisonIndex) const
+{
+    if (comparisonIndex == VLComparisonIndexAKey)
+        return textViewOriginA;
+    if (comparisonIndex == VLComparisonIndexBKey)
+        return textViewOriginB;
+    return {};
+}
+
+static QString pointString(QPointF point)
+{
+    return QStringLiteral("{%1, %2}").arg(point.x()).arg(point.y());
+}
+
+static QString fileString(const std::shared_ptr<TSFile> &file)
+{
+    return file ? QStringLiteral("<TSFile 0x%1>").arg(quintptr(file.get()), 0, 16) : QStringLiteral("(null)");
+}
+
+QString TSTextScopeScrollStateDescriptor::description() const
+{
+    return QStringLiteral("%1; file A: %2; file B: %3; textViewOriginA: %4; textViewOriginB: %5; visibleRangeA: %6; "
+                          "visibleRangeB: %7; selectedLayoutMarkerPairIndex: %8")
+        .arg(QStringLiteral("<TSTextScopeScrollStateDescriptor: 0x%1>").arg(quintptr(this), 0, 16), fileString(fileA),
+             fileString(fileB), pointString(textViewOriginA), pointString(textViewOriginB), VLStringFromRange(visibleRangeA),
+             VLStringFromRange(visibleRangeB))
+        .arg(selectedLayoutMarkerPairIndex);
+}

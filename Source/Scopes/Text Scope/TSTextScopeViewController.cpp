@@ -1,0 +1,261 @@
+#include "TSTextScopeViewController.h"
+
+#include "PLUserDefaults.h"
+#include "TSDocument.h"
+#include "TSDocumentController.h"
+#include "TSFileArrayController.h"
+#include "TSLMergeModel.h"
+#include "TSMergeDocument.h"
+#include "TSPlainTextRep.h"
+#include "TSScopeViewControllerRepresentedObject.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+struct Layout
+{
+    QString className;
+    int layoutTag;
+    int searchSource;
+};
+
+const QList<Layout> &layouts()
+{
+    static const QList<Layout> table = {
+        {QStringLiteral("TSBlocksContainerViewController"), 0, 0},
+        {QStringLiteral("TSFluidContainerViewController"), 1, 0},
+        {QStringLiteral("TSUnifiedContainerViewController"), 2, 3},
+        {QStringLiteral("TS3UpBlocksContainerViewController"), 0, 0},
+        {QStringLiteral("TS3UpFluidContainerViewController"), 1, 0},
+        {QStringLiteral("TS3UpUnifiedContainerViewController"), 2, 3},
+    };
+    return table;
+}
+
+const Layout *layoutNamed(const QString &className)
+{
+    for (const Layout &layout : layouts())
+        if (layout.className == className)
+            return &layout;
+    return nullptr;
+}
+
+// The user defaults' value of the key, else the fallback.
+QVariant defaultsValue(const QString &key, const QVariant &fallback)
+{
+    const QVariant value = PLUserDefaults::standardUserDefaults().objectForKey(key);
+    return value.isValid() ? value : fallback;
+}
+
+} // namespace
+
+const QStringList &TSTextScopeViewController::layoutClassNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const Layout &layout : layouts())
+            list << layout.className;
+        return list;
+    }();
+    return names;
+}
+
+qint64 TSTextScopeViewController::layoutIndexForClassName(const QString &className)
+{
+    const qsizetype index = layoutClassNames().indexOf(className);
+    return index < 0 ? NotFoundLayoutIndex : qint64(index);
+}
+
+int TSTextScopeViewController::layoutTagForClassName(const QString &className)
+{
+    const Layout *layout = layoutNamed(className);
+    return layout ? layout->layoutTag : UnknownLayoutTag;
+}
+
+int TSTextScopeViewController::searchSourceForClassName(const QString &className)
+{
+    const Layout *layout = layoutNamed(className);
+    return layout ? layout->searchSource : 0;
+}
+
+bool TSTextScopeViewController::isValidDetailViewControllerClassName(const QString &className)
+{
+    return !className.isEmpty() && layoutNamed(className);
+}
+
+QString TSTextScopeViewController::detailViewControllerClassNameForViewTag(qint64 tag, bool is3UpScope)
+{
+    QString name;
+    if (is3UpScope)
+        name = tag == 1 ? QStringLiteral("TS3UpFluidContainerViewController")
+             : tag == 0 ? QStringLiteral("TS3UpBlocksContainerViewController")
+                        : QStringLiteral("TS3UpUnifiedContainerViewController");
+    else if (tag == 1)
+        name = QStringLiteral("TSFluidContainerViewController");
+    else if (tag == 0)
+        name = QStringLiteral("TSBlocksContainerViewController");
+    else if (tag == 2)
+        name = QStringLiteral("TSUnifiedContainerViewController");
+    return isValidDetailViewControllerClassName(name) ? name : QStringLiteral("TSBlocksContainerViewController");
+}
+
+void TSTextScopeViewController::registerDefaults()
+{
+    static const bool registered = [] {
+        PLUserDefaults::standardUserDefaults().registerDefaults({
+            {TS2UpInitialDetailControllerKey, qint64(0)},
+            {TS3UpInitialDetailControllerKey, qint64(2)},
+            {VLTextViewTabWidthUserDefaultsKey, qint32(4)},
+            {PrintFontSizeKey, qint32(8)},
+            {PrintShowLogoKey, true},
+        });
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentifier, QObject *parent)
+    : TSScopeViewController(scopeIdentifier, parent)
+    , m_dataController(std::make_unique<TSTextScopeDataController>(this))
+{
+    registerDefaults();
+    m_scopeDefaults = {
+        {VLTextViewLineWrapsUserDefaultsKey, defaultsValue(VLTextViewLineWrapsUserDefaultsKey, true)},
+        {TSShowLineNumbersUserDefaultsKey, defaultsValue(TSShowLineNumbersUserDefaultsKey, true)},
+        {TSHighlightSyntaxUserDefaultsKey, defaultsValue(TSHighlightSyntaxUserDefaultsKey, true)},
+        {TSTextScopeFoldUnchangedUserDefaultsKey, defaultsValue(TSTextScopeFoldUnchangedUserDefaultsKey, false)},
+        {TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey,
+         defaultsValue(TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey, 3)},
+    };
+}
+
+TSTextScopeViewController::~TSTextScopeViewController()
+{
+    m_dataController->removeObservations();
+    delete m_errorSheet;
+}
+
+void TSTextScopeViewController::setRepresentedObject(TSScopeViewControllerRepresentedObject *representedObject)
+{
+    if (representedObject == this->representedObject())
+        return;
+    TSScopeViewController::setRepresentedObject(representedObject);
+    m_dataController->setFileArrayController(representedObject ? representedObject->fileArrayController() : nullptr);
+}
+
+void TSTextScopeViewController::setContentLoadingDeferred(bool deferred)
+{
+    m_dataController->setContentLoadingDeferred(deferred);
+}
+
+QString TSTextScopeViewController::exportDataType() const
+{
+    return m_dataController->fileDataType();
+}
+
+static TSDocument *fileListDocument(TSTextScopeDataController &controller)
+{
+    TSFileArrayController *files = controller.fileArrayController();
+    return files ? dynamic_cast<TSDocument *>(files->document()) : nullptr;
+}
+
+bool TSTextScopeViewController::is3UpScope() const
+{
+    const TSDocument *owner = fileListDocument(*m_dataController);
+    return owner && owner->isMerge();
+}
+
+bool TSTextScopeViewController::hasBase() const
+{
+    const auto *merge = qobject_cast<TSMergeDocument *>(fileListDocument(*m_dataController));
+    return merge && merge->hasBase();
+}
+
+bool TSTextScopeViewController::isChangeSetDocument() const
+{
+    const TSDocument *owner = fileListDocument(*m_dataController);
+    return owner && owner->isChangeset();
+}
+
+static bool isLargeWithoutExplicitHighlighting(const TSObjectController &controller)
+{
+    const auto text = std::dynamic_pointer_cast<TSPlainTextRep>(controller.contentAs<std::shared_ptr<TSDataRep>>());
+    return text && text->isLargeFile() && !text->userWantsHighlightingExplicitly();
+}
+
+bool TSTextScopeViewController::shouldHighlightSyntax() const
+{
+    if (isLargeWithoutExplicitHighlighting(m_dataController->plainTextRepControllerA())
+        || isLargeWithoutExplicitHighlighting(m_dataController->plainTextRepControllerB()))
+        return false;
+    return m_scopeDefaults.value(TSHighlightSyntaxUserDefaultsKey).toBool();
+}
+
+void TSTextScopeViewController::setShouldHighlightSyntax(bool highlight)
+{
+    m_scopeDefaults.insert(TSHighlightSyntaxUserDefaultsKey, highlight);
+    if (TSDocument *owner = document())
+        TSDocumentController::sharedDocumentController().noteNewRecentDocument(owner);
+}
+
+void TSTextScopeViewController::globalTextScopeUserDefaultsDidChange(const QStringList &keys)
+{
+    const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    for (const QString &key : keys) {
+        // A key the user defaults have no value for keeps the scope's own.
+        const QVariant value = defaults.objectForKey(key);
+        if (value.isValid())
+            m_scopeDefaults.insert(key, value);
+    }
+}
+
+void TSTextScopeViewController::saveStateInDictionary(QVariantMap &state) const
+{
+    TSScopeViewController::saveStateInDictionary(state);
+    state.insert(VLTextViewLineWrapsUserDefaultsKey, m_scopeDefaults.value(VLTextViewLineWrapsUserDefaultsKey, true));
+    state.insert(TSShowLineNumbersUserDefaultsKey, m_scopeDefaults.value(TSShowLineNumbersUserDefaultsKey, false));
+    state.insert(TSHighlightSyntaxUserDefaultsKey, m_scopeDefaults.value(TSHighlightSyntaxUserDefaultsKey, true));
+}
+
+void TSTextScopeViewController::restoreStateFromDictionary(const QVariantMap &state)
+{
+    TSScopeViewController::restoreStateFromDictionary(state);
+    for (const QString &key : {VLTextViewLineWrapsUserDefaultsKey, TSShowLineNumbersUserDefaultsKey, TSHighlightSyntaxUserDefaultsKey}) {
+        if (state.contains(key))
+            m_scopeDefaults.insert(key, state.value(key).toBool());
+    }
+}
+
+void TSTextScopeViewController::presentErrorSheet(const PLError &error, std::function<void(int optionIndex)> completion)
+{
+    QWidget *parent = isViewLoaded() ? view()->window() : nullptr;
+    auto *sheet = new QMessageBox(QMessageBox::Warning, QString(), error.localizedDescription(), QMessageBox::NoButton, parent);
+    sheet->setInformativeText(error.userInfo().value(TSTextScopeDataController::RecoverySuggestionErrorKey).toString());
+    sheet->setWindowModality(Qt::WindowModal);
+    const QStringList options = error.userInfo().value(TSTextScopeDataController::RecoveryOptionsErrorKey).toStringList();
+    QList<QAbstractButton *> buttons;
+    for (const QString &option : options)
+        buttons << sheet->addButton(option, QMessageBox::AcceptRole);
+    if (options.isEmpty())
+        sheet->addButton(QMessageBox::Ok);
+    connect(sheet, &QMessageBox::finished, this, [sheet, buttons, completion = std::move(completion)] {
+        // Taken down by endErrorSheet(): its completion is not called.
+        if (sheet->property("ended").toBool())
+            return;
+        completion(int(buttons.indexOf(sheet->clickedButton())));
+    });
+    connect(sheet, &QMessageBox::finished, sheet, &QObject::deleteLater);
+    m_errorSheet = sheet;
+    sheet->open();
+}
+
+void TSTextScopeViewController::endErrorSheet(int returnCode)
+{
+    auto *sheet = qobject_cast<QMessageBox *>(m_errorSheet.data());
+    if (!sheet)
+        return;
+    sheet->setProperty("ended", true);
+    sheet->done(returnCode);
+}

@@ -1,0 +1,143 @@
+#include "TSTextScrollerSlot.h"
+
+#include "TSTextLayoutMarkerPair.h"
+#include "TSTextScopeTheme.h"
+#include "TSTextScrollerSlotDelegate.h"
+#include "VLTextView.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+
+#include <cmath>
+
+// A frame change is followed by one recomputation once the frame settles.
+static constexpr int kRecalculationDelayMilliseconds = 100;
+
+TSTextScrollerSlot::TSTextScrollerSlot(QWidget *parent) : VLScrollerSlot(parent)
+{
+    m_delayedRecalculation.setSingleShot(true);
+    m_delayedRecalculation.setInterval(kRecalculationDelayMilliseconds);
+    connect(&m_delayedRecalculation, &QTimer::timeout, this, [this] { _recalculateMarkerRects(); });
+}
+
+void TSTextScrollerSlot::setInequalityMarkers(const QList<TSTextLayoutMarker::Pointer> &markers)
+{
+    if (markers != m_inequalityMarkers) {
+        m_inequalityMarkers = markers;
+        _recalculateMarkerRects();
+        return;
+    }
+    if (m_needsRectArrayUpdate)
+        _recalculateMarkerRects();
+}
+
+void TSTextScrollerSlot::setNeedsUpdate()
+{
+    m_needsRectArrayUpdate = true;
+    update();
+}
+
+void TSTextScrollerSlot::recalculateMarkerRectsDelayed(bool delayed)
+{
+    m_delayedRecalculation.stop();
+    if (delayed)
+        m_delayedRecalculation.start();
+    else
+        _recalculateMarkerRects();
+}
+
+void TSTextScrollerSlot::resizeEvent(QResizeEvent *event)
+{
+    VLScrollerSlot::resizeEvent(event);
+    if (isVisible())
+        recalculateMarkerRectsDelayed(true);
+}
+
+void TSTextScrollerSlot::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+        const QPalette palette = QGuiApplication::palette();
+        m_isDark = palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    }
+    VLScrollerSlot::changeEvent(event);
+}
+
+QRectF TSTextScrollerSlot::_convertRectFromTextView(const QRectF &rect, VLTextView *textView) const
+{
+    const double textHeight = textView ? textView->frameSize().height() : 0;
+    if (textHeight <= 0)
+        return QRectF(0, 0, width() - 1, 0);
+    const double top = rect.y() / textHeight * height();
+    const double bottom = top + rect.height() / textHeight * height();
+    // Integral outwards: the mark covers every pixel the change touches.
+    return QRectF(0, std::floor(top), width() - 1, std::ceil(bottom) - std::floor(top));
+}
+
+void TSTextScrollerSlot::_recalculateMarkerRects()
+{
+    std::vector<QRectF> rects;
+    VLTextView *textView = m_delegate ? m_delegate->textViewForScrollerSlot(this) : nullptr;
+    m_needsRectArrayUpdate = false;
+    rects.reserve(std::size_t(m_inequalityMarkers.size()));
+    for (const TSTextLayoutMarker::Pointer &marker : m_inequalityMarkers) {
+        const QRectF union_ = m_delegate ? m_delegate->scrollerSlotLineFragmentUnionRectForLayoutMarker(this, marker)
+                                         : QRectF();
+        QRectF rect = _convertRectFromTextView(union_, textView);
+        if (rect.height() < 1) {
+            const double middle = rect.center().y();
+            rect = QRectF(rect.x(), middle - 0.5, rect.width(), 1);
+        }
+        rects.push_back(rect);
+    }
+    for (std::size_t i = 1; i < rects.size(); ++i) {
+        const QRectF &previous = rects[i - 1];
+        QRectF &current = rects[i];
+        const double overlap = previous.y() + previous.height() - current.y() + 1;
+        if (overlap > 0 && previous.height() < current.height())
+            current = QRectF(current.x(), current.y() + overlap - 1, current.width(), current.height() - overlap);
+    }
+    if (rects.empty() || rects.front().height() == 0)
+        m_needsRectArrayUpdate = true;
+    m_markerRectArray = std::move(rects);
+    update();
+}
+
+double TSTextScrollerSlot::alphaForMarkHeight(double height, bool dark)
+{
+    if (height <= 4)
+        return dark ? 0.9 : 0.8;
+    if (height <= 12)
+        return dark ? 0.75 : 0.4;
+    if (height <= 24)
+        return dark ? 0.5 : 0.3;
+    return dark ? 0.35 : 0.2;
+}
+
+void TSTextScrollerSlot::drawRect(QPainter *painter, const QRectF &)
+{
+    if (!m_delegate || !m_delegate->scrollerSlotShouldDrawIndicatorMarkers(this))
+        return;
+    setInequalityMarkers(m_delegate->scrollerSlotLayoutMarkersOfType(this, TSTextLayoutMarkerTypeChange));
+    const std::shared_ptr<const TSTextScopeTheme> theme = m_delegate->themeForScrollerSlot(this);
+    const TSTextLayoutMarkerThemeGroup &groups = theme->lineNumbersLineGroupsTheme;
+    const std::size_t count = std::min(m_markerRectArray.size(), std::size_t(m_inequalityMarkers.size()));
+    for (std::size_t i = 0; i < count; ++i) {
+        const QRectF &rect = m_markerRectArray[i];
+        const TSTextLayoutMarker &marker = *m_inequalityMarkers.at(qsizetype(i));
+        QColor color;
+        if (TSTextLayoutMarkerIsChange(marker))
+            color = groups.changeSelectionTheme.borderColor;
+        else if (TSTextLayoutMarkerIsDelete(marker))
+            color = groups.deleteSelectionTheme.borderColor;
+        else if (TSTextLayoutMarkerIsInsert(marker))
+            color = groups.insertSelectionTheme.borderColor;
+        if (color.isValid())
+            color.setAlphaF(alphaForMarkHeight(rect.height(), m_isDark));
+        else
+            color = m_delegate->dotColorForScrollerSlot(this);
+        if (color.isValid())
+            painter->fillRect(rect, color);
+    }
+}

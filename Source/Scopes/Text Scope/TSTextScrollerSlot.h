@@ -1,0 +1,60 @@
+#pragma once
+
+#include "TSTextLayoutMarker.h"
+#include "VLScrollerSlot.h"
+
+#include <QList>
+#include <QRectF>
+#include <QTimer>
+
+#include <vector>
+
+class TSTextScrollerSlotDelegate;
+class VLTextView;
+
+// The vertical scroller's slot of a text pane, with one mark per change at
+// the place and height the change has in the whole text, scaled to the
+// slot; small changes are marked more opaquely than large ones, and the
+// colour follows the kind of change. Rectangles are computed when the
+// markers or the geometry change (a frame change 0.1 s after it settles)
+// and only filled when drawing. Owned by its scroller; main thread only.
+class TSTextScrollerSlot : public VLScrollerSlot
+{
+    Q_OBJECT
+
+public:
+    explicit TSTextScrollerSlot(QWidget *parent = nullptr);
+
+    TSTextScrollerSlotDelegate *delegate() const { return m_delegate; }
+    void setDelegate(TSTextScrollerSlotDelegate *delegate) { m_delegate = delegate; }
+
+    const QList<TSTextLayoutMarker::Pointer> &inequalityMarkers() const { return m_inequalityMarkers; }
+    void setInequalityMarkers(const QList<TSTextLayoutMarker::Pointer> &markers);
+    const std::vector<QRectF> &markerRectArray() const { return m_markerRectArray; }
+    bool needsRectArrayUpdate() const { return m_needsRectArrayUpdate; }
+
+    bool isDark() const { return m_isDark; }
+    void setDark(bool dark) { m_isDark = dark; }
+
+    void setNeedsUpdate();
+    void recalculateMarkerRectsDelayed(bool delayed);
+
+    // The alpha of a mark of the height, in the dark or the light appearance.
+    static double alphaForMarkHeight(double height, bool dark);
+
+protected:
+    void drawRect(QPainter *painter, const QRectF &rect) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QRectF _convertRectFromTextView(const QRectF &rect, VLTextView *textView) const;
+    void _recalculateMarkerRects();
+
+    TSTextScrollerSlotDelegate *m_delegate = nullptr;
+    QList<TSTextLayoutMarker::Pointer> m_inequalityMarkers;
+    std::vector<QRectF> m_markerRectArray;
+    bool m_needsRectArrayUpdate = true;
+    bool m_isDark = false;
+    QTimer m_delayedRecalculation;
+};

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "TSArrayController.h"
+#include "TSLineFolding.h"
+#include "TSTextEditController.h"
+#include "TSTextLayoutController.h"
+#include "TSTextLayoutManagerDatasource.h"
+#include "TSTextLayoutManagerDelegate.h"
+#include "TSTextLayoutMarkerPair.h"
+#include "TSTextLayoutMarkerThemeGroup.h"
+#include "TSTextLineNumbersViewDatasource.h"
+#include "TSTextLineNumbersViewDelegate.h"
+#include "TSTextScopeTheme.h"
+#include "TSTextViewDelegate.h"
+#include "VLScrollView.h"
+#include "VLTextView.h"
+#include "VLTextViewController.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class TSTextLayoutManager;
+class TSTextLayoutMarkerController;
+class TSTextLineNumbersView;
+class TSTextView;
+
+inline const QString TSShowLineNumbersUserDefaultsKey = QStringLiteral("TSShowLineNumbersUserDefaultsKey");
+
+// The common base of every text pane's controller: plugs the comparison's
+// layout manager, gutter and view into the kit's pane, answers their colour,
+// border and marker questions from the theme and the change selection,
+// gives special control characters their capsules, and forwards geometry to
+// the layout's text layout controller. Subclasses say which side the pane
+// shows (its markers, edits and range selectors). The container that owns
+// the pane gives it the controllers, the theme and the scope's settings
+// before its view loads. Main thread only.
+class TSTextViewController : public VLTextViewController,
+                             public TSTextLayoutManagerDatasource,
+                             public TSTextLayoutManagerDelegate,
+                             public TSTextLineNumbersViewDatasource,
+                             public TSTextLineNumbersViewDelegate,
+                             public TSTextViewDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit TSTextViewController(QObject *parent = nullptr);
+    ~TSTextViewController() override;
+
+    // The scope's settings that a pane reads at set-up (show line numbers,
+    // wrap lines, highlight syntax), under the scope-defaults keys.
+    QVariantMap scopeDefaults() const { return m_scopeDefaults; }
+    void setScopeDefaults(const QVariantMap &defaults) { m_scopeDefaults = defaults; }
+    bool is3UpScope() const override { return m_is3UpScope; }
+    void setIs3UpScope(bool is3Up) { m_is3UpScope = is3Up; }
+
+    TSTextEditController *editController() const { return m_editController; }
+    void setEditController(TSTextEditController *controller) { m_editController = controller; }
+    TSTextLayoutMarkerController *layoutMarkerController() const override { return m_layoutMarkerController; }
+    void setLayoutMarkerController(TSTextLayoutMarkerController *controller) { m_layoutMarkerController = controller; }
+    TSArrayController *changeSelectionController() const { return m_changeSelectionController; }
+    void setChangeSelectionController(TSArrayController *controller) { m_changeSelectionController = controller; }
+    TSTextLayoutController *textLayoutController() const { return m_textLayoutController; }
+    void setTextLayoutController(TSTextLayoutController *controller) { m_textLayoutController = controller; }
+
+    // The theme now shown; the default theme until one is set. Setting one applies it.
+    std::shared_ptr<const TSTextScopeTheme> theme() const;
+    void setTheme(std::shared_ptr<const TSTextScopeTheme> theme);
+    virtual void updateThemeDisplay();
+
+    const std::shared_ptr<const TSLineFolding> &currentLineFolding() const { return m_currentLineFolding; }
+    void setCurrentLineFolding(std::shared_ptr<const TSLineFolding> folding) { m_currentLineFolding = std::move(folding); }
+
+    bool shouldHighlightSyntax() const { return m_shouldHighlightSyntax; }
+    void setShouldHighlightSyntax(bool highlight) { m_shouldHighlightSyntax = highlight; }
+    bool hideAllInvisibles() const;
+    void setHideAllInvisibles(bool hide);
+    bool showInvisiblesInChangesOnly() const;
+    void setShowInvisiblesInChangesOnly(bool changesOnly);
+    bool needsLayoutOnInvisibleCharactersInvisibilityChange() const
+    {
+        return m_needsLayoutOnInvisibleCharactersInvisibilityChange;
+    }
+    bool isLayoutEnabled() const;
+    void setLayoutEnabled(bool enabled);
+    void setShowLineNumbers(bool show);
+    void invalidateTextLayout();
+
+    TSTextView *tsTextView() const;
+    TSTextLayoutManager *tsLayoutManager() const;
+    TSTextLineNumbersView *tsLineNumbersView() const;
+
+    // Which side the pane shows: "A", "B", "Merged", or a null string for the unified pane.
+    virtual QString comparisonIndex() const { return {}; }
+    // Abstract: the base throws std::logic_error.
+    virtual TSTextLayoutMarkerRangeSelector layoutMarkerRangeSelector() const;
+    virtual TSTextLayoutMarkerRangeSelector layoutMarkerLineNumberRangeSelector() const;
+    virtual QList<TSTextLayoutMarker::Pointer> textLayoutMarkersOfType(TSTextLayoutMarkerType type, VLRange range);
+    virtual void scrollTextViewToPoint(QPointF point);
+
+    bool isLayoutMarkerPairSelected(const TSTextLayoutMarkerPair &pair) const;
+    TSTextLayoutMarkerPair::Pointer selectedLayoutMarkerPair() const;
+    TSTextLayoutMarker::Pointer selectedLayoutMarker() const;
+    bool isCharacterAtIndexInChangeBlock(VLUInteger index);
+
+    // In text-container coordinates; zero without a marker or layout controller.
+    QRectF lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
+    QRectF lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker);
+
+    // Colour answers, by the theme group of the asking view.
+    QColor lineRangeBackgroundColorForLayoutMarker(const TSTextLayoutMarker &marker,
+                                                   const TSTextLayoutMarkerThemeGroup &group, bool selected) const;
+    QColor borderColorForLayoutMarker(const TSTextLayoutMarker &marker, const TSTextLayoutMarkerThemeGroup &group) const;
+    QColor characterBackgroundColorForEdit(const VLTextEdit &edit) const;
+    static QString markerCharacterForLayoutMarker(const TSTextLayoutMarker &marker);
+
+    void removeObservations() override;
+
+    // TSTextLayoutManagerDatasource
+    QList<TSTextLayoutMarker::Pointer> layoutManagerTextLayoutMarkersOfType(TSTextLayoutManager *layoutManager,
+                                                                            TSTextLayoutMarkerType type,
+                                                                            VLRange range) override;
+    std::span<const QRectF> layoutManagerCharacterRectsForEdit(TSTextLayoutManager *layoutManager,
+                                                               const VLTextEdit &edit,
+                                                               bool adjustToFitLineFragment) override;
+    QString comparisonIndexInTwoPaneLayout() const override { return {}; }
+
+    // TSTextLayoutManagerDelegate
+    VLTextView *textViewForLayoutManager(TSTextLayoutManager *layoutManager) override;
+    VLCharacterIndexSet foldedCharactersForLayoutManager(TSTextLayoutManager *layoutManager) override;
+    QRectF layoutManagerLineFragmentUnionRectForLayoutMarker(TSTextLayoutManager *layoutManager,
+                                                             const TSTextLayoutMarker::Pointer &marker) override;
+    QRectF layoutManagerLineFragmentUnionRectForRange(TSTextLayoutManager *layoutManager, VLRange range,
+                                                      const TSTextLayoutMarker::Pointer &marker) override;
+    QColor layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *layoutManager,
+                                                                const TSTextLayoutMarker &marker) override;
+    QColor layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *layoutManager,
+                                                   const TSTextLayoutMarker &marker) override;
+    bool layoutManagerShouldDrawBorder(TSTextLayoutManager *layoutManager, unsigned edge,
+                                       const TSTextLayoutMarker::Pointer &marker) override;
+    QColor layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *layoutManager,
+                                                        const VLTextEdit &edit) override;
+    QColor layoutManagerInsertionPointColor(TSTextLayoutManager *layoutManager,
+                                            const TSTextLayoutMarker &marker) override;
+    double layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager, VLUInteger index) override;
+    void layoutManagerDidCompleteLayout(TSTextLayoutManager *layoutManager) override;
+    void layoutManagerDidInvalidateLayout(TSTextLayoutManager *layoutManager) override;
+
+    // TSTextLineNumbersViewDatasource
+    VLCharacterIndexSet collapsedLinesForLineNumbersView(TSTextLineNumbersView *view) override;
+    QList<TSTextLayoutMarker::Pointer> lineNumbersViewTextLayoutMarkersOfType(TSTextLineNumbersView *view,
+                                                                              TSTextLayoutMarkerType type,
+                                                                              VLRange range) override;
+    TSTextLayoutMarkerPair::Pointer selectedLayoutMarkerPairForLineNumbersView(TSTextLineNumbersView *view) override;
+    QString comparisonIndexForLineNumbersView(TSTextLineNumbersView *view) override { return comparisonIndex(); }
+
+    // TSTextLineNumbersViewDelegate
+    QRectF lineNumbersViewLineFragmentUnionRectForLayoutMarker(TSTextLineNumbersView *view,
+                                                               const TSTextLayoutMarker::Pointer &marker) override;
+    QColor lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *view,
+                                                         const TSTextLayoutMarker &marker) override;
+    QColor lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *view,
+                                                     const TSTextLayoutMarker &marker) override;
+    QColor lineNumbersViewMarkerColorForLayoutMarker(TSTextLineNumbersView *view,
+                                                     const TSTextLayoutMarker &marker) override;
+    QString lineNumbersViewMarkerCharacterForLayoutMarker(TSTextLineNumbersView *view,
+                                                          const TSTextLayoutMarker &marker) override;
+    bool lineNumbersViewShouldDrawBorder(TSTextLineNumbersView *view, unsigned edge,
+                                         const TSTextLayoutMarker &marker) override;
+    QColor lineNumbersViewHighlightStrokeColorForSelectedLayoutMarker(TSTextLineNumbersView *view) override;
+    unsigned lineNumbersViewHighlightStokeEdgeForSelectedLayoutMarker(TSTextLineNumbersView *view) override;
+
+    // TSTextViewDelegate
+    bool textViewIsEditable(TSTextView *textView) override;
+    void textViewDidBecomeFirstResponder(TSTextView *textView) override;
+
+signals:
+    // Layout reached the end of the text (the pane's text-did-layout notice).
+    void textDidLayout();
+
+protected:
+    void viewDidLoad() override;
+    VLTextView *makeTextView(QSizeF frameSize, std::shared_ptr<VLTextStorage> textStorage,
+                             std::unique_ptr<VLLayoutManager> layoutManager,
+                             std::unique_ptr<VLTextContainer> textContainer) override;
+    std::unique_ptr<VLLayoutManager> makeLayoutManager() override;
+    VLLineNumbersView *makeLineNumbersView() override;
+
+    // Whether the marker counts as selected in the gutter's questions.
+    bool isLayoutMarkerSelectedInLineNumbersView(const TSTextLayoutMarker &marker) const;
+    bool _shouldDrawBorder(unsigned edge, const TSTextLayoutMarker &marker) const;
+    void _configureScrollers();
+
+private:
+    QVariantMap m_scopeDefaults;
+    bool m_is3UpScope = false;
+    QPointer<TSTextEditController> m_editController;
+    QPointer<TSTextLayoutMarkerController> m_layoutMarkerController;
+    QPointer<TSArrayController> m_changeSelectionController;
+    QPointer<TSTextLayoutController> m_textLayoutController;
+    std::shared_ptr<const TSTextScopeTheme> m_theme;
+    std::shared_ptr<const TSLineFolding> m_currentLineFolding;
+    bool m_shouldHighlightSyntax = false;
+    bool m_needsLayoutOnInvisibleCharactersInvisibilityChange = false;
+};

@@ -1,0 +1,107 @@
+#include "ImporterTestSupport.h"
+
+#include "TSDataType.h"
+#include "TSFileSystemItemRep.h"
+#include "TSFile.h"
+#include "TSFolderImporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList statusesAndResults(const QStringList &journal)
+{
+    QStringList kept;
+    for (const QString &entry : journal) {
+        if (entry.startsWith(u"status") || entry == u"result" || entry == u"error")
+            kept.append(entry);
+    }
+    return kept;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(TSFolderImporterTest, ThreePassesDeliverTheTreeWithStatusesFourFiveSix)
+{
+    QTemporaryDir emptyFolder;
+    QTemporaryDir filledFolder;
+    ASSERT_TRUE(QDir(filledFolder.path()).mkpath(QStringLiteral("sub")));
+    writeFile(filledFolder.filePath(QStringLiteral("a.txt")), "alpha\n");
+    writeFile(filledFolder.filePath(QStringLiteral("sub/b.txt")), "beta\n");
+
+    for (const QString &path : {emptyFolder.path(), filledFolder.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        // Parent-directory components are standardised away first.
+        const QString roundabout = path + QStringLiteral("/../") + QFileInfo(path).fileName();
+        const PipelineRun run = importFile(std::make_shared<TSFolderImporter>(), roundabout, TSDataTypeTSFileSystemItemRep);
+        EXPECT_EQ(statusesAndResults(run.journal),
+                  (QStringList{"status:2", "status:3", "result", "status:4", "result", "status:5", "result", "status:6"}));
+        EXPECT_EQ(run.request->progress(), 1.0);
+        EXPECT_TRUE(run.request->error().isNull());
+        const auto item = std::dynamic_pointer_cast<TSFileSystemItemRep>(
+            run.request->result().value<std::shared_ptr<TSDataRep>>());
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->granularity(), FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent);
+    }
+}
+
+TEST(TSFolderImporterTest, EachPassRaisesTheProgressToItsShare)
+{
+    QTemporaryDir folder;
+    QList<double> progressAtStatus;
+    const PipelineRun run = importFile(std::make_shared<TSFolderImporter>(), folder.path(), TSDataTypeTSFileSystemItemRep);
+    double progress = 0;
+    for (const QString &entry : run.journal) {
+        if (entry.startsWith(u"progress:"))
+            progress = entry.mid(9).toDouble();
+        else if (entry == u"status:4" || entry == u"status:5" || entry == u"status:6")
+            progressAtStatus.append(progress);
+    }
+    ASSERT_EQ(progressAtStatus.size(), 3);
+    EXPECT_GE(progressAtStatus[0], 0.05);
+    EXPECT_GE(progressAtStatus[1], 0.25);
+    EXPECT_EQ(progressAtStatus[2], 1.0);
+}
+
+TEST(TSFolderImporterTest, ACancelledImportFailsWithoutResult)
+{
+    QTemporaryDir folder;
+    auto importer = std::make_shared<TSFolderImporter>();
+    importer->cancel();
+    const PipelineRun run = importFile(importer, folder.path(), TSDataTypeTSFileSystemItemRep);
+    EXPECT_EQ(run.request->status(), TSStatus_Failed);
+    EXPECT_EQ(run.request->error(), TSFolderImporter::canceledError());
+    EXPECT_EQ(run.journal, (QStringList{"status:2", "error", "progress:1", "status:9"}));
+}
+
+TEST(TSFolderImporterTest, OnlyANumberTurnsSymbolicLinksOn)
+{
+    struct Row
+    {
+        const char *name;
+        QVariantMap options;
+    };
+    QTemporaryDir folder;
+    const Row rows[] = {
+        {"no option", {}},
+        {"a string is no number", {{TSFile::FollowSymlinksOptionKey, QStringLiteral("YES")}}},
+        {"a boolean number", {{TSFile::FollowSymlinksOptionKey, true}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const PipelineRun run =
+            importFile(std::make_shared<TSFolderImporter>(), folder.path(), TSDataTypeTSFileSystemItemRep, row.options);
+        EXPECT_EQ(run.request->status(), TSStatus_Finished);
+    }
+}

@@ -1,0 +1,115 @@
+#include "../../Source/Scopes/_TSScopePlistLoadOperation.h"
+#include "../../Source/Scopes/_TSScopeThemeUnarchiveOperation.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kThemeHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+
+QByteArray themeFile(const QString &name)
+{
+    return kThemeHeader + "<dict><key>TSPlistClassName</key><string>TSTextScopeTheme</string>"
+        "<key>TSPlistProperties</key><dict><key>displayName</key><string>" + name.toUtf8()
+        + "</string></dict></dict>\n</plist>\n";
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+std::shared_ptr<_TSScopePlistLoadOperation> loadFolder(const QString &folder)
+{
+    auto operation = std::make_shared<_TSScopePlistLoadOperation>();
+    operation->setPropertyListFileExtensions({QStringLiteral("textscopetheme")});
+    operation->setResourceFolders({folder});
+    operation->start();
+    return operation;
+}
+
+QString displayNameOf(const QVariant &propertyList)
+{
+    return propertyList.toMap().value("TSPlistProperties").toMap().value("displayName").toString();
+}
+
+class FixedThemes : public _TSScopeThemeUnarchiveOperation
+{
+public:
+    using _TSScopeThemeUnarchiveOperation::_TSScopeThemeUnarchiveOperation;
+
+    std::shared_ptr<TSScopeTheme> fallbackTheme() const override
+    {
+        auto theme = std::make_shared<TSScopeTheme>();
+        theme->setIdentifier(QStringLiteral("built-in"));
+        return theme;
+    }
+
+protected:
+    std::shared_ptr<TSScopeTheme> unarchivedRepresentationOfValue(const QVariant &propertyList) const override
+    {
+        auto theme = std::make_shared<TSScopeTheme>();
+        theme->setDisplayName(displayNameOf(propertyList));
+        return theme;
+    }
+};
+
+} // namespace
+
+TEST(TSScopeThemeLoadingTest, AnUnreadableThemeIsSkippedAndTheRestAreRead)
+{
+    QTemporaryDir folder;
+    // "a" sorts first and is corrupt: the themes after it are still read.
+    writeFile(folder.filePath("a.textscopetheme"), "<plist><dict><key>broken");
+    writeFile(folder.filePath("b.textscopetheme"), themeFile("Dusk"));
+    writeFile(folder.filePath("c.textscopetheme"), themeFile("Dawn"));
+    writeFile(folder.filePath("d.textscopetheme"), themeFile("Dawn"));
+    writeFile(folder.filePath("notes.txt"), themeFile("Ignored"));
+
+    const auto loading = loadFolder(folder.path());
+    ASSERT_TRUE(loading->result());
+    QStringList names;
+    for (const QVariant &propertyList : *loading->result())
+        names.append(displayNameOf(propertyList));
+    EXPECT_EQ(names, (QStringList{"Dusk", "Dawn"}));
+    EXPECT_TRUE(loading->error().isNull());
+
+    FixedThemes unarchive(loading);
+    unarchive.start();
+    EXPECT_EQ(unarchive.result().size(), 2);
+}
+
+TEST(TSScopeThemeLoadingTest, NoThemeGivesTheErrorAndTheFallback)
+{
+    QTemporaryDir empty;
+    QTemporaryDir corrupt;
+    writeFile(corrupt.filePath("only.textscopetheme"), "not a property list");
+    struct Row
+    {
+        const char *name;
+        QString folder;
+        bool hasUnderlyingError;
+    };
+    for (const Row &row : {Row{"no theme file", empty.path(), false}, Row{"only a corrupt one", corrupt.path(), true}}) {
+        SCOPED_TRACE(row.name);
+        const auto loading = loadFolder(row.folder);
+        EXPECT_FALSE(loading->result());
+        EXPECT_EQ(loading->error().domain(), QStringLiteral("TSScopePlistLoadOperationErrorDomain"));
+        EXPECT_EQ(loading->error().code(), 0);
+        EXPECT_EQ(loading->error().userInfo().contains(PLError::UnderlyingErrorKey), row.hasUnderlyingError);
+
+        FixedThemes withFallback(loading);
+        withFallback.start();
+        ASSERT_EQ(withFallback.result().size(), 1);
+        EXPECT_EQ(withFallback.result().first()->identifier(), QStringLiteral("built-in"));
+
+        _TSScopeThemeUnarchiveOperation base(loading);
+        base.start();
+        EXPECT_TRUE(base.result().isEmpty());
+    }
+}

@@ -1,0 +1,225 @@
+#include "ImporterTestSupport.h"
+
+#include "TSDataType.h"
+#include "TSNormalizedPlainTextRep.h"
+#include "TSPlainTextRep.h"
+#include "TSTextFileReader.h"
+#include "TSTextImporter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<TSPlainTextRep> repOfType(const QVariant &result, const QString &dataType)
+{
+    const QVariant entry = result.toMap().value(dataType);
+    return std::dynamic_pointer_cast<TSPlainTextRep>(entry.value<std::shared_ptr<TSDataRep>>());
+}
+
+PipelineRun importText(const QString &path, const QString &dataType = TSDataTypeTextPlain)
+{
+    return importFile(std::make_shared<TSTextImporter>(), path, dataType);
+}
+
+} // namespace
+
+TEST(TSTextImporterTest, NullDeviceIsAnEmptyLatin1TextDeliveredDirectly)
+{
+    const PipelineRun run = importText(QStringLiteral("/dev/null"));
+    EXPECT_EQ(run.request->status(), TSStatus_Finished);
+    const auto rep = std::dynamic_pointer_cast<TSPlainTextRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
+    ASSERT_TRUE(rep);
+    EXPECT_TRUE(rep->rawText().isEmpty());
+    EXPECT_EQ(rep->encoding().name(), "ISO-8859-1");
+    EXPECT_EQ(run.journal, (QStringList{"status:2", "progress:1", "result", "status:6"}));
+}
+
+struct DecodingCase
+{
+    const char *file;
+    QString text;
+    QByteArray encoding;
+    bool hasUTF8BOM;
+};
+
+class TSTextImporterDecodingTest : public ::testing::TestWithParam<DecodingCase>
+{
+};
+
+TEST_P(TSTextImporterDecodingTest, ReportsTextEncodingAndByteOrderMark)
+{
+    const DecodingCase &row = GetParam();
+    const PipelineRun run = importText(importerFixturePath(QString::fromLatin1(row.file)));
+    ASSERT_EQ(run.request->status(), TSStatus_Finished) << run.request->error().localizedDescription().toStdString();
+    const auto plain = repOfType(run.request->result(), TSDataTypeTextPlain);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->rawText(), row.text);
+    EXPECT_EQ(plain->encoding().name(), row.encoding);
+    EXPECT_EQ(plain->hasUTF8BOM(), row.hasUTF8BOM);
+    EXPECT_EQ(run.journal.first(), "status:2");
+    EXPECT_EQ(run.journal.mid(1, 2), (QStringList{"status:3", "progress:0"}));
+    EXPECT_EQ(run.journal.mid(run.journal.size() - 3), (QStringList{"progress:1", "result", "status:6"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, TSTextImporterDecodingTest,
+    ::testing::Values(
+        DecodingCase{"utf8.txt", QStringLiteral("naïve café\nsecond line\n"), "UTF-8", false},
+        DecodingCase{"utf8-bom.txt", QStringLiteral("naïve café\n"), "UTF-8", true},
+        DecodingCase{"utf16le-bom.txt", QStringLiteral("naïve café\nzweite Zeile\n"), "UTF-16", false},
+        DecodingCase{"utf16be-bom.txt", QStringLiteral("naïve café\n"), "UTF-16", false},
+        DecodingCase{"latin1.txt",
+                     QStringLiteral("Le coeur déçu mais l'âme plutôt naïve, Louÿs rêva de crapaüter en canoë au delà des "
+                                    "îles, près du mälström où brûlent les novae.\n"),
+                     "ISO-8859-1", false},
+        DecodingCase{"binary.plist",
+                     QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                                    "<plist version=\"1.0\">\n<dict>\n"
+                                    "\t<key>Blob</key>\n\t<data>AAE=</data>\n"
+                                    "\t<key>Count</key>\n\t<integer>3</integer>\n"
+                                    "\t<key>Flags</key>\n\t<array>\n\t\t<true/>\n\t\t<false/>\n\t</array>\n"
+                                    "\t<key>Name</key>\n\t<string>Tessellarium</string>\n"
+                                    "\t<key>Ratio</key>\n\t<real>0.5</real>\n"
+                                    "</dict>\n</plist>\n"),
+                     "UTF-8", false},
+        DecodingCase{"text.pdf", QStringLiteral("Hello from the PDF"), "", false},
+        DecodingCase{"document.rtf", QStringLiteral("Hello world.\nCafé €\tend\n"), "", false},
+        DecodingCase{"document.docx", QStringLiteral("First\t paragraph\nSecond\n"), "", false},
+        DecodingCase{"document.odt", QStringLiteral("Title\nOne  two\tthree\n"), "", false}),
+    [](const ::testing::TestParamInfo<DecodingCase> &info) {
+        return QString::fromLatin1(info.param.file).replace(u'.', u'_').replace(u'-', u'_').toStdString();
+    });
+
+struct JSONCase
+{
+    const char *file;
+    // Empty when the file gives no normalized text.
+    QString normalized;
+};
+
+class TSTextImporterJSONTest : public ::testing::TestWithParam<JSONCase>
+{
+};
+
+TEST_P(TSTextImporterJSONTest, NormalizesOnlyJSONThatBeginsTheText)
+{
+    const JSONCase &row = GetParam();
+    QFile file(importerFixturePath(QString::fromLatin1(row.file)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString original = QString::fromUtf8(file.readAll());
+
+    const PipelineRun run = importText(file.fileName(), TSDataTypeTextNormalized);
+    ASSERT_EQ(run.request->status(), TSStatus_Finished);
+    const auto plain = repOfType(run.request->result(), TSDataTypeTextPlain);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->rawText(), original);
+    const auto normalized = repOfType(run.request->result(), TSDataTypeTextNormalized);
+    if (row.normalized.isEmpty()) {
+        EXPECT_FALSE(normalized);
+        return;
+    }
+    ASSERT_TRUE(normalized);
+    EXPECT_TRUE(plain->representedDataType() != normalized->representedDataType());
+    EXPECT_EQ(normalized->rawText(), row.normalized);
+    EXPECT_EQ(normalized->encoding().name(), "UTF-8");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, TSTextImporterJSONTest,
+    ::testing::Values(JSONCase{"array.json", QStringLiteral("[\n  1,\n  2\n]")},
+                      JSONCase{"object.json",
+                               QStringLiteral("{\n  \"a\": {\n    \"x\": \"s/t\",\n    \"y\": [\n      true,\n      null\n"
+                                              "    ]\n  },\n  \"b\": 1\n}")},
+                      JSONCase{"invalid.json", QString()},
+                      JSONCase{"leading-space.json", QString()},
+                      JSONCase{"utf8.txt", QString()}),
+    [](const ::testing::TestParamInfo<JSONCase> &info) {
+        return QString::fromLatin1(info.param.file).replace(u'.', u'_').replace(u'-', u'_').toStdString();
+    });
+
+TEST(TSTextImporterTest, JSON5CommentsAndTrailingCommasNormalizeToJSON)
+{
+    // The file begins with a comment, not "{": the importer leaves it plain,
+    // the normalizer reads it all the same.
+    QFile file(importerFixturePath(QStringLiteral("comments.json5")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QTemporaryDir folder;
+    const QString braced = folder.filePath(QStringLiteral("braced.json5"));
+    QFile copy(braced);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(text.mid(text.indexOf(u'{')).toUtf8());
+    copy.close();
+
+    const PipelineRun run = importText(braced, TSDataTypeTextNormalized);
+    const auto normalized = repOfType(run.request->result(), TSDataTypeTextNormalized);
+    ASSERT_TRUE(normalized);
+    EXPECT_EQ(normalized->rawText(),
+              QStringLiteral("{\n  \"list\": [\n    31,\n    0.5,\n    3\n  ],\n  \"unquoted\": \"single\"\n}"));
+    EXPECT_FALSE(repOfType(importText(file.fileName(), TSDataTypeTextNormalized).request->result(), TSDataTypeTextNormalized));
+}
+
+struct FailureCase
+{
+    const char *name;
+    QString path;
+    qint64 code;
+};
+
+TEST(TSTextImporterTest, UnreadableFilesFailWithTheirReason)
+{
+    QTemporaryDir folder;
+    const QString locked = folder.filePath(QStringLiteral("locked.txt"));
+    QFile lockedFile(locked);
+    ASSERT_TRUE(lockedFile.open(QIODevice::WriteOnly));
+    lockedFile.write("secret\n");
+    lockedFile.close();
+    lockedFile.setPermissions(QFileDevice::WriteOwner);
+    const bool canStillRead = QFile(locked).open(QIODevice::ReadOnly); // true when the tests run as root
+
+    const FailureCase rows[] = {
+        {"a missing file", folder.filePath(QStringLiteral("missing.txt")), TSTextFileReader::FileReadNoSuchFileErrorCode},
+        {"binary data", importerFixturePath(QStringLiteral("binary.dat")), TSTextFileReader::FileReadCorruptFileErrorCode},
+        {"no permission", locked, canStillRead ? 0 : TSTextFileReader::FileReadNoPermissionErrorCode},
+    };
+    for (const FailureCase &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.code == 0)
+            continue;
+        const PipelineRun run = importText(row.path);
+        EXPECT_EQ(run.request->status(), TSStatus_Failed);
+        EXPECT_EQ(run.request->error().domain(), PLError::CocoaDomain);
+        EXPECT_EQ(run.request->error().code(), row.code);
+        EXPECT_EQ(run.request->error().userInfo().value(TSTextFileReader::FilePathErrorKey).toString(), row.path);
+        EXPECT_EQ(run.journal.mid(run.journal.size() - 3), (QStringList{"error", "progress:1", "status:9"}));
+    }
+}
+
+TEST(TSTextImporterTest, AFileBeyondTheSizeLimitIsRefusedUnread)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("huge.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // A sparse file: its size, not its bytes, is what counts.
+    ASSERT_TRUE(file.resize(TSTextFileReader::LargestTextFileSize + 1));
+    file.close();
+    const TSTextFileReading reading = TSTextFileReader::readFileAtPath(path);
+    EXPECT_FALSE(reading.hasString());
+    EXPECT_EQ(reading.error.code(), TSTextFileReader::FileReadTooLargeErrorCode);
+}
+
+TEST(TSTextImporterTest, ACancelledImportFailsWithTheUserCancelledError)
+{
+    auto importer = std::make_shared<TSTextImporter>();
+    importer->cancel();
+    const PipelineRun run = importFile(importer, importerFixturePath(QStringLiteral("utf8.txt")), TSDataTypeTextPlain);
+    EXPECT_EQ(run.request->status(), TSStatus_Failed);
+    EXPECT_EQ(run.request->error().code(), 3072);
+    EXPECT_EQ(run.journal, (QStringList{"status:2", "status:3", "progress:0", "progress:1", "error", "status:9"}));
+}

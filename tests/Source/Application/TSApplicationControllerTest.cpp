@@ -1,0 +1,229 @@
+#include "ApplicationShellTestSupport.h"
+
+#include "PLUserDefaults.h"
+#include "TSApplicationCommandLine.h"
+#include "TSCLIConnectionPath.h"
+#include "TSCLIProxy.h"
+#include "TSIgnoredFilesWindowController.h"
+#include "TSResourceManager.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace std::chrono_literals;
+
+TEST(TSApplicationControllerTest, LaunchedFromTSDiffOnlyForTheInteger1)
+{
+    const struct
+    {
+        const char *value;
+        bool launched;
+    } rows[] = {{"1", true}, {" 1", true}, {"0", false}, {"yes", false}, {"", false}, {"01", true}, {"1.0", false}, {"2", false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.value);
+        EXPECT_EQ(TSApplicationController::launchedFromTSDiffValue(QString::fromLatin1(row.value)), row.launched);
+    }
+}
+
+TEST(TSApplicationControllerTest, FileBatchesGoToTheFrontDocumentWithinASecond)
+{
+    const auto now = TSApplicationController::Clock::now();
+    const struct
+    {
+        const char *name;
+        std::optional<TSApplicationController::Clock::time_point> previous;
+        bool front;
+    } rows[] = {{"first batch", std::nullopt, true},
+                {"0.5 s later", now - 500ms, true},
+                {"1 s later", now - 1000ms, false},
+                {"2 s later", now - 2000ms, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(TSApplicationController::shouldTryToAddToFrontDocument(row.previous, now), row.front);
+    }
+}
+
+class TSApplicationControllerDocumentsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+    }
+    void TearDown() override
+    {
+        for (TSIgnoredFilesWindowController *ignored : delegate.ignoredFilesWindowControllers())
+            ignored->okAction();
+        closeAllDocuments();
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
+    }
+    QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
+    QUrl url(const QString &name) const { return QUrl::fromLocalFile(path(name)); }
+    TSDocumentController &documents() { return TSDocumentController::sharedDocumentController(); }
+
+    QTemporaryDir folder;
+    RecordingApplicationController delegate;
+};
+
+TEST_F(TSApplicationControllerDocumentsTest, TwoFilesOpenAsOneComparisonWithAWindow)
+{
+    writeFile(path(QStringLiteral("a.txt")), "one\ntwo\n");
+    writeFile(path(QStringLiteral("b.txt")), "one\nthree\n");
+    delegate.openURLs({url(QStringLiteral("a.txt")), url(QStringLiteral("b.txt"))});
+    ASSERT_TRUE(spinUntil([&] { return !documents().documents().isEmpty() && documents().documents().first()->resources().size() == 2; }));
+    spinFor(100);
+    ASSERT_EQ(documents().documents().size(), 1);
+    TSDocument *document = documents().documents().first();
+    EXPECT_EQ(document->metaObject()->className(), QByteArray("TSComparisonDocument"));
+    ASSERT_NE(document->mainWindowController(), nullptr);
+    EXPECT_TRUE(document->mainWindowController()->window()->window()->isVisible());
+    EXPECT_TRUE(delegate.events.isEmpty()) << delegate.events.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(TSApplicationControllerDocumentsTest, OpenedFilesArriveOlderFirstThenByName)
+{
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    const struct
+    {
+        const char *name;
+        QRgb color;
+        int ageSeconds;
+    } files[] = {{"new.png", 0xffff0000, 0}, {"old-b.png", 0xff00ff00, 600}, {"old-a.png", 0xff0000ff, 600}};
+    QList<QUrl> urls;
+    for (const auto &file : files) {
+        const QString name = QString::fromLatin1(file.name);
+        writePNG(path(name), file.color);
+        setModificationTime(path(name), base.addSecs(-file.ageSeconds));
+        urls << url(name);
+    }
+    delegate.processOpenFileURLs(urls, false);
+    ASSERT_TRUE(spinUntil([&] { return !documents().documents().isEmpty() && documents().documents().first()->resources().size() == 3; }));
+    EXPECT_EQ(resourceNames(documents().documents().first()),
+              (QStringList {QStringLiteral("old-a.png"), QStringLiteral("old-b.png"), QStringLiteral("new.png")}));
+}
+
+TEST_F(TSApplicationControllerDocumentsTest, AFileThatFailsValidationIsReportedAndTheRestOpens)
+{
+    writePNG(path(QStringLiteral("here.png")), 0xff808080);
+    delegate.processOpenFileURLs({url(QStringLiteral("missing.png")), url(QStringLiteral("here.png"))}, false);
+    ASSERT_EQ(delegate.events.size(), 1);
+    EXPECT_TRUE(delegate.events.first().startsWith(QStringLiteral("alert: "))) << delegate.events.first().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return !documents().documents().isEmpty() && !documents().documents().first()->resources().isEmpty(); }));
+    EXPECT_EQ(resourceNames(documents().documents().first()), QStringList {QStringLiteral("here.png")});
+}
+
+TEST_F(TSApplicationControllerDocumentsTest, URLsAreRoutedByKind)
+{
+    QList<QUrl> handled;
+    delegate.setURLHandler([&](const QUrl &link) {
+        handled << link;
+        return false;
+    });
+    const QUrl link(QStringLiteral("TESSELLARIUM://compare?path=/tmp"));
+    delegate.openURLs({link});
+    EXPECT_EQ(handled, QList<QUrl> {link});
+    EXPECT_EQ(delegate.events, QStringList {QStringLiteral("beep")});
+
+    delegate.events.clear();
+    handled.clear();
+    delegate.openURLs({link, QUrl(QStringLiteral("tessellarium://diff"))});
+    EXPECT_TRUE(handled.isEmpty());
+    EXPECT_EQ(delegate.events,
+              (QStringList {QStringLiteral("alert: Tessellarium cannot open this URL. / The URL \"tessellarium://compare?path=/tmp\" is not in a format that Tessellarium supports."),
+                            QStringLiteral("alert: Tessellarium cannot open this URL. / The URL \"tessellarium://diff\" is not in a format that Tessellarium supports.")}));
+}
+
+TEST_F(TSApplicationControllerDocumentsTest, OtherURLsLeftByTheirHandlerAreRefusedBeforeFilesOpen)
+{
+    delegate.setOtherURLsHandler([](QList<QUrl> &urls) {
+        urls.removeIf([](const QUrl &url) { return url.host() == QStringLiteral("cloud"); });
+    });
+    writePNG(path(QStringLiteral("x.png")), 0xff101010);
+    delegate.openURLs({QUrl(QStringLiteral("https://example.org/page")), QUrl(QStringLiteral("https://cloud/open/abc")),
+                       url(QStringLiteral("x.png"))});
+    EXPECT_EQ(delegate.events,
+              QStringList {QStringLiteral("alert: Tessellarium cannot open this URL. / The URL \"https://example.org/page\" is not in a format that Tessellarium supports.")});
+    EXPECT_TRUE(spinUntil([&] { return !documents().documents().isEmpty(); }));
+}
+
+TEST_F(TSApplicationControllerDocumentsTest, AnUnsupportedFileBringsTheIgnoredFilesWindow)
+{
+    writeFile(path(QStringLiteral("data.bin")), QByteArray("\x00\x01\x02\xff\xfe\x00\x10", 7));
+    delegate.openURLs({url(QStringLiteral("data.bin"))});
+    ASSERT_TRUE(spinUntil([&] { return delegate.ignoredFilesWindowControllers().size() == 1; }));
+    TSIgnoredFilesWindowController *ignored = *delegate.ignoredFilesWindowControllers().begin();
+    ASSERT_TRUE(spinUntil([&] { return ignored->isWindowLoaded() && ignored->window()->isVisible(); }));
+    EXPECT_EQ(ignored->window()->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(ignored->countText(), QStringLiteral("Tessellarium did not load 1 file."));
+    EXPECT_EQ(ignored->reasonText(),
+              QStringLiteral("The following file cannot be added to the current comparison because the file type isn't supported."));
+    EXPECT_TRUE(documents().documents().isEmpty());
+
+    const auto file = ignored->ignoredFiles().first();
+    ignored->okAction();
+    EXPECT_TRUE(delegate.ignoredFilesWindowControllers().isEmpty());
+    EXPECT_FALSE(TSResourceManager::sharedManager().containsResource(file.get()));
+    // With no document left the welcome window opens.
+    EXPECT_EQ(delegate.events, QStringList {QStringLiteral("welcome")});
+}
+
+TEST_F(TSApplicationControllerDocumentsTest, TheWelcomeWindowOpensOnlyWhenNothingElseIsThere)
+{
+    EXPECT_TRUE(delegate.openWindowIfNeeded());
+    PLUserDefaults::standardUserDefaults().setObject(true, TSApplicationController::TSApplicationFirstLaunchKey);
+    EXPECT_FALSE(delegate.openWindowIfNeeded());
+    PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+    qputenv("TSApplicationLaunchedFromTSDiff", "1");
+    EXPECT_FALSE(delegate.openWindowIfNeeded());
+    qunsetenv("TSApplicationLaunchedFromTSDiff");
+    EXPECT_EQ(delegate.events, QStringList {QStringLiteral("welcome")});
+}
+
+TEST_F(TSApplicationControllerDocumentsTest, LaunchStartsTheServerAndOpensTheWelcomeWindow)
+{
+    delegate.applicationWillFinishLaunching();
+    delegate.applicationDidFinishLaunching();
+    ASSERT_NE(delegate.cliProxy(), nullptr);
+    EXPECT_TRUE(delegate.cliProxy()->isListening());
+    EXPECT_EQ(delegate.events, QStringList {QStringLiteral("welcome")});
+}
+
+TEST_F(TSApplicationControllerDocumentsTest, ASecondInstanceHandsItsFilesToTheRunningOne)
+{
+    EXPECT_FALSE(TSApplicationCommandLine::forwardToRunningInstance({url(QStringLiteral("x.png"))},
+                                                                    path(QStringLiteral("no-server"))));
+    delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(delegate.cliProxy()->isListening());
+    delegate.events.clear();
+    writePNG(path(QStringLiteral("second.png")), 0xff202020);
+    // The second instance blocks on its call while this thread serves it.
+    auto forwarded = std::async(std::launch::async, [this] {
+        return TSApplicationCommandLine::forwardToRunningInstance({url(QStringLiteral("second.png"))},
+                                                                  TSCLIConnectionPath::socketPath());
+    });
+    ASSERT_TRUE(spinUntil([&] { return forwarded.wait_for(0s) == std::future_status::ready; }));
+    EXPECT_TRUE(forwarded.get());
+    ASSERT_TRUE(spinUntil([&] { return !documents().documents().isEmpty() && !documents().documents().first()->resources().isEmpty(); }));
+    EXPECT_EQ(resourceNames(documents().documents().first()), QStringList {QStringLiteral("second.png")});
+    EXPECT_EQ(documents().documents().first()->resources().first()->origin(), TSOrigin::OpenEvent);
+}
+
+TEST(TSApplicationCommandLineTest, ArgumentsBecomeFilesAndURLs)
+{
+    const QString directory = QStringLiteral("/work/here");
+    const QList<QUrl> urls = TSApplicationCommandLine::urlsFromArguments(
+        {QStringLiteral("a.txt"), QStringLiteral("/abs/b.txt"), QStringLiteral("-style"), QStringLiteral("https://example.org/x"),
+         QStringLiteral("tessellarium://compare"), QStringLiteral("file:///tmp/c.txt"), QStringLiteral("c:d.txt")},
+        directory);
+    EXPECT_EQ(urls, (QList<QUrl> {QUrl::fromLocalFile(QStringLiteral("/work/here/a.txt")),
+                                  QUrl::fromLocalFile(QStringLiteral("/abs/b.txt")),
+                                  QUrl(QStringLiteral("https://example.org/x")), QUrl(QStringLiteral("tessellarium://compare")),
+                                  QUrl(QStringLiteral("file:///tmp/c.txt")),
+                                  QUrl::fromLocalFile(QStringLiteral("/work/here/c:d.txt"))}));
+}

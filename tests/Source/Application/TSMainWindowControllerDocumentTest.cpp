@@ -1,0 +1,104 @@
+#include "ApplicationShellTestSupport.h"
+
+#include "TSDocumentCreationContext.h"
+#include "TSLMainWindowTitleResolver.h"
+#include "TSMainWindow.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class TSMainWindowControllerDocumentTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { closeAllDocuments(); }
+
+    TSDocument *makeComparison(const std::shared_ptr<TSDocumentCreationContext> &context = TSDocumentCreationContext::context())
+    {
+        TSDocumentController &controller = TSDocumentController::sharedDocumentController();
+        return controller.makeDocumentOfType(controller.defaultType(), context);
+    }
+};
+
+TEST_F(TSMainWindowControllerDocumentTest, WindowFollowsTheDocument)
+{
+    TSDocument *document = makeComparison();
+    ASSERT_NE(document, nullptr);
+    TSMainWindowController *controller = document->mainWindowController();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->document(), document);
+    EXPECT_EQ(controller->documentViewController(), document->documentViewController());
+    EXPECT_EQ(controller->documentViewController()->view()->window(), controller->window());
+    TSMainWindow *window = controller->mainWindow();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessellarium"));
+    EXPECT_EQ(controller->tabbingIdentifier(), QStringLiteral("TSComparisonDocument"));
+
+    document->setLabel(QStringLiteral("Review"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Review"));
+    document->setSubtitle(QStringLiteral("Before and after"));
+    EXPECT_EQ(window->subtitle(), QStringLiteral("Before and after"));
+
+    document->updateChangeCount(TSDocument::ChangeDone);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("*Review"));
+    EXPECT_TRUE(window->isWindowModified());
+    document->updateChangeCount(TSDocument::ChangeCleared);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Review"));
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(TSMainWindowControllerDocumentTest, SettingTheSameDocumentTwiceObservesOnce)
+{
+    TSDocument *document = makeComparison();
+    TSMainWindowController *controller = document->mainWindowController();
+    controller->setDocument(document);
+    int titleChanges = 0;
+    QObject::connect(controller->mainWindow(), &QWidget::windowTitleChanged, [&] { ++titleChanges; });
+    document->setLabel(QStringLiteral("Once"));
+    EXPECT_EQ(titleChanges, 1);
+}
+
+TEST_F(TSMainWindowControllerDocumentTest, ANewViewControllerReplacesTheWindowContent)
+{
+    TSDocument *document = makeComparison();
+    TSMainWindowController *controller = document->mainWindowController();
+    auto *replacement = new TSDocumentViewController();
+    document->setDocumentViewController(replacement);
+    EXPECT_EQ(controller->documentViewController(), replacement);
+    EXPECT_EQ(replacement->view()->window(), controller->window());
+    EXPECT_EQ(controller->viewControllers().count(replacement), 1);
+}
+
+TEST_F(TSMainWindowControllerDocumentTest, DocumentWithoutFilesHasTheApplicationsTitle)
+{
+    TSDocument *document = makeComparison();
+    const TSLWindowTitleDescriptor descriptor = TSLMainWindowTitleResolver::descriptorForDocument(document);
+    EXPECT_EQ(descriptor.fallbackTitle, QStringLiteral("Tessellarium"));
+    EXPECT_EQ(descriptor.segments, QList {TSLWindowTitleSegment::textSegment(QStringLiteral("Tessellarium"))});
+    EXPECT_TRUE(TSLMainWindowTitleResolver::representedURLForDocument(document).isEmpty());
+
+    const TSLWindowTitleDescriptor none = TSLMainWindowTitleResolver::descriptorForDocument(nullptr);
+    EXPECT_EQ(none.fallbackTitle, QStringLiteral("Tessellarium"));
+    EXPECT_EQ(none.subtitle, QString(QLatin1String("")));
+    EXPECT_FALSE(none.subtitle.isNull());
+}
+
+TEST_F(TSMainWindowControllerDocumentTest, TwoFilesReadAsTheirNamesAroundTheSeparator)
+{
+    QTemporaryDir folder;
+    const QString a = QDir(folder.path()).filePath(QStringLiteral("left.png"));
+    const QString b = QDir(folder.path()).filePath(QStringLiteral("right.png"));
+    writePNG(a, 0xffff0000);
+    writePNG(b, 0xff00ff00);
+    TSDocument *document = makeComparison();
+    document->addTSResources(TSResourceManager::sharedManager().lookupOrCreateResourcesForURLs(
+        {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}, false, TSOrigin::OpenEvent));
+    ASSERT_TRUE(spinUntil([&] { return TSLMainWindowTitleResolver::descriptorForDocument(document).segments.size() == 3; }));
+    const TSLWindowTitleDescriptor descriptor = TSLMainWindowTitleResolver::descriptorForDocument(document);
+    EXPECT_EQ(descriptor.segments,
+              (QList {TSLWindowTitleSegment::textSegment(QStringLiteral("left.png")),
+                      TSLWindowTitleSegment::textSegment(QStringLiteral("|")),
+                      TSLWindowTitleSegment::textSegment(QStringLiteral("right.png"))}));
+    // Two different files: the window stands for neither.
+    EXPECT_TRUE(TSLMainWindowTitleResolver::representedURLForDocument(document).isEmpty());
+}

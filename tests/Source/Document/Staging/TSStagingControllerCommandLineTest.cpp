@@ -1,0 +1,340 @@
+#include "StagingTestSupport.h"
+
+#include "TSCLISerializedDiffInvocation.h"
+#include "VLProcessInformation.h"
+
+#include <QDir>
+
+#include <unistd.h>
+
+namespace {
+
+using Staging = TSStagingController;
+
+// A clock the test moves by hand, and the activations the staging asked for.
+class CommandLineTest : public StagingTest
+{
+protected:
+    void SetUp() override
+    {
+        StagingTest::SetUp();
+        Staging &staging = Staging::sharedController();
+        staging.setClock([this] { return m_now; });
+        staging.setApplicationActivator([this](TSDocument *document) { activations.append(document); });
+    }
+    void TearDown() override
+    {
+        Staging &staging = Staging::sharedController();
+        staging.setClock(nullptr);
+        staging.setApplicationActivator([](TSDocument *) {});
+        StagingTest::TearDown();
+    }
+    void advance(qint64 seconds) { m_now = m_now.addSecs(seconds); }
+
+    TSCLISerializedFile serializedFile(const QString &path, std::optional<bool> temporary = false)
+    {
+        return *TSCLISerializedFile::serializedExpectedFileWithPath(path, temporary, std::nullopt, nullptr);
+    }
+    TSCLISerializedFileList fileListOf(const QStringList &paths, std::optional<QString> label = std::nullopt)
+    {
+        TSCLISerializedFileList list;
+        for (const QString &path : paths)
+            list.addFile(serializedFile(path));
+        list.setLabel(std::move(label));
+        return list;
+    }
+    // An invocation from this test process under the given caller name.
+    static TSCLISerializedDiffInvocation invocationFrom(const QString &caller, qint32 pid = ::getpid())
+    {
+        TSCLISerializedDiffInvocation invocation;
+        invocation.setParentPID(pid);
+        invocation.setParentProcessName(caller);
+        return invocation;
+    }
+    QString pathIn(const QString &relative, const QByteArray &content = "text\n")
+    {
+        const QString path = m_folder.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        writeFile(path, content);
+        return path;
+    }
+
+    // Each test starts a day after the one before: the shared controller remembers callers and claims.
+    static inline int s_day = 0;
+    QDateTime m_now = QDateTime::fromSecsSinceEpoch(1'800'000'000 + 86'400 * ++s_day, Qt::UTC);
+    QList<TSDocument *> activations;
+};
+
+TEST_F(CommandLineTest, SameCallerRule)
+{
+    struct Step
+    {
+        const char *caller;
+        qint32 pid;
+        qint64 secondsLater;
+        bool same;
+    };
+    // git 4711 first; later steps count from the step before.
+    const Step steps[] = {
+        {"git", 4711, 0, false},
+        {"git", 4711, 10, true},
+        {"git", 4711, 31, false},
+        {"git", 4711, 30, true},
+        {"git", 4712, 1, false},
+        // Other callers never count and leave the remembered caller alone.
+        {"hg", 4712, 1, false},
+        {"git", 4712, 1, true},
+        {"python", 4713, 1, false},
+        // The name only lets a caller count; the process decides.
+        {"Python", 4712, 1, true},
+        {"svn", 4713, 1, false},
+        {"svn", 4713, 1, true},
+    };
+    Staging &staging = Staging::sharedController();
+    for (const Step &step : steps) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 +%3").arg(QLatin1String(step.caller)).arg(step.pid).arg(step.secondsLater).toStdString());
+        advance(step.secondsLater);
+        EXPECT_EQ(staging._previousProcessWasSameAs(step.pid, QString::fromLatin1(step.caller)), step.same);
+    }
+    EXPECT_FALSE(staging._previousProcessWasSameAs(4712, std::nullopt));
+}
+
+TEST_F(CommandLineTest, DiffFromTheSameCallerStaysInTheBackground)
+{
+    const QStringList paths = {pathIn("a.txt"), pathIn("b.txt")};
+    auto invocation = invocationFrom(QStringLiteral("git"), 4711);
+    invocation.setFileList(fileListOf(paths));
+    Staging &staging = Staging::sharedController();
+    const VLProcessInformation self(::getpid());
+
+    struct Round
+    {
+        qint64 secondsLater;
+        bool active;
+    };
+    for (const Round round : {Round {0, true}, Round {10, false}, Round {31, true}}) {
+        SCOPED_TRACE(round.secondsLater);
+        advance(round.secondsLater);
+        activations.clear();
+        auto *document = static_cast<StagingTestDocument *>(staging.makeDocumentForInvocation(invocation, self));
+        ASSERT_NE(document, nullptr);
+        // Returned before its files are in.
+        EXPECT_TRUE(document->additions.isEmpty());
+        EXPECT_EQ(document->creationContext()->makeNewDocumentActive, round.active);
+        ASSERT_TRUE(spinUntil([&] { return !document->additions.isEmpty(); }));
+        EXPECT_EQ(document->resources().size(), 2);
+        EXPECT_EQ(activations.contains(document), round.active);
+    }
+}
+
+TEST_F(CommandLineTest, ResourcesCarryTheCallersOrigin)
+{
+    struct Row
+    {
+        const char *caller;
+        TSOriginValue origin;
+        bool dynamic;
+    };
+    const Row rows[] = {{"git", TSOrigin::Git, false}, {"zsh", TSOrigin::TSDiff, false}, {"lldb-rpc-server", TSOrigin::Debugger, true}};
+    const VLProcessInformation self(::getpid());
+    int round = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.caller);
+        const QString path = pathIn(QStringLiteral("origin%1/x.txt").arg(round++));
+        const auto resources =
+            Staging::sharedController().resourcesForFileList(fileListOf({path}), invocationFrom(QString::fromLatin1(row.caller)), self);
+        ASSERT_EQ(resources.size(), 1);
+        EXPECT_EQ(resources.first()->origin(), row.origin);
+        EXPECT_EQ(resources.first()->isDynamicResource(), row.dynamic);
+    }
+}
+
+TEST_F(CommandLineTest, RelativePathsOfAFileList)
+{
+    struct Row
+    {
+        const char *name;
+        QStringList files;
+        std::optional<QString> givenRelativePath;
+        QStringList relativePaths;
+        QStringList filenames;
+    };
+    const Row rows[] = {
+        {"SharedBelowSideFolders", {"r1/left/src/a.c", "r1/right/src/a.c"}, std::nullopt, {"src/a.c", "src/a.c"}, {"a.c", "a.c"}},
+        {"EachKeepsItsOwn", {"r2/left/src/a.c", "r2/right/src/b.c"}, std::nullopt, {"src/a.c", "src/b.c"}, {"a.c", "b.c"}},
+        {"NoSideFolder", {"r3/x/a.c", "r3/y/a.c"}, std::nullopt, {"", ""}, {"a.c", "a.c"}},
+        {"GivenPathWins", {"r4/left/a.c", "r4/right/a.c"}, QStringLiteral("lib/z.c"), {"lib/z.c", "lib/z.c"}, {"z.c", "z.c"}},
+    };
+    const VLProcessInformation self(::getpid());
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList paths;
+        for (const QString &file : row.files)
+            paths << pathIn(file);
+        auto list = fileListOf(paths);
+        list.setRelativePath(row.givenRelativePath);
+        const auto resources = Staging::sharedController().resourcesForFileList(list, invocationFrom(QStringLiteral("zsh")), self);
+        ASSERT_EQ(resources.size(), row.files.size());
+        for (qsizetype index = 0; index < resources.size(); ++index) {
+            EXPECT_EQ(resources.at(index)->relativePath(), row.relativePaths.at(index));
+            EXPECT_EQ(resources.at(index)->filename(), row.filenames.at(index));
+        }
+    }
+}
+
+TEST_F(CommandLineTest, RelativePathOfAPath)
+{
+    struct Row
+    {
+        const char *path;
+        const char *workTree;
+        std::optional<QString> expected;
+    };
+    const Row rows[] = {
+        {"/w/src/a.c", "/w", QStringLiteral("src/a.c")},
+        {"/w/src/../src/a.c", "/w/", QStringLiteral("src/a.c")},
+        {"/work/a.c", "/w", std::nullopt},
+        {"/w", "/w", std::nullopt},
+        {"/t/before/x/y.c", "/w", QStringLiteral("x/y.c")},
+        {"/t/output", "", std::nullopt},
+        {"/t/after/left/y.c", "", QStringLiteral("left/y.c")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(Staging::relativePathOfPath(QString::fromLatin1(row.path), QString::fromLatin1(row.workTree)), row.expected);
+    }
+}
+
+TEST_F(CommandLineTest, DebuggerDisplayNames)
+{
+    const QString expected = QString::fromLatin1(QByteArray("Expected").toBase64());
+    struct Row
+    {
+        QString fileName;
+        QString displayName;
+    };
+    const Row rows[] = {
+        {expected + QStringLiteral("#actual@1.txt"), QStringLiteral("Expected ➙ actual")},
+        {expected + QStringLiteral("@1.txt"), QStringLiteral("Expected")},
+        {expected + QStringLiteral("#a#b@1"), QStringLiteral("Expected")},
+        {expected + QStringLiteral("#actual.txt"), QString()},
+        {QStringLiteral("plain.txt"), QString()},
+        {QStringLiteral("!!!#actual@1.txt"), QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.fileName.toStdString());
+        EXPECT_EQ(Staging::debuggerDisplayNameForPath(QStringLiteral("/tmp/x/") + row.fileName), row.displayName);
+    }
+}
+
+TEST_F(CommandLineTest, ChangesetItemStatus)
+{
+    const std::pair<qint64, quint8> rows[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 1}, {7, 1}, {-1, 1}};
+    for (const auto &[fileListStatus, itemStatus] : rows)
+        EXPECT_EQ(Staging::changesetItemStatusForFileListStatus(fileListStatus), itemStatus) << fileListStatus;
+}
+
+TEST_F(CommandLineTest, MergeOutputIsNeverTemporary)
+{
+    const QString left = pathIn("m/left.txt");
+    const QString right = pathIn("m/right.txt");
+    const QString output = pathIn("m/output.txt");
+    TSCLISerializedFileList list;
+    for (const QString &path : {left, right, output})
+        list.addFile(serializedFile(path, std::nullopt));
+    TSCLISerializedMerge merge;
+    merge.setFileList(list);
+    merge.setOutputFile(serializedFile(output, std::nullopt));
+    auto invocation = invocationFrom(QStringLiteral("git"));
+    invocation.setMerge(merge);
+
+    // The test's folder lies in the temporary folder, so the sides count as temporary.
+    const auto resources = Staging::sharedController().resourcesForFileList(list, invocation, VLProcessInformation(::getpid()));
+    ASSERT_EQ(resources.size(), 3);
+    EXPECT_TRUE(resources.at(0)->isTemporaryResource());
+    EXPECT_TRUE(resources.at(1)->isTemporaryResource());
+    EXPECT_FALSE(resources.at(2)->isTemporaryResource());
+    EXPECT_EQ(resources.at(2)->dataURL(), QUrl::fromLocalFile(QFileInfo(output).canonicalFilePath()));
+}
+
+TEST_F(CommandLineTest, LiveClaimsLastFiveMinutes)
+{
+    Staging &staging = Staging::sharedController();
+    auto partial = invocationFrom(QStringLiteral("git"), 4711);
+    partial.setPartialChangeset(TSCLISerializedPartialChangeset());
+    auto other = invocationFrom(QStringLiteral("git"), 4712);
+    other.setPartialChangeset(TSCLISerializedPartialChangeset());
+    auto plain = invocationFrom(QStringLiteral("git"), 4711);
+
+    EXPECT_EQ(Staging::liveClaimKeyForInvocation(partial), QStringLiteral("4711:git"));
+    EXPECT_EQ(Staging::liveClaimKeyForInvocation(TSCLISerializedDiffInvocation()), QStringLiteral("0:"));
+    EXPECT_FALSE(staging.isInvocationClaimedByLive(partial));
+    staging.claimInvocationForLive(partial);
+    advance(300);
+    EXPECT_TRUE(staging.isInvocationClaimedByLive(partial));
+    EXPECT_FALSE(staging.isInvocationClaimedByLive(other));
+    // Only partial changesets are ever claimed.
+    EXPECT_FALSE(staging.isInvocationClaimedByLive(plain));
+    advance(1);
+    EXPECT_FALSE(staging.isInvocationClaimedByLive(partial));
+}
+
+TEST_F(CommandLineTest, LabelledDocumentsTakeTheFilesTheyCanShow)
+{
+    Staging &staging = Staging::sharedController();
+    auto *review = staging.makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt, nullptr, false, false);
+    ASSERT_NE(review, nullptr);
+    review->setLabel(QStringLiteral("Review"));
+    auto *unlabelled = staging.makeDocumentForNewTSResources(resourcesNamed({"t2"}), std::nullopt, nullptr, false, false);
+    const qsizetype before = documentCount();
+    settle();
+    reports.clear();
+
+    auto invocation = invocationFrom(QStringLiteral("zsh"));
+    invocation.setFileList(fileListOf({pathIn("l/a.txt"), imageFile(QStringLiteral("l.png")), pathIn("l/c.txt"),
+                                       unsupportedFile(QStringLiteral("l.bin"))},
+                                      QStringLiteral("Review")));
+    auto *result = static_cast<StagingTestDocument *>(staging.openDocumentForTSDiffInvocation(invocation));
+    ASSERT_NE(result, nullptr);
+    // The image needed a document of its own, which carries the label too.
+    EXPECT_EQ(documentCount(), before + 1);
+    EXPECT_NE(result, review);
+    EXPECT_EQ(result->label(), QStringLiteral("Review"));
+    EXPECT_EQ(result->activeScopeIdentifier(), TSScopeViewControlling::TSImageScopeIdentifier);
+    QStringList reviewFiles;
+    for (const auto &resource : review->resources())
+        reviewFiles << resource->filename();
+    EXPECT_EQ(reviewFiles, QStringList({"t1.txt", "a.txt", "c.txt"}));
+    EXPECT_EQ(unlabelled->resources().size(), 1);
+    EXPECT_TRUE(review->hasLoadedInitially());
+    EXPECT_TRUE(result->hasLoadedInitially());
+    settle();
+    // The file no scope shows is reported once.
+    ASSERT_EQ(reports.size(), 1);
+    ASSERT_EQ(reports.first().unsupported.size(), 1);
+    EXPECT_EQ(reports.first().unsupported.first()->filename(), QStringLiteral("l.bin"));
+}
+
+TEST_F(CommandLineTest, InvocationWithoutFilesGivesNoDocument)
+{
+    auto invocation = invocationFrom(QStringLiteral("git"));
+    invocation.setFileList(TSCLISerializedFileList());
+    const qsizetype before = documentCount();
+    EXPECT_EQ(Staging::sharedController().GUIDForDocumentWithTSDiffInvocation(invocation), std::nullopt);
+    EXPECT_EQ(documentCount(), before);
+}
+
+TEST_F(CommandLineTest, DelegateAnswersTheDocumentsIdentifier)
+{
+    auto invocation = invocationFrom(QStringLiteral("zsh"));
+    invocation.setFileList(fileListOf({pathIn("g/a.txt"), pathIn("g/b.txt")}, QStringLiteral("Fresh")));
+    const auto guid = Staging::sharedController().GUIDForDocumentWithTSDiffInvocation(invocation);
+    ASSERT_TRUE(guid.has_value());
+    const auto &documents = TSDocumentController::sharedDocumentController().documents();
+    const auto found = std::ranges::find_if(documents, [&](TSDocument *document) { return document->guid() == *guid; });
+    ASSERT_NE(found, documents.end());
+    EXPECT_EQ((*found)->label(), QStringLiteral("Fresh"));
+    ASSERT_TRUE(spinUntil([&] { return (*found)->resources().size() == 2; }));
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "PLUserDefaults.h"
+#include "TSScopeViewControlling.h"
+#include "TSTextScopeViewController.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Scope = TSTextScopeViewController;
+
+TEST(TextScopeViewControllerTest, LayoutsTableByClassName)
+{
+    struct Row
+    {
+        QString className;
+        qint64 index;
+        int tag;
+        int searchSource;
+    };
+    const Row rows[] = {
+        {QStringLiteral("TSBlocksContainerViewController"), 0, 0, 0},
+        {QStringLiteral("TSFluidContainerViewController"), 1, 1, 0},
+        {QStringLiteral("TSUnifiedContainerViewController"), 2, 2, 3},
+        {QStringLiteral("TS3UpBlocksContainerViewController"), 3, 0, 0},
+        {QStringLiteral("TS3UpFluidContainerViewController"), 4, 1, 0},
+        {QStringLiteral("TS3UpUnifiedContainerViewController"), 5, 2, 3},
+        {QStringLiteral("TSSomethingElse"), Scope::NotFoundLayoutIndex, 3, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.className.toStdString());
+        EXPECT_EQ(Scope::layoutIndexForClassName(row.className), row.index);
+        EXPECT_EQ(Scope::layoutTagForClassName(row.className), row.tag);
+        EXPECT_EQ(Scope::searchSourceForClassName(row.className), row.searchSource);
+        EXPECT_EQ(Scope::isValidDetailViewControllerClassName(row.className), row.index != Scope::NotFoundLayoutIndex);
+    }
+    EXPECT_FALSE(Scope::isValidDetailViewControllerClassName(QString()));
+}
+
+TEST(TextScopeViewControllerTest, ViewTagChoosesTheLayoutOfTheScopeKind)
+{
+    struct Row
+    {
+        qint64 tag;
+        bool merge;
+        const char *className;
+    };
+    const Row rows[] = {
+        {0, false, "TSBlocksContainerViewController"},    {1, false, "TSFluidContainerViewController"},
+        {2, false, "TSUnifiedContainerViewController"},   {3, false, "TSBlocksContainerViewController"},
+        {0, true, "TS3UpBlocksContainerViewController"},  {1, true, "TS3UpFluidContainerViewController"},
+        {2, true, "TS3UpUnifiedContainerViewController"}, {7, true, "TS3UpUnifiedContainerViewController"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.className);
+        EXPECT_EQ(Scope::detailViewControllerClassNameForViewTag(row.tag, row.merge), QLatin1String(row.className));
+    }
+}
+
+TEST(TextScopeViewControllerTest, RegistersItsDefaultsAndFillsTheScopeDefaults)
+{
+    Scope scope(TSScopeViewControlling::TSTextScopeIdentifier);
+    const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    EXPECT_EQ(defaults.objectForKey(Scope::TS2UpInitialDetailControllerKey).toLongLong(), 0);
+    EXPECT_EQ(defaults.objectForKey(Scope::TS3UpInitialDetailControllerKey).toLongLong(), 2);
+    EXPECT_EQ(defaults.objectForKey(Scope::VLTextViewTabWidthUserDefaultsKey).toInt(), 4);
+    EXPECT_EQ(defaults.objectForKey(Scope::PrintFontSizeKey).toInt(), 8);
+    EXPECT_TRUE(defaults.objectForKey(Scope::PrintShowLogoKey).toBool());
+
+    const QVariantMap scopeDefaults = *scope.scopeDefaults();
+    EXPECT_TRUE(scopeDefaults.value(Scope::VLTextViewLineWrapsUserDefaultsKey).toBool());
+    EXPECT_TRUE(scopeDefaults.value(Scope::TSShowLineNumbersUserDefaultsKey).toBool());
+    EXPECT_TRUE(scopeDefaults.value(Scope::TSHighlightSyntaxUserDefaultsKey).toBool());
+    EXPECT_FALSE(scopeDefaults.value(Scope::TSTextScopeFoldUnchangedUserDefaultsKey).toBool());
+    EXPECT_EQ(scopeDefaults.value(Scope::TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey).toInt(), 3);
+}
+
+TEST(TextScopeViewControllerTest, SavedStateHoldsExactlyThreeSettings)
+{
+    Scope scope(TSScopeViewControlling::TSTextScopeIdentifier);
+    scope.restoreStateFromDictionary({{Scope::TSShowLineNumbersUserDefaultsKey, false},
+                                      {Scope::TSHighlightSyntaxUserDefaultsKey, false},
+                                      {QStringLiteral("other"), true}});
+    QVariantMap state;
+    scope.saveStateInDictionary(state);
+    EXPECT_EQ(state.size(), 3);
+    EXPECT_TRUE(state.value(Scope::VLTextViewLineWrapsUserDefaultsKey).toBool());
+    EXPECT_FALSE(state.value(Scope::TSShowLineNumbersUserDefaultsKey).toBool());
+    EXPECT_FALSE(state.value(Scope::TSHighlightSyntaxUserDefaultsKey).toBool());
+    EXPECT_FALSE(scope.shouldHighlightSyntax());
+
+    // An empty state changes nothing.
+    scope.restoreStateFromDictionary({});
+    QVariantMap again;
+    scope.saveStateInDictionary(again);
+    EXPECT_EQ(again, state);
+}
+
+TEST(TextScopeViewControllerTest, GlobalChangesReachTheScopeDefaults)
+{
+    Scope scope(TSScopeViewControlling::TSTextScopeIdentifier);
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    defaults.setObject(false, Scope::TSShowLineNumbersUserDefaultsKey);
+    scope.globalTextScopeUserDefaultsDidChange({Scope::TSShowLineNumbersUserDefaultsKey, QStringLiteral("NoSuchKey")});
+    EXPECT_FALSE(scope.scopeDefaults()->value(Scope::TSShowLineNumbersUserDefaultsKey).toBool());
+    EXPECT_FALSE(scope.scopeDefaults()->contains(QStringLiteral("NoSuchKey")));
+    defaults.removeObjectForKey(Scope::TSShowLineNumbersUserDefaultsKey);
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "TSTextLayoutMarkerPair.h"
+#include "TSTextScopeTheme.h"
+#include "TSTextScrollerSlot.h"
+#include "TSTextScrollerSlotDelegate.h"
+#include "VLTextView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Marks for markers whose union rectangles the test gives, over a text
+// view of a given height.
+struct Marks : TSTextScrollerSlotDelegate
+{
+    VLTextView textView;
+    TSTextScrollerSlot slot;
+    QList<TSTextLayoutMarker::Pointer> markers;
+    QHash<const TSTextLayoutMarker *, QRectF> unions;
+
+    explicit Marks(double textHeight)
+    {
+        textView.setFrameSize(QSizeF(400, textHeight));
+        slot.resize(15, 300);
+        slot.setDelegate(this);
+    }
+
+    TSTextLayoutMarker::Pointer add(QRectF rect)
+    {
+        auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA({0, 1}, {0, 1}, 1);
+        unions.insert(pair->markerA().get(), rect);
+        markers.append(pair->markerA());
+        return pair->markerA();
+    }
+
+    bool scrollerSlotShouldDrawIndicatorMarkers(TSTextScrollerSlot *) override { return true; }
+    QList<TSTextLayoutMarker::Pointer> scrollerSlotLayoutMarkersOfType(TSTextScrollerSlot *, TSTextLayoutMarkerType) override
+    {
+        return markers;
+    }
+    QRectF scrollerSlotLineFragmentUnionRectForLayoutMarker(TSTextScrollerSlot *,
+                                                            const TSTextLayoutMarker::Pointer &marker) override
+    {
+        return unions.value(marker.get());
+    }
+    VLTextView *textViewForScrollerSlot(TSTextScrollerSlot *) override { return &textView; }
+    QColor dotColorForScrollerSlot(TSTextScrollerSlot *) override { return Qt::gray; }
+    std::shared_ptr<const TSTextScopeTheme> themeForScrollerSlot(TSTextScrollerSlot *) override
+    {
+        return TSTextScopeTheme::defaultTheme();
+    }
+};
+
+TEST(TSTextScrollerSlotTest, aOneLineChangeInALongTextStillGetsAOnePointMark)
+{
+    // 10,000 lines of 15 points in a 300-point slot.
+    Marks m(150000);
+    m.add(QRectF(0, 75000, 400, 15));
+    m.slot.setInequalityMarkers(m.markers);
+    ASSERT_EQ(m.slot.markerRectArray().size(), 1u);
+    EXPECT_EQ(m.slot.markerRectArray().front().height(), 1.0);
+    EXPECT_EQ(m.slot.markerRectArray().front().y(), 150.0);
+    EXPECT_EQ(m.slot.markerRectArray().front().width(), 14.0);
+}
+
+TEST(TSTextScrollerSlotTest, aTallerMarkOverlappingThePreviousOneStartsWhereItEnds)
+{
+    Marks m(300);
+    m.add(QRectF(0, 10, 400, 5));
+    m.add(QRectF(0, 12, 400, 20));
+    m.slot.setInequalityMarkers(m.markers);
+    const auto &rects = m.slot.markerRectArray();
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[1].y(), rects[0].bottom());
+    EXPECT_EQ(rects[1].height(), 16.0);
+}
+
+TEST(TSTextScrollerSlotTest, withNoChangesTheNextUpdateRecomputesAnyway)
+{
+    Marks m(300);
+    m.slot.setInequalityMarkers({});
+    EXPECT_TRUE(m.slot.needsRectArrayUpdate());
+    m.add(QRectF(0, 10, 400, 20));
+    m.slot.setInequalityMarkers(m.markers);
+    EXPECT_FALSE(m.slot.needsRectArrayUpdate());
+    // Equal markers are not measured again unless asked to.
+    m.unions[m.markers.front().get()] = QRectF(0, 100, 400, 20);
+    m.slot.setInequalityMarkers(m.markers);
+    EXPECT_EQ(m.slot.markerRectArray().front().y(), 10.0);
+}
+
+TEST(TSTextScrollerSlotTest, smallMarksAreMoreOpaqueThanLargeOnes)
+{
+    struct Case
+    {
+        double height;
+        double dark;
+        double light;
+    };
+    for (const Case &row : {Case{4, 0.9, 0.8}, Case{4.5, 0.75, 0.4}, Case{12, 0.75, 0.4}, Case{24, 0.5, 0.3},
+                            Case{30, 0.35, 0.2}}) {
+        SCOPED_TRACE(row.height);
+        EXPECT_DOUBLE_EQ(TSTextScrollerSlot::alphaForMarkHeight(row.height, true), row.dark);
+        EXPECT_DOUBLE_EQ(TSTextScrollerSlot::alphaForMarkHeight(row.height, false), row.light);
+    }
+}
+
+TEST(TSTextScrollerSlotTest, aChangeIsMarkedInTheSelectedChangeBorderColour)
+{
+    Marks m(300);
+    m.add(QRectF(0, 100, 400, 50));
+    QImage image(15, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    m.slot.render(&image);
+    const QColor mark = image.pixelColor(5, 120);
+    EXPECT_NE(mark.rgb(), QColor(Qt::white).rgb());
+    EXPECT_EQ(image.pixelColor(5, 50).rgb(), QColor(Qt::white).rgb());
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#include "VLLayoutManager.h"
+#include "VLTextContainer.h"
+#include "VLTextStorage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<VLLayoutManager> layOut(const QString &text)
+{
+    auto layoutManager = std::make_unique<VLLayoutManager>();
+    layoutManager->setTextContainer(std::make_unique<VLTextContainer>(QSizeF(400, 0)));
+    layoutManager->replaceTextStorage(VLTextStorage::textStorageWithString(text));
+    return layoutManager;
+}
+
+TEST(VLLayoutManagerGapsTest, aGapPushesItsLineAndEverythingBelowDown)
+{
+    auto layoutManager = layOut(QStringLiteral("a\nb\nc\nd\n"));
+    const QRectF before = layoutManager->lineFragmentRectForDisplayLine(2);
+    const QRectF after3 = layoutManager->lineFragmentRectForDisplayLine(3);
+    layoutManager->setGapsBeforeLines({{2, 30}});
+    const QRectF line = layoutManager->lineFragmentRectForDisplayLine(2);
+    EXPECT_EQ(line.top(), before.top() + 30);
+    EXPECT_EQ(line.height(), before.height());
+    EXPECT_EQ(layoutManager->lineFragmentRectForDisplayLine(3).top(), after3.top() + 30);
+    // A point in the gap belongs to the line below it; a caret there goes to its start.
+    EXPECT_EQ(layoutManager->displayLineAtY(before.top() + 10), 2);
+    EXPECT_EQ(layoutManager->lineFragmentRectForCharacterIndex(4).top(), line.top());
+    EXPECT_EQ(layoutManager->rectArrayForCharacterRange({4, 1}).front().top(), line.top());
+}
+
+TEST(VLLayoutManagerGapsTest, lookUpsStayExactOnAMillionLines)
+{
+    QString text;
+    text.reserve(2'000'000);
+    for (int i = 0; i < 1'000'000; ++i)
+        text.append(QStringLiteral("x\n"));
+    auto layoutManager = layOut(text);
+    layoutManager->setGapsBeforeLines({{10, 7}, {999'998, 50}});
+    EXPECT_EQ(layoutManager->numberOfDisplayLines(), 1'000'000);
+    const QRectF last = layoutManager->lineFragmentRectForDisplayLine(999'999, true);
+    const QRectF first = layoutManager->lineFragmentRectForDisplayLine(0, true);
+    EXPECT_EQ(last.top(), 999'999 * first.height() + 57);
+    EXPECT_EQ(layoutManager->displayLineAtY(last.top() + 1), 999'999);
+    EXPECT_EQ(layoutManager->displayLineForCharacterIndex(1'999'998), 999'999);
+}
+
+TEST(VLLayoutManagerGapsTest, anEmptyRangeGivesOneCaretRectAndARangeOverALineEndRunsToTheEdge)
+{
+    auto layoutManager = layOut(QStringLiteral("abc\ndef\n"));
+    const auto caret = layoutManager->rectArrayForCharacterRange({1, 0});
+    ASSERT_EQ(caret.size(), 1u);
+    EXPECT_EQ(caret.front().width(), 0);
+    const auto across = layoutManager->rectArrayForCharacterRange({2, 3});
+    ASSERT_EQ(across.size(), 2u);
+    EXPECT_GT(across[0].right(), across[1].right());
+    EXPECT_EQ(across[1].left(), layoutManager->rectArrayForCharacterRange({4, 0}).front().left());
+}
+
+} // namespace
