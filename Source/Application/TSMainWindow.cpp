@@ -96,6 +96,10 @@ void TSMainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    if (TSMainWindowDelegate *delegate = mainWindowDelegate(); delegate && !delegate->windowShouldClose(this)) {
+        event->ignore();
+        return;
+    }
     m_isClosing = true;
     const QList<TSMainWindow *> tabbed = tabbedWindows();
     TSMainWindow *remaining = nullptr;

@@ -148,6 +148,16 @@ void TSMainWindowController::windowWillClose(TSWindow *window)
     TSWindowController::windowWillClose(window);
 }
 
+bool TSMainWindowController::windowShouldClose(TSMainWindow *)
+{
+    TSDocument *document = m_document;
+    if (!document || !TSDocumentController::sharedDocumentController().documents().contains(document))
+        return true;
+    // After the close event: a window cannot be closed again from inside its own close.
+    QMetaObject::invokeMethod(document, &TSDocument::closeAfterCheck, Qt::QueuedConnection);
+    return false;
+}
+
 void TSMainWindowController::restoreWindowFrame()
 {
     QWidget *window = this->window();

@@ -90,6 +90,9 @@ public:
 
     // TSWindowDelegate; the two overrides are shared with TSWindowController.
     void windowWillClose(TSWindow *window) override;
+    // A window whose document is still open does not close by itself: the
+    // document runs its close check and, when it goes, closes the window.
+    bool windowShouldClose(TSMainWindow *window) override;
 
     // The MIME types the drop targets of document windows register for, in order.
     static QStringList acceptedDropTypes();

@@ -13,6 +13,8 @@ class TSMainWindowTabGroup;
 class TSMainWindowDelegate : public virtual TSWindowDelegate
 {
 public:
+    // Asked before the window closes; false keeps it open (the delegate may close it later).
+    virtual bool windowShouldClose(TSMainWindow *window) { return true; }
     // The window came to the front; tabbed says whether it shares a window with other tabs.
     virtual void windowDidOrderFrontInTab(TSMainWindow *window, bool tabbed) {}
     // The window no longer belongs to a tab group; group is the one it belongs to now (none).

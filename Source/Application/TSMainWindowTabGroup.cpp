@@ -136,12 +136,11 @@ bool TSMainWindowTabGroup::eventFilter(QObject *watched, QEvent *event)
 
 void TSMainWindowTabGroup::closeEvent(QCloseEvent *event)
 {
-    // Closing the group window closes every tab; a tab that refuses keeps the group open.
-    for (TSMainWindow *window : windows()) {
-        if (!window->close()) {
-            event->ignore();
-            return;
-        }
-    }
-    event->accept();
+    // Closing the group window closes every tab; a tab that refuses (or
+    // whose document answers later) keeps the group open. Every tab is asked,
+    // so that each document runs its own close check.
+    bool everyTabClosed = true;
+    for (TSMainWindow *window : windows())
+        everyTabClosed = window->close() && everyTabClosed;
+    event->setAccepted(everyTabClosed);
 }

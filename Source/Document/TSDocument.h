@@ -99,6 +99,13 @@ public:
     void setDocumentViewController(TSDocumentViewController *controller);
     TSScopeViewControlling *activeScopeViewController() const;
     QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) const;
+    // The close check; the completion gets whether the document may close.
+    // Unsaved edits are never dropped without the user's answer: a document
+    // with no save prompt of its own stays open while it has edits.
+    virtual void canCloseDocument(std::function<void(bool shouldClose)> completion) { completion(!isDocumentEdited()); }
+    // Closing from the window: runs the close check and, when it allows,
+    // removes the document, which closes its window and tells waiting tools.
+    void closeAfterCheck();
     virtual bool isDocumentEdited() const { return m_changeCount != 0; }
     void updateChangeCount(ChangeType change);
     virtual bool documentShouldShowEditDot() const { return isDocumentEdited(); }

@@ -133,7 +133,7 @@ public:
     // not resolving lets the merge go unresolved. Otherwise an edited merge
     // asks to save (an image side: to resolve with it) first. The completion
     // gets whether the document may close; the caller then removes it.
-    void canCloseDocument(std::function<void(bool shouldClose)> completion);
+    void canCloseDocument(std::function<void(bool shouldClose)> completion) override;
 
     // TSFileArrayControllerDocument
     bool isDocumentEditedForResource(const TSResource &resource) const override;

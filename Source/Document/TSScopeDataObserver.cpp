@@ -64,28 +64,16 @@ TSScopeDataObserver::~TSScopeDataObserver()
     removeObservations();
 }
 
-void TSScopeDataObserver::setFileAOnly(const std::shared_ptr<TSFile> &file)
+void TSScopeDataObserver::replaceObservedFile(std::shared_ptr<TSFile> &slot, const std::shared_ptr<TSFile> &file)
 {
-    if (file == m_fileA)
+    if (file == slot)
         return;
-    if (m_fileA) {
-        m_statusObservations.remove(m_fileA.get());
-        m_progressObservations.remove(m_fileA.get());
-        m_lastStatus.remove(m_fileA.get());
+    if (slot) {
+        m_statusObservations.remove(slot.get());
+        m_progressObservations.remove(slot.get());
+        m_lastStatus.remove(slot.get());
     }
-    m_fileA = file;
-}
-
-void TSScopeDataObserver::setFileBOnly(const std::shared_ptr<TSFile> &file)
-{
-    if (file == m_fileB)
-        return;
-    if (m_fileB) {
-        m_statusObservations.remove(m_fileB.get());
-        m_progressObservations.remove(m_fileB.get());
-        m_lastStatus.remove(m_fileB.get());
-    }
-    m_fileB = file;
+    slot = file;
 }
 
 void TSScopeDataObserver::setDifference(const std::shared_ptr<TSDifference> &difference)
@@ -102,8 +90,8 @@ void TSScopeDataObserver::setFileA(const std::shared_ptr<TSFile> &fileA, const s
                                    const std::shared_ptr<TSDifference> &difference, const QString &fileDataType)
 {
     stopObservingCurrentFilesAndDifferenceForDataType(m_fileDataType);
-    setFileAOnly(fileA);
-    setFileBOnly(fileB == fileA ? nullptr : fileB);
+    replaceObservedFile(m_fileA, fileA);
+    replaceObservedFile(m_fileB, fileB == fileA ? nullptr : fileB);
     setDifference(difference);
     setFileDataType(fileDataType);
 

@@ -69,8 +69,7 @@ protected:
 private:
     enum class Role { FileA, FileB, Difference };
 
-    void setFileAOnly(const std::shared_ptr<TSFile> &file);
-    void setFileBOnly(const std::shared_ptr<TSFile> &file);
+    void replaceObservedFile(std::shared_ptr<TSFile> &slot, const std::shared_ptr<TSFile> &file);
 
     bool configureObservationsAndNotifyDelegateForInitialStatusOfFile(const std::shared_ptr<TSFile> &file,
                                                                       const QString &dataType);

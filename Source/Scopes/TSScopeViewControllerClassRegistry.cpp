@@ -1,10 +1,18 @@
 #include "TSScopeViewControllerClassRegistry.h"
 
+#include "TSTextScopeViewController.h"
+
 #include <QHash>
 
+// Starts with the scope classes that the program contains.
 static QHash<QString, TSScopeViewControllerFactory> &registeredClasses()
 {
-    static QHash<QString, TSScopeViewControllerFactory> classes;
+    static QHash<QString, TSScopeViewControllerFactory> classes = {
+        {QStringLiteral("TSTextScopeViewController"),
+         [](const QString &scopeIdentifier) -> TSScopeViewControlling * {
+             return TSScopeViewController::newViewControllerWithScopeIdentifier<TSTextScopeViewController>(scopeIdentifier);
+         }},
+    };
     return classes;
 }
 

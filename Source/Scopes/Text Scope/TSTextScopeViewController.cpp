@@ -1,6 +1,7 @@
 #include "TSTextScopeViewController.h"
 
 #include "PLUserDefaults.h"
+#include "TSBlocksContainerViewController.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSFileArrayController.h"
@@ -10,6 +11,7 @@
 #include "TSScopeViewControllerRepresentedObject.h"
 
 #include <QMessageBox>
+#include <QVBoxLayout>
 #include <QPushButton>
 
 namespace {
@@ -134,6 +136,11 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
 TSTextScopeViewController::~TSTextScopeViewController()
 {
     m_dataController->removeObservations();
+    if (m_detailViewController) {
+        m_dataController->viewControllerWillResignDetail(m_detailViewController);
+        m_dataController->viewControllerWillBecomeDetail(nullptr);
+        m_detailViewController->removeObservations();
+    }
     delete m_errorSheet;
 }
 
@@ -143,6 +150,36 @@ void TSTextScopeViewController::setRepresentedObject(TSScopeViewControllerRepres
         return;
     TSScopeViewController::setRepresentedObject(representedObject);
     m_dataController->setFileArrayController(representedObject ? representedObject->fileArrayController() : nullptr);
+    // The layout follows the kind of document, which the file list tells.
+    if (representedObject && !m_detailViewController)
+        makeDetailViewController();
+}
+
+void TSTextScopeViewController::makeDetailViewController()
+{
+    const QString className = detailViewControllerClassNameForViewTag(
+        PLUserDefaults::standardUserDefaults().objectForKey(TS2UpInitialDetailControllerKey).toLongLong(), false);
+    // Blocks is the one two-text layout the program has; a merge has none.
+    if (is3UpScope() || className != QStringLiteral("TSBlocksContainerViewController"))
+        return;
+    auto *layout = new TSBlocksContainerViewController(this);
+    m_detailViewController = layout;
+    addChildViewController(layout);
+    m_dataController->viewControllerWillBecomeDetail(layout);
+    // The panes exist once the layout's view has loaded; the data controller presents into them.
+    QWidget *layoutView = layout->view();
+    if (isViewLoaded())
+        view()->layout()->addWidget(layoutView);
+    m_dataController->viewControllerDidBecomeDetail(layout);
+}
+
+void TSTextScopeViewController::viewDidLoad()
+{
+    TSScopeViewController::viewDidLoad();
+    auto *layout = new QVBoxLayout(view());
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (m_detailViewController)
+        layout->addWidget(m_detailViewController->view());
 }
 
 void TSTextScopeViewController::setContentLoadingDeferred(bool deferred)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSScopeViewController.h"
+#include "TSTextABViewController.h"
 #include "TSTextScopeDataController.h"
 #include "TSTextScopeDataControllerHost.h"
 
@@ -56,6 +57,8 @@ public:
     ~TSTextScopeViewController() override;
 
     TSTextScopeDataController &dataController() { return *m_dataController; }
+    // The layout now shown (the Blocks container for two texts); null for a merge, which has no layout yet.
+    TSTextABViewController *detailViewController() const { return m_detailViewController; }
 
     void setRepresentedObject(TSScopeViewControllerRepresentedObject *representedObject) override;
     bool answersSetContentLoadingDeferred() const override { return true; }
@@ -84,8 +87,14 @@ public:
     void presentErrorSheet(const PLError &error, std::function<void(int optionIndex)> completion) override;
     void endErrorSheet(int returnCode) override;
 
+protected:
+    void viewDidLoad() override;
+
 private:
+    void makeDetailViewController();
+
     std::unique_ptr<TSTextScopeDataController> m_dataController;
+    QPointer<TSTextABViewController> m_detailViewController;
     QVariantMap m_scopeDefaults;
     QPointer<QObject> m_errorSheet;
 };

@@ -3,6 +3,7 @@
 #include "TSDocumentCreationContext.h"
 #include "TSLMainWindowTitleResolver.h"
 #include "TSMainWindow.h"
+#include "TSMainWindowTabGroup.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -101,4 +102,49 @@ TEST_F(TSMainWindowControllerDocumentTest, TwoFilesReadAsTheirNamesAroundTheSepa
                       TSLWindowTitleSegment::textSegment(QStringLiteral("right.png"))}));
     // Two different files: the window stands for neither.
     EXPECT_TRUE(TSLMainWindowTitleResolver::representedURLForDocument(document).isEmpty());
+}
+
+// Closing a document window goes through the document: one that may close is
+// removed (so waiting tools hear of it), one with unsaved edits keeps its window.
+TEST_F(TSMainWindowControllerDocumentTest, ClosingTheWindowClosesTheDocumentWhenItMay)
+{
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "unedited");
+        TSDocumentController &documents = TSDocumentController::sharedDocumentController();
+        TSDocument *document = makeComparison();
+        ASSERT_NE(document, nullptr);
+        if (edited)
+            document->updateChangeCount(TSDocument::ChangeDone);
+        TSMainWindow *window = document->mainWindowController()->mainWindow();
+        window->show();
+        QList<TSDocument *> closed;
+        const auto observation = QObject::connect(&documents, &TSDocumentController::documentWasClosed,
+                                                  [&](TSDocument *gone) { closed.append(gone); });
+        // The document answers after the close event, so the first close leaves the window up.
+        EXPECT_FALSE(window->close());
+        spinFor(50);
+        QObject::disconnect(observation);
+        EXPECT_EQ(documents.documents().contains(document), edited);
+        EXPECT_EQ(closed, edited ? QList<TSDocument *> {} : QList<TSDocument *> {document});
+        if (edited) {
+            EXPECT_TRUE(window->isVisible());
+            closeAllDocuments();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(TSMainWindowControllerDocumentTest, ClosingATabGroupAsksEveryTabsDocument)
+{
+    TSDocumentController &documents = TSDocumentController::sharedDocumentController();
+    TSDocument *first = makeComparison();
+    TSDocument *second = makeComparison();
+    TSMainWindow *firstWindow = first->mainWindowController()->mainWindow();
+    TSMainWindow *secondWindow = second->mainWindowController()->mainWindow();
+    auto *group = new TSMainWindowTabGroup(firstWindow);
+    group->addWindow(secondWindow);
+    group->show();
+    ASSERT_EQ(secondWindow->tabGroup(), group);
+    EXPECT_FALSE(group->close());
+    ASSERT_TRUE(spinUntil([&] { return documents.documents().isEmpty(); }));
 }

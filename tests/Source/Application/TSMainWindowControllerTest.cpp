@@ -4,6 +4,7 @@
 #include "TSMainWindowController.h"
 #include "TSScopeLoadingViewController.h"
 #include "TSScopeViewController.h"
+#include "TSTextABViewController.h"
 #include "TSViewController.h"
 
 #include <QAction>
@@ -47,8 +48,7 @@ public:
     Q_INVOKABLE void swapAB(QObject *) { received.append("swapAB"); }
 };
 
-// The text pane controller does not exist yet: its stand-in carries its name.
-class TSTextABViewController : public TSViewController
+class RoutingTextABViewController : public TSTextABViewController
 {
     Q_OBJECT
 public:
@@ -73,7 +73,7 @@ struct Hierarchy
     RoutingDocumentViewController *document = new RoutingDocumentViewController;
     RoutingScopeLoadingViewController *loading = new RoutingScopeLoadingViewController(document);
     RoutingScopeViewController *scope = new RoutingScopeViewController;
-    TSTextABViewController *text = new TSTextABViewController;
+    RoutingTextABViewController *text = new RoutingTextABViewController;
 
     explicit Hierarchy(bool withText = false)
     {

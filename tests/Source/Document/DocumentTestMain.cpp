@@ -1,9 +1,10 @@
 #include "DocumentTestSupport.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include "TSTestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,8 @@
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    const QString root = home.path();
-    for (const char *folder : {"home", "config", "data", "runtime"})
-        QDir(root).mkpath(QLatin1String(folder));
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                 | QFileDevice::ExeOwner);
     const QByteArray hashPaths = qgetenv(PrintResourcePathsHashVariable);
-    qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
+    TSUseTemporaryHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -1,7 +1,8 @@
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include "TSTestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,8 @@
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
+    TSUseTemporaryHome(home);
     const QString root = home.path();
-    for (const char *folder : {"home", "config", "data", "runtime"})
-        QDir(root).mkpath(QLatin1String(folder));
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                 | QFileDevice::ExeOwner);
-    qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
     qputenv("GIT_CONFIG_GLOBAL", QFile::encodeName(root + QStringLiteral("/home/.gitconfig")));
     qputenv("GIT_CONFIG_NOSYSTEM", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

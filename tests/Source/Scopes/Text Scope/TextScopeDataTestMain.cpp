@@ -1,21 +1,16 @@
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
+
+#include "TSTestHome.h"
 
 #include <gtest/gtest.h>
 
 // The data controller talks to documents, which need the widgets
-// application; every run gets its own configuration and runtime folders.
+// application; every run gets its own home folders.
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    const QString root = home.path();
-    for (const char *folder : {"config", "runtime"})
-        QDir(root).mkpath(QLatin1String(folder));
-    QFile::setPermissions(root + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
+    TSUseTemporaryHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -1,0 +1,144 @@
+// The built tsdiff against this process's application controller: a waiting
+// tool opens a comparison with a window, and closing the window lets the tool
+// return. Git's difftool takes the same road.
+#include "ApplicationShellTestSupport.h"
+
+#include "PLUserDefaults.h"
+#include "TSCLIProxy.h"
+#include "TSMainWindow.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTool = QStringLiteral(TSDIFF_PATH);
+
+class TSApplicationToolRoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+        delegate.applicationDidFinishLaunching();
+        ASSERT_NE(delegate.cliProxy(), nullptr);
+        ASSERT_TRUE(delegate.cliProxy()->isListening());
+    }
+    void TearDown() override
+    {
+        closeAllDocuments();
+        // Leaves no tool behind when a check failed before it returned.
+        for (QProcess *process : processes) {
+            process->kill();
+            process->waitForFinished();
+            delete process;
+        }
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
+    }
+    QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
+    TSDocumentController &documents() { return TSDocumentController::sharedDocumentController(); }
+
+    QProcess *start(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+                    const QString &directory)
+    {
+        auto *process = new QProcess;
+        processes.append(process);
+        process->setProgram(program);
+        process->setArguments(arguments);
+        process->setWorkingDirectory(directory);
+        process->setProcessEnvironment(environment);
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->start();
+        return process;
+    }
+
+    static bool finished(const QProcess *process) { return process->state() == QProcess::NotRunning; }
+
+    // The one document the tool opened, once its window shows and both files are in.
+    TSDocument *waitForComparisonWithWindow()
+    {
+        const bool opened = spinUntil(
+            [&] {
+                if (documents().documents().size() != 1)
+                    return false;
+                TSDocument *document = documents().documents().first();
+                TSMainWindowController *controller = document->mainWindowController();
+                return document->resources().size() == 2 && controller && controller->isWindowLoaded()
+                       && controller->window()->window()->isVisible();
+            },
+            20000);
+        return opened ? documents().documents().first() : nullptr;
+    }
+
+    // Closes the window as the user does and waits for the tool.
+    void closeWindowAndExpectToolToReturn(TSDocument *document, QProcess *tool)
+    {
+        EXPECT_FALSE(finished(tool)) << "a waiting tool returned before its window closed";
+        EXPECT_EQ(document->metaObject()->className(), QByteArray("TSComparisonDocument"));
+        document->mainWindowController()->window()->window()->close();
+        ASSERT_TRUE(spinUntil([&] { return finished(tool); }, 20000));
+        EXPECT_EQ(tool->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(tool->exitCode(), 0) << tool->readAllStandardError().constData();
+        EXPECT_TRUE(documents().documents().isEmpty());
+    }
+
+    QTemporaryDir folder;
+    RecordingApplicationController delegate;
+    QList<QProcess *> processes;
+};
+
+TEST_F(TSApplicationToolRoadTest, AWaitingToolReturnsWhenItsWindowCloses)
+{
+    writeFile(path(QStringLiteral("a.txt")), "one\ntwo\n");
+    writeFile(path(QStringLiteral("b.txt")), "one\nthree\n");
+    QProcess *tool = start(kTool, {QStringLiteral("-w"), path(QStringLiteral("a.txt")), path(QStringLiteral("b.txt"))},
+                           QProcessEnvironment::systemEnvironment(), folder.path());
+    TSDocument *document = waitForComparisonWithWindow();
+    ASSERT_NE(document, nullptr) << tool->readAllStandardError().constData();
+    EXPECT_EQ(resourceNames(document), (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    closeWindowAndExpectToolToReturn(document, tool);
+}
+
+TEST_F(TSApplicationToolRoadTest, GitDifftoolReturnsWhenItsWindowCloses)
+{
+    const QString repository = path(QStringLiteral("repository"));
+    ASSERT_TRUE(QDir().mkpath(repository));
+    writeFile(path(QStringLiteral("gitconfig")),
+              QStringLiteral("[user]\n\tname = Test\n\temail = test@example.com\n"
+                             "[init]\n\tdefaultBranch = main\n"
+                             "[difftool \"tessellarium\"]\n\tcmd = \"%1\" -w \"$LOCAL\" \"$REMOTE\"\n")
+                  .arg(kTool)
+                  .toUtf8());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), path(QStringLiteral("gitconfig")));
+    environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+    const auto git = [&](const QStringList &arguments) {
+        QProcess process;
+        process.setProgram(QStringLiteral("git"));
+        process.setArguments(arguments);
+        process.setWorkingDirectory(repository);
+        process.setProcessEnvironment(environment);
+        process.start();
+        process.waitForFinished();
+        return process.exitCode();
+    };
+    ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
+    writeFile(repository + QStringLiteral("/file.txt"), "one\n");
+    ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("file.txt")}), 0);
+    ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("one")}), 0);
+    writeFile(repository + QStringLiteral("/file.txt"), "two\n");
+
+    QProcess *difftool = start(QStringLiteral("git"),
+                               {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("-t"), QStringLiteral("tessellarium")},
+                               environment, repository);
+    TSDocument *document = waitForComparisonWithWindow();
+    ASSERT_NE(document, nullptr) << difftool->readAllStandardError().constData();
+    closeWindowAndExpectToolToReturn(document, difftool);
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "../../Application/ApplicationShellTestSupport.h"
+
+#include "PLUserDefaults.h"
+#include "TSBlocksContainerViewController.h"
+#include "TSTextScopeViewController.h"
+#include "VLTextView.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The document's text scope and its Blocks layout once both panes exist; null until then.
+struct ShownComparison
+{
+    TSTextScopeViewController *scope = nullptr;
+    TSBlocksContainerViewController *layout = nullptr;
+};
+
+ShownComparison shownComparison(TSDocument *document)
+{
+    auto *scope = dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController());
+    if (!scope)
+        return {};
+    auto *layout = qobject_cast<TSBlocksContainerViewController *>(scope->detailViewController());
+    if (!layout || !layout->textViewControllerA() || !layout->textViewControllerB())
+        return {};
+    return {scope, layout};
+}
+
+class TSTextScopeComparisonWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+    }
+    void TearDown() override
+    {
+        closeAllDocuments();
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
+    }
+    QUrl url(const QString &name) const { return QUrl::fromLocalFile(QDir(folder.path()).filePath(name)); }
+
+    QTemporaryDir folder;
+    RecordingApplicationController delegate;
+};
+
+} // namespace
+
+TEST_F(TSTextScopeComparisonWindowTest, TwoTextFilesOpenInTheTextScopeWithTheBlocksLayout)
+{
+    writeFile(url(QStringLiteral("a.txt")).toLocalFile(), "one\ntwo\nfour\n");
+    writeFile(url(QStringLiteral("b.txt")).toLocalFile(), "one\nthree\nfour\n");
+    delegate.openURLs({url(QStringLiteral("a.txt")), url(QStringLiteral("b.txt"))});
+    TSDocument *document = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        const auto documents = TSDocumentController::sharedDocumentController().documents();
+        document = documents.isEmpty() ? nullptr : documents.first();
+        return document && shownComparison(document).layout;
+    })) << "no text scope with the Blocks layout and two panes";
+    const ShownComparison shown = shownComparison(document);
+    TSTextScopeDataController &data = shown.scope->dataController();
+    EXPECT_TRUE(spinUntil([&] { return data.plainTextRepControllerA().hasContent() && data.plainTextRepControllerB().hasContent(); }));
+    QWidget *window = document->mainWindowController()->window()->window();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(shown.layout->view()->isVisibleTo(window));
+    if (qEnvironmentVariableIsSet("TS_COMPARISON_SCREENSHOT"))
+        window->grab().save(qEnvironmentVariable("TS_COMPARISON_SCREENSHOT"));
+}
