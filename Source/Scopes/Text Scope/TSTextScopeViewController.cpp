@@ -9,6 +9,7 @@
 #include "TSMergeDocument.h"
 #include "TSPlainTextRep.h"
 #include "TSScopeViewControllerRepresentedObject.h"
+#include "TSTextScopeTheme.h"
 
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -171,6 +172,8 @@ void TSTextScopeViewController::makeDetailViewController()
     if (isViewLoaded())
         view()->layout()->addWidget(layoutView);
     m_dataController->viewControllerDidBecomeDetail(layout);
+    // Nothing is shown before a theme is selected; until themes can be chosen, the default one is.
+    m_dataController->selectedThemeDidChange(QVariant::fromValue(TSTextScopeTheme::defaultTheme()));
 }
 
 void TSTextScopeViewController::viewDidLoad()

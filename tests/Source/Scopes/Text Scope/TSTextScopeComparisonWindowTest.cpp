@@ -66,6 +66,11 @@ TEST_F(TSTextScopeComparisonWindowTest, TwoTextFilesOpenInTheTextScopeWithTheBlo
     const ShownComparison shown = shownComparison(document);
     TSTextScopeDataController &data = shown.scope->dataController();
     EXPECT_TRUE(spinUntil([&] { return data.plainTextRepControllerA().hasContent() && data.plainTextRepControllerB().hasContent(); }));
+    // Each pane shows its text below the padding line, with the trailing line break after the last line.
+    EXPECT_TRUE(spinUntil([&] {
+        return shown.layout->textViewControllerA()->textView()->string() == QStringLiteral("\none\ntwo\nfour\n\n")
+               && shown.layout->textViewControllerB()->textView()->string() == QStringLiteral("\none\nthree\nfour\n\n");
+    })) << "the two texts never reached the panes";
     QWidget *window = document->mainWindowController()->window()->window();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(shown.layout->view()->isVisibleTo(window));
