@@ -1,13 +1,12 @@
 #include "OptionRow.h"
 
 #include "TSLPopover.h"
+#include "TSLSymbolImage.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
-#include <QPainter>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,18 +74,6 @@ QColor OptionRow::iconColor() const
                                    : palette().color(QPalette::Disabled, QPalette::WindowText);
 }
 
-// The icon drawn in one colour through its own shape.
-static QPixmap tintedPixmap(const QIcon &icon, int width, const QColor &color)
-{
-    QPixmap pixmap = icon.pixmap(QSize(width, width));
-    if (pixmap.isNull())
-        return pixmap;
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), color);
-    return pixmap;
-}
-
 void OptionRow::updateIcon()
 {
     if (!m_icon)
@@ -95,7 +82,7 @@ void OptionRow::updateIcon()
     const QIcon icon = m_fields.imageLocation == OptionRowImageLocation::systemSymbol
                            ? QIcon::fromTheme(m_fields.imageName)
                            : QIcon(QStringLiteral(":/") + m_fields.imageName);
-    m_icon->setPixmap(tintedPixmap(icon, int(m_fields.imageWidth), iconColor()));
+    m_icon->setPixmap(TSLSymbolImage::tintedPixmap(icon, int(m_fields.imageWidth), iconColor()));
 }
 
 void OptionRow::changeEvent(QEvent *event)

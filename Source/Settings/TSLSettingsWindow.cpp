@@ -1,41 +1,12 @@
 #include "TSLSettingsWindow.h"
 
+#include "TSLSymbolImage.h"
+
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QHash>
-#include <QIcon>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QToolBar>
-
-// The desktop icon theme's names for the settings' symbols, with a style icon
-// for a desktop without a theme.
-static QIcon iconForSymbol(const QString &symbolName)
-{
-    struct ThemeIcon
-    {
-        const char *themeName;
-        QStyle::StandardPixmap fallback;
-    };
-    static const QHash<QString, ThemeIcon> icons = {
-        {QStringLiteral("gearshape"), {"preferences-system", QStyle::SP_FileDialogDetailedView}},
-        {QStringLiteral("git.logo"), {"vcs-normal", QStyle::SP_DirLinkIcon}},
-        {QStringLiteral("Document/text.compare"), {"text-x-generic", QStyle::SP_FileIcon}},
-        {QStringLiteral("Document/image.compare"), {"image-x-generic", QStyle::SP_DesktopIcon}},
-        {QStringLiteral("Document/folder.compare"), {"folder", QStyle::SP_DirIcon}},
-        {QStringLiteral("internaldrive"), {"drive-harddisk", QStyle::SP_DriveHDIcon}},
-        {QStringLiteral("hand.raised"), {"security-high", QStyle::SP_MessageBoxWarning}},
-        {QStringLiteral("gearshape.2"), {"preferences-other", QStyle::SP_FileDialogListView}},
-        {QStringLiteral("hammer"), {"applications-development", QStyle::SP_ComputerIcon}},
-    };
-    const auto found = icons.constFind(symbolName);
-    if (found == icons.constEnd())
-        return {};
-    return QIcon::fromTheme(QString::fromLatin1(found->themeName),
-                            QApplication::style()->standardIcon(found->fallback));
-}
 
 TSLSettingsWindow::TSLSettingsWindow(const QList<TSLSettingsPane> &panes, QWidget *parent)
     : QMainWindow(parent),
@@ -59,7 +30,7 @@ TSLSettingsWindow::TSLSettingsWindow(const QList<TSLSettingsPane> &panes, QWidge
             content = new QWidget;
         content->setObjectName(pane.identifier);
         m_stack->addWidget(content);
-        QAction *action = m_toolbar->addAction(iconForSymbol(pane.symbolName), pane.title);
+        QAction *action = m_toolbar->addAction(TSLSymbolImage::iconForSymbol(pane.symbolName), pane.title);
         action->setCheckable(true);
         action->setData(pane.identifier);
         action->setToolTip(pane.title);

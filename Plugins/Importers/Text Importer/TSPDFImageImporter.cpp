@@ -38,29 +38,11 @@ QSize TSPDFImageImporter::pixelSizeForPageSize(const QSizeF &pageSize)
 
 void TSPDFImageImporter::importURL(const QUrl &url, const QVariant &)
 {
-    const std::shared_ptr<TSProcessingRequest> request = processingRequest();
-    if (!request || isCancelled())
-        return;
-    reportOnMainThread([&] {
-        request->setStatus(TSStatus_Processing);
-        request->setProgress(1.0);
-    });
-    if (isCancelled())
+    const std::shared_ptr<TSProcessingRequest> request = reportImportStarted(1.0);
+    if (!request)
         return;
     std::optional<QImage> image;
     if (request->dataType() == TSDataTypeCoreImage && url.isLocalFile())
         image = firstPageImage(url.toLocalFile());
-    if (!image) {
-        reportOnMainThread([&] {
-            request->setProgress(100.0);
-            request->setStatus(TSStatus_Failed);
-        });
-        return;
-    }
-    const auto rep = std::make_shared<TSCoreImageRep>(*image);
-    reportOnMainThread([&] {
-        request->setResult(QVariant::fromValue(std::shared_ptr<TSDataRep>(rep)));
-        request->setProgress(100.0);
-        request->setStatus(TSStatus_Finished);
-    });
+    reportImportEnded(request, image ? std::make_shared<TSCoreImageRep>(*image) : nullptr);
 }

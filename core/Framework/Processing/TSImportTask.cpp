@@ -1,6 +1,7 @@
 #include "TSImportTask.h"
 
 #include "TSAbstractOperation.h"
+#include "TSDataRep.h"
 #include "TSProcessingRequest.h"
 
 void TSImportTask::main()
@@ -17,4 +18,29 @@ void TSImportTask::main()
 void TSImportTask::importURL(const QUrl &, const QVariant &)
 {
     TSRaiseAbstractOperation(typeid(*this), "importURL");
+}
+
+std::shared_ptr<TSProcessingRequest> TSImportTask::reportImportStarted(double progress)
+{
+    const std::shared_ptr<TSProcessingRequest> request = processingRequest();
+    if (!request || isCancelled())
+        return nullptr;
+    reportOnMainThread([&] {
+        request->setStatus(TSStatus_Processing);
+        request->setProgress(progress);
+    });
+    return isCancelled() ? nullptr : request;
+}
+
+void TSImportTask::reportImportEnded(const std::shared_ptr<TSProcessingRequest> &request,
+                                     const std::shared_ptr<TSDataRep> &result, const PLError &error)
+{
+    reportOnMainThread([&] {
+        if (result)
+            request->setResult(QVariant::fromValue(result));
+        else if (!error.isNull())
+            request->setError(error);
+        request->setProgress(100.0);
+        request->setStatus(result ? TSStatus_Finished : TSStatus_Failed);
+    });
 }

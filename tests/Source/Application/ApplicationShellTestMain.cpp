@@ -2,9 +2,7 @@
 #include "TSApplicationController.h"
 #include "TSComparisonDocument.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "TSTestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +12,7 @@
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    const QString root = home.path();
-    for (const char *folder : {"home", "config", "data", "runtime"})
-        QDir(root).mkpath(QLatin1String(folder));
-    QFile::setPermissions(root + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
+    TSUseTemporaryHome(home);
     qunsetenv("TSApplicationLaunchedFromTSDiff");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
