@@ -258,6 +258,7 @@ VLLineLayout &VLLayoutManager::layoutForDisplayLine(std::int64_t line)
     const std::int32_t height = made->height() + gapBeforeDisplayLine(line);
     if (height != m_heights.height(line)) {
         m_heights.setHeight(line, height);
+        ++m_laidOutHeightChangeCount;
         scheduleLayoutDidChange();
     }
     if (made->usedWidth() > m_measuredWidth) {
@@ -474,7 +475,17 @@ void VLLayoutManager::setGapsBeforeLines(std::vector<LineGap> gaps)
     if (gaps == m_gaps)
         return;
     m_gaps = std::move(gaps);
-    resetAllLines();
+    // Gaps move lines without changing them: the lines laid out keep their
+    // layouts and heights, so aligning two panes again lays out nothing.
+    if (m_needsReset) {
+        scheduleLayoutDidChange();
+        return;
+    }
+    m_heights.reset(m_displayLines.count(), [&](std::int64_t line) {
+        const VLLineLayout *laidOut = m_layouts.object(line);
+        return (laidOut ? laidOut->height() : estimatedHeight(line)) + gapBeforeDisplayLine(line);
+    });
+    scheduleLayoutDidChange();
 }
 
 std::int32_t VLLayoutManager::gapBeforeDisplayLine(std::int64_t line) const

@@ -119,6 +119,9 @@ public:
     // fragments start below them.
     using LineGap = std::pair<std::int64_t, std::int32_t>;
     void setGapsBeforeLines(std::vector<LineGap> gaps);
+    // How often laying out a line gave it another height than the one it
+    // counted with (an estimate, or an earlier layout).
+    std::uint64_t laidOutHeightChangeCount() const { return m_laidOutHeightChangeCount; }
     const std::vector<LineGap> &gapsBeforeLines() const { return m_gaps; }
 
     void invalidateLayoutForCharacterRange(VLRange range);
@@ -173,5 +176,6 @@ private:
     double m_longestLineWidth = 0;
     bool m_changeSignalPending = false;
     bool m_needsReset = true;
+    std::uint64_t m_laidOutHeightChangeCount = 0;
     std::vector<LineGap> m_gaps;
 };

@@ -14,6 +14,7 @@
 #include "TSLSettingsController.h"
 #include "TSLSystemLogger.h"
 #include "TSLMergeModel.h"
+#include "TSMainMenu.h"
 #include "TSMergeDocument.h"
 #include "TSRegisterNamedValueTransformers.h"
 #include "TSStagingController.h"
@@ -112,6 +113,8 @@ void TSApplicationController::applicationDidFinishLaunching()
 {
     m_cliProxy = new TSCLIProxy(*this, this);
     TSDistributedNotificationCenter::defaultCenter().setCLIProxy(m_cliProxy);
+    mainMenu()->configureMainMenuItems();
+    mainMenu()->followKeyWindow();
     if (firstLaunch())
         QTimer::singleShot(GettingStartedDelayMilliseconds, this, &TSApplicationController::showGettingStartedWindow);
     else
@@ -149,6 +152,36 @@ bool TSApplicationController::saveDocumentBeforeQuitting(TSDocument *document)
 void TSApplicationController::applicationWillTerminate()
 {
     TSDynamicFileManager::sharedManager().finalizeAllDynamicFileResources();
+}
+
+TSMainMenu *TSApplicationController::mainMenu()
+{
+    if (!m_mainMenu) {
+        TSMainMenu::Commands commands;
+        // Until the welcome window exists, a new comparison is an empty comparison window.
+        commands.newDocument = [] {
+            TSDocumentController &controller = TSDocumentController::sharedDocumentController();
+            controller.makeDocumentOfType(controller.defaultType(), TSDocumentCreationContext::context());
+        };
+        commands.showSettings = [] { TSLSettingsController::sharedController().showSettingsWindow(nullptr, false); };
+        commands.quit = [] { QCoreApplication::quit(); };
+        m_mainMenu = new TSMainMenu(std::move(commands), this);
+    }
+    return m_mainMenu;
+}
+
+void TSApplicationController::adjustMainMenuTo(QWidget *window)
+{
+    // On the next turn: callers ask while they change scopes, and a document
+    // that is going away asks from inside its own teardown.
+    const bool forKeyWindow = !window;
+    QMetaObject::invokeMethod(
+        this,
+        [this, forKeyWindow, target = QPointer<QWidget>(window)] {
+            if (forKeyWindow || target)
+                mainMenu()->adjustMainMenuTo(target);
+        },
+        Qt::QueuedConnection);
 }
 
 TSCLIProxy *TSApplicationController::cliProxy() const

@@ -18,8 +18,10 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
 class TSCLIProxy;
 class TSDocument;
+class TSMainMenu;
 class TSMainWindowController;
 
 // The application's delegate: registers the application's own defaults,
@@ -114,6 +116,13 @@ public:
     std::optional<QString> GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation) override;
     void markChangesetWithUUIDAsClosed(const QString &identifier) override;
 
+    // The main menu, made on first use.
+    TSMainMenu *mainMenu();
+    // Puts the items of the window (any widget inside it), or of the key
+    // window when there is none, into the View, Navigate and Merge menus, on
+    // the event loop's next turn; nothing for a window that is gone by then.
+    void adjustMainMenuTo(QWidget *window);
+
     // What other parts of the application carry out for the delegate; each
     // does nothing (or answers no) until its owner sets it.
     void setURLHandler(URLHandler handler) { m_urlHandler = std::move(handler); }
@@ -140,6 +149,7 @@ private:
     static bool saveDocumentBeforeQuitting(TSDocument *document);
 
     QPointer<TSCLIProxy> m_cliProxy;
+    QPointer<TSMainMenu> m_mainMenu;
     QSet<TSIgnoredFilesWindowController *> m_ignoredFilesWindowControllers;
     std::optional<Clock::time_point> m_lastFileBatchTime;
     QPalette m_systemPalette;

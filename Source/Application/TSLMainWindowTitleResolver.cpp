@@ -5,13 +5,25 @@
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
 #include "TSLGitCommit.h"
+#include "TSLMergeModel.h"
+#include "TSLWindowTitleChangesetSource.h"
+#include "TSMergeDocument.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 static std::shared_ptr<TSGitResource> gitResourceOf(const TSFile *file)
 {
     return std::dynamic_pointer_cast<TSGitResource>(file->resource());
+}
+
+// The Git version's own history item comes before the one set on the file.
+static std::optional<TSLGitHistoryItem> historyItemOf(const TSFile *file)
+{
+    if (const auto gitResource = gitResourceOf(file))
+        return gitResource->historyItem();
+    return file->historyItem();
 }
 
 static QUrl locationOf(const TSFile *file)
@@ -95,12 +107,18 @@ std::shared_ptr<TSLGitRepository> TSLMainWindowTitleResolver::repositoryForFile(
         if (auto repository = resource->gitRepository())
             return repository;
     }
-    // The Git version's own history item comes before the one set on the file.
-    const std::optional<TSLGitHistoryItem> item =
-        gitResource ? std::optional<TSLGitHistoryItem>(gitResource->historyItem()) : file->historyItem();
+    const std::optional<TSLGitHistoryItem> item = historyItemOf(file);
     if (item && item->commit)
         return item->commit->repository();
     return nullptr;
+}
+
+std::optional<TSLGitRevisionToken> TSLMainWindowTitleResolver::tokenForFile(const TSFile *file)
+{
+    if (!file)
+        return std::nullopt;
+    const std::optional<TSLGitHistoryItem> item = historyItemOf(file);
+    return item ? TSLGitRevisionToken::revisionTokenForHistoryItem(*item) : std::nullopt;
 }
 
 static const TSComparisonDocument *comparisonDocumentOf(const TSDocument *document)
@@ -109,6 +127,38 @@ static const TSComparisonDocument *comparisonDocumentOf(const TSDocument *docume
     if (!document || document->isMerge())
         return nullptr;
     return qobject_cast<const TSComparisonDocument *>(document);
+}
+
+// The repository and its revisions; the repository and the live working
+// copy; or nothing, when the changeset names no revision and is not live.
+static QList<TSLWindowTitleSegment> changesetSegments(const TSLWindowTitleChangesetSource::Changeset &changeset,
+                                                      const QString &fallbackTitle)
+{
+    const QList<TSLGitRevisionToken> tokens = TSLGitRevisionToken::cleanedTokenList(changeset.revisionTokens);
+    if (!tokens.isEmpty()) {
+        QList<TSLWindowTitleSegment> segments {TSLWindowTitleSegment::textSegment(
+            changeset.repositoryString.isEmpty() ? fallbackTitle : changeset.repositoryString)};
+        for (const TSLGitRevisionToken &token : tokens)
+            segments.append(TSLWindowTitleSegment::tokenSegment(token, changeset.repository));
+        return segments;
+    }
+    if (!changeset.isLiveWorkingCopyChangeset)
+        return {};
+    const TSLGitRevisionToken liveWorkingCopy {
+        TSLGitRevisionToken::LiveWorkingCopy,
+        QCoreApplication::translate("TSLMainWindowTitleResolver", TSLMainWindowTitleResolver::WorkingCopyChangesText)};
+    const QString name = changeset.liveWorkingCopyRepositoryName;
+    return {TSLWindowTitleSegment::textSegment(name.isEmpty() ? fallbackTitle : name),
+            TSLWindowTitleSegment::tokenSegment(liveWorkingCopy, nullptr)};
+}
+
+// A side's name, then its revision when it has one.
+static void appendSide(QList<TSLWindowTitleSegment> &segments, const TSFile *file, const QString &fallback, bool withName)
+{
+    if (withName)
+        segments.append(TSLWindowTitleSegment::textSegment(TSLMainWindowTitleResolver::titleTextForFile(file, fallback)));
+    if (const auto token = TSLMainWindowTitleResolver::tokenForFile(file))
+        segments.append(TSLWindowTitleSegment::tokenSegment(*token, TSLMainWindowTitleResolver::repositoryForFile(file)));
 }
 
 TSLWindowTitleDescriptor TSLMainWindowTitleResolver::descriptorForDocument(const TSDocument *document)
@@ -120,6 +170,12 @@ TSLWindowTitleDescriptor TSLMainWindowTitleResolver::descriptorForDocument(const
     descriptor.subtitle = subtitle.isNull() ? QString(QLatin1String("")) : subtitle;
     descriptor.segments = {TSLWindowTitleSegment::textSegment(descriptor.fallbackTitle)};
 
+    if (const auto *changeset = dynamic_cast<const TSLWindowTitleChangesetSource *>(document)) {
+        const QList<TSLWindowTitleSegment> segments = changesetSegments(changeset->windowTitleChangeset(), descriptor.fallbackTitle);
+        if (!segments.isEmpty())
+            descriptor.segments = segments;
+        return descriptor;
+    }
     const TSComparisonDocument *comparison = comparisonDocumentOf(document);
     if (!comparison)
         return descriptor;
@@ -128,15 +184,17 @@ TSLWindowTitleDescriptor TSLMainWindowTitleResolver::descriptorForDocument(const
     const auto b = files->selectionB();
     if (!a && !b)
         return descriptor;
-    descriptor.segments = {TSLWindowTitleSegment::textSegment(titleTextForFile(a.get(), QStringLiteral("A"))),
-                           TSLWindowTitleSegment::textSegment(SideSeparator)};
-    if (!filesReferToSameLocation(a.get(), b.get()))
-        descriptor.segments.append(TSLWindowTitleSegment::textSegment(titleTextForFile(b.get(), QStringLiteral("B"))));
+    descriptor.segments.clear();
+    appendSide(descriptor.segments, a.get(), QStringLiteral("A"), true);
+    descriptor.segments.append(TSLWindowTitleSegment::textSegment(SideSeparator));
+    appendSide(descriptor.segments, b.get(), QStringLiteral("B"), !filesReferToSameLocation(a.get(), b.get()));
     return descriptor;
 }
 
 QUrl TSLMainWindowTitleResolver::representedURLForDocument(const TSDocument *document)
 {
+    if (const auto *merge = qobject_cast<const TSMergeDocument *>(document))
+        return normalizedFileURL(merge->fileURL());
     const TSComparisonDocument *comparison = comparisonDocumentOf(document);
     if (!comparison)
         return {};

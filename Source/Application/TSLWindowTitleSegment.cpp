@@ -10,3 +10,12 @@ TSLWindowTitleSegment TSLWindowTitleSegment::textSegment(const QString &text)
 {
     return TSLWindowTitleSegment(Text, text);
 }
+
+TSLWindowTitleSegment TSLWindowTitleSegment::tokenSegment(const TSLGitRevisionToken &token,
+                                                          const std::shared_ptr<TSLGitRepository> &repository)
+{
+    TSLWindowTitleSegment segment(Token, token.stringValue);
+    segment.m_token = token;
+    segment.m_repository = repository;
+    return segment;
+}

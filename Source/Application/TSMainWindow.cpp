@@ -1,11 +1,15 @@
 #include "TSMainWindow.h"
 
 #include "PLUserDefaults.h"
+#include "TSDocumentController.h"
+#include "TSMainWindowController.h"
 #include "TSMainWindowDelegate.h"
 #include "TSMainWindowTabGroup.h"
+#include "TSTheme.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPainter>
 
 static constexpr double DefaultResizeTime = 0.2;
 
@@ -23,6 +27,7 @@ TSMainWindow::TSMainWindow(QWidget *parent)
     : TSWindow(parent)
 {
     registerMainWindowDefaults();
+    updateWindowBackgroundColor();
 }
 
 TSMainWindow::~TSMainWindow()
@@ -76,6 +81,8 @@ TSMainWindow *TSMainWindow::visibleWindowToTabWith() const
 
 void TSMainWindow::makeKeyAndOrderFront()
 {
+    if (auto *controller = qobject_cast<TSMainWindowController *>(windowController()); controller && controller->document())
+        TSDocumentController::sharedDocumentController().setMostRecentlyUsedStillExistingDocument(controller->document());
     if (TSMainWindow *host = visibleWindowToTabWith()) {
         TSMainWindowTabGroup *group = host->m_tabGroup ? host->m_tabGroup.data() : new TSMainWindowTabGroup(host);
         group->addWindow(this);
@@ -88,6 +95,57 @@ void TSMainWindow::makeKeyAndOrderFront()
     frontWindow->activateWindow();
     if (TSMainWindowDelegate *delegate = mainWindowDelegate())
         delegate->windowDidOrderFrontInTab(this, !tabbedWindows().isEmpty());
+    updateWindowBackgroundColor();
+}
+
+bool TSMainWindow::isKeyWindow() const
+{
+    return isActiveWindow() && (!m_tabGroup || m_tabGroup->selectedWindow() == this);
+}
+
+void TSMainWindow::updateWindowBackgroundColor()
+{
+    const QPalette palette = QApplication::palette();
+    const QColor color = isKeyWindow() ? customWindowBackgroundColor(palette) : palette.color(QPalette::Window);
+    if (color == m_backgroundColor)
+        return;
+    m_backgroundColor = color;
+    update();
+}
+
+void TSMainWindow::setTabAccessoryView(QWidget *view)
+{
+    if (m_tabAccessoryView == view)
+        return;
+    m_tabAccessoryView = view;
+    if (m_tabGroup) {
+        m_tabGroup->updateTabAccessoryView(this);
+        return;
+    }
+    if (view) {
+        view->hide();
+        view->setParent(this);
+    }
+}
+
+bool TSMainWindow::event(QEvent *event)
+{
+    const bool handled = TSWindow::event(event);
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::ApplicationPaletteChange:
+        updateWindowBackgroundColor();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TSMainWindow::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), m_backgroundColor);
 }
 
 void TSMainWindow::closeEvent(QCloseEvent *event)

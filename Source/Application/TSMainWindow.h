@@ -2,6 +2,7 @@
 
 #include "TSWindow.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 
@@ -9,10 +10,11 @@ class TSMainWindowDelegate;
 class TSMainWindowTabGroup;
 
 // The window of every document. Windows with the same tabbing identifier
-// come to the front as tabs of one window (TSMainWindowTabGroup). A window
-// closes only once, and the last of two tabs hears when the other closed.
-// Owned by its main window controller (or, while it is a tab, by its group).
-// Main thread only.
+// come to the front as tabs of one window (TSMainWindowTabGroup), each tab
+// showing the window's tab accessory view. A window closes only once, the
+// last of two tabs hears when the other closed, and the key window has a
+// background of its own. Owned by its main window controller (or, while it
+// is a tab, by its group). Main thread only.
 class TSMainWindow : public TSWindow
 {
     Q_OBJECT
@@ -46,14 +48,28 @@ public:
 
     // Brings the window to the front and makes it active; a window whose
     // tabbing identifier another visible document window shares joins that
-    // window as a tab.
+    // window as a tab. Its document becomes the most recently used one.
     void makeKeyAndOrderFront();
+
+    // Active, and the selected tab when the window is one of several tabs.
+    bool isKeyWindow() const;
+    // The key window's background is customWindowBackgroundColor(), every
+    // other window's the palette's window colour, both from the application's palette.
+    void updateWindowBackgroundColor();
+    QColor backgroundColor() const { return m_backgroundColor; }
+
+    // The view the window's tab shows beside its title while the window is
+    // one of several tabs; the window keeps it (hidden) while it is not.
+    QWidget *tabAccessoryView() const { return m_tabAccessoryView; }
+    void setTabAccessoryView(QWidget *view);
 
 signals:
     void subtitleChanged(const QString &subtitle);
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     friend class TSMainWindowTabGroup;
@@ -63,5 +79,7 @@ private:
     QString m_tabbingIdentifier;
     QString m_subtitle;
     QPointer<TSMainWindowTabGroup> m_tabGroup;
+    QPointer<QWidget> m_tabAccessoryView;
+    QColor m_backgroundColor;
     bool m_isClosing = false;
 };

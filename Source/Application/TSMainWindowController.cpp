@@ -6,7 +6,10 @@
 #include "TSDocumentController.h"
 #include "TSDocumentViewController.h"
 #include "TSDropNewFilesOverlayController.h"
+#include "TSLMainWindowTabAccessoryViewController.h"
 #include "TSLMainWindowTitleResolver.h"
+#include "TSLResponderChain.h"
+#include "TSLMainWindowTitleView.h"
 #include "TSLPreferences.h"
 #include "TSMainWindow.h"
 #include "TSMainWindowTabGroup.h"
@@ -140,6 +143,7 @@ void TSMainWindowController::windowDidLoad()
 {
     restoreWindowFrame();
     TSWindowController::windowDidLoad();
+    configureMainWindowTitleViewIfNeeded();
     window()->installEventFilter(this);
 }
 
@@ -467,6 +471,7 @@ void TSMainWindowController::setDocument(TSDocument *document)
         documentScopeDidChange();
         documentEditedStateDidChange(document);
     }
+    updateWindowTab();
 }
 
 void TSMainWindowController::observeDocument(TSDocument *document)
@@ -476,6 +481,7 @@ void TSMainWindowController::observeDocument(TSDocument *document)
                            << connect(document, &TSDocument::subtitleChanged, this, title)
                            << connect(document, &TSDocument::activeScopeViewControllerChanged, this,
                                       [this](TSDocument *) { documentScopeDidChange(); })
+                           << connect(document, &TSDocument::resourcesChanged, this, [this] { updateWindowTab(); })
                            << connect(document, &TSDocument::documentEditedStateDidChange, this,
                                       &TSMainWindowController::documentEditedStateDidChange);
 }
@@ -485,11 +491,7 @@ void TSMainWindowController::setDocumentViewController(TSDocumentViewController 
     if (controller == m_documentViewController)
         return;
     QWidget *window = this->window();
-    if (!window->layout()) {
-        auto *layout = new QVBoxLayout(window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-    }
+    windowContentLayout();
     if (TSDocumentViewController *current = m_documentViewController) {
         QWidget *view = current->view();
         window->layout()->removeWidget(view);
@@ -522,6 +524,69 @@ void TSMainWindowController::updateWindowTitle()
     const QString representedPath = TSLMainWindowTitleResolver::representedURLForDocument(m_document).toLocalFile();
     if (window->windowFilePath() != representedPath)
         window->setWindowFilePath(representedPath);
+    updateMainWindowTitleView();
+}
+
+QVBoxLayout *TSMainWindowController::windowContentLayout()
+{
+    QWidget *window = this->window();
+    auto *layout = qobject_cast<QVBoxLayout *>(window->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    placeMainWindowTitleView(layout);
+    return layout;
+}
+
+void TSMainWindowController::placeMainWindowTitleView(QVBoxLayout *layout)
+{
+    if (!m_mainWindowTitleView || !layout || layout->indexOf(m_mainWindowTitleView) >= 0)
+        return;
+    layout->insertWidget(0, m_mainWindowTitleView, 0, Qt::AlignHCenter);
+    m_mainWindowTitleView->show();
+}
+
+bool TSMainWindowController::shouldUseCustomMainWindowTitleView() const
+{
+    const QVariant enabled = PLUserDefaults::standardUserDefaults().objectForKey(TSMainWindowCustomTitleViewEnabledKey);
+    return !enabled.isValid() || enabled.toBool();
+}
+
+TSLMainWindowTitleView *TSMainWindowController::mainWindowTitleView() const
+{
+    return m_mainWindowTitleView;
+}
+
+// The system's title bar cannot hold widgets: the structured title sits at
+// the top of the window, above the content, and the window keeps its plain
+// title for the window manager and the tabs.
+void TSMainWindowController::configureMainWindowTitleViewIfNeeded()
+{
+    if (!shouldUseCustomMainWindowTitleView()) {
+        delete m_mainWindowTitleView;
+        return;
+    }
+    if (m_mainWindowTitleView)
+        return;
+    m_mainWindowTitleView = new TSLMainWindowTitleView(window());
+    m_mainWindowTitleView->hide();
+    placeMainWindowTitleView(qobject_cast<QVBoxLayout *>(window()->layout()));
+    updateMainWindowTitleView();
+}
+
+void TSMainWindowController::updateMainWindowTitleView()
+{
+    if (m_mainWindowTitleView)
+        m_mainWindowTitleView->applyDescriptor(TSLMainWindowTitleResolver::descriptorForDocument(m_document));
+}
+
+void TSMainWindowController::updateAppearanceForWindow(QWidget *window, bool renderAsActive)
+{
+    TSWindowController::updateAppearanceForWindow(window, renderAsActive);
+    if (m_mainWindowTitleView)
+        m_mainWindowTitleView->updateAppearanceForWindow(window, renderAsActive);
 }
 
 void TSMainWindowController::documentEditedStateDidChange(TSDocument *document)
@@ -538,7 +603,26 @@ void TSMainWindowController::documentEditedStateDidChange(TSDocument *document)
 
 void TSMainWindowController::documentScopeDidChange()
 {
+    updateWindowTab();
     updateTabbingIdentifier();
+}
+
+TSLMainWindowTabAccessoryViewController *TSMainWindowController::tabAccessoryViewController() const
+{
+    return m_tabAccessoryViewController;
+}
+
+void TSMainWindowController::updateWindowTab()
+{
+    if (!m_tabAccessoryViewController) {
+        m_tabAccessoryViewController = TSLMainWindowTabAccessoryViewController::newViewController();
+        m_tabAccessoryViewController->setParent(this);
+        mainWindow()->setTabAccessoryView(m_tabAccessoryViewController->view());
+        addViewController(m_tabAccessoryViewController);
+        // Made after the window last told its sub-controllers how it draws.
+        m_tabAccessoryViewController->updateAppearanceForWindow(window(), shouldRenderAsActive(window()));
+    }
+    m_tabAccessoryViewController->updateFor(m_document);
 }
 
 void TSMainWindowController::updateTabbingIdentifier()

@@ -16,7 +16,10 @@ class QAction;
 class TSDocument;
 class TSDocumentViewController;
 class TSDropNewFilesOverlayController;
+class TSLMainWindowTabAccessoryViewController;
+class TSLMainWindowTitleView;
 class TSMainWindow;
+class QVBoxLayout;
 
 // Runs a document window: binds it to its document (the document's view
 // controller as the window's content; title, subtitle, represented file,
@@ -43,6 +46,8 @@ public:
     static inline const char *ActionPropertyName = "action";
     // The title of a window without a document.
     static inline const QString DefaultWindowTitle = QStringLiteral("Tessellarium");
+    // No value means the custom title view is shown.
+    static inline const QString TSMainWindowCustomTitleViewEnabledKey = QStringLiteral("TSMainWindowCustomTitleViewEnabled");
     // Put before the title while the document has unsaved edits.
     static inline const QString EditedMark = QStringLiteral("*");
     // How far a window restored onto another window's corner moves, right and down.
@@ -66,8 +71,20 @@ public:
     TSDocumentViewController *documentViewController() const;
     // Shows the view controller's view as the window's content; the document owns the controller.
     void setDocumentViewController(TSDocumentViewController *controller);
-    // Title and subtitle from the document (or "Tessellarium" and none), the represented file.
+    // Title and subtitle from the document (or "Tessellarium" and none), the
+    // represented file, then the custom title view.
     void updateWindowTitle();
+
+    // Yes unless "TSMainWindowCustomTitleViewEnabled" is set to false.
+    bool shouldUseCustomMainWindowTitleView() const;
+    // Makes the custom title view above the window's content when it is
+    // enabled and missing; drops it when it is disabled.
+    void configureMainWindowTitleViewIfNeeded();
+    // Shows the document's structured title in the custom title view, when there is one.
+    void updateMainWindowTitleView();
+    TSLMainWindowTitleView *mainWindowTitleView() const;
+    // The window's look reaches the title view's chips too.
+    void updateAppearanceForWindow(QWidget *window, bool renderAsActive) override;
     // Shows or hides the edited mark as the document asks, when it is this window's document.
     void documentEditedStateDidChange(TSDocument *document);
 
@@ -106,6 +123,9 @@ public:
     const QSet<QWidget *> &activeDraggingTargets() const { return m_activeDraggingTargets; }
     TSDropNewFilesOverlayController *overlayController() const;
 
+    // The view controller of the window tab's accessory view; none before the tab is first updated.
+    TSLMainWindowTabAccessoryViewController *tabAccessoryViewController() const;
+
 protected:
     void loadWindow() override;
     void windowDidLoad() override;
@@ -114,6 +134,8 @@ protected:
 private:
     void documentScopeDidChange();
     void updateTabbingIdentifier();
+    // Makes the tab accessory on first need, then shows the document in it.
+    void updateWindowTab();
     void windowDidBecomeKey();
     void windowDidResignKey();
     void cascadeRestoredWindow(QWidget *window, const QString &frameString);
@@ -123,6 +145,10 @@ private:
     void ensureDragStillHappening();
     void endDropNewFilesOverlayWithAnimation(bool animated);
     void restoreWindowFrame();
+    // The window's column: the title view, then the document view controller's view.
+    QVBoxLayout *windowContentLayout();
+    // The title goes first in the column once there is one; until then it waits hidden.
+    void placeMainWindowTitleView(QVBoxLayout *layout);
     void saveWindowFrame();
     // Asks the first sub-controller that inherits one of the classes and
     // implements validateMenuItem (and the action, when requiresAction);
@@ -137,4 +163,6 @@ private:
     QString m_frameString;
     QSet<QWidget *> m_activeDraggingTargets;
     QPointer<TSDropNewFilesOverlayController> m_overlayController;
+    QPointer<TSLMainWindowTabAccessoryViewController> m_tabAccessoryViewController;
+    QPointer<TSLMainWindowTitleView> m_mainWindowTitleView;
 };

@@ -3,6 +3,7 @@
 #include "TSMainWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -33,6 +34,7 @@ TSMainWindowTabGroup::TSMainWindowTabGroup(TSMainWindow *first)
 TSMainWindowTabGroup::~TSMainWindowTabGroup()
 {
     for (TSMainWindow *window : windows()) {
+        takeBackTabAccessoryView(m_windows.indexOf(window), window);
         window->removeEventFilter(this);
         window->hide();
         window->setParent(nullptr);
@@ -74,7 +76,29 @@ void TSMainWindowTabGroup::addWindow(TSMainWindow *window)
     window->installEventFilter(this);
     window->show();
     m_tabBar->addTab(window->windowTitle());
+    updateTabAccessoryView(window);
     selectWindow(window);
+}
+
+void TSMainWindowTabGroup::updateTabAccessoryView(TSMainWindow *window)
+{
+    const int index = m_windows.indexOf(window);
+    if (index < 0 || m_tabBar->tabButton(index, QTabBar::RightSide) == window->tabAccessoryView())
+        return;
+    takeBackTabAccessoryView(index, window);
+    if (QWidget *accessory = window->tabAccessoryView())
+        m_tabBar->setTabButton(index, QTabBar::RightSide, accessory);
+}
+
+void TSMainWindowTabGroup::takeBackTabAccessoryView(int index, TSMainWindow *window)
+{
+    QWidget *accessory = m_tabBar->tabButton(index, QTabBar::RightSide);
+    if (!accessory)
+        return;
+    // The tab bar deletes the buttons of the tabs it removes.
+    m_tabBar->setTabButton(index, QTabBar::RightSide, nullptr);
+    accessory->hide();
+    accessory->setParent(window);
 }
 
 void TSMainWindowTabGroup::removeWindow(TSMainWindow *window)
@@ -83,6 +107,7 @@ void TSMainWindowTabGroup::removeWindow(TSMainWindow *window)
     if (index < 0)
         return;
     window->removeEventFilter(this);
+    takeBackTabAccessoryView(index, window);
     m_windows.removeAt(index);
     m_tabBar->removeTab(index);
     m_stack->removeWidget(window);
@@ -100,6 +125,7 @@ void TSMainWindowTabGroup::dissolveIfAlone()
     const QRect frame = geometry();
     const bool wasVisible = isVisible();
     last->removeEventFilter(this);
+    takeBackTabAccessoryView(0, last);
     m_windows.clear();
     m_stack->removeWidget(last);
     last->setParent(nullptr);
@@ -117,8 +143,37 @@ void TSMainWindowTabGroup::selectedTabDidChange(int index)
 {
     if (index < 0 || index >= m_windows.size() || !m_windows[index])
         return;
-    m_stack->setCurrentWidget(m_windows[index]);
-    setWindowTitle(m_windows[index]->windowTitle());
+    TSMainWindow *previous = m_selectedWindow;
+    TSMainWindow *selected = m_windows[index];
+    m_selectedWindow = selected;
+    m_stack->setCurrentWidget(selected);
+    setWindowTitle(selected->windowTitle());
+    if (previous == selected || !isActiveWindow())
+        return;
+    // A window that has left the group (closing or deleted) hears nothing more from it.
+    if (previous && m_windows.contains(previous))
+        keyStateDidChange(previous, QEvent::WindowDeactivate);
+    keyStateDidChange(selected, QEvent::WindowActivate);
+}
+
+void TSMainWindowTabGroup::keyStateDidChange(TSMainWindow *window, QEvent::Type activation)
+{
+    QEvent activationEvent(activation);
+    QCoreApplication::sendEvent(window, &activationEvent);
+    QEvent change(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(window, &change);
+}
+
+void TSMainWindowTabGroup::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // Tabs are no windows of their own: they learn of the group's activation from it.
+    for (TSMainWindow *window : windows()) {
+        QEvent change(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(window, &change);
+    }
 }
 
 bool TSMainWindowTabGroup::eventFilter(QObject *watched, QEvent *event)

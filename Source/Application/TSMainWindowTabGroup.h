@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -10,10 +11,13 @@ class TSMainWindow;
 
 // One top-level window that shows several document windows as tabs, in
 // place of the platform's window tabs: a tab bar over the selected document
-// window. A group exists only while it holds two windows or more; when one
-// is left, that window takes the group's frame as a window of its own again
-// and the group deletes itself. The group owns the windows while they are
-// its tabs. Main thread only.
+// window, each tab with its window's title and tab accessory view. Only the
+// selected tab of an active group is the key window: switching tabs tells
+// the old and the new tab as if they were windows of their own. A group
+// exists only while it holds two windows or more; when one is left, that
+// window takes the group's frame as a window of its own again and the group
+// deletes itself. The group owns the windows (and shows their accessory
+// views) while they are its tabs. Main thread only.
 class TSMainWindowTabGroup : public QWidget
 {
     Q_OBJECT
@@ -31,16 +35,25 @@ public:
     void addWindow(TSMainWindow *window);
     // Takes the window out; it becomes a hidden window of its own.
     void removeWindow(TSMainWindow *window);
+    // Shows the window's current tab accessory view in its tab.
+    void updateTabAccessoryView(TSMainWindow *window);
+    QTabBar *tabBar() const { return m_tabBar; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void selectedTabDidChange(int index);
     void dissolveIfAlone();
+    // Gives the tab's accessory view back to its window, hidden.
+    void takeBackTabAccessoryView(int index, TSMainWindow *window);
+    // The window's key state changed without the group's activation changing.
+    static void keyStateDidChange(TSMainWindow *window, QEvent::Type activation);
 
     QTabBar *m_tabBar = nullptr;
     QStackedWidget *m_stack = nullptr;
     QList<QPointer<TSMainWindow>> m_windows;
+    QPointer<TSMainWindow> m_selectedWindow;
 };

@@ -184,3 +184,8 @@ QStringList TSComparisonDocumentViewController::toolbarCenterItemIdentifiers(QTo
     return centerItemIdentifiers(showsFileShelfButton(), showsFileInfoButton(), showsSharingButton(), showsFileHistoryButton(),
                                  showsPixelInspectorButton());
 }
+
+QList<QAction *> TSComparisonDocumentViewController::itemsForMenuWithIdentifier(const QString &identifier)
+{
+    return m_comparisonViewController ? m_comparisonViewController->itemsForMenuWithIdentifier(identifier) : QList<QAction *>();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSDocumentViewController.h"
+#include "TSScopeLoadingViewControllerDelegate.h"
 #include "TSWindowStateChange.h"
 
 #include <QPointer>
@@ -14,7 +15,9 @@ class TSLTopLevelContainerView;
 // shows the comparison, given the document and its file list. Tells the
 // window which toolbar items a comparison needs and makes the inspector and
 // paste groups. Made by the comparison document, which owns it; main thread only.
-class TSComparisonDocumentViewController : public TSDocumentViewController, public TSWindowStateChange
+class TSComparisonDocumentViewController : public TSDocumentViewController,
+                                           public TSScopeLoadingViewControllerDelegate,
+                                           public TSWindowStateChange
 {
     Q_OBJECT
 
@@ -48,6 +51,8 @@ public:
     void removeObservations() override;
     TSScopeViewControlling *activeScopeViewController() const override;
     QWidget *initialFirstResponder() override;
+    // The items of the scope in front for a main-menu menu.
+    QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) override;
     void setDidBecomeReady(bool ready) override;
     void setVerticalComparison(bool vertical) override;
 
@@ -59,6 +64,13 @@ public:
     bool showsSharingButton() const override { return false; }
     QStringList toolbarCenterItemIdentifiers(QToolBar *toolbar) const override;
     QStringList toolbarTrailingItemIdentifiers(QToolBar *toolbar) const override { return trailingItemIdentifiers(); }
+
+    // A file deleted on disk leaves the comparison.
+    bool scopeLoadingViewControllerShouldRemoveDeletedResource(TSScopeLoadingViewController &,
+                                                               const std::shared_ptr<TSResource> &) override
+    {
+        return true;
+    }
 
     // TSWindowStateChange: the content draws the same either way.
     void updateAppearanceForWindow(QWidget *window, bool renderAsActive) override {}

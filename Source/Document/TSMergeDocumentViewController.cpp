@@ -224,3 +224,8 @@ QAction *TSMergeDocumentViewController::toolbarItemForItemIdentifier(QToolBar *t
     item->setEnabled(true);
     return item;
 }
+
+QList<QAction *> TSMergeDocumentViewController::itemsForMenuWithIdentifier(const QString &identifier)
+{
+    return m_mergeViewController ? m_mergeViewController->itemsForMenuWithIdentifier(identifier) : QList<QAction *>();
+}

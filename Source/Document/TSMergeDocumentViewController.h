@@ -39,6 +39,8 @@ public:
     void setMergeModel(TSLMergeModel *model);
     TSLContainerView *containerView();
     TSComparisonViewController *mergeViewController() const;
+    // The items of the scope in front for a main-menu menu.
+    QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) override;
     TSLMergeInfoToolbarItemViewController *toolbarItemViewController() const;
 
     void removeObservations() override;

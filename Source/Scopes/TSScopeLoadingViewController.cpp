@@ -1,13 +1,16 @@
 #include "TSScopeLoadingViewController.h"
 
+#include "TSApplicationController.h"
 #include "TSDocument.h"
 #include "TSDocumentViewController.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
+#include "TSLFilePropertiesViewController.h"
 #include "TSPlaceholderViewController.h"
 #include "TSPluginController.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
+#include "TSScopeLoadingViewControllerDelegate.h"
 #include "TSScopePluginDescriptor.h"
 #include "TSScopeViewControlling.h"
 
@@ -19,6 +22,8 @@ TSScopeLoadingViewController::TSScopeLoadingViewController(TSDocumentViewControl
     auto files = std::make_unique<TSFileArrayController>();
     files->setDocument(documentViewController ? documentViewController->document() : nullptr);
     setFileArrayController(std::move(files));
+    m_filePropertiesViewController = std::make_unique<TSLFilePropertiesViewController>();
+    // One connection serves every listed resource: the handler ignores the others.
     connect(&TSResourceManager::sharedManager(), &TSResourceManager::resourceDidBecomeDirty, this,
             &TSScopeLoadingViewController::resourceDidBecomeDirty);
 }
@@ -82,19 +87,63 @@ void TSScopeLoadingViewController::installFileArrayController(TSFileArrayControl
     updateScopeViewController();
 }
 
+void TSScopeLoadingViewController::insertObjectInResourcesAtIndex(const std::shared_ptr<TSResource> &resource, qsizetype index)
+{
+    m_resources.insert(index, resource);
+    const std::weak_ptr<TSResource> watched = resource;
+    m_resourceDeletedConnections.insert(index, connect(resource.get(), &TSResource::deletedChanged, this, [this, watched] {
+        if (const auto current = watched.lock())
+            resourceDeletedDidChange(current);
+    }));
+    // A resource that is gone already is handled as if it had just gone.
+    resourceDeletedDidChange(resource);
+}
+
+void TSScopeLoadingViewController::removeObjectFromResourcesAtIndex(qsizetype index)
+{
+    disconnect(m_resourceDeletedConnections.takeAt(index));
+    m_resources.removeAt(index);
+}
+
 void TSScopeLoadingViewController::addTSResources(const QList<std::shared_ptr<TSResource>> &resources)
 {
     TSResourceManager::sharedManager().registerResources(resources, this);
-    m_resources.append(resources);
+    // The files are made before the resources are watched, so that the first
+    // look at a resource deleted already finds its file to remove.
     if (m_fileArrayController)
         m_fileArrayController->addObjects(resources);
+    for (const auto &resource : resources)
+        insertObjectInResourcesAtIndex(resource, m_resources.size());
 }
 
 void TSScopeLoadingViewController::removeAllTSResources()
 {
     const auto removed = m_resources;
-    m_resources.clear();
+    while (!m_resources.isEmpty())
+        removeObjectFromResourcesAtIndex(m_resources.size() - 1);
     TSResourceManager::sharedManager().unregisterResources(removed, this);
+}
+
+void TSScopeLoadingViewController::setChangesetItem(const std::optional<TSChangesetItem> &item)
+{
+    if (item == m_changesetItem)
+        return;
+    if (m_fileArrayController && !m_fileArrayController->arrangedObjects().isEmpty()) {
+        const auto files = m_fileArrayController->arrangedObjects();
+        m_fileArrayController->removeObjects(files);
+    }
+    m_changesetItem = item;
+    if (m_changesetItem)
+        addTSResources(m_changesetItem->resources());
+}
+
+void TSScopeLoadingViewController::resourceDeletedDidChange(const std::shared_ptr<TSResource> &resource)
+{
+    if (!resource->isDeleted() || !m_fileArrayController)
+        return;
+    auto *delegate = dynamic_cast<TSScopeLoadingViewControllerDelegate *>(documentViewController());
+    if (delegate && delegate->scopeLoadingViewControllerShouldRemoveDeletedResource(*this, resource))
+        m_fileArrayController->removeFileObjectForResource(resource.get());
 }
 
 void TSScopeLoadingViewController::resourceDidBecomeDirty(const std::shared_ptr<TSResource> &resource, const QVariantMap &userInfo)
@@ -102,7 +151,7 @@ void TSScopeLoadingViewController::resourceDidBecomeDirty(const std::shared_ptr<
     if (!m_resources.contains(resource) || !m_fileArrayController)
         return;
     // A document that saved the file itself puts itself in; it has the new content already.
-    const QObject *savedDocument = userInfo.value(QStringLiteral("savedDocument")).value<QObject *>();
+    const QObject *savedDocument = userInfo.value(TSResourceManager::SavedDocumentKey).value<QObject *>();
     const auto *owner = dynamic_cast<const TSDocument *>(m_fileArrayController->document());
     if (savedDocument && savedDocument == owner)
         return;
@@ -133,6 +182,29 @@ void TSScopeLoadingViewController::updateScopeViewController()
         setScopeViewController(replacement);
     else
         delete dynamic_cast<QObject *>(replacement);
+}
+
+QWidget *TSScopeLoadingViewController::initialFirstResponder()
+{
+    auto *scope = dynamic_cast<TSViewController *>(m_scopeViewController);
+    return scope ? scope->initialFirstResponder() : nullptr;
+}
+
+QList<QAction *> TSScopeLoadingViewController::itemsForMenuWithIdentifier(const QString &identifier)
+{
+    return m_scopeViewController ? m_scopeViewController->itemsForMenuWithIdentifier(identifier) : QList<QAction *>();
+}
+
+bool TSScopeLoadingViewController::isChangeset() const
+{
+    const TSDocumentViewController *view = documentViewController();
+    return view && view->document() && view->document()->isChangeset();
+}
+
+bool TSScopeLoadingViewController::isMerge() const
+{
+    const TSDocumentViewController *view = documentViewController();
+    return view && view->document() && view->document()->isMerge();
 }
 
 bool TSScopeLoadingViewController::shouldReplaceScopeViewController(const TSScopeViewControlling *current,
@@ -167,12 +239,15 @@ void TSScopeLoadingViewController::setScopeViewController(TSScopeViewControlling
         if (m_defersContentUntilReady && !m_didBecomeReady && controller->answersSetContentLoadingDeferred())
             controller->setContentLoadingDeferred(true);
         controller->setRepresentedObject(m_fileArrayController ? this : nullptr);
+        m_filePropertiesViewController->setScopeIdentifier(controller->scopeIdentifier());
     } else {
         m_didMarkScopeViewControllerAsReady = false;
     }
     updateUIForNewScopeViewController();
     if (m_didBecomeReady && shouldMarkCurrentScopeViewControllerAsReady())
         markScopeViewControllerAsReady();
+    if (TSApplicationController *delegate = TSApplicationController::sharedDelegate())
+        delegate->adjustMainMenuTo(view());
     setWindowKeyViewLoopNeedsRecalculation();
 }
 

@@ -2,11 +2,18 @@
 
 #include "TSDocument.h"
 #include "TSDocumentViewController.h"
+#include "TSLSymbolImage.h"
+#include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
+#include "TSResource.h"
 
 #include "PLUserDefaults.h"
+#include "TSLHighlightTypes.h"
+#include "TSLSyntaxHighlighter.h"
+#include "UTTypeTSAdditions.h"
 
 #include <QAction>
+#include <QMenu>
 
 static void registerScopeDefaults()
 {
@@ -111,4 +118,164 @@ bool TSScopeViewController::validateMenuItem(QAction *item)
         return changeset;
     }
     return true;
+}
+
+namespace {
+
+struct MenuItemRow
+{
+    const char *title;
+    const char *symbolName;
+    int tag;
+    const char *action;
+    QKeySequence keyEquivalent;
+};
+
+QAction *newMenuItem(const MenuItemRow &row)
+{
+    auto *item = new QAction(TSScopeViewController::tr(row.title));
+    item->setIcon(TSLSymbolImage::iconForSymbol(QString::fromLatin1(row.symbolName)));
+    if (row.tag)
+        TSSetMenuItemTag(item, row.tag);
+    item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(row.action));
+    item->setShortcut(row.keyEquivalent);
+    return item;
+}
+
+// An item that shows a value and, in the column of key equivalents, a secondary value.
+QAction *menuItemForValue(const QString &value, const QString &secondaryValue, const QFont &font, const QString &toolTip,
+                          QObject *parent)
+{
+    auto *item = new QAction(secondaryValue.isEmpty() ? value : value + QLatin1Char('\t') + secondaryValue, parent);
+    item->setFont(font);
+    item->setToolTip(toolTip);
+    return item;
+}
+
+QString shortName(const QString &type)
+{
+    return TS_sanitizedLocalizedDescription(TSLTypeInfo(type));
+}
+
+} // namespace
+
+QList<QAction *> TSScopeViewController::itemsForMenuWithIdentifier(const QString &identifier)
+{
+    using enum TSKeyModifier;
+    QList<MenuItemRow> rows;
+    if (identifier == TSMainMenuViewMenuIdentifier) {
+        rows = {
+            {BlocksTitle, "Menu/View/Text/blocks", DetailViewMenuTagBase, "detailViewMenuAction", TSKeyEquivalent(Qt::Key_1, {Command})},
+            {FluidTitle, "Menu/View/Text/fluid", DetailViewMenuTagBase + 1, "detailViewMenuAction", TSKeyEquivalent(Qt::Key_2, {Command})},
+            {UnifiedTitle, "Menu/View/Text/unified", DetailViewMenuTagBase + 2, "detailViewMenuAction", TSKeyEquivalent(Qt::Key_3, {Command})},
+        };
+    } else if (identifier == TSMainMenuMergeMenuIdentifier) {
+        rows = {
+            {CopyAToBTitle, "arrowtriangle.right.fill", 0, "chooseAMenuItemAction", TSKeyEquivalent(Qt::Key_Right, {Command})},
+            {CopyBToATitle, "arrowtriangle.left.fill", 0, "chooseBMenuItemAction", TSKeyEquivalent(Qt::Key_Left, {Command})},
+            {ResetChoiceTitle, "xmark.circle", 0, "chooseNoneMenuItemAction", TSKeyEquivalent(Qt::Key_Backspace, {Command, Control})},
+        };
+    }
+    QList<QAction *> items;
+    for (const MenuItemRow &row : rows)
+        items.append(newMenuItem(row));
+    return items;
+}
+
+QAction *TSScopeViewController::syntaxHighlightingMenuItem()
+{
+    auto *item = new QAction(tr(SyntaxColoringTitle));
+    item->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("Menu/View/Text/syntax.coloring")));
+    TSSetMenuItemTag(item, SyntaxHighlightingMenuItemTag);
+    // A menu cannot be a child of an action; it goes with the item.
+    auto *submenu = new QMenu();
+    submenu->setObjectName(SyntaxHighlightingMenuIdentifier);
+    QObject::connect(item, &QObject::destroyed, submenu, &QObject::deleteLater);
+    QObject::connect(submenu, &QMenu::aboutToShow, this, [this, submenu] { menuNeedsUpdate(submenu); });
+    item->setMenu(submenu);
+    return item;
+}
+
+void TSScopeViewController::menuNeedsUpdate(QMenu *menu)
+{
+    if (menu->objectName() != SyntaxHighlightingMenuIdentifier)
+        return;
+    TSDocument *owner = document();
+    QString filename;
+    QString preferredType;
+    QString commonType;
+    if (owner) {
+        const auto selected = owner->selectedResources();
+        if (!selected.isEmpty())
+            filename = selected.first()->filename();
+        preferredType = owner->preferredContentType();
+        commonType = owner->commonContentType();
+    }
+    const QString current = TSLSyntaxHighlighter::canonicalHighlightTypeForType(preferredType, filename);
+    const QString defaultLanguage = TSLSyntaxHighlighter::canonicalHighlightTypeForType(commonType, filename);
+    QPointer<TSDocument> weakDocument(owner);
+    QPointer<TSScopeViewController> weakScope(this);
+    fillSyntaxHighlightingMenu(
+        menu, current, defaultLanguage, shouldHighlightSyntax(),
+        [weakScope] {
+            if (weakScope)
+                weakScope->setShouldHighlightSyntax(false);
+        },
+        [weakDocument, weakScope](const QString &type) {
+            if (!weakDocument || !weakScope)
+                return;
+            weakDocument->setPreferredContentType(type);
+            weakScope->setShouldHighlightSyntax(true);
+        });
+}
+
+void TSScopeViewController::fillSyntaxHighlightingMenu(QMenu *menu, const QString &currentLanguage,
+                                                       const QString &defaultLanguage, bool wantsHighlighting,
+                                                       std::function<void()> chooseNone,
+                                                       std::function<void(const QString &type)> chooseLanguage)
+{
+    const QFont font = menu->font();
+    // The items go with the menu's next filling; deleting them here could pull one out from under its own trigger.
+    for (QAction *old : menu->actions()) {
+        menu->removeAction(old);
+        if (QMenu *submenu = old->menu(); submenu && submenu->parent() == menu)
+            submenu->deleteLater();
+        if (old->parent() == menu)
+            old->deleteLater();
+    }
+    // The plain-text type stands for the generic text type too.
+    const bool highlighting = wantsHighlighting && !currentLanguage.isEmpty() && currentLanguage != TSLPlainTextType;
+
+    QAction *none = menuItemForValue(tr(NoneTitle), QString(), font, QString(), menu);
+    none->setCheckable(true);
+    none->setChecked(!highlighting);
+    QObject::connect(none, &QAction::triggered, menu, [chooseNone] { chooseNone(); });
+    menu->addAction(none);
+    menu->addSeparator();
+
+    const auto addLanguageItem = [&](QMenu *target, const QString &type) {
+        QAction *item = menuItemForValue(shortName(type), type == defaultLanguage ? tr(DefaultForTypeTitle) : QString(), font,
+                                         TS_detailedSummaryString(TSLTypeInfo(type)), target);
+        item->setCheckable(true);
+        item->setChecked(highlighting && type == currentLanguage);
+        QObject::connect(item, &QAction::triggered, target, [chooseLanguage, type] { chooseLanguage(type); });
+        target->addAction(item);
+    };
+    for (const QString &type : TSLSyntaxHighlighter::topLevelLanguageUTIs().value_or(QStringList()))
+        addLanguageItem(menu, type);
+    menu->addSeparator();
+
+    const QStringList secondLevel = TSLSyntaxHighlighter::secondLevelLanguageUTIs().value_or(QStringList());
+    const bool currentIsSecondLevel = secondLevel.contains(currentLanguage);
+    QAction *other = currentIsSecondLevel
+                         ? menuItemForValue(tr(OtherTitle), tr(OtherLanguageFormat).arg(shortName(currentLanguage)), font, QString(), menu)
+                         : menuItemForValue(tr(OtherEllipsisTitle), QString(), font, QString(), menu);
+    other->setCheckable(true);
+    other->setChecked(currentIsSecondLevel && highlighting);
+    auto *otherMenu = new QMenu(menu);
+    otherMenu->setFont(font);
+    for (const QString &type : secondLevel)
+        addLanguageItem(otherMenu, type);
+    other->setMenu(otherMenu);
+    menu->addAction(other);
 }

@@ -5,12 +5,17 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
+class QMenu;
 
 // The base of the scope view controllers (text, image, folder): the scope
 // identifier it was made with, the links to its host and document view, the
-// content type it prefers, and the reading and navigation preferences that
-// every scope shares. Created by the scope host, which owns it; main thread only.
+// content type it prefers, the reading and navigation preferences that every
+// scope shares, and the items it offers the main menu (text layouts, merge
+// choices, the syntax colouring menu). Created by the scope host, which owns
+// it; main thread only.
 class TSScopeViewController : public TSViewController, public TSScopeViewControlling
 {
     Q_OBJECT
@@ -22,6 +27,24 @@ public:
     static inline const QString WrapAroundTitle = QStringLiteral("Wrap Around");
     static inline const QString WrapAroundAllFilesTitle = QStringLiteral("Wrap Around (all files)");
     static inline const QString WrapAroundWithinFileTitle = QStringLiteral("Wrap Around (within file)");
+
+    // The View items' tags are this plus the text layout (0 Blocks, 1 Fluid, 2 Unified).
+    static constexpr int DetailViewMenuTagBase = 200;
+    static constexpr int SyntaxHighlightingMenuItemTag = 710;
+    static inline const QString SyntaxHighlightingMenuIdentifier = QStringLiteral("syntaxHighlighting");
+    static constexpr const char *BlocksTitle = "Blocks";
+    static constexpr const char *FluidTitle = "Fluid";
+    static constexpr const char *UnifiedTitle = "Unified";
+    static constexpr const char *CopyAToBTitle = "Copy A to B";
+    static constexpr const char *CopyBToATitle = "Copy B to A";
+    static constexpr const char *ResetChoiceTitle = "Reset Choice";
+    static constexpr const char *SyntaxColoringTitle = "Syntax Coloring";
+    static constexpr const char *NoneTitle = "None";
+    static constexpr const char *OtherTitle = "Other";
+    static constexpr const char *OtherEllipsisTitle = "Other\u2026";
+    static constexpr const char *DefaultForTypeTitle = "(Default for Type)";
+    // Filled with the current language's short name.
+    static constexpr const char *OtherLanguageFormat = "(%1)";
 
     explicit TSScopeViewController(const QString &scopeIdentifier, QObject *parent = nullptr);
     ~TSScopeViewController() override;
@@ -52,7 +75,26 @@ public:
     void setDocumentViewController(TSDocumentViewController *documentViewController) override;
     void saveStateInDictionary(QVariantMap &) const override {}
     void restoreStateFromDictionary(const QVariantMap &) override {}
-    QList<QAction *> itemsForMenuWithIdentifier(const QString &) override { return {}; }
+    // New items without a target (the key window sends them to the first
+    // controller that implements their action): the layouts for the View
+    // menu, the choices for the Merge menu; none for any other menu. The caller owns them.
+    QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) override;
+
+    // A new "Syntax Coloring" item (the caller owns it) whose submenu fills
+    // itself with the languages each time it is about to open.
+    QAction *syntaxHighlightingMenuItem();
+    // Refills the syntax colouring submenu from the document; any other menu is left alone.
+    void menuNeedsUpdate(QMenu *menu);
+    // Answered by the scopes that colour syntax; the others never colour and ignore the setter.
+    virtual bool shouldHighlightSyntax() const { return false; }
+    virtual void setShouldHighlightSyntax(bool highlight) {}
+
+    // Fills the syntax colouring menu for the current language (the
+    // highlighter's canonical type; empty for none) and the default language
+    // of the document's type. chooseNone and chooseLanguage run when the user picks an item.
+    static void fillSyntaxHighlightingMenu(QMenu *menu, const QString &currentLanguage, const QString &defaultLanguage,
+                                           bool wantsHighlighting, std::function<void()> chooseNone,
+                                           std::function<void(const QString &type)> chooseLanguage);
 
     // Actions shared by every scope; the sender is not used.
     Q_INVOKABLE void toggleReaderViewAction(QObject *sender);

@@ -339,7 +339,7 @@ bool TSResource::updatePathFromBookmark(const QUrl &previousDataURL)
     const QString path = m_bookmark->resolve(&error);
     if (path.isEmpty()) {
         if (isFileNotFound(error))
-            m_deleted = true;
+            setDeleted(true);
         else
             qWarning("%s: Bookmark resolution error: %s", Q_FUNC_INFO, qPrintable(error.localizedDescription()));
         return false;
@@ -393,11 +393,16 @@ void TSResource::update()
         m_pathUpdateShouldDirty = true;
         updatePath();
         // The file was found again.
-        if (m_deleted)
-            m_deleted = false;
+        setDeleted(false);
     } else if (deleted) {
-        m_deleted = true;
+        setDeleted(true);
     }
+}
+
+void TSResource::setDeleted(bool deleted)
+{
+    if (m_deleted.exchange(deleted) != deleted)
+        emit deletedChanged();
 }
 
 void TSResource::willWriteToURL(const QUrl &url)
@@ -416,7 +421,7 @@ void TSResource::resetBookmarkFromFileURL(const QUrl &url)
         m_bookmarkData.clear();
         m_bookmarkURL.clear();
         if (error.domain() == PLError::CocoaDomain && error.code() == TSResourceManager::FileReadNoSuchFileErrorCode)
-            m_deleted = true;
+            setDeleted(true);
         else
             qWarning("%s: Bookmark Creation Error: %s", Q_FUNC_INFO, qPrintable(error.localizedDescription()));
         return;

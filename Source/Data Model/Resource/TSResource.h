@@ -38,6 +38,7 @@ class VLOperationQueue;
 class TSResource : public QObject, public TSResourceDisplayInfo, public std::enable_shared_from_this<TSResource>
 {
     Q_OBJECT
+    Q_PROPERTY(bool deleted READ isDeleted WRITE setDeleted NOTIFY deletedChanged)
 
 public:
     // Registered as false when the class is first used.
@@ -105,7 +106,8 @@ public:
     virtual QDateTime contentModificationDate();
 
     bool isDeleted() const { return m_deleted; }
-    void setDeleted(bool deleted) { m_deleted = deleted; }
+    // Emits deletedChanged() when the flag changes.
+    void setDeleted(bool deleted);
     bool markAsRenamed() const { return m_markAsRenamed; }
     void setMarkAsRenamed(bool mark) { m_markAsRenamed = mark; }
     bool markAsDirty() const { return m_markAsDirty; }
@@ -164,6 +166,10 @@ public:
     // "<class 0x… UTI:…>" and "<class #…>".
     QString description();
     QString shortDescription() const;
+
+signals:
+    // The "deleted" flag changed: the file was found gone, or found again.
+    void deletedChanged();
 
 protected:
     TSResource();

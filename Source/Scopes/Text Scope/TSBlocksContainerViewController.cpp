@@ -3,21 +3,35 @@
 #include "TSBlocksSyncScrollController.h"
 #include "TSBlocksTextLayoutController.h"
 #include "TSBlocksTextViewController.h"
+#include "TSTextScopeDataControllerHost.h"
+#include "VLLineNumbersView.h"
 #include "VLTextView.h"
+
+static const QString kA = QStringLiteral("A");
+static const QString kB = QStringLiteral("B");
 
 TSBlocksTextLayoutController *TSBlocksContainerViewController::blocksTextLayoutController() const
 {
     return static_cast<TSBlocksTextLayoutController *>(textLayoutController());
 }
 
+TSBlocksTextViewController *TSBlocksContainerViewController::makePane()
+{
+    auto *pane = new TSBlocksTextViewController(this);
+    // A pane reads the scope's settings (line numbers, wrapping) once, when its view loads.
+    if (const auto *scope = dynamic_cast<const TSTextScopeDataControllerHost *>(parent()))
+        pane->setScopeDefaults(scope->scopeDefaults().value_or(QVariantMap()));
+    return pane;
+}
+
 TSText2UpTextViewController *TSBlocksContainerViewController::makeTextViewControllerA()
 {
-    return new TSBlocksTextViewController(this);
+    return makePane();
 }
 
 TSText2UpTextViewController *TSBlocksContainerViewController::makeTextViewControllerB()
 {
-    return new TSBlocksTextViewController(this);
+    return makePane();
 }
 
 TSSyncScrollController *TSBlocksContainerViewController::makeSyncScrollController()
@@ -31,9 +45,40 @@ TSBlocksContainerViewController::makeTextLayoutController(TSTextLayoutMarkerCont
     return new TSBlocksTextLayoutController(textViewControllerA(), textViewControllerB(), layoutMarkerController, this);
 }
 
+void TSBlocksContainerViewController::setGutterRightBorder(const QString &comparisonIndex, double width)
+{
+    TSText2UpTextViewController *pane = textViewControllerForSide(comparisonIndex);
+    VLLineNumbersView *gutter = pane ? pane->lineNumbersView() : nullptr;
+    if (!gutter)
+        return;
+    gutter->styleManager().setBorderWidthRight(width);
+    gutter->update();
+}
+
+void TSBlocksContainerViewController::presentTextViewWithComparisonIndex(const QString &comparisonIndex)
+{
+    TSText2UpContainerViewController::presentTextViewWithComparisonIndex(comparisonIndex);
+    setGutterRightBorder(comparisonIndex, 0);
+}
+
+void TSBlocksContainerViewController::presentStringForIndex(const QString &comparisonIndex, bool applyTheme)
+{
+    TSText2UpContainerViewController::presentStringForIndex(comparisonIndex, applyTheme);
+    setGutterRightBorder(comparisonIndex, 1);
+}
+
+void TSBlocksContainerViewController::presentLoadingABPlaceholderView()
+{
+    TSText2UpContainerViewController::presentLoadingABPlaceholderView();
+    setGutterRightBorder(kA, 0);
+    setGutterRightBorder(kB, 0);
+}
+
 void TSBlocksContainerViewController::presentDifferenceData()
 {
     TSText2UpContainerViewController::presentDifferenceData();
+    setGutterRightBorder(kA, 1);
+    setGutterRightBorder(kB, 1);
     // New markers: every block is placed again.
     if (TSBlocksTextLayoutController *layout = blocksTextLayoutController())
         layout->alignBlocks();

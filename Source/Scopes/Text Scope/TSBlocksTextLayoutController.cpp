@@ -17,20 +17,21 @@ struct PaneGeometry
     TSBlocksLineAlignment::Pane pane() const { return {lineStarts, lineTops}; }
 };
 
+// Lines not laid out yet count with their estimated heights: laying out a
+// million wrapped lines to align them would take many seconds. A line whose
+// laid-out height differs realigns the panes when it is drawn.
 PaneGeometry geometryWithoutGaps(VLTextView *textView)
 {
     PaneGeometry geometry;
     VLLayoutManager *layoutManager = textView->layoutManager();
     layoutManager->setGapsBeforeLines({});
-    // Without wrapping every line's height is known without laying it out.
-    const bool withoutLayout = !textView->wrapsLines();
     const std::vector<VLRange> &lines = layoutManager->textStorage()->lineRanges();
     geometry.lineStarts.reserve(lines.size());
     geometry.lineTops.reserve(lines.size() + 1);
     double bottom = 0;
     for (const VLRange &line : lines) {
         const QRectF fragment = layoutManager->lineFragmentRectForDisplayLine(
-            layoutManager->displayLineForCharacterIndex(line.location), withoutLayout);
+            layoutManager->displayLineForCharacterIndex(line.location), /*withoutAdditionalLayout=*/true);
         geometry.lineStarts.push_back(line.location);
         geometry.lineTops.push_back(fragment.y());
         bottom = fragment.y() + fragment.height();
@@ -56,11 +57,34 @@ void TSBlocksTextLayoutController::alignBlocks()
         pairs.push_back({{markerPair->markerA()->mergedRange(), markerPair->markerB()->mergedRange()},
                          int(markerPair->mergeChoice())});
     }
+    followLineHeights(textA->layoutManager());
+    followLineHeights(textB->layoutManager());
     const PaneGeometry paneA = geometryWithoutGaps(textA);
     const PaneGeometry paneB = geometryWithoutGaps(textB);
     auto gaps = TSBlocksLineAlignment::gapsForPanes(pairs, {paneA.pane(), paneB.pane()});
     textA->layoutManager()->setGapsBeforeLines(std::move(gaps[TSBlocksLineAlignment::A]));
     textB->layoutManager()->setGapsBeforeLines(std::move(gaps[TSBlocksLineAlignment::B]));
+    m_heightChangesAtAlignment = heightChanges();
     textA->sizeToFit();
     textB->sizeToFit();
+}
+
+void TSBlocksTextLayoutController::followLineHeights(VLLayoutManager *layoutManager)
+{
+    connect(layoutManager, &VLLayoutManager::layoutDidChange, this,
+            &TSBlocksTextLayoutController::realignWhenLineHeightsChanged, Qt::UniqueConnection);
+}
+
+std::pair<std::uint64_t, std::uint64_t> TSBlocksTextLayoutController::heightChanges() const
+{
+    VLTextView *textA = textViewA();
+    VLTextView *textB = textViewB();
+    return {textA ? textA->layoutManager()->laidOutHeightChangeCount() : 0,
+            textB ? textB->layoutManager()->laidOutHeightChangeCount() : 0};
+}
+
+void TSBlocksTextLayoutController::realignWhenLineHeightsChanged()
+{
+    if (heightChanges() != m_heightChangesAtAlignment)
+        alignBlocks();
 }

@@ -4,6 +4,11 @@
 #include "TSTextViewController.h"
 #include "TSText2UpLayoutController.h"
 
+#include <cstdint>
+#include <utility>
+
+class VLLayoutManager;
+
 // The geometry of the Blocks layout: on top of the side-by-side geometry it
 // gives every change the same height in both panes, by leaving room above
 // the first line of each block in the pane whose preceding block was shorter
@@ -18,4 +23,11 @@ public:
     using TSText2UpLayoutController::TSText2UpLayoutController;
 
     void alignBlocks();
+
+private:
+    void followLineHeights(VLLayoutManager *layoutManager);
+    std::pair<std::uint64_t, std::uint64_t> heightChanges() const;
+    void realignWhenLineHeightsChanged();
+
+    std::pair<std::uint64_t, std::uint64_t> m_heightChangesAtAlignment;
 };

@@ -1,7 +1,37 @@
 #include "TSBlocksTextViewController.h"
 
+#include "TSBlocksLayoutManager.h"
+#include "TSBlocksLineNumbersView.h"
+#include "TSBlocksTextLayoutController.h"
+#include "TSBlocksTextView.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerTriplet.h"
+#include "VLTextContainer.h"
+#include "VLTextStorage.h"
+
+void TSBlocksTextViewController::viewDidLoad()
+{
+    TSText2UpTextViewController::viewDidLoad();
+    if (auto *view = qobject_cast<TSBlocksTextView *>(textView()))
+        view->setDatasource(this);
+}
+
+VLTextView *TSBlocksTextViewController::makeTextView(QSizeF frameSize, std::shared_ptr<VLTextStorage> textStorage,
+                                                     std::unique_ptr<VLLayoutManager> layoutManager,
+                                                     std::unique_ptr<VLTextContainer> textContainer)
+{
+    return new TSBlocksTextView(frameSize, std::move(textStorage), std::move(layoutManager), std::move(textContainer));
+}
+
+std::unique_ptr<VLLayoutManager> TSBlocksTextViewController::makeLayoutManager()
+{
+    return std::make_unique<TSBlocksLayoutManager>();
+}
+
+VLLineNumbersView *TSBlocksTextViewController::makeLineNumbersView()
+{
+    return new TSBlocksLineNumbersView;
+}
 
 TSTextLayoutMarker::Pointer
 TSBlocksTextViewController::followingLayoutMarkerForLayoutMarker(const TSTextLayoutMarker::Pointer &marker) const
@@ -24,4 +54,68 @@ TSBlocksTextViewController::followingLayoutMarkerForLayoutMarker(const TSTextLay
             return triplet->markerMerged();
     }
     return nullptr;
+}
+
+QList<TSTextLayoutMarker::Pointer> TSBlocksTextViewController::visibleSiblingChanges(TSTextLayoutMarkerType type) const
+{
+    TSText2UpTextViewController *sibling = siblingTextViewController();
+    const auto *siblingView = sibling ? qobject_cast<TSBlocksTextView *>(sibling->textView()) : nullptr;
+    if (!siblingView || !layoutMarkerController())
+        return {};
+    return layoutMarkerController()->layoutMarkersWithType(type, siblingView->visibleWholeLinesRange(),
+                                                           sibling->comparisonIndex(), layoutMarkerRangeSelector());
+}
+
+QList<TSTextLayoutMarker::Pointer>
+TSBlocksTextViewController::textViewVisibleSiblingTextLayoutMarkersOfType(TSBlocksTextView *, TSTextLayoutMarkerType type)
+{
+    return visibleSiblingChanges(type);
+}
+
+QList<TSTextLayoutMarker::Pointer>
+TSBlocksTextViewController::lineNumbersViewVisibleSiblingTextLayoutMarkersOfType(TSTextLineNumbersView *,
+                                                                                 TSTextLayoutMarkerType type)
+{
+    return visibleSiblingChanges(type);
+}
+
+VLTextView *TSBlocksTextViewController::siblingTextViewForTextView(TSBlocksTextView *)
+{
+    return siblingTextViewController() ? siblingTextViewController()->textView() : nullptr;
+}
+
+QMap<QString, VLTextView *> TSBlocksTextViewController::siblingTextViewsForLineNumbersView(TSTextLineNumbersView *)
+{
+    TSText2UpTextViewController *sibling = siblingTextViewController();
+    if (!sibling || !sibling->textView())
+        return {};
+    return {{sibling->comparisonIndex(), sibling->textView()}};
+}
+
+QRectF TSBlocksTextViewController::textViewLineFragmentUnionRectForLayoutMarker(TSBlocksTextView *,
+                                                                                const TSTextLayoutMarker::Pointer &marker)
+{
+    return lineFragmentRectUnionForLayoutMarker(marker);
+}
+
+QColor TSBlocksTextViewController::separatorFillColorForTextView(TSBlocksTextView *)
+{
+    return theme()->blocksSeparatorTheme.backgroundColor;
+}
+
+bool TSBlocksTextViewController::shouldDrawMinXBorderInLineNumbersView(TSTextLineNumbersView *)
+{
+    return comparisonIndex() == QLatin1String("B");
+}
+
+QColor TSBlocksTextViewController::separatorFillColorForLineNumbersView(TSTextLineNumbersView *)
+{
+    return theme()->blocksSeparatorTheme.backgroundColor;
+}
+
+void TSBlocksTextViewController::textViewDidWrapText(VLTextView *textView, bool wrapsText)
+{
+    if (auto *layout = qobject_cast<TSBlocksTextLayoutController *>(textLayoutController()))
+        layout->alignBlocks();
+    TSText2UpTextViewController::textViewDidWrapText(textView, wrapsText);
 }

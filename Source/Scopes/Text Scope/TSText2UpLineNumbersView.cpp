@@ -104,7 +104,8 @@ void TSText2UpLineNumbersView::drawBordersInRect(QPainter *painter, const QRectF
             const QMap<QString, VLTextView *> siblingViews = delegate->siblingTextViewsForLineNumbersView(this);
             VLTextView *siblingView = delegate->siblingTextViewForLineNumbersView(this);
             QRectF siblings;
-            for (auto it = marker->siblings().cbegin(); it != marker->siblings().cend(); ++it) {
+            const VLTextComparisonItem::SiblingMap siblingMarkers = marker->siblings();
+            for (auto it = siblingMarkers.cbegin(); it != siblingMarkers.cend(); ++it) {
                 const auto sibling = std::dynamic_pointer_cast<TSTextLayoutMarker>(it.value());
                 if (!sibling || !siblingViews.value(it.key(), siblingView))
                     continue;

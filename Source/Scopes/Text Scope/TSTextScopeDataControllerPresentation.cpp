@@ -26,7 +26,7 @@ const QString kTrailingLineBreak = QStringLiteral("\n");
 
 VLUInteger lengthOf(const TSTextRep *text)
 {
-    return text ? VLUInteger(text->text().size()) : 0;
+    return text ? VLUInteger(text->textLength()) : 0;
 }
 
 // The range just before the end: the trailing line break of a padded text.

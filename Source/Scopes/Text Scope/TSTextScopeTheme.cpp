@@ -47,6 +47,8 @@ std::shared_ptr<const TSTextScopeTheme> TSTextScopeTheme::defaultTheme()
         gutter.selectedLayoutMarkerHighlightStrokeColor = QColor(70, 120, 220);
         made->scrollerTheme = {false, QColor(250, 250, 250), QColor(220, 220, 220), QColor(230, 230, 230),
                                QColor(130, 130, 130)};
+        // A grey between the gutter's and the text's backgrounds, so that padding reads as no text.
+        made->blocksSeparatorTheme.backgroundColor = QColor(234, 234, 234);
         return std::shared_ptr<const TSTextScopeTheme>(std::move(made));
     }();
     return theme;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSBlocksSeparatorTheme.h"
 #include "TSLineNumbersViewTheme.h"
 #include "TSTextLayoutMarkerThemeGroup.h"
 #include "TSTextScopeScrollerTheme.h"
@@ -18,6 +19,7 @@ struct TSTextScopeTheme
     TSTextLayoutMarkerThemeGroup lineNumbersLineGroupsTheme;
     TSLineNumbersViewTheme lineNumbersViewTheme;
     TSTextScopeScrollerTheme scrollerTheme;
+    TSBlocksSeparatorTheme blocksSeparatorTheme;
 
     static std::shared_ptr<const TSTextScopeTheme> defaultTheme();
 };

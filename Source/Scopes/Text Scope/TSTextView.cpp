@@ -2,6 +2,7 @@
 
 #include "TSTextLayoutManager.h"
 #include "TSTextViewDelegate.h"
+#include "VLClipView.h"
 #include "VLLayoutManager.h"
 #include "VLStringAdditions.h"
 #include "VLTextStorage.h"
@@ -12,6 +13,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 
 #include <unicode/uchar.h>
 
@@ -190,3 +193,20 @@ void TSTextView::focusOutEvent(QFocusEvent *event)
     if (TSTextViewDelegate *delegate = tsDelegate())
         delegate->textViewDidResignFirstResponder(this);
 }
+
+QPointF TSTextView::documentOrigin(const VLTextView *view)
+{
+    const auto *clip = qobject_cast<const VLClipView *>(view->parentWidget());
+    return clip ? clip->boundsOrigin() : QPointF();
+}
+
+void TSTextView::paintEvent(QPaintEvent *event)
+{
+    VLTextView::paintEvent(event);
+    QPainter painter(this);
+    const QPointF origin = documentOrigin(this);
+    painter.translate(-origin);
+    drawOverText(&painter, QRectF(event->rect()).translated(origin));
+}
+
+void TSTextView::drawOverText(QPainter *, const QRectF &) {}

@@ -6,6 +6,7 @@
 
 class QAction;
 class QMenu;
+class QPainter;
 class TSTextViewDelegate;
 
 inline const QString TSTextViewCopyUnicodeNameTitle = QStringLiteral("Copy Unicode Name");
@@ -50,6 +51,14 @@ public:
     QMenu *menuForEventAtPoint(QPointF point, QContextMenuEvent *event);
 
 protected:
+    // The kit's drawing, then drawOverText().
+    void paintEvent(QPaintEvent *event) override;
+    // Drawn after the text, in the document's coordinates; rect is the part
+    // of the document being redrawn. The base draws nothing.
+    virtual void drawOverText(QPainter *painter, const QRectF &rect);
+    // The document point a text view shows at its widget's top-left corner.
+    static QPointF documentOrigin(const VLTextView *view);
+
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

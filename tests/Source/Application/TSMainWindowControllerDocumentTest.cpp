@@ -2,6 +2,7 @@
 
 #include "TSDocumentCreationContext.h"
 #include "TSLMainWindowTitleResolver.h"
+#include "TSLMainWindowTitleView.h"
 #include "TSMainWindow.h"
 #include "TSMainWindowTabGroup.h"
 
@@ -39,6 +40,12 @@ TEST_F(TSMainWindowControllerDocumentTest, WindowFollowsTheDocument)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Review"));
     document->setSubtitle(QStringLiteral("Before and after"));
     EXPECT_EQ(window->subtitle(), QStringLiteral("Before and after"));
+    // The structured title above the content follows too.
+    ASSERT_NE(controller->mainWindowTitleView(), nullptr);
+    const auto &shown = controller->mainWindowTitleView()->descriptor();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->segments, QList {TSLWindowTitleSegment::textSegment(QStringLiteral("Review"))});
+    EXPECT_EQ(shown->subtitle, QStringLiteral("Before and after"));
 
     document->updateChangeCount(TSDocument::ChangeDone);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("*Review"));

@@ -1,5 +1,8 @@
 #include "PLUserDefaults.h"
+#include "TSDocument.h"
+#include "TSDocumentCreationContext.h"
 #include "TSDocumentViewController.h"
+#include "TSLMainWindowTitleView.h"
 #include "TSMainWindow.h"
 #include "TSMainWindowController.h"
 #include "TSScopeLoadingViewController.h"
@@ -8,6 +11,7 @@
 #include "TSViewController.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -54,6 +58,34 @@ class RoutingTextABViewController : public TSTextABViewController
 public:
     Q_INVOKABLE bool validateMenuItem(QAction *) { return false; }
     Q_INVOKABLE void toggleLineWrapAction(QObject *) {}
+};
+
+// A document whose view controller shows the scope of the given identifier, or none.
+class TabbingDocumentViewController : public TSDocumentViewController
+{
+    Q_OBJECT
+public:
+    TSScopeViewController *scope = nullptr;
+    TSScopeViewControlling *activeScopeViewController() const override { return scope; }
+};
+
+class TabbingDocument : public TSDocument
+{
+    Q_OBJECT
+public:
+    explicit TabbingDocument(const QString &scopeIdentifier)
+    {
+        auto *controller = new TabbingDocumentViewController;
+        if (!scopeIdentifier.isEmpty())
+            controller->scope = new TSScopeViewController(scopeIdentifier, controller);
+        setDocumentViewController(controller);
+    }
+    QString ourDocumentDisplayName() const override { return QStringLiteral("Tabbing"); }
+    void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { completion(true); }
+    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override {}
+
+protected:
+    void makeViewControllerForMainWindowController(TSMainWindowController *) override {}
 };
 
 namespace {
@@ -224,6 +256,71 @@ TEST(TSMainWindowController, TheTabbingIdentifierReachesTheWindow)
     EXPECT_EQ(controller.mainWindow()->tabbingIdentifier(), QStringLiteral("TSTextComparisonDocument"));
     controller.setTabbingIdentifier(QStringLiteral("guid-1"));
     EXPECT_EQ(controller.mainWindow()->tabbingIdentifier(), QStringLiteral("guid-1"));
+}
+
+// Documents of one class share a tab group; each folder comparison has its
+// own; a document opened from another keeps the identifier it inherited.
+TEST(TSMainWindowController, TabbingIdentifiers)
+{
+    const QString folderScope = TSScopeViewControlling::TSFileSystemItemScopeIdentifier;
+    const QString textScope = TSScopeViewControlling::TSTextScopeIdentifier;
+    TabbingDocument parent(textScope);
+    const struct {
+        const char *name;
+        QString scope;
+        bool withParent;
+        bool expectsGUID;
+        QString expected;
+    } rows[] = {
+        {"text comparison", textScope, false, false, QStringLiteral("TabbingDocument")},
+        {"no scope yet", QString(), false, false, QStringLiteral("TabbingDocument")},
+        {"folder comparison", folderScope, false, true, QString()},
+        {"opened from another document", folderScope, true, false, QStringLiteral("inherited")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TabbingDocument document(row.scope);
+        if (row.withParent) {
+            auto context = TSDocumentCreationContext::context();
+            context->parentDocument = &parent;
+            document.setCreationContext(context);
+        }
+        TSMainWindowController controller;
+        controller.setTabbingIdentifier(QStringLiteral("inherited"));
+        controller.setDocument(&document);
+        EXPECT_EQ(controller.tabbingIdentifier(), row.expectsGUID ? document.guid() : row.expected);
+        EXPECT_EQ(controller.mainWindow()->tabbingIdentifier(), controller.tabbingIdentifier());
+        controller.setDocument(nullptr);
+    }
+    // Two folder comparisons never share a group.
+    TabbingDocument first(folderScope), second(folderScope);
+    EXPECT_NE(first.guid(), second.guid());
+}
+
+TEST(TSMainWindowController, TheCustomTitleViewShowsTheDocumentsTitle)
+{
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    defaults.removeObjectForKey(TSMainWindowController::TSMainWindowCustomTitleViewEnabledKey);
+    TSMainWindowController controller;
+    controller.window();
+    ASSERT_NE(controller.mainWindowTitleView(), nullptr);
+    EXPECT_EQ(controller.mainWindowTitleView()->descriptor()->fallbackTitle, QStringLiteral("Tessellarium"));
+
+    // It stands above the document's content.
+    TabbingDocument document(TSScopeViewControlling::TSTextScopeIdentifier);
+    controller.setDocument(&document);
+    EXPECT_EQ(controller.mainWindowTitleView()->descriptor()->fallbackTitle, QStringLiteral("Tabbing"));
+    EXPECT_EQ(controller.window()->layout()->indexOf(controller.mainWindowTitleView()), 0);
+    EXPECT_EQ(controller.window()->layout()->indexOf(document.documentViewController()->view()), 1);
+    EXPECT_FALSE(controller.mainWindowTitleView()->isHidden());
+    controller.setDocument(nullptr);
+
+    defaults.setObject(false, TSMainWindowController::TSMainWindowCustomTitleViewEnabledKey);
+    controller.configureMainWindowTitleViewIfNeeded();
+    EXPECT_EQ(controller.mainWindowTitleView(), nullptr);
+    defaults.removeObjectForKey(TSMainWindowController::TSMainWindowCustomTitleViewEnabledKey);
+    controller.configureMainWindowTitleViewIfNeeded();
+    EXPECT_NE(controller.mainWindowTitleView(), nullptr);
 }
 
 } // namespace

@@ -32,6 +32,11 @@ QString TSTextRep::text() const
     return *m_cachedMutatedText;
 }
 
+qsizetype TSTextRep::textLength() const
+{
+    return m_returnsMutatedString ? 1 + m_text.size() + m_trailingLineBreakString.size() : m_text.size();
+}
+
 QString TSTextRep::mergedText() const
 {
     if (!m_returnsMutatedString)

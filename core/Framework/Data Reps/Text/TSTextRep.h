@@ -44,6 +44,8 @@ public:
 
     // The stored text, or its mutated form while returnsMutatedString() is set.
     QString text() const;
+    // The length of text(), without making the mutated form.
+    qsizetype textLength() const;
     QString mergedText() const;
     const QString &rawText() const { return m_text; }
     const QString &rawMergedText() const { return m_mergedText; }

@@ -1,10 +1,12 @@
 #include "../../Application/ApplicationShellTestSupport.h"
 
 #include "PLUserDefaults.h"
+#include "TSMainMenuIdentifiers.h"
 #include "TSBlocksContainerViewController.h"
 #include "TSTextScopeViewController.h"
 #include "VLTextView.h"
 
+#include <QAction>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -74,6 +76,11 @@ TEST_F(TSTextScopeComparisonWindowTest, TwoTextFilesOpenInTheTextScopeWithTheBlo
     QWidget *window = document->mainWindowController()->window()->window();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(shown.layout->view()->isVisibleTo(window));
+    // The main menu's View menu gets the scope's layout items through the document.
+    QStringList viewItems;
+    for (QAction *item : document->itemsForMenuWithIdentifier(TSMainMenuViewMenuIdentifier))
+        viewItems.append(item->text());
+    EXPECT_EQ(viewItems, (QStringList{QStringLiteral("Blocks"), QStringLiteral("Fluid"), QStringLiteral("Unified")}));
     if (qEnvironmentVariableIsSet("TS_COMPARISON_SCREENSHOT"))
         window->grab().save(qEnvironmentVariable("TS_COMPARISON_SCREENSHOT"));
 }

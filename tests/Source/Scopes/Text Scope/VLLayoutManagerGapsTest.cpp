@@ -2,6 +2,8 @@
 #include "VLTextContainer.h"
 #include "VLTextStorage.h"
 
+#include <QFontMetricsF>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,4 +60,31 @@ TEST(VLLayoutManagerGapsTest, anEmptyRangeGivesOneCaretRectAndARangeOverALineEnd
     EXPECT_EQ(across[1].left(), layoutManager->rectArrayForCharacterRange({4, 0}).front().left());
 }
 
+
+TEST(VLLayoutManagerGapsTest, newGapsKeepTheHeightsOfLinesAlreadyLaidOut)
+{
+    // Words of about 0.6 of a line fragment wrap one to a fragment, while the
+    // estimate packs their characters: laying the line out makes it taller.
+    auto layoutManager = layOut(QStringLiteral("a\n"));
+    const double fragmentWidth = layoutManager->lineFragmentRectForDisplayLine(0).width();
+    const double characterWidth = QFontMetricsF(layoutManager->defaultFont()).horizontalAdvance(QLatin1Char('x'));
+    const QString word = QString(qsizetype(0.6 * fragmentWidth / characterWidth), QLatin1Char('x'));
+    QStringList words;
+    for (int i = 0; i < 12; ++i)
+        words.append(word);
+    layoutManager = layOut(QStringLiteral("a\n") + words.join(QLatin1Char(' ')) + QStringLiteral("\nc\n"));
+
+    const double estimated = layoutManager->lineFragmentRectForDisplayLine(1, true).height();
+    const std::uint64_t changesBefore = layoutManager->laidOutHeightChangeCount();
+    const double laidOut = layoutManager->lineFragmentRectForDisplayLine(1).height();
+    ASSERT_GT(laidOut, estimated);
+    EXPECT_EQ(layoutManager->laidOutHeightChangeCount(), changesBefore + 1);
+
+    layoutManager->setGapsBeforeLines({{1, 20}});
+    const QRectF moved = layoutManager->lineFragmentRectForDisplayLine(1, true);
+    EXPECT_EQ(moved.height(), laidOut);
+    EXPECT_EQ(layoutManager->lineFragmentRectForDisplayLine(2, true).top(), moved.bottom());
+    layoutManager->lineFragmentRectForDisplayLine(1);
+    EXPECT_EQ(layoutManager->laidOutHeightChangeCount(), changesBefore + 1);
+}
 } // namespace

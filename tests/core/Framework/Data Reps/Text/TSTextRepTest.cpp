@@ -51,7 +51,9 @@ TEST(TSTextRep, MutatedFormIsLineFeedTextAndTrailingLineBreak)
         TSTextRep rep(c.text);
         rep.setTrailingLineBreakString(c.trailingLineBreak);
         EXPECT_EQ(rep.text(), c.text) << "the flag is off";
+        EXPECT_EQ(rep.textLength(), rep.text().size());
         rep.setReturnsMutatedString(true);
+        EXPECT_EQ(rep.textLength(), c.mutated.size());
         EXPECT_EQ(rep.text(), c.mutated);
         EXPECT_EQ(rep.mergedText(), c.mutated);
         EXPECT_EQ(rep.rawText(), c.text);

@@ -1,0 +1,412 @@
+#include "TSMainMenu.h"
+
+#include "TSDocument.h"
+#include "TSLSymbolImage.h"
+#include "TSMainWindow.h"
+#include "TSMainWindowController.h"
+#include "TSMainWindowTabGroup.h"
+#include "TSMenuUpdating.h"
+#include "TSScopeViewController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLayout>
+#include <QMenu>
+#include <QEvent>
+#include <QMenuBar>
+#include <QWindow>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char *FileMenuTitle = "&File";
+constexpr const char *EditMenuTitle = "&Edit";
+constexpr const char *ViewMenuTitle = "&View";
+constexpr const char *NavigateMenuTitle = "&Navigate";
+constexpr const char *MergeMenuTitle = "&Merge";
+constexpr const char *WindowMenuTitle = "&Window";
+constexpr const char *HelpMenuTitle = "&Help";
+constexpr const char *NewComparisonTitle = "New Comparison";
+constexpr const char *CloseWindowTitle = "Close Window";
+constexpr const char *QuitTitle = "Quit Tessellarium";
+constexpr const char *SettingsTitle = "Settings\u2026";
+constexpr const char *MinimizeTitle = "Minimize";
+const QString WrapAroundSymbolName = QStringLiteral("arrow.trianglehead.bottomleft.capsulepath.clockwise");
+
+QByteArray actionOf(const QAction *item)
+{
+    return item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+}
+
+// The document window a widget belongs to (the selected tab of a tab
+// group), or the top-level window for a widget outside document windows.
+QWidget *documentWindowOf(QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    if (auto *group = qobject_cast<TSMainWindowTabGroup *>(widget))
+        return group->selectedWindow();
+    for (QWidget *ancestor = widget; ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *window = qobject_cast<TSWindow *>(ancestor))
+            return window;
+    }
+    return widget->window();
+}
+
+QWidget *keyWindow()
+{
+    return documentWindowOf(QApplication::activeWindow());
+}
+
+QObject *windowControllerOf(QWidget *window)
+{
+    auto *documentWindow = qobject_cast<TSWindow *>(window);
+    return documentWindow ? documentWindow->windowController() : nullptr;
+}
+
+void releaseItems(const QList<QAction *> &items, QObject *owner)
+{
+    for (QAction *item : items) {
+        // Later: the item may be the one whose trigger led to this reset.
+        if (item->parent() == owner)
+            item->deleteLater();
+    }
+}
+
+} // namespace
+
+TSMainMenu::TSMainMenu(Commands commands, QObject *parent)
+    : QObject(parent)
+    , m_commands(std::move(commands))
+    , m_fileMenu(std::make_unique<QMenu>(tr(FileMenuTitle)))
+    , m_editMenu(std::make_unique<QMenu>(tr(EditMenuTitle)))
+    , m_viewMenu(std::make_unique<QMenu>(tr(ViewMenuTitle)))
+    , m_navigateMenu(std::make_unique<QMenu>(tr(NavigateMenuTitle)))
+    , m_mergeMenu(std::make_unique<QMenu>(tr(MergeMenuTitle)))
+    , m_windowMenu(std::make_unique<QMenu>(tr(WindowMenuTitle)))
+    , m_helpMenu(std::make_unique<QMenu>(tr(HelpMenuTitle)))
+{
+    buildFixedItems();
+    for (QMenu *menu : menus()) {
+        connect(menu, &QMenu::triggered, this, &TSMainMenu::sendAction);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateItems(menu); });
+    }
+    updateMenuTitles();
+}
+
+TSMainMenu::~TSMainMenu()
+{
+    // The window items are children of this object; the menus go after them.
+    for (const QPointer<QMenuBar> &bar : std::as_const(m_menuBars))
+        delete bar.data();
+}
+
+QList<QMenu *> TSMainMenu::menus() const
+{
+    return {m_fileMenu.get(), m_editMenu.get(), m_viewMenu.get(), m_navigateMenu.get(),
+            m_mergeMenu.get(), m_windowMenu.get(), m_helpMenu.get()};
+}
+
+void TSMainMenu::buildFixedItems()
+{
+    using enum TSKeyModifier;
+    const auto addCommand = [this](QMenu *menu, const char *title, QKeySequence keys, std::function<void()> command) {
+        QAction *item = menu->addAction(tr(title));
+        item->setShortcut(keys);
+        connect(item, &QAction::triggered, this, [command = std::move(command)] {
+            if (command)
+                command();
+        });
+        return item;
+    };
+    if (m_commands.newDocument)
+        addCommand(m_fileMenu.get(), NewComparisonTitle, TSKeyEquivalent(Qt::Key_N, {Command}), m_commands.newDocument);
+    m_fileMenu->addSeparator();
+    addCommand(m_fileMenu.get(), CloseWindowTitle, TSKeyEquivalent(Qt::Key_W, {Command}), [] {
+        if (QWidget *window = keyWindow())
+            window->close();
+    });
+    if (m_commands.quit) {
+        m_fileMenu->addSeparator();
+        addCommand(m_fileMenu.get(), QuitTitle, TSKeyEquivalent(Qt::Key_Q, {Command}), m_commands.quit);
+    }
+    if (m_commands.showSettings)
+        addCommand(m_editMenu.get(), SettingsTitle, TSKeyEquivalent(Qt::Key_Comma, {Command}), m_commands.showSettings);
+
+    // Sent to the front window's scope, which keeps the setting, its title and its state.
+    m_wrapAroundItem = m_navigateMenu->addAction(TSScopeViewController::WrapAroundTitle);
+    m_wrapAroundItem->setProperty(TSMainWindowController::ActionPropertyName, QByteArrayLiteral("navigateToggleWrapAroundAction"));
+    m_wrapAroundItem->setCheckable(true);
+
+    // What a comparison offers here, shown disabled while no document supplies its own.
+    for (const char *title : {TSScopeViewController::CopyAToBTitle, TSScopeViewController::CopyBToATitle,
+                              TSScopeViewController::ResetChoiceTitle}) {
+        QAction *placeholder = m_mergeMenu->addAction(TSScopeViewController::tr(title));
+        placeholder->setEnabled(false);
+        m_placeholderMergeMenuItems.append(placeholder);
+    }
+
+    addCommand(m_windowMenu.get(), MinimizeTitle, TSKeyEquivalent(Qt::Key_M, {Command}), [] {
+        if (QWidget *window = QApplication::activeWindow())
+            window->showMinimized();
+    });
+}
+
+void TSMainMenu::configureMainMenuItems()
+{
+    m_wrapAroundItem->setIcon(TSLSymbolImage::iconForSymbol(WrapAroundSymbolName));
+}
+
+QMenu *TSMainMenu::menuForIdentifier(const QString &identifier) const
+{
+    if (identifier == TSMainMenuFileMenuIdentifier)
+        return m_fileMenu.get();
+    if (identifier == TSMainMenuEditMenuIdentifier)
+        return m_editMenu.get();
+    if (identifier == TSMainMenuViewMenuIdentifier)
+        return m_viewMenu.get();
+    if (identifier == TSMainMenuNavigateMenuIdentifier)
+        return m_navigateMenu.get();
+    if (identifier == TSMainMenuMergeMenuIdentifier)
+        return m_mergeMenu.get();
+    if (identifier == TSMainMenuHelpMenuIdentifier)
+        return m_helpMenu.get();
+    return nullptr;
+}
+
+QList<QAction *> *TSMainMenu::itemsForResettableIdentifier(const QString &identifier)
+{
+    if (identifier == TSMainMenuViewMenuIdentifier)
+        return &m_viewMenuItems;
+    if (identifier == TSMainMenuNavigateMenuIdentifier)
+        return &m_navigateMenuItems;
+    if (identifier == TSMainMenuMergeMenuIdentifier)
+        return &m_mergeMenuItems;
+    return nullptr;
+}
+
+void TSMainMenu::adjustMainMenuTo(QWidget *window)
+{
+    QWidget *key = keyWindow();
+    QWidget *target = window ? documentWindowOf(window) : key;
+    // A window behind the key one keeps its items to itself: the menu shows the window in front.
+    if (window && key && target != key)
+        return;
+    m_lastKeyWindow = target;
+    for (const QString &identifier : {TSMainMenuViewMenuIdentifier, TSMainMenuNavigateMenuIdentifier, TSMainMenuMergeMenuIdentifier})
+        resetMenuWithIdentifier(identifier, target);
+    updateMenuTitles();
+}
+
+void TSMainMenu::resetMenuWithIdentifier(const QString &identifier, QWidget *window)
+{
+    QList<QAction *> *stored = itemsForResettableIdentifier(identifier);
+    if (!stored)
+        throw std::invalid_argument((TSUnknownMenuException + QStringLiteral(": ") + UnknownMenuReasonFormat.arg(identifier)).toStdString());
+    QObject *controller = windowControllerOf(window);
+    TSDocument *document = nullptr;
+    QList<QAction *> newItems;
+    if (auto *mainWindowController = qobject_cast<TSMainWindowController *>(controller)) {
+        document = mainWindowController->document();
+        if (document)
+            newItems = document->itemsForMenuWithIdentifier(identifier);
+    } else if (auto *supplier = dynamic_cast<TSMenuUpdating *>(controller)) {
+        newItems = supplier->itemsForMenuWithIdentifier(identifier);
+    }
+    for (QAction *item : std::as_const(newItems)) {
+        if (!item->parent())
+            item->setParent(this);
+    }
+    if (identifier == TSMainMenuMergeMenuIdentifier) {
+        const bool documentSuppliesItems = document && !newItems.isEmpty();
+        for (QAction *placeholder : std::as_const(m_placeholderMergeMenuItems))
+            placeholder->setVisible(!documentSuppliesItems);
+    }
+    const QList<QAction *> oldItems = *stored;
+    removeMenuItems(oldItems, identifier);
+    releaseItems(oldItems, this);
+    *stored = newItems;
+    addMenuItems(newItems, identifier);
+    validateItems(menuForIdentifier(identifier));
+}
+
+void TSMainMenu::removeMenuItems(const QList<QAction *> &items, const QString &identifier)
+{
+    QMenu *menu = menuForIdentifier(identifier);
+    if (!menu)
+        return;
+    for (QAction *item : items)
+        menu->removeAction(item);
+    if (identifier == TSMainMenuNavigateMenuIdentifier && m_navigateSeparator) {
+        menu->removeAction(m_navigateSeparator);
+        m_navigateSeparator->deleteLater();
+        m_navigateSeparator = nullptr;
+    }
+}
+
+void TSMainMenu::addMenuItems(const QList<QAction *> &items, const QString &identifier)
+{
+    QMenu *menu = menuForIdentifier(identifier);
+    if (!menu)
+        return;
+    if (identifier == TSMainMenuNavigateMenuIdentifier) {
+        const QList<QAction *> own = menu->actions();
+        QAction *before = own.isEmpty() ? nullptr : own.first();
+        menu->insertActions(before, items);
+        // The separator belongs to the window's items and leaves with them.
+        m_navigateSeparator = new QAction(this);
+        m_navigateSeparator->setSeparator(true);
+        menu->insertAction(before, m_navigateSeparator);
+        return;
+    }
+    if (identifier == TSMainMenuViewMenuIdentifier) {
+        mergeMenuItems(items, menu);
+        return;
+    }
+    menu->addActions(items);
+}
+
+void TSMainMenu::mergeMenuItems(const QList<QAction *> &items, QMenu *menu)
+{
+    QList<QAction *> own;
+    for (QAction *item : menu->actions()) {
+        menu->removeAction(item);
+        if (!item->isSeparator())
+            own.append(item);
+        else if (item->parent() == menu)
+            delete item;
+    }
+    QList<QAction *> added = items;
+    std::stable_sort(added.begin(), added.end(),
+                     [](const QAction *a, const QAction *b) { return TSMenuItemTag(a) < TSMenuItemTag(b); });
+    QList<QAction *> merged;
+    qsizetype ownIndex = 0;
+    qsizetype addedIndex = 0;
+    while (ownIndex < own.size() && addedIndex < added.size()) {
+        if (TSMenuItemTag(added[addedIndex]) < TSMenuItemTag(own[ownIndex]))
+            merged.append(added[addedIndex++]);
+        else
+            merged.append(own[ownIndex++]);
+    }
+    merged.append(own.mid(ownIndex));
+    merged.append(added.mid(addedIndex));
+    const auto group = [](const QAction *item) { return quint64(TSMenuItemTag(item)) / 100; };
+    for (qsizetype index = 0; index < merged.size(); ++index) {
+        QAction *item = merged[index];
+        if (index > 0) {
+            const QAction *previous = merged[index - 1];
+            if (group(previous) != group(item) && !previous->isSeparator() && !item->isSeparator())
+                menu->addSeparator();
+        }
+        menu->addAction(item);
+    }
+}
+
+void TSMainMenu::sendAction(QAction *item)
+{
+    const QByteArray action = actionOf(item);
+    if (action.isEmpty())
+        return;
+    if (auto *controller = qobject_cast<TSMainWindowController *>(windowControllerOf(keyWindow())))
+        controller->performActionSelector(action, item);
+}
+
+void TSMainMenu::validateItems(QMenu *menu)
+{
+    auto *controller = qobject_cast<TSMainWindowController *>(windowControllerOf(m_lastKeyWindow));
+    for (QAction *item : menu->actions()) {
+        const QByteArray action = actionOf(item);
+        if (action.isEmpty())
+            continue;
+        item->setEnabled(controller && TSMainWindowController::forwardedActions().contains(action)
+                         && controller->validateMenuItem(item));
+    }
+}
+
+void TSMainMenu::updateMenuTitles()
+{
+    // A menu with nothing to offer stays out of the menu bar.
+    for (QMenu *menu : menus()) {
+        const QList<QAction *> items = menu->actions();
+        menu->menuAction()->setVisible(std::any_of(items.begin(), items.end(), [](const QAction *item) {
+            return item->isVisible() && !item->isSeparator();
+        }));
+    }
+}
+
+void TSMainMenu::followKeyWindow()
+{
+    if (m_followsKeyWindow)
+        return;
+    m_followsKeyWindow = true;
+    // Queued: the application names its new active window only after it announces the focus change.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TSMainMenu::keyWindowMayHaveChanged, Qt::QueuedConnection);
+    connect(qApp, &QApplication::focusChanged, this, &TSMainMenu::keyWindowMayHaveChanged, Qt::QueuedConnection);
+    keyWindowMayHaveChanged();
+}
+
+void TSMainMenu::keyWindowMayHaveChanged()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (qobject_cast<TSMainWindow *>(active) || qobject_cast<TSMainWindowTabGroup *>(active)) {
+        installMenuBar(active);
+        watchWindow(active);
+        // Choosing another tab changes the window in front without another activation.
+        if (auto *group = qobject_cast<TSMainWindowTabGroup *>(active)) {
+            for (TSMainWindow *tab : group->windows())
+                watchWindow(tab);
+        }
+    }
+    // A window that became a tab shows the bar of its group.
+    for (const QPointer<QMenuBar> &bar : std::as_const(m_menuBars)) {
+        if (bar)
+            bar->setVisible(bar->parentWidget()->isWindow());
+    }
+    // With no key window the reset is cheap and drops the items of a window that went away.
+    QWidget *key = keyWindow();
+    if (key && key == m_lastKeyWindow)
+        return;
+    adjustMainMenuTo(nullptr);
+}
+
+QMenuBar *TSMainMenu::installMenuBar(QWidget *window)
+{
+    if (!window || !window->layout())
+        return nullptr;
+    if (auto *existing = window->findChild<QMenuBar *>(MenuBarObjectName, Qt::FindDirectChildrenOnly))
+        return existing;
+    auto *bar = new QMenuBar(window);
+    bar->setObjectName(MenuBarObjectName);
+    for (QMenu *menu : menus())
+        bar->addMenu(menu);
+    window->layout()->setMenuBar(bar);
+    m_menuBars.append(bar);
+    return bar;
+}
+
+void TSMainMenu::watchWindow(QWidget *window)
+{
+    if (m_watchedWindows.contains(window))
+        return;
+    m_watchedWindows.insert(window);
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this, window] { m_watchedWindows.remove(window); });
+}
+
+bool TSMainMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::Show:
+    case QEvent::Hide:
+        // Only once the window system has settled which window is in front.
+        QMetaObject::invokeMethod(this, &TSMainMenu::keyWindowMayHaveChanged, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "TSMainMenuIdentifiers.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// The application's one main menu: File, Edit, View, Navigate, Merge, Window
+// and Help with their fixed commands, shared by the menu bars of all document
+// windows (each top-level document window shows the same menus). The View,
+// Navigate and Merge menus also carry the items of the window in front; a
+// reset takes out the previous window's items and puts in the ones the
+// window's document (or a window controller that supplies items) returns for
+// the menu's identifier: Navigate items at the top with one separator below
+// them, View items merged among the menu's own by tag with separators between
+// hundreds, Merge items appended while the menu's own placeholder items hide.
+// Items without a target go to the key window's controller, which hands them
+// to the first sub-controller that implements their action. Owns its menus
+// and the window items it holds. Main thread only.
+class TSMainMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString TSUnknownMenuException = QStringLiteral("TSUnknownMenuException");
+    static inline const QString UnknownMenuReasonFormat =
+        QStringLiteral("Unknown menu identifier passed to resetMenuWithIdentifier: %1");
+    // The object name of the menu bars the main menu puts into document windows.
+    static inline const QString MenuBarObjectName = QStringLiteral("TSMainMenuBar");
+
+    // What the fixed commands do; each is given by the application's delegate.
+    struct Commands
+    {
+        std::function<void()> newDocument;
+        std::function<void()> showSettings;
+        std::function<void()> quit;
+    };
+
+    explicit TSMainMenu(Commands commands, QObject *parent = nullptr);
+    ~TSMainMenu() override;
+
+    QMenu *fileMenu() const { return m_fileMenu.get(); }
+    QMenu *editMenu() const { return m_editMenu.get(); }
+    QMenu *viewMenu() const { return m_viewMenu.get(); }
+    QMenu *navigateMenu() const { return m_navigateMenu.get(); }
+    QMenu *mergeMenu() const { return m_mergeMenu.get(); }
+    QMenu *windowMenu() const { return m_windowMenu.get(); }
+    QMenu *helpMenu() const { return m_helpMenu.get(); }
+    // In menu-bar order.
+    QList<QMenu *> menus() const;
+    QAction *wrapAroundItem() const { return m_wrapAroundItem; }
+
+    // The menu of one of the six identifiers; none for any other string.
+    QMenu *menuForIdentifier(const QString &identifier) const;
+
+    // Resets the View, then the Navigate, then the Merge menu for the window
+    // (a document window, any widget inside one, or a tab group), or for the
+    // key window when there is none. Nothing happens for a window that is
+    // not in front while another window is key.
+    void adjustMainMenuTo(QWidget *window);
+    // Throws std::invalid_argument (TSUnknownMenuException) for an identifier
+    // other than the View, Navigate and Merge ones; nothing changes then.
+    void resetMenuWithIdentifier(const QString &identifier, QWidget *window);
+
+    // The window items each menu holds now (owned by the main menu).
+    QList<QAction *> viewMenuItems() const { return m_viewMenuItems; }
+    QList<QAction *> navigateMenuItems() const { return m_navigateMenuItems; }
+    QList<QAction *> mergeMenuItems() const { return m_mergeMenuItems; }
+    // The Merge menu's own items, shown while no document supplies merge items.
+    QList<QAction *> placeholderMergeMenuItems() const { return m_placeholderMergeMenuItems; }
+
+    // Puts the items into the identified menu (Navigate: at the top with a
+    // separator below; View: merged by tag; others: appended) or takes them out.
+    void addMenuItems(const QList<QAction *> &items, const QString &identifier);
+    void removeMenuItems(const QList<QAction *> &items, const QString &identifier);
+    // Orders the menu's own items and the new ones by tag, the menu's own
+    // first on equal tags, with a fresh separator wherever the hundreds change.
+    static void mergeMenuItems(const QList<QAction *> &items, QMenu *menu);
+
+    // From now on the menu follows the key window: document windows get a
+    // menu bar with these menus when they first become key, and the window
+    // items are reset whenever another window comes in front or the key window closes.
+    void followKeyWindow();
+    // A menu bar with the main menu's menus in the top-level window's layout,
+    // made once per window; none for a window without a layout.
+    QMenuBar *installMenuBar(QWidget *window);
+
+    // Sends a nil-targeted item's action to the key window's controller.
+    static void sendAction(QAction *item);
+
+    // Run once when launch completes: gives the wrap-around item its image.
+    void configureMainMenuItems();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildFixedItems();
+    // Hears the window's activation, hiding and showing from now on.
+    void watchWindow(QWidget *window);
+    // Shows in the menu bar only the menus that hold a visible item.
+    void updateMenuTitles();
+    void validateItems(QMenu *menu);
+    void keyWindowMayHaveChanged();
+    QList<QAction *> *itemsForResettableIdentifier(const QString &identifier);
+
+    Commands m_commands;
+    std::unique_ptr<QMenu> m_fileMenu;
+    std::unique_ptr<QMenu> m_editMenu;
+    std::unique_ptr<QMenu> m_viewMenu;
+    std::unique_ptr<QMenu> m_navigateMenu;
+    std::unique_ptr<QMenu> m_mergeMenu;
+    std::unique_ptr<QMenu> m_windowMenu;
+    std::unique_ptr<QMenu> m_helpMenu;
+    QAction *m_wrapAroundItem = nullptr;
+    QPointer<QAction> m_navigateSeparator;
+    QList<QAction *> m_placeholderMergeMenuItems;
+    QList<QAction *> m_viewMenuItems;
+    QList<QAction *> m_navigateMenuItems;
+    QList<QAction *> m_mergeMenuItems;
+    QList<QPointer<QMenuBar>> m_menuBars;
+    QPointer<QWidget> m_lastKeyWindow;
+    QSet<QWidget *> m_watchedWindows;
+    bool m_followsKeyWindow = false;
+};

@@ -1,0 +1,19 @@
+#include "TSTheme.h"
+
+#include <algorithm>
+
+QColor customWindowBackgroundColor(const QPalette &palette)
+{
+    const QColor darker = blendedColor(palette.color(QPalette::Window), 0.02, Qt::black);
+    return blendedColor(darker, 0.03, palette.color(QPalette::Highlight));
+}
+
+QColor blendedColor(const QColor &color, double fraction, const QColor &other)
+{
+    const double f = std::clamp(fraction, 0.0, 1.0);
+    const QColor from = color.toRgb();
+    const QColor to = other.toRgb();
+    const auto mix = [f](float a, float b) { return a + (b - a) * f; };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+                            mix(from.alphaF(), to.alphaF()));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+// The application's own colours, worked out from the palette the application
+// shows (light or dark). Main thread only (the application palette is).
+
+// The window background with 2 % of black, then 3 % of the accent
+// (highlight) colour: the background that marks the active document window.
+QColor customWindowBackgroundColor(const QPalette &palette);
+
+// Each of the colour's red, green, blue and alpha moved the fraction of the
+// way (0 to 1) towards the other colour's.
+QColor blendedColor(const QColor &color, double fraction, const QColor &other);

@@ -1,0 +1,3 @@
+#include "TSBlocksLayoutManager.h"
+
+void TSBlocksLayoutManager::drawBordersForCharacterRange(VLRange, QPainter *) {}

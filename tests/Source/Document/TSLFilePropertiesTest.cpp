@@ -1,0 +1,308 @@
+#include "DocumentTestSupport.h"
+
+#include "TSCoreImageRep.h"
+#include "TSDataRepCache.h"
+#include "TSDataType.h"
+#include "TSFile.h"
+#include "TSLFilePropertiesViewController.h"
+#include "TSPlainTextRep.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <sys/xattr.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Cell = TSLFilePropertiesViewController::Cell;
+constexpr auto A = TSLFilePropertiesViewController::A;
+constexpr auto B = TSLFilePropertiesViewController::B;
+
+bool isMarked(const Cell &cell)
+{
+    return cell.modifiedColor && cell.weight == QFont::Medium;
+}
+
+bool isStronglyMarked(const Cell &cell)
+{
+    return cell.modifiedColor && cell.weight == QFont::ExtraBold;
+}
+
+bool isPlain(const Cell &cell)
+{
+    return !cell.modifiedColor && cell.weight == QFont::Light && !cell.markedCharacters.contains(true);
+}
+
+// Two files of the same name in two folders, so that only what a test changes differs.
+class FilePropertiesTest : public testing::Test
+{
+protected:
+    using Side = TSLFilePropertiesViewController::Side;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("a")));
+        ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("b")));
+    }
+
+    QString path(Side side) const { return m_folder.filePath(side == A ? QStringLiteral("a/same.txt") : QStringLiteral("b/same.txt")); }
+
+    // Both files with the content, A and B given the same modification date.
+    void writeBoth(const QByteArray &a, const QByteArray &b)
+    {
+        writeFile(path(A), a);
+        writeFile(path(B), b);
+        setModified(A, m_date);
+        setModified(B, m_date);
+    }
+    void setModified(Side side, const QDateTime &date)
+    {
+        QFile file(path(side));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(date, QFileDevice::FileModificationTime));
+    }
+    void makeFiles()
+    {
+        m_a = TSFile::makeWithResource(resourcesForPaths({path(A)}).first());
+        m_b = TSFile::makeWithResource(resourcesForPaths({path(B)}).first());
+        m_properties.setFileA(m_a, m_b);
+    }
+    static void loadText(const std::shared_ptr<TSFile> &file, const QString &text, bool hasBOM)
+    {
+        auto rep = std::make_shared<TSPlainTextRep>(text, TSStringEncoding::fromIANACharSetName("UTF-8"));
+        rep->setHasUTF8BOM(hasBOM);
+        TSDataRepCache::sharedCache().cacheData(QVariant::fromValue<std::shared_ptr<TSDataRep>>(rep), file, TSDataTypeTextPlain);
+    }
+    static void loadImage(const std::shared_ptr<TSFile> &file, const QSize &size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        auto rep = std::make_shared<TSCoreImageRep>(image);
+        TSDataRepCache::sharedCache().cacheData(QVariant::fromValue<std::shared_ptr<TSDataRep>>(rep), file, TSDataTypeCoreImage);
+    }
+    const TSLFilePropertiesDataController &data() const { return m_properties.dataController(); }
+
+    QTemporaryDir m_folder;
+    const QDateTime m_date = QDateTime::currentDateTime().addDays(-3);
+    std::shared_ptr<TSFile> m_a;
+    std::shared_ptr<TSFile> m_b;
+    TSLFilePropertiesViewController m_properties;
+};
+
+TEST_F(FilePropertiesTest, RowsFollowTheScopeAndNeedFileA)
+{
+    writeBoth("text\n", "text\n");
+    makeFiles();
+    const QList<int> general {0, 1, 3, 4, 5, 6};
+    struct Case
+    {
+        const char *name;
+        QString scope;
+        QList<int> rows;
+    } cases[] = {
+        {"NoScope", QString(), {}},
+        {"Text", TSScopeViewControlling::TSTextScopeIdentifier, general + QList<int> {8, 9}},
+        {"Image", TSScopeViewControlling::TSImageScopeIdentifier, general + QList<int> {10, 12, 11}},
+        {"Folder", QStringLiteral("app.tessellarium.TSFolderScope"), general},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        m_properties.setScopeIdentifier(row.scope);
+        EXPECT_EQ(m_properties.numberOfRowsInTableView(), row.rows.size());
+        EXPECT_EQ(m_properties.tableRows(), row.rows);
+    }
+
+    // With file B alone there is something to show, but no row.
+    m_properties.setFileA(nullptr, m_b);
+    EXPECT_TRUE(m_properties.canShowFileProperties());
+    EXPECT_EQ(m_properties.numberOfRowsInTableView(), 0);
+    m_properties.setFileA(nullptr, nullptr);
+    EXPECT_FALSE(m_properties.canShowFileProperties());
+}
+
+TEST_F(FilePropertiesTest, EqualFilesShowPlainCellsAndNoDifference)
+{
+    writeBoth("same text\n", "same text\n");
+    makeFiles();
+    EXPECT_EQ(m_properties.filePropertiesDifference(), 0);
+    for (const int kind : {0, 1, 3, 4, 6}) {
+        SCOPED_TRACE(kind);
+        const Cell a = m_properties.cellForRow(kind, A);
+        EXPECT_TRUE(isPlain(a));
+        EXPECT_EQ(a, m_properties.cellForRow(kind, B));
+        EXPECT_NE(a.text, TSLFilePropertiesViewController::MissingValueText);
+    }
+    EXPECT_EQ(m_properties.cellForRow(0, A).text, QStringLiteral("same.txt"));
+    EXPECT_EQ(m_properties.cellForRow(6, A).toolTip.size(), 4);
+    // An absent side and an unknown row kind show the dash.
+    m_properties.setFileA(m_a, nullptr);
+    EXPECT_EQ(m_properties.cellForRow(0, B).text, TSLFilePropertiesViewController::MissingValueText);
+    EXPECT_EQ(m_properties.cellForRow(13, A).text, TSLFilePropertiesViewController::MissingValueText);
+    EXPECT_EQ(TSLFilePropertiesViewController::headerForRow(13), QString());
+    EXPECT_EQ(TSLFilePropertiesViewController::headerForRow(7), QStringLiteral("Ext. Attributes"));
+}
+
+TEST_F(FilePropertiesTest, DifferentSizesAreAMajorDifferenceWithTheLargerSideStronglyMarked)
+{
+    writeBoth(QByteArray(100, 'a'), QByteArray(200, 'b'));
+    makeFiles();
+    EXPECT_EQ(data().fileSizeComparison(), -1);
+    EXPECT_EQ(m_properties.filePropertiesDifference(), 2);
+    const Cell a = m_properties.cellForRow(1, A);
+    const Cell b = m_properties.cellForRow(1, B);
+    EXPECT_TRUE(isStronglyMarked(b));
+    EXPECT_FALSE(a.modifiedColor);
+    EXPECT_EQ(a.weight, QFont::Medium);
+    EXPECT_EQ(a.text, TSLFilePropertiesViewController::preciseByteCountString(100));
+    EXPECT_EQ(b.text, TSLFilePropertiesViewController::preciseByteCountString(200));
+}
+
+TEST_F(FilePropertiesTest, OnlyAnALaterByASecondOrMoreRaisesTheVerdict)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 aLaterByMilliseconds;
+        int verdict;
+        bool aColored;
+        bool bColored;
+    } cases[] = {
+        {"BADayLater", -86400000, 0, false, true},
+        {"AADayLater", 86400000, 1, true, false},
+        {"ALaterBy0.4s", 400, 0, true, false},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        writeBoth("text\n", "text\n");
+        setModified(A, m_date.addMSecs(row.aLaterByMilliseconds));
+        makeFiles();
+        EXPECT_EQ(m_properties.filePropertiesDifference(), row.verdict);
+        const Cell a = m_properties.cellForRow(4, A);
+        const Cell b = m_properties.cellForRow(4, B);
+        EXPECT_EQ(a.weight, QFont::Medium);
+        EXPECT_EQ(b.weight, QFont::Medium);
+        EXPECT_EQ(a.modifiedColor, row.aColored);
+        EXPECT_EQ(b.modifiedColor, row.bColored);
+        // Below a second the cell shows the sub-second date of its tool tip.
+        EXPECT_EQ(a.text == a.toolTip, std::abs(row.aLaterByMilliseconds) < 1000);
+    }
+}
+
+TEST_F(FilePropertiesTest, PermissionsMarkEveryDifferingCharacter)
+{
+    writeBoth("text\n", "text\n");
+    ASSERT_TRUE(QFile::setPermissions(path(A), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                   | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(path(B), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                   | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const bool withAttribute = setxattr(QFile::encodeName(path(B)).constData(), "user.test", "1", 1, 0) == 0;
+    makeFiles();
+
+    const Cell a = m_properties.cellForRow(6, A);
+    const Cell b = m_properties.cellForRow(6, B);
+    EXPECT_EQ(a.text, QStringLiteral("-rw-r--r-- "));
+    EXPECT_EQ(b.text, withAttribute ? QStringLiteral("-rwxr--r--@") : QStringLiteral("-rwxr--r-- "));
+    EXPECT_EQ(a.toolTip, QStringLiteral("0644"));
+    EXPECT_EQ(b.toolTip, QStringLiteral("0744"));
+    QList<bool> marks(11, false);
+    marks[3] = true;
+    marks[10] = withAttribute;
+    EXPECT_EQ(a.markedCharacters, marks);
+    EXPECT_EQ(b.markedCharacters, marks);
+    EXPECT_TRUE(a.monospaced);
+    // Permissions do not enter the verdict.
+    EXPECT_EQ(m_properties.filePropertiesDifference(), 0);
+
+    m_properties.setScopeIdentifier(TSScopeViewControlling::TSTextScopeIdentifier);
+    EXPECT_EQ(m_properties.calculateRows().contains(7), withAttribute);
+    if (!withAttribute)
+        GTEST_SKIP() << "the file system of the temporary folder keeps no user extended attributes";
+    EXPECT_EQ(m_properties.cellForRow(7, B).text, QStringLiteral("user.test"));
+    EXPECT_EQ(m_properties.cellForRow(7, A).text, TSLFilePropertiesViewController::MissingValueText);
+}
+
+TEST_F(FilePropertiesTest, TextRowsShowEncodingWithBOMAndLineEndings)
+{
+    writeBoth("text\r\n", "text\n");
+    makeFiles();
+    loadText(m_a, QStringLiteral("text\r\n"), true);
+    loadText(m_b, QStringLiteral("text\n"), false);
+
+    const Cell a = m_properties.cellForRow(8, A);
+    const Cell b = m_properties.cellForRow(8, B);
+    EXPECT_TRUE(isStronglyMarked(a));
+    EXPECT_TRUE(isStronglyMarked(b));
+    EXPECT_TRUE(a.text.contains(QStringLiteral("with BOM")));
+    EXPECT_FALSE(b.text.contains(QStringLiteral("BOM")));
+    EXPECT_EQ(m_properties.cellForRow(9, A).text, QStringLiteral("CRLF"));
+    EXPECT_EQ(m_properties.cellForRow(9, B).text, QStringLiteral("LF"));
+    EXPECT_TRUE(isMarked(m_properties.cellForRow(9, A)));
+
+    // Without a loaded text the rows show the dash.
+    const auto unloaded = TSFile::makeWithResource(m_a->resource());
+    m_properties.setFileA(unloaded, m_b);
+    EXPECT_EQ(m_properties.cellForRow(8, A).text, TSLFilePropertiesViewController::MissingValueText);
+}
+
+TEST_F(FilePropertiesTest, PixelSizesCompareByAreaThenByAspectRatio)
+{
+    struct Case
+    {
+        const char *name;
+        QSize a;
+        QSize b;
+        int comparison;
+        bool aStrong;
+        bool bStrong;
+        bool bothMarked;
+    } cases[] = {
+        {"SameAreaOtherAspect", {100, 200}, {200, 100}, 0, false, false, true},
+        {"Equal", {100, 200}, {100, 200}, 0, false, false, false},
+        {"ALarger", {300, 200}, {100, 200}, 1, true, false, false},
+    };
+    writeBoth("x", "x");
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        makeFiles();
+        loadImage(m_a, row.a);
+        loadImage(m_b, row.b);
+        EXPECT_EQ(data().pixelSizeComparison(), row.comparison);
+        const Cell a = m_properties.cellForRow(10, A);
+        const Cell b = m_properties.cellForRow(10, B);
+        EXPECT_EQ(isStronglyMarked(a), row.aStrong);
+        EXPECT_EQ(isStronglyMarked(b), row.bStrong);
+        EXPECT_EQ(isMarked(a) && isMarked(b), row.bothMarked);
+    }
+    EXPECT_EQ(m_properties.cellForRow(10, B).text, QStringLiteral("100 × 200 pixels"));
+}
+
+TEST_F(FilePropertiesTest, SettingTheSameFilesAgainDoesNotReloadTheTable)
+{
+    writeBoth("text\n", "text\n");
+    m_properties.setScopeIdentifier(TSScopeViewControlling::TSTextScopeIdentifier);
+    makeFiles();
+    m_properties.view();
+    QTableWidget *table = m_properties.tableView();
+    ASSERT_EQ(table->rowCount(), 8);
+    // A reload replaces the cell views, which go once events are handled.
+    const QPointer<QWidget> shown = table->cellWidget(0, 1);
+    const auto dropReplacedCells = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    m_properties.setFileA(m_a, m_b);
+    dropReplacedCells();
+    EXPECT_EQ(table->cellWidget(0, 1), shown.data());
+    m_properties.setFileA(m_b, m_a);
+    dropReplacedCells();
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(table->cellWidget(0, 1));
+
+    const QSize size = m_properties.popoverSize();
+    EXPECT_GT(size.width(), 20);
+    EXPECT_GT(size.height(), 80);
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// git difftool, through the built tsdiff, to this process's application on a
+// real X server: the comparison window reaches the screen with both texts and
+// the changed line tinted in both panes, and closing it lets git return.
+#include "TextScopeScreenSupport.h"
+
+#include "PLUserDefaults.h"
+#include "TSCLIProxy.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTool = QStringLiteral(TSDIFF_PATH);
+
+class TSTextScopeDifftoolScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs a real X server";
+        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+        delegate.applicationDidFinishLaunching();
+        ASSERT_NE(delegate.cliProxy(), nullptr);
+        ASSERT_TRUE(delegate.cliProxy()->isListening());
+    }
+    void TearDown() override
+    {
+        closeAllDocuments();
+        // Leaves no git behind when a check failed before it returned.
+        difftool.kill();
+        difftool.waitForFinished();
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
+    }
+    QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
+
+    // A repository whose one committed file is changed in the work tree, and
+    // a global configuration that names the tool.
+    void makeRepository()
+    {
+        ASSERT_TRUE(QDir().mkpath(repository()));
+        writeFile(path(QStringLiteral("gitconfig")),
+                  QStringLiteral("[user]\n\tname = Test\n\temail = test@example.com\n"
+                                 "[init]\n\tdefaultBranch = main\n"
+                                 "[difftool \"tessellarium\"]\n\tcmd = \"%1\" -w \"$LOCAL\" \"$REMOTE\"\n")
+                      .arg(kTool)
+                      .toUtf8());
+        environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), path(QStringLiteral("gitconfig")));
+        environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+        ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
+        writeFile(repository() + QStringLiteral("/notes.txt"), "alpha\nbravo\ncharlie\ndelta\n");
+        ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("notes.txt")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("notes")}), 0);
+        writeFile(repository() + QStringLiteral("/notes.txt"), "alpha\nbravo\nCHARLIE changed\ndelta\n");
+    }
+    QString repository() const { return path(QStringLiteral("repository")); }
+    int git(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProgram(QStringLiteral("git"));
+        process.setArguments(arguments);
+        process.setWorkingDirectory(repository());
+        process.setProcessEnvironment(environment);
+        process.start();
+        process.waitForFinished();
+        return process.exitCode();
+    }
+
+    TSDocument *waitForDocument()
+    {
+        TSDocument *document = nullptr;
+        spinUntil(
+            [&] {
+                const auto documents = TSDocumentController::sharedDocumentController().documents();
+                document = documents.size() == 1 ? documents.first() : nullptr;
+                return document && documentWindow(document) && documentWindow(document)->isVisible()
+                       && shownComparison(document).layout;
+            },
+            20000);
+        return document;
+    }
+
+    QTemporaryDir folder;
+    RecordingApplicationController delegate;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcess difftool;
+};
+
+TEST_F(TSTextScopeDifftoolScreenTest, TheComparisonReachesTheScreenAndGitReturnsWhenItCloses)
+{
+    makeRepository();
+    difftool.setProgram(QStringLiteral("git"));
+    difftool.setArguments({QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("--tool=tessellarium")});
+    difftool.setWorkingDirectory(repository());
+    difftool.setProcessEnvironment(environment);
+    difftool.setStandardInputFile(QProcess::nullDevice());
+    difftool.start();
+
+    TSDocument *document = waitForDocument();
+    ASSERT_NE(document, nullptr) << difftool.readAllStandardError().constData();
+    const ShownComparison shown = shownComparison(document);
+    QWidget *window = documentWindow(document);
+    // Each pane shows its text below the padding line, with the trailing line break after the last line.
+    const QString textA = QStringLiteral("\nalpha\nbravo\ncharlie\ndelta\n\n");
+    const QString textB = QStringLiteral("\nalpha\nbravo\nCHARLIE changed\ndelta\n\n");
+    const PanePaintRecorder paintedA(shown.paneA(), textA);
+    const PanePaintRecorder paintedB(shown.paneB(), textB);
+    // The texts may have been painted before the recorders listened.
+    shown.paneA()->update();
+    shown.paneB()->update();
+    ASSERT_TRUE(spinUntil([&] { return paintedA.paintedWithText() && paintedB.paintedWithText(); }, 20000))
+        << "pane A: " << shown.paneA()->string().toStdString() << "\npane B: " << shown.paneB()->string().toStdString();
+
+    // The server may get the painted pixels a little after the paint event.
+    QImage screen;
+    QImage paneA;
+    QImage paneB;
+    QRgb backgroundA = 0;
+    QRgb backgroundB = 0;
+    TintedBand bandA;
+    TintedBand bandB;
+    const bool tinted = spinUntil(
+        [&] {
+            screen = screenImageOfWindow(window);
+            paneA = imageOfWidget(screen, window, shown.paneA());
+            paneB = imageOfWidget(screen, window, shown.paneB());
+            backgroundA = dominantColour(paneA, 0, paneA.height());
+            backgroundB = dominantColour(paneB, 0, paneB.height());
+            bandA = firstTintedBand(paneA, backgroundA);
+            bandB = firstTintedBand(paneB, backgroundB);
+            return bandA.found() && bandB.found();
+        },
+        10000);
+    screen.save(screenshotPath(QStringLiteral("difftool-comparison.png")));
+    ASSERT_TRUE(tinted) << "no changed line on the screen; see " << screenshotPath(QStringLiteral("difftool-comparison.png")).toStdString();
+
+    // The changed line's tint is a change colour of the theme, the same in both panes, at the same height.
+    EXPECT_TRUE(isChangeTint(bandA.colour, backgroundA)) << std::hex << bandA.colour;
+    EXPECT_LE(channelDistance(bandA.colour, bandB.colour), 2) << std::hex << bandA.colour << " " << bandB.colour;
+    const int topA = shown.paneA()->mapTo(window, QPoint(0, 0)).y() * window->devicePixelRatioF() + bandA.top;
+    const int topB = shown.paneB()->mapTo(window, QPoint(0, 0)).y() * window->devicePixelRatioF() + bandB.top;
+    EXPECT_NEAR(topA, topB, 1);
+    EXPECT_NEAR(bandA.bottom - bandA.top, bandB.bottom - bandB.top, 1);
+    // Both texts are drawn: the unchanged lines above the change and the changed line itself.
+    EXPECT_TRUE(hasInk(paneA, 0, bandA.top));
+    EXPECT_TRUE(hasInk(paneB, 0, bandB.top));
+    EXPECT_TRUE(hasInk(paneA, bandA.top, bandA.bottom));
+    EXPECT_TRUE(hasInk(paneB, bandB.top, bandB.bottom));
+
+    EXPECT_NE(difftool.state(), QProcess::NotRunning) << "git returned before its window closed";
+    window->close();
+    ASSERT_TRUE(spinUntil([&] { return difftool.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(difftool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(difftool.exitCode(), 0) << difftool.readAllStandardError().constData();
+    EXPECT_TRUE(TSDocumentController::sharedDocumentController().documents().isEmpty());
+}
+
+} // namespace

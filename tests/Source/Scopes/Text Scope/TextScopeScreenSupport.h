@@ -1,0 +1,197 @@
+#pragma once
+
+// What a comparison window looks like on a real X server: the document's
+// Blocks layout, the paint events its panes receive, the window's pixels as
+// the server holds them, and the tinted band a change leaves in a pane.
+
+#include "../../Application/ApplicationShellTestSupport.h"
+
+#include "TSBlocksContainerViewController.h"
+#include "TSMainWindowController.h"
+#include "TSTextScopeTheme.h"
+#include "TSTextScopeViewController.h"
+#include "VLTextView.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+// The document's text scope and its Blocks layout once both panes exist; null until then.
+struct ShownComparison
+{
+    TSTextScopeViewController *scope = nullptr;
+    TSBlocksContainerViewController *layout = nullptr;
+
+    VLTextView *paneA() const { return layout->textViewControllerA()->textView(); }
+    VLTextView *paneB() const { return layout->textViewControllerB()->textView(); }
+};
+
+inline ShownComparison shownComparison(TSDocument *document)
+{
+    auto *scope = dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController());
+    if (!scope)
+        return {};
+    auto *layout = qobject_cast<TSBlocksContainerViewController *>(scope->detailViewController());
+    if (!layout || !layout->textViewControllerA() || !layout->textViewControllerB())
+        return {};
+    return {scope, layout};
+}
+
+inline QWidget *documentWindow(TSDocument *document)
+{
+    TSMainWindowController *controller = document->mainWindowController();
+    return controller && controller->isWindowLoaded() ? controller->window()->window() : nullptr;
+}
+
+// Notes whether a pane was painted while it held the expected text.
+class PanePaintRecorder : public QObject
+{
+public:
+    PanePaintRecorder(VLTextView *pane, QString expected)
+        : m_pane(pane)
+        , m_expected(std::move(expected))
+    {
+        pane->installEventFilter(this);
+    }
+    ~PanePaintRecorder() override
+    {
+        if (m_pane)
+            m_pane->removeEventFilter(this);
+    }
+    bool paintedWithText() const { return m_paintedWithText; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_pane && event->type() == QEvent::Paint && m_pane->string() == m_expected)
+            m_paintedWithText = true;
+        return false;
+    }
+
+private:
+    QPointer<VLTextView> m_pane;
+    QString m_expected;
+    bool m_paintedWithText = false;
+};
+
+// The window as the X server shows it (not as the widgets would render themselves).
+inline QImage screenImageOfWindow(QWidget *window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The part of the window's image that shows the widget.
+inline QImage imageOfWidget(const QImage &windowImage, QWidget *window, QWidget *widget)
+{
+    const qreal ratio = window->devicePixelRatioF();
+    const QPoint origin = widget->mapTo(window, QPoint(0, 0));
+    return windowImage.copy(QRectF(origin * ratio, QSizeF(widget->size()) * ratio).toRect());
+}
+
+// Where screenshots go: $TS_SCREENSHOT_DIR when set, else a temporary folder
+// of the test program (never the source tree).
+inline QString screenshotPath(const QString &name)
+{
+    static QTemporaryDir fallback;
+    const QString folder = qEnvironmentVariableIsSet("TS_SCREENSHOT_DIR") ? qEnvironmentVariable("TS_SCREENSHOT_DIR")
+                                                                           : fallback.path();
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(name);
+}
+
+// The colour most pixels of the rows show.
+inline QRgb dominantColour(const QImage &image, int top, int bottom)
+{
+    QHash<QRgb, int> counts;
+    for (int y = top; y < bottom; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[row[x] | 0xff000000u];
+    }
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            best = it.key();
+            most = it.value();
+        }
+    }
+    return best;
+}
+
+inline int channelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The first run of rows whose dominant colour is not the background's, and that colour.
+struct TintedBand
+{
+    int top = -1;
+    int bottom = -1;
+    QRgb colour = 0;
+
+    bool found() const { return top >= 0; }
+};
+
+inline TintedBand firstTintedBand(const QImage &pane, QRgb background)
+{
+    TintedBand band;
+    for (int y = 0; y < pane.height(); ++y) {
+        const QRgb colour = dominantColour(pane, y, y + 1);
+        const bool tinted = channelDistance(colour, background) > 2;
+        if (!band.found()) {
+            if (tinted)
+                band = {y, y + 1, colour};
+            continue;
+        }
+        if (!tinted || channelDistance(colour, band.colour) > 2)
+            break;
+        band.bottom = y + 1;
+    }
+    return band;
+}
+
+// Whether the colour is one of the theme's change backgrounds laid over the
+// background at some opacity of at least a quarter (the panes blend their fills).
+inline bool isChangeTint(QRgb colour, QRgb background)
+{
+    const TSTextLayoutMarkerThemeGroup &lines = TSTextScopeTheme::defaultTheme()->textViewLineGroupsTheme;
+    for (const TSTextLayoutMarkerTheme *theme : {&lines.changeTheme, &lines.changeSelectionTheme}) {
+        for (const QColor &fill : {theme->backgroundColor, theme->alternateBackgroundColor}) {
+            if (!fill.isValid())
+                continue;
+            for (int percent = 25; percent <= 100; ++percent) {
+                const double alpha = percent / 100.0;
+                const auto blend = [&](int over, int under) { return int(std::lround(alpha * over + (1 - alpha) * under)); };
+                const QRgb blended = qRgb(blend(fill.red(), qRed(background)), blend(fill.green(), qGreen(background)),
+                                          blend(fill.blue(), qBlue(background)));
+                if (channelDistance(colour, blended) <= 2)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether some pixel of the rows is dark enough to be a glyph's.
+inline bool hasInk(const QImage &image, int top, int bottom)
+{
+    for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(row[x]) < 110)
+                return true;
+        }
+    }
+    return false;
+}
