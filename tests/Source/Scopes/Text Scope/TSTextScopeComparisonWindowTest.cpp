@@ -1,37 +1,13 @@
-#include "../../Application/ApplicationShellTestSupport.h"
+#include "TextScopeScreenSupport.h"
 
 #include "PLUserDefaults.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSBlocksContainerViewController.h"
-#include "TSTextScopeViewController.h"
-#include "VLTextView.h"
 
 #include <QAction>
-#include <QDir>
-#include <QTemporaryDir>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The document's text scope and its Blocks layout once both panes exist; null until then.
-struct ShownComparison
-{
-    TSTextScopeViewController *scope = nullptr;
-    TSBlocksContainerViewController *layout = nullptr;
-};
-
-ShownComparison shownComparison(TSDocument *document)
-{
-    auto *scope = dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController());
-    if (!scope)
-        return {};
-    auto *layout = qobject_cast<TSBlocksContainerViewController *>(scope->detailViewController());
-    if (!layout || !layout->textViewControllerA() || !layout->textViewControllerB())
-        return {};
-    return {scope, layout};
-}
 
 class TSTextScopeComparisonWindowTest : public ::testing::Test
 {
