@@ -6,9 +6,18 @@
 
 #include <QUrl>
 
-static QVariantMap displayComponentForFile(const TSFileDisplayInfo &file)
+// A side without a file, or a file without a resource, has nothing to name:
+// its component stays empty so the others keep their places.
+static QVariantMap displayComponentForFile(const TSFileDisplayInfo *file)
 {
-    const std::shared_ptr<TSResourceDisplayInfo> resource = file.resourceDisplayInfo();
+    const std::shared_ptr<TSResourceDisplayInfo> resource = file ? file->resourceDisplayInfo() : nullptr;
+    if (!resource)
+        return {
+            {TSDisplayComponentKey_displayURL, QUrl()},
+            {TSDisplayComponentKey_fullPath, QString()},
+            {TSDisplayComponentKey_filename, QString()},
+            {TSDisplayComponentKey_isFromTemporaryResource, false},
+        };
     const QUrl displayURL = resource->displayURL();
     return {
         {TSDisplayComponentKey_displayURL, displayURL},
@@ -23,7 +32,7 @@ QList<QVariantMap> TSExportFormatHelpers::displayComponentsForFiles(const QList<
     QList<QVariantMap> components;
     components.reserve(files.size());
     for (const std::shared_ptr<TSFileDisplayInfo> &file : files)
-        components.append(displayComponentForFile(*file));
+        components.append(displayComponentForFile(file.get()));
     if (components.size() != 2
         || components[0].value(TSDisplayComponentKey_filename) != components[1].value(TSDisplayComponentKey_filename))
         return components;

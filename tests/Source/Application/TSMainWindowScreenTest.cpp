@@ -242,12 +242,8 @@ TEST_F(TSMainWindowScreenTest, TwoFolderComparisonsDoNotShareAWindow)
     ASSERT_TRUE(shown) << delegate.events.join(QLatin1Char('\n')).toStdString();
     TSDocument *first = documents().documents().at(0);
     TSDocument *second = documents().documents().at(1);
-    // Without the folder view, the folders never become the comparison's
-    // resources: the document has no scope, so nothing marks it as a folder comparison.
-    if (!spinUntil([&] { return first->resources().size() == 2 && second->resources().size() == 2; })) {
-        saveScreenshot(first->mainWindowController()->window()->window(), QStringLiteral("main-window-folders-not-taken-in.png"));
-        GTEST_SKIP() << "folder comparisons do not take their folders in yet";
-    }
+    // Folders in a temporary place become the comparison's resources as copies.
+    ASSERT_TRUE(spinUntil([&] { return first->resources().size() == 2 && second->resources().size() == 2; }));
     ASSERT_TRUE(spinUntil([&] {
         return first->documentType() == TSDocument::FolderType && second->documentType() == TSDocument::FolderType;
     }));

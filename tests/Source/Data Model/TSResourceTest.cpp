@@ -94,6 +94,27 @@ TEST_F(TSResourceTest, TemporaryCopyKeepsTheNameWithAUniqueStringAndGoesWithTheR
     }
 }
 
+TEST_F(TSResourceTest, TemporaryFolderIsCopiedWholeAndRemovedWithItsResource)
+{
+    const QString source = folder.filePath(QStringLiteral("left"));
+    ASSERT_TRUE(QDir().mkpath(source + QStringLiteral("/sub")));
+    writeFile(source + QStringLiteral("/a.txt"), "a\n");
+    writeFile(source + QStringLiteral("/sub/b.txt"), "b\n");
+    ASSERT_TRUE(QFile::link(QStringLiteral("a.txt"), source + QStringLiteral("/link")));
+    auto resource = TSTemporaryResource::temporaryResourceWithURL(QUrl::fromLocalFile(source), TSOrigin::TSDiff, QString());
+    ASSERT_NE(resource, nullptr);
+    const QString copy = resource->dataURL().toLocalFile();
+    EXPECT_NE(copy, source);
+    // The caller may delete its folder: the copy keeps the whole tree.
+    QDir(source).removeRecursively();
+    QFile copied(copy + QStringLiteral("/sub/b.txt"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "b\n");
+    EXPECT_EQ(QFileInfo(copy + QStringLiteral("/link")).symLinkTarget(), QFileInfo(copy + QStringLiteral("/a.txt")).absoluteFilePath());
+    resource.reset();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
 TEST_F(TSResourceTest, UnknownTypeBecomesPlainTextOnlyWhenAsked)
 {
     QByteArray binary;

@@ -36,6 +36,19 @@ TEST(TSExportFormatHelpers, DescribesEachFileFromItsResource)
     EXPECT_EQ(labels, (QStringList{QStringLiteral("left.txt"), QStringLiteral("right.txt"), QString()}));
 }
 
+TEST(TSExportFormatHelpers, ASideWithoutFileOrResourceKeepsItsPlaceWithAnEmptyName)
+{
+    const auto fileWithoutResource = std::make_shared<export_test::FileDouble>(nullptr);
+    const QList<QVariantMap> components = TSExportFormatHelpers::displayComponentsForFiles(
+        {nullptr, fileWithoutResource, fileAt(QStringLiteral("/work/right.txt"))});
+    ASSERT_EQ(components.size(), 3);
+    for (int side : {0, 1}) {
+        EXPECT_TRUE(components[side].value(TSDisplayComponentKey_filename).toString().isEmpty());
+        EXPECT_TRUE(components[side].value(TSDisplayComponentKey_displayURL).toUrl().isEmpty());
+    }
+    EXPECT_EQ(str(components[2].value(TSDisplayComponentKey_filename).toString()), "right.txt");
+}
+
 TEST(TSExportFormatHelpers, SameNamesInSiblingFoldersAreToldApartByFolder)
 {
     const QList<QVariantMap> components = TSExportFormatHelpers::displayComponentsForFiles(
