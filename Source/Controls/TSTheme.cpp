@@ -17,3 +17,8 @@ QColor blendedColor(const QColor &color, double fraction, const QColor &other)
     return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
                             mix(from.alphaF(), to.alphaF()));
 }
+
+QColor scopeModifiedStrokeColor()
+{
+    return QColor::fromHsvF(211.0f / 360.0f, 0.8f, 0.85f, 1.0f);
+}

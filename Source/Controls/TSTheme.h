@@ -13,3 +13,6 @@ QColor customWindowBackgroundColor(const QPalette &palette);
 // Each of the colour's red, green, blue and alpha moved the fraction of the
 // way (0 to 1) towards the other colour's.
 QColor blendedColor(const QColor &color, double fraction, const QColor &other);
+
+// The blue that marks what differs in a scope's file details.
+QColor scopeModifiedStrokeColor();

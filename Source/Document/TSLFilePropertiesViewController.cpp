@@ -2,6 +2,7 @@
 
 #include "TSFile.h"
 #include "TSLSymbolImage.h"
+#include "TSTheme.h"
 #include "TSScopeViewControlling.h"
 
 #include <QApplication>
@@ -12,9 +13,6 @@
 #include <QPalette>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-#include <unicode/ucnv.h>
-#include <unicode/uloc.h>
 
 #include <array>
 #include <cmath>
@@ -92,20 +90,6 @@ QString subSecondsFileDateString(const QDateTime &date)
              QLocale().decimalPoint(), date.time().toString(QStringLiteral("zzz")));
 }
 
-// ICU's name for the encoding in the user's language.
-QString localizedNameOfEncoding(const TSStringEncoding &encoding)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter *converter = ucnv_open(encoding.name().constData(), &status);
-    if (U_FAILURE(status))
-        return QString::fromLatin1(encoding.name());
-    std::array<UChar, 128> name {};
-    const int32_t length = ucnv_getDisplayName(converter, uloc_getDefault(), name.data(), int32_t(name.size()), &status);
-    ucnv_close(converter);
-    if (U_FAILURE(status))
-        return QString::fromLatin1(encoding.name());
-    return QString::fromUtf16(name.data(), length);
-}
 
 // The byte-order mark goes inside the name's parentheses ("Unicode (UTF-8, with BOM)");
 // a name without them gets its own.
@@ -152,11 +136,6 @@ TSLFilePropertiesViewController::TSLFilePropertiesViewController(QObject *parent
 }
 
 TSLFilePropertiesViewController::~TSLFilePropertiesViewController() = default;
-
-QColor TSLFilePropertiesViewController::scopeModifiedStrokeColor()
-{
-    return QColor::fromHsvF(211.0f / 360.0f, 0.8f, 0.85f, 1.0f);
-}
 
 QString TSLFilePropertiesViewController::generalByteCountString(qint64 bytes)
 {
@@ -337,7 +316,7 @@ TSLFilePropertiesViewController::Cell TSLFilePropertiesViewController::encodingC
     const TSStringEncoding encoding = TSLFilePropertiesDataController::encodingFor(file);
     if (!encoding.isValid())
         return missingCell();
-    QString name = localizedNameOfEncoding(encoding);
+    QString name = encoding.localizedName();
     if (encoding.name() == "UTF-8" && TSLFilePropertiesDataController::hasUTF8BOMFor(file))
         name = nameWithBOM(name);
     Cell cell = valueCell(name, !m_dataController.equalEncoding());

@@ -98,8 +98,6 @@ public:
     static QString generalByteCountString(qint64 bytes);
     static QString preciseByteCountString(qint64 bytes);
     static QString pixelDimensionString(double value);
-    // The colour of marked cells.
-    static QColor scopeModifiedStrokeColor();
 
 protected:
     void loadView() override;

@@ -2,6 +2,9 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
+#include <unicode/uloc.h>
+
+#include <array>
 
 #include <algorithm>
 #include <limits>
@@ -81,4 +84,18 @@ std::optional<QString> TSStringEncoding::decodedString(QByteArrayView bytes) con
         return std::nullopt;
     string.truncate(length);
     return string;
+}
+
+QString TSStringEncoding::localizedName() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *converter = ucnv_open(m_name.constData(), &status);
+    if (U_FAILURE(status))
+        return QString::fromLatin1(m_name);
+    std::array<UChar, 128> name {};
+    const int32_t length = ucnv_getDisplayName(converter, uloc_getDefault(), name.data(), int32_t(name.size()), &status);
+    ucnv_close(converter);
+    if (U_FAILURE(status))
+        return QString::fromLatin1(m_name);
+    return QString::fromUtf16(name.data(), length);
 }

@@ -35,6 +35,9 @@ public:
     std::optional<QString> decodedString(QByteArrayView bytes) const;
     // Empty for the invalid encoding.
     const QByteArray &name() const { return m_name; }
+    // ICU's name of the encoding in the user's language; the encoding's own
+    // name when ICU has none.
+    QString localizedName() const;
 
     bool operator==(const TSStringEncoding &other) const = default;
 

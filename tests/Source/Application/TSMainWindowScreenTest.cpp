@@ -9,6 +9,7 @@
 #include "TSLMainWindowTabAccessoryViewController.h"
 #include "TSLTopLevelContainerView.h"
 #include "TSMainWindow.h"
+#include "TSScreenshotPath.h"
 #include "TSMainWindowTabGroup.h"
 #include "TSScopeViewController.h"
 #include "TSScopeViewControllerClassRegistry.h"
@@ -28,17 +29,6 @@
 #include <cmath>
 
 namespace {
-
-// Where screenshots go: $TS_SCREENSHOT_DIR when set, else a temporary folder
-// of the test program (never the source tree).
-QString screenshotPath(const QString &name)
-{
-    static QTemporaryDir fallback;
-    const QString folder = qEnvironmentVariableIsSet("TS_SCREENSHOT_DIR") ? qEnvironmentVariable("TS_SCREENSHOT_DIR")
-                                                                           : fallback.path();
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(name);
-}
 
 // The window as the X server shows it, with whatever lies over it.
 void saveScreenshot(QWidget *window, const QString &name)

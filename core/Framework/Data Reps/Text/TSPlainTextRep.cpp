@@ -6,9 +6,6 @@
 
 #include <QHash>
 
-#include <unicode/ucnv.h>
-#include <unicode/uloc.h>
-
 #include <algorithm>
 #include <array>
 
@@ -51,20 +48,6 @@ qint64 largeFileThreshold()
     return value.isValid() ? value.toLongLong() : TSPlainTextRepDefaultLargeFileThreshold;
 }
 
-// ICU's name of the encoding in the current locale; the encoding's own name when ICU has none.
-QString encodingDisplayName(const TSStringEncoding &encoding)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter *converter = ucnv_open(encoding.name().constData(), &status);
-    if (U_FAILURE(status))
-        return QString::fromLatin1(encoding.name());
-    std::array<UChar, 128> name{};
-    const int32_t length = ucnv_getDisplayName(converter, uloc_getDefault(), name.data(), name.size(), &status);
-    ucnv_close(converter);
-    if (U_FAILURE(status))
-        return QString::fromLatin1(encoding.name());
-    return QString::fromUtf16(name.data(), length);
-}
 
 } // namespace
 
@@ -169,5 +152,5 @@ QString TSPlainTextRep::descriptionDetails() const
     if (!m_encoding.isValid())
         return QStringLiteral(" encoding: () -");
     return QStringLiteral(" encoding: (") + QString::fromLatin1(m_encoding.name()) + QStringLiteral(") ")
-        + encodingDisplayName(m_encoding);
+        + m_encoding.localizedName();
 }

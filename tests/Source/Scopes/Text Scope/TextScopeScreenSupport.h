@@ -8,6 +8,7 @@
 
 #include "TSBlocksContainerViewController.h"
 #include "TSMainWindowController.h"
+#include "TSScreenshotPath.h"
 #include "TSTextScopeTheme.h"
 #include "TSTextScopeViewController.h"
 #include "VLTextView.h"
@@ -18,7 +19,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <algorithm>
@@ -95,17 +95,6 @@ inline QImage imageOfWidget(const QImage &windowImage, QWidget *window, QWidget 
     const qreal ratio = window->devicePixelRatioF();
     const QPoint origin = widget->mapTo(window, QPoint(0, 0));
     return windowImage.copy(QRectF(origin * ratio, QSizeF(widget->size()) * ratio).toRect());
-}
-
-// Where screenshots go: $TS_SCREENSHOT_DIR when set, else a temporary folder
-// of the test program (never the source tree).
-inline QString screenshotPath(const QString &name)
-{
-    static QTemporaryDir fallback;
-    const QString folder = qEnvironmentVariableIsSet("TS_SCREENSHOT_DIR") ? qEnvironmentVariable("TS_SCREENSHOT_DIR")
-                                                                           : fallback.path();
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(name);
 }
 
 // The colour most pixels of the rows show.
