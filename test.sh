@@ -3,6 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/configure-build.sh"
+# The libraries keep one direction: a link or include upwards, or a cycle, fails here.
+python3 "$root/scripts/check-layers.py" "$root/build"
 cd "$root/build"
 export QT_QPA_PLATFORM=offscreen
 # Concurrent code must also hold up when only two processors are available.

@@ -1,6 +1,7 @@
 #include "TSApplicationController.h"
 
 #include "PLUserDefaults.h"
+#include "TSApplicationLowerLayerServices.h"
 #include "TSApplicationTerminationReview.h"
 #include "TSCLIProxy.h"
 #include "TSCLIProxyProtocol.h"
@@ -92,6 +93,7 @@ void TSApplicationController::initialize()
                                {AppearanceOverrideKey, qint64(AppearanceOverrideDefault)},
                                {OverrideWindowTabbingKey, OverrideWindowTabbingDefault}});
     defaults.setObject(false, NSQuitAlwaysKeepsWindowsKey);
+    installApplicationServicesForLowerLayers();
 }
 
 void TSApplicationController::applicationWillFinishLaunching()

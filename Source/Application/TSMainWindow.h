@@ -52,7 +52,7 @@ public:
     void makeKeyAndOrderFront();
 
     // Active, and the selected tab when the window is one of several tabs.
-    bool isKeyWindow() const;
+    bool isKeyWindow() const override;
     // The key window's background is customWindowBackgroundColor(), every
     // other window's the palette's window colour, both from the application's palette.
     void updateWindowBackgroundColor();

@@ -14,7 +14,6 @@
 #include "TSMainWindow.h"
 #include "TSMainWindowTabGroup.h"
 #include "TSScopeViewControlling.h"
-#include "TSStagingController.h"
 #include "TSWindowFrameString.h"
 
 #include <QAction>
@@ -111,7 +110,18 @@ QByteArray actionOf(const QAction *item)
     return item ? item->property(TSMainWindowController::ActionPropertyName).toByteArray() : QByteArray();
 }
 
+TSMainWindowController::DroppedFilesIntake &droppedFilesIntake()
+{
+    static TSMainWindowController::DroppedFilesIntake intake;
+    return intake;
+}
+
 } // namespace
+
+void TSMainWindowController::setDroppedFilesIntake(DroppedFilesIntake intake)
+{
+    droppedFilesIntake() = std::move(intake);
+}
 
 TSMainWindowController::TSMainWindowController(QObject *parent)
     : TSWindowController(parent)
@@ -390,9 +400,10 @@ bool TSMainWindowController::performDragOperation(QDropEvent *info, QWidget *)
         if (url.isLocalFile())
             fileURLs.append(url);
     }
-    if (fileURLs.isEmpty())
+    const DroppedFilesIntake &intake = droppedFilesIntake();
+    if (fileURLs.isEmpty() || !intake)
         return false;
-    TSStagingController::sharedController().addURLsFromDrag(fileURLs, this, true);
+    intake(fileURLs, this);
     return true;
 }
 

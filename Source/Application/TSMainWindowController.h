@@ -11,6 +11,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+
+#include <functional>
 
 class QAction;
 class TSDocument;
@@ -113,6 +116,10 @@ public:
 
     // The MIME types the drop targets of document windows register for, in order.
     static QStringList acceptedDropTypes();
+    // Takes the local files dropped on a document window. The application
+    // fills it in at start-up with its intake; until then a drop is refused.
+    using DroppedFilesIntake = std::function<void(const QList<QUrl> &fileURLs, TSMainWindowController *windowController)>;
+    static void setDroppedFilesIntake(DroppedFilesIntake intake);
 
     Qt::DropAction draggingEntered(QDropEvent *info, QWidget *draggingTarget) override;
     Qt::DropAction draggingUpdated(QDropEvent *info, QWidget *draggingTarget) override;

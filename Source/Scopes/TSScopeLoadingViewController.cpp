@@ -1,6 +1,5 @@
 #include "TSScopeLoadingViewController.h"
 
-#include "TSApplicationController.h"
 #include "TSDocument.h"
 #include "TSDocumentViewController.h"
 #include "TSFile.h"
@@ -13,6 +12,17 @@
 #include "TSScopeLoadingViewControllerDelegate.h"
 #include "TSScopePluginDescriptor.h"
 #include "TSScopeViewControlling.h"
+
+static TSScopeLoadingViewController::MainMenuAdjustment &mainMenuAdjustment()
+{
+    static TSScopeLoadingViewController::MainMenuAdjustment adjustment;
+    return adjustment;
+}
+
+void TSScopeLoadingViewController::setMainMenuAdjustment(MainMenuAdjustment adjustment)
+{
+    mainMenuAdjustment() = std::move(adjustment);
+}
 
 TSScopeLoadingViewController::TSScopeLoadingViewController(TSDocumentViewController *documentViewController, QObject *parent)
     : TSViewController(parent)
@@ -246,8 +256,8 @@ void TSScopeLoadingViewController::setScopeViewController(TSScopeViewControlling
     updateUIForNewScopeViewController();
     if (m_didBecomeReady && shouldMarkCurrentScopeViewControllerAsReady())
         markScopeViewControllerAsReady();
-    if (TSApplicationController *delegate = TSApplicationController::sharedDelegate())
-        delegate->adjustMainMenuTo(view());
+    if (const MainMenuAdjustment &adjustment = mainMenuAdjustment())
+        adjustment(view());
     setWindowKeyViewLoopNeedsRecalculation();
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,11 @@ class TSScopeLoadingViewController : public TSViewController, public TSScopeView
 public:
     explicit TSScopeLoadingViewController(TSDocumentViewController *documentViewController, QObject *parent = nullptr);
     ~TSScopeLoadingViewController() override;
+
+    // Fits the main menu to the view of a newly shown scope. The application
+    // fills it in at start-up; until then nothing is adjusted.
+    using MainMenuAdjustment = std::function<void(QWidget *view)>;
+    static void setMainMenuAdjustment(MainMenuAdjustment adjustment);
 
     void removeObservations() override;
 

@@ -1,18 +1,11 @@
 #include "TSScopeViewControllerClassRegistry.h"
 
-#include "TSTextScopeViewController.h"
-
 #include <QHash>
 
-// Starts with the scope classes that the program contains.
+// Empty until the scopes register their classes at start-up.
 static QHash<QString, TSScopeViewControllerFactory> &registeredClasses()
 {
-    static QHash<QString, TSScopeViewControllerFactory> classes = {
-        {QStringLiteral("TSTextScopeViewController"),
-         [](const QString &scopeIdentifier) -> TSScopeViewControlling * {
-             return TSScopeViewController::newViewControllerWithScopeIdentifier<TSTextScopeViewController>(scopeIdentifier);
-         }},
-    };
+    static QHash<QString, TSScopeViewControllerFactory> classes;
     return classes;
 }
 

@@ -15,6 +15,7 @@
 #include "TSMergeDocument.h"
 #include "TSMergeDocumentViewController.h"
 #include "TSResourceManager.h"
+#include "TSTextScopeClassRegistration.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,6 +44,7 @@ static bool save(QWidget *window, const QString &path)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    registerTextScopeViewControllerClass();
     if (argc < 4) {
         QTextStream(stderr) << "usage: window-content-probe OUTPUT-FOLDER A B" << Qt::endl;
         return 2;

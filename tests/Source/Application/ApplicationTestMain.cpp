@@ -1,3 +1,5 @@
+#include "TSTextScopeClassRegistration.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -13,6 +15,7 @@ int main(int argc, char **argv)
     QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
     QApplication application(argc, argv);
+    registerTextScopeViewControllerClass();
     QCoreApplication::setOrganizationName(QStringLiteral("TessellariumTests"));
     QCoreApplication::setApplicationName(QStringLiteral("ApplicationTests"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,4 +1,5 @@
 #include "DocumentTestSupport.h"
+#include "TSTextScopeClassRegistration.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    registerTextScopeViewControllerClass();
     QCoreApplication::setOrganizationName(QStringLiteral("TessellariumTests"));
     QCoreApplication::setApplicationName(QStringLiteral("DocumentTests"));
     registerTestDocumentClass();

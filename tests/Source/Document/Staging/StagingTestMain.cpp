@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "TSTestHome.h"
+#include "TSTextScopeClassRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    registerTextScopeViewControllerClass();
     QCoreApplication::setOrganizationName(QStringLiteral("TessellariumTests"));
     QCoreApplication::setApplicationName(QStringLiteral("StagingTests"));
     testing::InitGoogleTest(&argc, argv);

@@ -29,6 +29,10 @@ public:
     // none, the window controller itself answers for the view.
     QObject *rootViewControllerForView(const QWidget *view) const;
 
+    // Whether the window draws as the one the user works in; a window that
+    // is one of several tabs answers for its tab.
+    virtual bool isKeyWindow() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

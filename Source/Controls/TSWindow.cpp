@@ -3,6 +3,7 @@
 #include "TSViewController.h"
 #include "TSWindowController.h"
 #include "TSWindowDelegate.h"
+#include "VLWindowAdditions.h"
 
 #include <QCloseEvent>
 
@@ -28,6 +29,11 @@ QObject *TSWindow::rootViewControllerForView(const QWidget *view) const
     if (TSViewController *root = m_windowController->rootViewControllerForView(view))
         return root;
     return m_windowController;
+}
+
+bool TSWindow::isKeyWindow() const
+{
+    return isMainAndKeyWindow(this);
 }
 
 void TSWindow::closeEvent(QCloseEvent *event)

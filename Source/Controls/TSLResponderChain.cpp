@@ -1,6 +1,6 @@
 #include "TSLResponderChain.h"
 
-#include "TSMainWindow.h"
+#include "TSWindow.h"
 #include "VLWindowAdditions.h"
 
 #include <QGuiApplication>
@@ -10,7 +10,7 @@ bool shouldRenderAsActive(const QWidget *window)
     if (QGuiApplication::applicationState() != Qt::ApplicationActive)
         return false;
     // A document window that is a tab is active only while it is the selected tab.
-    if (const auto *documentWindow = qobject_cast<const TSMainWindow *>(window))
-        return documentWindow->isKeyWindow();
+    if (const auto *applicationWindow = qobject_cast<const TSWindow *>(window))
+        return applicationWindow->isKeyWindow();
     return isMainAndKeyWindow(window);
 }
