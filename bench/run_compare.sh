@@ -85,13 +85,14 @@ else
     mapfile -t selected < <(python3 "$generator" --list --sizes "$sizes")
 fi
 
-# Build (ninja makes this a no-op when nothing changed). A failed build stops
+# Build the engine program (ninja makes this a no-op when nothing changed;
+# CMAKE_BUILD_PARALLEL_LEVEL caps the jobs). A failed build stops
 # the run: an old engine binary would be timed without anyone noticing.
 "$root/scripts/install-deps.sh"
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-if ! cmake --build "$build" --parallel "$(nproc)"; then
+if ! cmake --build "$build" --target tscore-compare --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"; then
     echo "run_compare.sh: the build failed; nothing was timed" >&2
     exit 1
 fi
