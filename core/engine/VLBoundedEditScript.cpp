@@ -4,16 +4,25 @@
 #include "VLScriptSearch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
 // Steps of one capped middle snake: a search visits about cap² diagonals and
-// then leaves at least cap elements behind, so the whole script costs about
-// cap times the length of the ranges. 256 keeps every edit of a stretch with
-// fewer than a few hundred edits between matches exact.
-constexpr std::int64_t kCostCap = 256;
+// then leaves at least cap elements behind, so a whole script costs about
+// cap times the length of its ranges. The cap grows as the square root of
+// the length, as git's does, from 16 for a few lines' words up to 256, which
+// keeps a stretch with fewer than a few hundred edits between matches exact.
+constexpr std::int64_t kMinimumCostCap = 16;
+constexpr std::int64_t kMaximumCostCap = 256;
+
+std::int64_t costCapFor(VLUInteger elementCount)
+{
+    return std::clamp(static_cast<std::int64_t>(std::sqrt(static_cast<double>(elementCount))), kMinimumCostCap,
+                      kMaximumCostCap);
+}
 
 // A matched pair of element indexes (in A, in B).
 using Match = std::pair<VLUInteger, VLUInteger>;
@@ -115,7 +124,8 @@ bool appendStretchMatches(const LocalTokens &local, Match from, Match to, const 
     matchable(local.b, local.countA, from.second, to.second, keptB, placesB);
     if (keptA.empty() || keptB.empty())
         return true;
-    VLScriptSearch<std::uint64_t> search(keptA, keptB, owner, {&workLeft, kCostCap});
+    VLScriptSearch<std::uint64_t> search(keptA, keptB, owner,
+                                         {&workLeft, costCapFor(static_cast<VLUInteger>(keptA.size() + keptB.size()))});
     const VLUInteger n = static_cast<VLUInteger>(keptA.size());
     const VLUInteger m = static_cast<VLUInteger>(keptB.size());
     const bool finished = search.appendScript({0, n}, {0, m});

@@ -19,12 +19,13 @@ bool rangeLiesIn(VLRange range, std::size_t size)
 // The budget of the search for a shortest script, in diagonals visited plus
 // elements compared: a shortest script of D edits between ranges of n + m
 // elements costs about D² plus a few passes over the ranges, so this keeps
-// every script of up to about a thousand edits, and of up to sqrt(64 (n + m))
-// edits in longer ranges, exact; a budget spent costs a few milliseconds per
-// hundred thousand elements before the bounded search takes over.
+// scripts of up to sqrt(64 (n + m)) edits exact (a few hundred in a block of
+// lines, a few thousand in a long file), and a budget spent costs no more
+// than about 64 steps per element before the bounded search takes over. The
+// base is small: a comparison of unrelated texts runs thousands of searches.
 std::int64_t shortestScriptBudget(VLUInteger elementCount)
 {
-    return (std::int64_t{1} << 20) + 64 * elementCount;
+    return (std::int64_t{1} << 16) + 64 * elementCount;
 }
 
 // The bounded search's own budget: about four times what a cap of 256 steps

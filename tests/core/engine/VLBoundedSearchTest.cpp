@@ -46,8 +46,9 @@ TextPair longTextPair(int lineCount, int editEvery, std::uint32_t seed)
     return {linesA.join('\n') + '\n', linesB.join('\n') + '\n'};
 }
 
-// Real files of this tree that resemble each other: one generator against
-// the other, one word operation against the other, and so on.
+// Real files of this tree that resemble each other (one generator against
+// the other, and so on), and real files against an edited copy: a comment
+// added to every twentieth line, a run of lines dropped, a block inserted.
 std::vector<TextPair> realTextPairs()
 {
     const QDir engine(QStringLiteral(TS_ENGINE_SOURCE_DIR));
@@ -58,14 +59,21 @@ std::vector<TextPair> realTextPairs()
     };
     const std::pair<const char *, const char *> names[] = {
         {"VLTextDiffGenerator.cpp", "VLTextDiffGeneratorAdjusted.cpp"},
-        {"VLTextDiffGenerator.h", "VLTextDiffGeneratorAdjusted.h"},
-        {"VLTextDiffInequalitiesByWordOperation.h", "VLTextDiffInequalitiesByWordOperationAdjusted.h"},
         {"VLTextComparisonPair.cpp", "VLTextComparisonTriplet.cpp"},
         {"VLUniqueTokenSplitter.cpp", "VLSESGenerator.cpp"},
     };
     std::vector<TextPair> pairs;
     for (const auto &[a, b] : names)
         pairs.push_back({read(a), read(b)});
+    for (const char *name : {"VLTextDiffInequalitiesByWordOperation.cpp", "VLDiffTokenizer.cpp"}) {
+        const QString text = read(name);
+        QStringList lines = text.split('\n');
+        for (qsizetype line = 0; line < lines.size(); line += 20)
+            lines[line] += QStringLiteral(" // reviewed");
+        lines.remove(lines.size() / 3, 6);
+        lines.insert(lines.size() / 2, QStringLiteral("    // A new paragraph\n    int added = 0;\n    ++added;"));
+        pairs.push_back({text, lines.join('\n')});
+    }
     return pairs;
 }
 
