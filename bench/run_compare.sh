@@ -133,7 +133,6 @@ run_folders() {
         echo "run_compare.sh: the folder mode needs tscore-compare" >&2
         exit 1
     fi
-    local work
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     local skipped=0 count=0 relative
