@@ -4,11 +4,15 @@
 #include "TextScopeScreenSupport.h"
 
 #include "PLUserDefaults.h"
-#include "TSLPreferenceKeys.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The setting the document reads its comparison time limit from. Its header
+// cannot come into this program beside the text views' (both define the line
+// numbers key).
+const QString kDiffingTimeoutKey = QStringLiteral("TSTextScopeDiffingTimeout");
 
 class TSTextScopeTimeLimitScreenTest : public ::testing::Test
 {
@@ -20,13 +24,13 @@ protected:
         PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
         defaults.setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
         // A limit that has passed before the comparison gets to its first search.
-        defaults.setObject(1e-9, TSTextScopeDiffingTimeoutKey);
+        defaults.setObject(1e-9, kDiffingTimeoutKey);
     }
     void TearDown() override
     {
         closeAllDocuments();
         PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-        defaults.removeObjectForKey(TSTextScopeDiffingTimeoutKey);
+        defaults.removeObjectForKey(kDiffingTimeoutKey);
         defaults.removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
     }
     QUrl url(const QString &name) const { return QUrl::fromLocalFile(QDir(folder.path()).filePath(name)); }
