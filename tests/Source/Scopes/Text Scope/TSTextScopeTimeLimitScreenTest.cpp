@@ -65,29 +65,49 @@ TEST_F(TSTextScopeTimeLimitScreenTest, BothSidesShowTheirTextWhenTheTimeLimitEnd
     ASSERT_TRUE(spinUntil([&] { return shown.paneA()->string() == textA && shown.paneB()->string() == textB; }, 20000))
         << "pane A: " << shown.paneA()->string().toStdString() << "\npane B: " << shown.paneB()->string().toStdString();
 
+    // The changed block: the rows from the first that is not background to the last of that run, whatever
+    // tints (line, changed text, separator band) it shows.
+    const auto changedRows = [](const QImage &pane, QRgb background) {
+        TintedBand rows;
+        for (int y = 0; y < pane.height(); ++y) {
+            const bool tinted = channelDistance(dominantColour(pane, y, y + 1), background) > 2;
+            if (tinted && !rows.found())
+                rows.top = y;
+            if (!tinted && rows.found())
+                break;
+            rows.bottom = y + 1;
+        }
+        return rows;
+    };
     PaneBands shownBands;
+    TintedBand blockA, blockB;
     const bool tinted = spinUntil(
         [&] {
             shownBands = paneBandsOnScreen(window, shown);
-            return shownBands.found() && hasInk(shownBands.paneA, shownBands.bandA.top, shownBands.bandA.bottom)
-                   && hasInk(shownBands.paneB, shownBands.bandB.top, shownBands.bandB.bottom);
+            blockA = changedRows(shownBands.paneA, shownBands.backgroundA);
+            blockB = changedRows(shownBands.paneB, shownBands.backgroundB);
+            return blockA.found() && blockB.found() && hasInk(shownBands.paneA, blockA.top, blockA.bottom)
+                   && hasInk(shownBands.paneB, blockB.top, blockB.bottom);
         },
         10000);
     const QString picture = screenshotPath(QStringLiteral("time-limit-comparison.png"));
     shownBands.screen.save(picture);
     ASSERT_TRUE(tinted) << "no changed block with text on the screen; see " << picture.toStdString();
-    const auto &[screen, paneA, paneB, backgroundA, backgroundB, bandA, bandB] = shownBands;
-    // One block, starting at the same height in both panes, each with its first line of text at its top:
-    // A's lines are not pushed below an empty stand-in for B's.
+    const QImage &paneA = shownBands.paneA;
+    const QImage &paneB = shownBands.paneB;
+    // One block, starting and ending at the same height in both panes, each with its first line of text at its
+    // top: A's lines are not pushed below an empty stand-in for B's.
     const qreal ratio = window->devicePixelRatioF();
-    EXPECT_NEAR(shown.paneA()->mapTo(window, QPoint(0, 0)).y() * ratio + bandA.top,
-                shown.paneB()->mapTo(window, QPoint(0, 0)).y() * ratio + bandB.top, 1);
-    EXPECT_TRUE(isChangeTint(bandA.colour, backgroundA)) << std::hex << bandA.colour;
-    const int firstLineA = bandA.top + (bandA.bottom - bandA.top) / 3;
-    const int firstLineB = bandB.top + (bandB.bottom - bandB.top) / 4;
-    EXPECT_TRUE(hasInk(paneA, bandA.top, firstLineA)) << "see " << picture.toStdString();
-    EXPECT_TRUE(hasInk(paneB, bandB.top, firstLineB)) << "see " << picture.toStdString();
+    EXPECT_NEAR(shown.paneA()->mapTo(window, QPoint(0, 0)).y() * ratio + blockA.top,
+                shown.paneB()->mapTo(window, QPoint(0, 0)).y() * ratio + blockB.top, 1);
+    EXPECT_NEAR(blockA.bottom - blockA.top, blockB.bottom - blockB.top, 1);
+    const int lineHeight = (blockB.bottom - blockB.top) / 4;
+    EXPECT_TRUE(hasInk(paneA, blockA.top, blockA.top + lineHeight)) << "see " << picture.toStdString();
+    EXPECT_TRUE(hasInk(paneB, blockB.top, blockB.top + lineHeight)) << "see " << picture.toStdString();
+    // A's three lines fill the block down to its last line, which is B's alone.
+    EXPECT_TRUE(hasInk(paneA, blockA.top + 2 * lineHeight, blockA.top + 3 * lineHeight));
+    EXPECT_FALSE(hasInk(paneA, blockA.top + 3 * lineHeight + 2, blockA.bottom));
     // The text above the block is drawn in both panes too.
-    EXPECT_TRUE(hasInk(paneA, 0, bandA.top));
-    EXPECT_TRUE(hasInk(paneB, 0, bandB.top));
+    EXPECT_TRUE(hasInk(paneA, 0, blockA.top));
+    EXPECT_TRUE(hasInk(paneB, 0, blockB.top));
 }
