@@ -15,6 +15,12 @@ Cases, for every size (10k, 100k, 1m lines):
                     boilerplate lines (10k and 100k only)
 and, whatever the sizes:
   longline-1mb      one line of about 1 MB, one word changed per 1000 words
+  minified          200 lines of 10 to 100 KB (a minified bundle), one edit
+                    per 50 lines
+  sourcemap         one line of about 3 MB of source-map mappings, one
+                    segment changed every 20 KB
+  lockfile          100,000 short, highly repetitive lines of a package lock
+                    file, a few versions changed and entries added or removed
 
 An edit is a word change inside a line (55 %), or an insert, a delete or a
 replace of a block of 1 to 4 lines (15 % each). Edits are spread evenly: each
@@ -29,7 +35,7 @@ from pathlib import Path
 
 SIZES = {"10k": 10_000, "100k": 100_000, "1m": 1_000_000}
 
-# Moves and unrelated texts cost the engine a full quadratic diff; past 100k
+# Moves and unrelated texts would cost a shortest edit script quadratic time; past 100k
 # lines one such case would outlast any reasonable time cap.
 QUADRATIC_CASE_MAX_LINES = 100_000
 
@@ -37,6 +43,17 @@ LONG_LINE_BYTES = 1_000_000
 LONG_LINE_WORDS_PER_CHANGE = 1000
 
 MAX_BLOCK_LINES = 4
+
+MINIFIED_LINES = 200
+MINIFIED_LINE_BYTES = (10_000, 100_000)
+MINIFIED_EDITS_PER_LINE = 1 / 50
+
+SOURCEMAP_BYTES = 3_000_000
+SOURCEMAP_BYTES_PER_CHANGE = 20_000
+VLQ_DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+
+LOCKFILE_LINES = 100_000
+LOCKFILE_EDITS_PER_ENTRY = 1 / 50
 
 # About a fifth of the lines in real sources repeat: they give the engine
 # no anchors and decide how much of a stretch peeling can remove.
@@ -207,6 +224,115 @@ def long_line_pair(source):
     return [a], ["".join(pieces)]
 
 
+def minified_line(source):
+    """Statements joined without line breaks, as a bundler writes them."""
+    target = source.rng.randint(*MINIFIED_LINE_BYTES)
+    parts = []
+    size = 0
+    while size < target:
+        statement = source.line().strip().replace(" = ", "=").replace(", ", ",")
+        if statement:
+            parts.append(statement)
+            size += len(statement)
+    return "".join(parts)
+
+
+def minified_pair(source):
+    a = [minified_line(source) for _ in range(MINIFIED_LINES)]
+    rng = source.rng
+    b = []
+    done = 0
+    count = max(1, round(len(a) * MINIFIED_EDITS_PER_LINE))
+    for position in edit_positions(rng, len(a), count, 1):
+        b.extend(a[done:position])
+        kind = rng.random()
+        words = list(IDENTIFIER.finditer(a[position]))
+        if kind < 0.55:
+            word = rng.choice(words)
+            b.append(replace_one_word(a[position], word.span(), source))
+            done = position + 1
+        elif kind < 0.70:
+            b.append(minified_line(source))
+            done = position
+        elif kind < 0.85:
+            done = position + 1
+        else:
+            b.append(minified_line(source))
+            done = position + 1
+    b.extend(a[done:])
+    return a, b
+
+
+def vlq_segment(rng):
+    return "".join(rng.choice(VLQ_DIGITS) for _ in range(rng.choice([4, 4, 4, 5, 6, 7])))
+
+
+def sourcemap_pair(source):
+    rng = source.rng
+    head = '{"version":3,"file":"bundle.js","sources":["src/index.ts"],"names":[],"mappings":"'
+    segments = []
+    size = len(head)
+    while size < SOURCEMAP_BYTES:
+        segments.append(vlq_segment(rng))
+        segments.append(";" if rng.random() < 0.1 else ",")
+        size += len(segments[-2]) + 1
+    a_segments = list(segments)
+    step = SOURCEMAP_BYTES_PER_CHANGE // 6
+    for index in range(rng.randrange(step), len(segments), 2 * step):
+        segments[index - index % 2] = vlq_segment(rng)
+    tail = '"}'
+    return [head + "".join(a_segments) + tail], [head + "".join(segments) + tail]
+
+
+def lock_entry(rng, name):
+    version = f"{rng.randint(0, 9)}.{rng.randint(0, 30)}.{rng.randint(0, 20)}"
+    digest = "".join(rng.choice(VLQ_DIGITS) for _ in range(86))
+    lines = [
+        f'    "node_modules/{name}": {{',
+        f'      "version": "{version}",',
+        f'      "resolved": "https://registry.npmjs.org/{name}/-/{name}-{version}.tgz",',
+        f'      "integrity": "sha512-{digest}==",',
+    ]
+    if rng.random() < 0.6:
+        lines.append('      "dev": true,')
+    dependencies = rng.randint(0, 3)
+    if dependencies:
+        lines.append('      "dependencies": {')
+        for d in range(dependencies):
+            comma = "," if d + 1 < dependencies else ""
+            lines.append(f'        "{rng.choice(NAME_PARTS)}": "^{rng.randint(1, 9)}.0.0"{comma}')
+        lines.append("      },")
+    lines.append('      "license": "MIT"')
+    lines.append("    },")
+    return lines
+
+
+def lockfile_pair(source):
+    rng = source.rng
+    names = []
+    entries_a = []
+    entries_b = []
+    size = 0
+    while size < LOCKFILE_LINES:
+        name = source.name().lower()
+        names.append(name)
+        entry = lock_entry(rng, name)
+        entries_a.append(entry)
+        size += len(entry)
+        kind = rng.random()
+        if kind < LOCKFILE_EDITS_PER_ENTRY * 0.6:
+            entries_b.append(lock_entry(rng, name))
+        elif kind < LOCKFILE_EDITS_PER_ENTRY * 0.8:
+            entries_b.append(entry)
+            entries_b.append(lock_entry(rng, source.name().lower()))
+        elif kind >= LOCKFILE_EDITS_PER_ENTRY:
+            entries_b.append(entry)
+    head = ["{", '  "name": "app",', '  "lockfileVersion": 3,', '  "packages": {']
+    tail = ["  }", "}"]
+    return (head + [line for e in entries_a for line in e] + tail,
+            head + [line for e in entries_b for line in e] + tail)
+
+
 def line_case(kind, count):
     def make(source):
         a = source.lines(count)
@@ -236,6 +362,9 @@ def cases(sizes):
         for kind in kinds:
             table[f"{label}-{kind}"] = line_case(kind, count)
     table["longline-1mb"] = long_line_pair
+    table["minified"] = minified_pair
+    table["sourcemap"] = sourcemap_pair
+    table["lockfile"] = lockfile_pair
     return table
 
 

@@ -17,7 +17,19 @@ Builds the tree if needed, writes the input pairs once and, for every case
 the engine (tscore-compare), git diff --no-index --word-diff=porcelain and
 git diff --no-index.
 
+With --folders or --npm it runs the folder mode instead: every file pair
+that differs between two folders (files present on both sides, text only)
+is compared by the engine (all pairs in one process, each pair timed on its
+own) and by git diff --no-index --word-diff=porcelain (each pair timed as one
+command); the worst and the median time ratio are reported, and the patch
+the engine writes for each pair must rebuild B with GNU patch and with
+git apply, its changed-line total staying within 2 % of git diff's.
+
 Options:
+  --folders A B     folder mode on the folders A and B
+  --npm SPEC SPEC   folder mode on two npm packages (e.g. typescript@5.4.5
+                    typescript@5.5.4), fetched with npm pack into
+                    BUILD-DIR/bench-npm
   --sizes LIST      comma-separated subset of $all_sizes (default: all)
   --timeout SEC     time cap per command (default: 600)
   --build-dir DIR   build tree to use (default: build)
@@ -33,8 +45,14 @@ build="$root/build"
 inputs=""
 list_only=0
 wanted=()
+folder_a=""
+folder_b=""
+npm_a=""
+npm_b=""
 while [ $# -gt 0 ]; do
     case "$1" in
+        --folders) folder_a=${2:?--folders needs two folders}; folder_b=${3:?--folders needs two folders}; shift 3 ;;
+        --npm) npm_a=${2:?--npm needs two package specs}; npm_b=${3:?--npm needs two package specs}; shift 3 ;;
         --sizes) sizes=${2:?--sizes needs a value}; shift 2 ;;
         --timeout) cap=${2:?--timeout needs a value}; shift 2 ;;
         --build-dir) build=${2:?--build-dir needs a value}; shift 2 ;;
@@ -67,13 +85,14 @@ else
     mapfile -t selected < <(python3 "$generator" --list --sizes "$sizes")
 fi
 
-# Build (ninja makes this a no-op when nothing changed). A failed build stops
+# Build the engine program (ninja makes this a no-op when nothing changed;
+# CMAKE_BUILD_PARALLEL_LEVEL caps the jobs). A failed build stops
 # the run: an old engine binary would be timed without anyone noticing.
 "$root/scripts/install-deps.sh"
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-if ! cmake --build "$build" --parallel "$(nproc)"; then
+if ! cmake --build "$build" --target tscore-compare --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"; then
     echo "run_compare.sh: the build failed; nothing was timed" >&2
     exit 1
 fi
@@ -82,6 +101,126 @@ engine="$build/bench/tscore-compare"
 if [ ! -x "$engine" ]; then
     echo "Note: $engine is not built yet; the engine column is skipped." >&2
     engine=""
+fi
+
+# The user's and the system's git configuration (diff algorithm, external diff
+# tools, …) would change what git is asked to do, so neither is read.
+export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
+unset GIT_EXTERNAL_DIFF GIT_DIFF_OPTS
+
+# Fetches an npm package (NAME@VERSION) once and prints the folder it is
+# unpacked in.
+fetch_npm() {
+    local spec=$1 store="$build/bench-npm"
+    local folder="$store/${spec//\//_}"
+    if [ ! -d "$folder/package" ]; then
+        mkdir -p "$folder"
+        local tarball
+        tarball=$(cd "$folder" && npm pack --silent "$spec" | tail -n1)
+        tar -xzf "$folder/$tarball" -C "$folder"
+    fi
+    echo "$folder/package"
+}
+
+# Folder mode: see the usage.
+run_folders() {
+    local left=$1 right=$2
+    if [ ! -d "$left" ] || [ ! -d "$right" ]; then
+        echo "run_compare.sh: $left and $right must both be folders" >&2
+        exit 2
+    fi
+    if [ -z "$engine" ]; then
+        echo "run_compare.sh: the folder mode needs tscore-compare" >&2
+        exit 1
+    fi
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    local skipped=0 count=0 relative
+    : > "$work/list"
+    while IFS= read -r -d '' relative; do
+        relative=${relative#./}
+        local a="$left/$relative" b="$right/$relative"
+        [ -f "$b" ] || continue
+        cmp -s "$a" "$b" && continue
+        # Binary or not UTF-8: git shows no word diff for it and the engine reads text only.
+        if grep -qaP '\x00' "$a" "$b" || ! iconv -f UTF-8 -t UTF-8 "$a" >/dev/null 2>&1 \
+            || ! iconv -f UTF-8 -t UTF-8 "$b" >/dev/null 2>&1; then
+            skipped=$((skipped + 1))
+            continue
+        fi
+        count=$((count + 1))
+        printf '%s\t%s\t%s\n' "$(cd "$(dirname "$a")" && pwd)/$(basename "$a")" \
+            "$(cd "$(dirname "$b")" && pwd)/$(basename "$b")" "$work/$count.patch" >> "$work/list"
+        echo "$relative" >> "$work/names"
+    done < <(cd "$left" && find . -type f -print0 | sort -z)
+    if [ "$count" -eq 0 ]; then
+        echo "No differing text files in $left and $right."
+        return
+    fi
+    echo "Comparing $count differing file pairs ($skipped binary or non-UTF-8 pairs skipped)" >&2
+    if ! "$engine" --pairs "$work/list" > "$work/engine"; then
+        echo "run_compare.sh: tscore-compare failed on the folder pairs" >&2
+        exit 1
+    fi
+
+    local index=0 a b patch name failures=0 engine_lines=0 git_lines=0
+    : > "$work/rows"
+    while IFS=$'\t' read -r a b patch; do
+        index=$((index + 1))
+        name=$(sed -n "${index}p" "$work/names")
+        local mine start theirs added deleted mine_lines
+        mine=$(sed -n "${index}p" "$work/engine")
+        start=$EPOCHREALTIME
+        (cd / && git diff --no-index --word-diff=porcelain "$a" "$b" >/dev/null) || true
+        theirs=$(awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.6f", e - s }')
+        read -r added deleted _ < <(cd / && git diff --no-index --numstat "$a" "$b" || true)
+        git_lines=$((git_lines + added + deleted))
+        mine_lines=$(tail -n +3 "$patch" | grep -c '^[-+]' || true)
+        engine_lines=$((engine_lines + mine_lines))
+        # The patch must rebuild B from A with both programs.
+        local scratch_dir="$work/apply"
+        local applied=ok
+        for tool in patch git; do
+            rm -rf "$scratch_dir" && mkdir -p "$scratch_dir"
+            cp "$a" "$scratch_dir/$(basename "$b")"
+            if [ "$tool" = patch ]; then
+                (cd "$scratch_dir" && patch -p1 --quiet --batch -i "$patch" >/dev/null 2>&1) || applied="patch failed"
+            else
+                (cd "$scratch_dir" && git apply -p1 "$patch" >/dev/null 2>&1) || applied="git apply failed"
+            fi
+            [ "$applied" = ok ] && ! cmp -s "$scratch_dir/$(basename "$b")" "$b" && applied="$tool: B differs"
+            [ "$applied" = ok ] || break
+        done
+        [ "$applied" = ok ] || { failures=$((failures + 1)); echo "Patch check failed for $name: $applied" >&2; }
+        awk -v m="$mine" -v t="$theirs" -v n="$name" -v ml="$mine_lines" -v gl="$((added + deleted))" \
+            'BEGIN { printf "%.4f %.6f %.6f %d %d %s\n", (t > 0 ? m / t : 0), m, t, ml, gl, n }' >> "$work/rows"
+    done < "$work/list"
+
+    sort -n -r "$work/rows" > "$work/sorted"
+    echo
+    echo "$(git --version), $(nproc) processors; load: $(uptime | sed 's/.*load average: //')"
+    echo "Folder mode: $left against $right, $count differing text file pairs"
+    echo "The slowest pairs against git word-diff (engine s, git word-diff s, changed lines engine/git):"
+    printf '  %-8s %10s %10s %9s %9s  %s\n' ratio engine git lines git file
+    head -n 10 "$work/sorted" | awk '{ printf "  %-8s %10s %10s %9s %9s  %s\n", $1, $2, $3, $4, $5, $6 }'
+    awk '{ r[NR] = $1; m += $2; t += $3 } END {
+        n = NR; median = (n % 2) ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2
+        printf "Worst ratio %.2f, median ratio %.2f (sorted by ratio); engine %.2f s in all, git word-diff %.2f s\n", r[1], median, m, t
+    }' "$work/sorted"
+    awk -v e="$engine_lines" -v g="$git_lines" -v f="$failures" -v n="$count" 'BEGIN {
+        d = (g > 0) ? (e - g) / g * 100 : 0
+        printf "Changed lines: engine %d, git diff %d (%+.2f %%, goal within 2 %%): %s\n", e, g, d, (d <= 2 && d >= -2) ? "met" : "not met"
+        printf "Patches that rebuild B with GNU patch and git apply: %d of %d\n", n - f, n
+    }'
+}
+
+if [ -n "$npm_a" ]; then
+    folder_a=$(fetch_npm "$npm_a")
+    folder_b=$(fetch_npm "$npm_b")
+fi
+if [ -n "$folder_a" ]; then
+    run_folders "$folder_a" "$folder_b"
+    exit 0
 fi
 
 # Inputs are reused across runs until the generator itself changes.
@@ -107,11 +246,6 @@ fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-
-# The user's and the system's git configuration (diff algorithm, external diff
-# tools, …) would change what git is asked to do, so neither is read.
-export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
-unset GIT_EXTERNAL_DIFF GIT_DIFF_OPTS
 
 # Runs one command under the cap; prints "<wall s> <peak KiB> <exit status>".
 # git diff exits 1 when the files differ, so 0 and 1 both mean success.

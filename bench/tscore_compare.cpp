@@ -1,15 +1,23 @@
 // Runs the default comparison (line and word pass) of two files once and
-// prints a one-line summary; bench/run_compare.sh times it beside git.
+// prints a one-line summary; bench/run_compare.sh times it beside git. With
+// --patch FILE it also writes the comparison as a unified diff whose header
+// names both sides a/NAME and b/NAME, NAME being B's file name, so that the
+// script can check that GNU patch and git apply rebuild B from it.
 #include "VLMemoryAdvice.h"
 #include "VLTextDiffGeneratorAdjusted.h"
 #include "VLTextDiffResult.h"
+#include "VLUniDiffRepresentationGenerator.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextStream>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <string_view>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -68,26 +76,100 @@ static bool readText(const char *path, QString &text)
     return true;
 }
 
-int main(int argc, char **argv)
+static bool writePatch(const char *path, const char *fileB, const QString &textA, const QString &textB,
+                       const VLTextDiffResult &result)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tscore-compare FILE_A FILE_B\n");
-        return 2;
-    }
+    const std::optional<QString> hunks = VLUniDiffRepresentationGenerator().calculateUniDiffRepresentationForDiffs(
+        result.lineDiffs(), textA, {0, textA.size()}, textB, {0, textB.size()});
+    QFile file(QString::fromLocal8Bit(path));
+    if (!hunks || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QString name = QFileInfo(QString::fromLocal8Bit(fileB)).fileName();
+    const QByteArray patch = QStringLiteral("--- a/%1\n+++ b/%1\n").arg(name).toUtf8() + hunks->toUtf8();
+    return file.write(patch) == patch.size() && file.flush();
+}
+
+// Reads and compares one pair, writing its patch when a path is given;
+// false (after a message) when that fails. seconds, when given, gets the time
+// from reading the files to the end of the comparison.
+static bool comparePair(const char *pathA, const char *pathB, const char *patchPath, bool summary,
+                        double *seconds = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
     QString textA, textB;
     // The two files are read at the same time.
-    auto readingB = std::async(std::launch::async, [&] { return readText(argv[2], textB); });
-    const bool readA = readText(argv[1], textA);
+    auto readingB = std::async(std::launch::async, [&] { return readText(pathB, textB); });
+    const bool readA = readText(pathA, textA);
     if (!readingB.get() || !readA) {
-        std::fprintf(stderr, "tscore-compare: cannot read the files\n");
-        return 1;
+        std::fprintf(stderr, "tscore-compare: cannot read %s or %s\n", pathA, pathB);
+        return false;
     }
     const auto generator = VLTextDiffGeneratorAdjusted::differenceGenerator();
     const std::optional<VLTextDiffResult> result = generator->differencesBetweenString(textA, textB);
     if (!result)
+        return false;
+    if (seconds)
+        *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (patchPath && !writePatch(patchPath, pathB, textA, textB, *result)) {
+        std::fprintf(stderr, "tscore-compare: cannot write the patch %s\n", patchPath);
+        return false;
+    }
+    if (summary) {
+        QTextStream(stdout) << result->lineDiffs().size() << " line differences, " << result->wordDiffs().size()
+                            << " word differences, " << result->layoutMarkerPairs().size() << " marker pairs\n"
+                            << generator->statistic().description();
+    }
+    return true;
+}
+
+// Every line of the list names FILE_A, FILE_B and PATCH, separated by tabs.
+// Prints for each pair the seconds from reading the files to the end of the
+// comparison, on a line of its own; writing the patch is not counted. One
+// process for all pairs, so that no pair pays for loading the libraries.
+static int comparePairs(const char *listPath)
+{
+    std::FILE *list = std::fopen(listPath, "r");
+    if (!list) {
+        std::fprintf(stderr, "tscore-compare: cannot read %s\n", listPath);
         return 1;
-    QTextStream(stdout) << result->lineDiffs().size() << " line differences, " << result->wordDiffs().size()
-                        << " word differences, " << result->layoutMarkerPairs().size() << " marker pairs\n"
-                        << generator->statistic().description();
-    return 0;
+    }
+    char *line = nullptr;
+    std::size_t capacity = 0;
+    int status = 0;
+    while (getline(&line, &capacity, list) > 0) {
+        const QList<QByteArray> fields = QByteArray(line).trimmed().split('\t');
+        if (fields.size() != 3) {
+            std::fprintf(stderr, "tscore-compare: a line of %s does not hold three fields\n", listPath);
+            status = 1;
+            break;
+        }
+        double seconds = 0;
+        if (!comparePair(fields[0].constData(), fields[1].constData(), fields[2].constData(), false, &seconds)) {
+            status = 1;
+            break;
+        }
+        std::printf("%.6f\n", seconds);
+        std::fflush(stdout);
+    }
+    std::free(line);
+    std::fclose(list);
+    return status;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::string_view(argv[1]) == "--pairs")
+        return comparePairs(argv[2]);
+    const char *patchPath = nullptr;
+    if (argc == 5 && std::string_view(argv[1]) == "--patch") {
+        patchPath = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tscore-compare [--patch FILE] FILE_A FILE_B\n"
+                             "       tscore-compare --pairs LIST\n");
+        return 2;
+    }
+    return comparePair(argv[1], argv[2], patchPath, true) ? 0 : 1;
 }

@@ -253,6 +253,16 @@ void hashWords(QStringView string, VLRange range, VLUInteger whitespaceHandling,
                std::vector<QStringView> &texts, VLTokenHashInfo &info, bool sideA)
 {
     const auto textOf = [&texts](std::size_t reference) { return texts[reference]; };
+    // Every token but the final blank one covers at least one unit. Room for
+    // that many at once spares a long line's token arrays their copies, and
+    // the pages they do touch come in large pages where the system allows:
+    // on a line of megabytes, the faults of fresh pages cost more than the
+    // tokenizing.
+    const std::size_t bound = static_cast<std::size_t>(range.length) + 2;
+    info.tokenNumbers.reserve(bound);
+    info.tokenRanges.reserve(bound);
+    VLAdviseHugePages(info.tokenNumbers.data(), bound * sizeof(std::uint64_t));
+    VLAdviseHugePages(info.tokenRanges.data(), bound * sizeof(VLRange));
     enumerateWordsInRange(string, range, VLEnumerationWordBoundaries | wordLineOptions(whitespaceHandling),
                           [&](QStringView text, VLRange word, bool flag, VLUInteger index, bool &) {
                               const bool blank = flag && whitespaceHandling != 0;

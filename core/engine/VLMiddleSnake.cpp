@@ -13,6 +13,44 @@ namespace {
 // long search soon after its owner is cancelled.
 constexpr std::int64_t kStepsPerCancellationPoll = 1024;
 
+// Where a search capped after step d splits: of the furthest-reaching forward
+// points (measured from (0, 0)) and reverse points (measured from (N, M)),
+// the one that got furthest, clipped to the grid. Always strictly between the
+// corners, so both parts around it are smaller than the whole.
+inline VLMiddleSnake cappedSplit(const std::int64_t *forward, const std::int64_t *reverse, std::int64_t d,
+                                 std::int64_t N, std::int64_t M)
+{
+    const std::int64_t delta = N - M;
+    std::int64_t bestX = 0, bestY = 0, bestReach = -1;
+    for (std::int64_t i = 0; i <= d; ++i) {
+        const std::int64_t k = 2 * i - d;
+        if (k < -M || k > N)
+            continue;
+        const std::int64_t x = std::clamp(forward[i], std::max<std::int64_t>(0, k), std::min(N, M + k));
+        if (x + (x - k) > bestReach) {
+            bestReach = x + (x - k);
+            bestX = x;
+            bestY = x - k;
+        }
+    }
+    for (std::int64_t i = 0; i <= d; ++i) {
+        const std::int64_t k = delta + 2 * i - d;
+        if (k < -M || k > N)
+            continue;
+        const std::int64_t x = std::clamp(reverse[i], std::max<std::int64_t>(0, k), std::min(N, M + k));
+        if ((N - x) + (M - (x - k)) > bestReach) {
+            bestReach = (N - x) + (M - (x - k));
+            bestX = x;
+            bestY = x - k;
+        }
+    }
+    if (bestX + bestY <= 0 || bestX + bestY >= N + M) {
+        bestX = (N + 1) / 2;
+        bestY = M / 2;
+    }
+    return {bestX, bestY, bestX, bestY, VLMiddleSnakeCapped};
+}
+
 // Myers, "An O(ND) Difference Algorithm and Its Variations" (1986), section
 // 4b. N and M are the lengths of a and b; x indexes a, y indexes b, and
 // diagonal k holds the points with x - y = k. Row entry i of step d belongs to
@@ -21,7 +59,8 @@ constexpr std::int64_t kStepsPerCancellationPoll = 1024;
 // and no overlap is detected on them.
 template <typename T>
 VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M,
-                          VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner)
+                          VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
+                          VLMiddleSnakeLimits limits)
 {
     const std::int64_t delta = N - M;
     const bool odd = (delta & 1) != 0;
@@ -32,6 +71,16 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
     const auto cancelled = [&step, owner] {
         return step++ % kStepsPerCancellationPoll == 0 && owner && owner->isCancelled();
     };
+    // Diagonals visited plus element pairs compared, charged to the budget
+    // once per half step: the loops themselves only add.
+    std::int64_t work = 0;
+    const auto charge = [&work, &limits](VLMiddleSnake snake) {
+        if (limits.workLeft)
+            *limits.workLeft -= work;
+        return snake;
+    };
+    const auto overBudget = [&work, &limits] { return limits.workLeft && work > *limits.workLeft; };
+    constexpr VLMiddleSnake outOfBudget{0, 0, 0, 0, VLMiddleSnakeOutOfBudget};
 
     for (std::int64_t d = 0;; ++d) {
         Q_ASSERT_X(d <= maxD, "_MiddleSnake", "no overlap within the bound: element equality is inconsistent");
@@ -41,7 +90,7 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
         const std::int64_t *previousReverse = workspace.reverseRow(d - 1);
 
         if (cancelled())
-            return MiddleSnakeZero;
+            return charge(MiddleSnakeZero);
         for (std::int64_t i = 0; i <= d; ++i) {
             const std::int64_t k = 2 * i - d;
             std::int64_t x;
@@ -60,14 +109,17 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
                 ++x;
                 ++y;
             }
+            work += 1 + (x - startX);
             forward[i] = x;
             if (odd && d > 0 && k >= delta - (d - 1) && k <= delta + (d - 1)
                 && previousReverse[(k - delta + d - 1) / 2] <= x)
-                return {startX, startY, x, y, 2 * d - 1};
+                return charge({startX, startY, x, y, 2 * d - 1});
         }
+        if (overBudget())
+            return charge(outOfBudget);
 
         if (cancelled())
-            return MiddleSnakeZero;
+            return charge(MiddleSnakeZero);
         for (std::int64_t i = 0; i <= d; ++i) {
             const std::int64_t k = delta + 2 * i - d;
             std::int64_t x;
@@ -86,16 +138,22 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
                 --x;
                 --y;
             }
+            work += 1 + (endX - x);
             reverse[i] = x;
             if (!odd && k >= -d && k <= d && x <= forward[(k + d) / 2])
-                return {x, y, endX, endY, 2 * d};
+                return charge({x, y, endX, endY, 2 * d});
         }
+        if (overBudget())
+            return charge(outOfBudget);
+        if (limits.costCap > 0 && d >= limits.costCap)
+            return charge(cappedSplit(forward, reverse, d, N, M));
     }
 }
 
 template <typename T>
 VLMiddleSnake absoluteMiddleSnake(std::span<const T> arrayA, VLRange rangeA, std::span<const T> arrayB,
-                                  VLRange rangeB, VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner)
+                                  VLRange rangeB, VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
+                                  VLMiddleSnakeLimits limits)
 {
     Q_ASSERT_X(rangeA.length > 0 && rangeB.length > 0, "_MiddleSnake", "both ranges must hold elements");
     Q_ASSERT_X(rangeA.location >= 0 && rangeA.end() <= static_cast<std::int64_t>(arrayA.size()), "_MiddleSnake",
@@ -103,8 +161,8 @@ VLMiddleSnake absoluteMiddleSnake(std::span<const T> arrayA, VLRange rangeA, std
     Q_ASSERT_X(rangeB.location >= 0 && rangeB.end() <= static_cast<std::int64_t>(arrayB.size()), "_MiddleSnake",
                "range B lies outside array B");
     const VLMiddleSnake snake = middleSnake(arrayA.data() + rangeA.location, rangeA.length,
-                                            arrayB.data() + rangeB.location, rangeB.length, workspace, owner);
-    if (snake == MiddleSnakeZero)
+                                            arrayB.data() + rangeB.location, rangeB.length, workspace, owner, limits);
+    if (snake == MiddleSnakeZero || snake.D == VLMiddleSnakeOutOfBudget)
         return snake;
     return {snake.x + rangeA.location, snake.y + rangeB.location, snake.u + rangeA.location,
             snake.v + rangeB.location, snake.D};
@@ -114,14 +172,16 @@ VLMiddleSnake absoluteMiddleSnake(std::span<const T> arrayA, VLRange rangeA, std
 
 VLMiddleSnake VLMiddleSnakeGenericArray(std::span<const std::uint64_t> arrayA, VLRange rangeA,
                                         std::span<const std::uint64_t> arrayB, VLRange rangeB,
-                                        VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner)
+                                        VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
+                                        VLMiddleSnakeLimits limits)
 {
-    return absoluteMiddleSnake(arrayA, rangeA, arrayB, rangeB, workspace, owner);
+    return absoluteMiddleSnake(arrayA, rangeA, arrayB, rangeB, workspace, owner, limits);
 }
 
 VLMiddleSnake VLMiddleSnakeUniChar(std::span<const char16_t> arrayA, VLRange rangeA,
                                    std::span<const char16_t> arrayB, VLRange rangeB,
-                                   VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner)
+                                   VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
+                                   VLMiddleSnakeLimits limits)
 {
-    return absoluteMiddleSnake(arrayA, rangeA, arrayB, rangeB, workspace, owner);
+    return absoluteMiddleSnake(arrayA, rangeA, arrayB, rangeB, workspace, owner, limits);
 }

@@ -27,6 +27,22 @@ struct VLMiddleSnake
 // All five fields 0; also what a cancelled search returns.
 inline constexpr VLMiddleSnake MiddleSnakeZero{};
 
+// What one middle-snake search may spend. workLeft, when given, counts the
+// diagonals visited plus the element pairs compared; a search that would
+// drive it below 0 stops and answers with a D of VLMiddleSnakeOutOfBudget.
+// A costCap above 0 ends the search after that many steps at the point that
+// reaches furthest from either corner (an empty snake there, with a D of
+// VLMiddleSnakeCapped), so that the two parts around it can be searched on
+// their own: the script found that way is valid but no longer the shortest.
+struct VLMiddleSnakeLimits
+{
+    std::int64_t *workLeft = nullptr;
+    std::int64_t costCap = 0;
+};
+
+inline constexpr std::int64_t VLMiddleSnakeOutOfBudget = -1;
+inline constexpr std::int64_t VLMiddleSnakeCapped = -2;
+
 // Myers' linear-space middle snake of rangeA of arrayA and rangeB of arrayB,
 // both non-empty. Of several minimal snakes, the one on the lowest diagonal
 // wins, and within one step the forward search is tried before the reverse.
@@ -36,9 +52,11 @@ inline constexpr VLMiddleSnake MiddleSnakeZero{};
 // workspace cannot grow. Reentrant with one workspace per thread.
 VLMiddleSnake VLMiddleSnakeGenericArray(std::span<const std::uint64_t> arrayA, VLRange rangeA,
                                         std::span<const std::uint64_t> arrayB, VLRange rangeB,
-                                        VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner);
+                                        VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
+                                        VLMiddleSnakeLimits limits = {});
 
 // The same over UTF-16 code units.
 VLMiddleSnake VLMiddleSnakeUniChar(std::span<const char16_t> arrayA, VLRange rangeA,
                                    std::span<const char16_t> arrayB, VLRange rangeB,
-                                   VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner);
+                                   VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
+                                   VLMiddleSnakeLimits limits = {});

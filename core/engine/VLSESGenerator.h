@@ -10,6 +10,11 @@
 
 class TSCancelableTask;
 
+// How a script search ended: with a shortest script; over its budget, with
+// the bounded script of VLBoundedEditScript; or with that search's budget
+// spent too, so that part of the ranges stayed unmatched.
+enum class VLSESOutcome { Shortest, Bounded, Exhausted };
+
 // Finds a shortest edit script between two ranges of token arrays: the fewest
 // single-element inserts and deletes that turn range A into range B, by
 // Myers' linear-space divide and conquer. Every line and word comparison of
@@ -25,16 +30,24 @@ public:
     const TSCancelableTask *cancelableOwner() const { return m_cancelableOwner; }
     bool isCancelled() const;
 
+    // Off (the default): every script is a shortest one, whatever it costs.
+    // On: a search for a shortest script that spends more than its budget,
+    // which grows with the length of the two ranges, is given up for the
+    // bounded script, which costs about linear time.
+    bool boundedSearch() const { return m_boundedSearch; }
+    void setBoundedSearch(bool bounded) { m_boundedSearch = bounded; }
+
     // Inserts and Deletes in text order, with ranges in element indexes; of
     // several shortest scripts, the one the middle-snake tie order picks.
     // Adjacent edits are not merged. With generateEqualityDiffs, Equals are
     // added for the common prefix and suffix of the two ranges only (matches
     // found inside are left as gaps between the edits), and two ranges that
     // match element for element give one Equal (an empty one for two empty
-    // ranges). A search cancelled by the owner gives an empty list.
+    // ranges). A search cancelled by the owner gives an empty list. outcome,
+    // when given, tells how the search ended.
     VLTextDiffList sesArrayA(std::span<const std::uint64_t> arrayA, VLRange rangeA,
-                             std::span<const std::uint64_t> arrayB, VLRange rangeB,
-                             bool generateEqualityDiffs) const;
+                             std::span<const std::uint64_t> arrayB, VLRange rangeB, bool generateEqualityDiffs,
+                             VLSESOutcome *outcome = nullptr) const;
 
     // The script between two ranges of UTF-16 units, with Inserts and Deletes
     // only, in positions of the whole strings. Empty when cancelled.
@@ -42,4 +55,5 @@ public:
 
 private:
     const TSCancelableTask *m_cancelableOwner;
+    bool m_boundedSearch = false;
 };

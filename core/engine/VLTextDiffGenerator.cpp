@@ -97,7 +97,8 @@ std::optional<VLTextDiffList> VLTextDiffGenerator::diffByLineStringA(const QStri
     if (!split)
         return std::nullopt;
 
-    const VLSESGenerator generator(m_task);
+    VLSESGenerator generator(m_task);
+    generator.setBoundedSearch(m_boundedSearch);
     VLTextDiffList diffs;
     for (const VLSplitRangePair &stretch : split->splitRanges()) {
         if (isCancelled())
@@ -135,6 +136,7 @@ VLTextDiffGenerator::wordOperationForBlock(const VLTextDiff &first, const VLText
     auto operation = VLTextDiffInequalitiesByWordOperation::operationWithInequalities(
         {first, second}, stringA, deletion.rangeA(), stringB, insertion.rangeB(), m_task);
     operation->setWhitespaceHandling(m_whitespaceHandling);
+    operation->setBoundedSearch(m_boundedSearch);
     return operation;
 }
 

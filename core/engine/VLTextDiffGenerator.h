@@ -54,6 +54,11 @@ public:
     // before the word pass starts; never for a trivial or cancelled comparison.
     ReportInterimResultBlock reportInterimResultBlock() const;
     void setReportInterimResultBlock(ReportInterimResultBlock block);
+    // On (the default), a line or word search whose shortest script would
+    // cost more than its budget gives the bounded script instead
+    // (VLSESGenerator::setBoundedSearch); off, every search is exact.
+    bool boundedSearch() const { return m_boundedSearch; }
+    void setBoundedSearch(bool bounded) { m_boundedSearch = bounded; }
     const VLTextDiffGeneratorStatistic &statistic() const { return m_statistic; }
     TSCancelableTask *task() const { return m_task; }
     void setTask(TSCancelableTask *task) { m_task = task; }
@@ -95,6 +100,7 @@ protected:
 
 private:
     VLUInteger m_whitespaceHandling = 0;
+    bool m_boundedSearch = true;
     mutable std::mutex m_blockMutex;
     ReportInterimResultBlock m_reportInterimResultBlock;
     VLTextDiffGeneratorStatistic m_statistic;

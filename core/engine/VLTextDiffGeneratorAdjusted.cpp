@@ -144,7 +144,8 @@ std::optional<VLTextDiffList> VLTextDiffGeneratorAdjusted::diffByLineStringA(con
         return std::nullopt;
 
     const VLSplitRangePairList stretches = split ? split->splitRanges() : wholeStretch(hash);
-    const VLSESGenerator generator(&owner);
+    VLSESGenerator generator(&owner);
+    generator.setBoundedSearch(boundedSearch());
     VLTextDiffList diffs;
     for (const VLSplitRangePair &stretch : stretches) {
         if (isCancelled())
@@ -179,6 +180,7 @@ VLTextDiffGeneratorAdjusted::wordOperationForBlock(const VLTextDiff &first, cons
     auto operation = VLTextDiffInequalitiesByWordOperationAdjusted::operationWithInequalities(
         {first, second}, stringA, deletion.rangeA(), stringB, insertion.rangeB(), task());
     operation->setWhitespaceHandling(whitespaceHandling());
+    operation->setBoundedSearch(boundedSearch());
     operation->setDeadline(deadline());
     return operation;
 }

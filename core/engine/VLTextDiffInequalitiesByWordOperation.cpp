@@ -50,8 +50,27 @@ void VLTextDiffInequalitiesByWordOperation::main()
             publish(std::move(*diffs), std::move(layoutMarkers));
             return;
         }
+        if (m_refinementGivenUp && !isCancelled()) {
+            generateCheapResult();
+            return;
+        }
     }
     operationDidStop();
+}
+
+void VLTextDiffInequalitiesByWordOperation::generateCheapResult()
+{
+    VLTextDiff deletion = VLTextDiff::diffWithRangeA(m_rangeA, {m_rangeB.location, 0}, VLTextDiffTypeDelete);
+    VLTextDiff insertion = VLTextDiff::diffWithRangeA({m_rangeA.end(), 0}, m_rangeB, VLTextDiffTypeInsert);
+    deletion.setChange(true);
+    insertion.setChange(true);
+    VLTextDiffList diffs;
+    if (m_rangeA.length > 0)
+        diffs.append(std::move(deletion));
+    if (m_rangeB.length > 0)
+        diffs.append(std::move(insertion));
+    publish(std::move(diffs),
+            {TSTextLayoutMarkerPair::markerPairWithRangeA(m_rangeA, m_rangeB, TSTextLayoutMarkerTypeChange)});
 }
 
 void VLTextDiffInequalitiesByWordOperation::cancel()
@@ -80,7 +99,7 @@ VLTextDiffInequalitiesByWordOperation::diffInequalitiesByWord(const QString &str
                                                               TSTextLayoutMarkerPairList *layoutMarkers) const
 {
     const VLTextDiffList wordDiffs = diffByWordStringA(stringA, rangeA, stringB, rangeB);
-    if (isCancelled())
+    if (isCancelled() || m_refinementGivenUp)
         return std::nullopt;
     std::optional<VLTextDiffList> filled = diffsByFillingGaps(wordDiffs, rangeA, rangeB);
     if (!filled)
@@ -95,7 +114,7 @@ VLTextDiffInequalitiesByWordOperation::diffInequalitiesByWord(const QString &str
         const QString &source = lineRangesA.size() < lineRangesB.size() ? VLComparisonIndexAKey : VLComparisonIndexBKey;
         diffs = matchLinesStringA(stringA, rangeA, lineRangesA, stringB, rangeB, lineRangesB, *filled, source,
                                   &markers);
-        if (isCancelled())
+        if (isCancelled() || m_refinementGivenUp)
             return std::nullopt;
     }
     // Equal line counts pair the lines one to one, so the block stays whole;
@@ -126,10 +145,14 @@ VLTextDiffList VLTextDiffInequalitiesByWordOperation::diffByWordStringA(const QS
     VLDiffTokenizer tokenizer;
     tokenizer.setWhitespaceHandling(m_whitespaceHandling);
     const VLTokenHashResult hash = tokenizer.createWordHashForStringA(stringA, rangeA, stringB, rangeB);
-    const VLSESGenerator generator(this);
+    VLSESGenerator generator(this);
+    generator.setBoundedSearch(m_boundedSearch);
+    VLSESOutcome outcome = VLSESOutcome::Shortest;
     VLTextDiffList diffs = generator.sesArrayA(hash.infoA.tokenNumbers, {0, hash.infoA.count()},
-                                               hash.infoB.tokenNumbers, {0, hash.infoB.count()}, true);
-    if (isCancelled())
+                                               hash.infoB.tokenNumbers, {0, hash.infoB.count()}, true, &outcome);
+    if (outcome == VLSESOutcome::Exhausted)
+        m_refinementGivenUp = true;
+    if (isCancelled() || m_refinementGivenUp)
         return {};
     tokenizer.reconstructTokenizedDiffs(diffs, hash.infoA.tokenRanges, hash.infoB.tokenRanges);
     if (isCancelled())

@@ -55,6 +55,16 @@ public:
     void setWhitespaceHandling(VLUInteger whitespaceHandling) { m_whitespaceHandling = whitespaceHandling; }
     TSCancelableTask *cancellableParentTask() const { return m_cancellableParentTask; }
     void setCancellableParentTask(TSCancelableTask *task) { m_cancellableParentTask = task; }
+    // Whether the word searches fall back to the bounded script when a
+    // shortest one costs too much (VLSESGenerator::setBoundedSearch). A block
+    // whose bounded search runs out of budget too is not refined: it
+    // publishes its line-level result.
+    bool boundedSearch() const { return m_boundedSearch; }
+    void setBoundedSearch(bool bounded) { m_boundedSearch = bounded; }
+
+    // Publishes the block unrefined, as one change: A's lines deleted, then
+    // B's lines inserted, under one change pair over both.
+    void generateCheapResult();
 
     // The refined differences and the marker pairs of the block, in text
     // order; nothing while the operation has not published (not yet run, or
@@ -120,6 +130,9 @@ private:
     VLUInteger m_whitespaceHandling = 0;
     TSCancelableTask *m_cancellableParentTask = nullptr;
     std::atomic<bool> m_cancelled{false};
+    bool m_boundedSearch = false;
+    // Set by a word search that ran out of budget; the operation's own thread only.
+    mutable bool m_refinementGivenUp = false;
     std::optional<VLTextDiffList> m_diffResult;
     std::optional<TSTextLayoutMarkerPairList> m_layoutMarkersResult;
 };

@@ -22,16 +22,6 @@ bool VLTextDiffInequalitiesByWordOperationAdjusted::isRunningTooLong() const
     return m_deadline && Clock::now() > *m_deadline;
 }
 
-void VLTextDiffInequalitiesByWordOperationAdjusted::generateCheapResult()
-{
-    const VLTextDiffList diffs = inequalities().mid(0, 2);
-    TSTextLayoutMarkerPairList pairs;
-    for (const VLTextDiff &diff : diffs)
-        pairs.append(
-            TSTextLayoutMarkerPair::markerPairWithRangeA(diff.rangeA(), diff.rangeB(), TSTextLayoutMarkerTypeChange));
-    publish(diffs, std::move(pairs));
-}
-
 void VLTextDiffInequalitiesByWordOperationAdjusted::operationDidStop()
 {
     if (isRunningTooLong())

@@ -9,9 +9,9 @@
 // The word operation of the adjusted generator: the same block pass under a
 // deadline. Past the deadline the operation counts as cancelled, so a running
 // search stops, and instead of publishing nothing it publishes the cheap
-// result: the block's insertion and deletion as the line pass found them,
-// each with its own change pair. Its inequalities are exactly those two line
-// differences, in list order. Threads and ownership as for its base.
+// result: the block unrefined, as one change. Its inequalities are exactly
+// the block's two line differences, in list order. Threads and ownership as
+// for its base.
 class VLTextDiffInequalitiesByWordOperationAdjusted : public VLTextDiffInequalitiesByWordOperation
 {
 public:
@@ -30,9 +30,6 @@ public:
     // Nothing means no deadline.
     std::optional<Clock::time_point> deadline() const { return m_deadline; }
     void setDeadline(std::optional<Clock::time_point> deadline) { m_deadline = deadline; }
-
-    // Publishes the block's two line differences with a change pair each.
-    void generateCheapResult();
 
 protected:
     void operationDidStop() override;

@@ -2,8 +2,7 @@
 
 #include "TSCancelableTask.h"
 #include "VLMemoryAdvice.h"
-#include "VLSESGenerator.h"
-#include "VLTextDiffCleaner.h"
+#include "VLScriptSearch.h"
 
 #include <QtGlobal>
 
@@ -103,39 +102,34 @@ VLUniqueTokenSplitter::splitArrayA(std::span<const std::uint64_t> arrayA, VLRang
 
     UniqueTokens uniqueA = uniqueTokens(arrayA, beginA, endA, occurrences);
     UniqueTokens uniqueB = uniqueTokens(arrayB, beginB, endB, occurrences);
-    const VLTextDiffList script = VLTextDiffCleaner::reorderDiffs(VLTextDiffCleaner::mergeConsecutiveDiffs(
-        VLSESGenerator(m_cancelableOwner)
-            .sesArrayA(uniqueA.numbers, {0, static_cast<VLUInteger>(uniqueA.numbers.size())}, uniqueB.numbers,
-                       {0, static_cast<VLUInteger>(uniqueB.numbers.size())}, true)));
-    // Only the places of the unique tokens are needed from here on.
-    uniqueA.numbers = {};
-    uniqueB.numbers = {};
+    // An edit script of the two unique sequences reports as equal only their
+    // common head and tail: those unique lines, which keep their order at
+    // both ends, are the anchors. Nothing else of the script is needed.
+    const VLRange uniqueRangeA{0, static_cast<VLUInteger>(uniqueA.numbers.size())};
+    const VLRange uniqueRangeB{0, static_cast<VLUInteger>(uniqueB.numbers.size())};
+    const VLUInteger head = VLCommonPrefixLength(uniqueA.numbers.data(), uniqueRangeA, uniqueB.numbers.data(),
+                                                 uniqueRangeB);
+    const VLUInteger tail =
+        VLCommonSuffixLength(uniqueA.numbers.data(), {head, uniqueRangeA.length - head}, uniqueB.numbers.data(),
+                             {head, uniqueRangeB.length - head});
     if (isCancelled())
         return std::nullopt;
 
     VLSplitRangePairList pairs;
     VLUInteger positionA = beginA;
     VLUInteger positionB = beginB;
-    if (!uniqueA.offsets.empty() && !uniqueB.offsets.empty()) {
-        for (const VLTextDiff &diff : script) {
-            if (isCancelled())
-                return std::nullopt;
-            if (diff.type() != VLTextDiffTypeEqual)
-                continue;
-            // The script's Equals are the unique lines that keep their order
-            // at both ends of the unique sequences: the anchors.
-            const VLRange inA = diff.rangeA();
-            const VLRange inB = diff.rangeB();
-            for (VLUInteger k = 0; k < inA.length; ++k) {
-                const VLUInteger anchorA = beginA + uniqueA.offsets[inA.location + k];
-                const VLUInteger anchorB = beginB + uniqueB.offsets[inB.location + k];
-                if (anchorA != positionA || anchorB != positionB)
-                    pairs.append({{positionA, anchorA - positionA}, {positionB, anchorB - positionB}, false});
-                positionA = anchorA + 1;
-                positionB = anchorB + 1;
-            }
-        }
-    }
+    const auto anchorAt = [&](VLUInteger indexA, VLUInteger indexB) {
+        const VLUInteger anchorA = beginA + uniqueA.offsets[indexA];
+        const VLUInteger anchorB = beginB + uniqueB.offsets[indexB];
+        if (anchorA != positionA || anchorB != positionB)
+            pairs.append({{positionA, anchorA - positionA}, {positionB, anchorB - positionB}, false});
+        positionA = anchorA + 1;
+        positionB = anchorB + 1;
+    };
+    for (VLUInteger k = 0; k < head; ++k)
+        anchorAt(k, k);
+    for (VLUInteger k = tail; k > 0; --k)
+        anchorAt(uniqueRangeA.length - k, uniqueRangeB.length - k);
     if (positionA < endA || positionB < endB)
         pairs.append({{positionA, endA - positionA}, {positionB, endB - positionB}, false});
     return VLUniqueTokenSplitterResult(prefix, std::move(pairs), suffix);

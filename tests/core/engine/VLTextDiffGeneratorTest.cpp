@@ -347,12 +347,24 @@ TEST(VLTextDiffGeneratorAdjusted, ALimitPassedBeforeTheWordPassGivesTheCheapResu
     const std::optional<VLTextDiffResult> result = generator->differencesBetweenString(pair.stringA, pair.stringB);
     ASSERT_TRUE(result);
     ASSERT_FALSE(result->lineDiffs().isEmpty());
-    // Every block gives its two line differences, each with a change pair of its own.
-    EXPECT_EQ(result->wordDiffs(), result->lineDiffs());
+    // Every block stays one change: its A lines deleted, then its B lines inserted, under one change pair.
+    qsizetype blocks = 0;
+    const VLTextDiffList &lines = result->lineDiffs();
+    for (qsizetype index = 0; index + 1 < lines.size(); ++index)
+        blocks += lines[index].type() == I && lines[index + 1].type() == D
+            && lines[index].rangeA().location == lines[index + 1].rangeA().location;
     qsizetype changePairs = 0;
     for (const auto &markerPair : result->layoutMarkerPairs())
         changePairs += markerPair->type() == TSTextLayoutMarkerTypeChange;
-    EXPECT_EQ(changePairs, result->lineDiffs().size());
+    EXPECT_EQ(changePairs, lines.size() - blocks);
+    EXPECT_EQ(result->wordDiffs().size(), lines.size());
+    for (qsizetype index = 0; index + 1 < result->wordDiffs().size(); ++index) {
+        const VLTextDiff &word = result->wordDiffs()[index];
+        if (word.type() == I)
+            EXPECT_FALSE(result->wordDiffs()[index + 1].type() == D
+                         && result->wordDiffs()[index + 1].rangeA().location == word.rangeA().location)
+                << "B's lines before A's at " << index;
+    }
     expectSoundResult(*result, pair.stringA, pair.stringB);
 }
 
@@ -377,6 +389,16 @@ TEST(VLTextDiffGeneratorAdjusted, ALimitPassedDuringTheLinePassReportsTheRestAsW
     EXPECT_EQ(insertion.rangeA().location, 5);
     EXPECT_EQ(deletion.rangeA().end(), a.size() - 5);
     EXPECT_EQ(insertion.rangeB(), VLRange({5, b.size() - 10}));
-    EXPECT_EQ(result->wordDiffs(), result->lineDiffs());
+    // Shown as one change, A's lines first.
+    ASSERT_EQ(result->wordDiffs().size(), 2);
+    EXPECT_EQ(result->wordDiffs()[0].type(), D);
+    EXPECT_EQ(result->wordDiffs()[0].rangeA(), deletion.rangeA());
+    EXPECT_EQ(result->wordDiffs()[1].type(), I);
+    EXPECT_EQ(result->wordDiffs()[1].rangeB(), insertion.rangeB());
+    EXPECT_EQ(render(result->layoutMarkerPairs()), QStringLiteral("== 0,5 0,5 | !! 5,%1 5,%2 | == %3,5 %4,5")
+                                                       .arg(a.size() - 10)
+                                                       .arg(b.size() - 10)
+                                                       .arg(a.size() - 5)
+                                                       .arg(b.size() - 5));
     expectSoundResult(*result, a, b);
 }

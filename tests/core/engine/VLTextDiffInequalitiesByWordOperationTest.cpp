@@ -294,8 +294,9 @@ TEST(VLTextDiffInequalitiesByWordOperationAdjusted, APassedDeadlineGivesTheCheap
     EXPECT_TRUE(operation->isCancelled());
     operation->main();
     ASSERT_TRUE(operation->diffResult() && operation->layoutMarkersResult());
-    EXPECT_EQ(*operation->diffResult(), wholeTextInequalities(a, b));
-    EXPECT_EQ(render(*operation->layoutMarkersResult()), "!! 0,0 0,22 | !! 0,14 22,0");
+    // The block stays one change: A's text deleted first, then B's inserted.
+    EXPECT_EQ(render(*operation->diffResult()), "-* 0,14 0,0 | +* 14,0 0,22");
+    EXPECT_EQ(render(*operation->layoutMarkersResult()), "!! 0,14 0,22");
 }
 
 TEST(VLTextDiffInequalitiesByWordOperationAdjusted, WithinItsDeadlineItRefinesLikeTheLegacyOperation)

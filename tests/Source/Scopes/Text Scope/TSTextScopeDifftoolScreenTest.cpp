@@ -115,27 +115,16 @@ TEST_F(TSTextScopeDifftoolScreenTest, TheComparisonReachesTheScreenAndGitReturns
         << "pane A: " << shown.paneA()->string().toStdString() << "\npane B: " << shown.paneB()->string().toStdString();
 
     // The server may get the painted pixels a little after the paint event.
-    QImage screen;
-    QImage paneA;
-    QImage paneB;
-    QRgb backgroundA = 0;
-    QRgb backgroundB = 0;
-    TintedBand bandA;
-    TintedBand bandB;
+    PaneBands shownBands;
     const bool tinted = spinUntil(
         [&] {
-            screen = screenImageOfWindow(window);
-            paneA = imageOfWidget(screen, window, shown.paneA());
-            paneB = imageOfWidget(screen, window, shown.paneB());
-            backgroundA = dominantColour(paneA, 0, paneA.height());
-            backgroundB = dominantColour(paneB, 0, paneB.height());
-            bandA = firstTintedBand(paneA, backgroundA);
-            bandB = firstTintedBand(paneB, backgroundB);
-            return bandA.found() && bandB.found();
+            shownBands = paneBandsOnScreen(window, shown);
+            return shownBands.found();
         },
         10000);
-    screen.save(screenshotPath(QStringLiteral("difftool-comparison.png")));
+    shownBands.screen.save(screenshotPath(QStringLiteral("difftool-comparison.png")));
     ASSERT_TRUE(tinted) << "no changed line on the screen; see " << screenshotPath(QStringLiteral("difftool-comparison.png")).toStdString();
+    const auto &[screen, paneA, paneB, backgroundA, backgroundB, bandA, bandB] = shownBands;
 
     // The changed line's tint is a change colour of the theme, the same in both panes, at the same height.
     EXPECT_TRUE(isChangeTint(bandA.colour, backgroundA)) << std::hex << bandA.colour;

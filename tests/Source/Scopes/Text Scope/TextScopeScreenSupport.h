@@ -150,6 +150,34 @@ inline TintedBand firstTintedBand(const QImage &pane, QRgb background)
     return band;
 }
 
+// The window's pixels as the server holds them, each pane's part of them,
+// its background and its first tinted band.
+struct PaneBands
+{
+    QImage screen;
+    QImage paneA;
+    QImage paneB;
+    QRgb backgroundA = 0;
+    QRgb backgroundB = 0;
+    TintedBand bandA;
+    TintedBand bandB;
+
+    bool found() const { return bandA.found() && bandB.found(); }
+};
+
+inline PaneBands paneBandsOnScreen(QWidget *window, const ShownComparison &shown)
+{
+    PaneBands bands;
+    bands.screen = screenImageOfWindow(window);
+    bands.paneA = imageOfWidget(bands.screen, window, shown.paneA());
+    bands.paneB = imageOfWidget(bands.screen, window, shown.paneB());
+    bands.backgroundA = dominantColour(bands.paneA, 0, bands.paneA.height());
+    bands.backgroundB = dominantColour(bands.paneB, 0, bands.paneB.height());
+    bands.bandA = firstTintedBand(bands.paneA, bands.backgroundA);
+    bands.bandB = firstTintedBand(bands.paneB, bands.backgroundB);
+    return bands;
+}
+
 // Whether the colour is one of the theme's change backgrounds laid over the
 // background at some opacity of at least a quarter (the panes blend their fills).
 inline bool isChangeTint(QRgb colour, QRgb background)

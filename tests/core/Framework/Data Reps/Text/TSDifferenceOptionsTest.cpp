@@ -65,7 +65,11 @@ TEST(TSDifferenceOptions, TheAlgorithmNamePicksTheGenerator)
             continue;
         const std::optional<VLTextDiffResult> result = comparison(kStringA, kStringB);
         ASSERT_TRUE(result);
-        EXPECT_NE(result->wordDiffs() == result->lineDiffs(), row.wordsRefined);
+        // Refined words leave equal runs inside the changed lines; a block left unrefined is its whole lines.
+        const bool refined = result->wordDiffs() != result->lineDiffs()
+            && std::any_of(result->wordDiffs().begin(), result->wordDiffs().end(),
+                           [](const VLTextDiff &diff) { return diff.type() == VLTextDiffTypeEqual; });
+        EXPECT_EQ(refined, row.wordsRefined);
     }
 }
 

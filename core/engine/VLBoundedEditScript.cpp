@@ -1,0 +1,194 @@
+#include "VLBoundedEditScript.h"
+
+#include "TSCancelableTask.h"
+#include "VLScriptSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Steps of one capped middle snake: a search visits about cap² diagonals and
+// then leaves at least cap elements behind, so a whole script costs about
+// cap times the length of its ranges. The cap grows as the square root of
+// the length, as git's does, from 16 for a few lines' words up to 256, which
+// keeps a stretch with fewer than a few hundred edits between matches exact.
+constexpr std::int64_t kMinimumCostCap = 16;
+constexpr std::int64_t kMaximumCostCap = 256;
+
+std::int64_t costCapFor(VLUInteger elementCount)
+{
+    return std::clamp(static_cast<std::int64_t>(std::sqrt(static_cast<double>(elementCount))), kMinimumCostCap,
+                      kMaximumCostCap);
+}
+
+// A matched pair of element indexes (in A, in B).
+using Match = std::pair<VLUInteger, VLUInteger>;
+
+// The two ranges renumbered densely from 0, with the count of every number
+// in each range: a plain table serves every look-up after this.
+struct LocalTokens
+{
+    std::vector<std::uint64_t> a;
+    std::vector<std::uint64_t> b;
+    std::vector<std::uint32_t> countA;
+    std::vector<std::uint32_t> countB;
+};
+
+LocalTokens localTokens(const std::uint64_t *a, VLUInteger n, const std::uint64_t *b, VLUInteger m)
+{
+    LocalTokens local;
+    std::unordered_map<std::uint64_t, std::uint64_t> numbers;
+    numbers.reserve(static_cast<std::size_t>(n + m));
+    const auto number = [&](std::uint64_t token) {
+        const auto [entry, added] = numbers.try_emplace(token, numbers.size());
+        if (added) {
+            local.countA.push_back(0);
+            local.countB.push_back(0);
+        }
+        return entry->second;
+    };
+    local.a.resize(static_cast<std::size_t>(n));
+    local.b.resize(static_cast<std::size_t>(m));
+    for (VLUInteger i = 0; i < n; ++i)
+        ++local.countA[local.a[i] = number(a[i])];
+    for (VLUInteger j = 0; j < m; ++j)
+        ++local.countB[local.b[j] = number(b[j])];
+    return local;
+}
+
+// The longest chain of tokens that occur once in each range and stand in the
+// same order on both sides (patience sorting of their B places in A order).
+std::vector<Match> uniqueAnchors(const LocalTokens &local)
+{
+    std::vector<VLUInteger> placeInB(local.countA.size(), VLNotFound);
+    for (std::size_t j = 0; j < local.b.size(); ++j) {
+        const std::uint64_t t = local.b[j];
+        if (local.countA[t] == 1 && local.countB[t] == 1)
+            placeInB[t] = static_cast<VLUInteger>(j);
+    }
+    std::vector<Match> candidates;
+    for (std::size_t i = 0; i < local.a.size(); ++i) {
+        const VLUInteger j = placeInB[local.a[i]];
+        if (j != VLNotFound)
+            candidates.push_back({static_cast<VLUInteger>(i), j});
+    }
+    // tails[k]: the candidate that ends the best chain of length k + 1 found
+    // so far with the smallest B place; previous links each to its chain.
+    std::vector<std::size_t> tails;
+    std::vector<std::size_t> previous(candidates.size(), SIZE_MAX);
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        const auto place = std::partition_point(tails.begin(), tails.end(), [&](std::size_t t) {
+            return candidates[t].second < candidates[c].second;
+        });
+        if (place != tails.begin())
+            previous[c] = *(place - 1);
+        if (place == tails.end())
+            tails.push_back(c);
+        else
+            *place = c;
+    }
+    std::vector<Match> chain;
+    for (std::size_t c = tails.empty() ? SIZE_MAX : tails.back(); c != SIZE_MAX; c = previous[c])
+        chain.push_back(candidates[c]);
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+// The elements of [from, to) of one side that occur in the other range at
+// all, and where each stands.
+void matchable(const std::vector<std::uint64_t> &tokens, const std::vector<std::uint32_t> &otherCounts,
+               VLUInteger from, VLUInteger to, std::vector<std::uint64_t> &kept, std::vector<VLUInteger> &places)
+{
+    kept.clear();
+    places.clear();
+    for (VLUInteger i = from; i < to; ++i) {
+        if (otherCounts[tokens[i]] > 0) {
+            kept.push_back(tokens[i]);
+            places.push_back(i);
+        }
+    }
+}
+
+// The capped script of one stretch between anchors, over its matchable
+// elements only, turned into matches in the stretch's own indexes. False when
+// the budget ran out.
+bool appendStretchMatches(const LocalTokens &local, Match from, Match to, const TSCancelableTask *owner,
+                          std::int64_t &workLeft, std::vector<Match> &matches)
+{
+    std::vector<std::uint64_t> keptA, keptB;
+    std::vector<VLUInteger> placesA, placesB;
+    matchable(local.a, local.countB, from.first, to.first, keptA, placesA);
+    matchable(local.b, local.countA, from.second, to.second, keptB, placesB);
+    if (keptA.empty() || keptB.empty())
+        return true;
+    VLScriptSearch<std::uint64_t> search(keptA, keptB, owner,
+                                         {&workLeft, costCapFor(static_cast<VLUInteger>(keptA.size() + keptB.size()))});
+    const VLUInteger n = static_cast<VLUInteger>(keptA.size());
+    const VLUInteger m = static_cast<VLUInteger>(keptB.size());
+    const bool finished = search.appendScript({0, n}, {0, m});
+    if (!finished)
+        return false;
+    // What lies between the edits is matched, pair by pair.
+    VLUInteger i = 0, j = 0;
+    const auto matchUpTo = [&](VLUInteger endA) {
+        for (; i < endA; ++i, ++j)
+            matches.push_back({placesA[i], placesB[j]});
+    };
+    for (const VLTextDiff &edit : search.takeDiffs()) {
+        matchUpTo(edit.rangeA().location);
+        i = edit.rangeA().end();
+        j = edit.rangeB().end();
+    }
+    matchUpTo(n);
+    return true;
+}
+
+} // namespace
+
+VLTextDiffList VLBoundedEditScript(std::span<const std::uint64_t> arrayA, VLRange rangeA,
+                                   std::span<const std::uint64_t> arrayB, VLRange rangeB,
+                                   const TSCancelableTask *owner, std::int64_t workLeft, bool &exhausted)
+{
+    exhausted = false;
+    const LocalTokens local =
+        localTokens(arrayA.data() + rangeA.location, rangeA.length, arrayB.data() + rangeB.location, rangeB.length);
+    const std::vector<Match> anchors = uniqueAnchors(local);
+
+    std::vector<Match> matches;
+    Match from{0, 0};
+    for (std::size_t k = 0; k <= anchors.size(); ++k) {
+        const Match to = k < anchors.size() ? anchors[k] : Match{rangeA.length, rangeB.length};
+        if (owner && owner->isCancelled())
+            return {};
+        if (!exhausted && !appendStretchMatches(local, from, to, owner, workLeft, matches))
+            exhausted = true;
+        if (k < anchors.size())
+            matches.push_back(to);
+        from = {to.first + 1, to.second + 1};
+    }
+    if (owner && owner->isCancelled())
+        return {};
+
+    // Every gap between matches: its B elements inserted, then its A elements
+    // deleted.
+    VLTextDiffList diffs;
+    VLUInteger i = 0, j = 0;
+    const auto appendGap = [&](VLUInteger toA, VLUInteger toB) {
+        if (toB > j)
+            diffs.append(VLTextDiff::diffWithRangeA({rangeA.location + i, 0}, {rangeB.location + j, toB - j},
+                                                    VLTextDiffTypeInsert));
+        if (toA > i)
+            diffs.append(VLTextDiff::diffWithRangeA({rangeA.location + i, toA - i}, {rangeB.location + toB, 0},
+                                                    VLTextDiffTypeDelete));
+    };
+    for (const Match &match : matches) {
+        appendGap(match.first, match.second);
+        i = match.first + 1;
+        j = match.second + 1;
+    }
+    appendGap(rangeA.length, rangeB.length);
+    return diffs;
+}

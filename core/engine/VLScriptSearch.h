@@ -1,0 +1,121 @@
+#pragma once
+
+#include "TSCancelableTask.h"
+#include "VLMiddleSnake.h"
+#include "VLRange.h"
+#include "VLTextDiff.h"
+
+#include <algorithm>
+#include <span>
+#include <utility>
+#include <vector>
+
+// How many elements the two ranges share at their start, and at their end.
+template <typename T>
+VLUInteger VLCommonPrefixLength(const T *a, VLRange rangeA, const T *b, VLRange rangeB)
+{
+    const VLUInteger limit = std::min(rangeA.length, rangeB.length);
+    const T *left = a + rangeA.location;
+    const T *right = b + rangeB.location;
+    VLUInteger count = 0;
+    while (count < limit && left[count] == right[count])
+        ++count;
+    return count;
+}
+
+template <typename T>
+VLUInteger VLCommonSuffixLength(const T *a, VLRange rangeA, const T *b, VLRange rangeB)
+{
+    const VLUInteger limit = std::min(rangeA.length, rangeB.length);
+    const T *leftEnd = a + rangeA.end();
+    const T *rightEnd = b + rangeB.end();
+    VLUInteger count = 0;
+    while (count < limit && leftEnd[-1 - count] == rightEnd[-1 - count])
+        ++count;
+    return count;
+}
+
+// One edit-script search over two arrays: the workspace its middle snakes
+// share and the Inserts and Deletes found so far, in text order. Every range
+// pair is stripped of its common head and tail, split at its middle snake and
+// its two parts searched in turn, the part before the snake first. The parts
+// wait on a list of their own, not on the stack: a search capped per middle
+// snake can split a long range thousands of times in a row. Limits as for
+// VLMiddleSnakeGenericArray; one thread at a time.
+template <typename T>
+class VLScriptSearch
+{
+public:
+    VLScriptSearch(std::span<const T> arrayA, std::span<const T> arrayB, const TSCancelableTask *owner,
+                   VLMiddleSnakeLimits limits = {})
+        : m_arrayA(arrayA), m_arrayB(arrayB), m_owner(owner), m_limits(limits)
+    {
+    }
+
+    // False when the work budget ran out: the diffs are then incomplete.
+    // Stops early, with whatever it found, when the owner is cancelled.
+    bool appendScript(VLRange rangeA, VLRange rangeB)
+    {
+        m_pending.push_back({rangeA, rangeB});
+        while (!m_pending.empty()) {
+            auto [a, b] = m_pending.back();
+            m_pending.pop_back();
+            if (isCancelled())
+                return true;
+            if (!appendOrSplit(a, b))
+                return false;
+        }
+        return true;
+    }
+
+    VLTextDiffList takeDiffs() { return std::move(m_diffs); }
+
+private:
+    bool isCancelled() const { return m_owner && m_owner->isCancelled(); }
+
+    bool appendOrSplit(VLRange rangeA, VLRange rangeB)
+    {
+        if (rangeA.length > 0 && rangeB.length > 0) {
+            const VLUInteger prefix = VLCommonPrefixLength(m_arrayA.data(), rangeA, m_arrayB.data(), rangeB);
+            rangeA = {rangeA.location + prefix, rangeA.length - prefix};
+            rangeB = {rangeB.location + prefix, rangeB.length - prefix};
+            const VLUInteger suffix = VLCommonSuffixLength(m_arrayA.data(), rangeA, m_arrayB.data(), rangeB);
+            rangeA.length -= suffix;
+            rangeB.length -= suffix;
+        }
+        if (rangeA.length == 0 && rangeB.length == 0)
+            return true;
+        if (rangeA.length == 0) {
+            m_diffs.append(VLTextDiff::diffWithRangeA(rangeA, rangeB, VLTextDiffTypeInsert));
+            return true;
+        }
+        if (rangeB.length == 0) {
+            m_diffs.append(VLTextDiff::diffWithRangeA(rangeA, rangeB, VLTextDiffTypeDelete));
+            return true;
+        }
+        const VLMiddleSnake snake = middleSnake(rangeA, rangeB);
+        if (snake.D == VLMiddleSnakeOutOfBudget)
+            return false;
+        if (isCancelled())
+            return true;
+        m_pending.push_back({{snake.u, rangeA.end() - snake.u}, {snake.v, rangeB.end() - snake.v}});
+        m_pending.push_back({{rangeA.location, snake.x - rangeA.location}, {rangeB.location, snake.y - rangeB.location}});
+        return true;
+    }
+
+    VLMiddleSnake middleSnake(VLRange rangeA, VLRange rangeB)
+    {
+        if constexpr (std::is_same_v<T, char16_t>)
+            return VLMiddleSnakeUniChar(m_arrayA, rangeA, m_arrayB, rangeB, m_workspace, m_owner, m_limits);
+        else
+            return VLMiddleSnakeGenericArray(m_arrayA, rangeA, m_arrayB, rangeB, m_workspace, m_owner, m_limits);
+    }
+
+    std::span<const T> m_arrayA;
+    std::span<const T> m_arrayB;
+    const TSCancelableTask *m_owner;
+    VLMiddleSnakeLimits m_limits;
+    VLMiddleSnakeWorkspace m_workspace;
+    std::vector<std::pair<VLRange, VLRange>> m_pending;
+    VLTextDiffList m_diffs;
+};

@@ -1,0 +1,231 @@
+// The bounded search must not change a single result where the shortest
+// script stays within its budget, and must still find the edits where it
+// does not.
+#include "VLDiffTokenizer.h"
+#include "VLMiddleSnake.h"
+#include "VLSESGenerator.h"
+#include "VLTextDiffGenerator.h"
+#include "VLTextDiffGeneratorAdjusted.h"
+#include "VLTextDiffInequalitiesByWordOperation.h"
+
+#include "SESTestSupport.h"
+#include "TextDiffTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace text_diff_test;
+
+namespace {
+
+// A text of distinct lines with a few repeated ones, and B made from it by
+// edits every `editEvery` lines: a line replaced, one inserted, one deleted.
+TextPair longTextPair(int lineCount, int editEvery, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    const auto line = [&](int salt) {
+        return std::uniform_int_distribution<int>(0, 9)(random) < 2
+            ? QStringLiteral("}")
+            : QStringLiteral("    value%1 = compute(%2, %3);").arg(salt).arg(random() % 1000).arg(random() % 1000);
+    };
+    QStringList linesA, linesB;
+    for (int i = 0; i < lineCount; ++i) {
+        const QString text = line(i);
+        linesA.append(text);
+        switch (i % editEvery == editEvery / 2 ? random() % 3 : 3) {
+        case 0: linesB.append(line(i) + QStringLiteral(" // changed")); break;
+        case 1: linesB.append(line(-i)); linesB.append(text); break;
+        case 2: break;
+        default: linesB.append(text);
+        }
+    }
+    return {linesA.join('\n') + '\n', linesB.join('\n') + '\n'};
+}
+
+// Real files of this tree that resemble each other (one generator against
+// the other, and so on), and real files against an edited copy: a comment
+// added to every twentieth line, a run of lines dropped, a block inserted.
+std::vector<TextPair> realTextPairs()
+{
+    const QDir engine(QStringLiteral(TS_ENGINE_SOURCE_DIR));
+    const auto read = [&](const char *name) {
+        QFile file(engine.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return QString::fromUtf8(file.readAll());
+    };
+    const std::pair<const char *, const char *> names[] = {
+        {"VLTextDiffGenerator.cpp", "VLTextDiffGeneratorAdjusted.cpp"},
+        {"VLTextComparisonPair.cpp", "VLTextComparisonTriplet.cpp"},
+        {"VLUniqueTokenSplitter.cpp", "VLSESGenerator.cpp"},
+    };
+    std::vector<TextPair> pairs;
+    for (const auto &[a, b] : names)
+        pairs.push_back({read(a), read(b)});
+    for (const char *name : {"VLTextDiffInequalitiesByWordOperation.cpp", "VLDiffTokenizer.cpp"}) {
+        const QString text = read(name);
+        QStringList lines = text.split('\n');
+        for (qsizetype line = 0; line < lines.size(); line += 20)
+            lines[line] += QStringLiteral(" // reviewed");
+        lines.remove(lines.size() / 3, 6);
+        lines.insert(lines.size() / 2, QStringLiteral("    // A new paragraph\n    int added = 0;\n    ++added;"));
+        pairs.push_back({text, lines.join('\n')});
+    }
+    return pairs;
+}
+
+std::vector<TextPair> pairsWithinTheBudget()
+{
+    std::vector<TextPair> pairs;
+    for (std::uint32_t seed = 1; seed <= 60; ++seed)
+        pairs.push_back(generatedTextPair(seed));
+    pairs.push_back(longTextPair(3000, 10, 1));
+    pairs.push_back(longTextPair(20000, 100, 2));
+    for (TextPair &pair : realTextPairs())
+        pairs.push_back(std::move(pair));
+    return pairs;
+}
+
+std::string renderResult(const VLTextDiffResult &result)
+{
+    std::string text;
+    for (const VLTextDiffList *diffs : {&result.lineDiffs(), &result.wordDiffs()}) {
+        for (const VLTextDiff &diff : *diffs) {
+            text += std::to_string(diff.type()) + (diff.isChange() ? "* " : " ")
+                + VLStringFromRange(diff.rangeA()).toStdString() + " "
+                + VLStringFromRange(diff.rangeB()).toStdString() + "\n";
+        }
+        text += "--\n";
+    }
+    for (const auto &pair : result.layoutMarkerPairs()) {
+        text += std::to_string(pair->type()) + " " + VLStringFromRange(pair->rawMarkerA().range()).toStdString()
+            + " " + VLStringFromRange(pair->rawMarkerB().range()).toStdString() + "\n";
+    }
+    return text;
+}
+
+VLTextDiffResult compare(const GeneratorKind &kind, const TextPair &pair, VLUInteger whitespace, bool bounded)
+{
+    std::unique_ptr<VLTextDiffGenerator> generator = kind.make(nullptr);
+    generator->setWhitespaceHandling(whitespace);
+    generator->setBoundedSearch(bounded);
+    std::optional<VLTextDiffResult> result = generator->differencesBetweenString(pair.stringA, pair.stringB);
+    EXPECT_TRUE(result);
+    return result ? *result : VLTextDiffResult();
+}
+
+// The line tokens of a pair and the outcome of the bounded search over all of them.
+VLSESOutcome lineSearchOutcome(const TextPair &pair)
+{
+    const VLTokenHashResult hash = VLDiffTokenizer().createLineHashForStringA(
+        pair.stringA, {0, pair.stringA.size()}, pair.stringB, {0, pair.stringB.size()});
+    VLSESGenerator generator(nullptr);
+    generator.setBoundedSearch(true);
+    VLSESOutcome outcome = VLSESOutcome::Exhausted;
+    generator.sesArrayA(hash.infoA.tokenNumbers, {0, hash.infoA.count()}, hash.infoB.tokenNumbers,
+                        {0, hash.infoB.count()}, false, &outcome);
+    return outcome;
+}
+
+// How many lines of B the line differences leave equal to lines of A.
+VLUInteger equalLinesOfB(const VLTextDiffResult &result, const QString &stringB)
+{
+    VLUInteger inserted = 0;
+    for (const VLTextDiff &diff : result.lineDiffs()) {
+        if (diff.type() == VLTextDiffTypeInsert)
+            inserted += stringB.mid(diff.rangeB().location, diff.rangeB().length).count('\n');
+    }
+    return stringB.count('\n') - inserted;
+}
+
+class BoundedSearch : public testing::TestWithParam<GeneratorKind>
+{
+};
+
+} // namespace
+
+TEST_P(BoundedSearch, GivesTheSameResultsWhereTheShortestScriptStaysWithinItsBudget)
+{
+    const std::vector<TextPair> pairs = pairsWithinTheBudget();
+    for (std::size_t index = 0; index < pairs.size(); ++index) {
+        SCOPED_TRACE(index);
+        // The whole texts as one search stay within the budget, so every search of the pass does.
+        ASSERT_EQ(lineSearchOutcome(pairs[index]), VLSESOutcome::Shortest);
+        for (const VLUInteger whitespace : {0, 2}) {
+            SCOPED_TRACE(whitespace);
+            EXPECT_EQ(renderResult(compare(GetParam(), pairs[index], whitespace, true)),
+                      renderResult(compare(GetParam(), pairs[index], whitespace, false)));
+        }
+    }
+}
+
+TEST_P(BoundedSearch, AboveItsBudgetItStillFindsTheEdits)
+{
+    // The two halves swapped: a shortest script of 40,000 edits, far above the budget.
+    const TextPair halves = longTextPair(20000, 1000000, 3);
+    const QStringList lines = halves.stringA.split('\n', Qt::SkipEmptyParts);
+    const TextPair swapped{halves.stringA, (lines.mid(10000) + lines.mid(0, 10000)).join('\n') + '\n'};
+    // Unrelated blocks between lines that both texts share, in the same order.
+    QString a, b;
+    for (int block = 0; block < 300; ++block) {
+        a += QStringLiteral("anchor %1\n").arg(block);
+        b += QStringLiteral("anchor %1\n").arg(block);
+        for (int line = 0; line < 20; ++line) {
+            a += QStringLiteral("a%1.%2\n").arg(block).arg(line);
+            b += QStringLiteral("b%1.%2\n").arg(block).arg(line);
+        }
+    }
+    const TextPair anchored{a, b};
+
+    for (const auto &[pair, equalLines] : {std::pair{swapped, 9900}, std::pair{anchored, 300}}) {
+        ASSERT_EQ(lineSearchOutcome(pair), VLSESOutcome::Bounded);
+        const VLTextDiffResult result = compare(GetParam(), pair, 0, true);
+        expectSoundResult(result, pair.stringA, pair.stringB);
+        EXPECT_GE(equalLinesOfB(result, pair.stringB), equalLines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generators, BoundedSearch, testing::Values(kLegacyGenerator, kAdjustedGenerator),
+                         generatorName);
+
+TEST(BoundedWordSearch, ALongLineWithEditsEverywhereIsStillRefinedWordByWord)
+{
+    // One line of 40,000 words, every fifth one changed: far too many edits for a shortest script.
+    QString a, b;
+    for (int word = 0; word < 40000; ++word) {
+        a += QStringLiteral("w%1 ").arg(word);
+        b += word % 5 == 0 ? QStringLiteral("x%1 ").arg(word) : QStringLiteral("w%1 ").arg(word);
+    }
+    const TextPair pair{a + '\n', b + '\n'};
+    const VLTextDiffResult result = compare(kAdjustedGenerator, pair, 0, true);
+    expectSoundResult(result, pair.stringA, pair.stringB);
+    qsizetype changedWords = 0;
+    for (const VLTextDiff &diff : result.wordDiffs())
+        changedWords += diff.type() == VLTextDiffTypeDelete;
+    EXPECT_EQ(changedWords, 8000);
+}
+
+TEST(VLMiddleSnakeLimits, ACapSplitsStrictlyInsideAndASpentBudgetStops)
+{
+    ses_test::Tokens a, b;
+    for (std::uint64_t i = 0; i < 400; ++i) {
+        a.push_back(i);
+        b.push_back(1000 + i);
+    }
+    VLMiddleSnakeWorkspace workspace;
+    const VLMiddleSnake capped =
+        VLMiddleSnakeGenericArray(a, {0, 400}, b, {0, 400}, workspace, nullptr, {nullptr, 16});
+    EXPECT_EQ(capped.D, VLMiddleSnakeCapped);
+    EXPECT_EQ(capped.x, capped.u);
+    EXPECT_GT(capped.x + capped.y, 0);
+    EXPECT_LT(capped.x + capped.y, 800);
+
+    std::int64_t workLeft = 100;
+    const VLMiddleSnake stopped =
+        VLMiddleSnakeGenericArray(a, {0, 400}, b, {0, 400}, workspace, nullptr, {&workLeft, 0});
+    EXPECT_EQ(stopped.D, VLMiddleSnakeOutOfBudget);
+    EXPECT_LT(workLeft, 0);
+}
