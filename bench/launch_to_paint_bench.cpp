@@ -42,6 +42,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 
 static const int kGiveUpMilliseconds = 600000;

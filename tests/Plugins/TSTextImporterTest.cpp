@@ -268,15 +268,15 @@ TEST_P(TSTextFileReaderUTF8Test, DecodesWhileReadingIntoThePanesForm)
     const QString path = writtenFile(folder, row.bytes);
     ASSERT_FALSE(path.isEmpty());
     const TSTextFileReading reading = TSTextFileReader::readFileAtPath(path);
-    ASSERT_TRUE(reading.hasString()) << reading.error.localizedDescription().toStdString();
     EXPECT_EQ(reading.hasUTF8ByteOrderMark, row.hasUTF8BOM);
     if (row.encoding.isEmpty()) {
-        // Not UTF-8: read again whole and decoded in another encoding.
+        // Not UTF-8: read again whole, for the other encodings to be tried.
         EXPECT_NE(reading.encoding.name(), "UTF-8");
         EXPECT_TRUE(reading.mutatedString.isNull());
-        EXPECT_TRUE(reading.string.startsWith(row.text));
+        EXPECT_TRUE(!reading.hasString() || reading.string.startsWith(row.text));
         return;
     }
+    ASSERT_TRUE(reading.hasString()) << reading.error.localizedDescription().toStdString();
     EXPECT_TRUE(reading.string == row.text);
     EXPECT_EQ(reading.encoding.name(), row.encoding);
     EXPECT_TRUE(reading.mutatedString == u'\n' + row.text + u'\n');

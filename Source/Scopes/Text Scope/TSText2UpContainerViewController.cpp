@@ -16,6 +16,7 @@
 #include "VLLayoutManager.h"
 #include "VLLineNumbersView.h"
 #include "VLScroller.h"
+#include "VLTextStorage.h"
 #include "VLTextView.h"
 
 #include <algorithm>

@@ -137,8 +137,10 @@ TEST(TextScopeDataControllerTest, PlainTextsShowWhileComparingByDefault)
     algorithm.main();
     EXPECT_TRUE(a->returnsMutatedString());
     EXPECT_EQ(a->text(), QStringLiteral("\none\n\n"));
-    ASSERT_TRUE(algorithm.result());
-    EXPECT_EQ(std::static_pointer_cast<TSTextDifferenceRep>(algorithm.result())->layoutMarkerPairs().size(), 2);
+    const auto result = std::dynamic_pointer_cast<TSTextDifferenceRep>(algorithm.result());
+    ASSERT_TRUE(result);
+    const auto &pairs = result->layoutMarkerPairs();
+    EXPECT_EQ(std::count_if(pairs.cbegin(), pairs.cend(), [](const auto &pair) { return pair->type() == TSTextLayoutMarkerTypeChange; }), 1);
 }
 
 TEST(TextScopeDataControllerTest, MarkerListHasAnEqualitySentinelAtEachEnd)
