@@ -80,10 +80,14 @@ bool TSTextRep::setMergedText(const QString &mergedText)
         // the merge's first character and its last ones.
         if (!isInMutatedForm(mergedText))
             return false;
-        stored = mergedText.sliced(1, mergedText.size() - 1 - m_trailingLineBreakString.size());
+        // Shared, not copied: the merged text of a large file is as large.
+        stored = VLSharedSubstring(mergedText, 1, mergedText.size() - 1 - m_trailingLineBreakString.size());
     }
-    dropCaches();
-    m_mergedText = stored;
+    // The stored text is unchanged, and so is its mutated form.
+    m_cachedMutatedMergedText.reset();
+    // A merged text equal to the stored one becomes that text again, so that
+    // both share one mutated form (a comparison resets them so).
+    m_mergedText = sharesText(stored, m_text) || stored == m_text ? m_text : stored;
     emit textRepMergedDataDidChange(this);
     return true;
 }
