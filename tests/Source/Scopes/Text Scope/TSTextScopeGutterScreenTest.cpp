@@ -5,7 +5,6 @@
 // row of a wrapped line's continuation or of padding may carry one.
 #include "TextScopeScreenSupport.h"
 
-#include "PLUserDefaults.h"
 #include "TSTextViewController.h"
 #include "TSTextLayoutMarkerController.h"
 #include "VLLayoutManager.h"
@@ -57,24 +56,8 @@ std::pair<QByteArray, QByteArray> wrappingPair()
     return {a, b};
 }
 
-class TSTextScopeGutterScreenTest : public ::testing::Test
+class TSTextScopeGutterScreenTest : public TextScopeScreenTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs a real X server";
-        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
-    }
-    void TearDown() override
-    {
-        closeAllDocuments();
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
-    }
-    QUrl url(const QString &name) const { return QUrl::fromLocalFile(QDir(folder.path()).filePath(name)); }
-
-    QTemporaryDir folder;
-    RecordingApplicationController delegate;
 };
 
 bool showsChanges(const ShownComparison &shown)
