@@ -34,6 +34,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
@@ -244,6 +247,14 @@ int main(int argc, char **argv)
     std::printf("  (b) both panes show the changes   %8lld ms\n", paints.changesMilliseconds);
     std::printf("  peak resident memory              %8.1f MiB\n", double(peakResidentKibibytes()) / 1024);
     std::fflush(stdout);
+    // What the screen showed at (b), for looking at it afterwards.
+    if (qEnvironmentVariableIsSet("TS_SCREENSHOT_DIR")) {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->isWindow())
+                window->screen()->grabWindow(window->winId()).save(
+                    QDir(qEnvironmentVariable("TS_SCREENSHOT_DIR")).filePath(QStringLiteral("launch-to-paint.png")));
+        }
+    }
 
     application.setDelegate(nullptr);
     TSDocumentController &documents = TSDocumentController::sharedDocumentController();
