@@ -1,16 +1,20 @@
-// Time from launch to the first painted comparison: the application object
-// made and started as the program does it, a generated pair of texts opened,
-// and the clock stopped once both panes of the comparison window have been
-// painted with their texts and the window flushed.
+// Time from the program's start to a comparison on screen: the application
+// made and started as the program does it, a pair of texts opened, and two
+// moments taken from paint events of the two panes: (a) both panes have
+// painted their texts, (b) both have painted them with the comparison's
+// changes. Then the peak resident memory of the whole run.
 //
-//   launch-to-paint-bench [--lines N] [--every K]
+//   launch-to-paint-bench [--started-at NS] [--lines N] [--every K]
+//   launch-to-paint-bench [--started-at NS] --pair FILE_A FILE_B
 //   launch-to-paint-bench --write DIR [--lines N] [--every K]
 //
-// The pair (default 1000 lines) has a change on every K-th line (default
-// 100), turning in order through a word changed, a line inserted in B and a
-// line deleted from B. Writing it is not timed; --write only writes it, as
-// DIR/a.txt and DIR/b.txt, for timing the program itself. The clock starts
-// just before the application object is made; the application runs with its
+// A generated pair (default 1000 lines) has a change on every K-th line
+// (default 100), turning in order through a word changed, a line inserted in
+// B and a line deleted from B; --pair takes two existing files instead.
+// Writing the pair is not timed; --write only writes it, as DIR/a.txt and
+// DIR/b.txt. The clock starts at --started-at (nanoseconds since the epoch,
+// taken just before the program was started: process start, loading and
+// start-up included), else when main() begins. The application runs with its
 // own temporary home and settings. Needs a display (or QT_QPA_PLATFORM);
 // one run, wall-clock milliseconds.
 
@@ -21,16 +25,27 @@
 #include "TSTestHome.h"
 #include "VLTextView.h"
 
+#include "TSTextLayoutMarkerController.h"
+#include "TSTextView.h"
+#include "TSTextViewController.h"
+
+#include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 
 static const int kGiveUpMilliseconds = 600000;
@@ -73,48 +88,86 @@ static void writePair(const QString &folder, int lineCount, int every)
     }
 }
 
-// Watches every paint of the application: the clock stops after the paint in
-// which the second of the two panes has shown its text, once that paint is done.
-class FirstComparisonPaint : public QObject
+// Milliseconds since the clock's start, which may lie before main().
+class LaunchClock
 {
 public:
-    FirstComparisonPaint(const QElapsedTimer &clock, QEventLoop &loop)
+    explicit LaunchClock(qint64 startedAtNanoseconds)
+        : m_startedAt(startedAtNanoseconds > 0 ? startedAtNanoseconds : nowNanoseconds())
+    {
+    }
+    qint64 elapsed() const { return (nowNanoseconds() - m_startedAt) / 1000000; }
+
+private:
+    static qint64 nowNanoseconds()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+    qint64 m_startedAt;
+};
+
+// Watches every paint of the application's text panes. A pane counts as
+// showing its text once it paints more than the padding lines, and as
+// showing the changes once it paints with the comparison's markers; each
+// moment is taken when the second pane gets there, after that paint (and
+// the window's flush) is over.
+class ComparisonPaints : public QObject
+{
+public:
+    ComparisonPaints(const LaunchClock &clock, QEventLoop &loop)
         : m_clock(clock)
         , m_loop(loop)
     {
     }
-    qint64 firstPaneMilliseconds = -1;
-    qint64 bothPanesMilliseconds = -1;
+    qint64 textsMilliseconds = -1;
+    qint64 changesMilliseconds = -1;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint || bothPanesMilliseconds >= 0 || m_stopping)
+        if (event->type() != QEvent::Paint || changesMilliseconds >= 0)
             return false;
-        auto *pane = qobject_cast<VLTextView *>(watched);
-        // More than the padding line: the pane shows a text.
+        auto *pane = qobject_cast<TSTextView *>(watched);
         if (!pane || pane->string().size() <= 2)
             return false;
-        m_paintedPanes.insert(pane);
-        if (m_paintedPanes.size() == 1 && firstPaneMilliseconds < 0)
-            firstPaneMilliseconds = m_clock.elapsed();
-        if (m_paintedPanes.size() == 2) {
-            m_stopping = true;
-            // Runs once the paint that is about to happen, and the window's flush, are over.
-            QTimer::singleShot(0, this, [this] {
-                bothPanesMilliseconds = m_clock.elapsed();
-                m_loop.quit();
-            });
-        }
+        noteOnce(m_panesWithText, pane, textsMilliseconds);
+        const auto *controller = dynamic_cast<TSTextViewController *>(pane->tsDelegate());
+        const TSTextLayoutMarkerController *markers = controller ? controller->layoutMarkerController() : nullptr;
+        if (markers && !markers->layoutMarkerPairs().isEmpty())
+            noteOnce(m_panesWithChanges, pane, changesMilliseconds, true);
         return false;
     }
 
 private:
-    const QElapsedTimer &m_clock;
+    void noteOnce(QSet<QObject *> &panes, QObject *pane, qint64 &moment, bool last = false)
+    {
+        panes.insert(pane);
+        if (panes.size() != 2 || moment >= 0 || m_pending.contains(&moment))
+            return;
+        m_pending.insert(&moment);
+        // Runs once the paint that is about to happen, and the window's flush, are over.
+        QTimer::singleShot(0, this, [this, &moment, last] {
+            moment = m_clock.elapsed();
+            if (last)
+                m_loop.quit();
+        });
+    }
+
+    const LaunchClock &m_clock;
     QEventLoop &m_loop;
-    QSet<QObject *> m_paintedPanes;
-    bool m_stopping = false;
+    QSet<QObject *> m_panesWithText;
+    QSet<QObject *> m_panesWithChanges;
+    QSet<qint64 *> m_pending;
 };
+
+static long peakResidentKibibytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 static int numberAfter(int &i, int argc, char **argv, const char *option)
 {
@@ -127,9 +180,11 @@ static int numberAfter(int &i, int argc, char **argv, const char *option)
 
 int main(int argc, char **argv)
 {
+    qint64 startedAt = 0;
     int lineCount = 1000;
     int every = 100;
     const char *writeOnly = nullptr;
+    QList<QUrl> pair;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lines")) {
             lineCount = numberAfter(i, argc, argv, "--lines");
@@ -137,11 +192,19 @@ int main(int argc, char **argv)
             every = numberAfter(i, argc, argv, "--every");
         } else if (!std::strcmp(argv[i], "--write") && i + 1 < argc) {
             writeOnly = argv[++i];
+        } else if (!std::strcmp(argv[i], "--started-at") && i + 1 < argc) {
+            startedAt = std::atoll(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--pair") && i + 2 < argc) {
+            pair = {QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[i + 1])).absoluteFilePath()),
+                    QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[i + 2])).absoluteFilePath())};
+            i += 2;
         } else {
-            std::fprintf(stderr, "usage: launch-to-paint-bench [--write DIR] [--lines N] [--every K]\n");
+            std::fprintf(stderr, "usage: launch-to-paint-bench [--started-at NS] [--lines N] [--every K | --pair A B]\n"
+                                 "       launch-to-paint-bench --write DIR [--lines N] [--every K]\n");
             return 2;
         }
     }
+    const LaunchClock clock(startedAt);
     if (writeOnly) {
         writePair(QString::fromLocal8Bit(writeOnly), lineCount, every);
         return 0;
@@ -149,40 +212,49 @@ int main(int argc, char **argv)
 
     QTemporaryDir home;
     TSUseTemporaryHome(home);
-    const QString pairFolder = home.filePath(QStringLiteral("pair"));
-    writePair(pairFolder, lineCount, every);
-    const QList<QUrl> urls {QUrl::fromLocalFile(QDir(pairFolder).filePath(QStringLiteral("a.txt"))),
-                            QUrl::fromLocalFile(QDir(pairFolder).filePath(QStringLiteral("b.txt")))};
+    if (pair.isEmpty()) {
+        const QString pairFolder = home.filePath(QStringLiteral("pair"));
+        writePair(pairFolder, lineCount, every);
+        pair = {QUrl::fromLocalFile(QDir(pairFolder).filePath(QStringLiteral("a.txt"))),
+                QUrl::fromLocalFile(QDir(pairFolder).filePath(QStringLiteral("b.txt")))};
+    }
 
-    QElapsedTimer clock;
-    clock.start();
     TSApplication application(argc, argv);
     // Not a first launch: no welcome window competes with the comparison.
     PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
     // A loop of its own: quitting the application would first close the documents.
     QEventLoop loop;
-    FirstComparisonPaint paints(clock, loop);
+    ComparisonPaints paints(clock, loop);
     application.installEventFilter(&paints);
     TSApplicationController::initialize();
     TSApplicationController delegate;
     application.setDelegate(&delegate);
     delegate.applicationWillFinishLaunching();
-    delegate.openURLs(urls);
+    delegate.openURLs(pair);
     delegate.applicationDidFinishLaunching();
     const qint64 launchedMilliseconds = clock.elapsed();
     QTimer::singleShot(kGiveUpMilliseconds, &loop, &QEventLoop::quit);
     loop.exec();
 
-    if (paints.bothPanesMilliseconds < 0) {
-        std::fprintf(stderr, "launch-to-paint-bench: no painted comparison within %d s\n", kGiveUpMilliseconds / 1000);
+    if (paints.changesMilliseconds < 0) {
+        std::fprintf(stderr, "launch-to-paint-bench: no comparison on screen within %d s\n", kGiveUpMilliseconds / 1000);
         return 1;
     }
-    std::printf("lines %d, a change every %d lines, platform %s\n", lineCount, every,
+    std::printf("%s | %s, platform %s\n", qPrintable(pair[0].toLocalFile()), qPrintable(pair[1].toLocalFile()),
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("  launched (files handed over)   %8lld ms\n", launchedMilliseconds);
-    std::printf("  first pane painted with text   %8lld ms\n", paints.firstPaneMilliseconds);
-    std::printf("  both panes painted (flushed)   %8lld ms\n", paints.bothPanesMilliseconds);
+    std::printf("  start-up done, files handed over  %8lld ms\n", launchedMilliseconds);
+    std::printf("  (a) both panes show their texts   %8lld ms\n", paints.textsMilliseconds);
+    std::printf("  (b) both panes show the changes   %8lld ms\n", paints.changesMilliseconds);
+    std::printf("  peak resident memory              %8.1f MiB\n", double(peakResidentKibibytes()) / 1024);
     std::fflush(stdout);
+    // What the screen showed at (b), for looking at it afterwards.
+    if (qEnvironmentVariableIsSet("TS_SCREENSHOT_DIR")) {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->isWindow())
+                window->screen()->grabWindow(window->winId()).save(
+                    QDir(qEnvironmentVariable("TS_SCREENSHOT_DIR")).filePath(QStringLiteral("launch-to-paint.png")));
+        }
+    }
 
     application.setDelegate(nullptr);
     TSDocumentController &documents = TSDocumentController::sharedDocumentController();

@@ -78,6 +78,11 @@ void VLLineNumbersView::observeTextView(VLTextView *textView)
     if (VLTextStorage *storage = textView->textStorage())
         m_textViewConnections.append(connect(storage, &VLTextStorage::didProcessEditing, this,
                                              [this] { textViewTextStorageDidProcessEditing(); }));
+    // Lines move whenever the layout changes (a line laid out taller or
+    // shorter than estimated, room added above lines to align them with
+    // another pane): the numbers move with them, in the same turn as the text.
+    if (VLLayoutManager *layoutManager = textView->layoutManager())
+        m_textViewConnections.append(connect(layoutManager, &VLLayoutManager::layoutDidChange, this, redisplay));
 }
 
 void VLLineNumbersView::stopObservingTextView()

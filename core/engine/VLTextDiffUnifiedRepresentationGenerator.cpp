@@ -167,7 +167,15 @@ std::optional<QString> VLTextDiffUnifiedRepresentationGenerator::unifiedStringFo
     const QString &stringA, const QString &stringB, const TSTextLayoutMarkerPairList &layoutMarkerPairs,
     const VLTextEditPairList &editPairs) const
 {
-    UnifiedWriter writer(stringA.size() + stringB.size());
+    // Reserved exactly: equalities once (side A's text), changes with both
+    // sides. A guess of both texts whole would hold a large text's room twice.
+    qsizetype unifiedLength = 0;
+    for (const TSTextLayoutMarkerPair::Pointer &pair : layoutMarkerPairs) {
+        unifiedLength += qsizetype(static_cast<const TSTextLayoutMarker &>(*pair->itemA()).range().length);
+        if (pair->type() != TSTextLayoutMarkerTypeEquality)
+            unifiedLength += qsizetype(static_cast<const TSTextLayoutMarker &>(*pair->itemB()).range().length);
+    }
+    UnifiedWriter writer(unifiedLength);
     SideLineCounters counters;
     const qsizetype lastIndex = layoutMarkerPairs.size() - 1;
     for (qsizetype index = 0; index <= lastIndex; ++index) {

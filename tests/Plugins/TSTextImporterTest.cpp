@@ -223,3 +223,92 @@ TEST(TSTextImporterTest, ACancelledImportFailsWithTheUserCancelledError)
     EXPECT_EQ(run.request->error().code(), 3072);
     EXPECT_EQ(run.journal, (QStringList{"status:2", "status:3", "progress:0", "progress:1", "error", "status:9"}));
 }
+
+namespace {
+
+QString writtenFile(const QTemporaryDir &folder, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(QStringLiteral("text.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// Filler of the given length in bytes, ASCII.
+QByteArray asciiFiller(qsizetype length)
+{
+    QByteArray filler(length, 'x');
+    for (qsizetype i = 79; i < length; i += 80)
+        filler[i] = '\n';
+    return filler;
+}
+
+} // namespace
+
+struct StreamedUTF8Case
+{
+    const char *name;
+    QByteArray bytes;
+    QString text;
+    QByteArray encoding;
+    bool hasUTF8BOM;
+};
+
+class TSTextFileReaderUTF8Test : public ::testing::TestWithParam<StreamedUTF8Case>
+{
+};
+
+// A UTF-8 text is decoded while it is read, in blocks of 1 MiB, straight
+// into the panes' form: the plain text shares that string's memory.
+TEST_P(TSTextFileReaderUTF8Test, DecodesWhileReadingIntoThePanesForm)
+{
+    const StreamedUTF8Case &row = GetParam();
+    QTemporaryDir folder;
+    const QString path = writtenFile(folder, row.bytes);
+    ASSERT_FALSE(path.isEmpty());
+    const TSTextFileReading reading = TSTextFileReader::readFileAtPath(path);
+    EXPECT_EQ(reading.hasUTF8ByteOrderMark, row.hasUTF8BOM);
+    if (row.encoding.isEmpty()) {
+        // Not UTF-8: read again whole, for the other encodings to be tried.
+        EXPECT_NE(reading.encoding.name(), "UTF-8");
+        EXPECT_TRUE(reading.mutatedString.isNull());
+        EXPECT_TRUE(!reading.hasString() || reading.string.startsWith(row.text));
+        return;
+    }
+    ASSERT_TRUE(reading.hasString()) << reading.error.localizedDescription().toStdString();
+    EXPECT_TRUE(reading.string == row.text);
+    EXPECT_EQ(reading.encoding.name(), row.encoding);
+    EXPECT_TRUE(reading.mutatedString == u'\n' + row.text + u'\n');
+    EXPECT_EQ(reading.string.constData(), reading.mutatedString.constData() + 1);
+
+    const auto rep = TSPlainTextRep::plainTextRepWithMutatedString(reading.mutatedString, reading.encoding);
+    EXPECT_TRUE(rep->rawText() == row.text);
+    rep->setReturnsMutatedString(true);
+    EXPECT_EQ(rep->text().constData(), reading.mutatedString.constData());
+    EXPECT_EQ(rep->mergedText().constData(), reading.mutatedString.constData());
+}
+
+static QByteArray acrossTheFirstBlock(const QByteArray &sequence)
+{
+    // The sequence starts one byte before the end of the first 1 MiB block.
+    return asciiFiller((qsizetype(1) << 20) - 1) + sequence + "\nend\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, TSTextFileReaderUTF8Test,
+    ::testing::Values(
+        StreamedUTF8Case{"Empty", QByteArray(), QString(""), "UTF-8", false},
+        StreamedUTF8Case{"ByteOrderMarkOnlyAtTheStartIsDropped", QByteArray("\xEF\xBB\xBF" "a\xEF\xBB\xBF" "b"),
+                         QStringLiteral("a\uFEFFb"), "UTF-8", true},
+        StreamedUTF8Case{"SequenceAcrossTwoBlocks", acrossTheFirstBlock("\xE2\x82\xAC"),
+                         QString::fromLatin1(asciiFiller((qsizetype(1) << 20) - 1)) + QStringLiteral("€\nend\n"), "UTF-8",
+                         false},
+        StreamedUTF8Case{"FourBytesAcrossTwoBlocks", acrossTheFirstBlock("\xF0\x9F\x98\x80"),
+                         QString::fromLatin1(asciiFiller((qsizetype(1) << 20) - 1)) + QStringLiteral("😀\nend\n"), "UTF-8",
+                         false},
+        // Not UTF-8 (the rows give how the text starts).
+        StreamedUTF8Case{"LatinOneAfterTheFirstBlock", asciiFiller(qsizetype(1) << 20) + "caf\xE9\n",
+                         QString::fromLatin1(asciiFiller(qsizetype(1) << 20)) + QStringLiteral("caf"), "", false},
+        StreamedUTF8Case{"UnfinishedSequenceAtTheEnd", QByteArray("abcd\xE2\x82"), QStringLiteral("abcd"), "", false}),
+    [](const ::testing::TestParamInfo<StreamedUTF8Case> &info) { return std::string(info.param.name); });

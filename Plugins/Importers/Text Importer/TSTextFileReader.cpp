@@ -5,10 +5,14 @@
 #include "TSRichDocumentText.h"
 #include "TSXMLPropertyListWriter.h"
 #include "UTType.h"
+#include "VLSharedSubstring.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -53,6 +57,10 @@ const TSStringEncoding &utf8()
 
 const QByteArray kUTF8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
+// A UTF-8 file is read and decoded in blocks of this size, so that its bytes
+// are never held whole beside its text.
+constexpr qint64 kDecodingBlockSize = qint64(1) << 20;
+
 // ICU's detector rates its guess from 0 to 100; below this it is a guess on
 // too little evidence, and the steps after it decide better.
 constexpr int kMinimumGuessConfidence = 50;
@@ -73,19 +81,28 @@ PLError openError(const QFile &file, const QString &path)
     return fileError(TSTextFileReader::FileReadUnknownErrorCode, TSTextFileReader::UnreadableMessage, path);
 }
 
-// The whole file, opened read-only; an error when it cannot be read or is too large.
-std::optional<QByteArray> readData(const QString &path, PLError &error)
+// The file opened read-only; an error when it cannot be opened or is too large.
+bool openFile(QFile &file, PLError &error)
 {
-    QFile file(path);
+    const QString path = file.fileName();
     if (!file.open(QIODevice::ReadOnly)) {
         error = openError(file, path);
-        return std::nullopt;
+        return false;
     }
     if (file.size() > TSTextFileReader::LargestTextFileSize) {
         error = fileError(TSTextFileReader::FileReadTooLargeErrorCode, TSTextFileReader::TooLargeMessage, path);
-        return std::nullopt;
+        return false;
     }
-    QByteArray data = file.readAll();
+    return true;
+}
+
+// The whole of the open file from its start; an error when it cannot be read.
+std::optional<QByteArray> readData(QFile &file, PLError &error)
+{
+    const QString path = file.fileName();
+    QByteArray data;
+    if (file.seek(0))
+        data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         error = fileError(TSTextFileReader::FileReadUnknownErrorCode, TSTextFileReader::UnreadableMessage, path);
         return std::nullopt;
@@ -101,22 +118,103 @@ std::optional<QString> decodedUTF8(const QByteArray &data)
     return string;
 }
 
+struct ByteOrderMark
+{
+    QByteArray bytes;
+    const char *encoding;
+};
+
+// UTF-32 little-endian begins with UTF-16 little-endian's mark: test it first.
+const ByteOrderMark kWideByteOrderMarks[] = {
+    {QByteArrayLiteral("\xFF\xFE\x00\x00"), "UTF-32"},
+    {QByteArrayLiteral("\x00\x00\xFE\xFF"), "UTF-32"},
+    {QByteArrayLiteral("\xFF\xFE"), "UTF-16"},
+    {QByteArrayLiteral("\xFE\xFF"), "UTF-16"},
+};
+
+bool startsWithWideByteOrderMark(const QByteArray &bytes)
+{
+    return std::any_of(std::begin(kWideByteOrderMarks), std::end(kWideByteOrderMarks),
+                       [&](const ByteOrderMark &mark) { return bytes.startsWith(mark.bytes); });
+}
+
+// How many bytes at the end of a block begin a UTF-8 sequence that the
+// block does not finish (0 to 3); they are decoded with the next block.
+qsizetype unfinishedSequenceLength(const char *bytes, qsizetype length)
+{
+    qsizetype back = 1;
+    while (back <= std::min<qsizetype>(3, length) && (uchar(bytes[length - back]) & 0xC0) == 0x80)
+        ++back;
+    if (back > length)
+        return 0;
+    const auto lead = uchar(bytes[length - back]);
+    const qsizetype needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return needed > back ? back : 0;
+}
+
+// Reads the open file as UTF-8, a block at a time, decoding each block
+// straight into the text views' form (a line feed, the text, a line feed):
+// neither the file's bytes nor a second copy of its text are ever held
+// whole. False, with nothing set, when the file begins with a UTF-16 or
+// UTF-32 byte order mark or holds bytes that are not UTF-8.
+bool readUTF8WhileDecoding(QFile &file, TSTextFileReading &reading)
+{
+    const qint64 size = file.size();
+    if (startsWithWideByteOrderMark(file.peek(4)))
+        return false;
+    // No UTF-8 sequence decodes to more UTF-16 units than it has bytes.
+    QString mutated(size + 2, Qt::Uninitialized);
+    QChar *const begin = mutated.data();
+    QChar *end = begin;
+    *end++ = u'\n';
+    // Each block is decoded on its own, cut after its last whole sequence,
+    // so that a sequence the file leaves unfinished is an error; a byte
+    // order mark is dropped here and only here, at the very start.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QByteArray block(kDecodingBlockSize + 3, Qt::Uninitialized);
+    qsizetype carried = 0;
+    qint64 remaining = size;
+    bool first = true;
+    for (;;) {
+        // Never more than the size the text was made for, should the file grow meanwhile.
+        const qint64 read = remaining > 0 ? file.read(block.data() + carried, std::min(remaining, kDecodingBlockSize)) : 0;
+        if (read < 0) {
+            reading.error = fileError(TSTextFileReader::FileReadUnknownErrorCode, TSTextFileReader::UnreadableMessage,
+                                      file.fileName());
+            return false;
+        }
+        remaining -= read;
+        const bool last = read == 0 || remaining == 0;
+        const qsizetype length = carried + qsizetype(read);
+        qsizetype start = 0;
+        if (first && QByteArrayView(block.constData(), length).startsWith(kUTF8ByteOrderMark))
+            start = kUTF8ByteOrderMark.size();
+        carried = last ? 0 : unfinishedSequenceLength(block.constData() + start, length - start);
+        end = decoder.appendToBuffer(end, QByteArrayView(block.constData() + start, length - carried - start));
+        if (decoder.hasError())
+            return false;
+        reading.hasUTF8ByteOrderMark = reading.hasUTF8ByteOrderMark || (first && start > 0);
+        first = false;
+        if (last)
+            break;
+        std::memmove(block.data(), block.constData() + length - carried, size_t(carried));
+    }
+    *end++ = u'\n';
+    mutated.truncate(end - begin);
+    // Text outside ASCII takes fewer units than bytes: give back what is left over when that is much.
+    if (mutated.capacity() - mutated.size() > mutated.size() / 8)
+        mutated.squeeze();
+    reading.mutatedString = mutated;
+    reading.string = VLSharedSubstring(mutated, 1, mutated.size() - 2);
+    reading.encoding = utf8();
+    return true;
+}
+
 // A byte-order mark names the encoding; without one the text must be UTF-8.
 void readWithMarkOrUTF8(TSTextFileReading &reading)
 {
-    struct Mark
-    {
-        QByteArray bytes;
-        const char *encoding;
-    };
-    // UTF-32 little-endian begins with UTF-16 little-endian's mark: test it first.
-    static const Mark marks[] = {
-        {QByteArrayLiteral("\xFF\xFE\x00\x00"), "UTF-32"},
-        {QByteArrayLiteral("\x00\x00\xFE\xFF"), "UTF-32"},
-        {QByteArrayLiteral("\xFF\xFE"), "UTF-16"},
-        {QByteArrayLiteral("\xFE\xFF"), "UTF-16"},
-    };
-    for (const Mark &mark : marks) {
+    for (const ByteOrderMark &mark : kWideByteOrderMarks) {
         if (!reading.data.startsWith(mark.bytes))
             continue;
         const TSStringEncoding encoding = TSStringEncoding::fromIANACharSetName(mark.encoding);
@@ -246,14 +344,24 @@ const QList<TSStringEncoding> &TSTextFileReader::availableStringEncodings()
 TSTextFileReading TSTextFileReader::readFileAtPath(const QString &path)
 {
     TSTextFileReading reading;
-    std::optional<QByteArray> data = readData(path, reading.error);
+    QFile file(path);
+    if (!openFile(file, reading.error))
+        return reading;
+    const UTType type = UTType::contentTypeOfFileAtPath(path);
+    const bool rich = conformsToAny(type, richDocumentTypes());
+    const bool propertyList = conformsToAny(type, propertyListTypes()) && !rich;
+    // Nearly every compared file: plain UTF-8 text.
+    if (!rich && !propertyList && readUTF8WhileDecoding(file, reading))
+        return reading;
+    if (!reading.error.isNull())
+        return reading;
+    std::optional<QByteArray> data = readData(file, reading.error);
     if (!data)
         return reading;
     reading.data = std::move(*data);
+    reading.hasUTF8ByteOrderMark = reading.data.startsWith(kUTF8ByteOrderMark);
 
-    const UTType type = UTType::contentTypeOfFileAtPath(path);
-    const bool rich = conformsToAny(type, richDocumentTypes());
-    if (conformsToAny(type, propertyListTypes()) && !rich)
+    if (propertyList)
         readPropertyList(reading);
     else if (!rich)
         readWithMarkOrUTF8(reading);

@@ -8,13 +8,20 @@
 
 // What reading a file as text found: the text (null when none was found),
 // the encoding it was decoded with (invalid for none, as for rich documents
-// whose text is extracted), the last error a reading step reported, and the
-// file's bytes as read (empty when they could not be read). A plain value.
+// whose text is extracted), the last error a reading step reported, whether
+// the file began with a UTF-8 byte order mark, and the file's bytes when a
+// step needed them whole (empty for a UTF-8 text decoded while it was read,
+// and when they could not be read). When the text was decoded straight into
+// the text views' form (a line feed, the text, a line feed), that string is
+// mutatedString and string shares its memory; otherwise mutatedString is
+// null. A plain value.
 struct TSTextFileReading
 {
     QString string;
+    QString mutatedString;
     TSStringEncoding encoding;
     PLError error;
+    bool hasUTF8ByteOrderMark = false;
     QByteArray data;
 
     bool hasString() const { return !string.isNull(); }

@@ -77,7 +77,9 @@ void TSTextImporter::importURL(const QUrl &url, const QVariant &)
         return;
     PLError error = reading.error;
     std::shared_ptr<TSPlainTextRep> plain;
-    if (reading.hasString())
+    if (!filter && !reading.mutatedString.isNull())
+        plain = TSPlainTextRep::plainTextRepWithMutatedString(reading.mutatedString, reading.encoding);
+    else if (reading.hasString())
         plain = TSPlainTextRep::plainTextRepWithString(reading.string, filter, reading.encoding, &error);
     if (!plain) {
         reportOnMainThread([&] {
@@ -91,7 +93,7 @@ void TSTextImporter::importURL(const QUrl &url, const QVariant &)
     if (cancelCheck())
         return;
     const bool utf8 = reading.encoding == TSStringEncoding::fromIANACharSetName("UTF-8");
-    plain->setHasUTF8BOM(utf8 && reading.error.isNull() && reading.data.startsWith("\xEF\xBB\xBF"));
+    plain->setHasUTF8BOM(utf8 && reading.error.isNull() && reading.hasUTF8ByteOrderMark);
 
     QVariantMap result{{TSDataTypeTextPlain, dataRepValue(plain)}};
     if (looksLikeJSON(reading.string)) {

@@ -146,5 +146,5 @@ void TSLTextDifferenceAlgorithm::setDifferenceRepBaseB(TSTextDifferenceRep::Poin
 QString TSLTextDifferenceAlgorithm::baseText() const
 {
     const auto plain = std::dynamic_pointer_cast<TSPlainTextRep>(textBase());
-    return plain ? plain->text() : QString();
+    return plain ? plain->rawText() : QString();
 }

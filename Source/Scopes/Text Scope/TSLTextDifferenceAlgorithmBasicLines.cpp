@@ -7,10 +7,9 @@ void TSLTextDifferenceAlgorithmBasicLines::main()
 {
     const std::shared_ptr<TSTextRep> fileA = textA();
     const std::shared_ptr<TSTextRep> fileB = textB();
-    fileA->setReturnsMutatedString(false);
-    fileB->setReturnsMutatedString(false);
-    const QString stringA = fileA->text();
-    const QString stringB = fileB->text();
+    // The plain texts, read without switching the reps' form: the panes may show them meanwhile.
+    const QString stringA = fileA->rawText();
+    const QString stringB = fileB->rawText();
 
     QVariantMap options = differenceOptions();
     options.insert(TSDifferenceOptionKeyDiffingAlgorithm, TSDifferenceOptionBasicLines);

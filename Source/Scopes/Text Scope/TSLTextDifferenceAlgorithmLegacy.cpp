@@ -36,10 +36,10 @@ void TSLTextDifferenceAlgorithmLegacy::main()
 {
     const std::shared_ptr<TSTextRep> fileA = textA();
     const std::shared_ptr<TSTextRep> fileB = textB();
-    fileA->setReturnsMutatedString(false);
-    fileB->setReturnsMutatedString(false);
-    const QString stringA = fileA->text();
-    const QString stringB = fileB->text();
+    // The plain texts, read without switching the reps' form: the panes show
+    // them on the main thread while the comparison runs.
+    const QString stringA = fileA->rawText();
+    const QString stringB = fileB->rawText();
     const bool hasBase = textBase() != nullptr;
 
     setDifferenceRepAB(differenceRepWithFirstString(stringA, stringB, true, !hasBase));

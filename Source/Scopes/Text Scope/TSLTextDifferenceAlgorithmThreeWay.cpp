@@ -62,8 +62,8 @@ TSLTextDifferenceAlgorithm::threeUpTextDifferenceForFileAPlainTextRep(const std:
                                                                       quint64 unresolvedConflictsCount) const
 {
     const TSTextDifferenceRep::Pointer ab = differenceRepAB();
-    const QString textB = fileB->text();
-    QString merged = fileA->text();
+    const QString textB = fileB->rawText();
+    QString merged = fileA->rawText();
     // Positions in the merged text minus positions in A's text, so far.
     qint64 shift = 0;
     TSTextLayoutMarkerTripletList triplets;

@@ -16,7 +16,7 @@
 #include "VLLayoutManager.h"
 #include "VLLineNumbersView.h"
 #include "VLScroller.h"
-#include "VLStringLineRanges.h"
+#include "VLTextStorage.h"
 #include "VLTextView.h"
 
 #include <algorithm>
@@ -222,13 +222,22 @@ void TSText2UpContainerViewController::presentTextViewWithComparisonIndex(const 
     pane->textView()->update();
 }
 
+// Whether the view holds that very string (not merely an equal one): a pane
+// that shows a large text already keeps it, without comparing it unit by unit.
+static bool holdsString(const VLTextView *textView, const QString &string)
+{
+    const QString &held = textView->string();
+    return held.constData() == string.constData() && held.size() == string.size();
+}
+
 void TSText2UpContainerViewController::updateTextViewController(TSText2UpTextViewController *pane, const QString &string)
 {
-    if (string.isNull() || string == pane->textView()->string())
+    if (string.isNull() || holdsString(pane->textView(), string) || string == pane->textView()->string())
         return;
-    if (VLLineNumbersView *gutter = pane->lineNumbersView())
-        gutter->adjustWidthToFitNumberOfLines(std::max<VLUInteger>(1, VLUInteger(getLineRanges(string).size())));
     pane->textView()->setString(string);
+    // The storage has counted the lines while taking the text.
+    if (VLLineNumbersView *gutter = pane->lineNumbersView())
+        gutter->adjustWidthToFitNumberOfLines(std::max<VLUInteger>(1, pane->textView()->textStorage()->numberOfLines()));
 }
 
 // The text a side's plain-text controller holds; a null string for none.
@@ -300,7 +309,11 @@ void TSText2UpContainerViewController::presentViewsForDifferences()
     hidePlaceholderViewControllers();
     for (const QString &side : {kA, kB}) {
         if (TSText2UpTextViewController *pane = textViewControllerForSide(side)) {
-            pane->textView()->setString(QString());
+            // A pane that already shows the text of this comparison (shown
+            // while it ran) keeps it: emptying it would only make it count
+            // the lines and lay them out once more.
+            if (!holdsString(pane->textView(), textOfController(plainTextRepControllerWithComparisonIndex(side), true)))
+                pane->textView()->setString(QString());
             presentTextViewWithComparisonIndex(side);
         }
     }
@@ -311,12 +324,13 @@ void TSText2UpContainerViewController::presentDifferenceData()
     if (!m_textViewControllerA || !m_textViewControllerB)
         return;
     m_syncScrollController->setSyncScrollingEnabled(false);
-    const QString textA = textOfController(plainTextRepControllerA(), true);
-    const QString textB = textOfController(plainTextRepControllerB(), true);
-    const VLUInteger lineCount = std::max<VLUInteger>(
-        {1, VLUInteger(getLineRanges(textA).size()), VLUInteger(getLineRanges(textB).size())});
-    m_textViewControllerA->textView()->setString(textA);
-    m_textViewControllerB->textView()->setString(textB);
+    for (TSText2UpTextViewController *pane : {m_textViewControllerA.data(), m_textViewControllerB.data()}) {
+        const QString text = textOfController(plainTextRepControllerWithComparisonIndex(pane == m_textViewControllerA ? kA : kB), true);
+        if (!holdsString(pane->textView(), text))
+            pane->textView()->setString(text);
+    }
+    const VLUInteger lineCount = std::max<VLUInteger>({1, m_textViewControllerA->textView()->textStorage()->numberOfLines(),
+                                                       m_textViewControllerB->textView()->textStorage()->numberOfLines()});
 
     simultaneouslyEdit(
         [](TSTextViewController *pane, int, bool) { pane->textView()->setSelectedRange(VLRange{0, 0}); }, {},

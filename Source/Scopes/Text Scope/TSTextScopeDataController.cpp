@@ -45,7 +45,7 @@ void TSTextScopeDataController::registerDefaults()
 {
     static const bool registered = [] {
         PLUserDefaults::standardUserDefaults().registerDefaults(
-            {{TSTextScopePrefersNormalizedTextKey, true}, {TSTextScopeInitiallyShowsPlainTextKey, false}});
+            {{TSTextScopePrefersNormalizedTextKey, true}, {TSTextScopeInitiallyShowsPlainTextKey, true}});
         return true;
     }();
     Q_UNUSED(registered);
@@ -316,8 +316,14 @@ static void resetMergedRangesToComputed(const TSTextLayoutMarkerPair &pair)
 
 static void resetMergedText(TSTextRep *text)
 {
-    if (text)
-        (void)text->setMergedText(text->text());
+    if (!text)
+        return;
+    // Through the plain form: the padded form of a large text (the unified
+    // text has none yet) is not built only to be cut up again.
+    const bool mutated = text->returnsMutatedString();
+    text->setReturnsMutatedString(false);
+    (void)text->setMergedText(text->rawText());
+    text->setReturnsMutatedString(mutated);
 }
 
 void TSTextScopeDataController::presentResult(TSTextScopeStateDescriptor &s, TSScopeDataUpdateStatus status,

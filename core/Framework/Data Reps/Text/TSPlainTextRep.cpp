@@ -78,6 +78,14 @@ std::shared_ptr<TSPlainTextRep> TSPlainTextRep::plainTextRepWithString(const QSt
     return std::shared_ptr<TSPlainTextRep>(new TSPlainTextRep(*text, encoding, filter != nullptr));
 }
 
+std::shared_ptr<TSPlainTextRep> TSPlainTextRep::plainTextRepWithMutatedString(const QString &mutated,
+                                                                             const TSStringEncoding &encoding)
+{
+    std::shared_ptr<TSPlainTextRep> rep(new TSPlainTextRep(QString(), encoding, false));
+    rep->adoptMutatedString(mutated);
+    return rep;
+}
+
 QString TSPlainTextRep::representedDataType() const
 {
     return TSDataTypeTextPlain;

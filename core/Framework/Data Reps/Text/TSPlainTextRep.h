@@ -33,6 +33,11 @@ public:
                                                                   const TSStringEncoding &encoding,
                                                                   PLError *error = nullptr);
 
+    // A rep, without a filter, of a text given in the text views' form: a
+    // line feed, the text, a line feed. The text is held once, in that string.
+    static std::shared_ptr<TSPlainTextRep> plainTextRepWithMutatedString(const QString &mutated,
+                                                                         const TSStringEncoding &encoding);
+
     QString representedDataType() const override;
     bool isNormalized() const;
 

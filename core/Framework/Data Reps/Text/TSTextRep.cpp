@@ -2,6 +2,7 @@
 
 #include "TSAbstractOperation.h"
 #include "TSLSyntaxHighlightingInformation.h"
+#include "VLSharedSubstring.h"
 #include "VLStringAdditions.h"
 
 #include <QHash>
@@ -37,10 +38,20 @@ qsizetype TSTextRep::textLength() const
     return m_returnsMutatedString ? 1 + m_text.size() + m_trailingLineBreakString.size() : m_text.size();
 }
 
+// Whether the merged text is still the stored text itself (not merely equal to it).
+static bool sharesText(const QString &mergedText, const QString &text)
+{
+    return mergedText.constData() == text.constData() && mergedText.size() == text.size();
+}
+
 QString TSTextRep::mergedText() const
 {
     if (!m_returnsMutatedString)
         return m_mergedText;
+    // Until a merge changes it, one mutated form serves both: a second copy
+    // of a large text would only cost memory.
+    if (sharesText(m_mergedText, m_text))
+        return text();
     if (!m_cachedMutatedMergedText)
         m_cachedMutatedMergedText = mutatedForm(m_mergedText);
     return *m_cachedMutatedMergedText;
@@ -69,18 +80,35 @@ bool TSTextRep::setMergedText(const QString &mergedText)
         // the merge's first character and its last ones.
         if (!isInMutatedForm(mergedText))
             return false;
-        stored = mergedText.sliced(1, mergedText.size() - 1 - m_trailingLineBreakString.size());
+        // Shared, not copied: the merged text of a large file is as large.
+        stored = VLSharedSubstring(mergedText, 1, mergedText.size() - 1 - m_trailingLineBreakString.size());
     }
-    dropCaches();
-    m_mergedText = stored;
+    // The stored text is unchanged, and so is its mutated form.
+    m_cachedMutatedMergedText.reset();
+    // A merged text equal to the stored one becomes that text again, so that
+    // both share one mutated form (a comparison resets them so).
+    m_mergedText = sharesText(stored, m_text) || stored == m_text ? m_text : stored;
     emit textRepMergedDataDidChange(this);
     return true;
 }
 
 void TSTextRep::setTrailingLineBreakString(const QString &trailingLineBreakString)
 {
+    // The same break gives the same mutated forms: a large text is not built again.
+    const bool changed = trailingLineBreakString != m_trailingLineBreakString;
     m_trailingLineBreakString = trailingLineBreakString;
-    dropCaches();
+    if (changed)
+        dropCaches();
+}
+
+void TSTextRep::adoptMutatedString(const QString &mutated)
+{
+    Q_ASSERT_X(mutated.size() >= 2 && mutated.front() == u'\n' && mutated.back() == u'\n'
+                   && m_trailingLineBreakString == QStringLiteral("\n"),
+               "TSTextRep::adoptMutatedString", "a line feed at both ends, and a line feed as trailing line break");
+    setText(VLSharedSubstring(mutated, 1, mutated.size() - 2));
+    m_mergedText = m_text;
+    m_cachedMutatedText = mutated;
 }
 
 void TSTextRep::dropCaches()

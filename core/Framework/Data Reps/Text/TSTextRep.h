@@ -111,6 +111,12 @@ signals:
     void syntaxHighlightingInformationDidBecomeAvailable(TSTextRep *textRep);
 
 protected:
+    // Takes a text already in mutated form with a line feed at both ends
+    // (a line feed, the text, the trailing line break "\n"): the stored and
+    // merged texts share the string's memory and the mutated form is the
+    // string itself, so that a large file is held once.
+    void adoptMutatedString(const QString &mutated);
+
     // A fresh rep of the receiver's class, for copy().
     virtual std::shared_ptr<TSTextRep> makeEmptyCopy() const;
     // Gives the copy what copy() promises; a subclass adds its own fields.

@@ -205,6 +205,17 @@ int pixelsUnlike(const QImage &image, const QRectF &area, const QColor &backgrou
     return int(pixels.width()) * pixels.height() - pixelsOfColor(image, pixels, background);
 }
 
+// Pixels dark enough to be a glyph's (the fills of changes and padding are light).
+int inkPixels(const QImage &image, const QRectF &area)
+{
+    int count = 0;
+    const QRect pixels = area.toAlignedRect().intersected(image.rect());
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            count += qGray(image.pixel(x, y)) < 170 ? 1 : 0;
+    return count;
+}
+
 const std::vector<Fixture> &fixtures()
 {
     static const std::vector<Fixture> table{
@@ -221,6 +232,8 @@ const std::vector<Fixture> &fixtures()
         {"two lines deleted at the start", {{{{"gone", "too"}, {}}}, {{{"kept"}, {"kept"}}}}},
         {"a line changed into one that wraps",
          {{{{"one"}, {"one"}}}, {{{"short"}, {QString(160, u'w')}}}, {{{"three"}, {"three"}}}}},
+        {"a line that wraps changed into a short one",
+         {{{{"one"}, {"one"}}}, {{{QString(160, u'w')}, {"short"}}}, {{{"three", "four"}, {"three", "four"}}}}},
     };
     return table;
 }
@@ -302,6 +315,36 @@ TEST_P(TSBlocksLayoutDrawingTest, everyLineIsNumberedInItsGutter)
             SCOPED_TRACE(line);
             const QRectF row = panes.inContainer(side, panes.lineRect(side, lines[line].location), gutter);
             EXPECT_GT(pixelsUnlike(image, numberColumn(row), background), 3);
+        }
+    }
+}
+
+// A number stands beside the first row of its line and nowhere else: not
+// beside the rows a wrapped line continues on, nor beside the padding that
+// aligns the blocks.
+TEST_P(TSBlocksLayoutDrawingTest, numbersStandOnlyBesideTheFirstRowOfTheirLines)
+{
+    BlocksPanes panes(GetParam().blocks);
+    const QImage image = panes.render();
+    for (int side : {A, B}) {
+        SCOPED_TRACE(side);
+        VLLineNumbersView *gutter = panes.panes[side].lineNumbersView();
+        const std::vector<VLRange> &lines = panes.panes[side].textView()->textStorage()->lineRanges();
+        const auto numberColumn = [&](double top, double bottom) {
+            const QRectF band = panes.inContainer(side, QRectF(0, top, 1, bottom - top), gutter);
+            return band.adjusted(3, 1, -(gutter->markerWidth() + gutter->rightAlignmentMargin()), -1);
+        };
+        double previousBottom = panes.lineRect(side, 0).bottom();
+        for (std::size_t line = 1; line + 1 < lines.size(); ++line) {
+            SCOPED_TRACE(line);
+            const QRectF first = panes.lineRect(side, lines[line].location);
+            const QRectF last = panes.lineRect(side, lines[line].end() - 1);
+            EXPECT_GT(inkPixels(image, numberColumn(first.top(), first.bottom())), 3);
+            if (last.bottom() > first.bottom() + 2)
+                EXPECT_EQ(inkPixels(image, numberColumn(first.bottom(), last.bottom())), 0);
+            if (first.top() > previousBottom + 2)
+                EXPECT_EQ(inkPixels(image, numberColumn(previousBottom, first.top())), 0);
+            previousBottom = last.bottom();
         }
     }
 }

@@ -86,6 +86,7 @@ struct DataFixture
 
 TEST(TextScopeDataControllerTest, OpeningTwoFilesWaitsThenPresentsTheDifferenceOnce)
 {
+    PLUserDefaults::standardUserDefaults().setObject(false, TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey);
     DataFixture f;
     f.showView();
     f.controller.setFileArrayController(&f.files);
@@ -116,18 +117,30 @@ TEST(TextScopeDataControllerTest, OpeningTwoFilesWaitsThenPresentsTheDifferenceO
     // The same result again changes nothing on screen.
     f.differenceStatus(3, algorithm.result());
     EXPECT_TRUE(f.view.take().isEmpty());
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey);
 }
 
-TEST(TextScopeDataControllerTest, PlainTextsShowWhileComparingWhenThePreferenceSaysSo)
+TEST(TextScopeDataControllerTest, PlainTextsShowWhileComparingByDefault)
 {
-    PLUserDefaults::standardUserDefaults().setObject(true, TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey);
     DataFixture f;
     f.showView();
     f.controller.setFileArrayController(&f.files);
     f.view.take();
     f.load(VLComparisonIndexAKey, QStringLiteral("one\n"));
     EXPECT_EQ(f.view.take(), QStringList({QStringLiteral("presentTextView A"), QStringLiteral("presentString A")}));
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey);
+    f.load(VLComparisonIndexBKey, QStringLiteral("one\n2\n"));
+    EXPECT_EQ(f.view.take(), QStringList({QStringLiteral("presentTextView B"), QStringLiteral("presentString B")}));
+    // The comparison runs on the plain texts while the panes show the padded ones.
+    const auto a = std::static_pointer_cast<TSPlainTextRep>(f.controller.currentStateDescriptor()->dataA);
+    const auto b = std::static_pointer_cast<TSPlainTextRep>(f.controller.currentStateDescriptor()->dataB);
+    TSLTextDifferenceAlgorithmLegacy algorithm(a, b, {});
+    algorithm.main();
+    EXPECT_TRUE(a->returnsMutatedString());
+    EXPECT_EQ(a->text(), QStringLiteral("\none\n\n"));
+    const auto result = std::dynamic_pointer_cast<TSTextDifferenceRep>(algorithm.result());
+    ASSERT_TRUE(result);
+    const auto &pairs = result->layoutMarkerPairs();
+    EXPECT_EQ(std::count_if(pairs.cbegin(), pairs.cend(), [](const auto &pair) { return pair->type() == TSTextLayoutMarkerTypeChange; }), 1);
 }
 
 TEST(TextScopeDataControllerTest, MarkerListHasAnEqualitySentinelAtEachEnd)

@@ -64,27 +64,21 @@ private:
 
 const QString kTaskClass = QStringLiteral("TSTextDifferenceTask");
 
-class TSTextScopeProgressOverlayScreenTest : public ::testing::Test
+class TSTextScopeProgressOverlayScreenTest : public TextScopeScreenTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs a real X server";
-        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+        TextScopeScreenTest::SetUp();
         TSPluginClassRegistry::registerClass(kTaskClass, [gate = gate] { return std::make_shared<HeldTextDifferenceTask>(gate); });
     }
     void TearDown() override
     {
         gate->release();
         TSPluginClassRegistry::registerClass(kTaskClass, realTask);
-        closeAllDocuments();
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
+        TextScopeScreenTest::TearDown();
     }
-    QUrl url(const QString &name) const { return QUrl::fromLocalFile(QDir(folder.path()).filePath(name)); }
 
-    QTemporaryDir folder;
-    RecordingApplicationController delegate;
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
     const TSProcessingTaskFactory realTask = TSPluginClassRegistry::classNamed(kTaskClass);
 };

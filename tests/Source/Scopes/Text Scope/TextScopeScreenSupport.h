@@ -6,6 +6,8 @@
 
 #include "../../Application/ApplicationShellTestSupport.h"
 
+#include "PLUserDefaults.h"
+
 #include "TSBlocksContainerViewController.h"
 #include "TSMainWindowController.h"
 #include "TSScreenshotPath.h"
@@ -19,7 +21,11 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -212,3 +218,25 @@ inline bool hasInk(const QImage &image, int top, int bottom)
     }
     return false;
 }
+
+// A test that opens files of its own folder in the application on the real X
+// server, without the first-launch window; documents are closed after it.
+class TextScopeScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs a real X server";
+        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+    }
+    void TearDown() override
+    {
+        closeAllDocuments();
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
+    }
+    QUrl url(const QString &name) const { return QUrl::fromLocalFile(QDir(folder.path()).filePath(name)); }
+
+    QTemporaryDir folder;
+    RecordingApplicationController delegate;
+};
