@@ -286,10 +286,10 @@ TEST_F(TSFileSystemItemRepTest, DifferenceFlagsCompareNameDateSizeAndContent)
     bigger->setFileSize(item->fileSize() + 1);
     EXPECT_EQ(item->compareWithFileSystemItemRep(bigger.get()), TSFileSystemItemDifferenceFileSize);
 
-    const auto older = item->copy();
+    folder.writeFile("b", "b");
+    const auto older = TSFileSystemItemRep::makeWithURL(folder.url("b"), folder.url(), true, false);
     older->setContentModificationDate(item->contentModificationDate().addSecs(-60));
     older->setContentOnlyHash(12345);
-    older->setFileName("b");
     EXPECT_EQ(item->compareWithFileSystemItemRep(older.get()),
               TSFileSystemItemDifferenceFileName | TSFileSystemItemDifferenceModificationDate
                   | TSFileSystemItemDifferenceContent | TSFileSystemItemDifferenceNewer);
