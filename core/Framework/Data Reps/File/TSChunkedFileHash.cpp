@@ -42,20 +42,22 @@ static char *threadChunkBuffer()
     return buffer.data;
 }
 
-// Fills the buffer from the descriptor until length bytes or the end; the
-// count read, or -1 on an error.
-static qint64 readFully(int descriptor, char *buffer, qint64 length)
+// Reads a file expected to hold expected bytes, asking for one more: a
+// regular file's read comes back short only at its end, so one read tells
+// the whole file, and one more byte tells that it grew. The count read
+// (expected + 1 for a file that grew), or -1 on an error.
+static qint64 readExpected(int descriptor, char *buffer, qint64 expected)
 {
     qint64 count = 0;
-    while (count < length) {
-        const ssize_t read = ::read(descriptor, buffer + count, size_t(length - count));
+    while (count <= expected) {
+        const ssize_t read = ::read(descriptor, buffer + count, size_t(expected + 1 - count));
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)
             return -1;
-        if (read == 0)
-            break;
         count += read;
+        if (read == 0 || count >= expected)
+            break;
     }
     return count;
 }
@@ -103,7 +105,7 @@ void TSChunkedFileHash::startListedFileOnThisThread(int folderDescriptor, const 
     qint64 count = -1;
     char *buffer = threadChunkBuffer();
     if (descriptor >= 0) {
-        count = readFully(descriptor, buffer, qint64(listedSize) + 1);
+        count = readExpected(descriptor, buffer, qint64(listedSize));
         ::close(descriptor);
     }
     if (count != qint64(listedSize))

@@ -215,9 +215,10 @@ void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder,
     }
     auto remaining = std::make_shared<std::atomic<qsizetype>>(batch.size());
     TSNonCryptoHashValue::nonCryptoHashValueWorkQueue().start([this, folder = std::move(folder),
-                                                               batch = std::move(batch), stop, &slot, remaining] {
-        for (const ListedFile &file : batch) {
-            auto completion = batchCompletion(file.path, stop, slot, remaining, file.completionBlock);
+                                                               batch = std::move(batch), stop, &slot,
+                                                               remaining]() mutable {
+        for (ListedFile &file : batch) {
+            auto completion = batchCompletion(file.path, stop, slot, remaining, std::move(file.completionBlock));
             if (isStopped(stop)) {
                 completion(0, userCancelledError());
                 continue;

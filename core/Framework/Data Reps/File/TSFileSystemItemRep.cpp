@@ -95,10 +95,15 @@ static QByteArray childPath(const QByteArray &folder, const char *name)
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
+static bool isASCII(QByteArrayView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](char byte) { return uchar(byte) < 0x80; });
+}
+
 static QString precomposed(const QByteArray &nativeText)
 {
     // Most names are plain ASCII, which is its own precomposed form.
-    if (std::all_of(nativeText.cbegin(), nativeText.cend(), [](char byte) { return uchar(byte) < 0x80; }))
+    if (isASCII(nativeText))
         return QString::fromLatin1(nativeText);
     return QFile::decodeName(nativeText).normalized(QString::NormalizationForm_C);
 }
@@ -246,7 +251,7 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::makeWithURL(const QUrl
 {
     if (url.isEmpty())
         return nullptr;
-    std::shared_ptr<TSFileSystemItemRep> item(new TSFileSystemItemRep);
+    const auto item = std::make_shared<TSFileSystemItemRep>(MakeKey());
     const QByteArray path = TSNativePathOfFileURL(url);
     quint32 nameOffset = 0;
     auto location = TSFolderEntryNames::forPath(path, &nameOffset);
@@ -263,7 +268,7 @@ std::shared_ptr<TSFileSystemItemRep>
 TSFileSystemItemRep::makeListedChild(int directoryDescriptor, const std::shared_ptr<const TSFolderEntryNames> &names,
                                      quint32 nameOffset, const QByteArray &basePath) const
 {
-    std::shared_ptr<TSFileSystemItemRep> item(new TSFileSystemItemRep);
+    const auto item = std::make_shared<TSFileSystemItemRep>(MakeKey());
     item->takeAttributes(names, nameOffset, basePath,
                          TSFileAttributes::readAt(directoryDescriptor, names->name(nameOffset)), m_baseURL,
                          m_shouldFollowSymlink, false);
@@ -296,7 +301,10 @@ void TSFileSystemItemRep::takeAttributes(std::shared_ptr<const TSFolderEntryName
     m_nameOffset = nameOffset;
     const QByteArray path = locationPath();
     m_relativePathStart = path.startsWith(basePath) ? quint32(basePath.size()) : 0;
-    m_relativePathHash = TSStringHash(relativePath());
+    // Made straight from an ASCII path, which is the common case and its own precomposed form.
+    const QByteArrayView relative = QByteArrayView(path).sliced(m_relativePathStart);
+    m_relativePathHash = !relative.isEmpty() && isASCII(relative) ? TSLatin1StringHash(relative)
+                                                                    : TSStringHash(relativePath());
 
     QByteArray itemPath = path;
     m_isSymbolicLink = attributes && attributes->isSymbolicLink;
@@ -363,7 +371,7 @@ bool TSFileSystemItemRep::filePackageCheck(const QUrl &url)
 
 std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::copy() const
 {
-    std::shared_ptr<TSFileSystemItemRep> item(new TSFileSystemItemRep);
+    const auto item = std::make_shared<TSFileSystemItemRep>(MakeKey());
     item->m_baseURL = m_baseURL;
     item->m_location = m_location;
     item->m_nameOffset = m_nameOffset;

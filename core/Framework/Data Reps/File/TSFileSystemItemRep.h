@@ -86,7 +86,14 @@ inline constexpr quint8 TSFileSystemItemDifferenceNewer = 0x20;
 // copies, not while a hash runs.
 class TSFileSystemItemRep : public TSDataRep, public std::enable_shared_from_this<TSFileSystemItemRep>
 {
+    // Items are made only by the class itself, each in one allocation with its shared count.
+    struct MakeKey {
+        explicit MakeKey() = default;
+    };
+
 public:
+    explicit TSFileSystemItemRep(MakeKey) {}
+
     using Contents = QList<std::shared_ptr<TSFileSystemItemRep>>;
     // Receives increments of progress.
     using ProgressHandler = std::function<void(double)>;
@@ -244,7 +251,6 @@ private:
 
     struct ListingWalk;
 
-    TSFileSystemItemRep() = default;
 
     void takeAttributes(std::shared_ptr<const TSFolderEntryNames> location, quint32 nameOffset,
                         const QByteArray &basePath, std::optional<TSFileAttributes> attributes, const QUrl &baseURL,
