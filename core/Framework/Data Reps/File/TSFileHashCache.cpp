@@ -129,6 +129,18 @@ bool TSFileHashCache::completesWithSize(const QByteArray &path, quint64 size,
     return false;
 }
 
+// Only a complete hash of a request that was not stopped is stored and reported.
+void TSFileHashCache::deliverReadHash(const QByteArray &path, quint64 hash, const PLError &hashError,
+                                      const std::atomic<bool> *stop, const CompletionBlock &completionBlock)
+{
+    if (isStopped(stop))
+        return completionBlock(0, false, userCancelledError());
+    if (!hashError.isNull())
+        return completionBlock(0, false, hashError);
+    storeHash(path, hash);
+    completionBlock(hash, false, PLError());
+}
+
 void TSFileHashCache::contentHashForFileURL(const QUrl &url, std::atomic<bool> *stop, CompletionBlock completionBlock)
 {
     quint64 size = 0;
@@ -148,12 +160,7 @@ void TSFileHashCache::startReading(const QUrl &url, quint64 size, std::atomic<bo
     auto completion = [this, path = TSNativePathOfFileURL(url), stop, &slot,
                        completionBlock = std::move(completionBlock)](quint64 hash, const PLError &hashError) {
         slot.release();
-        if (isStopped(stop))
-            return completionBlock(0, false, userCancelledError());
-        if (!hashError.isNull())
-            return completionBlock(0, false, hashError);
-        storeHash(path, hash);
-        completionBlock(hash, false, PLError());
+        deliverReadHash(path, hash, hashError, stop, completionBlock);
     };
     TSNonCryptoHashValue::hashFile(url, TSNonCryptoHashValueTypeDJB2XOR, std::move(completion),
                                    [stop] { return isStopped(stop); });
@@ -193,12 +200,7 @@ TSFileHashCache::batchCompletion(QByteArray path, std::atomic<bool> *stop, Slots
             completionBlock = std::move(completionBlock)](quint64 hash, const PLError &hashError) {
         if (--*remaining == 0)
             slot.release();
-        if (isStopped(stop))
-            return completionBlock(0, false, userCancelledError());
-        if (!hashError.isNull())
-            return completionBlock(0, false, hashError);
-        storeHash(path, hash);
-        completionBlock(hash, false, PLError());
+        deliverReadHash(path, hash, hashError, stop, completionBlock);
     };
 }
 

@@ -131,6 +131,8 @@ private:
                                                                   Slots &slot,
                                                                   std::shared_ptr<std::atomic<qsizetype>> remaining,
                                                                   CompletionBlock completionBlock);
+    void deliverReadHash(const QByteArray &path, quint64 hash, const PLError &hashError, const std::atomic<bool> *stop,
+                         const CompletionBlock &completionBlock);
     std::optional<quint64> storedHash(const QByteArray &path) const;
     void storeHash(const QByteArray &path, quint64 hash);
     template <class Predicate>
