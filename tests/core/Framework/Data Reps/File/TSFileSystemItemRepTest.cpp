@@ -83,6 +83,8 @@ TEST_F(TSFileSystemItemRepTest, NamesThatAreNotUTF8AreListedAndStillReachTheirFi
     const Contents children = *root->contents();
     ASSERT_EQ(children.size(), 1);
     EXPECT_EQ(TSNativePathOfFileURL(children.first()->url()), path);
+    EXPECT_EQ(children.first()->nativePath(), path);
+    EXPECT_EQ(children.first()->nativeFileName(), name);
     EXPECT_EQ(children.first()->fileName(), QFile::decodeName(name));
     EXPECT_TRUE(children.first()->isReadable());
     EXPECT_EQ(children.first()->fileSize(), 5u);
