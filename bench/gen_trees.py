@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Writes two large folder trees for the folder comparison benchmark.
+"""Writes two large folder trees of small files for the folder comparison benchmark.
 
-Tree A is a copy of regular files of the system (/usr/include, then
-/usr/share) in their nested folders, up to --files files. Tree B is a byte
-copy of A (never hard links: diff would skip linked files unread) with a few
-hundred changes: edits that keep the size, edits that change it, renames
-within a folder, additions and deletions. Deterministic for a given seed and
-set of system files; needs only Python 3.
+Tree A holds --files text files of 200 to 2,000 bytes, 50 to a folder, the
+folders nested three levels deep (20 subfolders a level), so that the tree
+looks like a source tree and the time goes into the number of entries rather
+than into reading. Tree B is a byte copy of A (never hard links: diff would
+skip linked files unread) with a few hundred changes: edits that keep the
+size, edits that change it, renames within a folder, additions and deletions.
+Deterministic for a given seed; needs only Python 3.
 """
 import argparse
 import os
@@ -14,34 +15,42 @@ import random
 import shutil
 import sys
 
-SOURCES = ["/usr/include", "/usr/share"]
-# Large files would make the run a test of disk speed, not of the comparison.
-LARGEST_FILE = 4 * 1024 * 1024
+FILES_PER_FOLDER = 50
+SUBFOLDERS = 20
+SMALLEST_FILE = 200
+LARGEST_FILE = 2000
+WORDS = (b"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho "
+         b"sigma tau upsilon phi chi psi omega return if else for while struct class void int\n").split(b" ")
 
 
-def system_files(limit):
-    """Yields (source root, relative path) of readable regular files, in a stable order."""
-    count = 0
-    for source in SOURCES:
-        for folder, subfolders, names in os.walk(source):
-            subfolders.sort()
-            for name in sorted(names):
-                path = os.path.join(folder, name)
-                if os.path.islink(path) or not os.path.isfile(path):
-                    continue
-                if not os.access(path, os.R_OK) or os.path.getsize(path) > LARGEST_FILE:
-                    continue
-                yield source, os.path.relpath(path, source)
-                count += 1
-                if count == limit:
-                    return
+def folder_of(index):
+    """The folder of file number index: three levels, 20 folders a level."""
+    folder = index // FILES_PER_FOLDER
+    return os.path.join("d%02d" % (folder // (SUBFOLDERS * SUBFOLDERS)),
+                        "e%02d" % (folder // SUBFOLDERS % SUBFOLDERS),
+                        "f%02d" % (folder % SUBFOLDERS))
 
 
-def copy_tree(files, out):
-    for source, relative in files:
-        target = os.path.join(out, os.path.basename(source), relative)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copyfile(os.path.join(source, relative), target)
+def text_pool(rng, size):
+    """A block of word-like text that file contents are cut from."""
+    words = [rng.choice(WORDS) for _ in range(4096)]
+    block = b" ".join(words)
+    return (block * (size // len(block) + 1))[:size]
+
+
+def write_tree(root, count, rng):
+    pool = text_pool(rng, 4 * 1024 * 1024)
+    made = set()
+    for index in range(count):
+        folder = os.path.join(root, folder_of(index))
+        if folder not in made:
+            os.makedirs(folder, exist_ok=True)
+            made.add(folder)
+        size = rng.randrange(SMALLEST_FILE, LARGEST_FILE + 1)
+        start = rng.randrange(len(pool) - size)
+        header = b"file %d\n" % index
+        with open(os.path.join(folder, "file-%06d.txt" % index), "wb") as file:
+            file.write(header + pool[start:start + size - len(header)])
 
 
 def change_tree(root, changes, rng):
@@ -87,16 +96,18 @@ def main():
     parser.add_argument("--changes", type=int, default=100, help="files per kind of change")
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
+    if args.files < 4 * args.changes:
+        parser.error("--files must be at least four times --changes")
 
     a = os.path.join(args.out, "a")
     b = os.path.join(args.out, "b")
     for tree in (a, b):
         shutil.rmtree(tree, ignore_errors=True)
-    files = list(system_files(args.files))
-    copy_tree(files, a)
+    rng = random.Random(args.seed)
+    write_tree(a, args.files, rng)
     shutil.copytree(a, b)
-    counts = change_tree(b, args.changes, random.Random(args.seed))
-    print("%d files in a/; b/ changed: %s" % (len(files), ", ".join("%s %d" % item for item in counts.items())),
+    counts = change_tree(b, args.changes, rng)
+    print("%d files in a/; b/ changed: %s" % (args.files, ", ".join("%s %d" % item for item in counts.items())),
           file=sys.stderr)
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times the folder comparison at content granularity against diff -rq on two
-# large generated trees. See bench/README.md.
+# Times the folder comparison at content granularity against diff -rq on pairs
+# of generated trees of small files, with all processors and on two. See
+# bench/README.md.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,28 +11,29 @@ usage() {
     cat <<EOF
 Usage: bench/run_folder_compare.sh [options]
 
-Builds the tree if needed, writes two folder trees once (copies of system
-files, the second with a few hundred changes), warms the page cache, then
-times tscore-folder-compare and diff -rq on the same trees, one after the other.
+Builds the tree if needed, writes each pair of folder trees once (small text
+files, the second tree with a few hundred changes), warms the page cache, then
+times tscore-folder-compare and diff -rq on the same trees one after the
+other: with all processors, then both under taskset -c 0,1.
 
 Options:
-  --files N         files in each tree (default: 50000)
+  --files "N ..."   files in each tree of each pair (default: "50000 300000")
   --changes N       files per kind of change (default: 100)
-  --timeout SEC     time cap per command (default: 600)
+  --timeout SEC     time cap per command (default: 900)
   --build-dir DIR   build tree to use (default: build)
   --trees DIR       where the trees are kept (default: BUILD-DIR/bench-trees)
   -h, --help        show this help
 EOF
 }
 
-files=50000
+sizes="50000 300000"
 changes=100
-cap=600
+cap=900
 build="$root/build"
 trees=""
 while [ $# -gt 0 ]; do
     case "$1" in
-        --files) files=${2:?--files needs a value}; shift 2 ;;
+        --files) sizes=${2:?--files needs a value}; shift 2 ;;
         --changes) changes=${2:?--changes needs a value}; shift 2 ;;
         --timeout) cap=${2:?--timeout needs a value}; shift 2 ;;
         --build-dir) build=${2:?--build-dir needs a value}; shift 2 ;;
@@ -40,7 +42,7 @@ while [ $# -gt 0 ]; do
         *) echo "run_folder_compare.sh: unknown argument $1" >&2; usage >&2; exit 2 ;;
     esac
 done
-for number in "$files" "$changes" "$cap"; do
+for number in $sizes "$changes" "$cap"; do
     if ! [[ "$number" =~ ^[1-9][0-9]*$ ]]; then
         echo "run_folder_compare.sh: --files, --changes and --timeout take whole numbers" >&2
         exit 2
@@ -59,20 +61,9 @@ if ! cmake --build "$build" --target tscore-folder-compare; then
 fi
 build=$(cd "$build" && pwd)
 engine="$build/bench/tscore-folder-compare"
-
-# The trees are reused until the generator or its arguments change.
 trees=${trees:-$build/bench-trees}
 mkdir -p "$trees"
 trees=$(cd "$trees" && pwd)
-stamp="$(sha256sum "$generator" | cut -d' ' -f1) $files $changes"
-if [ "$(cat "$trees/.generator" 2>/dev/null)" != "$stamp" ]; then
-    echo "Writing the trees into $trees" >&2
-    rm -f "$trees/.generator"
-    python3 "$generator" --out "$trees" --files "$files" --changes "$changes"
-    echo "$stamp" > "$trees/.generator"
-fi
-a="$trees/a"
-b="$trees/b"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -92,34 +83,101 @@ measure() {
     echo "$wall $kib $status"
 }
 
-mib() {
-    awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'
+# The trees of one size are reused until the generator or its arguments change.
+make_pair() {
+    local files=$1 out="$trees/$1"
+    local stamp
+    stamp="$(sha256sum "$generator" | cut -d' ' -f1) $files $changes"
+    if [ "$(cat "$out/.generator" 2>/dev/null)" != "$stamp" ]; then
+        echo "Writing the $files-file trees into $out" >&2
+        mkdir -p "$out"
+        rm -f "$out/.generator"
+        python3 "$generator" --out "$out" --files "$files" --changes "$changes"
+        echo "$stamp" > "$out/.generator"
+    fi
 }
 
-# Warm cache: both programs read every file once before anything is timed.
-echo "Warming the page cache" >&2
-diff -rq "$a" "$b" >/dev/null || true
-"$engine" "$a" "$b" >/dev/null
-
-read -r e_wall e_kib e_status < <(measure "tscore-folder-compare" "$engine" "$a" "$b")
-engine_count=$(cat "$scratch/stdout")
-read -r d_wall d_kib d_status < <(measure "diff -rq" diff -rq "$a" "$b")
-diff_count=$(wc -l < "$scratch/stdout")
+failed=0
+rows=()
+for files in $sizes; do
+    make_pair "$files"
+    a="$trees/$files/a"
+    b="$trees/$files/b"
+    # Entries are what the comparison holds: every file and folder of both trees.
+    entries=$(( $(find "$a" "$b" -mindepth 1 | wc -l) ))
+    # Warm cache: both programs read every file once before anything is timed.
+    echo "Warming the page cache for $files files" >&2
+    diff -rq "$a" "$b" >/dev/null || true
+    "$engine" "$a" "$b" >/dev/null 2>&1
+    for processors in all 2; do
+        pin=()
+        [ "$processors" = 2 ] && pin=(taskset -c 0,1)
+        read -r e_wall e_kib e_status < <(measure "tscore-folder-compare" "${pin[@]}" "$engine" "$a" "$b")
+        engine_count=$(cat "$scratch/stdout")
+        phases=$(tail -n1 "$scratch/stderr")
+        read -r d_wall d_kib d_status < <(measure "diff -rq" "${pin[@]}" diff -rq "$a" "$b")
+        diff_count=$(wc -l < "$scratch/stdout")
+        if [ "$e_status" != 0 ] || { [ "$d_status" != 0 ] && [ "$d_status" != 1 ]; }; then
+            failed=1
+        fi
+        if [ "$engine_count" != "$diff_count" ]; then
+            echo "Note: at $files files the two programs count different numbers of differing entries" \
+                 "($engine_count against $diff_count)" >&2
+        fi
+        rows+=("$files $entries $processors $e_wall $d_wall $e_kib $engine_count $diff_count")
+        echo "  $files files, $processors processors: $phases" >&2
+    done
+done
 
 echo
-echo "$(diff --version | head -n1), $(nproc) processors, $(find "$a" -type f | wc -l) files in tree A, cap ${cap}s per command"
-printf '%-22s %9s %9s %12s\n' "program" "s" "MiB" "differences"
-printf '%-22s %9s %9s %12s\n' "tscore-folder-compare" "$e_wall" "$(mib "$e_kib")" "$engine_count"
-printf '%-22s %9s %9s %12s\n' "diff -rq" "$d_wall" "$(mib "$d_kib")" "$diff_count"
-if [ "$e_status" != 0 ] || { [ "$d_status" != 0 ] && [ "$d_status" != 1 ]; }; then
+echo "$(diff --version | head -n1), $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)," \
+     "cap ${cap}s per command"
+echo "entries: every file and folder of both trees; µs and bytes per entry are the engine's"
+printf '%8s %9s %5s %9s %9s %6s %9s %9s %9s %7s\n' \
+    files entries cpus "engine s" "diff s" ratio "µs/entry" "peak MiB" "B/entry" "diffs"
+for row in "${rows[@]}"; do
+    read -r files entries processors e_wall d_wall e_kib engine_count diff_count <<<"$row"
+    awk -v f="$files" -v n="$entries" -v p="$processors" -v et="$e_wall" -v dt="$d_wall" -v k="$e_kib" \
+        -v ec="$engine_count" -v dc="$diff_count" 'BEGIN {
+        printf "%8d %9d %5s %9.2f %9.2f %6.2f %9.2f %9.1f %9.0f %3s/%-3s\n",
+               f, n, p, et, dt, (dt > 0 ? et / dt : 0), et * 1e6 / n, k / 1024, k * 1024 / n, ec, dc
+    }'
+done
+# Goals: half of diff's time with all processors, at most diff's on two, under
+# 1 KB a entry, and time per entry flat (within 20 %) from the smallest pair to the largest.
+printf '%s\n' "${rows[@]}" | awk '
+    { n[NR] = $1; e[NR] = $2; p[NR] = $3; r[NR] = ($5 > 0 ? $4 / $5 : 99); b[NR] = $6 * 1024 / $2; u[NR] = $4 / $2 }
+    END {
+        fast = 1; two = 1; small = 1
+        for (i = 1; i <= NR; i++) {
+            if (p[i] == "all" && r[i] > 0.5) fast = 0
+            if (p[i] == "2" && r[i] > 1.0) two = 0
+            if (b[i] >= 1000) small = 0
+        }
+        printf "Goal engine <= 0.5 x diff -rq, all processors: %s\n", fast ? "met" : "not met"
+        printf "Goal engine <= 1.0 x diff -rq, two processors: %s\n", two ? "met" : "not met"
+        printf "Goal peak memory under 1 KB per entry: %s\n", small ? "met" : "not met"
+        for (i = 1; i <= NR; i++) if (p[i] == "all") { if (!first) first = i; last = i }
+        if (first && last != first) {
+            growth = u[last] / u[first]
+            printf "Time per entry, %d to %d files, all processors: x%.2f, goal flat within 20 %%: %s\n",
+                   n[first], n[last], growth, (growth <= 1.2 ? "met" : "not met")
+        }
+    }'
+# A user's cancel of the largest comparison, one second in: how long both
+# sides take to finish after the stop.
+largest=$(printf '%s\n' $sizes | sort -n | tail -n1)
+read -r c_wall c_kib c_status < <(measure "tscore-folder-compare --cancel-after 1" \
+    "$engine" --cancel-after 1 "$trees/$largest/a" "$trees/$largest/b")
+if [ "$c_status" = 0 ]; then
+    c_ms=$(cat "$scratch/stdout")
+    echo "Cancelled 1 s into the $largest-file comparison: finished $c_ms ms after the stop," \
+         "goal within 500 ms: $([ "$c_ms" -le 500 ] && echo met || echo "not met")"
+else
+    echo "Cancel not measured: $(head -c 300 "$scratch/stderr")"
+    failed=1
+fi
+if [ "$failed" != 0 ]; then
     echo "Goal not measured: a command failed or ran out of time"
     exit 1
-fi
-awk -v et="$e_wall" -v dt="$d_wall" -v em="$e_kib" -v dm="$d_kib" 'BEGIN {
-    if (dt > 0) printf "time engine/diff: %.2f, ", et / dt
-    printf "peak memory engine/diff: %.2f\n", em / dm
-    printf "Goal (engine at most half of diff -rq wall time): %s\n", (et <= dt / 2) ? "met" : "not met"
-}'
-if [ "$engine_count" != "$diff_count" ]; then
-    echo "Note: the two programs count different numbers of differing entries" >&2
 fi

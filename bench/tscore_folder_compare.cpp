@@ -5,7 +5,11 @@
 // files, and entries on one side only without what lies below them), and the
 // seconds each phase took on standard error.
 //
-// Usage: tscore-folder-compare A B
+// With --cancel-after SECONDS the comparison is stopped that long after it
+// began, as a user's cancel does, and what is printed instead is how many
+// milliseconds both sides took to finish after the stop (nothing is compared).
+//
+// Usage: tscore-folder-compare [--cancel-after SECONDS] A B
 #include "TSCoreFolderDifferenceGenerator.h"
 #include "TSFileHashCache.h"
 #include "TSFileSystemItemRep.h"
@@ -16,21 +20,26 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <semaphore>
 #include <thread>
 
-static bool hashTree(const std::shared_ptr<TSFileSystemItemRep> &root)
+// Whether the hash completed; a cancelled one counts as completed when stopped.
+static bool hashTree(const std::shared_ptr<TSFileSystemItemRep> &root, std::atomic<bool> *stop)
 {
     std::binary_semaphore completed(0);
     PLError failure;
     root->calculateHashWithGranularity(FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, nullptr,
-                                       nullptr, [&](quint64, const PLError &error) {
+                                       stop, [&](quint64, const PLError &error) {
                                            failure = error;
                                            completed.release();
                                        });
     completed.acquire();
+    if (stop && *stop)
+        return failure == PLError(PLError::CocoaDomain, TSUserCancelledErrorCode);
     if (!failure.isNull())
         std::fprintf(stderr, "hashing %s failed: %s\n", qPrintable(root->url().toLocalFile()),
                      qPrintable(failure.localizedDescription()));
@@ -55,17 +64,20 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     // Settings of its own, never the user's.
     QCoreApplication::setOrganizationName(QStringLiteral("TessellariumBench"));
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tscore-folder-compare A B\n");
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool cancels = arguments.size() == 4 && arguments.first() == QLatin1String("--cancel-after");
+    if (arguments.size() != 2 && !cancels) {
+        std::fprintf(stderr, "usage: tscore-folder-compare [--cancel-after SECONDS] A B\n");
         return 2;
     }
+    const double cancelAfter = cancels ? arguments.at(1).toDouble() : 0;
     // Everything below the two folders, every byte: what diff -rq looks at.
     TSFileSystemItemRep::setScanHiddenFiles(true);
     TSFileSystemItemRep::setIgnoredNames({});
     TSFileHashCache::sharedCache().setLargeFileSizeLimit(0);
 
-    const QUrl urlA = QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
-    const QUrl urlB = QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath());
+    const QUrl urlA = QUrl::fromLocalFile(QFileInfo(arguments.at(arguments.size() - 2)).absoluteFilePath());
+    const QUrl urlB = QUrl::fromLocalFile(QFileInfo(arguments.last()).absoluteFilePath());
     const auto rootA = TSFileSystemItemRep::itemRepWithURL(urlA, urlA, true, true);
     const auto rootB = TSFileSystemItemRep::itemRepWithURL(urlB, urlB, true, true);
 
@@ -74,10 +86,30 @@ int main(int argc, char **argv)
         return std::chrono::duration<double>(to - from).count();
     };
     const Clock::time_point start = Clock::now();
+    std::atomic<bool> stop = false;
+    Clock::time_point stopped;
+    std::thread canceller;
+    if (cancels) {
+        canceller = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(cancelAfter));
+            stopped = Clock::now();
+            stop = true;
+        });
+    }
     bool hashedB = false;
-    std::thread sideB([&] { hashedB = hashTree(rootB); });
-    const bool hashedA = hashTree(rootA);
+    std::thread sideB([&] { hashedB = hashTree(rootB, &stop); });
+    const bool hashedA = hashTree(rootA, &stop);
     sideB.join();
+    if (cancels) {
+        const Clock::time_point finished = Clock::now();
+        canceller.join();
+        if (!stop) {
+            std::fprintf(stderr, "the comparison finished before the stop\n");
+            return 2;
+        }
+        std::printf("%.0f\n", 1000 * seconds(stopped, finished));
+        return hashedA && hashedB ? 0 : 2;
+    }
     if (!hashedA || !hashedB)
         return 2;
     const Clock::time_point hashed = Clock::now();
@@ -91,5 +123,8 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "listing and hashing %.2f s, listing differences and rows %.2f s\n", seconds(start, hashed),
                  seconds(hashed, built));
     std::printf("%lld\n", static_cast<long long>(countDifferingEntries(rows)));
-    return 0;
+    // The application keeps the compared trees cached and never frees them
+    // at once; neither does this program: freeing them is no part of a comparison.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

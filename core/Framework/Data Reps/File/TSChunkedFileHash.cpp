@@ -5,8 +5,14 @@
 #include "TSNonCryptoHashValue.h"
 #include "TSRolePool.h"
 
+#include "TSCoreAdditions.h"
+
 #include <QDebug>
 
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 static TSRolePool &readPool()
@@ -16,11 +22,44 @@ static TSRolePool &readPool()
     return pool;
 }
 
-// One chunk's worth of memory per worker thread, reused by every read it does.
+// One chunk's worth of memory per worker thread, page-aligned, reused by every
+// read it does; one byte more, so that a read of a whole chunk can tell
+// whether the file grew.
+static constexpr size_t kPageSize = 4096;
+
 static char *threadChunkBuffer()
 {
-    static thread_local std::vector<char> buffer(size_t(BernsteinHashListObjectContext::ChunkSize));
-    return buffer.data();
+    struct AlignedBuffer {
+        AlignedBuffer()
+            : data(static_cast<char *>(
+                  std::aligned_alloc(kPageSize, size_t(BernsteinHashListObjectContext::ChunkSize) + kPageSize)))
+        {
+        }
+        ~AlignedBuffer() { std::free(data); }
+        char *const data;
+    };
+    static thread_local AlignedBuffer buffer;
+    return buffer.data;
+}
+
+// Reads a file expected to hold expected bytes, asking for one more: a
+// regular file's read comes back short only at its end, so one read tells
+// the whole file, and one more byte tells that it grew. The count read
+// (expected + 1 for a file that grew), or -1 on an error.
+static qint64 readExpected(int descriptor, char *buffer, qint64 expected)
+{
+    qint64 count = 0;
+    while (count <= expected) {
+        const ssize_t read = ::read(descriptor, buffer + count, size_t(expected + 1 - count));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return -1;
+        count += read;
+        if (read == 0 || count >= expected)
+            break;
+    }
+    return count;
 }
 
 static int readSlotsPerFile()
@@ -54,6 +93,30 @@ void TSChunkedFileHash::startOnThisThread(const QUrl &url, CompletionHandler com
 {
     TSActivityCounter::sharedCounter().beginTaskOfType(TSActivityTaskTypeNonCryptoHash);
     std::make_shared<TSChunkedFileHash>(url, std::move(completionHandler), std::move(shouldAbortQuery))->open();
+}
+
+void TSChunkedFileHash::startListedFileOnThisThread(int folderDescriptor, const char *name, quint64 listedSize,
+                                                    const QByteArray &path, CompletionHandler completionHandler,
+                                                    AbortQuery shouldAbortQuery)
+{
+    if (shouldAbortQuery && shouldAbortQuery())
+        return completionHandler(0, PLError(TSDispatchIOErrorDomain, 0));
+    const int descriptor = ::openat(folderDescriptor, name, O_RDONLY | O_CLOEXEC);
+    qint64 count = -1;
+    char *buffer = threadChunkBuffer();
+    if (descriptor >= 0) {
+        count = readExpected(descriptor, buffer, qint64(listedSize));
+        ::close(descriptor);
+    }
+    if (count != qint64(listedSize))
+        return startOnThisThread(TSFileURLWithNativePath(path), std::move(completionHandler),
+                                 std::move(shouldAbortQuery));
+    TSActivityCounter::sharedCounter().beginTaskOfType(TSActivityTaskTypeNonCryptoHash);
+    const quint64 hash = count == 0
+        ? BernsteinHashListObjectContext::foldedChunkHashes({})
+        : BernsteinHashListObjectContext::foldedChunkHashes({BernsteinHashListObjectContext::chunkHash(buffer, count)});
+    TSActivityCounter::sharedCounter().endTaskOfType(TSActivityTaskTypeNonCryptoHash);
+    completionHandler(hash, PLError());
 }
 
 TSChunkedFileHash::TSChunkedFileHash(const QUrl &url, CompletionHandler completionHandler, AbortQuery shouldAbortQuery)

@@ -14,7 +14,9 @@ static QDateTime dateOf(const struct statx_timestamp &timestamp)
 // without asking; anyone else, and any link (its target counts), asks.
 static bool currentUserMayRead(int directoryDescriptor, const char *name, const struct statx &status)
 {
-    if (!S_ISLNK(status.stx_mode) && status.stx_uid == ::geteuid() && (status.stx_mode & S_IRUSR))
+    // The process's user does not change while it compares folders.
+    static const uid_t user = ::geteuid();
+    if (!S_ISLNK(status.stx_mode) && status.stx_uid == user && (status.stx_mode & S_IRUSR))
         return true;
     return ::faccessat(directoryDescriptor, name, R_OK, AT_EACCESS) == 0;
 }

@@ -11,6 +11,9 @@
 #include <QDebug>
 #include <QThreadPool>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 static constexpr quint64 kMiB = 1048576;
 // The bounds of the size classes: 1 MiB, 15 MiB and 30 MiB.
 static constexpr std::array<quint64, 3> kSizeClassBounds = {kMiB, 15 * kMiB, 30 * kMiB};
@@ -22,6 +25,17 @@ static constexpr qsizetype kBatchFileCount = 16;
 static constexpr quint64 kBatchByteCount = kMiB;
 // Keeps the hash of a size apart from the hash of a file that holds that number.
 static constexpr quint64 kQuickHashSalt = 0x51ce5ce0f1e512e5ULL;
+
+static std::function<void()> &beforeFileReadHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void TSFileHashCache::setBeforeFileReadHookForTesting(std::function<void()> hook)
+{
+    beforeFileReadHook() = std::move(hook);
+}
 
 static bool isStopped(const std::atomic<bool> *stop)
 {
@@ -71,9 +85,21 @@ TSFileHashCache::Slots &TSFileHashCache::slotsForSize(quint64 size)
     return *m_slots[index];
 }
 
-struct TSFileHashCache::SmallFile {
-    QUrl url;
-    CompletionBlock completionBlock;
+// A folder held open while its files are read by name through it.
+struct TSFileHashCache::OpenFolder {
+    explicit OpenFolder(const QByteArray &path)
+        : descriptor(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~OpenFolder()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    OpenFolder(const OpenFolder &) = delete;
+    OpenFolder &operator=(const OpenFolder &) = delete;
+
+    const int descriptor;
 };
 
 bool TSFileHashCache::completesAtOnce(const QUrl &url, const CompletionBlock &completionBlock, quint64 *size) const
@@ -84,17 +110,35 @@ bool TSFileHashCache::completesAtOnce(const QUrl &url, const CompletionBlock &co
         completionBlock(0, false, error);
         return true;
     }
+    *size = *found;
+    return completesWithSize(TSNativePathOfFileURL(url), *found, completionBlock);
+}
+
+bool TSFileHashCache::completesWithSize(const QByteArray &path, quint64 size,
+                                        const CompletionBlock &completionBlock) const
+{
     const qint64 limit = largeFileSizeLimit();
-    if (limit > 0 && *found >= quint64(limit) * kMiB) {
-        completionBlock(quickHash(*found), true, PLError());
+    if (limit > 0 && size >= quint64(limit) * kMiB) {
+        completionBlock(quickHash(size), true, PLError());
         return true;
     }
-    if (const std::optional<quint64> stored = storedHash(TSNativePathOfFileURL(url))) {
+    if (const std::optional<quint64> stored = storedHash(path)) {
         completionBlock(*stored, false, PLError());
         return true;
     }
-    *size = *found;
     return false;
+}
+
+// Only a complete hash of a request that was not stopped is stored and reported.
+void TSFileHashCache::deliverReadHash(const QByteArray &path, quint64 hash, const PLError &hashError,
+                                      const std::atomic<bool> *stop, const CompletionBlock &completionBlock)
+{
+    if (isStopped(stop))
+        return completionBlock(0, false, userCancelledError());
+    if (!hashError.isNull())
+        return completionBlock(0, false, hashError);
+    storeHash(path, hash);
+    completionBlock(hash, false, PLError());
 }
 
 void TSFileHashCache::contentHashForFileURL(const QUrl &url, std::atomic<bool> *stop, CompletionBlock completionBlock)
@@ -116,74 +160,77 @@ void TSFileHashCache::startReading(const QUrl &url, quint64 size, std::atomic<bo
     auto completion = [this, path = TSNativePathOfFileURL(url), stop, &slot,
                        completionBlock = std::move(completionBlock)](quint64 hash, const PLError &hashError) {
         slot.release();
-        if (isStopped(stop))
-            return completionBlock(0, false, userCancelledError());
-        if (!hashError.isNull())
-            return completionBlock(0, false, hashError);
-        storeHash(path, hash);
-        completionBlock(hash, false, PLError());
+        deliverReadHash(path, hash, hashError, stop, completionBlock);
     };
     TSNonCryptoHashValue::hashFile(url, TSNonCryptoHashValueTypeDJB2XOR, std::move(completion),
                                    [stop] { return isStopped(stop); });
 }
 
-void TSFileHashCache::contentHashesForFileURLs(const QList<QUrl> &urls, std::atomic<bool> *stop,
-                                               const QList<CompletionBlock> &completionBlocks)
+void TSFileHashCache::contentHashesForListedFiles(const QByteArray &folderPath, QList<ListedFile> files,
+                                                  std::atomic<bool> *stop)
 {
-    QList<SmallFile> batch;
+    const auto folder = std::make_shared<const OpenFolder>(folderPath);
+    QList<ListedFile> batch;
     quint64 batchBytes = 0;
-    for (qsizetype i = 0; i < urls.size(); ++i) {
-        quint64 size = 0;
-        if (completesAtOnce(urls.at(i), completionBlocks.at(i), &size))
+    for (ListedFile &file : files) {
+        if (completesWithSize(file.path, file.size, file.completionBlock))
             continue;
-        if (size > kBatchedFileSizeLimit) {
-            startReading(urls.at(i), size, stop, completionBlocks.at(i));
+        // A file read by its path: too large for a batch, or its folder could not be opened.
+        if (file.size > kBatchedFileSizeLimit || folder->descriptor < 0) {
+            startReading(TSFileURLWithNativePath(file.path), file.size, stop, std::move(file.completionBlock));
             continue;
         }
-        batch.append({urls.at(i), completionBlocks.at(i)});
-        batchBytes += size;
+        batchBytes += file.size;
+        batch.append(std::move(file));
         if (batch.size() < kBatchFileCount && batchBytes < kBatchByteCount)
             continue;
-        startBatch(std::move(batch), stop);
+        startListedBatch(folder, std::move(batch), stop);
         batch = {};
         batchBytes = 0;
     }
     if (!batch.isEmpty())
-        startBatch(std::move(batch), stop);
+        startListedBatch(folder, std::move(batch), stop);
 }
 
-void TSFileHashCache::startBatch(QList<SmallFile> batch, std::atomic<bool> *stop)
+std::function<void(quint64, const PLError &)>
+TSFileHashCache::batchCompletion(QByteArray path, std::atomic<bool> *stop, Slots &slot,
+                                 std::shared_ptr<std::atomic<qsizetype>> remaining, CompletionBlock completionBlock)
+{
+    return [this, path = std::move(path), stop, &slot, remaining = std::move(remaining),
+            completionBlock = std::move(completionBlock)](quint64 hash, const PLError &hashError) {
+        if (--*remaining == 0)
+            slot.release();
+        deliverReadHash(path, hash, hashError, stop, completionBlock);
+    };
+}
+
+void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder, QList<ListedFile> batch,
+                                       std::atomic<bool> *stop)
 {
     Slots &slot = slotsForSize(0);
     slot.acquire();
     if (isStopped(stop)) {
         slot.release();
-        for (const SmallFile &file : std::as_const(batch))
+        for (const ListedFile &file : std::as_const(batch))
             file.completionBlock(0, false, userCancelledError());
         return;
     }
-    // The slot goes once every file of the batch has completed; a file that
-    // grew past one chunk since its size was read completes later, from its
-    // own reads.
     auto remaining = std::make_shared<std::atomic<qsizetype>>(batch.size());
-    TSNonCryptoHashValue::nonCryptoHashValueWorkQueue().start([this, batch = std::move(batch), stop, &slot, remaining] {
-        for (const SmallFile &file : batch) {
-            auto completion = [this, path = TSNativePathOfFileURL(file.url), stop, &slot, remaining,
-                               completionBlock = file.completionBlock](quint64 hash, const PLError &hashError) {
-                if (--*remaining == 0)
-                    slot.release();
-                if (isStopped(stop))
-                    return completionBlock(0, false, userCancelledError());
-                if (!hashError.isNull())
-                    return completionBlock(0, false, hashError);
-                storeHash(path, hash);
-                completionBlock(hash, false, PLError());
-            };
+    TSNonCryptoHashValue::nonCryptoHashValueWorkQueue().start([this, folder = std::move(folder),
+                                                               batch = std::move(batch), stop, &slot,
+                                                               remaining]() mutable {
+        for (ListedFile &file : batch) {
+            auto completion = batchCompletion(file.path, stop, slot, remaining, std::move(file.completionBlock));
             if (isStopped(stop)) {
                 completion(0, userCancelledError());
                 continue;
             }
-            TSChunkedFileHash::startOnThisThread(file.url, std::move(completion), [stop] { return isStopped(stop); });
+            if (beforeFileReadHook())
+                beforeFileReadHook()();
+            const int at = file.name ? folder->descriptor : AT_FDCWD;
+            TSChunkedFileHash::startListedFileOnThisThread(at, file.name ? file.name : file.path.constData(),
+                                                           file.size, file.path, std::move(completion),
+                                                           [stop] { return isStopped(stop); });
         }
     });
 }
@@ -263,17 +310,32 @@ void TSFileHashCache::invalidateContentHashForFileURL(const QUrl &url, const QLi
 
 void TSFileHashCache::addToIgnoreList(const QUrl &url)
 {
+    addToIgnoreList(TSNativePathOfFileURL(url));
+}
+
+void TSFileHashCache::addToIgnoreList(const QByteArray &nativePath)
+{
     std::lock_guard lock(m_ignoreListMutex);
-    m_ignoreList.insert(TSNativePathOfFileURL(url));
+    m_ignoreList.insert(nativePath);
 }
 
 void TSFileHashCache::removeFromIgnoreList(const QUrl &url)
 {
-    // Every listed entry comes through here; with nothing ignored (the usual
-    // case) the path is not even worked out.
+    // With nothing ignored (the usual case) the path is not even worked out.
+    if (!isIgnoreListEmpty())
+        removeFromIgnoreList(TSNativePathOfFileURL(url));
+}
+
+void TSFileHashCache::removeFromIgnoreList(const QByteArray &nativePath)
+{
     std::lock_guard lock(m_ignoreListMutex);
-    if (!m_ignoreList.isEmpty())
-        m_ignoreList.remove(TSNativePathOfFileURL(url));
+    m_ignoreList.remove(nativePath);
+}
+
+bool TSFileHashCache::isIgnoreListEmpty() const
+{
+    std::lock_guard lock(m_ignoreListMutex);
+    return m_ignoreList.isEmpty();
 }
 
 bool TSFileHashCache::isOnIgnoreList(const QUrl &url) const

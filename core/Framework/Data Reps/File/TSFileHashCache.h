@@ -60,14 +60,23 @@ public:
     // domain, whether before or after the file was read.
     void contentHashForFileURL(const QUrl &url, std::atomic<bool> *stop, CompletionBlock completionBlock);
 
-    // The content hashes of several files, each exactly as the call above
-    // gives it to the completion block at the URL's index. Files of one
-    // chunk (1 MiB) or less that must be read go in batches to one task each,
-    // which reads and hashes them one after another and so holds one slot of
-    // the smallest class: a folder of small files costs a few hand-offs
-    // instead of several per file.
-    void contentHashesForFileURLs(const QList<QUrl> &urls, std::atomic<bool> *stop,
-                                  const QList<CompletionBlock> &completionBlocks);
+    // A file of a listed folder: its path, its name in the folder (null for a
+    // file elsewhere, read by its path) and the size the listing found.
+    struct ListedFile {
+        QByteArray path;
+        const char *name = nullptr;
+        quint64 size = 0;
+        CompletionBlock completionBlock;
+    };
+    // The content hashes of files of one folder, each as contentHashForFileURL()
+    // gives it. The folder is opened once; its files are opened by name
+    // through it and read with the sizes the listing found, without another
+    // look-up of their paths. Files of one chunk (1 MiB) or less go in
+    // batches to one task each, which reads and hashes them one after another
+    // and so holds one slot of the smallest class: a folder of small files
+    // costs a few hand-offs instead of several per file. The names must stay
+    // valid until each file's completion.
+    void contentHashesForListedFiles(const QByteArray &folderPath, QList<ListedFile> files, std::atomic<bool> *stop);
 
     // The stored hash, or the file read and hashed on this thread and stored;
     // 0 and the error when it cannot be read. No quick hash here.
@@ -82,14 +91,22 @@ public:
     void invalidateContentHashForFileURL(const QUrl &url, const QList<QUrl> &urlsToExclude);
 
     void addToIgnoreList(const QUrl &url);
+    void addToIgnoreList(const QByteArray &nativePath);
     // Removes exactly that URL; listed URLs below it stay.
     void removeFromIgnoreList(const QUrl &url);
+    void removeFromIgnoreList(const QByteArray &nativePath);
+    bool isIgnoreListEmpty() const;
     // Whether the URL or a folder above it is listed.
     bool isOnIgnoreList(const QUrl &url) const;
 
     // The size the file system reports; on failure logs
     // "Error getting file size for '<url>': <error>" and returns 0.
     static quint64 fileSizeOfURL(const QUrl &url);
+
+    // Called on the reading thread before each file of a listed folder is
+    // read, so that a test can make reading slow; null (the default) for none.
+    // Set it only while no hash runs.
+    static void setBeforeFileReadHookForTesting(std::function<void()> hook);
 
     // In MiB: files of this size or more get the quick hash; 0 or less reads every file.
     qint64 largeFileSizeLimit() const { return m_largeFileSizeLimit; }
@@ -98,14 +115,24 @@ public:
 private:
     using Slots = std::counting_semaphore<>;
 
-    struct SmallFile;
+    struct OpenFolder;
 
     Slots &slotsForSize(quint64 size);
     // What both calls above do first: a completion at once for a failure to
     // read the size, a quick hash or a stored value (true), or the size.
     bool completesAtOnce(const QUrl &url, const CompletionBlock &completionBlock, quint64 *size) const;
+    // The same with the size known: a quick hash or a stored value.
+    bool completesWithSize(const QByteArray &path, quint64 size, const CompletionBlock &completionBlock) const;
     void startReading(const QUrl &url, quint64 size, std::atomic<bool> *stop, CompletionBlock completionBlock);
-    void startBatch(QList<SmallFile> batch, std::atomic<bool> *stop);
+    void startListedBatch(std::shared_ptr<const OpenFolder> folder, QList<ListedFile> batch, std::atomic<bool> *stop);
+    // What a file read by a batch hands on: the slot back after its batch's
+    // last file, the hash stored, the completion.
+    std::function<void(quint64, const PLError &)> batchCompletion(QByteArray path, std::atomic<bool> *stop,
+                                                                  Slots &slot,
+                                                                  std::shared_ptr<std::atomic<qsizetype>> remaining,
+                                                                  CompletionBlock completionBlock);
+    void deliverReadHash(const QByteArray &path, quint64 hash, const PLError &hashError, const std::atomic<bool> *stop,
+                         const CompletionBlock &completionBlock);
     std::optional<quint64> storedHash(const QByteArray &path) const;
     void storeHash(const QByteArray &path, quint64 hash);
     template <class Predicate>

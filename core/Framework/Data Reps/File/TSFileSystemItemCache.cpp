@@ -2,6 +2,7 @@
 
 #include "TSCoreAdditions.h"
 #include "TSFileSystemItemRep.h"
+#include "TSHashMixing.h"
 
 #include <QDebug>
 #include <QThreadPool>
@@ -19,6 +20,29 @@ static void releaseInBackground(Removed &&removed)
 
 TSFileSystemItemCache::~TSFileSystemItemCache() = default;
 
+std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::Container::find(const QByteArray &path) const
+{
+    const quint64 key = TSBytesHash(path);
+    for (auto it = repCache.constFind(key); it != repCache.cend() && it.key() == key; ++it) {
+        if ((*it)->nativePath() == path)
+            return *it;
+    }
+    return nullptr;
+}
+
+void TSFileSystemItemCache::Container::insert(const QByteArray &path, const std::shared_ptr<TSFileSystemItemRep> &item)
+{
+    remove(path);
+    repCache.insert(TSBytesHash(path), item);
+}
+
+void TSFileSystemItemCache::Container::remove(const QByteArray &path)
+{
+    const quint64 key = TSBytesHash(path);
+    for (auto it = repCache.find(key); it != repCache.end() && it.key() == key;)
+        it = (*it)->nativePath() == path ? repCache.erase(it) : std::next(it);
+}
+
 void TSFileSystemItemCache::addFileSystemItemRep(const std::shared_ptr<TSFileSystemItemRep> &item, const QUrl &baseURL)
 {
     if (!item) {
@@ -34,7 +58,7 @@ void TSFileSystemItemCache::addFileSystemItemRep(const std::shared_ptr<TSFileSys
     if (item->isRootObject())
         container.rootObject = item;
     else
-        container.repCache.insert(TSNativePathOfFileURL(item->url()), item);
+        container.insert(item->nativePath(), item);
 }
 
 void TSFileSystemItemCache::addFileSystemItemReps(
@@ -45,7 +69,7 @@ void TSFileSystemItemCache::addFileSystemItemReps(
     std::unique_lock lock(m_mutex);
     Container &container = m_containerCache[basePath];
     for (const auto &[path, item] : items)
-        container.repCache.insert(path, item);
+        container.insert(path, item);
 }
 
 std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::cachedFileSystemItemRepForURL(const QUrl &url,
@@ -60,7 +84,7 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::cachedFileSystemItem
         return nullptr;
     if (isRootObject)
         return container->rootObject;
-    return container->repCache.value(TSNativePathOfFileURL(url));
+    return container->find(TSNativePathOfFileURL(url));
 }
 
 QList<std::shared_ptr<TSFileSystemItemRep>>
@@ -72,7 +96,7 @@ TSFileSystemItemCache::cachedFileSystemItemRepsForPaths(const QList<QByteArray> 
     if (container == m_containerCache.cend())
         return items;
     for (qsizetype i = 0; i < paths.size(); ++i)
-        items[i] = container->repCache.value(paths.at(i));
+        items[i] = container->find(paths.at(i));
     return items;
 }
 
@@ -95,10 +119,11 @@ void TSFileSystemItemCache::invalidateFileRepsForURL(const QUrl &url, bool isDir
     m_containerCache.remove(path);
     for (Container &container : m_containerCache) {
         if (!isDirectory) {
-            container.repCache.remove(path);
+            container.remove(path);
             continue;
         }
-        container.repCache.removeIf([&path](const auto &entry) { return isParentDirectoryOf(path, entry.key()); });
+        container.repCache.removeIf(
+            [&path](const auto &entry) { return isParentDirectoryOf(path, entry.value()->nativePath()); });
     }
 }
 

@@ -12,9 +12,10 @@ class TSFileSystemItemRep;
 
 // Every file-system item representation made so far, grouped by the compared
 // (base) folder it belongs to, so that an item asked for again is the same
-// object with the contents and hashes it already holds. Keys are the paths in
-// the file system's own bytes: two names that differ on disk never share an
-// entry. The one shared instance is TSFileSystemItemRep::cache(); every member
+// object with the contents and hashes it already holds. Items are found by
+// their paths in the file system's own bytes: two names that differ on disk
+// never share an entry. A tree's paths are not kept twice: items are filed
+// under a hash of their path and each find checks the item's own path. The one shared instance is TSFileSystemItemRep::cache(); every member
 // may be called from any thread. Changes take effect before the call returns,
 // so no lookup ever finds an item that an earlier invalidation removed.
 class TSFileSystemItemCache
@@ -54,10 +55,15 @@ public:
     void clearCacheForFileRepsWithRootObjectURL(const QUrl &url);
 
 private:
-    // The items of one base folder.
+    // The items of one base folder, under the hashes of their paths.
     struct Container {
         std::shared_ptr<TSFileSystemItemRep> rootObject;
-        QHash<QByteArray, std::shared_ptr<TSFileSystemItemRep>> repCache;
+        QMultiHash<quint64, std::shared_ptr<TSFileSystemItemRep>> repCache;
+
+        std::shared_ptr<TSFileSystemItemRep> find(const QByteArray &path) const;
+        // Replaces the item of that path.
+        void insert(const QByteArray &path, const std::shared_ptr<TSFileSystemItemRep> &item);
+        void remove(const QByteArray &path);
     };
     using ContainerCache = QHash<QByteArray, Container>;
 

@@ -32,9 +32,7 @@ int TSSortAppURLsByName(const QUrl &a, const QUrl &b)
 }
 
 TSFileSystemItemDisplayRep::TSFileSystemItemDisplayRep(const TSFileSystemItemRep &item)
-    : m_url(item.url())
-    , m_fileName(item.fileName())
-    , m_relativePath(item.relativePath())
+    : m_item(item.shared_from_this())
     , m_directory(item.isDirectory())
     , m_link(item.isAlias() || item.isSymbolicLink())
     , m_contentModificationDate(item.contentModificationDate())
@@ -54,10 +52,47 @@ QList<QUrl> TSFileSystemItemDisplayRep::ts_sortAndDeduplicateURLArray(const QLis
     return unique;
 }
 
+TSFileSystemItemDisplayRep::Replacements &TSFileSystemItemDisplayRep::replacements()
+{
+    if (!m_replacements)
+        m_replacements = std::make_unique<Replacements>();
+    return *m_replacements;
+}
+
+QUrl TSFileSystemItemDisplayRep::url() const
+{
+    return m_replacements && m_replacements->url ? *m_replacements->url : m_item->url();
+}
+
+void TSFileSystemItemDisplayRep::setUrl(const QUrl &url)
+{
+    replacements().url = url;
+}
+
+QString TSFileSystemItemDisplayRep::fileName() const
+{
+    return m_replacements && m_replacements->fileName ? *m_replacements->fileName : m_item->fileName();
+}
+
+void TSFileSystemItemDisplayRep::setFileName(const QString &fileName)
+{
+    replacements().fileName = fileName;
+}
+
+QString TSFileSystemItemDisplayRep::relativePath() const
+{
+    return m_replacements && m_replacements->relativePath ? *m_replacements->relativePath : m_item->relativePath();
+}
+
+void TSFileSystemItemDisplayRep::setRelativePath(const QString &relativePath)
+{
+    replacements().relativePath = relativePath;
+}
+
 quint64 TSFileSystemItemDisplayRep::contentType()
 {
     if (m_contentType == 0)
-        m_contentType = TSContentSniffer::sharedClassificationForFilePath(m_url.toLocalFile());
+        m_contentType = TSContentSniffer::sharedClassificationForFilePath(url().toLocalFile());
     return m_contentType;
 }
 
@@ -73,6 +108,6 @@ QString TSFileSystemItemDisplayRep::description() const
     return QStringLiteral("<%1 : 0x%2>\n{\nFileName: %3\nContentModificationDate: %4\nType: %5\nFileSize: %6\n}")
         .arg(TSClassName(typeid(*this)))
         .arg(quintptr(this), 0, 16)
-        .arg(m_fileName, dateDescription(m_contentModificationDate), NSStringFromTSFileSystemItemDiffType(m_type))
+        .arg(fileName(), dateDescription(m_contentModificationDate), NSStringFromTSFileSystemItemDiffType(m_type))
         .arg(m_fileSize);
 }

@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 
 class TSFileSystemItemRep;
 
@@ -49,12 +50,15 @@ public:
     quint64 contentType();
     void setContentType(quint64 contentType) { m_contentType = contentType; }
 
-    const QUrl &url() const { return m_url; }
-    void setUrl(const QUrl &url) { m_url = url; }
-    const QString &fileName() const { return m_fileName; }
-    void setFileName(const QString &fileName) { m_fileName = fileName; }
-    const QString &relativePath() const { return m_relativePath; }
-    void setRelativePath(const QString &relativePath) { m_relativePath = relativePath; }
+    // The item's URL, name and relative path unless set otherwise. An item's
+    // place never changes, so they are read from it when asked rather than
+    // copied into every row.
+    QUrl url() const;
+    void setUrl(const QUrl &url);
+    QString fileName() const;
+    void setFileName(const QString &fileName);
+    QString relativePath() const;
+    void setRelativePath(const QString &relativePath);
     bool isDirectory() const { return m_directory; }
     void setDirectory(bool directory) { m_directory = directory; }
     // A symbolic link (or an alias, which Linux does not have).
@@ -82,10 +86,18 @@ public:
     QString description() const;
 
 private:
+    struct Replacements;
+    Replacements &replacements();
+
     quint64 m_contentType = 0;
-    QUrl m_url;
-    QString m_fileName;
-    QString m_relativePath;
+    std::shared_ptr<const TSFileSystemItemRep> m_item;
+    // What was set in place of the item's values.
+    struct Replacements {
+        std::optional<QUrl> url;
+        std::optional<QString> fileName;
+        std::optional<QString> relativePath;
+    };
+    std::unique_ptr<Replacements> m_replacements;
     bool m_directory = false;
     bool m_link = false;
     QDateTime m_contentModificationDate;

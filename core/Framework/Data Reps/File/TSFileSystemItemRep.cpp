@@ -7,6 +7,7 @@
 #include "TSFileHashCache.h"
 #include "TSFileSystemItemCache.h"
 #include "TSFileSystemItemNotificationCenter.h"
+#include "TSFinderNameOrder.h"
 #include "TSFolderScanDefaults.h"
 #include "TSIgnoredNameRegex.h"
 #include "VLObjectAdditions.h"
@@ -20,6 +21,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -93,8 +95,16 @@ static QByteArray childPath(const QByteArray &folder, const char *name)
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
+static bool isASCII(QByteArrayView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](char byte) { return uchar(byte) < 0x80; });
+}
+
 static QString precomposed(const QByteArray &nativeText)
 {
+    // Most names are plain ASCII, which is its own precomposed form.
+    if (isASCII(nativeText))
+        return QString::fromLatin1(nativeText);
     return QFile::decodeName(nativeText).normalized(QString::NormalizationForm_C);
 }
 
@@ -241,36 +251,37 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::makeWithURL(const QUrl
 {
     if (url.isEmpty())
         return nullptr;
-    std::shared_ptr<TSFileSystemItemRep> item(new TSFileSystemItemRep);
+    const auto item = std::make_shared<TSFileSystemItemRep>(MakeKey());
     const QByteArray path = TSNativePathOfFileURL(url);
-    const QUrl originalURL = TSFileURLWithNativePath(path);
-    const QByteArray itemPath = item->takeAttributes(path, originalURL, TSNativePathOfFileURL(baseURL),
-                                                     TSFileAttributes::read(path), baseURL, followSymlink, rootObject);
-    if (itemPath != path)
-        item->announceResolvedSymbolicLink(originalURL);
+    quint32 nameOffset = 0;
+    auto location = TSFolderEntryNames::forPath(path, &nameOffset);
+    item->takeAttributes(std::move(location), nameOffset, TSNativePathOfFileURL(baseURL), TSFileAttributes::read(path),
+                         baseURL, followSymlink, rootObject);
+    if (item->m_resolvedPath)
+        item->announceResolvedSymbolicLink();
     cache().addFileSystemItemRep(item, baseURL);
     return item;
 }
 
 // Not yet cached: the listing files its new items together.
-std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::makeListedChild(int directoryDescriptor, const char *name,
-                                                                          const QByteArray &path, const QUrl &url,
-                                                                          const QByteArray &basePath,
-                                                                          QByteArray *itemPath) const
+std::shared_ptr<TSFileSystemItemRep>
+TSFileSystemItemRep::makeListedChild(int directoryDescriptor, const std::shared_ptr<const TSFolderEntryNames> &names,
+                                     quint32 nameOffset, const QByteArray &basePath) const
 {
-    std::shared_ptr<TSFileSystemItemRep> item(new TSFileSystemItemRep);
-    *itemPath = item->takeAttributes(path, url, basePath, TSFileAttributes::readAt(directoryDescriptor, name),
-                                     m_baseURL, m_shouldFollowSymlink, false);
-    if (*itemPath != path)
-        item->announceResolvedSymbolicLink(url);
+    const auto item = std::make_shared<TSFileSystemItemRep>(MakeKey());
+    item->takeAttributes(names, nameOffset, basePath,
+                         TSFileAttributes::readAt(directoryDescriptor, names->name(nameOffset)), m_baseURL,
+                         m_shouldFollowSymlink, false);
+    if (item->m_resolvedPath)
+        item->announceResolvedSymbolicLink();
     return item;
 }
 
-void TSFileSystemItemRep::announceResolvedSymbolicLink(const QUrl &originalURL)
+void TSFileSystemItemRep::announceResolvedSymbolicLink()
 {
     const QVariantMap userInfo = {{TSFileSystemItemBaseURLKey, m_baseURL},
-                                  {TSFileSystemItemOriginalURLKey, originalURL},
-                                  {TSFileSystemItemResolvedURLKey, m_url},
+                                  {TSFileSystemItemOriginalURLKey, TSFileURLWithNativePath(locationPath())},
+                                  {TSFileSystemItemResolvedURLKey, url()},
                                   {TSFileSystemItemIsDirectoryKey, m_isDirectory}};
     fileSystemItemNotificationCenter().postNotificationName(TSFileSystemItemDidResolveSymbolicLink, shared_from_this(),
                                                             userInfo);
@@ -278,17 +289,22 @@ void TSFileSystemItemRep::announceResolvedSymbolicLink(const QUrl &originalURL)
 
 // A symbolic link is followed only to a file of the same name in another
 // folder; the item then stands for that file. Its relative path stays the
-// link's, which is where it sits in the compared tree. Returns the native path
-// the item stands for.
-QByteArray TSFileSystemItemRep::takeAttributes(const QByteArray &path, const QUrl &url, const QByteArray &basePath,
-                                               std::optional<TSFileAttributes> attributes, const QUrl &baseURL,
-                                               bool followSymlink, bool rootObject)
+// link's, which is where it sits in the compared tree.
+void TSFileSystemItemRep::takeAttributes(std::shared_ptr<const TSFolderEntryNames> location, quint32 nameOffset,
+                                         const QByteArray &basePath, std::optional<TSFileAttributes> attributes,
+                                         const QUrl &baseURL, bool followSymlink, bool rootObject)
 {
     m_baseURL = baseURL;
     m_shouldFollowSymlink = followSymlink;
     m_rootObject = rootObject;
-    m_relativePath = relativePathOf(path, basePath);
-    m_url = url;
+    m_location = std::move(location);
+    m_nameOffset = nameOffset;
+    const QByteArray path = locationPath();
+    m_relativePathStart = path.startsWith(basePath) ? quint32(basePath.size()) : 0;
+    // Made straight from an ASCII path, which is the common case and its own precomposed form.
+    const QByteArrayView relative = QByteArrayView(path).sliced(m_relativePathStart);
+    m_relativePathHash = !relative.isEmpty() && isASCII(relative) ? TSLatin1StringHash(relative)
+                                                                    : TSStringHash(relativePath());
 
     QByteArray itemPath = path;
     m_isSymbolicLink = attributes && attributes->isSymbolicLink;
@@ -303,11 +319,10 @@ QByteArray TSFileSystemItemRep::takeAttributes(const QByteArray &path, const QUr
             itemPath = resolvedPath;
             attributes = resolvedAttributes;
             m_isSymbolicLink = false;
-            m_url = TSFileURLWithNativePath(itemPath);
+            m_resolvedPath = std::make_shared<const QByteArray>(resolvedPath);
         }
     }
 
-    m_fileName = precomposed(lastPathComponent(itemPath));
     if (attributes) {
         m_contentCreationDate = attributes->creationDate;
         m_contentModificationDate = attributes->modificationDate;
@@ -316,9 +331,34 @@ QByteArray TSFileSystemItemRep::takeAttributes(const QByteArray &path, const QUr
         if (!m_isDirectory)
             m_fileSize = attributes->fileSize;
     }
-    m_filePackage = rootObject && filePackageCheck(m_url);
+    m_filePackage = rootObject && filePackageCheck(url());
     m_hash = TSBytesHash(itemPath) ^ (m_isDirectory ? 4 : 0) ^ (rootObject ? 1 : 0);
-    return itemPath;
+}
+
+QByteArray TSFileSystemItemRep::nativePath() const
+{
+    return m_resolvedPath ? *m_resolvedPath : locationPath();
+}
+
+QUrl TSFileSystemItemRep::url() const
+{
+    return TSFileURLWithNativePath(nativePath());
+}
+
+QString TSFileSystemItemRep::relativePath() const
+{
+    const QString relativePath = precomposed(locationPath().mid(m_relativePathStart));
+    return relativePath.isEmpty() ? QStringLiteral(".") : relativePath;
+}
+
+QByteArray TSFileSystemItemRep::nativeFileName() const
+{
+    return m_resolvedPath ? lastPathComponent(*m_resolvedPath) : QByteArray(m_location->name(m_nameOffset));
+}
+
+QString TSFileSystemItemRep::fileName() const
+{
+    return precomposed(nativeFileName());
 }
 
 bool TSFileSystemItemRep::filePackageCheck(const QUrl &url)
@@ -331,11 +371,13 @@ bool TSFileSystemItemRep::filePackageCheck(const QUrl &url)
 
 std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::copy() const
 {
-    std::shared_ptr<TSFileSystemItemRep> item(new TSFileSystemItemRep);
+    const auto item = std::make_shared<TSFileSystemItemRep>(MakeKey());
     item->m_baseURL = m_baseURL;
-    item->m_url = m_url;
-    item->m_relativePath = m_relativePath;
-    item->m_fileName = m_fileName;
+    item->m_location = m_location;
+    item->m_nameOffset = m_nameOffset;
+    item->m_relativePathStart = m_relativePathStart;
+    item->m_resolvedPath = m_resolvedPath;
+    item->m_relativePathHash = m_relativePathHash;
     item->m_contentCreationDate = m_contentCreationDate;
     item->m_contentModificationDate = m_contentModificationDate;
     item->m_hash = m_hash;
@@ -474,11 +516,13 @@ TSFileSystemItemRep::recreateDirectoryContentsForGranularity(FileSystemItemRepHa
 
 TSFileSystemItemRep::Contents TSFileSystemItemRep::listDirectory(quint64 *numberOfIgnoredContentItems) const
 {
-    const QByteArray path = TSNativePathOfFileURL(m_url);
+    const QByteArray path = nativePath();
     const QByteArray basePath = TSNativePathOfFileURL(m_baseURL);
     const bool scansHiddenFiles = scanHiddenFiles();
     const auto regexes = ignoredNamesRegexes();
     TSFileHashCache &hashCache = TSFileHashCache::sharedCache();
+    // Nothing of this folder can be on an empty ignore list, which is the usual case.
+    const bool mayBeIgnored = !hashCache.isIgnoreListEmpty();
 
     quint64 ignoredCount = 0;
     // Entries are examined relative to the open folder, so that each costs
@@ -488,41 +532,44 @@ TSFileSystemItemRep::Contents TSFileSystemItemRep::listDirectory(quint64 *number
     const std::unique_ptr<DIR, DirectoryCloser> directory(descriptor >= 0 ? ::fdopendir(descriptor) : nullptr);
     if (descriptor >= 0 && !directory)
         ::close(descriptor);
-    QList<QByteArray> entryPaths;
-    QList<QUrl> entryURLs;
+    const auto names = std::make_shared<TSFolderEntryNames>(path);
+    std::vector<quint32> nameOffsets;
     while (const dirent *entry = directory ? ::readdir(directory.get()) : nullptr) {
         const char *name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        const QByteArray entryPath = childPath(path, name);
-        const QUrl entryURL = TSFileURLWithNativePath(entryPath);
         if (name[0] == '.' && !scansHiddenFiles) {
-            hashCache.addToIgnoreList(entryURL);
+            hashCache.addToIgnoreList(childPath(path, name));
             ++ignoredCount;
             continue;
         }
-        hashCache.removeFromIgnoreList(entryURL);
-        if (!regexes.isEmpty() && matchesIgnoredName(relativePathOf(entryPath, basePath), regexes)) {
-            hashCache.addToIgnoreList(entryURL);
+        if (mayBeIgnored)
+            hashCache.removeFromIgnoreList(childPath(path, name));
+        if (!regexes.isEmpty() && matchesIgnoredName(relativePathOf(childPath(path, name), basePath), regexes)) {
+            hashCache.addToIgnoreList(childPath(path, name));
             ++ignoredCount;
             continue;
         }
-        entryPaths.append(entryPath);
-        entryURLs.append(entryURL);
+        nameOffsets.push_back(names->append(name));
     }
+    names->squeeze();
 
+    const auto count = qsizetype(nameOffsets.size());
     const bool cached = !m_baseURL.isEmpty();
-    Contents children = cached ? cache().cachedFileSystemItemRepsForPaths(entryPaths, basePath)
-                               : Contents(entryPaths.size());
+    QList<QByteArray> entryPaths;
+    if (cached) {
+        entryPaths.reserve(count);
+        for (const quint32 offset : nameOffsets)
+            entryPaths.append(names->path(offset));
+    }
+    Contents children = cached ? cache().cachedFileSystemItemRepsForPaths(entryPaths, basePath) : Contents(count);
     QList<std::pair<QByteArray, std::shared_ptr<TSFileSystemItemRep>>> made;
-    const qsizetype nameOffset = childPath(path, "").size();
-    for (qsizetype i = 0; i < children.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         if (children.at(i))
             continue;
-        QByteArray itemPath;
-        children[i] = makeListedChild(::dirfd(directory.get()), entryPaths.at(i).constData() + nameOffset,
-                                      entryPaths.at(i), entryURLs.at(i), basePath, &itemPath);
-        made.append({itemPath, children.at(i)});
+        children[i] = makeListedChild(::dirfd(directory.get()), names, nameOffsets[size_t(i)], basePath);
+        const auto &child = children.at(i);
+        made.append({child->m_resolvedPath ? *child->m_resolvedPath : entryPaths.value(i), child});
     }
     if (cached) {
         cache().addFileSystemItemReps(made, basePath);
@@ -535,27 +582,37 @@ TSFileSystemItemRep::Contents TSFileSystemItemRep::listDirectory(quint64 *number
     return children;
 }
 
+std::mutex &TSFileSystemItemRep::contentsLock() const
+{
+    static std::array<std::mutex, 64> locks;
+    return locks[(quintptr(this) / alignof(TSFileSystemItemRep)) % locks.size()];
+}
+
 std::optional<TSFileSystemItemRep::Contents> TSFileSystemItemRep::contents() const
 {
-    std::lock_guard lock(m_lock);
+    std::lock_guard lock(contentsLock());
     return m_contents;
 }
 
 void TSFileSystemItemRep::setContents(const std::optional<Contents> &contents)
 {
-    std::lock_guard lock(m_lock);
+    std::lock_guard lock(contentsLock());
     m_contents = contents;
     m_nameSortedContentsAscending.reset();
 }
 
 std::optional<TSFileSystemItemRep::Contents> TSFileSystemItemRep::nameSortedContentsAscending() const
 {
-    std::lock_guard lock(m_lock);
+    std::lock_guard lock(contentsLock());
     if (!m_nameSortedContentsAscending && m_contents) {
-        Contents sorted = *m_contents;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
-            return finderCompare(a->fileName(), b->fileName()) < 0;
-        });
+        QList<QString> names;
+        names.reserve(m_contents->size());
+        for (const auto &item : std::as_const(*m_contents))
+            names.append(item->fileName());
+        Contents sorted;
+        sorted.reserve(m_contents->size());
+        for (const qsizetype index : TSFinderNameOrder(std::move(names)).sortedIndexes())
+            sorted.append(m_contents->at(index));
         m_nameSortedContentsAscending = std::move(sorted);
     }
     return m_nameSortedContentsAscending;
@@ -588,7 +645,7 @@ quint8 TSFileSystemItemRep::compareWithFileSystemItemRep(const TSFileSystemItemR
     if (!other)
         return 0;
     quint8 flags = 0;
-    if (m_fileName != other->m_fileName)
+    if (nativeFileName() != other->nativeFileName() && fileName() != other->fileName())
         flags |= TSFileSystemItemDifferenceFileName;
     if (m_contentModificationDate != other->m_contentModificationDate)
         flags |= TSFileSystemItemDifferenceModificationDate;
@@ -611,12 +668,13 @@ bool TSFileSystemItemRep::isEqual(const TSDataRep *object) const
 
 bool TSFileSystemItemRep::isEqualToFileSystemRep(const TSFileSystemItemRep &other) const
 {
-    return m_isDirectory == other.m_isDirectory && m_rootObject == other.m_rootObject && m_url == other.m_url;
+    return m_isDirectory == other.m_isDirectory && m_rootObject == other.m_rootObject
+        && nativePath() == other.nativePath();
 }
 
 QString TSFileSystemItemRep::description() const
 {
-    const QString path = m_relativePath.isEmpty() ? m_baseURL.path() : m_relativePath;
+    const QString path = relativePath();
     return QStringLiteral("<%1: 0x%2 path:'%3', isDir:%4, FileSize:%5, Modified:%6, Granularity:%7, Hash:0x%8 "
                           "HashForDiffing:0x%9>")
         .arg(TSClassName(typeid(*this)))
@@ -631,7 +689,7 @@ QString TSFileSystemItemRep::description() const
 
 QString TSFileSystemItemRep::shortDescription() const
 {
-    const QString path = m_relativePath.isEmpty() ? m_baseURL.path() : m_relativePath;
+    const QString path = relativePath();
     return QStringLiteral("<%1 %2 path:'%3' isDir:%4 FileSize:%5 Granularity:%6 hash:0x%7 hashForDiff:0x%8>")
         .arg(TSClassName(typeid(*this)), VL_shortLoggingID(this), path, VLStringFromBOOL(m_isDirectory))
         .arg(fileSize())

@@ -3,6 +3,7 @@
 #include "PLError.h"
 #include "TSDataRep.h"
 #include "TSFileAttributes.h"
+#include "TSFolderEntryNames.h"
 #include "TSHashMixing.h"
 
 #include <QByteArray>
@@ -73,14 +74,26 @@ inline constexpr quint8 TSFileSystemItemDifferenceNewer = 0x20;
 // and equal children never cancel. TSHashNotComputed in a hash or in
 // fileSize() means "not computed"; no computed value equals it.
 //
+// An item is lean, because a compared tree may hold hundreds of thousands: it
+// keeps its name once, in its folder's block of names (TSFolderEntryNames),
+// and builds its path, URL and relative path only when asked; a name keeps the
+// file system's bytes exactly, also when they are not UTF-8.
+//
 // Threads: the hash fields, fileSize() and granularity() are atomic and
-// contents() is guarded by the item's lock, because two comparisons may hash
-// the same cached items at once (the values they store are the same). The
-// other fields are set when the item is made; their setters are for the
-// item's maker and copies, not while a hash runs.
+// contents() is guarded by a lock, because two comparisons may hash the same
+// cached items at once (the values they store are the same). The other fields
+// are set when the item is made; their setters are for the item's maker and
+// copies, not while a hash runs.
 class TSFileSystemItemRep : public TSDataRep, public std::enable_shared_from_this<TSFileSystemItemRep>
 {
+    // Items are made only by the class itself, each in one allocation with its shared count.
+    struct MakeKey {
+        explicit MakeKey() = default;
+    };
+
 public:
+    explicit TSFileSystemItemRep(MakeKey) {}
+
     using Contents = QList<std::shared_ptr<TSFileSystemItemRep>>;
     // Receives increments of progress.
     using ProgressHandler = std::function<void(double)>;
@@ -206,13 +219,16 @@ public:
     quint64 numberOfIgnoredContentItems() const { return m_numberOfIgnoredContentItems; }
 
     const QUrl &baseURL() const { return m_baseURL; }
-    const QUrl &url() const { return m_url; }
-    void setUrl(const QUrl &url) { m_url = url; }
+    // Where the item is: its path in the file system's own bytes, and as a
+    // URL. Both are built when asked; the item keeps only its name.
+    QByteArray nativePath() const;
+    QUrl url() const;
     // The path below baseURL() in precomposed form ("/docs/a.txt"); "." for the base folder itself.
-    const QString &relativePath() const { return m_relativePath; }
+    QString relativePath() const;
     // The name in precomposed form (names that are not UTF-8 decoded with QFile::decodeName).
-    const QString &fileName() const { return m_fileName; }
-    void setFileName(const QString &fileName) { m_fileName = fileName; }
+    QString fileName() const;
+    // The name exactly as the file system has it.
+    QByteArray nativeFileName() const;
     const QDateTime &contentCreationDate() const { return m_contentCreationDate; }
     void setContentCreationDate(const QDateTime &date) { m_contentCreationDate = date; }
     const QDateTime &contentModificationDate() const { return m_contentModificationDate; }
@@ -235,15 +251,16 @@ private:
 
     struct ListingWalk;
 
-    TSFileSystemItemRep() = default;
 
-    QByteArray takeAttributes(const QByteArray &path, const QUrl &url, const QByteArray &basePath,
-                              std::optional<TSFileAttributes> attributes, const QUrl &baseURL, bool followSymlink,
-                              bool rootObject);
-    void announceResolvedSymbolicLink(const QUrl &originalURL);
-    std::shared_ptr<TSFileSystemItemRep> makeListedChild(int directoryDescriptor, const char *name,
-                                                         const QByteArray &path, const QUrl &url,
-                                                         const QByteArray &basePath, QByteArray *itemPath) const;
+    void takeAttributes(std::shared_ptr<const TSFolderEntryNames> location, quint32 nameOffset,
+                        const QByteArray &basePath, std::optional<TSFileAttributes> attributes, const QUrl &baseURL,
+                        bool followSymlink, bool rootObject);
+    void announceResolvedSymbolicLink();
+    std::shared_ptr<TSFileSystemItemRep> makeListedChild(int directoryDescriptor,
+                                                         const std::shared_ptr<const TSFolderEntryNames> &names,
+                                                         quint32 nameOffset, const QByteArray &basePath) const;
+    // The path of the place in the tree (a followed link's own path, not its target's).
+    QByteArray locationPath() const { return m_location->path(m_nameOffset); }
     // The directory's entries as items, without listing below them.
     Contents listDirectory(quint64 *numberOfIgnoredContentItems) const;
     std::shared_ptr<TSFileSystemItemRep> listForWalk(ListingWalk &walk);
@@ -268,9 +285,14 @@ private:
                          const std::atomic<bool> &stop, const OutcomeHandler &done);
 
     QUrl m_baseURL;
-    QUrl m_url;
-    QString m_relativePath;
-    QString m_fileName;
+    // The item's place: its folder's names and the offset of its own name.
+    std::shared_ptr<const TSFolderEntryNames> m_location;
+    quint32 m_nameOffset = 0;
+    // Where the relative path begins in the location's path.
+    quint32 m_relativePathStart = 0;
+    // Set only for a symbolic link followed to a file elsewhere: that file's path.
+    std::shared_ptr<const QByteArray> m_resolvedPath;
+    quint64 m_relativePathHash = 0;
     QDateTime m_contentCreationDate;
     QDateTime m_contentModificationDate;
     quint64 m_hash = 0;
@@ -290,7 +312,9 @@ private:
     std::atomic<quint64> m_numberOfIgnoredContentItems{0};
     std::atomic<bool> m_contentComparedBySizeOnly{false};
 
-    mutable std::mutex m_lock;
+    // The lock of the contents, one of a few shared by all items: a tree
+    // holds no lock per entry, and an item never holds it while taking another.
+    std::mutex &contentsLock() const;
     std::optional<Contents> m_contents;
     mutable std::optional<Contents> m_nameSortedContentsAscending;
 };

@@ -269,7 +269,7 @@ TSFileHashCache::CompletionBlock TSFileSystemItemRep::fileHashCompletion(FileSys
 void TSFileSystemItemRep::calculateFileHashWithGranularity(FileSystemItemRepHashGranularity granularity,
                                                            std::atomic<bool> &stop, const OutcomeHandler &done)
 {
-    TSFileHashCache::sharedCache().contentHashForFileURL(m_url, &stop, fileHashCompletion(granularity, stop, done));
+    TSFileHashCache::sharedCache().contentHashForFileURL(url(), &stop, fileHashCompletion(granularity, stop, done));
 }
 
 void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRepHashGranularity granularity,
@@ -287,8 +287,8 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
         self->storeFolderHash(granularity, *accumulator, stop, done);
     });
 
-    QList<QUrl> fileURLs;
-    QList<TSFileHashCache::CompletionBlock> fileCompletions;
+    const QByteArray folderPath = nativePath();
+    QList<TSFileHashCache::ListedFile> files;
     // Subfolders are walked on this thread and files are handed to the
     // hashing pools; nothing here waits for them, so the walk goes on to the
     // next folder while the files of this one are still being read.
@@ -311,8 +311,10 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
         };
         // Files whose content is read are collected and handed over together.
         if (!child->isDirectory() && !child->isHashedByMetadataOnly()) {
-            fileURLs.append(child->url());
-            fileCompletions.append(child->fileHashCompletion(granularity, stop, childDone));
+            // A file followed through a link lies elsewhere and is read by its path.
+            const bool inThisFolder = !child->m_resolvedPath && child->m_location->folderPath() == folderPath;
+            files.append({child->nativePath(), inThisFolder ? child->m_location->name(child->m_nameOffset) : nullptr,
+                          child->fileSize(), child->fileHashCompletion(granularity, stop, childDone)});
             continue;
         }
         // A subfolder's walk goes to the enumeration pool when it has a free
@@ -327,8 +329,8 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
         }
         child->hashItem(granularity, progressHandler, stop, childDone, true);
     }
-    if (!fileURLs.isEmpty())
-        TSFileHashCache::sharedCache().contentHashesForFileURLs(fileURLs, &stop, fileCompletions);
+    if (!files.isEmpty())
+        TSFileHashCache::sharedCache().contentHashesForListedFiles(folderPath, std::move(files), &stop);
     if (accumulator->didFinish())
         (*finishFolder)();
 }
@@ -403,7 +405,7 @@ void TSFileSystemItemRep::storeFolderHash(FileSystemItemRepHashGranularity granu
 quint64 TSFileSystemItemRep::calculateMetadataHashForDiffingWithGranularity(
     FileSystemItemRepHashGranularity granularity) const
 {
-    quint64 hash = TSStringHash(m_relativePath);
+    quint64 hash = m_relativePathHash;
     if (isHashedByMetadataOnly())
         return hash;
     const quint64 size = fileSize();

@@ -1,9 +1,11 @@
 #include "TSFolderScopeContentsGenerator.h"
 
 #include "TSCoreFolderDifferenceGenerator.h"
-#include "VLStringAdditions.h"
+#include "TSFinderNameOrder.h"
 
 #include <algorithm>
+#include <numeric>
+#include <optional>
 
 using Container = std::shared_ptr<TSFileSystemItemRepContainer>;
 
@@ -131,33 +133,49 @@ static int threeWay(const T &a, const T &b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// The comparison of the key alone, ascending.
-static int compareByKey(const Container &a, const Container &b, const QString &sortKey)
-{
-    if (sortKey == TSFileSystemItemRepContainer::FileSizeKey)
-        return threeWay(a->fileSize(), b->fileSize());
-    if (sortKey == TSFileSystemItemRepContainer::ContentModificationDateKey)
-        return threeWay(a->contentModificationDate(), b->contentModificationDate());
-    return finderCompare(a->fileName(), b->fileName());
-}
-
 TSFolderScopeContentsGenerator::Containers
 TSFolderScopeContentsGenerator::sortContainerArray(const Containers &containers, const QString &sortKey,
                                                    bool ascending)
 {
     const bool directoriesFirst = sortKey == TSFileSystemItemRepContainer::IsDirectoryKey;
     const QString key = directoriesFirst ? TSFileSystemItemRepContainer::FileNameKey : sortKey;
-    const auto less = [&](const Container &a, const Container &b) {
+    // Names are ordered through their collation keys, each made once.
+    std::optional<TSFinderNameOrder> nameOrder;
+    if (key == TSFileSystemItemRepContainer::FileNameKey) {
+        QList<QString> names;
+        names.reserve(containers.size());
+        for (const Container &container : containers)
+            names.append(container->fileName());
+        nameOrder.emplace(std::move(names));
+    }
+    // The comparison of the key alone, ascending.
+    const auto compareByKey = [&](qsizetype i, qsizetype j) {
+        const Container &a = containers.at(i);
+        const Container &b = containers.at(j);
+        if (key == TSFileSystemItemRepContainer::FileSizeKey)
+            return threeWay(a->fileSize(), b->fileSize());
+        if (key == TSFileSystemItemRepContainer::ContentModificationDateKey)
+            return threeWay(a->contentModificationDate(), b->contentModificationDate());
+        return nameOrder->compare(i, j);
+    };
+    const auto less = [&](qsizetype i, qsizetype j) {
+        const Container &a = containers.at(i);
+        const Container &b = containers.at(j);
         if (directoriesFirst && a->isDirectory() != b->isDirectory())
             return a->isDirectory();
-        if (const int order = compareByKey(a, b, key))
+        if (const int order = compareByKey(i, j))
             return ascending ? order < 0 : order > 0;
         if (a->type() != b->type())
             return a->type() > b->type();
         return !a->representsA() && b->representsA();
     };
-    Containers sorted = containers;
-    std::stable_sort(sorted.begin(), sorted.end(), less);
+    std::vector<qsizetype> indexes(size_t(containers.size()));
+    std::iota(indexes.begin(), indexes.end(), 0);
+    std::stable_sort(indexes.begin(), indexes.end(), less);
+    Containers sorted;
+    sorted.reserve(containers.size());
+    for (const qsizetype index : indexes)
+        sorted.append(containers.at(index));
     return sorted;
 }
 

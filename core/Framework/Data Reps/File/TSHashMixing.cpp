@@ -18,6 +18,16 @@ quint64 TSStringHash(const QString &string)
     return hash;
 }
 
+quint64 TSLatin1StringHash(QByteArrayView latin1)
+{
+    quint64 hash = kFNVOffsetBasis;
+    for (const char byte : latin1) {
+        hash = fnvByte(hash, quint8(byte));
+        hash = fnvByte(hash, 0);
+    }
+    return hash;
+}
+
 quint64 TSBytesHash(const QByteArray &bytes)
 {
     quint64 hash = kFNVOffsetBasis;

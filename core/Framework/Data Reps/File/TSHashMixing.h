@@ -34,5 +34,7 @@ constexpr quint64 TSHashMix(quint64 value)
 
 // FNV-1a, 64 bits, over the UTF-16 code units (low byte first).
 quint64 TSStringHash(const QString &string);
+// TSStringHash of Latin-1 text, read straight from its bytes (each byte one UTF-16 unit).
+quint64 TSLatin1StringHash(QByteArrayView latin1);
 // FNV-1a, 64 bits, over the bytes.
 quint64 TSBytesHash(const QByteArray &bytes);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -192,68 +193,91 @@ TEST_F(TSFileHashCacheTest, InvalidationCanSpareSubfolders)
     EXPECT_NE(askCache(cache, folder.url("a/kept/file")).hash, kept);
 }
 
-// Asks for several files at once; the answers in the order of the URLs.
-static std::vector<CacheAnswer> askCacheForAll(TSFileHashCache &cache, const QList<QUrl> &urls,
-                                               std::atomic<bool> *stop = nullptr)
+// Asks for files of the fixture's folder at once, as a folder's hash does:
+// each by its name in the folder with the size the listing found (the file's
+// own size unless listedSizes says otherwise); a name starting with "../"
+// names a file elsewhere, read by its path. The answers in the order of the names.
+static std::vector<CacheAnswer> askCacheForListed(TSFileHashCache &cache, const FolderFixture &folder,
+                                                  const QList<QByteArray> &names, std::atomic<bool> *stop = nullptr,
+                                                  const QHash<QByteArray, quint64> &listedSizes = {})
 {
-    auto answers = std::make_shared<std::vector<CacheAnswer>>(urls.size());
+    auto answers = std::make_shared<std::vector<CacheAnswer>>(names.size());
     auto completed = std::make_shared<std::counting_semaphore<>>(0);
-    QList<TSFileHashCache::CompletionBlock> blocks;
-    for (qsizetype i = 0; i < urls.size(); ++i) {
-        blocks.append([answers, completed, i](quint64 hash, bool bySize, const PLError &error) {
-            (*answers)[size_t(i)] = {hash, bySize, error};
-            completed->release();
-        });
+    QList<TSFileHashCache::ListedFile> files;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray &name = names.at(i);
+        const bool elsewhere = name.startsWith("../");
+        const QByteArray path = folder.nativePath(QString::fromUtf8(elsewhere ? name.mid(3) : name));
+        struct stat status = {};
+        ::stat(path.constData(), &status);
+        files.append({path, elsewhere ? nullptr : name.constData(), listedSizes.value(name, quint64(status.st_size)),
+                      [answers, completed, i](quint64 hash, bool bySize, const PLError &error) {
+                          (*answers)[size_t(i)] = {hash, bySize, error};
+                          completed->release();
+                      }});
     }
-    cache.contentHashesForFileURLs(urls, stop, blocks);
-    for (qsizetype i = 0; i < urls.size(); ++i)
+    cache.contentHashesForListedFiles(folder.nativePath(), files, stop);
+    for (qsizetype i = 0; i < names.size(); ++i)
         EXPECT_TRUE(completed->try_acquire_for(kGenerousDeadline)) << "a request never completed";
     return *answers;
 }
 
 // Small files go in batches, larger ones alone: every answer must be the one
-// a request for that file alone gives, errors and quick hashes included.
-TEST_F(TSFileHashCacheTest, RequestsForSeveralFilesAnswerEachAsAlone)
+// a request for that file alone gives, quick hashes included, also when a
+// file's size changed after the listing or the file is gone.
+TEST_F(TSFileHashCacheTest, RequestsForListedFilesAnswerEachAsAlone)
 {
     cache.setLargeFileSizeLimit(30);
-    QList<QUrl> urls;
+    QList<QByteArray> names;
     for (int i = 0; i < 40; ++i) {
         folder.writeFile(QStringLiteral("small%1").arg(i), QByteArray(i * 37, char('a' + i % 26)));
-        urls.append(folder.url(QStringLiteral("small%1").arg(i)));
+        names.append("small" + QByteArray::number(i));
     }
     folder.writeFile("one chunk", QByteArray(kMiB, 'c'));
     folder.writeFile("one chunk and a byte", QByteArray(kMiB + 1, 'd'));
     makeSparseFile(folder, "large", 30 * kMiB, 3);
-    folder.makeFolder("folder");
-    urls << folder.url("one chunk") << folder.url("missing") << folder.url("one chunk and a byte")
-         << folder.url("large") << folder.url("folder");
+    folder.writeFile("grew", "longer than listed");
+    folder.writeFile("shrank", "short");
+    folder.makeFolder("sub");
+    folder.writeFile("sub/elsewhere", "read by its path");
+    names << "one chunk" << "one chunk and a byte" << "large" << "grew" << "shrank" << "../sub/elsewhere";
+    const QHash<QByteArray, quint64> listedSizes = {{"grew", 4}, {"shrank", 500}};
 
-    const std::vector<CacheAnswer> together = askCacheForAll(cache, urls);
+    const std::vector<CacheAnswer> together = askCacheForListed(cache, folder, names, nullptr, listedSizes);
     TSFileHashCache alone;
     alone.setLargeFileSizeLimit(30);
-    for (qsizetype i = 0; i < urls.size(); ++i) {
-        SCOPED_TRACE(urls.at(i).fileName().toStdString());
-        const CacheAnswer expected = askCache(alone, urls.at(i));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names.at(i).toStdString());
+        const QByteArray &name = names.at(i);
+        const CacheAnswer expected =
+            askCache(alone, folder.url(QString::fromUtf8(name.startsWith("../") ? name.mid(3) : name)));
         EXPECT_EQ(together[size_t(i)].hash, expected.hash);
         EXPECT_EQ(together[size_t(i)].comparedBySizeOnly, expected.comparedBySizeOnly);
         EXPECT_EQ(together[size_t(i)].error, expected.error);
     }
-    EXPECT_EQ(together.front().hash, chunkedHash(urls.front())) << "an empty file";
-    EXPECT_EQ(askCache(cache, urls.at(5)).hash, together[5].hash) << "stored for the next request";
+    EXPECT_EQ(together.front().hash, chunkedHash(folder.url("small0"))) << "an empty file";
+    EXPECT_EQ(askCache(cache, folder.url("small5")).hash, together[5].hash) << "stored for the next request";
+}
+
+TEST_F(TSFileHashCacheTest, AListedFileGoneSinceTheListingReportsAnError)
+{
+    const std::vector<CacheAnswer> answers = askCacheForListed(cache, folder, {"gone"}, nullptr, {{"gone", 4}});
+    EXPECT_EQ(answers.front().hash, 0u);
+    EXPECT_FALSE(answers.front().error.isNull());
 }
 
 TEST_F(TSFileHashCacheTest, AStoppedRequestForSeveralFilesCancelsEachAndStoresNothing)
 {
-    QList<QUrl> urls;
+    QList<QByteArray> names;
     for (int i = 0; i < 20; ++i) {
         folder.writeFile(QStringLiteral("f%1").arg(i), QByteArray::number(i));
-        urls.append(folder.url(QStringLiteral("f%1").arg(i)));
+        names.append("f" + QByteArray::number(i));
     }
     std::atomic<bool> stop = true;
-    for (const CacheAnswer &answer : askCacheForAll(cache, urls, &stop)) {
+    for (const CacheAnswer &answer : askCacheForListed(cache, folder, names, &stop)) {
         EXPECT_EQ(answer.hash, 0u);
         EXPECT_EQ(answer.error, PLError(PLError::CocoaDomain, TSUserCancelledErrorCode));
     }
     folder.writeFile("f0", "changed");
-    EXPECT_EQ(askCache(cache, urls.front()).hash, chunkedHash(urls.front()));
+    EXPECT_EQ(askCache(cache, folder.url("f0")).hash, chunkedHash(folder.url("f0")));
 }

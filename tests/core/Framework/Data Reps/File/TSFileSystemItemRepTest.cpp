@@ -83,6 +83,8 @@ TEST_F(TSFileSystemItemRepTest, NamesThatAreNotUTF8AreListedAndStillReachTheirFi
     const Contents children = *root->contents();
     ASSERT_EQ(children.size(), 1);
     EXPECT_EQ(TSNativePathOfFileURL(children.first()->url()), path);
+    EXPECT_EQ(children.first()->nativePath(), path);
+    EXPECT_EQ(children.first()->nativeFileName(), name);
     EXPECT_EQ(children.first()->fileName(), QFile::decodeName(name));
     EXPECT_TRUE(children.first()->isReadable());
     EXPECT_EQ(children.first()->fileSize(), 5u);
@@ -286,10 +288,10 @@ TEST_F(TSFileSystemItemRepTest, DifferenceFlagsCompareNameDateSizeAndContent)
     bigger->setFileSize(item->fileSize() + 1);
     EXPECT_EQ(item->compareWithFileSystemItemRep(bigger.get()), TSFileSystemItemDifferenceFileSize);
 
-    const auto older = item->copy();
+    folder.writeFile("b", "b");
+    const auto older = TSFileSystemItemRep::makeWithURL(folder.url("b"), folder.url(), true, false);
     older->setContentModificationDate(item->contentModificationDate().addSecs(-60));
     older->setContentOnlyHash(12345);
-    older->setFileName("b");
     EXPECT_EQ(item->compareWithFileSystemItemRep(older.get()),
               TSFileSystemItemDifferenceFileName | TSFileSystemItemDifferenceModificationDate
                   | TSFileSystemItemDifferenceContent | TSFileSystemItemDifferenceNewer);

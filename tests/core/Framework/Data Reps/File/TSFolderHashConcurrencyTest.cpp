@@ -3,6 +3,9 @@
 #include "FileTestSupport.h"
 #include "TSActivityCounter.h"
 #include "TSFileHashCache.h"
+#include "TSNonCryptoHashValue.h"
+
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -131,4 +134,43 @@ TEST(TSActivityCounterConcurrency, CountsFromManyThreadsAreExact)
         thread.join();
     EXPECT_EQ(counter.updateValueForKey(TSActivityTaskTypeFolderImport, 0), 0);
     EXPECT_EQ(counter.updateValueForKey(TSActivityTaskTypeNonCryptoHash, 0), 4000);
+}
+
+// A comparison stopped while its files are read: each file read waits a
+// little (as a slow disk would), and the stop comes at the 20th read. The
+// hashing must report the cancellation and nothing else, store no hash, and
+// read no more than the files already being read when the stop came: not go
+// on through the tree.
+TEST_F(TSFolderHashConcurrencyTest, AStopWhileFilesAreReadEndsTheWalkPromptlyAndReportsNothing)
+{
+    constexpr int kFolders = 20;
+    constexpr int kFilesPerFolder = 20;
+    constexpr int kReadsBeforeStop = 20;
+    FolderFixture folder;
+    for (int f = 0; f < kFolders; ++f) {
+        folder.makeFolder(QStringLiteral("d%1").arg(f));
+        for (int i = 0; i < kFilesPerFolder; ++i)
+            folder.writeFile(QStringLiteral("d%1/f%2").arg(f).arg(i), QByteArray::number(i));
+    }
+    std::atomic<bool> stop = false;
+    std::atomic<int> reads = 0;
+    std::atomic<int> readsAfterStop = 0;
+    TSFileHashCache::setBeforeFileReadHookForTesting([&] {
+        if (stop)
+            ++readsAfterStop;
+        if (++reads == kReadsBeforeStop)
+            stop = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    const auto root = folder.root();
+    const HashResult result = hashItem(root, kContentGranularity, &stop);
+    TSFileHashCache::setBeforeFileReadHookForTesting(nullptr);
+
+    EXPECT_EQ(result.hash, 0u);
+    EXPECT_EQ(result.error, PLError(PLError::CocoaDomain, TSUserCancelledErrorCode));
+    EXPECT_EQ(root->contentOnlyHash(), TSHashNotComputed);
+    EXPECT_EQ(root->granularity(), FileSystemItemRepHashGranularityUnknown);
+    // Reads already started when the stop came may finish, one per hashing thread at most.
+    EXPECT_LE(readsAfterStop.load(), TSNonCryptoHashValue::nonCryptoHashValueWorkQueue().maxThreadCount());
+    EXPECT_LT(reads.load(), kFolders * kFilesPerFolder / 2);
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <memory>
+
+// The names of the entries of one listed folder, exactly as the file system
+// has them (bytes that are not UTF-8 included), stored once, one after
+// another in one block, next to the folder's path. The items of a folder
+// comparison refer to their name by its offset here and build their paths
+// only when asked, so a tree holds no path or URL per entry. Filled by the one
+// listing that makes it, then only read, from any thread.
+class TSFolderEntryNames
+{
+public:
+    explicit TSFolderEntryNames(QByteArray folderPath) : m_folderPath(std::move(folderPath)) {}
+
+    // The block of one path: its folder and its last component, whose offset
+    // is stored through offset. "/" is the empty name in the empty folder.
+    static std::shared_ptr<const TSFolderEntryNames> forPath(const QByteArray &path, quint32 *offset);
+
+    // Adds a name and returns its offset.
+    quint32 append(const char *name);
+    // Gives back what the block reserved beyond its names.
+    void squeeze() { m_names.squeeze(); }
+
+    const QByteArray &folderPath() const { return m_folderPath; }
+    // The name at the offset, NUL-terminated.
+    const char *name(quint32 offset) const { return m_names.constData() + offset; }
+    // The folder's path, "/" and the name at the offset.
+    QByteArray path(quint32 offset) const;
+
+private:
+    QByteArray m_folderPath;
+    QByteArray m_names;
+};
