@@ -37,7 +37,7 @@ while [ $# -gt 0 ]; do
 done
 build=$(cd "$build" && pwd)
 bench="$build/bench/launch-to-paint-bench"
-program="$build/Source/Application/Tessellarium"
+program="$build/bin/Tessellarium"
 for binary in "$bench" "$program"; do
     [ -x "$binary" ] || { echo "run_launch_to_paint.sh: $binary is not built" >&2; exit 1; }
 done
