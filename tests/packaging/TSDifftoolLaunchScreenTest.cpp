@@ -142,6 +142,8 @@ protected:
                                  "[difftool \"tessellarium\"]\n\tcmd = \"%1\" -w \"$LOCAL\" \"$REMOTE\"\n")
                       .arg(kTool)
                       .toUtf8());
+        // The tool's debug log goes to git's standard error, shown when a check fails.
+        writeFile(path("config/app.tessellarium.v4.tsdiff.conf"), "debug-logging=true\n");
         ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
         writeFile(path("repository/notes.txt"), "alpha\nbravo\ncharlie\ndelta\n");
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("notes.txt")}), 0);
@@ -149,7 +151,8 @@ protected:
         writeFile(path("repository/notes.txt"), "alpha\nbravo\nCHARLIE changed\ndelta\n");
     }
 
-    QTemporaryDir m_folder;
+    // A short name: the application's socket path in its runtime folder must fit a socket address.
+    QTemporaryDir m_folder {QDir::tempPath() + QStringLiteral("/tsdiff-XXXXXX")};
     XTopLevelWindows m_windows;
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
     QProcess m_difftool;
@@ -165,12 +168,12 @@ TEST_F(TSDifftoolLaunchScreenTest, DifftoolStartsTheApplicationAndReturnsZeroWhe
     m_difftool.start(QStringLiteral("git"), {QStringLiteral("difftool")});
 
     std::optional<xcb_window_t> window;
-    ASSERT_TRUE(waitUntil(
+    waitUntil(
         [&] {
             window = m_windows.windowNamed(QStringLiteral("notes.txt"));
             return window.has_value() || m_difftool.state() == QProcess::NotRunning;
         },
-        60000));
+        60000);
     ASSERT_TRUE(window.has_value()) << "no comparison window; git: " << m_difftool.readAllStandardError().constData();
     m_applicationPID = m_windows.processID(*window);
     EXPECT_TRUE(processExists(m_applicationPID));
