@@ -26,7 +26,8 @@ for binary in "$prefix/bin/Tessellarium" "$prefix/bin/tsdiff" "$prefix"/lib/tess
     if grep -q "not found" <<<"$libraries"; then fail "$binary misses libraries:"$'\n'"$libraries"; fi
     if grep -qF "$build/" <<<"$libraries"; then fail "$binary loads libraries from the build tree:"$'\n'"$libraries"; fi
 done
-ldd "$prefix/bin/Tessellarium" | grep -qF "libTSCore.so => $prefix/bin/../lib/tessellarium/libTSCore.so" \
+libraries=$(ldd "$prefix/bin/Tessellarium")
+grep -qF "libTSCore.so => $prefix/bin/../lib/tessellarium/libTSCore.so" <<<"$libraries" \
     || fail "the application does not load the prefix's libTSCore.so"
 
 helper="$prefix/share/tessellarium/highlighter/highlighter-helper.js"
