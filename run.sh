@@ -7,4 +7,4 @@ if [ $# -ne 2 ]; then
     echo "usage: ./run.sh FILE_A FILE_B" >&2
     exit 2
 fi
-exec "$root/build/Source/Application/Tessellarium" "$1" "$2"
+exec "$root/build/bin/Tessellarium" "$1" "$2"

@@ -7,8 +7,12 @@ root=$(cd "$(dirname "$0")" && pwd)
 python3 "$root/scripts/check-layers.py" "$root/build"
 cd "$root/build"
 export QT_QPA_PLATFORM=offscreen
+# The tests run on a private session bus, never the user's (the Xvfb tests
+# start one more of their own beside their display).
+bus=(dbus-run-session --)
 # Concurrent code must also hold up when only two processors are available.
 if ctest -N -L concurrency | grep -q 'Test *#'; then
-    taskset -c 0,1 ctest --output-on-failure -L concurrency --timeout 600
+    taskset -c 0,1 "${bus[@]}" ctest --output-on-failure -L concurrency --timeout 600
 fi
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+"${bus[@]}" ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+"$root/scripts/build-package.sh"

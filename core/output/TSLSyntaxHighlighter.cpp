@@ -6,6 +6,8 @@
 #include "TSLSyntaxHighlighterLanguages.h"
 #include "UTTypeTSAdditions.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMimeDatabase>
 
@@ -117,9 +119,23 @@ LanguageLists &languageLists()
     return lists;
 }
 
+// An installed program finds the helper relative to its own folder, whatever
+// the prefix; a program of the build tree finds none there and uses the
+// source tree's.
+QString defaultHelperFolder()
+{
+    if (QCoreApplication::instance()) {
+        const QString installed =
+            QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TS_INSTALLED_HIGHLIGHTER_HELPER_FOLDER)));
+        if (QFile::exists(installed + QStringLiteral("/highlighter-helper.js")))
+            return installed;
+    }
+    return QStringLiteral(TS_HIGHLIGHTER_HELPER_FOLDER);
+}
+
 QString &helperFolderSetting()
 {
-    static QString folder = QStringLiteral(TS_HIGHLIGHTER_HELPER_FOLDER);
+    static QString folder = defaultHelperFolder();
     return folder;
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs a program on a private virtual X server of its own and stops the
-# server afterwards. (xvfb-run splits paths that hold spaces.)
+# Runs a program on a private virtual X server and a private session bus of
+# its own, and stops the server afterwards: the applications it starts own
+# the application's bus name without meeting those of other tests. (xvfb-run
+# splits paths that hold spaces.)
 set -euo pipefail
 folder=$(mktemp -d)
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$folder"' EXIT
@@ -12,4 +14,4 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 [ -s "$folder/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$folder/display")" QT_QPA_PLATFORM=xcb "$@"
+DISPLAY=":$(head -n1 "$folder/display")" QT_QPA_PLATFORM=xcb dbus-run-session -- "$@"

@@ -203,7 +203,8 @@ TEST_F(DocumentControllerTest, DistributedNotificationsComeLastAndOnlyFromTheApp
     if (!bus.isConnected())
         GTEST_SKIP() << "no session bus";
     const QString busName = TSCLIProxyProtocol::ApplicationBundleIdentifier;
-    ASSERT_TRUE(bus.registerService(busName));
+    // Another test program on the same bus may hold the name for a moment.
+    ASSERT_TRUE(spinUntil([&] { return bus.registerService(busName); }, 20000));
     controller.registerDocumentClass(TSDocumentController::MergeDocumentType, [] { return new MergeStandIn(); });
 
     QStringList received;
