@@ -49,6 +49,7 @@ public:
     static inline const QString CannotOpenURLInformativeFormat =
         QStringLiteral("The URL \"%1\" is not in a format that Tessellarium supports.");
     static inline const QString NoFileShownMessage = QStringLiteral("None of the files could be shown.");
+    static inline const QString NoSuchFileMessage = QStringLiteral("No such file.");
     static constexpr int GettingStartedDelayMilliseconds = 500;
     // File batches this close together go to the front document.
     static constexpr std::chrono::milliseconds AddToFrontDocumentInterval {1000};

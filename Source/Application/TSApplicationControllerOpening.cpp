@@ -178,8 +178,8 @@ std::optional<QString> TSApplicationController::openFilesHandedOver(const QStrin
     TSResourceManager::validateAndReorderURLsForResourceCreation(&valid, true, &validationError);
     if (!valid || valid->isEmpty()) {
         const QUrl failed = validationError.userInfo().value(TSResourceManager::NSURLErrorKey).toUrl();
-        *error = failed.isEmpty() ? NoFileShownMessage
-                                  : QStringLiteral("%1: %2").arg(failed.toLocalFile(), validationError.localizedDescription());
+        const QString reason = validationError.hasLocalizedDescription() ? validationError.localizedDescription() : NoSuchFileMessage;
+        *error = failed.isEmpty() ? NoFileShownMessage : QStringLiteral("%1: %2").arg(failed.toLocalFile(), reason);
         return std::nullopt;
     }
     const Clock::time_point now = Clock::now();

@@ -6,6 +6,7 @@
 #include "PLUserDefaults.h"
 #include "TSCLIProxy.h"
 #include "TSMainWindow.h"
+#include "TSLMergeModel.h"
 #include "TSMergeDocument.h"
 
 #include <QDir>

@@ -128,7 +128,7 @@ TEST_F(TSApplicationWaitingToolsTest, EachToolReturnsWhenItsOwnDocumentClosesAnd
     documents().removeDocument(startUp);
     closeAndCheck(open.takeFirst());
 
-    for (int number : {0, 4, 5, 6})
+    for (int number : {0, 4, 5, 6, 7})
         open.append(request(pair(number)));
     ASSERT_FALSE(open.contains(nullptr));
     std::shuffle(open.begin(), open.end(), shuffle);
