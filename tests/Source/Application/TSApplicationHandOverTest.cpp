@@ -1,17 +1,11 @@
 // A second instance of the built program hands its files to this process's
 // application in each state it can be in; it ends with 0 only once a
 // document shows them, with 1 and the reason when none can.
-#include "ApplicationShellTestSupport.h"
+#include "TSRunningApplicationTestSupport.h"
 
-#include "PLUserDefaults.h"
-#include "TSCLIProxy.h"
-#include "TSMainWindow.h"
 #include "TSLMergeModel.h"
+#include "TSMainWindow.h"
 #include "TSMergeDocument.h"
-
-#include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,48 +16,20 @@ namespace {
 const QString kApplication = QStringLiteral(TESSELLARIUM_PATH);
 const QString kTool = QStringLiteral(TSDIFF_PATH);
 
-class TSApplicationHandOverTest : public ::testing::Test
+class TSApplicationHandOverTest : public TSRunningApplicationTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
         TSMergeDocument::registerDocumentClass();
-        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
-        delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(delegate.cliProxy() && delegate.cliProxy()->isListening());
+        TSRunningApplicationTest::SetUp();
     }
-    void TearDown() override
-    {
-        closeAllDocuments();
-        for (QProcess *process : processes) {
-            process->kill();
-            process->waitForFinished();
-            delete process;
-        }
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
-    }
-    TSDocumentController &documents() { return TSDocumentController::sharedDocumentController(); }
-    QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
     QStringList pair(const QString &name)
     {
         writeFile(path(name + QStringLiteral("-a.txt")), "one\ntwo\n");
         writeFile(path(name + QStringLiteral("-b.txt")), "one\nthree\n");
         return {path(name + QStringLiteral("-a.txt")), path(name + QStringLiteral("-b.txt"))};
     }
-    QProcess *start(const QString &program, const QStringList &arguments)
-    {
-        auto *process = new QProcess;
-        processes.append(process);
-        process->setProgram(program);
-        process->setArguments(arguments);
-        process->setWorkingDirectory(folder.path());
-        process->setStandardInputFile(QProcess::nullDevice());
-        process->start();
-        return process;
-    }
-    static bool finished(const QProcess *process) { return process->state() == QProcess::NotRunning; }
-
     bool isShown(const QStringList &files)
     {
         QStringList names;
@@ -87,10 +53,6 @@ protected:
         EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().constData();
         EXPECT_TRUE(isShown(files));
     }
-
-    QTemporaryDir folder;
-    TSApplicationController delegate;
-    QList<QProcess *> processes;
 };
 
 TEST_F(TSApplicationHandOverTest, FilesHandedOverWithOnlyTheStartUpWindowAreShown)

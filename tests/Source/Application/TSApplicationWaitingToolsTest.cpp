@@ -2,15 +2,9 @@
 // returns exactly when its own document closes, whatever else is open,
 // closed, reused or gathered into tabs, the first one included, which
 // arrives while only the start-up window is open.
-#include "ApplicationShellTestSupport.h"
+#include "TSRunningApplicationTestSupport.h"
 
-#include "PLUserDefaults.h"
-#include "TSCLIProxy.h"
 #include "TSMainWindow.h"
-
-#include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,32 +15,9 @@ namespace {
 
 const QString kTool = QStringLiteral(TSDIFF_PATH);
 
-class TSApplicationWaitingToolsTest : public ::testing::Test
+class TSApplicationWaitingToolsTest : public TSRunningApplicationTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
-        QObject::connect(&documents(), &TSDocumentController::didAddDocument, &delegate,
-                         [this](TSDocument *document) { added.append(document); });
-        delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(delegate.cliProxy() && delegate.cliProxy()->isListening());
-    }
-    void TearDown() override
-    {
-        closeAllDocuments();
-        for (QProcess *process : tools) {
-            process->kill();
-            process->waitForFinished();
-            delete process;
-        }
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
-    }
-    TSDocumentController &documents() { return TSDocumentController::sharedDocumentController(); }
-    QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
-    static bool finished(const QProcess *process) { return process->state() == QProcess::NotRunning; }
-
     QStringList pair(int number)
     {
         const QString a = path(QStringLiteral("pair%1-a.txt").arg(number));
@@ -59,15 +30,9 @@ protected:
     // Sends one waiting request; the document it opened (or reused) once its files are in.
     TSDocument *request(const QStringList &arguments, TSDocument *reused = nullptr)
     {
-        auto *tool = new QProcess;
-        tools.append(tool);
-        tool->setProgram(kTool);
-        tool->setArguments(QStringList {QStringLiteral("-w")} + arguments);
-        tool->setWorkingDirectory(folder.path());
-        tool->setStandardInputFile(QProcess::nullDevice());
         const qsizetype before = added.size();
         const qsizetype resourcesBefore = reused ? reused->resources().size() : 0;
-        tool->start();
+        QProcess *tool = start(kTool, QStringList {QStringLiteral("-w")} + arguments);
         const bool opened = spinUntil(
             [&] {
                 if (reused)
@@ -100,10 +65,6 @@ protected:
             EXPECT_FALSE(finished(other.key())) << "a tool returned when another document closed";
     }
 
-    QTemporaryDir folder;
-    TSApplicationController delegate;
-    QList<QPointer<TSDocument>> added;
-    QList<QProcess *> tools;
     QMultiHash<QProcess *, TSDocument *> waiting;
 };
 
@@ -135,7 +96,7 @@ TEST_F(TSApplicationWaitingToolsTest, EachToolReturnsWhenItsOwnDocumentClosesAnd
     while (!open.isEmpty())
         closeAndCheck(open.takeFirst());
     EXPECT_TRUE(waiting.isEmpty());
-    EXPECT_EQ(tools.size(), 10);
+    EXPECT_EQ(processes.size(), 10);
 }
 
 } // namespace
