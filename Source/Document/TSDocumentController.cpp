@@ -159,9 +159,6 @@ TSDocument *TSDocumentController::currentDocument() const
 
 TSDocument *TSDocumentController::mostRecentlyUsedStillExistingDocument()
 {
-    // A document that was removed may still be activated while its window goes: it no longer counts.
-    if (m_mostRecentlyUsedStillExistingDocument && !m_documents.contains(m_mostRecentlyUsedStillExistingDocument.data()))
-        m_mostRecentlyUsedStillExistingDocument = nullptr;
     if (!m_mostRecentlyUsedStillExistingDocument) {
         TSDocument *fallback = currentDocument();
         if (!fallback && !m_documents.isEmpty())
