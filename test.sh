@@ -2,6 +2,11 @@
 # Installs what is missing, builds everything and runs the tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
+# TS_SANITIZE=1: a build of its own with AddressSanitizer and
+# UndefinedBehaviorSanitizer, running the window, document and server tests.
+if [ "${TS_SANITIZE:-0}" = 1 ]; then
+    exec "$root/scripts/test-sanitized.sh"
+fi
 "$root/scripts/configure-build.sh"
 # The libraries keep one direction: a link or include upwards, or a cycle, fails here.
 python3 "$root/scripts/check-layers.py" "$root/build"

@@ -7,6 +7,7 @@
 #include "TSCLISerializedDiffInvocation.h"
 #include "TSLDebugLog.h"
 
+#include <QCborMap>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
@@ -67,6 +68,15 @@ void TSCLIApplicationConnection::markChangesetWithUUIDAsClosed(const QString &id
 void TSCLIApplicationConnection::requestAuthorizationForPath(const QString &path)
 {
     call(Protocol::RequestAuthorizationMethod, path);
+}
+
+bool TSCLIApplicationConnection::openFilesHandedOver(const QCborArray &paths, QString *error)
+{
+    const QCborValue result = call(Protocol::OpenFilesMethod, paths);
+    if (result.isString())
+        return true;
+    *error = result.toMap().value(Protocol::ErrorKey).toString();
+    return false;
 }
 
 TSCLIApplicationConnection::WaitResult TSCLIApplicationConnection::waitForEvent(int milliseconds)

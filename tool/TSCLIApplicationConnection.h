@@ -2,6 +2,7 @@
 
 #include "TSCLIMessageFraming.h"
 
+#include <QCborArray>
 #include <QCborValue>
 #include <QLocalSocket>
 #include <QString>
@@ -43,6 +44,9 @@ public:
     std::optional<QString> GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation);
     void markChangesetWithUUIDAsClosed(const QString &identifier);
     void requestAuthorizationForPath(const QString &path);
+    // A second instance of the application hands its files over; true once
+    // a document shows them, else false with the application's reason.
+    bool openFilesHandedOver(const QCborArray &paths, QString *error);
 
     // The next event, waiting at most the given time (-1: without limit).
     WaitResult waitForEvent(int milliseconds);

@@ -1,5 +1,7 @@
 #include "TSDistributedNotificationWaiter.h"
 
+#include "TSCLIProxyProtocol.h"
+
 #include <QDeadlineTimer>
 
 #include <algorithm>
@@ -40,6 +42,10 @@ bool TSDistributedNotificationWaiter::runRunLoopUntilNotificationsReceived()
             m_eventObserver(*event);
         if (accepts(*event))
             return true;
+        if (event->name == TSCLIProxyProtocol::WillTerminateNotification) {
+            m_cancelReason = ApplicationQuitReason;
+            return false;
+        }
     }
 }
 

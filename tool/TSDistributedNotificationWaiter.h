@@ -8,8 +8,8 @@
 #include <optional>
 
 // Waits until the application reports, over the tool's own connection, the
-// event it was made for (a tab that closed), the application's process goes
-// away, or the time runs out. Made before the request whose outcome it waits
+// event it was made for (a tab that closed), the application announces that
+// it ends or its process goes away, or the time runs out. Made before the request whose outcome it waits
 // for is sent, so an event that comes at once is not missed: the connection
 // keeps it. Only the application can write on that connection, so nobody
 // else can end the wait. The thread that made it.

@@ -1,15 +1,15 @@
 #include "TSApplicationCommandLine.h"
 
-#include "TSApplicationController.h"
 #include "TSCLIApplicationConnection.h"
 #include "TSCLICommunicationException.h"
-#include "TSCLISerializedDiffInvocation.h"
 
+#include <QCborArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QRegularExpression>
-
-#include <unistd.h>
+#include <QThread>
 
 namespace {
 
@@ -39,32 +39,43 @@ QList<QUrl> TSApplicationCommandLine::urlsFromArguments(const QStringList &argum
     return urls;
 }
 
-bool TSApplicationCommandLine::forwardToRunningInstance(const QList<QUrl> &urls, const QString &socketPath)
+// How long an instance that is ending may take to let go of the socket.
+static constexpr int EndingInstanceWaitMilliseconds = 10000;
+
+static bool someoneServes(const QString &socketPath)
 {
+    QLocalSocket probe;
+    probe.connectToServer(socketPath);
+    return probe.waitForConnected(1000);
+}
+
+TSApplicationCommandLine::HandOver TSApplicationCommandLine::handOverToRunningInstance(const QList<QUrl> &urls,
+                                                                                     const QString &socketPath)
+{
+    QCborArray paths;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
     QString failure;
     const std::unique_ptr<TSCLIApplicationConnection> connection =
         TSCLIApplicationConnection::connectToServer(socketPath, &failure);
     if (!connection)
-        return false;
-    TSCLISerializedFileList fileList;
-    for (const QUrl &url : urls) {
-        if (!url.isLocalFile())
-            continue;
-        // The path alone: the running instance checks the files as it checks any opened file.
-        TSCLISerializedFile file;
-        file.setFilePath(url.toLocalFile());
-        fileList.addFile(file);
-    }
-    if (fileList.files().isEmpty())
-        return true;
-    TSCLISerializedDiffInvocation invocation;
-    invocation.setParentProcessName(TSApplicationController::SecondInstanceProcessName);
-    invocation.setParentPID(qint32(getpid()));
-    invocation.setFileList(fileList);
+        return {};
+    if (paths.isEmpty())
+        return {HandOver::Shown, QString()};
     try {
-        connection->GUIDForDocumentWithTSDiffInvocation(invocation);
+        QString error;
+        if (connection->openFilesHandedOver(paths, &error))
+            return {HandOver::Shown, QString()};
+        return {HandOver::Failed, error};
     } catch (const TSCLICommunicationException &) {
-        return false;
+        // The instance ended while it was asked: once it is gone this process takes its place.
+        const QDeadlineTimer deadline(EndingInstanceWaitMilliseconds);
+        while (someoneServes(socketPath) && !deadline.hasExpired())
+            QThread::msleep(50);
+        if (someoneServes(socketPath))
+            return {HandOver::Failed, QStringLiteral("Tessellarium did not answer.")};
+        return {};
     }
-    return true;
 }

@@ -10,14 +10,29 @@
 // URL (a scheme of two letters or more followed by a colon, when no file of
 // that name exists); arguments that start with a dash are options and are
 // skipped. When an instance already runs, the files go to it over the
-// command-line tool's connection and this process ends. Any thread.
+// command-line tool's connection and this process ends once they are shown
+// (status 0) or failed (status 1). Any thread.
 namespace TSApplicationCommandLine {
 
 QList<QUrl> urlsFromArguments(const QStringList &arguments, const QString &workingDirectory);
 
-// Hands the file URLs to the instance that serves the socket; false when
-// none answers there (this process is then the first instance). Other URLs
-// cannot travel over the connection and are left out.
-bool forwardToRunningInstance(const QList<QUrl> &urls, const QString &socketPath);
+// What became of files handed to the instance that serves the socket.
+struct HandOver
+{
+    enum Outcome {
+        NoRunningInstance, // nobody serves the socket: this process is the first instance
+        Shown,             // a document of the running instance shows them
+        Failed,            // the running instance could not show them; the error says why
+    };
+    Outcome outcome = NoRunningInstance;
+    QString error;
+};
+
+// Hands the file URLs to the instance that serves the socket (the same user's,
+// in the same runtime folder) and waits until it has made their documents.
+// Other URLs cannot travel over the connection and are left out. An instance
+// that ends while it is asked is waited for, so that this process can take
+// its place.
+HandOver handOverToRunningInstance(const QList<QUrl> &urls, const QString &socketPath);
 
 } // namespace TSApplicationCommandLine

@@ -1,5 +1,6 @@
 #include "TSApplicationController.h"
 
+#include "PLPrivateTemporaryDirectory.h"
 #include "PLUserDefaults.h"
 #include "TSApplicationLowerLayerServices.h"
 #include "TSApplicationTerminationReview.h"
@@ -26,6 +27,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -99,6 +102,9 @@ void TSApplicationController::initialize()
 void TSApplicationController::applicationWillFinishLaunching()
 {
     TSLSystemLogger::install(TSCLIProxyProtocol::ApplicationBundleIdentifier);
+    // Copies and links of a run that was killed or crashed are nobody's now.
+    for (const QString &folder : PLPrivateTemporaryDirectory::removeFoldersOfEndedInstances())
+        qInfo("Removed the temporary files an ended run left in %s", qUtf8Printable(folder));
     TSLSettingsController::sharedController().initDefaults();
     // Listeners take the application's signals only from the owner of this name.
     QDBusConnection::sessionBus().registerService(TSCLIProxyProtocol::ApplicationBundleIdentifier);
@@ -117,6 +123,10 @@ void TSApplicationController::applicationDidFinishLaunching()
     TSDistributedNotificationCenter::defaultCenter().setCLIProxy(m_cliProxy);
     mainMenu()->configureMainMenuItems();
     mainMenu()->followKeyWindow();
+    const auto checkOnNextTurn = [this] { QTimer::singleShot(0, this, &TSApplicationController::quitIfNothingIsOpen); };
+    connect(&TSDocumentController::sharedDocumentController(), &TSDocumentController::didRemoveDocument, this, checkOnNextTurn);
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::lastWindowClosed, this, checkOnNextTurn);
     if (firstLaunch())
         QTimer::singleShot(GettingStartedDelayMilliseconds, this, &TSApplicationController::showGettingStartedWindow);
     else
@@ -126,6 +136,8 @@ void TSApplicationController::applicationDidFinishLaunching()
 
 TSApplicationController::TerminateReply TSApplicationController::applicationShouldTerminate()
 {
+    if (m_terminatingForSignal)
+        return TerminateNow;
     TSDocumentController &documents = TSDocumentController::sharedDocumentController();
     // Unsaved edits are reviewed here: the application answers its own quit,
     // so nothing else would ask before the edits are gone.
@@ -153,7 +165,39 @@ bool TSApplicationController::saveDocumentBeforeQuitting(TSDocument *document)
 
 void TSApplicationController::applicationWillTerminate()
 {
+    // A second instance started from now on runs on its own instead of
+    // handing its files to an application that is going.
+    if (m_cliProxy)
+        m_cliProxy->stopListening();
     TSDynamicFileManager::sharedManager().finalizeAllDynamicFileResources();
+}
+
+void TSApplicationController::terminateForSignal(int signalNumber)
+{
+    if (m_terminatingForSignal)
+        return;
+    m_terminatingForSignal = true;
+    qInfo("Ending on signal %d", signalNumber);
+    // Told first, so that no tool takes the closing of its document for the user's.
+    if (m_cliProxy)
+        m_cliProxy->postApplicationWillTerminate();
+    TSDocumentController &documents = TSDocumentController::sharedDocumentController();
+    for (TSDocument *document : QList(documents.documents()))
+        documents.removeDocument(document);
+    // Every event loop ends, a modal question's included.
+    QCoreApplication::exit(0);
+}
+
+void TSApplicationController::quitIfNothingIsOpen()
+{
+    if (m_terminatingForSignal || !TSDocumentController::sharedDocumentController().documents().isEmpty())
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool windowShown = std::any_of(windows.begin(), windows.end(), [](const QWidget *window) {
+        return window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip;
+    });
+    if (!windowShown)
+        QCoreApplication::quit();
 }
 
 TSMainMenu *TSApplicationController::mainMenu()

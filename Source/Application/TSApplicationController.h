@@ -48,8 +48,8 @@ public:
     static inline const QString CannotOpenURLMessage = QStringLiteral("Tessellarium cannot open this URL.");
     static inline const QString CannotOpenURLInformativeFormat =
         QStringLiteral("The URL \"%1\" is not in a format that Tessellarium supports.");
-    // The parent process name a second instance gives the files it forwards.
-    static inline const QString SecondInstanceProcessName = QStringLiteral("Tessellarium");
+    static inline const QString NoFileShownMessage = QStringLiteral("None of the files could be shown.");
+    static inline const QString NoSuchFileMessage = QStringLiteral("No such file.");
     static constexpr int GettingStartedDelayMilliseconds = 500;
     // File batches this close together go to the front document.
     static constexpr std::chrono::milliseconds AddToFrontDocumentInterval {1000};
@@ -79,6 +79,14 @@ public:
     void applicationDidFinishLaunching();
     TerminateReply applicationShouldTerminate();
     void applicationWillTerminate();
+    // A signal asked the application to end: no question can be answered, so
+    // nothing is saved; every waiting tool hears that the application ends,
+    // every document goes with its temporary files, and the event loop ends.
+    void terminateForSignal(int signalNumber);
+    bool isTerminatingForSignal() const { return m_terminatingForSignal; }
+    // Ends the application once no document and no window is left (checked
+    // on the next turn, so that a request on its way keeps it running).
+    void quitIfNothingIsOpen();
 
     bool firstLaunch() const;
     void setFirstLaunch(bool firstLaunch);
@@ -115,6 +123,7 @@ public:
     // TSCLIProxyDelegate
     std::optional<QString> GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation) override;
     void markChangesetWithUUIDAsClosed(const QString &identifier) override;
+    std::optional<QString> openFilesHandedOver(const QStringList &paths, QString *error) override;
 
     // The main menu, made on first use.
     TSMainMenu *mainMenu();
@@ -156,4 +165,5 @@ private:
     QString m_systemStyleName;
     URLHandler m_urlHandler;
     OtherURLsHandler m_otherURLsHandler;
+    bool m_terminatingForSignal = false;
 };

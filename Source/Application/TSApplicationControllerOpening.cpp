@@ -163,17 +163,35 @@ void TSApplicationController::ignoredFilesWindowControllerWindowModalSessionDidE
 
 std::optional<QString> TSApplicationController::GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
 {
-    // Files given to a second instance of the application open as if given
-    // to this one, after the call has returned (opening may ask the user).
-    if (invocation.parentProcessName() == SecondInstanceProcessName && invocation.fileList()) {
-        TSCLISerializedFileList fileList = *invocation.fileList();
-        QList<QUrl> urls;
-        for (const TSCLISerializedFile &file : fileList.uniqueFiles())
-            urls.append(QUrl::fromLocalFile(*file.filePath()));
-        QMetaObject::invokeMethod(this, [this, urls] { openURLs(urls); }, Qt::QueuedConnection);
+    return TSStagingController::sharedController().GUIDForDocumentWithTSDiffInvocation(invocation);
+}
+
+std::optional<QString> TSApplicationController::openFilesHandedOver(const QStringList &paths, QString *error)
+{
+    // The same road as files opened with the application, answered only once
+    // a document shows them, so that the second instance can say whether they are.
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    std::optional<QList<QUrl>> valid = urls;
+    PLError validationError;
+    TSResourceManager::validateAndReorderURLsForResourceCreation(&valid, true, &validationError);
+    if (!valid || valid->isEmpty()) {
+        const QUrl failed = validationError.userInfo().value(TSResourceManager::NSURLErrorKey).toUrl();
+        const QString reason = validationError.hasLocalizedDescription() ? validationError.localizedDescription() : NoSuchFileMessage;
+        *error = failed.isEmpty() ? NoFileShownMessage : QStringLiteral("%1: %2").arg(failed.toLocalFile(), reason);
         return std::nullopt;
     }
-    return TSStagingController::sharedController().GUIDForDocumentWithTSDiffInvocation(invocation);
+    const Clock::time_point now = Clock::now();
+    TSDocument *document = TSStagingController::sharedController().addURLsTryToAddToFrontDocument(
+        *valid, shouldTryToAddToFrontDocument(m_lastFileBatchTime, now), TSOrigin::OpenEvent);
+    m_lastFileBatchTime = Clock::now();
+    if (!document) {
+        *error = NoFileShownMessage;
+        return std::nullopt;
+    }
+    TSDocumentController::sharedDocumentController().selectDocument(document);
+    return document->guid();
 }
 
 void TSApplicationController::markChangesetWithUUIDAsClosed(const QString &identifier)

@@ -1,14 +1,19 @@
 // The application program: a second instance hands its files to the one
-// that runs; the first one starts up, opens the files it was given and runs
-// until it quits.
+// that runs and ends with 0 once they are shown, 1 when they cannot be; the
+// first one starts up, opens the files it was given and runs until it quits,
+// or until a signal asks it to end.
 
 #include "TSApplication.h"
 #include "TSApplicationCommandLine.h"
 #include "TSApplicationController.h"
+#include "TSApplicationSignalWatcher.h"
 #include "TSCLIConnectionPath.h"
+#include "TSCLIProxy.h"
 #include "TSDocumentController.h"
 
 #include <QDir>
+
+#include <cstdio>
 
 // Closes what is still open while the application object exists, so that
 // waiting tools hear that their tabs closed and no window outlives it.
@@ -25,12 +30,24 @@ int main(int argc, char **argv)
     TSApplication application(argc, argv);
     const QList<QUrl> urls =
         TSApplicationCommandLine::urlsFromArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
-    if (TSApplicationCommandLine::forwardToRunningInstance(urls, TSCLIConnectionPath::socketPath()))
+    const TSApplicationCommandLine::HandOver handOver =
+        TSApplicationCommandLine::handOverToRunningInstance(urls, TSCLIConnectionPath::socketPath());
+    if (handOver.outcome == TSApplicationCommandLine::HandOver::Shown)
         return 0;
+    if (handOver.outcome == TSApplicationCommandLine::HandOver::Failed) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(handOver.error));
+        return 1;
+    }
 
+    TSApplicationSignalWatcher signalWatcher;
+    // The delegate ends the application once no document is left; a request
+    // on its way when the last window closes keeps it running.
+    QApplication::setQuitOnLastWindowClosed(false);
     TSApplicationController::initialize();
     TSApplicationController delegate;
     application.setDelegate(&delegate);
+    QObject::connect(&signalWatcher, &TSApplicationSignalWatcher::terminationRequested, &delegate,
+                     &TSApplicationController::terminateForSignal);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      &TSApplicationController::applicationWillTerminate);
 
@@ -42,5 +59,8 @@ int main(int argc, char **argv)
 
     application.setDelegate(nullptr);
     closeRemainingDocuments();
+    // Without the event loop nothing else would write out the tools' last events.
+    if (TSCLIProxy *proxy = delegate.cliProxy())
+        proxy->closeConnections();
     return status;
 }

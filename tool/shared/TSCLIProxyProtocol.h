@@ -20,17 +20,26 @@ inline const QString ProcessIDMethod = QStringLiteral("processID");
 inline const QString GUIDForDocumentMethod = QStringLiteral("GUIDForDocumentWithTSDiffInvocation");
 inline const QString MarkChangesetClosedMethod = QStringLiteral("markChangesetWithUUIDAsClosed");
 inline const QString RequestAuthorizationMethod = QStringLiteral("requestAuthorizationForPath");
+// A second instance of the application hands its files (an array of absolute
+// paths) to the running one; the result is the identifier of the document
+// that shows them, or a map with the error that stopped them under ErrorKey.
+// The answer comes only once the documents are made.
+inline const QString OpenFilesMethod = QStringLiteral("openFilesHandedOver");
 
 inline const QString DidFinishLaunchingNotification = QStringLiteral("TSTessellariumDidFinishLaunchingNotification");
 inline const QString CloseTabNotification = QStringLiteral("TSCloseTabNotification");
 inline const QString MergeFinishedByResolvingNotification = QStringLiteral("TSMergeFinishedByResolvingNotification");
 inline const QString MergeFinishedWithoutResolvingNotification = QStringLiteral("TSMergeFinishedWithoutResolvingNotification");
+// The application was told to end (a signal) and closes every connection
+// after this event: what a waiting tool waited for will not happen.
+inline const QString WillTerminateNotification = QStringLiteral("TSTessellariumWillTerminateNotification");
 
 inline const QString MethodKey = QStringLiteral("method");
 inline const QString ArgumentKey = QStringLiteral("argument");
 inline const QString ResultKey = QStringLiteral("result");
 inline const QString NotificationKey = QStringLiteral("notification");
 inline const QString ObjectKey = QStringLiteral("object");
+inline const QString ErrorKey = QStringLiteral("error");
 // The greeting's keys: the application's process and its tool build.
 inline const QString ProcessIDKey = QStringLiteral("processID");
 inline const QString BundleVersionKey = QStringLiteral("TSDiffBundleVersion");

@@ -1,6 +1,7 @@
 #include "NSURLGRNLAdditions.h"
 
 #include "PLPrivateTemporaryDirectory.h"
+#include "PLTemporaryCopy.h"
 #include "TSCLISerializedFile.h"
 #include "TSTrashFolder.h"
 
@@ -148,19 +149,14 @@ QUrl grnl_reliableFileURL(const QUrl &url)
     const QUrl fileURL = QUrl::fromLocalFile(path);
     if (!TSCLISerializedFile::absolutePathIsTemporary(path))
         return fileURL;
-    const QString privateFolder = PLPrivateTemporaryDirectory::path();
-    const QString unique = PLPrivateTemporaryDirectory::globallyUniqueString();
-    const QString name = QFileInfo(path).fileName();
-    QString target;
-    if (!privateFolder.isEmpty() && QDir(privateFolder).mkdir(unique)) {
-        target = privateFolder + QLatin1Char('/') + unique + QLatin1Char('/') + name;
-    } else {
-        qWarning("Creating folder inside temp folder failed: %s", qPrintable(privateFolder));
-        target = privateFolder + QLatin1Char('/') + unique + QStringLiteral("-%1").arg(name);
+    // A folder of its own keeps the file's name, which the comparison shows.
+    const QString name = PLPrivateTemporaryDirectory::globallyUniqueString() + QLatin1Char('/') + QFileInfo(path).fileName();
+    PLError error;
+    const QString target = PLTemporaryCopy::linkOrCopy(path, name, &error);
+    if (target.isEmpty()) {
+        qWarning("%s", qPrintable(error.localizedDescription()));
+        return fileURL;
     }
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0
-        && !QFile::copy(path, target))
-        qWarning("Copy also failed: %s", qPrintable(target));
     return QUrl::fromLocalFile(target);
 }
 

@@ -222,7 +222,7 @@ std::shared_ptr<TSResource> TSResourceManager::lookupResourceForURL(const QUrl &
 }
 
 std::shared_ptr<TSResource> TSResourceManager::lookupOrCreate(const QUrl &url, ResourceClass resourceClass,
-                                                              TSOriginValue origin)
+                                                              TSOriginValue origin, PLError *firstError)
 {
     // A symbolic link's resource is found by its target, as it reads it.
     const QUrl target = url.isLocalFile() && QFileInfo(url.toLocalFile()).isSymLink()
@@ -230,32 +230,39 @@ std::shared_ptr<TSResource> TSResourceManager::lookupOrCreate(const QUrl &url, R
                             : url;
     if (std::shared_ptr<TSResource> existing = lookupResourceForURL(target, resourceClass, true))
         return existing;
-    if (resourceClass == ResourceClass::TemporaryResource)
-        return createTemporaryFileResourceWithURL(url, origin);
-    return createStaticFileResourceWithURL(url, origin);
+    if (resourceClass != ResourceClass::TemporaryResource)
+        return createStaticFileResourceWithURL(url, origin);
+    PLError error;
+    std::shared_ptr<TSResource> made = createTemporaryFileResourceWithURL(url, origin, QString(), &error);
+    if (!made && firstError && firstError->isNull())
+        *firstError = error;
+    return made;
 }
 
 QList<std::shared_ptr<TSResource>> TSResourceManager::lookupOrCreateResourcesForURLs(const QList<QUrl> &urls,
                                                                                      bool makeTemporary,
-                                                                                     TSOriginValue origin)
+                                                                                     TSOriginValue origin,
+                                                                                     PLError *firstError)
 {
     QList<std::shared_ptr<TSResource>> made;
     for (const QUrl &url : urls) {
         if (std::shared_ptr<TSResource> resource =
-                lookupOrCreate(url, makeTemporary ? ResourceClass::TemporaryResource : ResourceClass::Resource, origin))
+                lookupOrCreate(url, makeTemporary ? ResourceClass::TemporaryResource : ResourceClass::Resource, origin,
+                               firstError))
             made.append(resource);
     }
     return made;
 }
 
 QList<std::shared_ptr<TSResource>> TSResourceManager::lookupOrCreateResourcesForURLs(const QList<QUrl> &urls,
-                                                                                     TSOriginValue origin)
+                                                                                     TSOriginValue origin,
+                                                                                     PLError *firstError)
 {
     QList<std::shared_ptr<TSResource>> made;
     for (const QUrl &url : urls) {
         const ResourceClass resourceClass =
             grnl_pathIsTemporary(url) ? ResourceClass::TemporaryResource : ResourceClass::Resource;
-        if (std::shared_ptr<TSResource> resource = lookupOrCreate(url, resourceClass, origin))
+        if (std::shared_ptr<TSResource> resource = lookupOrCreate(url, resourceClass, origin, firstError))
             made.append(resource);
     }
     return made;
@@ -271,9 +278,10 @@ std::shared_ptr<TSResource> TSResourceManager::createStaticFileResourceWithURL(c
 }
 
 std::shared_ptr<TSResource> TSResourceManager::createTemporaryFileResourceWithURL(const QUrl &url, TSOriginValue origin,
-                                                                                  const QString &displayNameValue)
+                                                                                  const QString &displayNameValue,
+                                                                                  PLError *error)
 {
-    std::shared_ptr<TSResource> resource = TSTemporaryResource::temporaryResourceWithURL(url, origin, displayNameValue);
+    std::shared_ptr<TSResource> resource = TSTemporaryResource::temporaryResourceWithURL(url, origin, displayNameValue, error);
     if (resource)
         addResource(resource);
     return resource;

@@ -68,10 +68,13 @@ public:
 
     // Records that do not resolve are skipped; the resources get origin 2 (Open Recent).
     QList<std::shared_ptr<TSResource>> lookupOrCreateResourcesForSecurityScopedBookmarks(const QList<QByteArray> &bookmarks);
+    // URLs whose resource cannot be made are left out; the first such
+    // failure that has an error (a temporary copy that did not fit) is given.
     QList<std::shared_ptr<TSResource>> lookupOrCreateResourcesForURLs(const QList<QUrl> &urls, bool makeTemporary,
-                                                                      TSOriginValue origin);
+                                                                      TSOriginValue origin, PLError *firstError = nullptr);
     // Temporary resources for URLs in temporary locations.
-    QList<std::shared_ptr<TSResource>> lookupOrCreateResourcesForURLs(const QList<QUrl> &urls, TSOriginValue origin);
+    QList<std::shared_ptr<TSResource>> lookupOrCreateResourcesForURLs(const QList<QUrl> &urls, TSOriginValue origin,
+                                                                      PLError *firstError = nullptr);
     // The first resource of the class (exactly that class, or a subclass too)
     // whose data URL equals the URL.
     enum class ResourceClass { Resource, TemporaryResource, DynamicFileResource, GitResource };
@@ -80,7 +83,8 @@ public:
     std::shared_ptr<TSResource> createStaticFileResourceWithURL(const QUrl &url, TSOriginValue origin,
                                                                 const QString &displayNameValue = {});
     std::shared_ptr<TSResource> createTemporaryFileResourceWithURL(const QUrl &url, TSOriginValue origin,
-                                                                   const QString &displayNameValue = {});
+                                                                   const QString &displayNameValue = {},
+                                                                   PLError *error = nullptr);
     std::shared_ptr<TSResource> createDynamicFileResourceWithURL(const QUrl &url, TSOriginValue origin,
                                                                  const QString &displayNameValue = {});
 
@@ -133,7 +137,8 @@ private:
     ~TSResourceManager() override;
 
     std::shared_ptr<TSResource> sharedResource(TSResource *resource) const;
-    std::shared_ptr<TSResource> lookupOrCreate(const QUrl &url, ResourceClass resourceClass, TSOriginValue origin);
+    std::shared_ptr<TSResource> lookupOrCreate(const QUrl &url, ResourceClass resourceClass, TSOriginValue origin,
+                                               PLError *firstError);
     void addResolvedSymlink(const QUrl &baseURL, const QUrl &originalURL, const QUrl &resolvedURL, bool isDirectory);
     void userDefaultChanged(const QString &key);
 

@@ -3,18 +3,21 @@
 #include "TSResource.h"
 
 // A resource for a file that its caller may delete (the old side a version
-// control tool hands over): the file is hard-linked, or else copied, into the
-// private temporary folder as "<name>_<unique>.<extension>", and the link is
-// what is read. It has no bookmark and is never found by the source's path,
-// so every request makes a new one. The link goes with the resource. Main thread.
+// control tool hands over): the file is hard-linked into the private folder
+// on its own file system, or else copied into the private folder on disk, as
+// "<name>_<unique>.<extension>", and the link is what is read. It has no
+// bookmark and is never found by the source's path, so every request makes a
+// new one. The link goes with the resource. Main thread.
 class TSTemporaryResource : public TSResource
 {
     Q_OBJECT
 
 public:
-    // nullptr for a non-file URL, or when the file can be neither linked nor copied.
+    // nullptr for a non-file URL, or when the file can be neither linked nor
+    // copied (with the copy's error, which names the file and the reason).
     static std::shared_ptr<TSTemporaryResource> temporaryResourceWithURL(const QUrl &url, TSOriginValue origin,
-                                                                         const QString &displayNameValue = {});
+                                                                         const QString &displayNameValue = {},
+                                                                         PLError *error = nullptr);
     ~TSTemporaryResource() override;
 
     QUrl dataURL() const override { return m_temporaryFileURL; }
@@ -37,4 +40,5 @@ protected:
 private:
     QUrl m_originalURL;
     QUrl m_temporaryFileURL;
+    PLError m_creationError;
 };

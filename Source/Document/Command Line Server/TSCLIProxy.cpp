@@ -11,12 +11,13 @@
 #include <QtDebug>
 
 #include <unistd.h>
+#include <utility>
 
 namespace Protocol = TSCLIProxyProtocol;
 
 static QString defaultSocketPath()
 {
-    const QString folder = PLPrivateTemporaryDirectory::path();
+    const QString folder = PLPrivateTemporaryDirectory::sharedPath();
     return folder.isEmpty() ? QString() : QDir(folder).filePath(Protocol::ConnectionName);
 }
 
@@ -45,6 +46,27 @@ void TSCLIProxy::postNotification(const QString &name, const std::optional<QStri
 {
     for (TSCLIProxyConnection *connection : std::as_const(m_connections))
         connection->sendEvent(name, object);
+}
+
+void TSCLIProxy::postApplicationWillTerminate()
+{
+    stopListening();
+    postNotification(Protocol::WillTerminateNotification, std::nullopt);
+    closeConnections();
+}
+
+void TSCLIProxy::stopListening()
+{
+    m_server->close();
+}
+
+void TSCLIProxy::closeConnections()
+{
+    const QList<TSCLIProxyConnection *> connections = std::exchange(m_connections, {});
+    for (TSCLIProxyConnection *connection : connections) {
+        connection->closeAfterWriting();
+        connection->deleteLater();
+    }
 }
 
 bool TSCLIProxy::listen()

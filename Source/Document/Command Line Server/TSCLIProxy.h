@@ -35,6 +35,14 @@ public:
 
     // Sends the event to every connected tool, in the order of the calls.
     void postNotification(const QString &name, const std::optional<QString> &object);
+    // The application was told to end: every connected tool hears so, its
+    // connection closes once the event is written, and no new one is taken.
+    // Events posted afterwards reach nobody.
+    void postApplicationWillTerminate();
+    // No new tool is taken from now on; connected ones are still served.
+    void stopListening();
+    // Writes out what every connection still holds and closes them all.
+    void closeConnections();
 
 private:
     bool listen();

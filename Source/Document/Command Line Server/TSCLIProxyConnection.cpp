@@ -5,6 +5,8 @@
 #include "TSCLISerializedDiffInvocation.h"
 #include "VLProcessInformation.h"
 
+#include <QCborArray>
+#include <QDir>
 #include <QLocalSocket>
 #include <QSet>
 #include <QtDebug>
@@ -33,6 +35,15 @@ void TSCLIProxyConnection::sendEvent(const QString &name, const std::optional<QS
     if (object)
         event.insert(Protocol::ObjectKey, *object);
     send(event);
+}
+
+void TSCLIProxyConnection::closeAfterWriting()
+{
+    // Written out here: once the application ends, no event loop sends the rest.
+    constexpr int WriteOutMilliseconds = 1000;
+    while (m_socket->bytesToWrite() > 0 && m_socket->waitForBytesWritten(WriteOutMilliseconds)) {
+    }
+    m_socket->disconnectFromServer();
 }
 
 bool TSCLIProxyConnection::isProcessSelfOrAncestor(qint64 candidate, qint64 processIdentifier)
@@ -77,6 +88,8 @@ std::optional<QCborValue> TSCLIProxyConnection::answer(const QCborMap &request)
         return QCborValue(qint64(::getpid()));
     if (method == Protocol::GUIDForDocumentMethod)
         return answerGUIDRequest(argument);
+    if (method == Protocol::OpenFilesMethod)
+        return answerOpenFilesRequest(argument);
     if (method == Protocol::MarkChangesetClosedMethod) {
         if (!argument.isString())
             return std::nullopt;
@@ -102,6 +115,23 @@ std::optional<QCborValue> TSCLIProxyConnection::answerGUIDRequest(const QCborVal
     }
     const auto GUID = m_delegate.GUIDForDocumentWithTSDiffInvocation(*invocation);
     return GUID ? QCborValue(*GUID) : QCborValue(QCborValue::Null);
+}
+
+std::optional<QCborValue> TSCLIProxyConnection::answerOpenFilesRequest(const QCborValue &argument)
+{
+    if (!argument.isArray())
+        return std::nullopt;
+    QStringList paths;
+    for (const QCborValue &path : argument.toArray()) {
+        if (!path.isString() || !QDir::isAbsolutePath(path.toString()))
+            return std::nullopt;
+        paths.append(path.toString());
+    }
+    QString error;
+    const auto GUID = m_delegate.openFilesHandedOver(paths, &error);
+    if (GUID)
+        return QCborValue(*GUID);
+    return QCborValue(QCborMap {{Protocol::ErrorKey, error}});
 }
 
 void TSCLIProxyConnection::send(const QCborMap &message)

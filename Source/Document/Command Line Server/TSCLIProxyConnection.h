@@ -25,6 +25,9 @@ public:
 
     void sendGreeting(qint32 processID, qint64 bundleVersion);
     void sendEvent(const QString &name, const std::optional<QString> &object);
+    // Writes out what is still buffered (the application may be about to
+    // end) and closes the connection.
+    void closeAfterWriting();
 
     // Whether the invocation's caller is the peer or one of its ancestors: a
     // tool names the process it was started by, never an unrelated one.
@@ -38,6 +41,7 @@ private:
     // nullopt for a request the connection must be dropped for.
     std::optional<QCborValue> answer(const QCborMap &request);
     std::optional<QCborValue> answerGUIDRequest(const QCborValue &argument);
+    std::optional<QCborValue> answerOpenFilesRequest(const QCborValue &argument);
     void send(const QCborMap &message);
     void drop();
 

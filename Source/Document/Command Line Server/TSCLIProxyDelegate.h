@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,4 +22,14 @@ public:
     // Gives the tracked changeset with this "UUID:" identifier the closed
     // status; an unknown identifier changes nothing.
     virtual void markChangesetWithUUIDAsClosed(const QString &identifier) = 0;
+    // Opens files handed over by a second instance of the application as
+    // files opened with it, and answers once their documents are made: the
+    // identifier of a document that shows them, or nullopt with the reason.
+    // Only the application itself takes them.
+    virtual std::optional<QString> openFilesHandedOver(const QStringList &paths, QString *error)
+    {
+        Q_UNUSED(paths);
+        *error = QStringLiteral("Files cannot be handed over here.");
+        return std::nullopt;
+    }
 };

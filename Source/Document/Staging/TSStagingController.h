@@ -138,6 +138,8 @@ public:
     // Nothing for an empty resource list.
     static std::optional<TSChangesetItem> createChangesetItemForFileList(const TSCLISerializedFileList &fileList,
                                                                          const ResourceList &resources);
+    // Files whose temporary copy cannot be made are left out; the first such
+    // error is shown on the invocation's document once it is made.
     ResourceList resourcesForFileList(TSCLISerializedFileList fileList, const TSCLISerializedDiffInvocation &invocation,
                                       const VLProcessInformation &processInfo);
     static quint8 changesetItemStatusForFileListStatus(qint64 status);
@@ -224,6 +226,8 @@ private:
     qint32 m_lastPID = 0;
     QDateTime m_lastDate;
     QHash<QString, QDateTime> m_liveClaimedInvocationDates;
+    // The first file of the invocation being staged that could not be copied.
+    PLError m_invocationCopyError;
     Clock m_clock;
     ApplicationActivator m_activateApplication;
     TSStagingChangesets *m_changesets = nullptr;

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <QtDebug>
 
 std::optional<QString> TSStagingController::GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
@@ -36,13 +37,22 @@ void TSStagingController::markChangesetWithUUIDAsClosed(const QString &identifie
 TSDocument *TSStagingController::openDocumentForTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
 {
     const VLProcessInformation processInfo(invocation.parentPID());
+    m_invocationCopyError = {};
+    TSDocument *document = nullptr;
     if (invocation.isChangeset())
-        return makeDocumentForChangesetInvocation(invocation, processInfo);
-    if (invocation.isPartialChangeset() || invocation.isChangesetSummary())
-        return documentForPartialChangesetInvocation(invocation, processInfo);
-    if (invocation.isMerge())
-        return makeDocumentForMergeInvocation(invocation, processInfo);
-    return documentForInvocation(invocation, processInfo);
+        document = makeDocumentForChangesetInvocation(invocation, processInfo);
+    else if (invocation.isPartialChangeset() || invocation.isChangesetSummary())
+        document = documentForPartialChangesetInvocation(invocation, processInfo);
+    else if (invocation.isMerge())
+        document = makeDocumentForMergeInvocation(invocation, processInfo);
+    else
+        document = documentForInvocation(invocation, processInfo);
+    // On the next turn, when the document's window exists; on its own when no document was made.
+    if (!m_invocationCopyError.isNull()) {
+        const QPointer<TSDocument> target(document);
+        QTimer::singleShot(0, this, [this, error = m_invocationCopyError, target] { presentOpenError(error, target, nullptr); });
+    }
+    return document;
 }
 
 TSDocument *TSStagingController::documentForInvocation(const TSCLISerializedDiffInvocation &invocation,
@@ -205,7 +215,9 @@ TSStagingController::ResourceList TSStagingController::resourcesForFileList(TSCL
             if (!displayName.isEmpty())
                 resource->setDisplayName(displayName);
         } else {
-            resource = TSResourceManager::sharedManager().lookupOrCreateResourcesForURLs({url}, temporary, origin).value(0);
+            resource = TSResourceManager::sharedManager()
+                           .lookupOrCreateResourcesForURLs({url}, temporary, origin, &m_invocationCopyError)
+                           .value(0);
         }
         if (!resource)
             continue;

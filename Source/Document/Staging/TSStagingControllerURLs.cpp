@@ -32,9 +32,16 @@ static TSDocumentController &documentController()
 TSDocument *TSStagingController::addURLsTryToAddToFrontDocument(const QList<QUrl> &urls, bool tryToAddToFrontDocument,
                                                                 TSOriginValue origin)
 {
-    const ResourceList resources = resourceManager().lookupOrCreateResourcesForURLs(urls, origin);
+    PLError copyError;
+    const ResourceList resources = resourceManager().lookupOrCreateResourcesForURLs(urls, origin, &copyError);
     TSDocument *target = tryToAddToFrontDocument ? documentController().mostRecentlyUsedStillExistingDocument() : nullptr;
-    return addResources(resources, std::nullopt, target, true, true);
+    TSDocument *received = resources.isEmpty() ? nullptr : addResources(resources, std::nullopt, target, true, true);
+    // A file whose temporary copy did not fit is named on the window that shows the others.
+    if (!copyError.isNull()) {
+        const QPointer<TSDocument> shown(received);
+        QTimer::singleShot(0, this, [this, copyError, shown] { presentOpenError(copyError, shown, nullptr); });
+    }
+    return received;
 }
 
 TSDocument *TSStagingController::addURLsWithLabel(const QList<QUrl> &urls, const QString &label, TSOriginValue origin)

@@ -196,20 +196,22 @@ TEST_F(TSApplicationControllerDocumentsTest, LaunchStartsTheServerAndOpensTheWel
 
 TEST_F(TSApplicationControllerDocumentsTest, ASecondInstanceHandsItsFilesToTheRunningOne)
 {
-    EXPECT_FALSE(TSApplicationCommandLine::forwardToRunningInstance({url(QStringLiteral("x.png"))},
-                                                                    path(QStringLiteral("no-server"))));
+    EXPECT_EQ(TSApplicationCommandLine::handOverToRunningInstance({url(QStringLiteral("x.png"))}, path(QStringLiteral("no-server")))
+                  .outcome,
+              TSApplicationCommandLine::HandOver::NoRunningInstance);
     delegate.applicationDidFinishLaunching();
     ASSERT_TRUE(delegate.cliProxy()->isListening());
     delegate.events.clear();
     writePNG(path(QStringLiteral("second.png")), 0xff202020);
     // The second instance blocks on its call while this thread serves it.
     auto forwarded = std::async(std::launch::async, [this] {
-        return TSApplicationCommandLine::forwardToRunningInstance({url(QStringLiteral("second.png"))},
-                                                                  TSCLIConnectionPath::socketPath());
+        return TSApplicationCommandLine::handOverToRunningInstance({url(QStringLiteral("second.png"))},
+                                                                   TSCLIConnectionPath::socketPath());
     });
     ASSERT_TRUE(spinUntil([&] { return forwarded.wait_for(0s) == std::future_status::ready; }));
-    EXPECT_TRUE(forwarded.get());
-    ASSERT_TRUE(spinUntil([&] { return !documents().documents().isEmpty() && !documents().documents().first()->resources().isEmpty(); }));
+    // The answer comes once the document is made.
+    EXPECT_EQ(forwarded.get().outcome, TSApplicationCommandLine::HandOver::Shown);
+    ASSERT_FALSE(documents().documents().isEmpty());
     EXPECT_EQ(resourceNames(documents().documents().first()), QStringList {QStringLiteral("second.png")});
     EXPECT_EQ(documents().documents().first()->resources().first()->origin(), TSOrigin::OpenEvent);
 }

@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     TSCLIProxy proxy(delegate);
     if (!proxy.isListening())
         return 1;
-    QFile record(QDir(PLPrivateTemporaryDirectory::path()).filePath(QStringLiteral("stand-in.txt")));
+    QFile record(QDir(PLPrivateTemporaryDirectory::sharedPath()).filePath(QStringLiteral("stand-in.txt")));
     if (record.open(QIODevice::WriteOnly)) {
         record.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
         record.write(QProcessEnvironment::systemEnvironment().toStringList().join(u'\n').toUtf8());

@@ -1,0 +1,70 @@
+// The application program under faults: ended by a signal while tools wait
+// for it, killed while it holds temporary copies and started again.
+#include "TSApplicationProgramSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TSApplicationProgramFaultTest : public ::testing::Test, public TSApplicationProgramFixture
+{
+protected:
+    // A pair of text files in a temporary place, so that the application keeps links of them.
+    QStringList pair(const QString &name)
+    {
+        writeFile(file(name + QStringLiteral("-a.txt")), "one\ntwo\n");
+        writeFile(file(name + QStringLiteral("-b.txt")), "one\nthree\n");
+        return {file(name + QStringLiteral("-a.txt")), file(name + QStringLiteral("-b.txt"))};
+    }
+};
+
+TEST_F(TSApplicationProgramFaultTest, ASignalEndsTheApplicationInOrderAndEveryWaitingToolHearsOfIt)
+{
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        QProcess *application = startApplication();
+        ASSERT_NE(application, nullptr);
+        QList<QProcess *> tools;
+        for (const QString &name : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")})
+            tools.append(start(Tool, QStringList {QStringLiteral("-w")} + pair(name)));
+        ASSERT_TRUE(spinUntil([&] { return temporaryCopies().size() == 6; }, 30000)) << temporaryCopies().join(QLatin1Char(' ')).toStdString();
+        for (QProcess *tool : std::as_const(tools))
+            EXPECT_FALSE(finished(tool));
+
+        ::kill(pid_t(application->processId()), signalNumber);
+        ASSERT_TRUE(waitForExit(application));
+        EXPECT_EQ(application->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(application->exitCode(), 0);
+        for (QProcess *tool : std::as_const(tools)) {
+            ASSERT_TRUE(waitForExit(tool, 5000));
+            EXPECT_EQ(tool->exitCode(), 1);
+            EXPECT_TRUE(tool->readAllStandardError().startsWith("Tessellarium quit while the action was running.\n"));
+        }
+        EXPECT_EQ(privateEntries(), QStringList());
+    }
+}
+
+TEST_F(TSApplicationProgramFaultTest, ARunThatWasKilledLeavesNothingBehindOnceTheApplicationStartsAgain)
+{
+    QProcess *killed = startApplication();
+    ASSERT_NE(killed, nullptr);
+    QProcess *tool = start(Tool, pair(QStringLiteral("kept")));
+    ASSERT_TRUE(waitForExit(tool));
+    ASSERT_TRUE(spinUntil([&] { return temporaryCopies().size() == 2; }, 30000));
+    ::kill(pid_t(killed->processId()), SIGKILL);
+    ASSERT_TRUE(waitForExit(killed));
+    const QStringList leftovers = temporaryCopies();
+    ASSERT_EQ(leftovers.size(), 2);
+
+    QProcess *restarted = startApplication();
+    ASSERT_NE(restarted, nullptr);
+    for (const QString &leftover : leftovers) {
+        EXPECT_FALSE(QFileInfo::exists(leftover)) << qPrintable(leftover);
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(leftover).absolutePath())) << qPrintable(leftover);
+    }
+    ::kill(pid_t(restarted->processId()), SIGTERM);
+    ASSERT_TRUE(waitForExit(restarted));
+    EXPECT_EQ(privateEntries(), QStringList());
+}
+
+} // namespace
