@@ -2,6 +2,7 @@
 // application running: the tool starts the built application from its own
 // folder, the comparison window reaches the screen, and git returns 0 once
 // the window is closed as a window manager closes it.
+#include "TSDominantColour.h"
 #include "TSScreenshotPath.h"
 #include "XTopLevelWindows.h"
 
@@ -50,29 +51,11 @@ bool processExists(qint64 pid)
     return pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
 
-// The colour most pixels of the row show.
-QRgb dominantColour(const QImage &image, int y)
-{
-    QHash<QRgb, int> counts;
-    const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-        ++counts[row[x] | 0xff000000u];
-    QRgb best = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            best = it.key();
-            most = it.value();
-        }
-    }
-    return best;
-}
-
 // A change shows as a band of coloured (not grey) rows across the panes.
 bool hasTintedRows(const QImage &image)
 {
     for (int y = 0; y < image.height(); ++y) {
-        const QRgb colour = dominantColour(image, y);
+        const QRgb colour = dominantColour(image, y, y + 1);
         const int spread = std::max({qRed(colour), qGreen(colour), qBlue(colour)})
             - std::min({qRed(colour), qGreen(colour), qBlue(colour)});
         if (spread > 16)

@@ -7,6 +7,7 @@
 #include "../../Application/ApplicationShellTestSupport.h"
 
 #include "PLUserDefaults.h"
+#include "TSDominantColour.h"
 
 #include "TSBlocksContainerViewController.h"
 #include "TSMainWindowController.h"
@@ -101,26 +102,6 @@ inline QImage imageOfWidget(const QImage &windowImage, QWidget *window, QWidget 
     const qreal ratio = window->devicePixelRatioF();
     const QPoint origin = widget->mapTo(window, QPoint(0, 0));
     return windowImage.copy(QRectF(origin * ratio, QSizeF(widget->size()) * ratio).toRect());
-}
-
-// The colour most pixels of the rows show.
-inline QRgb dominantColour(const QImage &image, int top, int bottom)
-{
-    QHash<QRgb, int> counts;
-    for (int y = top; y < bottom; ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[row[x] | 0xff000000u];
-    }
-    QRgb best = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            best = it.key();
-            most = it.value();
-        }
-    }
-    return best;
 }
 
 inline int channelDistance(QRgb a, QRgb b)
