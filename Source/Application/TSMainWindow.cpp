@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
+#include <utility>
 
 static constexpr double DefaultResizeTime = 0.2;
 
@@ -32,8 +33,10 @@ TSMainWindow::TSMainWindow(QWidget *parent)
 
 TSMainWindow::~TSMainWindow()
 {
-    if (m_tabGroup)
-        m_tabGroup->removeWindow(this);
+    // A window being destroyed tells no delegate that it left its group: its
+    // controller, the delegate, may already be gone.
+    if (TSMainWindowTabGroup *group = std::exchange(m_tabGroup, nullptr))
+        group->removeWindow(this);
 }
 
 TSMainWindowDelegate *TSMainWindow::mainWindowDelegate() const
