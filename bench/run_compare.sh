@@ -27,7 +27,7 @@ git apply, its changed-line total staying within 2 % of git diff's.
 
 Options:
   --folders A B     folder mode on the folders A and B
-  --npm SPEC SPEC   folder mode on two npm packages (e.g. typescript@5.4.5
+  --npm PKG PKG     folder mode on two npm packages (e.g. typescript@5.4.5
                     typescript@5.5.4), fetched with npm pack into
                     BUILD-DIR/bench-npm
   --sizes LIST      comma-separated subset of $all_sizes (default: all)
@@ -111,12 +111,12 @@ unset GIT_EXTERNAL_DIFF GIT_DIFF_OPTS
 # Fetches an npm package (NAME@VERSION) once and prints the folder it is
 # unpacked in.
 fetch_npm() {
-    local spec=$1 store="$build/bench-npm"
-    local folder="$store/${spec//\//_}"
+    local package=$1 store="$build/bench-npm"
+    local folder="$store/${package//\//_}"
     if [ ! -d "$folder/package" ]; then
         mkdir -p "$folder"
         local tarball
-        tarball=$(cd "$folder" && npm pack --silent "$spec" | tail -n1)
+        tarball=$(cd "$folder" && npm pack --silent "$package" | tail -n1)
         tar -xzf "$folder/$tarball" -C "$folder"
     fi
     echo "$folder/package"
