@@ -179,9 +179,9 @@ void TSMainWindow::setTabGroup(TSMainWindowTabGroup *group)
 {
     if (m_tabGroup == group)
         return;
-    m_tabGroup = group;
+    TSMainWindowTabGroup *left = std::exchange(m_tabGroup, group);
     if (group)
         return;
     if (TSMainWindowDelegate *delegate = mainWindowDelegate())
-        delegate->windowDidLeaveTabGroup(this, m_tabGroup);
+        delegate->windowDidLeaveTabGroup(this, left);
 }

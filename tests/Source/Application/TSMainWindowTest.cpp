@@ -17,11 +17,11 @@ class RecordingDelegate : public TSMainWindowDelegate
 public:
     int willClose = 0;
     int lastInTab = 0;
-    int leftGroup = 0;
+    QList<TSMainWindowTabGroup *> leftGroups;
     QList<bool> orderedFrontTabbed;
     void windowWillClose(TSWindow *) override { ++willClose; }
     void lastWindowInTabDidClose() override { ++lastInTab; }
-    void windowDidLeaveTabGroup(TSMainWindow *, TSMainWindowTabGroup *) override { ++leftGroup; }
+    void windowDidLeaveTabGroup(TSMainWindow *, TSMainWindowTabGroup *group) override { leftGroups.append(group); }
     void windowDidOrderFrontInTab(TSMainWindow *, bool tabbed) override { orderedFrontTabbed.append(tabbed); }
 };
 
@@ -97,7 +97,8 @@ TEST(TSMainWindow, ClosingOneOfTwoTabsTellsTheOtherAndGivesItTheFrame)
     EXPECT_EQ(first.delegate.lastInTab, 1);
     EXPECT_EQ(second.delegate.lastInTab, 0);
     EXPECT_EQ(first.window->tabGroup(), nullptr);
-    EXPECT_EQ(first.delegate.leftGroup, 1);
+    // The delegate hears which group the window left.
+    EXPECT_EQ(first.delegate.leftGroups, QList<TSMainWindowTabGroup *> {group});
     EXPECT_TRUE(first.window->isWindow());
     EXPECT_TRUE(first.window->isVisible());
     EXPECT_EQ(first.window->geometry(), frame);
