@@ -2,54 +2,19 @@
 // application running: the tool starts the built application from its own
 // folder, the comparison window reaches the screen, and git returns 0 once
 // the window is closed as a window manager closes it.
+#include "GitToolScreenFixture.h"
 #include "TSDominantColour.h"
 #include "TSScreenshotPath.h"
-#include "XTopLevelWindows.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
 #include <QImage>
 #include <QPixmap>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QScreen>
-#include <QTemporaryDir>
-#include <QThread>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
-#include <functional>
 #include <optional>
 
 namespace {
-
-const QString kTool = QStringLiteral(TSDIFF_PATH);
-const QString kApplication = QStringLiteral(TESSELLARIUM_PATH);
-
-bool waitUntil(const std::function<bool()> &condition, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        // Lets the git process's state follow its end.
-        QCoreApplication::processEvents();
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-bool processExists(qint64 pid)
-{
-    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
-}
 
 // A change shows as a band of coloured (not grey) rows across the panes.
 bool hasTintedRows(const QImage &image)
@@ -64,26 +29,9 @@ bool hasTintedRows(const QImage &image)
     return false;
 }
 
-class TSDifftoolLaunchScreenTest : public ::testing::Test
+class TSDifftoolLaunchScreenTest : public GitToolScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        ASSERT_TRUE(m_windows.isConnected());
-        ASSERT_EQ(QFileInfo(kTool).dir(), QFileInfo(kApplication).dir()) << "the programs are built in one folder";
-        for (const char *folder : {"home", "config", "data", "runtime", "repository"})
-            QDir(m_folder.path()).mkpath(QLatin1String(folder));
-        QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        // A home and runtime folder of its own: no running application can be found.
-        m_environment.insert(QStringLiteral("HOME"), path("home"));
-        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
-        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
-        m_environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), path("gitconfig"));
-        m_environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
-        m_environment.remove(QStringLiteral("TSApplicationLaunchedFromTSDiff"));
-    }
     void TearDown() override
     {
         m_difftool.kill();
@@ -94,39 +42,12 @@ protected:
         }
     }
 
-    QString path(const char *relative) const { return QDir(m_folder.path()).filePath(QLatin1String(relative)); }
-
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    int git(const QStringList &arguments)
-    {
-        QProcess process;
-        process.setProcessEnvironment(m_environment);
-        process.setWorkingDirectory(path("repository"));
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.start(QStringLiteral("git"), arguments);
-        process.waitForFinished();
-        return process.exitCode();
-    }
-
     // The README's set-up: the built tool as git's diff tool, its exit status trusted.
     void makeRepository()
     {
-        writeFile(path("gitconfig"),
-                  QStringLiteral("[user]\n\tname = Test\n\temail = test@example.com\n"
-                                 "[init]\n\tdefaultBranch = main\n"
-                                 "[diff]\n\ttool = tessellarium\n"
-                                 "[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
-                                 "[difftool \"tessellarium\"]\n\tcmd = \"%1\" -w \"$LOCAL\" \"$REMOTE\"\n")
-                      .arg(kTool)
-                      .toUtf8());
-        // The tool's debug log goes to git's standard error, shown when a check fails.
-        writeFile(path("config/app.tessellarium.v4.tsdiff.conf"), "debug-logging=true\n");
+        writeGitConfiguration(QStringLiteral("[diff]\n\ttool = tessellarium\n"
+                                             "[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
+                                             "[difftool \"tessellarium\"]\n\tcmd = \"%1\" -w \"$LOCAL\" \"$REMOTE\"\n"));
         ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
         writeFile(path("repository/notes.txt"), "alpha\nbravo\ncharlie\ndelta\n");
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("notes.txt")}), 0);
@@ -134,10 +55,6 @@ protected:
         writeFile(path("repository/notes.txt"), "alpha\nbravo\nCHARLIE changed\ndelta\n");
     }
 
-    // A short name: the application's socket path in its runtime folder must fit a socket address.
-    QTemporaryDir m_folder {QDir::tempPath() + QStringLiteral("/tsdiff-XXXXXX")};
-    XTopLevelWindows m_windows;
-    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
     QProcess m_difftool;
     qint64 m_applicationPID = 0;
 };
@@ -145,10 +62,7 @@ protected:
 TEST_F(TSDifftoolLaunchScreenTest, DifftoolStartsTheApplicationAndReturnsZeroWhenTheWindowCloses)
 {
     makeRepository();
-    m_difftool.setProcessEnvironment(m_environment);
-    m_difftool.setWorkingDirectory(path("repository"));
-    m_difftool.setStandardInputFile(QProcess::nullDevice());
-    m_difftool.start(QStringLiteral("git"), {QStringLiteral("difftool")});
+    startGit(m_difftool, {QStringLiteral("difftool")});
 
     std::optional<xcb_window_t> window;
     waitUntil(
@@ -161,7 +75,7 @@ TEST_F(TSDifftoolLaunchScreenTest, DifftoolStartsTheApplicationAndReturnsZeroWhe
     m_applicationPID = m_windows.processID(*window);
     EXPECT_TRUE(processExists(m_applicationPID));
     EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(m_applicationPID)).canonicalFilePath(),
-              QFileInfo(kApplication).canonicalFilePath());
+              QFileInfo(Application).canonicalFilePath());
 
     // The window shows the comparison once the text is laid out and painted.
     QImage screen;
@@ -184,10 +98,3 @@ TEST_F(TSDifftoolLaunchScreenTest, DifftoolStartsTheApplicationAndReturnsZeroWhe
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QGuiApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "XTopLevelWindows.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+// Git run as a user runs it, with the built tsdiff as its tool and a home,
+// configuration and runtime folder of the test's own, so that no running
+// application can be found and the tool starts the built one.
+class GitToolScreenFixture : public ::testing::Test
+{
+protected:
+    static inline const QString Tool = QStringLiteral(TSDIFF_PATH);
+    static inline const QString Application = QStringLiteral(TESSELLARIUM_PATH);
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        ASSERT_TRUE(m_windows.isConnected());
+        ASSERT_EQ(QFileInfo(Tool).dir(), QFileInfo(Application).dir()) << "the programs are built in one folder";
+        for (const char *folder : {"home", "config", "data", "runtime", "repository"})
+            QDir(m_folder.path()).mkpath(QLatin1String(folder));
+        QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_environment.insert(QStringLiteral("HOME"), path("home"));
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+        m_environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), path("gitconfig"));
+        m_environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+        m_environment.remove(QStringLiteral("TSApplicationLaunchedFromTSDiff"));
+        // The tool's debug log goes to git's standard error, shown when a check fails.
+        writeFile(path("config/app.tessellarium.v4.tsdiff.conf"), "debug-logging=true\n");
+    }
+
+    static bool waitUntil(const std::function<bool()> &condition, int milliseconds)
+    {
+        const QDeadlineTimer deadline(milliseconds);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            // Lets the git process's state follow its end.
+            QCoreApplication::processEvents();
+            QThread::msleep(50);
+        }
+        return true;
+    }
+
+    static bool processExists(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
+
+    QString path(const char *relative) const { return QDir(m_folder.path()).filePath(QLatin1String(relative)); }
+
+    static void writeFile(const QString &path, const QByteArray &content)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    int git(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.setWorkingDirectory(path("repository"));
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral("git"), arguments);
+        process.waitForFinished();
+        return process.exitCode();
+    }
+
+    // The user's global git configuration: who commits, and the tool lines the README gives.
+    void writeGitConfiguration(const QString &toolSection)
+    {
+        writeFile(path("gitconfig"),
+                  (QStringLiteral("[user]\n\tname = Test\n\temail = test@example.com\n[init]\n\tdefaultBranch = main\n")
+                   + toolSection.arg(Tool))
+                      .toUtf8());
+    }
+
+    // Starts git with the test's environment in the repository.
+    void startGit(QProcess &process, const QStringList &arguments)
+    {
+        process.setProcessEnvironment(m_environment);
+        process.setWorkingDirectory(path("repository"));
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral("git"), arguments);
+    }
+
+    // A short name: the application's socket path in its runtime folder must fit a socket address.
+    QTemporaryDir m_folder {QDir::tempPath() + QStringLiteral("/tsdiff-XXXXXX")};
+    XTopLevelWindows m_windows;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
+};
