@@ -20,4 +20,6 @@ export QT_QPA_PLATFORM=offscreen
 # any other report ends the program that made it, so the test fails.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --output-on-failure -L sanitize --parallel "${TS_TEST_JOBS:-$(nproc)}" --timeout 1800
+# On a private session bus, as the normal run: the document tests own the
+# application's bus name for a moment and must not meet the user's session.
+dbus-run-session -- ctest --output-on-failure -L sanitize --parallel "${TS_TEST_JOBS:-$(nproc)}" --timeout 1800
