@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 
 // Git run as a user runs it, with the built tsdiff as its tool and a home,
 // configuration and runtime folder of the test's own, so that no running
@@ -96,6 +97,19 @@ protected:
         process.setWorkingDirectory(path("repository"));
         process.setStandardInputFile(QProcess::nullDevice());
         process.start(QStringLiteral("git"), arguments);
+    }
+
+    // The tool's window once git's tool shows it; none when git ended first or a minute went by.
+    std::optional<xcb_window_t> windowShownDuring(const QProcess &git, const QString &name)
+    {
+        std::optional<xcb_window_t> window;
+        waitUntil(
+            [&] {
+                window = m_windows.windowNamed(name);
+                return window.has_value() || git.state() == QProcess::NotRunning;
+            },
+            60000);
+        return window;
     }
 
     // A short name: the application's socket path in its runtime folder must fit a socket address.

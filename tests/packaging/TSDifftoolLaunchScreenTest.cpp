@@ -64,13 +64,7 @@ TEST_F(TSDifftoolLaunchScreenTest, DifftoolStartsTheApplicationAndReturnsZeroWhe
     makeRepository();
     startGit(m_difftool, {QStringLiteral("difftool")});
 
-    std::optional<xcb_window_t> window;
-    waitUntil(
-        [&] {
-            window = m_windows.windowNamed(QStringLiteral("notes.txt"));
-            return window.has_value() || m_difftool.state() == QProcess::NotRunning;
-        },
-        60000);
+    const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("notes.txt"));
     ASSERT_TRUE(window.has_value()) << "no comparison window; git: " << m_difftool.readAllStandardError().constData();
     m_applicationPID = m_windows.processID(*window);
     EXPECT_TRUE(processExists(m_applicationPID));

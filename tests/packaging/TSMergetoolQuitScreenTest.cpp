@@ -84,13 +84,7 @@ TEST_F(TSMergetoolQuitScreenTest, TwentyMergesClosedUnresolvedEachEndTheApplicat
     for (int run = 1; run <= 20; ++run) {
         SCOPED_TRACE(run);
         startGit(m_mergetool, {QStringLiteral("mergetool")});
-        std::optional<xcb_window_t> window;
-        waitUntil(
-            [&] {
-                window = m_windows.windowNamed(QStringLiteral("notes"));
-                return window.has_value() || m_mergetool.state() == QProcess::NotRunning;
-            },
-            60000);
+        const std::optional<xcb_window_t> window = windowShownDuring(m_mergetool, QStringLiteral("notes"));
         ASSERT_TRUE(window.has_value()) << "no merge window; git: " << m_mergetool.readAllStandardError().constData();
         m_applicationPID = m_windows.processID(*window);
         ASSERT_TRUE(processExists(m_applicationPID));
