@@ -191,16 +191,30 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
     if (isCancelled())
         return std::nullopt;
 
+    // Sized once: a refined block can give hundreds of differences.
+    qsizetype diffCount = 0;
+    qsizetype pairCount = 0;
+    for (const WordPassItem &item : items) {
+        if (!item.operation) {
+            ++diffCount;
+            ++pairCount;
+            continue;
+        }
+        if (const std::optional<VLTextDiffList> &diffs = item.operation->diffResult())
+            diffCount += diffs->size();
+        if (const std::optional<TSTextLayoutMarkerPairList> &pairs = item.operation->layoutMarkersResult())
+            pairCount += pairs->size();
+    }
     VLTextDiffList wordDiffs;
     TSTextLayoutMarkerPairList layoutMarkerPairs;
-    wordDiffs.reserve(lineDiffs.size());
-    layoutMarkerPairs.reserve(lineDiffs.size());
+    wordDiffs.reserve(diffCount);
+    layoutMarkerPairs.reserve(pairCount);
     for (const WordPassItem &item : items) {
         if (item.operation) {
-            if (const std::optional<VLTextDiffList> &diffs = item.operation->diffResult())
-                wordDiffs.append(*diffs);
-            if (const std::optional<TSTextLayoutMarkerPairList> &pairs = item.operation->layoutMarkersResult())
-                layoutMarkerPairs.append(*pairs);
+            if (std::optional<VLTextDiffList> diffs = item.operation->takeDiffResult())
+                wordDiffs.append(std::move(*diffs));
+            if (std::optional<TSTextLayoutMarkerPairList> pairs = item.operation->takeLayoutMarkersResult())
+                layoutMarkerPairs.append(std::move(*pairs));
             continue;
         }
         const VLTextDiff &diff = lineDiffs[item.lineDiffIndex];
