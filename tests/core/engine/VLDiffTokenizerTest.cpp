@@ -196,6 +196,25 @@ QString randomLines(std::mt19937 &random, VLUInteger minimumLength)
     return text;
 }
 
+// Ranges of the two texts that a numbering test covers.
+struct RangeCase
+{
+    const char *name;
+    VLRange rangeA;
+    VLRange rangeB;
+};
+
+void expectSameHash(const VLTokenHashResult &result, const VLTokenHashResult &expected)
+{
+    EXPECT_EQ(result.infoA.tokenRanges, expected.infoA.tokenRanges);
+    EXPECT_EQ(result.infoB.tokenRanges, expected.infoB.tokenRanges);
+    EXPECT_EQ(result.infoA.tokenNumbers, expected.infoA.tokenNumbers);
+    EXPECT_EQ(result.infoB.tokenNumbers, expected.infoB.tokenNumbers);
+    EXPECT_EQ(result.occurrences, expected.occurrences);
+    EXPECT_EQ(result.distinctCount, expected.distinctCount);
+    EXPECT_EQ(result.blankNumber, expected.blankNumber);
+}
+
 TEST(VLDiffTokenizer, LargeTextsNumberLikeTheLineEnumeration)
 {
     // Large enough that both sides are scanned at the same time.
@@ -207,29 +226,17 @@ TEST(VLDiffTokenizer, LargeTextsNumberLikeTheLineEnumeration)
         b.insert(at, randomLines(random, 1 + random() % 60));
     }
     b.chop(1);
-    struct Case
-    {
-        const char *name;
-        VLRange rangeA;
-        VLRange rangeB;
-    };
-    const Case cases[] = {{"WholeTexts", {0, a.size()}, {0, b.size()}},
-                          {"RangesInside", {12345, 250000}, {777, b.size() - 1000}},
-                          {"EmptyRangeA", {a.size() / 2, 0}, {0, b.size()}}};
-    for (const Case &c : cases) {
+    const RangeCase cases[] = {{"WholeTexts", {0, a.size()}, {0, b.size()}},
+                               {"RangesInside", {12345, 250000}, {777, b.size() - 1000}},
+                               {"EmptyRangeA", {a.size() / 2, 0}, {0, b.size()}}};
+    for (const RangeCase &c : cases) {
         for (VLUInteger whitespaceHandling : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << c.name << ", whitespace handling " << whitespaceHandling);
             const VLTokenHashResult expected = referenceHash(a, c.rangeA, b, c.rangeB, whitespaceHandling);
             VLDiffTokenizer tokenizer;
             tokenizer.setWhitespaceHandling(whitespaceHandling);
             const VLTokenHashResult result = tokenizer.createLineHashForStringA(a, c.rangeA, b, c.rangeB);
-            EXPECT_EQ(result.infoA.tokenRanges, expected.infoA.tokenRanges);
-            EXPECT_EQ(result.infoB.tokenRanges, expected.infoB.tokenRanges);
-            EXPECT_EQ(result.infoA.tokenNumbers, expected.infoA.tokenNumbers);
-            EXPECT_EQ(result.infoB.tokenNumbers, expected.infoB.tokenNumbers);
-            EXPECT_EQ(result.occurrences, expected.occurrences);
-            EXPECT_EQ(result.distinctCount, expected.distinctCount);
-            EXPECT_EQ(result.blankNumber, expected.blankNumber);
+            expectSameHash(result, expected);
         }
     }
 }
@@ -241,16 +248,10 @@ TEST(VLDiffTokenizer, WordRangesNumberLikeTheWordEnumeration)
     std::mt19937 random(17);
     const QString a = randomLines(random, 20000);
     const QString b = randomLines(random, 15000);
-    struct Case
-    {
-        const char *name;
-        VLRange rangeA;
-        VLRange rangeB;
-    };
-    const Case cases[] = {{"WholeTexts", {0, a.size()}, {0, b.size()}},
-                          {"RangesInside", {1234, 9000}, {77, 12000}},
-                          {"EmptyRangeA", {a.size() / 2, 0}, {0, b.size()}}};
-    for (const Case &c : cases) {
+    const RangeCase cases[] = {{"WholeTexts", {0, a.size()}, {0, b.size()}},
+                               {"RangesInside", {1234, 9000}, {77, 12000}},
+                               {"EmptyRangeA", {a.size() / 2, 0}, {0, b.size()}}};
+    for (const RangeCase &c : cases) {
         for (VLUInteger whitespaceHandling : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << c.name << ", whitespace handling " << whitespaceHandling);
             const VLTokenHashResult expected =
@@ -258,13 +259,7 @@ TEST(VLDiffTokenizer, WordRangesNumberLikeTheWordEnumeration)
             VLDiffTokenizer tokenizer;
             tokenizer.setWhitespaceHandling(whitespaceHandling);
             const VLTokenHashResult result = tokenizer.createWordHashForStringA(a, c.rangeA, b, c.rangeB);
-            EXPECT_EQ(result.infoA.tokenRanges, expected.infoA.tokenRanges);
-            EXPECT_EQ(result.infoB.tokenRanges, expected.infoB.tokenRanges);
-            EXPECT_EQ(result.infoA.tokenNumbers, expected.infoA.tokenNumbers);
-            EXPECT_EQ(result.infoB.tokenNumbers, expected.infoB.tokenNumbers);
-            EXPECT_EQ(result.occurrences, expected.occurrences);
-            EXPECT_EQ(result.distinctCount, expected.distinctCount);
-            EXPECT_EQ(result.blankNumber, expected.blankNumber);
+            expectSameHash(result, expected);
         }
     }
 }
