@@ -2,7 +2,9 @@
 // prints a one-line summary; bench/run_compare.sh times it beside git. With
 // --patch FILE it also writes the comparison as a unified diff whose header
 // names both sides a/NAME and b/NAME, NAME being B's file name, so that the
-// script can check that GNU patch and git apply rebuild B from it.
+// script can check that GNU patch and git apply rebuild B from it. Files of
+// the same bytes are reported identical without being read as text, and
+// their patch is empty.
 #include "VLMemoryAdvice.h"
 #include "VLTextDiffGeneratorAdjusted.h"
 #include "VLTextDiffResult.h"
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <string_view>
 
@@ -76,6 +79,23 @@ static bool readText(const char *path, QString &text)
     return true;
 }
 
+// Whether the two files hold the same bytes: then their texts are the same
+// and there is nothing to decode or compare. Files that cannot be mapped are
+// left to the comparison.
+static bool sameBytes(const char *pathA, const char *pathB)
+{
+    QFile fileA(QString::fromLocal8Bit(pathA));
+    QFile fileB(QString::fromLocal8Bit(pathB));
+    if (!fileA.open(QIODevice::ReadOnly) || !fileB.open(QIODevice::ReadOnly) || fileA.size() != fileB.size())
+        return false;
+    const qint64 size = fileA.size();
+    if (size == 0)
+        return true;
+    const uchar *bytesA = fileA.map(0, size);
+    const uchar *bytesB = fileB.map(0, size);
+    return bytesA && bytesB && std::memcmp(bytesA, bytesB, static_cast<std::size_t>(size)) == 0;
+}
+
 static bool writePatch(const char *path, const char *fileB, const QString &textA, const QString &textB,
                        const VLTextDiffResult &result)
 {
@@ -89,6 +109,12 @@ static bool writePatch(const char *path, const char *fileB, const QString &textA
     return file.write(patch) == patch.size() && file.flush();
 }
 
+static bool writeEmptyPatch(const char *path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
 // Reads and compares one pair, writing its patch when a path is given;
 // false (after a message) when that fails. seconds, when given, gets the time
 // from reading the files to the end of the comparison.
@@ -96,6 +122,17 @@ static bool comparePair(const char *pathA, const char *pathB, const char *patchP
                         double *seconds = nullptr)
 {
     const auto start = std::chrono::steady_clock::now();
+    if (sameBytes(pathA, pathB)) {
+        if (seconds)
+            *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (patchPath && !writeEmptyPatch(patchPath)) {
+            std::fprintf(stderr, "tscore-compare: cannot write the patch %s\n", patchPath);
+            return false;
+        }
+        if (summary)
+            std::printf("0 line differences: the files are identical\n");
+        return true;
+    }
     QString textA, textB;
     // The two files are read at the same time.
     auto readingB = std::async(std::launch::async, [&] { return readText(pathB, textB); });

@@ -22,7 +22,7 @@ LAYERS = [
     ("platform", ["TSPlatform", "QKUIKit"]),
     ("tool records and tool", ["TSCLIShared", "TSDiffTool"]),
     ("foundation", ["VellFoundation"]),
-    ("core", ["TSCore"]),
+    ("core", ["TSCore", "TSCoreEngineArchive"]),
     ("uikit", ["VellUIKit"]),
     ("controls and settings", ["TSControls", "TSSettings"]),
     ("scope engines", ["TSTextScope"]),

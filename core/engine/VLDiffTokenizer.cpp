@@ -245,6 +245,86 @@ VLStringEnumerationOptions wordLineOptions(VLUInteger whitespaceHandling)
     }
 }
 
+// How many word tokens wait between being hashed and being numbered: their
+// table slots are fetched meanwhile. The slots of the large table of a long
+// line are almost never cached, and waiting for each in turn cost more than
+// breaking the line into words.
+constexpr std::size_t kWordNumberingDelay = 8;
+
+// Word tokens hashed but not numbered yet, oldest first. Numbering keeps the
+// order of the enumeration, so the numbers are those of numbering each token
+// as it comes.
+class DelayedWordNumbering
+{
+public:
+    DelayedWordNumbering(VLTokenDictionary &dictionary, std::vector<QStringView> &texts, VLTokenHashInfo &info,
+                         bool sideA)
+        : m_dictionary(dictionary), m_texts(texts), m_info(info), m_sideA(sideA)
+    {
+    }
+
+    // Appends the token with a number still to come.
+    void append(QStringView text, VLRange word, bool blank)
+    {
+        if (m_count == kWordNumberingDelay)
+            numberOldest();
+        const std::uint64_t hash = m_dictionary.hashText(text);
+        m_dictionary.prefetch(hash);
+        m_pending[(m_first + m_count) % kWordNumberingDelay] = {text, hash, m_info.tokenNumbers.size(), blank};
+        ++m_count;
+        m_info.tokenNumbers.push_back(0);
+        m_info.tokenRanges.push_back(word);
+    }
+
+    // Numbers the token now: the tokens waiting go first.
+    std::uint64_t numberNow(QStringView text, bool blank)
+    {
+        flush();
+        return number({text, m_dictionary.hashText(text), 0, blank});
+    }
+
+    void flush()
+    {
+        while (m_count > 0)
+            numberOldest();
+    }
+
+private:
+    struct Pending
+    {
+        QStringView text;
+        std::uint64_t hash;
+        std::size_t index;
+        bool blank;
+    };
+
+    std::uint64_t number(const Pending &token)
+    {
+        const auto textOf = [this](std::size_t reference) { return m_texts[reference]; };
+        const std::uint64_t number =
+            m_dictionary.number(token.text, token.hash, m_texts.size(), token.blank, m_sideA, textOf);
+        if (m_dictionary.distinctCount() > m_texts.size())
+            m_texts.push_back(token.text);
+        return number;
+    }
+
+    void numberOldest()
+    {
+        const Pending &token = m_pending[m_first];
+        m_info.tokenNumbers[token.index] = number(token);
+        m_first = (m_first + 1) % kWordNumberingDelay;
+        --m_count;
+    }
+
+    VLTokenDictionary &m_dictionary;
+    std::vector<QStringView> &m_texts;
+    VLTokenHashInfo &m_info;
+    bool m_sideA;
+    Pending m_pending[kWordNumberingDelay];
+    std::size_t m_first = 0;
+    std::size_t m_count = 0;
+};
+
 // Numbers the word tokens of one side as they are enumerated. The enumeration
 // restarts its index at 0 for the final terminator of a range; that blank token
 // is appended instead. texts collects the text of each distinct token, in the
@@ -252,7 +332,6 @@ VLStringEnumerationOptions wordLineOptions(VLUInteger whitespaceHandling)
 void hashWords(QStringView string, VLRange range, VLUInteger whitespaceHandling, VLTokenDictionary &dictionary,
                std::vector<QStringView> &texts, VLTokenHashInfo &info, bool sideA)
 {
-    const auto textOf = [&texts](std::size_t reference) { return texts[reference]; };
     // Every token but the final blank one covers at least one unit. Room for
     // that many at once spares a long line's token arrays their copies, and
     // the pages they do touch come in large pages where the system allows:
@@ -263,25 +342,23 @@ void hashWords(QStringView string, VLRange range, VLUInteger whitespaceHandling,
     info.tokenRanges.reserve(bound);
     VLAdviseHugePages(info.tokenNumbers.data(), bound * sizeof(std::uint64_t));
     VLAdviseHugePages(info.tokenRanges.data(), bound * sizeof(VLRange));
+    DelayedWordNumbering numbering(dictionary, texts, info, sideA);
     enumerateWordsInRange(string, range, VLEnumerationWordBoundaries | wordLineOptions(whitespaceHandling),
                           [&](QStringView text, VLRange word, bool flag, VLUInteger index, bool &) {
                               const bool blank = flag && whitespaceHandling != 0;
                               if (index == 0 && blank)
                                   index = info.count();
-                              const std::uint64_t number = dictionary.number(text, dictionary.hashText(text),
-                                                                             texts.size(), blank, sideA, textOf);
-                              if (dictionary.distinctCount() > texts.size())
-                                  texts.push_back(text);
                               if (index == info.count()) {
-                                  info.tokenNumbers.push_back(number);
-                                  info.tokenRanges.push_back(word);
+                                  numbering.append(text, word, blank);
                                   return;
                               }
+                              const std::uint64_t number = numbering.numberNow(text, blank);
                               info.tokenNumbers.resize(index + 1);
                               info.tokenRanges.resize(index + 1);
                               info.tokenNumbers[index] = number;
                               info.tokenRanges[index] = word;
                           });
+    numbering.flush();
 }
 
 // Source text has a word-boundary token every four to five units, and about

@@ -56,6 +56,10 @@ public:
     // Stops early, with whatever it found, when the owner is cancelled.
     bool appendScript(VLRange rangeA, VLRange rangeB)
     {
+        // Every edit covers an element: room for that many up to a bound,
+        // so that the many small searches of a word pass never regrow their
+        // lists, while a long range only starts with a large one.
+        m_diffs.reserve(m_diffs.size() + std::min<VLUInteger>(rangeA.length + rangeB.length, kReservedEdits));
         m_pending.push_back({rangeA, rangeB});
         while (!m_pending.empty()) {
             auto [a, b] = m_pending.back();
@@ -71,6 +75,8 @@ public:
     VLTextDiffList takeDiffs() { return std::move(m_diffs); }
 
 private:
+    static constexpr VLUInteger kReservedEdits = 4096;
+
     bool isCancelled() const { return m_owner && m_owner->isCancelled(); }
 
     bool appendOrSplit(VLRange rangeA, VLRange rangeB)

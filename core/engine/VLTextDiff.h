@@ -115,4 +115,8 @@ private:
     VLRange m_lineNumberRangeB = VLNotFoundRange;
 };
 
+// Its members move as bytes (QString is relocatable, the rest plain values),
+// so a growing list moves its elements with one block copy.
+Q_DECLARE_TYPEINFO(VLTextDiff, Q_RELOCATABLE_TYPE);
+
 using VLTextDiffList = QList<VLTextDiff>;

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <vector>
 
-VLTextDiffList VLTextDiffCleaner::reorderDiffs(const VLTextDiffList &diffs)
+VLTextDiffList VLTextDiffCleaner::reorderDiffs(VLTextDiffList diffs)
 {
-    VLTextDiffList sorted = diffs;
-    std::stable_sort(sorted.begin(), sorted.end(), VLTextDiff::lessThan);
-    return sorted;
+    // The searches give their differences in order almost always: one pass
+    // tells, and only a list out of order is sorted.
+    if (!std::is_sorted(diffs.cbegin(), diffs.cend(), VLTextDiff::lessThan))
+        std::stable_sort(diffs.begin(), diffs.end(), VLTextDiff::lessThan);
+    return diffs;
 }
 
 // One step of a range union that skips not-found ranges, so that the union
@@ -25,20 +27,29 @@ static VLRange unionWithRange(VLRange united, VLRange range)
     return {start, end - start};
 }
 
-static VLRange unionOfRanges(const VLTextDiffList &diffs, VLRange (VLTextDiff::*side)() const)
-{
-    VLRange result = VLNotFoundRange;
-    for (const VLTextDiff &diff : diffs)
-        result = unionWithRange(result, (diff.*side)());
-    return result;
-}
-
 VLTextDiffList VLTextDiffCleaner::mergeConsecutiveDiffs(const VLTextDiffList &diffs)
 {
-    return VLTextDiff::mapContiguousDiffs(diffs, true, [](const VLTextDiffList &run) {
-        return VLTextDiffList{VLTextDiff::diffWithRangeA(unionOfRanges(run, &VLTextDiff::rangeA),
-                                                         unionOfRanges(run, &VLTextDiff::rangeB), run.first().type())};
-    });
+    // Every search result passes here, so the runs are merged in one pass
+    // over the list, without a list per run.
+    VLTextDiffList merged;
+    merged.reserve(diffs.size());
+    for (qsizetype first = 0; first < diffs.size();) {
+        VLRange rangeA = diffs[first].rangeA();
+        VLRange rangeB = diffs[first].rangeB();
+        qsizetype next = first + 1;
+        for (; next < diffs.size(); ++next) {
+            const VLTextDiff &previous = diffs[next - 1];
+            const VLTextDiff &current = diffs[next];
+            if (current.type() != previous.type() || previous.rangeA().end() != current.rangeA().location
+                || previous.rangeB().end() != current.rangeB().location)
+                break;
+            rangeA = unionWithRange(rangeA, current.rangeA());
+            rangeB = unionWithRange(rangeB, current.rangeB());
+        }
+        merged.append(VLTextDiff::diffWithRangeA(rangeA, rangeB, diffs[first].type()));
+        first = next;
+    }
+    return merged;
 }
 
 static VLTextDiffList rewriteInsertDeleteRun(const VLTextDiffList &run)

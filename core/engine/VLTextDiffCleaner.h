@@ -14,7 +14,7 @@ class VLTextDiffCleaner
 {
 public:
     // Stable sort by A location, an insertion before a deletion at one place.
-    static VLTextDiffList reorderDiffs(const VLTextDiffList &diffs);
+    static VLTextDiffList reorderDiffs(VLTextDiffList diffs);
 
     // Every run of adjoining differences of one type becomes one difference
     // over the unions of its ranges, without text or change flag.

@@ -143,11 +143,14 @@ VLTextDiffGenerator::wordOperationForBlock(const VLTextDiff &first, const VLText
 namespace {
 
 // One place of the word pass's output, in text order: a line difference
-// taken whole, or a block refined by an operation.
+// taken whole (its index), or a block refined by an operation (index -1),
+// whose results the operation's thread moves here with their texts filled
+// in, so that the waiting thread does not copy every text alone.
 struct WordPassItem
 {
     qsizetype lineDiffIndex = -1;
-    VLTextDiffInequalitiesByWordOperation *operation = nullptr;
+    std::optional<VLTextDiffList> diffs;
+    std::optional<TSTextLayoutMarkerPairList> pairs;
 };
 
 } // namespace
@@ -163,6 +166,8 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
 
     std::vector<std::unique_ptr<VLTextDiffInequalitiesByWordOperation>> operations;
     std::vector<WordPassItem> items;
+    // Never more items than line differences: the items stay where the
+    // operations' threads write into them.
     items.reserve(lineDiffs.size());
     {
         // The pool is this pass's own: the waiting thread is none of its
@@ -178,11 +183,17 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
             if (index + 1 < lineDiffs.size() && isChangedBlock(diff, lineDiffs[index + 1])) {
                 operations.push_back(wordOperationForBlock(diff, lineDiffs[index + 1], stringA, stringB));
                 VLTextDiffInequalitiesByWordOperation *operation = operations.back().get();
-                items.push_back({-1, operation});
-                pool.start([operation] { operation->main(); });
+                WordPassItem *item = &items.emplace_back();
+                pool.start([operation, item, &stringA, &stringB] {
+                    operation->main();
+                    item->diffs = operation->takeDiffResult();
+                    if (item->diffs)
+                        VLTextDiff::ensureStringForDiffs(*item->diffs, stringA, stringB);
+                    item->pairs = operation->takeLayoutMarkersResult();
+                });
                 index += 2;
             } else {
-                items.push_back({index, nullptr});
+                items.push_back({index, std::nullopt, std::nullopt});
                 index += 1;
             }
         }
@@ -191,16 +202,28 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
     if (isCancelled())
         return std::nullopt;
 
+    // Sized once: a refined block can give hundreds of differences.
+    qsizetype diffCount = 0;
+    qsizetype pairCount = 0;
+    for (const WordPassItem &item : items) {
+        if (item.lineDiffIndex >= 0) {
+            ++diffCount;
+            ++pairCount;
+            continue;
+        }
+        diffCount += item.diffs ? item.diffs->size() : 0;
+        pairCount += item.pairs ? item.pairs->size() : 0;
+    }
     VLTextDiffList wordDiffs;
     TSTextLayoutMarkerPairList layoutMarkerPairs;
-    wordDiffs.reserve(lineDiffs.size());
-    layoutMarkerPairs.reserve(lineDiffs.size());
-    for (const WordPassItem &item : items) {
-        if (item.operation) {
-            if (const std::optional<VLTextDiffList> &diffs = item.operation->diffResult())
-                wordDiffs.append(*diffs);
-            if (const std::optional<TSTextLayoutMarkerPairList> &pairs = item.operation->layoutMarkersResult())
-                layoutMarkerPairs.append(*pairs);
+    wordDiffs.reserve(diffCount);
+    layoutMarkerPairs.reserve(pairCount);
+    for (WordPassItem &item : items) {
+        if (item.lineDiffIndex < 0) {
+            if (item.diffs)
+                wordDiffs.append(std::move(*item.diffs));
+            if (item.pairs)
+                layoutMarkerPairs.append(std::move(*item.pairs));
             continue;
         }
         const VLTextDiff &diff = lineDiffs[item.lineDiffIndex];
@@ -208,7 +231,9 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
         layoutMarkerPairs.append(
             TSTextLayoutMarkerPair::markerPairWithRangeA(diff.rangeA(), diff.rangeB(), TSTextLayoutMarkerTypeChange));
     }
+    items.clear();
     operations.clear();
+    // The refined blocks' texts are in place; this fills the rest.
     VLTextDiff::ensureStringForDiffs(wordDiffs, stringA, stringB);
     layoutMarkerPairs = TSTextLayoutMarkerPair::updatedLayoutMarkerPairs(layoutMarkerPairs, stringA, stringB);
     if (isCancelled())

@@ -71,6 +71,14 @@ public:
     // stopped by cancellation).
     const std::optional<VLTextDiffList> &diffResult() const { return m_diffResult; }
     const std::optional<TSTextLayoutMarkerPairList> &layoutMarkersResult() const { return m_layoutMarkersResult; }
+    // Hand both results over, leaving the operation without them: the pass
+    // that collects thousands of blocks moves their differences instead of
+    // copying each one.
+    std::optional<VLTextDiffList> takeDiffResult() { return std::exchange(m_diffResult, std::nullopt); }
+    std::optional<TSTextLayoutMarkerPairList> takeLayoutMarkersResult()
+    {
+        return std::exchange(m_layoutMarkersResult, std::nullopt);
+    }
 
     // The steps of the pass, each on its own so that it can be checked alone.
 

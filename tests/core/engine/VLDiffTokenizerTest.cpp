@@ -133,10 +133,13 @@ TEST(VLDiffTokenizer, EmptyTextsGiveNoTokens)
     EXPECT_TRUE(result.occurrences.empty());
 }
 
-// The line numbering as the line enumeration defines it, kept in a plain map of
-// texts: the meaning that the tokenizer's own scanning and table must match.
-VLTokenHashResult referenceLineHash(const QString &a, VLRange rangeA, const QString &b, VLRange rangeB,
-                                    VLUInteger whitespaceHandling)
+enum class TokenUnit { Line, Word };
+
+// The line or word numbering as the line or word enumeration defines it, kept
+// in a plain map of texts, each token numbered as it comes: the meaning that
+// the tokenizer's own scanning and table must match.
+VLTokenHashResult referenceHash(const QString &a, VLRange rangeA, const QString &b, VLRange rangeB,
+                                VLUInteger whitespaceHandling, TokenUnit unit = TokenUnit::Line)
 {
     const VLStringEnumerationOptions options = whitespaceHandling == 1 ? VLEnumerationExcludeLineTerminator
         : whitespaceHandling == 2 ? VLEnumerationExcludeLineTerminator | VLEnumerationTrimWhitespace
@@ -145,7 +148,13 @@ VLTokenHashResult referenceLineHash(const QString &a, VLRange rangeA, const QStr
     std::map<QString, std::uint64_t> entries;
     bool blankSeen = false;
     const auto hashSide = [&](const QString &string, VLRange range, VLTokenHashInfo &info, bool sideA) {
-        enumerateLinesInRange(string, range, options, [&](QStringView text, VLRange line, bool flag, VLUInteger, bool &) {
+        const auto enumerate = [&](auto &&function) {
+            if (unit == TokenUnit::Line)
+                enumerateLinesInRange(string, range, options, function);
+            else
+                enumerateWordsInRange(string, range, options | VLEnumerationWordBoundaries, function);
+        };
+        enumerate([&](QStringView text, VLRange line, bool flag, VLUInteger, bool &) {
             const bool blank = flag && whitespaceHandling != 0;
             const auto [entry, isNew] = entries.emplace(text.toString(), 0);
             std::uint64_t number;
@@ -187,6 +196,25 @@ QString randomLines(std::mt19937 &random, VLUInteger minimumLength)
     return text;
 }
 
+// Ranges of the two texts that a numbering test covers.
+struct RangeCase
+{
+    const char *name;
+    VLRange rangeA;
+    VLRange rangeB;
+};
+
+void expectSameHash(const VLTokenHashResult &result, const VLTokenHashResult &expected)
+{
+    EXPECT_EQ(result.infoA.tokenRanges, expected.infoA.tokenRanges);
+    EXPECT_EQ(result.infoB.tokenRanges, expected.infoB.tokenRanges);
+    EXPECT_EQ(result.infoA.tokenNumbers, expected.infoA.tokenNumbers);
+    EXPECT_EQ(result.infoB.tokenNumbers, expected.infoB.tokenNumbers);
+    EXPECT_EQ(result.occurrences, expected.occurrences);
+    EXPECT_EQ(result.distinctCount, expected.distinctCount);
+    EXPECT_EQ(result.blankNumber, expected.blankNumber);
+}
+
 TEST(VLDiffTokenizer, LargeTextsNumberLikeTheLineEnumeration)
 {
     // Large enough that both sides are scanned at the same time.
@@ -198,29 +226,40 @@ TEST(VLDiffTokenizer, LargeTextsNumberLikeTheLineEnumeration)
         b.insert(at, randomLines(random, 1 + random() % 60));
     }
     b.chop(1);
-    struct Case
-    {
-        const char *name;
-        VLRange rangeA;
-        VLRange rangeB;
-    };
-    const Case cases[] = {{"WholeTexts", {0, a.size()}, {0, b.size()}},
-                          {"RangesInside", {12345, 250000}, {777, b.size() - 1000}},
-                          {"EmptyRangeA", {a.size() / 2, 0}, {0, b.size()}}};
-    for (const Case &c : cases) {
+    const RangeCase cases[] = {{"WholeTexts", {0, a.size()}, {0, b.size()}},
+                               {"RangesInside", {12345, 250000}, {777, b.size() - 1000}},
+                               {"EmptyRangeA", {a.size() / 2, 0}, {0, b.size()}}};
+    for (const RangeCase &c : cases) {
         for (VLUInteger whitespaceHandling : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << c.name << ", whitespace handling " << whitespaceHandling);
-            const VLTokenHashResult expected = referenceLineHash(a, c.rangeA, b, c.rangeB, whitespaceHandling);
+            const VLTokenHashResult expected = referenceHash(a, c.rangeA, b, c.rangeB, whitespaceHandling);
             VLDiffTokenizer tokenizer;
             tokenizer.setWhitespaceHandling(whitespaceHandling);
             const VLTokenHashResult result = tokenizer.createLineHashForStringA(a, c.rangeA, b, c.rangeB);
-            EXPECT_EQ(result.infoA.tokenRanges, expected.infoA.tokenRanges);
-            EXPECT_EQ(result.infoB.tokenRanges, expected.infoB.tokenRanges);
-            EXPECT_EQ(result.infoA.tokenNumbers, expected.infoA.tokenNumbers);
-            EXPECT_EQ(result.infoB.tokenNumbers, expected.infoB.tokenNumbers);
-            EXPECT_EQ(result.occurrences, expected.occurrences);
-            EXPECT_EQ(result.distinctCount, expected.distinctCount);
-            EXPECT_EQ(result.blankNumber, expected.blankNumber);
+            expectSameHash(result, expected);
+        }
+    }
+}
+
+TEST(VLDiffTokenizer, WordRangesNumberLikeTheWordEnumeration)
+{
+    // Thousands of words, most of them repeated, numbered by the table in
+    // the order the enumeration gives them.
+    std::mt19937 random(17);
+    const QString a = randomLines(random, 20000);
+    const QString b = randomLines(random, 15000);
+    const RangeCase cases[] = {{"WholeTexts", {0, a.size()}, {0, b.size()}},
+                               {"RangesInside", {1234, 9000}, {77, 12000}},
+                               {"EmptyRangeA", {a.size() / 2, 0}, {0, b.size()}}};
+    for (const RangeCase &c : cases) {
+        for (VLUInteger whitespaceHandling : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", whitespace handling " << whitespaceHandling);
+            const VLTokenHashResult expected =
+                referenceHash(a, c.rangeA, b, c.rangeB, whitespaceHandling, TokenUnit::Word);
+            VLDiffTokenizer tokenizer;
+            tokenizer.setWhitespaceHandling(whitespaceHandling);
+            const VLTokenHashResult result = tokenizer.createWordHashForStringA(a, c.rangeA, b, c.rangeB);
+            expectSameHash(result, expected);
         }
     }
 }
