@@ -251,32 +251,43 @@ quint64 TSFileHashCache::contentHashForFileURL(const QUrl &url, PLError *error)
     return hash;
 }
 
+TSFileHashCache::Stripe &TSFileHashCache::stripeOf(const QByteArray &path) const
+{
+    return m_stripes[TSHashMix(TSBytesHash(path)) % kStripeCount];
+}
+
 std::optional<quint64> TSFileHashCache::storedHash(const QByteArray &path) const
 {
-    std::shared_lock lock(m_contentHashesMutex);
-    const auto found = m_contentHashes.constFind(path);
-    if (found == m_contentHashes.cend())
+    Stripe &stripe = stripeOf(path);
+    std::lock_guard lock(stripe.mutex);
+    const auto found = stripe.hashes.constFind(path);
+    if (found == stripe.hashes.cend())
         return std::nullopt;
     return *found;
 }
 
 void TSFileHashCache::storeHash(const QByteArray &path, quint64 hash)
 {
-    std::unique_lock lock(m_contentHashesMutex);
-    m_contentHashes.insert(path, hash);
+    Stripe &stripe = stripeOf(path);
+    std::lock_guard lock(stripe.mutex);
+    stripe.hashes.insert(path, hash);
 }
 
 template <class Predicate>
 void TSFileHashCache::forgetHashesWhere(const Predicate &predicate)
 {
-    std::unique_lock lock(m_contentHashesMutex);
-    m_contentHashes.removeIf([&predicate](const auto &entry) { return predicate(entry.key()); });
+    for (Stripe &stripe : m_stripes) {
+        std::lock_guard lock(stripe.mutex);
+        stripe.hashes.removeIf([&predicate](const auto &entry) { return predicate(entry.key()); });
+    }
 }
 
 void TSFileHashCache::resetCache()
 {
-    std::unique_lock lock(m_contentHashesMutex);
-    m_contentHashes.clear();
+    for (Stripe &stripe : m_stripes) {
+        std::lock_guard lock(stripe.mutex);
+        stripe.hashes.clear();
+    }
 }
 
 void TSFileHashCache::invalidateContentHashForFileURL(const QUrl &url, bool isDirectory)
@@ -285,8 +296,9 @@ void TSFileHashCache::invalidateContentHashForFileURL(const QUrl &url, bool isDi
         return;
     const QByteArray path = TSNativePathOfFileURL(url);
     if (!isDirectory) {
-        std::unique_lock lock(m_contentHashesMutex);
-        m_contentHashes.remove(path);
+        Stripe &stripe = stripeOf(path);
+        std::lock_guard lock(stripe.mutex);
+        stripe.hashes.remove(path);
         return;
     }
     forgetHashesWhere([&path](const QByteArray &entry) { return isParentDirectoryOf(path, entry); });

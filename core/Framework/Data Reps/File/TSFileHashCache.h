@@ -16,7 +16,6 @@
 #include <mutex>
 #include <optional>
 #include <semaphore>
-#include <shared_mutex>
 
 // The user's folder preference for the large-file limit, in MiB, and its default.
 inline const QString TSFolderScopeHashLargeFileLimitKey = QStringLiteral("TSFolderScopeHashLargeFileLimit");
@@ -133,6 +132,15 @@ private:
                                                                   CompletionBlock completionBlock);
     void deliverReadHash(const QByteArray &path, quint64 hash, const PLError &hashError, const std::atomic<bool> *stop,
                          const CompletionBlock &completionBlock);
+    // The stored hashes are spread over stripes by a hash of the path, each
+    // under its own lock: every file read looks up and stores one, from every
+    // hashing thread at once.
+    struct Stripe {
+        std::mutex mutex;
+        QHash<QByteArray, quint64> hashes;
+    };
+    static constexpr size_t kStripeCount = 64;
+    Stripe &stripeOf(const QByteArray &path) const;
     std::optional<quint64> storedHash(const QByteArray &path) const;
     void storeHash(const QByteArray &path, quint64 hash);
     template <class Predicate>
@@ -141,8 +149,7 @@ private:
     std::atomic<qint64> m_largeFileSizeLimit;
     std::array<std::unique_ptr<Slots>, 4> m_slots;
 
-    mutable std::shared_mutex m_contentHashesMutex;
-    QHash<QByteArray, quint64> m_contentHashes;
+    mutable std::array<Stripe, kStripeCount> m_stripes;
 
     mutable std::mutex m_ignoreListMutex;
     QSet<QByteArray> m_ignoreList;
