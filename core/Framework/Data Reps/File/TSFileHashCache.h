@@ -112,6 +112,8 @@ public:
     void setLargeFileSizeLimit(qint64 limit) { m_largeFileSizeLimit = limit; }
 
 private:
+    // A waiting walk sleeps at once instead of spinning: it waits while the
+    // hashing threads are busy, often for a whole batch.
     using Slots = std::counting_semaphore<>;
 
     struct OpenFolder;
@@ -124,12 +126,6 @@ private:
     bool completesWithSize(const QByteArray &path, quint64 size, const CompletionBlock &completionBlock) const;
     void startReading(const QUrl &url, quint64 size, std::atomic<bool> *stop, CompletionBlock completionBlock);
     void startListedBatch(std::shared_ptr<const OpenFolder> folder, QList<ListedFile> batch, std::atomic<bool> *stop);
-    // What a file read by a batch hands on: the slot back after its batch's
-    // last file, the hash stored, the completion.
-    std::function<void(quint64, const PLError &)> batchCompletion(QByteArray path, std::atomic<bool> *stop,
-                                                                  Slots &slot,
-                                                                  std::shared_ptr<std::atomic<qsizetype>> remaining,
-                                                                  CompletionBlock completionBlock);
     void deliverReadHash(const QByteArray &path, quint64 hash, const PLError &hashError, const std::atomic<bool> *stop,
                          const CompletionBlock &completionBlock);
     // The stored hashes are spread over stripes by a hash of the path, each

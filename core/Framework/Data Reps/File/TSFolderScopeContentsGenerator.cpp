@@ -2,10 +2,14 @@
 
 #include "TSCoreFolderDifferenceGenerator.h"
 #include "TSFinderNameOrder.h"
+#include "TSRolePool.h"
+
+#include <QThread>
 
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <semaphore>
 
 using Container = std::shared_ptr<TSFileSystemItemRepContainer>;
 
@@ -215,6 +219,14 @@ static TSFolderScopeContentsGenerator childGenerator(const std::shared_ptr<TSFil
     return {std::move(diffs), listingA.value_or(Listing()), listingB.value_or(Listing())};
 }
 
+// Threads that build the subtrees of folder rows besides the thread that
+// asked for the rows.
+static TSRolePool &subtreePool()
+{
+    static TSRolePool pool(QStringLiteral("TSFolderScopeContentsGenerator.subtrees"), QThread::idealThreadCount());
+    return pool;
+}
+
 TSFolderScopeContentsGenerator::Rows
 TSFolderScopeContentsGenerator::rowDataForContainers(const Containers &containers,
                                                      const std::shared_ptr<TSFolderScopeRowData> &parent,
@@ -227,13 +239,32 @@ TSFolderScopeContentsGenerator::rowDataForContainers(const Containers &container
     for (const Container &container : sortContainerArray(containers, sortKeyForType(sortType), ascending))
         rows.append(container->rowData());
 
+    // Each folder row's subtree is built apart from every other: on a free
+    // thread of the pool when there is one, else on this thread. Subtrees
+    // only ever start on a free thread, never wait in a queue, so waiting
+    // for them cannot hold up a thread that they need.
+    std::counting_semaphore<> subtreesBuilt(0);
+    qsizetype subtreesElsewhere = 0;
     for (const auto &row : std::as_const(rows)) {
         row->setParent(parent);
         const auto &itemA = row->fileRepA();
         const auto &itemB = row->fileRepB();
         if (!row->isRepresentingDirectory() || !(comparesDirectoryContents(itemA) || comparesDirectoryContents(itemB)))
             continue;
-        row->setContents(childGenerator(itemA, itemB, partial).contentsWithParent(row, selection, sortType, ascending));
+        const auto buildSubtree = [row, selection, sortType, ascending, partial] {
+            row->setContents(childGenerator(row->fileRepA(), row->fileRepB(), partial)
+                                 .contentsWithParent(row, selection, sortType, ascending));
+        };
+        if (subtreePool().tryStart([buildSubtree, &subtreesBuilt] {
+                buildSubtree();
+                subtreesBuilt.release();
+            })) {
+            ++subtreesElsewhere;
+            continue;
+        }
+        buildSubtree();
     }
+    for (; subtreesElsewhere > 0; --subtreesElsewhere)
+        subtreesBuilt.acquire();
     return rows;
 }
