@@ -4,6 +4,7 @@
 #include "TSFinderNameOrder.h"
 #include "TSRolePool.h"
 
+#include <QStringDecoder>
 #include <QThread>
 
 #include <algorithm>
@@ -34,20 +35,59 @@ TSFolderScopeContentsGenerator::contentsWithParent(const std::shared_ptr<TSFolde
     return partialContentsWithType(sortType, parent, sortSelection, ascending);
 }
 
-// Entries of one exact name are adjacent after the name sort; the first of
-// each pair takes the second's item as its sibling and the second is dropped.
+// Whether the bytes are UTF-8 that decodes without loss.
+static bool isValidUTF8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// Entries whose shown names are equal are adjacent after the name sort; an
+// entry of A and one of B among them share a row, the first taking the
+// second's item as its sibling and the second dropped. Exact names on disk
+// pair first; then names that differ only in their Unicode form (precomposed
+// on one side, decomposed on the other). A name that is not UTF-8 pairs only
+// with the very same bytes: two such names may show alike but are different
+// entries.
 static TSFolderScopeContentsGenerator::Containers pairByName(const TSFolderScopeContentsGenerator::Containers &sorted)
 {
     TSFolderScopeContentsGenerator::Containers paired;
-    Container remembered;
-    for (const Container &container : sorted) {
-        if (remembered && container->rep()->fileName() == remembered->rep()->fileName()) {
-            remembered->setSiblingRep(container->rep());
-            remembered.reset();
-            continue;
+    paired.reserve(sorted.size());
+    std::vector<QString> names;
+    names.reserve(size_t(sorted.size()));
+    for (const Container &container : sorted)
+        names.push_back(container->fileName());
+    for (qsizetype first = 0; first < sorted.size();) {
+        qsizetype end = first + 1;
+        while (end < sorted.size() && names[size_t(end)] == names[size_t(first)])
+            ++end;
+        std::vector<QByteArray> bytes;
+        for (qsizetype i = first; i < end; ++i)
+            bytes.push_back(sorted.at(i)->rep()->nativeFileName());
+        std::vector<qsizetype> partner(size_t(end - first), -1);
+        const auto pairWhere = [&](const auto &pairs) {
+            for (qsizetype i = 0; i < end - first; ++i) {
+                for (qsizetype j = i + 1; j < end - first && partner[size_t(i)] < 0; ++j) {
+                    const bool otherSide = sorted.at(first + i)->representsA() != sorted.at(first + j)->representsA();
+                    if (partner[size_t(j)] < 0 && otherSide && pairs(bytes[size_t(i)], bytes[size_t(j)])) {
+                        partner[size_t(i)] = j;
+                        partner[size_t(j)] = i;
+                    }
+                }
+            }
+        };
+        pairWhere([](const QByteArray &a, const QByteArray &b) { return a == b; });
+        pairWhere([](const QByteArray &a, const QByteArray &b) { return isValidUTF8(a) && isValidUTF8(b); });
+        for (qsizetype i = 0; i < end - first; ++i) {
+            const qsizetype other = partner[size_t(i)];
+            if (other >= 0 && other < i)
+                continue;
+            if (other >= 0)
+                sorted.at(first + i)->setSiblingRep(sorted.at(first + other)->rep());
+            paired.append(sorted.at(first + i));
         }
-        paired.append(container);
-        remembered = container;
+        first = end;
     }
     return paired;
 }
