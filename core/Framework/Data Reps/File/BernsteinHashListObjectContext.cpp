@@ -19,7 +19,7 @@ quint64 BernsteinHashListObjectContext::digest()
     return m_hash;
 }
 
-quint64 BernsteinHashListObjectContext::foldedChunkHashes(const std::vector<quint64> &chunkHashes)
+quint64 BernsteinHashListObjectContext::foldedChunkHashes(std::span<const quint64> chunkHashes)
 {
     quint64 hash = 5381;
     for (const quint64 chunk : chunkHashes)

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <span>
 #include <vector>
 
 // The state of one chunked file hash: the file is cut into chunks of
@@ -33,7 +34,7 @@ public:
     quint64 hash() const { return m_hash; }
 
     // The fold of chunk hashes given in file order (the same as digest()).
-    static quint64 foldedChunkHashes(const std::vector<quint64> &chunkHashes);
+    static quint64 foldedChunkHashes(std::span<const quint64> chunkHashes);
 
 private:
     std::vector<quint64> m_chunkHashes;

@@ -95,28 +95,20 @@ void TSChunkedFileHash::startOnThisThread(const QUrl &url, CompletionHandler com
     std::make_shared<TSChunkedFileHash>(url, std::move(completionHandler), std::move(shouldAbortQuery))->open();
 }
 
-void TSChunkedFileHash::startListedFileOnThisThread(int folderDescriptor, const char *name, quint64 listedSize,
-                                                    const QByteArray &path, CompletionHandler completionHandler,
-                                                    AbortQuery shouldAbortQuery)
+std::optional<quint64> TSChunkedFileHash::hashOfListedFile(int folderDescriptor, const char *name, quint64 listedSize)
 {
-    if (shouldAbortQuery && shouldAbortQuery())
-        return completionHandler(0, PLError(TSDispatchIOErrorDomain, 0));
     const int descriptor = ::openat(folderDescriptor, name, O_RDONLY | O_CLOEXEC);
-    qint64 count = -1;
+    if (descriptor < 0)
+        return std::nullopt;
     char *buffer = threadChunkBuffer();
-    if (descriptor >= 0) {
-        count = readExpected(descriptor, buffer, qint64(listedSize));
-        ::close(descriptor);
-    }
+    const qint64 count = readExpected(descriptor, buffer, qint64(listedSize));
+    ::close(descriptor);
     if (count != qint64(listedSize))
-        return startOnThisThread(TSFileURLWithNativePath(path), std::move(completionHandler),
-                                 std::move(shouldAbortQuery));
-    TSActivityCounter::sharedCounter().beginTaskOfType(TSActivityTaskTypeNonCryptoHash);
-    const quint64 hash = count == 0
-        ? BernsteinHashListObjectContext::foldedChunkHashes({})
-        : BernsteinHashListObjectContext::foldedChunkHashes({BernsteinHashListObjectContext::chunkHash(buffer, count)});
-    TSActivityCounter::sharedCounter().endTaskOfType(TSActivityTaskTypeNonCryptoHash);
-    completionHandler(hash, PLError());
+        return std::nullopt;
+    if (count == 0)
+        return BernsteinHashListObjectContext::foldedChunkHashes({});
+    const quint64 chunk = BernsteinHashListObjectContext::chunkHash(buffer, count);
+    return BernsteinHashListObjectContext::foldedChunkHashes({&chunk, 1});
 }
 
 TSChunkedFileHash::TSChunkedFileHash(const QUrl &url, CompletionHandler completionHandler, AbortQuery shouldAbortQuery)
@@ -163,8 +155,8 @@ void TSChunkedFileHash::hashSingleChunk()
         qCritical().noquote() << QStringLiteral("Error: %1 %2").arg(error.code()).arg(m_url.toString());
         return complete(0, error);
     }
-    complete(BernsteinHashListObjectContext::foldedChunkHashes({BernsteinHashListObjectContext::chunkHash(buffer, count)}),
-             PLError());
+    const quint64 chunk = BernsteinHashListObjectContext::chunkHash(buffer, count);
+    complete(BernsteinHashListObjectContext::foldedChunkHashes({&chunk, 1}), PLError());
 }
 
 bool TSChunkedFileHash::issueReadsLocked()

@@ -33,15 +33,12 @@ public:
     // read, hashed and completed there before this returns.
     static void startOnThisThread(const QUrl &url, CompletionHandler completionHandler, AbortQuery shouldAbortQuery);
 
-    // A file of at most one chunk that a folder listing found, opened by its
-    // name relative to an open folder and read in one go with the size the
-    // listing found: no look-up of its path and no second examination of the
-    // file. The calling thread must be one of TSNonCryptoHashValue's work
-    // queue. A file that no longer opens or has another size now is hashed as
-    // startOnThisThread() does by its path, which reports what went wrong.
-    static void startListedFileOnThisThread(int folderDescriptor, const char *name, quint64 listedSize,
-                                            const QByteArray &path, CompletionHandler completionHandler,
-                                            AbortQuery shouldAbortQuery);
+    // The hash of a file of at most one chunk that a folder listing found,
+    // opened by its name relative to an open folder and read in one go with
+    // the size the listing found: no look-up of its path and no second
+    // examination of the file. Nothing when it no longer opens or has another
+    // size now; hashing it by its path then tells what went wrong.
+    static std::optional<quint64> hashOfListedFile(int folderDescriptor, const char *name, quint64 listedSize);
 
     // The same value read chunk after chunk on the calling thread; 0 and the error on failure.
     static quint64 hashSynchronously(const QUrl &url, PLError *error);

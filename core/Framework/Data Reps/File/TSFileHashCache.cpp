@@ -1,5 +1,6 @@
 #include "TSFileHashCache.h"
 
+#include "TSActivityCounter.h"
 #include "TSActivityManager.h"
 #include "TSChunkedFileHash.h"
 #include "TSCoreAdditions.h"
@@ -192,18 +193,6 @@ void TSFileHashCache::contentHashesForListedFiles(const QByteArray &folderPath, 
         startListedBatch(folder, std::move(batch), stop);
 }
 
-std::function<void(quint64, const PLError &)>
-TSFileHashCache::batchCompletion(QByteArray path, std::atomic<bool> *stop, Slots &slot,
-                                 std::shared_ptr<std::atomic<qsizetype>> remaining, CompletionBlock completionBlock)
-{
-    return [this, path = std::move(path), stop, &slot, remaining = std::move(remaining),
-            completionBlock = std::move(completionBlock)](quint64 hash, const PLError &hashError) {
-        if (--*remaining == 0)
-            slot.release();
-        deliverReadHash(path, hash, hashError, stop, completionBlock);
-    };
-}
-
 void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder, QList<ListedFile> batch,
                                        std::atomic<bool> *stop)
 {
@@ -215,23 +204,37 @@ void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder,
             file.completionBlock(0, false, userCancelledError());
         return;
     }
+    // The slot is given back after the batch's last file: a file that has to
+    // be read by its path may complete later, on another thread.
     auto remaining = std::make_shared<std::atomic<qsizetype>>(batch.size());
     TSNonCryptoHashValue::nonCryptoHashValueWorkQueue().start([this, folder = std::move(folder),
                                                                batch = std::move(batch), stop, &slot,
                                                                remaining]() mutable {
+        TSActivityCounter::sharedCounter().beginTaskOfType(TSActivityTaskTypeNonCryptoHash);
         for (ListedFile &file : batch) {
-            auto completion = batchCompletion(file.path, stop, slot, remaining, std::move(file.completionBlock));
-            if (isStopped(stop)) {
-                completion(0, userCancelledError());
-                continue;
+            std::optional<quint64> hash;
+            if (!isStopped(stop)) {
+                if (beforeFileReadHook())
+                    beforeFileReadHook()();
+                if (file.name)
+                    hash = TSChunkedFileHash::hashOfListedFile(folder->descriptor, file.name, file.size);
             }
-            if (beforeFileReadHook())
-                beforeFileReadHook()();
-            const int at = file.name ? folder->descriptor : AT_FDCWD;
-            TSChunkedFileHash::startListedFileOnThisThread(at, file.name ? file.name : file.path.constData(),
-                                                           file.size, file.path, std::move(completion),
-                                                           [stop] { return isStopped(stop); });
+            const bool readsByPath = !hash && !isStopped(stop);
+            const QUrl url = readsByPath ? TSFileURLWithNativePath(file.path) : QUrl();
+            auto completion = [this, path = std::move(file.path), stop, &slot, remaining,
+                               completionBlock = std::move(file.completionBlock)](quint64 hash, const PLError &error) {
+                if (--*remaining == 0)
+                    slot.release();
+                deliverReadHash(path, hash, error, stop, completionBlock);
+            };
+            if (hash)
+                completion(*hash, PLError());
+            else if (readsByPath)
+                TSChunkedFileHash::startOnThisThread(url, std::move(completion), [stop] { return isStopped(stop); });
+            else
+                completion(0, userCancelledError());
         }
+        TSActivityCounter::sharedCounter().endTaskOfType(TSActivityTaskTypeNonCryptoHash);
     });
 }
 
@@ -251,32 +254,43 @@ quint64 TSFileHashCache::contentHashForFileURL(const QUrl &url, PLError *error)
     return hash;
 }
 
+TSFileHashCache::Stripe &TSFileHashCache::stripeOf(const QByteArray &path) const
+{
+    return m_stripes[TSHashMix(TSBytesHash(path)) % kStripeCount];
+}
+
 std::optional<quint64> TSFileHashCache::storedHash(const QByteArray &path) const
 {
-    std::shared_lock lock(m_contentHashesMutex);
-    const auto found = m_contentHashes.constFind(path);
-    if (found == m_contentHashes.cend())
+    Stripe &stripe = stripeOf(path);
+    std::lock_guard lock(stripe.mutex);
+    const auto found = stripe.hashes.constFind(path);
+    if (found == stripe.hashes.cend())
         return std::nullopt;
     return *found;
 }
 
 void TSFileHashCache::storeHash(const QByteArray &path, quint64 hash)
 {
-    std::unique_lock lock(m_contentHashesMutex);
-    m_contentHashes.insert(path, hash);
+    Stripe &stripe = stripeOf(path);
+    std::lock_guard lock(stripe.mutex);
+    stripe.hashes.insert(path, hash);
 }
 
 template <class Predicate>
 void TSFileHashCache::forgetHashesWhere(const Predicate &predicate)
 {
-    std::unique_lock lock(m_contentHashesMutex);
-    m_contentHashes.removeIf([&predicate](const auto &entry) { return predicate(entry.key()); });
+    for (Stripe &stripe : m_stripes) {
+        std::lock_guard lock(stripe.mutex);
+        stripe.hashes.removeIf([&predicate](const auto &entry) { return predicate(entry.key()); });
+    }
 }
 
 void TSFileHashCache::resetCache()
 {
-    std::unique_lock lock(m_contentHashesMutex);
-    m_contentHashes.clear();
+    for (Stripe &stripe : m_stripes) {
+        std::lock_guard lock(stripe.mutex);
+        stripe.hashes.clear();
+    }
 }
 
 void TSFileHashCache::invalidateContentHashForFileURL(const QUrl &url, bool isDirectory)
@@ -285,8 +299,9 @@ void TSFileHashCache::invalidateContentHashForFileURL(const QUrl &url, bool isDi
         return;
     const QByteArray path = TSNativePathOfFileURL(url);
     if (!isDirectory) {
-        std::unique_lock lock(m_contentHashesMutex);
-        m_contentHashes.remove(path);
+        Stripe &stripe = stripeOf(path);
+        std::lock_guard lock(stripe.mutex);
+        stripe.hashes.remove(path);
         return;
     }
     forgetHashesWhere([&path](const QByteArray &entry) { return isParentDirectoryOf(path, entry); });

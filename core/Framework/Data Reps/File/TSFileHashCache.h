@@ -16,7 +16,6 @@
 #include <mutex>
 #include <optional>
 #include <semaphore>
-#include <shared_mutex>
 
 // The user's folder preference for the large-file limit, in MiB, and its default.
 inline const QString TSFolderScopeHashLargeFileLimitKey = QStringLiteral("TSFolderScopeHashLargeFileLimit");
@@ -113,6 +112,8 @@ public:
     void setLargeFileSizeLimit(qint64 limit) { m_largeFileSizeLimit = limit; }
 
 private:
+    // A waiting walk sleeps at once instead of spinning: it waits while the
+    // hashing threads are busy, often for a whole batch.
     using Slots = std::counting_semaphore<>;
 
     struct OpenFolder;
@@ -125,14 +126,17 @@ private:
     bool completesWithSize(const QByteArray &path, quint64 size, const CompletionBlock &completionBlock) const;
     void startReading(const QUrl &url, quint64 size, std::atomic<bool> *stop, CompletionBlock completionBlock);
     void startListedBatch(std::shared_ptr<const OpenFolder> folder, QList<ListedFile> batch, std::atomic<bool> *stop);
-    // What a file read by a batch hands on: the slot back after its batch's
-    // last file, the hash stored, the completion.
-    std::function<void(quint64, const PLError &)> batchCompletion(QByteArray path, std::atomic<bool> *stop,
-                                                                  Slots &slot,
-                                                                  std::shared_ptr<std::atomic<qsizetype>> remaining,
-                                                                  CompletionBlock completionBlock);
     void deliverReadHash(const QByteArray &path, quint64 hash, const PLError &hashError, const std::atomic<bool> *stop,
                          const CompletionBlock &completionBlock);
+    // The stored hashes are spread over stripes by a hash of the path, each
+    // under its own lock: every file read looks up and stores one, from every
+    // hashing thread at once.
+    struct Stripe {
+        std::mutex mutex;
+        QHash<QByteArray, quint64> hashes;
+    };
+    static constexpr size_t kStripeCount = 64;
+    Stripe &stripeOf(const QByteArray &path) const;
     std::optional<quint64> storedHash(const QByteArray &path) const;
     void storeHash(const QByteArray &path, quint64 hash);
     template <class Predicate>
@@ -141,8 +145,7 @@ private:
     std::atomic<qint64> m_largeFileSizeLimit;
     std::array<std::unique_ptr<Slots>, 4> m_slots;
 
-    mutable std::shared_mutex m_contentHashesMutex;
-    QHash<QByteArray, quint64> m_contentHashes;
+    mutable std::array<Stripe, kStripeCount> m_stripes;
 
     mutable std::mutex m_ignoreListMutex;
     QSet<QByteArray> m_ignoreList;

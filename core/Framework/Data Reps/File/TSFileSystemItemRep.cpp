@@ -100,12 +100,12 @@ static bool isASCII(QByteArrayView text)
     return std::all_of(text.cbegin(), text.cend(), [](char byte) { return uchar(byte) < 0x80; });
 }
 
-static QString precomposed(const QByteArray &nativeText)
+static QString precomposed(QByteArrayView nativeText)
 {
     // Most names are plain ASCII, which is its own precomposed form.
     if (isASCII(nativeText))
         return QString::fromLatin1(nativeText);
-    return QFile::decodeName(nativeText).normalized(QString::NormalizationForm_C);
+    return QFile::decodeName(nativeText.toByteArray()).normalized(QString::NormalizationForm_C);
 }
 
 static QString relativePathOf(const QByteArray &path, const QByteArray &basePath)
@@ -358,7 +358,8 @@ QByteArray TSFileSystemItemRep::nativeFileName() const
 
 QString TSFileSystemItemRep::fileName() const
 {
-    return precomposed(nativeFileName());
+    // A listed name is read where the listing keeps it, without a copy.
+    return m_resolvedPath ? precomposed(nativeFileName()) : precomposed(m_location->name(m_nameOffset));
 }
 
 bool TSFileSystemItemRep::filePackageCheck(const QUrl &url)
@@ -645,7 +646,14 @@ quint8 TSFileSystemItemRep::compareWithFileSystemItemRep(const TSFileSystemItemR
     if (!other)
         return 0;
     quint8 flags = 0;
-    if (nativeFileName() != other->nativeFileName() && fileName() != other->fileName())
+    // Listed names are compared where the listings keep them, without copies.
+    const auto nameBytes = [](const TSFileSystemItemRep &item) {
+        if (item.m_resolvedPath)
+            return item.nativeFileName();
+        const char *name = item.m_location->name(item.m_nameOffset);
+        return QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
+    };
+    if (nameBytes(*this) != nameBytes(*other) && fileName() != other->fileName())
         flags |= TSFileSystemItemDifferenceFileName;
     if (m_contentModificationDate != other->m_contentModificationDate)
         flags |= TSFileSystemItemDifferenceModificationDate;

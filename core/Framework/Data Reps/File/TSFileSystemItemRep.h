@@ -278,8 +278,9 @@ private:
                                                const OutcomeHandler &done);
     void calculateFileHashWithGranularity(FileSystemItemRepHashGranularity granularity, std::atomic<bool> &stop,
                                           const OutcomeHandler &done);
-    std::function<void(quint64, bool, const PLError &)>
-    fileHashCompletion(FileSystemItemRepHashGranularity granularity, std::atomic<bool> &stop, const OutcomeHandler &done);
+    // Stores what a read of the file's content found and says what to hand on.
+    HashOutcome takeFileHash(FileSystemItemRepHashGranularity granularity, const std::atomic<bool> &stop,
+                             quint64 hash, bool comparedBySizeOnly, const PLError &error);
     template <class Accumulator>
     void storeFolderHash(FileSystemItemRepHashGranularity granularity, const Accumulator &accumulator,
                          const std::atomic<bool> &stop, const OutcomeHandler &done);

@@ -247,48 +247,81 @@ void TSFileSystemItemRep::hashItem(FileSystemItemRepHashGranularity granularity,
 }
 
 // What a file's hash stores and hands on, whether it was read alone or in a batch.
-TSFileHashCache::CompletionBlock TSFileSystemItemRep::fileHashCompletion(FileSystemItemRepHashGranularity granularity,
-                                                                         std::atomic<bool> &stop,
-                                                                         const OutcomeHandler &done)
+TSFileSystemItemRep::HashOutcome TSFileSystemItemRep::takeFileHash(FileSystemItemRepHashGranularity granularity,
+                                                                   const std::atomic<bool> &stop, quint64 hash,
+                                                                   bool comparedBySizeOnly, const PLError &error)
 {
-    const auto self = shared_from_this();
-    return [self, granularity, &stop, done](quint64 hash, bool comparedBySizeOnly, const PLError &error) {
-        if (!error.isNull())
-            return done({0, 0, self->fileSize(), false, error});
-        if (stop)
-            return done({0, 0, self->fileSize(), false, userCancelledError()});
-        const quint64 composite = compositeOf(self->calculateMetadataHashForDiffingWithGranularity(granularity), hash);
-        self->m_contentOnlyHash = hash;
-        self->m_compositeHash = composite;
-        self->m_contentComparedBySizeOnly = comparedBySizeOnly;
-        self->m_granularity = granularity;
-        done({hash, composite, self->fileSize(), comparedBySizeOnly, PLError()});
-    };
+    if (!error.isNull())
+        return {0, 0, fileSize(), false, error};
+    if (stop)
+        return {0, 0, fileSize(), false, userCancelledError()};
+    const quint64 composite = compositeOf(calculateMetadataHashForDiffingWithGranularity(granularity), hash);
+    m_contentOnlyHash = hash;
+    m_compositeHash = composite;
+    m_contentComparedBySizeOnly = comparedBySizeOnly;
+    m_granularity = granularity;
+    return {hash, composite, fileSize(), comparedBySizeOnly, PLError()};
 }
 
 void TSFileSystemItemRep::calculateFileHashWithGranularity(FileSystemItemRepHashGranularity granularity,
                                                            std::atomic<bool> &stop, const OutcomeHandler &done)
 {
-    TSFileHashCache::sharedCache().contentHashForFileURL(url(), &stop, fileHashCompletion(granularity, stop, done));
+    const auto self = shared_from_this();
+    TSFileHashCache::sharedCache().contentHashForFileURL(
+        url(), &stop, [self, granularity, &stop, done](quint64 hash, bool comparedBySizeOnly, const PLError &error) {
+            done(self->takeFileHash(granularity, stop, hash, comparedBySizeOnly, error));
+        });
 }
 
 void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRepHashGranularity granularity,
                                                                 const ProgressHandler &progressHandler,
                                                                 std::atomic<bool> &stop, const OutcomeHandler &done)
 {
-    const Contents children = contents().value_or(Contents());
+    // One folder's walk, made once for all its children. It keeps itself
+    // alive until the last of them (or the walk itself) reports, which
+    // finishes the folder; until then a child's report may name it by a plain
+    // pointer, so that a file's completion carries two pointers and nothing
+    // to allocate.
+    struct Walk {
+        std::shared_ptr<TSFileSystemItemRep> folder;
+        Contents children;
+        FileSystemItemRepHashGranularity granularity;
+        std::atomic<bool> *stop;
+        OutcomeHandler done;
+        FolderHashAccumulator accumulator;
+        std::shared_ptr<Walk> keepAlive;
+
+        void childDidReport(const HashOutcome &outcome)
+        {
+            accumulator.addChildHash(outcome.error, outcome.compositeHash, outcome.fileSize,
+                                     outcome.comparedBySizeOnly, *stop);
+            finishIfLast();
+        }
+        void finishIfLast()
+        {
+            if (!accumulator.didFinish())
+                return;
+            const std::shared_ptr<Walk> last = std::move(keepAlive);
+            folder->storeFolderHash(granularity, accumulator, *stop, done);
+        }
+    };
+    const auto walk = std::make_shared<Walk>();
+    walk->folder = shared_from_this();
+    walk->children = contents().value_or(Contents());
+    walk->granularity = granularity;
+    walk->stop = &stop;
+    walk->done = done;
+    walk->keepAlive = walk;
+
+    const Contents &children = walk->children;
     const qsizetype count = children.size();
     const bool readsFiles = granularity == FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent;
     const qsizetype progressStep = readsFiles ? kProgressStepWithFileContent : kProgressStep;
-    const auto accumulator = std::make_shared<FolderHashAccumulator>();
-    const auto self = shared_from_this();
-    // Runs once, on the thread that ends the folder's last child or walk.
-    const auto finishFolder = std::make_shared<std::function<void()>>([self, granularity, accumulator, &stop, done] {
-        self->storeFolderHash(granularity, *accumulator, stop, done);
-    });
+    const OutcomeHandler childDone = [walk](const HashOutcome &outcome) { walk->childDidReport(outcome); };
 
     const QByteArray folderPath = nativePath();
     QList<TSFileHashCache::ListedFile> files;
+    files.reserve(count);
     // Subfolders are walked on this thread and files are handed to the
     // hashing pools; nothing here waits for them, so the walk goes on to the
     // next folder while the files of this one are still being read.
@@ -299,40 +332,39 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
             break;
         const auto &child = children.at(index);
         if (!readsFiles && !child->isDirectory()) {
-            accumulator->addUnhashedChild(*child);
+            walk->accumulator.addUnhashedChild(*child);
             continue;
         }
-        accumulator->childDidStart();
-        const OutcomeHandler childDone = [accumulator, finishFolder, &stop](const HashOutcome &outcome) {
-            accumulator->addChildHash(outcome.error, outcome.compositeHash, outcome.fileSize,
-                                      outcome.comparedBySizeOnly, stop);
-            if (accumulator->didFinish())
-                (*finishFolder)();
-        };
+        walk->accumulator.childDidStart();
         // Files whose content is read are collected and handed over together.
         if (!child->isDirectory() && !child->isHashedByMetadataOnly()) {
             // A file followed through a link lies elsewhere and is read by its path.
             const bool inThisFolder = !child->m_resolvedPath && child->m_location->folderPath() == folderPath;
+            TSFileSystemItemRep *const file = child.get();
+            Walk *const folderWalk = walk.get();
             files.append({child->nativePath(), inThisFolder ? child->m_location->name(child->m_nameOffset) : nullptr,
-                          child->fileSize(), child->fileHashCompletion(granularity, stop, childDone)});
+                          child->fileSize(),
+                          [folderWalk, file](quint64 hash, bool comparedBySizeOnly, const PLError &error) {
+                              folderWalk->childDidReport(file->takeFileHash(
+                                  folderWalk->granularity, *folderWalk->stop, hash, comparedBySizeOnly, error));
+                          }});
             continue;
         }
         // A subfolder's walk goes to the enumeration pool when it has a free
         // thread, else this thread walks it; walks wait for nothing but a
         // slot of the file hash cache, so folders are examined many at once.
         if (child->isDirectory()) {
-            const std::function<void()> walk = [child, granularity, progressHandler, &stop, childDone] {
+            const std::function<void()> subfolderWalk = [child, granularity, progressHandler, &stop, childDone] {
                 child->hashItem(granularity, progressHandler, stop, childDone, true);
             };
-            if (enumerationPool().tryStart(walk))
+            if (enumerationPool().tryStart(subfolderWalk))
                 continue;
         }
         child->hashItem(granularity, progressHandler, stop, childDone, true);
     }
     if (!files.isEmpty())
         TSFileHashCache::sharedCache().contentHashesForListedFiles(folderPath, std::move(files), &stop);
-    if (accumulator->didFinish())
-        (*finishFolder)();
+    walk->finishIfLast();
 }
 
 void TSFileSystemItemRep::calculateRootObjectHashWithGranularity(FileSystemItemRepHashGranularity granularity,

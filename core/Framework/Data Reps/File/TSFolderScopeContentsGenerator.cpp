@@ -2,10 +2,15 @@
 
 #include "TSCoreFolderDifferenceGenerator.h"
 #include "TSFinderNameOrder.h"
+#include "TSRolePool.h"
+
+#include <QStringDecoder>
+#include <QThread>
 
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <semaphore>
 
 using Container = std::shared_ptr<TSFileSystemItemRepContainer>;
 
@@ -30,20 +35,59 @@ TSFolderScopeContentsGenerator::contentsWithParent(const std::shared_ptr<TSFolde
     return partialContentsWithType(sortType, parent, sortSelection, ascending);
 }
 
-// Entries of one exact name are adjacent after the name sort; the first of
-// each pair takes the second's item as its sibling and the second is dropped.
+// Whether the bytes are UTF-8 that decodes without loss.
+static bool isValidUTF8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// Entries whose shown names are equal are adjacent after the name sort; an
+// entry of A and one of B among them share a row, the first taking the
+// second's item as its sibling and the second dropped. Exact names on disk
+// pair first; then names that differ only in their Unicode form (precomposed
+// on one side, decomposed on the other). A name that is not UTF-8 pairs only
+// with the very same bytes: two such names may show alike but are different
+// entries.
 static TSFolderScopeContentsGenerator::Containers pairByName(const TSFolderScopeContentsGenerator::Containers &sorted)
 {
     TSFolderScopeContentsGenerator::Containers paired;
-    Container remembered;
-    for (const Container &container : sorted) {
-        if (remembered && container->rep()->fileName() == remembered->rep()->fileName()) {
-            remembered->setSiblingRep(container->rep());
-            remembered.reset();
-            continue;
+    paired.reserve(sorted.size());
+    std::vector<QString> names;
+    names.reserve(size_t(sorted.size()));
+    for (const Container &container : sorted)
+        names.push_back(container->fileName());
+    for (qsizetype first = 0; first < sorted.size();) {
+        qsizetype end = first + 1;
+        while (end < sorted.size() && names[size_t(end)] == names[size_t(first)])
+            ++end;
+        std::vector<QByteArray> bytes;
+        for (qsizetype i = first; i < end; ++i)
+            bytes.push_back(sorted.at(i)->rep()->nativeFileName());
+        std::vector<qsizetype> partner(size_t(end - first), -1);
+        const auto pairWhere = [&](const auto &pairs) {
+            for (qsizetype i = 0; i < end - first; ++i) {
+                for (qsizetype j = i + 1; j < end - first && partner[size_t(i)] < 0; ++j) {
+                    const bool otherSide = sorted.at(first + i)->representsA() != sorted.at(first + j)->representsA();
+                    if (partner[size_t(j)] < 0 && otherSide && pairs(bytes[size_t(i)], bytes[size_t(j)])) {
+                        partner[size_t(i)] = j;
+                        partner[size_t(j)] = i;
+                    }
+                }
+            }
+        };
+        pairWhere([](const QByteArray &a, const QByteArray &b) { return a == b; });
+        pairWhere([](const QByteArray &a, const QByteArray &b) { return isValidUTF8(a) && isValidUTF8(b); });
+        for (qsizetype i = 0; i < end - first; ++i) {
+            const qsizetype other = partner[size_t(i)];
+            if (other >= 0 && other < i)
+                continue;
+            if (other >= 0)
+                sorted.at(first + i)->setSiblingRep(sorted.at(first + other)->rep());
+            paired.append(sorted.at(first + i));
         }
-        paired.append(container);
-        remembered = container;
+        first = end;
     }
     return paired;
 }
@@ -215,6 +259,14 @@ static TSFolderScopeContentsGenerator childGenerator(const std::shared_ptr<TSFil
     return {std::move(diffs), listingA.value_or(Listing()), listingB.value_or(Listing())};
 }
 
+// Threads that build the subtrees of folder rows besides the thread that
+// asked for the rows.
+static TSRolePool &subtreePool()
+{
+    static TSRolePool pool(QStringLiteral("TSFolderScopeContentsGenerator.subtrees"), QThread::idealThreadCount());
+    return pool;
+}
+
 TSFolderScopeContentsGenerator::Rows
 TSFolderScopeContentsGenerator::rowDataForContainers(const Containers &containers,
                                                      const std::shared_ptr<TSFolderScopeRowData> &parent,
@@ -227,13 +279,32 @@ TSFolderScopeContentsGenerator::rowDataForContainers(const Containers &container
     for (const Container &container : sortContainerArray(containers, sortKeyForType(sortType), ascending))
         rows.append(container->rowData());
 
+    // Each folder row's subtree is built apart from every other: on a free
+    // thread of the pool when there is one, else on this thread. Subtrees
+    // only ever start on a free thread, never wait in a queue, so waiting
+    // for them cannot hold up a thread that they need.
+    std::counting_semaphore<> subtreesBuilt(0);
+    qsizetype subtreesElsewhere = 0;
     for (const auto &row : std::as_const(rows)) {
         row->setParent(parent);
         const auto &itemA = row->fileRepA();
         const auto &itemB = row->fileRepB();
         if (!row->isRepresentingDirectory() || !(comparesDirectoryContents(itemA) || comparesDirectoryContents(itemB)))
             continue;
-        row->setContents(childGenerator(itemA, itemB, partial).contentsWithParent(row, selection, sortType, ascending));
+        const auto buildSubtree = [row, selection, sortType, ascending, partial] {
+            row->setContents(childGenerator(row->fileRepA(), row->fileRepB(), partial)
+                                 .contentsWithParent(row, selection, sortType, ascending));
+        };
+        if (subtreePool().tryStart([buildSubtree, &subtreesBuilt] {
+                buildSubtree();
+                subtreesBuilt.release();
+            })) {
+            ++subtreesElsewhere;
+            continue;
+        }
+        buildSubtree();
     }
+    for (; subtreesElsewhere > 0; --subtreesElsewhere)
+        subtreesBuilt.acquire();
     return rows;
 }

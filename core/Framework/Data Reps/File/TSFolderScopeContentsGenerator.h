@@ -25,7 +25,8 @@ inline constexpr qint64 TSFolderScopeSortSelectionB = 1;
 // listings. With differences, entries of the same name on the two sides share
 // a row; without, every entry gets a one-sided row of its own. A generator
 // serves one build; it runs on a background thread and touches no shared
-// state of its own.
+// state of its own. The subtrees of folder rows are built on several threads
+// at once; the call returns when all are built.
 class TSFolderScopeContentsGenerator
 {
 public:

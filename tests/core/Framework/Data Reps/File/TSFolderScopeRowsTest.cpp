@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +100,61 @@ TEST_F(TSFolderScopeRowsTest, NamesDifferingByCaseArePairedByExactName)
         ASSERT_TRUE(row->fileRepA() && row->fileRepB());
         EXPECT_EQ(row->fileRepA()->fileName(), row->fileRepB()->fileName());
         EXPECT_EQ(row->isUnchanged(), row->fileName() == "FILE");
+    }
+}
+
+// Each row as "nameA|nameB", the names percent-encoded from their bytes on
+// disk and "-" for a missing side, in byte order.
+std::string describePairs(const TSFolderScopeRowData::Rows &rows)
+{
+    const auto name = [](const std::shared_ptr<TSFileSystemItemRep> &item) {
+        return item ? item->nativeFileName().toPercentEncoding().toStdString() : std::string("-");
+    };
+    std::vector<std::string> pairs;
+    for (const auto &row : rows)
+        pairs.push_back(name(row->fileRepA()) + "|" + name(row->fileRepB()));
+    std::sort(pairs.begin(), pairs.end());
+    std::string text;
+    for (const std::string &pair : pairs)
+        text += pair + " ";
+    return text;
+}
+
+// Two names that are not UTF-8 may show alike ("bad-\xff" and "bad-\xfe"
+// both show as "bad-\ufffd") but are different entries: each pairs only with
+// its own bytes on the other side. Valid names in two Unicode forms still pair.
+TEST(TSFolderScopeRowsPairing, NamesThatAreNotUTF8PairOnlyWithTheSameBytes)
+{
+    struct Case {
+        const char *label;
+        std::vector<QByteArray> namesA;
+        std::vector<QByteArray> namesB;
+        std::string pairs;
+    };
+    const Case cases[] = {
+        {"one name on both sides, one on A only", {"bad-\xff", "bad-\xfe"}, {"bad-\xff"}, "bad-%FE|- bad-%FF|bad-%FF "},
+        {"one name on A, the other on B", {"bad-\xfe"}, {"bad-\xff"}, "-|bad-%FF bad-%FE|- "},
+        {"both names on both sides", {"bad-\xfe", "bad-\xff"}, {"bad-\xff", "bad-\xfe"},
+         "bad-%FE|bad-%FE bad-%FF|bad-%FF "},
+        {"precomposed on A, decomposed on B", {"\xc3\xa4"}, {"a\xcc\x88"}, "%C3%A4|a%CC%88 "},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        const FolderFixture a;
+        const FolderFixture b;
+        for (const auto &[side, names] : {std::pair{&a, testCase.namesA}, std::pair{&b, testCase.namesB}}) {
+            for (const QByteArray &name : names) {
+                const int descriptor =
+                    ::open((side->nativePath() + '/' + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+                ASSERT_GE(descriptor, 0);
+                ASSERT_EQ(::write(descriptor, "x", 1), 1);
+                ::close(descriptor);
+            }
+        }
+        const auto rows = compareFolders(a.root(), b.root(), kContent);
+        EXPECT_EQ(describePairs(rows), testCase.pairs);
+        for (const auto &row : rows)
+            EXPECT_EQ(row->isUnchanged(), row->fileRepA() && row->fileRepB());
     }
 }
 
