@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Laid-out lines kept for drawing: several screens' worth, so that scrolling
 // back and forth reuses them, yet small next to a large text.
@@ -474,18 +475,56 @@ void VLLayoutManager::setGapsBeforeLines(std::vector<LineGap> gaps)
 {
     if (gaps == m_gaps)
         return;
-    m_gaps = std::move(gaps);
+    const std::vector<LineGap> previousGaps = std::exchange(m_gaps, std::move(gaps));
     // Gaps move lines without changing them: the lines laid out keep their
     // layouts and heights, so aligning two panes again lays out nothing.
     if (m_needsReset) {
         scheduleLayoutDidChange();
         return;
     }
-    m_heights.reset(m_displayLines.count(), [&](std::int64_t line) {
-        const VLLineLayout *laidOut = m_layouts.object(line);
-        return (laidOut ? laidOut->height() : estimatedHeight(line)) + gapBeforeDisplayLine(line);
+    // Each line keeps the height it was last measured or estimated with, so
+    // that heights taken before the gaps changed still hold after.
+    const std::vector<std::int64_t> tops = m_heights.tops();
+    const std::vector<std::int32_t> oldGaps = gapsOfDisplayLines(previousGaps);
+    const std::vector<std::int32_t> newGaps = gapsOfDisplayLines(m_gaps);
+    m_heights.reset(m_heights.count(), [&](std::int64_t line) {
+        const auto i = std::size_t(line);
+        return std::int32_t(tops[i + 1] - tops[i]) - oldGaps[i] + newGaps[i];
     });
     scheduleLayoutDidChange();
+}
+
+std::vector<std::int32_t> VLLayoutManager::gapsOfDisplayLines(const std::vector<LineGap> &gaps) const
+{
+    const std::int64_t count = m_displayLines.count();
+    std::vector<std::int32_t> result(std::size_t(count), 0);
+    auto gap = gaps.cbegin();
+    for (std::int64_t line = 0; line < count && gap != gaps.cend(); ++line) {
+        const std::int64_t last = m_displayLines.lastStoredLine(line);
+        for (; gap != gaps.cend() && gap->first <= last; ++gap)
+            result[std::size_t(line)] += gap->second;
+    }
+    return result;
+}
+
+std::vector<double> VLLayoutManager::storedLineTopsWithoutGaps()
+{
+    ensureLines();
+    const std::vector<std::int64_t> tops = m_heights.tops();
+    const std::vector<std::int32_t> gaps = gapsOfDisplayLines(m_gaps);
+    const std::int64_t count = m_heights.count();
+    std::vector<double> result;
+    result.reserve(m_textStorage ? m_textStorage->lineRanges().size() + 1 : 1);
+    std::int64_t gapsAbove = 0;
+    for (std::int64_t line = 0; line < count; ++line) {
+        // Folded lines share the top of the display line that shows them.
+        const double top = double(tops[std::size_t(line)] - gapsAbove);
+        for (std::int64_t stored = m_displayLines.firstStoredLine(line); stored <= m_displayLines.lastStoredLine(line); ++stored)
+            result.push_back(top);
+        gapsAbove += gaps[std::size_t(line)];
+    }
+    result.push_back(double(tops[std::size_t(count)] - gapsAbove));
+    return result;
 }
 
 std::int32_t VLLayoutManager::gapBeforeDisplayLine(std::int64_t line) const

@@ -123,6 +123,10 @@ public:
     // counted with (an estimate, or an earlier layout).
     std::uint64_t laidOutHeightChangeCount() const { return m_laidOutHeightChangeCount; }
     const std::vector<LineGap> &gapsBeforeLines() const { return m_gaps; }
+    // The top of every stored line as it would be without gaps, then the
+    // bottom of the last: heights as last measured or estimated, one pass
+    // over the lines, none laid out.
+    std::vector<double> storedLineTopsWithoutGaps();
 
     void invalidateLayoutForCharacterRange(VLRange range);
     void invalidateLayout();
@@ -156,6 +160,8 @@ private:
     std::vector<VLRange> foldedRanges() const;
     void scheduleLayoutDidChange();
     std::int32_t gapBeforeDisplayLine(std::int64_t line) const;
+    // gapBeforeDisplayLine of every display line for these gaps, in one pass.
+    std::vector<std::int32_t> gapsOfDisplayLines(const std::vector<LineGap> &gaps) const;
     // The top of a display line's first fragment, below its gap.
     double textTop(std::int64_t line) const { return double(m_heights.top(line) + gapBeforeDisplayLine(line)); }
 
