@@ -1,5 +1,6 @@
 #include "VLLayoutManager.h"
 
+#include "VLMemoryAdvice.h"
 #include "VLParagraphStyle.h"
 #include "VLStringEnumeration.h"
 #include "VLTextAttributes.h"
@@ -14,6 +15,33 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+namespace {
+
+// The gaps of display lines taken in order: each call sums the gaps up to
+// the last stored line of the next display line.
+class GapWalk
+{
+public:
+    explicit GapWalk(const std::vector<VLLayoutManager::LineGap> &gaps)
+        : m_next(gaps.cbegin())
+        , m_end(gaps.cend())
+    {
+    }
+    std::int32_t sumThrough(std::int64_t lastStoredLine)
+    {
+        std::int32_t sum = 0;
+        for (; m_next != m_end && m_next->first <= lastStoredLine; ++m_next)
+            sum += m_next->second;
+        return sum;
+    }
+
+private:
+    std::vector<VLLayoutManager::LineGap>::const_iterator m_next;
+    std::vector<VLLayoutManager::LineGap>::const_iterator m_end;
+};
+
+} // namespace
 
 // Laid-out lines kept for drawing: several screens' worth, so that scrolling
 // back and forth reuses them, yet small next to a large text.
@@ -485,43 +513,34 @@ void VLLayoutManager::setGapsBeforeLines(std::vector<LineGap> gaps)
     // Each line keeps the height it was last measured or estimated with, so
     // that heights taken before the gaps changed still hold after.
     const std::vector<std::int64_t> tops = m_heights.tops();
-    const std::vector<std::int32_t> oldGaps = gapsOfDisplayLines(previousGaps);
-    const std::vector<std::int32_t> newGaps = gapsOfDisplayLines(m_gaps);
+    GapWalk oldGaps(previousGaps);
+    GapWalk newGaps(m_gaps);
     m_heights.reset(m_heights.count(), [&](std::int64_t line) {
         const auto i = std::size_t(line);
-        return std::int32_t(tops[i + 1] - tops[i]) - oldGaps[i] + newGaps[i];
+        const std::int64_t last = m_displayLines.lastStoredLine(line);
+        return std::int32_t(tops[i + 1] - tops[i]) - oldGaps.sumThrough(last) + newGaps.sumThrough(last);
     });
     scheduleLayoutDidChange();
-}
-
-std::vector<std::int32_t> VLLayoutManager::gapsOfDisplayLines(const std::vector<LineGap> &gaps) const
-{
-    const std::int64_t count = m_displayLines.count();
-    std::vector<std::int32_t> result(std::size_t(count), 0);
-    auto gap = gaps.cbegin();
-    for (std::int64_t line = 0; line < count && gap != gaps.cend(); ++line) {
-        const std::int64_t last = m_displayLines.lastStoredLine(line);
-        for (; gap != gaps.cend() && gap->first <= last; ++gap)
-            result[std::size_t(line)] += gap->second;
-    }
-    return result;
 }
 
 std::vector<double> VLLayoutManager::storedLineTopsWithoutGaps()
 {
     ensureLines();
     const std::vector<std::int64_t> tops = m_heights.tops();
-    const std::vector<std::int32_t> gaps = gapsOfDisplayLines(m_gaps);
     const std::int64_t count = m_heights.count();
     std::vector<double> result;
-    result.reserve(m_textStorage ? m_textStorage->lineRanges().size() + 1 : 1);
+    const std::size_t size = m_textStorage ? m_textStorage->lineRanges().size() + 1 : 1;
+    result.reserve(size);
+    VLAdviseHugePages(result.data(), size * sizeof(double));
+    GapWalk gaps(m_gaps);
     std::int64_t gapsAbove = 0;
     for (std::int64_t line = 0; line < count; ++line) {
         // Folded lines share the top of the display line that shows them.
         const double top = double(tops[std::size_t(line)] - gapsAbove);
-        for (std::int64_t stored = m_displayLines.firstStoredLine(line); stored <= m_displayLines.lastStoredLine(line); ++stored)
+        const std::int64_t last = m_displayLines.lastStoredLine(line);
+        for (std::int64_t stored = m_displayLines.firstStoredLine(line); stored <= last; ++stored)
             result.push_back(top);
-        gapsAbove += gaps[std::size_t(line)];
+        gapsAbove += gaps.sumThrough(last);
     }
     result.push_back(double(tops[std::size_t(count)] - gapsAbove));
     return result;

@@ -160,8 +160,6 @@ private:
     std::vector<VLRange> foldedRanges() const;
     void scheduleLayoutDidChange();
     std::int32_t gapBeforeDisplayLine(std::int64_t line) const;
-    // gapBeforeDisplayLine of every display line for these gaps, in one pass.
-    std::vector<std::int32_t> gapsOfDisplayLines(const std::vector<LineGap> &gaps) const;
     // The top of a display line's first fragment, below its gap.
     double textTop(std::int64_t line) const { return double(m_heights.top(line) + gapBeforeDisplayLine(line)); }
 

@@ -3,6 +3,7 @@
 #include "TSBlocksLineAlignment.h"
 #include "TSTextLayoutMarkerController.h"
 #include "VLLayoutManager.h"
+#include "VLMemoryAdvice.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
 
@@ -27,6 +28,7 @@ PaneGeometry geometryWithoutGaps(VLTextView *textView)
     geometry.lineTops = layoutManager->storedLineTopsWithoutGaps();
     const std::vector<VLRange> &lines = layoutManager->textStorage()->lineRanges();
     geometry.lineStarts.reserve(lines.size());
+    VLAdviseHugePages(geometry.lineStarts.data(), lines.size() * sizeof(VLUInteger));
     for (const VLRange &line : lines)
         geometry.lineStarts.push_back(line.location);
     return geometry;
