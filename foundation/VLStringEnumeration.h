@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Enumeration of the lines and words of a string: every line or word is
 // reported with its text (a view into the string), its range in UTF-16 units,
 // a flag and a running index, to a callable of the caller. The comparison
@@ -93,11 +97,37 @@ inline VLUInteger lineBegin(const char16_t *units, VLUInteger length, VLUInteger
     return index;
 }
 
+// The first index from index on whose block of eight units may hold a line
+// terminator: units from U+000E to U+0084 are never one, and most text is
+// made of them. Lines are scanned across texts of millions of lines (line
+// tables, line numbers, the unified text), so this skips eight units a step.
+inline VLUInteger skipUnitsBelowTerminators(const char16_t *units, VLUInteger length, VLUInteger index)
+{
+#if defined(__SSE2__)
+    // x - U+000E, taken as unsigned, is at least 0x77 exactly for the units
+    // outside U+000E...U+0084; flipping the sign bit lets a signed compare say so.
+    const __m128i offset = _mm_set1_epi16(0x0E);
+    const __m128i signBit = _mm_set1_epi16(std::int16_t(0x8000));
+    const __m128i lastOrdinary = _mm_set1_epi16(std::int16_t(0x8000 + 0x76));
+    while (index + 8 <= length) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + index));
+        const __m128i shifted = _mm_xor_si128(_mm_sub_epi16(block, offset), signBit);
+        if (_mm_movemask_epi8(_mm_cmpgt_epi16(shifted, lastOrdinary)) != 0)
+            break;
+        index += 8;
+    }
+#else
+    (void)units;
+    (void)length;
+#endif
+    return index;
+}
+
 // End and contents end of the line that continues at index, which is not the
 // LF of a CR LF.
 inline VLLineBounds lineEnd(const char16_t *units, VLUInteger length, VLUInteger index)
 {
-    VLUInteger terminator = index;
+    VLUInteger terminator = skipUnitsBelowTerminators(units, length, index);
     while (terminator < length && !VLCharacterIsLineTerminator(units[terminator]))
         ++terminator;
     if (terminator == length)

@@ -1,5 +1,6 @@
 #include "VLStringLineRanges.h"
 
+#include "VLMemoryAdvice.h"
 #include "VLStringEnumeration.h"
 
 #include <algorithm>
@@ -25,7 +26,11 @@ static void enumerateOverlappedLines(QStringView string, VLRange range, Visit vi
 std::vector<VLRange> getLineRangesInRange(QStringView string, VLRange range)
 {
     VLStringCheckRange(string, range);
+    // Counted first, which costs less than copying a million ranges at every
+    // growth of the array; an empty range still reports the line it is in.
     std::vector<VLRange> ranges;
+    ranges.reserve(std::size_t(numberOfLinesInRange(string, range)) + 1);
+    VLAdviseHugePages(ranges.data(), ranges.capacity() * sizeof(VLRange));
     enumerateLinesInRange(string, range, VLEnumerationLineStringNotRequired | VLEnumerationSeparatorStringNotRequired,
                           [&](QStringView, VLRange line, bool, VLUInteger, bool &) { ranges.push_back(line); });
     return ranges;

@@ -1,5 +1,6 @@
 #include "VLLayoutManager.h"
 
+#include "VLMemoryAdvice.h"
 #include "VLParagraphStyle.h"
 #include "VLStringEnumeration.h"
 #include "VLTextAttributes.h"
@@ -13,6 +14,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+namespace {
+
+// The gaps of display lines taken in order: each call sums the gaps up to
+// the last stored line of the next display line.
+class GapWalk
+{
+public:
+    explicit GapWalk(const std::vector<VLLayoutManager::LineGap> &gaps)
+        : m_next(gaps.cbegin())
+        , m_end(gaps.cend())
+    {
+    }
+    std::int32_t sumThrough(std::int64_t lastStoredLine)
+    {
+        std::int32_t sum = 0;
+        for (; m_next != m_end && m_next->first <= lastStoredLine; ++m_next)
+            sum += m_next->second;
+        return sum;
+    }
+
+private:
+    std::vector<VLLayoutManager::LineGap>::const_iterator m_next;
+    std::vector<VLLayoutManager::LineGap>::const_iterator m_end;
+};
+
+} // namespace
 
 // Laid-out lines kept for drawing: several screens' worth, so that scrolling
 // back and forth reuses them, yet small next to a large text.
@@ -474,18 +503,47 @@ void VLLayoutManager::setGapsBeforeLines(std::vector<LineGap> gaps)
 {
     if (gaps == m_gaps)
         return;
-    m_gaps = std::move(gaps);
+    const std::vector<LineGap> previousGaps = std::exchange(m_gaps, std::move(gaps));
     // Gaps move lines without changing them: the lines laid out keep their
     // layouts and heights, so aligning two panes again lays out nothing.
     if (m_needsReset) {
         scheduleLayoutDidChange();
         return;
     }
-    m_heights.reset(m_displayLines.count(), [&](std::int64_t line) {
-        const VLLineLayout *laidOut = m_layouts.object(line);
-        return (laidOut ? laidOut->height() : estimatedHeight(line)) + gapBeforeDisplayLine(line);
+    // Each line keeps the height it was last measured or estimated with, so
+    // that heights taken before the gaps changed still hold after.
+    const std::vector<std::int64_t> tops = m_heights.tops();
+    GapWalk oldGaps(previousGaps);
+    GapWalk newGaps(m_gaps);
+    m_heights.reset(m_heights.count(), [&](std::int64_t line) {
+        const auto i = std::size_t(line);
+        const std::int64_t last = m_displayLines.lastStoredLine(line);
+        return std::int32_t(tops[i + 1] - tops[i]) - oldGaps.sumThrough(last) + newGaps.sumThrough(last);
     });
     scheduleLayoutDidChange();
+}
+
+std::vector<double> VLLayoutManager::storedLineTopsWithoutGaps()
+{
+    ensureLines();
+    const std::vector<std::int64_t> tops = m_heights.tops();
+    const std::int64_t count = m_heights.count();
+    std::vector<double> result;
+    const std::size_t size = m_textStorage ? m_textStorage->lineRanges().size() + 1 : 1;
+    result.reserve(size);
+    VLAdviseHugePages(result.data(), size * sizeof(double));
+    GapWalk gaps(m_gaps);
+    std::int64_t gapsAbove = 0;
+    for (std::int64_t line = 0; line < count; ++line) {
+        // Folded lines share the top of the display line that shows them.
+        const double top = double(tops[std::size_t(line)] - gapsAbove);
+        const std::int64_t last = m_displayLines.lastStoredLine(line);
+        for (std::int64_t stored = m_displayLines.firstStoredLine(line); stored <= last; ++stored)
+            result.push_back(top);
+        gapsAbove += gaps.sumThrough(last);
+    }
+    result.push_back(double(tops[std::size_t(count)] - gapsAbove));
+    return result;
 }
 
 std::int32_t VLLayoutManager::gapBeforeDisplayLine(std::int64_t line) const

@@ -123,6 +123,10 @@ public:
     // counted with (an estimate, or an earlier layout).
     std::uint64_t laidOutHeightChangeCount() const { return m_laidOutHeightChangeCount; }
     const std::vector<LineGap> &gapsBeforeLines() const { return m_gaps; }
+    // The top of every stored line as it would be without gaps, then the
+    // bottom of the last: heights as last measured or estimated, one pass
+    // over the lines, none laid out.
+    std::vector<double> storedLineTopsWithoutGaps();
 
     void invalidateLayoutForCharacterRange(VLRange range);
     void invalidateLayout();

@@ -1,5 +1,7 @@
 #include "VLLineHeightIndex.h"
 
+#include "VLMemoryAdvice.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -8,8 +10,20 @@ static std::size_t lowestBit(std::size_t i)
     return i & (~i + 1);
 }
 
+// Arrays of a million lines are made in huge pages: filled at once, they
+// would otherwise cost a page fault every 512 lines.
+template <typename T>
+static void reserveInHugePages(std::vector<T> &array, std::size_t size)
+{
+    if (size <= array.capacity())
+        return;
+    array.reserve(size);
+    VLAdviseHugePages(array.data(), size * sizeof(T));
+}
+
 void VLLineHeightIndex::reset(std::int64_t count, const std::function<std::int32_t(std::int64_t)> &heightOf)
 {
+    reserveInHugePages(m_tree, std::size_t(count) + 1);
     m_tree.resize(std::size_t(count) + 1);
     for (std::int64_t line = 0; line < count; ++line)
         m_tree[std::size_t(line) + 1] = heightOf(line);
@@ -61,6 +75,17 @@ std::int64_t VLLineHeightIndex::top(std::int64_t line) const
     for (std::size_t i = std::size_t(line); i > 0; i &= i - 1)
         sum += m_tree[i];
     return sum;
+}
+
+std::vector<std::int64_t> VLLineHeightIndex::tops() const
+{
+    // Node i holds the lines after i & (i - 1) up to i, whose top is already known.
+    std::vector<std::int64_t> result;
+    reserveInHugePages(result, m_tree.size());
+    result.resize(m_tree.size());
+    for (std::size_t i = 1; i < m_tree.size(); ++i)
+        result[i] = result[i & (i - 1)] + m_tree[i];
+    return result;
 }
 
 std::int64_t VLLineHeightIndex::lineAtHeight(std::int64_t y) const

@@ -1,6 +1,7 @@
 #include "VLTextDiffUnifiedRepresentationGenerator.h"
 
 #include "TSCancelableTask.h"
+#include "VLMemoryAdvice.h"
 #include "VLStringEnumeration.h"
 #include "VLStringLineRanges.h"
 
@@ -42,13 +43,17 @@ namespace {
 class UnifiedWriter
 {
 public:
-    explicit UnifiedWriter(qsizetype capacity) { m_text.reserve(capacity); }
+    explicit UnifiedWriter(qsizetype capacity)
+    {
+        m_text.reserve(capacity);
+        VLAdviseHugePages(m_text.data(), std::size_t(capacity) * sizeof(QChar));
+    }
 
     // Appends one side's text of a marker and records where it went.
     void writePart(TSTextLayoutMarker &marker, const QString &source, VLRange range)
     {
         marker.setUnifiedRange({m_text.size(), range.length});
-        marker.setUnifiedLineNumberRange({m_lineNumber, append(source, range)});
+        marker.setUnifiedLineNumberRange({m_lineNumber, append(source, range, marker.lineNumberRange().length)});
     }
 
     // Appends an equality's text (side A's) and records it on both markers.
@@ -57,7 +62,7 @@ public:
     {
         markerA.setUnifiedRange({m_text.size(), rangeA.length});
         markerB.setUnifiedRange({m_text.size(), rangeB.length});
-        const VLRange lineNumbers{m_lineNumber, append(source, rangeA)};
+        const VLRange lineNumbers{m_lineNumber, append(source, rangeA, markerA.lineNumberRange().length)};
         markerA.setUnifiedLineNumberRange(lineNumbers);
         markerB.setUnifiedLineNumberRange(lineNumbers);
     }
@@ -66,13 +71,17 @@ public:
 
 private:
     // Returns the number of lines appended and moves the line number on.
-    VLUInteger append(const QString &source, VLRange range)
+    // A range that starts a line of its source has as many lines on its own
+    // as it overlaps there (linesInSource), so only other ranges are counted again.
+    VLUInteger append(const QString &source, VLRange range, VLUInteger linesInSource)
     {
         if (range.length == 0)
             return 0;
         const QStringView text = QStringView(source).sliced(range.location, range.length);
         m_text.append(text);
-        const VLUInteger lines = numberOfLines(text);
+        const bool startsALine =
+            VLLineScanning::lineBegin(QStringView(source).utf16(), source.size(), range.location) == range.location;
+        const VLUInteger lines = startsALine ? linesInSource : numberOfLines(text);
         m_lineNumber += lines;
         return lines;
     }

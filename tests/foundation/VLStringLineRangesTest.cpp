@@ -24,6 +24,29 @@ TEST(LineRanges, GetLineRanges)
     EXPECT_THROW(getLineRangesInRange(text(u"ab"), {1, 2}), std::out_of_range);
 }
 
+// Every terminator, and the units just outside the range that is skipped
+// eight at a time, at every place of a block and near the text's end.
+TEST(LineRanges, TerminatorsAreFoundAtEveryPlaceOfABlock)
+{
+    const char16_t terminators[] = {u'\n', u'\r', u'\u0085', u'\u2028', u'\u2029'};
+    const char16_t others[] = {u'x', u'\v', u'\f', u'\u000E', u'\u0084', u'\u0086', u'\u2027', u'\u202A', u'\uFFFF'};
+    for (int length = 1; length <= 27; ++length) {
+        for (int at = 0; at < length; ++at) {
+            for (char16_t terminator : terminators) {
+                QString string(length, u'a');
+                string[at] = QChar(terminator);
+                const Ranges expected = at + 1 < length ? Ranges{{0, at + 1}, {at + 1, length - at - 1}} : Ranges{{0, length}};
+                ASSERT_EQ(getLineRanges(string), expected) << length << " " << at << " " << int(terminator);
+            }
+            for (char16_t other : others) {
+                QString string(length, u'a');
+                string[at] = QChar(other);
+                ASSERT_EQ(getLineRanges(string), (Ranges{{0, length}})) << length << " " << at << " " << int(other);
+            }
+        }
+    }
+}
+
 TEST(LineRanges, LineRangesInRange)
 {
     const QString string = text(u"a\nbc\nd");

@@ -80,6 +80,40 @@ TEST_F(VLLayoutManagerTest, AnEditElsewhereKeepsMeasuredHeights)
     EXPECT_EQ(height(7), wrapped);
 }
 
+TEST_F(VLLayoutManagerTest, GapsMoveLinesAndKeepMeasuredHeights)
+{
+    const double single = height(0);
+    const double wrapped = layoutManager.lineFragmentRectForDisplayLine(7).height();
+    std::vector<double> withoutGaps;
+    for (int line = 0; line < 10; ++line)
+        withoutGaps.push_back(layoutManager.lineFragmentRectForDisplayLine(line, true).top());
+    withoutGaps.push_back(withoutGaps.back() + single);
+
+    layoutManager.setGapsBeforeLines({{2, 30}, {7, 5}, {9, 12}});
+    EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(2, true).top(), 2 * single + 30);
+    EXPECT_EQ(height(7), wrapped) << "a gap leaves the measured height of its line";
+    EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(9, true).top(), withoutGaps[9] + 30 + 5 + 12);
+    EXPECT_EQ(layoutManager.storedLineTopsWithoutGaps(), withoutGaps);
+
+    layoutManager.setGapsBeforeLines({{7, 8}});
+    EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(2, true).top(), 2 * single);
+    EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(8, true).top(), withoutGaps[8] + 8);
+    EXPECT_EQ(layoutManager.storedLineTopsWithoutGaps(), withoutGaps);
+}
+
+TEST_F(VLLayoutManagerTest, FoldedLinesShareTheTopOfTheirDisplayLine)
+{
+    storage->updateAttributesToReflectFoldedCharacters({{line(3).location, line(5).end() - line(3).location}});
+    layoutManager.setGapsBeforeLines({{4, 20}, {6, 10}});
+    const double single = height(0);
+    const std::vector<double> tops = layoutManager.storedLineTopsWithoutGaps();
+    ASSERT_EQ(tops.size(), 11u);
+    for (int stored : {2, 3, 4})
+        EXPECT_EQ(tops[std::size_t(stored)], 2 * single) << stored;
+    EXPECT_EQ(tops[5], 3 * single);
+    EXPECT_EQ(tops[10], layoutManager.usedRect().height() - 30 - (layoutManager.hasExtraLineFragment() ? single : 0));
+}
+
 TEST_F(VLLayoutManagerTest, HitTestingAndCaretAgree)
 {
     const VLUInteger index = line(4).location + 3;

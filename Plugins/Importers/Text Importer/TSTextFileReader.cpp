@@ -5,6 +5,7 @@
 #include "TSRichDocumentText.h"
 #include "TSXMLPropertyListWriter.h"
 #include "UTType.h"
+#include "VLMemoryAdvice.h"
 #include "VLSharedSubstring.h"
 
 #include <QFile>
@@ -165,6 +166,7 @@ bool readUTF8WhileDecoding(QFile &file, TSTextFileReading &reading)
     // No UTF-8 sequence decodes to more UTF-16 units than it has bytes.
     QString mutated(size + 2, Qt::Uninitialized);
     QChar *const begin = mutated.data();
+    VLAdviseHugePages(begin, size_t(mutated.size()) * sizeof(QChar));
     QChar *end = begin;
     *end++ = u'\n';
     // Each block is decoded on its own, cut after its last whole sequence,

@@ -3,6 +3,7 @@
 #include "TSBlocksLineAlignment.h"
 #include "TSTextLayoutMarkerController.h"
 #include "VLLayoutManager.h"
+#include "VLMemoryAdvice.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
 
@@ -24,19 +25,12 @@ PaneGeometry geometryWithoutGaps(VLTextView *textView)
 {
     PaneGeometry geometry;
     VLLayoutManager *layoutManager = textView->layoutManager();
-    layoutManager->setGapsBeforeLines({});
+    geometry.lineTops = layoutManager->storedLineTopsWithoutGaps();
     const std::vector<VLRange> &lines = layoutManager->textStorage()->lineRanges();
     geometry.lineStarts.reserve(lines.size());
-    geometry.lineTops.reserve(lines.size() + 1);
-    double bottom = 0;
-    for (const VLRange &line : lines) {
-        const QRectF fragment = layoutManager->lineFragmentRectForDisplayLine(
-            layoutManager->displayLineForCharacterIndex(line.location), /*withoutAdditionalLayout=*/true);
+    VLAdviseHugePages(geometry.lineStarts.data(), lines.size() * sizeof(VLUInteger));
+    for (const VLRange &line : lines)
         geometry.lineStarts.push_back(line.location);
-        geometry.lineTops.push_back(fragment.y());
-        bottom = fragment.y() + fragment.height();
-    }
-    geometry.lineTops.push_back(bottom);
     return geometry;
 }
 

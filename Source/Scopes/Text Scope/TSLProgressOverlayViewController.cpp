@@ -59,6 +59,7 @@ void TSLProgressOverlayViewController::viewDidLoad()
 
     m_opacity = new QGraphicsOpacityEffect(cover);
     m_opacity->setOpacity(1.0);
+    m_opacity->setEnabled(false);
     cover->setGraphicsEffect(m_opacity);
     refreshIndicator();
 }
@@ -171,9 +172,16 @@ void TSLProgressOverlayViewController::animateAlphaTo(double alpha, bool animate
 {
     if (m_fade)
         m_fade->stop();
+    // While the effect is on, each step of the busy indicator repaints the
+    // whole cover and the text panes under it; a fully opaque cover needs no effect.
+    const auto settle = [this, finished = std::move(finished)] {
+        m_opacity->setEnabled(m_opacity->opacity() < 1.0);
+        finished();
+    };
+    m_opacity->setEnabled(true);
     if (!animated) {
         m_opacity->setOpacity(alpha);
-        finished();
+        settle();
         return;
     }
     auto *fade = new QVariantAnimation(this);
@@ -183,7 +191,7 @@ void TSLProgressOverlayViewController::animateAlphaTo(double alpha, bool animate
     fade->setEasingCurve(QEasingCurve::InOutQuad);
     connect(fade, &QVariantAnimation::valueChanged, m_opacity,
             [opacity = m_opacity](const QVariant &value) { opacity->setOpacity(value.toDouble()); });
-    connect(fade, &QVariantAnimation::finished, this, std::move(finished));
+    connect(fade, &QVariantAnimation::finished, this, settle);
     m_fade = fade;
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -100,6 +100,11 @@ void TSTextScrollerSlot::_recalculateMarkerRects()
     }
     if (rects.empty() || rects.front().height() == 0)
         m_needsRectArrayUpdate = true;
+    // Drawing measures the marks again while this flag is set (always, while
+    // there are none), so redisplaying unchanged marks would draw the slot
+    // over and over.
+    if (rects == m_markerRectArray)
+        return;
     m_markerRectArray = std::move(rects);
     update();
 }

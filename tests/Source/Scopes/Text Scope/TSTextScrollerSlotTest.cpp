@@ -4,6 +4,10 @@
 #include "TSTextScrollerSlotDelegate.h"
 #include "VLTextView.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +90,40 @@ TEST(TSTextScrollerSlotTest, withNoChangesTheNextUpdateRecomputesAnyway)
     m.unions[m.markers.front().get()] = QRectF(0, 100, 400, 20);
     m.slot.setInequalityMarkers(m.markers);
     EXPECT_EQ(m.slot.markerRectArray().front().y(), 10.0);
+}
+
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST(TSTextScrollerSlotTest, aShownSlotIsDrawnAgainOnlyWhenItsMarksChange)
+{
+    Marks m(300);
+    PaintCounter counter;
+    m.slot.installEventFilter(&counter);
+    m.slot.show();
+    const auto runEventsForAMoment = [] {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    runEventsForAMoment();
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_LE(counter.paints, 2) << "a slot without changes measures its marks at each drawing, and must not ask for another";
+    m.add(QRectF(0, 100, 400, 50));
+    counter.paints = 0;
+    m.slot.setNeedsUpdate();
+    runEventsForAMoment();
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_LE(counter.paints, 3);
+    EXPECT_EQ(m.slot.markerRectArray().size(), 1u);
 }
 
 TEST(TSTextScrollerSlotTest, smallMarksAreMoreOpaqueThanLargeOnes)
