@@ -5,7 +5,7 @@
 #include "TSMainWindowController.h"
 #include "TSMainWindowDelegate.h"
 #include "TSMainWindowTabGroup.h"
-#include "TSTheme.h"
+#include "TSThemeColors.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -29,8 +29,8 @@ bool TSLColorToHSBAStringValueTransformer::parseString(const QString &string, do
     return true;
 }
 
-// printf's rounding, so that the text matches the one other programs write.
-static QString wholeNumber(double value)
+// printf's rounding (ties to even), so that the text matches the one other programs write.
+QString TSLColorToHSBAStringValueTransformer::wholeNumber(double value)
 {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.0f", value);
@@ -62,7 +62,7 @@ std::optional<QColor> TSLColorToHSBAStringValueTransformer::colorFromHSBAString(
 
 QVariant TSLColorToHSBAStringValueTransformer::transformedValue(const QVariant &value) const
 {
-    if (value.metaType().id() != QMetaType::QColor)
+    if (value.metaType().id() != QMetaType::QColor || !value.value<QColor>().isValid())
         return {};
     return HSBAStringFromColor(value.value<QColor>());
 }

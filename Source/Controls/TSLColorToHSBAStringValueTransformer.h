@@ -20,6 +20,8 @@ public:
     static bool parseString(const QString &string, double *components, int length);
     // hsba(211, 75, 90, 95) and the like: whole degrees and whole percent.
     static QString HSBAStringFromColor(const QColor &color);
+    // The number without decimals, halves rounded to the even neighbour.
+    static QString wholeNumber(double value);
     // The colour of hsba text, or of decimal "(r, g, b, a)" text; none for anything else.
     static std::optional<QColor> colorFromHSBAString(const QString &string);
 };

@@ -2,7 +2,7 @@
 
 #include "TSFile.h"
 #include "TSLSymbolImage.h"
-#include "TSTheme.h"
+#include "TSThemeColors.h"
 #include "TSScopeViewControlling.h"
 
 #include <QApplication>

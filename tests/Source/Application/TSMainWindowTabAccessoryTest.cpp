@@ -5,7 +5,7 @@
 #include "TSMainWindowController.h"
 #include "TSMainWindowTabGroup.h"
 #include "TSResourceManager.h"
-#include "TSTheme.h"
+#include "TSThemeColors.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "TSTheme.h"
+#include "TSThemeColors.h"
 
 #include <algorithm>
 
