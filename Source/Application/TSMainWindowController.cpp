@@ -87,11 +87,6 @@ bool implements(const QObject *object, const QByteArray &signature)
     return object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature.constData())) >= 0;
 }
 
-bool implementsAction(const QObject *object, const QByteArray &action)
-{
-    return implements(object, action + "(QObject*)");
-}
-
 bool inheritsAny(const QObject *object, const QList<const char *> &classNames)
 {
     return std::any_of(classNames.begin(), classNames.end(),
@@ -278,11 +273,25 @@ const QList<QByteArray> &TSMainWindowController::forwardedActions()
 void TSMainWindowController::performActionSelector(const QByteArray &action, QObject *sender)
 {
     enumerateSubControllers([&](QKViewController *controller, bool &stop) {
-        if (!implementsAction(controller, action))
+        if (!respondsToAction(controller, action))
             return;
         QMetaObject::invokeMethod(controller, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, sender));
         stop = true;
     });
+}
+
+QObject *TSMainWindowController::forwardingTargetForAction(const QByteArray &action) const
+{
+    if (!forwardedActions().contains(action))
+        return nullptr;
+    QObject *receiver = nullptr;
+    enumerateSubControllers([&](QKViewController *controller, bool &stop) {
+        if (!respondsToAction(controller, action))
+            return;
+        receiver = controller;
+        stop = true;
+    });
+    return receiver;
 }
 
 bool TSMainWindowController::validateMenuItem(QAction *item)
@@ -318,7 +327,7 @@ bool TSMainWindowController::validateMenuItemInController(QAction *item, const Q
     enumerateSubControllers([&](QKViewController *controller, bool &stop) {
         if (!inheritsAny(controller, classNames) || !implements(controller, "validateMenuItem(QAction*)"))
             return;
-        if (requiresAction && !implementsAction(controller, action))
+        if (requiresAction && !respondsToAction(controller, action))
             return;
         answer = ask(controller, "validateMenuItem", item);
         stop = true;

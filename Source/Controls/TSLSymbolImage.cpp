@@ -1,6 +1,7 @@
 #include "TSLSymbolImage.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QStyle>
@@ -59,6 +60,9 @@ QString TSLSymbolImage::themeIconNameForSymbol(const QString &symbolName)
 
 QIcon TSLSymbolImage::iconForSymbol(const QString &symbolName)
 {
+    const QString ownPicture = QStringLiteral(":/symbols/%1.svg").arg(symbolName);
+    if (QFile::exists(ownPicture))
+        return QIcon(ownPicture);
     const auto found = themeIcons().constFind(symbolName);
     if (found == themeIcons().constEnd())
         return {};
