@@ -53,11 +53,12 @@ QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sen
     return windowController->forwardingTargetForAction(action);
 }
 
-bool sendAction(const QByteArray &action, QObject *target, QWidget *sender)
+bool sendAction(const QByteArray &action, QObject *target, QObject *sender, QWidget *chainStart)
 {
-    QObject *receiver = targetForAction(action, target, sender);
+    if (!chainStart)
+        chainStart = qobject_cast<QWidget *>(sender);
+    QObject *receiver = targetForAction(action, target, chainStart);
     if (!respondsToAction(receiver, action))
         return false;
-    return QMetaObject::invokeMethod(receiver, action.constData(), Qt::DirectConnection,
-                                     Q_ARG(QObject *, static_cast<QObject *>(sender)));
+    return QMetaObject::invokeMethod(receiver, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, sender));
 }

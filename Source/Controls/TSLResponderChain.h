@@ -23,6 +23,7 @@ bool respondsToAction(const QObject *object, const QByteArray &action);
 // Null when nothing answers. Main thread only.
 QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sender);
 
-// Sends the action with the sender to targetForAction(); false when no
-// receiver answers it.
-bool sendAction(const QByteArray &action, QObject *target, QWidget *sender);
+// Sends the action with the sender to targetForAction(), whose chain starts
+// at chainStart (the sender when it is a widget); false when no receiver
+// answers it.
+bool sendAction(const QByteArray &action, QObject *target, QObject *sender, QWidget *chainStart = nullptr);
