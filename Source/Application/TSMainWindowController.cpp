@@ -82,11 +82,6 @@ const QHash<QByteArray, Route> &menuValidationRoutes()
     return routes;
 }
 
-bool implements(const QObject *object, const QByteArray &signature)
-{
-    return object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature.constData())) >= 0;
-}
-
 bool inheritsAny(const QObject *object, const QList<const char *> &classNames)
 {
     return std::any_of(classNames.begin(), classNames.end(),
@@ -325,7 +320,7 @@ bool TSMainWindowController::validateMenuItemInController(QAction *item, const Q
     const QByteArray action = actionOf(item);
     bool answer = false;
     enumerateSubControllers([&](QKViewController *controller, bool &stop) {
-        if (!inheritsAny(controller, classNames) || !implements(controller, "validateMenuItem(QAction*)"))
+        if (!inheritsAny(controller, classNames) || !answersMethod(controller, "validateMenuItem(QAction*)"))
             return;
         if (requiresAction && !respondsToAction(controller, action))
             return;
@@ -343,7 +338,7 @@ bool TSMainWindowController::validateUserInterfaceItem(QAction *item)
     enumerateSubControllers([&](QKViewController *controller, bool &stop) {
         if (loadingActions) {
             if (!controller->inherits("TSScopeLoadingViewController")
-                || !implements(controller, "validateUserInterfaceItem(QAction*)"))
+                || !answersMethod(controller, "validateUserInterfaceItem(QAction*)"))
                 return;
             answer = ask(controller, "validateUserInterfaceItem", item);
             stop = true;
@@ -351,9 +346,9 @@ bool TSMainWindowController::validateUserInterfaceItem(QAction *item)
         }
         if (!controller->inherits("TSScopeViewController"))
             return;
-        if (implements(controller, "validateUserInterfaceItem(QAction*)"))
+        if (answersMethod(controller, "validateUserInterfaceItem(QAction*)"))
             answer = ask(controller, "validateUserInterfaceItem", item);
-        else if (implements(controller, "validateMenuItem(QAction*)"))
+        else if (answersMethod(controller, "validateMenuItem(QAction*)"))
             answer = ask(controller, "validateMenuItem", item);
         else
             return;

@@ -18,11 +18,14 @@ bool shouldRenderAsActive(const QWidget *window)
     return isMainAndKeyWindow(window);
 }
 
+bool answersMethod(const QObject *object, const QByteArray &signature)
+{
+    return object && object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature.constData())) >= 0;
+}
+
 bool respondsToAction(const QObject *object, const QByteArray &action)
 {
-    if (!object || action.isEmpty())
-        return false;
-    return object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(action + "(QObject*)")) >= 0;
+    return !action.isEmpty() && answersMethod(object, action + "(QObject*)");
 }
 
 static QWidget *firstResponderFor(QWidget *sender)

@@ -10,6 +10,9 @@ class QWidget;
 // that is a tab, the selected tab of the active group). Main thread only.
 bool shouldRenderAsActive(const QWidget *window);
 
+// Whether the object has the invokable method of the signature ("name(Type*)").
+bool answersMethod(const QObject *object, const QByteArray &signature);
+
 // Actions are named by their selector's first keyword; an object receives one
 // through `Q_INVOKABLE void <action>(QObject *sender)`.
 bool respondsToAction(const QObject *object, const QByteArray &action);

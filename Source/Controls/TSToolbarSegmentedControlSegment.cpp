@@ -2,31 +2,13 @@
 
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
+#include "TSTheme.h"
 #include "TSToolbarSegmentedControl.h"
 
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QPainter>
-
-namespace {
-
-bool answers(const QObject *receiver, const char *signature)
-{
-    return receiver->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature)) >= 0;
-}
-
-bool isDarkPalette(const QPalette &palette)
-{
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
-}
-
-QColor greyWithAlpha(double whiteValue, double alpha)
-{
-    return QColor::fromRgbF(float(whiteValue), float(whiteValue), float(whiteValue), float(alpha));
-}
-
-} // namespace
 
 TSToolbarSegmentedControlSegment::TSToolbarSegmentedControlSegment(QWidget *parent)
     : QAbstractButton(parent)
@@ -217,10 +199,10 @@ void TSToolbarSegmentedControlSegment::validateImmediately()
         return;
     }
     bool enabled = true;
-    if (m_controlView && answers(receiver, "validateSegmentedControl(TSToolbarSegmentedControl*)"))
+    if (m_controlView && answersMethod(receiver, "validateSegmentedControl(TSToolbarSegmentedControl*)"))
         QMetaObject::invokeMethod(receiver, "validateSegmentedControl", Qt::DirectConnection, Q_RETURN_ARG(bool, enabled),
                                   Q_ARG(TSToolbarSegmentedControl *, m_controlView.data()));
-    else if (answers(receiver, "validateUserInterfaceItem(QObject*)"))
+    else if (answersMethod(receiver, "validateUserInterfaceItem(QObject*)"))
         QMetaObject::invokeMethod(receiver, "validateUserInterfaceItem", Qt::DirectConnection, Q_RETURN_ARG(bool, enabled),
                                   Q_ARG(QObject *, this));
     QAbstractButton::setEnabled(enabled);
@@ -278,9 +260,9 @@ void TSToolbarSegmentedControlSegment::updateCellProperties()
         fillAlpha += SelectedFillAlpha;
     }
     m_cell.drawFill = fillAlpha > 0;
-    m_cell.fillColor = m_cell.drawFill ? greyWithAlpha(m_whiteValue, fillAlpha) : QColor();
+    m_cell.fillColor = m_cell.drawFill ? grayColor(m_whiteValue, fillAlpha) : QColor();
     m_cell.drawSeparator = drawSeparator();
-    m_cell.separatorColor = m_cell.drawSeparator ? greyWithAlpha(m_whiteValue, SeparatorAlpha) : QColor(Qt::transparent);
+    m_cell.separatorColor = m_cell.drawSeparator ? grayColor(m_whiteValue, SeparatorAlpha) : QColor(Qt::transparent);
 }
 
 void TSToolbarSegmentedControlSegment::paintEvent(QPaintEvent *)

@@ -7,6 +7,7 @@
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSRegisterNamedValueTransformers.h"
+#include "TSTheme.h"
 #include "VLColorAdditions.h"
 
 #include <QCoreApplication>
@@ -42,11 +43,6 @@ bool isBackgroundKey(const QString &key)
 {
     return key == ImageScopeBackgroundRenderingKey || key == ImageScopeBackgroundGrayValueKey
            || key == ImageScopeBackgroundLightValueKey || key == ImageScopeBackgroundDarkValueKey;
-}
-
-bool isDarkPalette(const QPalette &palette)
-{
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
 }
 
 void setBackground(QWidget *view, const QColor &color)
@@ -290,7 +286,7 @@ void TSPlaceholderViewController::updateForBackgroundDefaultsChange()
     const qint64 rendering = defaults.integerForKey(ImageScopeBackgroundRenderingKey);
     if (rendering == 1) {
         const double gray = defaults.doubleForKey(ImageScopeBackgroundGrayValueKey);
-        m_backgroundColor = QColor::fromRgbF(float(gray), float(gray), float(gray));
+        m_backgroundColor = grayColor(gray);
     } else if (rendering == 0) {
         const QString key = isDarkPalette(view()->palette()) ? ImageScopeBackgroundDarkValueKey
                                                              : ImageScopeBackgroundLightValueKey;
@@ -320,7 +316,7 @@ void TSPlaceholderViewController::updateTextAndImageColors()
         return;
     }
     const double gray = textGrayValue();
-    const QColor textColor = QColor::fromRgbF(float(gray), float(gray), float(gray));
+    const QColor textColor = grayColor(gray);
     QPalette text = m_textField->palette();
     text.setColor(QPalette::PlaceholderText, textColor);
     text.setColor(QPalette::WindowText, textColor);
