@@ -82,16 +82,6 @@ const QHash<QByteArray, Route> &menuValidationRoutes()
     return routes;
 }
 
-bool implements(const QObject *object, const QByteArray &signature)
-{
-    return object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature.constData())) >= 0;
-}
-
-bool implementsAction(const QObject *object, const QByteArray &action)
-{
-    return implements(object, action + "(QObject*)");
-}
-
 bool inheritsAny(const QObject *object, const QList<const char *> &classNames)
 {
     return std::any_of(classNames.begin(), classNames.end(),
@@ -278,11 +268,25 @@ const QList<QByteArray> &TSMainWindowController::forwardedActions()
 void TSMainWindowController::performActionSelector(const QByteArray &action, QObject *sender)
 {
     enumerateSubControllers([&](QKViewController *controller, bool &stop) {
-        if (!implementsAction(controller, action))
+        if (!respondsToAction(controller, action))
             return;
         QMetaObject::invokeMethod(controller, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, sender));
         stop = true;
     });
+}
+
+QObject *TSMainWindowController::forwardingTargetForAction(const QByteArray &action) const
+{
+    if (!forwardedActions().contains(action))
+        return nullptr;
+    QObject *receiver = nullptr;
+    enumerateSubControllers([&](QKViewController *controller, bool &stop) {
+        if (!respondsToAction(controller, action))
+            return;
+        receiver = controller;
+        stop = true;
+    });
+    return receiver;
 }
 
 bool TSMainWindowController::validateMenuItem(QAction *item)
@@ -316,9 +320,9 @@ bool TSMainWindowController::validateMenuItemInController(QAction *item, const Q
     const QByteArray action = actionOf(item);
     bool answer = false;
     enumerateSubControllers([&](QKViewController *controller, bool &stop) {
-        if (!inheritsAny(controller, classNames) || !implements(controller, "validateMenuItem(QAction*)"))
+        if (!inheritsAny(controller, classNames) || !answersMethod(controller, "validateMenuItem(QAction*)"))
             return;
-        if (requiresAction && !implementsAction(controller, action))
+        if (requiresAction && !respondsToAction(controller, action))
             return;
         answer = ask(controller, "validateMenuItem", item);
         stop = true;
@@ -334,7 +338,7 @@ bool TSMainWindowController::validateUserInterfaceItem(QAction *item)
     enumerateSubControllers([&](QKViewController *controller, bool &stop) {
         if (loadingActions) {
             if (!controller->inherits("TSScopeLoadingViewController")
-                || !implements(controller, "validateUserInterfaceItem(QAction*)"))
+                || !answersMethod(controller, "validateUserInterfaceItem(QAction*)"))
                 return;
             answer = ask(controller, "validateUserInterfaceItem", item);
             stop = true;
@@ -342,9 +346,9 @@ bool TSMainWindowController::validateUserInterfaceItem(QAction *item)
         }
         if (!controller->inherits("TSScopeViewController"))
             return;
-        if (implements(controller, "validateUserInterfaceItem(QAction*)"))
+        if (answersMethod(controller, "validateUserInterfaceItem(QAction*)"))
             answer = ask(controller, "validateUserInterfaceItem", item);
-        else if (implements(controller, "validateMenuItem(QAction*)"))
+        else if (answersMethod(controller, "validateMenuItem(QAction*)"))
             answer = ask(controller, "validateMenuItem", item);
         else
             return;

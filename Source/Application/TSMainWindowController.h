@@ -104,6 +104,8 @@ public:
     static const QList<QByteArray> &forwardedActions();
     // Sends the action to the first sub-controller that implements it; nothing when none does.
     void performActionSelector(const QByteArray &action, QObject *sender);
+    // The first sub-controller that implements a forwarded action.
+    QObject *forwardingTargetForAction(const QByteArray &action) const override;
 
     bool validateMenuItem(QAction *item);
     bool validateUserInterfaceItem(QAction *item);

@@ -1,9 +1,12 @@
 #include "TSLResponderChain.h"
 
+#include "TSViewController.h"
 #include "TSWindow.h"
+#include "TSWindowController.h"
 #include "VLWindowAdditions.h"
 
 #include <QGuiApplication>
+#include <QMetaMethod>
 
 bool shouldRenderAsActive(const QWidget *window)
 {
@@ -13,4 +16,52 @@ bool shouldRenderAsActive(const QWidget *window)
     if (const auto *applicationWindow = qobject_cast<const TSWindow *>(window))
         return applicationWindow->isKeyWindow();
     return isMainAndKeyWindow(window);
+}
+
+bool answersMethod(const QObject *object, const QByteArray &signature)
+{
+    return object && object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature.constData())) >= 0;
+}
+
+bool respondsToAction(const QObject *object, const QByteArray &action)
+{
+    return !action.isEmpty() && answersMethod(object, action + "(QObject*)");
+}
+
+static QWidget *firstResponderFor(QWidget *sender)
+{
+    QWidget *focus = sender->window()->focusWidget();
+    return focus && focus->window() == sender->window() ? focus : sender;
+}
+
+QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sender)
+{
+    if (target)
+        return target;
+    if (!sender)
+        return nullptr;
+    auto *window = qobject_cast<TSWindow *>(sender->window());
+    TSWindowController *windowController = window ? window->windowController() : nullptr;
+    for (QWidget *widget = firstResponderFor(sender); widget; widget = widget->parentWidget()) {
+        if (respondsToAction(widget, action))
+            return widget;
+        QKViewController *owner = windowController ? windowController->owningViewControllerForView(widget) : nullptr;
+        if (owner && owner->view() == widget && respondsToAction(owner, action))
+            return owner;
+    }
+    if (!windowController)
+        return nullptr;
+    if (respondsToAction(windowController, action))
+        return windowController;
+    return windowController->forwardingTargetForAction(action);
+}
+
+bool sendAction(const QByteArray &action, QObject *target, QObject *sender, QWidget *chainStart)
+{
+    if (!chainStart)
+        chainStart = qobject_cast<QWidget *>(sender);
+    QObject *receiver = targetForAction(action, target, chainStart);
+    if (!respondsToAction(receiver, action))
+        return false;
+    return QMetaObject::invokeMethod(receiver, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, sender));
 }

@@ -1,8 +1,32 @@
 #pragma once
 
+#include <QByteArray>
+
+class QObject;
 class QWidget;
 
 // Whether the window draws as the active one: the application is active and
 // the window is its main window (Qt's active window; for a document window
 // that is a tab, the selected tab of the active group). Main thread only.
 bool shouldRenderAsActive(const QWidget *window);
+
+// Whether the object has the invokable method of the signature ("name(Type*)").
+bool answersMethod(const QObject *object, const QByteArray &signature);
+
+// Actions are named by their selector's first keyword; an object receives one
+// through `Q_INVOKABLE void <action>(QObject *sender)`.
+bool respondsToAction(const QObject *object, const QByteArray &action);
+
+// The object that is to receive an action sent by the sender: the target when
+// one is given (whether or not it answers the action); otherwise the first
+// along the sender's chain that answers it: the window's focus widget (the
+// sender when the focus lies elsewhere) and each of its ancestors, each
+// followed by the view controller whose view it is, then the window's
+// controller and the sub-controller that controller forwards the action to.
+// Null when nothing answers. Main thread only.
+QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sender);
+
+// Sends the action with the sender to targetForAction(), whose chain starts
+// at chainStart (the sender when it is a widget); false when no receiver
+// answers it.
+bool sendAction(const QByteArray &action, QObject *target, QObject *sender, QWidget *chainStart = nullptr);

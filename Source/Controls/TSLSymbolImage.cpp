@@ -1,6 +1,7 @@
 #include "TSLSymbolImage.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QStyle>
@@ -57,8 +58,23 @@ QString TSLSymbolImage::themeIconNameForSymbol(const QString &symbolName)
     return themeIcons().value(symbolName).themeName;
 }
 
+// The pictures live in a static library, whose resource initialiser the
+// linker would drop unless something names it.
+static void registerOwnPictures()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(symbols);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 QIcon TSLSymbolImage::iconForSymbol(const QString &symbolName)
 {
+    registerOwnPictures();
+    const QString ownPicture = QStringLiteral(":/symbols/%1.svg").arg(symbolName);
+    if (QFile::exists(ownPicture))
+        return QIcon(ownPicture);
     const auto found = themeIcons().constFind(symbolName);
     if (found == themeIcons().constEnd())
         return {};

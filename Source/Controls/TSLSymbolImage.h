@@ -6,9 +6,10 @@
 #include <QString>
 
 // Pictures for the symbol names the windows show (settings panes, overlay
-// arrows, the merge badge's status): each name maps to an icon of the
-// desktop's icon theme, with a style icon where a desktop may lack the theme
-// icon. A name without an icon gives a null icon. Main thread only.
+// arrows, the merge badge's status, toolbar and placeholder pictures): our
+// own SVG pictures under the symbol's name come first; other names map to an
+// icon of the desktop's icon theme, with a style icon where a desktop may
+// lack the theme icon. A name without an icon gives a null icon. Main thread only.
 class TSLSymbolImage
 {
 public:

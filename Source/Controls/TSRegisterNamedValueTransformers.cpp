@@ -5,6 +5,7 @@
 #include "TSDateToStringTransformer.h"
 #include "TSRelativeZoomValueTransformer.h"
 #include "TSUnarchiveNSColorTransformer.h"
+#include "ZoomFactorToPercentTransformer.h"
 
 void TSRegisterNamedValueTransformers()
 {
@@ -18,4 +19,5 @@ void TSRegisterNamedValueTransformers()
                                             TSRelativeZoomValueTransformerName);
     PLValueTransformer::setValueTransformer(std::make_shared<TSAbsoluteZoomValueTransformer>(),
                                             TSAbsoluteZoomValueTransformerName);
+    ZoomFactorToPercentTransformer::registerNamedTransformer();
 }

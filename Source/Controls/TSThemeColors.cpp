@@ -22,3 +22,13 @@ QColor scopeModifiedStrokeColor()
 {
     return QColor::fromHsvF(211.0f / 360.0f, 0.8f, 0.85f, 1.0f);
 }
+
+bool isDarkPalette(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
+
+QColor grayColor(double whiteValue, double alpha)
+{
+    return QColor::fromRgbF(float(whiteValue), float(whiteValue), float(whiteValue), float(alpha));
+}

@@ -16,3 +16,9 @@ QColor blendedColor(const QColor &color, double fraction, const QColor &other);
 
 // The blue that marks what differs in a scope's file details.
 QColor scopeModifiedStrokeColor();
+
+// Whether the palette is a dark one: its window darker than its text.
+bool isDarkPalette(const QPalette &palette);
+
+// The grey of the level (0 black to 1 white) at the alpha.
+QColor grayColor(double whiteValue, double alpha = 1);

@@ -48,6 +48,11 @@ void TSWindowController::updateAppearanceForWindow(QWidget *, bool)
 {
 }
 
+QObject *TSWindowController::forwardingTargetForAction(const QByteArray &) const
+{
+    return nullptr;
+}
+
 void TSWindowController::centerWindowIfFirstLoad()
 {
     centerWindowIfFirstLoadWithKey(QString::fromLatin1(metaObject()->className()) + QStringLiteral("FirstLoad"));

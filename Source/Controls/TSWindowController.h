@@ -30,6 +30,10 @@ public:
     // outside the window's content.
     TSViewController *rootViewControllerForView(const QWidget *view) const;
 
+    // The sub-controller that receives an action the window controller
+    // passes on; null in the base, which passes nothing on.
+    virtual QObject *forwardingTargetForAction(const QByteArray &action) const;
+
     void updateAppearanceForWindow(QWidget *window, bool renderAsActive) override;
     void windowWillClose(TSWindow *window) override;
 
