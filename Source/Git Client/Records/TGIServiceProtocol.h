@@ -25,6 +25,6 @@ inline const QLatin1String CommitHistoryDidFinish("commitHistoryRequestWithIdent
 inline const QLatin1String FileHistoryDidFindItem("fileHistoryRequestDidFindItem");
 
 // Read by the connection's reader itself, never queued behind the walk it stops.
-inline const QLatin1String StopCommitHistoryOperation("requestStopForCommitHistoryWithIdentifier");
+inline const QLatin1String StopCommitHistoryOperation("requestStopForCommitHistoryWithIdentifier:reply:");
 
 } // namespace TGIServiceProtocol
