@@ -4,6 +4,7 @@
 #include "TSLGitIntegrationServiceDelegate.h"
 #include "TSLGitServiceLauncher.h"
 #include "TGIGitFixture.h"
+#include "TSBuiltGitService.h"
 #include "TSTestHome.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,7 @@ protected:
         TSUseTemporaryHome(*home);
         qputenv("GIT_CONFIG_GLOBAL", "/dev/null");
         qputenv("GIT_CONFIG_NOSYSTEM", "1");
-        TSLGitServiceLauncher::setProgramPath(QStringLiteral(TS_GIT_SERVICE_PROGRAM));
+        TSUseBuiltGitService();
         git = new TGIGitFixture(home->path());
         git->initialise("repo");
         // Many commits at once, so that a stop can land in the middle of a walk.
