@@ -69,7 +69,8 @@ void TSLGitIntegrationService::close()
         m_open = false;
         delegate = m_delegate.lock();
     }
-    m_channel->failAll(QStringLiteral("The Git service connection was closed"));
+    // Closed here, not failed: the requests still waiting end without a word.
+    m_channel->failAll(QString());
     QMetaObject::invokeMethod(m_channel, &TSLGitServiceChannel::disconnectFromService);
     if (delegate)
         delegate->gitIntegrationServiceDidCloseConnection(this);
@@ -124,7 +125,7 @@ std::optional<QCborArray> TSLGitIntegrationService::callSynchronously(const QStr
         return std::nullopt;
     }
     if (!wait->reply)
-        fail(wait->error);
+        fail(wait->error.isEmpty() ? QStringLiteral("%1 was cut short by closing the connection").arg(operation) : wait->error);
     return wait->reply;
 }
 
@@ -134,7 +135,10 @@ void TSLGitIntegrationService::call(const QString &operation, const QCborArray &
     TSLGitServiceChannel::Pending pending;
     pending.reply = std::move(completion);
     pending.event = std::move(events);
-    pending.failure = [this](const QString &error) { fail(error); };
+    pending.failure = [this](const QString &error) {
+        if (!error.isEmpty())
+            fail(error);
+    };
     std::lock_guard lock(m_mutex);
     if (!m_open) {
         fail(QStringLiteral("The Git service is not connected"));

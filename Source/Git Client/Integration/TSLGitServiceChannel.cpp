@@ -54,7 +54,8 @@ void TSLGitServiceChannel::send(const QString &operation, const QCborArray &argu
 void TSLGitServiceChannel::disconnectFromService()
 {
     m_socket->disconnect(this);
-    m_socket->abort();
+    // Written requests still go out (a last "closeRepository").
+    m_socket->disconnectFromServer();
 }
 
 void TSLGitServiceChannel::write(const QByteArray &frame)

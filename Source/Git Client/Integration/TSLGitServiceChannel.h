@@ -36,7 +36,8 @@ public:
     void send(const QString &operation, const QCborArray &arguments, Pending pending);
     // On the reply thread: ends the connection without telling the owner again.
     void disconnectFromService();
-    // Fails every waiting request; they get no reply any more.
+    // Fails every waiting request with the reason (empty when the client
+    // closed the connection itself); they get no reply any more.
     void failAll(const QString &reason);
 
 private:
