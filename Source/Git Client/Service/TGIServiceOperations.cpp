@@ -53,20 +53,15 @@ static QCborArray recordArray(const QList<Record> &records)
     return array;
 }
 
-static QCborArray worktreeArray(const QList<TGIWorktreeDescriptor> &worktrees)
-{
-    return recordArray(worktrees);
-}
-
 static const QHash<QString, Operation> &operations()
 {
     static const QHash<QString, Operation> table = {
         {"requestRepositoryDescriptorWithReply:",
          [](TGIRepositoryReader &r, const Request &) { return QCborArray {r.repositoryDescriptor().toCbor()}; }},
         {"requestWorktreesWithReply:",
-         [](TGIRepositoryReader &r, const Request &) { return QCborArray {worktreeArray(r.worktrees())}; }},
+         [](TGIRepositoryReader &r, const Request &) { return QCborArray {recordArray(r.worktrees())}; }},
         {"requestRefreshWorktreesWithReply:",
-         [](TGIRepositoryReader &r, const Request &) { return QCborArray {worktreeArray(r.refreshWorktrees())}; }},
+         [](TGIRepositoryReader &r, const Request &) { return QCborArray {recordArray(r.refreshWorktrees())}; }},
         {"requestRepositoryStateWithReply:",
          [](TGIRepositoryReader &r, const Request &) { return QCborArray {r.repositoryState()}; }},
         {"requestAllReferenceNamesWithReply:",
@@ -238,7 +233,7 @@ static QCborArray open(std::unique_ptr<TGIRepositoryReader> &reader, const QStri
     }
     reader = std::move(opened);
     return QCborArray {true, reader->repositoryDescriptor().toCbor(), reader->activeWorktree().toCbor(),
-                       worktreeArray(reader->worktrees())};
+                       recordArray(reader->worktrees())};
 }
 
 std::optional<QCborArray> perform(std::unique_ptr<TGIRepositoryReader> &reader, const Request &request,
