@@ -111,16 +111,20 @@ std::optional<QCborArray> TSLGitIntegrationService::callSynchronously(const QStr
         wait->done.notify_all();
     };
     pending.event = events;
+    qint64 identifier = 0;
     {
         std::lock_guard lock(m_mutex);
         if (!m_open) {
             fail(QStringLiteral("The Git service is not connected"));
             return std::nullopt;
         }
-        m_channel->send(operation, arguments, std::move(pending));
+        identifier = m_channel->send(operation, arguments, std::move(pending));
     }
     std::unique_lock lock(wait->mutex);
     if (!wait->done.wait_for(lock, m_timeLimit, [&] { return wait->finished; })) {
+        lock.unlock();
+        // The event handler may refer to the caller's frame, which is about to go.
+        m_channel->forget(identifier);
         fail(QStringLiteral("%1 got no reply in time").arg(operation));
         return std::nullopt;
     }

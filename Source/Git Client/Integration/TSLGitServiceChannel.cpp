@@ -38,7 +38,7 @@ bool TSLGitServiceChannel::connectToService(QString *error)
     return true;
 }
 
-void TSLGitServiceChannel::send(const QString &operation, const QCborArray &arguments, Pending pending)
+qint64 TSLGitServiceChannel::send(const QString &operation, const QCborArray &arguments, Pending pending)
 {
     qint64 identifier = 0;
     {
@@ -49,6 +49,13 @@ void TSLGitServiceChannel::send(const QString &operation, const QCborArray &argu
     const QByteArray frame = TSCLIMessageFraming::frame(
         {{IdentifierKey, identifier}, {OperationKey, operation}, {ArgumentsKey, arguments}});
     QMetaObject::invokeMethod(this, [this, frame] { write(frame); }, Qt::QueuedConnection);
+    return identifier;
+}
+
+void TSLGitServiceChannel::forget(qint64 identifier)
+{
+    std::lock_guard lock(m_mutex);
+    m_pending.remove(identifier);
 }
 
 void TSLGitServiceChannel::disconnectFromService()

@@ -32,8 +32,10 @@ public:
 
     // On the reply thread: connects and checks that the service runs as this user.
     bool connectToService(QString *error);
-    // Any thread: sends the request; its handlers run on the reply thread.
-    void send(const QString &operation, const QCborArray &arguments, Pending pending);
+    // Any thread: sends the request; its handlers run on the reply thread. Returns its identifier.
+    qint64 send(const QString &operation, const QCborArray &arguments, Pending pending);
+    // Any thread: the request's handlers are not called any more (its caller stopped waiting).
+    void forget(qint64 identifier);
     // On the reply thread: ends the connection without telling the owner again.
     void disconnectFromService();
     // Fails every waiting request with the reason (empty when the client

@@ -149,6 +149,20 @@ TEST_F(TSLGitIntegrationServiceTest, AHistoryStoppedMidwayFinishesEarly)
     EXPECT_LT(commits, kCommitCount);
 }
 
+TEST_F(TSLGitIntegrationServiceTest, ASynchronousCallOutOfTimeGivesNothingAndHearsNoMore)
+{
+    TSLGitIntegrationService service;
+    ASSERT_TRUE(service.callSynchronously(kOpen, openArguments()));
+    const auto events = std::make_shared<std::atomic_int>(0);
+    service.setSynchronousTimeLimit(std::chrono::milliseconds(1));
+    EXPECT_FALSE(service.callSynchronously(kHistory, {QCborValue(nullptr), 0},
+                                           [events](const QString &, const QCborArray &) { ++*events; }));
+    service.setSynchronousTimeLimit(std::chrono::seconds(60));
+    // Answered after the walk: every event of it has arrived by then.
+    EXPECT_TRUE(service.callSynchronously("startServiceWithReply:", {}));
+    EXPECT_LT(events->load(), kCommitCount + 2);
+}
+
 class ClosingDelegate : public TSLGitIntegrationServiceDelegate
 {
 public:

@@ -1,4 +1,6 @@
 #include "PLUserDefaults.h"
+#include "TSCLIPeerCredentials.h"
+#include "TSLGitServiceLauncher.h"
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
@@ -7,6 +9,10 @@
 #include "VLOperationQueue.h"
 
 #include <QFileInfo>
+#include <QLocalSocket>
+#include <QThread>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +171,25 @@ TEST_F(TSLGitRepositoryTest, ActivationPicksTheWorktreeByWholeComponents)
     repository->activateWorktreeForURL(url(repositories->main + "/a.txt"));
     EXPECT_EQ(repository->activeWorktreeID(), mainID);
     EXPECT_EQ(repository->repositoryID(), canonical(repositories->main + "/.git"));
+}
+
+TEST_F(TSLGitRepositoryTest, TheNextRequestAfterTheServiceDiedConnectsAgain)
+{
+    const auto repository = TSLGitRepository::makeWithURL(url(repositories->main), false);
+    ASSERT_TRUE(repository && repository->isConnected());
+    QLocalSocket probe;
+    probe.connectToServer(TSLGitServiceLauncher::socketPath());
+    ASSERT_TRUE(probe.waitForConnected(2000));
+    const qint64 service = TSCLIPeerCredentials::ofSocketDescriptor(probe.socketDescriptor())->processIdentifier;
+    probe.abort();
+    ::kill(pid_t(service), SIGKILL);
+    for (int tries = 0; tries < 200 && repository->isConnected(); ++tries)
+        QThread::msleep(10);
+    EXPECT_FALSE(repository->isConnected());
+    EXPECT_EQ(repository->state(), TSLGitRepository::None);
+    EXPECT_TRUE(repository->isConnected());
+    EXPECT_EQ(TSLGitCommit::commitForRevision(repository, "HEAD")->hash(),
+              repositories->git->gitLine(repositories->main, {"rev-parse", "HEAD"}));
 }
 
 TEST_F(TSLGitRepositoryTest, ARefusedRepositoryHasNothingAndAnswersDefaults)
