@@ -21,6 +21,7 @@ import tempfile
 LAYERS = [
     ("platform", ["TSPlatform", "QKUIKit"]),
     ("tool records and tool", ["TSCLIShared", "TSDiffTool"]),
+    ("Git service records, service and client", ["TGIRecords", "TGIService", "TSGitIntegration"]),
     ("foundation", ["VellFoundation"]),
     ("core", ["TSCore", "TSCoreEngineArchive"]),
     ("uikit", ["VellUIKit"]),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PLError.h"
+#include "TGICommitInformation.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,22 +12,24 @@
 
 class TSLGitRepository;
 
-// One commit of a repository, read through the git command line (arguments
-// as a list, "--end-of-options" before revisions, none of the caller's GIT_*
-// variables but the configuration ones). Immutable once made; any thread
-// (each call runs git and waits for it).
+// One commit of a repository, as the Git service described it. Immutable
+// once made; any thread (the look-ups ask the service and wait for it).
 class TSLGitCommit
 {
 public:
-    // The commit that the revision names, or nullptr with the error when git cannot resolve it.
+    // Nothing without a commit hash.
+    static std::shared_ptr<TSLGitCommit> make(const std::shared_ptr<TSLGitRepository> &repository,
+                                              const TGICommitInformation &information);
+    // The commit that the revision expression names, or nullptr with the error when there is none.
     static std::shared_ptr<TSLGitCommit> commitForRevision(const std::shared_ptr<TSLGitRepository> &repository,
                                                            const QString &revision, PLError *error = nullptr);
 
     const std::shared_ptr<TSLGitRepository> &repository() const { return m_repository; }
-    const QString &hash() const { return m_hash; }
-    const QString &shortHash() const { return m_shortHash; }
-    const QDateTime &authorDate() const { return m_authorDate; }
-    const QDateTime &committerDate() const { return m_committerDate; }
+    const TGICommitInformation &information() const { return m_information; }
+    const QString &hash() const { return m_information.commitHash; }
+    QString shortHash() const { return m_information.shortHash(); }
+    const QDateTime &authorDate() const { return m_information.authorDate; }
+    const QDateTime &committerDate() const { return m_information.committerDate; }
 
     // The file's bytes at this commit and its POSIX permissions (0 when
     // unknown); nothing when the commit has no such file.
@@ -36,8 +39,5 @@ private:
     TSLGitCommit() = default;
 
     std::shared_ptr<TSLGitRepository> m_repository;
-    QString m_hash;
-    QString m_shortHash;
-    QDateTime m_authorDate;
-    QDateTime m_committerDate;
+    TGICommitInformation m_information;
 };

@@ -1,20 +1,303 @@
 #include "TSLGitRepository.h"
 
-#include <QDir>
+#include "NSURLGRNLAdditions.h"
+#include "TSLGitRepositoryCache.h"
+#include "TSLRecentGitRepositories.h"
+#include "VLOperationQueue.h"
 
-TSLGitRepository::TSLGitRepository(QUrl workingCopyURL) : m_workingCopyURL(std::move(workingCopyURL))
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+static const QString kOpenRepository = QStringLiteral("openRepositoryWithURL:reply:");
+static const QLatin1String kGitURLKey("gitURL");
+
+TSLGitRepository::TSLGitRepository(const QUrl &gitURL)
+    : m_gitURL(gitURL), m_workingQueue(VLOperationQueue::serialQueue())
 {
+    m_workingQueue->setName(QStringLiteral("app.tessellarium.GitDispatchQueue.%1")
+                                .arg(QFileInfo(QDir::cleanPath(gitURL.toLocalFile())).fileName()));
+}
+
+TSLGitRepository::~TSLGitRepository()
+{
+    stopGitIntegrationService();
+}
+
+std::shared_ptr<TSLGitRepository> TSLGitRepository::makeWithURL(const QUrl &url, bool addToRecents)
+{
+    if (!url.isLocalFile())
+        return nullptr;
+    const std::optional<GRNLRepositoryRelativeURL> location = urlRelativeToGitRepository(url);
+    return location ? makeWithRepositoryURL(location->rootURL, addToRecents) : nullptr;
+}
+
+std::shared_ptr<TSLGitRepository> TSLGitRepository::makeWithRepositoryURL(const QUrl &url, bool addToRecents)
+{
+    if (!TSLGitRepositoryCache::isGitAvailable() || !url.isLocalFile())
+        return nullptr;
+    std::shared_ptr<TSLGitRepository> repository(new TSLGitRepository(url));
+    repository->startGitIntegrationServiceForRepository();
+    if (addToRecents)
+        TSLRecentGitRepositories::addToRecents(repository);
+    return repository;
+}
+
+QCborMap TSLGitRepository::encode() const
+{
+    return QCborMap {{kGitURLKey, QCborValue(gitURL())}};
+}
+
+std::shared_ptr<TSLGitRepository> TSLGitRepository::decode(const QCborMap &archive)
+{
+    const QCborValue url = archive.value(kGitURLKey);
+    if (!url.isUrl())
+        return nullptr;
+    return TSLGitRepositoryCache::sharedCache().registerWithCache(makeWithURL(url.toUrl(), false), true);
+}
+
+bool TSLGitRepository::isEqualToRepository(const TSLGitRepository &other) const
+{
+    if (this == &other)
+        return true;
+    const QString id = repositoryID();
+    const QString otherID = other.repositoryID();
+    if (!id.isEmpty() && !otherID.isEmpty())
+        return id == otherID;
+    return gitURL() == other.gitURL();
+}
+
+size_t TSLGitRepository::hash() const
+{
+    const QString id = repositoryID();
+    return id.isEmpty() ? qHash(gitURL()) : qHash(id);
+}
+
+QString TSLGitRepository::description() const
+{
+    return QStringLiteral("<TSLGitRepository: %1> at: %2")
+        .arg(quintptr(this), 0, 16)
+        .arg(commonURL().toString());
 }
 
 QString TSLGitRepository::displayName() const
 {
-    return QDir::cleanPath(m_workingCopyURL.toLocalFile()).section(QLatin1Char('/'), -1);
+    std::lock_guard lock(m_mutex);
+    if (m_repositoryDescriptor && !m_repositoryDescriptor->displayName.isEmpty())
+        return m_repositoryDescriptor->displayName;
+    if (m_workingCopyURL.isEmpty())
+        return QString();
+    return QFileInfo(QDir::cleanPath(m_workingCopyURL.toLocalFile())).fileName();
 }
 
-std::optional<QString> TSLGitRepository::repositoryRelativePathOfURL(const QUrl &url) const
+QUrl TSLGitRepository::logoImageURL() const
 {
-    const QString relative = QDir(m_workingCopyURL.toLocalFile()).relativeFilePath(url.toLocalFile());
-    if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")))
+    const QUrl workingCopy = workingCopyURL();
+    if (workingCopy.isEmpty())
+        return QUrl();
+    const QString logo = QDir(workingCopy.toLocalFile()).filePath(QStringLiteral("logo.png"));
+    return QFileInfo::exists(logo) ? QUrl::fromLocalFile(logo) : QUrl();
+}
+
+QImage TSLGitRepository::logoImage() const
+{
+    const QUrl logo = logoImageURL();
+    return logo.isEmpty() ? QImage() : QImage(logo.toLocalFile());
+}
+
+QUrl TSLGitRepository::gitURL() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_gitURL;
+}
+
+QUrl TSLGitRepository::repositoryURL() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_repositoryURL;
+}
+
+QUrl TSLGitRepository::workingCopyURL() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_workingCopyURL;
+}
+
+QUrl TSLGitRepository::commonURL() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_commonURL;
+}
+
+QString TSLGitRepository::repositoryID() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_repositoryID;
+}
+
+QString TSLGitRepository::activeWorktreeID() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_activeWorktreeID;
+}
+
+std::optional<TGIRepositoryDescriptor> TSLGitRepository::repositoryDescriptor() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_repositoryDescriptor;
+}
+
+QList<TGIWorktreeDescriptor> TSLGitRepository::worktreeDescriptors() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_worktreeDescriptors;
+}
+
+TSLGitRepository::State TSLGitRepository::stateForServiceState(qint64 serviceState)
+{
+    static constexpr State states[] = {Merge, Revert, Revert, CherryPick, CherryPick, Bisect,
+                                       Rebase, Rebase, Rebase, Apply, Apply};
+    return serviceState >= 1 && serviceState <= 11 ? states[serviceState - 1] : None;
+}
+
+TSLGitRepository::State TSLGitRepository::state()
+{
+    const std::optional<QCborArray> reply = synchronousRequest(QStringLiteral("requestRepositoryStateWithReply:"));
+    return reply ? stateForServiceState(reply->at(0).toInteger()) : None;
+}
+
+std::optional<TGIWorktreeDescriptor> TSLGitRepository::activeWorktreeDescriptor() const
+{
+    std::lock_guard lock(m_mutex);
+    for (const TGIWorktreeDescriptor &worktree : m_worktreeDescriptors) {
+        if (!m_activeWorktreeID.isEmpty() && worktree.worktreeID == m_activeWorktreeID)
+            return worktree;
+    }
+    if (m_worktreeDescriptors.isEmpty())
         return std::nullopt;
-    return relative.isEmpty() ? QStringLiteral(".") : relative;
+    return m_worktreeDescriptors.constFirst();
+}
+
+bool TSLGitRepository::isActiveWorktreeDetachedHEAD() const
+{
+    const std::optional<TGIWorktreeDescriptor> active = activeWorktreeDescriptor();
+    return active && active->detached;
+}
+
+QString TSLGitRepository::displayReferenceNameForUI(const QString &name) const
+{
+    if (name == QLatin1String("HEAD") && isActiveWorktreeDetachedHEAD())
+        return QStringLiteral("Detached HEAD");
+    return name;
+}
+
+void TSLGitRepository::updateLocationPropertiesForActiveWorktree()
+{
+    std::lock_guard lock(m_mutex);
+    const TGIWorktreeDescriptor *main = nullptr;
+    const TGIWorktreeDescriptor *active = nullptr;
+    for (const TGIWorktreeDescriptor &worktree : std::as_const(m_worktreeDescriptors)) {
+        if (worktree.mainWorktree && !main)
+            main = &worktree;
+        if (!m_activeWorktreeID.isEmpty() && worktree.worktreeID == m_activeWorktreeID)
+            active = &worktree;
+    }
+    if (!active && !m_worktreeDescriptors.isEmpty()) {
+        active = &m_worktreeDescriptors.constFirst();
+        m_activeWorktreeID = active->worktreeID;
+    }
+    m_workingCopyURL = active && !active->workingCopyURL.isEmpty() ? active->workingCopyURL
+        : main                                                     ? main->workingCopyURL
+                                                                   : QUrl();
+    m_repositoryURL = active && !active->gitDirURL.isEmpty() ? active->gitDirURL : main ? main->gitDirURL : QUrl();
+    m_commonURL = m_repositoryDescriptor ? m_repositoryDescriptor->commonURL : QUrl();
+}
+
+void TSLGitRepository::startGitIntegrationServiceForRepository()
+{
+    auto service = std::make_shared<TSLGitIntegrationService>();
+    service->setDelegate(weak_from_this());
+    const std::optional<QCborArray> reply = service->callSynchronously(kOpenRepository, {QCborValue(gitURL())});
+    if (!reply || !reply->at(0).toBool()) {
+        service->close();
+        return;
+    }
+    const std::optional<TGIRepositoryDescriptor> descriptor = TGIRepositoryDescriptor::fromCbor(reply->at(1).toMap());
+    const std::optional<TGIWorktreeDescriptor> active = TGIWorktreeDescriptor::fromCbor(reply->at(2).toMap());
+    QList<TGIWorktreeDescriptor> worktrees;
+    for (const QCborValue &value : reply->at(3).toArray()) {
+        if (std::optional<TGIWorktreeDescriptor> worktree = TGIWorktreeDescriptor::fromCbor(value.toMap()))
+            worktrees.append(*worktree);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_repositoryDescriptor = descriptor;
+        m_repositoryID = descriptor ? descriptor->repositoryID : QString();
+        m_worktreeDescriptors = worktrees;
+        m_activeWorktreeID = active ? active->worktreeID : QString();
+    }
+    updateLocationPropertiesForActiveWorktree();
+    std::lock_guard lock(m_mutex);
+    m_gitService = std::move(service);
+}
+
+void TSLGitRepository::stopGitIntegrationService()
+{
+    std::shared_ptr<TSLGitIntegrationService> service;
+    {
+        std::lock_guard lock(m_mutex);
+        service.swap(m_gitService);
+    }
+    if (!service)
+        return;
+    service->call(QStringLiteral("closeRepository"), {}, nullptr);
+    service->close();
+}
+
+bool TSLGitRepository::isConnected() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_gitService && m_gitService->isOpen();
+}
+
+void TSLGitRepository::gitIntegrationServiceDidCloseConnection(TSLGitIntegrationService *service)
+{
+    std::shared_ptr<TSLGitIntegrationService> closed;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_gitService.get() != service)
+            return;
+        closed.swap(m_gitService);
+    }
+    // Told from the client's own thread: the client must outlive this call, so
+    // it is let go on the facade's working queue.
+    m_workingQueue->addOperationWithBlock([closed] {});
+}
+
+std::shared_ptr<TSLGitIntegrationService> TSLGitRepository::connectedService()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_gitService || !m_gitService->isOpen())
+        startGitIntegrationServiceForRepository();
+    return m_gitService;
+}
+
+std::optional<QCborArray> TSLGitRepository::synchronousRequest(const QString &operation, const QCborArray &arguments,
+                                                               const TSLGitIntegrationService::Event &events)
+{
+    const std::shared_ptr<TSLGitIntegrationService> service = connectedService();
+    if (!service) {
+        qWarning().noquote() << QStringLiteral("error: no Git service connection for %1").arg(gitURL().toString());
+        return std::nullopt;
+    }
+    return service->callSynchronously(operation, arguments, events);
+}
+
+void TSLGitRepository::request(const QString &operation, const QCborArray &arguments,
+                               TSLGitIntegrationService::Reply completion, TSLGitIntegrationService::Event events)
+{
+    if (const std::shared_ptr<TSLGitIntegrationService> service = connectedService())
+        service->call(operation, arguments, std::move(completion), std::move(events));
+    else
+        qWarning().noquote() << QStringLiteral("error: no Git service connection for %1").arg(gitURL().toString());
 }

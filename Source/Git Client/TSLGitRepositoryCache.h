@@ -9,18 +9,34 @@
 
 class TSLGitRepository;
 
-// The repositories met so far, one object per working copy, made on first
-// use. Any thread.
+// Makes every window, document and browser share one TSLGitRepository per
+// repository, whichever worktree or file they name. Holds repositories
+// weakly: an entry goes when the last user lets its repository go. Owns the
+// "DisableGitRepositories" switch. Any thread (guarded by a mutex; it is read
+// off the main thread).
 class TSLGitRepositoryCache
 {
 public:
+    static inline const QString DisableGitRepositoriesKey = QStringLiteral("DisableGitRepositories");
+
+    static bool isGitAvailable();
     static TSLGitRepositoryCache &sharedCache();
 
-    // The repository whose working copy holds the URL (the nearest folder
-    // with a ".git" folder or file), or nullptr outside any working copy.
-    std::shared_ptr<TSLGitRepository> repositoryForURL(const QUrl &url, bool addToRecents, bool activateWorktree);
+    std::shared_ptr<TSLGitRepository> repositoryForURL(const QUrl &url, bool addToRecents = true,
+                                                       bool activateWorktree = true);
+    // The repository to use in place of the one given: the one already held
+    // for its repository ID, else the one given, now held under its URLs and IDs.
+    std::shared_ptr<TSLGitRepository> registerWithCache(const std::shared_ptr<TSLGitRepository> &repository,
+                                                        bool activateWorktree = true);
 
 private:
-    std::mutex m_mutex;
-    QHash<QString, std::shared_ptr<TSLGitRepository>> m_repositories;
+    TSLGitRepositoryCache();
+    std::shared_ptr<TSLGitRepository> lookUp(QHash<QString, std::weak_ptr<TSLGitRepository>> &table,
+                                             const QString &key);
+    void store(const std::shared_ptr<TSLGitRepository> &repository);
+
+    std::recursive_mutex m_mutex;
+    QHash<QString, std::weak_ptr<TSLGitRepository>> m_worktreeURLLookupTable;
+    QHash<QString, std::weak_ptr<TSLGitRepository>> m_repositoryIDLookupTable;
+    QHash<QString, std::weak_ptr<TSLGitRepository>> m_worktreeIDLookupTable;
 };

@@ -6,7 +6,6 @@
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSGitResource.h"
-#include "TSLGitCommandLine.h"
 #include "TSLGitCommit.h"
 #include "TSLGitHistoryItem.h"
 #include "TSLGitRepository.h"
@@ -246,17 +245,13 @@ TSDocument *TSStagingController::openDocumentForFileVersions(const ResourceList 
     return makeDocumentWithContext(context);
 }
 
-// The last commit that changed the file; git runs with an argument list, the path after "--".
+// The last commit that changed the file.
 static std::shared_ptr<TSLGitCommit> mostRecentCommitOfFileAtRelativePath(const std::shared_ptr<TSLGitRepository> &repository,
                                                                          const QString &relativePath)
 {
-    const auto result = TSLGitCommandLine::run(repository->workingCopyURL().toLocalFile(),
-                                               {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%H"),
-                                                QStringLiteral("--"), relativePath});
-    const QString hash = QString::fromUtf8(result.standardOutput).trimmed();
-    if (!result.succeeded || hash.isEmpty())
-        return nullptr;
-    return TSLGitCommit::commitForRevision(repository, hash);
+    const std::optional<QCborArray> reply = repository->synchronousRequest(
+        QStringLiteral("requestMostRecentChangeCommitOfFileAtRelativePath:reply:"), {relativePath});
+    return reply ? TSLGitCommit::make(repository, TGICommitInformation::fromCbor(reply->at(0).toMap())) : nullptr;
 }
 
 static std::shared_ptr<TSLGitCommit> commitForToken(const TSLGitRevisionToken &token, qsizetype keptTokenCount,

@@ -1,3 +1,5 @@
+#include "TSBuiltGitService.h"
+#include "TSTestHome.h"
 #include "TSTextScopeClassRegistration.h"
 
 #include <QApplication>
@@ -6,14 +8,15 @@
 #include <gtest/gtest.h>
 
 // Windows need an application object; without a display they draw offscreen.
-// The standard user defaults live in a temporary configuration folder, never
-// in the user's own.
+// The standard user defaults, the runtime folder and the Git service's socket
+// live in a temporary home, never in the user's own.
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    QTemporaryDir home;
+    TSUseTemporaryHome(home);
+    TSUseBuiltGitService();
     QApplication application(argc, argv);
     registerTextScopeViewControllerClass();
     QCoreApplication::setOrganizationName(QStringLiteral("TessellariumTests"));

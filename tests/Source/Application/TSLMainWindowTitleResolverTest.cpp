@@ -265,7 +265,7 @@ TEST_F(TitleResolverGitFixture, AComparisonReadsItsSidesAroundTheSeparator)
 
 TEST(TitleResolverChangesets, AChangesetReadsItsRepositoryAndRevisions)
 {
-    const auto repository = std::make_shared<TSLGitRepository>(QUrl::fromLocalFile(QStringLiteral("/work/project")));
+    const auto repository = TSLGitRepository::makeWithRepositoryURL(QUrl::fromLocalFile(QStringLiteral("/work/project")), false);
     const TSLGitRevisionToken main {TSLGitRevisionToken::Reference, QStringLiteral("refs/heads/main")};
     const TSLGitRevisionToken dots {TSLGitRevisionToken::RevisionSequenceOperator, QStringLiteral("..")};
     const TSLGitRevisionToken topic {TSLGitRevisionToken::Reference, QStringLiteral("refs/heads/topic")};
@@ -313,7 +313,7 @@ TEST(TitleResolverMerges, AMergeShowsOnlyItsTitle)
 
 TEST(TitleResolverSegments, ATokenSegmentCarriesItsTokenAndRepository)
 {
-    const auto repository = std::make_shared<TSLGitRepository>(QUrl::fromLocalFile(QStringLiteral("/work/project")));
+    const auto repository = TSLGitRepository::makeWithRepositoryURL(QUrl::fromLocalFile(QStringLiteral("/work/project")), false);
     const TSLWindowTitleSegment segment =
         TSLWindowTitleSegment::tokenSegment({TSLGitRevisionToken::Commit, QStringLiteral("0123abcd")}, repository);
     EXPECT_EQ(segment.kind(), TSLWindowTitleSegment::Token);

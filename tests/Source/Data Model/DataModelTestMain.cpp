@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "TSBuiltGitService.h"
 #include "TSTestHome.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
 {
     QTemporaryDir home;
     TSUseTemporaryHome(home);
+    TSUseBuiltGitService();
     QCoreApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TessellariumTests"));
     QCoreApplication::setApplicationName(QStringLiteral("DataModelTests"));

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "TSBuiltGitService.h"
 #include "TSTestHome.h"
 #include "TSTextScopeClassRegistration.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
 {
     QTemporaryDir home;
     TSUseTemporaryHome(home);
+    TSUseBuiltGitService();
     const QString root = home.path();
     qputenv("GIT_CONFIG_GLOBAL", QFile::encodeName(root + QStringLiteral("/home/.gitconfig")));
     qputenv("GIT_CONFIG_NOSYSTEM", "1");

@@ -70,7 +70,7 @@ public:
     {
         if (!offerLive)
             return std::nullopt;
-        return LiveWorkingCopy {std::make_shared<TSLGitRepository>(QUrl::fromLocalFile("/repo")), QUrl::fromLocalFile("/repo")};
+        return LiveWorkingCopy {TSLGitRepository::makeWithRepositoryURL(QUrl::fromLocalFile("/repo"), false), QUrl::fromLocalFile("/repo")};
     }
     QList<TSChangesetItem> changesetItems(const Model &changeset) override
     {

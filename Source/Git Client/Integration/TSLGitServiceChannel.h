@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TSCLIMessageFraming.h"
+
+#include <QCborArray>
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <mutex>
+
+class QLocalSocket;
+class TSLGitIntegrationService;
+
+// The socket of one Git service client and the requests waiting on it. Lives
+// on the client's reply thread: reads there and calls the handlers there.
+// Requests may be added from any thread.
+class TSLGitServiceChannel : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Pending
+    {
+        std::function<void(const QCborArray &)> reply;
+        std::function<void(const QString &, const QCborArray &)> event;
+        // Called instead of `reply` when the request failed (also on close).
+        std::function<void(const QString &)> failure;
+    };
+
+    explicit TSLGitServiceChannel(TSLGitIntegrationService *owner);
+
+    // On the reply thread: connects and checks that the service runs as this user.
+    bool connectToService(QString *error);
+    // Any thread: sends the request; its handlers run on the reply thread. Returns its identifier.
+    qint64 send(const QString &operation, const QCborArray &arguments, Pending pending);
+    // Any thread: the request's handlers are not called any more (its caller stopped waiting).
+    void forget(qint64 identifier);
+    // On the reply thread: ends the connection without telling the owner again.
+    void disconnectFromService();
+    // Fails every waiting request with the reason (empty when the client
+    // closed the connection itself); they get no reply any more.
+    void failAll(const QString &reason);
+
+private:
+    void readReplies();
+    void write(const QByteArray &frame);
+
+    TSLGitIntegrationService *m_owner;
+    QLocalSocket *m_socket;
+    TSCLIMessageFraming m_framing;
+    std::mutex m_mutex;
+    qint64 m_nextIdentifier = 1;
+    QHash<qint64, Pending> m_pending;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "TGICommitInformation.h"
+
+#include <QCborMap>
+#include <QString>
+
+// One file in one commit: an entry of a file's history or of a commit's list
+// of changes. Change types are Git's delta kinds (0 unchanged, 1 added,
+// 2 deleted, 3 modified, 4 renamed, 5 copied, 6 ignored, 7 untracked,
+// 8 type changed, 9 unreadable, 10 conflicted) and -1 for "no change
+// recorded". Decoding never fails. A plain value.
+struct TGIHistoryItem
+{
+    static constexpr qint64 NoChangeRecorded = -1;
+
+    TGICommitInformation commitInformation;
+    QString relativePath;
+    // The path before a rename in that commit; null otherwise.
+    QString relativePathBeforeRename;
+    qint64 changeType = 0;
+
+    QCborMap toCbor() const;
+    static TGIHistoryItem fromCbor(const QCborMap &map);
+
+    bool operator==(const TGIHistoryItem &other) const
+    {
+        return commitInformation.commitHash == other.commitInformation.commitHash && relativePath == other.relativePath
+            && relativePathBeforeRename == other.relativePathBeforeRename && changeType == other.changeType;
+    }
+};

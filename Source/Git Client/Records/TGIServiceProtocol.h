@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLatin1String>
+
+// The conversation between the application and its Git service: one local
+// socket per opened repository, framed CBOR maps. A request is {"id",
+// "operation", "arguments"}; its answer {"id", "reply"} (an array of the
+// operation's reply values) or {"id", "error"}; a streamed result arrives
+// before the answer as {"id", "event", "arguments"}.
+namespace TGIServiceProtocol {
+
+inline const QLatin1String ServiceName("app.tessellarium.v4.xpc.GitIntegrationService");
+inline const QLatin1String ProgramName("TessellariumGitService");
+
+inline const QLatin1String IdentifierKey("id");
+inline const QLatin1String OperationKey("operation");
+inline const QLatin1String ArgumentsKey("arguments");
+inline const QLatin1String ReplyKey("reply");
+inline const QLatin1String ErrorKey("error");
+inline const QLatin1String EventKey("event");
+
+inline const QLatin1String CommitHistoryWillStart("commitHistoryRequestWithIdentifierWillStart");
+inline const QLatin1String CommitHistoryDidFindCommit("commitHistoryRequestWithIdentifierDidFindCommit");
+inline const QLatin1String CommitHistoryDidFinish("commitHistoryRequestWithIdentifierDidFinish");
+inline const QLatin1String FileHistoryDidFindItem("fileHistoryRequestDidFindItem");
+
+// Read by the connection's reader itself, never queued behind the walk it stops.
+inline const QLatin1String StopCommitHistoryOperation("requestStopForCommitHistoryWithIdentifier:reply:");
+
+} // namespace TGIServiceProtocol

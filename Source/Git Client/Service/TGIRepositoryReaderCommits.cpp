@@ -1,0 +1,428 @@
+#include "TGIRepositoryReader.h"
+
+#include "TGICommitRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+// One file's entry in a commit's tree: what the history compares.
+struct TreeEntry
+{
+    git_oid id {};
+    git_filemode_t mode = GIT_FILEMODE_UNREADABLE;
+    bool exists = false;
+
+    bool operator==(const TreeEntry &other) const
+    {
+        return exists == other.exists && (!exists || (mode == other.mode && git_oid_equal(&id, &other.id)));
+    }
+};
+
+static TreeEntry entryAt(git_commit *commit, const QByteArray &path)
+{
+    TreeEntry entry;
+    git_tree *tree = nullptr;
+    if (!commit || git_commit_tree(&tree, commit) != 0)
+        return entry;
+    TGIGitTreeHandle ownedTree(tree);
+    git_tree_entry *found = nullptr;
+    if (git_tree_entry_bypath(&found, tree, path.constData()) != 0)
+        return entry;
+    TGIGitTreeEntryHandle ownedEntry(found);
+    entry.id = *git_tree_entry_id(found);
+    entry.mode = git_tree_entry_filemode(found);
+    entry.exists = true;
+    return entry;
+}
+
+static TGIGitCommitHandle parentOf(git_commit *commit, unsigned index)
+{
+    git_commit *parent = nullptr;
+    if (git_commit_parent(&parent, commit, index) != 0)
+        return nullptr;
+    return TGIGitCommitHandle(parent);
+}
+
+static TGIGitCommitHandle peeledCommit(git_object *object)
+{
+    git_object *peeled = nullptr;
+    if (!object || git_object_peel(&peeled, object, GIT_OBJECT_COMMIT) != 0)
+        return nullptr;
+    return TGIGitCommitHandle(reinterpret_cast<git_commit *>(peeled));
+}
+
+static std::optional<TGICommitInformation> recordOf(const TGIGitCommitHandle &commit)
+{
+    if (!commit)
+        return std::nullopt;
+    return TGICommitRecord::fromCommit(commit.get());
+}
+
+TGIGitCommitHandle TGIRepositoryReader::lookupCommit(const git_oid &oid) const
+{
+    git_commit *commit = nullptr;
+    if (git_commit_lookup(&commit, m_repository.get(), &oid) != 0)
+        return nullptr;
+    return TGIGitCommitHandle(commit);
+}
+
+// By object name only, never by revision syntax, so that a branch named like
+// a hash cannot stand in for it; an ambiguous prefix finds nothing.
+TGIGitCommitHandle TGIRepositoryReader::commitByHashPrefix(const QString &hash) const
+{
+    static const QRegularExpression hexadecimal(QStringLiteral("^[0-9a-fA-F]{4,40}$"));
+    if (!hexadecimal.match(hash).hasMatch())
+        return nullptr;
+    const QByteArray text = hash.toLatin1();
+    git_oid oid;
+    if (git_oid_fromstrn(&oid, text.constData(), size_t(text.size())) != 0)
+        return nullptr;
+    git_object *object = nullptr;
+    if (git_object_lookup_prefix(&object, m_repository.get(), &oid, size_t(text.size()), GIT_OBJECT_COMMIT) != 0)
+        return nullptr;
+    return TGIGitCommitHandle(reinterpret_cast<git_commit *>(object));
+}
+
+TGIGitCommitHandle TGIRepositoryReader::resolveCommitExpression(const QString &expression) const
+{
+    git_object *object = nullptr;
+    if (expression.isEmpty() || git_revparse_single(&object, m_repository.get(), expression.toUtf8().constData()) != 0)
+        return nullptr;
+    TGIGitObjectHandle owned(object);
+    return peeledCommit(object);
+}
+
+TGIGitCommitHandle TGIRepositoryReader::headCommit(git_repository *repository) const
+{
+    git_reference *head = nullptr;
+    if (!repository || git_repository_head(&head, repository) != 0)
+        return nullptr;
+    TGIGitReferenceHandle owned(head);
+    git_object *peeled = nullptr;
+    if (git_reference_peel(&peeled, head, GIT_OBJECT_COMMIT) != 0)
+        return nullptr;
+    return TGIGitCommitHandle(reinterpret_cast<git_commit *>(peeled));
+}
+
+std::optional<TGICommitInformation> TGIRepositoryReader::commitForHash(const QString &hash) const
+{
+    return recordOf(commitByHashPrefix(hash));
+}
+
+std::optional<TGICommitInformation> TGIRepositoryReader::commitForHEAD() const
+{
+    return recordOf(headCommit(m_repository.get()));
+}
+
+std::optional<TGICommitInformation> TGIRepositoryReader::commitForHEADForWorktree(const QString &workingCopyPath)
+{
+    return recordOf(headCommit(worktreeRepository(workingCopyPath)));
+}
+
+std::optional<TGICommitInformation> TGIRepositoryReader::commitForReferenceShorthand(const QString &shorthand) const
+{
+    git_reference *reference = nullptr;
+    if (shorthand.isEmpty() || git_reference_dwim(&reference, m_repository.get(), shorthand.toUtf8().constData()) != 0)
+        return std::nullopt;
+    TGIGitReferenceHandle owned(reference);
+    git_object *peeled = nullptr;
+    if (git_reference_peel(&peeled, reference, GIT_OBJECT_COMMIT) != 0)
+        return std::nullopt;
+    return recordOf(TGIGitCommitHandle(reinterpret_cast<git_commit *>(peeled)));
+}
+
+// The head files of an operation in progress ("MERGE_HEAD", "ORIG_HEAD"...)
+// may list several commits; the first line names the one asked for. Only a
+// plain upper-case name is read as a file of the Git directory.
+std::optional<TGICommitInformation> TGIRepositoryReader::commitForReferenceFullName(const QString &name) const
+{
+    git_reference *reference = nullptr;
+    if (!name.isEmpty() && git_reference_lookup(&reference, m_repository.get(), name.toUtf8().constData()) == 0) {
+        TGIGitReferenceHandle owned(reference);
+        git_object *peeled = nullptr;
+        if (git_reference_peel(&peeled, reference, GIT_OBJECT_COMMIT) == 0)
+            return recordOf(TGIGitCommitHandle(reinterpret_cast<git_commit *>(peeled)));
+    }
+    static const QRegularExpression pseudoReference(QStringLiteral("^[A-Z_]+$"));
+    if (!pseudoReference.match(name).hasMatch())
+        return std::nullopt;
+    QFile file(QDir(QFile::decodeName(git_repository_path(m_repository.get()))).filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return recordOf(commitByHashPrefix(QString::fromLatin1(file.readLine(GIT_OID_HEXSZ + 1).trimmed())));
+}
+
+std::optional<TGICommitInformation> TGIRepositoryReader::commitForRevisionExpression(const QString &expression) const
+{
+    return recordOf(resolveCommitExpression(expression));
+}
+
+static std::optional<TGICommitInformation> mergeBaseOf(git_repository *repository, const TGIGitCommitHandle &a,
+                                                       const TGIGitCommitHandle &b)
+{
+    git_oid base;
+    if (!a || !b || git_merge_base(&base, repository, git_commit_id(a.get()), git_commit_id(b.get())) != 0)
+        return std::nullopt;
+    git_commit *commit = nullptr;
+    if (git_commit_lookup(&commit, repository, &base) != 0)
+        return std::nullopt;
+    return recordOf(TGIGitCommitHandle(commit));
+}
+
+std::optional<TGICommitInformation> TGIRepositoryReader::mergeBaseForRevisionExpressions(const QString &a,
+                                                                                        const QString &b) const
+{
+    return mergeBaseOf(m_repository.get(), resolveCommitExpression(a), resolveCommitExpression(b));
+}
+
+std::optional<TGICommitInformation> TGIRepositoryReader::baseCommit(const QString &a, const QString &b) const
+{
+    return mergeBaseOf(m_repository.get(), commitByHashPrefix(a), commitByHashPrefix(b));
+}
+
+std::optional<TGICommitInformation> TGIRepositoryReader::rebaseOntoCommit() const
+{
+    const QDir gitDir(QFile::decodeName(git_repository_path(m_repository.get())));
+    for (const char *file : {"rebase-merge/onto", "rebase-apply/onto"}) {
+        QFile onto(gitDir.filePath(QLatin1String(file)));
+        if (onto.open(QIODevice::ReadOnly))
+            return recordOf(commitByHashPrefix(QString::fromLatin1(onto.readLine(GIT_OID_HEXSZ + 1).trimmed())));
+    }
+    return std::nullopt;
+}
+
+// As git's history simplification sees it: a commit changed the file unless
+// it is the same in one of its parents; a root commit changed it by adding it.
+bool TGIRepositoryReader::changedInCommit(git_commit *commit, const QByteArray &path) const
+{
+    const TreeEntry entry = entryAt(commit, path);
+    const unsigned parentCount = git_commit_parentcount(commit);
+    if (parentCount == 0)
+        return entry.exists;
+    for (unsigned index = 0; index < parentCount; ++index) {
+        if (entryAt(parentOf(commit, index).get(), path) == entry)
+            return false;
+    }
+    return true;
+}
+
+static TGIGitRevwalkHandle newWalk(git_repository *repository)
+{
+    git_revwalk *walk = nullptr;
+    if (git_revwalk_new(&walk, repository) != 0)
+        return nullptr;
+    git_revwalk_sorting(walk, GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME);
+    return TGIGitRevwalkHandle(walk);
+}
+
+std::optional<TGICommitInformation> TGIRepositoryReader::changeCommitOfFile(const QString &path,
+                                                                           const QString &startHash) const
+{
+    const TGIGitCommitHandle start = startHash.isEmpty() ? headCommit(m_repository.get()) : commitByHashPrefix(startHash);
+    const TGIGitRevwalkHandle walk = newWalk(m_repository.get());
+    if (!start || !walk || git_revwalk_push(walk.get(), git_commit_id(start.get())) != 0)
+        return std::nullopt;
+    const QByteArray filePath = path.toUtf8();
+    git_oid oid;
+    while (git_revwalk_next(&oid, walk.get()) == 0) {
+        const TGIGitCommitHandle commit = lookupCommit(oid);
+        if (commit && changedInCommit(commit.get(), filePath))
+            return recordOf(commit);
+    }
+    return std::nullopt;
+}
+
+std::optional<TGICommitInformation> TGIRepositoryReader::mostRecentChangeCommitOfFile(const QString &path) const
+{
+    return changeCommitOfFile(path, QString());
+}
+
+// A modified file is compared with HEAD's version; an unchanged one with the
+// version before its last change, when there is one.
+std::optional<TGIHistoryItem> TGIRepositoryReader::defaultComparisonHistoryItem(const QString &path) const
+{
+    const QByteArray filePath = path.toUtf8();
+    TGIHistoryItem item;
+    item.relativePath = path;
+    if (isModifiedFile(path)) {
+        const TGIGitCommitHandle head = headCommit(m_repository.get());
+        if (!head || !entryAt(head.get(), filePath).exists)
+            return std::nullopt;
+        item.commitInformation = TGICommitRecord::fromCommit(head.get());
+        item.changeType = changedInCommit(head.get(), filePath) ? GIT_DELTA_MODIFIED : GIT_DELTA_UNMODIFIED;
+        return item;
+    }
+    const std::optional<TGICommitInformation> change = mostRecentChangeCommitOfFile(path);
+    if (!change || change->firstParentHash.isEmpty())
+        return std::nullopt;
+    const TGIGitCommitHandle before = commitByHashPrefix(change->firstParentHash);
+    if (!before || !entryAt(before.get(), filePath).exists)
+        return std::nullopt;
+    item.commitInformation = TGICommitRecord::fromCommit(before.get());
+    item.changeType = GIT_DELTA_UNMODIFIED;
+    return item;
+}
+
+static TGIGitDiffHandle diffAgainstFirstParent(git_repository *repository, git_commit *commit, bool findRenames)
+{
+    git_tree *tree = nullptr;
+    git_tree *parentTree = nullptr;
+    if (git_commit_tree(&tree, commit) != 0)
+        return nullptr;
+    TGIGitTreeHandle ownedTree(tree);
+    if (git_commit_parentcount(commit) > 0) {
+        const TGIGitCommitHandle parent = parentOf(commit, 0);
+        if (!parent || git_commit_tree(&parentTree, parent.get()) != 0)
+            return nullptr;
+    }
+    TGIGitTreeHandle ownedParentTree(parentTree);
+    git_diff *diff = nullptr;
+    if (git_diff_tree_to_tree(&diff, repository, parentTree, tree, nullptr) != 0)
+        return nullptr;
+    TGIGitDiffHandle owned(diff);
+    if (findRenames) {
+        git_diff_find_options options = GIT_DIFF_FIND_OPTIONS_INIT;
+        options.flags = GIT_DIFF_FIND_RENAMES;
+        if (git_diff_find_similar(diff, &options) != 0)
+            return nullptr;
+    }
+    return owned;
+}
+
+QList<TGIHistoryItem> TGIRepositoryReader::allChangesInCommit(const QString &hash) const
+{
+    QList<TGIHistoryItem> items;
+    const TGIGitCommitHandle commit = commitByHashPrefix(hash);
+    if (!commit)
+        return items;
+    const TGIGitDiffHandle diff = diffAgainstFirstParent(m_repository.get(), commit.get(), true);
+    if (!diff)
+        return items;
+    const TGICommitInformation record = TGICommitRecord::fromCommit(commit.get());
+    const size_t count = git_diff_num_deltas(diff.get());
+    items.reserve(qsizetype(count));
+    for (size_t index = 0; index < count; ++index) {
+        const git_diff_delta *delta = git_diff_get_delta(diff.get(), index);
+        TGIHistoryItem item;
+        item.commitInformation = record;
+        item.relativePath = QString::fromUtf8(delta->new_file.path);
+        if (delta->status == GIT_DELTA_RENAMED || delta->status == GIT_DELTA_COPIED)
+            item.relativePathBeforeRename = QString::fromUtf8(delta->old_file.path);
+        item.changeType = delta->status;
+        items.append(item);
+    }
+    return items;
+}
+
+bool TGIRepositoryReader::commitHistory(const QString &referenceName, quint64 limit, const std::atomic_bool &stop,
+                                        const std::function<void(const TGICommitInformation &)> &found) const
+{
+    const TGIGitRevwalkHandle walk = newWalk(m_repository.get());
+    if (!walk)
+        return false;
+    const int pushed = referenceName.isEmpty() ? git_revwalk_push_head(walk.get())
+                                               : git_revwalk_push_ref(walk.get(), referenceName.toUtf8().constData());
+    if (pushed != 0)
+        return false;
+    git_oid oid;
+    quint64 count = 0;
+    while (!stop.load(std::memory_order_relaxed) && (limit == 0 || count < limit)
+           && git_revwalk_next(&oid, walk.get()) == 0) {
+        if (const TGIGitCommitHandle commit = lookupCommit(oid)) {
+            found(TGICommitRecord::fromCommit(commit.get()));
+            ++count;
+        }
+    }
+    return true;
+}
+
+QList<TGICommitInformation> TGIRepositoryReader::commitRange(const QString &fromHash, const QString &excludedHash) const
+{
+    QList<TGICommitInformation> commits;
+    const TGIGitCommitHandle from = commitByHashPrefix(fromHash);
+    const TGIGitRevwalkHandle walk = newWalk(m_repository.get());
+    if (!from || !walk || git_revwalk_push(walk.get(), git_commit_id(from.get())) != 0)
+        return commits;
+    if (!excludedHash.isEmpty()) {
+        const TGIGitCommitHandle excluded = commitByHashPrefix(excludedHash);
+        if (!excluded || git_revwalk_hide(walk.get(), git_commit_id(excluded.get())) != 0)
+            return commits;
+    }
+    git_oid oid;
+    while (git_revwalk_next(&oid, walk.get()) == 0) {
+        if (const TGIGitCommitHandle commit = lookupCommit(oid))
+            commits.append(TGICommitRecord::fromCommit(commit.get()));
+    }
+    return commits;
+}
+
+// The path the file had before the commit renamed it to `path`; null when the commit did not.
+static QString renamedFrom(git_repository *repository, git_commit *commit, const QByteArray &path)
+{
+    const TGIGitDiffHandle diff = diffAgainstFirstParent(repository, commit, true);
+    if (!diff)
+        return QString();
+    const size_t count = git_diff_num_deltas(diff.get());
+    for (size_t index = 0; index < count; ++index) {
+        const git_diff_delta *delta = git_diff_get_delta(diff.get(), index);
+        if (delta->status == GIT_DELTA_RENAMED && path == delta->new_file.path)
+            return QString::fromUtf8(delta->old_file.path);
+    }
+    return QString();
+}
+
+static bool isTypeChange(git_filemode_t a, git_filemode_t b)
+{
+    const auto kind = [](git_filemode_t mode) { return mode == GIT_FILEMODE_BLOB_EXECUTABLE ? GIT_FILEMODE_BLOB : mode; };
+    return kind(a) != kind(b);
+}
+
+QList<TGIHistoryItem> TGIRepositoryReader::fileHistory(const QString &path, const QString &referenceName,
+                                                       const QString &firstHash, const QString &lastHash,
+                                                       const std::function<void(const TGIHistoryItem &)> &found) const
+{
+    QList<TGIHistoryItem> items;
+    const TGIGitRevwalkHandle walk = newWalk(m_repository.get());
+    if (!walk)
+        return items;
+    if (!firstHash.isEmpty()) {
+        const TGIGitCommitHandle first = commitByHashPrefix(firstHash);
+        if (!first || git_revwalk_push(walk.get(), git_commit_id(first.get())) != 0)
+            return items;
+        const TGIGitCommitHandle last = lastHash.isEmpty() ? nullptr : commitByHashPrefix(lastHash);
+        if (last)
+            git_revwalk_hide(walk.get(), git_commit_id(last.get()));
+    } else if ((referenceName.isEmpty() ? git_revwalk_push_head(walk.get())
+                                        : git_revwalk_push_ref(walk.get(), referenceName.toUtf8().constData()))
+               != 0) {
+        return items;
+    }
+    QByteArray current = path.toUtf8();
+    git_oid oid;
+    while (git_revwalk_next(&oid, walk.get()) == 0) {
+        const TGIGitCommitHandle commit = lookupCommit(oid);
+        if (!commit || !changedInCommit(commit.get(), current))
+            continue;
+        const TreeEntry entry = entryAt(commit.get(), current);
+        const TreeEntry before = entryAt(parentOf(commit.get(), 0).get(), current);
+        TGIHistoryItem item;
+        item.commitInformation = TGICommitRecord::fromCommit(commit.get());
+        item.relativePath = QString::fromUtf8(current);
+        if (!entry.exists) {
+            item.changeType = GIT_DELTA_DELETED;
+        } else if (before.exists) {
+            item.changeType = isTypeChange(entry.mode, before.mode) ? GIT_DELTA_TYPECHANGE : GIT_DELTA_MODIFIED;
+        } else if (const QString oldPath = renamedFrom(m_repository.get(), commit.get(), current); !oldPath.isNull()) {
+            item.changeType = GIT_DELTA_RENAMED;
+            item.relativePathBeforeRename = oldPath;
+            current = oldPath.toUtf8();
+        } else {
+            item.changeType = GIT_DELTA_ADDED;
+        }
+        if (found)
+            found(item);
+        items.append(item);
+    }
+    return items;
+}

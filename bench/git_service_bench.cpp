@@ -1,0 +1,81 @@
+// Times the Git service's answers on one repository, through the client the
+// application uses (socket, CBOR records, the service's worker): status,
+// the whole history of HEAD, the changes of HEAD against its parent, and the
+// references of HEAD. For each, prints "<name> <first ms> <best ms> <count>".
+// run_git_service.sh runs the git commands that answer the same beside it.
+
+#include "TGIServiceProtocol.h"
+#include "TSLGitIntegrationService.h"
+#include "TSLGitServiceLauncher.h"
+
+#include <QCborMap>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QUrl>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+
+static void measure(const char *name, int repeats, const std::function<qint64()> &run)
+{
+    double first = 0;
+    double best = 1e300;
+    qint64 count = 0;
+    for (int round = 0; round < repeats; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        count = run();
+        const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
+        if (round == 0)
+            first = milliseconds;
+        best = std::min(best, milliseconds);
+    }
+    std::printf("%s %.1f %.1f %lld\n", name, first, best, static_cast<long long>(count));
+    std::fflush(stdout);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "Usage: git-service-bench REPOSITORY [REPEATS]\n");
+        return 2;
+    }
+    const QString repository = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const int repeats = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    TSLGitServiceLauncher::setProgramPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/TessellariumGitService")));
+    TSLGitIntegrationService service;
+    service.setSynchronousTimeLimit(std::chrono::minutes(10));
+    const std::optional<QCborArray> opened =
+        service.callSynchronously(QStringLiteral("openRepositoryWithURL:reply:"), {QCborValue(QUrl::fromLocalFile(repository))});
+    if (!opened || !opened->at(0).toBool()) {
+        std::fprintf(stderr, "The Git service did not open %s\n", qPrintable(repository));
+        return 1;
+    }
+    const std::optional<QCborArray> head = service.callSynchronously(QStringLiteral("requestCommitForHEADWithReply:"), {});
+    const QString headHash = head ? head->at(0).toMap().value(QLatin1String("commitHash")).toString() : QString();
+
+    const auto arrayCount = [&](const QString &operation, const QCborArray &arguments) -> qint64 {
+        const std::optional<QCborArray> reply = service.callSynchronously(operation, arguments);
+        return reply ? reply->at(0).toArray().size() : -1;
+    };
+    measure("status", repeats, [&] {
+        return arrayCount(QStringLiteral("requestWorkingCopyStatusEntriesIncludingUntracked:reply:"), {true});
+    });
+    measure("history", repeats, [&] {
+        std::atomic<qint64> commits = 0;
+        service.callSynchronously(QStringLiteral("requestCommitHistoryForReferenceName:limit:requestHandler:reply:"),
+                                  {QCborValue(nullptr), 0}, [&](const QString &event, const QCborArray &) {
+                                      commits += event == TGIServiceProtocol::CommitHistoryDidFindCommit;
+                                  });
+        return commits.load();
+    });
+    measure("changes", repeats,
+            [&] { return arrayCount(QStringLiteral("requestAllChangesInCommitForHash:reply:"), {headHash}); });
+    measure("references", repeats,
+            [&] { return arrayCount(QStringLiteral("requestAllReferenceNamesForCommitHash:reply:"), {headHash}); });
+    return 0;
+}

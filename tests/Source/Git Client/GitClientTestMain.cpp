@@ -1,0 +1,22 @@
+#include "TSBuiltGitService.h"
+#include "TSTestHome.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The Git client talks to the service the build made, from a home of its own.
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    TSUseTemporaryHome(home);
+    TSUseBuiltGitService();
+    qputenv("GIT_CONFIG_GLOBAL", "/dev/null");
+    qputenv("GIT_CONFIG_NOSYSTEM", "1");
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("TessellariumTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("GitClientTests"));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
