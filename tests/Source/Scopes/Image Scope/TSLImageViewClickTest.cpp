@@ -1,0 +1,130 @@
+#include "TSImageViewTestSupport.h"
+#include "TSLImageScopeScrollDocumentView.h"
+#include "TSLImageViewDelegate.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingDelegate : TSLImageViewDelegate
+{
+    std::vector<QPointF> singles, doubles;
+    void imageViewDidSingleClickAtDocumentPoint(TSLImageView *, QPointF point) override { singles.push_back(point); }
+    void imageViewDidDoubleClickAtDocumentPoint(TSLImageView *, QPointF point) override { doubles.push_back(point); }
+};
+
+// Sends one mouse event to the image view's visible area at a point of it.
+void sendMouse(TSLImageView &view, QEvent::Type type, QPointF point, Qt::MouseButtons buttons)
+{
+    QWidget *clip = view.scrollView()->clipView();
+    const QPointF global = clip->mapToGlobal(point);
+    QMouseEvent event(type, point, point, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(clip, &event);
+}
+
+void click(TSLImageView &view, QPointF point, QEvent::Type press = QEvent::MouseButtonPress)
+{
+    sendMouse(view, press, point, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseButtonRelease, point, Qt::NoButton);
+}
+
+struct ClickFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        view = shownImageView(400, 300);
+        view->setImage(solidImage(100, 100));
+        view->setZoomFactor(view->backingScaleFactor());
+        view->setDelegate(&delegate);
+        center = view->scrollView()->clipView()->convertPointFromDocument(QPointF(50, 50));
+    }
+    std::unique_ptr<TSLImageView> view;
+    RecordingDelegate delegate;
+    QPointF center;
+};
+
+} // namespace
+
+TEST_F(ClickFixture, ASingleClickIsReportedAfterTheDoubleClickInterval)
+{
+    click(*view, center + QPointF(10, 0));
+    EXPECT_TRUE(delegate.singles.empty());
+    QTest::qWait(QApplication::doubleClickInterval() / 2);
+    EXPECT_TRUE(delegate.singles.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.singles.empty(); }, 2 * QApplication::doubleClickInterval()));
+    EXPECT_EQ(delegate.singles, std::vector<QPointF>{QPointF(60, 50)});
+    EXPECT_TRUE(delegate.doubles.empty());
+}
+
+TEST_F(ClickFixture, ADoubleClickIsReportedOnceAndAlone)
+{
+    click(*view, center);
+    click(*view, center + QPointF(1, 1), QEvent::MouseButtonDblClick);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_TRUE(delegate.singles.empty());
+    // The point of the first click stands for the double click.
+    EXPECT_EQ(delegate.doubles, std::vector<QPointF>{QPointF(50, 50)});
+}
+
+TEST_F(ClickFixture, AClickOutsideTheImageIsNotReported)
+{
+    click(*view, QPointF(5, 5));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_TRUE(delegate.singles.empty());
+}
+
+TEST_F(ClickFixture, APressBecomesADragBeyondTwoPoints)
+{
+    struct Row
+    {
+        double distance;
+        bool drags;
+    };
+    for (const Row &row : {Row{2, false}, Row{2.5, true}}) {
+        SCOPED_TRACE(row.distance);
+        sendMouse(*view, QEvent::MouseButtonPress, center, Qt::LeftButton);
+        sendMouse(*view, QEvent::MouseMove, center + QPointF(0, row.distance), Qt::LeftButton);
+        EXPECT_EQ(view->documentView()->isDraggingDocument(), row.drags);
+        sendMouse(*view, QEvent::MouseButtonRelease, center + QPointF(0, row.distance), Qt::NoButton);
+        EXPECT_FALSE(view->documentView()->isDraggingDocument());
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        EXPECT_EQ(delegate.singles.size(), row.drags ? 0u : 1u);
+        delegate.singles.clear();
+        view->scrollView()->setShouldSnapback(false);
+    }
+}
+
+TEST_F(ClickFixture, ZoomToolClicksStepTheZoom)
+{
+    view->setCurrentToolMode(TSLImageToolModeZoom);
+    click(*view, center);
+    EXPECT_FLOAT_EQ(view->scrollView()->targetMagnification() * view->backingScaleFactor(),
+                    view->backingScaleFactor() == 1 ? 1.5f : 3);
+}
+
+TEST_F(ClickFixture, APanDragMovesTheDocumentAndTheNextWheelSnapsItBack)
+{
+    view->setCurrentToolMode(TSLImageToolModePan);
+    TSLImageScopeScrollClipView *clip = view->scrollView()->clipView();
+    const QPointF centred = clip->boundsOrigin();
+    sendMouse(*view, QEvent::MouseButtonPress, center, Qt::LeftButton);
+    sendMouse(*view, QEvent::MouseMove, center + QPointF(40, 30), Qt::LeftButton);
+    // The document follows the pointer: right and down on screen.
+    // (Placing a small document rounds down to whole image pixels.)
+    EXPECT_NEAR(clip->boundsOrigin().x(), centred.x() - 40, 1);
+    EXPECT_NEAR(clip->boundsOrigin().y(), centred.y() + 30, 1);
+    sendMouse(*view, QEvent::MouseButtonRelease, center + QPointF(40, 30), Qt::NoButton);
+    EXPECT_TRUE(view->scrollView()->shouldSnapback());
+
+    QWheelEvent wheel(center, clip->mapToGlobal(center), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(clip, &wheel);
+    EXPECT_TRUE(view->scrollView()->isAnimatingSnapback());
+    ASSERT_TRUE(waitForAnimations(*view));
+    EXPECT_EQ(clip->boundsOrigin(), centred);
+    EXPECT_EQ(clip->relativeCenterPosition(), QPointF(0.5, 0.5));
+}
