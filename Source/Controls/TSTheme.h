@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QPalette>
 
@@ -16,3 +17,16 @@ QColor blendedColor(const QColor &color, double fraction, const QColor &other);
 
 // The blue that marks what differs in a scope's file details.
 QColor scopeModifiedStrokeColor();
+
+// Whether the application shows its dark appearance: its palette's window
+// colour is darker than its text.
+bool useDarkAppearance();
+
+// The second colour of the checkerboards behind transparent images: an
+// opaque grey of white level 0.55, 0.45 in the dark appearance.
+QColor secondaryCheckerBoardColor();
+
+// A brush that repeats every size points: two by two squares of size / 2,
+// the first colour at the bottom left and top right, the second at the other
+// two, drawn at the screen's backing scale.
+QBrush checkerboardPatternColorWithSize(double size, const QColor &color1, const QColor &color2);
