@@ -44,11 +44,10 @@ QRectF TSLImageScopeScrollClipView::platformConstrainedBounds(const QRectF &prop
     const QMarginsF insets = m_scrollView->contentInsets();
     const QRectF d = m_scrollView->documentFrame();
     QRectF r = proposed;
-    const double availableWidth = proposed.width() - (insets.left() + insets.right()) / m;
-    const double availableHeight = proposed.height() - (insets.top() + insets.bottom()) / m;
-    if (availableWidth < d.width())
+    const QSizeF available = m_scrollView->availableSizeForBoundsSize(proposed.size());
+    if (available.width() < d.width())
         r.moveLeft(std::clamp(proposed.x(), d.x() - insets.left() / m, d.right() + insets.right() / m - proposed.width()));
-    if (availableHeight < d.height())
+    if (available.height() < d.height())
         r.moveTop(std::clamp(proposed.y(), d.y() - insets.bottom() / m, d.bottom() + insets.top() / m - proposed.height()));
     return r;
 }
@@ -66,12 +65,11 @@ QRectF TSLImageScopeScrollClipView::constrainBoundsRect(const QRectF &proposed) 
         return r;
     const QMarginsF insets = m_scrollView->contentInsets();
     const QRectF d = m_scrollView->documentFrame();
-    const double availableWidth = proposed.width() - (insets.left() + insets.right()) / m;
-    const double availableHeight = proposed.height() - (insets.top() + insets.bottom()) / m;
-    if (availableWidth >= d.width())
-        r.moveLeft(std::floor((m_relativeCenterPosition.x() - 1) * (availableWidth - d.width())) - insets.left() / m);
-    if (availableHeight >= d.height())
-        r.moveTop(std::floor((m_relativeCenterPosition.y() - 1) * (availableHeight - d.height())) - insets.bottom() / m);
+    const QSizeF available = m_scrollView->availableSizeForBoundsSize(proposed.size());
+    if (available.width() >= d.width())
+        r.moveLeft(std::floor((m_relativeCenterPosition.x() - 1) * (available.width() - d.width())) - insets.left() / m);
+    if (available.height() >= d.height())
+        r.moveTop(std::floor((m_relativeCenterPosition.y() - 1) * (available.height() - d.height())) - insets.bottom() / m);
     return r;
 }
 

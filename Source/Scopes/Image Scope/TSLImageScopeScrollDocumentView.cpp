@@ -41,15 +41,13 @@ bool TSLImageScopeScrollDocumentView::originRange(OriginRange *range) const
     if (!(m > 0))
         return false;
     const QMarginsF insets = m_scrollView->contentInsets();
-    const QSizeF clip = m_scrollView->clipView()->bounds().size();
-    const double availableWidth = clip.width() - (insets.left() + insets.right()) / m;
-    const double availableHeight = clip.height() - (insets.top() + insets.bottom()) / m;
-    if (!(availableWidth > 0) || !(availableHeight > 0))
+    const QSizeF available = m_scrollView->availableSizeForBoundsSize(m_scrollView->clipView()->bounds().size());
+    if (!(available.width() > 0) || !(available.height() > 0))
         return false;
-    range->lowerX = insets.left() / m - availableWidth / 2;
-    range->upperX = m_frame.width() - availableWidth / 2 - insets.right() / m;
-    range->lowerY = insets.bottom() / m - availableHeight / 2;
-    range->upperY = m_frame.height() - availableHeight / 2 - insets.top() / m;
+    range->lowerX = insets.left() / m - available.width() / 2;
+    range->upperX = m_frame.width() - available.width() / 2 - insets.right() / m;
+    range->lowerY = insets.bottom() / m - available.height() / 2;
+    range->upperY = m_frame.height() - available.height() / 2 - insets.top() / m;
     return true;
 }
 
@@ -121,8 +119,7 @@ void TSLImageScopeScrollDocumentView::mouseDragged(QPointF windowPoint)
     // The inverse of the clip view's placement of a small document, so that
     // the document stays where the pointer put it.
     const QMarginsF insets = m_scrollView->contentInsets();
-    const QSizeF available(clip->bounds().width() - (insets.left() + insets.right()) / m,
-                           clip->bounds().height() - (insets.top() + insets.bottom()) / m);
+    const QSizeF available = m_scrollView->availableSizeForBoundsSize(clip->bounds().size());
     QPointF position = clip->relativeCenterPosition();
     const double freeX = available.width() - m_frame.width();
     const double freeY = available.height() - m_frame.height();

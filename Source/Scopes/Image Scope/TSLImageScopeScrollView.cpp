@@ -63,6 +63,13 @@ void TSLImageScopeScrollView::setContentInsets(const QMarginsF &insets)
     m_clipView->setBoundsOrigin(m_clipView->boundsOrigin());
 }
 
+QSizeF TSLImageScopeScrollView::availableSizeForBoundsSize(QSizeF boundsSize) const
+{
+    const double m = m_magnification;
+    return QSizeF(boundsSize.width() - (m_contentInsets.left() + m_contentInsets.right()) / m,
+                  boundsSize.height() - (m_contentInsets.top() + m_contentInsets.bottom()) / m);
+}
+
 double TSLImageScopeScrollView::magnificationToFit() const
 {
     const QRectF d = documentFrame();
@@ -111,27 +118,22 @@ void TSLImageScopeScrollView::setMagnificationPreservingRelativeCenter(double ma
                                                                        bool animated, std::function<void()> completion)
 {
     cancelZoomAnimation();
+    // A target beyond the limits would never be reached, and the view would
+    // count as animating (holding back hover reports) for good.
+    magnification = std::clamp(magnification, m_minMagnification, m_maxMagnification);
     m_targetMagnification = magnification;
     m_hasTargetMagnification = true;
     m_isPreservingRelativeCenter = true;
     m_animatingRelativeCenter = relativeCenter;
     postAnimationStateIfNeeded();
-    const auto finish = [this, completion] {
-        m_hasTargetMagnification = false;
-        m_isPreservingRelativeCenter = false;
-        postAnimationStateIfNeeded();
-        m_clipView->setRelativeCenterPosition(QPointF(0.5, 0.5));
-        if (completion)
-            completion();
-    };
     if (!animated) {
         m_clipView->setRelativeCenterPosition(QPointF(0.5, 0.5));
         setMagnification(magnification);
-        finish();
+        finishMagnification(true, completion);
         return;
     }
     if (m_magnification == magnification) {
-        finish();
+        finishMagnification(true, completion);
         return;
     }
     // The document's placement glides back to the centre with the zoom.
@@ -146,15 +148,20 @@ void TSLImageScopeScrollView::setMagnificationPreservingRelativeCenter(double ma
         },
         [this, magnification, completion] {
             m_clipView->setAnimatingRelativeCenterPosition(false);
-            if (std::abs(m_magnification - magnification) <= 1e-9 * magnification) {
-                m_hasTargetMagnification = false;
-                m_isPreservingRelativeCenter = false;
-            }
-            postAnimationStateIfNeeded();
-            m_clipView->setRelativeCenterPosition(QPointF(0.5, 0.5));
-            if (completion)
-                completion();
+            finishMagnification(std::abs(m_magnification - magnification) <= 1e-9 * magnification, completion);
         });
+}
+
+void TSLImageScopeScrollView::finishMagnification(bool reachedTarget, const std::function<void()> &completion)
+{
+    if (reachedTarget) {
+        m_hasTargetMagnification = false;
+        m_isPreservingRelativeCenter = false;
+    }
+    postAnimationStateIfNeeded();
+    m_clipView->setRelativeCenterPosition(QPointF(0.5, 0.5));
+    if (completion)
+        completion();
 }
 
 void TSLImageScopeScrollView::cancelZoomAnimation()

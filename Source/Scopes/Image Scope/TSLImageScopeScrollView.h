@@ -46,6 +46,9 @@ public:
 
     QMarginsF contentInsets() const { return m_contentInsets; }
     void setContentInsets(const QMarginsF &insets);
+    // A size of document coordinates less the insets at the current
+    // magnification: the room a document has in bounds of that size.
+    QSizeF availableSizeForBoundsSize(QSizeF boundsSize) const;
 
     bool shouldSnapback() const { return m_shouldSnapback; }
     void setShouldSnapback(bool snapback) { m_shouldSnapback = snapback; }
@@ -98,6 +101,7 @@ protected:
 
 private:
     void postAnimationStateIfNeeded();
+    void finishMagnification(bool reachedTarget, const std::function<void()> &completion);
     void scrollToPreserveRelativeCenter(QPointF relativeCenter);
     void scrollBarMoved();
     QPointF windowPoint(QPointF globalPoint) const;

@@ -179,11 +179,14 @@ void TSLImageView::zoomImageToRect(const QRectF &documentRect)
                    m_scrollView->minMagnification(), m_scrollView->maxMagnification());
     setCurrentZoomMode(TSLImageZoomModeManual);
     setImageMagnification(magnification, QPointF(), true);
-    // Once the zoom is under way, the rectangle glides to the middle.
+    // Once the zoom is under way, the rectangle glides to the middle of the
+    // area the zoom ends with (not of the area halfway through the zoom).
     QPointer<TSLImageView> self(this);
     QTimer::singleShot(50, this, [self, center = documentRect.center()] {
+        if (!self)
+            return;
         TSLImageScopeScrollClipView *clip = self->m_scrollView->clipView();
-        const QSizeF size = clip->bounds().size();
+        const QSizeF size = QSizeF(clip->size()) / self->m_scrollView->targetMagnification();
         auto *animation = new QVariantAnimation(self);
         animation->setDuration(150);
         animation->setEasingCurve(TSLEaseInEaseOut());

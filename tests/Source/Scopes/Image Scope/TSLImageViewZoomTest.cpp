@@ -1,5 +1,7 @@
 #include "TSImageViewTestSupport.h"
 
+#include <QStyle>
+
 #include <gtest/gtest.h>
 
 TEST(TSLImageViewZoom, MagnificationLimitsFollowTheBackingScale)
@@ -145,4 +147,33 @@ TEST(TSLImageViewZoom, SmartMagnifyToFitSetsFitWhenItEnds)
     ASSERT_TRUE(waitForAnimations(*view));
     EXPECT_DOUBLE_EQ(view->scrollView()->magnification(), 0.25);
     EXPECT_EQ(view->currentZoomMode(), TSLImageZoomModeFit);
+}
+
+TEST(TSLImageViewZoom, AFitBeyondTheLargestZoomStillEnds)
+{
+    auto view = shownImageView(400, 300);
+    view->setImage(solidImage(1, 1));
+    view->zoomImageToFit(true);
+    ASSERT_TRUE(waitForAnimations(*view));
+    EXPECT_FALSE(view->isAnimatingZoom());
+    EXPECT_DOUBLE_EQ(view->scrollView()->magnification(), view->scrollView()->maxMagnification());
+}
+
+TEST(TSLImageViewZoom, ZoomToARectangleShowsItInTheMiddle)
+{
+    auto view = shownImageView(400, 300);
+    view->setImage(solidImage(2000, 1500));
+    view->zoomImageToFit(false);
+    const QRectF rect(1500, 200, 100, 50);
+    const QSizeF visible = view->scrollView()->clipView()->size();
+    view->zoomImageToRect(rect);
+    EXPECT_EQ(view->currentZoomMode(), TSLImageZoomModeManual);
+    QTest::qWait(400);
+    ASSERT_TRUE(waitForAnimations(*view));
+    EXPECT_DOUBLE_EQ(view->scrollView()->magnification(),
+                     std::min(0.9 * visible.width() / 100, 0.9 * visible.height() / 50));
+    // The scroll bars that come with the zoom take half their width off each side.
+    const double tolerance = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) / 3.6 / 2 + 0.1;
+    EXPECT_NEAR(view->scrollView()->clipView()->bounds().center().x(), rect.center().x(), tolerance);
+    EXPECT_NEAR(view->scrollView()->clipView()->bounds().center().y(), rect.center().y(), tolerance);
 }
