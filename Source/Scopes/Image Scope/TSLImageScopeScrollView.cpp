@@ -4,6 +4,7 @@
 #include "TSLImageScopeScrollDocumentView.h"
 #include "TSLTimingFunction.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -354,6 +355,11 @@ bool TSLImageScopeScrollView::viewportEvent(QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
+        // Meta-click stands for the right button, as on one-button mice.
+        if (event->type() == QEvent::MouseButtonPress && (mouse->modifiers() & Qt::MetaModifier)) {
+            emit contextMenuRequested(mouse->position(), mouse->globalPosition().toPoint());
+            return true;
+        }
         m_clickCount = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
         m_documentView->mouseDown(windowPoint(mouse->globalPosition()));
         return true;
@@ -372,6 +378,11 @@ bool TSLImageScopeScrollView::viewportEvent(QEvent *event)
             return false;
         m_documentView->mouseUp(m_clipView->convertPointToDocument(mouse->position()), m_clickCount,
                                 mouse->modifiers() & Qt::ShiftModifier);
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        auto *request = static_cast<QContextMenuEvent *>(event);
+        emit contextMenuRequested(request->pos(), request->globalPos());
         return true;
     }
     case QEvent::Resize:

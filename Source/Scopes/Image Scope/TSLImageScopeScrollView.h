@@ -93,6 +93,8 @@ signals:
     void contentViewDidChangeSizeOrPosition();
     void hoverMoved(QPointF widgetPoint);
     void hoverExited();
+    // A right click, a Meta-click or the menu key, at a point of the clip view.
+    void contextMenuRequested(QPointF widgetPoint, QPoint globalPoint);
 
 protected:
     bool viewportEvent(QEvent *event) override;

@@ -11,6 +11,7 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -45,6 +46,15 @@ TSLImageView::TSLImageView(QWidget *parent)
         hoverAtViewPoint(m_scrollView->clipView()->mapTo(this, clipPoint));
     });
     connect(m_scrollView, &TSLImageScopeScrollView::hoverExited, this, &TSLImageView::hoverExited);
+    connect(m_scrollView, &TSLImageScopeScrollView::contextMenuRequested, this,
+            [this](QPointF clipPoint, QPoint globalPoint) {
+                if (!m_delegate)
+                    return;
+                const QPointF point = m_scrollView->clipView()->convertPointToDocument(clipPoint);
+                const bool overImage = !m_image.isNull() && m_scrollView->documentFrame().contains(point);
+                if (QMenu *menu = m_delegate->imageViewMenuForImage(this, overImage ? &m_image : nullptr, point))
+                    menu->popup(globalPoint);
+            });
 }
 
 TSLImageView::~TSLImageView() = default;

@@ -2,6 +2,9 @@
 
 #include <QPointF>
 
+class QMenu;
+class TSLCIImage;
+
 class TSLImageView;
 
 // What an image view reports about the pointer, in document coordinates
@@ -18,4 +21,11 @@ public:
     virtual void imageViewDidSingleClickAtDocumentPoint(TSLImageView *imageView, QPointF point) {}
     virtual void imageViewDidDoubleClickAtDocumentPoint(TSLImageView *imageView, QPointF point) {}
     virtual void imageViewDidExitHover(TSLImageView *imageView) {}
+    // The menu for a context-menu request (none shows no menu); image is the
+    // image under the pointer, or null beside it. The image view pops the
+    // menu up and leaves it to its owner.
+    virtual QMenu *imageViewMenuForImage(TSLImageView *imageView, const TSLCIImage *image, QPointF documentPoint)
+    {
+        return nullptr;
+    }
 };

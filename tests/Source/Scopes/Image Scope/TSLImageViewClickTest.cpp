@@ -3,7 +3,10 @@
 #include "TSLImageViewDelegate.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 
 #include <gtest/gtest.h>
 
@@ -11,18 +14,27 @@ namespace {
 
 struct RecordingDelegate : TSLImageViewDelegate
 {
-    std::vector<QPointF> singles, doubles;
+    std::vector<QPointF> singles, doubles, hovers, menuPoints;
+    std::vector<bool> menuOverImage;
+    void imageViewDidHoverAtDocumentPoint(TSLImageView *, QPointF point) override { hovers.push_back(point); }
+    QMenu *imageViewMenuForImage(TSLImageView *, const TSLCIImage *image, QPointF point) override
+    {
+        menuPoints.push_back(point);
+        menuOverImage.push_back(image != nullptr);
+        return nullptr;
+    }
     void imageViewDidSingleClickAtDocumentPoint(TSLImageView *, QPointF point) override { singles.push_back(point); }
     void imageViewDidDoubleClickAtDocumentPoint(TSLImageView *, QPointF point) override { doubles.push_back(point); }
 };
 
 // Sends one mouse event to the image view's visible area at a point of it.
-void sendMouse(TSLImageView &view, QEvent::Type type, QPointF point, Qt::MouseButtons buttons)
+void sendMouse(TSLImageView &view, QEvent::Type type, QPointF point, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *clip = view.scrollView()->clipView();
     const QPointF global = clip->mapToGlobal(point);
     QMouseEvent event(type, point, point, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                      Qt::NoModifier);
+                      modifiers);
     QApplication::sendEvent(clip, &event);
 }
 
@@ -127,4 +139,50 @@ TEST_F(ClickFixture, APanDragMovesTheDocumentAndTheNextWheelSnapsItBack)
     ASSERT_TRUE(waitForAnimations(*view));
     EXPECT_EQ(clip->boundsOrigin(), centred);
     EXPECT_EQ(clip->relativeCenterPosition(), QPointF(0.5, 0.5));
+}
+
+TEST_F(ClickFixture, AMetaClickAsksForTheMenuInsteadOfClicking)
+{
+    sendMouse(*view, QEvent::MouseButtonPress, center, Qt::LeftButton, Qt::MetaModifier);
+    sendMouse(*view, QEvent::MouseButtonRelease, center, Qt::NoButton, Qt::MetaModifier);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2), view->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(view->scrollView()->clipView(), &request);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_TRUE(delegate.singles.empty());
+    EXPECT_EQ(delegate.menuPoints.front(), QPointF(50, 50));
+    EXPECT_EQ(delegate.menuOverImage, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ClickFixture, HoverWaitsWhileTheViewAnimates)
+{
+    QCursor::setPos(view->scrollView()->clipView()->mapToGlobal(center.toPoint()));
+    sendMouse(*view, QEvent::MouseMove, center, Qt::NoButton);
+    ASSERT_EQ(delegate.hovers.size(), 1u);
+    EXPECT_EQ(delegate.hovers.back(), QPointF(50, 50));
+
+    view->zoomIn();
+    const size_t before = delegate.hovers.size();
+    sendMouse(*view, QEvent::MouseMove, center, Qt::NoButton);
+    EXPECT_EQ(delegate.hovers.size(), before);
+    ASSERT_TRUE(waitForAnimations(*view));
+    // Reported once more when the zoom has ended, at the place now under the pointer.
+    ASSERT_GT(delegate.hovers.size(), before);
+    EXPECT_NEAR(delegate.hovers.back().x(), 50, 1);
+}
+
+TEST_F(ClickFixture, APinchZoomsAboutThePointer)
+{
+    view->setImage(solidImage(1000, 800)); // larger than the view, so that nothing re-centres it
+    view->setCurrentZoomMode(TSLImageZoomModeFit);
+    const QPointF pointer = center + QPointF(20, -10);
+    const QPointF under = view->scrollView()->clipView()->convertPointToDocument(pointer);
+    const double before = view->scrollView()->magnification();
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, pointer, pointer,
+                              view->scrollView()->clipView()->mapToGlobal(pointer), 0.5, QPointF());
+    QApplication::sendEvent(view->scrollView()->clipView(), &pinch);
+    EXPECT_DOUBLE_EQ(view->scrollView()->magnification(), before * 1.5);
+    EXPECT_EQ(view->currentZoomMode(), TSLImageZoomModeManual);
+    const QPointF after = view->scrollView()->clipView()->convertPointToDocument(pointer);
+    EXPECT_NEAR(after.x(), under.x(), 1);
+    EXPECT_NEAR(after.y(), under.y(), 1);
 }
