@@ -92,7 +92,6 @@ void TSLImageScopeScrollDocumentView::postDragStateIfNeeded()
 void TSLImageScopeScrollDocumentView::mouseDown(QPointF windowPoint)
 {
     m_mouseDragStart = windowPoint;
-    m_mouseDragLast = windowPoint;
     m_documentOriginDragStart = m_scrollView->clipView()->boundsOrigin();
     m_isMouseDown = true;
     m_didDrag = false;
@@ -104,7 +103,6 @@ void TSLImageScopeScrollDocumentView::mouseDragged(QPointF windowPoint)
 {
     if (!m_isMouseDown)
         return;
-    m_mouseDragLast = windowPoint;
     if (!m_didDrag && (std::abs(windowPoint.x() - m_mouseDragStart.x()) > kDragThreshold ||
                        std::abs(windowPoint.y() - m_mouseDragStart.y()) > kDragThreshold)) {
         m_didDrag = true;

@@ -61,7 +61,6 @@ private:
     QPointer<TSLImageView> m_imageView;
     QRectF m_frame;
     QPointF m_mouseDragStart;
-    QPointF m_mouseDragLast;
     QPointF m_documentOriginDragStart;
     bool m_isMouseDown = false;
     bool m_didDrag = false;
