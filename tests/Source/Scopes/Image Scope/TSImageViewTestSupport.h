@@ -27,14 +27,11 @@ inline std::unique_ptr<TSLImageView> shownImageView(int width = 400, int height 
     return view;
 }
 
-// A window's resize reaches it through the window system.
-inline void resizeTopLevel(QWidget &window, int width, int height)
+// A window's resize reaches its children through the window system.
+inline bool resizeTopLevel(TSLImageView &view, int width, int height)
 {
-    window.resize(width, height);
-    QTest::qWaitFor([&window, width, height] {
-        return window.size() == QSize(width, height) && window.testAttribute(Qt::WA_Resized);
-    });
-    QCoreApplication::processEvents();
+    view.resize(width, height);
+    return QTest::qWaitFor([&view, width, height] { return view.scrollView()->size() == QSize(width, height); });
 }
 
 // Waits until no zoom or snap-back runs.

@@ -79,11 +79,11 @@ TEST(TSLImageViewZoom, FitRefitsOnResizeAndManualDoesNot)
     view->setImage(solidImage(800, 600));
     view->zoomImageToFit(false);
     EXPECT_DOUBLE_EQ(view->scrollView()->magnification(), 0.5);
-    resizeTopLevel(*view, 200, 150);
+    ASSERT_TRUE(resizeTopLevel(*view, 200, 150));
     EXPECT_DOUBLE_EQ(view->scrollView()->magnification(), 0.25);
 
     view->setZoomFactor(view->backingScaleFactor() * 0.25);
-    resizeTopLevel(*view, 400, 300);
+    ASSERT_TRUE(resizeTopLevel(*view, 400, 300));
     EXPECT_DOUBLE_EQ(view->scrollView()->magnification(), 0.25);
 
     view->zoomImageAdaptive(false);
