@@ -6,6 +6,7 @@
 // and quits.
 
 #include "ImageViewDemoFixture.h"
+#include "TSCoreImageRep.h"
 #include "TSLCIImage.h"
 #include "TSLImageLoadingView.h"
 #include "TSLImageTransparencyBackgroundController.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QTimer>
@@ -65,11 +65,14 @@ int main(int argc, char **argv)
     QTimer::singleShot(300, &window, [&] {
         QImage image;
         if (!parser.positionalArguments().isEmpty()) {
-            QImageReader reader(parser.positionalArguments().constFirst());
-            reader.setAutoTransform(true);
-            image = reader.read();
-            if (image.isNull())
-                QMessageBox::warning(&window, QStringLiteral("Image View"), reader.errorString());
+            // Read as the image importers read it: oriented, within the size limit.
+            PLError error;
+            const auto rep =
+                TSCoreImageRep::makeWithURL(QUrl::fromLocalFile(parser.positionalArguments().constFirst()), &error);
+            if (rep)
+                image = rep->ciImage();
+            else
+                QMessageBox::warning(&window, QStringLiteral("Image View"), error.localizedDescription());
         } else {
             image = imageViewDemoFixture(4000, 3000);
         }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 // The render view reaches this many points beyond the image view, so that
 // the image is already drawn where an overscroll or a zoom uncovers it.
@@ -189,23 +190,40 @@ void TSLImageView::zoomImageToRect(const QRectF &documentRect)
                    m_scrollView->minMagnification(), m_scrollView->maxMagnification());
     setCurrentZoomMode(TSLImageZoomModeManual);
     setImageMagnification(magnification, QPointF(), true);
-    // Once the zoom is under way, the rectangle glides to the middle of the
-    // area the zoom ends with (not of the area halfway through the zoom).
+    // The rectangle then glides to the middle. It waits for the zoom to
+    // end: every zoom step re-centres the view on the old relative centre,
+    // and would otherwise undo the glide whenever it ran last.
     QPointer<TSLImageView> self(this);
     QTimer::singleShot(50, this, [self, center = documentRect.center()] {
         if (!self)
             return;
-        TSLImageScopeScrollClipView *clip = self->m_scrollView->clipView();
-        const QSizeF size = QSizeF(clip->size()) / self->m_scrollView->targetMagnification();
-        auto *animation = new QVariantAnimation(self);
-        animation->setDuration(150);
-        animation->setEasingCurve(TSLEaseInEaseOut());
-        animation->setStartValue(clip->boundsOrigin());
-        animation->setEndValue(center - QPointF(size.width() / 2, size.height() / 2));
-        connect(animation, &QVariantAnimation::valueChanged, clip,
-                [clip](const QVariant &origin) { clip->setBoundsOrigin(origin.toPointF()); });
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        if (!self->m_scrollView->isAnimating()) {
+            self->glideToDocumentCenter(center);
+            return;
+        }
+        auto waiting = std::make_shared<QMetaObject::Connection>();
+        *waiting = connect(self->m_scrollView, &TSLImageScopeScrollView::animationStateDidChange, self,
+                           [self, center, waiting] {
+                               if (self->m_scrollView->isAnimating())
+                                   return;
+                               disconnect(*waiting);
+                               self->glideToDocumentCenter(center);
+                           });
     });
+}
+
+void TSLImageView::glideToDocumentCenter(QPointF center)
+{
+    TSLImageScopeScrollClipView *clip = m_scrollView->clipView();
+    const QSizeF size = clip->bounds().size();
+    auto *animation = new QVariantAnimation(this);
+    animation->setDuration(150);
+    animation->setEasingCurve(TSLEaseInEaseOut());
+    animation->setStartValue(clip->boundsOrigin());
+    animation->setEndValue(center - QPointF(size.width() / 2, size.height() / 2));
+    connect(animation, &QVariantAnimation::valueChanged, clip,
+            [clip](const QVariant &origin) { clip->setBoundsOrigin(origin.toPointF()); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 qint64 TSLImageView::currentZoomMode() const

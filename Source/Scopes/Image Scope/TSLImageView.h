@@ -110,6 +110,7 @@ protected:
 
 private:
     void updateMinMaxMagnification();
+    void glideToDocumentCenter(QPointF center);
     void contentViewDidChangeSizeOrPosition();
     bool shouldDeferPixelInspectorSampling() const;
     void hoverAtViewPoint(QPointF viewPoint);

@@ -168,12 +168,16 @@ TEST(TSLImageViewZoom, ZoomToARectangleShowsItInTheMiddle)
     const QSizeF visible = view->scrollView()->clipView()->size();
     view->zoomImageToRect(rect);
     EXPECT_EQ(view->currentZoomMode(), TSLImageZoomModeManual);
-    QTest::qWait(400);
-    ASSERT_TRUE(waitForAnimations(*view));
-    EXPECT_DOUBLE_EQ(view->scrollView()->magnification(),
-                     std::min(0.9 * visible.width() / 100, 0.9 * visible.height() / 50));
     // The scroll bars that come with the zoom take half their width off each side.
     const double tolerance = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) / 3.6 / 2 + 0.1;
-    EXPECT_NEAR(view->scrollView()->clipView()->bounds().center().x(), rect.center().x(), tolerance);
-    EXPECT_NEAR(view->scrollView()->clipView()->bounds().center().y(), rect.center().y(), tolerance);
+    const auto centred = [&] {
+        const QPointF center = view->scrollView()->clipView()->bounds().center();
+        return std::abs(center.x() - rect.center().x()) <= tolerance && std::abs(center.y() - rect.center().y()) <= tolerance;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(centred, 3000)) << view->scrollView()->clipView()->bounds().center().x();
+    EXPECT_DOUBLE_EQ(view->scrollView()->magnification(),
+                     std::min(0.9 * visible.width() / 100, 0.9 * visible.height() / 50));
+    // And it stays there.
+    QTest::qWait(300);
+    EXPECT_TRUE(centred());
 }
