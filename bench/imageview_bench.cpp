@@ -1,7 +1,8 @@
 // The time to paint one frame of a 24-megapixel image (6000 x 4000) in a
 // 1600 x 1000 image view at zoom factors 0.1, 1 and 16: the view's
-// transparency background, the render view's visible rectangle and the
-// crosshair layer, as a window's backing store gets them. The display copies
+// transparency background (the 12-point checkerboard), the render view's
+// visible rectangle and the crosshair layer, as a window's backing store
+// gets them. The display copies
 // are made before the timing starts (once per image); their making is timed
 // on its own.
 
@@ -9,6 +10,7 @@
 #include "TSLCIImage.h"
 #include "TSLImageDisplayPyramid.h"
 #include "TSLImageView.h"
+#include "TSTheme.h"
 
 #include <QApplication>
 
@@ -25,7 +27,7 @@ static void BM_PaintFrame(benchmark::State &state)
     const double zoomFactor = state.range(0) / 100.0;
     TSLImageView view;
     view.resize(1600, 1000);
-    view.setTransparencyColor(QBrush(Qt::lightGray, Qt::Dense4Pattern));
+    view.setTransparencyColor(checkerboardPatternColorWithSize(12, Qt::white, secondaryCheckerBoardColor()));
     view.show();
     const TSLCIImage image(fixture());
     view.setImage(image);
