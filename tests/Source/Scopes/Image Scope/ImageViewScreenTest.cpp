@@ -155,3 +155,21 @@ TEST_F(ImageViewScreen, TheBadgeAppearsAndFades)
     ASSERT_TRUE(QTest::qWaitFor([badge] { return !badge->isAnimating(); }));
     EXPECT_EQ(screen(QStringLiteral("imageview-badge-gone.png")), without);
 }
+
+TEST_F(ImageViewScreen, TheCrosshairMarksThePixelWithFourDarkArms)
+{
+    QImage grey(40, 30, QImage::Format_RGBA8888);
+    grey.fill(QColor(128, 128, 128));
+    view->setImage(TSLCIImage(grey));
+    view->setZoomFactor(3);
+    view->setPixelInspectorCrosshairVisible(true);
+    view->setPixelInspectorCrosshairDocumentPoint(QPointF(10.2, 4.9));
+    const QImage shown = screen(QStringLiteral("imageview-crosshair.png"));
+    const QPoint center = view->convertPointFromDocument(QPointF(10.5, 4.5)).toPoint();
+    // At scale 3 the black cores run from about 4.9 to 15.5 points from the
+    // centre, which only their white outlines reach.
+    EXPECT_GT(shown.pixelColor(center).lightness(), 128);
+    for (const QPoint arm : {QPoint(10, 0), QPoint(-10, 0), QPoint(0, 10), QPoint(0, -10)})
+        EXPECT_LT(shown.pixelColor(center + arm).lightness(), 100) << arm.x() << "," << arm.y();
+    EXPECT_TRUE(near(shown.pixelColor(center + QPoint(25, 0)), QColor(128, 128, 128)));
+}
