@@ -29,7 +29,8 @@ LAYERS = [
     ("scope engines", ["TSTextScope"]),
     ("data model and plug-ins", ["TSDataModel", "TSExportSheet"]),
     ("documents and their windows", ["TSCLIServer", "TSDocument", "TSStaging"]),
-    ("scopes", ["TSTextScopeContainers", "TSTextScopePanes", "TSTextScopeLayouts", "TSTextScopeData"]),
+    ("scopes", ["TSTextScopeContainers", "TSTextScopePanes", "TSTextScopeLayouts", "TSTextScopeData",
+                "TSImageScope"]),
     ("application", ["TSApplication"]),
 ]
 

@@ -1,6 +1,11 @@
 #include "TSThemeColors.h"
 
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+
 #include <algorithm>
+#include <cmath>
 
 QColor customWindowBackgroundColor(const QPalette &palette)
 {
@@ -31,4 +36,30 @@ bool isDarkPalette(const QPalette &palette)
 QColor grayColor(double whiteValue, double alpha)
 {
     return QColor::fromRgbF(float(whiteValue), float(whiteValue), float(whiteValue), float(alpha));
+}
+
+bool useDarkAppearance()
+{
+    return isDarkPalette(QGuiApplication::palette());
+}
+
+QColor secondaryCheckerBoardColor()
+{
+    const float white = useDarkAppearance() ? 0.45f : 0.55f;
+    return QColor::fromRgbF(white, white, white);
+}
+
+QBrush checkerboardPatternColorWithSize(double size, const QColor &color1, const QColor &color2)
+{
+    const double scale = qApp ? qApp->devicePixelRatio() : 1.0;
+    const int side = std::max(2, int(std::lround(size * scale)));
+    QPixmap tile(side, side);
+    tile.setDevicePixelRatio(scale);
+    const double half = side / scale / 2;
+    QPainter painter(&tile);
+    painter.fillRect(QRectF(0, 0, 2 * half, 2 * half), color2);
+    painter.fillRect(QRectF(0, half, half, half), color1);
+    painter.fillRect(QRectF(half, 0, half, half), color1);
+    painter.end();
+    return QBrush(tile);
 }

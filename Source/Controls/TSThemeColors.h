@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QPalette>
 
@@ -22,3 +23,15 @@ bool isDarkPalette(const QPalette &palette);
 
 // The grey of the level (0 black to 1 white) at the alpha.
 QColor grayColor(double whiteValue, double alpha = 1);
+
+// Whether the application shows its dark appearance: its palette is a dark one.
+bool useDarkAppearance();
+
+// The second colour of the checkerboards behind transparent images: an
+// opaque grey of white level 0.55, 0.45 in the dark appearance.
+QColor secondaryCheckerBoardColor();
+
+// A brush that repeats every size points: two by two squares of size / 2,
+// the first colour at the bottom left and top right, the second at the other
+// two, drawn at the screen's backing scale.
+QBrush checkerboardPatternColorWithSize(double size, const QColor &color1, const QColor &color2);

@@ -1,7 +1,7 @@
 #include "TSToolbarSegmentedControl.h"
 
 #include "TSLResponderChain.h"
-#include "TSTheme.h"
+#include "TSThemeColors.h"
 #include "TSToolbarSegmentedControlSegment.h"
 
 #include <QAction>

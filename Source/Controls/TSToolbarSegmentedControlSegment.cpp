@@ -2,7 +2,7 @@
 
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
-#include "TSTheme.h"
+#include "TSThemeColors.h"
 #include "TSToolbarSegmentedControl.h"
 
 #include <QEnterEvent>

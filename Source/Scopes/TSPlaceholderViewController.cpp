@@ -7,7 +7,7 @@
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSRegisterNamedValueTransformers.h"
-#include "TSTheme.h"
+#include "TSThemeColors.h"
 #include "VLColorAdditions.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+
+#include <deque>
+
+// The copies of an image that the screen is drawn from: the image in sRGB as
+// 8-bit premultiplied ARGB (the format QPainter draws fastest), and halved
+// copies of it for small zoom factors, each made once on first use. A frame
+// never converts the whole image. Main thread only.
+class TSLImageDisplayPyramid
+{
+public:
+    explicit TSLImageDisplayPyramid(QImage source);
+
+    // Level 0 is full size; level k is halved k times (rounded up).
+    const QImage &level(int k) const;
+
+    // The level to draw at s device pixels per image pixel: the smallest copy
+    // that still has at least one pixel per device pixel, so that bilinear
+    // sampling never skips pixels.
+    static int levelForScale(double s);
+
+private:
+    QImage m_source;
+    mutable std::deque<QImage> m_levels; // a deque keeps handed-out levels in place
+};

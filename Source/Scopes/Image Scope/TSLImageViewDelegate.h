@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPointF>
+
+class QMenu;
+class TSLCIImage;
+
+class TSLImageView;
+
+// What an image view reports about the pointer, in document coordinates
+// (image pixels, y up). Every member is optional: the defaults ignore the
+// report. The image view holds its delegate without owning it; the owner
+// clears it before the delegate goes away. Main thread only.
+class TSLImageViewDelegate
+{
+public:
+    virtual ~TSLImageViewDelegate() = default;
+
+    virtual void imageViewDidHoverAtDocumentPoint(TSLImageView *imageView, QPointF point) {}
+    // Sent once the double-click interval has passed without a second click.
+    virtual void imageViewDidSingleClickAtDocumentPoint(TSLImageView *imageView, QPointF point) {}
+    virtual void imageViewDidDoubleClickAtDocumentPoint(TSLImageView *imageView, QPointF point) {}
+    virtual void imageViewDidExitHover(TSLImageView *imageView) {}
+    // The menu for a context-menu request (none shows no menu); image is the
+    // image under the pointer, or null beside it. The image view pops the
+    // menu up and leaves it to its owner.
+    virtual QMenu *imageViewMenuForImage(TSLImageView *imageView, const TSLCIImage *image, QPointF documentPoint)
+    {
+        return nullptr;
+    }
+};

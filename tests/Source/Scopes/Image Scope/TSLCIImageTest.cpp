@@ -1,0 +1,76 @@
+#include "TSLCIImage.h"
+#include "TSLImageDisplayPyramid.h"
+
+#include <gtest/gtest.h>
+
+TEST(TSLCIImage, KeepsTheSourceDepthWithStraightAlpha)
+{
+    struct Row
+    {
+        QImage::Format decoded, kept;
+    };
+    const Row rows[] = {
+        {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888},
+        {QImage::Format_Grayscale8, QImage::Format_RGBA8888},
+        {QImage::Format_Indexed8, QImage::Format_RGBA8888},
+        {QImage::Format_RGBA64_Premultiplied, QImage::Format_RGBA64},
+        {QImage::Format_Grayscale16, QImage::Format_RGBA64},
+        {QImage::Format_RGBA16FPx4, QImage::Format_RGBA32FPx4},
+        {QImage::Format_RGBA32FPx4_Premultiplied, QImage::Format_RGBA32FPx4},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(int(row.decoded));
+        QImage decoded(3, 2, row.decoded);
+        if (row.decoded == QImage::Format_Indexed8)
+            decoded.setColorTable({qRgb(1, 2, 3)});
+        decoded.fill(0);
+        const TSLCIImage image(decoded);
+        EXPECT_EQ(image.pixels().format(), row.kept);
+        EXPECT_EQ(image.extent(), QRectF(0, 0, 3, 2));
+    }
+    EXPECT_TRUE(TSLCIImage(QImage()).isNull());
+}
+
+TEST(TSLCIImage, ExtentRectanglesBecomeTopDownPixelRectangles)
+{
+    QImage pixels(10, 8, QImage::Format_RGBA8888);
+    const TSLCIImage image(pixels);
+    // The bottom-left pixel of the extent is the first pixel of the last row.
+    EXPECT_EQ(image.pixelRectForExtentRect(QRectF(0, 0, 1, 1)), QRectF(0, 7, 1, 1));
+    EXPECT_EQ(image.pixelRectForExtentRect(QRectF(2, 5, 3, 3)), QRectF(2, 0, 3, 3));
+    // A translation only moves the extent.
+    const TSLCIImage moved = image.imageByApplyingTranslation(QPointF(100, 50));
+    EXPECT_EQ(moved.extent(), QRectF(100, 50, 10, 8));
+    EXPECT_EQ(moved.pixels().constBits(), image.pixels().constBits());
+    EXPECT_EQ(moved.pixelRectForExtentRect(QRectF(100, 50, 1, 1)), QRectF(0, 7, 1, 1));
+    EXPECT_FALSE(moved == image);
+}
+
+TEST(TSLCIImage, DisplayCopiesArePremultipliedSRGBMadeOnce)
+{
+    QImage pixels(300, 200, QImage::Format_RGBA8888);
+    pixels.fill(QColor(255, 0, 0, 128));
+    pixels.setColorSpace(QColorSpace::DisplayP3);
+    const TSLCIImage image(pixels);
+    const QImage &full = image.displayCopies().level(0);
+    EXPECT_EQ(full.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(full.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    EXPECT_EQ(&image.displayCopies().level(0), &full);
+    EXPECT_EQ(image.displayCopies().level(1).size(), QSize(150, 100));
+    // Copies share what was made.
+    const TSLCIImage copy = image;
+    EXPECT_EQ(&copy.displayCopies().level(0), &full);
+}
+
+TEST(TSLCIImage, TheLevelKeepsAtLeastOnePixelPerDevicePixel)
+{
+    struct Row
+    {
+        double scale;
+        int level;
+    };
+    for (const Row &row : {Row{8, 0}, Row{1, 0}, Row{0.75, 0}, Row{0.5, 1}, Row{0.3, 1}, Row{0.1, 3}, Row{0, 0}}) {
+        SCOPED_TRACE(row.scale);
+        EXPECT_EQ(TSLImageDisplayPyramid::levelForScale(row.scale), row.level);
+    }
+}
