@@ -7,7 +7,9 @@
 #include "TSBuiltGitService.h"
 #include "TSTestHome.h"
 
+#include <QCborMap>
 #include <QCoreApplication>
+#include <QHash>
 #include <QLocalSocket>
 #include <QThread>
 #include <QUrl>
@@ -161,6 +163,29 @@ TEST_F(TSLGitIntegrationServiceTest, ASynchronousCallOutOfTimeGivesNothingAndHea
     // Answered after the walk: every event of it has arrived by then.
     EXPECT_TRUE(service.callSynchronously("startServiceWithReply:", {}));
     EXPECT_LT(events->load(), kCommitCount + 2);
+}
+
+TEST_F(TSLGitIntegrationServiceTest, AnAmbiguousHashPrefixFindsNoCommit)
+{
+    TSLGitIntegrationService service;
+    ASSERT_TRUE(service.callSynchronously(kOpen, openArguments()));
+    // Among this many commits some share their first four digits.
+    QHash<QString, QString> byPrefix;
+    QString ambiguous;
+    QString unique;
+    for (const QString &hash : git->gitLine("repo", {"rev-list", "main"}).split('\n')) {
+        if (byPrefix.contains(hash.left(4)))
+            ambiguous = hash.left(4);
+        byPrefix.insert(hash.left(4), hash);
+    }
+    ASSERT_FALSE(ambiguous.isEmpty());
+    const std::optional<QCborArray> none = service.callSynchronously("requestCommitForHash:reply:", {ambiguous});
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->at(0).isNull());
+    const QString head = git->gitLine("repo", {"rev-parse", "HEAD"});
+    const std::optional<QCborArray> found = service.callSynchronously("requestCommitForHash:reply:", {head.left(12)});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->at(0).toMap().value(QLatin1String("commitHash")).toString(), head);
 }
 
 class ClosingDelegate : public TSLGitIntegrationServiceDelegate
