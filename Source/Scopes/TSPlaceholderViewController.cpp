@@ -287,7 +287,11 @@ void TSPlaceholderViewController::updateForBackgroundDefaultsChange()
     if (rendering == 1) {
         const double gray = defaults.doubleForKey(ImageScopeBackgroundGrayValueKey);
         m_backgroundColor = grayColor(gray);
-    } else if (rendering == 0) {
+        m_backgroundGray = gray;
+        updateTextAndImageColors();
+        return;
+    }
+    if (rendering == 0) {
         const QString key = isDarkPalette(view()->palette()) ? ImageScopeBackgroundDarkValueKey
                                                              : ImageScopeBackgroundLightValueKey;
         const auto transformer = PLValueTransformer::valueTransformerForName(TSUnarchiveNSColorTransformerName);
@@ -295,6 +299,7 @@ void TSPlaceholderViewController::updateForBackgroundDefaultsChange()
     } else {
         m_backgroundColor = QColor(Qt::gray);
     }
+    m_backgroundGray = grayValue(m_backgroundColor);
     updateTextAndImageColors();
 }
 
@@ -302,7 +307,7 @@ double TSPlaceholderViewController::textGrayValue() const
 {
     if (m_backgroundType == PlainBackground)
         return PlainBackgroundTextGray;
-    const double gray = grayValue(m_backgroundColor);
+    const double gray = m_backgroundGray;
     return gray <= 0.5 ? 2 * gray * TextGrayFactor + 0.6 : (gray - 0.5) * 2 * TextGrayFactor + 0.1;
 }
 

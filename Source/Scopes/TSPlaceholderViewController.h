@@ -119,6 +119,9 @@ private:
     QString m_textString;
     QString m_imageName;
     QColor m_backgroundColor;
+    // Kept apart from the colour, whose 16-bit components would move a grey
+    // of exactly 0.5 to the other side of the text grey's turning point.
+    double m_backgroundGray = 0;
     bool m_hasBorder = false;
     int m_borderEdge = 0;
     QColor m_borderColor;

@@ -127,14 +127,14 @@ TEST(TSPlaceholderViewController, TextGreyFollowsTheImageBackground)
     {
         double backgroundGray;
         double textGray;
-    } rows[] = {{0.2, 0.72}, {0.8, 0.28}, {0.0, 0.6}, {1.0, 0.4}};
+    } rows[] = {{0.2, 0.72}, {0.8, 0.28}, {0.5, 0.9}, {0.0, 0.6}, {1.0, 0.4}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.backgroundGray);
         GrayBackground background(row.backgroundGray);
         auto placeholder = newPlaceholder();
         placeholder->view();
         placeholder->setBackgroundType(TSPlaceholderViewController::ImageComparisonBackground);
-        EXPECT_NEAR(placeholder->backgroundColor().redF(), row.backgroundGray, 1e-6);
+        EXPECT_NEAR(placeholder->backgroundColor().redF(), row.backgroundGray, 1e-4) << "16-bit components";
         EXPECT_NEAR(placeholder->textGrayValue(), row.textGray, 1e-6);
         EXPECT_NEAR(placeholder->textField()->palette().color(QPalette::WindowText).redF(), row.textGray, 1e-4);
         EXPECT_NEAR(placeholder->imageTintColor().redF(), row.textGray, 1e-4);
