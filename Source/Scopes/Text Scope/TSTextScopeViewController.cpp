@@ -9,7 +9,7 @@
 #include "TSMergeDocument.h"
 #include "TSPlainTextRep.h"
 #include "TSScopeViewControllerRepresentedObject.h"
-#include "TSTextScopeTheme.h"
+#include "TSTextScopeThemeController.h"
 
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -172,8 +172,13 @@ void TSTextScopeViewController::makeDetailViewController()
     if (isViewLoaded())
         view()->layout()->addWidget(layoutView);
     m_dataController->viewControllerDidBecomeDetail(layout);
-    // Nothing is shown before a theme is selected; until themes can be chosen, the default one is.
-    m_dataController->selectedThemeDidChange(QVariant::fromValue(TSTextScopeTheme::defaultTheme()));
+    // Nothing is shown before a theme is selected; an open comparison follows every new selection.
+    TSTextScopeThemeController &themes = TSTextScopeThemeController::sharedController();
+    m_dataController->selectedThemeDidChange(QVariant::fromValue(themes.selectedTheme()));
+    connect(&themes, &TSTextScopeThemeController::selectedThemeChanged, this,
+            [this](const std::shared_ptr<const TSTextScopeTheme> &theme) {
+                m_dataController->selectedThemeDidChange(QVariant::fromValue(theme));
+            });
 }
 
 void TSTextScopeViewController::viewDidLoad()
