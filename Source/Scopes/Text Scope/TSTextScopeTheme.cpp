@@ -67,8 +67,6 @@ void TSTextScopeTheme::updateThemeColorsForSyntaxHighlighterTheme(const TSLSynta
         lineNumbersViewTheme->backgroundColor = background;
     if (scrollerTheme)
         scrollerTheme->backgroundColor = background;
-    if (blocksSeparatorTheme)
-        blocksSeparatorTheme->backgroundColor = background;
     if (connectionsViewTheme)
         connectionsViewTheme->backgroundColor = background;
     if (textViewTheme) {

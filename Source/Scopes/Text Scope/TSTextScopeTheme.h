@@ -44,9 +44,11 @@ public:
     // identifier equals no other.
     bool isEqual(const TSTheme &other) const;
 
-    // The backgrounds of the gutter, scroller, separator, connection view and
-    // text view, and the text view's text colour, from the syntax-colouring
-    // theme; absent components are skipped.
+    // The backgrounds of the gutter, scroller, connection view and text view,
+    // and the text view's text colour, from the syntax-colouring theme; absent
+    // components are skipped. The separator keeps its colour: the Blocks panes
+    // fill their padding lines with it, and on the text background padding
+    // would no longer read as no text.
     void updateThemeColorsForSyntaxHighlighterTheme(const TSLSyntaxHighlighterTheme &highlighterTheme);
 
     // The shipped light theme, read once (the built-in theme if it cannot be):

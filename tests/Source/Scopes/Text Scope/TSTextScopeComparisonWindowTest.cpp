@@ -2,6 +2,9 @@
 
 #include "PLUserDefaults.h"
 #include "TSMainMenuIdentifiers.h"
+#include "TSTextScopeFontController.h"
+#include "TSTextScopeThemeController.h"
+#include "VLTextView.h"
 
 #include <QAction>
 
@@ -59,4 +62,34 @@ TEST_F(TSTextScopeComparisonWindowTest, TwoTextFilesOpenInTheTextScopeWithTheBlo
     EXPECT_EQ(viewItems, (QStringList{QStringLiteral("Blocks"), QStringLiteral("Fluid"), QStringLiteral("Unified")}));
     if (qEnvironmentVariableIsSet("TS_COMPARISON_SCREENSHOT"))
         window->grab().save(qEnvironmentVariable("TS_COMPARISON_SCREENSHOT"));
+}
+
+TEST_F(TSTextScopeComparisonWindowTest, AnOpenComparisonFollowsTheTextStyleAndTheFontSize)
+{
+    writeFile(url(QStringLiteral("a.txt")).toLocalFile(), "one\ntwo\n");
+    writeFile(url(QStringLiteral("b.txt")).toLocalFile(), "one\nthree\n");
+    delegate.openURLs({url(QStringLiteral("a.txt")), url(QStringLiteral("b.txt"))});
+    TSDocument *document = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        const auto documents = TSDocumentController::sharedDocumentController().documents();
+        document = documents.isEmpty() ? nullptr : documents.first();
+        return document && shownComparison(document).layout;
+    }));
+    const ShownComparison shown = shownComparison(document);
+    VLTextView *pane = shown.layout->textViewControllerA()->textView();
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    const QString style = TSTextScopeThemeController::TSTextScopeThemeTextStyleTagUserDefaultsKey;
+
+    defaults.setObject(0, style);
+    EXPECT_TRUE(spinUntil([&] { return pane->backgroundColor().lightnessF() > 0.8; }));
+    defaults.setObject(1, style);
+    EXPECT_TRUE(spinUntil([&] { return pane->backgroundColor().lightnessF() < 0.3; })) << "white on black never reached the pane";
+
+    TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
+    fonts.setPointSize(fonts.pointSize() + 7);
+    EXPECT_TRUE(spinUntil([&] { return pane->font().pixelSize() == qRound(fonts.pointSize()); }))
+        << "the new size never reached the pane";
+
+    defaults.removeObjectForKey(style);
+    defaults.removeObjectForKey(TSTextScopeFontController::TSTextScopeFontInfoUserDefaultsKey);
 }
