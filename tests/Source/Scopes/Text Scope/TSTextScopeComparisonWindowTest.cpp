@@ -27,6 +27,21 @@ protected:
     }
     QUrl url(const QString &name) const { return QUrl::fromLocalFile(QDir(folder.path()).filePath(name)); }
 
+    // Opens a.txt and b.txt with these texts; the document once its Blocks layout shows, else null.
+    TSDocument *openComparison(const QByteArray &a, const QByteArray &b)
+    {
+        writeFile(url(QStringLiteral("a.txt")).toLocalFile(), a);
+        writeFile(url(QStringLiteral("b.txt")).toLocalFile(), b);
+        delegate.openURLs({url(QStringLiteral("a.txt")), url(QStringLiteral("b.txt"))});
+        TSDocument *document = nullptr;
+        const bool shown = spinUntil([&] {
+            const auto documents = TSDocumentController::sharedDocumentController().documents();
+            document = documents.isEmpty() ? nullptr : documents.first();
+            return document && shownComparison(document).layout;
+        });
+        return shown ? document : nullptr;
+    }
+
     QTemporaryDir folder;
     RecordingApplicationController delegate;
 };
@@ -35,15 +50,8 @@ protected:
 
 TEST_F(TSTextScopeComparisonWindowTest, TwoTextFilesOpenInTheTextScopeWithTheBlocksLayout)
 {
-    writeFile(url(QStringLiteral("a.txt")).toLocalFile(), "one\ntwo\nfour\n");
-    writeFile(url(QStringLiteral("b.txt")).toLocalFile(), "one\nthree\nfour\n");
-    delegate.openURLs({url(QStringLiteral("a.txt")), url(QStringLiteral("b.txt"))});
-    TSDocument *document = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        const auto documents = TSDocumentController::sharedDocumentController().documents();
-        document = documents.isEmpty() ? nullptr : documents.first();
-        return document && shownComparison(document).layout;
-    })) << "no text scope with the Blocks layout and two panes";
+    TSDocument *document = openComparison("one\ntwo\nfour\n", "one\nthree\nfour\n");
+    ASSERT_TRUE(document) << "no text scope with the Blocks layout and two panes";
     const ShownComparison shown = shownComparison(document);
     TSTextScopeDataController &data = shown.scope->dataController();
     EXPECT_TRUE(spinUntil([&] { return data.plainTextRepControllerA().hasContent() && data.plainTextRepControllerB().hasContent(); }));
@@ -66,15 +74,8 @@ TEST_F(TSTextScopeComparisonWindowTest, TwoTextFilesOpenInTheTextScopeWithTheBlo
 
 TEST_F(TSTextScopeComparisonWindowTest, AnOpenComparisonFollowsTheTextStyleAndTheFontSize)
 {
-    writeFile(url(QStringLiteral("a.txt")).toLocalFile(), "one\ntwo\n");
-    writeFile(url(QStringLiteral("b.txt")).toLocalFile(), "one\nthree\n");
-    delegate.openURLs({url(QStringLiteral("a.txt")), url(QStringLiteral("b.txt"))});
-    TSDocument *document = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        const auto documents = TSDocumentController::sharedDocumentController().documents();
-        document = documents.isEmpty() ? nullptr : documents.first();
-        return document && shownComparison(document).layout;
-    }));
+    TSDocument *document = openComparison("one\ntwo\n", "one\nthree\n");
+    ASSERT_TRUE(document);
     const ShownComparison shown = shownComparison(document);
     VLTextView *pane = shown.layout->textViewControllerA()->textView();
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
