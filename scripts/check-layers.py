@@ -35,6 +35,7 @@ LAYERS = [
 ]
 
 LIBRARY_SHAPES = {"octagon", "doubleoctagon", "tripleoctagon", "hexagon"}
+QT_RESOURCES = re.compile(r"_resources_\d+$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
@@ -53,7 +54,8 @@ def read_link_graph(dot_file):
     text = open(dot_file).read()
     nodes = {}
     for node, label, shape in re.findall(r'"(node\d+)" \[ label = "([^"]+)", shape = (\w+) \]', text):
-        if shape in LIBRARY_SHAPES and "::" not in label:
+        # Qt's resource object libraries of a static library belong to it.
+        if shape in LIBRARY_SHAPES and "::" not in label and not QT_RESOURCES.search(label):
             nodes[node] = label
     links = {name: set() for name in nodes.values()}
     for source, target in re.findall(r'"(node\d+)" -> "(node\d+)"', text):

@@ -52,8 +52,11 @@ std::optional<QColor> TSLColorToHSBAStringValueTransformer::colorFromHSBAString(
     if (string.startsWith(hsbaPrefix)) {
         if (!parseString(string, components, 4))
             return std::nullopt;
-        return QColor::fromHsvF(float(components[0]), float(components[1]), float(components[2]),
-                                float(components[3]));
+        // Kept as 8-bit RGB, the form of every pixel and of every other colour
+        // of the application, so that a theme colour equals what is drawn with it.
+        return QColor::fromRgba(QColor::fromHsvF(float(components[0]), float(components[1]), float(components[2]),
+                                                 float(components[3]))
+                                    .rgba());
     }
     if (!TSRGBAStringParser().parseString(string, components, 4))
         return std::nullopt;

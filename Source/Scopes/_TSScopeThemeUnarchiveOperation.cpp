@@ -1,15 +1,25 @@
 #include "_TSScopeThemeUnarchiveOperation.h"
 
 #include "_TSScopePlistLoadOperation.h"
+#include "_TSPropertyListSerializer.h"
+
+#include <QDebug>
+
+#include <algorithm>
 
 _TSScopeThemeUnarchiveOperation::_TSScopeThemeUnarchiveOperation(std::shared_ptr<_TSScopePlistLoadOperation> loadingOperation)
     : m_loadingOperation(std::move(loadingOperation))
 {
 }
 
-std::shared_ptr<TSScopeTheme> _TSScopeThemeUnarchiveOperation::unarchivedRepresentationOfValue(const QVariant &) const
+std::shared_ptr<TSScopeTheme>
+_TSScopeThemeUnarchiveOperation::unarchivedRepresentationOfValue(const QVariant &propertyList) const
 {
-    return nullptr;
+    PLError error;
+    const QVariant object = _TSPropertyListSerializer(themeClasses()).unarchivedRepresentationOfValue(propertyList, &error);
+    if (!error.isNull())
+        qWarning().noquote() << "A theme file was not read:" << error.localizedDescription();
+    return std::dynamic_pointer_cast<TSScopeTheme>(object.value<std::shared_ptr<TSTheme>>());
 }
 
 _TSScopeThemeUnarchiveOperation::Themes
@@ -17,7 +27,12 @@ _TSScopeThemeUnarchiveOperation::_modelObjectsFromPropertyLists(const QVariantLi
 {
     Themes themes;
     for (const QVariant &propertyList : propertyLists) {
-        if (std::shared_ptr<TSScopeTheme> theme = unarchivedRepresentationOfValue(propertyList))
+        std::shared_ptr<TSScopeTheme> theme = unarchivedRepresentationOfValue(propertyList);
+        if (!theme)
+            continue;
+        const bool known = !theme->identifier().isNull()
+            && std::ranges::any_of(themes, [&](const auto &kept) { return kept->identifier() == theme->identifier(); });
+        if (!known)
             themes.append(std::move(theme));
     }
     return themes;

@@ -29,16 +29,20 @@ public:
 
     void main() override;
 
-    // One theme per property list that unarchives to one.
+    // One theme per property list that unarchives to one; of themes with equal
+    // identifiers only the first is kept.
     Themes _modelObjectsFromPropertyLists(const QVariantList &propertyLists) const;
 
     // The built-in theme; none in the base.
     virtual std::shared_ptr<TSScopeTheme> fallbackTheme() const { return nullptr; }
 
 protected:
+    // The classes a theme file may name; none in the base.
+    virtual TSThemeClassTable themeClasses() const { return {}; }
     // The theme a property list describes (its class under "TSPlistClassName",
-    // its properties under "TSPlistProperties"), made by the scope's property-list
-    // serializer; none in the base, which knows no theme class.
+    // its properties under "TSPlistProperties"), made by the property-list
+    // serializer from themeClasses(); none for a malformed file, whose error
+    // goes to the log.
     virtual std::shared_ptr<TSScopeTheme> unarchivedRepresentationOfValue(const QVariant &propertyList) const;
 
 private:

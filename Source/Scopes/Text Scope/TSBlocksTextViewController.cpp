@@ -98,9 +98,15 @@ QRectF TSBlocksTextViewController::textViewLineFragmentUnionRectForLayoutMarker(
     return lineFragmentRectUnionForLayoutMarker(marker);
 }
 
+// The built-in theme has no separator: padding then takes no fill.
+static QColor separatorColor(const TSTextScopeTheme &theme)
+{
+    return theme.blocksSeparatorTheme ? theme.blocksSeparatorTheme->backgroundColor : QColor();
+}
+
 QColor TSBlocksTextViewController::separatorFillColorForTextView(TSBlocksTextView *)
 {
-    return theme()->blocksSeparatorTheme.backgroundColor;
+    return separatorColor(*theme());
 }
 
 bool TSBlocksTextViewController::shouldDrawMinXBorderInLineNumbersView(TSTextLineNumbersView *)
@@ -110,7 +116,7 @@ bool TSBlocksTextViewController::shouldDrawMinXBorderInLineNumbersView(TSTextLin
 
 QColor TSBlocksTextViewController::separatorFillColorForLineNumbersView(TSTextLineNumbersView *)
 {
-    return theme()->blocksSeparatorTheme.backgroundColor;
+    return separatorColor(*theme());
 }
 
 void TSBlocksTextViewController::textViewDidWrapText(VLTextView *textView, bool wrapsText)

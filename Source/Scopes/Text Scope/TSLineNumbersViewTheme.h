@@ -1,24 +1,51 @@
 #pragma once
 
-#include <QColor>
-#include <QVariant>
+#include "TSThemeClass.h"
 
 // The gutter's part of a text-scope theme. Shadows are kept as attribute
-// values (an invalid QVariant: none); an invalid colour means the theme has
-// none. Plain value; any thread.
-struct TSLineNumbersViewTheme
+// values (a QVariant holding a PLShadow; invalid: none); an invalid colour
+// is absent. Read on the main thread once made.
+class TSLineNumbersViewTheme : public TSThemeClass<TSLineNumbersViewTheme, TSTheme>
 {
-    QColor lineNumberTextColor;
-    QVariant lineNumberShadow;
-    QColor highlightedLineNumberTextColor;
-    QVariant highlightedLineNumberShadow;
-    QColor selectedLineNumberTextColor;
-    QVariant selectedLineNumberShadow;
-    QColor selectedHighlightedLineNumberTextColor;
-    QVariant selectedHighlightedLineNumberShadow;
+public:
+    static inline const QString ClassName = QStringLiteral("TSLineNumbersViewTheme");
+
     QColor backgroundColor;
     QColor borderColor;
-    QColor selectedLayoutMarkerHighlightStrokeColor;
-    unsigned selectedLayoutMarkerHighlightStrokeEdge = 0;
     QColor ABIdentifierTextColor;
+    QColor lineNumberTextColor;
+    QColor highlightedLineNumberTextColor;
+    QVariant lineNumberShadow;
+    QVariant highlightedLineNumberShadow;
+    QColor selectedLineNumberTextColor;
+    QColor selectedHighlightedLineNumberTextColor;
+    QVariant selectedLineNumberShadow;
+    QVariant selectedHighlightedLineNumberShadow;
+    QColor selectedLayoutMarkerHighlightStrokeColor;
+    // 0 minX, 1 minY, 2 maxX, 3 maxY.
+    unsigned selectedLayoutMarkerHighlightStrokeEdge = 0;
+
+    static const QList<TSThemeProperty<TSLineNumbersViewTheme>> &properties()
+    {
+        using T = TSLineNumbersViewTheme;
+        static const QList<TSThemeProperty<T>> table{
+            TSThemePropertyOf<T>(QStringLiteral("backgroundColor"), &T::backgroundColor),
+            TSThemePropertyOf<T>(QStringLiteral("borderColor"), &T::borderColor),
+            TSThemePropertyOf<T>(QStringLiteral("ABIdentifierTextColor"), &T::ABIdentifierTextColor),
+            TSThemePropertyOf<T>(QStringLiteral("lineNumberTextColor"), &T::lineNumberTextColor),
+            TSThemePropertyOf<T>(QStringLiteral("highlightedLineNumberTextColor"), &T::highlightedLineNumberTextColor),
+            TSThemeShadowPropertyOf<T>(QStringLiteral("lineNumberShadow"), &T::lineNumberShadow),
+            TSThemeShadowPropertyOf<T>(QStringLiteral("highlightedLineNumberShadow"), &T::highlightedLineNumberShadow),
+            TSThemePropertyOf<T>(QStringLiteral("selectedLineNumberTextColor"), &T::selectedLineNumberTextColor),
+            TSThemePropertyOf<T>(QStringLiteral("selectedHighlightedLineNumberTextColor"),
+                                 &T::selectedHighlightedLineNumberTextColor),
+            TSThemeShadowPropertyOf<T>(QStringLiteral("selectedLineNumberShadow"), &T::selectedLineNumberShadow),
+            TSThemeShadowPropertyOf<T>(QStringLiteral("selectedHighlightedLineNumberShadow"),
+                                       &T::selectedHighlightedLineNumberShadow),
+            TSThemePropertyOf<T>(QStringLiteral("selectedLayoutMarkerHighlightStrokeColor"),
+                                 &T::selectedLayoutMarkerHighlightStrokeColor),
+            TSThemePropertyOf<T>(QStringLiteral("selectedLayoutMarkerHighlightStrokeEdge"),
+                                 &T::selectedLayoutMarkerHighlightStrokeEdge)};
+        return table;
+    }
 };

@@ -65,11 +65,14 @@ void TSText1UpTextViewController::updateThemeDisplay()
     TSTextViewController::updateThemeDisplay();
     if (!textView())
         return;
-    if (TSTextLayoutManager *layoutManager = tsLayoutManager(); layoutManager && textStorage()->length() > 0)
-        layoutManager->setSpecialCharactersTextColor(theme()->textViewTheme.specialCharacterTextColor);
+    const std::shared_ptr<const TSTextScopeTheme> colors = theme();
+    if (TSTextLayoutManager *layoutManager = tsLayoutManager();
+        layoutManager && textStorage()->length() > 0 && colors->textViewTheme)
+        layoutManager->setSpecialCharactersTextColor(colors->textViewTheme->specialCharacterTextColor);
     textView()->update();
     if (TSTextLineNumbersView *gutter = tsLineNumbersView()) {
-        gutter->applyTheme(theme()->lineNumbersViewTheme);
+        if (colors->lineNumbersViewTheme)
+            gutter->applyTheme(*colors->lineNumbersViewTheme);
         gutter->update();
     }
 }
@@ -126,7 +129,8 @@ VLTextView *TSText1UpTextViewController::textViewForScrollerSlot(TSTextScrollerS
 
 QColor TSText1UpTextViewController::dotColorForScrollerSlot(TSTextScrollerSlot *)
 {
-    return theme()->scrollerTheme.dotColor;
+    const std::shared_ptr<const TSTextScopeTheme> colors = theme();
+    return colors->scrollerTheme ? colors->scrollerTheme->dotColor : QColor();
 }
 
 std::shared_ptr<const TSTextScopeTheme> TSText1UpTextViewController::themeForScrollerSlot(TSTextScrollerSlot *)

@@ -1,17 +1,33 @@
 #pragma once
 
-#include <QColor>
+#include "TSThemeClass.h"
 
-// The colours of one kind of layout marker (a change, an insertion, a
-// deletion or a conflict, selected or not) in a text-scope theme. An invalid
-// colour means the theme has none. Plain value; any thread.
-struct TSTextLayoutMarkerTheme
+// The colours of one kind of change (inserted, deleted, changed or
+// conflicting; plain or selected) in a text-scope theme. An invalid colour
+// is absent. Read on the main thread once made.
+class TSTextLayoutMarkerTheme : public TSThemeClass<TSTextLayoutMarkerTheme, TSTheme>
 {
-    QColor backgroundColor;
+public:
+    static inline const QString ClassName = QStringLiteral("TSTextLayoutMarkerTheme");
+
     QColor borderColor;
-    // Only the change themes carry these.
-    QColor alternateBackgroundColor;
-    QColor characterHighlightBackgroundColor;
-    QColor insertionPointColor;
-    QColor unifiedMarkerDivisionColor;
+    QColor backgroundColor;
+    QColor textColor;
+
+    static const QList<TSThemeProperty<TSTextLayoutMarkerTheme>> &properties()
+    {
+        static const QList<TSThemeProperty<TSTextLayoutMarkerTheme>> table =
+            markerThemeProperties<TSTextLayoutMarkerTheme>();
+        return table;
+    }
+
+protected:
+    // The three keys of every marker theme, for a subclass's table.
+    template <class T>
+    static QList<TSThemeProperty<T>> markerThemeProperties()
+    {
+        return {TSThemePropertyOf<T>(QStringLiteral("borderColor"), &TSTextLayoutMarkerTheme::borderColor),
+                TSThemePropertyOf<T>(QStringLiteral("backgroundColor"), &TSTextLayoutMarkerTheme::backgroundColor),
+                TSThemePropertyOf<T>(QStringLiteral("textColor"), &TSTextLayoutMarkerTheme::textColor)};
+    }
 };

@@ -1,55 +1,91 @@
 #include "TSTextScopeTheme.h"
 
-// The light theme's colours: changes blue, insertions green, deletions red,
-// each a paler background with a stronger border, the selected one deeper.
-static TSTextLayoutMarkerTheme markerTheme(QColor background, QColor border, QColor highlight = {},
-                                           QColor insertionPoint = {})
+#include "TSLSyntaxHighlighterTheme.h"
+#include "TSTextLayoutMarkerChangeTheme.h"
+#include "TSTextLayoutMarkerLineNumbersTheme.h"
+#include "TSPropertyListReader.h"
+#include "_TSPropertyListSerializer.h"
+#include "_TSTextScopeThemeUnarchiveOperation.h"
+
+#include <QFile>
+
+const QList<TSThemeProperty<TSTextScopeTheme>> &TSTextScopeTheme::properties()
 {
-    TSTextLayoutMarkerTheme theme;
-    theme.backgroundColor = background;
-    theme.borderColor = border;
-    theme.alternateBackgroundColor = background.lighter(104);
-    theme.characterHighlightBackgroundColor = highlight;
-    theme.insertionPointColor = insertionPoint;
-    return theme;
+    using T = TSTextScopeTheme;
+    static const QList<TSThemeProperty<T>> table = [] {
+        QList<TSThemeProperty<T>> keys{
+            TSThemePropertyOf<T>(QStringLiteral("equalityTextColor"), &T::equalityTextColor),
+            TSThemePropertyOf<T>(QStringLiteral("lineNumbersBorderColor"), &T::lineNumbersBorderColor),
+            TSThemePropertyOf<T>(QStringLiteral("textViewTheme"), &T::textViewTheme),
+            TSThemePropertyOf<T>(QStringLiteral("lineNumbersViewTheme"), &T::lineNumbersViewTheme),
+            TSThemePropertyOf<T>(QStringLiteral("connectionsViewTheme"), &T::connectionsViewTheme),
+            TSThemePropertyOf<T>(QStringLiteral("textViewLineGroupsTheme"), &T::textViewLineGroupsTheme),
+            TSThemePropertyOf<T>(QStringLiteral("lineNumbersLineGroupsTheme"), &T::lineNumbersLineGroupsTheme),
+            TSThemePropertyOf<T>(QStringLiteral("blocksSeparatorTheme"), &T::blocksSeparatorTheme),
+            TSThemePropertyOf<T>(QStringLiteral("scrollerTheme"), &T::scrollerTheme),
+            TSThemePropertyOf<T>(QStringLiteral("placeholderTheme"), &T::placeholderTheme)};
+        keys.append(scopeThemeProperties<T>());
+        return keys;
+    }();
+    return table;
 }
 
-static TSTextLayoutMarkerThemeGroup lineGroups()
+template <class T>
+static std::pair<QString, std::function<std::shared_ptr<TSTheme>()>> themeClass()
 {
-    TSTextLayoutMarkerThemeGroup group;
-    group.changeTheme = markerTheme(QColor(232, 240, 252), QColor(150, 180, 230), QColor(180, 205, 245),
-                                    QColor(40, 90, 200));
-    group.changeSelectionTheme = markerTheme(QColor(208, 224, 250), QColor(70, 120, 220), QColor(150, 185, 240),
-                                             QColor(40, 90, 200));
-    group.insertTheme = markerTheme(QColor(230, 247, 230), QColor(140, 200, 140));
-    group.insertSelectionTheme = markerTheme(QColor(205, 238, 205), QColor(60, 160, 60));
-    group.deleteTheme = markerTheme(QColor(252, 232, 232), QColor(225, 150, 150));
-    group.deleteSelectionTheme = markerTheme(QColor(248, 208, 208), QColor(205, 70, 70));
-    group.conflictTheme = markerTheme(QColor(252, 240, 220), QColor(230, 180, 100));
-    group.conflictSelectionTheme = markerTheme(QColor(250, 225, 185), QColor(215, 140, 40));
-    return group;
+    return {T::ClassName, [] { return std::make_shared<T>(); }};
+}
+
+const TSThemeClassTable &TSTextScopeTheme::themeClasses()
+{
+    static const TSThemeClassTable table{
+        themeClass<TSTextScopeTheme>(),
+        themeClass<TSTextViewTheme>(),
+        themeClass<TSLineNumbersViewTheme>(),
+        themeClass<TSTextConnectionsViewTheme>(),
+        themeClass<TSBlocksSeparatorTheme>(),
+        themeClass<TSTextScopeScrollerTheme>(),
+        themeClass<TSTextScopePlaceholderTheme>(),
+        themeClass<TSTextLayoutMarkerThemeGroup>(),
+        themeClass<TSTextLayoutMarkerTheme>(),
+        themeClass<TSTextLayoutMarkerChangeTheme>(),
+        themeClass<TSTextLayoutMarkerLineNumbersTheme>(),
+    };
+    return table;
+}
+
+bool TSTextScopeTheme::isEqual(const TSTheme &other) const
+{
+    const auto *theme = dynamic_cast<const TSTextScopeTheme *>(&other);
+    return theme && !identifier().isNull() && theme->identifier() == identifier();
+}
+
+void TSTextScopeTheme::updateThemeColorsForSyntaxHighlighterTheme(const TSLSyntaxHighlighterTheme &highlighterTheme)
+{
+    const QColor background = highlighterTheme.backgroundColor();
+    if (lineNumbersViewTheme)
+        lineNumbersViewTheme->backgroundColor = background;
+    if (scrollerTheme)
+        scrollerTheme->backgroundColor = background;
+    if (connectionsViewTheme)
+        connectionsViewTheme->backgroundColor = background;
+    if (textViewTheme) {
+        textViewTheme->backgroundColor = background;
+        textViewTheme->textColor = highlighterTheme.textColor();
+    }
 }
 
 std::shared_ptr<const TSTextScopeTheme> TSTextScopeTheme::defaultTheme()
 {
-    static const std::shared_ptr<const TSTextScopeTheme> theme = [] {
-        auto made = std::make_shared<TSTextScopeTheme>();
-        made->textViewTheme = {Qt::white, Qt::black, Qt::black, QColor(180, 210, 255), QColor(150, 150, 150)};
-        made->textViewLineGroupsTheme = lineGroups();
-        made->lineNumbersLineGroupsTheme = lineGroups();
-        TSLineNumbersViewTheme &gutter = made->lineNumbersViewTheme;
-        gutter.lineNumberTextColor = QColor(140, 140, 140);
-        gutter.highlightedLineNumberTextColor = Qt::black;
-        gutter.selectedLineNumberTextColor = QColor(40, 70, 140);
-        gutter.selectedHighlightedLineNumberTextColor = Qt::black;
-        gutter.backgroundColor = QColor(246, 246, 246);
-        gutter.borderColor = QColor(220, 220, 220);
-        gutter.selectedLayoutMarkerHighlightStrokeColor = QColor(70, 120, 220);
-        made->scrollerTheme = {false, QColor(250, 250, 250), QColor(220, 220, 220), QColor(230, 230, 230),
-                               QColor(130, 130, 130)};
-        // A grey between the gutter's and the text's backgrounds, so that padding reads as no text.
-        made->blocksSeparatorTheme.backgroundColor = QColor(234, 234, 234);
-        return std::shared_ptr<const TSTextScopeTheme>(std::move(made));
+    static const std::shared_ptr<const TSTextScopeTheme> theme = []() -> std::shared_ptr<const TSTextScopeTheme> {
+        QFile file(QStringLiteral(":/app.tessellarium.text-scope.theme.vozoriviv.textscopetheme"));
+        PLError error;
+        const QVariant propertyList =
+            file.open(QIODevice::ReadOnly) ? propertyListWithXMLData(file.readAll(), &error) : QVariant();
+        const QVariant object = _TSPropertyListSerializer(themeClasses()).unarchivedRepresentationOfValue(propertyList, &error);
+        if (auto read = std::dynamic_pointer_cast<TSTextScopeTheme>(object.value<std::shared_ptr<TSTheme>>()))
+            return read;
+        return std::static_pointer_cast<TSTextScopeTheme>(_TSTextScopeThemeUnarchiveOperation(nullptr).fallbackTheme());
     }();
     return theme;
 }

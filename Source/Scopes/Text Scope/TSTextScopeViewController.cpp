@@ -9,7 +9,9 @@
 #include "TSMergeDocument.h"
 #include "TSPlainTextRep.h"
 #include "TSScopeViewControllerRepresentedObject.h"
-#include "TSTextScopeTheme.h"
+#include "TSTextScopeFontController.h"
+#include "TSTextScopeThemeController.h"
+#include "VLTextView.h"
 
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -172,8 +174,35 @@ void TSTextScopeViewController::makeDetailViewController()
     if (isViewLoaded())
         view()->layout()->addWidget(layoutView);
     m_dataController->viewControllerDidBecomeDetail(layout);
-    // Nothing is shown before a theme is selected; until themes can be chosen, the default one is.
-    m_dataController->selectedThemeDidChange(QVariant::fromValue(TSTextScopeTheme::defaultTheme()));
+    // Nothing is shown before a theme is selected; an open comparison follows every new selection.
+    TSTextScopeThemeController &themes = TSTextScopeThemeController::sharedController();
+    m_dataController->selectedThemeDidChange(QVariant::fromValue(themes.selectedTheme()));
+    connect(&themes, &TSTextScopeThemeController::selectedThemeChanged, this,
+            [this](const std::shared_ptr<const TSTextScopeTheme> &theme) {
+                m_dataController->selectedThemeDidChange(QVariant::fromValue(theme));
+            });
+    TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
+    applyFontSettingsToPanes();
+    connect(&fonts, &TSTextScopeFontController::fontChanged, this, &TSTextScopeViewController::applyFontSettingsToPanes);
+    connect(&fonts, &TSTextScopeFontController::tabWidthChanged, this, &TSTextScopeViewController::applyFontSettingsToPanes);
+    connect(&fonts, &TSTextScopeFontController::lineHeightMultipleInPercentChanged, this,
+            &TSTextScopeViewController::applyFontSettingsToPanes);
+}
+
+void TSTextScopeViewController::applyFontSettingsToPanes()
+{
+    if (!m_detailViewController)
+        return;
+    const TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
+    for (TSTextViewController *pane : m_detailViewController->textViewControllers()) {
+        VLTextView *view = pane->textView();
+        if (!view)
+            continue;
+        view->setFont(fonts.font());
+        if (fonts.tabWidth() > 0)
+            view->setTabWidth(qulonglong(fonts.tabWidth()));
+        view->setLineHeightMultiple(double(fonts.lineHeightMultipleInPercent()) / 100.0);
+    }
 }
 
 void TSTextScopeViewController::viewDidLoad()

@@ -92,6 +92,8 @@ protected:
 
 private:
     void makeDetailViewController();
+    // The font controller's font, tab width and line height, on every pane of the layout.
+    void applyFontSettingsToPanes();
 
     std::unique_ptr<TSTextScopeDataController> m_dataController;
     QPointer<TSTextABViewController> m_detailViewController;

@@ -126,18 +126,22 @@ void TSTextScrollerSlot::drawRect(QPainter *painter, const QRectF &)
         return;
     setInequalityMarkers(m_delegate->scrollerSlotLayoutMarkersOfType(this, TSTextLayoutMarkerTypeChange));
     const std::shared_ptr<const TSTextScopeTheme> theme = m_delegate->themeForScrollerSlot(this);
-    const TSTextLayoutMarkerThemeGroup &groups = theme->lineNumbersLineGroupsTheme;
+    static const TSTextLayoutMarkerThemeGroup noGroups;
+    const TSTextLayoutMarkerThemeGroup &groups = theme->lineNumbersLineGroupsTheme ? *theme->lineNumbersLineGroupsTheme : noGroups;
+    const auto borderOf = [](const std::shared_ptr<TSTextLayoutMarkerTheme> &member) {
+        return member ? member->borderColor : QColor();
+    };
     const std::size_t count = std::min(m_markerRectArray.size(), std::size_t(m_inequalityMarkers.size()));
     for (std::size_t i = 0; i < count; ++i) {
         const QRectF &rect = m_markerRectArray[i];
         const TSTextLayoutMarker &marker = *m_inequalityMarkers.at(qsizetype(i));
         QColor color;
         if (TSTextLayoutMarkerIsChange(marker))
-            color = groups.changeSelectionTheme.borderColor;
+            color = borderOf(groups.changeSelectionTheme);
         else if (TSTextLayoutMarkerIsDelete(marker))
-            color = groups.deleteSelectionTheme.borderColor;
+            color = borderOf(groups.deleteSelectionTheme);
         else if (TSTextLayoutMarkerIsInsert(marker))
-            color = groups.insertSelectionTheme.borderColor;
+            color = borderOf(groups.insertSelectionTheme);
         if (color.isValid())
             color.setAlphaF(alphaForMarkHeight(rect.height(), m_isDark));
         else

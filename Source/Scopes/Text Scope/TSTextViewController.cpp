@@ -1,10 +1,13 @@
 #include "TSTextViewController.h"
 
+#include "TSTextLayoutMarkerChangeTheme.h"
+
 #include "PLUserDefaults.h"
 #include "TSArrayController.h"
 #include "TSLTextViewInvisibleCharacterCell.h"
 #include "TSTextLayoutController.h"
 #include "TSTextLayoutManager.h"
+#include "TSTextLayoutMarkerChangeTheme.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextLineNumbersView.h"
@@ -36,10 +39,34 @@ static std::shared_ptr<TSTextLayoutMarkerPair> pairOfMarker(const TSTextLayoutMa
     return std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker.pair());
 }
 
-static const TSTextLayoutMarkerTheme &component(const TSTextLayoutMarkerTheme &plain,
-                                                const TSTextLayoutMarkerTheme &selection, bool selected)
+// Themes may lack any member (the built-in one has no conflict members):
+// an absent member has no colours.
+static const TSTextLayoutMarkerTheme &component(const std::shared_ptr<TSTextLayoutMarkerTheme> &plain,
+                                                const std::shared_ptr<TSTextLayoutMarkerTheme> &selection,
+                                                bool selected)
 {
-    return selected ? selection : plain;
+    static const TSTextLayoutMarkerTheme absent;
+    const auto &chosen = selected ? selection : plain;
+    return chosen ? *chosen : absent;
+}
+
+static const TSTextLayoutMarkerChangeTheme &changeComponent(const std::shared_ptr<TSTextLayoutMarkerTheme> &theme)
+{
+    static const TSTextLayoutMarkerChangeTheme absent;
+    const auto *change = dynamic_cast<const TSTextLayoutMarkerChangeTheme *>(theme.get());
+    return change ? *change : absent;
+}
+
+static const TSTextLayoutMarkerThemeGroup &groupOrEmpty(const std::shared_ptr<TSTextLayoutMarkerThemeGroup> &group)
+{
+    static const TSTextLayoutMarkerThemeGroup absent;
+    return group ? *group : absent;
+}
+
+static const TSLineNumbersViewTheme &gutterOrEmpty(const std::shared_ptr<TSLineNumbersViewTheme> &gutter)
+{
+    static const TSLineNumbersViewTheme absent;
+    return gutter ? *gutter : absent;
 }
 
 TSTextViewController::TSTextViewController(QObject *parent) : VLTextViewController(parent) {}
@@ -211,7 +238,8 @@ void TSTextViewController::updateThemeDisplay()
     VLTextView *view = textView();
     if (!view)
         return;
-    const TSTextViewTheme &colors = theme()->textViewTheme;
+    static const TSTextViewTheme absent;
+    const TSTextViewTheme &colors = theme()->textViewTheme ? *theme()->textViewTheme : absent;
     textStorage()->beginEditing();
     view->setBackgroundColor(colors.backgroundColor);
     VLTextAttributes typing = view->typingAttributes();
@@ -341,7 +369,7 @@ QColor TSTextViewController::borderColorForLayoutMarker(const TSTextLayoutMarker
 
 QColor TSTextViewController::characterBackgroundColorForEdit(const VLTextEdit &edit) const
 {
-    const TSTextLayoutMarkerThemeGroup &group = theme()->textViewLineGroupsTheme;
+    const TSTextLayoutMarkerThemeGroup &group = groupOrEmpty(theme()->textViewLineGroupsTheme);
     const TSTextLayoutMarkerPair::Pointer selected = selectedLayoutMarkerPair();
     if (selected) {
         const TSTextLayoutMarker::Pointer marker =
@@ -349,9 +377,9 @@ QColor TSTextViewController::characterBackgroundColorForEdit(const VLTextEdit &e
         const VLRange markerRange = marker ? marker->range() : VLNotFoundRange;
         const VLUInteger start = edit.characterRange().location;
         if (!markerRange.isNotFound() && start >= markerRange.location && start < markerRange.end())
-            return group.changeSelectionTheme.characterHighlightBackgroundColor;
+            return changeComponent(group.changeSelectionTheme).characterHighlightBackgroundColor;
     }
-    return group.changeTheme.characterHighlightBackgroundColor;
+    return changeComponent(group.changeTheme).characterHighlightBackgroundColor;
 }
 
 QString TSTextViewController::markerCharacterForLayoutMarker(const TSTextLayoutMarker &marker)
@@ -447,14 +475,14 @@ QColor TSTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarke
                                                                                   const TSTextLayoutMarker &marker)
 {
     const auto pair = pairOfMarker(marker);
-    return lineRangeBackgroundColorForLayoutMarker(marker, theme()->textViewLineGroupsTheme,
+    return lineRangeBackgroundColorForLayoutMarker(marker, groupOrEmpty(theme()->textViewLineGroupsTheme),
                                                    pair && isLayoutMarkerPairSelected(*pair));
 }
 
 QColor TSTextViewController::layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *,
                                                                      const TSTextLayoutMarker &marker)
 {
-    return borderColorForLayoutMarker(marker, theme()->textViewLineGroupsTheme);
+    return borderColorForLayoutMarker(marker, groupOrEmpty(theme()->textViewLineGroupsTheme));
 }
 
 bool TSTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutManager *, unsigned,
@@ -470,7 +498,7 @@ QColor TSTextViewController::layoutManagerCharacterBackgroundColorForEdit(TSText
 
 QColor TSTextViewController::layoutManagerInsertionPointColor(TSTextLayoutManager *, const TSTextLayoutMarker &)
 {
-    return theme()->textViewLineGroupsTheme.changeTheme.insertionPointColor;
+    return changeComponent(groupOrEmpty(theme()->textViewLineGroupsTheme).changeTheme).insertionPointColor;
 }
 
 double TSTextViewController::layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager,
@@ -528,14 +556,14 @@ QRectF TSTextViewController::lineNumbersViewLineFragmentUnionRectForLayoutMarker
 QColor TSTextViewController::lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *,
                                                                            const TSTextLayoutMarker &marker)
 {
-    return lineRangeBackgroundColorForLayoutMarker(marker, theme()->lineNumbersLineGroupsTheme,
+    return lineRangeBackgroundColorForLayoutMarker(marker, groupOrEmpty(theme()->lineNumbersLineGroupsTheme),
                                                    isLayoutMarkerSelectedInLineNumbersView(marker));
 }
 
 QColor TSTextViewController::lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *,
                                                                        const TSTextLayoutMarker &marker)
 {
-    return borderColorForLayoutMarker(marker, theme()->lineNumbersLineGroupsTheme);
+    return borderColorForLayoutMarker(marker, groupOrEmpty(theme()->lineNumbersLineGroupsTheme));
 }
 
 QColor TSTextViewController::lineNumbersViewMarkerColorForLayoutMarker(TSTextLineNumbersView *,
@@ -544,7 +572,7 @@ QColor TSTextViewController::lineNumbersViewMarkerColorForLayoutMarker(TSTextLin
     // Inverted on purpose: a selected change, whose gutter background is the
     // selection colour, draws its mark in the plain one, and the reverse.
     const bool plain = isLayoutMarkerSelectedInLineNumbersView(marker);
-    const TSTextLayoutMarkerThemeGroup &group = theme()->lineNumbersLineGroupsTheme;
+    const TSTextLayoutMarkerThemeGroup &group = groupOrEmpty(theme()->lineNumbersLineGroupsTheme);
     if (TSTextLayoutMarkerIsConflict(marker))
         return component(group.conflictSelectionTheme, group.conflictTheme, plain).backgroundColor;
     if (TSTextLayoutMarkerIsChange(marker))
@@ -570,12 +598,12 @@ bool TSTextViewController::lineNumbersViewShouldDrawBorder(TSTextLineNumbersView
 
 QColor TSTextViewController::lineNumbersViewHighlightStrokeColorForSelectedLayoutMarker(TSTextLineNumbersView *)
 {
-    return theme()->lineNumbersViewTheme.selectedLayoutMarkerHighlightStrokeColor;
+    return gutterOrEmpty(theme()->lineNumbersViewTheme).selectedLayoutMarkerHighlightStrokeColor;
 }
 
 unsigned TSTextViewController::lineNumbersViewHighlightStokeEdgeForSelectedLayoutMarker(TSTextLineNumbersView *)
 {
-    return theme()->lineNumbersViewTheme.selectedLayoutMarkerHighlightStrokeEdge;
+    return gutterOrEmpty(theme()->lineNumbersViewTheme).selectedLayoutMarkerHighlightStrokeEdge;
 }
 
 // TSTextViewDelegate -----------------------------------------------------------

@@ -186,7 +186,7 @@ struct BlocksPanes
 
 QColor separatorColor()
 {
-    return TSTextScopeTheme::defaultTheme()->blocksSeparatorTheme.backgroundColor;
+    return TSTextScopeTheme::defaultTheme()->blocksSeparatorTheme->backgroundColor;
 }
 
 int pixelsOfColor(const QImage &image, const QRectF &area, const QColor &color)

@@ -1,4 +1,5 @@
 #include "TSLTextViewInvisibleCharacterCell.h"
+#include "TSTextLayoutMarkerChangeTheme.h"
 #include "TSTextScopeTheme.h"
 #include "TextPaneFixture.h"
 #include "VLTextStorage.h"
@@ -29,7 +30,12 @@ struct Comparison
 
 const TSTextLayoutMarkerThemeGroup &lines()
 {
-    return TSTextScopeTheme::defaultTheme()->textViewLineGroupsTheme;
+    return *TSTextScopeTheme::defaultTheme()->textViewLineGroupsTheme;
+}
+
+const TSTextLayoutMarkerChangeTheme &changes()
+{
+    return dynamic_cast<const TSTextLayoutMarkerChangeTheme &>(*lines().changeTheme);
 }
 
 int countPixels(const QImage &image, const QRectF &area, const std::function<bool(QColor)> &matches)
@@ -58,7 +64,7 @@ TEST(TSTextLayoutManagerDrawingTest, aChangedLineGetsTheChangeBackgroundAndOther
     const QImage image = c.renderA();
     const QRectF changed = c.lineOf(6);
     const QRectF same = c.lineOf(1);
-    EXPECT_EQ(image.pixelColor(300, int(changed.center().y())).rgb(), lines().changeTheme.backgroundColor.rgb());
+    EXPECT_EQ(image.pixelColor(300, int(changed.center().y())).rgb(), lines().changeTheme->backgroundColor.rgb());
     EXPECT_EQ(image.pixelColor(300, int(same.center().y())).rgb(), QColor(Qt::white).rgb());
 }
 
@@ -69,10 +75,10 @@ TEST(TSTextLayoutManagerDrawingTest, theHighlightLiesUnderTheChangedWordOnly)
     VLLayoutManager *layoutManager = c.panes.paneA.textView()->layoutManager();
     const QRectF wordRect = layoutManager->rectArrayForCharacterRange({6, 3}).front();
     const QRectF restRect = layoutManager->rectArrayForCharacterRange({9, 5}).front().adjusted(2, 0, 0, 0);
-    const QColor highlight = lines().changeTheme.characterHighlightBackgroundColor;
+    const QColor highlight = changes().characterHighlightBackgroundColor;
     EXPECT_GT(countPixels(image, wordRect.adjusted(1, 1, -1, -1), is(highlight)), 20);
     EXPECT_EQ(countPixels(image, restRect, is(highlight)), 0);
-    EXPECT_GT(countPixels(image, restRect, is(lines().changeTheme.backgroundColor)), 20);
+    EXPECT_GT(countPixels(image, restRect, is(lines().changeTheme->backgroundColor)), 20);
 }
 
 TEST(TSTextLayoutManagerDrawingTest, anEmptySideShowsAnIBeamAndBorderAtItsLine)
@@ -80,7 +86,7 @@ TEST(TSTextLayoutManagerDrawingTest, anEmptySideShowsAnIBeamAndBorderAtItsLine)
     Comparison c;
     const QImage image = c.renderA();
     const QRectF caret = c.panes.paneA.textView()->layoutManager()->rectArrayForCharacterRange({15, 0}).front();
-    const QColor beam = lines().changeTheme.insertionPointColor;
+    const QColor beam = changes().insertionPointColor;
     const QRectF stem(caret.x() - 1, caret.y() + 3, 3, caret.height() - 6);
     // The stem runs through the line; the first glyph covers part of it.
     EXPECT_GT(countPixels(image, stem, is(beam)), int(stem.height() / 2));
@@ -89,15 +95,15 @@ TEST(TSTextLayoutManagerDrawingTest, anEmptySideShowsAnIBeamAndBorderAtItsLine)
 
     const double y = c.lineOf(15).y();
     const QRectF borderBand(200, y - 2, 100, 4);
-    EXPECT_GT(countPixels(image, borderBand, is(lines().insertTheme.borderColor)), 100);
+    EXPECT_GT(countPixels(image, borderBand, is(lines().insertTheme->borderColor)), 100);
 }
 
 TEST(TSTextLayoutManagerDrawingTest, aMissingBorderColourDrawsNothing)
 {
     Comparison c;
-    auto theme = std::make_shared<TSTextScopeTheme>(*TSTextScopeTheme::defaultTheme());
-    theme->textViewLineGroupsTheme.insertTheme.borderColor = QColor();
-    theme->textViewLineGroupsTheme.insertTheme.backgroundColor = QColor();
+    auto theme = std::static_pointer_cast<TSTextScopeTheme>(TSTextScopeTheme::defaultTheme()->deepCopy());
+    theme->textViewLineGroupsTheme->insertTheme->borderColor = QColor();
+    theme->textViewLineGroupsTheme->insertTheme->backgroundColor = QColor();
     c.panes.paneA.setTheme(theme);
     const QImage image = c.renderA();
     // The rows the border's line covers below the changed line above.
@@ -115,7 +121,7 @@ TEST(TSTextLayoutManagerDrawingTest, aChosenChangeGetsNoBackgroundNorHighlight)
     const QRectF changed = c.lineOf(6);
     EXPECT_EQ(image.pixelColor(300, int(changed.center().y())).rgb(), QColor(Qt::white).rgb());
     const QRectF wordRect = c.panes.paneA.textView()->layoutManager()->rectArrayForCharacterRange({6, 3}).front();
-    EXPECT_EQ(countPixels(image, wordRect, is(lines().changeTheme.characterHighlightBackgroundColor)), 0);
+    EXPECT_EQ(countPixels(image, wordRect, is(changes().characterHighlightBackgroundColor)), 0);
 }
 
 // Invisibles: a tab, a no-break space, CR LF, a zero-width space; the text

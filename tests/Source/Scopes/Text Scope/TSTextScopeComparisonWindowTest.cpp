@@ -2,6 +2,9 @@
 
 #include "PLUserDefaults.h"
 #include "TSMainMenuIdentifiers.h"
+#include "TSTextScopeFontController.h"
+#include "TSTextScopeThemeController.h"
+#include "VLTextView.h"
 
 #include <QAction>
 
@@ -24,6 +27,21 @@ protected:
     }
     QUrl url(const QString &name) const { return QUrl::fromLocalFile(QDir(folder.path()).filePath(name)); }
 
+    // Opens a.txt and b.txt with these texts; the document once its Blocks layout shows, else null.
+    TSDocument *openComparison(const QByteArray &a, const QByteArray &b)
+    {
+        writeFile(url(QStringLiteral("a.txt")).toLocalFile(), a);
+        writeFile(url(QStringLiteral("b.txt")).toLocalFile(), b);
+        delegate.openURLs({url(QStringLiteral("a.txt")), url(QStringLiteral("b.txt"))});
+        TSDocument *document = nullptr;
+        const bool shown = spinUntil([&] {
+            const auto documents = TSDocumentController::sharedDocumentController().documents();
+            document = documents.isEmpty() ? nullptr : documents.first();
+            return document && shownComparison(document).layout;
+        });
+        return shown ? document : nullptr;
+    }
+
     QTemporaryDir folder;
     RecordingApplicationController delegate;
 };
@@ -32,15 +50,8 @@ protected:
 
 TEST_F(TSTextScopeComparisonWindowTest, TwoTextFilesOpenInTheTextScopeWithTheBlocksLayout)
 {
-    writeFile(url(QStringLiteral("a.txt")).toLocalFile(), "one\ntwo\nfour\n");
-    writeFile(url(QStringLiteral("b.txt")).toLocalFile(), "one\nthree\nfour\n");
-    delegate.openURLs({url(QStringLiteral("a.txt")), url(QStringLiteral("b.txt"))});
-    TSDocument *document = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        const auto documents = TSDocumentController::sharedDocumentController().documents();
-        document = documents.isEmpty() ? nullptr : documents.first();
-        return document && shownComparison(document).layout;
-    })) << "no text scope with the Blocks layout and two panes";
+    TSDocument *document = openComparison("one\ntwo\nfour\n", "one\nthree\nfour\n");
+    ASSERT_TRUE(document) << "no text scope with the Blocks layout and two panes";
     const ShownComparison shown = shownComparison(document);
     TSTextScopeDataController &data = shown.scope->dataController();
     EXPECT_TRUE(spinUntil([&] { return data.plainTextRepControllerA().hasContent() && data.plainTextRepControllerB().hasContent(); }));
@@ -59,4 +70,27 @@ TEST_F(TSTextScopeComparisonWindowTest, TwoTextFilesOpenInTheTextScopeWithTheBlo
     EXPECT_EQ(viewItems, (QStringList{QStringLiteral("Blocks"), QStringLiteral("Fluid"), QStringLiteral("Unified")}));
     if (qEnvironmentVariableIsSet("TS_COMPARISON_SCREENSHOT"))
         window->grab().save(qEnvironmentVariable("TS_COMPARISON_SCREENSHOT"));
+}
+
+TEST_F(TSTextScopeComparisonWindowTest, AnOpenComparisonFollowsTheTextStyleAndTheFontSize)
+{
+    TSDocument *document = openComparison("one\ntwo\n", "one\nthree\n");
+    ASSERT_TRUE(document);
+    const ShownComparison shown = shownComparison(document);
+    VLTextView *pane = shown.layout->textViewControllerA()->textView();
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    const QString style = TSTextScopeThemeController::TSTextScopeThemeTextStyleTagUserDefaultsKey;
+
+    defaults.setObject(0, style);
+    EXPECT_TRUE(spinUntil([&] { return pane->backgroundColor().lightnessF() > 0.8; }));
+    defaults.setObject(1, style);
+    EXPECT_TRUE(spinUntil([&] { return pane->backgroundColor().lightnessF() < 0.3; })) << "white on black never reached the pane";
+
+    TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
+    fonts.setPointSize(fonts.pointSize() + 7);
+    EXPECT_TRUE(spinUntil([&] { return pane->font().pixelSize() == qRound(fonts.pointSize()); }))
+        << "the new size never reached the pane";
+
+    defaults.removeObjectForKey(style);
+    defaults.removeObjectForKey(TSTextScopeFontController::TSTextScopeFontInfoUserDefaultsKey);
 }

@@ -12,6 +12,7 @@
 #include "TSBlocksContainerViewController.h"
 #include "TSMainWindowController.h"
 #include "TSScreenshotPath.h"
+#include "TSTextLayoutMarkerChangeTheme.h"
 #include "TSTextScopeTheme.h"
 #include "TSTextScopeViewController.h"
 #include "VLTextView.h"
@@ -169,8 +170,9 @@ inline PaneBands paneBandsOnScreen(QWidget *window, const ShownComparison &shown
 // background at some opacity of at least a quarter (the panes blend their fills).
 inline bool isChangeTint(QRgb colour, QRgb background)
 {
-    const TSTextLayoutMarkerThemeGroup &lines = TSTextScopeTheme::defaultTheme()->textViewLineGroupsTheme;
-    for (const TSTextLayoutMarkerTheme *theme : {&lines.changeTheme, &lines.changeSelectionTheme}) {
+    const TSTextLayoutMarkerThemeGroup &lines = *TSTextScopeTheme::defaultTheme()->textViewLineGroupsTheme;
+    for (const auto *theme : {dynamic_cast<const TSTextLayoutMarkerChangeTheme *>(lines.changeTheme.get()),
+                              dynamic_cast<const TSTextLayoutMarkerChangeTheme *>(lines.changeSelectionTheme.get())}) {
         for (const QColor &fill : {theme->backgroundColor, theme->alternateBackgroundColor}) {
             if (!fill.isValid())
                 continue;
