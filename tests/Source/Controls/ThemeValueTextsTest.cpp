@@ -8,6 +8,8 @@
 
 #include <QColor>
 
+#include "ColourTextRows.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,13 +36,7 @@ TEST(ThemeValueTextsTest, HueBeyondTheCircleAndAbsentColours)
 
 TEST(ThemeValueTextsTest, RGBATextReading)
 {
-    struct Row
-    {
-        const char *text;
-        bool read;
-        double red, green, blue, alpha;
-    };
-    const Row rows[] = {
+    expectColourTexts<TSRGBAStringParser>({
         {"(255, 0, 51, 0.5)", true, 1, 0, 0.2, 0.5},
         {"{255, 0, 51, 0.5}", true, 1, 0, 0.2, 0.5},
         {"[255, 0, 51, 0.5]", true, 1, 0, 0.2, 0.5},
@@ -53,18 +49,7 @@ TEST(ThemeValueTextsTest, RGBATextReading)
         {"(255, 0.5, 51)", false, 0, 0, 0, 0},
         {"(255, 0)", false, 0, 0, 0, 0},
         {"", false, 0, 0, 0, 0},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.text);
-        double components[4] = {-1, -1, -1, -1};
-        ASSERT_EQ(TSRGBAStringParser().parseString(QString::fromLatin1(row.text), components, 4), row.read);
-        if (!row.read)
-            continue;
-        EXPECT_DOUBLE_EQ(components[0], row.red);
-        EXPECT_DOUBLE_EQ(components[1], row.green);
-        EXPECT_DOUBLE_EQ(components[2], row.blue);
-        EXPECT_DOUBLE_EQ(components[3], row.alpha);
-    }
+    });
 }
 
 TEST(ThemeValueTextsTest, RGBATextWritingTruncates)

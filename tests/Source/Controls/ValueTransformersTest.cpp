@@ -13,6 +13,8 @@
 #include <QColor>
 #include <QDateTime>
 
+#include "ColourTextRows.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -99,13 +101,7 @@ TEST(ValueTransformersTest, Emptiness)
 
 TEST(ValueTransformersTest, HexadecimalColourText)
 {
-    struct Row
-    {
-        const char *text;
-        bool read;
-        double red, green, blue, alpha;
-    };
-    const Row rows[] = {
+    expectColourTexts<TSHexRGBAStringParser>({
         {"#FF8000", true, 1, 128 / 255.0, 0, 1},
         {"[ff8000]", true, 1, 128 / 255.0, 0, 1},
         {"ff8000,0.5", true, 1, 128 / 255.0, 0, 0.5},
@@ -118,18 +114,7 @@ TEST(ValueTransformersTest, HexadecimalColourText)
         {"ffzz00", false, 0, 0, 0, 0},
         {"ff8000,", false, 0, 0, 0, 0},
         {"ff8000,x", false, 0, 0, 0, 0},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.text);
-        double components[4] = {-1, -1, -1, -1};
-        ASSERT_EQ(TSHexRGBAStringParser().parseString(QString::fromLatin1(row.text), components, 4), row.read);
-        if (!row.read)
-            continue;
-        EXPECT_DOUBLE_EQ(components[0], row.red);
-        EXPECT_DOUBLE_EQ(components[1], row.green);
-        EXPECT_DOUBLE_EQ(components[2], row.blue);
-        EXPECT_DOUBLE_EQ(components[3], row.alpha);
-    }
+    });
 }
 
 TEST(ValueTransformersTest, HexadecimalTransformerRoundTrips)
