@@ -35,8 +35,7 @@ protected:
         delegate.openURLs({url(QStringLiteral("a.txt")), url(QStringLiteral("b.txt"))});
         TSDocument *document = nullptr;
         const bool shown = spinUntil([&] {
-            const auto documents = TSDocumentController::sharedDocumentController().documents();
-            document = documents.isEmpty() ? nullptr : documents.first();
+            document = firstDocument();
             return document && shownComparison(document).layout;
         });
         return shown ? document : nullptr;

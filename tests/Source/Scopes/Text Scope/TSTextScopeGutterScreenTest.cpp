@@ -104,8 +104,7 @@ TEST_F(TSTextScopeGutterScreenTest, EveryNumberStandsOnTheFirstRowOfItsLineInBot
     TSDocument *document = nullptr;
     ShownComparison shown;
     ASSERT_TRUE(spinUntil([&] {
-        const auto documents = TSDocumentController::sharedDocumentController().documents();
-        document = documents.isEmpty() ? nullptr : documents.first();
+        document = firstDocument();
         shown = document ? shownComparison(document) : ShownComparison();
         return shown.layout && showsChanges(shown);
     })) << "no comparison shown";

@@ -97,8 +97,7 @@ TEST_F(TSTextScopeProgressOverlayScreenTest, ASlowComparisonShowsComparingAfterA
     TSDocument *document = nullptr;
     ShownComparison shown;
     ASSERT_TRUE(spinUntil([&] {
-        const auto documents = TSDocumentController::sharedDocumentController().documents();
-        document = documents.isEmpty() ? nullptr : documents.first();
+        document = firstDocument();
         shown = document ? shownComparison(document) : ShownComparison();
         return shown.layout && shown.layout->overlayViewController()->progressViewController();
     })) << "no Blocks layout with its overlay";

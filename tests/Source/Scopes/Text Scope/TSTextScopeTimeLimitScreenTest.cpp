@@ -51,8 +51,7 @@ TEST_F(TSTextScopeTimeLimitScreenTest, BothSidesShowTheirTextWhenTheTimeLimitEnd
     TSDocument *document = nullptr;
     ASSERT_TRUE(spinUntil(
         [&] {
-            const auto documents = TSDocumentController::sharedDocumentController().documents();
-            document = documents.isEmpty() ? nullptr : documents.first();
+            document = firstDocument();
             return document && documentWindow(document) && documentWindow(document)->isVisible()
                    && shownComparison(document).layout;
         },

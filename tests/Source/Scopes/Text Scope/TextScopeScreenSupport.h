@@ -10,6 +10,7 @@
 #include "TSDominantColour.h"
 
 #include "TSBlocksContainerViewController.h"
+#include "TSDocumentController.h"
 #include "TSMainWindowController.h"
 #include "TSScreenshotPath.h"
 #include "TSTextLayoutMarkerChangeTheme.h"
@@ -32,6 +33,13 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+
+// The first open document, or null while none is open.
+inline TSDocument *firstDocument()
+{
+    const auto documents = TSDocumentController::sharedDocumentController().documents();
+    return documents.isEmpty() ? nullptr : documents.first();
+}
 
 // The document's text scope and its Blocks layout once both panes exist; null until then.
 struct ShownComparison
