@@ -2,13 +2,12 @@
 
 #include "TSTextLayoutMarkerPair.h"
 #include "TSTextScopeTheme.h"
+#include "TSThemeColors.h"
 #include "TSTextScrollerSlotDelegate.h"
 #include "VLTextView.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QPalette>
 
 #include <cmath>
 
@@ -57,10 +56,8 @@ void TSTextScrollerSlot::resizeEvent(QResizeEvent *event)
 
 void TSTextScrollerSlot::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
-        const QPalette palette = QGuiApplication::palette();
-        m_isDark = palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
-    }
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        m_isDark = useDarkAppearance();
     VLScrollerSlot::changeEvent(event);
 }
 
