@@ -1,16 +1,12 @@
 // The built tsdiff against this process's application controller: a waiting
 // tool opens a comparison with a window, and closing the window lets the tool
 // return. Git's difftool takes the same road.
-#include "ApplicationShellTestSupport.h"
+#include "TSRunningApplicationTestSupport.h"
 
-#include "PLUserDefaults.h"
-#include "TSCLIProxy.h"
 #include "TSMainWindow.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,47 +14,10 @@ namespace {
 
 const QString kTool = QStringLiteral(TSDIFF_PATH);
 
-class TSApplicationToolRoadTest : public ::testing::Test
+// A controller that shows no start-up window: the tool's document is the only one.
+class TSApplicationToolRoadTest : public TSRunningApplicationFixture<RecordingApplicationController>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
-        delegate.applicationDidFinishLaunching();
-        ASSERT_NE(delegate.cliProxy(), nullptr);
-        ASSERT_TRUE(delegate.cliProxy()->isListening());
-    }
-    void TearDown() override
-    {
-        closeAllDocuments();
-        // Leaves no tool behind when a check failed before it returned.
-        for (QProcess *process : processes) {
-            process->kill();
-            process->waitForFinished();
-            delete process;
-        }
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
-    }
-    QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
-    TSDocumentController &documents() { return TSDocumentController::sharedDocumentController(); }
-
-    QProcess *start(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-                    const QString &directory)
-    {
-        auto *process = new QProcess;
-        processes.append(process);
-        process->setProgram(program);
-        process->setArguments(arguments);
-        process->setWorkingDirectory(directory);
-        process->setProcessEnvironment(environment);
-        process->setStandardInputFile(QProcess::nullDevice());
-        process->start();
-        return process;
-    }
-
-    static bool finished(const QProcess *process) { return process->state() == QProcess::NotRunning; }
-
     // The one document the tool opened, once its window shows and both files are in.
     TSDocument *waitForComparisonWithWindow()
     {
@@ -86,10 +45,6 @@ protected:
         EXPECT_EQ(tool->exitCode(), 0) << tool->readAllStandardError().constData();
         EXPECT_TRUE(documents().documents().isEmpty());
     }
-
-    QTemporaryDir folder;
-    RecordingApplicationController delegate;
-    QList<QProcess *> processes;
 };
 
 TEST_F(TSApplicationToolRoadTest, AWaitingToolReturnsWhenItsWindowCloses)

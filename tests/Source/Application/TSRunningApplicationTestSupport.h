@@ -7,14 +7,17 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 // This process as the running application, past its first launch, serving
-// the tool's socket with its start-up window open; the processes a test
-// starts are ended with it, and its documents closed.
-class TSRunningApplicationTest : public ::testing::Test
+// the tool's socket (with its start-up window open, unless the controller
+// type shows none); the processes a test starts are ended with it, and its
+// documents closed.
+template<typename Controller>
+class TSRunningApplicationFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -40,21 +43,26 @@ protected:
     QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
     static bool finished(const QProcess *process) { return process->state() == QProcess::NotRunning; }
 
-    QProcess *start(const QString &program, const QStringList &arguments)
+    QProcess *start(const QString &program, const QStringList &arguments,
+                    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                    const QString &directory = QString())
     {
         auto *process = new QProcess;
         processes.append(process);
         process->setProgram(program);
         process->setArguments(arguments);
-        process->setWorkingDirectory(folder.path());
+        process->setWorkingDirectory(directory.isEmpty() ? folder.path() : directory);
+        process->setProcessEnvironment(environment);
         process->setStandardInputFile(QProcess::nullDevice());
         process->start();
         return process;
     }
 
     QTemporaryDir folder;
-    TSApplicationController delegate;
+    Controller delegate;
     // Every document made since the launch, in order.
     QList<QPointer<TSDocument>> added;
     QList<QProcess *> processes;
 };
+
+using TSRunningApplicationTest = TSRunningApplicationFixture<TSApplicationController>;
