@@ -20,6 +20,7 @@
 
 #include "PLUserDefaults.h"
 #include "TSApplication.h"
+#include "TSApplicationCommandLine.h"
 #include "TSApplicationController.h"
 #include "TSDocumentController.h"
 #include "TSTestHome.h"
@@ -219,6 +220,8 @@ int main(int argc, char **argv)
                 QUrl::fromLocalFile(QDir(pairFolder).filePath(QStringLiteral("b.txt")))};
     }
 
+    // As the program does, before its application object.
+    TSApplicationCommandLine::readAheadTextFiles(pair);
     TSApplication application(argc, argv);
     // Not a first launch: no welcome window competes with the comparison.
     PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);

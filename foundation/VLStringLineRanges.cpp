@@ -3,7 +3,10 @@
 #include "VLMemoryAdvice.h"
 #include "VLStringEnumeration.h"
 
+#include <QThread>
+
 #include <algorithm>
+#include <future>
 
 // Calls visit(line range) for every line that begins before the range's end,
 // from the line that holds its location, until visit returns false.
@@ -36,9 +39,55 @@ std::vector<VLRange> getLineRangesInRange(QStringView string, VLRange range)
     return ranges;
 }
 
+// The ends of parts of about equal size that each begin a line: every end
+// but the string's follows a line feed, which ends a line whatever precedes it.
+static std::vector<VLUInteger> partEnds(QStringView string, int parts)
+{
+    const char16_t *units = string.utf16();
+    const VLUInteger length = string.size();
+    std::vector<VLUInteger> ends;
+    VLUInteger end = 0;
+    for (int part = 1; part < parts; ++part) {
+        end = std::max(end, length / parts * part);
+        const char16_t *lineFeed = std::find(units + end, units + length, u'\n');
+        end = lineFeed == units + length ? length : VLUInteger(lineFeed - units) + 1;
+        ends.push_back(end);
+    }
+    ends.push_back(length);
+    return ends;
+}
+
 std::vector<VLRange> getLineRanges(QStringView string)
 {
-    return getLineRangesInRange(string, {0, string.size()});
+    // A million lines take two passes over tens of megabytes: parts of a
+    // long text are scanned side by side, each no shorter than this.
+    constexpr VLUInteger kUnitsPerPart = VLUInteger(1) << 20;
+    const int parts = int(std::min<VLUInteger>(std::max(1, QThread::idealThreadCount()), string.size() / kUnitsPerPart));
+    if (parts <= 1)
+        return getLineRangesInRange(string, {0, string.size()});
+    std::vector<std::future<std::vector<VLRange>>> partRanges;
+    VLUInteger begin = 0;
+    for (const VLUInteger end : partEnds(string, parts)) {
+        // An empty range would still report the line it is in.
+        if (end > begin) {
+            partRanges.push_back(std::async(std::launch::async, [string, begin, end] {
+                return getLineRangesInRange(string, {begin, end - begin});
+            }));
+        }
+        begin = end;
+    }
+    std::vector<std::vector<VLRange>> results;
+    std::size_t count = 0;
+    for (std::future<std::vector<VLRange>> &part : partRanges) {
+        results.push_back(part.get());
+        count += results.back().size();
+    }
+    std::vector<VLRange> ranges;
+    ranges.reserve(count);
+    VLAdviseHugePages(ranges.data(), ranges.capacity() * sizeof(VLRange));
+    for (const std::vector<VLRange> &result : results)
+        ranges.insert(ranges.end(), result.begin(), result.end());
+    return ranges;
 }
 
 std::vector<VLRange> lineRangesInRange(QStringView string, VLRange range)

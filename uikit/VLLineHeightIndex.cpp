@@ -82,9 +82,10 @@ std::vector<std::int64_t> VLLineHeightIndex::tops() const
     // Node i holds the lines after i & (i - 1) up to i, whose top is already known.
     std::vector<std::int64_t> result;
     reserveInHugePages(result, m_tree.size());
-    result.resize(m_tree.size());
+    // Appended, not resized first: zeroing megabytes that are written next costs as much again.
+    result.push_back(0);
     for (std::size_t i = 1; i < m_tree.size(); ++i)
-        result[i] = result[i & (i - 1)] + m_tree[i];
+        result.push_back(result[i & (i - 1)] + m_tree[i]);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "TSCLIApplicationConnection.h"
 #include "TSCLICommunicationException.h"
+#include "TSTextFileReadAhead.h"
 
 #include <QCborArray>
 #include <QDeadlineTimer>
@@ -37,6 +38,25 @@ QList<QUrl> TSApplicationCommandLine::urlsFromArguments(const QStringList &argum
         urls.append(QUrl::fromLocalFile(QDir::cleanPath(path)));
     }
     return urls;
+}
+
+QStringList TSApplicationCommandLine::argumentsOf(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void TSApplicationCommandLine::readAheadTextFiles(const QList<QUrl> &urls)
+{
+    // More files than a merge's three are not one comparison.
+    if (urls.size() > 3)
+        return;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            TSTextFileReadAhead::start(url.toLocalFile());
+    }
 }
 
 // How long an instance that is ending may take to let go of the socket.

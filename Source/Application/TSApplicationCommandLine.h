@@ -16,6 +16,16 @@ namespace TSApplicationCommandLine {
 
 QList<QUrl> urlsFromArguments(const QStringList &arguments, const QString &workingDirectory);
 
+// The arguments after the program's name, as the application will see them;
+// callable before the application object exists.
+QStringList argumentsOf(int argc, char **argv);
+
+// Starts reading the text files of a comparison or a merge (three at most),
+// so that they are decoded while the application starts up and opens its
+// window; readings nobody takes are dropped after ReadAheadLifetime.
+void readAheadTextFiles(const QList<QUrl> &urls);
+inline constexpr int ReadAheadLifetimeMilliseconds = 60000;
+
 // What became of files handed to the instance that serves the socket.
 struct HandOver
 {

@@ -1,7 +1,9 @@
 #include "TSApplicationLowerLayerServices.h"
 
 #include "TSApplicationController.h"
+#include "TSFileUTIFetchTask.h"
 #include "TSMainWindowController.h"
+#include "TSPluginController.h"
 #include "TSScopeLoadingViewController.h"
 #include "TSStagingController.h"
 #include "TSTextScopeClassRegistration.h"
@@ -9,6 +11,9 @@
 void installApplicationServicesForLowerLayers()
 {
     registerTextScopeViewControllerClass();
+    // A file whose name gives a type some importer reads keeps that type;
+    // only the others are sniffed, which reads the start of the file.
+    TSFileUTIFetchTask::setSupportedUTIsProvider([] { return TSPluginController::sharedController().supportedUTIs(); });
     TSScopeLoadingViewController::setMainMenuAdjustment([](QWidget *view) {
         if (TSApplicationController *delegate = TSApplicationController::sharedDelegate())
             delegate->adjustMainMenuTo(view);

@@ -10,8 +10,10 @@
 #include "TSCLIConnectionPath.h"
 #include "TSCLIProxy.h"
 #include "TSDocumentController.h"
+#include "TSTextFileReadAhead.h"
 
 #include <QDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -27,7 +29,12 @@ static void closeRemainingDocuments()
 
 int main(int argc, char **argv)
 {
+    // Before the application object, whose making takes a good part of the start-up.
+    TSApplicationCommandLine::readAheadTextFiles(TSApplicationCommandLine::urlsFromArguments(
+        TSApplicationCommandLine::argumentsOf(argc, argv), QDir::currentPath()));
     TSApplication application(argc, argv);
+    QTimer::singleShot(TSApplicationCommandLine::ReadAheadLifetimeMilliseconds, &application,
+                       &TSTextFileReadAhead::discardUntaken);
     const QList<QUrl> urls =
         TSApplicationCommandLine::urlsFromArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
     const TSApplicationCommandLine::HandOver handOver =

@@ -47,6 +47,35 @@ TEST(LineRanges, TerminatorsAreFoundAtEveryPlaceOfABlock)
     }
 }
 
+// Long texts are scanned in parts that each begin a line; the table must be
+// the one a single pass gives, whatever falls at the parts' ends.
+TEST(LineRanges, LongTextsGiveTheTableOfOnePass)
+{
+    const auto longText = [](const QString &pattern, qsizetype units) {
+        QString string;
+        string.reserve(units + pattern.size());
+        while (string.size() < units)
+            string += pattern;
+        return string;
+    };
+    const qsizetype units = qsizetype(3) << 20;
+    const struct
+    {
+        const char *label;
+        QString string;
+    } rows[] = {
+        {"mixed terminators", longText(QString::fromUtf16(u"one\r\ntwo\rthree\n\n\u2028four\u0085five\r\n"), units)},
+        {"line feeds only at the end", longText(QStringLiteral("x"), units) + QStringLiteral("\n")},
+        {"one line without a terminator", longText(QStringLiteral("word "), units)},
+        {"carriage returns only", longText(QStringLiteral("line\r"), units)},
+        {"carriage return before each part's line feed", longText(QStringLiteral("\r\n\r"), units)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(getLineRanges(row.string), getLineRangesInRange(row.string, {0, row.string.size()}));
+    }
+}
+
 TEST(LineRanges, LineRangesInRange)
 {
     const QString string = text(u"a\nbc\nd");

@@ -3,6 +3,7 @@
 #include "TSBinaryPropertyListReader.h"
 #include "TSContentSniffer.h"
 #include "TSRichDocumentText.h"
+#include "TSTextFileReadAhead.h"
 #include "TSXMLPropertyListWriter.h"
 #include "UTType.h"
 #include "VLMemoryAdvice.h"
@@ -343,8 +344,26 @@ const QList<TSStringEncoding> &TSTextFileReader::availableStringEncodings()
     return encodings;
 }
 
+bool TSTextFileReader::readsAsPlainText(const QString &path)
+{
+    const UTType type = UTType::contentTypeOfFileAtPath(path);
+    return type.conformsToIdentifier(UTType::TextIdentifier) && !conformsToAny(type, richDocumentTypes())
+        && !conformsToAny(type, propertyListTypes());
+}
+
+std::optional<TSTextFileReading> TSTextFileReader::readUTF8TextFileAtPath(const QString &path)
+{
+    TSTextFileReading reading;
+    QFile file(path);
+    if (!openFile(file, reading.error) || !readUTF8WhileDecoding(file, reading))
+        return std::nullopt;
+    return reading;
+}
+
 TSTextFileReading TSTextFileReader::readFileAtPath(const QString &path)
 {
+    if (std::optional<TSTextFileReading> readAhead = TSTextFileReadAhead::take(path))
+        return std::move(*readAhead);
     TSTextFileReading reading;
     QFile file(path);
     if (!openFile(file, reading.error))

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Reads one file as text, the way the text importer needs it: property lists
 // as XML text, PDF files and word-processor documents as their text, other
 // files decoded in the encoding that a byte-order mark, UTF-8, ICU's
@@ -46,4 +48,11 @@ public:
         QStringLiteral("The file “%1” couldn’t be opened because its document format can’t be read here.");
 
     static TSTextFileReading readFileAtPath(const QString &path);
+
+    // Whether the file's name gives it a text type that readFileAtPath
+    // reads as plain text (no rich document, no property list).
+    static bool readsAsPlainText(const QString &path);
+    // The file decoded as UTF-8 by readFileAtPath's first step; nothing when
+    // it cannot be opened, is too large, or is not UTF-8 from end to end.
+    static std::optional<TSTextFileReading> readUTF8TextFileAtPath(const QString &path);
 };

@@ -2,6 +2,7 @@
 
 #include "PLPrivateTemporaryDirectory.h"
 #include "PLTemporaryCopy.h"
+#include "TSTextFileReadAhead.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,7 @@ bool TSTemporaryResource::initWithURL(const QUrl &url, bool, TSOriginValue origi
     if (target.isEmpty())
         return false;
     m_temporaryFileURL = QUrl::fromLocalFile(target);
+    TSTextFileReadAhead::fileWasCopied(source, target);
     if (!displayNameValue.isEmpty())
         setLabel(displayNameValue);
     startUTIFetchOperation();

@@ -4,10 +4,12 @@
 #include "TSApplicationCommandLine.h"
 #include "TSCLIConnectionPath.h"
 #include "TSCLIProxy.h"
+#include "TSFileUTIFetchTask.h"
 #include "TSIgnoredFilesWindowController.h"
 #include "TSResourceManager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -228,4 +230,30 @@ TEST(TSApplicationCommandLineTest, ArgumentsBecomeFilesAndURLs)
                                   QUrl(QStringLiteral("https://example.org/x")), QUrl(QStringLiteral("tessellarium://compare")),
                                   QUrl(QStringLiteral("file:///tmp/c.txt")),
                                   QUrl::fromLocalFile(QStringLiteral("/work/here/c:d.txt"))}));
+}
+
+// Started up, the program takes a file's type from its name when an importer
+// reads that type; sniffing its content would lose the declared type.
+TEST(TSApplicationControllerTest, DeclaredFileTypesThatImportersReadAreKept)
+{
+    QTemporaryDir folder;
+    const struct
+    {
+        const char *name;
+        QString expected;
+    } rows[] = {
+        {"notes.txt", QStringLiteral("public.plain-text")},
+        {"notes.md", QStringLiteral("text/markdown")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder.filePath(QString::fromLatin1(row.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("plain words\n");
+        file.close();
+        TSFileUTIFetchTask task(QUrl::fromLocalFile(path));
+        task.start();
+        EXPECT_EQ(task.UTI(), row.expected);
+    }
 }
