@@ -3,33 +3,77 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
-// A text with case and diacritics folded away, and for every folded unit the
-// original character it came from, so that a match maps back to whole
-// characters of the original.
+// A folded character that does not map one unit to one character: it folds
+// to several units or none, spans two units (a surrogate pair), or took up
+// combining marks after it.
+struct FoldedSpan
+{
+    qsizetype unitStart;
+    qsizetype unitCount;
+    VLUInteger characterStart;
+    VLUInteger characterEnd;
+};
+
+// A text with case and diacritics folded away, and where each folded unit
+// came from, so that a match maps back to whole characters of the original.
+// Most characters fold to one unit; only the others are listed (in unit
+// order), so a large plain text costs one folded copy and no table.
 struct FoldedText
 {
-    QString units;
-    std::vector<VLUInteger> characterStart;
-    std::vector<VLUInteger> characterEnd;
+    std::vector<char16_t> units;
+    qsizetype unitCount = 0;
+    std::vector<FoldedSpan> spans;
+    VLUInteger offset = 0;
+
+    // The original character that holds the folded unit, and whether the unit is its first.
+    VLRange characterOf(qsizetype unit, bool *begins) const
+    {
+        const auto after = std::upper_bound(spans.begin(), spans.end(), unit,
+                                            [](qsizetype value, const FoldedSpan &span) { return value < span.unitStart; });
+        if (after == spans.begin()) {
+            *begins = true;
+            return {offset + unit, 1};
+        }
+        const FoldedSpan &span = *(after - 1);
+        if (unit < span.unitStart + span.unitCount) {
+            *begins = unit == span.unitStart;
+            return {span.characterStart, span.characterEnd - span.characterStart};
+        }
+        *begins = true;
+        return {span.characterEnd + (unit - span.unitStart - span.unitCount), 1};
+    }
 
     bool beginsCharacter(qsizetype unit) const
     {
-        if (unit == 0 || unit >= units.size())
-            return true;
-        return characterStart[std::size_t(unit)] != characterStart[std::size_t(unit - 1)];
+        bool begins = true;
+        if (unit > 0 && unit < unitCount)
+            characterOf(unit, &begins);
+        return begins;
     }
 };
+
+constexpr std::array<char16_t, 128> asciiFolding()
+{
+    std::array<char16_t, 128> table{};
+    for (char16_t unit = 0; unit < 128; ++unit)
+        table[unit] = unit >= 'A' && unit <= 'Z' ? char16_t(unit - 'A' + 'a') : unit;
+    return table;
+}
+
+constexpr std::array<char16_t, 128> AsciiFolding = asciiFolding();
+
+// How often folding looks whether the search was cancelled.
+constexpr qsizetype CancellationStride = 1 << 16;
 
 } // namespace
 
 // Decomposes the character, drops its combining marks, folds its case.
 static QString foldCharacter(QStringView character)
 {
-    if (character.size() == 1 && character.front().unicode() < 0x80)
-        return QString(character.front().toLower());
     const QString decomposed = character.toString().normalized(QString::NormalizationForm_D);
     QString folded;
     for (QChar unit : decomposed) {
@@ -39,31 +83,69 @@ static QString foldCharacter(QStringView character)
     return folded.toCaseFolded();
 }
 
-static FoldedText foldText(QStringView text, VLUInteger offset)
+// Folds the text; stops early (with a partial result) when told it was cancelled.
+template<typename Cancelled>
+static FoldedText foldText(QStringView text, VLUInteger offset, Cancelled cancelled)
 {
     FoldedText result;
-    result.units.reserve(text.size());
-    result.characterStart.reserve(std::size_t(text.size()));
-    result.characterEnd.reserve(std::size_t(text.size()));
-    for (qsizetype index = 0; index < text.size();) {
-        const qsizetype length =
-            text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate() ? 2 : 1;
-        const QString folded = foldCharacter(text.mid(index, length));
+    result.offset = offset;
+    result.units.resize(std::size_t(text.size()) + 16);
+    const char16_t *source = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype length = text.size();
+    qsizetype written = 0;
+    // The last character that gave units, which takes up the combining marks after it.
+    qsizetype ownerUnitStart = -1;
+    qsizetype ownerUnitCount = 0;
+    VLUInteger ownerStart = 0;
+    bool ownerHasSpan = false;
+    qsizetype nextCancellationCheck = 0;
+    for (qsizetype index = 0; index < length;) {
+        if (index >= nextCancellationCheck) {
+            if (cancelled())
+                break;
+            nextCancellationCheck = index + CancellationStride;
+        }
+        const char16_t first = source[index];
+        if (first < 0x80) {
+            result.units[std::size_t(written)] = AsciiFolding[first];
+            ownerUnitStart = written++;
+            ownerUnitCount = 1;
+            ownerStart = offset + index;
+            ownerHasSpan = false;
+            ++index;
+            continue;
+        }
+        const qsizetype characterLength =
+            QChar::isHighSurrogate(first) && index + 1 < length && QChar::isLowSurrogate(source[index + 1]) ? 2 : 1;
+        const QString folded = foldCharacter(text.mid(index, characterLength));
         const VLUInteger start = offset + index;
-        const VLUInteger end = start + length;
-        if (folded.isEmpty() && !result.units.isEmpty()) {
-            // A lone combining mark belongs to the character before it.
-            const VLUInteger owner = result.characterStart.back();
-            for (auto unit = result.characterStart.size(); unit-- > 0 && result.characterStart[unit] == owner;)
-                result.characterEnd[unit] = end;
+        const VLUInteger end = start + characterLength;
+        index += characterLength;
+        if (folded.isEmpty()) {
+            if (ownerUnitStart < 0) {
+                // Marks before any character fold away and belong to nothing.
+                result.spans.push_back({written, 0, start, end});
+                continue;
+            }
+            if (!ownerHasSpan)
+                result.spans.push_back({ownerUnitStart, ownerUnitCount, ownerStart, end});
+            result.spans.back().characterEnd = end;
+            ownerHasSpan = true;
+            continue;
         }
-        for (QChar unit : folded) {
-            result.units += unit;
-            result.characterStart.push_back(start);
-            result.characterEnd.push_back(end);
-        }
-        index += length;
+        const auto count = folded.size();
+        if (std::size_t(written + count) > result.units.size())
+            result.units.resize(result.units.size() * 2 + std::size_t(count));
+        std::copy_n(reinterpret_cast<const char16_t *>(folded.utf16()), count, result.units.data() + written);
+        ownerUnitStart = written;
+        ownerUnitCount = count;
+        ownerStart = start;
+        ownerHasSpan = count != 1 || characterLength != 1;
+        if (ownerHasSpan)
+            result.spans.push_back({written, count, start, end});
+        written += count;
     }
+    result.unitCount = written;
     return result;
 }
 
@@ -79,7 +161,8 @@ void VLTextualSearchOperation::main()
     if (isCancelled())
         return;
     const QString source = sourceString();
-    const QString argument = foldText(searchArgument().toString(), 0).units;
+    const FoldedText foldedArgument = foldText(searchArgument().toString(), 0, [] { return false; });
+    const QStringView argument(foldedArgument.units.data(), foldedArgument.unitCount);
     const bool asValues = returnsRangesAsValues();
     std::vector<VLRange> found;
 
@@ -89,10 +172,12 @@ void VLTextualSearchOperation::main()
     const VLUInteger location = std::clamp<VLUInteger>(range.location, 0, source.size());
     const VLUInteger length = std::clamp<VLUInteger>(range.length, 0, source.size() - location);
     if (!argument.isEmpty() && length > 0) {
-        const FoldedText text = foldText(QStringView(source).mid(location, length), location);
+        const FoldedText text =
+            foldText(QStringView(source).mid(location, length), location, [this] { return isCancelled(); });
+        const QStringView units(text.units.data(), text.unitCount);
         qsizetype from = 0;
         while (!isCancelled()) {
-            const qsizetype unit = text.units.indexOf(argument, from);
+            const qsizetype unit = units.indexOf(argument, from);
             if (unit < 0)
                 break;
             const qsizetype after = unit + argument.size();
@@ -100,8 +185,9 @@ void VLTextualSearchOperation::main()
                 from = unit + 1;
                 continue;
             }
-            const VLUInteger start = text.characterStart[std::size_t(unit)];
-            found.push_back({start, text.characterEnd[std::size_t(after - 1)] - start});
+            bool begins = true;
+            const VLUInteger start = text.characterOf(unit, &begins).location;
+            found.push_back({start, text.characterOf(after - 1, &begins).end() - start});
             from = after;
         }
     }

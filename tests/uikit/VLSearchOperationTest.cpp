@@ -38,6 +38,16 @@ TEST(VLSearchOperation, TextualSearchFindsEveryOccurrenceIgnoringCaseAndDiacriti
         {"range past the end", QStringLiteral("abab"), {2, 10}, QStringLiteral("ab"), {{2, 2}}},
         {"surrogate pairs", QStringLiteral("\U0001F600x\U0001F600"), {0, 5}, QStringLiteral("\U0001F600"),
          {{0, 2}, {3, 2}}},
+        {"marks before any letter belong to nothing", QStringLiteral("\u0301\u0301ab"), {0, 4}, QStringLiteral("ab"),
+         {{2, 2}}},
+        // A Hangul syllable decomposes into several letters, none of them a mark.
+        {"letters after one that folds to several keep their places", QStringLiteral("\uD55Cab\uD55Cab"), {0, 6},
+         QStringLiteral("ab"), {{1, 2}, {4, 2}}},
+        {"a mark after a letter that folds to several", QStringLiteral("x\uD55C\u0301y"), {0, 4},
+         QStringLiteral("\uD55Cy"), {{1, 3}}},
+        {"part of a letter that folds to several", QStringLiteral("a\uD55Ca"), {0, 3}, QStringLiteral("a\u1112"), {}},
+        {"a mark after a plain letter beyond the first", QStringLiteral("xxe\u0301x"), {2, 3}, QStringLiteral("ex"),
+         {{2, 3}}},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
