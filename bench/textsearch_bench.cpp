@@ -76,7 +76,9 @@ void BM_SearchABAndMerged(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * (a.size() + b.size() + merged.size()));
 }
 
-void BM_SearchOneText(benchmark::State &state)
+// Times one function over text A; the matches it counts become a counter.
+template<typename CountMatches>
+void timeOneText(benchmark::State &state, CountMatches countMatches)
 {
     const QString a = paddedText(state.range(0), "a");
     if (a.isEmpty()) {
@@ -85,30 +87,30 @@ void BM_SearchOneText(benchmark::State &state)
     }
     qsizetype matches = 0;
     for (auto _ : state) {
-        auto search = TSTextSearchController::searchOperationWithString(a, QString(), Pattern);
-        search->start();
-        matches = search->searchResults().toList().size();
+        matches = countMatches(a);
+        benchmark::DoNotOptimize(matches);
     }
     state.counters["matches"] = double(matches);
     state.SetBytesProcessed(state.iterations() * a.size());
 }
 
+void BM_SearchOneText(benchmark::State &state)
+{
+    timeOneText(state, [](const QString &text) {
+        auto search = TSTextSearchController::searchOperationWithString(text, QString(), Pattern);
+        search->start();
+        return search->searchResults().toList().size();
+    });
+}
+
 void BM_ScanOneTextWithoutFolding(benchmark::State &state)
 {
-    const QString a = paddedText(state.range(0), "a");
-    if (a.isEmpty()) {
-        state.SkipWithError("no inputs: run bench/run_text_search.sh");
-        return;
-    }
-    qsizetype matches = 0;
-    for (auto _ : state) {
-        matches = 0;
-        for (qsizetype at = a.indexOf(Pattern, 1); at >= 0; at = a.indexOf(Pattern, at + Pattern.size()))
+    timeOneText(state, [](const QString &text) {
+        qsizetype matches = 0;
+        for (qsizetype at = text.indexOf(Pattern, 1); at >= 0; at = text.indexOf(Pattern, at + Pattern.size()))
             ++matches;
-        benchmark::DoNotOptimize(matches);
-    }
-    state.counters["matches"] = double(matches);
-    state.SetBytesProcessed(state.iterations() * a.size());
+        return matches;
+    });
 }
 
 } // namespace

@@ -80,7 +80,7 @@ TEST(TSScopeThemeLoadingTest, ReadingStopsAtTheFirstUnreadableThemeAndKeepsTheOn
         QTemporaryDir folder;
         // Named so that they sort in the row's order.
         for (qsizetype i = 0; i < row.files.size(); ++i)
-            writeFile(folder.filePath(QStringLiteral("%1.textscopetheme").arg(QChar('a' + i))), row.files[i]);
+            writeFile(folder.filePath(QStringLiteral("%1.textscopetheme").arg(QChar(char16_t(u'a' + i)))), row.files[i]);
         writeFile(folder.filePath("notes.txt"), themeFile("Ignored"));
 
         const auto loading = loadFolder(folder.path());

@@ -5,6 +5,7 @@
 #include "TextScopeScreenSupport.h"
 
 #include "TSTextScopeFontController.h"
+#include "TSTextLayoutMarkerController.h"
 #include "TSTextScopeThemeController.h"
 #include "TSTextViewController.h"
 #include "VLLayoutManager.h"
@@ -26,7 +27,7 @@ protected:
         TextScopeScreenTest::TearDown();
     }
 
-    // Opens a pair whose first lines are equal; the shown comparison once both panes are laid out.
+    // Opens a pair whose first lines are equal; the shown comparison once its change is marked.
     ShownComparison openComparison(TSDocument **document)
     {
         writeFile(url(QStringLiteral("a.txt")).toLocalFile(), "one\ntwo\n");
@@ -36,7 +37,9 @@ protected:
         spinUntil([&] {
             *document = firstDocument();
             shown = *document ? shownComparison(*document) : ShownComparison();
-            return shown.layout && shown.paneA()->string() == QStringLiteral("\none\ntwo\n\n");
+            return shown.layout && shown.paneA()->string() == QStringLiteral("\none\ntwo\n\n")
+                   && shown.layout->textViewControllerA()->layoutMarkerController()
+                   && !shown.layout->textViewControllerA()->layoutMarkerController()->layoutMarkerPairs().isEmpty();
         });
         return shown;
     }
