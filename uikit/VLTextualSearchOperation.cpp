@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -24,7 +25,9 @@ struct FoldedSpan
 // order), so a large plain text costs one folded copy and no table.
 struct FoldedText
 {
-    std::vector<char16_t> units;
+    // Left uninitialised up to unitCount: a large text's copy is written once, never cleared first.
+    std::unique_ptr<char16_t[]> units;
+    qsizetype unitCapacity = 0;
     qsizetype unitCount = 0;
     std::vector<FoldedSpan> spans;
     VLUInteger offset = 0;
@@ -89,7 +92,8 @@ static FoldedText foldText(QStringView text, VLUInteger offset, Cancelled cancel
 {
     FoldedText result;
     result.offset = offset;
-    result.units.resize(std::size_t(text.size()) + 16);
+    result.unitCapacity = text.size() + 16;
+    result.units.reset(new char16_t[std::size_t(result.unitCapacity)]);
     const char16_t *source = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype length = text.size();
     qsizetype written = 0;
@@ -107,7 +111,7 @@ static FoldedText foldText(QStringView text, VLUInteger offset, Cancelled cancel
         }
         const char16_t first = source[index];
         if (first < 0x80) {
-            result.units[std::size_t(written)] = AsciiFolding[first];
+            result.units[written] = AsciiFolding[first];
             ownerUnitStart = written++;
             ownerUnitCount = 1;
             ownerStart = offset + index;
@@ -134,9 +138,14 @@ static FoldedText foldText(QStringView text, VLUInteger offset, Cancelled cancel
             continue;
         }
         const auto count = folded.size();
-        if (std::size_t(written + count) > result.units.size())
-            result.units.resize(result.units.size() * 2 + std::size_t(count));
-        std::copy_n(reinterpret_cast<const char16_t *>(folded.utf16()), count, result.units.data() + written);
+        if (written + count > result.unitCapacity) {
+            const qsizetype capacity = result.unitCapacity * 2 + count;
+            std::unique_ptr<char16_t[]> grown(new char16_t[std::size_t(capacity)]);
+            std::copy_n(result.units.get(), written, grown.get());
+            result.units = std::move(grown);
+            result.unitCapacity = capacity;
+        }
+        std::copy_n(reinterpret_cast<const char16_t *>(folded.utf16()), count, result.units.get() + written);
         ownerUnitStart = written;
         ownerUnitCount = count;
         ownerStart = start;
@@ -162,7 +171,7 @@ void VLTextualSearchOperation::main()
         return;
     const QString source = sourceString();
     const FoldedText foldedArgument = foldText(searchArgument().toString(), 0, [] { return false; });
-    const QStringView argument(foldedArgument.units.data(), foldedArgument.unitCount);
+    const QStringView argument(foldedArgument.units.get(), foldedArgument.unitCount);
     const bool asValues = returnsRangesAsValues();
     std::vector<VLRange> found;
 
@@ -174,7 +183,7 @@ void VLTextualSearchOperation::main()
     if (!argument.isEmpty() && length > 0) {
         const FoldedText text =
             foldText(QStringView(source).mid(location, length), location, [this] { return isCancelled(); });
-        const QStringView units(text.units.data(), text.unitCount);
+        const QStringView units(text.units.get(), text.unitCount);
         qsizetype from = 0;
         while (!isCancelled()) {
             const qsizetype unit = units.indexOf(argument, from);
