@@ -21,12 +21,13 @@ fi
 python3 "$root/bench/gen_search_texts.py" --out "$inputs" --sizes 10,100
 
 # The best of three runs of a command, in milliseconds (the files are in the page cache after the first).
+# The output goes to a file: GNU grep stops at the first match when it writes to /dev/null.
 best_ms() {
     local best=""
     for _ in 1 2 3; do
         local start end ms
         start=$(date +%s%N)
-        "$@" >/dev/null || [ $? -eq 1 ]
+        "$@" >"$counts" || [ $? -eq 1 ]
         end=$(date +%s%N)
         ms=$(( (end - start) / 1000000 ))
         if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
@@ -35,7 +36,8 @@ best_ms() {
 }
 
 json=$(mktemp)
-trap 'rm -f "$json"' EXIT
+counts=$(mktemp)
+trap 'rm -f "$json" "$counts"' EXIT
 TS_TEXT_SEARCH_INPUTS="$inputs" "$build/bench/textsearch-bench" --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true --benchmark_format=json >"$json"
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 namespace {
 
@@ -19,18 +18,39 @@ struct FoldedSpan
     VLUInteger characterEnd;
 };
 
-// A text with case and diacritics folded away, and where each folded unit
-// came from, so that a match maps back to whole characters of the original.
-// Most characters fold to one unit; only the others are listed (in unit
-// order), so a large plain text costs one folded copy and no table.
-struct FoldedText
+// A stretch of the text with case and diacritics folded away, and where each
+// folded unit came from, so that a match maps back to whole characters of
+// the original. Most characters fold to one unit; only the others are
+// listed (in unit order). Reused from stretch to stretch, so a large text is
+// never copied whole.
+struct FoldedStretch
 {
-    // Left uninitialised up to unitCount: a large text's copy is written once, never cleared first.
-    std::unique_ptr<char16_t[]> units;
-    qsizetype unitCapacity = 0;
+    std::vector<char16_t> units;
     qsizetype unitCount = 0;
     std::vector<FoldedSpan> spans;
+    // Where the stretch starts in the text.
     VLUInteger offset = 0;
+    // The last character that gave units, which takes up the combining marks after it.
+    qsizetype ownerUnitStart = -1;
+    qsizetype ownerUnitCount = 0;
+    VLUInteger ownerStart = 0;
+    bool ownerHasSpan = false;
+
+    void restart(VLUInteger at)
+    {
+        unitCount = 0;
+        spans.clear();
+        offset = at;
+        ownerUnitStart = -1;
+    }
+
+    void reserve(qsizetype more)
+    {
+        if (std::size_t(unitCount + more) > units.size())
+            units.resize(std::size_t(unitCount + more) * 2);
+    }
+
+    QStringView view() const { return QStringView(units.data(), unitCount); }
 
     // The original character that holds the folded unit, and whether the unit is its first.
     VLRange characterOf(qsizetype unit, bool *begins) const
@@ -69,10 +89,30 @@ constexpr std::array<char16_t, 128> asciiFolding()
 
 constexpr std::array<char16_t, 128> AsciiFolding = asciiFolding();
 
-// How often folding looks whether the search was cancelled.
-constexpr qsizetype CancellationStride = 1 << 16;
+// Characters folded at a time; the stretch stays in the processor's cache,
+// and cancellation is looked at after each.
+constexpr qsizetype StretchLength = 1 << 15;
 
 } // namespace
+
+static qsizetype characterLength(QStringView text, qsizetype index)
+{
+    return text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate() ? 2 : 1;
+}
+
+// Whether a character starts at the index that no combining mark ties to
+// the character before it (the end of the text counts as one).
+static bool startsFreeCharacter(QStringView text, qsizetype index)
+{
+    if (index >= text.size() || text[index].unicode() < 0x80)
+        return true;
+    if (text[index].isLowSurrogate())
+        return false;
+    const char32_t character = characterLength(text, index) == 2
+                                   ? QChar::surrogateToUcs4(text[index], text[index + 1])
+                                   : char32_t(text[index].unicode());
+    return QChar::category(character) != QChar::Mark_NonSpacing;
+}
 
 // Decomposes the character, drops its combining marks, folds its case.
 static QString foldCharacter(QStringView character)
@@ -86,76 +126,55 @@ static QString foldCharacter(QStringView character)
     return folded.toCaseFolded();
 }
 
-// Folds the text; stops early (with a partial result) when told it was cancelled.
-template<typename Cancelled>
-static FoldedText foldText(QStringView text, VLUInteger offset, Cancelled cancelled)
+// Folds the character at the index into the stretch; answers the index after it.
+static qsizetype foldNextCharacter(FoldedStretch &stretch, QStringView text, qsizetype index)
 {
-    FoldedText result;
-    result.offset = offset;
-    result.unitCapacity = text.size() + 16;
-    result.units.reset(new char16_t[std::size_t(result.unitCapacity)]);
-    const char16_t *source = reinterpret_cast<const char16_t *>(text.utf16());
-    const qsizetype length = text.size();
-    qsizetype written = 0;
-    // The last character that gave units, which takes up the combining marks after it.
-    qsizetype ownerUnitStart = -1;
-    qsizetype ownerUnitCount = 0;
-    VLUInteger ownerStart = 0;
-    bool ownerHasSpan = false;
-    qsizetype nextCancellationCheck = 0;
-    for (qsizetype index = 0; index < length;) {
-        if (index >= nextCancellationCheck) {
-            if (cancelled())
-                break;
-            nextCancellationCheck = index + CancellationStride;
-        }
-        const char16_t first = source[index];
-        if (first < 0x80) {
-            result.units[written] = AsciiFolding[first];
-            ownerUnitStart = written++;
-            ownerUnitCount = 1;
-            ownerStart = offset + index;
-            ownerHasSpan = false;
-            ++index;
-            continue;
-        }
-        const qsizetype characterLength =
-            QChar::isHighSurrogate(first) && index + 1 < length && QChar::isLowSurrogate(source[index + 1]) ? 2 : 1;
-        const QString folded = foldCharacter(text.mid(index, characterLength));
-        const VLUInteger start = offset + index;
-        const VLUInteger end = start + characterLength;
-        index += characterLength;
-        if (folded.isEmpty()) {
-            if (ownerUnitStart < 0) {
-                // Marks before any character fold away and belong to nothing.
-                result.spans.push_back({written, 0, start, end});
-                continue;
-            }
-            if (!ownerHasSpan)
-                result.spans.push_back({ownerUnitStart, ownerUnitCount, ownerStart, end});
-            result.spans.back().characterEnd = end;
-            ownerHasSpan = true;
-            continue;
-        }
-        const auto count = folded.size();
-        if (written + count > result.unitCapacity) {
-            const qsizetype capacity = result.unitCapacity * 2 + count;
-            std::unique_ptr<char16_t[]> grown(new char16_t[std::size_t(capacity)]);
-            std::copy_n(result.units.get(), written, grown.get());
-            result.units = std::move(grown);
-            result.unitCapacity = capacity;
-        }
-        std::copy_n(reinterpret_cast<const char16_t *>(folded.utf16()), count, result.units.get() + written);
-        ownerUnitStart = written;
-        ownerUnitCount = count;
-        ownerStart = start;
-        ownerHasSpan = count != 1 || characterLength != 1;
-        if (ownerHasSpan)
-            result.spans.push_back({written, count, start, end});
-        written += count;
+    const char16_t first = text[index].unicode();
+    if (first < 0x80) {
+        stretch.reserve(1);
+        stretch.units[std::size_t(stretch.unitCount)] = AsciiFolding[first];
+        stretch.ownerUnitStart = stretch.unitCount++;
+        stretch.ownerUnitCount = 1;
+        stretch.ownerStart = index;
+        stretch.ownerHasSpan = false;
+        return index + 1;
     }
-    result.unitCount = written;
-    return result;
+    const qsizetype length = characterLength(text, index);
+    const QString folded = foldCharacter(text.mid(index, length));
+    const VLUInteger end = index + length;
+    if (folded.isEmpty()) {
+        if (stretch.ownerUnitStart < 0) {
+            // Marks before any character fold away and belong to nothing.
+            stretch.spans.push_back({stretch.unitCount, 0, index, end});
+            return end;
+        }
+        if (!stretch.ownerHasSpan)
+            stretch.spans.push_back({stretch.ownerUnitStart, stretch.ownerUnitCount, stretch.ownerStart, end});
+        stretch.spans.back().characterEnd = end;
+        stretch.ownerHasSpan = true;
+        return end;
+    }
+    const qsizetype count = folded.size();
+    stretch.reserve(count);
+    std::copy_n(reinterpret_cast<const char16_t *>(folded.utf16()), count,
+                stretch.units.data() + stretch.unitCount);
+    stretch.ownerUnitStart = stretch.unitCount;
+    stretch.ownerUnitCount = count;
+    stretch.ownerStart = index;
+    stretch.ownerHasSpan = count != 1 || length != 1;
+    if (stretch.ownerHasSpan)
+        stretch.spans.push_back({stretch.unitCount, count, index, end});
+    stretch.unitCount += count;
+    return end;
+}
+
+static QString foldedArgument(const QString &argument)
+{
+    FoldedStretch stretch;
+    stretch.reserve(argument.size() + 1);
+    for (qsizetype index = 0; index < argument.size();)
+        index = foldNextCharacter(stretch, argument, index);
+    return stretch.view().toString();
 }
 
 VLTextualSearchOperation::VLTextualSearchOperation(const QString &sourceString, VLRange searchRange,
@@ -170,45 +189,65 @@ void VLTextualSearchOperation::main()
     if (isCancelled())
         return;
     const QString source = sourceString();
-    const FoldedText foldedArgument = foldText(searchArgument().toString(), 0, [] { return false; });
-    const QStringView argument(foldedArgument.units.get(), foldedArgument.unitCount);
+    const QString argument = foldedArgument(searchArgument().toString());
+    // Matches go straight into the form asked for: a large text can hold millions.
     const bool asValues = returnsRangesAsValues();
     std::vector<VLRange> found;
+    QVariantList values;
+    const auto record = [&](VLRange match) {
+        if (asValues)
+            values.append(QVariant::fromValue(match));
+        else
+            found.push_back(match);
+    };
 
     // A range that runs past the text is cut at its end; an empty argument
     // would match everywhere without advancing, so it matches nowhere.
     const VLRange range = searchRange();
     const VLUInteger location = std::clamp<VLUInteger>(range.location, 0, source.size());
     const VLUInteger length = std::clamp<VLUInteger>(range.length, 0, source.size() - location);
-    if (!argument.isEmpty() && length > 0) {
-        const FoldedText text =
-            foldText(QStringView(source).mid(location, length), location, [this] { return isCancelled(); });
-        const QStringView units(text.units.get(), text.unitCount);
-        qsizetype from = 0;
-        while (!isCancelled()) {
+    // Characters past the range neither match nor take part in folding.
+    const QStringView text = QStringView(source).left(location + length);
+    FoldedStretch stretch;
+    for (qsizetype start = location; !argument.isEmpty() && start < text.size() && !isCancelled();) {
+        // A stretch ends before a character that no mark ties to the one
+        // before, and reads on until every match that starts inside it can end.
+        qsizetype end = std::min<qsizetype>(start + StretchLength, text.size());
+        while (!startsFreeCharacter(text, end))
+            ++end;
+        stretch.restart(start);
+        stretch.reserve(end - start);
+        for (qsizetype index = start; index < end;)
+            index = foldNextCharacter(stretch, text, index);
+        const qsizetype ownUnits = stretch.unitCount;
+        qsizetype readEnd = end;
+        while (readEnd < text.size()
+               && (stretch.unitCount < ownUnits + argument.size() || !startsFreeCharacter(text, readEnd))) {
+            readEnd = foldNextCharacter(stretch, text, readEnd);
+        }
+
+        const QStringView units = stretch.view();
+        qsizetype next = end;
+        for (qsizetype from = 0; !isCancelled();) {
             const qsizetype unit = units.indexOf(argument, from);
-            if (unit < 0)
+            if (unit < 0 || unit >= ownUnits)
                 break;
             const qsizetype after = unit + argument.size();
-            if (!text.beginsCharacter(unit) || !text.beginsCharacter(after)) {
+            if (!stretch.beginsCharacter(unit) || !stretch.beginsCharacter(after)) {
                 from = unit + 1;
                 continue;
             }
             bool begins = true;
-            const VLUInteger start = text.characterOf(unit, &begins).location;
-            found.push_back({start, text.characterOf(after - 1, &begins).end() - start});
+            const VLUInteger matchStart = stretch.characterOf(unit, &begins).location;
+            const VLUInteger matchEnd = stretch.characterOf(after - 1, &begins).end();
+            record({matchStart, matchEnd - matchStart});
+            // Matches never overlap: the next stretch starts after one that reaches into it.
+            next = std::max<qsizetype>(next, matchEnd);
             from = after;
         }
+        start = next;
     }
     if (isCancelled())
         return;
-    if (!asValues) {
-        setSearchResults(QVariant::fromValue(found));
-        return;
-    }
-    QVariantList values;
-    values.reserve(qsizetype(found.size()));
-    for (VLRange match : found)
-        values.append(QVariant::fromValue(match));
-    setSearchResults(values);
+    setSearchResults(asValues ? QVariant(values) : QVariant::fromValue(found));
 }

@@ -60,6 +60,42 @@ TEST(VLSearchOperation, TextualSearchFindsEveryOccurrenceIgnoringCaseAndDiacriti
     }
 }
 
+// Long texts are folded a stretch at a time; matches that cross from one
+// stretch into the next, letters that fold to several units and marks that
+// belong to the letter before must come out as in a short text.
+TEST(VLSearchOperation, LongTextsFindWhatShortOnesDo)
+{
+    const struct
+    {
+        const char *name;
+        QString piece;
+        int repeats;
+        QString argument;
+        VLUInteger firstLocation;
+        VLUInteger matchLength;
+        VLUInteger step;
+        std::size_t count;
+    } cases[] = {
+        {"syllables across stretches", QStringLiteral("\uD55Cab"), 70'000, QStringLiteral("b\uD55Ca"), 2, 3, 3, 69'999},
+        {"marks across stretches", QStringLiteral("e\u0301"), 40'001, QStringLiteral("ee"), 0, 4, 4, 20'000},
+        {"plain letters across stretches", QStringLiteral("abc"), 50'000, QStringLiteral("CA"), 2, 2, 3, 49'999},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString text = row.piece.repeated(row.repeats);
+        auto operation = VLSearchOperation::make(text, {0, text.size()}, row.argument);
+        operation->start();
+        const std::vector<VLRange> ranges = rangesOf(*operation);
+        ASSERT_EQ(ranges.size(), row.count);
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            if (ranges[i] != VLRange{row.firstLocation + VLUInteger(i) * row.step, row.matchLength}) {
+                ADD_FAILURE() << "match " << i << " at " << ranges[i].location << ", length " << ranges[i].length;
+                break;
+            }
+        }
+    }
+}
+
 TEST(VLSearchOperation, RangesAsValues)
 {
     auto operation = VLSearchOperation::make(QStringLiteral("abab"), {0, 4}, QStringLiteral("b"));
