@@ -3,33 +3,120 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
-// A text with case and diacritics folded away, and for every folded unit the
-// original character it came from, so that a match maps back to whole
-// characters of the original.
-struct FoldedText
+// A folded character that does not map one unit to one character: it folds
+// to several units or none, spans two units (a surrogate pair), or took up
+// combining marks after it.
+struct FoldedSpan
 {
-    QString units;
-    std::vector<VLUInteger> characterStart;
-    std::vector<VLUInteger> characterEnd;
+    qsizetype unitStart;
+    qsizetype unitCount;
+    VLUInteger characterStart;
+    VLUInteger characterEnd;
+};
+
+// A stretch of the text with case and diacritics folded away, and where each
+// folded unit came from, so that a match maps back to whole characters of
+// the original. Most characters fold to one unit; only the others are
+// listed (in unit order). Reused from stretch to stretch, so a large text is
+// never copied whole.
+struct FoldedStretch
+{
+    std::vector<char16_t> units;
+    qsizetype unitCount = 0;
+    std::vector<FoldedSpan> spans;
+    // Where the stretch starts in the text.
+    VLUInteger offset = 0;
+    // The last character that gave units, which takes up the combining marks after it.
+    qsizetype ownerUnitStart = -1;
+    qsizetype ownerUnitCount = 0;
+    VLUInteger ownerStart = 0;
+    bool ownerHasSpan = false;
+
+    void restart(VLUInteger at)
+    {
+        unitCount = 0;
+        spans.clear();
+        offset = at;
+        ownerUnitStart = -1;
+    }
+
+    void reserve(qsizetype more)
+    {
+        if (std::size_t(unitCount + more) > units.size())
+            units.resize(std::size_t(unitCount + more) * 2);
+    }
+
+    QStringView view() const { return QStringView(units.data(), unitCount); }
+
+    // The original character that holds the folded unit, and whether the unit is its first.
+    VLRange characterOf(qsizetype unit, bool *begins) const
+    {
+        const auto after = std::upper_bound(spans.begin(), spans.end(), unit,
+                                            [](qsizetype value, const FoldedSpan &span) { return value < span.unitStart; });
+        if (after == spans.begin()) {
+            *begins = true;
+            return {offset + unit, 1};
+        }
+        const FoldedSpan &span = *(after - 1);
+        if (unit < span.unitStart + span.unitCount) {
+            *begins = unit == span.unitStart;
+            return {span.characterStart, span.characterEnd - span.characterStart};
+        }
+        *begins = true;
+        return {span.characterEnd + (unit - span.unitStart - span.unitCount), 1};
+    }
 
     bool beginsCharacter(qsizetype unit) const
     {
-        if (unit == 0 || unit >= units.size())
-            return true;
-        return characterStart[std::size_t(unit)] != characterStart[std::size_t(unit - 1)];
+        bool begins = true;
+        if (unit > 0 && unit < unitCount)
+            characterOf(unit, &begins);
+        return begins;
     }
 };
 
+constexpr std::array<char16_t, 128> asciiFolding()
+{
+    std::array<char16_t, 128> table{};
+    for (char16_t unit = 0; unit < 128; ++unit)
+        table[unit] = unit >= 'A' && unit <= 'Z' ? char16_t(unit - 'A' + 'a') : unit;
+    return table;
+}
+
+constexpr std::array<char16_t, 128> AsciiFolding = asciiFolding();
+
+// Characters folded at a time; the stretch stays in the processor's cache,
+// and cancellation is looked at after each.
+constexpr qsizetype StretchLength = 1 << 15;
+
 } // namespace
+
+static qsizetype characterLength(QStringView text, qsizetype index)
+{
+    return text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate() ? 2 : 1;
+}
+
+// Whether a character starts at the index that no combining mark ties to
+// the character before it (the end of the text counts as one).
+static bool startsFreeCharacter(QStringView text, qsizetype index)
+{
+    if (index >= text.size() || text[index].unicode() < 0x80)
+        return true;
+    if (text[index].isLowSurrogate())
+        return false;
+    const char32_t character = characterLength(text, index) == 2
+                                   ? QChar::surrogateToUcs4(text[index], text[index + 1])
+                                   : char32_t(text[index].unicode());
+    return QChar::category(character) != QChar::Mark_NonSpacing;
+}
 
 // Decomposes the character, drops its combining marks, folds its case.
 static QString foldCharacter(QStringView character)
 {
-    if (character.size() == 1 && character.front().unicode() < 0x80)
-        return QString(character.front().toLower());
     const QString decomposed = character.toString().normalized(QString::NormalizationForm_D);
     QString folded;
     for (QChar unit : decomposed) {
@@ -39,32 +126,55 @@ static QString foldCharacter(QStringView character)
     return folded.toCaseFolded();
 }
 
-static FoldedText foldText(QStringView text, VLUInteger offset)
+// Folds the character at the index into the stretch; answers the index after it.
+static qsizetype foldNextCharacter(FoldedStretch &stretch, QStringView text, qsizetype index)
 {
-    FoldedText result;
-    result.units.reserve(text.size());
-    result.characterStart.reserve(std::size_t(text.size()));
-    result.characterEnd.reserve(std::size_t(text.size()));
-    for (qsizetype index = 0; index < text.size();) {
-        const qsizetype length =
-            text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate() ? 2 : 1;
-        const QString folded = foldCharacter(text.mid(index, length));
-        const VLUInteger start = offset + index;
-        const VLUInteger end = start + length;
-        if (folded.isEmpty() && !result.units.isEmpty()) {
-            // A lone combining mark belongs to the character before it.
-            const VLUInteger owner = result.characterStart.back();
-            for (auto unit = result.characterStart.size(); unit-- > 0 && result.characterStart[unit] == owner;)
-                result.characterEnd[unit] = end;
-        }
-        for (QChar unit : folded) {
-            result.units += unit;
-            result.characterStart.push_back(start);
-            result.characterEnd.push_back(end);
-        }
-        index += length;
+    const char16_t first = text[index].unicode();
+    if (first < 0x80) {
+        stretch.reserve(1);
+        stretch.units[std::size_t(stretch.unitCount)] = AsciiFolding[first];
+        stretch.ownerUnitStart = stretch.unitCount++;
+        stretch.ownerUnitCount = 1;
+        stretch.ownerStart = index;
+        stretch.ownerHasSpan = false;
+        return index + 1;
     }
-    return result;
+    const qsizetype length = characterLength(text, index);
+    const QString folded = foldCharacter(text.mid(index, length));
+    const VLUInteger end = index + length;
+    if (folded.isEmpty()) {
+        if (stretch.ownerUnitStart < 0) {
+            // Marks before any character fold away and belong to nothing.
+            stretch.spans.push_back({stretch.unitCount, 0, index, end});
+            return end;
+        }
+        if (!stretch.ownerHasSpan)
+            stretch.spans.push_back({stretch.ownerUnitStart, stretch.ownerUnitCount, stretch.ownerStart, end});
+        stretch.spans.back().characterEnd = end;
+        stretch.ownerHasSpan = true;
+        return end;
+    }
+    const qsizetype count = folded.size();
+    stretch.reserve(count);
+    std::copy_n(reinterpret_cast<const char16_t *>(folded.utf16()), count,
+                stretch.units.data() + stretch.unitCount);
+    stretch.ownerUnitStart = stretch.unitCount;
+    stretch.ownerUnitCount = count;
+    stretch.ownerStart = index;
+    stretch.ownerHasSpan = count != 1 || length != 1;
+    if (stretch.ownerHasSpan)
+        stretch.spans.push_back({stretch.unitCount, count, index, end});
+    stretch.unitCount += count;
+    return end;
+}
+
+static QString foldedArgument(const QString &argument)
+{
+    FoldedStretch stretch;
+    stretch.reserve(argument.size() + 1);
+    for (qsizetype index = 0; index < argument.size();)
+        index = foldNextCharacter(stretch, argument, index);
+    return stretch.view().toString();
 }
 
 VLTextualSearchOperation::VLTextualSearchOperation(const QString &sourceString, VLRange searchRange,
@@ -79,41 +189,65 @@ void VLTextualSearchOperation::main()
     if (isCancelled())
         return;
     const QString source = sourceString();
-    const QString argument = foldText(searchArgument().toString(), 0).units;
+    const QString argument = foldedArgument(searchArgument().toString());
+    // Matches go straight into the form asked for: a large text can hold millions.
     const bool asValues = returnsRangesAsValues();
     std::vector<VLRange> found;
+    QVariantList values;
+    const auto record = [&](VLRange match) {
+        if (asValues)
+            values.append(QVariant::fromValue(match));
+        else
+            found.push_back(match);
+    };
 
     // A range that runs past the text is cut at its end; an empty argument
     // would match everywhere without advancing, so it matches nowhere.
     const VLRange range = searchRange();
     const VLUInteger location = std::clamp<VLUInteger>(range.location, 0, source.size());
     const VLUInteger length = std::clamp<VLUInteger>(range.length, 0, source.size() - location);
-    if (!argument.isEmpty() && length > 0) {
-        const FoldedText text = foldText(QStringView(source).mid(location, length), location);
-        qsizetype from = 0;
-        while (!isCancelled()) {
-            const qsizetype unit = text.units.indexOf(argument, from);
-            if (unit < 0)
+    // Characters past the range neither match nor take part in folding.
+    const QStringView text = QStringView(source).left(location + length);
+    FoldedStretch stretch;
+    for (qsizetype start = location; !argument.isEmpty() && start < text.size() && !isCancelled();) {
+        // A stretch ends before a character that no mark ties to the one
+        // before, and reads on until every match that starts inside it can end.
+        qsizetype end = std::min<qsizetype>(start + StretchLength, text.size());
+        while (!startsFreeCharacter(text, end))
+            ++end;
+        stretch.restart(start);
+        stretch.reserve(end - start);
+        for (qsizetype index = start; index < end;)
+            index = foldNextCharacter(stretch, text, index);
+        const qsizetype ownUnits = stretch.unitCount;
+        qsizetype readEnd = end;
+        while (readEnd < text.size()
+               && (stretch.unitCount < ownUnits + argument.size() || !startsFreeCharacter(text, readEnd))) {
+            readEnd = foldNextCharacter(stretch, text, readEnd);
+        }
+
+        const QStringView units = stretch.view();
+        qsizetype next = end;
+        for (qsizetype from = 0; !isCancelled();) {
+            const qsizetype unit = units.indexOf(argument, from);
+            if (unit < 0 || unit >= ownUnits)
                 break;
             const qsizetype after = unit + argument.size();
-            if (!text.beginsCharacter(unit) || !text.beginsCharacter(after)) {
+            if (!stretch.beginsCharacter(unit) || !stretch.beginsCharacter(after)) {
                 from = unit + 1;
                 continue;
             }
-            const VLUInteger start = text.characterStart[std::size_t(unit)];
-            found.push_back({start, text.characterEnd[std::size_t(after - 1)] - start});
+            bool begins = true;
+            const VLUInteger matchStart = stretch.characterOf(unit, &begins).location;
+            const VLUInteger matchEnd = stretch.characterOf(after - 1, &begins).end();
+            record({matchStart, matchEnd - matchStart});
+            // Matches never overlap: the next stretch starts after one that reaches into it.
+            next = std::max<qsizetype>(next, matchEnd);
             from = after;
         }
+        start = next;
     }
     if (isCancelled())
         return;
-    if (!asValues) {
-        setSearchResults(QVariant::fromValue(found));
-        return;
-    }
-    QVariantList values;
-    values.reserve(qsizetype(found.size()));
-    for (VLRange match : found)
-        values.append(QVariant::fromValue(match));
-    setSearchResults(values);
+    setSearchResults(asValues ? QVariant(values) : QVariant::fromValue(found));
 }

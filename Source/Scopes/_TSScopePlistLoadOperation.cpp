@@ -73,12 +73,12 @@ QStringList _TSScopePlistLoadOperation::_propertyListURLs() const
 std::optional<QVariantList> _TSScopePlistLoadOperation::_loadPropertyLists(PLError *error) const
 {
     QVariantList propertyLists;
-    PLError lastError;
+    PLError failure;
     for (const QString &path : _propertyListURLs()) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            lastError = PLError(PLError::CocoaDomain, 256, {{QStringLiteral("NSFilePath"), path}});
-            continue;
+            failure = PLError(PLError::CocoaDomain, 256, {{QStringLiteral("NSFilePath"), path}});
+            break;
         }
         const QByteArray data = file.readAll();
         PLError parseError;
@@ -86,8 +86,8 @@ std::optional<QVariantList> _TSScopePlistLoadOperation::_loadPropertyLists(PLErr
             ? TSBinaryPropertyListReader::propertyListWithData(data, &parseError)
             : propertyListWithXMLData(data, &parseError);
         if (!propertyList.isValid()) {
-            lastError = parseError;
-            continue;
+            failure = parseError;
+            break;
         }
         if (!propertyLists.contains(propertyList))
             propertyLists.append(propertyList);
@@ -96,8 +96,8 @@ std::optional<QVariantList> _TSScopePlistLoadOperation::_loadPropertyLists(PLErr
         return propertyLists;
     if (error) {
         QVariantMap userInfo;
-        if (!lastError.isNull())
-            userInfo.insert(PLError::UnderlyingErrorKey, QVariant::fromValue(lastError));
+        if (!failure.isNull())
+            userInfo.insert(PLError::UnderlyingErrorKey, QVariant::fromValue(failure));
         *error = PLError(ErrorDomain, NoThemeErrorCode, userInfo);
     }
     return std::nullopt;

@@ -11,11 +11,11 @@
 #include <optional>
 
 // Finds the theme files (by extension) at the top level of the resource
-// folders and reads each into a property list (XML or binary). A file that
-// cannot be read or parsed is skipped and the others are still read, in
-// sorted path order, so the result does not depend on the file system's
-// listing order. Runs once on its creator's queue; its results are read on
-// other threads, under a lock.
+// folders and reads each into a property list (XML or binary), in sorted
+// path order, so the result does not depend on the file system's listing
+// order. Reading stops at the first file that cannot be read or parsed; the
+// lists read before it are kept. Runs once on its creator's queue; its
+// results are read on other threads, under a lock.
 class _TSScopePlistLoadOperation : public VLOperation
 {
     Q_OBJECT
@@ -33,8 +33,8 @@ public:
 
     // The property lists read, each once; nothing when none could be read.
     std::optional<QVariantList> result() const;
-    // Set only when result() is nothing: the error above, with the last
-    // failing read's error underneath when there was one.
+    // Set only when result() is nothing: the error above, with the failed
+    // read's error underneath when there was one.
     PLError error() const;
 
     void main() override;

@@ -61,27 +61,40 @@ protected:
 
 } // namespace
 
-TEST(TSScopeThemeLoadingTest, AnUnreadableThemeIsSkippedAndTheRestAreRead)
+TEST(TSScopeThemeLoadingTest, ReadingStopsAtTheFirstUnreadableThemeAndKeepsTheOnesBefore)
 {
-    QTemporaryDir folder;
-    // "a" sorts first and is corrupt: the themes after it are still read.
-    writeFile(folder.filePath("a.textscopetheme"), "<plist><dict><key>broken");
-    writeFile(folder.filePath("b.textscopetheme"), themeFile("Dusk"));
-    writeFile(folder.filePath("c.textscopetheme"), themeFile("Dawn"));
-    writeFile(folder.filePath("d.textscopetheme"), themeFile("Dawn"));
-    writeFile(folder.filePath("notes.txt"), themeFile("Ignored"));
+    const QByteArray broken = "<plist><dict><key>broken";
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> files;
+        QStringList read;
+    } rows[] = {
+        {"all readable, a repeated one once", {themeFile("Dusk"), themeFile("Dawn"), themeFile("Dawn")},
+         {"Dusk", "Dawn"}},
+        {"the second broken", {themeFile("Dusk"), broken, themeFile("Dawn")}, {"Dusk"}},
+        {"the last broken", {themeFile("Dusk"), themeFile("Dawn"), broken}, {"Dusk", "Dawn"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        // Named so that they sort in the row's order.
+        for (qsizetype i = 0; i < row.files.size(); ++i)
+            writeFile(folder.filePath(QStringLiteral("%1.textscopetheme").arg(QChar(char16_t(u'a' + i)))), row.files[i]);
+        writeFile(folder.filePath("notes.txt"), themeFile("Ignored"));
 
-    const auto loading = loadFolder(folder.path());
-    ASSERT_TRUE(loading->result());
-    QStringList names;
-    for (const QVariant &propertyList : *loading->result())
-        names.append(displayNameOf(propertyList));
-    EXPECT_EQ(names, (QStringList{"Dusk", "Dawn"}));
-    EXPECT_TRUE(loading->error().isNull());
+        const auto loading = loadFolder(folder.path());
+        ASSERT_TRUE(loading->result());
+        QStringList names;
+        for (const QVariant &propertyList : *loading->result())
+            names.append(displayNameOf(propertyList));
+        EXPECT_EQ(names, row.read);
+        EXPECT_TRUE(loading->error().isNull());
 
-    FixedThemes unarchive(loading);
-    unarchive.start();
-    EXPECT_EQ(unarchive.result().size(), 2);
+        FixedThemes unarchive(loading);
+        unarchive.start();
+        EXPECT_EQ(unarchive.result().size(), row.read.size());
+    }
 }
 
 TEST(TSScopeThemeLoadingTest, NoThemeGivesTheErrorAndTheFallback)
@@ -89,13 +102,17 @@ TEST(TSScopeThemeLoadingTest, NoThemeGivesTheErrorAndTheFallback)
     QTemporaryDir empty;
     QTemporaryDir corrupt;
     writeFile(corrupt.filePath("only.textscopetheme"), "not a property list");
+    QTemporaryDir corruptFirst;
+    writeFile(corruptFirst.filePath("a.textscopetheme"), "not a property list");
+    writeFile(corruptFirst.filePath("b.textscopetheme"), themeFile("Dusk"));
     struct Row
     {
         const char *name;
         QString folder;
         bool hasUnderlyingError;
     };
-    for (const Row &row : {Row{"no theme file", empty.path(), false}, Row{"only a corrupt one", corrupt.path(), true}}) {
+    for (const Row &row : {Row{"no theme file", empty.path(), false}, Row{"only a corrupt one", corrupt.path(), true},
+                           Row{"a corrupt one first", corruptFirst.path(), true}}) {
         SCOPED_TRACE(row.name);
         const auto loading = loadFolder(row.folder);
         EXPECT_FALSE(loading->result());

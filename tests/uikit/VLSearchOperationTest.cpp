@@ -38,6 +38,16 @@ TEST(VLSearchOperation, TextualSearchFindsEveryOccurrenceIgnoringCaseAndDiacriti
         {"range past the end", QStringLiteral("abab"), {2, 10}, QStringLiteral("ab"), {{2, 2}}},
         {"surrogate pairs", QStringLiteral("\U0001F600x\U0001F600"), {0, 5}, QStringLiteral("\U0001F600"),
          {{0, 2}, {3, 2}}},
+        {"marks before any letter belong to nothing", QStringLiteral("\u0301\u0301ab"), {0, 4}, QStringLiteral("ab"),
+         {{2, 2}}},
+        // A Hangul syllable decomposes into several letters, none of them a mark.
+        {"letters after one that folds to several keep their places", QStringLiteral("\uD55Cab\uD55Cab"), {0, 6},
+         QStringLiteral("ab"), {{1, 2}, {4, 2}}},
+        {"a mark after a letter that folds to several", QStringLiteral("x\uD55C\u0301y"), {0, 4},
+         QStringLiteral("\uD55Cy"), {{1, 3}}},
+        {"part of a letter that folds to several", QStringLiteral("a\uD55Ca"), {0, 3}, QStringLiteral("a\u1112"), {}},
+        {"a mark after a plain letter beyond the first", QStringLiteral("xxe\u0301x"), {2, 3}, QStringLiteral("ex"),
+         {{2, 3}}},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
@@ -47,6 +57,42 @@ TEST(VLSearchOperation, TextualSearchFindsEveryOccurrenceIgnoringCaseAndDiacriti
         ASSERT_TRUE(operation->searchResults().isValid());
         EXPECT_EQ(rangesOf(*operation), row.expected);
         EXPECT_FALSE(operation->error().isValid());
+    }
+}
+
+// Long texts are folded a stretch at a time; matches that cross from one
+// stretch into the next, letters that fold to several units and marks that
+// belong to the letter before must come out as in a short text.
+TEST(VLSearchOperation, LongTextsFindWhatShortOnesDo)
+{
+    const struct
+    {
+        const char *name;
+        QString piece;
+        int repeats;
+        QString argument;
+        VLUInteger firstLocation;
+        VLUInteger matchLength;
+        VLUInteger step;
+        std::size_t count;
+    } cases[] = {
+        {"syllables across stretches", QStringLiteral("\uD55Cab"), 70'000, QStringLiteral("b\uD55Ca"), 2, 3, 3, 69'999},
+        {"marks across stretches", QStringLiteral("e\u0301"), 40'001, QStringLiteral("ee"), 0, 4, 4, 20'000},
+        {"plain letters across stretches", QStringLiteral("abc"), 50'000, QStringLiteral("CA"), 2, 2, 3, 49'999},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString text = row.piece.repeated(row.repeats);
+        auto operation = VLSearchOperation::make(text, {0, text.size()}, row.argument);
+        operation->start();
+        const std::vector<VLRange> ranges = rangesOf(*operation);
+        ASSERT_EQ(ranges.size(), row.count);
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            if (ranges[i] != VLRange{row.firstLocation + VLUInteger(i) * row.step, row.matchLength}) {
+                ADD_FAILURE() << "match " << i << " at " << ranges[i].location << ", length " << ranges[i].length;
+                break;
+            }
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "TSScopeViewControllerRepresentedObject.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeThemeController.h"
+#include "VLLineNumbersView.h"
 #include "VLTextView.h"
 
 #include <QMessageBox>
@@ -202,6 +203,11 @@ void TSTextScopeViewController::applyFontSettingsToPanes()
         if (fonts.tabWidth() > 0)
             view->setTabWidth(qulonglong(fonts.tabWidth()));
         view->setLineHeightMultiple(double(fonts.lineHeightMultipleInPercent()) / 100.0);
+        // The gutter sets its numbers on the text's baseline, which moves with the font.
+        if (VLLineNumbersView *gutter = pane->lineNumbersView()) {
+            gutter->setFont(fonts.font());
+            gutter->update();
+        }
     }
 }
 
