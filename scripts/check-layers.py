@@ -26,7 +26,7 @@ LAYERS = [
     ("core", ["TSCore", "TSCoreEngineArchive"]),
     ("uikit", ["VellUIKit"]),
     ("controls and settings", ["TSControls", "TSSettings"]),
-    ("scope engines", ["TSTextScope"]),
+    ("scope engines", ["TSTextScope", "TSImageProcessing"]),
     ("data model and plug-ins", ["TSDataModel", "TSExportSheet"]),
     ("documents and their windows", ["TSCLIServer", "TSDocument", "TSStaging"]),
     ("scopes", ["TSTextScopeContainers", "TSTextScopePanes", "TSTextScopeLayouts", "TSTextScopeData",
