@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <thread>
 
 static TSLCIImage decoded(const QString &path)
 {
@@ -68,8 +69,11 @@ int main(int argc, char **argv)
     }
     QElapsedTimer timer;
     timer.start();
+    // The scope's pipeline reads the two files at once.
+    TSLCIImage b;
+    std::thread readingB([&] { b = decoded(arguments[1]); });
     const TSLCIImage a = decoded(arguments[0]);
-    const TSLCIImage b = decoded(arguments[1]);
+    readingB.join();
     if (a.isNull() || b.isNull())
         return 1;
     const double decoding = timer.elapsed() / 1000.0;

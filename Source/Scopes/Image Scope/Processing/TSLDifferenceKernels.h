@@ -17,7 +17,8 @@
 // Absolute: two pixels differ when their alpha differs, or when alpha is not
 // 0 and any colour component differs; the values compared are the straight
 // ones at the source's depth (the narrower image widened to the other's),
-// after any conversion to sRGB.
+// as stored when both images share a colour space, else after converting
+// both to sRGB.
 //
 // Proportional: t = the largest absolute difference of the four
 // premultiplied components in linear light (linear sRGB), clamped to 0...1;

@@ -41,5 +41,13 @@ QImage TSLPixelsInSRGB(const QImage &pixels, QImage::Format format)
 TSLComparablePixels TSLMakeComparablePixels(const TSLCIImage &a, const TSLCIImage &b)
 {
     const QImage::Format format = TSLWiderFormat(a.pixels().format(), b.pixels().format());
+    if (a.colorSpace() == b.colorSpace()) {
+        // Values in one colour space compare as stored: converting both would
+        // cost a pass over each image and could only merge distinct values.
+        auto widened = [format](const QImage &pixels) {
+            return pixels.format() == format ? pixels : pixels.convertToFormat(format);
+        };
+        return {widened(a.pixels()), widened(b.pixels())};
+    }
     return {TSLPixelsInSRGB(a.pixels(), format), TSLPixelsInSRGB(b.pixels(), format)};
 }

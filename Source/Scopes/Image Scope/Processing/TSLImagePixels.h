@@ -16,7 +16,8 @@
 QRect TSLPixelRectOfExtent(const QRectF &extent);
 
 // The two images' pixels in one straight-alpha format (the wider of the two
-// depths) and in sRGB; an image already in that form is shared, not copied.
+// depths), in their common colour space, or both converted to sRGB when their
+// spaces differ; an image already in that form is shared, not copied.
 struct TSLComparablePixels
 {
     QImage a;

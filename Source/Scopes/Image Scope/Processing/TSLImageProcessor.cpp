@@ -166,6 +166,32 @@ void registerMode(const std::shared_ptr<AlignmentRun> &run, qint64 mechanism)
         });
 }
 
+// An anchor result (mode 1) answering the request: the anchor-aligned images and their score.
+TSLImageProcessor::ResultPointer anchorResult(TSLImageProcessor::RequestPointer request, quint64 anchor)
+{
+    auto result = std::make_shared<TSLImageAlignmentResult>(request);
+    result->alignmentMode = TSLImageAlignmentModeAnchor;
+    TSLImageProcessor::createAnchorAlignedImages(request->imageA, request->imageB, anchor, request->manualTransform,
+                                                 [&](const TSLCIImage &a, const TSLCIImage &b, double score) {
+                                                     result->alignmentQualityScore = score;
+                                                     result->imageA = a;
+                                                     result->imageB = b;
+                                                 });
+    return result;
+}
+
+// Why a result cannot be updated, checked in the order the updates report.
+PLError updateError(const TSLImageProcessor::ResultPointer &result, bool anchorResultsOnly)
+{
+    if (!result || !result->request)
+        return processorError(TSLImageProcessor::InvalidInputError, TSLImageProcessor::InvalidResultMessage);
+    if (anchorResultsOnly && result->alignmentMode != TSLImageAlignmentModeAnchor)
+        return processorError(TSLImageProcessor::NotAnAnchorResultError, TSLImageProcessor::NotAnAnchorResultMessage);
+    if (result->request->imageA.isNull() && result->request->imageB.isNull())
+        return processorError(TSLImageProcessor::NoSourceImagesError, TSLImageProcessor::NoSourceImagesMessage);
+    return {};
+}
+
 } // namespace
 
 void TSLImageProcessor::alignImagesWithRequest(const RequestPointer &request, AlignCompletion completion)
@@ -234,15 +260,7 @@ TSLImageProcessor::ResultPointer TSLImageProcessor::anchorAlignmentResultForRequ
 {
     if (!request)
         return nullptr;
-    auto result = std::make_shared<TSLImageAlignmentResult>(copiedRequestFromRequest(request, anchor));
-    result->alignmentMode = TSLImageAlignmentModeAnchor;
-    createAnchorAlignedImages(request->imageA, request->imageB, anchor, request->manualTransform,
-                              [&](const TSLCIImage &a, const TSLCIImage &b, double score) {
-                                  result->alignmentQualityScore = score;
-                                  result->imageA = a;
-                                  result->imageB = b;
-                              });
-    return result;
+    return anchorResult(copiedRequestFromRequest(request, anchor), anchor);
 }
 
 TSLImageProcessor::RequestPointer TSLImageProcessor::copiedRequestFromRequest(const RequestPointer &request,
@@ -358,28 +376,18 @@ void TSLImageProcessor::updateAlignmentResult(const ResultPointer &result, const
 {
     if (!completion)
         return;
-    if (!result || !result->request) {
-        completion(nullptr, processorError(InvalidInputError, InvalidResultMessage));
+    if (const PLError error = updateError(result, false); !error.isNull()) {
+        completion(nullptr, error);
         return;
     }
     const TSLImageAlignmentRequest &old = *result->request;
-    if (old.imageA.isNull() && old.imageB.isNull()) {
-        completion(nullptr, processorError(NoSourceImagesError, NoSourceImagesMessage));
-        return;
-    }
-    auto updated =
-        std::make_shared<TSLImageAlignmentResult>(requestWithManualTransform(old, manualTransform, old.anchorAlignment));
-    updated->alignmentMode = result->alignmentMode;
+    const RequestPointer request = requestWithManualTransform(old, manualTransform, old.anchorAlignment);
     if (result->alignmentMode == TSLImageAlignmentModeAnchor) {
-        createAnchorAlignedImages(old.imageA, old.imageB, old.anchorAlignment, manualTransform,
-                                  [&](const TSLCIImage &a, const TSLCIImage &b, double score) {
-                                      updated->alignmentQualityScore = score;
-                                      updated->imageA = a;
-                                      updated->imageB = b;
-                                  });
-        completion(updated, {});
+        completion(anchorResult(request, old.anchorAlignment), {});
         return;
     }
+    auto updated = std::make_shared<TSLImageAlignmentResult>(request);
+    updated->alignmentMode = result->alignmentMode;
     if (std::holds_alternative<std::monostate>(result->alignmentObservation)) {
         completion(nullptr, processorError(InvalidInputError, MissingObservationMessage));
         return;
@@ -405,28 +413,11 @@ void TSLImageProcessor::updateAnchorAlignmentResult(const ResultPointer &result,
 {
     if (!completion)
         return;
-    if (!result || !result->request) {
-        completion(nullptr, processorError(InvalidInputError, InvalidResultMessage));
+    if (const PLError error = updateError(result, true); !error.isNull()) {
+        completion(nullptr, error);
         return;
     }
-    if (result->alignmentMode != TSLImageAlignmentModeAnchor) {
-        completion(nullptr, processorError(NotAnAnchorResultError, NotAnAnchorResultMessage));
-        return;
-    }
-    const TSLImageAlignmentRequest &old = *result->request;
-    if (old.imageA.isNull() && old.imageB.isNull()) {
-        completion(nullptr, processorError(NoSourceImagesError, NoSourceImagesMessage));
-        return;
-    }
-    auto updated = std::make_shared<TSLImageAlignmentResult>(requestWithManualTransform(old, manualTransform, anchor));
-    updated->alignmentMode = TSLImageAlignmentModeAnchor;
-    createAnchorAlignedImages(old.imageA, old.imageB, anchor, manualTransform,
-                              [&](const TSLCIImage &a, const TSLCIImage &b, double score) {
-                                  updated->alignmentQualityScore = score;
-                                  updated->imageA = a;
-                                  updated->imageB = b;
-                              });
-    completion(updated, {});
+    completion(anchorResult(requestWithManualTransform(*result->request, manualTransform, anchor), anchor), {});
 }
 
 std::optional<QRectF> TSLImageProcessor::contentRectForImage(const TSLCIImage &image, const TSLCIImage &container,

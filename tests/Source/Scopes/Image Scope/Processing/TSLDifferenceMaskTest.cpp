@@ -183,3 +183,17 @@ TEST(TSColorExtraction, OnePixelAndMeanColours)
     EXPECT_FALSE(TSMeanColorFromImage(TSLCIImage()).has_value());
     EXPECT_FALSE(TSColorFromSinglePixelImage(image, QColorSpace()).has_value());
 }
+
+TEST(TSLDifferenceMask, ImagesInOneColourSpaceCompareAsStored)
+{
+    auto tagged = [](const QColor &color, QColorSpace::NamedColorSpace space) {
+        QImage pixels = testPixels(1, 1, [&](int, int) { return color; });
+        pixels.setColorSpace(space);
+        return TSLCIImage(pixels);
+    };
+    // Two dark greys one level apart, compared as stored in their own space.
+    const TSLCIImage a = tagged(QColor(3, 3, 3), QColorSpace::ProPhotoRgb);
+    const TSLCIImage b = tagged(QColor(4, 4, 4), QColorSpace::ProPhotoRgb);
+    EXPECT_EQ(TSLAbsoluteDifferenceMask(a, b, Qt::black, Qt::white).pixels().pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(TSLAbsoluteDifferenceMask(a, a, Qt::black, Qt::white).pixels().pixelColor(0, 0), QColor(Qt::black));
+}
