@@ -12,6 +12,9 @@ namespace {
 // unrelated pair gives a response near 0).
 constexpr double kMinimumCorrelationResponse = 0.05;
 constexpr int kFeatureCount = 4000;
+// Corners need only this much contrast (of 255): smooth photographs (sky,
+// skin, blurred backgrounds) give too few corners at ORB's usual 20.
+constexpr int kCornerContrast = 5;
 // Fewer inliers than this do not make a homography worth trusting.
 constexpr int kMinimumInliers = 12;
 constexpr double kRansacReprojectionError = 3.0;
@@ -88,7 +91,8 @@ std::optional<TSLImageAlignmentObservation> TSLRegisterHomography(const TSLCIIma
     greyOf(reference.pixels(), scale).convertTo(a8, CV_8U, 255);
     greyOf(floating.pixels(), scale).convertTo(b8, CV_8U, 255);
 
-    const cv::Ptr<cv::ORB> orb = cv::ORB::create(kFeatureCount);
+    const cv::Ptr<cv::ORB> orb =
+        cv::ORB::create(kFeatureCount, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, kCornerContrast);
     std::vector<cv::KeyPoint> keysA, keysB;
     cv::Mat descriptorsA, descriptorsB;
     orb->detectAndCompute(a8, cv::noArray(), keysA, descriptorsA);
