@@ -1,5 +1,6 @@
 #include "TSPluginClassRegistry.h"
 
+#include "TSCoreImageDifferenceMaskGenerator.h"
 #include "TSFolderDifferenceGenerator.h"
 #include "TSFolderImporter.h"
 #include "TSImageExporter.h"
@@ -35,6 +36,8 @@ Registry &registry()
                                    {QStringLiteral("TSImageImporter"), factoryOf<TSImageImporter>()},
                                    {QStringLiteral("TSFolderDifferenceGenerator"), factoryOf<TSFolderDifferenceGenerator>()},
                                    {QStringLiteral("TSTextDifferenceTask"), factoryOf<TSTextDifferenceTask>()},
+                                   {QStringLiteral("TSCoreImageDifferenceMaskGenerator"),
+                                    factoryOf<TSCoreImageDifferenceMaskGenerator>()},
                                    {QStringLiteral("TSTextImporter"), factoryOf<TSTextImporter>()},
                                    {QStringLiteral("TSPDFImageImporter"), factoryOf<TSPDFImageImporter>()},
                                    {QStringLiteral("TSFolderImporter"), factoryOf<TSFolderImporter>()},

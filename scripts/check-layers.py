@@ -26,7 +26,7 @@ LAYERS = [
     ("core", ["TSCore", "TSCoreEngineArchive"]),
     ("uikit", ["VellUIKit"]),
     ("controls and settings", ["TSControls", "TSSettings"]),
-    ("scope engines", ["TSTextScope"]),
+    ("scope engines", ["TSTextScope", "TSImageProcessing"]),
     ("data model and plug-ins", ["TSDataModel", "TSExportSheet"]),
     ("documents and their windows", ["TSCLIServer", "TSDocument", "TSStaging"]),
     ("scopes", ["TSTextScopeContainers", "TSTextScopePanes", "TSTextScopeLayouts", "TSTextScopeData",
@@ -152,6 +152,9 @@ def main():
         configure(build_dir, graph_dir)
         links = read_link_graph(os.path.join(graph_dir, "libraries.dot"))
     source_root, sources = read_library_sources(build_dir, set(links))
+    # Imported libraries without a namespace (OpenCV's opencv_core, ...) are
+    # not the project's: only targets the project builds have sources here.
+    links = {name: targets & set(sources) for name, targets in links.items() if name in sources}
 
     failures = [f"{library} has no layer in {os.path.basename(__file__)}" for library in sorted(set(links) - set(rank))]
     for layer, libraries in LAYERS:

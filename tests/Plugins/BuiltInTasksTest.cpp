@@ -1,8 +1,10 @@
 #include "PipelineTestSupport.h"
 
+#include "TSCoreImageRep.h"
 #include "TSDataType.h"
 #include "TSFolderDifferenceGenerator.h"
 #include "TSImageImporter.h"
+#include "TSPluginClassRegistry.h"
 #include "TSPluginProcessingRequest.h"
 #include "TSProcessingPipeline.h"
 
@@ -15,7 +17,7 @@
 namespace {
 
 QStringList runThroughPipeline(const std::shared_ptr<TSProcessingTask> &task, const QVariantList &inputs,
-                               const QString &dataType, PLError *error = nullptr)
+                               const QString &dataType, PLError *error = nullptr, QVariant *result = nullptr)
 {
     TSProcessingPipeline pipeline;
     auto handler = std::make_shared<JournalHandler>();
@@ -26,6 +28,8 @@ QStringList runThroughPipeline(const std::shared_ptr<TSProcessingTask> &task, co
     EXPECT_TRUE(spinMainLoopUntil([&] { return request->handlers().isEmpty(); }));
     if (error)
         *error = request->error();
+    if (result)
+        *result = request->result();
     return handler->journal;
 }
 
@@ -72,4 +76,34 @@ TEST(BuiltInTasksTest, TheFolderGeneratorEndsEveryRequestItCannotServe)
     EXPECT_EQ(runThroughPipeline(std::make_shared<TSFolderDifferenceGenerator>(),
                                  {QVariantMap(), QVariant(), QVariant(), QVariant()}, TSDataTypeTSFileSystemItemRep),
               (QStringList{"status:2", "progress:1", "status:9"}));
+}
+
+TEST(BuiltInTasksTest, TheImageDifferenceGeneratorMakesTheAbsoluteMask)
+{
+    const TSProcessingTaskFactory generator =
+        TSPluginClassRegistry::classNamed(QStringLiteral("TSCoreImageDifferenceMaskGenerator"));
+    ASSERT_TRUE(generator);
+    QImage a(3, 2, QImage::Format_RGBA8888);
+    a.fill(Qt::red);
+    QImage b = a;
+    b.setPixelColor(1, 0, Qt::blue);
+    auto imageInput = [](const QImage &image) {
+        return QVariant::fromValue(std::shared_ptr<TSDataRep>(std::make_shared<TSCoreImageRep>(image)));
+    };
+
+    QVariant result;
+    EXPECT_EQ(runThroughPipeline(generator(), {QVariantMap(), imageInput(a), imageInput(b)}, TSDataTypeCoreImage,
+                                 nullptr, &result),
+              (QStringList{"status:2", "status:3", "progress:1", "result", "progress:100", "status:6"}));
+    const auto mask = std::dynamic_pointer_cast<TSCoreImageRep>(result.value<std::shared_ptr<TSDataRep>>());
+    ASSERT_TRUE(mask);
+    const QImage pixels = mask->ciImage();
+    ASSERT_EQ(pixels.size(), QSize(3, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(pixels.pixelColor(x, y), x == 1 && y == 0 ? QColor(Qt::white) : QColor(Qt::black)) << x << y;
+
+    EXPECT_EQ(runThroughPipeline(generator(), {QVariantMap(), imageInput(a)}, TSDataTypeCoreImage, nullptr, &result),
+              (QStringList{"status:2", "status:3", "progress:1", "status:9"}));
+    EXPECT_FALSE(result.isValid());
 }

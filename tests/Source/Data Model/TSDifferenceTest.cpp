@@ -28,7 +28,8 @@ public:
     QString representedDataType() const override { return TSDataTypeCoreImage; }
 };
 
-// Stands in for the image difference generator of the table while it lives.
+// Stands in for the image difference generator of the table while it lives,
+// then gives the program's own class back.
 class RecordingGenerator
 {
 public:
@@ -51,11 +52,12 @@ public:
             return task;
         });
     }
-    ~RecordingGenerator() { TSPluginClassRegistry::unregisterClass(ClassName); }
+    ~RecordingGenerator() { TSPluginClassRegistry::registerClass(ClassName, m_realClass); }
 
     const Received &received() const { return *m_received; }
 
 private:
+    const TSProcessingTaskFactory m_realClass = TSPluginClassRegistry::classNamed(ClassName);
     std::shared_ptr<Received> m_received = std::make_shared<Received>();
 };
 

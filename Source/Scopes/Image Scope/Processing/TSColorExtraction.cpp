@@ -1,0 +1,59 @@
+#include "TSColorExtraction.h"
+
+#include <QColorTransform>
+
+#include <opencv2/core.hpp>
+
+static QColorSpace spaceOf(const TSLCIImage &image)
+{
+    return image.colorSpace().isValid() ? image.colorSpace() : QColorSpace(QColorSpace::SRgb);
+}
+
+static QColor inSpace(const QColor &color, const QColorSpace &from, const QColorSpace &to)
+{
+    if (from == to)
+        return color;
+    return from.transformationToColorSpace(to).map(color);
+}
+
+std::optional<QColor> TSColorFromSinglePixelImage(const TSLCIImage &image)
+{
+    return TSColorFromSinglePixelImage(image, spaceOf(image));
+}
+
+std::optional<QColor> TSColorFromSinglePixelImage(const TSLCIImage &image, const QColorSpace &space)
+{
+    if (image.isNull() || !space.isValid() || image.pixels().isNull())
+        return std::nullopt;
+    // The extent's bottom-left corner is the first pixel of the last row.
+    const QColor pixel = image.pixels().pixelColor(0, image.pixels().height() - 1);
+    return inSpace(pixel, spaceOf(image), space);
+}
+
+static cv::Mat matOf(const QImage &pixels)
+{
+    const int type = pixels.format() == QImage::Format_RGBA32FPx4 ? CV_32FC4
+                     : pixels.format() == QImage::Format_RGBA64   ? CV_16UC4
+                                                                  : CV_8UC4;
+    return cv::Mat(pixels.height(), pixels.width(), type, const_cast<uchar *>(pixels.constBits()),
+                   size_t(pixels.bytesPerLine()));
+}
+
+std::optional<QColor> TSMeanColorFromImage(const TSLCIImage &image)
+{
+    return TSMeanColorFromImage(image, spaceOf(image));
+}
+
+std::optional<QColor> TSMeanColorFromImage(const TSLCIImage &image, const QColorSpace &space)
+{
+    if (image.isNull() || !space.isValid() || image.pixels().isNull())
+        return std::nullopt;
+    const QImage &pixels = image.pixels();
+    const cv::Scalar mean = cv::mean(matOf(pixels));
+    const double unit = pixels.format() == QImage::Format_RGBA32FPx4 ? 1.0
+                        : pixels.format() == QImage::Format_RGBA64   ? 65535.0
+                                                                     : 255.0;
+    const QColor color = QColor::fromRgbF(float(mean[0] / unit), float(mean[1] / unit), float(mean[2] / unit),
+                                          float(mean[3] / unit));
+    return inSpace(color, spaceOf(image), space);
+}

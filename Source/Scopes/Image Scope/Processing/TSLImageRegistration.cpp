@@ -1,0 +1,160 @@
+#include "TSLImageRegistration.h"
+
+#include "TSLDifferenceKernels.h"
+#include "TSLImageAlignmentEnumerations.h"
+#include "TSLImageResampling.h"
+#include "TSLOpenCVRegistration.h"
+#include "TSLTiffData.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <opencv2/core.hpp>
+
+#include <cmath>
+
+TSLImageRegistration &TSLImageRegistration::sharedInstance()
+{
+    // Never destroyed: its thread may still be registering when the program ends.
+    static TSLImageRegistration *shared = new TSLImageRegistration;
+    return *shared;
+}
+
+TSLImageRegistration::TSLImageRegistration()
+    : m_thread(new QThread)
+    , m_worker(new QObject)
+{
+    m_thread->setObjectName(QueueName);
+    m_worker->moveToThread(m_thread);
+    m_thread->start();
+}
+
+static PLError registrationError(qint64 code, const QString &message)
+{
+    return PLError(TSLImageRegistration::ErrorDomain, code, {{PLError::LocalizedDescriptionKey, message}});
+}
+
+static void deliverOnMainThread(TSLImageRegistration::ObservationCompletion completion,
+                                TSLImageAlignmentObservation observation, PLError error)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [completion = std::move(completion), observation = std::move(observation), error = std::move(error)] {
+            completion(observation, error);
+        },
+        Qt::QueuedConnection);
+}
+
+static std::optional<TSLImageAlignmentObservation> observationFor(const TSLCIImage &floating,
+                                                                  const TSLCIImage &reference, qint64 mechanism)
+{
+    if (mechanism == TSLImageRegistrationMechanismTranslational)
+        return TSLRegisterTranslation(floating, reference);
+    return TSLRegisterHomography(floating, reference);
+}
+
+void TSLImageRegistration::alignmentObservationForFloatingImage(const TSLCIImage &floating,
+                                                                const TSLCIImage &reference, qint64 mechanism,
+                                                                ObservationCompletion completion)
+{
+    if (mechanism == TSLImageRegistrationMechanismNone) {
+        completion({}, {});
+        return;
+    }
+    const QRectF working = workingRectForImages(floating.extent(), reference.extent());
+    const bool placed = working != floating.extent() || working != reference.extent();
+    const TSLCIImage floatingInput = placed ? TSLContainerImageWithRect(floating, working) : floating;
+    const TSLCIImage referenceInput = placed ? TSLContainerImageWithRect(reference, working) : reference;
+
+    QMetaObject::invokeMethod(
+        m_worker,
+        [floatingInput, referenceInput, mechanism, completion = std::move(completion)] {
+            if (mechanism != TSLImageRegistrationMechanismTranslational &&
+                mechanism != TSLImageRegistrationMechanismHomographic) {
+                deliverOnMainThread(completion, {},
+                                    registrationError(FailedToCreateRequestError, FailedToCreateRequestMessage));
+                return;
+            }
+            try {
+                const std::optional<TSLImageAlignmentObservation> observation =
+                    observationFor(floatingInput, referenceInput, mechanism);
+                if (!observation) {
+                    deliverOnMainThread(completion, {},
+                                        registrationError(NoAlignmentFoundError, NoAlignmentFoundMessage));
+                    return;
+                }
+                deliverOnMainThread(completion, *observation, {});
+            } catch (const cv::Exception &exception) {
+                const QString description = QString::fromStdString(exception.what());
+                qWarning("Registration error: %s", qPrintable(description));
+                deliverOnMainThread(completion, {},
+                                    PLError(OpenCVErrorDomain, exception.code,
+                                            {{PLError::LocalizedDescriptionKey, description}}));
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TSLImageRegistration::registerFloatingImage(const TSLCIImage &floating, const TSLCIImage &reference,
+                                                 const TSLImageAlignmentObservation &observation,
+                                                 const RegistrationCompletion &completion) const
+{
+    if (std::holds_alternative<std::monostate>(observation)) {
+        completion({}, {}, registrationError(NoAlignmentFoundError, NoAlignmentFoundMessage), 0);
+        return;
+    }
+    const TSLCIImage aligned = makeAlignedImageFromFloatingImage(floating, observation);
+    const double score = alignmentQualityScoreForAlignedImage(aligned, reference);
+    const QRectF alignedExtent = aligned.isNull() ? QRectF() : aligned.extent();
+    const QRectF referenceExtent = reference.isNull() ? QRectF() : reference.extent();
+    const QRectF both = alignedExtent.united(referenceExtent);
+    completion(TSLContainerImageWithRect(aligned, both), TSLContainerImageWithRect(reference, both), {}, score);
+}
+
+TSLCIImage TSLImageRegistration::makeAlignedImageFromFloatingImage(const TSLCIImage &image,
+                                                                   const TSLImageAlignmentObservation &observation)
+{
+    if (const auto *translation = std::get_if<TSLTranslationalAlignmentObservation>(&observation))
+        return TSLImageByApplyingTransform(image, translation->alignmentTransform);
+    if (const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&observation))
+        return TSLImageByApplyingTransform(image, homography->warpTransform.transform());
+    return image;
+}
+
+static double areaOf(const QRectF &rect)
+{
+    return rect.width() * rect.height();
+}
+
+double TSLImageRegistration::alignmentQualityScoreForAlignedImage(const TSLCIImage &aligned,
+                                                                  const TSLCIImage &reference)
+{
+    if (aligned.isNull() || reference.isNull())
+        return 0;
+    const QRectF overlapRect = aligned.extent().intersected(reference.extent());
+    if (overlapRect.width() <= 0 || overlapRect.height() <= 0)
+        return 0;
+    const double smaller = std::min(areaOf(aligned.extent()), areaOf(reference.extent()));
+    const double overlap = smaller > 0 ? std::min(areaOf(overlapRect) / smaller, 1.0) : 0;
+    const double difference = TSLMeanProportionalDifference(aligned, reference, overlapRect);
+    if (!std::isfinite(difference))
+        return 0;
+    return overlap * (1 - std::clamp(difference, 0.0, 1.0));
+}
+
+// Sides of at least 4064 pixels that leave 0 or 1 modulo 32 grow by 2
+// pixels: the working sizes of earlier versions, kept so that a pair
+// registers on the same rectangle as before.
+static double adjustedSide(double side)
+{
+    const qint64 whole = qint64(side);
+    return side >= 4064 && whole % 32 <= 1 ? side + 2 : side;
+}
+
+QRectF TSLImageRegistration::workingRectForImages(const QRectF &floating, const QRectF &reference)
+{
+    QRectF working = floating == reference ? floating : floating.united(reference);
+    working.setWidth(adjustedSide(working.width()));
+    working.setHeight(adjustedSide(working.height()));
+    return working;
+}

@@ -1,0 +1,169 @@
+#include "TSLTiffData.h"
+
+#include "TSLDifferenceFilter.h"
+#include "TSLImageAlignmentEnumerations.h"
+#include "TSLImagePixels.h"
+#include "TSLImageResampling.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include <opencv2/core/utility.hpp>
+
+#include <cmath>
+#include <cstring>
+
+QRectF TSLRectForImage(const QRectF &image, const QRectF &container, quint64 anchor)
+{
+    const double dx = container.width() - image.width();
+    const double dy = container.height() - image.height();
+    QPointF offset;
+    switch (anchor) {
+    case TSLImageAnchorAlignmentCenter: offset = {dx / 2, dy / 2}; break;
+    case TSLImageAnchorAlignmentTop: offset = {dx / 2, dy}; break;
+    case TSLImageAnchorAlignmentTopLeft: offset = {0, dy}; break;
+    case TSLImageAnchorAlignmentTopRight: offset = {dx, dy}; break;
+    case TSLImageAnchorAlignmentRight: offset = {dx, dy / 2}; break;
+    case TSLImageAnchorAlignmentBottom: offset = {dx / 2, 0}; break;
+    case TSLImageAnchorAlignmentBottomLeft: offset = {0, 0}; break;
+    case TSLImageAnchorAlignmentBottomRight: offset = {dx, 0}; break;
+    case TSLImageAnchorAlignmentLeft: offset = {0, dy / 2}; break;
+    default: break;
+    }
+    return QRectF(container.topLeft() + offset, image.size());
+}
+
+QTransform TSLTransformForContainerRect(const TSLCIImage &image, const QRectF &container, quint64 anchor)
+{
+    const QPointF origin = TSLRectForImage(image.extent(), container, anchor).topLeft();
+    return QTransform::fromTranslate(std::floor(origin.x()), std::floor(origin.y()));
+}
+
+TSLCIImage TSLContainerImageWithRect(const TSLCIImage &image, const QRectF &rect, const QTransform &transform)
+{
+    const TSLCIImage moved = TSLImageByApplyingTransform(image, transform);
+    if (moved.isNull())
+        return {};
+    const QRectF extent = moved.extent();
+    const QRectF container = extent.united(TSLWholePixelBounds(rect));
+    if (container == extent)
+        return moved;
+    const QImage &pixels = moved.pixels();
+    QImage placed(int(container.width()), int(container.height()), pixels.format());
+    placed.fill(Qt::transparent);
+    placed.setColorSpace(pixels.colorSpace());
+    const QRectF at = QRectF(extent).translated(-container.topLeft());
+    const int column = int(at.x());
+    const int firstRow = int(container.height() - at.y() - at.height());
+    const int pixelBytes = pixels.depth() / 8;
+    cv::parallel_for_(cv::Range(0, pixels.height()), [&](const cv::Range &rows) {
+        for (int r = rows.start; r < rows.end; ++r)
+            std::memcpy(placed.scanLine(firstRow + r) + column * pixelBytes, pixels.constScanLine(r),
+                        size_t(pixels.width()) * pixelBytes);
+    });
+    return TSLCIImage(placed).imageByApplyingTranslation(container.topLeft());
+}
+
+TSLCIImage TSLContainerImageWithRect(const TSLCIImage &image, const QRectF &rect, quint64 anchor)
+{
+    return TSLContainerImageWithRect(image, rect, TSLTransformForContainerRect(image, rect, anchor));
+}
+
+TSLCIImage TSLImageByNormalizingOrigin(const TSLCIImage &image)
+{
+    const QPointF origin = image.extent().topLeft();
+    if (origin.isNull())
+        return image;
+    return image.imageByApplyingTranslation(-origin);
+}
+
+static TSLCIImage differenceMask(const TSLCIImage &image, const TSLCIImage &other, quint64 mode,
+                                 const QColor &similarityColor, const QColor &differenceColor, const char *failure)
+{
+    TSLDifferenceFilter filter;
+    filter.setInputImage(image);
+    filter.setInputBackgroundImage(other);
+    filter.setInputMode(mode);
+    filter.setSameHighlightColor(similarityColor);
+    filter.setDifferentHighlightColor(differenceColor);
+    const TSLCIImage mask = filter.outputImage();
+    if (mask.isNull())
+        qWarning("%s", failure);
+    return mask;
+}
+
+TSLCIImage TSLAbsoluteDifferenceMask(const TSLCIImage &image, const TSLCIImage &other, const QColor &similarityColor,
+                                     const QColor &differenceColor)
+{
+    return differenceMask(image, other, TSLDifferenceMaskModeAbsolute, similarityColor, differenceColor,
+                          "Custom filter failed to generate binary mask");
+}
+
+TSLCIImage TSLProportionalDifferenceMask(const TSLCIImage &image, const TSLCIImage &other,
+                                         const QColor &similarityColor, const QColor &differenceColor)
+{
+    return differenceMask(image, other, TSLDifferenceMaskModeProportional, similarityColor, differenceColor,
+                          "Custom proportional filter failed to generate gradient mask");
+}
+
+// opacity x mask + (1 - opacity) x image, premultiplied, where the mask
+// applies; the image elsewhere. Both are 8-bit straight pixels over the same
+// rectangle.
+static void blendInto(QImage &result, const QImage &mask, const QRect &applies, double opacity)
+{
+    const float o = float(opacity);
+    cv::parallel_for_(cv::Range(applies.top(), applies.top() + applies.height()), [&](const cv::Range &rows) {
+        for (int r = rows.start; r < rows.end; ++r) {
+            uint8_t *out = result.scanLine(r);
+            const uint8_t *m = mask.constScanLine(r);
+            for (int c = applies.left(); c < applies.left() + applies.width(); ++c) {
+                uint8_t *p = out + 4 * c;
+                const uint8_t *q = m + 4 * c;
+                const float maskAlpha = q[3] / 255.f;
+                const float imageAlpha = p[3] / 255.f;
+                const float alpha = o * maskAlpha + (1 - o) * imageAlpha;
+                for (int k = 0; k < 3; ++k) {
+                    const float premultiplied = o * q[k] * maskAlpha + (1 - o) * p[k] * imageAlpha;
+                    p[k] = alpha > 0 ? uint8_t(std::min(255.f, premultiplied / alpha + 0.5f)) : 0;
+                }
+                p[3] = uint8_t(alpha * 255.f + 0.5f);
+            }
+        }
+    });
+}
+
+TSLCIImage TSLDifferenceMaskImage(const TSLCIImage &image, const TSLCIImage &other, quint64 mode, double opacity,
+                                  const QColor &similarityColor, const QColor &differenceColor)
+{
+    TSLCIImage mask;
+    if (mode == TSLDifferenceMaskModeAbsolute)
+        mask = TSLAbsoluteDifferenceMask(image, other, similarityColor, differenceColor);
+    else if (mode == TSLDifferenceMaskModeProportional)
+        mask = TSLProportionalDifferenceMask(image, other, similarityColor, differenceColor);
+    if (mask.isNull())
+        return {};
+    if (opacity <= 0)
+        return image;
+    if (opacity >= 1)
+        return mask;
+    // The mask covers the union of both extents, so the image placed in it lines up pixel for pixel.
+    const TSLCIImage base = TSLContainerImageWithRect(image, mask.extent());
+    QImage result = TSLPixelsInSRGB(base.pixels(), QImage::Format_RGBA8888);
+    result.bits(); // made private here, before the workers write rows of it
+    const QRectF applies = other.extent().intersected(mask.extent());
+    blendInto(result, mask.pixels(), mask.pixelRectForExtentRect(applies).toRect(), opacity);
+    return TSLCIImage(result).imageByApplyingTranslation(mask.extent().topLeft());
+}
+
+QByteArray TSLTiffData(const TSLCIImage &image)
+{
+    if (image.isNull())
+        return {};
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    if (!writer.write(image.pixels()))
+        return {};
+    return data;
+}

@@ -1,0 +1,190 @@
+#include "TSLImageAlignmentEnumerations.h"
+#include "TSLImageRegistration.h"
+#include "TSLImageResampling.h"
+#include "TSLImageTestPixels.h"
+#include "TSLTexturedPicture.h"
+#include "TSLTiffData.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Answer
+{
+    int calls = 0;
+    TSLImageAlignmentObservation observation;
+    PLError error;
+    bool onMainThread = false;
+};
+
+// Registers and waits on the event loop for the one completion.
+Answer registered(const TSLCIImage &floating, const TSLCIImage &reference, qint64 mechanism)
+{
+    auto answer = std::make_shared<Answer>();
+    TSLImageRegistration::sharedInstance().alignmentObservationForFloatingImage(
+        floating, reference, mechanism, [answer](const TSLImageAlignmentObservation &observation, const PLError &error) {
+            ++answer->calls;
+            answer->observation = observation;
+            answer->error = error;
+            answer->onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        });
+    QElapsedTimer waited;
+    waited.start();
+    while (answer->calls == 0 && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents(); // a second completion would show here
+    return *answer;
+}
+
+} // namespace
+
+TEST(TSLImageRegistration, TranslationIsRecoveredWithinHalfAPixel)
+{
+    const QImage base = texturedPicture(460, 340);
+    // B shows A's content 12 pixels further right and 5 further up: moving B
+    // by (12, 5) lays it on A.
+    const TSLCIImage a(base.copy(20, 20, 400, 300));
+    const TSLCIImage b(base.copy(32, 15, 400, 300));
+    const Answer answer = registered(b, a, TSLImageRegistrationMechanismTranslational);
+    EXPECT_EQ(answer.calls, 1);
+    EXPECT_TRUE(answer.onMainThread);
+    ASSERT_TRUE(answer.error.isNull()) << answer.error.localizedDescription().toStdString();
+    const auto *translation = std::get_if<TSLTranslationalAlignmentObservation>(&answer.observation);
+    ASSERT_TRUE(translation);
+    EXPECT_NEAR(translation->alignmentTransform.dx(), 12, 0.5);
+    EXPECT_NEAR(translation->alignmentTransform.dy(), 5, 0.5);
+}
+
+TEST(TSLImageRegistration, HomographyIsRecoveredWithinAPixelAtTheCorners)
+{
+    const TSLCIImage a(texturedPicture(480, 360, 11));
+    const QRectF extent = a.extent();
+    // B is A seen in perspective: A's corners moved by up to 18 pixels.
+    QTransform toB;
+    ASSERT_TRUE(QTransform::quadToQuad(
+        QPolygonF({extent.bottomLeft(), extent.bottomRight(), extent.topRight(), extent.topLeft()}),
+        QPolygonF({{10, 352}, {470, 360}, {462, 18}, {2, 0}}), toB));
+    const TSLCIImage b = TSLImageByApplyingTransform(a, toB);
+    const Answer answer = registered(b, a, TSLImageRegistrationMechanismHomographic);
+    ASSERT_EQ(answer.calls, 1);
+    ASSERT_TRUE(answer.error.isNull()) << answer.error.localizedDescription().toStdString();
+    const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&answer.observation);
+    ASSERT_TRUE(homography);
+    const QTransform toA = toB.inverted();
+    for (const QPointF corner : {QPointF(10, 352), QPointF(470, 360), QPointF(462, 18), QPointF(2, 0)}) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(corner.x()).arg(corner.y()).toStdString());
+        const QPointF found = homography->warpTransform.warpedPoint(corner);
+        const QPointF expected = toA.map(corner);
+        EXPECT_LT(QLineF(found, expected).length(), 1.0);
+    }
+}
+
+TEST(TSLImageRegistration, AFlatPairFindsNothing)
+{
+    const TSLCIImage grey = solidImage(200, 150, QColor(128, 128, 128));
+    for (qint64 mechanism : {qint64(TSLImageRegistrationMechanismTranslational), qint64(TSLImageRegistrationMechanismHomographic)}) {
+        SCOPED_TRACE(mechanism);
+        const Answer answer = registered(grey, grey, mechanism);
+        EXPECT_EQ(answer.calls, 1);
+        if (!std::holds_alternative<std::monostate>(answer.observation))
+            continue; // an answer is allowed, as long as nothing crashed
+        EXPECT_EQ(answer.error.domain(), TSLImageRegistration::ErrorDomain);
+        EXPECT_EQ(answer.error.code(), 1001);
+        EXPECT_EQ(answer.error.localizedDescription(), QStringLiteral("No alignment found"));
+    }
+}
+
+TEST(TSLImageRegistration, MechanismZeroAndUnknownMechanisms)
+{
+    const TSLCIImage image = solidImage(8, 8, Qt::red);
+    int calls = 0;
+    TSLImageRegistration::sharedInstance().alignmentObservationForFloatingImage(
+        image, image, 0, [&](const TSLImageAlignmentObservation &observation, const PLError &error) {
+            ++calls;
+            EXPECT_TRUE(std::holds_alternative<std::monostate>(observation));
+            EXPECT_TRUE(error.isNull());
+        });
+    EXPECT_EQ(calls, 1); // at once, on the calling thread
+
+    const Answer unknown = registered(image, image, 5);
+    EXPECT_EQ(unknown.calls, 1);
+    EXPECT_EQ(unknown.error.code(), 1000);
+    EXPECT_EQ(unknown.error.localizedDescription(), QStringLiteral("Failed to create request."));
+}
+
+TEST(TSLImageRegistration, WorkingRectangleSizeRule)
+{
+    struct Row
+    {
+        QSizeF size;
+        QSizeF working;
+    };
+    const Row rows[] = {
+        {{4096, 3000}, {4098, 3000}}, {{4097, 4097}, {4099, 4099}}, {{4100, 4130}, {4100, 4130}},
+        {{4095, 4098}, {4095, 4098}}, {{4063, 4064}, {4063, 4066}}, {{100, 80}, {100, 80}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.size.width());
+        const QRectF rect(QPointF(0, 0), row.size);
+        EXPECT_EQ(TSLImageRegistration::workingRectForImages(rect, rect).size(), row.working);
+    }
+    EXPECT_EQ(TSLImageRegistration::workingRectForImages(QRectF(0, 0, 10, 20), QRectF(5, 5, 10, 10)),
+              QRectF(0, 0, 15, 20));
+}
+
+TEST(TSLImageRegistration, QualityScores)
+{
+    const TSLCIImage picture(texturedPicture(100, 100));
+    // A reference whose right half shows the picture's left half.
+    QImage halfPixels = texturedPicture(100, 100, 3);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 50; x < 100; ++x)
+            halfPixels.setPixelColor(x, y, picture.pixels().pixelColor(x - 50, y));
+    struct Row
+    {
+        const char *name;
+        TSLCIImage aligned;
+        TSLCIImage reference;
+        double score;
+    };
+    const Row rows[] = {
+        {"identical", picture, picture, 1},
+        {"disjoint", picture.imageByApplyingTranslation({150, 0}), picture, 0},
+        {"half over the reference, identical there", picture.imageByApplyingTranslation({50, 0}),
+         TSLCIImage(halfPixels), 0.5},
+        {"missing", TSLCIImage(), picture, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(TSLImageRegistration::alignmentQualityScoreForAlignedImage(row.aligned, row.reference), row.score,
+                    1e-9);
+    }
+}
+
+TEST(TSLImageRegistration, RegisteringWithAnObservation)
+{
+    const TSLCIImage a = solidImage(10, 10, Qt::red);
+    const TSLCIImage b = solidImage(10, 10, Qt::red);
+    int calls = 0;
+    TSLImageRegistration::sharedInstance().registerFloatingImage(
+        b, a, TSLTranslationalAlignmentObservation{QTransform::fromTranslate(5, 0)},
+        [&](const TSLCIImage &aligned, const TSLCIImage &reference, const PLError &error, double score) {
+            ++calls;
+            EXPECT_TRUE(error.isNull());
+            EXPECT_EQ(aligned.extent(), QRectF(0, 0, 15, 10));
+            EXPECT_EQ(reference.extent(), QRectF(0, 0, 15, 10));
+            EXPECT_NEAR(score, 0.5, 1e-9);
+        });
+    TSLImageRegistration::sharedInstance().registerFloatingImage(
+        b, a, {}, [&](const TSLCIImage &aligned, const TSLCIImage &, const PLError &error, double score) {
+            ++calls;
+            EXPECT_TRUE(aligned.isNull());
+            EXPECT_EQ(error.code(), 1001);
+            EXPECT_EQ(score, 0);
+        });
+    EXPECT_EQ(calls, 2);
+}
