@@ -88,11 +88,12 @@ GRNLFileManagerOperationToken GRNLFileManager::performOperation(GRNLFileOperatio
     QPointer<GRNLFileManager> manager(this);
     fileOperationThread().start([this, manager, operation, progress = std::move(progress),
                                  completion = std::move(completion)] {
-        {
+        const OperationStartHook hook = [] {
             std::lock_guard lock(hookLock);
-            if (operationStartHook)
-                operationStartHook(*operation);
-        }
+            return operationStartHook;
+        }();
+        if (hook)
+            hook(*operation);
         const QByteArray ignoredFolder = operation->type() == GRNLFileOperation::Copy ? parentOf(operation->toPath())
                                                                                        : QByteArray();
         if (!ignoredFolder.isEmpty())

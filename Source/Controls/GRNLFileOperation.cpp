@@ -1,6 +1,7 @@
 #include "GRNLFileOperation.h"
 
 #include "GRNLFileManagerErrors.h"
+#include "GRNLTrash.h"
 #include "TSCoreAdditions.h"
 
 #include <QFile>
@@ -384,12 +385,5 @@ PLError GRNLFileOperation::trashItem()
                              QStringLiteral("“%1” does not exist.").arg(QFile::decodeName(m_fromPath)), m_fromPath, {});
         return systemError("reach", m_fromPath, m_fromPath, {});
     }
-    errno = 0;
-    if (!QFile::moveToTrash(QFile::decodeName(m_fromPath))) {
-        const int code = errno ? errno : EIO;
-        return fileError(code,
-                         QStringLiteral("Could not move “%1” to the Trash.").arg(QFile::decodeName(m_fromPath)),
-                         m_fromPath, {});
-    }
-    return {};
+    return GRNLMoveItemToTrash(m_fromPath);
 }

@@ -33,11 +33,14 @@ FolderScopeFixture::~FolderScopeFixture()
 void FolderScopeFixture::open(bool withDifference, bool withSideB)
 {
     pair.compare();
-    TSFileArrayController::ResourceList resources{TSResource::makeResource(pair.a.url(), false, TSOrigin::FileOpen)};
-    if (withSideB)
-        resources.append(TSResource::makeResource(pair.b.url(), false, TSOrigin::FileOpen));
-    files.addObjects(resources);
-    controller->setFileArrayController(&files);
+    // Opened again after the trees changed: the same files, their trees scanned afresh.
+    if (files.arrangedObjects().isEmpty()) {
+        TSFileArrayController::ResourceList resources{TSResource::makeResource(pair.a.url(), false, TSOrigin::FileOpen)};
+        if (withSideB)
+            resources.append(TSResource::makeResource(pair.b.url(), false, TSOrigin::FileOpen));
+        files.addObjects(resources);
+        controller->setFileArrayController(&files);
+    }
     auto &observer = controller->dataObserver();
     const auto rootA = pair.a.root();
     const auto rootB = pair.b.root();

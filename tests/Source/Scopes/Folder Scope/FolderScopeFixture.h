@@ -32,8 +32,8 @@ public:
     FolderScopeFixture();
     ~FolderScopeFixture();
 
-    // Scans the trees, lists both folders and hands over the trees (and the
-    // difference unless told otherwise); waits for the rows.
+    // Scans the trees, lists both folders (the first time) and hands over the
+    // trees (and the difference unless told otherwise); waits for the rows.
     void open(bool withDifference = true, bool withSideB = true);
     // Runs the event loop until no row generation is pending.
     void waitForRows() const;
