@@ -25,12 +25,6 @@ QThreadPool &fileOperationThread()
 std::mutex hookLock;
 GRNLFileManager::OperationStartHook operationStartHook;
 
-QByteArray parentOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
-}
-
 } // namespace
 
 GRNLFileManager::GRNLFileManager(QObject *parent) : QObject(parent)
@@ -94,7 +88,7 @@ GRNLFileManagerOperationToken GRNLFileManager::performOperation(GRNLFileOperatio
         }();
         if (hook)
             hook(*operation);
-        const QByteArray ignoredFolder = operation->type() == GRNLFileOperation::Copy ? parentOf(operation->toPath())
+        const QByteArray ignoredFolder = operation->type() == GRNLFileOperation::Copy ? GRNLFileOperation::parentPath(operation->toPath())
                                                                                        : QByteArray();
         if (!ignoredFolder.isEmpty())
             TSFileHashCache::sharedCache().addToIgnoreList(ignoredFolder);

@@ -7,6 +7,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -21,15 +23,14 @@ namespace {
 // Large enough for copy_file_range to reach full speed, small enough that a cancel is seen at once.
 constexpr size_t kCopyChunkSize = 8 << 20;
 
-QByteArray parentPath(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
-}
-
 QByteArray lastComponent(const QByteArray &path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QByteArray parentPath(const QByteArray &path)
+{
+    return GRNLFileOperation::parentPath(path);
 }
 
 PLError fileError(int code, const QString &description, const QByteArray &fromPath, const QByteArray &toPath)
@@ -250,6 +251,23 @@ PLError GRNLFileOperation::error() const
 {
     std::lock_guard lock(m_errorLock);
     return m_error;
+}
+
+QByteArray GRNLFileOperation::parentPath(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray GRNLFileOperation::canonicalPath(const QByteArray &path)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(path.constData(), resolved))
+        return QByteArray(resolved);
+    if (path.isEmpty() || path == "/")
+        return path;
+    const QByteArray parent = canonicalPath(parentPath(path));
+    return (parent == "/" ? QByteArray() : parent) + path.mid(path.lastIndexOf('/'));
 }
 
 QList<QByteArray> GRNLFileOperation::createdFolders() const

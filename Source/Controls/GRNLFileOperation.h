@@ -44,6 +44,12 @@ public:
     // The parent folders a successful copy made, outermost first.
     QList<QByteArray> createdFolders() const;
 
+    // The folder that holds the path ("/" for a top-level item), in the file system's bytes.
+    static QByteArray parentPath(const QByteArray &path);
+    // The path with every link resolved; for a place that does not exist,
+    // its deepest existing folder resolved and the rest appended.
+    static QByteArray canonicalPath(const QByteArray &path);
+
     // Removes the item and, for a folder, everything below it; links are
     // removed, never followed. Errors are ignored.
     static void removeTree(const QByteArray &path);

@@ -1,6 +1,7 @@
 #include "GRNLTrash.h"
 
 #include "GRNLFileManagerErrors.h"
+#include "GRNLFileOperation.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,12 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray parentOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
-}
 
 PLError trashError(int code, const QByteArray &path, const QString &reason)
 {
@@ -62,7 +57,7 @@ QByteArray mountTop(const QByteArray &path, dev_t device)
 {
     QByteArray top = path;
     while (top != "/") {
-        const QByteArray parent = parentOf(top);
+        const QByteArray parent = GRNLFileOperation::parentPath(top);
         struct stat status;
         if (::stat(parent.constData(), &status) != 0 || status.st_dev != device)
             break;
@@ -80,11 +75,11 @@ struct TrashPlace {
 bool findTrash(const QByteArray &path, TrashPlace &place)
 {
     struct stat folderStatus;
-    if (::stat(parentOf(path).constData(), &folderStatus) != 0)
+    if (::stat(GRNLFileOperation::parentPath(path).constData(), &folderStatus) != 0)
         return false;
     const QByteArray home = homeTrash();
     struct stat homeStatus;
-    const QByteArray dataHome = parentOf(home);
+    const QByteArray dataHome = GRNLFileOperation::parentPath(home);
     if (::stat(dataHome.constData(), &homeStatus) != 0 && errno == ENOENT)
         QDir().mkpath(QFile::decodeName(dataHome));
     if (::stat(dataHome.constData(), &homeStatus) == 0 && homeStatus.st_dev == folderStatus.st_dev) {
@@ -93,7 +88,7 @@ bool findTrash(const QByteArray &path, TrashPlace &place)
         place = {home, path};
         return true;
     }
-    const QByteArray top = mountTop(parentOf(path), folderStatus.st_dev);
+    const QByteArray top = mountTop(GRNLFileOperation::parentPath(path), folderStatus.st_dev);
     const QByteArray uid = QByteArray::number(::getuid());
     const QByteArray relative = path.mid(top == "/" ? 1 : top.size() + 1);
     const QByteArray shared = (top == "/" ? QByteArray() : top) + "/.Trash";

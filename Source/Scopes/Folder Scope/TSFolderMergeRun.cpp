@@ -14,8 +14,6 @@
 #include <QUuid>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <sys/stat.h>
 
 namespace {
@@ -23,34 +21,11 @@ namespace {
 // Hidden, and named so that a user who finds one left by a crash knows whose it is.
 const QByteArray kTemporaryCopyPrefix = QByteArrayLiteral("/.app.tessellarium.partial-");
 
-QByteArray parentOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
-}
-
 bool isValidUTF8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = decoder(bytes);
     return !decoder.hasError();
-}
-
-QByteArray realPath(const QByteArray &path)
-{
-    char resolved[PATH_MAX];
-    return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : QByteArray();
-}
-
-// Where the folder that would hold the path really is: the deepest existing
-// folder above it, with every link on the way resolved.
-QByteArray resolvedParent(const QByteArray &path)
-{
-    QByteArray folder = parentOf(path);
-    struct stat status;
-    while (::lstat(folder.constData(), &status) != 0 && folder != "/")
-        folder = parentOf(folder);
-    return realPath(folder);
 }
 
 PLError placeError(int code, const QString &description)
@@ -156,7 +131,7 @@ void TSFolderMergeRun::startItem()
     }
     const TSFileSystemItemMergeRep &item = currentItem();
     m_destination = item.toNativePath();
-    m_temporaryCopy = parentOf(m_destination) + kTemporaryCopyPrefix
+    m_temporaryCopy = GRNLFileOperation::parentPath(m_destination) + kTemporaryCopyPrefix
         + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
     m_createdFolders.clear();
     m_step = Step::Copy;
@@ -187,8 +162,9 @@ PLError TSFolderMergeRun::checkPlaces() const
     if (!isValidUTF8(from) || !isValidUTF8(to))
         return placeError(EILSEQ, QStringLiteral("The name of “%1” is not valid UTF-8, so it cannot be copied.")
                                       .arg(QFile::decodeName(from)));
-    const QByteArray resolvedRoot = realPath(root);
-    const QByteArray folder = resolvedParent(to);
+    // Where the folder that would hold the item really is, every link on the way resolved.
+    const QByteArray resolvedRoot = GRNLFileOperation::canonicalPath(root);
+    const QByteArray folder = GRNLFileOperation::canonicalPath(GRNLFileOperation::parentPath(to));
     if (resolvedRoot.isEmpty() || folder.isEmpty() || !isParentDirectoryOf(resolvedRoot, folder))
         return placeError(EXDEV, QStringLiteral("“%1” would be written outside the folder “%2” through a symbolic link.")
                                      .arg(QFile::decodeName(to), QFile::decodeName(root)));

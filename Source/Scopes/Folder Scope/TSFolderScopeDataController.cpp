@@ -380,6 +380,8 @@ void TSFolderScopeDataController::updateContents(std::optional<TSFileSystemItemR
                                                  std::optional<TSFileSystemItemRep::Contents> contentsB,
                                                  QList<TSFolderDiff> diffs)
 {
+    if (!currentStateDescriptor())
+        return;
     for (const auto &operation : std::as_const(m_pendingOperations))
         operation->cancel();
     auto operation = TSFolderScopeContentsGeneratorOperation::contentsOperationWithDiff(

@@ -1,6 +1,7 @@
 #include "TSFolderScopeMergeController.h"
 
 #include "GRNLFileManager.h"
+#include "GRNLFileOperation.h"
 #include "PLUserDefaults.h"
 #include "TSCoreAdditions.h"
 #include "TSDocument.h"
@@ -15,9 +16,6 @@
 
 #include <QFile>
 
-#include <climits>
-#include <cstdlib>
-
 #include <algorithm>
 
 namespace {
@@ -29,29 +27,10 @@ QList<QUrl> &activeCommits()
     return urls;
 }
 
-QByteArray parentOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
-}
-
-// The path with every link resolved; for a place that does not exist, its
-// deepest existing folder resolved and the rest appended.
-QByteArray canonicalPath(const QByteArray &path)
-{
-    char resolved[PATH_MAX];
-    if (::realpath(path.constData(), resolved))
-        return QByteArray(resolved);
-    if (path.isEmpty() || path == "/")
-        return path;
-    const QByteArray parent = canonicalPath(parentOf(path));
-    return (parent == "/" ? QByteArray() : parent) + path.mid(path.lastIndexOf('/'));
-}
-
 bool overlaps(const QUrl &first, const QUrl &second)
 {
-    const QByteArray a = canonicalPath(TSNativePathOfFileURL(first));
-    const QByteArray b = canonicalPath(TSNativePathOfFileURL(second));
+    const QByteArray a = GRNLFileOperation::canonicalPath(TSNativePathOfFileURL(first));
+    const QByteArray b = GRNLFileOperation::canonicalPath(TSNativePathOfFileURL(second));
     return isParentDirectoryOf(a, b) || isParentDirectoryOf(b, a);
 }
 

@@ -5,6 +5,7 @@
 #include "TSFolderDifferenceRep.h"
 #include "TSOrigin.h"
 #include "TSResource.h"
+#include "TSTemporaryResource.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -36,7 +37,9 @@ void FolderScopeFixture::open(bool withDifference, bool withSideB)
     // Opened again after the trees changed: the same files, their trees scanned afresh.
     if (files.arrangedObjects().isEmpty()) {
         TSFileArrayController::ResourceList resources{TSResource::makeResource(pair.a.url(), false, TSOrigin::FileOpen)};
-        if (withSideB)
+        if (withSideB && temporarySideB)
+            resources.append(TSTemporaryResource::temporaryResourceWithURL(pair.b.url(), TSOrigin::FileOpen));
+        else if (withSideB)
             resources.append(TSResource::makeResource(pair.b.url(), false, TSOrigin::FileOpen));
         files.addObjects(resources);
         controller->setFileArrayController(&files);

@@ -41,6 +41,8 @@ public:
     TSFolderScopeMergeController &merge() const { return controller->mergeController(); }
 
     FolderPairFixture pair;
+    // Side B listed as the application's temporary snapshot of its folder.
+    bool temporarySideB = false;
     FolderTestDocument document;
     TSFileArrayController files;
     std::unique_ptr<TSFolderScopeDataController> controller;

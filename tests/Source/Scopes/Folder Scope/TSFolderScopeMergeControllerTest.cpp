@@ -1,5 +1,7 @@
 #include "FolderScopeFixture.h"
 #include "PLUserDefaults.h"
+#include "TSFile.h"
+#include "TSResource.h"
 #include "TSUndoManager.h"
 
 #include <QSignalSpy>
@@ -171,4 +173,23 @@ TEST_F(TSFolderScopeMergeControllerTest, DocumentIsEditedFromTheChangeCountBefor
         EXPECT_EQ(edited, testCase.editedAfterEachCopy);
     }
     PLUserDefaults::standardUserDefaults().removeObjectForKey(TSFolderScopeMergeController::ChangeCountBeforeWarningKey);
+}
+
+TEST(TSFolderScopeMergeControllerSnapshotTest, TemporarySnapshotIsNeverADestination)
+{
+    FolderScopeFixture f;
+    f.temporarySideB = true;
+    f.pair.a.writeFile(QStringLiteral("both"), "a");
+    f.pair.b.writeFile(QStringLiteral("both"), "b");
+    f.pair.a.writeFile(QStringLiteral("onlyA"), "a");
+    f.open();
+    ASSERT_TRUE(f.files.selectionB()->resource()->isTemporaryResource());
+    const auto both = f.row(QStringLiteral("/both"));
+    const auto onlyA = f.row(QStringLiteral("/onlyA"));
+    EXPECT_EQ(f.merge().possibleMergeDirectionForRowItem(both.get()), TSMergeDirectionBToA);
+    EXPECT_EQ(f.merge().possibleMergeDirectionForRowItem(onlyA.get()), 0u);
+    f.controller->stageMergeChoice(0x11, {both, onlyA});
+    EXPECT_TRUE(f.merge().mergeChoices().isEmpty());
+    f.controller->stageMergeChoice(0x12, {both});
+    EXPECT_EQ(f.merge().mergeChoiceCount(), 1u);
 }
