@@ -30,9 +30,8 @@ QList<QTreeView *> TSLOutlineViewSyncScrollingController::syncedOutlineViews() c
 
 void TSLOutlineViewSyncScrollingController::addOutlineView(QTreeView *outline, ColumnResizeHandler columnResizeHandler)
 {
-    // Qt's own expansion animation lasts ExpansionAnimationMilliseconds; the
-    // outlines follow within the same turn of the event loop, so they move together.
-    outline->setAnimated(true);
+    // An animated tree view reports an expansion only after its own animation.
+    outline->setAnimated(false);
     SyncedOutline synced{outline, std::move(columnResizeHandler), {}};
     synced.connections << connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                                   [this, outline] { outlineViewSelectionDidChange(outline); });

@@ -21,7 +21,10 @@ class TSLOutlineViewSyncScrollingControllerDelegate;
 // rows being the same) and the selections this causes are not passed back; a
 // column resize is passed to the other outlines that take it; a folder
 // expanded or collapsed in one is expanded or collapsed in the others that
-// show it, together, and the delegate hears of it once.
+// show it, in the same turn of the event loop, and the delegate hears of it
+// once. The outlines do not animate expansion: a tree view's own animation
+// runs per view and reports the expansion only when it has ended, so the
+// three could not move together.
 //
 // It listens to each registered outline itself; the outlines must have their
 // model set first. Made by the two-outline view controller; main thread only.
@@ -31,9 +34,6 @@ class TSLOutlineViewSyncScrollingController : public QObject
 
 public:
     using ColumnResizeHandler = std::function<void(int column, int oldSize, int newSize)>;
-
-    // The duration of the one animation in which every outline expands or collapses a row.
-    static constexpr int ExpansionAnimationMilliseconds = 250;
 
     explicit TSLOutlineViewSyncScrollingController(QObject *parent = nullptr);
     ~TSLOutlineViewSyncScrollingController() override;

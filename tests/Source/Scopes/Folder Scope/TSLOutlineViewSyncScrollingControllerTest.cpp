@@ -41,6 +41,8 @@ protected:
             outline->setModel(&model);
             outline->setSelectionMode(QAbstractItemView::ExtendedSelection);
             sync.addOutlineView(outline.get());
+            // Shown, as in a window: a shown tree view that animated would report expansions late.
+            outline->show();
         }
         sync.setDelegate(&delegate);
     }
@@ -82,7 +84,7 @@ TEST_F(TSLOutlineViewSyncScrollingControllerTest, ExpansionInOneOutlineOpensTheF
     outlines[2]->expand(folder);
     for (const auto &outline : outlines) {
         EXPECT_TRUE(outline->isExpanded(folder));
-        EXPECT_TRUE(outline->isAnimated());
+        EXPECT_FALSE(outline->isAnimated());
     }
     ASSERT_EQ(delegate.expanded.size(), 1);
     EXPECT_EQ(delegate.expanded.first(), QPersistentModelIndex(folder));
