@@ -116,6 +116,14 @@ TEST_F(TSFolderCopyRunTest, UnreadableSourceStopsTheRunAndLeavesTheDestinationAs
 {
     // Root reads everything: the run itself goes to an unprivileged user.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("TS_FOLDER_COPY_UNPRIVILEGED")) {
+        const QStringList unprivileged = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                          QStringLiteral("--clear-groups")};
+        QProcess probe;
+        probe.setWorkingDirectory(QDir::tempPath());
+        probe.start(QStringLiteral("setpriv"), unprivileged + QStringList{QCoreApplication::applicationFilePath(),
+                                                                          QStringLiteral("--gtest_list_tests")});
+        if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            GTEST_SKIP() << "an unprivileged user cannot run this test program from where it lies";
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TS_FOLDER_COPY_UNPRIVILEGED"), QStringLiteral("1"));
@@ -124,9 +132,9 @@ TEST_F(TSFolderCopyRunTest, UnreadableSourceStopsTheRunAndLeavesTheDestinationAs
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.setWorkingDirectory(QDir::tempPath());
         child.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                     QCoreApplication::applicationFilePath(),
-                     QStringLiteral("--gtest_filter=TSFolderCopyRunTest.UnreadableSourceStopsTheRunAndLeavesTheDestinationAsItWas")});
+                    unprivileged + QStringList{QCoreApplication::applicationFilePath(),
+                                               QStringLiteral("--gtest_filter=TSFolderCopyRunTest."
+                                                              "UnreadableSourceStopsTheRunAndLeavesTheDestinationAsItWas")});
         ASSERT_TRUE(child.waitForFinished(120000));
         const QString output = QString::fromUtf8(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
