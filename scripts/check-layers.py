@@ -30,7 +30,7 @@ LAYERS = [
     ("data model and plug-ins", ["TSDataModel", "TSExportSheet"]),
     ("documents and their windows", ["TSCLIServer", "TSDocument", "TSStaging"]),
     ("scopes", ["TSTextScopeContainers", "TSTextScopePanes", "TSTextScopeLayouts", "TSTextScopeData",
-                "TSImageScope"]),
+                "TSImageScope", "TSFolderScope"]),
     ("application", ["TSApplication"]),
 ]
 
