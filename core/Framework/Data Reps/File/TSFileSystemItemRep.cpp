@@ -579,7 +579,8 @@ TSFileSystemItemRep::Contents TSFileSystemItemRep::listDirectory(quint64 *number
 
     const auto count = qsizetype(nameOffsets.size());
     const bool cached = !m_baseURL.isEmpty();
-    Contents children = cached ? cache().cachedFileSystemItemRepsForNames(*names, nameOffsets, basePath) : Contents(count);
+    Contents children =
+        cached ? cache().cachedFileSystemItemRepsForNames(*names, nameOffsets, basePath) : Contents(count);
     Contents made;
     made.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
