@@ -172,6 +172,7 @@ void TSFileHashCache::contentHashesForListedFiles(const QByteArray &folderPath, 
 {
     const auto folder = std::make_shared<const OpenFolder>(folderPath);
     QList<ListedFile> batch;
+    batch.reserve(kBatchFileCount);
     quint64 batchBytes = 0;
     for (ListedFile &file : files) {
         if (completesWithSize(file.path, file.size, file.completionBlock))
@@ -187,6 +188,7 @@ void TSFileHashCache::contentHashesForListedFiles(const QByteArray &folderPath, 
             continue;
         startListedBatch(folder, std::move(batch), stop);
         batch = {};
+        batch.reserve(kBatchFileCount);
         batchBytes = 0;
     }
     if (!batch.isEmpty())

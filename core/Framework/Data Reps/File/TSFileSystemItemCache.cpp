@@ -2,6 +2,7 @@
 
 #include "TSCoreAdditions.h"
 #include "TSFileSystemItemRep.h"
+#include "TSFolderEntryNames.h"
 #include "TSHashMixing.h"
 
 #include <QDebug>
@@ -20,27 +21,84 @@ static void releaseInBackground(Removed &&removed)
 
 TSFileSystemItemCache::~TSFileSystemItemCache() = default;
 
-std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::Container::find(const QByteArray &path) const
+// A key among the collisions is always a key of the items too, so a miss
+// costs one look-up.
+template <class IsPath>
+std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::Container::find(quint64 key, const IsPath &isPath) const
 {
-    const quint64 key = TSBytesHash(path);
-    for (auto it = repCache.constFind(key); it != repCache.cend() && it.key() == key; ++it) {
-        if ((*it)->nativePath() == path)
+    const auto found = items.constFind(key);
+    if (found == items.cend())
+        return nullptr;
+    if (isPath(**found))
+        return *found;
+    for (auto it = collisions.constFind(key); it != collisions.cend() && it.key() == key; ++it) {
+        if (isPath(**it))
             return *it;
     }
     return nullptr;
 }
 
-void TSFileSystemItemCache::Container::insert(const QByteArray &path, const std::shared_ptr<TSFileSystemItemRep> &item)
+std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::Container::find(const QByteArray &path) const
 {
-    remove(path);
-    repCache.insert(TSBytesHash(path), item);
+    return find(TSBytesHash(path), [&path](const TSFileSystemItemRep &item) { return item.nativePath() == path; });
+}
+
+void TSFileSystemItemCache::Container::insert(const std::shared_ptr<TSFileSystemItemRep> &item)
+{
+    const quint64 key = item->nativePathHash();
+    const auto found = items.find(key);
+    if (found == items.end()) {
+        items.insert(key, item);
+        return;
+    }
+    const QByteArray path = item->nativePath();
+    if ((*found)->nativePath() == path) {
+        *found = item;
+        return;
+    }
+    for (auto it = collisions.find(key); it != collisions.end() && it.key() == key; ++it) {
+        if ((*it)->nativePath() == path) {
+            *it = item;
+            return;
+        }
+    }
+    collisions.insert(key, item);
 }
 
 void TSFileSystemItemCache::Container::remove(const QByteArray &path)
 {
     const quint64 key = TSBytesHash(path);
-    for (auto it = repCache.find(key); it != repCache.end() && it.key() == key;)
-        it = (*it)->nativePath() == path ? repCache.erase(it) : std::next(it);
+    const auto found = items.find(key);
+    if (found == items.end())
+        return;
+    for (auto it = collisions.find(key); it != collisions.end() && it.key() == key;)
+        it = (*it)->nativePath() == path ? collisions.erase(it) : std::next(it);
+    if ((*found)->nativePath() != path)
+        return;
+    // A collision of the same key takes the removed item's place.
+    const auto promoted = collisions.find(key);
+    if (promoted == collisions.end()) {
+        items.erase(found);
+        return;
+    }
+    *found = *promoted;
+    collisions.erase(promoted);
+}
+
+template <class Predicate>
+void TSFileSystemItemCache::Container::removeIf(const Predicate &predicate)
+{
+    items.removeIf([&predicate](const auto &entry) { return predicate(entry.value()); });
+    collisions.removeIf([&predicate](const auto &entry) { return predicate(entry.value()); });
+    // A collision whose key lost its item takes its place.
+    for (auto it = collisions.begin(); it != collisions.end();) {
+        if (items.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        items.insert(it.key(), it.value());
+        it = collisions.erase(it);
+    }
 }
 
 void TSFileSystemItemCache::addFileSystemItemRep(const std::shared_ptr<TSFileSystemItemRep> &item, const QUrl &baseURL)
@@ -58,18 +116,19 @@ void TSFileSystemItemCache::addFileSystemItemRep(const std::shared_ptr<TSFileSys
     if (item->isRootObject())
         container.rootObject = item;
     else
-        container.insert(item->nativePath(), item);
+        container.insert(item);
 }
 
-void TSFileSystemItemCache::addFileSystemItemReps(
-    const QList<std::pair<QByteArray, std::shared_ptr<TSFileSystemItemRep>>> &items, const QByteArray &basePath)
+void TSFileSystemItemCache::addFileSystemItemReps(const QList<std::shared_ptr<TSFileSystemItemRep>> &items,
+                                                  const QByteArray &basePath)
 {
     if (items.isEmpty())
         return;
     std::unique_lock lock(m_mutex);
     Container &container = m_containerCache[basePath];
-    for (const auto &[path, item] : items)
-        container.insert(path, item);
+    container.items.reserve(container.items.size() + items.size());
+    for (const auto &item : items)
+        container.insert(item);
 }
 
 std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::cachedFileSystemItemRepForURL(const QUrl &url,
@@ -88,15 +147,21 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::cachedFileSystemItem
 }
 
 QList<std::shared_ptr<TSFileSystemItemRep>>
-TSFileSystemItemCache::cachedFileSystemItemRepsForPaths(const QList<QByteArray> &paths, const QByteArray &basePath) const
+TSFileSystemItemCache::cachedFileSystemItemRepsForNames(const TSFolderEntryNames &names,
+                                                        const std::vector<quint32> &offsets,
+                                                        const QByteArray &basePath) const
 {
-    QList<std::shared_ptr<TSFileSystemItemRep>> items(paths.size());
+    QList<std::shared_ptr<TSFileSystemItemRep>> items(qsizetype(offsets.size()));
     std::shared_lock lock(m_mutex);
     const auto container = m_containerCache.constFind(basePath);
     if (container == m_containerCache.cend())
         return items;
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        items[i] = container->find(paths.at(i));
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        // A path is built only to confirm an item found under its hash.
+        items[qsizetype(i)] = container->find(names.pathHash(offsets[i]), [&](const TSFileSystemItemRep &item) {
+            return item.nativePath() == names.path(offsets[i]);
+        });
+    }
     return items;
 }
 
@@ -122,8 +187,9 @@ void TSFileSystemItemCache::invalidateFileRepsForURL(const QUrl &url, bool isDir
             container.remove(path);
             continue;
         }
-        container.repCache.removeIf(
-            [&path](const auto &entry) { return isParentDirectoryOf(path, entry.value()->nativePath()); });
+        container.removeIf([&path](const std::shared_ptr<TSFileSystemItemRep> &item) {
+            return isParentDirectoryOf(path, item->nativePath());
+        });
     }
 }
 

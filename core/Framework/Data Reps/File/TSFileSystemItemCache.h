@@ -5,17 +5,20 @@
 #include <QUrl>
 
 #include <memory>
+#include <vector>
 #include <utility>
 #include <shared_mutex>
 
 class TSFileSystemItemRep;
+class TSFolderEntryNames;
 
 // Every file-system item representation made so far, grouped by the compared
 // (base) folder it belongs to, so that an item asked for again is the same
 // object with the contents and hashes it already holds. Items are found by
 // their paths in the file system's own bytes: two names that differ on disk
 // never share an entry. A tree's paths are not kept twice: items are filed
-// under a hash of their path and each find checks the item's own path. The one shared instance is TSFileSystemItemRep::cache(); every member
+// under a hash of their path and each find checks the item's own path. The
+// one shared instance is TSFileSystemItemRep::cache(); every member
 // may be called from any thread. Changes take effect before the call returns,
 // so no lookup ever finds an item that an earlier invalidation removed.
 class TSFileSystemItemCache
@@ -30,19 +33,20 @@ public:
     // else under its URL's path (replacing what was there). A null item or an
     // empty base URL is logged and ignored.
     void addFileSystemItemRep(const std::shared_ptr<TSFileSystemItemRep> &item, const QUrl &baseURL);
-    // Files items that are not roots under native paths in the base folder of
-    // a native path, under one lock: what a listing makes of one folder.
-    void addFileSystemItemReps(const QList<std::pair<QByteArray, std::shared_ptr<TSFileSystemItemRep>>> &items,
-                               const QByteArray &basePath);
+    // Files items that are not roots, each under its own native path, in the
+    // base folder of a native path, under one lock: what a listing makes of one folder.
+    void addFileSystemItemReps(const QList<std::shared_ptr<TSFileSystemItemRep>> &items, const QByteArray &basePath);
 
     // For a root request the base folder's root item (whatever the URL), else
     // the item filed under the URL's path; null when there is none or an
     // argument is empty.
     std::shared_ptr<TSFileSystemItemRep> cachedFileSystemItemRepForURL(const QUrl &url, bool isRootObject,
                                                                        const QUrl &baseURL) const;
-    // For each native path the item filed under it in the base folder of a
-    // native path, or null; one look-up for a whole listing.
-    QList<std::shared_ptr<TSFileSystemItemRep>> cachedFileSystemItemRepsForPaths(const QList<QByteArray> &paths,
+    // For each entry of a listed folder (its names and their offsets) the
+    // item filed under its path in the base folder of a native path, or null;
+    // one look-up for a whole listing, without building the entries' paths.
+    QList<std::shared_ptr<TSFileSystemItemRep>> cachedFileSystemItemRepsForNames(const TSFolderEntryNames &names,
+                                                                               const std::vector<quint32> &offsets,
                                                                                const QByteArray &basePath) const;
 
     // Empties the cache. The removed items are released on a background thread.
@@ -55,15 +59,24 @@ public:
     void clearCacheForFileRepsWithRootObjectURL(const QUrl &url);
 
 private:
-    // The items of one base folder, under the hashes of their paths.
+    // The items of one base folder, under the hashes of their paths. An item
+    // whose hash another path already holds waits among the collisions,
+    // which are almost always empty: a tree costs no allocation per item.
     struct Container {
+        using Items = QHash<quint64, std::shared_ptr<TSFileSystemItemRep>>;
         std::shared_ptr<TSFileSystemItemRep> rootObject;
-        QMultiHash<quint64, std::shared_ptr<TSFileSystemItemRep>> repCache;
+        Items items;
+        QMultiHash<quint64, std::shared_ptr<TSFileSystemItemRep>> collisions;
 
+        // The item whose path hashes to the key and is the path isPath() accepts.
+        template <class IsPath>
+        std::shared_ptr<TSFileSystemItemRep> find(quint64 key, const IsPath &isPath) const;
         std::shared_ptr<TSFileSystemItemRep> find(const QByteArray &path) const;
         // Replaces the item of that path.
-        void insert(const QByteArray &path, const std::shared_ptr<TSFileSystemItemRep> &item);
+        void insert(const std::shared_ptr<TSFileSystemItemRep> &item);
         void remove(const QByteArray &path);
+        template <class Predicate>
+        void removeIf(const Predicate &predicate);
     };
     using ContainerCache = QHash<QByteArray, Container>;
 

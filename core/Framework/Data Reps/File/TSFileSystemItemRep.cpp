@@ -108,6 +108,17 @@ static QString precomposed(QByteArrayView nativeText)
     return QFile::decodeName(nativeText.toByteArray()).normalized(QString::NormalizationForm_C);
 }
 
+static bool piecesStartWith(const std::array<QByteArrayView, 3> &pieces, QByteArrayView prefix)
+{
+    for (const QByteArrayView piece : pieces) {
+        const qsizetype length = qMin(piece.size(), prefix.size());
+        if (piece.first(length) != prefix.first(length))
+            return false;
+        prefix = prefix.sliced(length);
+    }
+    return prefix.isEmpty();
+}
+
 static QString relativePathOf(const QByteArray &path, const QByteArray &basePath)
 {
     const QString relativePath = precomposed(path.startsWith(basePath) ? path.mid(basePath.size()) : path);
@@ -299,16 +310,27 @@ void TSFileSystemItemRep::takeAttributes(std::shared_ptr<const TSFolderEntryName
     m_rootObject = rootObject;
     m_location = std::move(location);
     m_nameOffset = nameOffset;
-    const QByteArray path = locationPath();
-    m_relativePathStart = path.startsWith(basePath) ? quint32(basePath.size()) : 0;
+    // The hashes are read from the path's pieces: a listing builds no path per entry.
+    const std::array<QByteArrayView, 3> pieces = m_location->pathPieces(nameOffset);
+    m_relativePathStart = piecesStartWith(pieces, basePath) ? quint32(basePath.size()) : 0;
     // Made straight from an ASCII path, which is the common case and its own precomposed form.
-    const QByteArrayView relative = QByteArrayView(path).sliced(m_relativePathStart);
-    m_relativePathHash = !relative.isEmpty() && isASCII(relative) ? TSLatin1StringHash(relative)
-                                                                    : TSStringHash(relativePath());
+    qsizetype skipped = m_relativePathStart;
+    qsizetype relativeSize = 0;
+    bool relativeIsASCII = true;
+    quint64 relativeHash = TSFNVOffsetBasis;
+    for (const QByteArrayView piece : pieces) {
+        const QByteArrayView relative = piece.sliced(qMin(skipped, piece.size()));
+        skipped -= piece.size() - relative.size();
+        relativeSize += relative.size();
+        relativeIsASCII = relativeIsASCII && isASCII(relative);
+        relativeHash = TSLatin1StringHash(relative, relativeHash);
+    }
+    m_relativePathHash = relativeSize > 0 && relativeIsASCII ? relativeHash : TSStringHash(relativePath());
 
-    QByteArray itemPath = path;
+    quint64 pathHash = m_location->pathHash(nameOffset);
     m_isSymbolicLink = attributes && attributes->isSymbolicLink;
     if (followSymlink && m_isSymbolicLink) {
+        const QByteArray path = locationPath();
         const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.constData(), nullptr), &std::free);
         const QByteArray resolvedPath = resolved ? QByteArray(resolved.get()) : QByteArray();
         const std::optional<TSFileAttributes> resolvedAttributes =
@@ -316,7 +338,7 @@ void TSFileSystemItemRep::takeAttributes(std::shared_ptr<const TSFolderEntryName
         const bool resolvedIsDirectory = resolvedAttributes && resolvedAttributes->isDirectory;
         if (resolved && !resolvedIsDirectory && lastPathComponent(resolvedPath) == lastPathComponent(path)
             && parentPath(resolvedPath) != parentPath(path)) {
-            itemPath = resolvedPath;
+            pathHash = TSBytesHash(resolvedPath);
             attributes = resolvedAttributes;
             m_isSymbolicLink = false;
             m_resolvedPath = std::make_shared<const QByteArray>(resolvedPath);
@@ -332,7 +354,7 @@ void TSFileSystemItemRep::takeAttributes(std::shared_ptr<const TSFolderEntryName
             m_fileSize = attributes->fileSize;
     }
     m_filePackage = rootObject && filePackageCheck(url());
-    m_hash = TSBytesHash(itemPath) ^ (m_isDirectory ? 4 : 0) ^ (rootObject ? 1 : 0);
+    m_hash = pathHash ^ (m_isDirectory ? 4 : 0) ^ (rootObject ? 1 : 0);
 }
 
 QByteArray TSFileSystemItemRep::nativePath() const
@@ -557,26 +579,21 @@ TSFileSystemItemRep::Contents TSFileSystemItemRep::listDirectory(quint64 *number
 
     const auto count = qsizetype(nameOffsets.size());
     const bool cached = !m_baseURL.isEmpty();
-    QList<QByteArray> entryPaths;
-    if (cached) {
-        entryPaths.reserve(count);
-        for (const quint32 offset : nameOffsets)
-            entryPaths.append(names->path(offset));
-    }
-    Contents children = cached ? cache().cachedFileSystemItemRepsForPaths(entryPaths, basePath) : Contents(count);
-    QList<std::pair<QByteArray, std::shared_ptr<TSFileSystemItemRep>>> made;
+    Contents children =
+        cached ? cache().cachedFileSystemItemRepsForNames(*names, nameOffsets, basePath) : Contents(count);
+    Contents made;
+    made.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
         if (children.at(i))
             continue;
         children[i] = makeListedChild(::dirfd(directory.get()), names, nameOffsets[size_t(i)], basePath);
-        const auto &child = children.at(i);
-        made.append({child->m_resolvedPath ? *child->m_resolvedPath : entryPaths.value(i), child});
+        made.append(children.at(i));
     }
     if (cached) {
         cache().addFileSystemItemReps(made, basePath);
     } else {
         for (const auto &item : std::as_const(made))
-            cache().addFileSystemItemRep(item.second, m_baseURL);
+            cache().addFileSystemItemRep(item, m_baseURL);
     }
     if (numberOfIgnoredContentItems)
         *numberOfIgnoredContentItems = ignoredCount;

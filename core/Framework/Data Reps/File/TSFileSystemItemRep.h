@@ -167,6 +167,8 @@ public:
 
     // Hash of the URL (bytes), XOR 4 for a directory, XOR 1 for a root.
     quint64 hash() const { return m_hash; }
+    // TSBytesHash() of nativePath(), without building the path.
+    quint64 nativePathHash() const { return m_hash ^ (m_isDirectory ? 4 : 0) ^ (m_rootObject ? 1 : 0); }
     bool isEqual(const TSDataRep *object) const;
     // Equal directory and root flags and equal URLs.
     bool isEqualToFileSystemRep(const TSFileSystemItemRep &other) const;

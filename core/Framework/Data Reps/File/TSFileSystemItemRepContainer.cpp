@@ -72,7 +72,9 @@ bool TSFileSystemItemRepContainer::isDirectory() const
 
 QString TSFileSystemItemRepContainer::fileName() const
 {
-    return m_rep->fileName();
+    if (!m_fileName)
+        m_fileName = m_rep->fileName();
+    return *m_fileName;
 }
 
 quint64 TSFileSystemItemRepContainer::fileSize() const

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class TSFolderScopeRowData;
 
@@ -67,6 +68,8 @@ public:
 
 private:
     bool m_configured = false;
+    // The item's name, made on first use: sorting and pairing ask for it often.
+    mutable std::optional<QString> m_fileName;
     bool m_representsA;
     std::shared_ptr<TSFileSystemItemRep> m_rep;
     std::shared_ptr<TSFileSystemItemRep> m_siblingRep;

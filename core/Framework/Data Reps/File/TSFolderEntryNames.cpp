@@ -1,5 +1,7 @@
 #include "TSFolderEntryNames.h"
 
+#include "TSHashMixing.h"
+
 #include <cstring>
 
 std::shared_ptr<const TSFolderEntryNames> TSFolderEntryNames::forPath(const QByteArray &path, quint32 *offset)
@@ -20,13 +22,24 @@ quint32 TSFolderEntryNames::append(const char *name)
 
 QByteArray TSFolderEntryNames::path(quint32 offset) const
 {
-    const char *entry = name(offset);
-    const auto length = qsizetype(std::strlen(entry));
+    const std::array<QByteArrayView, 3> pieces = pathPieces(offset);
     QByteArray path;
-    path.reserve(m_folderPath.size() + 1 + length);
-    path.append(m_folderPath);
-    if (!m_folderPath.endsWith('/'))
-        path.append('/');
-    path.append(entry, length);
+    path.reserve(pieces[0].size() + pieces[1].size() + pieces[2].size());
+    for (const QByteArrayView piece : pieces)
+        path.append(piece);
     return path;
+}
+
+std::array<QByteArrayView, 3> TSFolderEntryNames::pathPieces(quint32 offset) const
+{
+    return {m_folderPath, m_folderPath.endsWith('/') ? QByteArrayView() : QByteArrayView("/", 1),
+            QByteArrayView(name(offset))};
+}
+
+quint64 TSFolderEntryNames::pathHash(quint32 offset) const
+{
+    quint64 hash = TSFNVOffsetBasis;
+    for (const QByteArrayView piece : pathPieces(offset))
+        hash = TSBytesHash(piece, hash);
+    return hash;
 }

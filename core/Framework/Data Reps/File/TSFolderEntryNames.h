@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <array>
 #include <memory>
 
 // The names of the entries of one listed folder, exactly as the file system
@@ -30,6 +31,11 @@ public:
     const char *name(quint32 offset) const { return m_names.constData() + offset; }
     // The folder's path, "/" and the name at the offset.
     QByteArray path(quint32 offset) const;
+    // The same path as the three pieces it is joined from (the separator is
+    // empty when the folder's path ends in one), to be read without being built.
+    std::array<QByteArrayView, 3> pathPieces(quint32 offset) const;
+    // TSBytesHash() of that path, without building it.
+    quint64 pathHash(quint32 offset) const;
 
 private:
     QByteArray m_folderPath;

@@ -62,6 +62,11 @@ static TSFolderScopeContentsGenerator::Containers pairByName(const TSFolderScope
         qsizetype end = first + 1;
         while (end < sorted.size() && names[size_t(end)] == names[size_t(first)])
             ++end;
+        if (end - first == 1) {
+            paired.append(sorted.at(first));
+            first = end;
+            continue;
+        }
         std::vector<QByteArray> bytes;
         for (qsizetype i = first; i < end; ++i)
             bytes.push_back(sorted.at(i)->rep()->nativeFileName());
@@ -123,7 +128,7 @@ TSFolderScopeContentsGenerator::fullContentsWithType(int sortType, const std::sh
         }
     }
     containers = pairByName(sortContainerArray(containers, TSFileSystemItemRepContainer::FileNameKey, true));
-    return rowDataForContainers(containers, parent, selection, sortType, ascending, false);
+    return rowDataForContainers(containers, parent, selection, sortType, ascending, false, true);
 }
 
 TSFolderScopeContentsGenerator::Rows
@@ -138,9 +143,10 @@ TSFolderScopeContentsGenerator::partialContentsWithType(int sortType,
         containers.append(containersForReps(*m_contentsB, TSFolderDiffTypeEqual, false, selection));
     if (containers.isEmpty())
         return {};
-    if (m_contentsA && m_contentsB)
+    const bool bothSides = m_contentsA && m_contentsB;
+    if (bothSides)
         containers = sortContainerArray(containers, TSFileSystemItemRepContainer::FileNameKey, true);
-    return rowDataForContainers(containers, parent, selection, sortType, ascending, true);
+    return rowDataForContainers(containers, parent, selection, sortType, ascending, true, bothSides);
 }
 
 TSFolderScopeContentsGenerator::Containers
@@ -270,13 +276,16 @@ static TSRolePool &subtreePool()
 TSFolderScopeContentsGenerator::Rows
 TSFolderScopeContentsGenerator::rowDataForContainers(const Containers &containers,
                                                      const std::shared_ptr<TSFolderScopeRowData> &parent,
-                                                     qint64 selection, int sortType, bool ascending, bool partial)
+                                                     qint64 selection, int sortType, bool ascending, bool partial,
+                                                     bool inNameOrder)
 {
     for (const Container &container : containers)
         container->configure();
+    const QString sortKey = sortKeyForType(sortType);
+    const bool sorted = inNameOrder && ascending && sortKey == TSFileSystemItemRepContainer::FileNameKey;
     Rows rows;
     rows.reserve(containers.size());
-    for (const Container &container : sortContainerArray(containers, sortKeyForType(sortType), ascending))
+    for (const Container &container : sorted ? containers : sortContainerArray(containers, sortKey, ascending))
         rows.append(container->rowData());
 
     // Each folder row's subtree is built apart from every other: on a free

@@ -69,8 +69,11 @@ public:
     static Containers sortContainerArray(const Containers &containers, const QString &sortKey, bool ascending);
     // Configures and sorts the containers and makes their rows, with the
     // children of every row that shows a directory compared with its contents.
+    // inNameOrder: the containers come in the order of sortContainerArray()
+    // by name, ascending, which a sort by name, ascending, keeps as it is.
     static Rows rowDataForContainers(const Containers &containers, const std::shared_ptr<TSFolderScopeRowData> &parent,
-                                     qint64 selection, int sortType, bool ascending, bool partial);
+                                     qint64 selection, int sortType, bool ascending, bool partial,
+                                     bool inNameOrder);
 
 private:
     QList<TSFolderDiff> m_diffs;

@@ -1,6 +1,5 @@
 #include "TSHashMixing.h"
 
-static constexpr quint64 kFNVOffsetBasis = 0xcbf29ce484222325ULL;
 static constexpr quint64 kFNVPrime = 0x100000001b3ULL;
 
 static quint64 fnvByte(quint64 hash, quint8 byte)
@@ -10,7 +9,7 @@ static quint64 fnvByte(quint64 hash, quint8 byte)
 
 quint64 TSStringHash(const QString &string)
 {
-    quint64 hash = kFNVOffsetBasis;
+    quint64 hash = TSFNVOffsetBasis;
     for (const QChar unit : string) {
         hash = fnvByte(hash, quint8(unit.unicode() & 0xff));
         hash = fnvByte(hash, quint8(unit.unicode() >> 8));
@@ -18,9 +17,9 @@ quint64 TSStringHash(const QString &string)
     return hash;
 }
 
-quint64 TSLatin1StringHash(QByteArrayView latin1)
+quint64 TSLatin1StringHash(QByteArrayView latin1, quint64 start)
 {
-    quint64 hash = kFNVOffsetBasis;
+    quint64 hash = start;
     for (const char byte : latin1) {
         hash = fnvByte(hash, quint8(byte));
         hash = fnvByte(hash, 0);
@@ -28,9 +27,9 @@ quint64 TSLatin1StringHash(QByteArrayView latin1)
     return hash;
 }
 
-quint64 TSBytesHash(const QByteArray &bytes)
+quint64 TSBytesHash(QByteArrayView bytes, quint64 start)
 {
-    quint64 hash = kFNVOffsetBasis;
+    quint64 hash = start;
     for (const char byte : bytes)
         hash = fnvByte(hash, quint8(byte));
     return hash;

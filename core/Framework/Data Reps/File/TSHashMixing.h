@@ -32,9 +32,15 @@ constexpr quint64 TSHashMix(quint64 value)
     return value;
 }
 
+// Where every FNV-1a hash below starts. Passing a hash as the start of
+// another continues it: the hash of a text's first part, continued over the
+// rest, equals the hash of the whole text, so a path's hash can be made from
+// its folder's and its name without joining them.
+inline constexpr quint64 TSFNVOffsetBasis = 0xcbf29ce484222325ULL;
+
 // FNV-1a, 64 bits, over the UTF-16 code units (low byte first).
 quint64 TSStringHash(const QString &string);
 // TSStringHash of Latin-1 text, read straight from its bytes (each byte one UTF-16 unit).
-quint64 TSLatin1StringHash(QByteArrayView latin1);
+quint64 TSLatin1StringHash(QByteArrayView latin1, quint64 start = TSFNVOffsetBasis);
 // FNV-1a, 64 bits, over the bytes.
-quint64 TSBytesHash(const QByteArray &bytes);
+quint64 TSBytesHash(QByteArrayView bytes, quint64 start = TSFNVOffsetBasis);

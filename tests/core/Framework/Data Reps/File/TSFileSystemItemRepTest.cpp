@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 
 using Contents = TSFileSystemItemRep::Contents;
@@ -275,6 +276,29 @@ TEST_F(TSFileSystemItemRepTest, TheFactoryReusesCachedItemsUntilInvalidated)
     EXPECT_EQ(TSFileSystemItemRep::itemRepWithURL(folder.url("a"), folder.url(), false, false), first);
     TSFileSystemItemRep::invalidateCachedFileRepsForURL(folder.url("a"), false);
     EXPECT_NE(TSFileSystemItemRep::itemRepWithURL(folder.url("a"), folder.url(), true, false), first);
+}
+
+// A listing files its items under paths it never builds: the factory must
+// find them by URL, and listing the folder again must give back the same items.
+TEST_F(TSFileSystemItemRepTest, ListedItemsAreFoundAgainByURLAndByAnotherListing)
+{
+    folder.makeFolder("sub");
+    folder.writeFile("sub/a.txt", "a");
+    folder.writeFile(QStringLiteral("sub/\u00e9t\u00e9"), "b");
+    const auto root = folder.root();
+    root->calculateContents(FileSystemItemRepHashGranularityIncludesDirectoryContent);
+    const auto sub = findItem(root, "/sub");
+    const Contents listed = sub->contents().value_or(Contents());
+    ASSERT_EQ(listed.size(), 2);
+    for (const auto &item : listed)
+        EXPECT_EQ(TSFileSystemItemRep::itemRepWithURL(item->url(), folder.url(), true, false), item)
+            << item->nativePath().constData();
+
+    quint64 ignored = 0;
+    const Contents relisted = sub->recreateDirectoryContentsForGranularity(FileSystemItemRepHashGranularityBasic,
+                                                                           &ignored);
+    using Items = std::set<std::shared_ptr<TSFileSystemItemRep>>;
+    EXPECT_EQ(Items(relisted.cbegin(), relisted.cend()), Items(listed.cbegin(), listed.cend()));
 }
 
 TEST_F(TSFileSystemItemRepTest, DifferenceFlagsCompareNameDateSizeAndContent)
