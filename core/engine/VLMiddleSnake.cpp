@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -51,6 +52,21 @@ inline VLMiddleSnake cappedSplit(const std::int64_t *forward, const std::int64_t
     return {bestX, bestY, bestX, bestY, VLMiddleSnakeCapped};
 }
 
+// The last step a search can reach: the cost cap ends it there, and a
+// budget ends it after the first step d whose d + 1 diagonals each way bring
+// the work above what is left, so no step past the square root of it starts.
+inline std::int64_t deepestStep(std::int64_t maxD, VLMiddleSnakeLimits limits)
+{
+    std::int64_t deepest = maxD;
+    if (limits.costCap > 0)
+        deepest = std::min(deepest, limits.costCap);
+    if (limits.workLeft) {
+        const auto root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(std::max<std::int64_t>(0, *limits.workLeft))));
+        deepest = std::min(deepest, root + 1);
+    }
+    return deepest;
+}
+
 // Myers, "An O(ND) Difference Algorithm and Its Variations" (1986), section
 // 4b. N and M are the lengths of a and b; x indexes a, y indexes b, and
 // diagonal k holds the points with x - y = k. Row entry i of step d belongs to
@@ -65,7 +81,7 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
     const std::int64_t delta = N - M;
     const bool odd = (delta & 1) != 0;
     const std::int64_t maxD = (N + M + 1) / 2;
-    workspace.reserveForMaxD(maxD);
+    workspace.reserveForMaxD(deepestStep(maxD, limits));
 
     std::int64_t step = 0;
     const auto cancelled = [&step, owner] {

@@ -2,6 +2,7 @@
 
 #include "TSCancelableTask.h"
 #include "VLBoundedEditScript.h"
+#include "VLEditCountLowerBound.h"
 #include "VLScriptSearch.h"
 
 #include <QStringView>
@@ -33,6 +34,17 @@ std::int64_t shortestScriptBudget(VLUInteger elementCount)
 std::int64_t boundedScriptBudget(VLUInteger elementCount)
 {
     return (std::int64_t{1} << 22) + 1024 * elementCount;
+}
+
+// The least work a shortest-script search of ranges that need at least
+// `edits` edits spends before it can stop: its middle snake cannot be found
+// before step ceil(edits / 2), and every step d before it visits d + 1
+// diagonals forward and as many in reverse, with the budget checked after
+// each half step.
+std::int64_t leastShortestScriptWork(VLUInteger edits)
+{
+    const std::int64_t steps = (edits + 1) / 2;
+    return steps * (steps + 1);
 }
 
 VLTextDiff equalDiff(VLUInteger locationA, VLUInteger locationB, VLUInteger length)
@@ -73,15 +85,18 @@ VLTextDiffList VLSESGenerator::sesArrayA(std::span<const std::uint64_t> arrayA, 
     const VLRange innerA{rangeA.location + prefix, rangeA.length - prefix - suffix};
     const VLRange innerB{rangeB.location + prefix, rangeB.length - prefix - suffix};
     std::int64_t budget = shortestScriptBudget(innerA.length + innerB.length);
-    VLScriptSearch<std::uint64_t> search(arrayA, arrayB, m_cancelableOwner,
-                                         {m_boundedSearch ? &budget : nullptr, 0});
-    const bool shortest = search.appendScript(innerA, innerB);
-    if (isCancelled())
-        return {};
     VLTextDiffList diffs;
-    if (shortest) {
-        diffs = search.takeDiffs();
-    } else {
+    bool shortest = false;
+    if (!m_boundedSearch || !shortestScriptExceedsBudget(arrayA, innerA, arrayB, innerB, budget)) {
+        VLScriptSearch<std::uint64_t> search(arrayA, arrayB, m_cancelableOwner,
+                                             {m_boundedSearch ? &budget : nullptr, 0});
+        shortest = search.appendScript(innerA, innerB);
+        if (isCancelled())
+            return {};
+        if (shortest)
+            diffs = search.takeDiffs();
+    }
+    if (!shortest) {
         bool exhausted = false;
         diffs = VLBoundedEditScript(arrayA, innerA, arrayB, innerB, m_cancelableOwner,
                                     boundedScriptBudget(innerA.length + innerB.length), exhausted);
@@ -97,6 +112,20 @@ VLTextDiffList VLSESGenerator::sesArrayA(std::span<const std::uint64_t> arrayA, 
     if (suffix > 0)
         diffs.append(equalDiff(rangeA.end() - suffix, rangeB.end() - suffix, suffix));
     return diffs;
+}
+
+bool VLSESGenerator::shortestScriptExceedsBudget(std::span<const std::uint64_t> arrayA, VLRange rangeA,
+                                                 std::span<const std::uint64_t> arrayB, VLRange rangeB,
+                                                 std::int64_t budget) const
+{
+    // With one range empty the script is found without a search; and when
+    // not even every element edited would spend the budget, counting is not
+    // worth its pass.
+    if (m_tokenNumberCount == 0 || rangeA.length == 0 || rangeB.length == 0
+        || leastShortestScriptWork(rangeA.length + rangeB.length) <= budget)
+        return false;
+    return leastShortestScriptWork(VLEditCountLowerBound(arrayA, rangeA, arrayB, rangeB, m_tokenNumberCount))
+        > budget;
 }
 
 VLTextDiffList VLSESGenerator::sesStringA(const QString &stringA, VLRange rangeA, const QString &stringB,

@@ -37,6 +37,13 @@ public:
     bool boundedSearch() const { return m_boundedSearch; }
     void setBoundedSearch(bool bounded) { m_boundedSearch = bounded; }
 
+    // When the arrays hold dense token numbers below this count (or the
+    // blank marker), a bounded search first counts the tokens of the two
+    // ranges and goes straight to the bounded script when the count proves
+    // that the shortest one would spend its whole budget anyway: unrelated
+    // ranges then cost no failed search. 0 (the default): no counting.
+    void setTokenNumberCount(std::uint64_t count) { m_tokenNumberCount = count; }
+
     // Inserts and Deletes in text order, with ranges in element indexes; of
     // several shortest scripts, the one the middle-snake tie order picks.
     // Adjacent edits are not merged. With generateEqualityDiffs, Equals are
@@ -54,6 +61,13 @@ public:
     VLTextDiffList sesStringA(const QString &stringA, VLRange rangeA, const QString &stringB, VLRange rangeB) const;
 
 private:
+    // Whether counting the tokens proves that a shortest-script search of the
+    // two (stripped) ranges would run out of the budget.
+    bool shortestScriptExceedsBudget(std::span<const std::uint64_t> arrayA, VLRange rangeA,
+                                     std::span<const std::uint64_t> arrayB, VLRange rangeB,
+                                     std::int64_t budget) const;
+
     const TSCancelableTask *m_cancelableOwner;
     bool m_boundedSearch = false;
+    std::uint64_t m_tokenNumberCount = 0;
 };

@@ -58,7 +58,9 @@ public:
     {
         // Every edit covers an element: room for that many up to a bound,
         // so that the many small searches of a word pass never regrow their
-        // lists, while a long range only starts with a large one.
+        // lists. The bound is small: a larger first block (a few hundred
+        // kilobytes) is mapped and unmapped afresh by every search of
+        // unrelated text, whose page faults cost more than the regrowing.
         m_diffs.reserve(m_diffs.size() + std::min<VLUInteger>(rangeA.length + rangeB.length, kReservedEdits));
         m_pending.push_back({rangeA, rangeB});
         while (!m_pending.empty()) {
@@ -75,7 +77,7 @@ public:
     VLTextDiffList takeDiffs() { return std::move(m_diffs); }
 
 private:
-    static constexpr VLUInteger kReservedEdits = 4096;
+    static constexpr VLUInteger kReservedEdits = 256;
 
     bool isCancelled() const { return m_owner && m_owner->isCancelled(); }
 

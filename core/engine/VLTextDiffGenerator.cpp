@@ -142,16 +142,52 @@ VLTextDiffGenerator::wordOperationForBlock(const VLTextDiff &first, const VLText
 
 namespace {
 
-// One place of the word pass's output, in text order: a line difference
-// taken whole (its index), or a block refined by an operation (index -1),
-// whose results the operation's thread moves here with their texts filled
-// in, so that the waiting thread does not copy every text alone.
+// One place of the word pass's output, in text order: a block refined by an
+// operation, or a run of line differences taken whole. A thread of the pass
+// fills it with the differences (texts filled in) and their marker pairs,
+// so that the waiting thread only moves lists.
 struct WordPassItem
 {
-    qsizetype lineDiffIndex = -1;
     std::optional<VLTextDiffList> diffs;
     std::optional<TSTextLayoutMarkerPairList> pairs;
 };
+
+// Line differences taken whole per task: enough that a task outweighs its
+// scheduling, few enough that the runs between blocks spread over threads.
+constexpr qsizetype kWholeDiffsPerTask = 512;
+
+// Fills the gaps between the item's own pairs with equality pairs, on the
+// item's thread: the waiting thread then only fills the gaps between items.
+void fillGapsWithin(WordPassItem &item)
+{
+    if (!item.pairs || item.pairs->isEmpty())
+        return;
+    VLUInteger positionA = item.pairs->front()->rawMarkerA().range().location;
+    VLUInteger positionB = item.pairs->front()->rawMarkerB().range().location;
+    TSTextLayoutMarkerPairList filled;
+    filled.reserve(2 * item.pairs->size());
+    TSTextLayoutMarkerPair::appendFillingGaps(filled, std::move(*item.pairs), positionA, positionB);
+    item.pairs = std::move(filled);
+}
+
+void takeWholeDiffs(const VLTextDiffList &lineDiffs, qsizetype from, qsizetype to, const QString &stringA,
+                    const QString &stringB, WordPassItem &item)
+{
+    VLTextDiffList diffs;
+    TSTextLayoutMarkerPairList pairs;
+    diffs.reserve(to - from);
+    pairs.reserve(to - from);
+    for (qsizetype index = from; index < to; ++index) {
+        const VLTextDiff &diff = lineDiffs[index];
+        diffs.append(diff);
+        pairs.append(
+            TSTextLayoutMarkerPair::markerPairWithRangeA(diff.rangeA(), diff.rangeB(), TSTextLayoutMarkerTypeChange));
+    }
+    VLTextDiff::ensureStringForDiffs(diffs, stringA, stringB);
+    item.diffs = std::move(diffs);
+    item.pairs = std::move(pairs);
+    fillGapsWithin(item);
+}
 
 } // namespace
 
@@ -164,38 +200,46 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
     if (isCancelled())
         return std::nullopt;
 
-    std::vector<std::unique_ptr<VLTextDiffInequalitiesByWordOperation>> operations;
+    const qsizetype lineDiffCount = lineDiffs.size();
+    const auto blockStartsAt = [&](qsizetype index) {
+        return index + 1 < lineDiffCount && isChangedBlock(lineDiffs[index], lineDiffs[index + 1]);
+    };
     std::vector<WordPassItem> items;
     // Never more items than line differences: the items stay where the
-    // operations' threads write into them.
-    items.reserve(lineDiffs.size());
+    // pass's threads write into them.
+    items.reserve(lineDiffCount);
     {
         // The pool is this pass's own: the waiting thread is none of its
-        // threads, so the wait cannot starve the operations it waits for.
+        // threads, so the wait cannot starve the tasks it waits for.
         QThreadPool pool;
         pool.setMaxThreadCount(QThread::idealThreadCount());
-        for (qsizetype index = 0; index < lineDiffs.size();) {
+        for (qsizetype index = 0; index < lineDiffCount;) {
             if (isCancelled()) {
                 pool.waitForDone();
                 return std::nullopt;
             }
-            const VLTextDiff &diff = lineDiffs[index];
-            if (index + 1 < lineDiffs.size() && isChangedBlock(diff, lineDiffs[index + 1])) {
-                operations.push_back(wordOperationForBlock(diff, lineDiffs[index + 1], stringA, stringB));
-                VLTextDiffInequalitiesByWordOperation *operation = operations.back().get();
-                WordPassItem *item = &items.emplace_back();
-                pool.start([operation, item, &stringA, &stringB] {
+            WordPassItem *item = &items.emplace_back();
+            if (blockStartsAt(index)) {
+                pool.start([this, &lineDiffs, index, item, &stringA, &stringB] {
+                    const std::unique_ptr<VLTextDiffInequalitiesByWordOperation> operation =
+                        wordOperationForBlock(lineDiffs[index], lineDiffs[index + 1], stringA, stringB);
                     operation->main();
                     item->diffs = operation->takeDiffResult();
                     if (item->diffs)
                         VLTextDiff::ensureStringForDiffs(*item->diffs, stringA, stringB);
                     item->pairs = operation->takeLayoutMarkersResult();
+                    fillGapsWithin(*item);
                 });
                 index += 2;
-            } else {
-                items.push_back({index, std::nullopt, std::nullopt});
-                index += 1;
+                continue;
             }
+            qsizetype end = index + 1;
+            while (end < lineDiffCount && end - index < kWholeDiffsPerTask && !blockStartsAt(end))
+                ++end;
+            pool.start([&lineDiffs, index, end, item, &stringA, &stringB] {
+                takeWholeDiffs(lineDiffs, index, end, stringA, stringB, *item);
+            });
+            index = end;
         }
         pool.waitForDone();
     }
@@ -206,36 +250,23 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
     qsizetype diffCount = 0;
     qsizetype pairCount = 0;
     for (const WordPassItem &item : items) {
-        if (item.lineDiffIndex >= 0) {
-            ++diffCount;
-            ++pairCount;
-            continue;
-        }
         diffCount += item.diffs ? item.diffs->size() : 0;
         pairCount += item.pairs ? item.pairs->size() : 0;
     }
     VLTextDiffList wordDiffs;
     TSTextLayoutMarkerPairList layoutMarkerPairs;
     wordDiffs.reserve(diffCount);
-    layoutMarkerPairs.reserve(pairCount);
+    // Room for an equality pair between every two items and at both ends.
+    layoutMarkerPairs.reserve(pairCount + static_cast<qsizetype>(items.size()) + 1);
+    VLUInteger positionA = 0, positionB = 0;
     for (WordPassItem &item : items) {
-        if (item.lineDiffIndex < 0) {
-            if (item.diffs)
-                wordDiffs.append(std::move(*item.diffs));
-            if (item.pairs)
-                layoutMarkerPairs.append(std::move(*item.pairs));
-            continue;
-        }
-        const VLTextDiff &diff = lineDiffs[item.lineDiffIndex];
-        wordDiffs.append(diff);
-        layoutMarkerPairs.append(
-            TSTextLayoutMarkerPair::markerPairWithRangeA(diff.rangeA(), diff.rangeB(), TSTextLayoutMarkerTypeChange));
+        if (item.diffs)
+            wordDiffs.append(std::move(*item.diffs));
+        if (item.pairs)
+            TSTextLayoutMarkerPair::appendFillingGaps(layoutMarkerPairs, std::move(*item.pairs), positionA, positionB);
     }
     items.clear();
-    operations.clear();
-    // The refined blocks' texts are in place; this fills the rest.
-    VLTextDiff::ensureStringForDiffs(wordDiffs, stringA, stringB);
-    layoutMarkerPairs = TSTextLayoutMarkerPair::updatedLayoutMarkerPairs(layoutMarkerPairs, stringA, stringB);
+    TSTextLayoutMarkerPair::appendEqualityToEnds(layoutMarkerPairs, positionA, positionB, stringA, stringB);
     if (isCancelled())
         return std::nullopt;
     result.setWordDiffs(std::move(wordDiffs));

@@ -22,7 +22,7 @@ class VLTextDiffInequalitiesByWordOperation;
 // stretch; the word pass refines every changed block (lines of A replaced by
 // lines of B) in its own operation, the operations running in parallel on
 // this generator's own thread pool, and turns every other line difference
-// into a change of whole lines.
+// into a change of whole lines, in runs on the same pool.
 //
 // A generator serves one comparison: made, configured, called once on the
 // caller's thread (which blocks while the word pass runs) and dropped. The
@@ -93,7 +93,8 @@ protected:
     // Whether two line differences, in list order, form a block for the word
     // pass: here an insertion followed by a deletion that adjoins it.
     virtual bool isChangedBlock(const VLTextDiff &first, const VLTextDiff &second) const;
-    // The operation that refines such a block.
+    // The operation that refines such a block; made on a thread of the word
+    // pass, so it only reads the generator's settings.
     virtual std::unique_ptr<VLTextDiffInequalitiesByWordOperation>
     wordOperationForBlock(const VLTextDiff &first, const VLTextDiff &second, const QString &stringA,
                           const QString &stringB) const;

@@ -147,6 +147,7 @@ VLTextDiffList VLTextDiffInequalitiesByWordOperation::diffByWordStringA(const QS
     const VLTokenHashResult hash = tokenizer.createWordHashForStringA(stringA, rangeA, stringB, rangeB);
     VLSESGenerator generator(this);
     generator.setBoundedSearch(m_boundedSearch);
+    generator.setTokenNumberCount(hash.distinctCount);
     VLSESOutcome outcome = VLSESOutcome::Shortest;
     VLTextDiffList diffs = generator.sesArrayA(hash.infoA.tokenNumbers, {0, hash.infoA.count()},
                                                hash.infoB.tokenNumbers, {0, hash.infoB.count()}, true, &outcome);

@@ -2,6 +2,7 @@
 // script stays within its budget, and must still find the edits where it
 // does not.
 #include "VLDiffTokenizer.h"
+#include "VLEditCountLowerBound.h"
 #include "VLMiddleSnake.h"
 #include "VLSESGenerator.h"
 #include "VLTextDiffGenerator.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 using namespace text_diff_test;
@@ -49,11 +51,13 @@ TextPair longTextPair(int lineCount, int editEvery, std::uint32_t seed)
 // Real files of this tree that resemble each other (one generator against
 // the other, and so on), and real files against an edited copy: a comment
 // added to every twentieth line, a run of lines dropped, a block inserted.
+// Copies of the files as they once were, not the live ones: a pair must not
+// change, and leave its budget, when someone edits the engine.
 std::vector<TextPair> realTextPairs()
 {
-    const QDir engine(QStringLiteral(TS_ENGINE_SOURCE_DIR));
+    const QDir folder(QStringLiteral(TS_REAL_TEXT_DIR));
     const auto read = [&](const char *name) {
-        QFile file(engine.filePath(QString::fromLatin1(name)));
+        QFile file(folder.filePath(QString::fromLatin1(name) + QStringLiteral(".txt")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         return QString::fromUtf8(file.readAll());
     };
@@ -152,7 +156,9 @@ TEST_P(BoundedSearch, GivesTheSameResultsWhereTheShortestScriptStaysWithinItsBud
     const std::vector<TextPair> pairs = pairsWithinTheBudget();
     for (std::size_t index = 0; index < pairs.size(); ++index) {
         SCOPED_TRACE(index);
-        // The whole texts as one search stay within the budget, so every search of the pass does.
+        // The whole texts as one line search stay within the budget. That
+        // does not hold every word search of a block within its own, which
+        // is why the pairs are fixed texts.
         ASSERT_EQ(lineSearchOutcome(pairs[index]), VLSESOutcome::Shortest);
         for (const VLUInteger whitespace : {0, 2}) {
             SCOPED_TRACE(whitespace);
@@ -228,4 +234,109 @@ TEST(VLMiddleSnakeLimits, ACapSplitsStrictlyInsideAndASpentBudgetStops)
         VLMiddleSnakeGenericArray(a, {0, 400}, b, {0, 400}, workspace, nullptr, {&workLeft, 0});
     EXPECT_EQ(stopped.D, VLMiddleSnakeOutOfBudget);
     EXPECT_LT(workLeft, 0);
+}
+
+TEST(VLEditCountLowerBound, CountsEachNumbersSurplusAndLumpsNumbersAboveTheCount)
+{
+    const std::uint64_t blank = VLTokenHashBlankMarker;
+    struct Row
+    {
+        ses_test::Tokens a, b;
+        VLUInteger edits;
+    };
+    const Row rows[] = {
+        {{}, {}, 0},
+        {{1, 2, 3}, {3, 2, 1}, 0},
+        {{1, 1, 2}, {2, 3}, 3},
+        {{0, 0, 0, 0}, {0}, 3},
+        // Numbers at or above the count (4 here) are one number, as blanks are.
+        {{blank, 1}, {4, 1}, 0},
+        {{blank, blank, 1}, {1}, 2},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(VLEditCountLowerBound(row.a, {0, VLUInteger(row.a.size())}, row.b, {0, VLUInteger(row.b.size())}, 4),
+                  row.edits);
+    }
+    // Only the ranges count.
+    const ses_test::Tokens a{0, 1, 2, 3}, b{3, 2, 9, 9};
+    EXPECT_EQ(VLEditCountLowerBound(a, {2, 2}, b, {0, 2}, 10), 0);
+}
+
+TEST(VLEditCountLowerBound, NeverExceedsTheShortestScript)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        const auto tokens = [&](std::uint64_t alphabet) {
+            ses_test::Tokens t(std::uniform_int_distribution<int>(0, 40)(random));
+            for (std::uint64_t &token : t)
+                token = std::uniform_int_distribution<std::uint64_t>(0, alphabet)(random);
+            return t;
+        };
+        const ses_test::Tokens a = tokens(6 + round % 20), b = tokens(6 + round % 20);
+        const VLUInteger n = a.size(), m = b.size();
+        EXPECT_LE(VLEditCountLowerBound(a, {0, n}, b, {0, m}, 64), ses_test::minimalDistance(a.data(), n, b.data(), m));
+    }
+}
+
+namespace {
+
+// The script and outcome of a bounded search, told the count of the token
+// numbers or not.
+std::pair<std::string, VLSESOutcome> boundedScript(const ses_test::Tokens &a, const ses_test::Tokens &b,
+                                                   std::uint64_t tokenNumberCount)
+{
+    VLSESGenerator generator(nullptr);
+    generator.setBoundedSearch(true);
+    generator.setTokenNumberCount(tokenNumberCount);
+    VLSESOutcome outcome = VLSESOutcome::Exhausted;
+    const VLTextDiffList diffs =
+        generator.sesArrayA(a, {0, VLUInteger(a.size())}, b, {0, VLUInteger(b.size())}, true, &outcome);
+    return {ses_test::render(diffs), outcome};
+}
+
+} // namespace
+
+// A bounded search told the token numbers' count skips the shortest-script
+// search only where that search would run out of its budget: the scripts
+// and outcomes stay the same from ranges whose shortest script is cheap,
+// through those just below and above the budget, to unrelated ones.
+TEST(VLSESGeneratorTokenCount, SkipsOnlySearchesThatWouldRunOutOfTheirBudget)
+{
+    std::map<VLSESOutcome, int> outcomes;
+    const auto expectSameScript = [&](const ses_test::Tokens &a, const ses_test::Tokens &b, std::uint64_t count) {
+        const auto skipping = boundedScript(a, b, count);
+        const auto searching = boundedScript(a, b, 0);
+        EXPECT_EQ(skipping, searching);
+        ++outcomes[searching.second];
+    };
+    std::mt19937 random(11);
+    for (VLUInteger length = 100; length <= 1500; length += 40) {
+        for (const std::uint64_t shared : {0, 20, 60, 100}) {
+            SCOPED_TRACE(testing::Message() << length << " tokens, alphabets sharing " << shared);
+            // A draws from 0..99, B from a window that overlaps it by `shared` numbers.
+            ses_test::Tokens a(length), b(length + length / 7);
+            for (std::uint64_t &token : a)
+                token = std::uniform_int_distribution<std::uint64_t>(0, 99)(random);
+            for (std::uint64_t &token : b)
+                token = std::uniform_int_distribution<std::uint64_t>(100 - shared, 199 - shared)(random);
+            if (shared == 100) {
+                // Mostly A itself: a cheap script.
+                for (VLUInteger i = 0; i < length; ++i)
+                    b[i] = i % 13 == 0 ? b[i] : a[i];
+            }
+            expectSameScript(a, b, 200);
+        }
+    }
+    // One token against many distinct ones: the search that comes closest
+    // to the least work the count predicts, swept across the budget.
+    for (VLUInteger length = 500; length <= 800; length += 2) {
+        SCOPED_TRACE(testing::Message() << length << " distinct tokens against one");
+        ses_test::Tokens a(length);
+        for (VLUInteger i = 0; i < length; ++i)
+            a[i] = i;
+        expectSameScript(a, {std::uint64_t(length)}, length + 1);
+    }
+    // The table reaches both sides of the budget.
+    EXPECT_GT(outcomes[VLSESOutcome::Shortest], 0);
+    EXPECT_GT(outcomes[VLSESOutcome::Bounded], 0);
 }

@@ -165,7 +165,25 @@ TSTextLayoutMarkerPairList TSTextLayoutMarkerPair::updatedLayoutMarkerPairs(cons
     TSTextLayoutMarkerPairList filled;
     filled.reserve(2 * pairs.size() + 1);
     VLUInteger positionA = 0, positionB = 0;
-    for (const Pointer &pair : pairs) {
+    appendFillingGaps(filled, pairs, positionA, positionB);
+    appendEqualityToEnds(filled, positionA, positionB, stringA, stringB);
+    return filled;
+}
+
+void TSTextLayoutMarkerPair::appendEqualityToEnds(TSTextLayoutMarkerPairList &filled, VLUInteger positionA,
+                                                  VLUInteger positionB, const QString &stringA, const QString &stringB)
+{
+    const VLUInteger lengthA = stringA.size(), lengthB = stringB.size();
+    if (positionA < lengthA || positionB < lengthB) {
+        filled.append(markerPairWithRangeA({positionA, lengthA - positionA}, {positionB, lengthB - positionB},
+                                           TSTextLayoutMarkerTypeEquality));
+    }
+}
+
+void TSTextLayoutMarkerPair::appendFillingGaps(TSTextLayoutMarkerPairList &filled, TSTextLayoutMarkerPairList pairs,
+                                               VLUInteger &positionA, VLUInteger &positionB)
+{
+    for (Pointer &pair : pairs) {
         const VLRange rangeA = pair->rawMarkerA().range();
         const VLRange rangeB = pair->rawMarkerB().range();
         if (positionA < rangeA.location || positionB < rangeB.location) {
@@ -173,16 +191,10 @@ TSTextLayoutMarkerPairList TSTextLayoutMarkerPair::updatedLayoutMarkerPairs(cons
                                                {positionB, rangeB.location - positionB},
                                                TSTextLayoutMarkerTypeEquality));
         }
-        filled.append(pair);
+        filled.append(std::move(pair));
         positionA = rangeA.end();
         positionB = rangeB.end();
     }
-    const VLUInteger lengthA = stringA.size(), lengthB = stringB.size();
-    if (positionA < lengthA || positionB < lengthB) {
-        filled.append(markerPairWithRangeA({positionA, lengthA - positionA}, {positionB, lengthB - positionB},
-                                           TSTextLayoutMarkerTypeEquality));
-    }
-    return filled;
 }
 
 TSTextLayoutMarkerPair::Pointer TSTextLayoutMarkerPair::unionMarkerPairForMarkerPairs(const TSTextLayoutMarkerPairList &pairs)

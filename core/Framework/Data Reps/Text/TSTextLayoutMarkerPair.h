@@ -89,6 +89,17 @@ public:
     // gap and up to both ends of the two strings.
     static TSTextLayoutMarkerPairList updatedLayoutMarkerPairs(const TSTextLayoutMarkerPairList &pairs,
                                                                const QString &stringA, const QString &stringB);
+    // Appends the ordered pairs to filled, each after an equality pair over
+    // the gap since (positionA, positionB), where the pair before ended; the
+    // positions move to the end of the last pair. Pieces filled this way one
+    // after the other, and then again in a row, give what one pass over all
+    // their pairs gives: within a filled piece no gap is left.
+    static void appendFillingGaps(TSTextLayoutMarkerPairList &filled, TSTextLayoutMarkerPairList pairs,
+                                  VLUInteger &positionA, VLUInteger &positionB);
+    // Appends the equality pair from (positionA, positionB) to the ends of
+    // the two strings, if either is left.
+    static void appendEqualityToEnds(TSTextLayoutMarkerPairList &filled, VLUInteger positionA, VLUInteger positionB,
+                                     const QString &stringA, const QString &stringB);
     // One change pair covering all pairs (ranges, unified ranges and line
     // numbers); null for no pairs.
     static Pointer unionMarkerPairForMarkerPairs(const TSTextLayoutMarkerPairList &pairs);

@@ -142,6 +142,9 @@ TEST(TSTextLayoutMarkerPair, GapFilling)
         {"a gap on one side only", {{{0, 2}, {0, 0}}, {{2, 0}, {1, 2}}}, 2, 3,
          {{{0, 2}, {0, 0}}, {{2, 0}, {0, 1}}, {{2, 0}, {1, 2}}}},
         {"only the tail of B remains", {{{0, 1}, {0, 1}}}, 1, 4, {{{0, 1}, {0, 1}}, {{1, 0}, {1, 3}}}},
+        {"gaps between three changes", {{{1, 1}, {1, 0}}, {{3, 0}, {2, 2}}, {{4, 1}, {5, 1}}}, 6, 7,
+         {{{0, 1}, {0, 1}}, {{1, 1}, {1, 0}}, {{2, 1}, {1, 1}}, {{3, 0}, {2, 2}}, {{3, 1}, {4, 1}}, {{4, 1}, {5, 1}},
+          {{5, 1}, {6, 1}}}},
         {"no changes", {}, 3, 4, {{{0, 3}, {0, 4}}}},
         {"two empty texts", {}, 0, 0, {}},
     };
@@ -150,12 +153,31 @@ TEST(TSTextLayoutMarkerPair, GapFilling)
         TSTextLayoutMarkerPairList changes;
         for (const auto &[rangeA, rangeB] : row.changes)
             changes.append(change(rangeA, rangeB));
-        const TSTextLayoutMarkerPairList filled = TSTextLayoutMarkerPair::updatedLayoutMarkerPairs(
-            changes, QString(row.lengthA, u'a'), QString(row.lengthB, u'b'));
+        const QString stringA(row.lengthA, u'a'), stringB(row.lengthB, u'b');
+        const TSTextLayoutMarkerPairList filled =
+            TSTextLayoutMarkerPair::updatedLayoutMarkerPairs(changes, stringA, stringB);
         EXPECT_EQ(rangesOf(filled), row.filled);
         for (const Pair &pair : filled) {
             const bool given = std::any_of(changes.cbegin(), changes.cend(), [&](const Pair &c) { return c == pair; });
             EXPECT_EQ(pair->type(), given ? TSTextLayoutMarkerTypeChange : TSTextLayoutMarkerTypeEquality);
+        }
+        // Cut anywhere, each piece filled from its own first pair and the
+        // pieces then filled in a row, the pairs fill the same.
+        for (qsizetype cut = 0; cut <= changes.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            TSTextLayoutMarkerPairList inRow;
+            VLUInteger positionA = 0, positionB = 0;
+            for (const TSTextLayoutMarkerPairList &piece : {changes.mid(0, cut), changes.mid(cut)}) {
+                TSTextLayoutMarkerPairList pieceFilled;
+                if (!piece.isEmpty()) {
+                    VLUInteger fromA = piece.front()->markerA()->range().location;
+                    VLUInteger fromB = piece.front()->markerB()->range().location;
+                    TSTextLayoutMarkerPair::appendFillingGaps(pieceFilled, piece, fromA, fromB);
+                }
+                TSTextLayoutMarkerPair::appendFillingGaps(inRow, pieceFilled, positionA, positionB);
+            }
+            TSTextLayoutMarkerPair::appendEqualityToEnds(inRow, positionA, positionB, stringA, stringB);
+            EXPECT_EQ(rangesOf(inRow), row.filled);
         }
     }
 }

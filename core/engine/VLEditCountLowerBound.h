@@ -1,0 +1,13 @@
+#pragma once
+
+#include "VLRange.h"
+
+#include <cstdint>
+#include <span>
+
+// A number of edits that every edit script between the two ranges needs at
+// least: each token number must be deleted or inserted as often as its counts
+// in the two ranges differ. Numbers below numberCount are counted apart;
+// every larger one (the blank marker) counts as one number.
+VLUInteger VLEditCountLowerBound(std::span<const std::uint64_t> arrayA, VLRange rangeA,
+                                 std::span<const std::uint64_t> arrayB, VLRange rangeB, std::uint64_t numberCount);
