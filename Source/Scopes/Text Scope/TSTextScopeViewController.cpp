@@ -165,8 +165,23 @@ void TSTextScopeViewController::makeDetailViewController()
     // Blocks is the one two-text layout the program has; a merge has none.
     if (is3UpScope() || className != QStringLiteral("TSBlocksContainerViewController"))
         return;
-    auto *layout = new TSBlocksContainerViewController(this);
+    setDetailViewController(new TSBlocksContainerViewController(this));
+}
+
+void TSTextScopeViewController::setDetailViewController(TSTextABViewController *layout)
+{
+    if (layout == m_detailViewController)
+        return;
+    if (TSTextABViewController *former = m_detailViewController) {
+        m_dataController->viewControllerWillResignDetail(former);
+        former->removeObservations();
+        delete former;
+    }
     m_detailViewController = layout;
+    if (!layout) {
+        m_dataController->viewControllerWillBecomeDetail(nullptr);
+        return;
+    }
     addChildViewController(layout);
     m_dataController->viewControllerWillBecomeDetail(layout);
     // The panes exist once the layout's view has loaded; the data controller presents into them.
@@ -177,16 +192,16 @@ void TSTextScopeViewController::makeDetailViewController()
     // Nothing is shown before a theme is selected; an open comparison follows every new selection.
     TSTextScopeThemeController &themes = TSTextScopeThemeController::sharedController();
     m_dataController->selectedThemeDidChange(QVariant::fromValue(themes.selectedTheme()));
-    connect(&themes, &TSTextScopeThemeController::selectedThemeChanged, this,
+    connect(&themes, &TSTextScopeThemeController::selectedThemeChanged, layout,
             [this](const std::shared_ptr<const TSTextScopeTheme> &theme) {
                 m_dataController->selectedThemeDidChange(QVariant::fromValue(theme));
             });
     TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
     applyFontSettingsToPanes();
-    connect(&fonts, &TSTextScopeFontController::fontChanged, this, &TSTextScopeViewController::applyFontSettingsToPanes);
-    connect(&fonts, &TSTextScopeFontController::tabWidthChanged, this, &TSTextScopeViewController::applyFontSettingsToPanes);
-    connect(&fonts, &TSTextScopeFontController::lineHeightMultipleInPercentChanged, this,
-            &TSTextScopeViewController::applyFontSettingsToPanes);
+    connect(&fonts, &TSTextScopeFontController::fontChanged, layout, [this] { applyFontSettingsToPanes(); });
+    connect(&fonts, &TSTextScopeFontController::tabWidthChanged, layout, [this] { applyFontSettingsToPanes(); });
+    connect(&fonts, &TSTextScopeFontController::lineHeightMultipleInPercentChanged, layout,
+            [this] { applyFontSettingsToPanes(); });
 }
 
 void TSTextScopeViewController::applyFontSettingsToPanes()
