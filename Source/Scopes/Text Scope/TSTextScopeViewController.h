@@ -214,6 +214,7 @@ private:
     void applyChoiceToPairs(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPairList &pairs,
                             bool selectAllPairsIfHidden, const QString &textEditString);
     void updateChangeCountsAfterChoice(bool sideAInvolved, bool sideBInvolved);
+    void registerDocumentChangeCountUndo();
     // The font controller's font, tab width and line height, on every pane of the layout.
     void applyFontSettingsToPanes();
 

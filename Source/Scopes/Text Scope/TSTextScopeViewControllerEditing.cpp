@@ -269,10 +269,12 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
 
     TSTextLayoutMarkerController &markers = m_dataController->layoutMarkerController();
     TSTextLayoutMarkerController::MarkerList touched;
+    // Where the edit lands now, after the ranges before it moved the text.
+    const VLRange edit {editStart, range.length};
     if (layoutMarker) {
         touched.append(layoutMarker);
     } else {
-        touched = markers.layoutMarkersWithType(TSTextLayoutMarkerController::AnyType, range, comparisonIndex,
+        touched = markers.layoutMarkersWithType(TSTextLayoutMarkerController::AnyType, edit, comparisonIndex,
                                                 &TSTextLayoutMarker::mergedRange);
         if (touched.isEmpty() && !markers.layoutMarkerTriplets().isEmpty()) {
             if (const auto last = markers.layoutMarkerTriplets().last()->layoutMarkerForComparisonIndex(comparisonIndex))
@@ -284,7 +286,6 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
     TSTextEditRecordList records;
     qint64 lengthOffset = 0;
     qint64 lineOffset = 0;
-    const VLRange edit {editStart, range.length};
     for (qsizetype i = 0; i < touched.size(); ++i) {
         TSTextLayoutMarker &marker = *touched[i];
         const VLRange current = marker.mergedRange();

@@ -244,10 +244,18 @@ void TSTextScopeViewController::applyChoiceToPairs(Choice choice, const TSTextLa
         changes.setSelectedObjects({});
         changes.setSelectedObjects(reveal);
     }
-    if (selectNewMergeChoice(choice, pairs, textEditString)) {
+    // One command is one undo step, however many regions it changed.
+    TSUndoManager *undo = currentUndoManager();
+    if (undo)
+        undo->beginUndoGrouping();
+    const bool sideInvolved = selectNewMergeChoice(choice, pairs, textEditString);
+    if (sideInvolved) {
         if (TSDocument *owner = document())
             owner->updateChangeCount(TSDocument::ChangeDone);
+        registerDocumentChangeCountUndo();
     }
+    if (undo)
+        undo->endUndoGrouping();
 }
 
 bool TSTextScopeViewController::selectNewMergeChoice(Choice mergeChoice, const TSTextLayoutMarkerPairList &pairs,
@@ -349,6 +357,23 @@ bool TSTextScopeViewController::selectNewMergeChoice(Choice mergeChoice, const T
     return sideA || sideB;
 }
 
+void TSTextScopeViewController::registerDocumentChangeCountUndo()
+{
+    TSUndoManager *undo = currentUndoManager();
+    if (!undo)
+        return;
+    // The document counts a command once, however many regions it changed,
+    // and its undo and redo once as well.
+    QPointer<TSTextScopeViewController> weakSelf(this);
+    undo->registerUndo([weakSelf, undo] {
+        if (!weakSelf)
+            return;
+        if (TSDocument *owner = weakSelf->document())
+            owner->updateChangeCount(undo->isUndoing() ? TSDocument::ChangeUndone : TSDocument::ChangeDone);
+        weakSelf->registerDocumentChangeCountUndo();
+    });
+}
+
 void TSTextScopeViewController::updateChangeCountsAfterChoice(bool sideAInvolved, bool sideBInvolved)
 {
     if (!sideAInvolved && !sideBInvolved)
@@ -387,14 +412,8 @@ void TSTextScopeViewController::mergeUndo(const std::shared_ptr<TSTextMergeRep> 
 {
     TSFileArrayController *files = m_dataController->fileArrayController();
     const QString recordedA = filePath(record->fileSelectionA());
-    TSUndoManager *undo = currentUndoManager();
-    const auto countTheUndo = [this, undo](bool sideInvolved) {
-        TSDocument *owner = document();
-        if (sideInvolved && owner && undo)
-            owner->updateChangeCount(undo->isUndoing() ? TSDocument::ChangeUndone : TSDocument::ChangeDone);
-    };
     if (files && !recordedA.isEmpty() && recordedA == filePath(files->selectionA())) {
-        countTheUndo(selectNewMergeChoice(record->mergeChoice(), {record->layoutMarkerPair()}, record->textEditString()));
+        selectNewMergeChoice(record->mergeChoice(), {record->layoutMarkerPair()}, record->textEditString());
         return;
     }
     if (files && !recordedA.isEmpty() && recordedA == filePath(files->selectionB())) {
@@ -409,7 +428,7 @@ void TSTextScopeViewController::mergeUndo(const std::shared_ptr<TSTextMergeRep> 
         const Choice choice = record->mergeChoice() == TSTextLayoutMarkerPairMergeChoiceCustom
             ? TSTextLayoutMarkerPairMergeChoiceCustom
             : TSTextLayoutMarkerPairMergeChoiceFlipped(record->mergeChoice());
-        countTheUndo(selectNewMergeChoice(choice, {pair}, record->textEditString()));
+        selectNewMergeChoice(choice, {pair}, record->textEditString());
         return;
     }
     qWarning("%s The undo is dropped.", qPrintable(UnrelatedUndoReason));

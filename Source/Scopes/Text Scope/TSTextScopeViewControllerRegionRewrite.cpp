@@ -141,15 +141,14 @@ void TSTextScopeViewController::editDestinationLayoutMarker(const TSTextLayoutMa
     if (!m_detailViewController)
         return;
     const int mode = m_detailViewController->mode();
-    TSTextViewController *pane = nullptr;
+    VLTextView *textView = nullptr;
     if (isThreeWayMerge())
-        pane = m_detailViewController->textViewControllerWithComparisonIndex(VLComparisonIndexMergedKey);
+        textView = m_detailViewController->textViewWithComparisonIndex(VLComparisonIndexMergedKey);
     else if (mode == 2)
-        pane = m_detailViewController->textViewControllerWithComparisonIndex(VLComparisonIndexIsB(side) ? VLComparisonIndexBKey
-                                                                                                         : VLComparisonIndexAKey);
+        textView = m_detailViewController->textViewWithComparisonIndex(VLComparisonIndexIsB(side) ? VLComparisonIndexBKey
+                                                                                                  : VLComparisonIndexAKey);
     else if (mode == 1 && !m_detailViewController->textViewControllers().isEmpty())
-        pane = m_detailViewController->textViewControllers().first();
-    VLTextView *textView = pane ? pane->textView() : nullptr;
+        textView = m_detailViewController->textViewControllers().first()->textView();
     if (!textView)
         return;
     const bool onePane = mode == 1 && !isThreeWayMerge();

@@ -210,12 +210,12 @@ TEST_F(TSTextScopeMergeChoiceSequenceTest, ResolveAllUsingBMakesATheSameAsB)
     expectMarkersTileThePane(VLComparisonIndexAKey, original.second, changedInA);
     for (int index = 0; index < 3; ++index)
         EXPECT_EQ(change(index)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
-    // One undo step per change.
+    // One command, one undo step.
     TSUndoManager *undo = files().currentUndoManager();
-    for (int step = 0; step < 3; ++step)
-        undo->undo();
+    undo->undo();
     EXPECT_EQ(shown.paneA()->string(), original.first);
     EXPECT_FALSE(undo->canUndo());
+    EXPECT_FALSE(document->isDocumentEdited());
 }
 
 } // namespace
