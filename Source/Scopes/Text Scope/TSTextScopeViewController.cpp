@@ -134,6 +134,10 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
         {TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey,
          defaultsValue(TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey, 3)},
     };
+    // Change steps go round the ends as the wrap-around setting says, on a later turn of the event loop.
+    m_dataController->changeSelectionController().setLoopsSelection(true);
+    connect(&m_dataController->changeSelectionController(), &TSArrayController::arrangedObjectsChanged, this,
+            &TSTextScopeViewController::applyPendingInitialChangeSelectionIfReady);
 }
 
 TSTextScopeViewController::~TSTextScopeViewController()

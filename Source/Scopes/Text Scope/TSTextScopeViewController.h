@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class TSChangesetItemStepping;
 class TSTextMergeRep;
 class TSTextRep;
 class TSUndoManager;
@@ -188,6 +189,28 @@ public:
     bool hasShownFilterAlert() const { return m_shownFilterAlert; }
     void setShownFilterAlert(bool shown) { m_shownFilterAlert = shown; }
 
+    // --- Change navigation ---
+    // In a merge the plain commands step through conflicts, the alternate ones through all changes.
+    void navigateSelectNextAction();
+    void navigateSelectPreviousAction();
+    void navigateAlternateSelectNextAction() { selectSucceedingChangeInForwardDirection(true); }
+    void navigateAlternateSelectPreviousAction() { selectSucceedingChangeInForwardDirection(false); }
+    // Steps through the change selection (its own wrap-around and overlays);
+    // panes with only a caret get the caret at the new change.
+    void selectSucceedingChangeInForwardDirection(bool forward);
+    // The next unresolved conflict in the direction, else, after a whole pass, any change that was a conflict.
+    void selectSucceedingConflictInForwardDirection(bool forward);
+    // 0 nothing pending, 1 the first change, 2 the last: applied once the change list has entries.
+    qint64 pendingInitialChangeSelection() const { return m_pendingInitialChangeSelection; }
+    void setPendingInitialChangeSelection(qint64 pending) { m_pendingInitialChangeSelection = pending; }
+    void applyPendingInitialChangeSelectionIfReady();
+    // The changeset window's file stepping; null outside one (not owned).
+    void setChangesetItemStepping(TSChangesetItemStepping *stepping) { m_changesetItemStepping = stepping; }
+    bool _canCrossFileNavigateForward(bool forward) const;
+    bool _crossFileNavigateIfAtBoundaryForward(bool forward);
+    // Reveals the selected change on the side when it is out of view.
+    void ensureSelectionIsVisibleForIndex(const QString &comparisonIndex);
+
 signals:
     // A guard's "Switch to Original": the layout is to show the unfiltered (or not normalised) texts.
     void switchToOriginalTextRequested(bool normalized);
@@ -215,6 +238,8 @@ private:
                             bool selectAllPairsIfHidden, const QString &textEditString);
     void updateChangeCountsAfterChoice(bool sideAInvolved, bool sideBInvolved);
     void registerDocumentChangeCountUndo();
+    // The completion of a change step: carets at the new change in the panes that select nothing.
+    void placeInsertionPointsAtChange(const TSTextLayoutMarkerPair::Pointer &change);
     // The font controller's font, tab width and line height, on every pane of the layout.
     void applyFontSettingsToPanes();
 
@@ -223,6 +248,8 @@ private:
     QVariantMap m_scopeDefaults;
     QPointer<QObject> m_errorSheet;
     std::optional<TextEditingContext> m_textEditingContext;
+    qint64 m_pendingInitialChangeSelection = 0;
+    TSChangesetItemStepping *m_changesetItemStepping = nullptr;
     bool m_shownNormalizedAlert = false;
     bool m_shownFilterAlert = false;
 };

@@ -101,6 +101,26 @@ public:
     virtual QList<TSTextLayoutMarker::Pointer> textLayoutMarkersOfType(TSTextLayoutMarkerType type, VLRange range);
     virtual void scrollTextViewToPoint(QPointF point);
 
+    // Reading position: a marker's (or a character's) first line lands a
+    // quarter of the pane's height below its top, the centre of a band 30 %
+    // of the pane high; what it lands on is laid out first.
+    void scrollTextViewToLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
+    void scrollTextViewToCharacterIndex(VLUInteger index);
+    static QRectF readingBandForBounds(const QRectF &bounds);
+    // Selecting while scrolling: the change under the reading line (at 1/3.5
+    // of the visible height, 14 points high) becomes the selection, as one
+    // change marked as made by the mouse, so that it does not scroll again.
+    // In a merge only conflicts are selected, unless Alt is held.
+    void updateSelectionInResponseToScroll();
+    static QRectF readingLineForVisibleRect(const QRectF &visible);
+    // The marker that stands for the pair in this pane; the unified pane
+    // takes side A's when scrolling down and B's otherwise.
+    TSTextLayoutMarker::Pointer bestLayoutMarkerForMarkerPair(const TSTextLayoutMarkerPair &pair, unsigned scrollDirection) const;
+    // The selected change's neighbour in the direction (in a merge, without
+    // Alt, the next conflict); null at the end or without a selection.
+    TSTextLayoutMarkerPair::Pointer _nextLayoutMarkerPairForScrollDirection(unsigned scrollDirection) const;
+    bool _layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker, QRectF *layoutRectInTextView = nullptr);
+
     bool isLayoutMarkerPairSelected(const TSTextLayoutMarkerPair &pair) const;
     TSTextLayoutMarkerPair::Pointer selectedLayoutMarkerPair() const;
     TSTextLayoutMarker::Pointer selectedLayoutMarker() const;
@@ -192,6 +212,7 @@ protected:
     // Whether the marker counts as selected in the gutter's questions.
     bool isLayoutMarkerSelectedInLineNumbersView(const TSTextLayoutMarker &marker) const;
     bool _shouldDrawBorder(unsigned edge, const TSTextLayoutMarker &marker) const;
+    void scrollTextViewToLayoutRect(const QRectF &rect);
     void _configureScrollers();
 
 private:
