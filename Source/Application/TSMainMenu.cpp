@@ -33,6 +33,8 @@ constexpr const char *CloseWindowTitle = "Close Window";
 constexpr const char *QuitTitle = "Quit Tessellarium";
 constexpr const char *SettingsTitle = "Settings\u2026";
 constexpr const char *MinimizeTitle = "Minimize";
+constexpr const char *NextChangeTitle = "Next Change";
+constexpr const char *PreviousChangeTitle = "Previous Change";
 const QString WrapAroundSymbolName = QStringLiteral("arrow.trianglehead.bottomleft.capsulepath.clockwise");
 
 QByteArray actionOf(const QAction *item)
@@ -135,6 +137,13 @@ void TSMainMenu::buildFixedItems()
     if (m_commands.showSettings)
         addCommand(m_editMenu.get(), SettingsTitle, TSKeyEquivalent(Qt::Key_Comma, {Command}), m_commands.showSettings);
 
+    // Stepping is the front window's scope's; it titles them for changes or, in a merge, conflicts.
+    for (const auto &[title, action] : {std::pair {NextChangeTitle, "navigateSelectNextAction"},
+                                        std::pair {PreviousChangeTitle, "navigateSelectPreviousAction"}}) {
+        QAction *item = m_navigateMenu->addAction(tr(title));
+        item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(action));
+    }
+    m_navigateMenu->addSeparator();
     // Sent to the front window's scope, which keeps the setting, its title and its state.
     m_wrapAroundItem = m_navigateMenu->addAction(TSScopeViewController::WrapAroundTitle);
     m_wrapAroundItem->setProperty(TSMainWindowController::ActionPropertyName, QByteArrayLiteral("navigateToggleWrapAroundAction"));

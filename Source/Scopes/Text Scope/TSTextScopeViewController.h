@@ -172,15 +172,15 @@ public:
                               const QString &textEditString);
     void mergeUndo(const std::shared_ptr<TSTextMergeRep> &record);
     void triggerRelayout();
-    void chooseNoneMenuItemAction() { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceNone); }
-    void chooseAMenuItemAction() { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceA); }
-    void chooseBMenuItemAction() { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceB); }
-    void chooseBothAFirstMenuItemAction() { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceAThenB); }
-    void chooseBothBFirstMenuItemAction() { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceBThenA); }
-    void resetAllMenuItemAction() { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceNone); }
-    void resolveAllUsingAMenuItemAction() { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceA); }
-    void resolveAllUsingBMenuItemAction() { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceB); }
-    void clearAllConflictsMenuItemAction() { selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoiceCustom); }
+    Q_INVOKABLE void chooseNoneMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceNone); }
+    Q_INVOKABLE void chooseAMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceA); }
+    Q_INVOKABLE void chooseBMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceB); }
+    Q_INVOKABLE void chooseBothAFirstMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceAThenB); }
+    Q_INVOKABLE void chooseBothBFirstMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceBThenA); }
+    Q_INVOKABLE void resetAllMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceNone); }
+    Q_INVOKABLE void resolveAllUsingAMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceA); }
+    Q_INVOKABLE void resolveAllUsingBMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceB); }
+    Q_INVOKABLE void clearAllConflictsMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoiceCustom); }
     // Whether side A's or B's text was filtered, or normalised from JSON, on the fly.
     bool shouldShowEditingFilteredPlainTextAlert() const;
     bool shouldShowEditingNormalizedPlainTextAlert() const;
@@ -191,10 +191,13 @@ public:
 
     // --- Change navigation ---
     // In a merge the plain commands step through conflicts, the alternate ones through all changes.
-    void navigateSelectNextAction();
-    void navigateSelectPreviousAction();
-    void navigateAlternateSelectNextAction() { selectSucceedingChangeInForwardDirection(true); }
-    void navigateAlternateSelectPreviousAction() { selectSucceedingChangeInForwardDirection(false); }
+    Q_INVOKABLE void navigateSelectNextAction(QObject * = nullptr);
+    Q_INVOKABLE void navigateSelectPreviousAction(QObject * = nullptr);
+    Q_INVOKABLE void navigateAlternateSelectNextAction(QObject * = nullptr) { selectSucceedingChangeInForwardDirection(true); }
+    Q_INVOKABLE void navigateAlternateSelectPreviousAction(QObject * = nullptr) { selectSucceedingChangeInForwardDirection(false); }
+    // The navigation and merge commands by what they can act on now (titles
+    // "Next Change" or, in a merge, "Next Conflict"); other commands as every scope validates them.
+    Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
     // Steps through the change selection (its own wrap-around and overlays);
     // panes with only a caret get the caret at the new change.
     void selectSucceedingChangeInForwardDirection(bool forward);

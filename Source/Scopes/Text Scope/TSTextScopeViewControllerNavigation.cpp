@@ -18,7 +18,7 @@ bool userDefaultsFlag(const QString &key)
 
 } // namespace
 
-void TSTextScopeViewController::navigateSelectNextAction()
+void TSTextScopeViewController::navigateSelectNextAction(QObject *)
 {
     if (is3UpScope())
         selectSucceedingConflictInForwardDirection(true);
@@ -26,7 +26,7 @@ void TSTextScopeViewController::navigateSelectNextAction()
         selectSucceedingChangeInForwardDirection(true);
 }
 
-void TSTextScopeViewController::navigateSelectPreviousAction()
+void TSTextScopeViewController::navigateSelectPreviousAction(QObject *)
 {
     if (is3UpScope())
         selectSucceedingConflictInForwardDirection(false);

@@ -196,6 +196,26 @@ public:
     // TSTextViewDelegate
     bool textViewIsEditable(TSTextView *textView) override;
     void textViewDidBecomeFirstResponder(TSTextView *textView) override;
+    void textViewDidResignFirstResponder(TSTextView *textView) override;
+    bool textViewMouseDown(TSTextView *textView, QMouseEvent *event) override;
+    bool textViewRightMouseDown(TSTextView *textView, QMouseEvent *event) override;
+    // Meta (the platform's Control) chords choose and step, space pages, up
+    // and down do nothing, Tab moves the focus in a read-only pane.
+    bool textViewKeyDown(TSTextView *textView, QKeyEvent *event) override;
+    void textViewDidCancel(TSTextView *textView) override;
+    bool textViewShouldShowInsertionPoint(TSTextView *textView) override;
+    // The padding line feed and the trailing line break are never selected.
+    VLRange textViewSelectionRangeForProposedRange(TSTextView *textView, VLRange range) override;
+    static VLRange selectionRangeForProposedRange(VLRange proposed, VLUInteger textLength);
+    // The merge choices for the change under the pointer on top of the menu.
+    QMenu *textViewMenuForProposedMenu(TSTextView *textView, QMenu *menu, QContextMenuEvent *event) override;
+    // The choice items for the marker (disabled without one), then a separator; parented to the given object.
+    QList<QAction *> contextMenuItemsForLayoutMarker(const TSTextLayoutMarker::Pointer &marker, QObject *parent);
+    // In the text view's (document) coordinates: the change whose lines hold the point, or null.
+    TSTextLayoutMarker::Pointer layoutMarkerAtPoint(QPointF point);
+    // Selects that change alone, as a change made by the mouse (it is not scrolled to).
+    TSTextLayoutMarker::Pointer selectLayoutMarkerAtPoint(QPointF point);
+
 
 signals:
     // Layout reached the end of the text (the pane's text-did-layout notice).
