@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -34,6 +35,8 @@ constexpr const char *QuitTitle = "Quit Tessellarium";
 constexpr const char *SettingsTitle = "Settings\u2026";
 constexpr const char *MinimizeTitle = "Minimize";
 constexpr const char *NextChangeTitle = "Next Change";
+constexpr const char *UndoTitle = "Undo";
+constexpr const char *RedoTitle = "Redo";
 constexpr const char *PreviousChangeTitle = "Previous Change";
 const QString WrapAroundSymbolName = QStringLiteral("arrow.trianglehead.bottomleft.capsulepath.clockwise");
 
@@ -134,6 +137,14 @@ void TSMainMenu::buildFixedItems()
         m_fileMenu->addSeparator();
         addCommand(m_fileMenu.get(), QuitTitle, TSKeyEquivalent(Qt::Key_Q, {Command}), m_commands.quit);
     }
+    // Undo and redo of the front comparison's choices and edits, which its scope keeps per pair of files.
+    for (const auto &[title, action, key] : {std::tuple {UndoTitle, "undo", TSKeyEquivalent(Qt::Key_Z, {Command})},
+                                             std::tuple {RedoTitle, "redo", TSKeyEquivalent(Qt::Key_Z, {Command, Shift})}}) {
+        QAction *item = m_editMenu->addAction(tr(title));
+        item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(action));
+        item->setShortcut(key);
+    }
+    m_editMenu->addSeparator();
     if (m_commands.showSettings)
         addCommand(m_editMenu.get(), SettingsTitle, TSKeyEquivalent(Qt::Key_Comma, {Command}), m_commands.showSettings);
 

@@ -195,6 +195,9 @@ public:
     Q_INVOKABLE void navigateSelectPreviousAction(QObject * = nullptr);
     Q_INVOKABLE void navigateAlternateSelectNextAction(QObject * = nullptr) { selectSucceedingChangeInForwardDirection(true); }
     Q_INVOKABLE void navigateAlternateSelectPreviousAction(QObject * = nullptr) { selectSucceedingChangeInForwardDirection(false); }
+    // The undo history of the pair of files shown.
+    Q_INVOKABLE void undo(QObject * = nullptr);
+    Q_INVOKABLE void redo(QObject * = nullptr);
     // The navigation and merge commands by what they can act on now (titles
     // "Next Change" or, in a merge, "Next Conflict"); other commands as every scope validates them.
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);

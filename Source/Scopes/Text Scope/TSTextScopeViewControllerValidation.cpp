@@ -7,6 +7,7 @@
 #include "TSMainWindowController.h"
 #include "TSPlainTextRep.h"
 #include "TSResource.h"
+#include "TSUndoManager.h"
 
 #include <QAction>
 
@@ -45,9 +46,25 @@ static bool canChooseForSelectedChange(TSTextScopeViewController &scope, TSTextL
     }
 }
 
+void TSTextScopeViewController::undo(QObject *)
+{
+    if (TSUndoManager *history = currentUndoManager(); history && history->canUndo())
+        history->undo();
+}
+
+void TSTextScopeViewController::redo(QObject *)
+{
+    if (TSUndoManager *history = currentUndoManager(); history && history->canRedo())
+        history->redo();
+}
+
 bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
 {
     const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    // Menu items are validated when their menu opens, not when the history
+    // changes: their key equivalents stay live, and do nothing without history.
+    if (action == "undo" || action == "redo")
+        return currentUndoManager() != nullptr;
     const TSArrayController &changes = m_dataController->changeSelectionController();
     const bool merge = is3UpScope();
     if (action == "navigateSelectNextAction" || action == "navigateSelectPreviousAction") {
