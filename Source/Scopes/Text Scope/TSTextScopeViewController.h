@@ -240,6 +240,8 @@ private:
     // The guards of the choice entry methods; each shows at most one alert and clears the flag when it does.
     void checkNormalized(TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector, bool &shouldContinue);
     void checkFiltered(TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector, bool &shouldContinue);
+    void checkEditingGuard(bool normalized, TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector,
+                           bool &shouldContinue);
     void applyChoiceToPairs(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPairList &pairs,
                             bool selectAllPairsIfHidden, const QString &textEditString);
     void updateChangeCountsAfterChoice(bool sideAInvolved, bool sideBInvolved);

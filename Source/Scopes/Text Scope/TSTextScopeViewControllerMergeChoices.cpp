@@ -150,40 +150,35 @@ void TSTextScopeViewController::changeMergeChoiceSegmentedControlAction(int tag,
 
 void TSTextScopeViewController::checkFiltered(Choice choice, EntryMethod continueSelector, bool &shouldContinue)
 {
-    if (!shouldContinue || m_shownFilterAlert || !shouldShowEditingFilteredPlainTextAlert())
-        return;
-    shouldContinue = false;
-    m_shownFilterAlert = true;
-    QPointer<TSTextScopeViewController> weakSelf(this);
-    showEditingAlert(isViewLoaded() ? view()->window() : nullptr, filteredAlert(), [weakSelf, choice, continueSelector](AlertAnswer answer) {
-        if (!weakSelf)
-            return;
-        if (answer == AlertAnswer::Edit)
-            ((*weakSelf).*continueSelector)(choice);
-        else if (answer == AlertAnswer::SwitchToOriginal)
-            emit weakSelf->switchToOriginalTextRequested(false);
-        else
-            weakSelf->m_shownFilterAlert = false;
-    });
+    checkEditingGuard(false, choice, continueSelector, shouldContinue);
 }
 
 void TSTextScopeViewController::checkNormalized(Choice choice, EntryMethod continueSelector, bool &shouldContinue)
 {
-    if (!shouldContinue || m_shownNormalizedAlert || !shouldShowEditingNormalizedPlainTextAlert())
+    checkEditingGuard(true, choice, continueSelector, shouldContinue);
+}
+
+void TSTextScopeViewController::checkEditingGuard(bool normalized, Choice choice, EntryMethod continueSelector,
+                                                  bool &shouldContinue)
+{
+    bool &shown = normalized ? m_shownNormalizedAlert : m_shownFilterAlert;
+    const bool applies = normalized ? shouldShowEditingNormalizedPlainTextAlert() : shouldShowEditingFilteredPlainTextAlert();
+    if (!shouldContinue || shown || !applies)
         return;
     shouldContinue = false;
-    m_shownNormalizedAlert = true;
+    shown = true;
     QPointer<TSTextScopeViewController> weakSelf(this);
-    showEditingAlert(isViewLoaded() ? view()->window() : nullptr, normalizedAlert(), [weakSelf, choice, continueSelector](AlertAnswer answer) {
-        if (!weakSelf)
-            return;
-        if (answer == AlertAnswer::Edit)
-            ((*weakSelf).*continueSelector)(choice);
-        else if (answer == AlertAnswer::SwitchToOriginal)
-            emit weakSelf->switchToOriginalTextRequested(true);
-        else
-            weakSelf->m_shownNormalizedAlert = false;
-    });
+    showEditingAlert(isViewLoaded() ? view()->window() : nullptr, normalized ? normalizedAlert() : filteredAlert(),
+                     [weakSelf, normalized, choice, continueSelector](AlertAnswer answer) {
+                         if (!weakSelf)
+                             return;
+                         if (answer == AlertAnswer::Edit)
+                             ((*weakSelf).*continueSelector)(choice);
+                         else if (answer == AlertAnswer::SwitchToOriginal)
+                             emit weakSelf->switchToOriginalTextRequested(normalized);
+                         else
+                             (normalized ? weakSelf->m_shownNormalizedAlert : weakSelf->m_shownFilterAlert) = false;
+                     });
 }
 
 static TSTextLayoutMarkerPairList pairsOf(const QVariantList &objects)
