@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -33,6 +34,10 @@ constexpr const char *CloseWindowTitle = "Close Window";
 constexpr const char *QuitTitle = "Quit Tessellarium";
 constexpr const char *SettingsTitle = "Settings\u2026";
 constexpr const char *MinimizeTitle = "Minimize";
+constexpr const char *NextChangeTitle = "Next Change";
+constexpr const char *UndoTitle = "Undo";
+constexpr const char *RedoTitle = "Redo";
+constexpr const char *PreviousChangeTitle = "Previous Change";
 const QString WrapAroundSymbolName = QStringLiteral("arrow.trianglehead.bottomleft.capsulepath.clockwise");
 
 QByteArray actionOf(const QAction *item)
@@ -132,9 +137,24 @@ void TSMainMenu::buildFixedItems()
         m_fileMenu->addSeparator();
         addCommand(m_fileMenu.get(), QuitTitle, TSKeyEquivalent(Qt::Key_Q, {Command}), m_commands.quit);
     }
+    // Undo and redo of the front comparison's choices and edits, which its scope keeps per pair of files.
+    for (const auto &[title, action, key] : {std::tuple {UndoTitle, "undo", TSKeyEquivalent(Qt::Key_Z, {Command})},
+                                             std::tuple {RedoTitle, "redo", TSKeyEquivalent(Qt::Key_Z, {Command, Shift})}}) {
+        QAction *item = m_editMenu->addAction(tr(title));
+        item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(action));
+        item->setShortcut(key);
+    }
+    m_editMenu->addSeparator();
     if (m_commands.showSettings)
         addCommand(m_editMenu.get(), SettingsTitle, TSKeyEquivalent(Qt::Key_Comma, {Command}), m_commands.showSettings);
 
+    // Stepping is the front window's scope's; it titles them for changes or, in a merge, conflicts.
+    for (const auto &[title, action] : {std::pair {NextChangeTitle, "navigateSelectNextAction"},
+                                        std::pair {PreviousChangeTitle, "navigateSelectPreviousAction"}}) {
+        QAction *item = m_navigateMenu->addAction(tr(title));
+        item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(action));
+    }
+    m_navigateMenu->addSeparator();
     // Sent to the front window's scope, which keeps the setting, its title and its state.
     m_wrapAroundItem = m_navigateMenu->addAction(TSScopeViewController::WrapAroundTitle);
     m_wrapAroundItem->setProperty(TSMainWindowController::ActionPropertyName, QByteArrayLiteral("navigateToggleWrapAroundAction"));

@@ -60,7 +60,7 @@ const QHash<QByteArray, Route> &menuValidationRoutes()
              "chooseAMenuItemAction", "chooseCloneBMenuItemAction", "chooseCloneAMenuItemAction",
              "chooseBothBFirstMenuItemAction", "chooseBothAFirstMenuItemAction", "increaseTextSizeAction",
              "decreaseTextSizeAction", "resetTextSizeAction", "navigateAlternateSelectPreviousAction",
-             "navigateAlternateSelectNextAction", "jumpToLineAction", "toggleReaderViewAction"});
+             "navigateAlternateSelectNextAction", "jumpToLineAction", "toggleReaderViewAction", "undo", "redo"});
         add(Route::ChangesetList, {"selectNextChangesetItem", "selectPreviousChangesetItem"});
         add(Route::DocumentViewController,
             {"toggleFiles", "toggleFileList", "toggleFileOutline", "toggleCommitHistory", "toggleCommitSummary",

@@ -38,6 +38,18 @@ std::optional<QVariantList> TSArrayController::selectedObjects() const
     return QVariantList{m_content[m_selectionIndex]};
 }
 
+void TSArrayController::setSelectedObjects(const QVariantList &objects)
+{
+    for (const QVariant &object : objects) {
+        const qsizetype index = m_content.indexOf(object);
+        if (index >= 0) {
+            setSelectionIndex(index);
+            return;
+        }
+    }
+    setSelectionIndex(NoSelection);
+}
+
 QList<qsizetype> TSArrayController::selectionIndexes() const
 {
     if (!m_allowsSelection || m_selectionIndex == NoSelection)

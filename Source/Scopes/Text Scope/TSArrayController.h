@@ -57,6 +57,8 @@ public:
     void setSelectionIndex(qsizetype index);
     // Nothing at all (not an empty list) while selection is not allowed.
     std::optional<QVariantList> selectedObjects() const;
+    // Selects the first of the objects that the content holds; an empty list (or none held) selects nothing.
+    void setSelectedObjects(const QVariantList &objects);
     // Empty while selection is not allowed.
     QList<qsizetype> selectionIndexes() const;
     bool allowsSelection() const { return m_allowsSelection; }

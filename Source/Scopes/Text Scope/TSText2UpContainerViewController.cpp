@@ -24,7 +24,6 @@
 static const QString kA = QStringLiteral("A");
 static const QString kB = QStringLiteral("B");
 // Where a change lands when the pane scrolls to it: a quarter down the visible area.
-static constexpr double kChangeReadingPosition = 0.25;
 
 TSText2UpContainerViewController::~TSText2UpContainerViewController() = default;
 
@@ -94,6 +93,10 @@ void TSText2UpContainerViewController::viewDidLoad()
     m_textViewControllerB->setSyncScrollController(m_syncScrollController);
     m_syncScrollController->setTextViewControllerA(m_textViewControllerA);
     m_syncScrollController->setTextViewControllerB(m_textViewControllerB);
+    connect(m_syncScrollController, &TSSyncScrollController::selectionShouldFollowScroll, this, [this](const QString &side) {
+        if (TSText2UpTextViewController *pane = textViewControllerForSide(side))
+            pane->updateSelectionInResponseToScroll();
+    });
 
     m_placeholderViewControllerA = TSPlaceholderViewController::newViewController();
     m_placeholderViewControllerA->setParent(this);
@@ -388,14 +391,10 @@ void TSText2UpContainerViewController::scrollToChangeSelection(const TSTextLayou
     if (!pair || neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;
     const bool sideA = pair->markerA() && pair->markerA()->range().length > 0;
-    const QString side = sideA ? kA : kB;
-    TSText2UpTextViewController *pane = textViewControllerForSide(side);
-    const TSTextLayoutMarker::Pointer marker = sideA ? pair->markerA() : pair->markerB();
-    if (!pane || !marker)
+    TSText2UpTextViewController *pane = textViewControllerForSide(sideA ? kA : kB);
+    if (!pane)
         return;
-    const QRectF change = pane->lineFragmentRectUnionForLayoutMarker(marker);
-    const double visibleHeight = pane->textView()->visibleRect().height();
-    pane->scrollTextViewToPoint(QPointF(0, std::max(0.0, change.y() - visibleHeight * kChangeReadingPosition)));
+    pane->scrollTextViewToLayoutMarker(sideA ? pair->markerA() : pair->markerB());
     if (didLoop) {
         TSArrayController *changes = changeSelectionController();
         showOverlayOfType(changes && changes->selectionChangeDirection() == -1 ? 1 : 3);

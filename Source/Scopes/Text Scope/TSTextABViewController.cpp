@@ -8,6 +8,7 @@
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextScopeScrollStateDescriptor.h"
 #include "TSTextViewController.h"
+#include "VLKVOContext.h"
 #include "VLLineNumbersView.h"
 #include "VLObjectAdditions.h"
 #include "VLTextStorage.h"
@@ -217,8 +218,12 @@ void TSTextABViewController::startObservingLayoutMarkerSelectionChange()
     TSArrayController *changes = changeSelectionController();
     if (!changes)
         return;
-    m_changeSelectionConnections.append(connect(changes, &TSArrayController::selectionIndexesChanged, this,
-                                                [this] { changeSelectionControllerSelectionDidChange(false); }));
+    // A selection the mouse made (in a gutter, or by scrolling) is shown where it is, not scrolled to.
+    m_changeSelectionConnections.append(connect(changes, &TSArrayController::selectionIndexesChanged, this, [this] {
+        const std::shared_ptr<VLKVOContext> context = VLKVOContext::currentContext();
+        changeSelectionControllerSelectionDidChange(
+            context && context->value(QStringLiteral("selectionChangeType")) == QStringLiteral("mouseEventInLineNumbersView"));
+    }));
     m_changeSelectionConnections.append(connect(changes, &TSArrayController::selectionDidChange, this,
                                                 &TSTextABViewController::changeSelectionControllerSelectionDidChangeNotification));
 }

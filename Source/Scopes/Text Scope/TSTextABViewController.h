@@ -112,6 +112,13 @@ public:
     void startObservingLayoutMarkerSelectionChange() override;
     void stopObservingLayoutMarkerSelectionChange() override;
 
+    // A merge choice changed; the merge layouts show the choice and the conflict count in their toolbar.
+    virtual void updateToolbarDisplayAsResultOfMergeChoiceChange() {}
+    // Refolding around the pair (none: the whole text) and syntax colouring after the texts changed;
+    // the layouts that fold or colour do it.
+    virtual void updateFoldingWithAnchorLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &) {}
+    virtual void applyHighlightingIfPossible() {}
+
     void hideTextViewControllers();
     void hidePlaceholderViewControllers();
     void setNeedsDeepDisplay();

@@ -135,6 +135,10 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
         {TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey,
          defaultsValue(TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey, 3)},
     };
+    // Change steps go round the ends as the wrap-around setting says, on a later turn of the event loop.
+    m_dataController->changeSelectionController().setLoopsSelection(true);
+    connect(&m_dataController->changeSelectionController(), &TSArrayController::arrangedObjectsChanged, this,
+            &TSTextScopeViewController::applyPendingInitialChangeSelectionIfReady);
 }
 
 TSTextScopeViewController::~TSTextScopeViewController()
@@ -166,8 +170,23 @@ void TSTextScopeViewController::makeDetailViewController()
     // Blocks is the one two-text layout the program has; a merge has none.
     if (is3UpScope() || className != QStringLiteral("TSBlocksContainerViewController"))
         return;
-    auto *layout = new TSBlocksContainerViewController(this);
+    setDetailViewController(new TSBlocksContainerViewController(this));
+}
+
+void TSTextScopeViewController::setDetailViewController(TSTextABViewController *layout)
+{
+    if (layout == m_detailViewController)
+        return;
+    if (TSTextABViewController *former = m_detailViewController) {
+        m_dataController->viewControllerWillResignDetail(former);
+        former->removeObservations();
+        delete former;
+    }
     m_detailViewController = layout;
+    if (!layout) {
+        m_dataController->viewControllerWillBecomeDetail(nullptr);
+        return;
+    }
     addChildViewController(layout);
     m_dataController->viewControllerWillBecomeDetail(layout);
     // The panes exist once the layout's view has loaded; the data controller presents into them.
@@ -178,16 +197,16 @@ void TSTextScopeViewController::makeDetailViewController()
     // Nothing is shown before a theme is selected; an open comparison follows every new selection.
     TSTextScopeThemeController &themes = TSTextScopeThemeController::sharedController();
     m_dataController->selectedThemeDidChange(QVariant::fromValue(themes.selectedTheme()));
-    connect(&themes, &TSTextScopeThemeController::selectedThemeChanged, this,
+    connect(&themes, &TSTextScopeThemeController::selectedThemeChanged, layout,
             [this](const std::shared_ptr<const TSTextScopeTheme> &theme) {
                 m_dataController->selectedThemeDidChange(QVariant::fromValue(theme));
             });
     TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
     applyFontSettingsToPanes();
-    connect(&fonts, &TSTextScopeFontController::fontChanged, this, &TSTextScopeViewController::applyFontSettingsToPanes);
-    connect(&fonts, &TSTextScopeFontController::tabWidthChanged, this, &TSTextScopeViewController::applyFontSettingsToPanes);
-    connect(&fonts, &TSTextScopeFontController::lineHeightMultipleInPercentChanged, this,
-            &TSTextScopeViewController::applyFontSettingsToPanes);
+    connect(&fonts, &TSTextScopeFontController::fontChanged, layout, [this] { applyFontSettingsToPanes(); });
+    connect(&fonts, &TSTextScopeFontController::tabWidthChanged, layout, [this] { applyFontSettingsToPanes(); });
+    connect(&fonts, &TSTextScopeFontController::lineHeightMultipleInPercentChanged, layout,
+            [this] { applyFontSettingsToPanes(); });
 }
 
 void TSTextScopeViewController::applyFontSettingsToPanes()

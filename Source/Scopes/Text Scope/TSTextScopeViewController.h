@@ -4,11 +4,21 @@
 #include "TSTextABViewController.h"
 #include "TSTextScopeDataController.h"
 #include "TSTextScopeDataControllerHost.h"
+#include "TSTextEditRecord.h"
+#include "VLTextViewControllerEditingDelegate.h"
 
 #include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
+
+class TSChangesetItemStepping;
+class TSTextMergeRep;
+class TSTextRep;
+class TSUndoManager;
+class VLTextStorage;
+class VLTextView;
 
 // The scope controller of a text comparison (two texts, or a base and two
 // texts in a merge). This part holds what the scope keeps of its own: the
@@ -16,7 +26,17 @@
 // scope defaults) with the state it saves and restores, the layouts it
 // knows by class name, and what its data controller asks of it. Created by
 // the scope host, which owns it; main thread only.
-class TSTextScopeViewController : public TSScopeViewController, public TSTextScopeDataControllerHost
+//
+// It also carries every change of the compared texts: typing in the merged
+// pane of a merge (it is that pane's editing delegate) and merge choices,
+// which rewrite regions from the texts as compared, keep the layout markers
+// true, count unresolved conflicts and register their undo with the undo
+// manager of the current file pair (TSTextScopeViewControllerEditing.cpp,
+// ...RegionRewrite.cpp, ...MergeChoices.cpp); and stepping from change to
+// change (...Navigation.cpp).
+class TSTextScopeViewController : public TSScopeViewController,
+                                  public TSTextScopeDataControllerHost,
+                                  public VLTextViewControllerEditingDelegate
 {
     Q_OBJECT
 
@@ -53,12 +73,22 @@ public:
     // Registers the scope's defaults once; done by the constructor too.
     static void registerDefaults();
 
+    static inline const QString UnrelatedUndoReason = QStringLiteral(
+        "An undo on two files unrelated to this undo manager was a complete surprise to me at this point in your program.");
+    // The merge control's segments.
+    enum MergeControlTag { LeftMenuSegment = 1000, ChooseASegment = 1001, ResetSegment = 1002, ChooseBSegment = 1003,
+                           RightMenuSegment = 1004 };
+
     explicit TSTextScopeViewController(const QString &scopeIdentifier, QObject *parent = nullptr);
     ~TSTextScopeViewController() override;
 
     TSTextScopeDataController &dataController() { return *m_dataController; }
+    const TSTextScopeDataController &dataController() const { return *m_dataController; }
     // The layout now shown (the Blocks container for two texts); null for a merge, which has no layout yet.
     TSTextABViewController *detailViewController() const { return m_detailViewController; }
+    // Shows the layout in place of the current one (taking it as a child),
+    // hands it to the data controller and keeps its panes on the theme and font.
+    void setDetailViewController(TSTextABViewController *layout);
 
     void setRepresentedObject(TSScopeViewControllerRepresentedObject *representedObject) override;
     bool answersSetContentLoadingDeferred() const override { return true; }
@@ -87,11 +117,137 @@ public:
     void presentErrorSheet(const PLError &error, std::function<void(int optionIndex)> completion) override;
     void endErrorSheet(int returnCode) override;
 
+    // --- Editing through layout markers ---
+    // A three-pane or unified merge layout is shown.
+    bool isThreeWayMerge() const;
+    // VLTextViewControllerEditingDelegate: only the merged pane of a merge
+    // is typed in, and never over its padding line feed or trailing break.
+    bool textViewShouldChangeTextInRanges(VLTextView *textView, const std::vector<VLRange> &ranges,
+                                          const QStringList &replacementStrings) override;
+    void textDidChange(VLTextView *textView) override;
+    // Replaces the range of side x's text (only the merged text is stored
+    // here) and moves the markers it touches and every marker after them;
+    // the touched pairs get the choice (custom text when no marker is given).
+    TSTextEditRecordList editTextRange(VLRange range, const QString &comparisonIndex, const QString &string,
+                                       const TSTextLayoutMarker::Pointer &layoutMarker,
+                                       TSTextLayoutMarkerPairMergeChoice mergeChoice, qint64 offset);
+    static void offsetDestinationLayoutMarker(TSTextLayoutMarker &marker, qint64 rangeOffset, qint64 changeInLength,
+                                              qint64 lineOffset, qint64 changeInLineLength);
+    // Moves the current ranges of the markers that follow the marker; the
+    // unified offsets are the amounts by which the unified text shrank.
+    void editLayoutMarkersAfterLayoutMarker(const TSTextLayoutMarker::Pointer &marker, qint64 offset, qint64 lineOffset,
+                                            qint64 unifiedOffset, qint64 unifiedLineOffset,
+                                            const QString &searchComparisonIndexKey);
+    // "A", "B", "Merged", "Unified", or a null string for a view of no pane of this scope.
+    QString comparisonIndexForTextView(const VLTextView *textView) const;
+    VLTextStorage *textStorageForComparisonKey(const QString &comparisonIndex) const;
+    bool layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker) const;
+    bool hasAutomergedChanges() const;
+    // Refreshes a shown search; the search controller of the find bar is not built yet, so nothing shows one.
+    void updateSearchIfNeeded() {}
+    // The stored request between a change request and its change notification.
+    struct TextEditingContext
+    {
+        QPointer<VLTextView> textView;
+        std::vector<VLRange> affectedRanges;
+        QStringList replacementStrings;
+    };
+    const std::optional<TextEditingContext> &textEditingContext() const { return m_textEditingContext; }
+
+    // --- Replacing a region's text from source markers ---
+    // Writes the compared text of the source (and, keeping both, of the
+    // second source or the destination itself) over the destination's
+    // current region, in its rep, the unified text and the pane on screen.
+    void editDestinationLayoutMarker(const TSTextLayoutMarker::Pointer &destination,
+                                     const TSTextLayoutMarker::Pointer &source,
+                                     const TSTextLayoutMarker::Pointer &secondSource, bool keepBoth, bool sourceFirst);
+
+    // --- Merge choices and their undo ---
+    void changeMergeChoiceSegmentedControlAction(int tag, bool alternate);
+    void selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoice mergeChoice);
+    void selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoice mergeChoice);
+    void selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoice mergeChoice);
+    // Whether a side's text was involved. Registers one undo per changed pair.
+    bool selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoice mergeChoice, const TSTextLayoutMarkerPairList &pairs,
+                              const QString &textEditString);
+    void mergeUndo(const std::shared_ptr<TSTextMergeRep> &record);
+    void triggerRelayout();
+    Q_INVOKABLE void chooseNoneMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceNone); }
+    Q_INVOKABLE void chooseAMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceA); }
+    Q_INVOKABLE void chooseBMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceB); }
+    Q_INVOKABLE void chooseBothAFirstMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceAThenB); }
+    Q_INVOKABLE void chooseBothBFirstMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceBThenA); }
+    Q_INVOKABLE void resetAllMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceNone); }
+    Q_INVOKABLE void resolveAllUsingAMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceA); }
+    Q_INVOKABLE void resolveAllUsingBMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceB); }
+    Q_INVOKABLE void clearAllConflictsMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoiceCustom); }
+    // Whether side A's or B's text was filtered, or normalised from JSON, on the fly.
+    bool shouldShowEditingFilteredPlainTextAlert() const;
+    bool shouldShowEditingNormalizedPlainTextAlert() const;
+    bool hasShownNormalizedAlert() const { return m_shownNormalizedAlert; }
+    void setShownNormalizedAlert(bool shown) { m_shownNormalizedAlert = shown; }
+    bool hasShownFilterAlert() const { return m_shownFilterAlert; }
+    void setShownFilterAlert(bool shown) { m_shownFilterAlert = shown; }
+
+    // --- Change navigation ---
+    // In a merge the plain commands step through conflicts, the alternate ones through all changes.
+    Q_INVOKABLE void navigateSelectNextAction(QObject * = nullptr);
+    Q_INVOKABLE void navigateSelectPreviousAction(QObject * = nullptr);
+    Q_INVOKABLE void navigateAlternateSelectNextAction(QObject * = nullptr) { selectSucceedingChangeInForwardDirection(true); }
+    Q_INVOKABLE void navigateAlternateSelectPreviousAction(QObject * = nullptr) { selectSucceedingChangeInForwardDirection(false); }
+    // The undo history of the pair of files shown.
+    Q_INVOKABLE void undo(QObject * = nullptr);
+    Q_INVOKABLE void redo(QObject * = nullptr);
+    // The navigation and merge commands by what they can act on now (titles
+    // "Next Change" or, in a merge, "Next Conflict"); other commands as every scope validates them.
+    Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
+    // Steps through the change selection (its own wrap-around and overlays);
+    // panes with only a caret get the caret at the new change.
+    void selectSucceedingChangeInForwardDirection(bool forward);
+    // The next unresolved conflict in the direction, else, after a whole pass, any change that was a conflict.
+    void selectSucceedingConflictInForwardDirection(bool forward);
+    // 0 nothing pending, 1 the first change, 2 the last: applied once the change list has entries.
+    qint64 pendingInitialChangeSelection() const { return m_pendingInitialChangeSelection; }
+    void setPendingInitialChangeSelection(qint64 pending) { m_pendingInitialChangeSelection = pending; }
+    void applyPendingInitialChangeSelectionIfReady();
+    // The changeset window's file stepping; null outside one (not owned).
+    void setChangesetItemStepping(TSChangesetItemStepping *stepping) { m_changesetItemStepping = stepping; }
+    bool _canCrossFileNavigateForward(bool forward) const;
+    bool _crossFileNavigateIfAtBoundaryForward(bool forward);
+    // Reveals the selected change on the side when it is out of view.
+    void ensureSelectionIsVisibleForIndex(const QString &comparisonIndex);
+
+signals:
+    // A guard's "Switch to Original": the layout is to show the unfiltered (or not normalised) texts.
+    void switchToOriginalTextRequested(bool normalized);
+
 protected:
     void viewDidLoad() override;
 
 private:
+    using EntryMethod = void (TSTextScopeViewController::*)(TSTextLayoutMarkerPairMergeChoice);
+
     void makeDetailViewController();
+    // The texts the editing code changes; null when the data controller holds none.
+    std::shared_ptr<TSTextRep> plainTextRepForComparisonIndex(const QString &comparisonIndex) const;
+    std::shared_ptr<TSTextRep> unifiedTextRep() const;
+    TSUndoManager *currentUndoManager() const;
+    void updateUnresolvedConflictCount(qint64 delta);
+    // Typing added to the step stored at the index: its records merged with the new ones.
+    void mergeTypingRecords(const TSTextEditRecordList &records, const QString &comparisonIndex, quint64 contextIndex);
+    // TSFile's change types.
+    void updateMergedFileChangeCount(int changeType);
+    // The guards of the choice entry methods; each shows at most one alert and clears the flag when it does.
+    void checkNormalized(TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector, bool &shouldContinue);
+    void checkFiltered(TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector, bool &shouldContinue);
+    void checkEditingGuard(bool normalized, TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector,
+                           bool &shouldContinue);
+    void applyChoiceToPairs(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPairList &pairs,
+                            bool selectAllPairsIfHidden, const QString &textEditString);
+    void updateChangeCountsAfterChoice(bool sideAInvolved, bool sideBInvolved);
+    void registerDocumentChangeCountUndo();
+    // The completion of a change step: carets at the new change in the panes that select nothing.
+    void placeInsertionPointsAtChange(const TSTextLayoutMarkerPair::Pointer &change);
     // The font controller's font, tab width and line height, on every pane of the layout.
     void applyFontSettingsToPanes();
 
@@ -99,4 +255,9 @@ private:
     QPointer<TSTextABViewController> m_detailViewController;
     QVariantMap m_scopeDefaults;
     QPointer<QObject> m_errorSheet;
+    std::optional<TextEditingContext> m_textEditingContext;
+    qint64 m_pendingInitialChangeSelection = 0;
+    TSChangesetItemStepping *m_changesetItemStepping = nullptr;
+    bool m_shownNormalizedAlert = false;
+    bool m_shownFilterAlert = false;
 };

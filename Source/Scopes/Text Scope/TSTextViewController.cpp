@@ -618,3 +618,9 @@ void TSTextViewController::textViewDidBecomeFirstResponder(TSTextView *)
     if (lineNumbersView())
         lineNumbersView()->update();
 }
+
+void TSTextViewController::textViewDidResignFirstResponder(TSTextView *)
+{
+    if (lineNumbersView())
+        lineNumbersView()->update();
+}

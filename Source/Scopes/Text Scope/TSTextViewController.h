@@ -101,6 +101,26 @@ public:
     virtual QList<TSTextLayoutMarker::Pointer> textLayoutMarkersOfType(TSTextLayoutMarkerType type, VLRange range);
     virtual void scrollTextViewToPoint(QPointF point);
 
+    // Reading position: a marker's (or a character's) first line lands a
+    // quarter of the pane's height below its top, the centre of a band 30 %
+    // of the pane high; what it lands on is laid out first.
+    void scrollTextViewToLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
+    void scrollTextViewToCharacterIndex(VLUInteger index);
+    static QRectF readingBandForBounds(const QRectF &bounds);
+    // Selecting while scrolling: the change under the reading line (at 1/3.5
+    // of the visible height, 14 points high) becomes the selection, as one
+    // change marked as made by the mouse, so that it does not scroll again.
+    // In a merge only conflicts are selected, unless Alt is held.
+    void updateSelectionInResponseToScroll();
+    static QRectF readingLineForVisibleRect(const QRectF &visible);
+    // The marker that stands for the pair in this pane; the unified pane
+    // takes side A's when scrolling down and B's otherwise.
+    TSTextLayoutMarker::Pointer bestLayoutMarkerForMarkerPair(const TSTextLayoutMarkerPair &pair, unsigned scrollDirection) const;
+    // The selected change's neighbour in the direction (in a merge, without
+    // Alt, the next conflict); null at the end or without a selection.
+    TSTextLayoutMarkerPair::Pointer _nextLayoutMarkerPairForScrollDirection(unsigned scrollDirection) const;
+    bool _layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker, QRectF *layoutRectInTextView = nullptr);
+
     bool isLayoutMarkerPairSelected(const TSTextLayoutMarkerPair &pair) const;
     TSTextLayoutMarkerPair::Pointer selectedLayoutMarkerPair() const;
     TSTextLayoutMarker::Pointer selectedLayoutMarker() const;
@@ -176,6 +196,26 @@ public:
     // TSTextViewDelegate
     bool textViewIsEditable(TSTextView *textView) override;
     void textViewDidBecomeFirstResponder(TSTextView *textView) override;
+    void textViewDidResignFirstResponder(TSTextView *textView) override;
+    bool textViewMouseDown(TSTextView *textView, QMouseEvent *event) override;
+    bool textViewRightMouseDown(TSTextView *textView, QMouseEvent *event) override;
+    // Meta (the platform's Control) chords choose and step, space pages, up
+    // and down do nothing, Tab moves the focus in a read-only pane.
+    bool textViewKeyDown(TSTextView *textView, QKeyEvent *event) override;
+    void textViewDidCancel(TSTextView *textView) override;
+    bool textViewShouldShowInsertionPoint(TSTextView *textView) override;
+    // The padding line feed and the trailing line break are never selected.
+    VLRange textViewSelectionRangeForProposedRange(TSTextView *textView, VLRange range) override;
+    static VLRange selectionRangeForProposedRange(VLRange proposed, VLUInteger textLength);
+    // The merge choices for the change under the pointer on top of the menu.
+    QMenu *textViewMenuForProposedMenu(TSTextView *textView, QMenu *menu, QContextMenuEvent *event) override;
+    // The choice items for the marker (disabled without one), then a separator; parented to the given object.
+    QList<QAction *> contextMenuItemsForLayoutMarker(const TSTextLayoutMarker::Pointer &marker, QObject *parent);
+    // In the text view's (document) coordinates: the change whose lines hold the point, or null.
+    TSTextLayoutMarker::Pointer layoutMarkerAtPoint(QPointF point);
+    // Selects that change alone, as a change made by the mouse (it is not scrolled to).
+    TSTextLayoutMarker::Pointer selectLayoutMarkerAtPoint(QPointF point);
+
 
 signals:
     // Layout reached the end of the text (the pane's text-did-layout notice).
@@ -192,6 +232,7 @@ protected:
     // Whether the marker counts as selected in the gutter's questions.
     bool isLayoutMarkerSelectedInLineNumbersView(const TSTextLayoutMarker &marker) const;
     bool _shouldDrawBorder(unsigned edge, const TSTextLayoutMarker &marker) const;
+    void scrollTextViewToLayoutRect(const QRectF &rect);
     void _configureScrollers();
 
 private:

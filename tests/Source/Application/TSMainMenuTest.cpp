@@ -161,9 +161,11 @@ TEST_F(TSMainMenuTest, NavigateItemsGoOnTopWithOneSeparatorHoweverOftenWindowsSw
         m_menu.adjustMainMenuTo(first);
         m_menu.adjustMainMenuTo(second);
     }
-    EXPECT_EQ(shownItems(m_menu.navigateMenu()), QStringList({"Next Commit", "|", "Wrap Around"}));
+    EXPECT_EQ(shownItems(m_menu.navigateMenu()),
+              QStringList({"Next Commit", "|", "Next Change", "Previous Change", "|", "Wrap Around"}));
     m_menu.adjustMainMenuTo(first);
-    EXPECT_EQ(shownItems(m_menu.navigateMenu()), QStringList({"Next File", "Previous File", "|", "Wrap Around"}));
+    EXPECT_EQ(shownItems(m_menu.navigateMenu()),
+              QStringList({"Next File", "Previous File", "|", "Next Change", "Previous Change", "|", "Wrap Around"}));
 }
 
 TEST_F(TSMainMenuTest, TheKeyWindowsItemsReplaceThePreviousWindowsAndLeaveWithIt)

@@ -10,42 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-class TSTextScopeComparisonWindowTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
-    }
-    void TearDown() override
-    {
-        closeAllDocuments();
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
-    }
-    QUrl url(const QString &name) const { return QUrl::fromLocalFile(QDir(folder.path()).filePath(name)); }
-
-    // Opens a.txt and b.txt with these texts; the document once its Blocks layout shows, else null.
-    TSDocument *openComparison(const QByteArray &a, const QByteArray &b)
-    {
-        writeFile(url(QStringLiteral("a.txt")).toLocalFile(), a);
-        writeFile(url(QStringLiteral("b.txt")).toLocalFile(), b);
-        delegate.openURLs({url(QStringLiteral("a.txt")), url(QStringLiteral("b.txt"))});
-        TSDocument *document = nullptr;
-        const bool shown = spinUntil([&] {
-            document = firstDocument();
-            return document && shownComparison(document).layout;
-        });
-        return shown ? document : nullptr;
-    }
-
-    QTemporaryDir folder;
-    RecordingApplicationController delegate;
-};
-
-} // namespace
+using TSTextScopeComparisonWindowTest = TextScopeWindowTest;
 
 TEST_F(TSTextScopeComparisonWindowTest, TwoTextFilesOpenInTheTextScopeWithTheBlocksLayout)
 {

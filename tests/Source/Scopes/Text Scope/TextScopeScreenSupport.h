@@ -210,15 +210,14 @@ inline bool hasInk(const QImage &image, int top, int bottom)
     return false;
 }
 
-// A test that opens files of its own folder in the application on the real X
-// server, without the first-launch window; documents are closed after it.
-class TextScopeScreenTest : public ::testing::Test
+// A test that opens files of its own folder in the application, without the
+// first-launch window; documents are closed after it.
+class TextScopeWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs a real X server";
         PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
     }
     void TearDown() override
@@ -228,6 +227,36 @@ protected:
     }
     QUrl url(const QString &name) const { return QUrl::fromLocalFile(QDir(folder.path()).filePath(name)); }
 
+    // Opens a.txt and b.txt with these texts; the document once its Blocks
+    // layout shows both texts with their changes listed, else null.
+    TSDocument *openComparison(const QByteArray &a, const QByteArray &b)
+    {
+        writeFile(url(QStringLiteral("a.txt")).toLocalFile(), a);
+        writeFile(url(QStringLiteral("b.txt")).toLocalFile(), b);
+        delegate.openURLs({url(QStringLiteral("a.txt")), url(QStringLiteral("b.txt"))});
+        TSDocument *document = nullptr;
+        const bool shown = spinUntil([&] {
+            document = firstDocument();
+            if (!document)
+                return false;
+            const ShownComparison comparison = shownComparison(document);
+            return comparison.layout && comparison.paneA()->string().size() > 1 && comparison.paneB()->string().size() > 1
+                && (a == b || !comparison.scope->dataController().changeSelectionController().arrangedObjects().isEmpty());
+        });
+        return shown ? document : nullptr;
+    }
+
     QTemporaryDir folder;
     RecordingApplicationController delegate;
+};
+
+// The same on the real X server.
+class TextScopeScreenTest : public TextScopeWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        TextScopeWindowTest::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs a real X server";
+    }
 };

@@ -1,0 +1,165 @@
+// One rewrite of a merge choice: a region of a text gets the compared text of
+// another region (or its own back, or both pieces), in its rep, in the
+// unified text of a two-way comparison and in the pane on screen, with the
+// markers moved to match. The compared texts never change, so a region can
+// always be given its own text back.
+
+#include "TSTextScopeViewController.h"
+
+#include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextRep.h"
+#include "TSTextViewController.h"
+#include "VLComparisonIndex.h"
+#include "VLTextStorage.h"
+#include "VLTextView.h"
+
+namespace {
+
+bool isOnSideB(const TSTextLayoutMarker &marker)
+{
+    return !marker.isMergedMarker() && VLComparisonIndexIsB(marker.comparisonIndex());
+}
+
+QString textAt(const std::shared_ptr<TSTextRep> &rep, VLRange range)
+{
+    if (!rep || range.isNotFound())
+        return QString(QStringLiteral(""));
+    return rep->text().mid(qsizetype(range.location), qsizetype(range.length));
+}
+
+VLRange withLength(VLRange range, VLUInteger length)
+{
+    return range.isNotFound() ? VLNotFoundRange : VLRange {range.location, length};
+}
+
+VLRange movedBack(VLRange range, qint64 amount)
+{
+    if (range.isNotFound())
+        return range;
+    return {VLUInteger(std::max<qint64>(qint64(range.location) - amount, 0)), range.length};
+}
+
+QString sideOfMarker(const TSTextLayoutMarker &marker)
+{
+    return marker.isMergedMarker() ? VLComparisonIndexMergedKey : marker.comparisonIndex();
+}
+
+// The caret after a rewrite: at the region's start when the selection met
+// it, before the last inserted character when the pane has the focus, else
+// where it was.
+void placeCaretAfterRewrite(VLTextView *textView, VLRange replaced, const std::vector<VLRange> &selectionBefore,
+                            VLUInteger insertedLength)
+{
+    if (insertedLength == 0)
+        return;
+    const bool overlapped = std::any_of(selectionBefore.cbegin(), selectionBefore.cend(), [replaced](VLRange selected) {
+        return !VLIntersectionRange(selected, replaced, false).isNotFound();
+    });
+    if (overlapped) {
+        textView->setSelectedRange({replaced.location, 0});
+        return;
+    }
+    if (!selectionBefore.empty() && !selectionBefore.front().isNotFound() && textView->hasFocus())
+        textView->setSelectedRange({replaced.location + insertedLength - 1, 0});
+}
+
+} // namespace
+
+void TSTextScopeViewController::editDestinationLayoutMarker(const TSTextLayoutMarker::Pointer &destination,
+                                                            const TSTextLayoutMarker::Pointer &source,
+                                                            const TSTextLayoutMarker::Pointer &secondSource, bool keepBoth,
+                                                            bool sourceFirst)
+{
+    TSTextLayoutMarker &d = *destination;
+    const TSTextLayoutMarker &s = *source;
+    const bool destinationIsMerged = d.isMergedMarker();
+    const QString side = sideOfMarker(d);
+    const TSTextLayoutMarker &secondPiece = secondSource ? *secondSource : d;
+
+    VLUInteger newLength = s.range().length + (keepBoth ? secondPiece.range().length : 0);
+    VLUInteger newLineCount = s.lineNumberRange().length + (keepBoth ? secondPiece.lineNumberRange().length : 0);
+    const VLRange replaced = d.mergedRange();
+    const qint64 lengthChange = qint64(newLength) - qint64(replaced.length);
+    const qint64 lineChange = qint64(newLineCount) - qint64(d.mergedLineNumberRange().length);
+    d.setMergedRange(withLength(replaced, newLength));
+    d.setMergedLineNumberRange(withLength(d.mergedLineNumberRange(), newLineCount));
+
+    qint64 unifiedChange = 0;
+    qint64 unifiedLineChange = 0;
+    const VLRange unifiedReplaced = d.mergedUnifiedRange();
+    if (!destinationIsMerged) {
+        VLUInteger unifiedLength = 0;
+        VLUInteger unifiedLineCount = 0;
+        if (&s == &d) {
+            unifiedLength = s.range().length;
+            unifiedLineCount = s.lineNumberRange().length;
+        } else if (keepBoth && isOnSideB(s)) {
+            unifiedLength = d.unifiedRange().length + s.unifiedRange().length;
+            unifiedLineCount = d.unifiedLineNumberRange().length + s.unifiedLineNumberRange().length;
+        }
+        unifiedChange = qint64(unifiedReplaced.length) - qint64(unifiedLength);
+        unifiedLineChange = qint64(d.mergedUnifiedLineNumberRange().length) - qint64(unifiedLineCount);
+        d.setMergedUnifiedRange(withLength(unifiedReplaced, unifiedLength));
+        d.setMergedUnifiedLineNumberRange(withLength(d.mergedUnifiedLineNumberRange(), unifiedLineCount));
+        if (const auto sibling = std::static_pointer_cast<TSTextLayoutMarker>(d.sibling());
+            sibling && d.unifiedRange().location < sibling->unifiedRange().location) {
+            sibling->setMergedUnifiedRange(movedBack(sibling->mergedUnifiedRange(), unifiedChange));
+            sibling->setMergedUnifiedLineNumberRange(movedBack(sibling->mergedUnifiedLineNumberRange(), unifiedLineChange));
+        }
+    }
+    editLayoutMarkersAfterLayoutMarker(destination, lengthChange, lineChange, unifiedChange, unifiedLineChange, side);
+
+    // The new text, from the texts as compared.
+    const auto sourceRep = plainTextRepForComparisonIndex(sideOfMarker(s));
+    const auto destinationRep = plainTextRepForComparisonIndex(side);
+    const QString piece = textAt(sourceRep, s.range());
+    QString newText = piece;
+    if (keepBoth) {
+        const QString second = secondSource ? textAt(plainTextRepForComparisonIndex(VLComparisonIndexBKey), secondSource->range())
+                                            : textAt(destinationRep, d.range());
+        newText = sourceFirst ? piece + second : second + piece;
+    }
+    if (destinationRep) {
+        QString merged = destinationRep->mergedText();
+        merged.replace(qsizetype(replaced.location), qsizetype(replaced.length), newText);
+        if (!destinationRep->setMergedText(merged))
+            qWarning("A merge choice could not rewrite the %s text.", qPrintable(side));
+    }
+    QString unifiedPiece = newText;
+    if (!destinationIsMerged) {
+        if (&s != &d && (!keepBoth || !isOnSideB(s)))
+            unifiedPiece = QString(QStringLiteral(""));
+        if (const auto unified = unifiedTextRep(); unified && !unifiedReplaced.isNotFound()) {
+            QString text = unified->mergedText();
+            text.replace(qsizetype(unifiedReplaced.location), qsizetype(unifiedReplaced.length), unifiedPiece);
+            if (!unified->setMergedText(text))
+                qWarning("A merge choice could not rewrite the unified text.");
+        }
+    }
+
+    // The pane on screen.
+    if (!m_detailViewController)
+        return;
+    const int mode = m_detailViewController->mode();
+    VLTextView *textView = nullptr;
+    if (isThreeWayMerge())
+        textView = m_detailViewController->textViewWithComparisonIndex(VLComparisonIndexMergedKey);
+    else if (mode == 2)
+        textView = m_detailViewController->textViewWithComparisonIndex(VLComparisonIndexIsB(side) ? VLComparisonIndexBKey
+                                                                                                  : VLComparisonIndexAKey);
+    else if (mode == 1 && !m_detailViewController->textViewControllers().isEmpty())
+        textView = m_detailViewController->textViewControllers().first()->textView();
+    if (!textView)
+        return;
+    const bool onePane = mode == 1 && !isThreeWayMerge();
+    const VLRange paneRange = onePane ? unifiedReplaced : replaced;
+    const QString &paneText = onePane ? unifiedPiece : newText;
+    if (paneRange.isNotFound() || VLMaxRange(paneRange) > textView->textStorage()->length())
+        return;
+    const std::vector<VLRange> selectionBefore = textView->selectedRanges();
+    VLTextStorage *storage = textView->textStorage();
+    storage->beginEditing();
+    storage->replaceCharactersInRange(paneRange, paneText);
+    storage->endEditing();
+    placeCaretAfterRewrite(textView, paneRange, selectionBefore, VLUInteger(paneText.size()));
+}

@@ -1,0 +1,94 @@
+// Which of the text scope's navigation and merge commands can act now.
+
+#include "TSTextScopeViewController.h"
+
+#include "TSFile.h"
+#include "TSFileArrayController.h"
+#include "TSMainWindowController.h"
+#include "TSPlainTextRep.h"
+#include "TSResource.h"
+#include "TSUndoManager.h"
+
+#include <QAction>
+
+namespace {
+
+bool sideIsWritable(const std::shared_ptr<TSFile> &file, TSObjectController &text, bool merge)
+{
+    const auto resource = file ? file->resource() : nullptr;
+    const auto rep = std::dynamic_pointer_cast<TSPlainTextRep>(text.contentAs<std::shared_ptr<TSDataRep>>());
+    return resource && (merge || !resource->isTemporaryResource()) && rep && rep->isValidEncoding();
+}
+
+} // namespace
+
+static bool canChooseForSelectedChange(TSTextScopeViewController &scope, TSTextLayoutMarkerPairMergeChoice choice)
+{
+    TSTextScopeDataController &data = scope.dataController();
+    const std::optional<QVariantList> selected = data.changeSelectionController().selectedObjects();
+    if (!selected || selected->isEmpty())
+        return false;
+    const auto change = selected->first().value<TSTextLayoutMarkerPair::Pointer>();
+    TSFileArrayController *files = data.fileArrayController();
+    if (!change || !files)
+        return false;
+    const bool merge = scope.is3UpScope();
+    const bool writableA = sideIsWritable(files->selectionA(), data.plainTextRepControllerA(), merge);
+    const bool writableB = sideIsWritable(files->selectionB(), data.plainTextRepControllerB(), merge);
+    switch (choice) {
+    case TSTextLayoutMarkerPairMergeChoiceNone: return change->mergeChoice() != TSTextLayoutMarkerPairMergeChoiceNone;
+    case TSTextLayoutMarkerPairMergeChoiceA: return writableB;
+    case TSTextLayoutMarkerPairMergeChoiceB: return writableA;
+    case TSTextLayoutMarkerPairMergeChoiceAThenB:
+    case TSTextLayoutMarkerPairMergeChoiceBThenA:
+        return (writableA || writableB) && !TSTextLayoutMarkerPairIsInsert(*change) && !TSTextLayoutMarkerPairIsDelete(*change);
+    default: return false;
+    }
+}
+
+void TSTextScopeViewController::undo(QObject *)
+{
+    if (TSUndoManager *history = currentUndoManager(); history && history->canUndo())
+        history->undo();
+}
+
+void TSTextScopeViewController::redo(QObject *)
+{
+    if (TSUndoManager *history = currentUndoManager(); history && history->canRedo())
+        history->redo();
+}
+
+bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
+{
+    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    // Menu items are validated when their menu opens, not when the history
+    // changes: their key equivalents stay live, and do nothing without history.
+    if (action == "undo" || action == "redo")
+        return currentUndoManager() != nullptr;
+    const TSArrayController &changes = m_dataController->changeSelectionController();
+    const bool merge = is3UpScope();
+    if (action == "navigateSelectNextAction" || action == "navigateSelectPreviousAction") {
+        const bool forward = action == "navigateSelectNextAction";
+        item->setText(merge ? (forward ? tr("Next Conflict") : tr("Previous Conflict"))
+                            : (forward ? tr("Next Change") : tr("Previous Change")));
+        return merge ? m_dataController->conflictCount() > 0
+                     : !changes.arrangedObjects().isEmpty() || _canCrossFileNavigateForward(forward);
+    }
+    if (action == "navigateAlternateSelectNextAction" || action == "navigateAlternateSelectPreviousAction")
+        return true;
+    if (action == "clearAllConflictsMenuItemAction")
+        return m_dataController->unresolvedConflictCount().value_or(0) > 0;
+    if (action == "resetAllMenuItemAction" || action == "resolveAllUsingAMenuItemAction" || action == "resolveAllUsingBMenuItemAction")
+        return merge && !changes.arrangedObjects().isEmpty();
+    static const QList<std::pair<QByteArray, TSTextLayoutMarkerPairMergeChoice>> chooseActions = {
+        {"chooseNoneMenuItemAction", TSTextLayoutMarkerPairMergeChoiceNone},
+        {"chooseAMenuItemAction", TSTextLayoutMarkerPairMergeChoiceA},
+        {"chooseBMenuItemAction", TSTextLayoutMarkerPairMergeChoiceB},
+        {"chooseBothAFirstMenuItemAction", TSTextLayoutMarkerPairMergeChoiceAThenB},
+        {"chooseBothBFirstMenuItemAction", TSTextLayoutMarkerPairMergeChoiceBThenA},
+    };
+    for (const auto &[name, choice] : chooseActions)
+        if (action == name)
+            return canChooseForSelectedChange(*this, choice);
+    return TSScopeViewController::validateMenuItem(item);
+}

@@ -1,0 +1,141 @@
+// Choosing A for every change of a two-file comparison and undoing it, on
+// generated pairs with 1,000 to 10,000 changes (a changed line every fourth
+// line), opened once per size in the application on the offscreen platform.
+// Each iteration is one "Resolve All Using A" as the command does it (one
+// undo step) and its undo; the pair is back as it was after each iteration.
+// The per-change time shows whether the marker walk grows with the text.
+
+#include "PLUserDefaults.h"
+#include "TSApplication.h"
+#include "TSApplicationController.h"
+#include "TSDocumentController.h"
+#include "TSFileArrayController.h"
+#include "TSTestHome.h"
+#include "TSTextScopeViewController.h"
+#include "TSUndoManager.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+}
+
+// Four lines per change: one changed line between three equal ones.
+void writePair(const QString &folder, int changes)
+{
+    QByteArray a;
+    QByteArray b;
+    for (int change = 0; change < changes; ++change) {
+        const QByteArray line = "    value_" + QByteArray::number(change) + " = compute(item, offset);\n";
+        const QByteArray equal = "    // unchanged context " + QByteArray::number(change) + "\n";
+        a += equal + equal + equal + line;
+        b += equal + equal + equal + QByteArray(line).replace("compute", "estimate");
+    }
+    QDir().mkpath(folder);
+    writeFile(QDir(folder).filePath(QStringLiteral("a.txt")), a);
+    writeFile(QDir(folder).filePath(QStringLiteral("b.txt")), b);
+}
+
+struct Harness
+{
+    QTemporaryDir home;
+    std::unique_ptr<TSApplicationController> delegate;
+    std::map<int, TSTextScopeViewController *> scopes;
+
+    Harness()
+    {
+        TSUseTemporaryHome(home);
+        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+        TSApplicationController::initialize();
+        delegate = std::make_unique<TSApplicationController>();
+        static_cast<TSApplication *>(QCoreApplication::instance())->setDelegate(delegate.get());
+    }
+
+    // The scope of the pair with that many changes once its changes are listed.
+    TSTextScopeViewController *scopeWithChanges(int changes)
+    {
+        if (scopes.count(changes))
+            return scopes[changes];
+        const QString folder = home.filePath(QStringLiteral("pair-%1").arg(changes));
+        writePair(folder, changes);
+        const qsizetype before = TSDocumentController::sharedDocumentController().documents().size();
+        delegate->openURLs({QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("a.txt"))),
+                            QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("b.txt")))});
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 300000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            const auto documents = TSDocumentController::sharedDocumentController().documents();
+            if (documents.size() <= before)
+                continue;
+            auto *scope = dynamic_cast<TSTextScopeViewController *>(documents.last()->activeScopeViewController());
+            if (scope && scope->detailViewController()
+                && scope->dataController().changeSelectionController().arrangedObjects().size() == changes)
+                return scopes[changes] = scope;
+        }
+        return nullptr;
+    }
+};
+
+Harness &harness()
+{
+    static Harness instance;
+    return instance;
+}
+
+void chooseAForAllChangesAndUndo(benchmark::State &state)
+{
+    const int changes = int(state.range(0));
+    TSTextScopeViewController *scope = harness().scopeWithChanges(changes);
+    if (!scope) {
+        state.SkipWithError("the comparison never showed its changes");
+        return;
+    }
+    TSUndoManager *undo = scope->dataController().fileArrayController()->currentUndoManager();
+    for (auto _ : state) {
+        // Resolve all using A is the merge documents' command; here every change is chosen at once as it does.
+        undo->beginUndoGrouping();
+        scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, [&] {
+            TSTextLayoutMarkerPairList pairs;
+            for (const QVariant &item : scope->dataController().changeSelectionController().arrangedObjects())
+                pairs.append(item.value<TSTextLayoutMarkerPair::Pointer>());
+            return pairs;
+        }(), {});
+        undo->endUndoGrouping();
+        undo->undo();
+    }
+    state.counters["per change"] = benchmark::Counter(double(changes), benchmark::Counter::kIsIterationInvariantRate
+                                                                            | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(chooseAForAllChangesAndUndo)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TSApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    static_cast<TSApplication *>(QCoreApplication::instance())->setDelegate(nullptr);
+    TSDocumentController &documents = TSDocumentController::sharedDocumentController();
+    for (TSDocument *document : QList(documents.documents()))
+        documents.removeDocument(document);
+    return 0;
+}
