@@ -1,5 +1,4 @@
 #include "TSBuiltGitService.h"
-#include "TSTestHome.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -12,10 +11,7 @@
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    TSUseTemporaryHome(home);
-    TSUseBuiltGitService();
-    qputenv("GIT_CONFIG_GLOBAL", "/dev/null");
-    qputenv("GIT_CONFIG_NOSYSTEM", "1");
+    TSUseGitTestEnvironment(home);
     qputenv("TZ", "UTC");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -14,34 +14,21 @@ using Token = TSLGitRevisionToken;
 // Resolves, displays and caches references against the shared fixture's
 // main repository ("repo ü x": branches main and feature, tags v1 and light,
 // remote-tracking origin/main).
-class TSLGitRepositoryReferencesTest : public testing::Test
+class TSLGitRepositoryReferencesTest : public TGIServiceRepositoriesTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        repositories = new TGIServiceRepositories;
-        repositories->build();
-    }
-    static void TearDownTestSuite()
-    {
-        delete repositories;
-        repositories = nullptr;
-    }
-
     void SetUp() override
     {
         repository = TSLGitRepository::makeWithURL(QUrl::fromLocalFile(git().path(repositories->main)), false);
         ASSERT_TRUE(repository);
     }
 
-    static TGIGitFixture &git() { return *repositories->git; }
     static QString revParse(const QString &expression)
     {
         return git().gitLine(repositories->main, {"rev-parse", "--verify", "-q", expression});
     }
     QStringList callLog() const { return repository->gitService()->callLog(); }
 
-    static inline TGIServiceRepositories *repositories = nullptr;
     std::shared_ptr<TSLGitRepository> repository;
 };
 

@@ -14,27 +14,15 @@ namespace {
 
 // The facade's history, status and contents requests against the git CLI
 // on the shared fixture's main repository.
-class TSLGitRepositoryRequestsTest : public testing::Test
+class TSLGitRepositoryRequestsTest : public TGIServiceRepositoriesTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        repositories = new TGIServiceRepositories;
-        repositories->build();
-    }
-    static void TearDownTestSuite()
-    {
-        delete repositories;
-        repositories = nullptr;
-    }
-
     void SetUp() override
     {
         repository = TSLGitRepository::makeWithURL(QUrl::fromLocalFile(git().path(repositories->main)), false);
         ASSERT_TRUE(repository);
     }
 
-    static TGIGitFixture &git() { return *repositories->git; }
     QStringList callLog() const { return repository->gitService()->callLog(); }
 
     template <typename Value>
@@ -44,7 +32,6 @@ protected:
         return future.get();
     }
 
-    static inline TGIServiceRepositories *repositories = nullptr;
     std::shared_ptr<TSLGitRepository> repository;
 };
 

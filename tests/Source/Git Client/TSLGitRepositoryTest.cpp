@@ -18,25 +18,12 @@
 
 namespace {
 
-class TSLGitRepositoryTest : public testing::Test
+class TSLGitRepositoryTest : public TGIServiceRepositoriesTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        repositories = new TGIServiceRepositories;
-        repositories->build();
-    }
-    static void TearDownTestSuite()
-    {
-        delete repositories;
-        repositories = nullptr;
-    }
-
     static QString path(const QString &relative) { return repositories->git->path(relative); }
     static QUrl url(const QString &relative) { return QUrl::fromLocalFile(path(relative)); }
     static QString canonical(const QString &relative) { return QFileInfo(path(relative)).canonicalFilePath(); }
-
-    static inline TGIServiceRepositories *repositories = nullptr;
 };
 
 TEST(TSLGitRepositoryState, ServiceStatesMapToOperations)

@@ -4,7 +4,6 @@
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryUserSettingsViewController.h"
 #include "TSScreenshotPath.h"
-#include "TSTestHome.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -129,10 +128,7 @@ TEST_F(TSLGitRepositoryUserSettingsSheetTest, CancelAndClosingSaveNothing)
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    TSUseTemporaryHome(home);
-    TSUseBuiltGitService();
-    qputenv("GIT_CONFIG_GLOBAL", "/dev/null");
-    qputenv("GIT_CONFIG_NOSYSTEM", "1");
+    TSUseGitTestEnvironment(home);
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
