@@ -3,6 +3,7 @@
 #include "PLDateFormatterTSLGitFormatters.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryUserSettings.h"
+#include "TSLHexUtils.h"
 #include "TSLSymbolImage.h"
 
 #include <QAction>
@@ -20,11 +21,6 @@ static TSLGitCommit::ChangesetOpener &changesetOpener()
 void TSLGitCommit::setChangesetOpener(ChangesetOpener opener)
 {
     changesetOpener() = std::move(opener);
-}
-
-static QString shortHashOf(const QString &hash)
-{
-    return TGICommitInformation {hash}.shortHash();
 }
 
 // A menu item with its symbol (named in the "symbolName" property), tool
@@ -62,14 +58,14 @@ QList<QAction *> TSLGitCommit::changesetMenuItems(QObject *parent)
     const auto opening = [this](QAction *action) { return openingChangeset(action, self()); };
     if (hasMultipleParents()) {
         for (const QString &parentHash : parentHashes()) {
-            const QString parentShortHash = shortHashOf(parentHash);
+            const QString parentShortHash = ::shortHash(parentHash);
             items.append(opening(menuItem(QStringLiteral("Compare with Parent [%1]").arg(parentShortHash),
                                           items.isEmpty() ? ParentSymbol : QString(),
                                           openChangesetToolTip(parentShortHash, shortHash()), parentHash, parent)));
         }
     } else {
         items.append(opening(menuItem(QStringLiteral("Compare with Parent"), ParentSymbol,
-                                      openChangesetToolTip(shortHashOf(firstParentHash()), shortHash()),
+                                      openChangesetToolTip(::shortHash(firstParentHash()), shortHash()),
                                       firstParentHash(), parent)));
     }
     const std::shared_ptr<TSLGitCommit> head = m_repository ? m_repository->commitForHEADReference() : nullptr;

@@ -84,7 +84,7 @@ TSLGitRevisionToken TSLGitRevisionToken::resolveGitRevision(const QString &argum
     }
 
     const std::shared_ptr<TSLGitRepository> &repository = normalizer.repository();
-    if (repository && TSLHexUtilsIsPotentialGitSHA1CommitHash(argument)) {
+    if (repository && isPotentialGitSHA1CommitHash(argument)) {
         if (const std::shared_ptr<TSLGitCommit> commit = repository->commitForHash(argument))
             return {Commit, commit->commitHash()};
     }

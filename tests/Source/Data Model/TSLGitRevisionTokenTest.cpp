@@ -139,8 +139,8 @@ TEST(TSLHexUtils, PotentialHashesAreOneToFortyHexDigits)
         {"main", false, false},
     };
     for (const auto &row : rows) {
-        EXPECT_EQ(TSLHexUtilsIsHexString(row.text), row.hex) << row.text.toStdString();
-        EXPECT_EQ(TSLHexUtilsIsPotentialGitSHA1CommitHash(row.text), row.potentialHash) << row.text.toStdString();
+        EXPECT_EQ(isHexString(row.text), row.hex) << row.text.toStdString();
+        EXPECT_EQ(isPotentialGitSHA1CommitHash(row.text), row.potentialHash) << row.text.toStdString();
     }
 }
 
