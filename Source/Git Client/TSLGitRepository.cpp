@@ -2,17 +2,16 @@
 
 #include "NSURLGRNLAdditions.h"
 #include "TSLGitRepositoryCache.h"
+#include "TSLGitRepositoryMonitor.h"
+#include "TSLGitRepositoryUserSettings.h"
 #include "TSLRecentGitRepositories.h"
 #include "VLOperationQueue.h"
 
-#include "TSLGitRepositoryMonitor.h"
-#include "TSLGitRepositoryUserSettings.h"
-
 #include <QCoreApplication>
 #include <QDebug>
-#include <QThread>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 static const QString kOpenRepository = QStringLiteral("openRepositoryWithURL:reply:");
 static const QLatin1String kGitURLKey("gitURL");
@@ -30,11 +29,9 @@ TSLGitRepository::~TSLGitRepository()
     const QCoreApplication *application = QCoreApplication::instance();
     if (m_referenceChangeMonitor && application && QThread::currentThread() != application->thread()) {
         m_referenceChangeMonitor->setDelegate(nullptr);
-        QMetaObject::invokeMethod(QCoreApplication::instance(),
-                                  [monitor = std::shared_ptr<TSLGitRepositoryMonitor>(std::move(m_referenceChangeMonitor))] {
-                                      monitor->stopMonitoring();
-                                  },
-                                  Qt::QueuedConnection);
+        auto monitor = std::shared_ptr<TSLGitRepositoryMonitor>(std::move(m_referenceChangeMonitor));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [monitor] { monitor->stopMonitoring(); }, Qt::QueuedConnection);
     }
     stopReferenceChangeMonitor();
     stopGitIntegrationService();
