@@ -108,8 +108,8 @@ std::shared_ptr<TSLGitRepository> TSLMainWindowTitleResolver::repositoryForFile(
             return repository;
     }
     const std::optional<TSLGitHistoryItem> item = historyItemOf(file);
-    if (item && item->commit)
-        return item->commit->repository();
+    if (item && item->commit())
+        return item->commit()->repository();
     return nullptr;
 }
 

@@ -143,3 +143,14 @@ const VLCharacterSet &hexCharacterSet()
     };
     return set;
 }
+
+bool isHexString(const QString &string)
+{
+    const VLCharacterSet &hex = hexCharacterSet();
+    return std::all_of(string.cbegin(), string.cend(), [&hex](QChar character) { return hex(character.unicode()); });
+}
+
+bool isPotentialGitSHA1CommitHash(const QString &string)
+{
+    return !string.isEmpty() && string.size() <= 40 && isHexString(string);
+}

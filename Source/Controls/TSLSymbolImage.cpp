@@ -47,6 +47,10 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("photo.fill"), {QStringLiteral("image-x-generic-symbolic"), QStyle::SP_FileIcon}},
         {QStringLiteral("folder.fill"), {QStringLiteral("folder-symbolic"), QStyle::SP_DirIcon}},
         {QStringLiteral("arrow.down.circle"), {QStringLiteral("go-down-symbolic"), QStyle::SP_ArrowDown}},
+        {QStringLiteral("arrow.up.and.down.square"), {QStringLiteral("object-flip-vertical-symbolic")}},
+        {QStringLiteral("arrow.up.right.square"), {QStringLiteral("go-jump-symbolic")}},
+        {QStringLiteral("person.crop.square"), {QStringLiteral("avatar-default-symbolic")}},
+        {QStringLiteral("mail"), {QStringLiteral("mail-send-symbolic")}},
     };
     return icons;
 }

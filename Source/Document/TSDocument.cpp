@@ -121,7 +121,7 @@ static quint64 resourcePathsHashContribution(const TSResource &resource)
         if (git->representsDefaultHistoryCommit())
             return TSDocument::DefaultHistoryCommitHashContribution;
         const auto commit = git->commit();
-        return commit ? TSStringHash(commit->hash()) : 0;
+        return commit ? TSStringHash(commit->commitHash()) : 0;
     }
     if (resource.isTemporaryResource())
         return 0;

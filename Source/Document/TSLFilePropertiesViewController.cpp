@@ -1,5 +1,6 @@
 #include "TSLFilePropertiesViewController.h"
 
+#include "PLDateFormatterTSLGitFormatters.h"
 #include "TSFile.h"
 #include "TSLSymbolImage.h"
 #include "TSThemeColors.h"
@@ -58,38 +59,6 @@ void markStrongly(TSLFilePropertiesViewController::Cell &cell)
     cell.modifiedColor = true;
     cell.weight = QFont::ExtraBold;
 }
-
-// The date texts: relative days ("Today") with the short time; with seconds;
-// and with the fraction of a second that the file system keeps.
-QString relativeDayString(const QDate &date)
-{
-    const QDate today = QDate::currentDate();
-    if (date == today)
-        return QStringLiteral("Today");
-    if (date == today.addDays(-1))
-        return QStringLiteral("Yesterday");
-    if (date == today.addDays(1))
-        return QStringLiteral("Tomorrow");
-    return QLocale().toString(date, QLocale::ShortFormat);
-}
-
-QString generalFileDateString(const QDateTime &date)
-{
-    return QStringLiteral("%1 at %2").arg(relativeDayString(date.date()), QLocale().toString(date.time(), QLocale::ShortFormat));
-}
-
-QString secondsFileDateString(const QDateTime &date)
-{
-    return QStringLiteral("%1 at %2").arg(relativeDayString(date.date()), date.time().toString(QStringLiteral("HH:mm:ss")));
-}
-
-QString subSecondsFileDateString(const QDateTime &date)
-{
-    return QStringLiteral("%1 %2%3%4")
-        .arg(QLocale().toString(date.date(), QLocale::ShortFormat), date.time().toString(QStringLiteral("HH:mm:ss")),
-             QLocale().decimalPoint(), date.time().toString(QStringLiteral("zzz")));
-}
-
 
 // The byte-order mark goes inside the name's parentheses ("Unicode (UTF-8, with BOM)");
 // a name without them gets its own.
@@ -282,11 +251,12 @@ TSLFilePropertiesViewController::Cell TSLFilePropertiesViewController::dateCell(
 {
     if (!date)
         return missingCell();
-    const QString precise = subSecondsFileDateString(*date);
+    const QString precise = TSLGitFormatters::subSecondsFileDateFormatter().stringFromDate(*date);
     if (difference == 0)
-        return textCell(generalFileDateString(*date), precise);
+        return textCell(TSLGitFormatters::generalFileDateFormatter().stringFromDate(*date), precise);
     const bool belowOneSecond = std::abs(difference) < 1;
-    Cell cell = textCell(belowOneSecond ? precise : secondsFileDateString(*date), precise);
+    Cell cell = textCell(belowOneSecond ? precise : TSLGitFormatters::secondsFileDateFormatter().stringFromDate(*date),
+                         precise);
     cell.weight = QFont::Medium;
     cell.modifiedColor = (difference > 0 && side == A) || (difference < 0 && side == B);
     return cell;

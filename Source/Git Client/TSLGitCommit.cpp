@@ -1,5 +1,6 @@
 #include "TSLGitCommit.h"
 
+#include "PLDateFormatterTSLGitFormatters.h"
 #include "TSLGitRepository.h"
 
 static const QString GitErrorDomain = QStringLiteral("TSLGitCLIErrorDomain");
@@ -18,26 +19,142 @@ std::shared_ptr<TSLGitCommit> TSLGitCommit::make(const std::shared_ptr<TSLGitRep
 std::shared_ptr<TSLGitCommit> TSLGitCommit::commitForRevision(const std::shared_ptr<TSLGitRepository> &repository,
                                                               const QString &revision, PLError *error)
 {
-    if (!repository)
-        return nullptr;
-    const std::optional<QCborArray> reply =
-        repository->synchronousRequest(QStringLiteral("requestCommitForRevisionExpression:reply:"), {revision});
-    std::shared_ptr<TSLGitCommit> commit =
-        reply ? make(repository, TGICommitInformation::fromCbor(reply->at(0).toMap())) : nullptr;
+    std::shared_ptr<TSLGitCommit> commit = repository ? repository->commitForRevisionExpression(revision) : nullptr;
     if (!commit && error)
         *error = PLError(GitErrorDomain, 1,
                          {{PLError::LocalizedDescriptionKey, QStringLiteral("No commit is named “%1”.").arg(revision)}});
     return commit;
 }
 
-std::optional<QByteArray> TSLGitCommit::contentsOfFileAtRelativePath(const QString &relativePath,
-                                                                     quint32 *permissions) const
+bool TSLGitCommit::isEqualToCommit(const TSLGitCommit *other) const
 {
-    const std::optional<QCborArray> reply = m_repository->synchronousRequest(
-        QStringLiteral("requestContentsOfFileAtRelativePath:forCommitHash:reply:"), {relativePath, hash()});
-    if (!reply || !reply->at(0).isByteArray())
-        return std::nullopt;
-    if (permissions)
-        *permissions = quint32(reply->at(1).toInteger()) & 07777;
-    return reply->at(0).toByteArray();
+    return other && (other == this || other->commitHash() == commitHash());
+}
+
+std::optional<QByteArray> TSLGitCommit::contentsOfFileAtRelativePath(const QString &relativePath,
+                                                                     quint64 *permissions) const
+{
+    return m_repository->contentsOfFileAtRelativePath(relativePath, self(),
+                                                      permissions);
+}
+
+QString TSLGitCommit::firstMatchingShorthandReferenceName() const
+{
+    return m_repository->firstMatchingReferenceShorthandForCommit(self());
+}
+
+QString TSLGitCommit::firstMatchingReferenceName() const
+{
+    return m_repository->firstMatchingReferenceNameForCommit(self());
+}
+
+std::optional<TSLGitReference> TSLGitCommit::firstMatchingReference() const
+{
+    return m_repository->firstMatchingReferenceForCommit(self());
+}
+
+void TSLGitCommit::requestFirstMatchingReferenceWithCompletion(
+    std::function<void(const std::optional<TSLGitReference> &reference)> completion) const
+{
+    m_repository->requestFirstMatchingReferenceForCommit(self(),
+                                                         std::move(completion));
+}
+
+QStringList TSLGitCommit::referenceNames() const
+{
+    return m_repository->referenceNamesForCommit(self());
+}
+
+void TSLGitCommit::requestCorrespondingReferencesWithCompletion(
+    std::function<void(const QList<TSLGitReference> &references)> completion) const
+{
+    m_repository->requestCorrespondingReferencesForCommit(self(),
+                                                          std::move(completion));
+}
+
+std::optional<QList<TSLGitHistoryItem>> TSLGitCommit::changes() const
+{
+    std::lock_guard lock(m_changesMutex);
+    return m_changes;
+}
+
+void TSLGitCommit::setChanges(const QList<TSLGitHistoryItem> &changes)
+{
+    std::lock_guard lock(m_changesMutex);
+    m_changes = changes;
+}
+
+void TSLGitCommit::requestAllChangesCompletion(std::function<void(const QList<TSLGitHistoryItem> &changes)> completion)
+{
+    if (const std::optional<QList<TSLGitHistoryItem>> known = changes()) {
+        completion(*known);
+        return;
+    }
+    m_repository->allChangesForCommit(shared_from_this(), [weak = weak_from_this(), completion = std::move(completion)](
+                                                              const QList<TSLGitHistoryItem> &found) {
+        if (const std::shared_ptr<TSLGitCommit> self = weak.lock())
+            self->setChanges(found);
+        completion(found);
+    });
+}
+
+std::unique_ptr<PLDateFormatter> TSLGitCommit::commitDateFormatter(const QTimeZone &timeZone)
+{
+    PLDateFormatter::Options options;
+    options.dateStyle = PLDateFormatter::MediumStyle;
+    options.timeStyle = PLDateFormatter::LongStyle;
+    options.relative = true;
+    options.timeZone = timeZone;
+    return std::make_unique<PLDateFormatter>(options);
+}
+
+const PLDateFormatter &TSLGitCommit::cFullDateFormatter()
+{
+    static const PLDateFormatter formatter([] {
+        PLDateFormatter::Options options;
+        options.pattern = QStringLiteral("cccc d MMMM yyyy HH:mm:ss");
+        return options;
+    }());
+    return formatter;
+}
+
+const PLDateFormatter &TSLGitCommit::cShortDateFormatter()
+{
+    static const PLDateFormatter formatter([] {
+        PLDateFormatter::Options options;
+        options.dateStyle = PLDateFormatter::ShortStyle;
+        options.relative = true;
+        return options;
+    }());
+    return formatter;
+}
+
+bool TSLGitCommit::matchesFilterString(const QString &filter) const
+{
+    if (filter.isEmpty())
+        return false;
+    const QString needle = filter.toLower();
+    const auto contains = [&needle](const QString &candidate) { return candidate.toLower().contains(needle); };
+    return contains(message()) || contains(authorName()) || contains(authorEmail()) || contains(commitHash())
+        || contains(cShortDateFormatter().stringFromDate(committerDate()))
+        || contains(cFullDateFormatter().stringFromDate(committerDate()));
+}
+
+QString TSLGitCommit::description() const
+{
+    return QStringLiteral("<TSLGitCommit: 0x%1> hash %2\nAuthor: %3 <%4>\nDate: %5\n\n\t%6\n")
+        .arg(quintptr(this), 0, 16)
+        .arg(commitHash(), committerName(), committerEmail(),
+             commitDateFormatter(committerTimeZone())->stringFromDate(committerDate()), message());
+}
+
+QString TSLGitCommit::debugDescription() const
+{
+    return QStringLiteral("%1 - %2").arg(
+        shortHash(), TSLGitFormatters::mediumGitNonRelativeDateFormatter().stringFromDate(committerDate()));
+}
+
+size_t qHash(const TSLGitCommit &commit, size_t seed)
+{
+    return qHash(commit.commitHash(), seed);
 }

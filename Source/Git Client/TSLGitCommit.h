@@ -1,20 +1,31 @@
 #pragma once
 
+#include "PLDateFormatter.h"
 #include "PLError.h"
 #include "TGICommitInformation.h"
+#include "TSLGitHistoryItem.h"
+#include "TSLGitReference.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
+class QAction;
+class QObject;
 class TSLGitRepository;
 
-// One commit of a repository, as the Git service described it. Immutable
-// once made; any thread (the look-ups ask the service and wait for it).
-class TSLGitCommit
+// One commit of a repository, as the Git service described it, with the
+// repository it came from. Equal to another commit of the same hash. The
+// record is immutable, so the fields and look-ups may be used on any
+// thread; the changed files, once asked for, are kept under a lock.
+class TSLGitCommit : public std::enable_shared_from_this<TSLGitCommit>
 {
 public:
     // Nothing without a commit hash.
@@ -25,19 +36,91 @@ public:
                                                            const QString &revision, PLError *error = nullptr);
 
     const std::shared_ptr<TSLGitRepository> &repository() const { return m_repository; }
-    const TGICommitInformation &information() const { return m_information; }
-    const QString &hash() const { return m_information.commitHash; }
-    QString shortHash() const { return m_information.shortHash(); }
-    const QDateTime &authorDate() const { return m_information.authorDate; }
-    const QDateTime &committerDate() const { return m_information.committerDate; }
+    const TGICommitInformation &commitInformation() const { return m_information; }
 
-    // The file's bytes at this commit and its POSIX permissions (0 when
-    // unknown); nothing when the commit has no such file.
-    std::optional<QByteArray> contentsOfFileAtRelativePath(const QString &relativePath, quint32 *permissions) const;
+    const QString &commitHash() const { return m_information.commitHash; }
+    QString shortHash() const { return m_information.shortHash(); }
+    const QString &firstParentHash() const { return m_information.firstParentHash; }
+    const QStringList &parentHashes() const { return m_information.parentHashes; }
+    const QString &authorName() const { return m_information.authorName; }
+    const QString &authorEmail() const { return m_information.authorEmail; }
+    const QDateTime &authorDate() const { return m_information.authorDate; }
+    const QTimeZone &authorTimeZone() const { return m_information.authorTimeZone; }
+    const QString &committerName() const { return m_information.committerName; }
+    const QString &committerEmail() const { return m_information.committerEmail; }
+    const QDateTime &committerDate() const { return m_information.committerDate; }
+    const QTimeZone &committerTimeZone() const { return m_information.committerTimeZone; }
+    quint64 messageEncoding() const { return m_information.messageEncoding; }
+    const QString &message() const { return m_information.message; }
+    const QString &summary() const { return m_information.summary; }
+    const QString &body() const { return m_information.body; }
+    bool hasMultipleParents() const { return m_information.parentHashes.size() > 1; }
+
+    bool isEqualToCommit(const TSLGitCommit *other) const;
+
+    // Asked of the repository with this commit.
+    std::optional<QByteArray> contentsOfFileAtRelativePath(const QString &relativePath, quint64 *permissions) const;
+    QString firstMatchingShorthandReferenceName() const;
+    QString firstMatchingReferenceName() const;
+    std::optional<TSLGitReference> firstMatchingReference() const;
+    void requestFirstMatchingReferenceWithCompletion(
+        std::function<void(const std::optional<TSLGitReference> &reference)> completion) const;
+    QStringList referenceNames() const;
+    void requestCorrespondingReferencesWithCompletion(
+        std::function<void(const QList<TSLGitReference> &references)> completion) const;
+
+    // The changed files, asked once and then kept; the completion runs at
+    // once when they are known, else on the thread the answer arrives on.
+    std::optional<QList<TSLGitHistoryItem>> changes() const;
+    void setChanges(const QList<TSLGitHistoryItem> &changes);
+    void requestAllChangesCompletion(std::function<void(const QList<TSLGitHistoryItem> &changes)> completion);
+
+    // Whether the filter occurs, ignoring case, in the message, the author's
+    // name or e-mail, the full hash, or the committer date written short or
+    // in full. An empty filter matches nothing.
+    bool matchesFilterString(const QString &filter) const;
+    QString description() const;
+    QString debugDescription() const;
+
+    // Opens the changeset between two revisions of a working copy, older
+    // first; the document controller fills it in at start-up.
+    using ChangesetOpener = std::function<void(const QUrl &workingCopyURL, const QStringList &revisions)>;
+    static void setChangesetOpener(ChangesetOpener opener);
+
+    // "Compare with Parent" items (one per parent of a merge), then, unless
+    // this is the HEAD commit, a separator and "Compare with HEAD". The
+    // actions belong to the parent; each triggers openChangesetAction.
+    QList<QAction *> changesetMenuItems(QObject *parent);
+    QAction *compareItemWithCommit(const std::shared_ptr<TSLGitCommit> &other, const QString &title, QObject *parent);
+    // The sender's data says the other side: "HEAD", a commit hash, or
+    // nothing for the first parent. Full hashes are opened, never short ones.
+    void openChangesetAction(const QAction *sender);
+
+    // A "mailto:" link to the author about this commit; each part encoded
+    // on its own, so the message cannot add a header. Null without an
+    // author e-mail or repository name.
+    QString mailLink() const;
+    QString mailMarkdownString() const;
+    QAction *mailAuthorMenuItem(QObject *parent);
+    void emailAction() const;
+
+    // Medium date, long time, relative days; made per call because it takes
+    // the time zone it is given.
+    static std::unique_ptr<PLDateFormatter> commitDateFormatter(const QTimeZone &timeZone);
+    // "cccc d MMMM yyyy HH:mm:ss".
+    static const PLDateFormatter &cFullDateFormatter();
+    // Short date with relative days, no time.
+    static const PLDateFormatter &cShortDateFormatter();
 
 private:
+    std::shared_ptr<TSLGitCommit> self() const { return std::const_pointer_cast<TSLGitCommit>(shared_from_this()); }
+
     TSLGitCommit() = default;
 
     std::shared_ptr<TSLGitRepository> m_repository;
     TGICommitInformation m_information;
+    mutable std::mutex m_changesMutex;
+    std::optional<QList<TSLGitHistoryItem>> m_changes;
 };
+
+size_t qHash(const TSLGitCommit &commit, size_t seed = 0);

@@ -2,12 +2,16 @@
 
 #include "NSURLGRNLAdditions.h"
 #include "TSLGitRepositoryCache.h"
+#include "TSLGitRepositoryMonitor.h"
+#include "TSLGitRepositoryUserSettings.h"
 #include "TSLRecentGitRepositories.h"
 #include "VLOperationQueue.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 static const QString kOpenRepository = QStringLiteral("openRepositoryWithURL:reply:");
 static const QLatin1String kGitURLKey("gitURL");
@@ -21,7 +25,32 @@ TSLGitRepository::TSLGitRepository(const QUrl &gitURL)
 
 TSLGitRepository::~TSLGitRepository()
 {
+    // The reference watch belongs to the main thread: it ends there.
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (m_referenceChangeMonitor && application && QThread::currentThread() != application->thread()) {
+        m_referenceChangeMonitor->setDelegate(nullptr);
+        auto monitor = std::shared_ptr<TSLGitRepositoryMonitor>(std::move(m_referenceChangeMonitor));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [monitor] { monitor->stopMonitoring(); }, Qt::QueuedConnection);
+    }
+    stopReferenceChangeMonitor();
     stopGitIntegrationService();
+}
+
+// The reference watch lives on the main thread, where file events arrive.
+static void startReferenceChangeMonitorOnMainThread(const std::shared_ptr<TSLGitRepository> &repository)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return;
+    if (QThread::currentThread() == application->thread()) {
+        repository->startReferenceChangeMonitor();
+        return;
+    }
+    QMetaObject::invokeMethod(application, [weak = std::weak_ptr(repository)] {
+        if (const std::shared_ptr<TSLGitRepository> strong = weak.lock())
+            strong->startReferenceChangeMonitor();
+    }, Qt::QueuedConnection);
 }
 
 std::shared_ptr<TSLGitRepository> TSLGitRepository::makeWithURL(const QUrl &url, bool addToRecents)
@@ -38,6 +67,7 @@ std::shared_ptr<TSLGitRepository> TSLGitRepository::makeWithRepositoryURL(const 
         return nullptr;
     std::shared_ptr<TSLGitRepository> repository(new TSLGitRepository(url));
     repository->startGitIntegrationServiceForRepository();
+    startReferenceChangeMonitorOnMainThread(repository);
     if (addToRecents)
         TSLRecentGitRepositories::addToRecents(repository);
     return repository;
@@ -252,6 +282,27 @@ void TSLGitRepository::stopGitIntegrationService()
         return;
     service->call(QStringLiteral("closeRepository"), {}, nullptr);
     service->close();
+}
+
+std::shared_ptr<TSLGitRepositoryUserSettings> TSLGitRepository::userSettings()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_userSettings)
+            return m_userSettings;
+    }
+    // Made without the lock: it asks the service for the remotes.
+    auto made = std::make_shared<TSLGitRepositoryUserSettings>(*this);
+    std::lock_guard lock(m_mutex);
+    if (!m_userSettings)
+        m_userSettings = std::move(made);
+    return m_userSettings;
+}
+
+std::shared_ptr<TSLGitIntegrationService> TSLGitRepository::gitService() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_gitService;
 }
 
 bool TSLGitRepository::isConnected() const

@@ -1,23 +1,35 @@
 #pragma once
 
 #include "TGIRepositoryDescriptor.h"
+#include "TGIWorkingCopyStatusEntry.h"
 #include "TGIWorktreeDescriptor.h"
+#include "TSLGitHistoryItem.h"
 #include "TSLGitIntegrationService.h"
 #include "TSLGitIntegrationServiceDelegate.h"
+#include "TSLGitReference.h"
+#include "TSLGitRepositoryMonitorDelegate.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 
+class TSLGitCommit;
+class TSLGitRepositoryMonitor;
+class TSLGitRepositoryUserSettings;
 class VLOperationQueue;
+struct TSLGitRevisionToken;
 
 // The application's handle on one Git repository with all its worktrees.
 // Every Git question goes to the Git service over this facade's own
@@ -27,9 +39,21 @@ class VLOperationQueue;
 // shared pointer. Any thread: the state is guarded; a synchronous request
 // blocks its caller (run them on workingQueue() off the main thread).
 class TSLGitRepository : public TSLGitIntegrationServiceDelegate,
+                         public TSLGitRepositoryMonitorDelegate,
                          public std::enable_shared_from_this<TSLGitRepository>
 {
 public:
+    using CommitPointer = std::shared_ptr<TSLGitCommit>;
+    using CommitCompletion = std::function<void(const CommitPointer &commit)>;
+    using CommitsCompletion = std::function<void(const QList<CommitPointer> &commits)>;
+    using HistoryItemsCompletion = std::function<void(const QList<TSLGitHistoryItem> &items)>;
+    using HistoryItemHandler = std::function<void(const TSLGitHistoryItem &item)>;
+    using ReferenceCompletion = std::function<void(const std::optional<TSLGitReference> &reference)>;
+    using ReferencesCompletion = std::function<void(const QList<TSLGitReference> &references)>;
+    using ChangedFileCountsCompletion = std::function<void(quint64 unstaged, quint64 staged, quint64 changed)>;
+    // Runs the action once after the delay on the calling thread's event loop.
+    using TimerScheduler = std::function<void(std::chrono::milliseconds delay, std::function<void()> action)>;
+
     enum State : int { None = 0, Merge = 1, Revert = 2, CherryPick = 3, Bisect = 4, Rebase = 5, Apply = 6 };
 
     // The repository of the working copy that holds the URL; nullptr outside
@@ -89,6 +113,104 @@ public:
     void request(const QString &operation, const QCborArray &arguments, TSLGitIntegrationService::Reply completion,
                  TSLGitIntegrationService::Event events = {});
 
+    // References and single commits. Full reference names; an empty list
+    // is remembered too, until a reference changes.
+    QStringList allReferenceNames();
+    QList<TSLGitReference> allReferencesSorted(bool sorted, bool includingHEAD);
+    void requestBranchReferenceSearchForCommit(const CommitPointer &commit, const QList<TSLGitReference> &hints,
+                                               ReferenceCompletion completion);
+    void requestBranchReferenceSearchForCommit(const CommitPointer &commit, ReferenceCompletion completion);
+    QString firstMatchingReferenceShorthandForCommit(const CommitPointer &commit);
+    QString firstMatchingReferenceNameForCommit(const CommitPointer &commit);
+    std::optional<TSLGitReference> firstMatchingReferenceForCommit(const CommitPointer &commit);
+    void requestFirstMatchingReferenceForCommit(const CommitPointer &commit, ReferenceCompletion completion);
+    QStringList referenceNamesForCommit(const CommitPointer &commit);
+    void requestCorrespondingReferencesForCommit(const CommitPointer &commit, ReferencesCompletion completion);
+    // The full name a symbolic name ("HEAD" for a null one) resolves to.
+    QString resolvedReferenceNameForReferenceName(const QString &name);
+    CommitPointer commitForHash(const QString &hash);
+    CommitPointer commitForHEADReferenceForWorktreeURL(const QUrl &url);
+    CommitPointer commitForHEADReference();
+    CommitPointer commitForHeadOfReferenceWithShorthand(const QString &shorthand);
+    CommitPointer commitForHeadOfReferenceWithFullName(const QString &fullName);
+    CommitPointer commitForRevisionExpression(const QString &expression);
+    CommitPointer mergeBaseCommitForRevisionExpression(const QString &first, const QString &second);
+    CommitPointer rebaseOntoCommit();
+    // The HEAD hash of another worktree, asked through a facade of its own.
+    static QString headRevisionForWorktreeURL(const QUrl &url);
+    // Oldest committer date first.
+    static QList<CommitPointer> sortedCommits(QList<CommitPointer> commits);
+    // "[main~3]", "<--staged>" and the like; null for an unknown type.
+    QString displayStringForToken(const TSLGitRevisionToken &token);
+    static QString displayStringForRevision(const QString &revision) { return revision; }
+
+    // The reference cache follows the "refs" folder: the first lock file
+    // that changes there starts a 0.5 s timer, later ones join it, and when
+    // it fires the cache is dropped and the change announced. Main thread.
+    void startReferenceChangeMonitor();
+    void stopReferenceChangeMonitor();
+    TSLGitRepositoryMonitor *referenceChangeMonitor() const { return m_referenceChangeMonitor.get(); }
+    void invalidateReferenceCache();
+    void scheduleUpdateTimer();
+    void updateTimerFired();
+    void updateIfNeeded();
+    void repositoryMonitorDidDetectChange(TSLGitRepositoryMonitor *monitor, const QUrl &fileURL) override;
+    void setTimerScheduler(TimerScheduler scheduler) { m_timerScheduler = std::move(scheduler); }
+
+    // Histories, status and contents. A null commit or an empty argument
+    // answers at once with the empty value and asks nothing.
+    CommitPointer mostRecentCommitOfFileAtRelativePath(const QString &relativePath);
+    void mostRecentCommitOfFileAtRelativePath(const QString &relativePath, CommitCompletion completion);
+    CommitPointer previousChangeCommitFromCommit(const CommitPointer &commit, const QString &relativePath);
+    void previousChangeCommitFromCommit(const CommitPointer &commit, const QString &relativePath,
+                                        CommitCompletion completion);
+    // The completion runs on the main thread.
+    void defaultComparisonCommitHistoryItemFromHEADForFileAtURL(
+        const QUrl &fileURL, std::function<void(const std::optional<TSLGitHistoryItem> &item)> completion);
+    CommitPointer baseCommitForMergeWithCommit(const CommitPointer &first, const CommitPointer &second);
+    void baseCommitForMergeWithCommit(const CommitPointer &first, const CommitPointer &second,
+                                      CommitCompletion completion);
+    void allChangesForCommit(const CommitPointer &commit, HistoryItemsCompletion completion);
+    // The events are the service's streamed commits; the completion gets the history's identifier.
+    void commitHistoryForReferenceName(const QString &referenceName, quint64 limit,
+                                       TSLGitIntegrationService::Event requestHandler,
+                                       std::function<void(const QString &identifier)> completion);
+    void stopCalculatingCommitHistoryForIdentifier(const QString &identifier);
+    void commitHistoryFromCommit(const CommitPointer &commit, const CommitPointer &excludingReachableFrom,
+                                 CommitsCompletion completion);
+    void historyOfFileWithRelativePath(const QString &relativePath, const QString &referenceName,
+                                       HistoryItemHandler requestHandler, HistoryItemsCompletion completion);
+    void historyOfFileWithRelativePath(const QString &relativePath, const CommitPointer &firstCommit,
+                                       const CommitPointer &secondCommit, HistoryItemHandler requestHandler,
+                                       HistoryItemsCompletion completion);
+    // A null URL means the active worktree.
+    QList<TGIWorkingCopyStatusEntry> workingCopyStatusEntriesForWorktreeURL(const QUrl &url, bool includingUntracked);
+    QList<TGIWorkingCopyStatusEntry> workingCopyStatusEntriesIncludingUntracked(bool includingUntracked);
+    QStringList untrackedDirectoryRootRelativePathsForWorktreeURL(const QUrl &url);
+    QStringList untrackedDirectoryRootRelativePaths();
+    // The file's bytes at the commit and its Git file mode; nothing when the commit lacks it.
+    std::optional<QByteArray> contentsOfFileAtRelativePath(const QString &relativePath, const CommitPointer &commit,
+                                                           quint64 *permissions);
+    QMap<QString, QByteArray> contentsOfFilesAtRelativePaths(const QStringList &relativePaths,
+                                                             const CommitPointer &commit);
+    // Remote name to its URL text; nothing without a connection.
+    std::optional<QVariantMap> remotes();
+    void numberOfChangedFilesWithCompletion(ChangedFileCountsCompletion completion);
+    static void numberOfChangedFilesForWorktreeURL(const QUrl &url, ChangedFileCountsCompletion completion);
+    void isModifiedFileAtRelativePath(const QString &relativePath, std::function<void(bool modified)> completion);
+    bool isFileTrackedAtRelativePath(const QString &relativePath);
+    bool isFileTrackedAtURL(const QUrl &fileURL);
+
+    // The commit of a service record, or nullptr for an empty one.
+    CommitPointer commitFromRecord(const QCborValue &record);
+    std::optional<TSLGitHistoryItem> historyItemFromRecord(const QCborValue &record);
+
+    // The repository's link settings, read on first use and kept.
+    std::shared_ptr<TSLGitRepositoryUserSettings> userSettings();
+
+    // The client of the moment, for tests that read its call log.
+    std::shared_ptr<TSLGitIntegrationService> gitService() const;
+
     void startGitIntegrationServiceForRepository();
     void stopGitIntegrationService();
     bool isConnected() const;
@@ -110,4 +232,11 @@ private:
     QList<TGIWorktreeDescriptor> m_worktreeDescriptors;
     std::shared_ptr<TSLGitIntegrationService> m_gitService;
     std::unique_ptr<VLOperationQueue> m_workingQueue;
+
+    std::optional<QStringList> m_allReferenceNamesCache;
+    bool m_referencesNeedUpdate = false;
+    bool m_updateTimerPending = false;
+    std::unique_ptr<TSLGitRepositoryMonitor> m_referenceChangeMonitor;
+    TimerScheduler m_timerScheduler;
+    std::shared_ptr<TSLGitRepositoryUserSettings> m_userSettings;
 };

@@ -8,37 +8,17 @@ TSLGitWorktree::TSLGitWorktree(std::shared_ptr<TSLGitRepository> repository, QUr
 {
 }
 
-static QCborValue urlOrNull(const QUrl &url)
-{
-    return url.isEmpty() ? QCborValue(nullptr) : QCborValue(url);
-}
-
 std::shared_ptr<TSLGitCommit> TSLGitWorktree::commitForHEADReference() const
 {
-    const std::optional<QCborArray> reply = m_repository->synchronousRequest(
-        QStringLiteral("requestCommitForHEADForWorktreeURL:reply:"), {urlOrNull(m_workingCopyURL)});
-    return reply ? TSLGitCommit::make(m_repository, TGICommitInformation::fromCbor(reply->at(0).toMap())) : nullptr;
+    return m_repository->commitForHEADReferenceForWorktreeURL(m_workingCopyURL);
 }
 
 QList<TGIWorkingCopyStatusEntry> TSLGitWorktree::workingCopyStatusEntriesIncludingUntracked(bool includingUntracked) const
 {
-    QList<TGIWorkingCopyStatusEntry> entries;
-    const std::optional<QCborArray> reply = m_repository->synchronousRequest(
-        QStringLiteral("requestWorkingCopyStatusEntriesForWorktreeURL:includingUntracked:reply:"),
-        {urlOrNull(m_workingCopyURL), includingUntracked});
-    for (const QCborValue &value : reply ? reply->at(0).toArray() : QCborArray()) {
-        if (std::optional<TGIWorkingCopyStatusEntry> entry = TGIWorkingCopyStatusEntry::fromCbor(value.toMap()))
-            entries.append(*entry);
-    }
-    return entries;
+    return m_repository->workingCopyStatusEntriesForWorktreeURL(m_workingCopyURL, includingUntracked);
 }
 
 QStringList TSLGitWorktree::untrackedDirectoryRootRelativePaths() const
 {
-    QStringList paths;
-    const std::optional<QCborArray> reply = m_repository->synchronousRequest(
-        QStringLiteral("requestUntrackedDirectoryRootRelativePathsForWorktreeURL:reply:"), {urlOrNull(m_workingCopyURL)});
-    for (const QCborValue &value : reply ? reply->at(0).toArray() : QCborArray())
-        paths.append(value.toString());
-    return paths;
+    return m_repository->untrackedDirectoryRootRelativePathsForWorktreeURL(m_workingCopyURL);
 }

@@ -31,9 +31,9 @@ std::shared_ptr<TSGitResource> TSGitResource::gitResourceWithResource(const std:
         qWarning("%s - Error writing file: %s", Q_FUNC_INFO, qPrintable(error.localizedDescription()));
         return nullptr;
     }
-    if (historyItem.commit) {
+    if (historyItem.commit()) {
         if (const std::optional<QString> relative =
-                historyItem.commit->repository()->repositoryRelativePathOfURL(parent->dataURL()))
+                historyItem.commit()->repository()->repositoryRelativePathOfURL(parent->dataURL()))
             made->setRelativePath(*relative);
     }
     TSResourceManager &manager = TSResourceManager::sharedManager();
@@ -88,17 +88,18 @@ static bool setModificationDate(const QString &path, const QDateTime &date, PLEr
 
 bool TSGitResource::updateFileContentWithError(PLError *error)
 {
-    const std::shared_ptr<TSLGitCommit> gitCommit = m_historyItem.commit;
-    if (m_historyItem.type != TSLGitHistoryItem::Commit || !gitCommit || m_historyItem.relativePath.isEmpty())
+    const std::shared_ptr<TSLGitCommit> gitCommit = m_historyItem.commit();
+    if (m_historyItem.type() != TSLGitHistoryItem::Commit || !gitCommit || m_historyItem.relativePath().isEmpty())
         return false;
-    quint32 permissions = 0;
+    quint64 fileMode = 0;
     const QByteArray content =
-        gitCommit->contentsOfFileAtRelativePath(m_historyItem.relativePath, &permissions).value_or(QByteArray());
+        gitCommit->contentsOfFileAtRelativePath(m_historyItem.relativePath(), &fileMode).value_or(QByteArray());
+    const mode_t permissions = mode_t(fileMode & 07777);
 
     PLError lastError;
     const QString folder = PLPrivateTemporaryDirectory::path(&lastError);
     const QString name = FileNamePattern.arg(QStringLiteral("0x%1").arg(quintptr(this), 0, 16), gitCommit->shortHash(),
-                                             QFileInfo(m_historyItem.relativePath).fileName());
+                                             QFileInfo(m_historyItem.relativePath()).fileName());
     const QString path = folder + QLatin1Char('/') + name;
     bool written = false;
     if (!folder.isEmpty()) {

@@ -36,7 +36,7 @@ public:
     const TSLGitHistoryItem &historyItem() const { return m_historyItem; }
     // Writes the new item's content; a failure keeps the previous file.
     void setHistoryItem(const TSLGitHistoryItem &historyItem);
-    std::shared_ptr<TSLGitCommit> commit() const { return m_historyItem.commit; }
+    std::shared_ptr<TSLGitCommit> commit() const { return m_historyItem.commit(); }
     const QUrl &temporaryFileURL() const { return m_temporaryFileURL; }
     bool representsDefaultHistoryCommit() const { return m_representsDefaultHistoryCommit; }
     void setRepresentsDefaultHistoryCommit(bool flag) { m_representsDefaultHistoryCommit = flag; }
@@ -51,7 +51,7 @@ protected:
 
 private:
     std::shared_ptr<TSResource> m_parentResource;
-    TSLGitHistoryItem m_historyItem;
+    TSLGitHistoryItem m_historyItem {TSLGitHistoryItem::WorkingCopy, QUrl(), QString()};
     QUrl m_temporaryFileURL;
     bool m_representsDefaultHistoryCommit = false;
 };

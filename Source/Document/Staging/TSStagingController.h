@@ -26,7 +26,7 @@ class TSCLISerializedFileList;
 class TSDocument;
 class TSDocumentCreationContext;
 class TSFile;
-struct TSLGitHistoryItem;
+class TSLGitHistoryItem;
 struct TSLGitRevisionToken;
 class TSScopePluginDescriptor;
 class TSScopeViewControlling;

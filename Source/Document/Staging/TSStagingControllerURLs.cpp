@@ -245,15 +245,6 @@ TSDocument *TSStagingController::openDocumentForFileVersions(const ResourceList 
     return makeDocumentWithContext(context);
 }
 
-// The last commit that changed the file.
-static std::shared_ptr<TSLGitCommit> mostRecentCommitOfFileAtRelativePath(const std::shared_ptr<TSLGitRepository> &repository,
-                                                                         const QString &relativePath)
-{
-    const std::optional<QCborArray> reply = repository->synchronousRequest(
-        QStringLiteral("requestMostRecentChangeCommitOfFileAtRelativePath:reply:"), {relativePath});
-    return reply ? TSLGitCommit::make(repository, TGICommitInformation::fromCbor(reply->at(0).toMap())) : nullptr;
-}
-
 static std::shared_ptr<TSLGitCommit> commitForToken(const TSLGitRevisionToken &token, qsizetype keptTokenCount,
                                                    const std::shared_ptr<TSLGitRepository> &repository, const QString &relativePath)
 {
@@ -262,11 +253,11 @@ static std::shared_ptr<TSLGitCommit> commitForToken(const TSLGitRevisionToken &t
     case TSLGitRevisionToken::Staged:
     case TSLGitRevisionToken::LiveWorkingCopy:
         // Only a lone working-copy token stands for "the last committed version".
-        return keptTokenCount == 1 ? mostRecentCommitOfFileAtRelativePath(repository, relativePath) : nullptr;
+        return keptTokenCount == 1 ? repository->mostRecentCommitOfFileAtRelativePath(relativePath) : nullptr;
     case TSLGitRevisionToken::Commit:
     case TSLGitRevisionToken::Worktree:
     case TSLGitRevisionToken::Reference:
-        return TSLGitCommit::commitForRevision(repository, token.stringValue);
+        return repository->commitForRevisionExpression(token.stringValue);
     default:
         return nullptr;
     }
@@ -285,12 +276,14 @@ TSDocument *TSStagingController::openDocumentForURLRevisionTokens(const QUrl &ur
     const auto relativePath = repository ? repository->repositoryRelativePathOfURL(url) : std::nullopt;
     if (relativePath) {
         QList<TSLGitRevisionToken> kept;
-        std::ranges::copy_if(revisionTokens, std::back_inserter(kept), &TSLGitRevisionToken::namesVersion);
+        std::ranges::copy_if(revisionTokens, std::back_inserter(kept),
+                             [](const TSLGitRevisionToken &token) { return TSLGitRevisionTokenTypeIsRevision(token.type); });
         for (const TSLGitRevisionToken &token : std::as_const(kept)) {
             const auto commit = commitForToken(token, kept.size(), repository, *relativePath);
             if (!commit)
                 continue;
-            if (auto version = TSGitResource::gitResourceWithResource(file, {TSLGitHistoryItem::Commit, commit, *relativePath}))
+            const std::optional<TSLGitHistoryItem> item = TSLGitHistoryItem::withCommit(commit, *relativePath);
+            if (auto version = item ? TSGitResource::gitResourceWithResource(file, *item) : nullptr)
                 resources.append(version);
         }
     }

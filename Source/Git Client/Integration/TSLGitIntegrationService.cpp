@@ -118,6 +118,7 @@ std::optional<QCborArray> TSLGitIntegrationService::callSynchronously(const QStr
             fail(QStringLiteral("The Git service is not connected"));
             return std::nullopt;
         }
+        logCall(operation);
         identifier = m_channel->send(operation, arguments, std::move(pending));
     }
     std::unique_lock lock(wait->mutex);
@@ -148,5 +149,19 @@ void TSLGitIntegrationService::call(const QString &operation, const QCborArray &
         fail(QStringLiteral("The Git service is not connected"));
         return;
     }
+    logCall(operation);
     m_channel->send(operation, arguments, std::move(pending));
+}
+
+void TSLGitIntegrationService::logCall(const QString &operation)
+{
+    if (m_callLog.size() == CallLogLength)
+        m_callLog.removeFirst();
+    m_callLog.append(operation);
+}
+
+QStringList TSLGitIntegrationService::callLog() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_callLog;
 }

@@ -2,6 +2,7 @@
 
 #include <QCborArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -40,6 +41,9 @@ public:
                                                 const Event &events = {});
     void call(const QString &operation, const QCborArray &arguments, Reply completion, Event events = {});
 
+    // The last operations sent, oldest first.
+    QStringList callLog() const;
+
     void setSynchronousTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
     bool isOnReplyThread() const;
 
@@ -47,11 +51,15 @@ private:
     friend class TSLGitServiceChannel;
     void channelDidDisconnect();
     void fail(const QString &reason);
+    // With the lock held.
+    void logCall(const QString &operation);
+    static constexpr qsizetype CallLogLength = 256;
 
     mutable std::mutex m_mutex;
     QThread *m_thread = nullptr;
     TSLGitServiceChannel *m_channel = nullptr;
     bool m_open = false;
     std::weak_ptr<TSLGitIntegrationServiceDelegate> m_delegate;
+    QStringList m_callLog;
     std::chrono::milliseconds m_timeLimit = std::chrono::seconds(60);
 };

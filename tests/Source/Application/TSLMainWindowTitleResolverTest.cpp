@@ -192,14 +192,14 @@ protected:
     // The file as it was at the commit, as staging makes it from a revision.
     std::shared_ptr<TSFile> versionAt(const std::shared_ptr<TSLGitCommit> &commit)
     {
-        auto version = TSGitResource::gitResourceWithResource(workingCopy, {TSLGitHistoryItem::Commit, commit, QStringLiteral("left.txt")});
+        auto version = TSGitResource::gitResourceWithResource(workingCopy, *TSLGitHistoryItem::withCommit(commit, QStringLiteral("left.txt")));
         EXPECT_NE(version, nullptr);
         return TSFile::makeWithResource(version);
     }
 
     TSLWindowTitleSegment chip(const std::shared_ptr<TSLGitCommit> &commit) const
     {
-        return TSLWindowTitleSegment::tokenSegment({TSLGitRevisionToken::Commit, commit->hash()}, repository);
+        return TSLWindowTitleSegment::tokenSegment({TSLGitRevisionToken::Commit, commit->commitHash()}, repository);
     }
 };
 
@@ -208,19 +208,19 @@ TEST_F(TitleResolverGitFixture, AGitVersionGivesItsCommitAndRepository)
     const auto version = versionAt(first);
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(TSLMainWindowTitleResolver::tokenForFile(version.get()),
-              (TSLGitRevisionToken {TSLGitRevisionToken::Commit, first->hash()}));
+              (TSLGitRevisionToken {TSLGitRevisionToken::Commit, first->commitHash()}));
     EXPECT_EQ(TSLMainWindowTitleResolver::repositoryForFile(version.get()), repository);
     // Titled with the working-copy file's name, not the version's "name (hash)".
     EXPECT_EQ(TSLMainWindowTitleResolver::titleTextForFile(version.get(), QStringLiteral("A")), QStringLiteral("left.txt"));
 
     // The Git version's own item comes before one set on the file.
-    version->setHistoryItem(TSLGitHistoryItem {TSLGitHistoryItem::Staged, nullptr, QStringLiteral("left.txt")});
+    version->setHistoryItem(TSLGitHistoryItem {TSLGitHistoryItem::Staged, QUrl(), QStringLiteral("left.txt")});
     EXPECT_EQ(TSLMainWindowTitleResolver::tokenForFile(version.get())->type, TSLGitRevisionToken::Commit);
 
     const auto plain = TSFile::makeWithResource(workingCopy);
     EXPECT_EQ(TSLMainWindowTitleResolver::tokenForFile(plain.get()), std::nullopt);
     EXPECT_EQ(TSLMainWindowTitleResolver::repositoryForFile(plain.get()), repository);
-    plain->setHistoryItem(TSLGitHistoryItem {TSLGitHistoryItem::WorkingCopy, nullptr, QStringLiteral("left.txt")});
+    plain->setHistoryItem(TSLGitHistoryItem {TSLGitHistoryItem::WorkingCopy, QUrl(), QStringLiteral("left.txt")});
     EXPECT_EQ(TSLMainWindowTitleResolver::tokenForFile(plain.get()),
               (TSLGitRevisionToken {TSLGitRevisionToken::Unstaged, QStringLiteral("Working Copy")}));
     EXPECT_EQ(TSLMainWindowTitleResolver::tokenForFile(nullptr), std::nullopt);

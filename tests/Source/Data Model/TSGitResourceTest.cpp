@@ -73,7 +73,7 @@ TEST_F(TSGitResourceTest, WritesTheCommitsContentAndFollowsTheHistoryItem)
         manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(folder.filePath("tool.sh"))}, false, TSOrigin::FileOpen).first();
     const auto first = commit(QStringLiteral("HEAD~1"));
     ASSERT_NE(first, nullptr);
-    auto resource = TSGitResource::gitResourceWithResource(parent, {TSLGitHistoryItem::Commit, first, "tool.sh"});
+    auto resource = TSGitResource::gitResourceWithResource(parent, *TSLGitHistoryItem::withCommit(first, "tool.sh"));
     ASSERT_NE(resource, nullptr);
     EXPECT_EQ(contentOf(resource->dataURL()), QByteArray("echo one\n"));
     EXPECT_EQ(resource->displayName(), QStringLiteral("tool.sh (%1)").arg(first->shortHash()));
@@ -84,19 +84,19 @@ TEST_F(TSGitResourceTest, WritesTheCommitsContentAndFollowsTheHistoryItem)
     EXPECT_TRUE(manager.ownersOfResource(parent).contains(resource.get()));
 
     // A Git resource made from a Git resource has the working-copy file as parent.
-    auto nested = TSGitResource::gitResourceWithResource(resource, {TSLGitHistoryItem::Commit, first, "tool.sh"});
+    auto nested = TSGitResource::gitResourceWithResource(resource, *TSLGitHistoryItem::withCommit(first, "tool.sh"));
     ASSERT_NE(nested, nullptr);
     EXPECT_EQ(nested->parentResource(), parent);
 
     const QUrl oldFile = resource->dataURL();
     const auto second = commit(QStringLiteral("HEAD"));
-    resource->setHistoryItem({TSLGitHistoryItem::Commit, second, "tool.sh"});
+    resource->setHistoryItem(*TSLGitHistoryItem::withCommit(second, "tool.sh"));
     EXPECT_EQ(contentOf(resource->dataURL()), QByteArray("echo two\n"));
     EXPECT_NE(resource->dataURL(), oldFile);
     EXPECT_FALSE(QFileInfo::exists(oldFile.toLocalFile()));
 
     // A path the commit lacks gives an empty file.
-    auto missing = TSGitResource::gitResourceWithResource(parent, {TSLGitHistoryItem::Commit, first, "absent.txt"});
+    auto missing = TSGitResource::gitResourceWithResource(parent, *TSLGitHistoryItem::withCommit(first, "absent.txt"));
     ASSERT_NE(missing, nullptr);
     EXPECT_TRUE(contentOf(missing->dataURL()).isEmpty());
 
@@ -119,5 +119,5 @@ TEST_F(TSGitResourceTest, RevisionsAreNeverTakenAsOptions)
 TEST_F(TSGitResourceTest, HistoryItemOfAnotherKindGivesNoResource)
 {
     const auto parent = TSResource::makeResource(QUrl::fromLocalFile(folder.filePath("tool.sh")), false, TSOrigin::FileOpen);
-    EXPECT_EQ(TSGitResource::gitResourceWithResource(parent, {TSLGitHistoryItem::WorkingCopy, nullptr, "tool.sh"}), nullptr);
+    EXPECT_EQ(TSGitResource::gitResourceWithResource(parent, {TSLGitHistoryItem::WorkingCopy, QUrl(), "tool.sh"}), nullptr);
 }

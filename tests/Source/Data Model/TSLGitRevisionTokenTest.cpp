@@ -1,5 +1,6 @@
 #include "TSLGitHistoryItem.h"
 #include "TSLGitRevisionToken.h"
+#include "TSLHexUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,69 @@ TEST(TSLGitRevisionToken, AHistoryItemSelectsItsVersion)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.type);
-        EXPECT_EQ(Token::revisionTokenForHistoryItem({row.type, nullptr, QStringLiteral("file.txt")}), row.expected);
+        EXPECT_EQ(Token::revisionTokenForHistoryItem({row.type, QUrl(), QStringLiteral("file.txt")}), row.expected);
+    }
+}
+
+TEST(TSLGitRevisionToken, RevisionTypesAreCommitReferenceAndFiveToEleven)
+{
+    for (qint64 type = -1; type <= 12; ++type) {
+        const bool expected = type == 1 || type == 2 || (type >= 5 && type <= 11);
+        EXPECT_EQ(TSLGitRevisionTokenTypeIsRevision(type), expected) << type;
+    }
+}
+
+TEST(TSLGitRevisionToken, ArchiveKeepsEveryFieldAndReadsOldWorktreeTokens)
+{
+    Token complex {Token::ComplexRevisionWithReference, "HEAD@{u}"};
+    complex.underlyingToken = std::make_shared<Token>(Token {Token::Reference, "HEAD", "@{u}"});
+    const Token worktree = Token::worktreeRevision("0123abcd", "wt1", "Linked", "/work/linked");
+    for (const Token &token : {complex, worktree, Token {Token::Option, "--staged"}}) {
+        SCOPED_TRACE(token.description().toStdString());
+        EXPECT_EQ(Token::decode(token.encode()), token);
+    }
+    EXPECT_EQ(Token::decode(complex.encode()).underlyingToken->userArgument, "@{u}");
+
+    const struct {
+        const char *name;
+        QCborMap archive;
+        Token::Type type;
+    } rows[] = {
+        {"operator with a worktree title", {{"type", 3}, {"stringValue", "abc"}, {"worktreeTitle", "Linked"}}, Token::Worktree},
+        {"operator with a worktree id", {{"type", 3}, {"worktreeID", "wt"}}, Token::Worktree},
+        {"plain operator", {{"type", 3}, {"stringValue", ".."}}, Token::RevisionSequenceOperator},
+        {"nothing stored", {}, Token::Custom},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(Token::decode(row.archive).type, row.type) << row.name;
+}
+
+TEST(TSLGitRevisionToken, DescriptionNamesTypeValueAndUserArgument)
+{
+    const Token at {Token::Reference, "HEAD", "@"};
+    EXPECT_TRUE(at.description().endsWith(" Reference `HEAD` (@)>")) << at.description().toStdString();
+    const Token unknown {Token::Type(42), "x"};
+    EXPECT_TRUE(unknown.description().endsWith(" Custom `x`>")) << unknown.description().toStdString();
+}
+
+TEST(TSLHexUtils, PotentialHashesAreOneToFortyHexDigits)
+{
+    const struct {
+        QString text;
+        bool hex;
+        bool potentialHash;
+    } rows[] = {
+        {"", true, false},
+        {"a", true, true},
+        {"0123456789abcdefABCDEF", true, true},
+        {QString(40, 'f'), true, true},
+        {QString(41, 'f'), true, false},
+        {"abcg", false, false},
+        {"main", false, false},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(isHexString(row.text), row.hex) << row.text.toStdString();
+        EXPECT_EQ(isPotentialGitSHA1CommitHash(row.text), row.potentialHash) << row.text.toStdString();
     }
 }
 

@@ -1,5 +1,4 @@
 #include "TSBuiltGitService.h"
-#include "TSTestHome.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -10,10 +9,7 @@
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    TSUseTemporaryHome(home);
-    TSUseBuiltGitService();
-    qputenv("GIT_CONFIG_GLOBAL", "/dev/null");
-    qputenv("GIT_CONFIG_NOSYSTEM", "1");
+    TSUseGitTestEnvironment(home);
     QCoreApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TessellariumTests"));
     QCoreApplication::setApplicationName(QStringLiteral("GitClientTests"));

@@ -75,3 +75,24 @@ struct TGIServiceRepositories
         git->git("bisect", {"bisect", "start", "main", "main~1"});
     }
 };
+
+// A test suite on one set of these repositories, built before its first test
+// and removed after its last.
+class TGIServiceRepositoriesTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        repositories = new TGIServiceRepositories;
+        repositories->build();
+    }
+    static void TearDownTestSuite()
+    {
+        delete repositories;
+        repositories = nullptr;
+    }
+
+    static TGIGitFixture &git() { return *repositories->git; }
+
+    static inline TGIServiceRepositories *repositories = nullptr;
+};

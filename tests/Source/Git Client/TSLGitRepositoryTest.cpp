@@ -18,25 +18,12 @@
 
 namespace {
 
-class TSLGitRepositoryTest : public testing::Test
+class TSLGitRepositoryTest : public TGIServiceRepositoriesTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        repositories = new TGIServiceRepositories;
-        repositories->build();
-    }
-    static void TearDownTestSuite()
-    {
-        delete repositories;
-        repositories = nullptr;
-    }
-
     static QString path(const QString &relative) { return repositories->git->path(relative); }
     static QUrl url(const QString &relative) { return QUrl::fromLocalFile(path(relative)); }
     static QString canonical(const QString &relative) { return QFileInfo(path(relative)).canonicalFilePath(); }
-
-    static inline TGIServiceRepositories *repositories = nullptr;
 };
 
 TEST(TSLGitRepositoryState, ServiceStatesMapToOperations)
@@ -162,7 +149,7 @@ TEST_F(TSLGitRepositoryTest, ActivationPicksTheWorktreeByWholeComponents)
     EXPECT_EQ(repository->activeWorktreeDescriptor()->headReferenceName, "refs/heads/feature");
     EXPECT_TRUE(repository->isConnected());
     // The service now answers for the linked worktree.
-    EXPECT_EQ(TSLGitCommit::commitForRevision(repository, "HEAD")->hash(),
+    EXPECT_EQ(TSLGitCommit::commitForRevision(repository, "HEAD")->commitHash(),
               repositories->git->gitLine("wt linked", {"rev-parse", "HEAD"}));
     // A folder whose name merely begins like a worktree's is none of them.
     repositories->git->write("wt linked-old/f", "x");
@@ -188,7 +175,7 @@ TEST_F(TSLGitRepositoryTest, TheNextRequestAfterTheServiceDiedConnectsAgain)
     EXPECT_FALSE(repository->isConnected());
     EXPECT_EQ(repository->state(), TSLGitRepository::None);
     EXPECT_TRUE(repository->isConnected());
-    EXPECT_EQ(TSLGitCommit::commitForRevision(repository, "HEAD")->hash(),
+    EXPECT_EQ(TSLGitCommit::commitForRevision(repository, "HEAD")->commitHash(),
               repositories->git->gitLine(repositories->main, {"rev-parse", "HEAD"}));
 }
 
@@ -251,7 +238,7 @@ TEST_F(TSLGitRepositoryTest, WorktreeHandlesAskForTheirOwnWorkingCopy)
     const auto repository = TSLGitRepository::makeWithURL(url(repositories->main), false);
     ASSERT_TRUE(repository);
     const TSLGitWorktree linked(repository, url("wt linked"));
-    EXPECT_EQ(linked.commitForHEADReference()->hash(), repositories->git->gitLine("wt linked", {"rev-parse", "HEAD"}));
+    EXPECT_EQ(linked.commitForHEADReference()->commitHash(), repositories->git->gitLine("wt linked", {"rev-parse", "HEAD"}));
     EXPECT_TRUE(linked.workingCopyStatusEntriesIncludingUntracked(true).isEmpty());
     const TSLGitWorktree main(repository, QUrl());
     EXPECT_EQ(main.untrackedDirectoryRootRelativePaths(), QStringList {"newdir/"});

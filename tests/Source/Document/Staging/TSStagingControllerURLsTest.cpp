@@ -179,7 +179,7 @@ protected:
         QStringList hashes;
         for (const auto &resource : document.resources().mid(1)) {
             const auto *version = dynamic_cast<const TSGitResource *>(resource.get());
-            hashes << (version && version->commit() ? version->commit()->hash() : QStringLiteral("?"));
+            hashes << (version && version->commit() ? version->commit()->commitHash() : QStringLiteral("?"));
         }
         return hashes;
     }
@@ -227,8 +227,8 @@ TEST_F(GitVersionsTest, HistoryItemsBecomeVersionsAsGiven)
     const auto repository = file->gitRepository();
     ASSERT_NE(repository, nullptr);
     const QList<TSLGitHistoryItem> items = {
-        {TSLGitHistoryItem::Commit, TSLGitCommit::commitForRevision(repository, m_second), QStringLiteral("file.txt")},
-        {TSLGitHistoryItem::Commit, TSLGitCommit::commitForRevision(repository, m_first), QStringLiteral("file.txt")},
+        *TSLGitHistoryItem::withCommit(TSLGitCommit::commitForRevision(repository, m_second), QStringLiteral("file.txt")),
+        *TSLGitHistoryItem::withCommit(TSLGitCommit::commitForRevision(repository, m_first), QStringLiteral("file.txt")),
     };
     auto *document = stagingDocument(Staging::sharedController().openDocumentForURLHistoryItems(QUrl::fromLocalFile(m_file), items, nullptr));
     ASSERT_NE(document, nullptr);

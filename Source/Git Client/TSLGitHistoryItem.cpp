@@ -1,0 +1,98 @@
+#include "TSLGitHistoryItem.h"
+
+#include "TSLGitCommit.h"
+#include "TSLGitRepository.h"
+#include "TSLGitRevisionToken.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+static QUrl fileURLFor(const QUrl &baseURL, const QString &relativePath)
+{
+    if (baseURL.isEmpty() || relativePath.isEmpty())
+        return baseURL;
+    return QUrl::fromLocalFile(QDir(baseURL.toLocalFile()).filePath(relativePath));
+}
+
+TSLGitHistoryItem::TSLGitHistoryItem(Type type, const QUrl &baseURL, const QString &relativePath)
+    : m_type(type), m_baseURL(baseURL), m_relativePath(relativePath), m_fileURL(fileURLFor(baseURL, relativePath))
+{
+}
+
+std::optional<TSLGitHistoryItem> TSLGitHistoryItem::withCommit(const std::shared_ptr<TSLGitCommit> &commit,
+                                                               const QString &relativePath,
+                                                               const QString &relativePathBeforeRename,
+                                                               qint64 changeType)
+{
+    if (!commit || relativePath.isEmpty())
+        return std::nullopt;
+    const QUrl base = commit->repository() ? commit->repository()->workingCopyURL() : QUrl();
+    TSLGitHistoryItem item(Commit, base, relativePath);
+    item.m_commit = commit;
+    item.m_relativePathBeforeRename = relativePathBeforeRename;
+    item.m_commitDeltaType = changeType;
+    return item;
+}
+
+std::optional<TSLGitRevisionToken> TSLGitHistoryItem::revisionToken() const
+{
+    return TSLGitRevisionToken::revisionTokenForHistoryItem(*this);
+}
+
+bool TSLGitHistoryItem::isEqualToHistoryItem(const TSLGitHistoryItem &other) const
+{
+    if (this == &other)
+        return true;
+    if (m_type != other.m_type || m_relativePath != other.m_relativePath)
+        return false;
+    if (m_type != Commit)
+        return true;
+    return m_commit == other.m_commit || (m_commit && m_commit->isEqualToCommit(other.m_commit.get()));
+}
+
+size_t TSLGitHistoryItem::hash() const
+{
+    size_t value = size_t(m_type);
+    if (!m_relativePath.isNull())
+        value ^= qHash(m_relativePath);
+    if (m_type == Commit && m_commit)
+        value ^= qHash(m_commit->commitHash());
+    return value;
+}
+
+static QString typeName(TSLGitHistoryItem::Type type)
+{
+    switch (type) {
+    case TSLGitHistoryItem::WorkingCopy:
+        return QStringLiteral("WorkingCopy");
+    case TSLGitHistoryItem::Staged:
+        return QStringLiteral("Staged");
+    case TSLGitHistoryItem::Commit:
+        return QStringLiteral("Commit");
+    case TSLGitHistoryItem::Patch:
+        return QStringLiteral("Patch");
+    case TSLGitHistoryItem::MostRecentVersions:
+        return QStringLiteral("Placeholder");
+    }
+    return QString();
+}
+
+QString TSLGitHistoryItem::description() const
+{
+    const auto shortName = [](const std::optional<TSLGitReference> &reference) {
+        return reference ? reference->shorthand() : QStringLiteral("-");
+    };
+    return QStringLiteral("<TSLGitHistoryItem: 0x%1 Type:%2 %3 %4 [%5] Reference: %6 on %7>")
+        .arg(quintptr(this), 0, 16)
+        .arg(typeName(m_type), TSLGitDeltaTypeShortDescription(m_commitDeltaType),
+             QFileInfo(m_relativePath).fileName(), m_commit ? m_commit->shortHash() : QString(),
+             shortName(m_commitReference), shortName(m_branchReference));
+}
+
+QString TSLGitDeltaTypeShortDescription(qint64 changeType)
+{
+    static const char *const codes[] = {"_", " ", "A", "D", "M", "R", "CP", "I", "?", "T", "U", "C"};
+    if (changeType < -1 || changeType > 10)
+        return QString();
+    return QStringLiteral("(%1)").arg(QLatin1String(codes[changeType + 1]));
+}

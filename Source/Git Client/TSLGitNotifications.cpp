@@ -1,0 +1,7 @@
+#include "TSLGitNotifications.h"
+
+TSLGitNotifications &TSLGitNotifications::defaultCenter()
+{
+    static TSLGitNotifications center;
+    return center;
+}
