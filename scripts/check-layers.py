@@ -155,6 +155,9 @@ def main():
     # Imported libraries without a namespace (OpenCV's opencv_core, ...) are
     # not the project's: only targets the project builds have sources here.
     links = {name: targets & set(sources) for name, targets in links.items() if name in sources}
+    # The precompiled-header targets are a build step every target reuses, not a layer.
+    links = {name: {target for target in targets if not target.startswith("TSPrecompiled")}
+             for name, targets in links.items() if not name.startswith("TSPrecompiled")}
 
     failures = [f"{library} has no layer in {os.path.basename(__file__)}" for library in sorted(set(links) - set(rank))]
     for layer, libraries in LAYERS:

@@ -120,12 +120,15 @@ struct Hierarchy
     }
 };
 
-TEST(TSMainWindowController, ForwardsSeventyFourActions)
+// The seventy-four actions of the comparison windows, and Edit's undo and redo.
+TEST(TSMainWindowController, ForwardsSeventySixActions)
 {
     const QList<QByteArray> &actions = TSMainWindowController::forwardedActions();
-    EXPECT_EQ(actions.size(), 74);
-    EXPECT_EQ(QSet<QByteArray>(actions.begin(), actions.end()).size(), 74);
+    EXPECT_EQ(actions.size(), 76);
+    EXPECT_EQ(QSet<QByteArray>(actions.begin(), actions.end()).size(), 76);
     EXPECT_TRUE(actions.contains("changeMergeChoiceSegmentedControlAction"));
+    EXPECT_TRUE(actions.contains("undo"));
+    EXPECT_TRUE(actions.contains("redo"));
 }
 
 TEST(TSMainWindowController, AnActionGoesToTheFirstSubControllerThatImplementsIt)

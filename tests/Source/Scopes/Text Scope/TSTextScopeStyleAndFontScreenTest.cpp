@@ -134,7 +134,6 @@ TEST_F(TSTextScopeStyleAndFontScreenTest, ALargerFontReachesThePanesAndTheirGutt
     TSTextViewController *paneA = shown.layout->textViewControllerA();
     spinUntil([] { return false; }, 500);
     const double lineHeightBefore = paneA->textView()->layoutManager()->lineFragmentRectForCharacterIndex(1).height();
-    const int offsetBefore = numberToTextBaseline(window, paneA, screenImageOfWindow(window));
 
     TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
     fonts.setPointSize(fonts.pointSize() + 10);
@@ -148,6 +147,9 @@ TEST_F(TSTextScopeStyleAndFontScreenTest, ALargerFontReachesThePanesAndTheirGutt
     for (TSTextViewController *pane : shown.layout->textViewControllers()) {
         SCOPED_TRACE(pane == paneA ? "pane A" : "pane B");
         EXPECT_EQ(pane->textView()->font().pixelSize(), qRound(fonts.pointSize()));
-        EXPECT_NEAR(numberToTextBaseline(window, pane, screen), offsetBefore, 2) << seeScreenshot;
+        // The small number settles on its line's baseline at the new size
+        // (the gutter repaints after the text view has laid out again).
+        EXPECT_TRUE(spinUntil([&] { return std::abs(numberToTextBaseline(window, pane, screenImageOfWindow(window))) <= 2; }, 3000))
+            << seeScreenshot;
     }
 }
