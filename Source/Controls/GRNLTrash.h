@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 
-// Moves the item at the absolute path into the freedesktop Trash, as the
-// Trash specification lays it out: the home Trash ($XDG_DATA_HOME/Trash)
+// Moves the item at the absolute path into the freedesktop Trash, laid out
+// as desktops share it: the home Trash ($XDG_DATA_HOME/Trash)
 // for items on its file system, else the Trash at the top of the item's own
 // file system (".Trash/<uid>" when that folder is sticky and not a link,
 // else ".Trash-<uid>"). The information file is written first, under a name
