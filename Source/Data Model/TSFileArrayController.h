@@ -148,6 +148,11 @@ public:
     // change-on-disk alert (files changing meanwhile wait for that answer).
     void markFileObjectsForResourceAsDirty(const TSResource *resource);
 
+    // For a file on disk in a Git repository: asks the repository for the
+    // version the file is compared with by default and adds it later, on A's
+    // side (the file moves to B when it was A). Nothing without a repository or version.
+    void addDefaultHistoryObjectForFile(const std::shared_ptr<TSFile> &file);
+
 signals:
     void selectionAChanged();
     void selectionBChanged();

@@ -13,7 +13,8 @@ class TSResource;
 
 // What a file list asks of the document that owns it: the save prompt before
 // the compared pair changes, the auto-selection flag, whether it is a merge
-// and its current difference options; and what it tells it of removed files.
+// and its current difference options; it adds resources through it and tells
+// it of removed files.
 // The document implements it; main thread.
 class TSFileArrayControllerDocument
 {
@@ -32,6 +33,8 @@ public:
     virtual bool isMerge() const = 0;
     virtual QVariantMap currentDifferenceOptions() const = 0;
 
+    // Adds the resource to the document and its file to the list at the spot.
+    virtual void addTSResource(const std::shared_ptr<TSResource> &resource, int spot) = 0;
     // Told by removeObjects() for every file it removed.
     virtual void fileArrayControllerDidRemoveFile(TSFileArrayController &, const std::shared_ptr<TSFile> &) {}
 

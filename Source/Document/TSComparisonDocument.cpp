@@ -8,6 +8,7 @@
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
+#include "TSLPreferences.h"
 #include "TSOrigin.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
@@ -170,6 +171,10 @@ bool TSComparisonDocument::readFromURL(const QUrl &url, const QString &)
 
 void TSComparisonDocument::addResourcesAsFiles(const QList<std::shared_ptr<TSResource>> &resources, const QList<int> *spots)
 {
+    QList<std::shared_ptr<TSResource>> newResources;
+    for (const auto &resource : resources)
+        if (!this->resources().contains(resource))
+            newResources.append(resource);
     TSDocument::addTSResources(resources);
     if (spots) {
         m_fileArrayController->addObjects(resources, *spots);
@@ -178,6 +183,22 @@ void TSComparisonDocument::addResourcesAsFiles(const QList<std::shared_ptr<TSRes
         m_fileArrayController->addObjects(resources);
     }
     removeFilesOfDeletedResources(resources);
+    checkAndAddFileHistoryResources(newResources);
+}
+
+// A lone file opened with the history setting on is shown against the
+// version Git compares it with by default.
+void TSComparisonDocument::checkAndAddFileHistoryResources(const QList<std::shared_ptr<TSResource>> &newResources)
+{
+    if (newResources.size() == 1 && resources().size() == 1 && TSLPreferences::TSLFileHistoryAutoCompare().value())
+        addFileHistoryResourceFor(newResources.first());
+}
+
+void TSComparisonDocument::addFileHistoryResourceFor(const std::shared_ptr<TSResource> &resource)
+{
+    if (m_restoring)
+        return;
+    m_fileArrayController->addDefaultHistoryObjectForFile(m_fileArrayController->findFileObjectForResource(resource.get()));
 }
 
 void TSComparisonDocument::addTSResources(const QList<std::shared_ptr<TSResource>> &resources)

@@ -45,6 +45,9 @@ public:
     bool isEmptyDocument() const override;
     bool documentShouldBeTrackedInRecents() const override;
     QString displayNameUsedByRecentDocument() const override;
+    // The shown pair's paths, one per line, with the repositories they lie in:
+    // "a.txt\nb.txt\nin “repo”", or the one path when a side is missing; null without files.
+    QString pathDisplayStringUsedByRecentDocument() const override;
 
     // The data URL of the first shown file that is not temporary (A before B); empty without one.
     const QUrl &fileURL() const { return m_fileURL; }
@@ -85,6 +88,8 @@ private:
     void selectionADidChange();
     bool isShownResource(const TSResource *resource) const;
     void addResourcesAsFiles(const QList<std::shared_ptr<TSResource>> &resources, const QList<int> *spots);
+    void checkAndAddFileHistoryResources(const QList<std::shared_ptr<TSResource>> &newResources);
+    void addFileHistoryResourceFor(const std::shared_ptr<TSResource> &resource);
     void removeFilesOfDeletedResources(const QList<std::shared_ptr<TSResource>> &resources);
     void removeFileObjectForResource(const TSResource *resource);
     void close();

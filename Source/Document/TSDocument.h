@@ -64,7 +64,7 @@ public:
     void setSubtitle(const QString &subtitle);
     void clearSubtitle();
     virtual QString displayNameUsedByRecentDocument() const { return displayName(); }
-    QString pathDisplayStringUsedByRecentDocument() const { return NotAvailablePath; }
+    virtual QString pathDisplayStringUsedByRecentDocument() const { return NotAvailablePath; }
     // Identifies the document's files across launches (a fixed hash, never
     // Qt's seeded one); equal contributions cancel out, so it is no unique key.
     quint64 resourcePathsHash() const;

@@ -51,6 +51,7 @@ public:
         alertTexts = QStringList{message, informative} + buttons;
         pendingAlert = std::move(completion);
     }
+    void addTSResource(const std::shared_ptr<TSResource> &, int) override {}
 };
 
 struct Fixture

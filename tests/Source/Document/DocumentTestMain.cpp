@@ -5,12 +5,12 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "TSTestHome.h"
+#include "TSBuiltGitService.h"
 
 #include <gtest/gtest.h>
 
 // Every test program gets its own home, configuration and runtime folders,
-// so settings and temporary files are never the user's. Started with
+// so settings and temporary files are never the user's, and the built Git service. Started with
 // PrintResourcePathsHashVariable set to a list of paths, the program prints
 // the hash of a document of those files and exits: the tests compare it
 // across processes.
@@ -18,7 +18,7 @@ int main(int argc, char **argv)
 {
     QTemporaryDir home;
     const QByteArray hashPaths = qgetenv(PrintResourcePathsHashVariable);
-    TSUseTemporaryHome(home);
+    TSUseGitTestEnvironment(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -211,6 +211,7 @@ public:
     bool currentlyPromptingForExternalChange() const override { return false; }
     void setCurrentlyPromptingForExternalChange(bool) override {}
     void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override {}
+    void addTSResource(const std::shared_ptr<TSResource> &, int) override {}
 };
 
 TEST(TSFileArrayControllerUndo, OneHistoryPerPairKeptAcrossSwapsAndNoneWithoutAPair)
