@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QStringList>
 
+#include <pwd.h>
+#include <unistd.h>
+
 QString TSLPathSeparatorDisplayString()
 {
     return QStringLiteral("\u202F\u276D\u202F");
@@ -22,7 +25,23 @@ static QString abbreviatingHomeFolder(const QString &path)
     return QLatin1Char('~') + path.mid(home.size());
 }
 
-// Bundle and volume parts are dropped as whole parts, never from inside a
+// A removable disk shows under its own name, as a volume of its own: its
+// mount folder ("media/<user>/" or "run/media/<user>/") is dropped.
+static QString withoutVolumePrefix(const QString &path)
+{
+    const passwd *user = ::getpwuid(::getuid());
+    if (!user)
+        return path;
+    const QString name = QString::fromLocal8Bit(user->pw_name);
+    for (const QString &mounts : {QStringLiteral("media/"), QStringLiteral("run/media/")}) {
+        const QString prefix = mounts + name + QLatin1Char('/');
+        if (path.startsWith(prefix))
+            return path.mid(prefix.size());
+    }
+    return path;
+}
+
+// Bundle parts are dropped as whole parts, never from inside a
 // name ("my.apple" stays as it is).
 static QString withoutBundleSuffix(QString component)
 {
@@ -40,9 +59,8 @@ QString TSLPathDisplayStringForPath(const QString &path)
     text.remove(QStringLiteral("file:///"));
     if (text.startsWith(QLatin1Char('/')))
         text.remove(0, 1);
+    text = withoutVolumePrefix(text);
     text.replace(QLatin1Char(' '), QChar(0x00A0));
-    if (text.startsWith(QStringLiteral("Volumes/")))
-        text.remove(0, 8);
     QStringList components;
     for (const QString &component : text.split(QLatin1Char('/'), Qt::SkipEmptyParts))
         components.append(withoutBundleSuffix(component));

@@ -2,6 +2,9 @@
 
 #include <QDir>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +24,7 @@ struct PathCase
 TEST(TSLPathDisplayString, FormatsPathsForDisplay)
 {
     const QString home = QDir::homePath();
+    const QString user = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
     const QList<PathCase> cases = {
         {"root alone", QStringLiteral("/"), QString()},
         {"empty", QString(), QString()},
@@ -32,7 +36,13 @@ TEST(TSLPathDisplayString, FormatsPathsForDisplay)
         {"home as a name prefix only", home + "x/y", (home + "x/y").mid(1).split('/').join(sep)},
         {"trailing slash", QStringLiteral("/tmp/dir/"), "tmp" + sep + "dir"},
         {"file URL text", QStringLiteral("file:///srv/x"), "srv" + sep + "x"},
-        {"volume prefix", QStringLiteral("/Volumes/Disk/x"), "Disk" + sep + "x"},
+        {"documents", home + "/Documents/x", "~" + sep + "Documents" + sep + "x"},
+        {"system folder", QStringLiteral("/usr/local/bin"), "usr" + sep + "local" + sep + "bin"},
+        {"removable disk", "/media/" + user + "/Backup/My Files/a.txt",
+         "Backup" + sep + "My" + nbsp + "Files" + sep + "a.txt"},
+        {"removable disk, newer mount folder", "/run/media/" + user + "/Backup/a.txt", "Backup" + sep + "a.txt"},
+        {"another user's disk", QStringLiteral("/media/someone-else/B/a"),
+         "media" + sep + "someone-else" + sep + "B" + sep + "a"},
         {"bundle suffix", QStringLiteral("/opt/Tool.app/bin"), "opt" + sep + "Tool" + sep + "bin"},
         {"names containing .app stay", QStringLiteral("/srv/my.apple/x.app.d"),
          "srv" + sep + "my.apple" + sep + "x.app.d"},
