@@ -1,5 +1,6 @@
 #include "TSTextScopeScrollStateDescriptor.h"
 
+#include "PLSizeText.h"
 #include "VLComparisonIndex.h"
 
 QPointF TSTextScopeScrollStateDescriptor::textViewOriginForComparisonIndex(const QString &comparisonIndex) const
@@ -9,11 +10,6 @@ QPointF TSTextScopeScrollStateDescriptor::textViewOriginForComparisonIndex(const
     if (comparisonIndex == VLComparisonIndexBKey)
         return textViewOriginB;
     return {};
-}
-
-static QString pointString(QPointF point)
-{
-    return QStringLiteral("{%1, %2}").arg(point.x()).arg(point.y());
 }
 
 static QString fileString(const std::shared_ptr<TSFile> &file)
@@ -26,7 +22,7 @@ QString TSTextScopeScrollStateDescriptor::description() const
     return QStringLiteral("%1; file A: %2; file B: %3; textViewOriginA: %4; textViewOriginB: %5; visibleRangeA: %6; "
                           "visibleRangeB: %7; selectedLayoutMarkerPairIndex: %8")
         .arg(QStringLiteral("<TSTextScopeScrollStateDescriptor: 0x%1>").arg(quintptr(this), 0, 16), fileString(fileA),
-             fileString(fileB), pointString(textViewOriginA), pointString(textViewOriginB), VLStringFromRange(visibleRangeA),
+             fileString(fileB), PLStringFromPoint(textViewOriginA), PLStringFromPoint(textViewOriginB), VLStringFromRange(visibleRangeA),
              VLStringFromRange(visibleRangeB))
         .arg(selectedLayoutMarkerPairIndex);
 }
