@@ -44,6 +44,7 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("arrowtriangle.left.fill"), {QStringLiteral("go-previous-symbolic"), QStyle::SP_ArrowLeft}},
         {QStringLiteral("xmark.circle"), {QStringLiteral("edit-clear-symbolic"), QStyle::SP_DialogResetButton}},
         {QStringLiteral("doc.fill"), {QStringLiteral("text-x-generic-symbolic"), QStyle::SP_FileIcon}},
+        {QStringLiteral("text.page.fill"), {QStringLiteral("text-x-generic-symbolic"), QStyle::SP_FileIcon}},
         {QStringLiteral("photo.fill"), {QStringLiteral("image-x-generic-symbolic"), QStyle::SP_FileIcon}},
         {QStringLiteral("folder.fill"), {QStringLiteral("folder-symbolic"), QStyle::SP_DirIcon}},
         {QStringLiteral("arrow.down.circle"), {QStringLiteral("go-down-symbolic"), QStyle::SP_ArrowDown}},
