@@ -6,12 +6,14 @@
 #include "TSCoreAdditions.h"
 #include "TSFolderScanDefaults.h"
 #include "TSHashMixing.h"
+#include "TSLargePageArena.h"
 #include "TSNonCryptoHashValue.h"
 #include "TSReadableFile.h"
 
 #include <QDebug>
 #include <QThreadPool>
 
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -76,6 +78,32 @@ TSFileHashCache::TSFileHashCache()
     const std::array<int, 4> slotCounts = {4 * m, 2 * m, m, m};
     for (size_t i = 0; i < m_slots.size(); ++i)
         m_slots[i] = std::make_unique<Slots>(slotCounts[i]);
+}
+
+TSFileHashCache::~TSFileHashCache()
+{
+    resetCache();
+}
+
+static bool isKeptInArena(qsizetype pathSize)
+{
+    return quint64(pathSize) + 1 <= TSLargePageArena::kLargestObject;
+}
+
+// A key whose bytes live in the arena, NUL-terminated like any QByteArray's.
+static QByteArray storedPathKey(const QByteArray &path)
+{
+    if (!isKeptInArena(path.size()))
+        return path;
+    auto *bytes = static_cast<char *>(TSLargePageArena::allocate(size_t(path.size()) + 1));
+    std::memcpy(bytes, path.constData(), size_t(path.size()) + 1);
+    return QByteArray::fromRawData(bytes, path.size());
+}
+
+static void releaseStoredPathKey(const QByteArray &key)
+{
+    if (isKeptInArena(key.size()))
+        TSLargePageArena::deallocate(const_cast<char *>(key.constData()));
 }
 
 TSFileHashCache::Slots &TSFileHashCache::slotsForSize(quint64 size)
@@ -275,7 +303,12 @@ void TSFileHashCache::storeHash(const QByteArray &path, quint64 hash)
 {
     Stripe &stripe = stripeOf(path);
     std::lock_guard lock(stripe.mutex);
-    stripe.hashes.insert(path, hash);
+    const auto found = stripe.hashes.find(path);
+    if (found != stripe.hashes.end()) {
+        *found = hash;
+        return;
+    }
+    stripe.hashes.insert(storedPathKey(path), hash);
 }
 
 template <class Predicate>
@@ -283,7 +316,12 @@ void TSFileHashCache::forgetHashesWhere(const Predicate &predicate)
 {
     for (Stripe &stripe : m_stripes) {
         std::lock_guard lock(stripe.mutex);
-        stripe.hashes.removeIf([&predicate](const auto &entry) { return predicate(entry.key()); });
+        stripe.hashes.removeIf([&predicate](const auto &entry) {
+            if (!predicate(entry.key()))
+                return false;
+            releaseStoredPathKey(entry.key());
+            return true;
+        });
     }
 }
 
@@ -291,6 +329,8 @@ void TSFileHashCache::resetCache()
 {
     for (Stripe &stripe : m_stripes) {
         std::lock_guard lock(stripe.mutex);
+        for (auto entry = stripe.hashes.cbegin(); entry != stripe.hashes.cend(); ++entry)
+            releaseStoredPathKey(entry.key());
         stripe.hashes.clear();
     }
 }
@@ -303,7 +343,11 @@ void TSFileHashCache::invalidateContentHashForFileURL(const QUrl &url, bool isDi
     if (!isDirectory) {
         Stripe &stripe = stripeOf(path);
         std::lock_guard lock(stripe.mutex);
-        stripe.hashes.remove(path);
+        const auto found = stripe.hashes.find(path);
+        if (found != stripe.hashes.end()) {
+            releaseStoredPathKey(found.key());
+            stripe.hashes.erase(found);
+        }
         return;
     }
     forgetHashesWhere([&path](const QByteArray &entry) { return isParentDirectoryOf(path, entry); });

@@ -47,6 +47,7 @@ public:
     // concurrency multiplier m: 4m files below 1 MiB, 2m below 15 MiB, m below
     // 30 MiB and m at or above.
     TSFileHashCache();
+    ~TSFileHashCache();
     TSFileHashCache(const TSFileHashCache &) = delete;
     TSFileHashCache &operator=(const TSFileHashCache &) = delete;
 
@@ -131,6 +132,9 @@ private:
     // The stored hashes are spread over stripes by a hash of the path, each
     // under its own lock: every file read looks up and stores one, from every
     // hashing thread at once.
+    // A stored path's bytes lie in TSLargePageArena (a raw-data key) unless
+    // the path is longer than the arena takes: a tree's worth of paths is most
+    // of what the cache holds.
     struct Stripe {
         std::mutex mutex;
         QHash<QByteArray, quint64> hashes;

@@ -10,6 +10,7 @@
 #include "TSFinderNameOrder.h"
 #include "TSFolderScanDefaults.h"
 #include "TSIgnoredNameRegex.h"
+#include "TSLargePageAllocator.h"
 #include "VLObjectAdditions.h"
 #include "VLRange.h"
 #include "VLStringAdditions.h"
@@ -262,7 +263,8 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::makeWithURL(const QUrl
 {
     if (url.isEmpty())
         return nullptr;
-    const auto item = std::make_shared<TSFileSystemItemRep>(MakeKey());
+    const auto item = std::allocate_shared<TSFileSystemItemRep>(TSLargePageAllocator<TSFileSystemItemRep>(),
+                                                                MakeKey());
     const QByteArray path = TSNativePathOfFileURL(url);
     quint32 nameOffset = 0;
     auto location = TSFolderEntryNames::forPath(path, &nameOffset);
@@ -279,7 +281,8 @@ std::shared_ptr<TSFileSystemItemRep>
 TSFileSystemItemRep::makeListedChild(int directoryDescriptor, const std::shared_ptr<const TSFolderEntryNames> &names,
                                      quint32 nameOffset, const QByteArray &basePath) const
 {
-    const auto item = std::make_shared<TSFileSystemItemRep>(MakeKey());
+    const auto item = std::allocate_shared<TSFileSystemItemRep>(TSLargePageAllocator<TSFileSystemItemRep>(),
+                                                                MakeKey());
     item->takeAttributes(names, nameOffset, basePath,
                          TSFileAttributes::readAt(directoryDescriptor, names->name(nameOffset)), m_baseURL,
                          m_shouldFollowSymlink, false);
@@ -394,7 +397,8 @@ bool TSFileSystemItemRep::filePackageCheck(const QUrl &url)
 
 std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::copy() const
 {
-    const auto item = std::make_shared<TSFileSystemItemRep>(MakeKey());
+    const auto item = std::allocate_shared<TSFileSystemItemRep>(TSLargePageAllocator<TSFileSystemItemRep>(),
+                                                                MakeKey());
     item->m_baseURL = m_baseURL;
     item->m_location = m_location;
     item->m_nameOffset = m_nameOffset;

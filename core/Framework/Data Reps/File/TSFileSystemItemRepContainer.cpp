@@ -2,6 +2,7 @@
 
 #include "TSAbstractOperation.h"
 #include "TSFolderScopeRowData.h"
+#include "TSLargePageAllocator.h"
 
 TSFileSystemItemRepContainer::TSFileSystemItemRepContainer(std::shared_ptr<TSFileSystemItemRep> rep,
                                                            TSFolderDiffType type, bool representsA, qint64 selection)
@@ -95,7 +96,8 @@ QDateTime TSFileSystemItemRepContainer::contentModificationDate() const
 
 std::shared_ptr<TSFolderScopeRowData> TSFileSystemItemRepContainer::rowData() const
 {
-    return std::make_shared<TSFolderScopeRowData>(m_fileRepA, m_fileRepB, m_displayRepA, m_displayRepB);
+    return std::allocate_shared<TSFolderScopeRowData>(TSLargePageAllocator<TSFolderScopeRowData>(), m_fileRepA,
+                                                      m_fileRepB, m_displayRepA, m_displayRepB);
 }
 
 QString TSFileSystemItemRepContainer::description() const

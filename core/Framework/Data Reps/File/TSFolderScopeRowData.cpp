@@ -1,6 +1,7 @@
 #include "TSFolderScopeRowData.h"
 
 #include "TSAbstractOperation.h"
+#include "TSLargePageAllocator.h"
 
 TSFolderScopeRowData::TSFolderScopeRowData(std::shared_ptr<TSFileSystemItemRep> fileRepA,
                                            std::shared_ptr<TSFileSystemItemRep> fileRepB,
@@ -15,7 +16,8 @@ TSFolderScopeRowData::TSFolderScopeRowData(std::shared_ptr<TSFileSystemItemRep> 
 
 std::shared_ptr<TSFolderScopeRowData> TSFolderScopeRowData::copy() const
 {
-    auto row = std::make_shared<TSFolderScopeRowData>(m_fileRepA, m_fileRepB, m_displayRepA, m_displayRepB);
+    auto row = std::allocate_shared<TSFolderScopeRowData>(TSLargePageAllocator<TSFolderScopeRowData>(), m_fileRepA,
+                                                          m_fileRepB, m_displayRepA, m_displayRepB);
     row->m_hash = m_hash.load();
     std::lock_guard lock(m_lock);
     row->m_parent = m_parent;

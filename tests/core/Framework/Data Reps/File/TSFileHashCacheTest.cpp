@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <vector>
 
 static constexpr qint64 kMiB = 1048576;
@@ -108,6 +109,44 @@ TEST_F(TSFileHashCacheTest, AFileIsReadOnceUntilItsHashIsInvalidated)
 
     cache.invalidateContentHashForFileURL(folder.url("dir"), true);
     EXPECT_EQ(askCache(cache, folder.url("dir/file")).hash, chunkedHash(folder.url("dir/file")));
+}
+
+// The stored path goes with its hash, whichever way the hash is forgotten,
+// and the file is stored again at the next read.
+TEST_F(TSFileHashCacheTest, EveryWayOfForgettingAHashHasTheFileReadAgain)
+{
+    const std::vector<std::pair<const char *, std::function<void(TSFileHashCache &, FolderFixture &)>>> ways = {
+        {"the file", [](TSFileHashCache &cache, FolderFixture &folder) {
+             cache.invalidateContentHashForFileURL(folder.url("dir/file"), false);
+         }},
+        {"its folder", [](TSFileHashCache &cache, FolderFixture &folder) {
+             cache.invalidateContentHashForFileURL(folder.url("dir"), true);
+         }},
+        {"its folder, sparing another", [](TSFileHashCache &cache, FolderFixture &folder) {
+             cache.invalidateContentHashForFileURL(folder.url("dir"), {folder.url("dir/spared")});
+         }},
+        {"everything", [](TSFileHashCache &cache, FolderFixture &) { cache.resetCache(); }},
+    };
+    folder.makeFolder("dir");
+    int round = 0;
+    for (const auto &[way, forget] : ways) {
+        SCOPED_TRACE(way);
+        TSFileHashCache freshCache;
+        freshCache.setLargeFileSizeLimit(0);
+        const QByteArray content = "content " + QByteArray::number(++round);
+        folder.writeFile("dir/file", content);
+        const quint64 read = askCache(freshCache, folder.url("dir/file")).hash;
+        EXPECT_EQ(read, chunkedHash(folder.url("dir/file")));
+        folder.writeFile("dir/file", content + " changed");
+        EXPECT_EQ(askCache(freshCache, folder.url("dir/file")).hash, read) << "the stored hash";
+
+        forget(freshCache, folder);
+        const quint64 again = askCache(freshCache, folder.url("dir/file")).hash;
+        EXPECT_EQ(again, chunkedHash(folder.url("dir/file")));
+        EXPECT_NE(again, read);
+        folder.writeFile("dir/file", content);
+        EXPECT_EQ(askCache(freshCache, folder.url("dir/file")).hash, again) << "stored again";
+    }
 }
 
 // One hash function per cache: the synchronous path stores the same chunked

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+
+// Memory for the many small, long-lived objects of a folder comparison (its
+// items and rows, and the paths the file hash cache stores), taken from 2 MiB
+// blocks that the kernel may back with large pages. A tree of hundreds of
+// thousands of entries then costs a few hundred page faults instead of tens
+// of thousands, and its objects share few translation entries. Objects are
+// placed one after another in the current block; a block counts its live
+// objects and goes back to the system with the last of them, so the memory
+// leaves with the comparison's objects. Short-lived objects do not belong
+// here: one of them keeps its whole block. Any thread; shared objects use it
+// through TSLargePageAllocator.
+class TSLargePageArena
+{
+public:
+    // Objects larger than this are not placed in blocks.
+    static constexpr std::size_t kLargestObject = 4096;
+
+    // Memory for size bytes (at most kLargestObject), aligned for any
+    // object of that size; throws std::bad_alloc when no block can be had.
+    static void *allocate(std::size_t size);
+    // Gives back memory from allocate().
+    static void deallocate(void *object) noexcept;
+};

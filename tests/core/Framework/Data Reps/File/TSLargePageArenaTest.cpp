@@ -1,0 +1,122 @@
+#include "TSLargePageArena.h"
+
+#include "TSLargePageAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Whether the page holding the address is mapped in this process.
+static bool isMapped(const void *address)
+{
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    void *page = reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(address) & ~std::uintptr_t(pageSize - 1));
+    unsigned char residency = 0;
+    return ::mincore(page, std::size_t(pageSize), &residency) == 0 || errno != ENOMEM;
+}
+
+TEST(TSLargePageArena, ObjectsOfManyThreadsKeepTheirBytesAndMayBeFreedByOthers)
+{
+    constexpr int kThreads = 8;
+    constexpr int kObjectsPerThread = 3000;
+    // Sizes from 1 byte to the largest the arena takes, so that blocks fill up and change.
+    const auto sizeOf = [](int thread, int index) {
+        return std::size_t(1 + (thread * 7919 + index * 104729) % TSLargePageArena::kLargestObject);
+    };
+    std::vector<std::vector<unsigned char *>> objects(kThreads);
+    std::vector<std::thread> makers;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        makers.emplace_back([&, thread] {
+            for (int index = 0; index < kObjectsPerThread; ++index) {
+                const std::size_t size = sizeOf(thread, index);
+                auto *object = static_cast<unsigned char *>(TSLargePageArena::allocate(size));
+                std::memset(object, thread * 31 + index, size);
+                objects[size_t(thread)].push_back(object);
+            }
+        });
+    }
+    for (std::thread &maker : makers)
+        maker.join();
+
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> spans;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        for (int index = 0; index < kObjectsPerThread; ++index) {
+            const unsigned char *object = objects[size_t(thread)][size_t(index)];
+            const std::size_t size = sizeOf(thread, index);
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(object) % alignof(std::max_align_t), 0u);
+            const auto expected = static_cast<unsigned char>(thread * 31 + index);
+            ASSERT_TRUE(std::all_of(object, object + size, [&](unsigned char byte) { return byte == expected; }))
+                << "thread " << thread << ", object " << index;
+            spans.emplace_back(reinterpret_cast<std::uintptr_t>(object), reinterpret_cast<std::uintptr_t>(object) + size);
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+        ASSERT_LE(spans[i - 1].second, spans[i].first) << "objects overlap";
+
+    // Each thread frees what another made.
+    std::vector<std::thread> freers;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        freers.emplace_back([&, thread] {
+            for (unsigned char *object : objects[size_t((thread + 1) % kThreads)])
+                TSLargePageArena::deallocate(object);
+        });
+    }
+    for (std::thread &freer : freers)
+        freer.join();
+}
+
+TEST(TSLargePageArena, ABlockGoesBackToTheSystemWithItsLastObject)
+{
+    // Enough of the largest objects to fill the first block and begin a later one.
+    constexpr int kObjects = 1200;
+    std::vector<void *> objects;
+    for (int i = 0; i < kObjects; ++i)
+        objects.push_back(TSLargePageArena::allocate(TSLargePageArena::kLargestObject));
+    void *const first = objects.front();
+    void *const last = objects.back();
+    const auto blockOf = [](const void *object) { return reinterpret_cast<std::uintptr_t>(object) >> 21; };
+    ASSERT_NE(blockOf(first), blockOf(last));
+    const auto sharesFirstBlock = [&](void *object) { return blockOf(object) == blockOf(first); };
+    std::vector<void *> firstBlock;
+    std::copy_if(objects.begin(), objects.end(), std::back_inserter(firstBlock), sharesFirstBlock);
+    std::erase_if(objects, sharesFirstBlock);
+
+    for (size_t i = 1; i < firstBlock.size(); ++i)
+        TSLargePageArena::deallocate(firstBlock[i]);
+    EXPECT_TRUE(isMapped(first)) << "a block with a live object was given back";
+    TSLargePageArena::deallocate(first);
+    EXPECT_FALSE(isMapped(first));
+
+    for (void *object : objects)
+        TSLargePageArena::deallocate(object);
+    // The block objects are still placed in stays.
+    EXPECT_TRUE(isMapped(last));
+}
+
+TEST(TSLargePageArena, SharedObjectsOfAnySizeLiveUntilTheirLastOwnerGoes)
+{
+    struct Small {
+        std::uint64_t value;
+    };
+    struct Large {
+        unsigned char bytes[2 * TSLargePageArena::kLargestObject];
+    };
+    auto small = std::allocate_shared<Small>(TSLargePageAllocator<Small>(), Small{42});
+    std::weak_ptr<Small> watcher = small;
+    auto large = std::allocate_shared<Large>(TSLargePageAllocator<Large>());
+    std::memset(large->bytes, 7, sizeof(large->bytes));
+    EXPECT_EQ(small->value, 42u);
+    EXPECT_EQ(large->bytes[sizeof(large->bytes) - 1], 7);
+    small.reset();
+    EXPECT_TRUE(watcher.expired());
+    large.reset();
+}
