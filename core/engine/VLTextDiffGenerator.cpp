@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -152,6 +153,11 @@ struct WordPassItem
 {
     std::optional<VLTextDiffList> diffs;
     std::optional<TSTextLayoutMarkerPairList> pairs;
+    // Where the pairs of the items before this one end, and the equality pair
+    // over the gap from there to this item's first pair, if there is one.
+    VLUInteger gapFromA = 0;
+    VLUInteger gapFromB = 0;
+    TSTextLayoutMarkerPair::Pointer leadingEquality;
 };
 
 // Line differences taken whole per task: enough that a task outweighs its
@@ -233,6 +239,44 @@ VLTextDiffList gatherDiffs(std::vector<WordPassItem> &items, qsizetype diffCount
     return VLTextDiffList(QArrayDataPointer<VLTextDiff>(header, storage, diffCount));
 }
 
+// Items whose leading equality pairs one task makes.
+constexpr std::size_t kGapItemsPerTask = 2048;
+
+// Makes the equality pair in front of every item's pairs that filling the
+// gaps over all items in a row would make, on the pool: hundreds of thousands
+// of them, made one by one on the waiting thread, took it longer than all of
+// the rest of its share of the word pass. Only an item's first pair can
+// leave a gap, since the gaps within an item are filled already.
+void makeLeadingEqualities(std::vector<WordPassItem> &items, QThreadPool &pool)
+{
+    VLUInteger endA = 0, endB = 0;
+    for (WordPassItem &item : items) {
+        if (!item.pairs || item.pairs->isEmpty())
+            continue;
+        item.gapFromA = endA;
+        item.gapFromB = endB;
+        endA = item.pairs->back()->rawMarkerA().range().end();
+        endB = item.pairs->back()->rawMarkerB().range().end();
+    }
+    for (std::size_t first = 0; first < items.size(); first += kGapItemsPerTask) {
+        pool.start([&items, first, end = std::min(first + kGapItemsPerTask, items.size())] {
+            for (std::size_t index = first; index < end; ++index) {
+                WordPassItem &item = items[index];
+                if (!item.pairs || item.pairs->isEmpty())
+                    continue;
+                const VLRange firstA = item.pairs->front()->rawMarkerA().range();
+                const VLRange firstB = item.pairs->front()->rawMarkerB().range();
+                if (item.gapFromA < firstA.location || item.gapFromB < firstB.location) {
+                    item.leadingEquality = TSTextLayoutMarkerPair::markerPairWithRangeA(
+                        {item.gapFromA, firstA.location - item.gapFromA},
+                        {item.gapFromB, firstB.location - item.gapFromB}, TSTextLayoutMarkerTypeEquality);
+                }
+            }
+        });
+    }
+    pool.waitForDone();
+}
+
 } // namespace
 
 std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineDiffs(const VLTextDiffList &lineDiffs,
@@ -299,10 +343,19 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
     TSTextLayoutMarkerPairList layoutMarkerPairs;
     // Room for an equality pair between every two items and at both ends.
     layoutMarkerPairs.reserve(pairCount + static_cast<qsizetype>(items.size()) + 1);
+    makeLeadingEqualities(items, pool);
     VLUInteger positionA = 0, positionB = 0;
     for (WordPassItem &item : items) {
-        if (item.pairs)
-            TSTextLayoutMarkerPair::appendFillingGaps(layoutMarkerPairs, std::move(*item.pairs), positionA, positionB);
+        if (!item.pairs)
+            continue;
+        // The equality ends where the item's first pair starts, so that
+        // filling finds no gap left there.
+        if (item.leadingEquality) {
+            positionA = item.leadingEquality->rawMarkerA().range().end();
+            positionB = item.leadingEquality->rawMarkerB().range().end();
+            layoutMarkerPairs.append(std::move(item.leadingEquality));
+        }
+        TSTextLayoutMarkerPair::appendFillingGaps(layoutMarkerPairs, std::move(*item.pairs), positionA, positionB);
     }
     items.clear();
     TSTextLayoutMarkerPair::appendEqualityToEnds(layoutMarkerPairs, positionA, positionB, stringA, stringB);
