@@ -46,6 +46,19 @@ static qint64 chunkEnd(const uchar *bytes, qint64 from, qint64 size)
     return size;
 }
 
+// Drops the mapped pages of the file that lie wholly inside the decoded bytes
+// [from, end), so that a file is never resident in full beside its text. The
+// pages a chunk shares with its neighbours stay: they may still be decoding.
+static void releaseDecodedPages(const uchar *bytes, qint64 from, qint64 end)
+{
+    // The mapping starts at a page boundary.
+    static const qint64 pageSize = sysconf(_SC_PAGESIZE);
+    const qint64 releasedFrom = (from + pageSize - 1) / pageSize * pageSize;
+    const qint64 releasedTo = end / pageSize * pageSize;
+    if (releasedTo > releasedFrom)
+        madvise(const_cast<uchar *>(bytes) + releasedFrom, releasedTo - releasedFrom, MADV_DONTNEED);
+}
+
 // The UTF-16 units that valid UTF-8 decodes to: one per character, two for
 // a character of four bytes.
 static qint64 utf16Length(const uchar *bytes, qint64 count)
@@ -99,17 +112,12 @@ static bool decodeInParallel(const uchar *bytes, const std::vector<qint64> &ends
     for (std::size_t index = 0; index < count; ++index)
         offsets[index + 1] = offsets[index] + lengths[index];
     QChar *out = text.data();
-    const qint64 pageSize = sysconf(_SC_PAGESIZE);
     forEachChunk(count, [&](std::size_t index) {
         const QByteArrayView piece = chunk(index);
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         decoder.appendToBuffer(out + offsets[index], piece);
-        // Whole pages inside the chunk only: its neighbours are decoded at the same time.
         const qint64 from = piece.data() - reinterpret_cast<const char *>(bytes);
-        const qint64 releasedFrom = (from + pageSize - 1) / pageSize * pageSize;
-        const qint64 releasedTo = (from + piece.size()) / pageSize * pageSize;
-        if (releasedTo > releasedFrom)
-            madvise(const_cast<uchar *>(bytes) + releasedFrom, releasedTo - releasedFrom, MADV_DONTNEED);
+        releaseDecodedPages(bytes, from, from + piece.size());
     });
     text.truncate(offsets[count]);
     return true;
@@ -140,16 +148,11 @@ static bool readText(const char *path, QString &text)
     if (decodeInParallel(bytes, ends, text))
         return true;
     QChar *out = text.data();
-    const qint64 pageSize = sysconf(_SC_PAGESIZE);
     qint64 from = 0;
     for (const qint64 end : ends) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         out = decoder.appendToBuffer(out, QByteArrayView(bytes + from, end - from));
-        // The mapping starts at a page boundary.
-        const qint64 releasedFrom = from / pageSize * pageSize;
-        const qint64 releasedTo = end / pageSize * pageSize;
-        if (releasedTo > releasedFrom)
-            madvise(const_cast<uchar *>(bytes) + releasedFrom, releasedTo - releasedFrom, MADV_DONTNEED);
+        releaseDecodedPages(bytes, from, end);
         from = end;
     }
     text.truncate(out - text.constData());
