@@ -13,6 +13,9 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <vector>
 
 std::unique_ptr<VLTextDiffGenerator> VLTextDiffGenerator::differenceGenerator()
@@ -150,6 +153,11 @@ struct WordPassItem
 {
     std::optional<VLTextDiffList> diffs;
     std::optional<TSTextLayoutMarkerPairList> pairs;
+    // Where the pairs of the items before this one end, and the equality pair
+    // over the gap from there to this item's first pair, if there is one.
+    VLUInteger gapFromA = 0;
+    VLUInteger gapFromB = 0;
+    TSTextLayoutMarkerPair::Pointer leadingEquality;
 };
 
 // Line differences taken whole per task: enough that a task outweighs its
@@ -189,6 +197,86 @@ void takeWholeDiffs(const VLTextDiffList &lineDiffs, qsizetype from, qsizetype t
     fillGapsWithin(item);
 }
 
+// Word differences moved per task when the items' lists are gathered into
+// one: enough that a task outweighs its scheduling.
+constexpr qsizetype kGatheredDiffsPerTask = 16384;
+
+// The differences of all items, in item order, moved into one list by the
+// pool's threads, each task into its own stretch of the list's storage. On
+// the waiting thread alone, constructing some hundred thousand records in
+// fresh memory cost more than any other step after the word pass's tasks:
+// the list is therefore made from storage whose elements the tasks construct,
+// and it takes them only once every task is done. The items' lists are
+// emptied.
+VLTextDiffList gatherDiffs(std::vector<WordPassItem> &items, qsizetype diffCount, QThreadPool &pool)
+{
+    if (diffCount == 0)
+        return {};
+    const auto [header, storage] = QTypedArrayData<VLTextDiff>::allocate(diffCount);
+    Q_CHECK_PTR(storage);
+    VLTextDiff *target = storage;
+    std::size_t first = 0;
+    qsizetype taskDiffCount = 0;
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        taskDiffCount += items[index].diffs ? items[index].diffs->size() : 0;
+        if (taskDiffCount < kGatheredDiffsPerTask && index + 1 < items.size())
+            continue;
+        pool.start([&items, first, end = index + 1, target] {
+            VLTextDiff *cursor = target;
+            for (std::size_t item = first; item < end; ++item) {
+                std::optional<VLTextDiffList> &diffs = items[item].diffs;
+                if (!diffs)
+                    continue;
+                cursor = std::uninitialized_move(diffs->begin(), diffs->end(), cursor);
+                diffs.reset();
+            }
+        });
+        target += taskDiffCount;
+        first = index + 1;
+        taskDiffCount = 0;
+    }
+    pool.waitForDone();
+    return VLTextDiffList(QArrayDataPointer<VLTextDiff>(header, storage, diffCount));
+}
+
+// Items whose leading equality pairs one task makes.
+constexpr std::size_t kGapItemsPerTask = 2048;
+
+// Makes the equality pair in front of every item's pairs that filling the
+// gaps over all items in a row would make, on the pool: hundreds of thousands
+// of them, made one by one on the waiting thread, took it longer than all of
+// the rest of its share of the word pass. Only an item's first pair can
+// leave a gap, since the gaps within an item are filled already.
+void makeLeadingEqualities(std::vector<WordPassItem> &items, QThreadPool &pool)
+{
+    VLUInteger endA = 0, endB = 0;
+    for (WordPassItem &item : items) {
+        if (!item.pairs || item.pairs->isEmpty())
+            continue;
+        item.gapFromA = endA;
+        item.gapFromB = endB;
+        endA = item.pairs->back()->rawMarkerA().range().end();
+        endB = item.pairs->back()->rawMarkerB().range().end();
+    }
+    for (std::size_t first = 0; first < items.size(); first += kGapItemsPerTask) {
+        pool.start([&items, first, end = std::min(first + kGapItemsPerTask, items.size())] {
+            for (std::size_t index = first; index < end; ++index) {
+                WordPassItem &item = items[index];
+                if (!item.pairs || item.pairs->isEmpty())
+                    continue;
+                const VLRange firstA = item.pairs->front()->rawMarkerA().range();
+                const VLRange firstB = item.pairs->front()->rawMarkerB().range();
+                if (item.gapFromA < firstA.location || item.gapFromB < firstB.location) {
+                    item.leadingEquality = TSTextLayoutMarkerPair::markerPairWithRangeA(
+                        {item.gapFromA, firstA.location - item.gapFromA},
+                        {item.gapFromB, firstB.location - item.gapFromB}, TSTextLayoutMarkerTypeEquality);
+                }
+            }
+        });
+    }
+    pool.waitForDone();
+}
+
 } // namespace
 
 std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineDiffs(const VLTextDiffList &lineDiffs,
@@ -208,41 +296,39 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
     // Never more items than line differences: the items stay where the
     // pass's threads write into them.
     items.reserve(lineDiffCount);
-    {
-        // The pool is this pass's own: the waiting thread is none of its
-        // threads, so the wait cannot starve the tasks it waits for.
-        QThreadPool pool;
-        pool.setMaxThreadCount(QThread::idealThreadCount());
-        for (qsizetype index = 0; index < lineDiffCount;) {
-            if (isCancelled()) {
-                pool.waitForDone();
-                return std::nullopt;
-            }
-            WordPassItem *item = &items.emplace_back();
-            if (blockStartsAt(index)) {
-                pool.start([this, &lineDiffs, index, item, &stringA, &stringB] {
-                    const std::unique_ptr<VLTextDiffInequalitiesByWordOperation> operation =
-                        wordOperationForBlock(lineDiffs[index], lineDiffs[index + 1], stringA, stringB);
-                    operation->main();
-                    item->diffs = operation->takeDiffResult();
-                    if (item->diffs)
-                        VLTextDiff::ensureStringForDiffs(*item->diffs, stringA, stringB);
-                    item->pairs = operation->takeLayoutMarkersResult();
-                    fillGapsWithin(*item);
-                });
-                index += 2;
-                continue;
-            }
-            qsizetype end = index + 1;
-            while (end < lineDiffCount && end - index < kWholeDiffsPerTask && !blockStartsAt(end))
-                ++end;
-            pool.start([&lineDiffs, index, end, item, &stringA, &stringB] {
-                takeWholeDiffs(lineDiffs, index, end, stringA, stringB, *item);
-            });
-            index = end;
+    // The pool is this pass's own: the waiting thread is none of its
+    // threads, so the wait cannot starve the tasks it waits for.
+    QThreadPool pool;
+    pool.setMaxThreadCount(QThread::idealThreadCount());
+    for (qsizetype index = 0; index < lineDiffCount;) {
+        if (isCancelled()) {
+            pool.waitForDone();
+            return std::nullopt;
         }
-        pool.waitForDone();
+        WordPassItem *item = &items.emplace_back();
+        if (blockStartsAt(index)) {
+            pool.start([this, &lineDiffs, index, item, &stringA, &stringB] {
+                const std::unique_ptr<VLTextDiffInequalitiesByWordOperation> operation =
+                    wordOperationForBlock(lineDiffs[index], lineDiffs[index + 1], stringA, stringB);
+                operation->main();
+                item->diffs = operation->takeDiffResult();
+                if (item->diffs)
+                    VLTextDiff::ensureStringForDiffs(*item->diffs, stringA, stringB);
+                item->pairs = operation->takeLayoutMarkersResult();
+                fillGapsWithin(*item);
+            });
+            index += 2;
+            continue;
+        }
+        qsizetype end = index + 1;
+        while (end < lineDiffCount && end - index < kWholeDiffsPerTask && !blockStartsAt(end))
+            ++end;
+        pool.start([&lineDiffs, index, end, item, &stringA, &stringB] {
+            takeWholeDiffs(lineDiffs, index, end, stringA, stringB, *item);
+        });
+        index = end;
     }
+    pool.waitForDone();
     if (isCancelled())
         return std::nullopt;
 
@@ -253,17 +339,23 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
         diffCount += item.diffs ? item.diffs->size() : 0;
         pairCount += item.pairs ? item.pairs->size() : 0;
     }
-    VLTextDiffList wordDiffs;
+    VLTextDiffList wordDiffs = gatherDiffs(items, diffCount, pool);
     TSTextLayoutMarkerPairList layoutMarkerPairs;
-    wordDiffs.reserve(diffCount);
     // Room for an equality pair between every two items and at both ends.
     layoutMarkerPairs.reserve(pairCount + static_cast<qsizetype>(items.size()) + 1);
+    makeLeadingEqualities(items, pool);
     VLUInteger positionA = 0, positionB = 0;
     for (WordPassItem &item : items) {
-        if (item.diffs)
-            wordDiffs.append(std::move(*item.diffs));
-        if (item.pairs)
-            TSTextLayoutMarkerPair::appendFillingGaps(layoutMarkerPairs, std::move(*item.pairs), positionA, positionB);
+        if (!item.pairs)
+            continue;
+        // The equality ends where the item's first pair starts, so that
+        // filling finds no gap left there.
+        if (item.leadingEquality) {
+            positionA = item.leadingEquality->rawMarkerA().range().end();
+            positionB = item.leadingEquality->rawMarkerB().range().end();
+            layoutMarkerPairs.append(std::move(item.leadingEquality));
+        }
+        TSTextLayoutMarkerPair::appendFillingGaps(layoutMarkerPairs, std::move(*item.pairs), positionA, positionB);
     }
     items.clear();
     TSTextLayoutMarkerPair::appendEqualityToEnds(layoutMarkerPairs, positionA, positionB, stringA, stringB);

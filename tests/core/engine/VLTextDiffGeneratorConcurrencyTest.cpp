@@ -81,6 +81,29 @@ TEST_P(EveryGeneratorConcurrently, ManyBlocksAtOnceGiveASoundAndRepeatableResult
     }
 }
 
+// Thousands of changed lines, each its own block between unchanged lines,
+// with every other word changed: tens of thousands of word differences, which
+// the pass's threads gather into the one list in several stretches. A
+// stretch out of place or a difference lost breaks the order or the texts.
+TEST_P(EveryGeneratorConcurrently, TensOfThousandsOfWordDifferencesKeepTheirOrder)
+{
+    QString stringA, stringB;
+    for (int line = 0; line < 4000; ++line) {
+        stringA += QString("unchanged line %1\n").arg(line);
+        stringB += QString("unchanged line %1\n").arg(line);
+        for (int word = 0; word < 12; ++word) {
+            stringA += QString("a%1w%2 ").arg(line).arg(word);
+            stringB += word % 2 == 0 ? QString("a%1w%2 ").arg(line).arg(word) : QString("b%1w%2 ").arg(line).arg(word);
+        }
+        stringA += '\n';
+        stringB += '\n';
+    }
+    const std::optional<VLTextDiffResult> result = GetParam().make(nullptr)->differencesBetweenString(stringA, stringB);
+    ASSERT_TRUE(result);
+    ASSERT_GT(result->wordDiffs().size(), 40000);
+    expectSoundResult(*result, stringA, stringB);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     VLTextDiffGenerators, EveryGeneratorConcurrently,
     testing::Values(kLegacyGenerator, kAdjustedGenerator), generatorName);
