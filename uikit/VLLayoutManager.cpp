@@ -1,6 +1,5 @@
 #include "VLLayoutManager.h"
 
-#include "VLMemoryAdvice.h"
 #include "VLParagraphStyle.h"
 #include "VLStringEnumeration.h"
 #include "VLTextAttributes.h"
@@ -15,33 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
-
-namespace {
-
-// The gaps of display lines taken in order: each call sums the gaps up to
-// the last stored line of the next display line.
-class GapWalk
-{
-public:
-    explicit GapWalk(const std::vector<VLLayoutManager::LineGap> &gaps)
-        : m_next(gaps.cbegin())
-        , m_end(gaps.cend())
-    {
-    }
-    std::int32_t sumThrough(std::int64_t lastStoredLine)
-    {
-        std::int32_t sum = 0;
-        for (; m_next != m_end && m_next->first <= lastStoredLine; ++m_next)
-            sum += m_next->second;
-        return sum;
-    }
-
-private:
-    std::vector<VLLayoutManager::LineGap>::const_iterator m_next;
-    std::vector<VLLayoutManager::LineGap>::const_iterator m_end;
-};
-
-} // namespace
 
 // Laid-out lines kept for drawing: several screens' worth, so that scrolling
 // back and forth reuses them, yet small next to a large text.
@@ -504,60 +476,81 @@ void VLLayoutManager::setGapsBeforeLines(std::vector<LineGap> gaps)
     if (gaps == m_gaps)
         return;
     const std::vector<LineGap> previousGaps = std::exchange(m_gaps, std::move(gaps));
+    m_gapSums.resize(1);
+    m_gapSums.reserve(m_gaps.size() + 1);
+    for (const LineGap &gap : m_gaps)
+        m_gapSums.push_back(m_gapSums.back() + gap.second);
     // Gaps move lines without changing them: the lines laid out keep their
     // layouts and heights, so aligning two panes again lays out nothing.
-    if (m_needsReset) {
-        scheduleLayoutDidChange();
-        return;
-    }
-    // Each line keeps the height it was last measured or estimated with, so
-    // that heights taken before the gaps changed still hold after.
-    const std::vector<std::int64_t> tops = m_heights.tops();
-    GapWalk oldGaps(previousGaps);
-    GapWalk newGaps(m_gaps);
-    m_heights.reset(m_heights.count(), [&](std::int64_t line) {
-        const auto i = std::size_t(line);
-        const std::int64_t last = m_displayLines.lastStoredLine(line);
-        return std::int32_t(tops[i + 1] - tops[i]) - oldGaps.sumThrough(last) + newGaps.sumThrough(last);
-    });
+    if (!m_needsReset)
+        applyGapChanges(previousGaps);
     scheduleLayoutDidChange();
 }
 
-std::vector<double> VLLayoutManager::storedLineTopsWithoutGaps()
+void VLLayoutManager::applyGapChanges(const std::vector<LineGap> &previousGaps)
+{
+    // Only the lines whose gaps differ change height, each by the
+    // difference, so that heights taken before the gaps changed still hold
+    // after; a realignment costs the gaps, not the lines.
+    const auto storedLineCount = std::int64_t(m_textStorage->lineRanges().size());
+    std::int64_t line = -1;
+    std::int32_t change = 0;
+    const auto applyChange = [&] {
+        if (line >= 0 && change != 0)
+            m_heights.setHeight(line, m_heights.height(line) + change);
+    };
+    const auto addChange = [&](std::int64_t storedLine, std::int32_t difference) {
+        if (storedLine < 0 || storedLine >= storedLineCount)
+            return;
+        const std::int64_t displayLine = m_displayLines.displayLineForStoredLine(storedLine);
+        if (displayLine != line) {
+            applyChange();
+            line = displayLine;
+            change = 0;
+        }
+        change += difference;
+    };
+    auto before = previousGaps.cbegin();
+    auto after = m_gaps.cbegin();
+    while (before != previousGaps.cend() || after != m_gaps.cend()) {
+        if (after == m_gaps.cend() || (before != previousGaps.cend() && before->first < after->first)) {
+            addChange(before->first, -before->second);
+            ++before;
+        } else if (before == previousGaps.cend() || after->first < before->first) {
+            addChange(after->first, after->second);
+            ++after;
+        } else {
+            addChange(after->first, after->second - before->second);
+            ++before;
+            ++after;
+        }
+    }
+    applyChange();
+}
+
+double VLLayoutManager::storedLineTopWithoutGaps(std::int64_t storedLine)
 {
     ensureLines();
-    const std::vector<std::int64_t> tops = m_heights.tops();
-    const std::int64_t count = m_heights.count();
-    std::vector<double> result;
-    const std::size_t size = m_textStorage ? m_textStorage->lineRanges().size() + 1 : 1;
-    result.reserve(size);
-    VLAdviseHugePages(result.data(), size * sizeof(double));
-    GapWalk gaps(m_gaps);
-    std::int64_t gapsAbove = 0;
-    for (std::int64_t line = 0; line < count; ++line) {
-        // Folded lines share the top of the display line that shows them.
-        const double top = double(tops[std::size_t(line)] - gapsAbove);
-        const std::int64_t last = m_displayLines.lastStoredLine(line);
-        for (std::int64_t stored = m_displayLines.firstStoredLine(line); stored <= last; ++stored)
-            result.push_back(top);
-        gapsAbove += gaps.sumThrough(last);
-    }
-    result.push_back(double(tops[std::size_t(count)] - gapsAbove));
-    return result;
+    const auto storedLineCount = std::int64_t(m_textStorage ? m_textStorage->lineRanges().size() : 0);
+    if (storedLine >= storedLineCount)
+        return double(m_heights.totalHeight() - gapsBeforeStoredLine(storedLineCount));
+    const std::int64_t displayLine = m_displayLines.displayLineForStoredLine(storedLine);
+    return double(m_heights.top(displayLine) - gapsBeforeStoredLine(m_displayLines.firstStoredLine(displayLine)));
+}
+
+std::int64_t VLLayoutManager::gapsBeforeStoredLine(std::int64_t storedLine) const
+{
+    const auto after = std::lower_bound(m_gaps.begin(), m_gaps.end(), storedLine,
+                                        [](const LineGap &gap, std::int64_t line) { return gap.first < line; });
+    return m_gapSums[std::size_t(after - m_gaps.begin())];
 }
 
 std::int32_t VLLayoutManager::gapBeforeDisplayLine(std::int64_t line) const
 {
     if (m_gaps.empty())
         return 0;
-    const std::int64_t first = m_displayLines.firstStoredLine(line);
-    const std::int64_t last = m_displayLines.lastStoredLine(line);
-    auto gap = std::lower_bound(m_gaps.begin(), m_gaps.end(), first,
-                                [](const LineGap &g, std::int64_t storedLine) { return g.first < storedLine; });
-    std::int32_t sum = 0;
-    for (; gap != m_gaps.end() && gap->first <= last; ++gap)
-        sum += gap->second;
-    return sum;
+    return std::int32_t(gapsBeforeStoredLine(m_displayLines.lastStoredLine(line) + 1)
+                        - gapsBeforeStoredLine(m_displayLines.firstStoredLine(line)));
 }
 
 QRectF VLLayoutManager::lineFragmentRectForCharacterIndex(VLUInteger index, QRectF *usedRect,

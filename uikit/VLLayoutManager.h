@@ -123,10 +123,11 @@ public:
     // counted with (an estimate, or an earlier layout).
     std::uint64_t laidOutHeightChangeCount() const { return m_laidOutHeightChangeCount; }
     const std::vector<LineGap> &gapsBeforeLines() const { return m_gaps; }
-    // The top of every stored line as it would be without gaps, then the
-    // bottom of the last: heights as last measured or estimated, one pass
-    // over the lines, none laid out.
-    std::vector<double> storedLineTopsWithoutGaps();
+    // The top a stored line would have without gaps (the line count gives
+    // the bottom of the last line): heights as last measured or estimated,
+    // nothing laid out, O(log n). Folded lines share the top of the display
+    // line that shows them.
+    double storedLineTopWithoutGaps(std::int64_t storedLine);
 
     void invalidateLayoutForCharacterRange(VLRange range);
     void invalidateLayout();
@@ -160,6 +161,10 @@ private:
     std::vector<VLRange> foldedRanges() const;
     void scheduleLayoutDidChange();
     std::int32_t gapBeforeDisplayLine(std::int64_t line) const;
+    // The gaps of stored lines before storedLine, together.
+    std::int64_t gapsBeforeStoredLine(std::int64_t storedLine) const;
+    // Moves the lines whose gaps differ between the two sorted lists.
+    void applyGapChanges(const std::vector<LineGap> &previousGaps);
     // The top of a display line's first fragment, below its gap.
     double textTop(std::int64_t line) const { return double(m_heights.top(line) + gapBeforeDisplayLine(line)); }
 
@@ -182,4 +187,6 @@ private:
     bool m_needsReset = true;
     std::uint64_t m_laidOutHeightChangeCount = 0;
     std::vector<LineGap> m_gaps;
+    // m_gapSums[i]: the gaps m_gaps[0 ..< i] together.
+    std::vector<std::int64_t> m_gapSums{0};
 };

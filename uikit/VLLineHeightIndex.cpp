@@ -77,18 +77,6 @@ std::int64_t VLLineHeightIndex::top(std::int64_t line) const
     return sum;
 }
 
-std::vector<std::int64_t> VLLineHeightIndex::tops() const
-{
-    // Node i holds the lines after i & (i - 1) up to i, whose top is already known.
-    std::vector<std::int64_t> result;
-    reserveInHugePages(result, m_tree.size());
-    // Appended, not resized first: zeroing megabytes that are written next costs as much again.
-    result.push_back(0);
-    for (std::size_t i = 1; i < m_tree.size(); ++i)
-        result.push_back(result[i & (i - 1)] + m_tree[i]);
-    return result;
-}
-
 std::int64_t VLLineHeightIndex::lineAtHeight(std::int64_t y) const
 {
     const std::size_t n = m_tree.size() - 1;

@@ -25,8 +25,6 @@ public:
     // The sum of the heights of the lines before line (line may be count()).
     std::int64_t top(std::int64_t line) const;
     std::int64_t totalHeight() const { return top(count()); }
-    // The top of every line followed by the total height, in one pass.
-    std::vector<std::int64_t> tops() const;
 
     // The line whose band holds y: the last line whose top is at most y,
     // skipping lines of no height; 0 above the first and count() - 1 below

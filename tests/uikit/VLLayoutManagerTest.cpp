@@ -49,6 +49,14 @@ protected:
     }
     VLRange line(int n) const { return storage->lineRanges()[std::size_t(n - 1)]; }
     double height(int displayLine) { return layoutManager.lineFragmentRectForDisplayLine(displayLine, true).height(); }
+    // The top of every stored line without gaps, then the bottom of the last.
+    std::vector<double> topsWithoutGaps()
+    {
+        std::vector<double> tops;
+        for (std::int64_t stored = 0; stored <= std::int64_t(storage->lineRanges().size()); ++stored)
+            tops.push_back(layoutManager.storedLineTopWithoutGaps(stored));
+        return tops;
+    }
 
     std::shared_ptr<VLTextStorage> storage;
     VLLayoutManager layoutManager;
@@ -93,12 +101,12 @@ TEST_F(VLLayoutManagerTest, GapsMoveLinesAndKeepMeasuredHeights)
     EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(2, true).top(), 2 * single + 30);
     EXPECT_EQ(height(7), wrapped) << "a gap leaves the measured height of its line";
     EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(9, true).top(), withoutGaps[9] + 30 + 5 + 12);
-    EXPECT_EQ(layoutManager.storedLineTopsWithoutGaps(), withoutGaps);
+    EXPECT_EQ(topsWithoutGaps(), withoutGaps);
 
     layoutManager.setGapsBeforeLines({{7, 8}});
     EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(2, true).top(), 2 * single);
     EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(8, true).top(), withoutGaps[8] + 8);
-    EXPECT_EQ(layoutManager.storedLineTopsWithoutGaps(), withoutGaps);
+    EXPECT_EQ(topsWithoutGaps(), withoutGaps);
 }
 
 TEST_F(VLLayoutManagerTest, FoldedLinesShareTheTopOfTheirDisplayLine)
@@ -106,12 +114,38 @@ TEST_F(VLLayoutManagerTest, FoldedLinesShareTheTopOfTheirDisplayLine)
     storage->updateAttributesToReflectFoldedCharacters({{line(3).location, line(5).end() - line(3).location}});
     layoutManager.setGapsBeforeLines({{4, 20}, {6, 10}});
     const double single = height(0);
-    const std::vector<double> tops = layoutManager.storedLineTopsWithoutGaps();
+    const std::vector<double> tops = topsWithoutGaps();
     ASSERT_EQ(tops.size(), 11u);
     for (int stored : {2, 3, 4})
         EXPECT_EQ(tops[std::size_t(stored)], 2 * single) << stored;
     EXPECT_EQ(tops[5], 3 * single);
     EXPECT_EQ(tops[10], layoutManager.usedRect().height() - 30 - (layoutManager.hasExtraLineFragment() ? single : 0));
+}
+
+// Gaps changed on lines already laid out move only the lines whose gaps
+// differ: every line ends where gaps set before any layout put it.
+TEST_F(VLLayoutManagerTest, ChangedGapsPlaceLinesAsGapsSetFromTheStart)
+{
+    storage->updateAttributesToReflectFoldedCharacters({{line(3).location, line(5).end() - line(3).location}});
+    const std::vector<VLLayoutManager::LineGap> gaps {{3, 5}, {5, 4}, {6, 12}, {9, 3}};
+    const QRectF everything(0, 0, 300, 1e6);
+    layoutManager.ensureLayoutForRect(everything);
+    layoutManager.setGapsBeforeLines({{1, 7}, {4, 20}, {6, 10}});
+    layoutManager.setGapsBeforeLines(gaps);
+
+    VLLayoutManager fresh;
+    fresh.setTextContainer(std::make_unique<VLTextContainer>(QSizeF(300, 1e7)));
+    fresh.replaceTextStorage(storage);
+    fresh.setGapsBeforeLines(gaps);
+    fresh.ensureLayoutForRect(everything);
+
+    const std::int64_t count = fresh.numberOfDisplayLines();
+    ASSERT_EQ(layoutManager.numberOfDisplayLines(), count);
+    for (std::int64_t displayLine = 0; displayLine < count; ++displayLine)
+        EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(displayLine, true),
+                  fresh.lineFragmentRectForDisplayLine(displayLine, true))
+            << displayLine;
+    EXPECT_EQ(layoutManager.usedRect(), fresh.usedRect());
 }
 
 TEST_F(VLLayoutManagerTest, HitTestingAndCaretAgree)

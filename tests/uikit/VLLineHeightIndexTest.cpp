@@ -28,21 +28,6 @@ TEST(VLLineHeightIndex, TopsAreRunningSums)
     EXPECT_EQ(index.totalHeight(), 55);
 }
 
-TEST(VLLineHeightIndex, AllTopsInOnePassMatchEachTop)
-{
-    VLLineHeightIndex index;
-    EXPECT_EQ(index.tops(), std::vector<std::int64_t>{0});
-    std::vector<std::int32_t> heights;
-    for (int line = 0; line < 37; ++line)
-        heights.push_back((line * 7) % 11);
-    assign(index, heights);
-    index.setHeight(20, 40);
-    const std::vector<std::int64_t> tops = index.tops();
-    ASSERT_EQ(tops.size(), heights.size() + 1);
-    for (std::int64_t line = 0; line <= index.count(); ++line)
-        EXPECT_EQ(tops[std::size_t(line)], index.top(line)) << line;
-}
-
 TEST(VLLineHeightIndex, LineAtHeightSkipsLinesOfNoHeightAndClamps)
 {
     VLLineHeightIndex index;

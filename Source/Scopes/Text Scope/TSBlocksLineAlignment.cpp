@@ -9,13 +9,14 @@ using Side = TSBlocksLineAlignment::Side;
 // The stored line that holds the character; -1 before the first line or in an empty pane.
 static std::int64_t lineOfCharacter(const TSBlocksLineAlignment::Pane &pane, VLUInteger index)
 {
-    const auto after = std::upper_bound(pane.lineStarts.begin(), pane.lineStarts.end(), index);
-    return std::int64_t(after - pane.lineStarts.begin()) - 1;
+    const auto after = std::upper_bound(pane.lines.begin(), pane.lines.end(), index,
+                                        [](VLUInteger location, const VLRange &line) { return location < line.location; });
+    return std::int64_t(after - pane.lines.begin()) - 1;
 }
 
 static bool holdsCharacter(const TSBlocksLineAlignment::Pane &pane, std::int64_t line)
 {
-    return line >= 0 && std::size_t(line) + 1 < pane.lineTops.size();
+    return line >= 0 && std::size_t(line) < pane.lines.size();
 }
 
 double TSBlocksLineAlignment::placedTop(double proposedTop, int mergeChoice, const double *endHere,
@@ -47,7 +48,7 @@ TSBlocksLineAlignment::gapsForPanes(std::span<const MarkerPair> pairs, const std
                 continue;
             const std::int64_t lastLine = lineOfCharacter(panes[side], range.location + range.length - 1);
             if (holdsCharacter(panes[side], lastLine))
-                previousEnd[side] = panes[side].lineTops[std::size_t(lastLine) + 1] + shift[side];
+                previousEnd[side] = panes[side].lineTop(lastLine + 1) + shift[side];
         }
 
         std::array<double, SideCount> newGap{0, 0};
@@ -59,9 +60,9 @@ TSBlocksLineAlignment::gapsForPanes(std::span<const MarkerPair> pairs, const std
             if (range.length == 0)
                 continue;
             const std::int64_t firstLine = lineOfCharacter(pane, range.location);
-            if (!holdsCharacter(pane, firstLine) || pane.lineStarts[std::size_t(firstLine)] != range.location)
+            if (!holdsCharacter(pane, firstLine) || pane.lines[std::size_t(firstLine)].location != range.location)
                 continue;
-            const double proposed = pane.lineTops[std::size_t(firstLine)] + shift[side];
+            const double proposed = pane.lineTop(firstLine) + shift[side];
             const int other = side == A ? B : A;
             const double *endHere = previousEnd[side] ? &*previousEnd[side] : nullptr;
             const double *endThere = previousEnd[other] ? &*previousEnd[other] : nullptr;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -14,9 +15,9 @@
 // applied to the first line of each marker after the first: its top moves to
 // the lower of the two ends of the preceding marker (this side's and the
 // other side's). The answer is the room to leave above those lines, which the
-// panes' layout managers keep as gaps. Geometry comes in as plain arrays
-// (heights without gaps), so this runs on a million lines without touching a
-// widget. Reentrant.
+// panes' layout managers keep as gaps. Geometry comes in without gaps and is
+// asked only at the markers' ends, so a million lines cost what their
+// markers cost, without touching a widget. Reentrant.
 class TSBlocksLineAlignment
 {
 public:
@@ -29,13 +30,13 @@ public:
         int mergeChoice = 0;
     };
 
-    // One pane without gaps: where each stored line starts (ascending, the
-    // first at 0) and the top of each line followed by the bottom of the last
-    // (one more entry than lines).
+    // One pane without gaps: its stored lines (in order, the first at 0)
+    // and the top of a line, where the line count gives the bottom of the
+    // last. Only the lines where markers start and end are asked about.
     struct Pane
     {
-        std::span<const VLUInteger> lineStarts;
-        std::span<const double> lineTops;
+        std::span<const VLRange> lines;
+        std::function<double(std::int64_t line)> lineTop;
     };
 
     // Stored line and room above it in points, sorted by line.

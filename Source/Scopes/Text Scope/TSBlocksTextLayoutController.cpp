@@ -3,35 +3,19 @@
 #include "TSBlocksLineAlignment.h"
 #include "TSTextLayoutMarkerController.h"
 #include "VLLayoutManager.h"
-#include "VLMemoryAdvice.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
 
 namespace {
 
-// One pane's stored lines and their tops without gaps, as plain arrays.
-struct PaneGeometry
-{
-    std::vector<VLUInteger> lineStarts;
-    std::vector<double> lineTops;
-
-    TSBlocksLineAlignment::Pane pane() const { return {lineStarts, lineTops}; }
-};
-
 // Lines not laid out yet count with their estimated heights: laying out a
 // million wrapped lines to align them would take many seconds. A line whose
 // laid-out height differs realigns the panes when it is drawn.
-PaneGeometry geometryWithoutGaps(VLTextView *textView)
+TSBlocksLineAlignment::Pane paneWithoutGaps(VLTextView *textView)
 {
-    PaneGeometry geometry;
     VLLayoutManager *layoutManager = textView->layoutManager();
-    geometry.lineTops = layoutManager->storedLineTopsWithoutGaps();
-    const std::vector<VLRange> &lines = layoutManager->textStorage()->lineRanges();
-    geometry.lineStarts.reserve(lines.size());
-    VLAdviseHugePages(geometry.lineStarts.data(), lines.size() * sizeof(VLUInteger));
-    for (const VLRange &line : lines)
-        geometry.lineStarts.push_back(line.location);
-    return geometry;
+    return {layoutManager->textStorage()->lineRanges(),
+            [layoutManager](std::int64_t line) { return layoutManager->storedLineTopWithoutGaps(line); }};
 }
 
 } // namespace
@@ -53,9 +37,7 @@ void TSBlocksTextLayoutController::alignBlocks()
     }
     followLineHeights(textA->layoutManager());
     followLineHeights(textB->layoutManager());
-    const PaneGeometry paneA = geometryWithoutGaps(textA);
-    const PaneGeometry paneB = geometryWithoutGaps(textB);
-    auto gaps = TSBlocksLineAlignment::gapsForPanes(pairs, {paneA.pane(), paneB.pane()});
+    auto gaps = TSBlocksLineAlignment::gapsForPanes(pairs, {paneWithoutGaps(textA), paneWithoutGaps(textB)});
     textA->layoutManager()->setGapsBeforeLines(std::move(gaps[TSBlocksLineAlignment::A]));
     textB->layoutManager()->setGapsBeforeLines(std::move(gaps[TSBlocksLineAlignment::B]));
     m_heightChangesAtAlignment = heightChanges();

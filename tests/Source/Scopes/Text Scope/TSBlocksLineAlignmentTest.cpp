@@ -16,15 +16,18 @@ struct TestPane
     {
         double top = 0;
         for (std::size_t line = 0; line < heights.size(); ++line) {
-            starts.push_back(VLUInteger(2 * line));
+            lines.push_back({VLUInteger(2 * line), 2});
             tops.push_back(top);
             top += heights[line];
         }
         tops.push_back(top);
     }
-    TSBlocksLineAlignment::Pane pane() const { return {starts, tops}; }
+    TSBlocksLineAlignment::Pane pane() const
+    {
+        return {lines, [this](std::int64_t line) { return tops.at(std::size_t(line)); }};
+    }
 
-    std::vector<VLUInteger> starts;
+    std::vector<VLRange> lines;
     std::vector<double> tops;
 };
 
