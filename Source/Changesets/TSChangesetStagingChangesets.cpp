@@ -1,0 +1,90 @@
+#include "TSChangesetStagingChangesets.h"
+
+#include "TSChangesetController.h"
+#include "TSChangesetModel.h"
+
+using Model = TSStagingChangesets::Model;
+
+Model TSChangesetStagingChangesets::changesetWithPartialChangesetInvocation(const TSCLISerializedDiffInvocation &invocation)
+{
+    return m_controller.changesetWithPartialChangesetInvocation(invocation);
+}
+
+TSDocument *TSChangesetStagingChangesets::documentForChangeset(const Model &changeset)
+{
+    return m_controller.documentForChangeset(changeset);
+}
+
+TSDocument *TSChangesetStagingChangesets::documentUpdatedWithChangeset(const Model &changeset)
+{
+    return m_controller.documentUpdatedWithChangeset(changeset);
+}
+
+void TSChangesetStagingChangesets::trackChangesetInDocument(TSDocument *document)
+{
+    m_controller.trackChangesetInDocument(document);
+}
+
+void TSChangesetStagingChangesets::markChangesetWithUUIDAsClosed(const QString &identifier)
+{
+    m_controller.markChangesetWithUUIDAsClosed(identifier);
+}
+
+Model TSChangesetStagingChangesets::makeChangesetModel(qint32 processIdentifier)
+{
+    return std::make_shared<TSChangesetModel>(processIdentifier);
+}
+
+int TSChangesetStagingChangesets::status(const Model &changeset)
+{
+    return int(changeset->status());
+}
+
+void TSChangesetStagingChangesets::setUUID(const Model &changeset, const QString &identifier)
+{
+    changeset->setUUID(identifier);
+}
+
+void TSChangesetStagingChangesets::setLabel(const Model &changeset, const QString &label)
+{
+    changeset->setLabel(label);
+}
+
+void TSChangesetStagingChangesets::takeSerializedChangesetSummary(const Model &changeset,
+                                                                  const TSCLISerializedChangesetSummary &summary)
+{
+    changeset->takeSerializedChangesetSummary(summary);
+}
+
+// The live working-copy source does not exist yet: a run over the whole
+// working copy is collected file by file meanwhile.
+std::optional<TSStagingChangesets::LiveWorkingCopy> TSChangesetStagingChangesets::liveWorkingCopyDifftool(const Model &)
+{
+    return std::nullopt;
+}
+
+QList<TSChangesetItem::Pointer> TSChangesetStagingChangesets::changesetItems(const Model &changeset)
+{
+    return changeset->changesetItems();
+}
+
+void TSChangesetStagingChangesets::applyItems(const Model &changeset, const QList<TSChangesetItem::Pointer> &items,
+                                              bool completed)
+{
+    changeset->applyItems(items, completed);
+}
+
+Model TSChangesetStagingChangesets::changesetModel(TSDocument *document)
+{
+    return m_controller.changesetModel(document);
+}
+
+void TSChangesetStagingChangesets::setChangesetModel(TSDocument *document, const Model &changeset)
+{
+    m_controller.setChangesetModel(document, changeset);
+}
+
+void TSChangesetStagingChangesets::openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &,
+                                                                             const QUrl &, TSDocument *)
+{
+}
