@@ -56,6 +56,10 @@ void TSChangesetModel::insertObjectInChangesetItemsAtIndex(const TSChangesetItem
 {
     std::lock_guard lock(m_itemsMutex);
     m_lastItemAddedDate = m_scheduler->now();
+    if (index == m_changesetItems.size() && m_identifierIndexIsValid && !item->stableIdentifier().isEmpty())
+        m_identifierIndex.insert(item->stableIdentifier(), item);
+    else if (index != m_changesetItems.size())
+        m_identifierIndexIsValid = false;
     m_changesetItems.insert(index, item);
     emit changesetItemInserted(index);
 }
@@ -64,6 +68,7 @@ void TSChangesetModel::removeObjectFromChangesetItemsAtIndex(qsizetype index)
 {
     std::lock_guard lock(m_itemsMutex);
     m_changesetItems.removeAt(index);
+    m_identifierIndexIsValid = false;
     emit changesetItemRemoved(index);
 }
 
@@ -95,48 +100,98 @@ static bool isUnchanged(const TSChangesetItem &current, const TSChangesetItem &n
     return true;
 }
 
+const QHash<QString, TSChangesetItem::Pointer> &TSChangesetModel::identifierIndex()
+{
+    if (!m_identifierIndexIsValid) {
+        m_identifierIndex.clear();
+        m_identifierIndex.reserve(m_changesetItems.size());
+        for (const TSChangesetItem::Pointer &item : std::as_const(m_changesetItems)) {
+            if (!item->stableIdentifier().isEmpty())
+                m_identifierIndex.insert(item->stableIdentifier(), item);
+        }
+        m_identifierIndexIsValid = true;
+    }
+    return m_identifierIndex;
+}
+
+// The new list is the current one, object for object, followed by more.
+bool TSChangesetModel::appendsToCurrentItems(const ItemList &items) const
+{
+    if (items.size() < m_changesetItems.size())
+        return false;
+    for (qsizetype index = 0; index < m_changesetItems.size(); ++index) {
+        if (items.at(index) != m_changesetItems.at(index))
+            return false;
+    }
+    return true;
+}
+
+// The new item that takes a place in the list: the current one when it is
+// unchanged, else the new one, adjusted by the summary.
+static TSChangesetItem::Pointer itemToKeep(const TSChangesetItem::Pointer &item, const TSChangesetItem::Pointer &current,
+                                           const std::shared_ptr<TSChangesetSummary> &summary)
+{
+    if (current && isUnchanged(*current, *item))
+        return current;
+    if ((item->status() == TSChangesetItem::StatusUnknown || item->status() == TSChangesetItem::Changed) && summary)
+        summary->adjustChangesetItem(*item);
+    return item;
+}
+
+// The same as mergeItems() for a list that only grows: every current item
+// survives in its place, so only the added ones are looked at.
+void TSChangesetModel::applyAppendedItems(const ItemList &items)
+{
+    for (qsizetype index = m_changesetItems.size(); index < items.size(); ++index) {
+        const TSChangesetItem::Pointer &item = items.at(index);
+        TSChangesetItem::Pointer current = identifierIndex().value(item->stableIdentifier());
+        // A listed item renamed since it was indexed: index the list afresh.
+        if (current && current->stableIdentifier() != item->stableIdentifier()) {
+            m_identifierIndexIsValid = false;
+            current = identifierIndex().value(item->stableIdentifier());
+        }
+        const TSChangesetItem::Pointer kept = itemToKeep(item, current, m_changesetSummary);
+        if (kept != current)
+            insertObjectInChangesetItemsAtIndex(kept, m_changesetItems.size());
+    }
+}
+
+void TSChangesetModel::mergeItems(const ItemList &items)
+{
+    const QHash<QString, TSChangesetItem::Pointer> currentByIdentifier = identifierIndex();
+    ItemList result;
+    result.reserve(items.size());
+    QSet<const TSChangesetItem *> kept;
+    for (const TSChangesetItem::Pointer &item : items) {
+        const TSChangesetItem::Pointer chosen =
+            itemToKeep(item, currentByIdentifier.value(item->stableIdentifier()), m_changesetSummary);
+        result.append(chosen);
+        kept.insert(chosen.get());
+    }
+    QSet<const TSChangesetItem *> present;
+    for (qsizetype index = m_changesetItems.size() - 1; index >= 0; --index) {
+        if (!kept.contains(m_changesetItems.at(index).get()))
+            removeObjectFromChangesetItemsAtIndex(index);
+        else
+            present.insert(m_changesetItems.at(index).get());
+    }
+    for (const TSChangesetItem::Pointer &item : std::as_const(result)) {
+        if (present.contains(item.get()))
+            continue;
+        present.insert(item.get());
+        insertObjectInChangesetItemsAtIndex(item, m_changesetItems.size());
+    }
+    m_identifierIndexIsValid = false;
+}
+
 void TSChangesetModel::applyItems(const ItemList &items, bool completed)
 {
     {
         std::lock_guard lock(m_itemsMutex);
-        QHash<QString, TSChangesetItem::Pointer> currentByIdentifier;
-        currentByIdentifier.reserve(m_changesetItems.size());
-        for (const TSChangesetItem::Pointer &item : std::as_const(m_changesetItems)) {
-            const QString identifier = item->stableIdentifier();
-            if (!identifier.isEmpty())
-                currentByIdentifier.insert(identifier, item);
-        }
-
-        ItemList result;
-        result.reserve(items.size());
-        QSet<const TSChangesetItem *> kept;
-        for (const TSChangesetItem::Pointer &item : items) {
-            const TSChangesetItem::Pointer current = currentByIdentifier.value(item->stableIdentifier());
-            if (current && isUnchanged(*current, *item)) {
-                result.append(current);
-                kept.insert(current.get());
-                continue;
-            }
-            if ((item->status() == TSChangesetItem::StatusUnknown || item->status() == TSChangesetItem::Changed)
-                && m_changesetSummary)
-                m_changesetSummary->adjustChangesetItem(*item);
-            result.append(item);
-            kept.insert(item.get());
-        }
-
-        QSet<const TSChangesetItem *> present;
-        for (qsizetype index = m_changesetItems.size() - 1; index >= 0; --index) {
-            if (!kept.contains(m_changesetItems.at(index).get()))
-                removeObjectFromChangesetItemsAtIndex(index);
-            else
-                present.insert(m_changesetItems.at(index).get());
-        }
-        for (const TSChangesetItem::Pointer &item : std::as_const(result)) {
-            if (present.contains(item.get()))
-                continue;
-            present.insert(item.get());
-            insertObjectInChangesetItemsAtIndex(item, m_changesetItems.size());
-        }
+        if (appendsToCurrentItems(items))
+            applyAppendedItems(items);
+        else
+            mergeItems(items);
         m_lastItemAddedDate = m_scheduler->now();
     }
     if (m_changesetSummary)

@@ -6,6 +6,7 @@
 #include "TSChangesetSummary.h"
 #include "TSThrottledNotification.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -116,9 +117,20 @@ signals:
     void changesetItemRemoved(qsizetype index);
 
 private:
+    // Both under the items' lock.
+    bool appendsToCurrentItems(const ItemList &items) const;
+    void applyAppendedItems(const ItemList &items);
+    void mergeItems(const ItemList &items);
+    const QHash<QString, TSChangesetItem::Pointer> &identifierIndex();
+
     mutable std::recursive_mutex m_itemsMutex;
     ItemList m_changesetItems;
     std::optional<double> m_lastItemAddedDate;
+    // Stable identifier → the last listed item with it, kept across
+    // applications while lists only grow at the end (the intake adds one
+    // file at a time); rebuilt after any other change of the list.
+    QHash<QString, TSChangesetItem::Pointer> m_identifierIndex;
+    bool m_identifierIndexIsValid = false;
 
     std::atomic<qint64> m_status {NotTracked};
     std::shared_ptr<VLProcessInformation> m_associatedProcessInfo;

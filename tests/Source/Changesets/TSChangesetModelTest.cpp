@@ -107,6 +107,26 @@ TEST_F(TSChangesetModelTest, AChangedItemMovesToTheEnd)
     EXPECT_EQ(notices.last().insertedItems(), (QList<Item::Pointer> {d1, d2}));
 }
 
+// The intake's shape, the list so far plus one file, follows the same rules
+// as any other list: a file sent again unchanged is dropped, a changed one
+// joins at the end beside the one already listed.
+TEST_F(TSChangesetModelTest, AddingOneFileAtATime)
+{
+    const auto a = files.item("a.txt"), b = files.item("b.txt");
+    model->applyItems({a}, false);
+    model->applyItems(model->changesetItems() << b, false);
+    const auto bAgain = Item::changesetItemWithLabel({}, b->resources(), Item::Changed);
+    model->applyItems(model->changesetItems() << bAgain, false);
+    EXPECT_EQ(model->changesetItems(), (QList<Item::Pointer> {a, b}));
+    const auto bChanged = Item::changesetItemWithLabel({}, b->resources(), Item::Deleted);
+    model->applyItems(model->changesetItems() << bChanged, false);
+    EXPECT_EQ(model->changesetItems(), (QList<Item::Pointer> {a, b, bChanged}));
+    // A later, different list still finds the last item of an identifier.
+    const auto bThird = Item::changesetItemWithLabel({}, b->resources(), Item::Deleted);
+    model->applyItems({bThird, a}, false);
+    EXPECT_EQ(model->changesetItems(), (QList<Item::Pointer> {a, bChanged}));
+}
+
 TEST_F(TSChangesetModelTest, ThrottleDelayFollowsTheAnnouncedFileCount)
 {
     EXPECT_EQ(model->throttledNotification().delay(), 0.20000000298023224);
