@@ -52,51 +52,30 @@ protected:
 
 TEST_F(TSApplicationChangesetRoadTest, OneGitDifftoolRunIsOneChangeset)
 {
-    const QString repository = path(QStringLiteral("repository"));
-    ASSERT_TRUE(QDir().mkpath(repository));
-    writeFile(path(QStringLiteral("gitconfig")),
-              QStringLiteral("[user]\n\tname = Test\n\temail = test@example.com\n"
-                             "[init]\n\tdefaultBranch = main\n"
-                             "[difftool \"tessellarium\"]\n\tcmd = \"%1\" --partial-changeset --relative-path \"$MERGED\" "
-                             "-- \"$LOCAL\" \"$REMOTE\"\n")
-                  .arg(kTool)
-                  .toUtf8());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), path(QStringLiteral("gitconfig")));
-    environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
-    const auto git = [&](const QStringList &arguments) {
-        QProcess process;
-        process.setProgram(QStringLiteral("git"));
-        process.setArguments(arguments);
-        process.setWorkingDirectory(repository);
-        process.setProcessEnvironment(environment);
-        process.start();
-        process.waitForFinished();
-        EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString();
-        return QString::fromUtf8(process.readAllStandardOutput());
-    };
-    git({"init", "-q"});
-    writeFile(repository + "/a.txt", "one\n");
-    writeFile(repository + "/b.txt", "bee\n");
-    writeFile(repository + "/old name.txt", "a file long enough\nfor git to see\nits rename\n");
-    git({"add", "-A"});
-    git({"commit", "-q", "-m", "one"});
-    writeFile(repository + "/a.txt", "two\n");
-    QFile::remove(repository + "/b.txt");
-    QFile::rename(repository + "/old name.txt", repository + "/new name.txt");
-    QDir().mkpath(repository + "/sub");
-    writeFile(repository + "/sub/added.txt", "added\n");
-    git({"add", "-A"});
-    git({"commit", "-q", "-m", "two"});
+    const TSGitDifftoolRepository repository(
+        folder.path(),
+        QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"").arg(kTool));
+    repository.git({"init", "-q"});
+    repository.write("a.txt", "one\n");
+    repository.write("b.txt", "bee\n");
+    repository.write("old name.txt", "a file long enough\nfor git to see\nits rename\n");
+    repository.git({"add", "-A"});
+    repository.git({"commit", "-q", "-m", "one"});
+    repository.write("a.txt", "two\n");
+    QFile::remove(repository.path + "/b.txt");
+    QFile::rename(repository.path + "/old name.txt", repository.path + "/new name.txt");
+    repository.write("sub/added.txt", "added\n");
+    repository.git({"add", "-A"});
+    repository.git({"commit", "-q", "-m", "two"});
 
     QStringList expected;
-    for (const QString &line : git({"diff", "--name-status", "HEAD~1", "HEAD"}).split('\n', Qt::SkipEmptyParts))
+    for (const QString &line : repository.git({"diff", "--name-status", "HEAD~1", "HEAD"}).split('\n', Qt::SkipEmptyParts))
         expected.append(QStringLiteral("changesetItem:") + line.split('\t').last());
     expected.sort();
     ASSERT_EQ(expected.size(), 4);
 
     QProcess *difftool = start(QStringLiteral("git"), {"difftool", "-y", "-t", "tessellarium", "HEAD~1", "HEAD"},
-                               environment, repository);
+                               repository.environment, repository.path);
     ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 60000));
     EXPECT_EQ(difftool->exitCode(), 0) << difftool->readAllStandardError().constData();
 
@@ -118,7 +97,8 @@ TEST_F(TSApplicationChangesetRoadTest, OneGitDifftoolRunIsOneChangeset)
     const TGCDifftoolConfiguration::Pointer configuration = model->difftoolConfiguration();
     ASSERT_TRUE(configuration);
     EXPECT_EQ(configuration->revisions(), (QStringList {"HEAD~1", "HEAD"}));
-    EXPECT_EQ(QDir(configuration->workingDirectoryURL().toLocalFile()).canonicalPath(), QDir(repository).canonicalPath());
+    EXPECT_EQ(QDir(configuration->workingDirectoryURL().toLocalFile()).canonicalPath(),
+              QDir(repository.path).canonicalPath());
 }
 
 } // namespace
