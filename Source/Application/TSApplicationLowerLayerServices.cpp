@@ -1,7 +1,6 @@
 #include "TSApplicationLowerLayerServices.h"
 
 #include "TSApplicationController.h"
-#include "TSChangesetController.h"
 #include "TSChangesetStagingChangesets.h"
 #include "TSFileUTIFetchTask.h"
 #include "TSMainWindowController.h"
@@ -24,6 +23,6 @@ void installApplicationServicesForLowerLayers()
         TSStagingController::sharedController().addURLsFromDrag(fileURLs, windowController, true);
     });
     // Lives as long as the application, as the staging controller does.
-    static TSChangesetStagingChangesets changesets(TSChangesetController::sharedController());
+    static TSChangesetStagingChangesets changesets;
     TSStagingController::sharedController().setChangesets(&changesets);
 }

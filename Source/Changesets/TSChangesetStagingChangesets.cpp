@@ -5,29 +5,34 @@
 
 using Model = TSStagingChangesets::Model;
 
+TSChangesetController &TSChangesetStagingChangesets::controller()
+{
+    return TSChangesetController::sharedController();
+}
+
 Model TSChangesetStagingChangesets::changesetWithPartialChangesetInvocation(const TSCLISerializedDiffInvocation &invocation)
 {
-    return m_controller.changesetWithPartialChangesetInvocation(invocation);
+    return controller().changesetWithPartialChangesetInvocation(invocation);
 }
 
 TSDocument *TSChangesetStagingChangesets::documentForChangeset(const Model &changeset)
 {
-    return m_controller.documentForChangeset(changeset);
+    return controller().documentForChangeset(changeset);
 }
 
 TSDocument *TSChangesetStagingChangesets::documentUpdatedWithChangeset(const Model &changeset)
 {
-    return m_controller.documentUpdatedWithChangeset(changeset);
+    return controller().documentUpdatedWithChangeset(changeset);
 }
 
 void TSChangesetStagingChangesets::trackChangesetInDocument(TSDocument *document)
 {
-    m_controller.trackChangesetInDocument(document);
+    controller().trackChangesetInDocument(document);
 }
 
 void TSChangesetStagingChangesets::markChangesetWithUUIDAsClosed(const QString &identifier)
 {
-    m_controller.markChangesetWithUUIDAsClosed(identifier);
+    controller().markChangesetWithUUIDAsClosed(identifier);
 }
 
 Model TSChangesetStagingChangesets::makeChangesetModel(qint32 processIdentifier)
@@ -76,12 +81,12 @@ void TSChangesetStagingChangesets::applyItems(const Model &changeset, const QLis
 
 Model TSChangesetStagingChangesets::changesetModel(TSDocument *document)
 {
-    return m_controller.changesetModel(document);
+    return controller().changesetModel(document);
 }
 
 void TSChangesetStagingChangesets::setChangesetModel(TSDocument *document, const Model &changeset)
 {
-    m_controller.setChangesetModel(document, changeset);
+    controller().setChangesetModel(document, changeset);
 }
 
 void TSChangesetStagingChangesets::openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &,

@@ -5,15 +5,14 @@
 class TSChangesetController;
 
 // What the intake's command-line road asks of the changesets, answered by
-// the changeset controller and the changeset models. Until the changeset
+// the shared changeset controller (made when the first changeset arrives)
+// and the changeset models. Until the changeset
 // document exists, no live working-copy changeset is opened and whole
 // working-copy runs are collected like any other. Main thread, except the
 // item list calls (the model locks itself).
 class TSChangesetStagingChangesets : public TSStagingChangesets
 {
 public:
-    explicit TSChangesetStagingChangesets(TSChangesetController &controller) : m_controller(controller) {}
-
     Model changesetWithPartialChangesetInvocation(const TSCLISerializedDiffInvocation &invocation) override;
     TSDocument *documentForChangeset(const Model &changeset) override;
     TSDocument *documentUpdatedWithChangeset(const Model &changeset) override;
@@ -35,5 +34,5 @@ public:
                                                    const QUrl &worktreeURL, TSDocument *parentDocument) override;
 
 private:
-    TSChangesetController &m_controller;
+    static TSChangesetController &controller();
 };
