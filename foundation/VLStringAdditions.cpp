@@ -193,6 +193,23 @@ QString absolutePathByAppendingRelativePath(const QString &path, const QString &
     return standardizedPath(pathByAppendingPath(path, relativePath));
 }
 
+QString stringByStandardizingPath(const QString &path)
+{
+    return standardizedPath(path);
+}
+
+QString stringByAbbreviatingWithTildeInPath(const QString &path)
+{
+    const QString home = standardizedPath(QDir::homePath());
+    if (home.isEmpty() || home == QLatin1String("/"))
+        return path;
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home) && path.at(home.size()) == QLatin1Char('/'))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
 VLRange rangeOfString(const QString &text, const QString &search, qsizetype startingIndex)
 {
     if (search.isEmpty())

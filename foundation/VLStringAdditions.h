@@ -67,6 +67,11 @@ QString pathByAppendingPath(const QString &path, const QString &other);
 // relativePath is absolute.
 QString absolutePathByAppendingRelativePath(const QString &path, const QString &relativePath);
 
+// The path standardized as absolutePathByAppendingRelativePath does.
+QString stringByStandardizingPath(const QString &path);
+// The path with the home folder (as a whole leading component) written "~".
+QString stringByAbbreviatingWithTildeInPath(const QString &path);
+
 // The first occurrence of search at or after startingIndex (exact match), or VLNotFoundRange.
 VLRange rangeOfString(const QString &text, const QString &search, qsizetype startingIndex);
 

@@ -28,7 +28,7 @@ LAYERS = [
     ("controls and settings", ["TSControls", "TSSettings"]),
     ("scope engines", ["TSTextScope", "TSImageProcessing"]),
     ("data model and plug-ins", ["TSDataModel", "TSExportSheet"]),
-    ("documents and their windows", ["TSCLIServer", "TSDocument", "TSStaging"]),
+    ("documents and their windows", ["TSCLIServer", "TSDocument", "TSStaging", "TSChangesets"]),
     ("scopes", ["TSTextScopeContainers", "TSTextScopePanes", "TSTextScopeLayouts", "TSTextScopeData",
                 "TSImageScope", "TSFolderScope"]),
     ("application", ["TSApplication"]),

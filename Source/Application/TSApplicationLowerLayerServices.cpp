@@ -1,6 +1,7 @@
 #include "TSApplicationLowerLayerServices.h"
 
 #include "TSApplicationController.h"
+#include "TSChangesetStagingChangesets.h"
 #include "TSFileUTIFetchTask.h"
 #include "TSMainWindowController.h"
 #include "TSPluginController.h"
@@ -21,4 +22,7 @@ void installApplicationServicesForLowerLayers()
     TSMainWindowController::setDroppedFilesIntake([](const QList<QUrl> &fileURLs, TSMainWindowController *windowController) {
         TSStagingController::sharedController().addURLsFromDrag(fileURLs, windowController, true);
     });
+    // Lives as long as the application, as the staging controller does.
+    static TSChangesetStagingChangesets changesets;
+    TSStagingController::sharedController().setChangesets(&changesets);
 }

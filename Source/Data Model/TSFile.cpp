@@ -3,6 +3,7 @@
 #include "PLUserDefaults.h"
 #include "TSAsyncData.h"
 #include "TSDataType.h"
+#include "TSFileChangeCenter.h"
 #include "TSGitResource.h"
 #include "TSImporterPluginDescriptor.h"
 #include "TSPlainTextRep.h"
@@ -46,6 +47,7 @@ void TSFile::setResource(const std::shared_ptr<TSResource> &resource)
     m_hasBeenTracked = false;
     clearExistingDataForAllDataTypes();
     emit changeUpdated();
+    emit TSFileChangeCenter::defaultCenter().fileChangeUpdated(this);
 }
 
 std::optional<TSLGitHistoryItem> TSFile::historyItem() const
@@ -146,6 +148,7 @@ void TSFile::updateChangeCount(int changeType)
         }
     }
     emit changeUpdated();
+    emit TSFileChangeCenter::defaultCenter().fileChangeUpdated(this);
 }
 
 QVariant TSFile::requestDataForDataType(const QString &dataType)

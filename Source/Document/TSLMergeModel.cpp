@@ -23,9 +23,9 @@ void TSLMergeModel::setLabel(const QString &label)
     emit labelChanged();
 }
 
-void TSLMergeModel::setMergeItem(const std::optional<TSChangesetItem> &item)
+void TSLMergeModel::setMergeItem(const TSChangesetItem::Pointer &item)
 {
-    m_mergeItem = item;
+    m_mergeItem = item ? std::make_shared<TSChangesetItem>(*item) : nullptr;
     emit mergeItemChanged();
 }
 

@@ -28,9 +28,9 @@ public:
     const std::shared_ptr<VLProcessInformation> &associatedProcessInfo() const { return m_associatedProcessInfo; }
     const QString &label() const { return m_label; }
     void setLabel(const QString &label);
-    // A copy of the item given; nothing until one is set.
-    const std::optional<TSChangesetItem> &mergeItem() const { return m_mergeItem; }
-    void setMergeItem(const std::optional<TSChangesetItem> &item);
+    // A copy of the item given; null until one is set.
+    const TSChangesetItem::Pointer &mergeItem() const { return m_mergeItem; }
+    void setMergeItem(const TSChangesetItem::Pointer &item);
     // Replaces a resource of the item in place (a merge saved elsewhere).
     void replaceResource(const std::shared_ptr<TSResource> &oldResource, const std::shared_ptr<TSResource> &newResource);
 
@@ -47,5 +47,5 @@ signals:
 private:
     std::shared_ptr<VLProcessInformation> m_associatedProcessInfo;
     QString m_label;
-    std::optional<TSChangesetItem> m_mergeItem;
+    TSChangesetItem::Pointer m_mergeItem;
 };

@@ -134,7 +134,7 @@ void TSScopeLoadingViewController::removeAllTSResources()
     TSResourceManager::sharedManager().unregisterResources(removed, this);
 }
 
-void TSScopeLoadingViewController::setChangesetItem(const std::optional<TSChangesetItem> &item)
+void TSScopeLoadingViewController::setChangesetItem(const TSChangesetItem::Pointer &item)
 {
     if (item == m_changesetItem)
         return;

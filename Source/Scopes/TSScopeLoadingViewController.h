@@ -64,10 +64,10 @@ public:
     // Unlists and unregisters every resource; the file list keeps its files.
     void removeAllTSResources();
 
-    const std::optional<TSChangesetItem> &changesetItem() const { return m_changesetItem; }
+    const TSChangesetItem::Pointer &changesetItem() const { return m_changesetItem; }
     // A different item empties the file list and adds the item's resources;
     // the previous item's resources stay listed until removeAllTSResources().
-    void setChangesetItem(const std::optional<TSChangesetItem> &item);
+    void setChangesetItem(const TSChangesetItem::Pointer &item);
 
     // The content of the file-properties popover; follows the installed scope's identifier.
     TSLFilePropertiesViewController *filePropertiesViewController() const { return m_filePropertiesViewController.get(); }
@@ -112,7 +112,7 @@ private:
     QList<std::shared_ptr<TSResource>> m_resources;
     // The deletion watch of each listed resource, at the same index.
     QList<QMetaObject::Connection> m_resourceDeletedConnections;
-    std::optional<TSChangesetItem> m_changesetItem;
+    TSChangesetItem::Pointer m_changesetItem;
     std::unique_ptr<TSLFilePropertiesViewController> m_filePropertiesViewController;
     TSScopeViewControlling *m_scopeViewController = nullptr;
     bool m_didBecomeReady = false;

@@ -117,6 +117,17 @@ TEST(VLStringAdditions, PathJoining)
     EXPECT_EQ(absolutePathByAppendingRelativePath("/", "../x"), "/x");
     EXPECT_EQ(absolutePathByAppendingRelativePath("~", "x"), QDir::homePath() + "/x");
     EXPECT_THROW(absolutePathByAppendingRelativePath("/a", "/etc"), std::invalid_argument);
+    EXPECT_EQ(stringByStandardizingPath("a/./b/"), "a/b");
+}
+
+// Only the home folder as a whole leading component becomes "~".
+TEST(VLStringAdditions, AbbreviatingTheHomeFolder)
+{
+    const QString home = QDir::homePath();
+    EXPECT_EQ(stringByAbbreviatingWithTildeInPath(home), "~");
+    EXPECT_EQ(stringByAbbreviatingWithTildeInPath(home + "/src/proj"), "~/src/proj");
+    EXPECT_EQ(stringByAbbreviatingWithTildeInPath(home + "-old/proj"), home + "-old/proj");
+    EXPECT_EQ(stringByAbbreviatingWithTildeInPath("/elsewhere/proj"), "/elsewhere/proj");
 }
 
 TEST(VLStringAdditions, SearchingAndCutting)

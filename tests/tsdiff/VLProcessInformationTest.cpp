@@ -87,6 +87,28 @@ TEST(VLProcessInformation, ReadsAChildsNameArgumentsEnvironmentAndParent)
     EXPECT_EQ(info.processName(), QStringLiteral("sleep")) << "a snapshot keeps what it read";
 }
 
+// The folder a process is in, not the "PWD" it inherited; "PWD" only when the
+// folder cannot be read.
+TEST(VLProcessInformation, CurrentDirectoryIsTheLiveFolder)
+{
+    QTemporaryDir folder;
+    QProcess process;
+    process.setProgram(QStringLiteral("/bin/sleep"));
+    process.setArguments({QStringLiteral("60")});
+    process.setEnvironment({"PWD=/some/where"});
+    process.setWorkingDirectory(folder.path());
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(-1));
+    for (int attempt = 0; attempt < 500 && VLProcessInformation(qint32(process.processId())).processName() != u"sleep"; ++attempt)
+        QThread::msleep(10);
+    const VLProcessInformation info(qint32(process.processId()));
+    EXPECT_EQ(info.currentDirectory(), QFileInfo(folder.path()).canonicalFilePath());
+    EXPECT_EQ(info.workingDirectory(), QStringLiteral("/some/where"));
+    process.kill();
+    process.waitForFinished(-1);
+    EXPECT_EQ(VLProcessInformation(qint32(process.processId())).currentDirectory(), QString()) << "gone: nothing to read";
+}
+
 TEST(VLProcessInformation, TheCurrentProcess)
 {
     const auto self = VLProcessInformation::currentProcess();

@@ -112,6 +112,10 @@ void VLProcessInformation::loadArguments() const
     const QByteArray environment = readWholeFile(folder + QStringLiteral("environ"), &ok);
     if (ok && m_arguments)
         m_environmentArray = stringsFromNulSeparatedArea(environment);
+    char target[4096];
+    const ssize_t length = readlink(QFile::encodeName(folder + QStringLiteral("cwd")).constData(), target, sizeof target);
+    if (length > 0 && size_t(length) < sizeof target)
+        m_currentDirectory = QFile::decodeName(QByteArray(target, length));
 }
 
 const std::optional<QStringList> &VLProcessInformation::arguments() const
@@ -143,6 +147,12 @@ QString VLProcessInformation::valueForEnvironmentKey(const QString &key) const
 QString VLProcessInformation::workingDirectory() const
 {
     return valueForEnvironmentKey(QStringLiteral("PWD"));
+}
+
+QString VLProcessInformation::currentDirectory() const
+{
+    loadArguments();
+    return m_currentDirectory.isEmpty() ? workingDirectory() : m_currentDirectory;
 }
 
 bool VLProcessInformation::isRunning() const

@@ -42,6 +42,10 @@ public:
     QString valueForEnvironmentKey(const QString &key) const;
     // The "PWD" the process inherited from its shell, not a live query.
     QString workingDirectory() const;
+    // The folder the process was in when its arguments were read (its
+    // "cwd" link), else workingDirectory(): git moves to the top of its
+    // working copy, and a program started without a shell has no "PWD".
+    QString currentDirectory() const;
 
     // The process still exists under this identifier. The start time is not
     // compared: a reused identifier counts as running.
@@ -76,4 +80,5 @@ private:
     mutable std::optional<QStringList> m_arguments;
     mutable std::optional<QStringList> m_environmentArray;
     mutable std::optional<QHash<QString, QString>> m_environment;
+    mutable QString m_currentDirectory;
 };

@@ -51,8 +51,8 @@ public:
     virtual void setLabel(const Model &changeset, const QString &label) = 0;
     virtual void takeSerializedChangesetSummary(const Model &changeset, const TSCLISerializedChangesetSummary &summary) = 0;
     virtual std::optional<LiveWorkingCopy> liveWorkingCopyDifftool(const Model &changeset) = 0;
-    virtual QList<TSChangesetItem> changesetItems(const Model &changeset) = 0;
-    virtual void applyItems(const Model &changeset, const QList<TSChangesetItem> &items, bool completed) = 0;
+    virtual QList<TSChangesetItem::Pointer> changesetItems(const Model &changeset) = 0;
+    virtual void applyItems(const Model &changeset, const QList<TSChangesetItem::Pointer> &items, bool completed) = 0;
 
     // Of the changeset document and the document controller.
     virtual Model changesetModel(TSDocument *document) = 0;

@@ -135,9 +135,9 @@ public:
                                                const VLProcessInformation &processInfo);
     // Not owned; the changeset subsystem installs it and keeps it for the run.
     void setChangesets(TSStagingChangesets *changesets) { m_changesets = changesets; }
-    // Nothing for an empty resource list.
-    static std::optional<TSChangesetItem> createChangesetItemForFileList(const TSCLISerializedFileList &fileList,
-                                                                         const ResourceList &resources);
+    // Null for an empty resource list.
+    static TSChangesetItem::Pointer createChangesetItemForFileList(const TSCLISerializedFileList &fileList,
+                                                                   const ResourceList &resources);
     // Files whose temporary copy cannot be made are left out; the first such
     // error is shown on the invocation's document once it is made.
     ResourceList resourcesForFileList(TSCLISerializedFileList fileList, const TSCLISerializedDiffInvocation &invocation,

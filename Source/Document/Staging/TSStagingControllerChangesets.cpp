@@ -12,11 +12,11 @@
 
 #include <QFileInfo>
 
-std::optional<TSChangesetItem> TSStagingController::createChangesetItemForFileList(const TSCLISerializedFileList &fileList,
-                                                                                   const ResourceList &resources)
+TSChangesetItem::Pointer TSStagingController::createChangesetItemForFileList(const TSCLISerializedFileList &fileList,
+                                                                             const ResourceList &resources)
 {
     if (resources.isEmpty())
-        return std::nullopt;
+        return nullptr;
     const auto status = TSChangesetItem::Status(changesetItemStatusForFileListStatus(fileList.status()));
     return TSChangesetItem::changesetItemWithLabel(QString(), resources, status);
 }
@@ -40,10 +40,10 @@ TSDocument *TSStagingController::makeDocumentForChangesetInvocation(const TSCLIS
     m_changesets->setChangesetModel(document, model);
     m_changesets->setLabel(model, invocation.changeset()->label().value_or(QString()));
     m_changesets->trackChangesetInDocument(document);
-    QList<TSChangesetItem> items;
+    QList<TSChangesetItem::Pointer> items;
     for (const TSCLISerializedFileList &fileList : invocation.changeset()->fileLists()) {
         if (auto item = createChangesetItemForFileList(fileList, resourcesForFileList(fileList, invocation, processInfo)))
-            items.append(*item);
+            items.append(item);
     }
     m_changesets->applyItems(model, items, true);
     return document;
@@ -115,7 +115,7 @@ TSDocument *TSStagingController::documentForPartialChangesetInvocation(const TSC
         m_activateApplication(document);
     }
 
-    const std::optional<TSChangesetItem> item = fileList ? createChangesetItemForFileList(*fileList, resources) : std::nullopt;
+    const TSChangesetItem::Pointer item = fileList ? createChangesetItemForFileList(*fileList, resources) : nullptr;
     if (!item)
         return document;
     document->addTSResources(item->resources());
@@ -127,7 +127,7 @@ TSDocument *TSStagingController::documentForPartialChangesetInvocation(const TSC
         VL_performBlockOnMainThreadAndWait([&] { model = target ? changesets->changesetModel(target) : nullptr; });
         if (!model)
             return;
-        changesets->applyItems(model, changesets->changesetItems(model) << *item, false);
+        changesets->applyItems(model, changesets->changesetItems(model) << item, false);
     });
     _runOperation(operation, item->resources());
     return document;

@@ -2,17 +2,20 @@
 #include "TSApplicationController.h"
 #include "TSComparisonDocument.h"
 
+#include "TSBuiltGitService.h"
 #include "TSTestHome.h"
 
 #include <gtest/gtest.h>
 
 // The application object as the program makes it, with its own home,
 // configuration and runtime folders, so that settings, the tool's socket and
-// temporary files are never the user's. Windows draw offscreen without a display.
+// temporary files are never the user's, and the Git service the build made.
+// Windows draw offscreen without a display.
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
     TSUseTemporaryHome(home);
+    TSUseBuiltGitService();
     qunsetenv("TSApplicationLaunchedFromTSDiff");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -61,36 +61,16 @@ TEST_F(TSApplicationToolRoadTest, AWaitingToolReturnsWhenItsWindowCloses)
 
 TEST_F(TSApplicationToolRoadTest, GitDifftoolReturnsWhenItsWindowCloses)
 {
-    const QString repository = path(QStringLiteral("repository"));
-    ASSERT_TRUE(QDir().mkpath(repository));
-    writeFile(path(QStringLiteral("gitconfig")),
-              QStringLiteral("[user]\n\tname = Test\n\temail = test@example.com\n"
-                             "[init]\n\tdefaultBranch = main\n"
-                             "[difftool \"tessellarium\"]\n\tcmd = \"%1\" -w \"$LOCAL\" \"$REMOTE\"\n")
-                  .arg(kTool)
-                  .toUtf8());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), path(QStringLiteral("gitconfig")));
-    environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
-    const auto git = [&](const QStringList &arguments) {
-        QProcess process;
-        process.setProgram(QStringLiteral("git"));
-        process.setArguments(arguments);
-        process.setWorkingDirectory(repository);
-        process.setProcessEnvironment(environment);
-        process.start();
-        process.waitForFinished();
-        return process.exitCode();
-    };
-    ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
-    writeFile(repository + QStringLiteral("/file.txt"), "one\n");
-    ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("file.txt")}), 0);
-    ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("one")}), 0);
-    writeFile(repository + QStringLiteral("/file.txt"), "two\n");
+    const TSGitDifftoolRepository repository(folder.path(), QStringLiteral("\"%1\" -w \"$LOCAL\" \"$REMOTE\"").arg(kTool));
+    repository.git({QStringLiteral("init"), QStringLiteral("-q")});
+    repository.write(QStringLiteral("file.txt"), "one\n");
+    repository.git({QStringLiteral("add"), QStringLiteral("file.txt")});
+    repository.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("one")});
+    repository.write(QStringLiteral("file.txt"), "two\n");
 
     QProcess *difftool = start(QStringLiteral("git"),
                                {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("-t"), QStringLiteral("tessellarium")},
-                               environment, repository);
+                               repository.environment, repository.path);
     TSDocument *document = waitForComparisonWithWindow();
     ASSERT_NE(document, nullptr) << difftool->readAllStandardError().constData();
     closeWindowAndExpectToolToReturn(document, difftool);

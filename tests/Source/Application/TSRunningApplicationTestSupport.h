@@ -6,6 +6,7 @@
 #include "TSCLIProxy.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -66,3 +67,46 @@ protected:
 };
 
 using TSRunningApplicationTest = TSRunningApplicationFixture<TSApplicationController>;
+
+// A repository whose git reads only a configuration of the test's own, in
+// which the difftool "tessellarium" runs the given command.
+class TSGitDifftoolRepository
+{
+public:
+    TSGitDifftoolRepository(const QString &folder, const QString &difftoolCommand)
+        : path(QDir(folder).filePath(QStringLiteral("repository")))
+    {
+        QDir().mkpath(path);
+        const QString configuration = QDir(folder).filePath(QStringLiteral("gitconfig"));
+        writeFile(configuration, QStringLiteral("[user]\n\tname = Test\n\temail = test@example.com\n"
+                                                "[init]\n\tdefaultBranch = main\n"
+                                                "[difftool \"tessellarium\"]\n\tcmd = %1\n")
+                                     .arg(difftoolCommand)
+                                     .toUtf8());
+        environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), configuration);
+        environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+    }
+
+    // git's output; a failing git fails the test.
+    QString git(const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProgram(QStringLiteral("git"));
+        process.setArguments(arguments);
+        process.setWorkingDirectory(path);
+        process.setProcessEnvironment(environment);
+        process.start();
+        process.waitForFinished();
+        EXPECT_EQ(process.exitCode(), 0) << arguments.join(u' ').toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+    void write(const QString &relativePath, const QByteArray &contents) const
+    {
+        const QString file = QDir(path).filePath(relativePath);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        writeFile(file, contents);
+    }
+
+    const QString path;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};

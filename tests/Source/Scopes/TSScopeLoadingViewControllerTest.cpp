@@ -265,7 +265,7 @@ TEST_F(WatchingTest, SettingTheShownChangesetItemAgainChangesNothing)
         TSChangesetItem::Changed);
     host.setChangesetItem(second);
     ASSERT_EQ(host.fileArrayController()->arrangedObjects().size(), 2);
-    EXPECT_EQ(host.fileArrayController()->arrangedObjects().first()->resource(), second.resources().first());
+    EXPECT_EQ(host.fileArrayController()->arrangedObjects().first()->resource(), second->resources().first());
     EXPECT_EQ(host.countOfResources(), 4);
     EXPECT_EQ(host.changesetItem(), second);
 }

@@ -27,7 +27,7 @@ public:
         QString UUID;
         QString label;
         bool tookSummary = false;
-        QList<TSChangesetItem> items;
+        QList<TSChangesetItem::Pointer> items;
         QList<bool> applications;
     };
 
@@ -72,12 +72,12 @@ public:
             return std::nullopt;
         return LiveWorkingCopy {TSLGitRepository::makeWithRepositoryURL(QUrl::fromLocalFile("/repo"), false), QUrl::fromLocalFile("/repo")};
     }
-    QList<TSChangesetItem> changesetItems(const Model &changeset) override
+    QList<TSChangesetItem::Pointer> changesetItems(const Model &changeset) override
     {
         std::lock_guard lock(m_mutex);
         return record(changeset).items;
     }
-    void applyItems(const Model &changeset, const QList<TSChangesetItem> &items, bool completed) override
+    void applyItems(const Model &changeset, const QList<TSChangesetItem::Pointer> &items, bool completed) override
     {
         std::lock_guard lock(m_mutex);
         record(changeset).items = items;
@@ -174,8 +174,8 @@ TEST_F(ChangesetStagingTest, NewPartialChangesetMakesADocumentAndAppliesItsItemL
     EXPECT_TRUE(activations.contains(document));
     ASSERT_TRUE(spinUntil([&] { return !changesets.changesetItems(changesets.made.first()).isEmpty(); }));
     EXPECT_EQ(record.applications, QList<bool>({false}));
-    EXPECT_EQ(record.items.first().status(), TSChangesetItem::Changed);
-    EXPECT_EQ(record.items.first().resources(), document->resources());
+    EXPECT_EQ(record.items.first()->status(), TSChangesetItem::Changed);
+    EXPECT_EQ(record.items.first()->resources(), document->resources());
 }
 
 TEST_F(ChangesetStagingTest, FoundChangesetTakesTheFileWithoutActivation)
@@ -190,7 +190,7 @@ TEST_F(ChangesetStagingTest, FoundChangesetTakesTheFileWithoutActivation)
     EXPECT_TRUE(activations.isEmpty());
     EXPECT_EQ(changesets.made.size(), 1);
     ASSERT_TRUE(spinUntil([&] { return changesets.changesetItems(model).size() == 2; }));
-    EXPECT_EQ(changesets.changesetItems(model).first().status(), TSChangesetItem::Added);
+    EXPECT_EQ(changesets.changesetItems(model).first()->status(), TSChangesetItem::Added);
 
     // A changeset whose window was closed takes nothing more.
     FakeChangesets::record(model).status = Changesets::DocumentClosed;
@@ -277,8 +277,8 @@ TEST_F(ChangesetStagingTest, WholeChangesetAppliesAllItemsAtOnce)
     EXPECT_EQ(record.label, QStringLiteral("Release"));
     EXPECT_EQ(record.applications, QList<bool>({true}));
     ASSERT_EQ(record.items.size(), 2);
-    EXPECT_EQ(record.items.at(0).status(), TSChangesetItem::Moved);
-    EXPECT_EQ(record.items.at(1).status(), TSChangesetItem::Added);
+    EXPECT_EQ(record.items.at(0)->status(), TSChangesetItem::Moved);
+    EXPECT_EQ(record.items.at(1)->status(), TSChangesetItem::Added);
 }
 
 TEST_F(ChangesetStagingTest, ClosingByIdentifierReachesTheChangesets)

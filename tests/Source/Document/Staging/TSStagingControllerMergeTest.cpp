@@ -60,7 +60,7 @@ TEST_F(MergeStagingTest, MergeInvocationMakesAMergeOfItsFiles)
     ASSERT_NE(document->mergeModel(), nullptr);
     EXPECT_EQ(document->mergeModel()->label(), QStringLiteral("Conflict in a.txt"));
     EXPECT_EQ(document->mergeModel()->associatedProcessInfo()->processIdentifier(), ::getpid());
-    ASSERT_TRUE(document->mergeModel()->mergeItem().has_value());
+    ASSERT_TRUE(document->mergeModel()->mergeItem());
     const auto &item = *document->mergeModel()->mergeItem();
     ASSERT_EQ(item.resources().size(), 4);
     EXPECT_EQ(item.resources(), document->resources());

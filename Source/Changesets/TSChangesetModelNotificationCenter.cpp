@@ -1,0 +1,7 @@
+#include "TSChangesetModelNotificationCenter.h"
+
+TSChangesetModelNotificationCenter &TSChangesetModelNotificationCenter::defaultCenter()
+{
+    static TSChangesetModelNotificationCenter center;
+    return center;
+}

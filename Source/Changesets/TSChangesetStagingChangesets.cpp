@@ -1,0 +1,95 @@
+#include "TSChangesetStagingChangesets.h"
+
+#include "TSChangesetController.h"
+#include "TSChangesetModel.h"
+
+using Model = TSStagingChangesets::Model;
+
+TSChangesetController &TSChangesetStagingChangesets::controller()
+{
+    return TSChangesetController::sharedController();
+}
+
+Model TSChangesetStagingChangesets::changesetWithPartialChangesetInvocation(const TSCLISerializedDiffInvocation &invocation)
+{
+    return controller().changesetWithPartialChangesetInvocation(invocation);
+}
+
+TSDocument *TSChangesetStagingChangesets::documentForChangeset(const Model &changeset)
+{
+    return controller().documentForChangeset(changeset);
+}
+
+TSDocument *TSChangesetStagingChangesets::documentUpdatedWithChangeset(const Model &changeset)
+{
+    return controller().documentUpdatedWithChangeset(changeset);
+}
+
+void TSChangesetStagingChangesets::trackChangesetInDocument(TSDocument *document)
+{
+    controller().trackChangesetInDocument(document);
+}
+
+void TSChangesetStagingChangesets::markChangesetWithUUIDAsClosed(const QString &identifier)
+{
+    controller().markChangesetWithUUIDAsClosed(identifier);
+}
+
+Model TSChangesetStagingChangesets::makeChangesetModel(qint32 processIdentifier)
+{
+    return std::make_shared<TSChangesetModel>(processIdentifier);
+}
+
+int TSChangesetStagingChangesets::status(const Model &changeset)
+{
+    return int(changeset->status());
+}
+
+void TSChangesetStagingChangesets::setUUID(const Model &changeset, const QString &identifier)
+{
+    changeset->setUUID(identifier);
+}
+
+void TSChangesetStagingChangesets::setLabel(const Model &changeset, const QString &label)
+{
+    changeset->setLabel(label);
+}
+
+void TSChangesetStagingChangesets::takeSerializedChangesetSummary(const Model &changeset,
+                                                                  const TSCLISerializedChangesetSummary &summary)
+{
+    changeset->takeSerializedChangesetSummary(summary);
+}
+
+// The live working-copy source does not exist yet: a run over the whole
+// working copy is collected file by file meanwhile.
+std::optional<TSStagingChangesets::LiveWorkingCopy> TSChangesetStagingChangesets::liveWorkingCopyDifftool(const Model &)
+{
+    return std::nullopt;
+}
+
+QList<TSChangesetItem::Pointer> TSChangesetStagingChangesets::changesetItems(const Model &changeset)
+{
+    return changeset->changesetItems();
+}
+
+void TSChangesetStagingChangesets::applyItems(const Model &changeset, const QList<TSChangesetItem::Pointer> &items,
+                                              bool completed)
+{
+    changeset->applyItems(items, completed);
+}
+
+Model TSChangesetStagingChangesets::changesetModel(TSDocument *document)
+{
+    return controller().changesetModel(document);
+}
+
+void TSChangesetStagingChangesets::setChangesetModel(TSDocument *document, const Model &changeset)
+{
+    controller().setChangesetModel(document, changeset);
+}
+
+void TSChangesetStagingChangesets::openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &,
+                                                                             const QUrl &, TSDocument *)
+{
+}

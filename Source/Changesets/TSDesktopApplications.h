@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The installed applications of the desktop: the desktop entries in the
+// XDG applications folders, by the program each starts. What stands in for
+// application bundles when the system asks which application a process
+// belongs to. Read when made; any thread.
+class TSDesktopApplications
+{
+public:
+    struct Entry
+    {
+        QString desktopFilePath;
+        // The Name in the user's language where the entry has one.
+        QString name;
+        // The program of the entry's Exec line, as an absolute path.
+        QString program;
+    };
+
+    // $XDG_DATA_HOME and $XDG_DATA_DIRS (or their defaults), each with "applications".
+    TSDesktopApplications();
+    explicit TSDesktopApplications(const QStringList &applicationFolders);
+
+    // The entry that starts this program (an absolute path, symbolic links resolved).
+    std::optional<Entry> entryForProgram(const QString &program) const;
+    static std::optional<Entry> readEntry(const QString &desktopFilePath);
+
+private:
+    QHash<QString, Entry> m_entriesByProgram;
+};

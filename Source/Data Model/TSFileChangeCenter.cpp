@@ -1,0 +1,7 @@
+#include "TSFileChangeCenter.h"
+
+TSFileChangeCenter &TSFileChangeCenter::defaultCenter()
+{
+    static TSFileChangeCenter center;
+    return center;
+}

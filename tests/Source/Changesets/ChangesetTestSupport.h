@@ -1,0 +1,125 @@
+#pragma once
+
+#include "../Data Model/DataModelTestSupport.h"
+#include "TSChangesetItem.h"
+#include "TSResource.h"
+#include "TSThrottledNotification.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+// The clock, main queue and timers of a throttle, run by hand: nothing
+// happens until the test posts or advances time.
+class ManualScheduler : public TSThrottledNotification::Scheduler
+{
+public:
+    double now() override { return m_now; }
+    void postToMainQueue(std::function<void()> action) override { m_queue.push_back(std::move(action)); }
+    std::function<void()> startTimer(double interval, double tolerance, std::function<void()> action) override
+    {
+        const int id = ++m_lastTimer;
+        m_timers[id] = Timer {m_now + interval, tolerance, std::move(action)};
+        lastTolerance = tolerance;
+        lastInterval = interval;
+        return [this, id] { m_timers.erase(id); };
+    }
+
+    // Runs what was queued for the main thread.
+    void runQueue()
+    {
+        auto queue = std::move(m_queue);
+        m_queue.clear();
+        for (auto &action : queue)
+            action();
+    }
+    // Moves the clock on, firing the timers that come due.
+    void advance(double seconds)
+    {
+        m_now += seconds;
+        for (auto due = firstDue(); due != m_timers.end(); due = firstDue()) {
+            auto action = std::move(due->second.action);
+            m_timers.erase(due);
+            action();
+        }
+    }
+    qsizetype pendingTimers() const { return qsizetype(m_timers.size()); }
+    qsizetype queued() const { return qsizetype(m_queue.size()); }
+
+    double lastTolerance = 0;
+    double lastInterval = 0;
+
+private:
+    struct Timer
+    {
+        double due;
+        double tolerance;
+        std::function<void()> action;
+    };
+    std::map<int, Timer>::iterator firstDue()
+    {
+        return std::find_if(m_timers.begin(), m_timers.end(), [&](const auto &entry) { return entry.second.due <= m_now; });
+    }
+
+    double m_now = 1000;
+    int m_lastTimer = 0;
+    std::map<int, Timer> m_timers;
+    std::vector<std::function<void()>> m_queue;
+};
+
+// Files in a folder of their own, as resources with relative paths.
+class ChangesetFiles
+{
+public:
+    std::shared_ptr<TSResource> resource(const QString &name, const QString &relativePath = QString())
+    {
+        const QString path = m_folder.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(name.toUtf8());
+        file.close();
+        auto made = TSResource::makeResource(QUrl::fromLocalFile(path), false, 0);
+        if (!relativePath.isNull())
+            made->setRelativePath(relativePath);
+        return made;
+    }
+    // An item of two sides, both at the relative path.
+    TSChangesetItem::Pointer item(const QString &relativePath, TSChangesetItem::Status status = TSChangesetItem::Changed)
+    {
+        return TSChangesetItem::changesetItemWithLabel(
+            QString(), {resource("a/" + relativePath, relativePath), resource("b/" + relativePath, relativePath)}, status);
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+#include "TSDocument.h"
+
+// A changeset document as the controller and the intake see it: a document
+// that takes files and closes without asking.
+class TestChangesetDocument : public TSDocument
+{
+public:
+    QString ourDocumentDisplayName() const override { return QStringLiteral("Test Changeset"); }
+    bool acceptsNewResources() const override { return true; }
+    void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { completion(true); }
+    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)> completion) override
+    {
+        completion(0);
+    }
+    void removeAllTSResources() override
+    {
+        ++emptied;
+        TSDocument::removeAllTSResources();
+    }
+    int emptied = 0;
+
+protected:
+    void makeViewControllerForMainWindowController(TSMainWindowController *) override {}
+};
