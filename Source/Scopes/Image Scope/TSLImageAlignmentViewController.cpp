@@ -140,7 +140,9 @@ void TSLImageAlignmentViewController::buildView()
     offsets->addWidget(m_offsetXField);
     offsets->addWidget(new QLabel(QStringLiteral("Y:")));
     offsets->addWidget(m_offsetYField);
-    m_revertButton = new QPushButton(TSLSymbolImage::iconForSymbol(QStringLiteral("xmark.circle")), QString());
+    // Where the icon theme has no such symbol, the button says what it does.
+    const QIcon revertIcon = TSLSymbolImage::iconForSymbol(QStringLiteral("xmark.circle"));
+    m_revertButton = new QPushButton(revertIcon, revertIcon.isNull() ? QStringLiteral("Reset") : QString());
     m_revertButton->setFlat(true);
     offsets->addWidget(m_revertButton);
     anchorContent->addLayout(offsets);

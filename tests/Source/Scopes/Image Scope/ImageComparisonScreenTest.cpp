@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -199,4 +200,21 @@ TEST_F(ImageComparisonScreen, AShiftedPhotoIsAlignedAutomatically)
             ++samples;
         }
     EXPECT_GT(dark, samples * 9 / 10) << dark << " of " << samples;
+}
+
+TEST_F(ImageComparisonScreen, TheAlignmentItemOpensThePanelBelowIt)
+{
+    view()->setImageA(TSLCIImage(imageComparisonDemoPicture(false)), TSLCIImage(imageComparisonDemoPicture(true, 300, 200)));
+    TSLImageAlignmentToolbarItem *item = window.alignmentItem();
+    ASSERT_TRUE(QTest::qWaitFor([item] { return item->isEnabled() && !item->isShowingSpinner(); }));
+    EXPECT_EQ(item->toolTip(), QStringLiteral("Center (Automatic Disabled) - Enable Automatic Alignment in Settings > Images"));
+    QTest::mouseClick(item->button(), Qt::LeftButton);
+    QWidget *popover = view()->alignmentPopover();
+    ASSERT_TRUE(popover);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+    const QPoint itemBottom = item->mapToGlobal(QPoint(item->width() / 2, item->height()));
+    EXPECT_GE(popover->y(), itemBottom.y() - 1);
+    EXPECT_NEAR(popover->x() + popover->width() / 2, itemBottom.x(), 2);
+    QTest::qWait(200);
+    window.screen()->grabWindow(0).save(screenshotPath(QStringLiteral("comparison-alignment-panel.png")));
 }

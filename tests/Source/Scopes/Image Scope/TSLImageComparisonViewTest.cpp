@@ -1,10 +1,13 @@
 #include "TSImageComparisonTestSupport.h"
+#include "TSLImageAlignmentViewController.h"
 #include "TSLImageComparisonViewConfiguration.h"
 #include "TSLImageComparisonViewDelegate.h"
 #include "TSLImageSplitterMaskView.h"
 #include "TSLSideBySideImageView.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -323,4 +326,52 @@ TEST_F(ComparisonView, TheSummaryFollowsTheAutomaticChoice)
                                 TSLImageAlignmentModeTranslational);
     EXPECT_EQ(view.alignmentSummary(), QStringLiteral("Offset (Automatic)"));
     EXPECT_EQ(view.alignmentImageSymbolName(), QStringLiteral("square.resize"));
+}
+
+TEST_F(ComparisonView, ThePopoverOpensBelowAButtonAndClosesOnTheNextCall)
+{
+    view.setImageA(a, solidImage(1000, 700));
+    QPushButton button(QStringLiteral("Align"), &view);
+    button.setGeometry(10, 10, 60, 24);
+    button.show();
+    view.showImageAlignmentPopover(&button);
+    ASSERT_TRUE(view.alignmentPopover());
+    EXPECT_TRUE(view.alignmentPopover()->isVisible());
+    EXPECT_GE(view.alignmentPopover()->y(), button.mapToGlobal(QPoint(0, button.height())).y());
+    // The panel shows the view's alignment.
+    TSLImageAlignmentViewController *panel = view.alignmentViewController();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->currentAlignmentMode(), TSLImageAlignmentModeAnchor);
+    EXPECT_TRUE(panel->imageAlignmentAdjustable());
+    EXPECT_TRUE(panel->manualConfidenceAvailable());
+
+    view.showImageAlignmentPopover(&button);
+    EXPECT_FALSE(view.alignmentPopover());
+    EXPECT_EQ(view.alignmentViewController(), panel); // kept for the next opening
+
+    // Without a button or a toolbar item there is nothing to point at: a beep, nothing shown.
+    view.showImageAlignmentPopover(nullptr);
+    ASSERT_TRUE(view.alignmentPopover());
+    EXPECT_FALSE(view.alignmentPopover()->isVisible());
+}
+
+TEST_F(ComparisonView, DraggingAHandleMovesTheSplitLine)
+{
+    view.setImageA(a, b);
+    view.setComparisonMode(TSLImageComparisonModeSplit);
+    TSLImageSplitterHandleView *handle = view.splitterMaskView()->splitterView()->handle1();
+    const TSLCIImage before = view.primaryImageView()->image();
+    const QPointF start = QRectF(handle->rect()).center();
+    const auto send = [handle](QEvent::Type type, QPointF point, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, point, handle->mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start - QPointF(100, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start - QPointF(100, 0), Qt::NoButton);
+    EXPECT_EQ(view.maskPoint1().y(), 0); // still on the top edge
+    EXPECT_NEAR(view.maskPoint1().x(), 0.25, 0.01);
+    EXPECT_EQ(view.maskPoint2(), QPointF(0.5, 1));
+    EXPECT_FALSE(view.primaryImageView()->image() == before); // the split was made again
+    EXPECT_NEAR(handle->center().x(), view.maskPoint1().x() * 400, 1.5);
 }
