@@ -1,5 +1,6 @@
 #include "TSLImageLoadingView.h"
 
+#include "TSLSpinnerView.h"
 #include "TSLTimingFunction.h"
 
 #include <QPainter>
@@ -10,8 +11,6 @@
 static constexpr int kPadding = 8;
 static constexpr int kSpacing = 8;
 static constexpr int kSpinnerSide = 16;
-static constexpr int kSpinnerSpokes = 12;
-static constexpr int kSpinnerStepMilliseconds = 80;
 
 TSLImageLoadingView::TSLImageLoadingView(QWidget *parent)
     : QWidget(parent)
@@ -24,7 +23,7 @@ TSLImageLoadingView::TSLImageLoadingView(QWidget *parent)
     bold.setBold(true);
     setFont(bold);
     connect(&m_spinnerTimer, &QTimer::timeout, this, [this] {
-        m_spinnerStep = (m_spinnerStep + 1) % kSpinnerSpokes;
+        m_spinnerStep = (m_spinnerStep + 1) % TSLSpinnerView::Spokes;
         if (m_opacity > 0)
             update();
     });
@@ -41,7 +40,7 @@ void TSLImageLoadingView::setShowSpinner(bool show)
 {
     m_showSpinner = show;
     if (show)
-        m_spinnerTimer.start(kSpinnerStepMilliseconds);
+        m_spinnerTimer.start(TSLSpinnerView::StepMilliseconds);
     else
         m_spinnerTimer.stop();
     updateGeometry();
@@ -126,19 +125,7 @@ void TSLImageLoadingView::paintEvent(QPaintEvent *)
 
     double x = badge.left() + kPadding;
     if (m_showSpinner) {
-        const QPointF centre(x + kSpinnerSide / 2.0, 0);
-        for (int spoke = 0; spoke < kSpinnerSpokes; ++spoke) {
-            // The spoke at the current step is darkest; the ones behind it fade.
-            const int age = (m_spinnerStep - spoke + kSpinnerSpokes) % kSpinnerSpokes;
-            QColor color = text;
-            color.setAlphaF(float(1.0 - 0.8 * age / kSpinnerSpokes));
-            painter.save();
-            painter.translate(centre);
-            painter.rotate(360.0 * spoke / kSpinnerSpokes);
-            painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
-            painter.drawLine(QPointF(0, -kSpinnerSide / 4.0), QPointF(0, -kSpinnerSide / 2.0 + 1));
-            painter.restore();
-        }
+        TSLSpinnerView::paintSpokes(painter, QPointF(x + kSpinnerSide / 2.0, 0), kSpinnerSide, m_spinnerStep, text);
         x += kSpinnerSide + kSpacing;
     }
     painter.setPen(text);

@@ -1,0 +1,319 @@
+// The alignment half of the image comparison view: when it realigns, what it
+// asks for, how it takes the answer, the alignment panel and the names of
+// the current alignment.
+
+#include "TSLImageAlignmentSummary.h"
+#include "TSLImageAlignmentViewController.h"
+#include "TSLImageCellAdditions.h"
+#include "TSLImageComparisonView.h"
+#include "TSLImageComparisonViewDelegate.h"
+#include "TSLSymbolImage.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFrame>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+void TSLImageComparisonView::alignImagesWithRequest(const RequestPointer &request,
+                                                    TSLImageProcessor::AlignCompletion completion)
+{
+    TSLImageProcessor::alignImagesWithRequest(request, std::move(completion));
+}
+
+TSLImageAlignmentViewController *TSLImageComparisonView::alignmentViewController() const
+{
+    return m_alignmentViewController;
+}
+
+bool TSLImageComparisonView::imageAlignmentAdjustable() const
+{
+    return imageAlignmentAvailable() && m_imageA.extent().size() != m_imageB.extent().size();
+}
+
+QString TSLImageComparisonView::alignmentSummary() const
+{
+    return TSLImageAlignmentSummary::summary(m_effectiveAlignmentMode, m_alignmentMode, imageAlignmentAdjustable(),
+                                             m_imageAlignment, TSLImageAlignmentSummary::automaticAlignmentEnabled());
+}
+
+QString TSLImageComparisonView::alignmentImageSymbolName() const
+{
+    return TSLImageAlignmentSummary::symbolName(m_effectiveAlignmentMode, imageAlignmentAdjustable(),
+                                                m_imageAlignment);
+}
+
+QIcon TSLImageComparisonView::alignmentImage() const
+{
+    return TSLSymbolImage::iconForSymbol(alignmentImageSymbolName());
+}
+
+QIcon TSLImageComparisonView::imageAlignmentToolbarImage() const
+{
+    return TSLImageForImageAlignment(m_imageAlignment);
+}
+
+void TSLImageComparisonView::setAlignmentMode(quint64 mode)
+{
+    const quint64 stored =
+        TSLImageAlignmentSummary::automaticAlignmentEnabled() ? mode : quint64(TSLImageAlignmentModeAnchor);
+    if (stored == m_alignmentMode)
+        return;
+    m_alignmentMode = stored;
+    handleAlignmentModeChange();
+    emit alignmentModeChanged();
+}
+
+void TSLImageComparisonView::setImageAlignment(quint64 anchor)
+{
+    if (anchor == m_imageAlignment)
+        return;
+    m_imageAlignment = anchor;
+    handleImageAlignmentChange();
+    emit imageAlignmentChanged();
+}
+
+void TSLImageComparisonView::setManualTransform(const QTransform &transform)
+{
+    if (transform == m_manualTransform)
+        return;
+    m_manualTransform = transform;
+    handleManualTransformChange();
+    emit manualTransformChanged();
+}
+
+// The results are cleared after the realignment has started, so an answer
+// that came at once (anchor alignment) is dropped again until the next one.
+void TSLImageComparisonView::handleAlignmentModeChange()
+{
+    if (!isGroupedUpdate()) {
+        makeContainerImages();
+        updateImage();
+    }
+    if (m_alignmentViewController)
+        m_alignmentViewController->setCurrentAlignmentMode(m_alignmentMode);
+    m_alignmentResults.clear();
+    m_alignmentObservation = {};
+    m_alignmentQualityScore.reset();
+}
+
+void TSLImageComparisonView::handleImageAlignmentChange()
+{
+    if (m_alignmentMode != TSLImageAlignmentModeAnchor)
+        return;
+    if (!isGroupedUpdate()) {
+        makeContainerImages();
+        updateImage();
+    }
+    if (m_alignmentViewController)
+        m_alignmentViewController->setCurrentAlignment(m_imageAlignment);
+}
+
+void TSLImageComparisonView::handleManualTransformChange()
+{
+    if (!isGroupedUpdate()) {
+        makeContainerImages();
+        updateImage();
+    }
+    if (m_alignmentViewController)
+        m_alignmentViewController->setCurrentManualTransform(m_manualTransform);
+}
+
+void TSLImageComparisonView::makeContainerImages()
+{
+    if (m_imageA.isNull() && m_imageB.isNull())
+        return;
+    const bool automatic = TSLImageAlignmentSummary::automaticAlignmentEnabled();
+    auto request = std::make_shared<TSLImageAlignmentRequest>();
+    request->computeAllModes = automatic;
+    request->imageA = m_imageA;
+    request->imageB = m_imageB;
+    request->alignmentMode = automatic ? m_alignmentMode : quint64(TSLImageAlignmentModeAnchor);
+    request->homographicEligible = m_homographicEligible;
+    request->anchorAlignment = m_imageAlignment;
+    request->manualTransform = m_manualTransform;
+    // A slow automatic answer must not overwrite the answer to a newer request.
+    const quint64 generation = ++m_alignmentGeneration;
+    QPointer<TSLImageComparisonView> self(this);
+    alignImagesWithRequest(request, [self, generation](const QList<ResultPointer> &results, quint64 mode) {
+        if (self && generation == self->m_alignmentGeneration)
+            self->takeAlignmentAnswer(results, mode);
+    });
+}
+
+void TSLImageComparisonView::takeAlignmentAnswer(const QList<ResultPointer> &results, quint64 effectiveMode)
+{
+    m_alignmentResults = results;
+    if (effectiveMode != m_effectiveAlignmentMode) {
+        m_effectiveAlignmentMode = effectiveMode;
+        emit effectiveAlignmentModeChanged();
+    }
+    const ResultPointer r = TSLImageAlignmentResult::resultForAlignmentMode(effectiveMode, results);
+    m_comparableImageA = r ? r->imageA : TSLCIImage();
+    m_comparableImageB = r ? r->imageB : TSLCIImage();
+    m_alignmentObservation = r ? r->alignmentObservation : TSLImageAlignmentObservation();
+    m_alignmentQualityScore = r ? r->alignmentQualityScore : std::nullopt;
+    m_alignmentIsReasonable = r && r->isReasonable();
+    // An automatic choice of anchor reaches the view and its controls here.
+    if (effectiveMode == TSLImageAlignmentModeAnchor && r && r->request &&
+        r->request->anchorAlignment != m_imageAlignment)
+        setImageAlignment(r->request->anchorAlignment);
+    if (!imageAlignmentAdjustable() && m_imageAlignment != TSLImageAnchorAlignmentCenter)
+        setImageAlignment(TSLImageAnchorAlignmentCenter);
+    updateAlignmentViewController();
+    emit alignmentDidUpdate();
+    if (r && (!r->imageA.isNull() || !r->imageB.isNull()))
+        updateImage();
+}
+
+void TSLImageComparisonView::updateAlignmentViewController()
+{
+    TSLImageAlignmentViewController *panel = m_alignmentViewController;
+    if (!panel)
+        return;
+    panel->setCurrentAlignmentMode(m_effectiveAlignmentMode);
+    panel->setCurrentAlignment(m_imageAlignment);
+    panel->setCurrentManualTransform(m_manualTransform);
+    panel->setImageAlignmentAdjustable(imageAlignmentAdjustable());
+    for (const ResultPointer &result : m_alignmentResults)
+        if (result->isAutoSelectedChoice) {
+            panel->setAutoSelectedMode(result->alignmentMode);
+            break;
+        }
+    const auto resultOf = [this](quint64 mode) {
+        return TSLImageAlignmentResult::resultForAlignmentMode(mode, m_alignmentResults);
+    };
+    const ResultPointer anchor = resultOf(TSLImageAlignmentModeAnchor);
+    const bool manualAvailable = anchor && anchor->alignmentQualityScore.has_value();
+    const double manualConfidence = manualAvailable ? double(float(*anchor->alignmentQualityScore)) : 0;
+    const ResultPointer offset = resultOf(TSLImageAlignmentModeTranslational);
+    const bool offsetAvailable = offset && offset->isTransformValid();
+    const QTransform offsetTransform = offsetAvailable ? offset->transformB() : QTransform();
+    const ResultPointer homographic = resultOf(TSLImageAlignmentModeHomographic);
+    panel->setSuggestedOffset(offsetAvailable ? QPointF(offsetTransform.dx(), offsetTransform.dy()) : QPointF());
+    panel->setOffsetAvailable(offsetAvailable);
+    panel->setOffsetConfidence(offsetAvailable ? offset->score() : 0);
+    panel->setManualConfidence(manualConfidence);
+    panel->setManualConfidenceAvailable(manualAvailable);
+    panel->setHomographicConfidence(homographic ? homographic->score() : 0);
+    panel->setHomographicAvailable(bool(homographic));
+}
+
+void TSLImageComparisonView::notifyDelegateAlignmentDidChange()
+{
+    if (m_delegate)
+        m_delegate->imageComparisonViewDidChangeAlignment(this);
+}
+
+void TSLImageComparisonView::realignAndNotify()
+{
+    makeContainerImages();
+    updateImage();
+    notifyDelegateAlignmentDidChange();
+}
+
+void TSLImageComparisonView::imageAlignmentDidChange(quint64 anchor)
+{
+    setImageAlignment(anchor);
+    const ResultPointer r =
+        TSLImageAlignmentResult::resultForAlignmentMode(TSLImageAlignmentModeAnchor, m_alignmentResults);
+    if (m_effectiveAlignmentMode != TSLImageAlignmentModeAnchor || !r) {
+        realignAndNotify();
+        return;
+    }
+    QPointer<TSLImageComparisonView> self(this);
+    TSLImageProcessor::updateAnchorAlignmentResult(
+        r, anchor, m_manualTransform, [self, r](const ResultPointer &result, const PLError &error) {
+            if (self)
+                self->applyQuickUpdate(r, result, error);
+        });
+}
+
+void TSLImageComparisonView::imageAlignmentModeDidChange(quint64 mode)
+{
+    setAlignmentMode(mode);
+    realignAndNotify();
+}
+
+void TSLImageComparisonView::imageAlignmentManualTransformDidChange(const QTransform &transform)
+{
+    setManualTransform(transform);
+    const ResultPointer r = TSLImageAlignmentResult::resultForAlignmentMode(m_effectiveAlignmentMode, m_alignmentResults);
+    if (!r) {
+        realignAndNotify();
+        return;
+    }
+    QPointer<TSLImageComparisonView> self(this);
+    TSLImageProcessor::updateAlignmentResult(r, transform, [self, r](const ResultPointer &result, const PLError &error) {
+        if (self)
+            self->applyQuickUpdate(r, result, error);
+    });
+}
+
+// Replaces one result in place; the effective mode, the observation and the
+// panel stay as they are.
+void TSLImageComparisonView::applyQuickUpdate(const ResultPointer &replaced, const ResultPointer &result,
+                                              const PLError &error)
+{
+    if (!error.isNull() || !result) {
+        realignAndNotify();
+        return;
+    }
+    const qsizetype index = m_alignmentResults.indexOf(replaced);
+    if (index >= 0)
+        m_alignmentResults[index] = result;
+    m_comparableImageA = result->imageA;
+    m_comparableImageB = result->imageB;
+    m_alignmentQualityScore = result->alignmentQualityScore;
+    emit alignmentDidUpdate();
+    updateImage();
+    notifyDelegateAlignmentDidChange();
+}
+
+QWidget *TSLImageComparisonView::alignmentPopoverAnchor(QObject *sender) const
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(sender))
+        return button;
+    for (QToolBar *toolbar : window()->findChildren<QToolBar *>()) {
+        auto *item = toolbar->findChild<QWidget *>(AlignmentToolbarItemIdentifier);
+        if (item && item->isVisible())
+            return item;
+    }
+    return nullptr;
+}
+
+void TSLImageComparisonView::showImageAlignmentPopover(QObject *sender)
+{
+    if (!m_alignmentViewController) {
+        m_alignmentViewController = new TSLImageAlignmentViewController(this);
+        m_alignmentViewController->hide();
+        m_alignmentViewController->setDelegate(this);
+    }
+    updateAlignmentViewController();
+    if (m_alignmentPopover && m_alignmentPopover->isVisible()) {
+        m_alignmentViewController->setParent(this);
+        m_alignmentViewController->hide();
+        m_alignmentPopover->close();
+        m_alignmentPopover->deleteLater();
+        m_alignmentPopover = nullptr;
+        return;
+    }
+    if (m_alignmentPopover) // it closed by itself: keep the panel, drop the old one
+        m_alignmentPopover->deleteLater();
+    auto *popover = new QFrame(this, Qt::Popup);
+    popover->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addWidget(m_alignmentViewController);
+    m_alignmentViewController->show();
+    m_alignmentPopover = popover;
+    QWidget *anchor = alignmentPopoverAnchor(sender);
+    if (!anchor) {
+        QApplication::beep();
+        return;
+    }
+    popover->adjustSize();
+    const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height()));
+    popover->move(below.x() - popover->width() / 2, below.y());
+    popover->show();
+}
