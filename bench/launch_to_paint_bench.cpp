@@ -2,10 +2,11 @@
 // made and started as the program does it, a pair of texts opened, and two
 // moments taken from paint events of the two panes: (a) both panes have
 // painted their texts, (b) both have painted them with the comparison's
-// changes. Then the peak resident memory of the whole run.
+// changes; then (c) the panes scrolled to the end of the text and painted
+// there. Then the peak resident memory of the whole run.
 //
-//   launch-to-paint-bench [--started-at NS] [--lines N] [--every K]
-//   launch-to-paint-bench [--started-at NS] --pair FILE_A FILE_B
+//   launch-to-paint-bench [--started-at NS] [--layout L] [--lines N] [--every K]
+//   launch-to-paint-bench [--started-at NS] [--layout L] --pair FILE_A FILE_B
 //   launch-to-paint-bench --write DIR [--lines N] [--every K]
 //
 // A generated pair (default 1000 lines) has a change on every K-th line
@@ -15,8 +16,9 @@
 // DIR/b.txt. The clock starts at --started-at (nanoseconds since the epoch,
 // taken just before the program was started: process start, loading and
 // start-up included), else when main() begins. The application runs with its
-// own temporary home and settings. Needs a display (or QT_QPA_PLATFORM);
-// one run, wall-clock milliseconds.
+// own temporary home and settings; --layout opens the comparison in
+// "blocks" (two panes, the default) or "unified" (one pane). Needs a display
+// (or QT_QPA_PLATFORM); one run, wall-clock milliseconds.
 
 #include "PLUserDefaults.h"
 #include "TSApplication.h"
@@ -27,6 +29,7 @@
 #include "VLTextView.h"
 
 #include "TSTextLayoutMarkerController.h"
+#include "TSTextScopeViewController.h"
 #include "TSTextView.h"
 #include "TSTextViewController.h"
 
@@ -117,9 +120,10 @@ private:
 class ComparisonPaints : public QObject
 {
 public:
-    ComparisonPaints(const LaunchClock &clock, QEventLoop &loop)
+    ComparisonPaints(const LaunchClock &clock, QEventLoop &loop, int paneCount)
         : m_clock(clock)
         , m_loop(loop)
+        , m_paneCount(paneCount)
     {
     }
     qint64 textsMilliseconds = -1;
@@ -145,7 +149,7 @@ private:
     void noteOnce(QSet<QObject *> &panes, QObject *pane, qint64 &moment, bool last = false)
     {
         panes.insert(pane);
-        if (panes.size() != 2 || moment >= 0 || m_pending.contains(&moment))
+        if (panes.size() != m_paneCount || moment >= 0 || m_pending.contains(&moment))
             return;
         m_pending.insert(&moment);
         // Runs once the paint that is about to happen, and the window's flush, are over.
@@ -161,6 +165,52 @@ private:
     QSet<QObject *> m_panesWithText;
     QSet<QObject *> m_panesWithChanges;
     QSet<qint64 *> m_pending;
+    qsizetype m_paneCount;
+};
+
+// Scrolls every shown pane to the end of its text and takes the moment the
+// last of them has painted its end, after that paint is over.
+class EndPaints : public QObject
+{
+public:
+    EndPaints(const LaunchClock &clock, QEventLoop &loop)
+        : m_clock(clock)
+        , m_loop(loop)
+    {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *pane = qobject_cast<TSTextView *>(widget);
+            auto *controller = pane ? dynamic_cast<TSTextViewController *>(pane->tsDelegate()) : nullptr;
+            if (controller && pane->isVisible())
+                m_panes.insert(pane);
+        }
+        for (QObject *pane : std::as_const(m_panes)) {
+            auto *view = static_cast<TSTextView *>(pane);
+            dynamic_cast<TSTextViewController *>(view->tsDelegate())->scrollTextViewToCharacterIndex(view->string().size() - 1);
+        }
+    }
+    qint64 endMilliseconds = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !m_panes.contains(watched))
+            return false;
+        auto *pane = static_cast<TSTextView *>(watched);
+        if (pane->visibleCharactersRange().end() + 2 < VLUInteger(pane->string().size()))
+            return false;
+        m_panes.remove(watched);
+        if (m_panes.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                endMilliseconds = m_clock.elapsed();
+                m_loop.quit();
+            });
+        return false;
+    }
+
+private:
+    const LaunchClock &m_clock;
+    QEventLoop &m_loop;
+    QSet<QObject *> m_panes;
 };
 
 static long peakResidentKibibytes()
@@ -184,6 +234,7 @@ int main(int argc, char **argv)
     qint64 startedAt = 0;
     int lineCount = 1000;
     int every = 100;
+    bool unified = false;
     const char *writeOnly = nullptr;
     QList<QUrl> pair;
     for (int i = 1; i < argc; ++i) {
@@ -191,6 +242,9 @@ int main(int argc, char **argv)
             lineCount = numberAfter(i, argc, argv, "--lines");
         } else if (!std::strcmp(argv[i], "--every")) {
             every = numberAfter(i, argc, argv, "--every");
+        } else if (!std::strcmp(argv[i], "--layout") && i + 1 < argc
+                   && (!std::strcmp(argv[i + 1], "unified") || !std::strcmp(argv[i + 1], "blocks"))) {
+            unified = !std::strcmp(argv[++i], "unified");
         } else if (!std::strcmp(argv[i], "--write") && i + 1 < argc) {
             writeOnly = argv[++i];
         } else if (!std::strcmp(argv[i], "--started-at") && i + 1 < argc) {
@@ -200,7 +254,7 @@ int main(int argc, char **argv)
                     QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[i + 2])).absoluteFilePath())};
             i += 2;
         } else {
-            std::fprintf(stderr, "usage: launch-to-paint-bench [--started-at NS] [--lines N] [--every K | --pair A B]\n"
+            std::fprintf(stderr, "usage: launch-to-paint-bench [--started-at NS] [--layout blocks|unified] [--lines N] [--every K | --pair A B]\n"
                                  "       launch-to-paint-bench --write DIR [--lines N] [--every K]\n");
             return 2;
         }
@@ -225,9 +279,12 @@ int main(int argc, char **argv)
     TSApplication application(argc, argv);
     // Not a first launch: no welcome window competes with the comparison.
     PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+    // The layout a new two-file comparison opens with: 0 Blocks, 2 Unified.
+    PLUserDefaults::standardUserDefaults().setObject(qint64(unified ? 2 : 0),
+                                                     TSTextScopeViewController::TS2UpInitialDetailControllerKey);
     // A loop of its own: quitting the application would first close the documents.
     QEventLoop loop;
-    ComparisonPaints paints(clock, loop);
+    ComparisonPaints paints(clock, loop, unified ? 1 : 2);
     application.installEventFilter(&paints);
     TSApplicationController::initialize();
     TSApplicationController delegate;
@@ -243,11 +300,18 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "launch-to-paint-bench: no comparison on screen within %d s\n", kGiveUpMilliseconds / 1000);
         return 1;
     }
-    std::printf("%s | %s, platform %s\n", qPrintable(pair[0].toLocalFile()), qPrintable(pair[1].toLocalFile()),
-                qPrintable(QGuiApplication::platformName()));
+    application.removeEventFilter(&paints);
+    EndPaints end(clock, loop);
+    application.installEventFilter(&end);
+    loop.exec();
+    application.removeEventFilter(&end);
+
+    std::printf("%s | %s, %s layout, platform %s\n", qPrintable(pair[0].toLocalFile()), qPrintable(pair[1].toLocalFile()),
+                unified ? "unified" : "blocks", qPrintable(QGuiApplication::platformName()));
     std::printf("  start-up done, files handed over  %8lld ms\n", launchedMilliseconds);
     std::printf("  (a) both panes show their texts   %8lld ms\n", paints.textsMilliseconds);
     std::printf("  (b) both panes show the changes   %8lld ms\n", paints.changesMilliseconds);
+    std::printf("  (c) scrolled to the end, painted  %8lld ms\n", end.endMilliseconds);
     std::printf("  peak resident memory              %8.1f MiB\n", double(peakResidentKibibytes()) / 1024);
     std::fflush(stdout);
     // What the screen showed at (b), for looking at it afterwards.

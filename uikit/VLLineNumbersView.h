@@ -49,11 +49,11 @@ public:
     // text's; the text font only moves the numbers onto its baseline. The
     // width is not measured again.
     QFont font() const { return m_font; }
-    void setFont(const QFont &textFont);
+    virtual void setFont(const QFont &textFont);
     QFont markerFont() const { return m_markerFont; }
 
     // With numbers shown, the measured width; otherwise room for the markers only.
-    double requiredWidth() const;
+    virtual double requiredWidth() const;
     // Announces a change of width, and only a change.
     void setRequiredWidth(double width);
     void adjustWidthToFitNumberOfLines(VLUInteger lineCount);

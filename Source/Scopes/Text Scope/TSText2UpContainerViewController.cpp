@@ -133,20 +133,6 @@ void TSText2UpContainerViewController::removeObservations()
     TSTextABViewController::removeObservations();
 }
 
-void TSText2UpContainerViewController::themeDidChange()
-{
-    if (!themeController())
-        return;
-    const QVariant content = themeController()->content();
-    std::shared_ptr<const TSTextScopeTheme> theme = content.value<std::shared_ptr<const TSTextScopeTheme>>();
-    if (!theme)
-        theme = content.value<std::shared_ptr<TSTextScopeTheme>>();
-    if (!theme)
-        return;
-    for (TSTextViewController *controller : textViewControllers())
-        controller->setTheme(theme);
-}
-
 void TSText2UpContainerViewController::setEditController(TSTextEditController *controller)
 {
     if (controller == editController())
@@ -373,17 +359,6 @@ void TSText2UpContainerViewController::scrollComparisonIndex(const QString &comp
         return;
     textView->layoutManager()->ensureLayoutForCharacterRange(visibleRangeForClipViewOrigin(textView, point));
     m_syncScrollController->scroll(comparisonIndex, point);
-}
-
-void TSText2UpContainerViewController::scrollToChangeSelection()
-{
-    TSArrayController *changes = changeSelectionController();
-    if (!changes)
-        return;
-    const qsizetype index = changes->selectionIndex();
-    if (index < 0 || index >= changes->arrangedObjects().size())
-        return;
-    scrollToChangeSelection(changes->arrangedObjects().at(index).value<TSTextLayoutMarkerPair::Pointer>(), false);
 }
 
 void TSText2UpContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop)

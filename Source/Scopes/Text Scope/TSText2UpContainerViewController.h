@@ -61,7 +61,7 @@ public:
 
     std::unique_ptr<TSTextScopeScrollStateDescriptor> currentScrollState() const override;
     void scrollComparisonIndex(const QString &comparisonIndex, QPointF point) override;
-    void scrollToChangeSelection() override;
+    using TSTextABViewController::scrollToChangeSelection;
     void scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop) override;
     void resetScrollToZero() override;
     bool syncScrollEnabled() const override;
@@ -77,7 +77,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void themeDidChange() override;
 
     // The layout's classes; the panes get their comparison index, sibling and
     // sync-scroll controller from here.

@@ -56,34 +56,17 @@ TSTextLayoutMarker::Pointer TSText2UpLineNumbersView::_layoutMarkerForLineNumber
 void TSText2UpLineNumbersView::drawLineNumber(QPainter *painter, VLUInteger number, VLRange range, const QRectF &rect,
                                               const VLTextAttributes &attributes)
 {
-    // The first line of every side is the padding line: it has no number,
-    // and every other line shows one less than its place.
-    const VLUInteger lineCount = textView() && textView()->textStorage() ? textView()->textStorage()->numberOfLines() : 0;
-    if (number == 1 || number > lineCount)
+    // Every other line shows one less than its place, the padding line being the first.
+    if (!showsNumberForLine(number))
         return;
     const TSTextLayoutMarker::Pointer marker = _layoutMarkerForLineNumber(number - 1);
     if (!marker) {
         TSTextLineNumbersView::drawLineNumber(painter, number - 1, range, rect, attributes);
         return;
     }
-    VLTextAttributes chosen = attributes;
-    const TSTextLayoutMarkerPair::Pointer selected =
-        datasource() ? datasource()->selectedLayoutMarkerPairForLineNumbersView(this) : nullptr;
-    if (selected && marker->isContainedByPairOrTriplet(*selected))
-        chosen = attributes == selectedLineNumbersAttributes() ? highlightedSelectedLayoutMarkerLineNumberAttributes()
-                                                               : selectedLayoutMarkerLineNumberAttributes();
-    TSTextLineNumbersView::drawLineNumber(painter, number - 1, range, rect, chosen);
-
-    if (!tsDelegate())
-        return;
-    const QString mark = tsDelegate()->lineNumbersViewMarkerCharacterForLayoutMarker(this, *marker);
-    if (mark.isEmpty())
-        return;
-    VLTextAttributes markAttributes = markerAttributes();
-    markAttributes.insert(VLForegroundColorAttributeName,
-                          tsDelegate()->lineNumbersViewMarkerColorForLayoutMarker(this, *marker));
-    const QRectF markRect(width() - rightAlignmentMargin() - markerWidth(), rect.y(), markerWidth(), rect.height());
-    drawMarkerString(painter, mark, range, markRect, markAttributes);
+    TSTextLineNumbersView::drawLineNumber(painter, number - 1, range, rect, numberAttributesForLayoutMarker(*marker, attributes));
+    drawMarkForLayoutMarker(painter, *marker, range,
+                            QRectF(width() - rightAlignmentMargin() - markerWidth(), rect.y(), markerWidth(), rect.height()));
 }
 
 void TSText2UpLineNumbersView::drawLineNumberInExtraLineFragmentRect(QPainter *, VLUInteger, bool) {}

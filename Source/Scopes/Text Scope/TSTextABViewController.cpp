@@ -7,6 +7,7 @@
 #include "TSTextEditController.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextScopeScrollStateDescriptor.h"
+#include "TSTextScopeTheme.h"
 #include "TSTextViewController.h"
 #include "VLKVOContext.h"
 #include "VLLineNumbersView.h"
@@ -192,9 +193,35 @@ void TSTextABViewController::scrollToChangeSelection(const TSTextLayoutMarkerPai
     subclassShouldImplementSelector(typeid(*this), "scrollToChangeSelection:didLoop:");
 }
 
+TSTextLayoutMarkerPair::Pointer TSTextABViewController::selectedChangePair() const
+{
+    TSArrayController *changes = changeSelectionController();
+    if (!changes)
+        return nullptr;
+    const qsizetype index = changes->selectionIndex();
+    if (index < 0 || index >= changes->arrangedObjects().size())
+        return nullptr;
+    return changes->arrangedObjects().at(index).value<TSTextLayoutMarkerPair::Pointer>();
+}
+
 void TSTextABViewController::scrollToChangeSelection()
 {
-    subclassShouldImplementSelector(typeid(*this), "scrollToChangeSelection");
+    if (const TSTextLayoutMarkerPair::Pointer pair = selectedChangePair())
+        scrollToChangeSelection(pair, false);
+}
+
+void TSTextABViewController::themeDidChange()
+{
+    if (!m_themeController)
+        return;
+    const QVariant content = m_themeController->content();
+    std::shared_ptr<const TSTextScopeTheme> theme = content.value<std::shared_ptr<const TSTextScopeTheme>>();
+    if (!theme)
+        theme = content.value<std::shared_ptr<TSTextScopeTheme>>();
+    if (!theme)
+        return;
+    for (TSTextViewController *controller : textViewControllers())
+        controller->setTheme(theme);
 }
 
 void TSTextABViewController::resetScrollToZero()
@@ -280,15 +307,12 @@ void TSTextABViewController::simultaneouslyEdit(const EditStep &edit, const Edit
 
 void TSTextABViewController::changeSelectionControllerSelectionDidChange(bool madeInLineNumbersView)
 {
+    const TSTextLayoutMarkerPair::Pointer pair = selectedChangePair();
+    if (!pair)
+        return;
     TSArrayController *changes = changeSelectionController();
-    if (!changes)
-        return;
-    const qsizetype index = changes->selectionIndex();
-    if (index < 0 || index >= changes->arrangedObjects().size())
-        return;
     const bool didLoop = changes->didLoopSelection();
     updateDisplayForLayoutMarkerPair(changes->previousSelection().value<TSTextLayoutMarkerPair::Pointer>());
-    const auto pair = changes->arrangedObjects().at(index).value<TSTextLayoutMarkerPair::Pointer>();
     updateDisplayForLayoutMarkerPair(pair);
     if (!madeInLineNumbersView)
         scrollToChangeSelection(pair, didLoop);

@@ -105,7 +105,10 @@ public:
     virtual bool automaticChangeSelectionEnabled() const;
     virtual void setAutomaticChangeSelectionEnabled(bool enabled);
     virtual void scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop);
+    // Scrolls to the selected change, if any.
     void scrollToChangeSelection() override;
+    // The change the change selection holds; null without one.
+    TSTextLayoutMarkerPair::Pointer selectedChangePair() const;
     void resetScrollToZero() override;
     void presentViewsForDifferences() override;
     void presentDifferenceData() override;
@@ -148,8 +151,8 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Called when the theme controller's content changes; nothing in the base.
-    virtual void themeDidChange() {}
+    // Called when the theme controller's content changes: every pane takes the new theme.
+    virtual void themeDidChange();
 
 private:
     TSLOverlayTimerFactory m_overlayTimerFactory;

@@ -1,5 +1,6 @@
 #include "TSTextLineNumbersView.h"
 
+#include "TSTextLayoutMarkerPair.h"
 #include "TSTextLineNumbersViewDatasource.h"
 #include "TSTextLineNumbersViewDelegate.h"
 #include "VLTextStorage.h"
@@ -136,6 +137,46 @@ void TSTextLineNumbersView::drawLineNumbersInRect(QPainter *painter, const QRect
         extraSelected = selected.length == 0 && selected.location == view->textStorage()->length();
     }
     drawLineNumberInExtraLineFragmentRect(painter, first + count + 1, extraSelected);
+}
+
+bool TSTextLineNumbersView::showsNumberForLine(VLUInteger lineNumber) const
+{
+    const VLTextStorage *storage = textView() ? textView()->textStorage() : nullptr;
+    if (!storage || lineNumber <= 1 || lineNumber > storage->numberOfLines())
+        return false;
+    const VLRange last = storage->lineRanges().back();
+    const bool trailingBreakAlone = last.location + 1 == storage->length();
+    return lineNumber < storage->numberOfLines() || !trailingBreakAlone;
+}
+
+bool TSTextLineNumbersView::isInSelectedPair(const TSTextLayoutMarker &marker) const
+{
+    auto *self = const_cast<TSTextLineNumbersView *>(this);
+    const TSTextLayoutMarkerPair::Pointer selected =
+        m_datasource ? m_datasource->selectedLayoutMarkerPairForLineNumbersView(self) : nullptr;
+    return selected && marker.isContainedByPairOrTriplet(*selected);
+}
+
+VLTextAttributes TSTextLineNumbersView::numberAttributesForLayoutMarker(const TSTextLayoutMarker &marker,
+                                                                        const VLTextAttributes &attributes) const
+{
+    if (!isInSelectedPair(marker))
+        return attributes;
+    return attributes == selectedLineNumbersAttributes() ? m_highlightedSelectedLayoutMarkerLineNumberAttributes
+                                                         : m_selectedLayoutMarkerLineNumberAttributes;
+}
+
+void TSTextLineNumbersView::drawMarkForLayoutMarker(QPainter *painter, const TSTextLayoutMarker &marker, VLRange range,
+                                                    const QRectF &rect)
+{
+    if (!m_tsDelegate)
+        return;
+    const QString mark = m_tsDelegate->lineNumbersViewMarkerCharacterForLayoutMarker(this, marker);
+    if (mark.isEmpty())
+        return;
+    VLTextAttributes attributes = markerAttributes();
+    attributes.insert(VLForegroundColorAttributeName, m_tsDelegate->lineNumbersViewMarkerColorForLayoutMarker(this, marker));
+    drawMarkerString(painter, mark, range, rect, attributes);
 }
 
 void TSTextLineNumbersView::mousePressEvent(QMouseEvent *event)

@@ -41,8 +41,8 @@ public:
         m_highlightedSelectedLayoutMarkerLineNumberAttributes = attributes;
     }
 
-    void setFont(const QFont &textFont);
-    void applyTheme(const TSLineNumbersViewTheme &theme);
+    void setFont(const QFont &textFont) override;
+    virtual void applyTheme(const TSLineNumbersViewTheme &theme);
 
     // A rectangle of the text view's document, in gutter coordinates, across the gutter.
     QRectF convertRectFromTextView(const QRectF &rect, const VLTextView *textView) const;
@@ -53,6 +53,18 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // Whether the line (counted from 1) shows a number: not the padding line
+    // that every shown text begins with, and not the line that only the
+    // trailing line break makes after a text that ends with a line break
+    // (the file has no such line); nothing past the line table.
+    bool showsNumberForLine(VLUInteger lineNumber) const;
+    bool isInSelectedPair(const TSTextLayoutMarker &marker) const;
+    // The attributes of a number of the marker's lines: the selected change's
+    // (highlighted on the line with the text selection) when the marker is in it.
+    VLTextAttributes numberAttributesForLayoutMarker(const TSTextLayoutMarker &marker,
+                                                     const VLTextAttributes &attributes) const;
+    // The delegate's mark of the kind of change ("+", "–", "~", "!") in the rectangle, in the marker's colour.
+    void drawMarkForLayoutMarker(QPainter *painter, const TSTextLayoutMarker &marker, VLRange range, const QRectF &rect);
 
 private:
     TSTextLineNumbersViewDatasource *m_datasource = nullptr;

@@ -22,14 +22,12 @@ TSTextScopeFontController::TSTextScopeFontController(QObject *parent)
     fontInfoDidChange();
 }
 
-// Sizes are points, which are device-independent pixels here, as the text
-// view kit sets them.
-static double sizeOfFont(const QFont &font)
+double TSTextScopeFontController::sizeOfFont(const QFont &font)
 {
     return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
 }
 
-static QFont fontOfSize(QFont font, double size)
+QFont TSTextScopeFontController::fontOfSize(QFont font, double size)
 {
     font.setPixelSize(std::max(1, qRound(size)));
     return font;

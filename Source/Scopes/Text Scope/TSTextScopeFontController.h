@@ -24,6 +24,9 @@ public:
     static inline const QString VLTextViewTabWidthUserDefaultsKey = QStringLiteral("VLTextViewTabWidthUserDefaultsKey");
 
     static TSTextScopeFontController &defaultController();
+    // Sizes are points, which are device-independent pixels here, as the text view kit sets them.
+    static double sizeOfFont(const QFont &font);
+    static QFont fontOfSize(QFont font, double size);
     explicit TSTextScopeFontController(QObject *parent = nullptr);
 
     QFont font() const { return m_font; }

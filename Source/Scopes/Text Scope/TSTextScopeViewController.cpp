@@ -1,7 +1,6 @@
 #include "TSTextScopeViewController.h"
 
 #include "PLUserDefaults.h"
-#include "TSBlocksContainerViewController.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSFileArrayController.h"
@@ -11,7 +10,9 @@
 #include "TSScopeViewControllerRepresentedObject.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeThemeController.h"
+#include "TSTextViewController.h"
 #include "VLLineNumbersView.h"
+#include "VLScrollView.h"
 #include "VLTextView.h"
 
 #include <QMessageBox>
@@ -165,12 +166,8 @@ void TSTextScopeViewController::setRepresentedObject(TSScopeViewControllerRepres
 
 void TSTextScopeViewController::makeDetailViewController()
 {
-    const QString className = detailViewControllerClassNameForViewTag(
-        PLUserDefaults::standardUserDefaults().objectForKey(TS2UpInitialDetailControllerKey).toLongLong(), false);
-    // Blocks is the one two-text layout the program has; a merge has none.
-    if (is3UpScope() || className != QStringLiteral("TSBlocksContainerViewController"))
-        return;
-    setDetailViewController(new TSBlocksContainerViewController(this));
+    const QString key = is3UpScope() ? TS3UpInitialDetailControllerKey : TS2UpInitialDetailControllerKey;
+    showDetailViewWithViewTag(PLUserDefaults::standardUserDefaults().objectForKey(key).toLongLong());
 }
 
 void TSTextScopeViewController::setDetailViewController(TSTextABViewController *layout)
@@ -180,6 +177,13 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
     if (TSTextABViewController *former = m_detailViewController) {
         m_dataController->viewControllerWillResignDetail(former);
         former->removeObservations();
+        // Its view goes with it (a controller deletes only a view without a
+        // parent): the panes would outlive the controllers they ask.
+        if (former->isViewLoaded()) {
+            QWidget *formerView = former->view();
+            formerView->hide();
+            formerView->setParent(nullptr);
+        }
         delete former;
     }
     m_detailViewController = layout;
@@ -214,17 +218,18 @@ void TSTextScopeViewController::applyFontSettingsToPanes()
     if (!m_detailViewController)
         return;
     const TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
+    const QFont font = currentFont();
     for (TSTextViewController *pane : m_detailViewController->textViewControllers()) {
         VLTextView *view = pane->textView();
         if (!view)
             continue;
-        view->setFont(fonts.font());
+        view->setFont(font);
         if (fonts.tabWidth() > 0)
             view->setTabWidth(qulonglong(fonts.tabWidth()));
         view->setLineHeightMultiple(double(fonts.lineHeightMultipleInPercent()) / 100.0);
         // The gutter sets its numbers on the text's baseline, which moves with the font.
         if (VLLineNumbersView *gutter = pane->lineNumbersView()) {
-            gutter->setFont(fonts.font());
+            gutter->setFont(font);
             gutter->update();
         }
     }

@@ -201,6 +201,8 @@ public:
     // The navigation and merge commands by what they can act on now (titles
     // "Next Change" or, in a merge, "Next Conflict"); other commands as every scope validates them.
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
+    // The layout items; other items as every scope validates them.
+    Q_INVOKABLE bool validateMenuItem(QAction *item);
     // Steps through the change selection (its own wrap-around and overlays);
     // panes with only a caret get the caret at the new change.
     void selectSucceedingChangeInForwardDirection(bool forward);
@@ -217,9 +219,47 @@ public:
     // Reveals the selected change on the side when it is out of view.
     void ensureSelectionIsVisibleForIndex(const QString &comparisonIndex);
 
+    // --- Choosing a layout ---
+    // The View menu's layout items: the layout of the item's tag less 200.
+    Q_INVOKABLE void detailViewMenuAction(QObject *sender = nullptr);
+    // The toolbar's layout group: the layout of its "selectedIndex".
+    Q_INVOKABLE void detailViewToolbarAction(QObject *sender = nullptr);
+    // A layout index of the layouts table (0 to 5); "pathBarLayoutChanged" follows.
+    void showDetailViewControllerForTag(qint64 layoutIndex);
+    // Shows the layout of the tag for this kind of scope (a layout not built
+    // yet leaves the current one), and stores the tag as the kind's next
+    // initial layout.
+    void showDetailViewWithViewTag(qint64 layoutTag);
+    // Whether the layout of the tag can be shown for this kind of scope.
+    bool canShowLayoutWithViewTag(qint64 layoutTag) const;
+    // A layout item of the View menu: checked for the layout shown, enabled for the layouts that exist.
+    bool validateLayoutMenuItem(QAction *item) const;
+
+    // --- Text size ---
+    static constexpr double MinimumTextSize = 8;
+    static constexpr double MaximumTextSize = 36;
+    // At most the maximum, then at least the minimum.
+    static double clampedTextSize(double points);
+    // The scope's own font (set by the text size commands), else the shared font.
+    QFont currentFont() const;
+    double currentTextSize() const;
+    // This scope's panes only; the shared font settings stay as they are.
+    void setFontSizeOfTextViews(double points);
+    void changeTextSizeByPointAmount(double points);
+    Q_INVOKABLE void increaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(1); }
+    Q_INVOKABLE void decreaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(-1); }
+    // The shared font's size; the scope keeps its face.
+    Q_INVOKABLE void resetTextSizeAction(QObject * = nullptr);
+    // Enabled while a step stays within the limits; reset while the size differs from the shared one.
+    std::optional<bool> validateTextSizeItem(const QByteArray &action) const;
+
 signals:
     // A guard's "Switch to Original": the layout is to show the unfiltered (or not normalised) texts.
     void switchToOriginalTextRequested(bool normalized);
+    // "unifiedViewDidBecomeActive" / "unifiedViewDidResignActive": a layout
+    // was chosen; the bottom toolbar switches its merge buttons.
+    void unifiedViewDidBecomeActive(QObject *scope);
+    void unifiedViewDidResignActive(QObject *scope);
 
 protected:
     void viewDidLoad() override;
@@ -228,6 +268,8 @@ private:
     using EntryMethod = void (TSTextScopeViewController::*)(TSTextLayoutMarkerPairMergeChoice);
 
     void makeDetailViewController();
+    // A new layout controller of the class; null for a layout not built yet.
+    TSTextABViewController *makeLayoutNamed(const QString &className);
     // The texts the editing code changes; null when the data controller holds none.
     std::shared_ptr<TSTextRep> plainTextRepForComparisonIndex(const QString &comparisonIndex) const;
     std::shared_ptr<TSTextRep> unifiedTextRep() const;

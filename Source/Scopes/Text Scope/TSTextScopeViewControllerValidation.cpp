@@ -76,6 +76,8 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
     }
     if (action == "navigateAlternateSelectNextAction" || action == "navigateAlternateSelectPreviousAction")
         return true;
+    if (const std::optional<bool> textSize = validateTextSizeItem(action))
+        return *textSize;
     if (action == "clearAllConflictsMenuItemAction")
         return m_dataController->unresolvedConflictCount().value_or(0) > 0;
     if (action == "resetAllMenuItemAction" || action == "resolveAllUsingAMenuItemAction" || action == "resolveAllUsingBMenuItemAction")

@@ -34,6 +34,24 @@ TEST(TSTextLineNumbersViewTest, thePaddingLineHasNoNumberAndTheNextIsOne)
     EXPECT_EQ(darkPixels(image, band.adjusted(0, extra.top(), 0, extra.bottom())), 0);
 }
 
+TEST(TSTextLineNumbersViewTest, theLineOfTheTrailingBreakAloneHasNoNumber)
+{
+    // A file "first\nsecond\n" has two lines; shown padded, the trailing line
+    // break makes a third, empty one, which is no line of the file.
+    const QString text = QStringLiteral("\nfirst\nsecond\n\n");
+    auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA({0, 15}, {0, 15}, 0);
+    TextPaneFixture panes(text, text, {pair}, {});
+    VLLineNumbersView *gutter = panes.paneA.lineNumbersView();
+    const QImage image = TextPaneFixture::render(gutter);
+    VLLayoutManager *layoutManager = panes.paneA.textView()->layoutManager();
+    const QRectF band(0, 0, gutter->width() - 2, 0);
+    const QRectF second = layoutManager->lineFragmentRectForCharacterIndex(7);
+    const QRectF trailing = layoutManager->lineFragmentRectForCharacterIndex(14);
+    ASSERT_GT(trailing.top(), second.top());
+    EXPECT_GT(darkPixels(image, band.adjusted(0, second.top(), 0, second.bottom())), 3);
+    EXPECT_EQ(darkPixels(image, band.adjusted(0, trailing.top(), 0, trailing.bottom())), 0);
+}
+
 TEST(TSTextLineNumbersViewTest, marksNameTheKindOfChange)
 {
     struct Case

@@ -1,5 +1,6 @@
 #include "PLUserDefaults.h"
 #include "TSScopeViewControlling.h"
+#include "TSTextScopeFontController.h"
 #include "TSTextScopeViewController.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,52 @@ TEST(TextScopeViewControllerTest, GlobalChangesReachTheScopeDefaults)
     EXPECT_FALSE(scope.scopeDefaults()->value(Scope::TSShowLineNumbersUserDefaultsKey).toBool());
     EXPECT_FALSE(scope.scopeDefaults()->contains(QStringLiteral("NoSuchKey")));
     defaults.removeObjectForKey(Scope::TSShowLineNumbersUserDefaultsKey);
+}
+
+TEST(TextScopeViewControllerTest, TextSizeIsClampedAfterTheStep)
+{
+    struct Row
+    {
+        double size;
+        double step;
+        double expected;
+    };
+    for (const Row &row : {Row{35.5, 1, 36}, Row{8.5, -1, 8}, Row{12, 1, 13}, Row{36, 1, 36}, Row{8, -1, 8}, Row{40, -1, 36}}) {
+        SCOPED_TRACE(testing::Message() << row.size << " + " << row.step);
+        EXPECT_DOUBLE_EQ(Scope::clampedTextSize(row.size + row.step), row.expected);
+    }
+}
+
+TEST(TextScopeViewControllerTest, TextSizeCommandsChangeOnlyThisScopesSizeAndResetKeepsTheFace)
+{
+    TSTextScopeFontController &shared = TSTextScopeFontController::defaultController();
+    const double sharedSize = shared.pointSize();
+    Scope scope(TSScopeViewControlling::TSTextScopeIdentifier);
+    EXPECT_EQ(scope.currentTextSize(), sharedSize);
+    EXPECT_EQ(scope.validateTextSizeItem("resetTextSizeAction"), false);
+    scope.increaseTextSizeAction();
+    EXPECT_EQ(scope.currentTextSize(), sharedSize + 1);
+    EXPECT_EQ(shared.pointSize(), sharedSize) << "the shared size stays";
+    EXPECT_EQ(scope.validateTextSizeItem("resetTextSizeAction"), true);
+
+    // A face of the scope's own survives the reset, which takes only the shared size.
+    QFont face(QStringLiteral("DejaVu Serif"));
+    face.setPixelSize(20);
+    scope.dataController().fontDidChange(QVariant::fromValue(face));
+    scope.resetTextSizeAction();
+    EXPECT_EQ(scope.currentTextSize(), sharedSize);
+    EXPECT_EQ(scope.currentFont().family(), face.family());
+
+    for (int step = 0; step < 60; ++step)
+        scope.increaseTextSizeAction();
+    EXPECT_EQ(scope.currentTextSize(), Scope::MaximumTextSize);
+    EXPECT_EQ(scope.validateTextSizeItem("increaseTextSizeAction"), false);
+    EXPECT_EQ(scope.validateTextSizeItem("decreaseTextSizeAction"), true);
+    for (int step = 0; step < 60; ++step)
+        scope.decreaseTextSizeAction();
+    EXPECT_EQ(scope.currentTextSize(), Scope::MinimumTextSize);
+    EXPECT_EQ(scope.validateTextSizeItem("decreaseTextSizeAction"), false);
+    EXPECT_EQ(scope.validateTextSizeItem("otherAction"), std::nullopt);
 }
 
 } // namespace

@@ -1,0 +1,233 @@
+#include "TSText1UpContainerViewController.h"
+
+#include "TSArrayController.h"
+#include "TSLSyntaxHighlightingInformation.h"
+#include "TSObjectController.h"
+#include "TSScopeViewController.h"
+#include "TSText1UpLayoutController.h"
+#include "TSTextABContainerView.h"
+#include "TSTextABOverlayViewController.h"
+#include "TSTextDifferenceRep.h"
+#include "TSTextStorageHighlightingTarget.h"
+#include "TSUnifiedSyntaxStyles.h"
+#include "TSUnifiedTextRep.h"
+#include "VLLineNumbersView.h"
+#include "VLTextStorage.h"
+#include "VLTextView.h"
+
+#include <QEvent>
+
+static const QString kA = QStringLiteral("A");
+static const QString kB = QStringLiteral("B");
+static const QString kUnified = QStringLiteral("Unified");
+
+TSText1UpContainerViewController::~TSText1UpContainerViewController() = default;
+
+void TSText1UpContainerViewController::viewDidLoad()
+{
+    TSTextABViewController::viewDidLoad();
+    m_textViewController = makeTextViewController();
+    m_placeholderViewController = TSPlaceholderViewController::newViewController();
+    m_placeholderViewController->setParent(this);
+    // Both fill the container; the text view lies above the placeholder.
+    for (QKViewController *child : {static_cast<QKViewController *>(m_placeholderViewController.data()),
+                                    static_cast<QKViewController *>(m_textViewController.data())}) {
+        addChildViewController(child);
+        QWidget *childView = child->view();
+        childView->setParent(view());
+        childView->hide();
+        childView->setGeometry(view()->rect());
+        childView->raise();
+    }
+    overlayViewController()->view()->raise();
+}
+
+bool TSText1UpContainerViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view() && event->type() == QEvent::Resize) {
+        for (QKViewController *child : placeholderViewControllers())
+            child->view()->setGeometry(view()->rect());
+        if (m_textViewController)
+            m_textViewController->view()->setGeometry(view()->rect());
+    }
+    return TSTextABViewController::eventFilter(watched, event);
+}
+
+void TSText1UpContainerViewController::removeObservations()
+{
+    setChangeSelectionController(nullptr);
+    TSTextABViewController::removeObservations();
+}
+
+QList<TSTextViewController *> TSText1UpContainerViewController::textViewControllers() const
+{
+    if (!m_textViewController)
+        return {};
+    return {m_textViewController.data()};
+}
+
+TSTextViewController *TSText1UpContainerViewController::textViewControllerWithComparisonIndex(const QString &comparisonIndex) const
+{
+    return comparisonIndex == kA || comparisonIndex == kB || comparisonIndex == kUnified ? m_textViewController.data()
+                                                                                         : nullptr;
+}
+
+VLTextView *TSText1UpContainerViewController::textViewWithComparisonIndex(const QString &comparisonIndex) const
+{
+    TSTextViewController *pane = textViewControllerWithComparisonIndex(comparisonIndex);
+    return pane ? pane->textView() : nullptr;
+}
+
+QList<QKViewController *> TSText1UpContainerViewController::placeholderViewControllers() const
+{
+    if (!m_placeholderViewController)
+        return {};
+    return {m_placeholderViewController.data()};
+}
+
+void TSText1UpContainerViewController::setEditController(TSTextEditController *controller)
+{
+    if (controller == editController())
+        return;
+    view();
+    m_textViewController->setEditController(nullptr);
+    TSTextABViewController::setEditController(controller);
+    m_textViewController->setEditController(controller);
+}
+
+void TSText1UpContainerViewController::setLayoutMarkerController(TSTextLayoutMarkerController *controller)
+{
+    if (controller == layoutMarkerController())
+        return;
+    view();
+    // The pane's layout controller is owned by the pane from here on.
+    auto *layout = new TSText1UpLayoutController(m_textViewController, controller, m_textViewController);
+    layout->setEditRangeSelector(&VLTextEdit::unifiedCharacterRange);
+    layout->setEditLineRangeSelector(&VLTextEdit::unifiedLineRange);
+    layout->setLayoutMarkerRangeSelector(&TSTextLayoutMarker::mergedUnifiedRange);
+    TSTextLayoutController *former = m_textViewController->textLayoutController();
+    m_textViewController->setLayoutMarkerController(nullptr);
+    m_textViewController->setTextLayoutController(nullptr);
+    delete former;
+    TSTextABViewController::setLayoutMarkerController(controller);
+    m_textViewController->setLayoutMarkerController(controller);
+    m_textViewController->setTextLayoutController(layout);
+}
+
+void TSText1UpContainerViewController::setChangeSelectionController(TSArrayController *controller)
+{
+    if (controller == changeSelectionController())
+        return;
+    if (m_textViewController)
+        m_textViewController->setChangeSelectionController(nullptr);
+    TSTextABViewController::setChangeSelectionController(controller);
+    if (m_textViewController)
+        m_textViewController->setChangeSelectionController(controller);
+}
+
+void TSText1UpContainerViewController::presentTextView()
+{
+    view();
+    hidePlaceholderViewControllers();
+    m_placeholderViewController->view()->hide();
+    m_textViewController->view()->show();
+}
+
+void TSText1UpContainerViewController::showPlaceholderViewControllerWithMode(int mode)
+{
+    hideTextViewControllers();
+    m_placeholderViewController->setPlaceholderViewControllerMode(mode);
+    m_placeholderViewController->view()->show();
+}
+
+void TSText1UpContainerViewController::presentFileDeletedPlaceholderView()
+{
+    view();
+    m_textViewController->textView()->setString(QString());
+    showPlaceholderViewControllerWithMode(TSPlaceholderViewController::ItemMissing);
+}
+
+void TSText1UpContainerViewController::presentDropPlaceholderView()
+{
+    view();
+    m_textViewController->textView()->setString(QString());
+    showPlaceholderViewControllerWithMode(TSPlaceholderViewController::NeedsTwoItems);
+}
+
+// The unified text of the comparison shown; a null string for none.
+static QString unifiedTextOfController(const TSObjectController *controller)
+{
+    const auto difference = controller ? std::dynamic_pointer_cast<TSTextDifferenceRep>(
+                                             controller->contentAs<std::shared_ptr<TSDataRep>>())
+                                       : nullptr;
+    return difference && difference->unifiedTextRep() ? difference->unifiedTextRep()->mergedText() : QString();
+}
+
+void TSText1UpContainerViewController::presentDifferenceData()
+{
+    view();
+    VLTextView *text = m_textViewController->textView();
+    const QString unified = unifiedTextOfController(textDifferenceRepController());
+    text->setString(unified.isNull() ? QString(QLatin1String("")) : unified);
+    m_textViewController->invalidateTextLayout();
+    if (VLLineNumbersView *gutter = m_textViewController->lineNumbersView())
+        gutter->adjustWidthToFitNumberOfLines(std::max<VLUInteger>(1, text->textStorage()->numberOfLines()));
+    applyHighlightingIfPossible();
+    text->setSelectedRange(VLRange{0, 0});
+    text->setFocus();
+}
+
+std::shared_ptr<TSLSyntaxHighlightingInformation>
+TSText1UpContainerViewController::highlightingOfSide(const QString &comparisonIndex) const
+{
+    const TSObjectController *controller = plainTextRepControllerWithComparisonIndex(comparisonIndex);
+    const auto rep = controller ? std::dynamic_pointer_cast<TSTextRep>(controller->contentAs<std::shared_ptr<TSDataRep>>())
+                                : nullptr;
+    const auto *scope = dynamic_cast<const TSScopeViewController *>(parent());
+    if (!rep || !scope)
+        return nullptr;
+    auto information = rep->highlightingInformationForPreferredType(scope->preferredContentType());
+    return information && information->highlightedText() ? information : nullptr;
+}
+
+void TSText1UpContainerViewController::applyHighlightingIfPossible()
+{
+    view();
+    const auto sideA = highlightingOfSide(kA);
+    const auto sideB = highlightingOfSide(kB);
+    if (sideA && sideB && layoutMarkerController()) {
+        TSTextStorageHighlightingTarget target(*m_textViewController->textStorage());
+        TSUnifiedSyntaxStyles::copyIntoUnifiedText(layoutMarkerController()->layoutMarkerPairs(), *sideA, *sideB, target);
+    }
+    m_textViewController->updateThemeDisplay();
+}
+
+void TSText1UpContainerViewController::jumpToLine(VLUInteger lineNumber, const QString &)
+{
+    view();
+    const std::vector<VLRange> &lines = m_textViewController->textStorage()->lineRanges();
+    // Line 1 is the one after the padding line.
+    if (lineNumber == 0 || lineNumber >= VLUInteger(lines.size()))
+        return;
+    m_textViewController->scrollTextViewToCharacterIndex(lines[std::size_t(lineNumber)].location);
+}
+
+void TSText1UpContainerViewController::updateDisplayForLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair)
+{
+    if (!pair || !m_textViewController)
+        return;
+    m_textViewController->updateDisplayForLayoutMarker(pair->markerA());
+    m_textViewController->updateDisplayForLayoutMarker(pair->markerB());
+}
+
+void TSText1UpContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop)
+{
+    if (!pair || !m_textViewController || neededToScheduleScrollToChangeSelection(pair, didLoop))
+        return;
+    const bool sideA = pair->markerA() && pair->markerA()->range().length > 0;
+    m_textViewController->scrollTextViewToLayoutMarker(sideA ? pair->markerA() : pair->markerB());
+    if (didLoop) {
+        TSArrayController *changes = changeSelectionController();
+        showOverlayOfType(changes && changes->selectionChangeDirection() == -1 ? 1 : 3);
+    }
+}

@@ -1,0 +1,89 @@
+// Choosing the text scope's layout: the View menu's and toolbar's layout
+// commands, the layout kept per kind of scope, and the notices that follow.
+
+#include "TSTextScopeViewController.h"
+
+#include "PLUserDefaults.h"
+#include "TSBlocksContainerViewController.h"
+#include "TSDocument.h"
+#include "TSMainMenuIdentifiers.h"
+#include "TSMainWindowController.h"
+#include "TSUnifiedContainerViewController.h"
+
+#include <QAction>
+
+// The View menu's layout items carry the tags 200, 201 and 202.
+static constexpr qint64 kDetailViewMenuTagBase = 200;
+
+TSTextABViewController *TSTextScopeViewController::makeLayoutNamed(const QString &className)
+{
+    if (className == QLatin1String("TSBlocksContainerViewController"))
+        return new TSBlocksContainerViewController(this);
+    if (className == QLatin1String("TSUnifiedContainerViewController"))
+        return new TSUnifiedContainerViewController(this);
+    return nullptr;
+}
+
+bool TSTextScopeViewController::canShowLayoutWithViewTag(qint64 layoutTag) const
+{
+    const QString className = detailViewControllerClassNameForViewTag(layoutTag, is3UpScope());
+    return className == QLatin1String("TSBlocksContainerViewController")
+        || className == QLatin1String("TSUnifiedContainerViewController");
+}
+
+void TSTextScopeViewController::detailViewMenuAction(QObject *sender)
+{
+    if (const auto *item = qobject_cast<QAction *>(sender))
+        showDetailViewControllerForTag(TSMenuItemTag(item) - kDetailViewMenuTagBase);
+}
+
+void TSTextScopeViewController::detailViewToolbarAction(QObject *sender)
+{
+    if (sender)
+        showDetailViewControllerForTag(sender->property("selectedIndex").toLongLong());
+}
+
+void TSTextScopeViewController::showDetailViewControllerForTag(qint64 layoutIndex)
+{
+    const bool known = layoutIndex >= 0 && layoutIndex < layoutClassNames().size();
+    const QString className = known ? layoutClassNames().at(layoutIndex) : QString();
+    showDetailViewWithViewTag(known ? layoutTagForClassName(className) : UnknownLayoutTag);
+    if (TSDocument *owner = document())
+        emit owner->pathBarLayoutChanged(owner);
+}
+
+void TSTextScopeViewController::showDetailViewWithViewTag(qint64 layoutTag)
+{
+    if (layoutTag == 2)
+        emit unifiedViewDidBecomeActive(this);
+    else
+        emit unifiedViewDidResignActive(this);
+    const bool merge = is3UpScope();
+    const QString className = detailViewControllerClassNameForViewTag(layoutTag, merge);
+    if (m_detailViewController && m_detailViewController->metaObject()->className() == className)
+        return;
+    TSTextABViewController *layout = makeLayoutNamed(className);
+    if (!layout)
+        return;
+    setDetailViewController(layout);
+    // The next scope of this kind opens with this layout.
+    PLUserDefaults::standardUserDefaults().setObject(qint64(layoutTagForClassName(className)),
+                                                     merge ? TS3UpInitialDetailControllerKey : TS2UpInitialDetailControllerKey);
+}
+
+bool TSTextScopeViewController::validateLayoutMenuItem(QAction *item) const
+{
+    const qint64 layoutTag = TSMenuItemTag(item) - kDetailViewMenuTagBase;
+    const QString shown = m_detailViewController ? QString::fromLatin1(m_detailViewController->metaObject()->className())
+                                                 : QString();
+    item->setCheckable(true);
+    item->setChecked(!shown.isEmpty() && layoutTagForClassName(shown) == layoutTag);
+    return canShowLayoutWithViewTag(layoutTag);
+}
+
+bool TSTextScopeViewController::validateMenuItem(QAction *item)
+{
+    if (item->property(TSMainWindowController::ActionPropertyName).toByteArray() == "detailViewMenuAction")
+        return validateLayoutMenuItem(item);
+    return TSScopeViewController::validateMenuItem(item);
+}

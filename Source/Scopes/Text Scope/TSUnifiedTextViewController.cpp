@@ -1,0 +1,203 @@
+#include "TSUnifiedTextViewController.h"
+
+#include "TSBlocksSeparatorTheme.h"
+#include "TSTextLayoutMarkerChangeTheme.h"
+#include "TSTextLayoutMarkerController.h"
+#include "TSTextLayoutMarkerPair.h"
+#include "TSTextSyncScrollView.h"
+#include "TSUnifiedLayoutManager.h"
+#include "TSUnifiedLineNumbersView.h"
+#include "VLClipView.h"
+
+static const TSTextLayoutMarkerTheme *member(const std::shared_ptr<TSTextLayoutMarkerTheme> &plain,
+                                             const std::shared_ptr<TSTextLayoutMarkerTheme> &selection, bool selected)
+{
+    return (selected ? selection : plain).get();
+}
+
+static std::shared_ptr<TSTextLayoutMarkerPair> pairOfMarker(const TSTextLayoutMarker &marker)
+{
+    return std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker.pair());
+}
+
+static bool isSideA(const TSTextLayoutMarker &marker)
+{
+    return marker.comparisonIndex() == QLatin1String("A");
+}
+
+VLScrollView *TSUnifiedTextViewController::makeScrollView()
+{
+    return new TSTextSyncScrollView;
+}
+
+std::unique_ptr<VLLayoutManager> TSUnifiedTextViewController::makeLayoutManager()
+{
+    return std::make_unique<TSUnifiedLayoutManager>();
+}
+
+VLLineNumbersView *TSUnifiedTextViewController::makeLineNumbersView()
+{
+    return new TSUnifiedLineNumbersView;
+}
+
+TSUnifiedLineNumbersView *TSUnifiedTextViewController::unifiedLineNumbersView() const
+{
+    return qobject_cast<TSUnifiedLineNumbersView *>(lineNumbersView());
+}
+
+void TSUnifiedTextViewController::viewDidLoad()
+{
+    TSText1UpTextViewController::viewDidLoad();
+    if (VLClipView *clip = scrollView() ? scrollView()->contentView() : nullptr)
+        m_clipViewConnection = connect(clip, &VLClipView::boundsDidChange, this, [this] {
+            if (m_selectsWhileScrolling)
+                updateSelectionInResponseToScroll();
+        });
+}
+
+void TSUnifiedTextViewController::removeObservations()
+{
+    disconnect(m_clipViewConnection);
+    TSText1UpTextViewController::removeObservations();
+}
+
+void TSUnifiedTextViewController::scrollTextViewToPoint(QPointF point)
+{
+    m_selectsWhileScrolling = false;
+    TSText1UpTextViewController::scrollTextViewToPoint(point);
+    m_selectsWhileScrolling = true;
+}
+
+void TSUnifiedTextViewController::updateThemeDisplay()
+{
+    TSText1UpTextViewController::updateThemeDisplay();
+    if (TSUnifiedLineNumbersView *gutter = unifiedLineNumbersView())
+        gutter->adjustWidthToFitNumbersOfLinesOfSides();
+}
+
+// Colours and borders ------------------------------------------------------------
+
+QColor TSUnifiedTextViewController::unifiedLineRangeBackgroundColorForLayoutMarker(const TSTextLayoutMarker &marker,
+                                                                                   const TSTextLayoutMarkerThemeGroup &group,
+                                                                                   bool selected) const
+{
+    if (TSTextLayoutMarkerIsChange(marker)) {
+        const TSTextLayoutMarkerTheme *change = member(group.changeTheme, group.changeSelectionTheme, selected);
+        if (!change)
+            return {};
+        if (!isSideA(marker))
+            return change->backgroundColor;
+        const auto *changeColours = dynamic_cast<const TSTextLayoutMarkerChangeTheme *>(change);
+        return changeColours ? changeColours->alternateBackgroundColor : QColor();
+    }
+    const TSTextLayoutMarkerTheme *side = isSideA(marker) ? member(group.deleteTheme, group.deleteSelectionTheme, selected)
+                                                          : member(group.insertTheme, group.insertSelectionTheme, selected);
+    return side ? side->backgroundColor : QColor();
+}
+
+QColor TSUnifiedTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *,
+                                                                                         const TSTextLayoutMarker &marker)
+{
+    const auto group = theme()->textViewLineGroupsTheme;
+    if (!group)
+        return {};
+    const auto pair = pairOfMarker(marker);
+    return unifiedLineRangeBackgroundColorForLayoutMarker(marker, *group, pair && isLayoutMarkerPairSelected(*pair));
+}
+
+QColor TSUnifiedTextViewController::divisionLineColorForLayoutManager(TSTextLayoutManager *)
+{
+    const auto group = theme()->textViewLineGroupsTheme;
+    const auto *change = group ? dynamic_cast<const TSTextLayoutMarkerChangeTheme *>(group->changeTheme.get()) : nullptr;
+    return change ? change->unifiedMarkerDivisionColor : QColor();
+}
+
+bool TSUnifiedTextViewController::neighbourPairIsEquality(const TSTextLayoutMarker &marker, int step) const
+{
+    if (!layoutMarkerController())
+        return false;
+    const TSTextLayoutMarkerPairList &pairs = layoutMarkerController()->layoutMarkerPairs();
+    const auto pair = pairOfMarker(marker);
+    const qsizetype index = pair ? pairs.indexOf(pair) : -1;
+    const qsizetype neighbour = index + step;
+    return index >= 0 && neighbour >= 0 && neighbour < pairs.size()
+        && pairs.at(neighbour)->type() == TSTextLayoutMarkerTypeEquality;
+}
+
+bool TSUnifiedTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutManager *, unsigned edge,
+                                                                const TSTextLayoutMarker::Pointer &marker)
+{
+    if (!marker || (edge != TSTextLayoutMarkerEdgeTop && edge != TSTextLayoutMarkerEdgeBottom))
+        return false;
+    if (marker->type() == TSTextLayoutMarkerTypeEquality || marker->mergedUnifiedRange().length == 0)
+        return false;
+    if (!TSTextLayoutMarkerIsChange(*marker))
+        return true;
+    if (edge == TSTextLayoutMarkerEdgeTop)
+        return isSideA(*marker) && neighbourPairIsEquality(*marker, -1);
+    return !isSideA(*marker) && neighbourPairIsEquality(*marker, +1);
+}
+
+bool TSUnifiedTextViewController::lineNumbersViewShouldDrawBorder(TSTextLineNumbersView *, unsigned edge,
+                                                                  const TSTextLayoutMarker &marker)
+{
+    if (marker.mergedUnifiedRange().length == 0 || marker.type() == TSTextLayoutMarkerTypeEquality)
+        return false;
+    const auto pair = pairOfMarker(marker);
+    if ((pair && isLayoutMarkerPairSelected(*pair)) || !TSTextLayoutMarkerIsChange(marker))
+        return true;
+    if (edge == TSTextLayoutMarkerEdgeTop)
+        return isSideA(marker) ? neighbourPairIsEquality(marker, -1) : true;
+    if (edge == TSTextLayoutMarkerEdgeBottom)
+        return isSideA(marker) ? true : neighbourPairIsEquality(marker, +1);
+    return true;
+}
+
+// The gutter's questions -----------------------------------------------------------
+
+TSTextLayoutMarker::Pointer TSUnifiedTextViewController::lineNumbersViewLayoutMarkerForUnifiedLineNumber(TSTextLineNumbersView *,
+                                                                                                        VLUInteger lineNumber)
+{
+    return layoutMarkerController() ? layoutMarkerController()->layoutMarkerForUnifiedLineNumber(lineNumber) : nullptr;
+}
+
+VLUInteger TSUnifiedTextViewController::lineNumbersViewNumberOfLinesForComparisonIndex(TSTextLineNumbersView *,
+                                                                                       const QString &comparisonIndex)
+{
+    if (!layoutMarkerController())
+        return 1;
+    const QList<TSTextLayoutMarker::Pointer> markers = layoutMarkerController()->layoutMarkersWithComparisonIndex(comparisonIndex);
+    for (auto it = markers.crbegin(); it != markers.crend(); ++it) {
+        const VLRange lines = (*it)->lineNumberRange();
+        if (!lines.isNotFound() && lines.length > 0)
+            return lines.location + lines.length - 1;
+    }
+    return 1;
+}
+
+QColor TSUnifiedTextViewController::separatorFillColorForLineNumbersView(TSTextLineNumbersView *)
+{
+    const auto separator = theme()->blocksSeparatorTheme;
+    return separator ? separator->backgroundColor : QColor();
+}
+
+QColor TSUnifiedTextViewController::lineNumbersViewGapBorderColorForLayoutMarker(TSTextLineNumbersView *,
+                                                                                 const TSTextLayoutMarker &marker)
+{
+    const auto group = theme()->textViewLineGroupsTheme;
+    return group ? borderColorForLayoutMarker(marker, *group) : QColor();
+}
+
+bool TSUnifiedTextViewController::lineNumbersViewShouldDrawGapBorder(TSTextLineNumbersView *, unsigned edge,
+                                                                     const TSTextLayoutMarker &marker)
+{
+    if (edge != TSTextLayoutMarkerEdgeTop && edge != TSTextLayoutMarkerEdgeBottom)
+        return true;
+    if (marker.type() == TSTextLayoutMarkerTypeEquality || marker.mergedUnifiedRange().length == 0)
+        return false;
+    if (!TSTextLayoutMarkerIsChange(marker))
+        return true;
+    if (edge == TSTextLayoutMarkerEdgeTop)
+        return isSideA(marker) && neighbourPairIsEquality(marker, -1);
+    return !isSideA(marker) && neighbourPairIsEquality(marker, +1);
+}

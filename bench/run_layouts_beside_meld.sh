@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Times a large comparison from the program's start to each text layout on
+# screen and to a scroll to the end, beside meld's window on the same pair,
+# on one private virtual X server. See bench/README.md.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() {
+    cat <<EOF
+Usage: bench/run_layouts_beside_meld.sh [options]
+
+Writes a generated pair (--lines lines, a change every --every lines) and, on
+a private Xvfb, for each run: build/bench/launch-to-paint-bench in the Unified
+and in the Blocks layout, reporting the milliseconds from its start to (b)
+the layout painted with the changes and (c) its panes scrolled to the end and
+painted; then meld on the same pair, timed from its start until its window is
+mapped (xdotool search --sync). The ratios are ours over meld's.
+
+Options:
+  --lines N         lines per file (default: 100000)
+  --every K         a change every K lines (default: 20: about 5,000 changes)
+  --runs N          runs per program (default: 3)
+  --build-dir DIR   build tree with the benchmark (default: build)
+  -h, --help        show this help
+EOF
+}
+
+lines=100000
+every=20
+runs=3
+build="$root/build"
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --lines) lines=${2:?--lines needs a value}; shift 2 ;;
+        --every) every=${2:?--every needs a value}; shift 2 ;;
+        --runs) runs=${2:?--runs needs a value}; shift 2 ;;
+        --build-dir) build=${2:?--build-dir needs a value}; shift 2 ;;
+        --inside-xvfb) inside=1; shift ;;
+        -h|--help) usage; exit 0 ;;
+        *) echo "run_layouts_beside_meld.sh: unknown argument $1" >&2; usage >&2; exit 2 ;;
+    esac
+done
+build=$(cd "$build" && pwd)
+bench="$build/bench/launch-to-paint-bench"
+[ -x "$bench" ] || { echo "run_layouts_beside_meld.sh: $bench is not built" >&2; exit 1; }
+for tool in meld xdotool; do
+    command -v "$tool" >/dev/null || { echo "run_layouts_beside_meld.sh: $tool is not installed (scripts/packages.txt)" >&2; exit 1; }
+done
+
+if [ -z "${inside:-}" ]; then
+    exec "$root/tests/support/run-under-xvfb.sh" "$0" --inside-xvfb \
+        --lines "$lines" --every "$every" --runs "$runs" --build-dir "$build"
+fi
+
+scratch=$(mktemp -d)
+meld_pid=
+trap '[ -n "$meld_pid" ] && kill "$meld_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+now_ns() { date +%s%N; }
+
+# One run of ours in the layout: "(b) ms (c) ms", or why it failed.
+run_ours() {
+    local layout=$1 status=0
+    "$bench" --started-at "$(now_ns)" --layout "$layout" --pair "$scratch/pair/a.txt" "$scratch/pair/b.txt" \
+        >"$scratch/bench.out" 2>"$scratch/bench.err" || status=$?
+    local shown end
+    shown=$(awk '/\(b\)/ { print $(NF-1) }' "$scratch/bench.out")
+    end=$(awk '/\(c\)/ { print $(NF-1) }' "$scratch/bench.out")
+    if [ -z "$shown" ] || [ -z "$end" ]; then
+        echo "failed (exit status $status): $(tail -c 300 "$scratch/bench.err")"
+        return
+    fi
+    echo "$shown $end"
+}
+
+# One run of meld on the pair: milliseconds until its window is mapped.
+run_meld() {
+    local start
+    start=$(now_ns)
+    HOME="$scratch/meld-home" XDG_CONFIG_HOME="$scratch/meld-home/.config" \
+        meld "$scratch/pair/a.txt" "$scratch/pair/b.txt" >/dev/null 2>&1 &
+    meld_pid=$!
+    xdotool search --sync --onlyvisible --class meld >/dev/null
+    echo $(( ($(now_ns) - start) / 1000000 ))
+    kill "$meld_pid" 2>/dev/null || true
+    wait "$meld_pid" 2>/dev/null || true
+    meld_pid=
+}
+
+mkdir -p "$scratch/meld-home/.config"
+"$bench" --write "$scratch/pair" --lines "$lines" --every "$every"
+cat "$scratch/pair/a.txt" "$scratch/pair/b.txt" >/dev/null
+echo "$(nproc) processors; $(meld --version 2>/dev/null | head -n1)"
+echo "pair: $lines lines, a change every $every lines"
+printf '%-5s %-9s %12s %14s %10s %8s %8s\n' run layout "(b) shown" "(c) end" "meld" "(b)/meld" "(c)/meld"
+for run in $(seq 1 "$runs"); do
+    meld_ms=$(run_meld)
+    for layout in unified blocks; do
+        result=$(run_ours "$layout")
+        read -r shown end <<<"$result" || true
+        if ! [[ "$shown" =~ ^[0-9]+$ ]]; then
+            echo "$run $layout: $result"
+            continue
+        fi
+        awk -v r="$run" -v l="$layout" -v s="$shown" -v e="$end" -v m="$meld_ms" \
+            'BEGIN { printf "%-5s %-9s %9d ms %11d ms %7d ms %8.2f %8.2f\n", r, l, s, e, m, s / m, e / m }'
+    done
+    echo "      load average $(cut -d' ' -f1-3 /proc/loadavg)"
+done

@@ -1,0 +1,109 @@
+#include "TextScopeScreenSupport.h"
+
+#include "TSMainMenuIdentifiers.h"
+#include "TSUnifiedContainerViewController.h"
+#include "TSUnifiedLineNumbersView.h"
+#include "TSUnifiedTextViewController.h"
+
+#include <QAction>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TSTextScopeLayoutSwitchScreenTest = TextScopeScreenTest;
+
+// Two 120-line files with a changed line, an added line and a removed line.
+QByteArray lines(bool changed)
+{
+    QByteArray text;
+    for (int line = 1; line <= 120; ++line) {
+        if (changed && line == 30)
+            text += "inserted line\n";
+        if (changed && line == 80)
+            continue;
+        text += (changed && line == 10 ? "changed " : "line ") + QByteArray::number(line) + '\n';
+    }
+    return text;
+}
+
+// The View menu's layout item of the tag (200 Blocks, 201 Fluid, 202 Unified), as the main menu makes it.
+std::unique_ptr<QAction> layoutItem(qint64 tag)
+{
+    auto item = std::make_unique<QAction>();
+    item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray("detailViewMenuAction"));
+    TSSetMenuItemTag(item.get(), tag);
+    return item;
+}
+
+qint64 storedTwoFileLayout()
+{
+    return PLUserDefaults::standardUserDefaults().objectForKey(TSTextScopeViewController::TS2UpInitialDetailControllerKey).toLongLong();
+}
+
+TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToUnifiedAndBackInARealWindow)
+{
+    TSDocument *document = openComparison(lines(false), lines(true));
+    ASSERT_TRUE(document);
+    ShownComparison shown = shownComparison(document);
+    TSTextScopeViewController *scope = shown.scope;
+    QWidget *window = documentWindow(document);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    QSignalSpy becameActive(scope, &TSTextScopeViewController::unifiedViewDidBecomeActive);
+    QSignalSpy resignedActive(scope, &TSTextScopeViewController::unifiedViewDidResignActive);
+
+    // The View menu's items: Blocks checked; Fluid disabled until it is built.
+    const auto blocks = layoutItem(200);
+    const auto fluid = layoutItem(201);
+    const auto unified = layoutItem(202);
+    EXPECT_TRUE(scope->validateMenuItem(blocks.get()));
+    EXPECT_TRUE(blocks->isChecked());
+    EXPECT_FALSE(scope->validateMenuItem(fluid.get()));
+    EXPECT_TRUE(scope->validateMenuItem(unified.get()));
+    EXPECT_FALSE(unified->isChecked());
+
+    document->mainWindowController()->performActionSelector("detailViewMenuAction", unified.get());
+    auto *layout = qobject_cast<TSUnifiedContainerViewController *>(scope->detailViewController());
+    ASSERT_TRUE(layout) << "View > Unified did not show the Unified layout";
+    EXPECT_EQ(becameActive.count(), 1);
+    EXPECT_EQ(storedTwoFileLayout(), 2);
+    VLTextView *pane = layout->textViewWithComparisonIndex(QStringLiteral("Unified"));
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(spinUntil([&] { return pane->string().contains(QStringLiteral("changed 10")) && pane->isVisible(); }))
+        << "the unified text is not shown";
+    const QString &text = pane->string();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nline 10\nchanged 10\n"))) << "a change reads A's lines, then B's";
+    EXPECT_TRUE(text.contains(QStringLiteral("inserted line")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nline 80\n")));
+    EXPECT_TRUE(scope->validateMenuItem(unified.get()));
+    EXPECT_TRUE(unified->isChecked());
+    auto *gutter = layout->unifiedTextViewController()->unifiedLineNumbersView();
+    ASSERT_TRUE(gutter);
+    EXPECT_TRUE(gutter->isVisible());
+    EXPECT_GE(gutter->width(), (gutter->minimumWidth() - 2) * 2);
+    EXPECT_EQ(scope->dataController().changeSelectionController().arrangedObjects().size(), 3);
+
+    // Stepping to the first change selects it and scrolls the one pane to it.
+    scope->navigateSelectNextAction();
+    ASSERT_TRUE(spinUntil([&] { return scope->dataController().changeSelectionController().selectionIndex() == 0; }));
+    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("layout-unified.png")));
+
+    // Choosing the layout shown again makes nothing new.
+    document->mainWindowController()->performActionSelector("detailViewMenuAction", unified.get());
+    EXPECT_EQ(scope->detailViewController(), layout);
+
+    document->mainWindowController()->performActionSelector("detailViewMenuAction", blocks.get());
+    ASSERT_TRUE(spinUntil([&] {
+        shown = shownComparison(document);
+        return shown.layout && shown.paneA()->string().contains(QStringLiteral("line 10"))
+            && shown.paneB()->string().contains(QStringLiteral("changed 10"));
+    })) << "back to Blocks did not show both texts";
+    EXPECT_GE(resignedActive.count(), 1);
+    EXPECT_EQ(storedTwoFileLayout(), 0);
+    ASSERT_TRUE(spinUntil([&] { return paneBandsOnScreen(window, shown).found(); })) << "the change is not tinted in Blocks";
+    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("layout-blocks-again.png")));
+}
+
+} // namespace
