@@ -9,6 +9,7 @@
 #include "TSMergeDocument.h"
 #include "TSPlainTextRep.h"
 #include "TSScopeViewControllerRepresentedObject.h"
+#include "TSTextRewriteBatch.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeThemeController.h"
 #include "VLLineNumbersView.h"
