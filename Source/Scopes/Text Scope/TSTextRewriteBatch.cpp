@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -216,29 +217,35 @@ bool TSTextRewriteBatch::replaceInPane(VLTextView *textView, VLRange range, cons
 void TSTextRewriteBatch::commit()
 {
     settleMarkers();
-    for (const RepText &text : m_reps) {
-        const auto &replacements = text.splices.replacements();
+    // Each text is let go of before it is written, so that a single
+    // replacement changes it where it lies instead of copying it.
+    std::vector<RepText> reps = std::exchange(m_reps, {});
+    for (RepText &text : reps) {
+        const std::vector<TSTextSplices::Replacement> replacements = text.splices.replacements();
         if (replacements.empty())
             continue;
+        const QString merged = replacements.size() == 1 ? QString() : text.splices.currentText();
+        text.splices = TSTextSplices(QString());
         const bool stored = replacements.size() == 1
             ? text.rep->replaceMergedCharacters(replacements.front().first.location, replacements.front().first.length,
                                                 replacements.front().second)
-            : text.rep->setMergedText(text.splices.currentText());
+            : text.rep->setMergedText(merged);
         if (!stored)
             qWarning("A text refused the rewrite of its merged text: %s", qPrintable(text.rep->description()));
     }
-    for (const PaneText &pane : m_panes) {
+    std::vector<PaneText> panes = std::exchange(m_panes, {});
+    for (PaneText &pane : panes) {
         if (!pane.textView)
             continue;
-        VLTextStorage *storage = pane.textView->textStorage();
-        if (!pane.splices.isEmpty()) {
+        const std::vector<TSTextSplices::Replacement> replacements = pane.splices.replacements();
+        pane.splices = TSTextSplices(QString());
+        if (!replacements.empty()) {
+            VLTextStorage *storage = pane.textView->textStorage();
             storage->beginEditing();
-            storage->replaceCharactersInRanges(pane.splices.replacements());
+            storage->replaceCharactersInRanges(replacements);
             storage->endEditing();
         }
         if (pane.selectionChanged)
             pane.textView->setSelectedRange(pane.selection.front());
     }
-    m_reps.clear();
-    m_panes.clear();
 }

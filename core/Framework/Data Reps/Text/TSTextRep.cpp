@@ -107,9 +107,13 @@ bool TSTextRep::replaceMergedCharacters(qsizetype position, qsizetype length, co
     // Changed where it lies: a merged text that still shares the stored
     // text's memory is copied once here, as any change must.
     m_mergedText.replace(start, length, string);
-    m_cachedMutatedMergedText.reset();
-    if (m_mergedText.size() == m_text.size() && m_mergedText == m_text)
+    // The mutated form follows, so that the next reader does not build it anew.
+    if (m_cachedMutatedMergedText)
+        m_cachedMutatedMergedText->replace(position, length, string);
+    if (m_mergedText.size() == m_text.size() && m_mergedText == m_text) {
         m_mergedText = m_text;
+        m_cachedMutatedMergedText.reset();
+    }
     emit textRepMergedDataDidChange(this);
     return true;
 }
