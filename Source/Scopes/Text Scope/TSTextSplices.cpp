@@ -62,8 +62,11 @@ QString TSTextSplices::textOfSpan(qsizetype start, qsizetype end, const Span &sp
 void TSTextSplices::replace(VLRange range, const QString &string)
 {
     const qsizetype length = currentLength();
-    const qsizetype start = std::clamp<qsizetype>(range.location, 0, length);
-    const qsizetype end = std::clamp<qsizetype>(range.location + std::min<qsizetype>(range.length, length), start, length);
+    // As QString::replace: a start beyond the text changes nothing.
+    if (range.location < 0 || range.location > length)
+        return;
+    const qsizetype start = range.location;
+    const qsizetype end = start + std::clamp<qsizetype>(range.length, 0, length - start);
     if (start == end && string.isEmpty())
         return;
     const Span span = spanMeeting(start, end);
@@ -91,8 +94,10 @@ void TSTextSplices::replace(VLRange range, const QString &string)
 QString TSTextSplices::currentText(VLRange range) const
 {
     const qsizetype length = currentLength();
-    const qsizetype start = std::clamp<qsizetype>(range.location, 0, length);
-    const qsizetype end = std::clamp<qsizetype>(range.location + std::min<qsizetype>(range.length, length), start, length);
+    if (range.location < 0 || range.location > length)
+        return QString(QStringLiteral(""));
+    const qsizetype start = range.location;
+    const qsizetype end = start + std::clamp<qsizetype>(range.length, 0, length - start);
     return textOfSpan(start, end, spanMeeting(start, end));
 }
 

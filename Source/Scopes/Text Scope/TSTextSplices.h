@@ -27,7 +27,8 @@ public:
     // The length of the text with every replacement made.
     qsizetype currentLength() const { return m_original.size() + m_lengthChange; }
 
-    // Replaces the range of the current text; ranges beyond its end are cut to it.
+    // Replaces the range of the current text; a range reaching beyond its end
+    // is cut to it, one starting beyond it changes nothing.
     void replace(VLRange range, const QString &string);
     // Characters of the current text.
     QString currentText(VLRange range) const;

@@ -50,6 +50,7 @@ TEST(TSTextSplices, RecordedReplacementsGiveTheTextOfReplacingInTurn)
         {"insertions touching", {{{4, 0}, "a"}, {{5, 0}, "b"}, {{4, 0}, "c"}}},
         {"a replacement undone", {{{3, 5}, "xyz"}, {{3, 3}, "e\ntwo"}}},
         {"beyond the end is cut", {{{26, 10}, "!"}}},
+        {"a start beyond the end changes nothing", {{{40, 0}, "!"}, {{2, 1}, "x"}}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
