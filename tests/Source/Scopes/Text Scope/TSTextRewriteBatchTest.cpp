@@ -14,7 +14,8 @@ namespace {
 // A two-file comparison's markers as the comparison lays them out: the
 // sides' regions one after the other, an equality's region once in the
 // unified text and a change's A then B block; changes may be empty on one
-// side. Current ranges start far from 0, so no move is ever clipped.
+// side, and an equality ends the list, as the trailing line break's does.
+// Current ranges start far from 0, so no move is ever clipped.
 struct Layout
 {
     TSTextLayoutMarkerController controller;
@@ -27,7 +28,7 @@ struct Layout
         TSTextLayoutMarkerPairList pairs;
         VLUInteger a = 0;
         VLUInteger b = 0;
-        for (int index = 0; index < 40; ++index) {
+        for (int index = 0; index < 41; ++index) {
             const bool change = index % 2 == 1;
             VLUInteger lengthA = length(change ? 0 : 1);
             const VLUInteger lengthB = change ? length(lengthA == 0 ? 1 : 0) : lengthA;
