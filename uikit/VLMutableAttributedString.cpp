@@ -82,16 +82,23 @@ void VLMutableAttributedString::mergeRuns(std::size_t first, std::size_t last)
     }
 }
 
+// The attributes that characters put in place of the range take: those of
+// the first replaced character, else those of the character before them.
+// A template, so that it reads the runs without naming their private type.
+template <typename Runs, typename RunIndexAt>
+static VLTextAttributes attributesOfReplacement(const Runs &runs, RunIndexAt runIndexAt, VLRange range)
+{
+    if (range.length > 0)
+        return runs[runIndexAt(range.location)].attributes;
+    if (range.location > 0)
+        return runs[runIndexAt(range.location - 1)].attributes;
+    return runs.empty() ? VLTextAttributes() : runs.front().attributes;
+}
+
 void VLMutableAttributedString::replaceCharactersInRange(VLRange range, const QString &string)
 {
     VLStringCheckRange(m_string, range);
-    VLTextAttributes inserted;
-    if (range.length > 0)
-        inserted = m_runs[runIndexAt(range.location)].attributes;
-    else if (range.location > 0)
-        inserted = m_runs[runIndexAt(range.location - 1)].attributes;
-    else if (!m_runs.empty())
-        inserted = m_runs.front().attributes;
+    const VLTextAttributes inserted = attributesOfReplacement(m_runs, [this](VLUInteger index) { return runIndexAt(index); }, range);
 
     const std::size_t first = splitAt(range.location);
     const std::size_t last = splitAt(range.end());
@@ -109,6 +116,56 @@ void VLMutableAttributedString::replaceCharactersInRange(VLRange range, const QS
         m_string.replace(range.location, range.length, string);
     if (!m_runs.empty())
         mergeRuns(first, first + 1);
+}
+
+void VLMutableAttributedString::replaceCharactersInRanges(const std::vector<std::pair<VLRange, QString>> &replacements)
+{
+    if (replacements.size() == 1) {
+        replaceCharactersInRange(replacements.front().first, replacements.front().second);
+        return;
+    }
+    qsizetype newLength = m_string.size();
+    VLUInteger previousEnd = 0;
+    for (const auto &[range, string] : replacements) {
+        VLStringCheckRange(m_string, range);
+        if (range.location < previousEnd)
+            throw std::invalid_argument("replaceCharactersInRanges: ranges out of order or overlapping");
+        previousEnd = range.end();
+        newLength += string.size() - range.length;
+    }
+
+    QString text;
+    text.reserve(newLength);
+    std::vector<Run> runs;
+    runs.reserve(m_runs.size() + replacements.size());
+    // Runs are pushed only in front of characters that follow, so starts
+    // rise; equal neighbours are merged as they meet.
+    const auto push = [&runs](VLUInteger start, const VLTextAttributes &attributes) {
+        if (runs.empty() || !(runs.back().attributes == attributes))
+            runs.push_back({start, attributes});
+    };
+    const auto copyKept = [&](VLUInteger from, VLUInteger to) {
+        if (from >= to)
+            return;
+        const VLUInteger base = text.size() - from;
+        for (std::size_t run = runIndexAt(from); run < m_runs.size() && m_runs[run].start < to; ++run)
+            push(std::max(m_runs[run].start, from) + base, m_runs[run].attributes);
+        text.append(QStringView(m_string).sliced(from, to - from));
+    };
+
+    VLUInteger from = 0;
+    for (const auto &[range, string] : replacements) {
+        copyKept(from, range.location);
+        if (!string.isEmpty()) {
+            // As replacing this range alone would give them.
+            push(text.size(), attributesOfReplacement(m_runs, [this](VLUInteger index) { return runIndexAt(index); }, range));
+            text.append(string);
+        }
+        from = range.end();
+    }
+    copyKept(from, length());
+    m_string = std::move(text);
+    m_runs = std::move(runs);
 }
 
 template <typename Change>

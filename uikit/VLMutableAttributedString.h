@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
 #include <vector>
 
 // A string with attribute runs: the exact characters (UTF-16, every line
@@ -37,6 +38,10 @@ public:
     // New characters take the attributes of the first replaced character,
     // or of the character before them when nothing is replaced.
     void replaceCharactersInRange(VLRange range, const QString &string);
+    // Several replacements in one pass, with ranges in the string before any
+    // of them, ascending and not overlapping: the same as replacing them one
+    // by one from the last to the first.
+    void replaceCharactersInRanges(const std::vector<std::pair<VLRange, QString>> &replacements);
     void setAttributes(const VLTextAttributes &attributes, VLRange range);
     void addAttribute(const QString &name, const QVariant &value, VLRange range);
     void removeAttribute(const QString &name, VLRange range);

@@ -77,6 +77,18 @@ void VLTextStorage::replaceCharactersInRange(VLRange range, const QString &strin
     edited(VLTextStorageEditedCharacters, range, string.size() - range.length);
 }
 
+void VLTextStorage::replaceCharactersInRanges(const std::vector<std::pair<VLRange, QString>> &replacements)
+{
+    if (replacements.empty())
+        return;
+    VLUInteger change = 0;
+    for (const auto &[range, string] : replacements)
+        change += string.size() - range.length;
+    m_primitiveTextStorage.replaceCharactersInRanges(replacements);
+    const VLUInteger start = replacements.front().first.location;
+    edited(VLTextStorageEditedCharacters, {start, replacements.back().first.end() - start}, change);
+}
+
 void VLTextStorage::setAttributes(const VLTextAttributes &attributes, VLRange range)
 {
     m_primitiveTextStorage.setAttributes(attributes, range);

@@ -60,6 +60,9 @@ public:
 
     // Each changes the primitive storage and reports the edit.
     virtual void replaceCharactersInRange(VLRange range, const QString &string);
+    // Ascending, non-overlapping ranges of the text before the edit, replaced
+    // in one pass and reported as one edit from the first to the last.
+    void replaceCharactersInRanges(const std::vector<std::pair<VLRange, QString>> &replacements);
     virtual void setAttributes(const VLTextAttributes &attributes, VLRange range);
     virtual void addAttribute(const QString &name, const QVariant &value, VLRange range);
     // Through setAttributes() on every run of the range that holds the attribute.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -52,6 +53,48 @@ TEST(VLMutableAttributedString, DeletingEverythingLeavesNoRuns)
     EXPECT_EQ(string.runCount(), 0u);
     string.replaceCharactersInRange({0, 0}, QStringLiteral("new"));
     EXPECT_EQ(string.runCount(), 1u);
+}
+
+// Several replacements in one pass leave the characters and every
+// character's attributes as replacing them one by one from the last does.
+TEST(VLMutableAttributedString, ReplacementsInOnePassEqualReplacingFromTheLast)
+{
+    const std::vector<std::vector<std::pair<VLRange, QString>>> cases {
+        {{{1, 2}, QStringLiteral("XY")}, {{5, 0}, QStringLiteral("I")}, {{7, 3}, QString()}},
+        // Touching ranges, an insertion at the very start, one at the end.
+        {{{0, 0}, QStringLiteral("<")}, {{0, 2}, QStringLiteral("ab")}, {{2, 1}, QStringLiteral("Q")}, {{10, 0}, QStringLiteral(">")}},
+        // Everything deleted in pieces.
+        {{{0, 4}, QString()}, {{4, 6}, QString()}},
+        // Deletions that join two runs of equal attributes.
+        {{{2, 3}, QString()}, {{6, 2}, QString()}},
+    };
+    for (const auto &replacements : cases) {
+        SCOPED_TRACE(replacements.size());
+        VLMutableAttributedString once(QStringLiteral("0123456789"), with(1));
+        once.setAttributes(with(2), {2, 3});
+        once.setAttributes(with(3), {8, 1});
+        VLMutableAttributedString oneByOne = once;
+        once.replaceCharactersInRanges(replacements);
+        for (auto replacement = replacements.crbegin(); replacement != replacements.crend(); ++replacement)
+            oneByOne.replaceCharactersInRange(replacement->first, replacement->second);
+        ASSERT_EQ(once.string(), oneByOne.string());
+        EXPECT_EQ(once.runCount(), oneByOne.runCount());
+        for (VLUInteger index = 0; index < once.length(); ++index) {
+            VLRange runOnce;
+            VLRange runOneByOne;
+            EXPECT_TRUE(once.attributesAtIndex(index, &runOnce) == oneByOne.attributesAtIndex(index, &runOneByOne)) << index;
+            EXPECT_EQ(runOnce, runOneByOne) << index;
+        }
+    }
+}
+
+TEST(VLMutableAttributedString, ReplacementsOutOfOrderAreRefused)
+{
+    VLMutableAttributedString string(QStringLiteral("abcdef"), with(1));
+    EXPECT_THROW(string.replaceCharactersInRanges({{{3, 2}, QStringLiteral("x")}, {{4, 1}, QStringLiteral("y")}}),
+                 std::invalid_argument);
+    EXPECT_THROW(string.replaceCharactersInRanges({{{0, 1}, QString()}, {{5, 2}, QString()}}), std::out_of_range);
+    EXPECT_EQ(string.string(), QStringLiteral("abcdef"));
 }
 
 TEST(VLMutableAttributedString, LongestEffectiveRangeStaysWithinTheLimit)

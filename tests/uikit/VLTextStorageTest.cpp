@@ -60,6 +60,31 @@ TEST(VLTextStorage, CharacterEditRebuildsTheTableBeforeAnyoneHears)
     EXPECT_EQ(seen, (std::vector<VLRange>{{0, 3}, {3, 1}}));
 }
 
+// Several replacements are one edit from the first to the last, heard
+// once, with the line table already rebuilt for the new text.
+TEST(VLTextStorage, ReplacementsInOnePassAreOneEdit)
+{
+    VLTextStorage storage(QStringLiteral("one\ntwo\nthree\nfour\n"));
+    int heard = 0;
+    VLRange editedRange;
+    VLUInteger change = 0;
+    std::vector<VLRange> lines;
+    QObject::connect(&storage, &VLTextStorage::didProcessEditing, [&](int mask, VLRange range, VLUInteger changeInLength) {
+        ++heard;
+        EXPECT_EQ(mask, VLTextStorageEditedCharacters);
+        editedRange = range;
+        change = changeInLength;
+        lines = storage.lineRanges();
+    });
+    storage.replaceCharactersInRanges({{{0, 3}, QStringLiteral("ONE")}, {{8, 6}, QString()}, {{18, 0}, QStringLiteral("\nfive")}});
+    EXPECT_EQ(storage.string(), QStringLiteral("ONE\ntwo\nfour\nfive\n"));
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(change, -1);
+    // The range of the edited text, from the first replacement's start to the last one's new end.
+    EXPECT_EQ(editedRange, (VLRange {0, 17}));
+    EXPECT_EQ(lines, (std::vector<VLRange> {{0, 4}, {4, 4}, {8, 5}, {13, 5}}));
+}
+
 struct EditCase
 {
     const char *name;

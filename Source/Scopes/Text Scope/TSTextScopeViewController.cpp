@@ -8,6 +8,7 @@
 #include "TSMergeDocument.h"
 #include "TSPlainTextRep.h"
 #include "TSScopeViewControllerRepresentedObject.h"
+#include "TSTextRewriteBatch.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeThemeController.h"
 #include "TSTextViewController.h"

@@ -15,6 +15,7 @@
 
 class TSChangesetItemStepping;
 class TSTextMergeRep;
+class TSTextRewriteBatch;
 class TSTextRep;
 class TSUndoManager;
 class VLTextStorage;
@@ -167,10 +168,13 @@ public:
     void selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoice mergeChoice);
     void selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoice mergeChoice);
     void selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoice mergeChoice);
-    // Whether a side's text was involved. Registers one undo per changed pair.
+    // Whether a side's text was involved. The pairs' rewrites are one pass
+    // over the markers and one write of each text; one undo action carries a
+    // record per changed pair.
     bool selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoice mergeChoice, const TSTextLayoutMarkerPairList &pairs,
                               const QString &textEditString);
-    void mergeUndo(const std::shared_ptr<TSTextMergeRep> &record);
+    // Puts back the choices of one command's records in one pass.
+    void mergeUndo(const QList<std::shared_ptr<TSTextMergeRep>> &records);
     void triggerRelayout();
     Q_INVOKABLE void chooseNoneMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceNone); }
     Q_INVOKABLE void chooseAMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceA); }
@@ -266,6 +270,13 @@ protected:
 
 private:
     using EntryMethod = void (TSTextScopeViewController::*)(TSTextLayoutMarkerPairMergeChoice);
+    // A pair and the choice (with its custom text) it is to get.
+    struct MergeChoiceChange
+    {
+        TSTextLayoutMarkerPair::Pointer pair;
+        TSTextLayoutMarkerPairMergeChoice choice;
+        QString textEditString;
+    };
 
     void makeDetailViewController();
     // A new layout controller of the class; null for a layout not built yet.
@@ -286,6 +297,13 @@ private:
                            bool &shouldContinue);
     void applyChoiceToPairs(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPairList &pairs,
                             bool selectAllPairsIfHidden, const QString &textEditString);
+    bool applyMergeChoices(const QList<MergeChoiceChange> &changes);
+    // Rewrites gather in one batch for the outermost call: whether this call opened it, and the commit of the one that did.
+    bool beginRewriteBatch();
+    void endRewriteBatch(bool opened);
+    VLTextView *textViewForComparisonKey(const QString &comparisonIndex) const;
+    // The pane whose text a rewrite of the side's region changes.
+    VLTextView *paneShowingRewriteOf(const QString &side) const;
     void updateChangeCountsAfterChoice(bool sideAInvolved, bool sideBInvolved);
     void registerDocumentChangeCountUndo();
     // The completion of a change step: carets at the new change in the panes that select nothing.
@@ -302,4 +320,8 @@ private:
     TSChangesetItemStepping *m_changesetItemStepping = nullptr;
     bool m_shownNormalizedAlert = false;
     bool m_shownFilterAlert = false;
+    std::unique_ptr<TSTextRewriteBatch> m_rewriteBatch;
+    // What the open batch changed of the unresolved conflicts, and whether the toolbar is to show it.
+    qint64 m_batchUnresolvedConflictChange = 0;
+    bool m_batchChangedConflicts = false;
 };

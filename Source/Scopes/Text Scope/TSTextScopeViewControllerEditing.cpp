@@ -13,6 +13,7 @@
 #include "TSTextDifferenceRep.h"
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextRangeTests.h"
+#include "TSTextRewriteBatch.h"
 #include "TSUndoManager.h"
 #include "TSUnifiedTextRep.h"
 #include "VLComparisonIndex.h"
@@ -45,38 +46,17 @@ qint64 lineTerminatorCount(QStringView text)
 
 VLUInteger movedLocation(VLUInteger location, qint64 offset)
 {
-    const qint64 moved = qint64(location) + offset;
-    return VLUInteger(std::clamp<qint64>(moved, 0, qint64(VLNotFound) - 1));
+    return TSTextRewriteBatch::movedRange({location, 0}, offset, 0).location;
 }
 
-VLUInteger movedLength(VLUInteger length, qint64 change)
-{
-    return VLUInteger(std::max<qint64>(qint64(length) + change, 0));
-}
-
-// A range moved by start and length changes; a not-found range stays not found.
 VLRange movedRange(VLRange range, qint64 startOffset, qint64 lengthChange)
 {
-    if (range.isNotFound())
-        return VLNotFoundRange;
-    return {movedLocation(range.location, startOffset), movedLength(range.length, lengthChange)};
+    return TSTextRewriteBatch::movedRange(range, startOffset, lengthChange);
 }
 
 TSTextLayoutMarkerPair::Pointer pairOfMarker(const TSTextLayoutMarker &marker)
 {
     return std::static_pointer_cast<TSTextLayoutMarkerPair>(marker.pair());
-}
-
-bool isMarkerB(const TSTextLayoutMarker &marker)
-{
-    const auto pair = pairOfMarker(marker);
-    return pair && &pair->rawMarkerB() == &marker;
-}
-
-bool isMarkerA(const TSTextLayoutMarker &marker)
-{
-    const auto pair = pairOfMarker(marker);
-    return pair && &pair->rawMarkerA() == &marker;
 }
 
 // Whether any range touches the first character (the padding line feed) or
@@ -135,7 +115,33 @@ void TSTextScopeViewController::updateUnresolvedConflictCount(qint64 delta)
 {
     if (delta == 0)
         return;
+    // A batch stores its count once, when it ends.
+    if (m_rewriteBatch) {
+        m_batchUnresolvedConflictChange += delta;
+        return;
+    }
     m_dataController->setUnresolvedConflictCount(m_dataController->unresolvedConflictCount().value_or(0) + delta);
+}
+
+bool TSTextScopeViewController::beginRewriteBatch()
+{
+    if (m_rewriteBatch)
+        return false;
+    m_rewriteBatch = std::make_unique<TSTextRewriteBatch>(m_dataController->layoutMarkerController());
+    m_batchUnresolvedConflictChange = 0;
+    m_batchChangedConflicts = false;
+    return true;
+}
+
+void TSTextScopeViewController::endRewriteBatch(bool opened)
+{
+    if (!opened)
+        return;
+    const std::unique_ptr<TSTextRewriteBatch> batch = std::move(m_rewriteBatch);
+    batch->commit();
+    updateUnresolvedConflictCount(std::exchange(m_batchUnresolvedConflictChange, 0));
+    if (std::exchange(m_batchChangedConflicts, false) && m_detailViewController)
+        m_detailViewController->updateToolbarDisplayAsResultOfMergeChoiceChange();
 }
 
 bool TSTextScopeViewController::textViewShouldChangeTextInRanges(VLTextView *textView, const std::vector<VLRange> &ranges,
@@ -166,6 +172,7 @@ void TSTextScopeViewController::textDidChange(VLTextView *textView)
     const QVariant replayed = undo ? undo->undoContextForMostRecentUndoOperation() : QVariant();
 
     TSTextEditRecordList records;
+    const bool openedBatch = beginRewriteBatch();
     if (replayed.isValid()) {
         const bool undoing = undo->isUndoing();
         qint64 offset = 0;
@@ -196,6 +203,7 @@ void TSTextScopeViewController::textDidChange(VLTextView *textView)
             mergeTypingRecords(records, side, quint64(contextIndex));
         }
     }
+    endRewriteBatch(openedBatch);
     triggerRelayout();
 }
 
@@ -255,16 +263,14 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
                                                               const TSTextLayoutMarker::Pointer &layoutMarker,
                                                               TSTextLayoutMarkerPairMergeChoice mergeChoice, qint64 offset)
 {
+    const bool openedBatch = beginRewriteBatch();
+    TSTextRewriteBatch &batch = *m_rewriteBatch;
     const VLUInteger editStart = movedLocation(range.location, offset);
-    QString textBefore;
+    // Read before the edit is recorded: the records keep what it replaced.
+    TSTextSplices *mergedText = nullptr;
     if (VLComparisonIndexIsMerged(comparisonIndex)) {
-        if (const auto merged = plainTextRepForComparisonIndex(comparisonIndex)) {
-            textBefore = merged->mergedText();
-            QString text = textBefore;
-            text.replace(qsizetype(editStart), qsizetype(range.length), string);
-            if (!merged->setMergedText(text))
-                qWarning("The merged text refused an edit at %llu.", static_cast<unsigned long long>(editStart));
-        }
+        if (const auto merged = plainTextRepForComparisonIndex(comparisonIndex))
+            mergedText = &batch.mergedTextOfRep(merged);
     }
 
     TSTextLayoutMarkerController &markers = m_dataController->layoutMarkerController();
@@ -272,8 +278,10 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
     // Where the edit lands now, after the ranges before it moved the text.
     const VLRange edit {editStart, range.length};
     if (layoutMarker) {
+        batch.bringMarkerUpToDate(*layoutMarker);
         touched.append(layoutMarker);
     } else {
+        batch.settleMarkers();
         touched = markers.layoutMarkersWithType(TSTextLayoutMarkerController::AnyType, edit, comparisonIndex,
                                                 &TSTextLayoutMarker::mergedRange);
         if (touched.isEmpty() && !markers.layoutMarkerTriplets().isEmpty()) {
@@ -294,9 +302,8 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
         const bool bothEmptyHere = current.length == 0 && edit.length == 0 && current.location == editStart;
         if (removed.isNotFound() || atMarkerEnd || bothEmptyHere)
             removed = {atMarkerEnd || bothEmptyHere || removed.isNotFound() ? editStart : removed.location, 0};
-        const QString oldText = removed.length > 0 && !textBefore.isNull()
-            ? textBefore.mid(qsizetype(removed.location), qsizetype(removed.length))
-            : QString(QStringLiteral(""));
+        const QString oldText = removed.length > 0 && mergedText ? mergedText->currentText(removed)
+                                                                 : QString(QStringLiteral(""));
         const QString newText = i == 0 ? string : QString();
         const auto pair = pairOfMarker(marker);
         const TSTextLayoutMarkerPairMergeChoice oldChoice = pair ? pair->mergeChoice() : TSTextLayoutMarkerPairMergeChoiceNone;
@@ -313,15 +320,17 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
                     updateUnresolvedConflictCount(-1);
                 else if (oldChoice == TSTextLayoutMarkerPairMergeChoiceCustom && newChoice == TSTextLayoutMarkerPairMergeChoiceNone)
                     updateUnresolvedConflictCount(+1);
-                if (m_detailViewController)
-                    m_detailViewController->updateToolbarDisplayAsResultOfMergeChoiceChange();
+                m_batchChangedConflicts = true;
             }
         }
         lengthOffset += lengthChange;
         lineOffset += lineChange;
     }
+    if (mergedText)
+        mergedText->replace(edit, string);
     if (!touched.isEmpty())
         editLayoutMarkersAfterLayoutMarker(touched.last(), lengthOffset, lineOffset, lengthOffset, lineOffset, comparisonIndex);
+    endRewriteBatch(openedBatch);
     return records;
 }
 
@@ -340,42 +349,13 @@ void TSTextScopeViewController::editLayoutMarkersAfterLayoutMarker(const TSTextL
                                                                    qint64 unifiedLineOffset,
                                                                    const QString &searchComparisonIndexKey)
 {
-    TSTextLayoutMarkerController &markers = m_dataController->layoutMarkerController();
-    const bool mergedSide = !marker || marker->isMergedMarker();
-    TSTextLayoutMarkerController::MarkerList found;
-    if (mergedSide) {
-        const auto merged = plainTextRepForComparisonIndex(VLComparisonIndexMergedKey);
-        const VLUInteger start = marker ? VLMaxRange(marker->range()) : 0;
-        const VLUInteger end = merged ? VLUInteger(merged->textLength()) : start;
-        found = markers.layoutMarkersWithType(TSTextLayoutMarkerController::AnyType, {start, end > start ? end - start : 0},
-                                              VLComparisonIndexMergedKey, &TSTextLayoutMarker::range);
-    } else {
-        const auto pair = pairOfMarker(*marker);
-        const auto unified = unifiedTextRep();
-        const VLUInteger start = pair ? VLMaxRange(pair->markerB()->unifiedRange()) : VLMaxRange(marker->unifiedRange());
-        const VLUInteger end = unified ? VLUInteger(unified->textLength()) : start;
-        found = markers.layoutMarkersWithType(TSTextLayoutMarkerController::AnyType, {start, end > start ? end - start : 0},
-                                              QString(), &TSTextLayoutMarker::unifiedRange);
-    }
-    const qsizetype markerPosition = marker ? found.indexOf(marker) : -1;
-    const VLTextComparisonItem::Pointer sibling = marker ? marker->sibling() : nullptr;
-    const bool editsA = VLComparisonIndexIsA(searchComparisonIndexKey);
-    const bool editsB = VLComparisonIndexIsB(searchComparisonIndexKey);
-    for (qsizetype i = 0; i < found.size(); ++i) {
-        TSTextLayoutMarker &other = *found[i];
-        if (found[i] == marker || (sibling && sibling.get() == &other))
-            continue;
-        if (markerPosition >= 0 && other.range().length == 0 && i < markerPosition)
-            continue;
-        if (!mergedSide) {
-            other.setMergedUnifiedRange(movedRange(other.mergedUnifiedRange(), -unifiedOffset, 0));
-            other.setMergedUnifiedLineNumberRange(movedRange(other.mergedUnifiedLineNumberRange(), -unifiedLineOffset, 0));
-            if ((editsA && isMarkerB(other)) || (editsB && isMarkerA(other)))
-                continue;
-        }
-        other.setMergedRange(movedRange(other.mergedRange(), offset, 0));
-        other.setMergedLineNumberRange(movedRange(other.mergedLineNumberRange(), lineOffset, 0));
-    }
+    // The markers that follow lie after the marker in their list (the merged
+    // markers, or the pairs): their computed ranges, which never change, keep
+    // the order of the texts.
+    const bool openedBatch = beginRewriteBatch();
+    m_rewriteBatch->shiftMarkersAfter(marker.get(), offset, lineOffset, unifiedOffset, unifiedLineOffset,
+                                      searchComparisonIndexKey);
+    endRewriteBatch(openedBatch);
 }
 
 QString TSTextScopeViewController::comparisonIndexForTextView(const VLTextView *textView) const
@@ -391,6 +371,12 @@ QString TSTextScopeViewController::comparisonIndexForTextView(const VLTextView *
 
 VLTextStorage *TSTextScopeViewController::textStorageForComparisonKey(const QString &comparisonIndex) const
 {
+    VLTextView *textView = textViewForComparisonKey(comparisonIndex);
+    return textView ? textView->textStorage() : nullptr;
+}
+
+VLTextView *TSTextScopeViewController::textViewForComparisonKey(const QString &comparisonIndex) const
+{
     if (!m_detailViewController)
         return nullptr;
     const int mode = m_detailViewController->mode();
@@ -398,8 +384,7 @@ VLTextStorage *TSTextScopeViewController::textStorageForComparisonKey(const QStr
         : VLComparisonIndexIsA(comparisonIndex) || VLComparisonIndexIsB(comparisonIndex) ? mode == 2 || mode == 3
         : VLComparisonIndexIsUnified(comparisonIndex) ? m_detailViewController->isUnifiedLayout()
                                                        : false;
-    VLTextView *textView = wanted ? m_detailViewController->textViewWithComparisonIndex(comparisonIndex) : nullptr;
-    return textView ? textView->textStorage() : nullptr;
+    return wanted ? m_detailViewController->textViewWithComparisonIndex(comparisonIndex) : nullptr;
 }
 
 bool TSTextScopeViewController::layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker) const

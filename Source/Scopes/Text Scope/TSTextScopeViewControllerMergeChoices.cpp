@@ -14,14 +14,18 @@
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextMergeRep.h"
 #include "TSTextRep.h"
+#include "TSTextRewriteBatch.h"
 #include "TSTextViewController.h"
 #include "TSUndoManager.h"
 #include "VLComparisonIndex.h"
-#include "VLTextStorage.h"
 #include "VLTextView.h"
 
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <array>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -256,6 +260,15 @@ void TSTextScopeViewController::applyChoiceToPairs(Choice choice, const TSTextLa
 bool TSTextScopeViewController::selectNewMergeChoice(Choice mergeChoice, const TSTextLayoutMarkerPairList &pairs,
                                                      const QString &textEditString)
 {
+    QList<MergeChoiceChange> changes;
+    changes.reserve(pairs.size());
+    for (const auto &pair : pairs)
+        changes.append({pair, mergeChoice, textEditString});
+    return applyMergeChoices(changes);
+}
+
+bool TSTextScopeViewController::applyMergeChoices(const QList<MergeChoiceChange> &changes)
+{
     const bool threeWay = isThreeWayMerge();
     TSUndoManager *undo = currentUndoManager();
     TSFileArrayController *files = m_dataController->fileArrayController();
@@ -263,7 +276,9 @@ bool TSTextScopeViewController::selectNewMergeChoice(Choice mergeChoice, const T
     bool sideA = false;
     bool sideB = false;
     TSTextLayoutMarkerPairList changed;
-    for (const auto &pair : pairs) {
+    QList<std::shared_ptr<TSTextMergeRep>> records;
+    const bool openedBatch = beginRewriteBatch();
+    for (const auto &[pair, mergeChoice, textEditString] : changes) {
         const Choice previous = pair->mergeChoice();
         pair->setMergeChoice(mergeChoice);
         if (pair->wasConflicted()) {
@@ -283,9 +298,9 @@ bool TSTextScopeViewController::selectNewMergeChoice(Choice mergeChoice, const T
         const TSTextLayoutMarker::Pointer merged = threeWay ? mergedMarkerOfPair(*pair) : nullptr;
         QString previousCustomText;
         if (threeWay && merged && previous == TSTextLayoutMarkerPairMergeChoiceCustom) {
+            m_rewriteBatch->bringMarkerUpToDate(*merged);
             if (const auto combined = plainTextRepForComparisonIndex(VLComparisonIndexMergedKey))
-                previousCustomText = combined->mergedText().mid(qsizetype(merged->mergedRange().location),
-                                                                qsizetype(merged->mergedRange().length));
+                previousCustomText = m_rewriteBatch->mergedTextOfRep(combined).currentText(merged->mergedRange());
         }
 
         if (threeWay && merged) {
@@ -297,13 +312,11 @@ bool TSTextScopeViewController::selectNewMergeChoice(Choice mergeChoice, const T
             case TSTextLayoutMarkerPairMergeChoiceAThenB: editDestinationLayoutMarker(merged, a, b, true, true); break;
             case TSTextLayoutMarkerPairMergeChoiceBThenA: editDestinationLayoutMarker(merged, a, b, true, false); break;
             case TSTextLayoutMarkerPairMergeChoiceCustom: {
+                m_rewriteBatch->bringMarkerUpToDate(*merged);
                 const VLRange region = merged->mergedRange();
                 editTextRange(region, VLComparisonIndexMergedKey, textEditString, merged, TSTextLayoutMarkerPairMergeChoiceCustom, 0);
-                if (VLTextStorage *storage = textStorageForComparisonKey(VLComparisonIndexMergedKey)) {
-                    storage->beginEditing();
-                    storage->replaceCharactersInRange(region, textEditString);
-                    storage->endEditing();
-                }
+                if (VLTextView *pane = textViewForComparisonKey(VLComparisonIndexMergedKey))
+                    m_rewriteBatch->replaceInPane(pane, region, textEditString, false);
                 break;
             }
             default: break;
@@ -327,17 +340,17 @@ bool TSTextScopeViewController::selectNewMergeChoice(Choice mergeChoice, const T
             default: break;
             }
         }
-
-        if (undo) {
-            const auto record = TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(pair, previous, previousCustomText, fileA);
-            QPointer<TSTextScopeViewController> weakSelf(this);
-            undo->registerUndo([weakSelf, record] {
-                if (weakSelf)
-                    weakSelf->mergeUndo(record);
-            });
-        }
+        records.append(TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(pair, previous, previousCustomText, fileA));
     }
+    endRewriteBatch(openedBatch);
 
+    if (undo && !records.isEmpty()) {
+        QPointer<TSTextScopeViewController> weakSelf(this);
+        undo->registerUndo([weakSelf, records] {
+            if (weakSelf)
+                weakSelf->mergeUndo(records);
+        });
+    }
     if (m_detailViewController && (m_detailViewController->mode() == 2 || threeWay)) {
         for (const auto &pair : changed)
             m_detailViewController->updateDisplayForLayoutMarkerPair(pair);
@@ -390,43 +403,59 @@ void TSTextScopeViewController::updateChangeCountsAfterChoice(bool sideAInvolved
         files->selectionB()->updateChangeCount(changeType);
 }
 
-// The current change pair that shows the record's region with the sides
-// swapped: its A marker has the old B marker's compared range and the other
-// way round.
-static TSTextLayoutMarkerPair::Pointer mirroredPair(const TSTextLayoutMarkerPair &recorded, const QVariantList &changes)
+// The current change pairs by the compared ranges of their A and B markers,
+// which find the pair that shows a region with the sides swapped: its A
+// marker has the old B marker's compared range and the other way round.
+using PairsByRanges = std::map<std::array<VLUInteger, 4>, TSTextLayoutMarkerPair::Pointer>;
+
+static std::array<VLUInteger, 4> rangesKey(VLRange a, VLRange b)
 {
-    for (const auto &pair : pairsOf(changes)) {
-        if (pair->rawMarkerA().range() == recorded.rawMarkerB().range()
-            && pair->rawMarkerB().range() == recorded.rawMarkerA().range())
-            return pair;
-    }
-    return nullptr;
+    return {a.location, a.length, b.location, b.length};
 }
 
-void TSTextScopeViewController::mergeUndo(const std::shared_ptr<TSTextMergeRep> &record)
+static PairsByRanges pairsByRanges(const QVariantList &changes)
+{
+    PairsByRanges pairs;
+    for (const auto &pair : pairsOf(changes))
+        pairs.emplace(rangesKey(pair->rawMarkerA().range(), pair->rawMarkerB().range()), pair);
+    return pairs;
+}
+
+void TSTextScopeViewController::mergeUndo(const QList<std::shared_ptr<TSTextMergeRep>> &records)
 {
     TSFileArrayController *files = m_dataController->fileArrayController();
-    const QString recordedA = filePath(record->fileSelectionA());
-    if (files && !recordedA.isEmpty() && recordedA == filePath(files->selectionA())) {
-        selectNewMergeChoice(record->mergeChoice(), {record->layoutMarkerPair()}, record->textEditString());
-        return;
-    }
-    if (files && !recordedA.isEmpty() && recordedA == filePath(files->selectionB())) {
+    const QString currentA = files ? filePath(files->selectionA()) : QString();
+    const QString currentB = files ? filePath(files->selectionB()) : QString();
+    std::optional<PairsByRanges> swappedPairs;
+    QList<MergeChoiceChange> changes;
+    changes.reserve(records.size());
+    for (const auto &record : records) {
         if (!record->isMergeChoiceType() || !record->layoutMarkerPair())
-            return;
-        const auto pair = mirroredPair(*record->layoutMarkerPair(), m_dataController->changeSelectionController().arrangedObjects());
-        if (!pair) {
+            continue;
+        const QString recordedA = filePath(record->fileSelectionA());
+        if (!recordedA.isEmpty() && recordedA == currentA) {
+            changes.append({record->layoutMarkerPair(), record->mergeChoice(), record->textEditString()});
+            continue;
+        }
+        if (recordedA.isEmpty() || recordedA != currentB) {
+            qWarning("%s The undo is dropped.", qPrintable(UnrelatedUndoReason));
+            continue;
+        }
+        if (!swappedPairs)
+            swappedPairs = pairsByRanges(m_dataController->changeSelectionController().arrangedObjects());
+        const TSTextLayoutMarkerPair &recorded = *record->layoutMarkerPair();
+        const auto mirrored = swappedPairs->find(rangesKey(recorded.rawMarkerB().range(), recorded.rawMarkerA().range()));
+        if (mirrored == swappedPairs->end()) {
             qWarning("An undo after swapping the sides found no region to put back; it is dropped.");
-            return;
+            continue;
         }
         // Custom text keeps its text across the swap; every other choice is mirrored.
         const Choice choice = record->mergeChoice() == TSTextLayoutMarkerPairMergeChoiceCustom
             ? TSTextLayoutMarkerPairMergeChoiceCustom
             : TSTextLayoutMarkerPairMergeChoiceFlipped(record->mergeChoice());
-        selectNewMergeChoice(choice, {pair}, record->textEditString());
-        return;
+        changes.append({mirrored->second, choice, record->textEditString()});
     }
-    qWarning("%s The undo is dropped.", qPrintable(UnrelatedUndoReason));
+    applyMergeChoices(changes);
 }
 
 void TSTextScopeViewController::triggerRelayout()

@@ -8,9 +8,9 @@
 
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextRep.h"
+#include "TSTextRewriteBatch.h"
 #include "TSTextViewController.h"
 #include "VLComparisonIndex.h"
-#include "VLTextStorage.h"
 #include "VLTextView.h"
 
 namespace {
@@ -44,25 +44,6 @@ QString sideOfMarker(const TSTextLayoutMarker &marker)
     return marker.isMergedMarker() ? VLComparisonIndexMergedKey : marker.comparisonIndex();
 }
 
-// The caret after a rewrite: at the region's start when the selection met
-// it, before the last inserted character when the pane has the focus, else
-// where it was.
-void placeCaretAfterRewrite(VLTextView *textView, VLRange replaced, const std::vector<VLRange> &selectionBefore,
-                            VLUInteger insertedLength)
-{
-    if (insertedLength == 0)
-        return;
-    const bool overlapped = std::any_of(selectionBefore.cbegin(), selectionBefore.cend(), [replaced](VLRange selected) {
-        return !VLIntersectionRange(selected, replaced, false).isNotFound();
-    });
-    if (overlapped) {
-        textView->setSelectedRange({replaced.location, 0});
-        return;
-    }
-    if (!selectionBefore.empty() && !selectionBefore.front().isNotFound() && textView->hasFocus())
-        textView->setSelectedRange({replaced.location + insertedLength - 1, 0});
-}
-
 } // namespace
 
 void TSTextScopeViewController::editDestinationLayoutMarker(const TSTextLayoutMarker::Pointer &destination,
@@ -70,8 +51,11 @@ void TSTextScopeViewController::editDestinationLayoutMarker(const TSTextLayoutMa
                                                             const TSTextLayoutMarker::Pointer &secondSource, bool keepBoth,
                                                             bool sourceFirst)
 {
+    const bool openedBatch = beginRewriteBatch();
+    TSTextRewriteBatch &batch = *m_rewriteBatch;
     TSTextLayoutMarker &d = *destination;
     const TSTextLayoutMarker &s = *source;
+    batch.bringMarkerUpToDate(d);
     const bool destinationIsMerged = d.isMergedMarker();
     const QString side = sideOfMarker(d);
     const TSTextLayoutMarker &secondPiece = secondSource ? *secondSource : d;
@@ -119,47 +103,35 @@ void TSTextScopeViewController::editDestinationLayoutMarker(const TSTextLayoutMa
                                             : textAt(destinationRep, d.range());
         newText = sourceFirst ? piece + second : second + piece;
     }
-    if (destinationRep) {
-        QString merged = destinationRep->mergedText();
-        merged.replace(qsizetype(replaced.location), qsizetype(replaced.length), newText);
-        if (!destinationRep->setMergedText(merged))
-            qWarning("A merge choice could not rewrite the %s text.", qPrintable(side));
-    }
+    if (destinationRep)
+        batch.mergedTextOfRep(destinationRep).replace(replaced, newText);
     QString unifiedPiece = newText;
     if (!destinationIsMerged) {
         if (&s != &d && (!keepBoth || !isOnSideB(s)))
             unifiedPiece = QString(QStringLiteral(""));
-        if (const auto unified = unifiedTextRep(); unified && !unifiedReplaced.isNotFound()) {
-            QString text = unified->mergedText();
-            text.replace(qsizetype(unifiedReplaced.location), qsizetype(unifiedReplaced.length), unifiedPiece);
-            if (!unified->setMergedText(text))
-                qWarning("A merge choice could not rewrite the unified text.");
-        }
+        if (const auto unified = unifiedTextRep(); unified && !unifiedReplaced.isNotFound())
+            batch.mergedTextOfRep(unified).replace(unifiedReplaced, unifiedPiece);
     }
 
     // The pane on screen.
+    if (VLTextView *textView = paneShowingRewriteOf(side)) {
+        const bool onePane = m_detailViewController->mode() == 1 && !isThreeWayMerge();
+        batch.replaceInPane(textView, onePane ? unifiedReplaced : replaced, onePane ? unifiedPiece : newText, true);
+    }
+    endRewriteBatch(openedBatch);
+}
+
+VLTextView *TSTextScopeViewController::paneShowingRewriteOf(const QString &side) const
+{
     if (!m_detailViewController)
-        return;
+        return nullptr;
     const int mode = m_detailViewController->mode();
-    VLTextView *textView = nullptr;
     if (isThreeWayMerge())
-        textView = m_detailViewController->textViewWithComparisonIndex(VLComparisonIndexMergedKey);
-    else if (mode == 2)
-        textView = m_detailViewController->textViewWithComparisonIndex(VLComparisonIndexIsB(side) ? VLComparisonIndexBKey
-                                                                                                  : VLComparisonIndexAKey);
-    else if (mode == 1 && !m_detailViewController->textViewControllers().isEmpty())
-        textView = m_detailViewController->textViewControllers().first()->textView();
-    if (!textView)
-        return;
-    const bool onePane = mode == 1 && !isThreeWayMerge();
-    const VLRange paneRange = onePane ? unifiedReplaced : replaced;
-    const QString &paneText = onePane ? unifiedPiece : newText;
-    if (paneRange.isNotFound() || VLMaxRange(paneRange) > textView->textStorage()->length())
-        return;
-    const std::vector<VLRange> selectionBefore = textView->selectedRanges();
-    VLTextStorage *storage = textView->textStorage();
-    storage->beginEditing();
-    storage->replaceCharactersInRange(paneRange, paneText);
-    storage->endEditing();
-    placeCaretAfterRewrite(textView, paneRange, selectionBefore, VLUInteger(paneText.size()));
+        return m_detailViewController->textViewWithComparisonIndex(VLComparisonIndexMergedKey);
+    if (mode == 2)
+        return m_detailViewController->textViewWithComparisonIndex(VLComparisonIndexIsB(side) ? VLComparisonIndexBKey
+                                                                                               : VLComparisonIndexAKey);
+    if (mode == 1 && !m_detailViewController->textViewControllers().isEmpty())
+        return m_detailViewController->textViewControllers().first()->textView();
+    return nullptr;
 }

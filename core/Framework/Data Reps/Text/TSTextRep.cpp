@@ -92,6 +92,32 @@ bool TSTextRep::setMergedText(const QString &mergedText)
     return true;
 }
 
+bool TSTextRep::replaceMergedCharacters(qsizetype position, qsizetype length, const QString &string)
+{
+    const qsizetype padding = m_returnsMutatedString ? 1 : 0;
+    const qsizetype start = position - padding;
+    // A splice that reaches into the padding or the trailing line break goes
+    // through the whole text, which checks the mutated form.
+    if (start < 0 || length < 0 || start + length > m_mergedText.size()) {
+        QString merged = mergedText();
+        if (position < 0 || length < 0 || position + length > merged.size())
+            return false;
+        return setMergedText(merged.replace(position, length, string));
+    }
+    // Changed where it lies: a merged text that still shares the stored
+    // text's memory is copied once here, as any change must.
+    m_mergedText.replace(start, length, string);
+    // The mutated form follows, so that the next reader does not build it anew.
+    if (m_cachedMutatedMergedText)
+        m_cachedMutatedMergedText->replace(position, length, string);
+    if (m_mergedText.size() == m_text.size() && m_mergedText == m_text) {
+        m_mergedText = m_text;
+        m_cachedMutatedMergedText.reset();
+    }
+    emit textRepMergedDataDidChange(this);
+    return true;
+}
+
 void TSTextRep::setTrailingLineBreakString(const QString &trailingLineBreakString)
 {
     // The same break gives the same mutated forms: a large text is not built again.

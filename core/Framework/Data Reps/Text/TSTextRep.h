@@ -58,6 +58,11 @@ public:
     // else is refused: false, and the rep is left as it was. A stored merged
     // text is announced with textRepMergedDataDidChange(), before this returns.
     [[nodiscard]] bool setMergedText(const QString &mergedText);
+    // Replaces length characters at position of mergedText() (in its
+    // mutated form while returnsMutatedString() is set) in place, without
+    // building the whole text anew; refused like setMergedText() when the
+    // result would not be in mutated form. Announced the same way.
+    [[nodiscard]] bool replaceMergedCharacters(qsizetype position, qsizetype length, const QString &string);
 
     // Appended in the mutated form; null or empty for none.
     const QString &trailingLineBreakString() const { return m_trailingLineBreakString; }

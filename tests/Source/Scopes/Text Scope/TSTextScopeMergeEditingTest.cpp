@@ -292,7 +292,7 @@ TEST_F(TSTextScopeMergeEditingTest, AnUndoRecordOfUnrelatedFilesIsDropped)
     const auto stranger = TSFile::makeWithResource(nullptr);
     const auto record = TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(change(conflicts[0]),
                                                                                  TSTextLayoutMarkerPairMergeChoiceA, {}, stranger);
-    EXPECT_NO_THROW(scope->mergeUndo(record));
+    EXPECT_NO_THROW(scope->mergeUndo({record}));
     EXPECT_EQ(mergedText(), before);
     EXPECT_EQ(change(conflicts[0])->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
 }

@@ -7,6 +7,7 @@
 #include "VLLayoutManager.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,28 @@ INSTANTIATE_TEST_SUITE_P(
         // The selected change scrolled out of view: its visible neighbour, under the line.
         FollowRow {"SelectedOutOfViewNeighbour", 0, 1, 0, true, 1}),
     [](const ::testing::TestParamInfo<FollowRow> &info) { return std::string(info.param.name); });
+
+// In a merge the selection follows only conflicts while scrolling, unless
+// Alt is held. A two-file comparison has no conflicts: its pane, told it is
+// a merge's, passes its changes by until Alt is down.
+TEST_F(TSTextScopeScrollingTest, InAMergeOnlyConflictsFollowTheScrollUnlessAltIsHeld)
+{
+    pane->setIs3UpScope(true);
+    for (const bool alt : {false, true}) {
+        SCOPED_TRACE(alt ? "Alt held" : "no modifier");
+        changes().setSelectionIndex(0);
+        scrollChangeTo(1, readingLineTop() + 300);
+        scrollChangeTo(1, readingLineTop());
+        ASSERT_EQ(pane->scrollView()->scrollDirectionY(), VLClipView::ScrollDirectionDown);
+        if (alt)
+            QTest::keyPress(pane->textView(), Qt::Key_Alt, Qt::AltModifier);
+        pane->updateSelectionInResponseToScroll();
+        if (alt)
+            QTest::keyRelease(pane->textView(), Qt::Key_Alt, Qt::NoModifier);
+        EXPECT_EQ(changes().selectionIndex(), alt ? 1 : 0);
+    }
+    pane->setIs3UpScope(false);
+}
 
 TEST_F(TSTextScopeScrollingTest, StepsPutCaretsOnlyInPanesWithoutASelection)
 {

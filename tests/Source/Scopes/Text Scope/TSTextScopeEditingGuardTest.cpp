@@ -1,0 +1,156 @@
+#include "TextScopeScreenSupport.h"
+
+#include "TSPlainTextRep.h"
+#include "TSTextFilter.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QSignalSpy>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Choice = TSTextLayoutMarkerPairMergeChoice;
+
+// The warnings before a choice changes text that was filtered or normalised
+// on the fly: which commands ask, what each answer does, and that an
+// accepted warning is not shown again while the comparison is open.
+class TSTextScopeEditingGuardTest : public TextScopeWindowTest
+{
+protected:
+    void open(const QByteArray &a, const QByteArray &b)
+    {
+        TSDocument *document = openComparison(a, b);
+        ASSERT_TRUE(document);
+        shown = shownComparison(document);
+        data().changeSelectionController().setSelectionIndex(0);
+    }
+    TSTextScopeDataController &data() const { return shown.scope->dataController(); }
+    TSTextLayoutMarkerPair::Pointer change(int index) const
+    {
+        return data().changeSelectionController().arrangedObjects().at(index).value<TSTextLayoutMarkerPair::Pointer>();
+    }
+    // The warning sheet on the comparison's window, once it is open; null when there is none.
+    QMessageBox *sheet() const
+    {
+        for (QMessageBox *box : shown.scope->view()->window()->findChildren<QMessageBox *>()) {
+            if (box->isVisible())
+                return box;
+        }
+        return nullptr;
+    }
+    // Answers the open sheet with the button of that title.
+    void answer(const QString &title)
+    {
+        QMessageBox *box = sheet();
+        ASSERT_TRUE(box);
+        const auto buttons = box->buttons();
+        const auto button = std::find_if(buttons.cbegin(), buttons.cend(), [&](QAbstractButton *b) { return b->text() == title; });
+        ASSERT_NE(button, buttons.cend()) << title.toStdString();
+        (*button)->click();
+        ASSERT_TRUE(spinUntil([&] { return sheet() == nullptr; }));
+    }
+
+    ShownComparison shown;
+};
+
+TEST_F(TSTextScopeEditingGuardTest, NormalizedJSONAsksOnceItIsAccepted)
+{
+    open("{\"name\": \"a\", \"count\": 1}\n", "{\"name\": \"a\", \"count\": 2}\n");
+    ASSERT_TRUE(spinUntil([&] { return shown.scope->shouldShowEditingNormalizedPlainTextAlert(); }))
+        << "the comparison never showed normalised JSON";
+    QSignalSpy switched(shown.scope, &TSTextScopeViewController::switchToOriginalTextRequested);
+
+    // Cancel: nothing chosen, and the next choice asks again.
+    shown.scope->chooseAMenuItemAction();
+    QMessageBox *box = sheet();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QStringLiteral("Edit Normalized JSON?"));
+    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("implies that the next save")));
+    EXPECT_TRUE(shown.scope->hasShownNormalizedAlert());
+    EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
+    answer(QStringLiteral("Cancel"));
+    EXPECT_FALSE(shown.scope->hasShownNormalizedAlert());
+    EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
+
+    // Edit: the choice is made, and later choices no longer ask.
+    shown.scope->chooseAMenuItemAction();
+    answer(QStringLiteral("Edit Normalized"));
+    EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceA);
+    shown.scope->resolveAllUsingBMenuItemAction();
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
+
+    // Switch to Original: no choice; the layout is asked for the original texts.
+    shown.scope->setShownNormalizedAlert(false);
+    shown.scope->resetAllMenuItemAction();
+    answer(QStringLiteral("Switch to Original"));
+    EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
+    ASSERT_EQ(switched.size(), 1);
+    EXPECT_EQ(switched.first().first().toBool(), true);
+    EXPECT_TRUE(shown.scope->hasShownNormalizedAlert());
+    EXPECT_FALSE(shown.scope->hasShownFilterAlert());
+}
+
+TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
+{
+    open("one\ntwo\nthree\n", "one\nTWO\nthree\n");
+    TSObjectController &sideA = data().plainTextRepControllerA();
+    const QVariant compared = sideA.content();
+    const auto plain = std::dynamic_pointer_cast<TSPlainTextRep>(sideA.contentAs<std::shared_ptr<TSDataRep>>());
+    ASSERT_TRUE(plain);
+    // Side A as a filter that leaves the text as it is would give it, in the panes' form.
+    const auto filtered = TSPlainTextRep::plainTextRepWithString(plain->rawText(), std::make_shared<TSTextFilter>(),
+                                                                 plain->encoding());
+    ASSERT_TRUE(filtered && filtered->isFiltered());
+    filtered->setTrailingLineBreakString(plain->trailingLineBreakString());
+    filtered->setReturnsMutatedString(plain->returnsMutatedString());
+    const auto showFiltered = [&](bool filteredSide) {
+        sideA.setContent(filteredSide ? QVariant::fromValue(std::shared_ptr<TSDataRep>(filtered)) : compared);
+    };
+    QSignalSpy switched(shown.scope, &TSTextScopeViewController::switchToOriginalTextRequested);
+
+    showFiltered(true);
+    EXPECT_TRUE(shown.scope->shouldShowEditingFilteredPlainTextAlert());
+    EXPECT_FALSE(shown.scope->shouldShowEditingNormalizedPlainTextAlert());
+    // All changes at once: no warning for filtered text.
+    shown.scope->resolveAllUsingAMenuItemAction();
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_FALSE(shown.scope->hasShownFilterAlert());
+    showFiltered(false);
+    shown.scope->resetAllMenuItemAction();
+    ASSERT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
+
+    // The selected change: the warning; Switch to Original chooses nothing.
+    showFiltered(true);
+    shown.scope->chooseBMenuItemAction();
+    QMessageBox *box = sheet();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QStringLiteral("Edit Filtered Text?"));
+    answer(QStringLiteral("Switch to Original"));
+    showFiltered(false);
+    EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
+    ASSERT_EQ(switched.size(), 1);
+    EXPECT_EQ(switched.first().first().toBool(), false);
+
+    // Once answered, the warning is not shown again; after Cancel it is.
+    showFiltered(true);
+    shown.scope->chooseBMenuItemAction();
+    EXPECT_EQ(sheet(), nullptr);
+    showFiltered(false);
+    EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
+    shown.scope->setShownFilterAlert(false);
+    showFiltered(true);
+    shown.scope->chooseAMenuItemAction();
+    answer(QStringLiteral("Cancel"));
+    EXPECT_FALSE(shown.scope->hasShownFilterAlert());
+    shown.scope->chooseAMenuItemAction();
+    showFiltered(false);
+    answer(QStringLiteral("Edit Filtered"));
+    EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceA);
+}
+
+} // namespace
