@@ -6,8 +6,10 @@
 
 TSChangesetItemNotifications &TSChangesetItemNotifications::defaultCenter()
 {
-    static TSChangesetItemNotifications center;
-    return center;
+    // Never destroyed: items and files held by other statics may still
+    // announce themselves while the program exits.
+    static auto *center = new TSChangesetItemNotifications;
+    return *center;
 }
 
 TSChangesetItemNotifications::TSChangesetItemNotifications()

@@ -2,6 +2,8 @@
 
 TSFileChangeCenter &TSFileChangeCenter::defaultCenter()
 {
-    static TSFileChangeCenter center;
-    return center;
+    // Never destroyed: items and files held by other statics may still
+    // announce themselves while the program exits.
+    static auto *center = new TSFileChangeCenter;
+    return *center;
 }
