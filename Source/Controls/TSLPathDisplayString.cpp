@@ -29,12 +29,16 @@ static QString abbreviatingHomeFolder(const QString &path)
 // mount folder ("media/<user>/" or "run/media/<user>/") is dropped.
 static QString withoutVolumePrefix(const QString &path)
 {
-    const passwd *user = ::getpwuid(::getuid());
-    if (!user)
+    // Looked up once: the password database's answer lives in a shared
+    // buffer that another thread's look-up would overwrite.
+    static const QString userName = [] {
+        const passwd *user = ::getpwuid(::getuid());
+        return user ? QString::fromLocal8Bit(user->pw_name) : QString();
+    }();
+    if (userName.isEmpty())
         return path;
-    const QString name = QString::fromLocal8Bit(user->pw_name);
     for (const QString &mounts : {QStringLiteral("media/"), QStringLiteral("run/media/")}) {
-        const QString prefix = mounts + name + QLatin1Char('/');
+        const QString prefix = mounts + userName + QLatin1Char('/');
         if (path.startsWith(prefix))
             return path.mid(prefix.size());
     }
