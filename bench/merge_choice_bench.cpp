@@ -9,6 +9,7 @@
 #include "PLUserDefaults.h"
 #include "TSApplication.h"
 #include "TSApplicationController.h"
+#include "TSComparisonDocument.h"
 #include "TSDocumentController.h"
 #include "TSFileArrayController.h"
 #include "TSTestHome.h"
@@ -62,6 +63,8 @@ struct Harness
         TSUseTemporaryHome(home);
         PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
         TSApplicationController::initialize();
+        // The program registers its document kinds at start-up; without them nothing opens.
+        TSComparisonDocument::registerDocumentClass();
         delegate = std::make_unique<TSApplicationController>();
         static_cast<TSApplication *>(QCoreApplication::instance())->setDelegate(delegate.get());
     }
@@ -73,6 +76,11 @@ struct Harness
             return scopes[changes];
         const QString folder = home.filePath(QStringLiteral("pair-%1").arg(changes));
         writePair(folder, changes);
+        // Files opened soon after others join the front document; each size needs a document of its own.
+        QElapsedTimer apart;
+        apart.start();
+        while (apart.elapsed() <= TSApplicationController::AddToFrontDocumentInterval.count())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         const qsizetype before = TSDocumentController::sharedDocumentController().documents().size();
         delegate->openURLs({QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("a.txt"))),
                             QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("b.txt")))});
