@@ -5,9 +5,6 @@
 #include "TSFolderDifferenceRep.h"
 #include "TSProcessingRequest.h"
 
-// The user-cancelled error of the platform's own domain.
-static constexpr qint64 kUserCancelledErrorCode = 3072;
-
 static std::shared_ptr<TSFileSystemItemRep> folderOf(const QVariant &input)
 {
     return std::dynamic_pointer_cast<TSFileSystemItemRep>(input.value<std::shared_ptr<TSDataRep>>());
@@ -30,7 +27,7 @@ void TSFolderDifferenceGenerator::main()
     const std::shared_ptr<TSProcessingRequest> request = processingRequest();
     if (!request)
         return;
-    const PLError cancelled(PLError::CocoaDomain, kUserCancelledErrorCode);
+    const PLError cancelled = PLError::userCancelled();
     if (isCancelled()) {
         reportFailure(*request, cancelled);
         return;

@@ -9,12 +9,6 @@
 
 #include <exception>
 
-namespace {
-
-constexpr qint64 kUserCancelledErrorCode = 3072;
-
-} // namespace
-
 std::shared_ptr<TSPlainTextRep> TSTextExportTask::plainTextRepOption(const QVariantMap &options, const QString &key)
 {
     return std::dynamic_pointer_cast<TSPlainTextRep>(options.value(key).value<std::shared_ptr<TSDataRep>>());
@@ -62,7 +56,7 @@ void TSTextExportTask::main()
     const QByteArray bytes = ok ? text->toUtf8() : QByteArray();
     reportOnMainThread([&] {
         if (cancelled) {
-            request->setError(PLError(PLError::CocoaDomain, kUserCancelledErrorCode));
+            request->setError(PLError::userCancelled());
             request->setProgress(100.0);
             request->setStatus(TSStatus_Failed);
         } else if (ok) {

@@ -30,6 +30,11 @@ inline constexpr VLRange VLZeroRange{0, 0};
 
 constexpr VLRange VLMakeRange(VLUInteger location, VLUInteger length) { return {location, length}; }
 constexpr VLUInteger VLMaxRange(VLRange range) { return range.location + range.length; }
+// Whether the range is a valid piece of an array of the given size.
+constexpr bool VLRangeLiesIn(VLRange range, std::size_t size)
+{
+    return range.location >= 0 && range.length >= 0 && range.end() <= static_cast<VLUInteger>(size);
+}
 
 // From the smaller start to the larger end of the two.
 constexpr VLRange VLUnionRange(VLRange a, VLRange b)

@@ -15,9 +15,13 @@ public:
     static inline const QString MultipleUnderlyingErrorsKey = QStringLiteral("NSMultipleUnderlyingErrorsKey");
     static inline const QString POSIXDomain = QStringLiteral("NSPOSIXErrorDomain");
     static inline const QString CocoaDomain = QStringLiteral("NSCocoaErrorDomain");
+    // The general domain's code for work that was stopped before it ended.
+    static constexpr qint64 UserCancelledCode = 3072;
 
     PLError() = default;
     PLError(QString domain, qint64 code, QVariantMap userInfo = {});
+
+    static PLError userCancelled() { return PLError(CocoaDomain, UserCancelledCode); }
 
     bool isNull() const { return m_domain.isEmpty(); }
     const QString &domain() const { return m_domain; }

@@ -56,7 +56,7 @@ TSComparisonAccessoryPanel *panelOf(QKViewController *controller)
     return dynamic_cast<TSComparisonAccessoryPanel *>(controller);
 }
 
-QByteArray actionOf(const QAction *item)
+QByteArray menuActionOf(const QAction *item)
 {
     return item->property("action").toByteArray();
 }
@@ -454,7 +454,7 @@ void TSComparisonViewController::toggleFiles(QObject *)
 
 bool TSComparisonViewController::validateUserInterfaceItem(QAction *item)
 {
-    const QByteArray action = actionOf(item);
+    const QByteArray action = menuActionOf(item);
     const bool pairAction = action == "swapAB" || action == "selectABNext" || action == "selectABPrevious";
     if (!pairAction)
         return true;
@@ -468,7 +468,7 @@ bool TSComparisonViewController::validateUserInterfaceItem(QAction *item)
 
 bool TSComparisonViewController::validateMenuItem(QAction *item)
 {
-    const QByteArray action = actionOf(item);
+    const QByteArray action = menuActionOf(item);
     if (action == "toggleFiles") {
         if (m_fileShelfViewController) {
             item->setText(m_fileShelfState == 1 ? HideFileShelfTitle : ShowFileShelfTitle);

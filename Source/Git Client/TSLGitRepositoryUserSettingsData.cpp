@@ -102,7 +102,7 @@ QUrl TSLGitRepositoryUserSettingsData::plistURL() const
 }
 
 // Nothing for a missing or unreadable file, or one that holds no dictionary.
-static std::optional<QVariantMap> readPropertyList(const QString &path)
+static std::optional<QVariantMap> readSettingsPropertyList(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -127,14 +127,14 @@ bool TSLGitRepositoryUserSettingsData::loadData()
             dictionary = *cached;
     }
     if (!dictionary)
-        dictionary = readPropertyList(plistURL().toLocalFile());
+        dictionary = readSettingsPropertyList(plistURL().toLocalFile());
     if (!dictionary)
         return false;
     takeDictionary(*dictionary);
     return true;
 }
 
-static QString textOf(const QVariantMap &dictionary, const QString &key)
+static QString settingsTextOf(const QVariantMap &dictionary, const QString &key)
 {
     const QVariant value = dictionary.value(key);
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
@@ -143,12 +143,12 @@ static QString textOf(const QVariantMap &dictionary, const QString &key)
 void TSLGitRepositoryUserSettingsData::takeDictionary(const QVariantMap &dictionary)
 {
     accountType = dictionary.value(AccountTypeKey).toLongLong();
-    ticketPattern = textOf(dictionary, TicketPatternKey);
-    ticketFormat = textOf(dictionary, TicketFormatKey);
-    commitFormat = textOf(dictionary, CommitFormatKey);
-    refFormat = textOf(dictionary, RefFormatKey);
-    baseURLString = textOf(dictionary, BaseURLKey);
-    remoteName = textOf(dictionary, RemoteNameKey);
+    ticketPattern = settingsTextOf(dictionary, TicketPatternKey);
+    ticketFormat = settingsTextOf(dictionary, TicketFormatKey);
+    commitFormat = settingsTextOf(dictionary, CommitFormatKey);
+    refFormat = settingsTextOf(dictionary, RefFormatKey);
+    baseURLString = settingsTextOf(dictionary, BaseURLKey);
+    remoteName = settingsTextOf(dictionary, RemoteNameKey);
 }
 
 QVariantMap TSLGitRepositoryUserSettingsData::dictionary() const

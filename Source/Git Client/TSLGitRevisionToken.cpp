@@ -181,7 +181,7 @@ static void insertText(QCborMap &archive, QLatin1String key, const QString &text
         archive.insert(key, text);
 }
 
-static QString textOf(const QCborMap &archive, QLatin1String key)
+static QString archiveTextOf(const QCborMap &archive, QLatin1String key)
 {
     const QCborValue value = archive.value(key);
     return value.isString() ? value.toString() : QString();
@@ -208,10 +208,10 @@ TSLGitRevisionToken TSLGitRevisionToken::decode(const QCborMap &archive)
     const QCborValue underlying = archive.value(UnderlyingKey);
     if (underlying.isMap())
         token.underlyingToken = std::make_shared<TSLGitRevisionToken>(decode(underlying.toMap()));
-    token.stringValue = textOf(archive, StringValueKey);
-    token.userArgument = textOf(archive, UserArgumentKey);
-    token.worktreeID = textOf(archive, WorktreeIDKey);
-    token.worktreeTitle = textOf(archive, WorktreeTitleKey);
+    token.stringValue = archiveTextOf(archive, StringValueKey);
+    token.userArgument = archiveTextOf(archive, UserArgumentKey);
+    token.worktreeID = archiveTextOf(archive, WorktreeIDKey);
+    token.worktreeTitle = archiveTextOf(archive, WorktreeTitleKey);
     // Worktree tokens were once stored with the operator's type.
     if (token.type == RevisionSequenceOperator && (!token.worktreeID.isEmpty() || !token.worktreeTitle.isEmpty()))
         token.type = Worktree;

@@ -12,11 +12,6 @@
 
 namespace {
 
-bool rangeLiesIn(VLRange range, std::size_t size)
-{
-    return range.location >= 0 && range.length >= 0 && range.end() <= static_cast<VLUInteger>(size);
-}
-
 // The budget of the search for a shortest script, in diagonals visited plus
 // elements compared: a shortest script of D edits between ranges of n + m
 // elements costs about D² plus a few passes over the ranges, so this keeps
@@ -70,8 +65,8 @@ VLTextDiffList VLSESGenerator::sesArrayA(std::span<const std::uint64_t> arrayA, 
 {
     if (outcome)
         *outcome = VLSESOutcome::Shortest;
-    Q_ASSERT_X(rangeLiesIn(rangeA, arrayA.size()), "VLSESGenerator::sesArrayA", "range A lies outside array A");
-    Q_ASSERT_X(rangeLiesIn(rangeB, arrayB.size()), "VLSESGenerator::sesArrayA", "range B lies outside array B");
+    Q_ASSERT_X(VLRangeLiesIn(rangeA, arrayA.size()), "VLSESGenerator::sesArrayA", "range A lies outside array A");
+    Q_ASSERT_X(VLRangeLiesIn(rangeB, arrayB.size()), "VLSESGenerator::sesArrayA", "range B lies outside array B");
     const VLUInteger prefix = VLCommonPrefixLength(arrayA.data(), rangeA, arrayB.data(), rangeB);
     const VLUInteger suffix =
         VLCommonSuffixLength(arrayA.data(), {rangeA.location + prefix, rangeA.length - prefix}, arrayB.data(),
@@ -131,8 +126,8 @@ bool VLSESGenerator::shortestScriptExceedsBudget(std::span<const std::uint64_t> 
 VLTextDiffList VLSESGenerator::sesStringA(const QString &stringA, VLRange rangeA, const QString &stringB,
                                           VLRange rangeB) const
 {
-    Q_ASSERT_X(rangeLiesIn(rangeA, stringA.size()), "VLSESGenerator::sesStringA", "range A lies outside string A");
-    Q_ASSERT_X(rangeLiesIn(rangeB, stringB.size()), "VLSESGenerator::sesStringA", "range B lies outside string B");
+    Q_ASSERT_X(VLRangeLiesIn(rangeA, stringA.size()), "VLSESGenerator::sesStringA", "range A lies outside string A");
+    Q_ASSERT_X(VLRangeLiesIn(rangeB, stringB.size()), "VLSESGenerator::sesStringA", "range B lies outside string B");
     const QStringView viewA(stringA);
     const QStringView viewB(stringB);
     VLScriptSearch<char16_t> search({viewA.utf16(), static_cast<std::size_t>(viewA.size())},

@@ -107,7 +107,7 @@ size_t VLTextComparisonPair::hash() const
     return (m_itemA ? m_itemA->hash() : 0) + (m_itemB ? m_itemB->hash() : 0);
 }
 
-static QString itemDescription(const VLTextComparisonPair::Item &item)
+static QString pairItemDescription(const VLTextComparisonPair::Item &item)
 {
     return item ? item->description() : QStringLiteral("(null)");
 }
@@ -117,6 +117,6 @@ QString VLTextComparisonPair::description() const
     return QStringLiteral("{%1: 0x%2\n %3:%4\n %5:%6}")
         .arg(QLatin1String(className()))
         .arg(reinterpret_cast<quintptr>(this), 0, 16)
-        .arg(VLTextComparisonPairItemAKey, itemDescription(m_itemA), VLTextComparisonPairItemBKey,
-             itemDescription(m_itemB));
+        .arg(VLTextComparisonPairItemAKey, pairItemDescription(m_itemA), VLTextComparisonPairItemBKey,
+             pairItemDescription(m_itemB));
 }

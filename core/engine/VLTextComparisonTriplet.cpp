@@ -117,7 +117,7 @@ size_t VLTextComparisonTriplet::hash() const
     return sum;
 }
 
-static QString itemDescription(const VLTextComparisonTriplet::Item &item)
+static QString tripletItemDescription(const VLTextComparisonTriplet::Item &item)
 {
     return item ? item->description() : QStringLiteral("(null)");
 }
@@ -125,7 +125,7 @@ static QString itemDescription(const VLTextComparisonTriplet::Item &item)
 QString VLTextComparisonTriplet::description() const
 {
     return QStringLiteral("{%1\n%2:%3\n%4:%5\n%6:%7}")
-        .arg(VLObjectDescription(className(), this), VLTextComparisonTripletItemAKey, itemDescription(m_itemA),
-             VLTextComparisonTripletItemMergedKey, itemDescription(m_itemMerged), VLTextComparisonTripletItemBKey,
-             itemDescription(m_itemB));
+        .arg(VLObjectDescription(className(), this), VLTextComparisonTripletItemAKey, tripletItemDescription(m_itemA),
+             VLTextComparisonTripletItemMergedKey, tripletItemDescription(m_itemMerged), VLTextComparisonTripletItemBKey,
+             tripletItemDescription(m_itemB));
 }

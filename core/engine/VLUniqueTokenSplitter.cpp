@@ -18,18 +18,13 @@ bool VLUniqueTokenSplitter::isCancelled() const
     return m_cancelableOwner && m_cancelableOwner->isCancelled();
 }
 
-static bool rangeLiesIn(VLRange range, std::size_t size)
-{
-    return range.location >= 0 && range.length >= 0 && range.end() <= static_cast<VLUInteger>(size);
-}
-
 void VLUniqueTokenSplitter::vl_calculateCommonPrefixAndSuffixForArrayA(std::span<const std::uint64_t> arrayA,
                                                                        VLRange rangeA,
                                                                        std::span<const std::uint64_t> arrayB,
                                                                        VLRange rangeB, VLUInteger &commonPrefix,
                                                                        VLUInteger &commonSuffix)
 {
-    Q_ASSERT_X(rangeLiesIn(rangeA, arrayA.size()) && rangeLiesIn(rangeB, arrayB.size()),
+    Q_ASSERT_X(VLRangeLiesIn(rangeA, arrayA.size()) && VLRangeLiesIn(rangeB, arrayB.size()),
                "VLUniqueTokenSplitter::vl_calculateCommonPrefixAndSuffixForArrayA", "range out of bounds");
     const std::uint64_t *a = arrayA.data() + rangeA.location;
     const std::uint64_t *b = arrayB.data() + rangeB.location;

@@ -18,7 +18,7 @@
 
 namespace {
 
-struct ConverterCloser
+struct SnifferConverterCloser
 {
     void operator()(UConverter *converter) const { ucnv_close(converter); }
 };
@@ -54,7 +54,7 @@ static QString errorText(const char *text)
 static bool decodesCleanly(const char *encodingName, std::span<const char> bytes)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(encodingName, &status));
+    std::unique_ptr<UConverter, SnifferConverterCloser> converter(ucnv_open(encodingName, &status));
     if (U_FAILURE(status))
         return false;
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);

@@ -1,6 +1,6 @@
 #include "TSLHighlighterHTML.h"
 
-static const QString kBaseClass = QStringLiteral("hljs");
+#include "TSLSyntaxHighlighterTheme.h"
 
 static std::optional<QString> decodeEntity(QStringView entity)
 {
@@ -38,7 +38,7 @@ std::optional<TSHighlightedText> TSLHighlightedTextFromHTML(const QString &html)
 {
     TSHighlightedText result;
     QList<QStringList> openSpans;
-    QStringList runClasses{kBaseClass};
+    QStringList runClasses{TSLHighlighterBaseClass};
     qsizetype runStart = 0;
     const auto closeRun = [&] {
         const qsizetype end = result.string.size();
@@ -47,7 +47,7 @@ std::optional<TSHighlightedText> TSLHighlightedTextFromHTML(const QString &html)
         runStart = end;
     };
     const auto reopenRun = [&] {
-        runClasses = QStringList{kBaseClass};
+        runClasses = QStringList{TSLHighlighterBaseClass};
         for (const QStringList &classes : std::as_const(openSpans))
             runClasses += classes;
     };

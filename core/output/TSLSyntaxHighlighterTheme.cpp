@@ -2,14 +2,12 @@
 
 #include <QRegularExpression>
 
-static const QString kBaseClass = QStringLiteral("hljs");
-
 TSLSyntaxHighlighterTheme::TSLSyntaxHighlighterTheme(QHash<QString, QVariantMap> styleDictionary, QString name, QFont font,
                                                      QColor backgroundColor)
     : m_styleDictionary(std::move(styleDictionary))
     , m_name(std::move(name))
     , m_font(std::move(font))
-    , m_textColor(m_styleDictionary.value(kBaseClass).value(ForegroundColorAttributeName).value<QColor>())
+    , m_textColor(m_styleDictionary.value(TSLHighlighterBaseClass).value(ForegroundColorAttributeName).value<QColor>())
     , m_backgroundColor(std::move(backgroundColor))
 {
 }
@@ -58,7 +56,7 @@ TSLSyntaxHighlighterTheme TSLSyntaxHighlighterTheme::fromStyleSheet(const QStrin
                 addDeclaration(styles[styleClass], property, value, font);
         }
     }
-    const QColor background = styles.value(kBaseClass).value(BackgroundColorAttributeName, QColor(Qt::white)).value<QColor>();
+    const QColor background = styles.value(TSLHighlighterBaseClass).value(BackgroundColorAttributeName, QColor(Qt::white)).value<QColor>();
     return TSLSyntaxHighlighterTheme(std::move(styles), name, font, background);
 }
 

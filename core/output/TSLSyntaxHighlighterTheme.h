@@ -9,6 +9,9 @@
 
 #include <optional>
 
+// The style class of the highlighter's plain text, which gives the base colours.
+inline const QString TSLHighlighterBaseClass = QStringLiteral("hljs");
+
 // A loaded highlighting theme: for each style class the text attributes it
 // gives ("NSColor" foreground colour, "NSBackgroundColor", "NSFont" with the
 // class's weight and slant), the base text colour (class "hljs") and the

@@ -91,7 +91,7 @@ QString messageForMatchStatus(UErrorCode status)
     }
 }
 
-void setError(PLError *error, UErrorCode status, const QString &message)
+void setRegexError(PLError *error, UErrorCode status, const QString &message)
 {
     if (error)
         *error = PLError(TSUnicodeErrorDomain, status, {{PLError::LocalizedDescriptionKey, message}});
@@ -112,7 +112,7 @@ TSRegularExpression::TSRegularExpression(std::shared_ptr<URegularExpression> com
 std::optional<TSRegularExpression> TSRegularExpression::make(const QString &pattern, Options options, PLError *error)
 {
     if (!fitsICULength(pattern.size())) {
-        setError(error, U_INPUT_TOO_LONG_ERROR, kTextTooLongMessage);
+        setRegexError(error, U_INPUT_TOO_LONG_ERROR, kTextTooLongMessage);
         return std::nullopt;
     }
     UParseError parseError{};
@@ -121,7 +121,7 @@ std::optional<TSRegularExpression> TSRegularExpression::make(const QString &patt
     if (U_FAILURE(status)) {
         if (compiled)
             uregex_close(compiled);
-        setError(error, status, QString::fromLatin1(u_errorName(status)));
+        setRegexError(error, status, QString::fromLatin1(u_errorName(status)));
         return std::nullopt;
     }
     return TSRegularExpression(std::shared_ptr<URegularExpression>(compiled, RegexCloser()), pattern, options);
@@ -130,7 +130,7 @@ std::optional<TSRegularExpression> TSRegularExpression::make(const QString &patt
 std::optional<QString> TSRegularExpression::stringByReplacingMatches(const QString &text, const QString &replaceTemplate, PLError *error) const
 {
     if (!fitsICULength(text.size()) || !fitsICULength(replaceTemplate.size())) {
-        setError(error, U_INPUT_TOO_LONG_ERROR, kTextTooLongMessage);
+        setRegexError(error, U_INPUT_TOO_LONG_ERROR, kTextTooLongMessage);
         return std::nullopt;
     }
     UErrorCode status = U_ZERO_ERROR;
@@ -151,7 +151,7 @@ std::optional<QString> TSRegularExpression::stringByReplacingMatches(const QStri
     }
     uregex_appendTailUText(matcher.get(), destination.get(), &status);
     if (U_FAILURE(status)) {
-        setError(error, status, messageForMatchStatus(status));
+        setRegexError(error, status, messageForMatchStatus(status));
         return std::nullopt;
     }
     return QString(reinterpret_cast<const QChar *>(replaced.getBuffer()), replaced.length());

@@ -40,7 +40,7 @@ struct DetectorCloser
     void operator()(UCharsetDetector *detector) const { ucsdet_close(detector); }
 };
 
-struct ConverterCloser
+struct EncodingConverterCloser
 {
     void operator()(UConverter *converter) const { ucnv_close(converter); }
 };
@@ -68,7 +68,7 @@ std::optional<QString> TSStringEncoding::decodedString(QByteArrayView bytes) con
     if (!isValid() || bytes.size() > std::numeric_limits<int32_t>::max())
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(m_name.constData(), &status));
+    std::unique_ptr<UConverter, EncodingConverterCloser> converter(ucnv_open(m_name.constData(), &status));
     if (U_FAILURE(status))
         return std::nullopt;
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);

@@ -15,6 +15,7 @@
 #include "TSTextScopeExportKeys.h"
 #include "TSTextUniDiffExporter.h"
 #include "UTType.h"
+#include "TSTestText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -26,14 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -79,8 +72,8 @@ TEST(TSExportersTest, ThePatchOfTwoFilesAppliesToAAndGivesB)
     QTemporaryDir folder;
     const QByteArray textA = "one\ntwo\nthree\nfour\nfive\nsix\nseven\n";
     const QByteArray textB = "one\n2\nthree\nfour\nfive\nsix\nseven\neight\n";
-    writeFile(folder.filePath(QStringLiteral("left/notes.txt")), textA);
-    writeFile(folder.filePath(QStringLiteral("right/notes.txt")), textB);
+    writeTestFile(folder.filePath(QStringLiteral("left/notes.txt")), textA);
+    writeTestFile(folder.filePath(QStringLiteral("right/notes.txt")), textB);
     const auto difference =
         differenceOfFiles(folder.filePath(QStringLiteral("left/notes.txt")), folder.filePath(QStringLiteral("right/notes.txt")));
     ASSERT_TRUE(difference);
@@ -89,7 +82,7 @@ TEST(TSExportersTest, ThePatchOfTwoFilesAppliesToAAndGivesB)
     ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
     EXPECT_TRUE(outcome.bytes.startsWith("--- A/notes.txt\n+++ B/notes.txt\n")) << outcome.bytes.constData();
 
-    writeFile(folder.filePath(QStringLiteral("work/notes.txt")), textA);
+    writeTestFile(folder.filePath(QStringLiteral("work/notes.txt")), textA);
     QProcess patch;
     patch.setWorkingDirectory(folder.filePath(QStringLiteral("work")));
     patch.start(QStringLiteral("patch"), {QStringLiteral("-p1"), QStringLiteral("--batch")});
@@ -106,8 +99,8 @@ TEST(TSExportersTest, ExportsOfDifferentDifferencesDoNotCancelEachOther)
     QTemporaryDir folder;
     QList<std::shared_ptr<TSDifference>> differences;
     for (const QString &name : {QStringLiteral("first"), QStringLiteral("second")}) {
-        writeFile(folder.filePath(name + QStringLiteral("/a.txt")), "same\nold\n");
-        writeFile(folder.filePath(name + QStringLiteral("/b.txt")), "same\nnew\n");
+        writeTestFile(folder.filePath(name + QStringLiteral("/a.txt")), "same\nold\n");
+        writeTestFile(folder.filePath(name + QStringLiteral("/b.txt")), "same\nnew\n");
         differences.append(differenceOfFiles(folder.filePath(name + QStringLiteral("/a.txt")),
                                              folder.filePath(name + QStringLiteral("/b.txt"))));
     }
@@ -129,8 +122,8 @@ TEST(TSExportersTest, ExportsOfDifferentDifferencesDoNotCancelEachOther)
 TEST(TSExportersTest, ExportWithoutExporterForTheTypeFailsWithoutError)
 {
     QTemporaryDir folder;
-    writeFile(folder.filePath(QStringLiteral("a.txt")), "a\n");
-    writeFile(folder.filePath(QStringLiteral("b.txt")), "b\n");
+    writeTestFile(folder.filePath(QStringLiteral("a.txt")), "a\n");
+    writeTestFile(folder.filePath(QStringLiteral("b.txt")), "b\n");
     const auto difference = differenceOfFiles(folder.filePath(QStringLiteral("a.txt")), folder.filePath(QStringLiteral("b.txt")));
     const ExportOutcome outcome = exportDifference(difference, TSDataTypeTextPlain, UTType::PNGIdentifier);
     EXPECT_TRUE(outcome.bytes.isEmpty());

@@ -4,6 +4,7 @@
 #include "TSFileSystemItemRep.h"
 #include "TSFile.h"
 #include "TSFolderImporter.h"
+#include "TSTestText.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,13 +24,6 @@ QStringList statusesAndResults(const QStringList &journal)
     return kept;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 } // namespace
 
 TEST(TSFolderImporterTest, ThreePassesDeliverTheTreeWithStatusesFourFiveSix)
@@ -37,8 +31,8 @@ TEST(TSFolderImporterTest, ThreePassesDeliverTheTreeWithStatusesFourFiveSix)
     QTemporaryDir emptyFolder;
     QTemporaryDir filledFolder;
     ASSERT_TRUE(QDir(filledFolder.path()).mkpath(QStringLiteral("sub")));
-    writeFile(filledFolder.filePath(QStringLiteral("a.txt")), "alpha\n");
-    writeFile(filledFolder.filePath(QStringLiteral("sub/b.txt")), "beta\n");
+    writeTestFile(filledFolder.filePath(QStringLiteral("a.txt")), "alpha\n");
+    writeTestFile(filledFolder.filePath(QStringLiteral("sub/b.txt")), "beta\n");
 
     for (const QString &path : {emptyFolder.path(), filledFolder.path()}) {
         SCOPED_TRACE(path.toStdString());

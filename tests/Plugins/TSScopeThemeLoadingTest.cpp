@@ -1,5 +1,6 @@
 #include "../../Source/Scopes/_TSScopePlistLoadOperation.h"
 #include "../../Source/Scopes/_TSScopeThemeUnarchiveOperation.h"
+#include "TSTestText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,13 +16,6 @@ QByteArray themeFile(const QString &name)
     return kThemeHeader + "<dict><key>TSPlistClassName</key><string>TSTextScopeTheme</string>"
         "<key>TSPlistProperties</key><dict><key>displayName</key><string>" + name.toUtf8()
         + "</string></dict></dict>\n</plist>\n";
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 std::shared_ptr<_TSScopePlistLoadOperation> loadFolder(const QString &folder)
@@ -80,8 +74,8 @@ TEST(TSScopeThemeLoadingTest, ReadingStopsAtTheFirstUnreadableThemeAndKeepsTheOn
         QTemporaryDir folder;
         // Named so that they sort in the row's order.
         for (qsizetype i = 0; i < row.files.size(); ++i)
-            writeFile(folder.filePath(QStringLiteral("%1.textscopetheme").arg(QChar(char16_t(u'a' + i)))), row.files[i]);
-        writeFile(folder.filePath("notes.txt"), themeFile("Ignored"));
+            writeTestFile(folder.filePath(QStringLiteral("%1.textscopetheme").arg(QChar(char16_t(u'a' + i)))), row.files[i]);
+        writeTestFile(folder.filePath("notes.txt"), themeFile("Ignored"));
 
         const auto loading = loadFolder(folder.path());
         ASSERT_TRUE(loading->result());
@@ -101,10 +95,10 @@ TEST(TSScopeThemeLoadingTest, NoThemeGivesTheErrorAndTheFallback)
 {
     QTemporaryDir empty;
     QTemporaryDir corrupt;
-    writeFile(corrupt.filePath("only.textscopetheme"), "not a property list");
+    writeTestFile(corrupt.filePath("only.textscopetheme"), "not a property list");
     QTemporaryDir corruptFirst;
-    writeFile(corruptFirst.filePath("a.textscopetheme"), "not a property list");
-    writeFile(corruptFirst.filePath("b.textscopetheme"), themeFile("Dusk"));
+    writeTestFile(corruptFirst.filePath("a.textscopetheme"), "not a property list");
+    writeTestFile(corruptFirst.filePath("b.textscopetheme"), themeFile("Dusk"));
     struct Row
     {
         const char *name;

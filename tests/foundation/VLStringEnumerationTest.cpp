@@ -1,5 +1,6 @@
 #include "VLStringEnumeration.h"
 #include "VLStringEnumerationReport.h"
+#include "TSTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,9 @@
 
 namespace {
 
-QString text(const char16_t *units)
-{
-    return QString::fromUtf16(units);
-}
-
 Report line(const char16_t *units, VLRange range, bool flag, VLUInteger index)
 {
-    return {text(units), range, flag, index};
+    return {utf16Text(units), range, flag, index};
 }
 
 constexpr VLRange WholeString = VLNotFoundRange;
@@ -32,7 +28,7 @@ void PrintTo(const EnumerationCase &c, std::ostream *os) { *os << c.name; }
 
 std::vector<Report> enumerateLines(const EnumerationCase &c)
 {
-    const QString string = text(c.string);
+    const QString string = utf16Text(c.string);
     ReportRecorder recorder;
     const VLRange range = c.range.isNotFound() ? VLRange{0, string.size()} : c.range;
     enumerateLinesInRange(string, range, c.options, recorder.function());
@@ -118,16 +114,16 @@ TEST(LineEnumeration, LinesAndSeparators)
         }
     };
     std::vector<Line> lines;
-    VL_enumerateLinesAndSeparatorsUsingBlock(text(u"a\r\n\nb\u2028c"), [&](QStringView line, QStringView separator, bool &) {
+    VL_enumerateLinesAndSeparatorsUsingBlock(utf16Text(u"a\r\n\nb\u2028c"), [&](QStringView line, QStringView separator, bool &) {
         lines.push_back({line.toString(), separator.isNull() ? QString() : separator.toString()});
     });
-    const std::vector<Line> expected{{"a", "\r\n"}, {"", "\n"}, {"b", text(u"\u2028")}, {"c", QString()}};
+    const std::vector<Line> expected{{"a", "\r\n"}, {"", "\n"}, {"b", utf16Text(u"\u2028")}, {"c", QString()}};
     EXPECT_EQ(lines, expected);
 }
 
 TEST(LineEnumeration, LineBoundsOfARange)
 {
-    const QString string = text(u"ab\r\ncd\nef");
+    const QString string = utf16Text(u"ab\r\ncd\nef");
     struct Case
     {
         VLRange range;
@@ -171,7 +167,7 @@ TEST(CharacterSets, LastCharacterIsAUnit)
 // Words: only cases whose segmentation is the same in every locale.
 std::vector<Report> enumerateWords(const EnumerationCase &c)
 {
-    const QString string = text(c.string);
+    const QString string = utf16Text(c.string);
     ReportRecorder recorder;
     const VLRange range = c.range.isNotFound() ? VLRange{0, string.size()} : c.range;
     enumerateWordsInRange(string, range, c.options, recorder.function());

@@ -1,6 +1,7 @@
 #include "VLStringCommonAffixes.h"
 #include "VLStringLineRanges.h"
 #include "VLStringWordRanges.h"
+#include "TSTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +9,15 @@
 
 namespace {
 
-QString text(const char16_t *units)
-{
-    return QString::fromUtf16(units);
-}
-
 using Ranges = std::vector<VLRange>;
 
 TEST(LineRanges, GetLineRanges)
 {
-    EXPECT_EQ(getLineRanges(text(u"a\nb\r\n\nc")), (Ranges{{0, 2}, {2, 3}, {5, 1}, {6, 1}}));
-    EXPECT_EQ(getLineRanges(text(u"a\n")), (Ranges{{0, 2}}));
+    EXPECT_EQ(getLineRanges(utf16Text(u"a\nb\r\n\nc")), (Ranges{{0, 2}, {2, 3}, {5, 1}, {6, 1}}));
+    EXPECT_EQ(getLineRanges(utf16Text(u"a\n")), (Ranges{{0, 2}}));
     EXPECT_EQ(getLineRanges(QString()), Ranges{});
-    EXPECT_EQ(getLineRangesInRange(text(u"ab\ncd\nef"), {4, 0}), (Ranges{{3, 3}}));
-    EXPECT_THROW(getLineRangesInRange(text(u"ab"), {1, 2}), std::out_of_range);
+    EXPECT_EQ(getLineRangesInRange(utf16Text(u"ab\ncd\nef"), {4, 0}), (Ranges{{3, 3}}));
+    EXPECT_THROW(getLineRangesInRange(utf16Text(u"ab"), {1, 2}), std::out_of_range);
 }
 
 // Every terminator, and the units just outside the range that is skipped
@@ -78,12 +74,12 @@ TEST(LineRanges, LongTextsGiveTheTableOfOnePass)
 
 TEST(LineRanges, LineRangesInRange)
 {
-    const QString string = text(u"a\nbc\nd");
+    const QString string = utf16Text(u"a\nbc\nd");
     EXPECT_EQ(lineRangesInRange(string, {1, 3}), (Ranges{{0, 2}, {2, 3}}));
     EXPECT_EQ(lineRangesInRange(string, {2, 3}), (Ranges{{2, 3}}));
     EXPECT_EQ(lineRangesInRange(string, {3, 0}), (Ranges{{2, 3}}));
     EXPECT_EQ(lineRanges(string), (Ranges{{0, 2}, {2, 3}, {5, 1}}));
-    EXPECT_EQ(lineRangesInRange(text(u"a\n"), {2, 0}), (Ranges{{2, 0}}));
+    EXPECT_EQ(lineRangesInRange(utf16Text(u"a\n"), {2, 0}), (Ranges{{2, 0}}));
     EXPECT_EQ(lineRanges(QString()), Ranges{});
 }
 
@@ -96,16 +92,16 @@ TEST(LineRanges, NumberOfLines)
     };
     for (const Case &c : {Case{u"", 0}, Case{u"a", 1}, Case{u"a\n", 1}, Case{u"a\nb", 2}, Case{u"\n\n", 2},
                           Case{u"a\r\n", 1}, Case{u"a\r\rb", 3}, Case{u"a\u2028b\u0085", 2}}) {
-        SCOPED_TRACE(text(c.string).toStdString());
-        EXPECT_EQ(numberOfLines(text(c.string)), c.lines);
+        SCOPED_TRACE(utf16Text(c.string).toStdString());
+        EXPECT_EQ(numberOfLines(utf16Text(c.string)), c.lines);
     }
-    EXPECT_EQ(numberOfLinesInRange(text(u"ab\ncd\nef"), {1, 3}), 2);
-    EXPECT_EQ(numberOfLinesInRange(text(u"ab\ncd\nef"), {1, 0}), 0);
+    EXPECT_EQ(numberOfLinesInRange(utf16Text(u"ab\ncd\nef"), {1, 3}), 2);
+    EXPECT_EQ(numberOfLinesInRange(utf16Text(u"ab\ncd\nef"), {1, 0}), 0);
 }
 
 TEST(LineRanges, RangeOfLineAndOfLineRange)
 {
-    const QString string = text(u"a\nbc\r\nd");
+    const QString string = utf16Text(u"a\nbc\r\nd");
     EXPECT_EQ(rangeOfLine(string, 0), (VLRange{0, 2}));
     EXPECT_EQ(rangeOfLine(string, 1), (VLRange{2, 4}));
     EXPECT_EQ(rangeOfLine(string, 2), (VLRange{6, 1}));
@@ -119,7 +115,7 @@ TEST(LineRanges, RangeOfLineAndOfLineRange)
 
 TEST(LineRanges, LineNumberRangeInRange)
 {
-    const QString string = text(u"a\nb\nc");
+    const QString string = utf16Text(u"a\nb\nc");
     EXPECT_EQ(lineNumberRangeInRange(QString(), {0, 0}), (VLRange{0, 0}));
     EXPECT_EQ(lineNumberRangeInRange(string, {0, 5}), (VLRange{0, 3}));
     EXPECT_EQ(lineNumberRangeInRange(string, {2, 2}), (VLRange{1, 1}));
@@ -129,7 +125,7 @@ TEST(LineRanges, LineNumberRangeInRange)
 
 TEST(LineRanges, LineAndColumnOfALocation)
 {
-    const QString string = text(u"ab\r\ncd");
+    const QString string = utf16Text(u"ab\r\ncd");
     struct Case
     {
         VLUInteger location, line, column;
@@ -148,13 +144,13 @@ TEST(LineRanges, LineAndColumnOfALocation)
 
 TEST(WordRanges, RangesAndCounts)
 {
-    const QString string = text(u"one two, three");
+    const QString string = utf16Text(u"one two, three");
     EXPECT_EQ(getWordRangesForRange(string, {0, string.size()}, true),
               (Ranges{{0, 3}, {3, 1}, {4, 3}, {7, 1}, {8, 1}, {9, 5}}));
     EXPECT_EQ(wordRangesForRange(string, {0, string.size()}), (Ranges{{0, 3}, {3, 1}, {4, 3}, {7, 2}, {9, 5}}));
     EXPECT_EQ(numberOfWordsInRange(string, {0, string.size()}, true), 6);
     EXPECT_EQ(numberOfWordsInRange(string, {0, string.size()}), 5);
-    EXPECT_EQ(numberOfWordsInRange(text(u" one"), {0, 4}), 1);
+    EXPECT_EQ(numberOfWordsInRange(utf16Text(u" one"), {0, 4}), 1);
     EXPECT_EQ(numberOfWordsInRange(QString(), {0, 0}), 0);
     EXPECT_THROW(getWordRangesForRange(string, {10, 5}, true), std::out_of_range);
 }
@@ -169,9 +165,9 @@ TEST(CommonAffixes, PrefixAndSuffixLengths)
     for (const Case &c : {Case{u"abc", u"abd", 2, 0}, Case{u"xbc", u"abc", 0, 2}, Case{u"abc", u"abc", 3, 3},
                           Case{u"ab", u"abab", 2, 2}, Case{u"", u"a", 0, 0},
                           Case{u"x\U0001F600", u"y\U0001F600", 0, 2}, Case{u"\U0001F600", u"\U0001F601", 1, 0}}) {
-        SCOPED_TRACE(text(c.a).toStdString() + " / " + text(c.b).toStdString());
-        EXPECT_EQ(VLStringLengthOfCommonPrefixWithString(text(c.a), text(c.b)), c.prefix);
-        EXPECT_EQ(VLStringLengthOfCommonSuffixWithString(text(c.a), text(c.b)), c.suffix);
+        SCOPED_TRACE(utf16Text(c.a).toStdString() + " / " + utf16Text(c.b).toStdString());
+        EXPECT_EQ(VLStringLengthOfCommonPrefixWithString(utf16Text(c.a), utf16Text(c.b)), c.prefix);
+        EXPECT_EQ(VLStringLengthOfCommonSuffixWithString(utf16Text(c.a), utf16Text(c.b)), c.suffix);
     }
     EXPECT_EQ(VLStringLengthOfCommonPrefixWithString(QString(), QString()), 0);
 }

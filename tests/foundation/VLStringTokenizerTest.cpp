@@ -1,5 +1,6 @@
 #include "VLStringTokenizer.h"
 #include "VLStringEnumerationReport.h"
+#include "TSTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,9 @@
 
 namespace {
 
-QString text(const char16_t *units)
-{
-    return QString::fromUtf16(units);
-}
-
 TEST(VLStringTokenizer, BoundaryTokensCoverTheString)
 {
-    const QString string = text(u"ab, cd\r\n");
+    const QString string = utf16Text(u"ab, cd\r\n");
     VLStringTokenizer tokenizer = VLStringCreateWordBoundaryTokenizer(string);
     std::vector<VLRange> tokens;
     for (VLRange token = tokenizer.goToTokenAtIndex(0); !token.isNotFound(); token = tokenizer.advanceToNextToken())
@@ -34,8 +30,8 @@ TEST(VLStringTokenizer, TokenizersOnOneThreadWalkTheirOwnTexts)
             ranges.push_back(token);
         return ranges;
     };
-    const QString longText = text(u"one two three four five six seven eight");
-    const QString shortText = text(u"a, b");
+    const QString longText = utf16Text(u"one two three four five six seven eight");
+    const QString shortText = utf16Text(u"a, b");
     {
         VLStringTokenizer first = VLStringCreateWordTokenizer(longText);
         VLStringTokenizer second = VLStringCreateWordBoundaryTokenizer(shortText);
@@ -53,7 +49,7 @@ TEST(VLStringTokenizer, TokenizersOnOneThreadWalkTheirOwnTexts)
 
 TEST(VLStringTokenizer, GoToTokenAtIndex)
 {
-    const QString string = text(u"ab, cd");
+    const QString string = utf16Text(u"ab, cd");
     struct Case
     {
         VLStringTokenizer::Unit unit;
@@ -74,7 +70,7 @@ TEST(VLStringTokenizer, GoToTokenAtIndex)
 
 TEST(VLStringTokenizer, GoToTokenInsideDictionarySegmentedText)
 {
-    const QString string = text(u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8");
+    const QString string = utf16Text(u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8");
     VLStringTokenizer tokenizer = VLStringCreateWordTokenizer(string);
     EXPECT_EQ(tokenizer.goToTokenAtIndex(6), (VLRange{4, 4}));
     EXPECT_EQ(tokenizer.goToTokenAtIndex(1), (VLRange{0, 3}));
@@ -83,7 +79,7 @@ TEST(VLStringTokenizer, GoToTokenInsideDictionarySegmentedText)
 
 TEST(VLStringTokenizer, WordUnitSkipsNonWords)
 {
-    const QString string = text(u"x = 42; \u00E9t\u00E9!");
+    const QString string = utf16Text(u"x = 42; \u00E9t\u00E9!");
     VLStringTokenizer tokenizer = VLStringCreateWordTokenizer(string);
     EXPECT_EQ(VLTokenizerTokenRangesForRange(tokenizer, {0, string.size()}),
               (std::vector<VLRange>{{0, 1}, {4, 2}, {8, 3}}));
@@ -91,7 +87,7 @@ TEST(VLStringTokenizer, WordUnitSkipsNonWords)
 
 TEST(TokenEnumeration, FirstTokenCutAtLocationLastNotCutAtEnd)
 {
-    const QString string = text(u"hello world");
+    const QString string = utf16Text(u"hello world");
     VLStringTokenizer tokenizer = VLStringCreateWordBoundaryTokenizer(string);
     ReportRecorder recorder;
     VLStringTokenizerEnumerateTokensInRange(tokenizer, {2, 5}, 0, recorder.function(), true);
@@ -101,7 +97,7 @@ TEST(TokenEnumeration, FirstTokenCutAtLocationLastNotCutAtEnd)
 
 TEST(TokenEnumeration, GapBeforeTheEndOfTheRange)
 {
-    const QString string = text(u"ab  cd");
+    const QString string = utf16Text(u"ab  cd");
     VLStringTokenizer tokenizer = VLStringCreateWordTokenizer(string);
     ReportRecorder recorder;
     VLStringTokenizerEnumerateTokensInRange(tokenizer, {0, 3}, 0, recorder.function(), false);
@@ -110,7 +106,7 @@ TEST(TokenEnumeration, GapBeforeTheEndOfTheRange)
 
 TEST(TokenEnumeration, StopInsideAGapEndsEverything)
 {
-    const QString string = text(u"a \n \n b");
+    const QString string = utf16Text(u"a \n \n b");
     VLStringTokenizer tokenizer = VLStringCreateWordTokenizer(string);
     ReportRecorder recorder;
     recorder.stopAfter = 2;
@@ -132,7 +128,7 @@ TEST(TokenEnumeration, EmptyRangeAndNullStringReportNothing)
 
 TEST(TokenEnumeration, WordRangesForCharacterRangeHoldTokensAndGaps)
 {
-    const QString string = text(u"one, two");
+    const QString string = utf16Text(u"one, two");
     VLStringTokenizer tokenizer = VLStringCreateWordTokenizer(string);
     EXPECT_EQ(VLStringWordRangesForCharacterRange(tokenizer, {0, string.size()}),
               (std::vector<VLRange>{{0, 3}, {3, 2}, {5, 3}}));
@@ -140,7 +136,7 @@ TEST(TokenEnumeration, WordRangesForCharacterRangeHoldTokensAndGaps)
 
 TEST(TokenEnumeration, TokenRangesForRangeStopAtTheEnd)
 {
-    const QString string = text(u"ab cd ef");
+    const QString string = utf16Text(u"ab cd ef");
     VLStringTokenizer tokenizer = VLStringCreateWordBoundaryTokenizer(string);
     EXPECT_EQ(VLTokenizerTokenRangesForRange(tokenizer, {1, 4}), (std::vector<VLRange>{{0, 2}, {2, 1}, {3, 2}}));
     EXPECT_EQ(VLTokenizerTokenRangesForRange(tokenizer, {8, 0}), std::vector<VLRange>{});

@@ -4,19 +4,17 @@
 
 using namespace TSCLISerializedObject;
 
-static const QString kFileListsKey = QStringLiteral("fileLists");
-static const QString kLabelKey = QStringLiteral("label");
 
 QStringList TSCLISerializedChangeset::keysForCoding()
 {
-    return {kFileListsKey, kLabelKey};
+    return {TSCLISerializedObject::FileListsKey, TSCLISerializedObject::LabelKey};
 }
 
 QCborValue TSCLISerializedChangeset::toCbor() const
 {
     QCborMap map = archive(ClassName);
-    map.insert(kFileListsKey, encodeRecords(m_fileLists));
-    encode(map, kLabelKey, m_label);
+    map.insert(TSCLISerializedObject::FileListsKey, encodeRecords(m_fileLists));
+    encode(map, TSCLISerializedObject::LabelKey, m_label);
     return map;
 }
 
@@ -24,7 +22,7 @@ std::optional<TSCLISerializedChangeset> TSCLISerializedChangeset::fromCbor(const
 {
     const auto map = unarchive(value, ClassName);
     TSCLISerializedChangeset changeset;
-    if (!map || !decodeRecords(*map, kFileListsKey, changeset.m_fileLists) || !decode(*map, kLabelKey, changeset.m_label))
+    if (!map || !decodeRecords(*map, TSCLISerializedObject::FileListsKey, changeset.m_fileLists) || !decode(*map, TSCLISerializedObject::LabelKey, changeset.m_label))
         return std::nullopt;
     return changeset;
 }

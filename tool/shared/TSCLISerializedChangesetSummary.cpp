@@ -4,12 +4,10 @@
 
 using namespace TSCLISerializedObject;
 
-static const QString kFileListsKey = QStringLiteral("fileLists");
-static const QString kUUIDForProcessKey = QStringLiteral("UUIDForProcess");
 
 QStringList TSCLISerializedChangesetSummary::keysForCoding()
 {
-    return {kFileListsKey, kUUIDForProcessKey};
+    return {TSCLISerializedObject::FileListsKey, TSCLISerializedObject::UUIDForProcessKey};
 }
 
 TSCLISerializedChangesetSummary TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(const QString &lines)
@@ -40,8 +38,8 @@ TSCLISerializedChangesetSummary TSCLISerializedChangesetSummary::serializedChang
 QCborValue TSCLISerializedChangesetSummary::toCbor() const
 {
     QCborMap map = archive(ClassName);
-    map.insert(kFileListsKey, encodeRecords(m_fileLists));
-    encode(map, kUUIDForProcessKey, m_UUIDForProcess);
+    map.insert(TSCLISerializedObject::FileListsKey, encodeRecords(m_fileLists));
+    encode(map, TSCLISerializedObject::UUIDForProcessKey, m_UUIDForProcess);
     return map;
 }
 
@@ -49,8 +47,8 @@ std::optional<TSCLISerializedChangesetSummary> TSCLISerializedChangesetSummary::
 {
     const auto map = unarchive(value, ClassName);
     TSCLISerializedChangesetSummary summary;
-    if (!map || !decodeRecords(*map, kFileListsKey, summary.m_fileLists)
-        || !decode(*map, kUUIDForProcessKey, summary.m_UUIDForProcess))
+    if (!map || !decodeRecords(*map, TSCLISerializedObject::FileListsKey, summary.m_fileLists)
+        || !decode(*map, TSCLISerializedObject::UUIDForProcessKey, summary.m_UUIDForProcess))
         return std::nullopt;
     return summary;
 }

@@ -4,7 +4,6 @@
 
 using namespace TSCLISerializedObject;
 
-static const QString kFileListKey = QStringLiteral("fileList");
 static const QString kChangesetKey = QStringLiteral("changeset");
 static const QString kPartialChangesetKey = QStringLiteral("partialChangeset");
 static const QString kChangesetSummaryKey = QStringLiteral("changesetSummary");
@@ -16,14 +15,14 @@ static const QString kParentProcessNameKey = QStringLiteral("parentProcessName")
 
 QStringList TSCLISerializedDiffInvocation::keysForCoding()
 {
-    return {kFileListKey, kChangesetKey, kPartialChangesetKey, kChangesetSummaryKey, kMergeKey,
+    return {TSCLISerializedObject::FileListKey, kChangesetKey, kPartialChangesetKey, kChangesetSummaryKey, kMergeKey,
             kWaitForTabCloseKey, kForceStaticKey, kParentPIDKey, kParentProcessNameKey};
 }
 
 QCborValue TSCLISerializedDiffInvocation::toCbor() const
 {
     QCborMap map = archive(ClassName);
-    encodeRecord(map, kFileListKey, m_fileList);
+    encodeRecord(map, TSCLISerializedObject::FileListKey, m_fileList);
     encodeRecord(map, kChangesetKey, m_changeset);
     encodeRecord(map, kPartialChangesetKey, m_partialChangeset);
     encodeRecord(map, kChangesetSummaryKey, m_changesetSummary);
@@ -41,7 +40,7 @@ std::optional<TSCLISerializedDiffInvocation> TSCLISerializedDiffInvocation::from
     TSCLISerializedDiffInvocation invocation;
     std::optional<bool> wait;
     std::optional<qint64> pid;
-    if (!map || !decodeRecord(*map, kFileListKey, invocation.m_fileList)
+    if (!map || !decodeRecord(*map, TSCLISerializedObject::FileListKey, invocation.m_fileList)
         || !decodeRecord(*map, kChangesetKey, invocation.m_changeset)
         || !decodeRecord(*map, kPartialChangesetKey, invocation.m_partialChangeset)
         || !decodeRecord(*map, kChangesetSummaryKey, invocation.m_changesetSummary)

@@ -20,7 +20,6 @@ static const QString kFilePathKey = QStringLiteral("filePath");
 static const QString kTemporaryKey = QStringLiteral("temporary");
 static const QString kDeletedOnExitKey = QStringLiteral("deletedOnExit");
 static const QString kURLBookmarkDataKey = QStringLiteral("URLBookmarkData");
-static const QString kDevNull = QStringLiteral("/dev/null");
 
 QStringList TSCLISerializedFile::keysForCoding()
 {
@@ -55,7 +54,7 @@ std::optional<TSCLISerializedFile> TSCLISerializedFile::serializedChangesetFileW
 {
     if (!QFileInfo::exists(path)) {
         TSCLISerializedFile file;
-        file.m_filePath = kDevNull;
+        file.m_filePath = TSCLISerializedObject::DevNullPath;
         return file;
     }
     return serializedExpectedFileWithPath(path, temporary, deletedOnExit, error);

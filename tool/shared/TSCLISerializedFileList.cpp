@@ -16,12 +16,10 @@ using namespace TSCLISerializedObject;
 static const QString kFilesKey = QStringLiteral("files");
 static const QString kStatusKey = QStringLiteral("status");
 static const QString kRelativePathKey = QStringLiteral("relativePath");
-static const QString kLabelKey = QStringLiteral("label");
-static const QString kDevNull = QStringLiteral("/dev/null");
 
 QStringList TSCLISerializedFileList::keysForCoding()
 {
-    return {kFilesKey, kStatusKey, kRelativePathKey, kLabelKey};
+    return {kFilesKey, kStatusKey, kRelativePathKey, TSCLISerializedObject::LabelKey};
 }
 
 QString TSCLISerializedFileList::statusName(qint64 status)
@@ -36,7 +34,7 @@ QString TSCLISerializedFileList::statusName(qint64 status)
 
 void TSCLISerializedFileList::addFile(const std::optional<TSCLISerializedFile> &file)
 {
-    if (!file || file->filePath() == kDevNull) {
+    if (!file || file->filePath() == TSCLISerializedObject::DevNullPath) {
         m_status = m_files.isEmpty() ? Added : Removed;
         return;
     }
@@ -163,7 +161,7 @@ QCborValue TSCLISerializedFileList::toCbor() const
     map.insert(kFilesKey, encodeRecords(m_files));
     map.insert(kStatusKey, m_status);
     encode(map, kRelativePathKey, m_relativePath);
-    encode(map, kLabelKey, m_label);
+    encode(map, TSCLISerializedObject::LabelKey, m_label);
     return map;
 }
 
@@ -173,7 +171,7 @@ std::optional<TSCLISerializedFileList> TSCLISerializedFileList::fromCbor(const Q
     TSCLISerializedFileList list;
     std::optional<qint64> status;
     if (!map || !decodeRecords(*map, kFilesKey, list.m_files) || !decode(*map, kStatusKey, status) || !decode(*map, kRelativePathKey, list.m_relativePath)
-        || !decode(*map, kLabelKey, list.m_label))
+        || !decode(*map, TSCLISerializedObject::LabelKey, list.m_label))
         return std::nullopt;
     list.m_status = status.value_or(Changed);
     return list;

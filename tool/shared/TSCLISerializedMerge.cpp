@@ -4,23 +4,21 @@
 
 using namespace TSCLISerializedObject;
 
-static const QString kFileListKey = QStringLiteral("fileList");
 static const QString kOutputFileKey = QStringLiteral("outputFile");
 static const QString kBaseFileKey = QStringLiteral("baseFile");
-static const QString kLabelKey = QStringLiteral("label");
 
 QStringList TSCLISerializedMerge::keysForCoding()
 {
-    return {kFileListKey, kOutputFileKey, kBaseFileKey, kLabelKey};
+    return {TSCLISerializedObject::FileListKey, kOutputFileKey, kBaseFileKey, TSCLISerializedObject::LabelKey};
 }
 
 QCborValue TSCLISerializedMerge::toCbor() const
 {
     QCborMap map = archive(ClassName);
-    encodeRecord(map, kFileListKey, m_fileList);
+    encodeRecord(map, TSCLISerializedObject::FileListKey, m_fileList);
     encodeRecord(map, kOutputFileKey, m_outputFile);
     encodeRecord(map, kBaseFileKey, m_baseFile);
-    encode(map, kLabelKey, m_label);
+    encode(map, TSCLISerializedObject::LabelKey, m_label);
     return map;
 }
 
@@ -28,8 +26,8 @@ std::optional<TSCLISerializedMerge> TSCLISerializedMerge::fromCbor(const QCborVa
 {
     const auto map = unarchive(value, ClassName);
     TSCLISerializedMerge merge;
-    if (!map || !decodeRecord(*map, kFileListKey, merge.m_fileList) || !decodeRecord(*map, kOutputFileKey, merge.m_outputFile)
-        || !decodeRecord(*map, kBaseFileKey, merge.m_baseFile) || !decode(*map, kLabelKey, merge.m_label))
+    if (!map || !decodeRecord(*map, TSCLISerializedObject::FileListKey, merge.m_fileList) || !decodeRecord(*map, kOutputFileKey, merge.m_outputFile)
+        || !decodeRecord(*map, kBaseFileKey, merge.m_baseFile) || !decode(*map, TSCLISerializedObject::LabelKey, merge.m_label))
         return std::nullopt;
     return merge;
 }

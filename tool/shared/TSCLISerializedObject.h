@@ -16,6 +16,12 @@
 namespace TSCLISerializedObject {
 
 inline const QString ClassKey = QStringLiteral("$class");
+// Coding keys and values that several records share.
+inline const QString FileListKey = QStringLiteral("fileList");
+inline const QString FileListsKey = QStringLiteral("fileLists");
+inline const QString LabelKey = QStringLiteral("label");
+inline const QString UUIDForProcessKey = QStringLiteral("UUIDForProcess");
+inline const QString DevNullPath = QStringLiteral("/dev/null");
 
 QCborMap archive(const QString &className);
 // The map of an archive of that class, or nullopt.

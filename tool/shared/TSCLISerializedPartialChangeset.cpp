@@ -4,23 +4,20 @@
 
 using namespace TSCLISerializedObject;
 
-static const QString kFileListKey = QStringLiteral("fileList");
 static const QString kUUIDKey = QStringLiteral("UUID");
-static const QString kUUIDForProcessKey = QStringLiteral("UUIDForProcess");
-static const QString kLabelKey = QStringLiteral("label");
 
 QStringList TSCLISerializedPartialChangeset::keysForCoding()
 {
-    return {kFileListKey, kUUIDKey, kUUIDForProcessKey, kLabelKey};
+    return {TSCLISerializedObject::FileListKey, kUUIDKey, TSCLISerializedObject::UUIDForProcessKey, TSCLISerializedObject::LabelKey};
 }
 
 QCborValue TSCLISerializedPartialChangeset::toCbor() const
 {
     QCborMap map = archive(ClassName);
-    encodeRecord(map, kFileListKey, m_fileList);
+    encodeRecord(map, TSCLISerializedObject::FileListKey, m_fileList);
     encode(map, kUUIDKey, m_UUID);
-    encode(map, kUUIDForProcessKey, m_UUIDForProcess);
-    encode(map, kLabelKey, m_label);
+    encode(map, TSCLISerializedObject::UUIDForProcessKey, m_UUIDForProcess);
+    encode(map, TSCLISerializedObject::LabelKey, m_label);
     return map;
 }
 
@@ -28,8 +25,8 @@ std::optional<TSCLISerializedPartialChangeset> TSCLISerializedPartialChangeset::
 {
     const auto map = unarchive(value, ClassName);
     TSCLISerializedPartialChangeset partial;
-    if (!map || !decodeRecord(*map, kFileListKey, partial.m_fileList) || !decode(*map, kUUIDKey, partial.m_UUID)
-        || !decode(*map, kUUIDForProcessKey, partial.m_UUIDForProcess) || !decode(*map, kLabelKey, partial.m_label))
+    if (!map || !decodeRecord(*map, TSCLISerializedObject::FileListKey, partial.m_fileList) || !decode(*map, kUUIDKey, partial.m_UUID)
+        || !decode(*map, TSCLISerializedObject::UUIDForProcessKey, partial.m_UUIDForProcess) || !decode(*map, TSCLISerializedObject::LabelKey, partial.m_label))
         return std::nullopt;
     return partial;
 }

@@ -15,11 +15,9 @@
 
 namespace {
 
-constexpr qint64 kUserCancelledErrorCode = 3072;
-
 bool isCancellation(const PLError &error)
 {
-    return error.domain() == PLError::CocoaDomain && error.code() == kUserCancelledErrorCode;
+    return error.domain() == PLError::CocoaDomain && error.code() == PLError::UserCancelledCode;
 }
 
 bool isNumber(const QVariant &value)
@@ -50,7 +48,7 @@ TSFolderImporter::TSFolderImporter()
 
 PLError TSFolderImporter::canceledError()
 {
-    return PLError(PLError::CocoaDomain, kUserCancelledErrorCode);
+    return PLError::userCancelled();
 }
 
 QList<TSFolderImporterContext> TSFolderImporter::passes()

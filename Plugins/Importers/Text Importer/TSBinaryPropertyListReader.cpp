@@ -15,10 +15,10 @@ constexpr int kMaximumDepth = 512;
 // Seconds from 1970-01-01 to the format's epoch, 2001-01-01 (UTC).
 constexpr qint64 kReferenceDateOffset = 978307200;
 
-class Reader
+class BinaryPropertyListParser
 {
 public:
-    explicit Reader(const QByteArray &data) : m_data(data) {}
+    explicit BinaryPropertyListParser(const QByteArray &data) : m_data(data) {}
 
     bool readTrailer()
     {
@@ -267,7 +267,7 @@ bool TSBinaryPropertyListReader::isBinaryPropertyList(const QByteArray &data)
 
 QVariant TSBinaryPropertyListReader::propertyListWithData(const QByteArray &data, PLError *error)
 {
-    Reader reader(data);
+    BinaryPropertyListParser reader(data);
     QVariant value;
     if (isBinaryPropertyList(data) && reader.readTrailer() && reader.readTop(value))
         return value;

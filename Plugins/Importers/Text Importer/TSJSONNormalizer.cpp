@@ -52,10 +52,10 @@ int hexDigitValue(QChar c)
 
 // Recursive descent over the UTF-16 text; every parse function leaves the
 // position after what it read and answers false on the first fault.
-class Reader
+class JSONParser
 {
 public:
-    explicit Reader(const QString &text) : m_text(text) {}
+    explicit JSONParser(const QString &text) : m_text(text) {}
 
     bool readDocument(Value &value)
     {
@@ -425,7 +425,7 @@ void write(QString &out, const Value &value, int level)
 std::optional<QString> TSJSONNormalizer::normalizedJSON(const QString &text)
 {
     Value document;
-    if (!Reader(text).readDocument(document))
+    if (!JSONParser(text).readDocument(document))
         return std::nullopt;
     QString out;
     out.reserve(text.size() + text.size() / 2);

@@ -40,10 +40,10 @@ QString characterForWord(const QByteArray &word)
     return characters.value(word);
 }
 
-class Reader
+class RTFParser
 {
 public:
-    explicit Reader(const QByteArray &data) : m_data(data) {}
+    explicit RTFParser(const QByteArray &data) : m_data(data) {}
 
     std::optional<QString> read()
     {
@@ -211,5 +211,5 @@ std::optional<QString> TSRTFTextReader::plainTextOfRTF(const QByteArray &data)
 {
     if (!data.startsWith("{\\rtf"))
         return std::nullopt;
-    return Reader(data).read();
+    return RTFParser(data).read();
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr qint64 kUserCancelledErrorCode = 3072;
-
 TSTextFilterPtr textFilterOfDocument(const QObject *document)
 {
     if (!document)
@@ -37,7 +35,7 @@ bool TSTextImporter::cancelCheck()
     if (const std::shared_ptr<TSProcessingRequest> request = processingRequest()) {
         reportOnMainThread([&] {
             request->setProgress(1.0);
-            request->setError(PLError(PLError::CocoaDomain, kUserCancelledErrorCode));
+            request->setError(PLError::userCancelled());
             request->setStatus(TSStatus_Failed);
         });
     }

@@ -4,7 +4,7 @@
 
 using namespace TGIRecordCoding;
 
-static const QLatin1String kRelativePath("relativePath");
+static const QLatin1String kEntryRelativePath("relativePath");
 static const QLatin1String kChangeKind("changeKind");
 static const QLatin1String kStagedState("stagedState");
 static const QLatin1String kOldRelativePath("oldRelativePath");
@@ -30,7 +30,7 @@ TGIWorkingCopyStatusEntry TGIWorkingCopyStatusEntry::move(const QString &relativ
 QCborMap TGIWorkingCopyStatusEntry::toCbor() const
 {
     QCborMap map;
-    insertString(map, kRelativePath, relativePath);
+    insertString(map, kEntryRelativePath, relativePath);
     map.insert(kChangeKind, changeKind);
     map.insert(kStagedState, stagedState);
     insertString(map, kOldRelativePath, oldRelativePath);
@@ -40,7 +40,7 @@ QCborMap TGIWorkingCopyStatusEntry::toCbor() const
 
 std::optional<TGIWorkingCopyStatusEntry> TGIWorkingCopyStatusEntry::fromCbor(const QCborMap &map)
 {
-    const QString relativePath = string(map, kRelativePath);
+    const QString relativePath = string(map, kEntryRelativePath);
     if (relativePath.isNull())
         return std::nullopt;
     TGIWorkingCopyStatusEntry status = entry(relativePath, map.value(kChangeKind).toInteger(Modified));

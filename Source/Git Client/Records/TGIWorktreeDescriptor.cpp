@@ -5,7 +5,7 @@
 using namespace TGIRecordCoding;
 
 static const QLatin1String kWorktreeID("worktreeID");
-static const QLatin1String kRepositoryID("repositoryID");
+static const QLatin1String kWorktreeRepositoryID("repositoryID");
 static const QLatin1String kWorkingCopyURL("workingCopyURL");
 static const QLatin1String kGitDirURL("gitDirURL");
 static const QLatin1String kMainWorktree("mainWorktree");
@@ -18,7 +18,7 @@ QCborMap TGIWorktreeDescriptor::toCbor() const
 {
     QCborMap map;
     insertString(map, kWorktreeID, worktreeID);
-    insertString(map, kRepositoryID, repositoryID);
+    insertString(map, kWorktreeRepositoryID, repositoryID);
     insertURL(map, kWorkingCopyURL, workingCopyURL);
     insertURL(map, kGitDirURL, gitDirURL);
     map.insert(kMainWorktree, mainWorktree);
@@ -33,7 +33,7 @@ std::optional<TGIWorktreeDescriptor> TGIWorktreeDescriptor::fromCbor(const QCbor
 {
     TGIWorktreeDescriptor descriptor;
     descriptor.worktreeID = string(map, kWorktreeID);
-    descriptor.repositoryID = string(map, kRepositoryID);
+    descriptor.repositoryID = string(map, kWorktreeRepositoryID);
     descriptor.workingCopyURL = url(map, kWorkingCopyURL);
     descriptor.gitDirURL = url(map, kGitDirURL);
     descriptor.mainWorktree = map.value(kMainWorktree).toBool(false);

@@ -4,7 +4,7 @@
 #include "TSFile.h"
 #include "TSFileSystemItemRep.h"
 
-static std::shared_ptr<TSFileSystemItemRep> folderTree(const std::shared_ptr<TSFile> &file)
+static std::shared_ptr<TSFileSystemItemRep> folderTreeOfFile(const std::shared_ptr<TSFile> &file)
 {
     if (!file)
         return nullptr;
@@ -21,8 +21,8 @@ bool TSFolderScopeDataObserver::shouldBeginGenerationOfDifferenceData(bool dataD
 {
     if (!TSScopeDataObserver::shouldBeginGenerationOfDifferenceData(dataDidChange))
         return false;
-    const auto treeA = folderTree(fileA());
-    const auto treeB = folderTree(fileB());
+    const auto treeA = folderTreeOfFile(fileA());
+    const auto treeB = folderTreeOfFile(fileB());
     if (treeA && treeB && treeA->granularity() != treeB->granularity())
         return dataDidChange;
     return true;

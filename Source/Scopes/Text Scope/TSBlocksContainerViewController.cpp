@@ -1,5 +1,7 @@
 #include "TSBlocksContainerViewController.h"
 
+#include "VLComparisonIndex.h"
+
 #include "TSBlocksSyncScrollController.h"
 #include "TSBlocksTextLayoutController.h"
 #include "TSBlocksTextViewController.h"
@@ -7,8 +9,6 @@
 #include "VLLineNumbersView.h"
 #include "VLTextView.h"
 
-static const QString kA = QStringLiteral("A");
-static const QString kB = QStringLiteral("B");
 
 TSBlocksTextLayoutController *TSBlocksContainerViewController::blocksTextLayoutController() const
 {
@@ -70,15 +70,15 @@ void TSBlocksContainerViewController::presentStringForIndex(const QString &compa
 void TSBlocksContainerViewController::presentLoadingABPlaceholderView()
 {
     TSText2UpContainerViewController::presentLoadingABPlaceholderView();
-    setGutterRightBorder(kA, 0);
-    setGutterRightBorder(kB, 0);
+    setGutterRightBorder(VLComparisonIndexAKey, 0);
+    setGutterRightBorder(VLComparisonIndexBKey, 0);
 }
 
 void TSBlocksContainerViewController::presentDifferenceData()
 {
     TSText2UpContainerViewController::presentDifferenceData();
-    setGutterRightBorder(kA, 1);
-    setGutterRightBorder(kB, 1);
+    setGutterRightBorder(VLComparisonIndexAKey, 1);
+    setGutterRightBorder(VLComparisonIndexBKey, 1);
     // New markers: every block is placed again.
     if (TSBlocksTextLayoutController *layout = blocksTextLayoutController())
         layout->alignBlocks();

@@ -11,9 +11,9 @@
 
 #include <QPainter>
 
-static constexpr double kBorderLineWidth = 2.0;
+static constexpr double kGutterBorderLineWidth = 2.0;
 // The edge lines stand half their width inside the gutter.
-static constexpr double kEdgeLineOffset = kBorderLineWidth / 2;
+static constexpr double kEdgeLineOffset = kGutterBorderLineWidth / 2;
 
 TSBlocksLineNumbersViewDatasource *TSBlocksLineNumbersView::blocksDatasource() const
 {
@@ -70,7 +70,7 @@ void TSBlocksLineNumbersView::drawBordersInRect(QPainter *painter, const QRectF 
     VLLineNumbersView::drawBordersInRect(painter, rect);
     if (blocksDelegate() && blocksDelegate()->shouldDrawMinXBorderInLineNumbersView(this)) {
         painter->save();
-        painter->setPen(QPen(styleManager().borderColor(), kBorderLineWidth, Qt::SolidLine, Qt::FlatCap));
+        painter->setPen(QPen(styleManager().borderColor(), kGutterBorderLineWidth, Qt::SolidLine, Qt::FlatCap));
         const double x = rect.left() + kEdgeLineOffset;
         painter->drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
         painter->restore();
@@ -88,7 +88,7 @@ void TSBlocksLineNumbersView::_drawFillBordersInRect(QPainter *painter, const QR
     if (!color.isValid())
         return;
     painter->save();
-    painter->setPen(QPen(color, kBorderLineWidth, Qt::SolidLine, Qt::FlatCap));
+    painter->setPen(QPen(color, kGutterBorderLineWidth, Qt::SolidLine, Qt::FlatCap));
     const double x = rect.left() + kEdgeLineOffset;
     painter->drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
     painter->restore();

@@ -1,5 +1,7 @@
 #include "TSText1UpContainerViewController.h"
 
+#include "VLComparisonIndex.h"
+
 #include "TSArrayController.h"
 #include "TSLSyntaxHighlightingInformation.h"
 #include "TSObjectController.h"
@@ -17,9 +19,6 @@
 
 #include <QEvent>
 
-static const QString kA = QStringLiteral("A");
-static const QString kB = QStringLiteral("B");
-static const QString kUnified = QStringLiteral("Unified");
 
 TSText1UpContainerViewController::~TSText1UpContainerViewController() = default;
 
@@ -68,7 +67,7 @@ QList<TSTextViewController *> TSText1UpContainerViewController::textViewControll
 
 TSTextViewController *TSText1UpContainerViewController::textViewControllerWithComparisonIndex(const QString &comparisonIndex) const
 {
-    return comparisonIndex == kA || comparisonIndex == kB || comparisonIndex == kUnified ? m_textViewController.data()
+    return comparisonIndex == VLComparisonIndexAKey || comparisonIndex == VLComparisonIndexBKey || comparisonIndex == VLComparisonIndexUnifiedKey ? m_textViewController.data()
                                                                                          : nullptr;
 }
 
@@ -193,8 +192,8 @@ TSText1UpContainerViewController::highlightingOfSide(const QString &comparisonIn
 void TSText1UpContainerViewController::applyHighlightingIfPossible()
 {
     view();
-    const auto sideA = highlightingOfSide(kA);
-    const auto sideB = highlightingOfSide(kB);
+    const auto sideA = highlightingOfSide(VLComparisonIndexAKey);
+    const auto sideB = highlightingOfSide(VLComparisonIndexBKey);
     if (sideA && sideB && layoutMarkerController()) {
         TSTextStorageHighlightingTarget target(*m_textViewController->textStorage());
         TSUnifiedSyntaxStyles::copyIntoUnifiedText(layoutMarkerController()->layoutMarkerPairs(), *sideA, *sideB, target);

@@ -10,7 +10,7 @@
 #include "VLTextStorage.h"
 #include "VLTextView.h"
 
-static TSTextScrollerSlot *verticalSlot(VLScrollView *scrollView)
+static TSTextScrollerSlot *verticalScrollerSlot(VLScrollView *scrollView)
 {
     VLScroller *scroller = scrollView ? scrollView->verticalScroller() : nullptr;
     return scroller ? qobject_cast<TSTextScrollerSlot *>(scroller->slot()) : nullptr;
@@ -85,7 +85,7 @@ void TSText1UpTextViewController::updateDisplayForLayoutMarker(const TSTextLayou
 
 void TSText1UpTextViewController::removeObservations()
 {
-    if (TSTextScrollerSlot *slot = verticalSlot(scrollView()))
+    if (TSTextScrollerSlot *slot = verticalScrollerSlot(scrollView()))
         slot->setDelegate(nullptr);
     TSTextViewController::removeObservations();
 }
@@ -93,7 +93,7 @@ void TSText1UpTextViewController::removeObservations()
 void TSText1UpTextViewController::layoutManagerDidCompleteLayout(TSTextLayoutManager *layoutManager)
 {
     m_scrollerSlotShouldDrawMarkers = true;
-    if (TSTextScrollerSlot *slot = verticalSlot(scrollView()))
+    if (TSTextScrollerSlot *slot = verticalScrollerSlot(scrollView()))
         slot->update();
     TSTextViewController::layoutManagerDidCompleteLayout(layoutManager);
 }
@@ -101,7 +101,7 @@ void TSText1UpTextViewController::layoutManagerDidCompleteLayout(TSTextLayoutMan
 void TSText1UpTextViewController::layoutManagerDidInvalidateLayout(TSTextLayoutManager *)
 {
     m_scrollerSlotShouldDrawMarkers = false;
-    if (TSTextScrollerSlot *slot = verticalSlot(scrollView()))
+    if (TSTextScrollerSlot *slot = verticalScrollerSlot(scrollView()))
         slot->update();
 }
 

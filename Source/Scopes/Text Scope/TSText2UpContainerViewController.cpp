@@ -1,5 +1,7 @@
 #include "TSText2UpContainerViewController.h"
 
+#include "VLComparisonIndex.h"
+
 #include "TSAdditions.h"
 #include "TSArrayController.h"
 #include "TSObjectController.h"
@@ -21,24 +23,22 @@
 
 #include <algorithm>
 
-static const QString kA = QStringLiteral("A");
-static const QString kB = QStringLiteral("B");
 // Where a change lands when the pane scrolls to it: a quarter down the visible area.
 
 TSText2UpContainerViewController::~TSText2UpContainerViewController() = default;
 
 TSText2UpTextViewController *TSText2UpContainerViewController::textViewControllerForSide(const QString &comparisonIndex) const
 {
-    return comparisonIndex == kA ? m_textViewControllerA.data()
-        : comparisonIndex == kB  ? m_textViewControllerB.data()
+    return comparisonIndex == VLComparisonIndexAKey ? m_textViewControllerA.data()
+        : comparisonIndex == VLComparisonIndexBKey  ? m_textViewControllerB.data()
                                  : nullptr;
 }
 
 TSPlaceholderViewController *
 TSText2UpContainerViewController::placeholderViewControllerWithComparisonIndex(const QString &comparisonIndex) const
 {
-    return comparisonIndex == kA ? m_placeholderViewControllerA.data()
-        : comparisonIndex == kB  ? m_placeholderViewControllerB.data()
+    return comparisonIndex == VLComparisonIndexAKey ? m_placeholderViewControllerA.data()
+        : comparisonIndex == VLComparisonIndexBKey  ? m_placeholderViewControllerB.data()
                                  : nullptr;
 }
 
@@ -82,9 +82,9 @@ void TSText2UpContainerViewController::viewDidLoad()
 {
     TSTextABViewController::viewDidLoad();
     m_textViewControllerA = makeTextViewControllerA();
-    m_textViewControllerA->setComparisonIndex(kA);
+    m_textViewControllerA->setComparisonIndex(VLComparisonIndexAKey);
     m_textViewControllerB = makeTextViewControllerB();
-    m_textViewControllerB->setComparisonIndex(kB);
+    m_textViewControllerB->setComparisonIndex(VLComparisonIndexBKey);
     m_textViewControllerA->setSiblingTextViewController(m_textViewControllerB);
     m_textViewControllerB->setSiblingTextViewController(m_textViewControllerA);
 
@@ -127,8 +127,8 @@ void TSText2UpContainerViewController::removeObservations()
         m_syncScrollController->setScrollViewA(nullptr);
         m_syncScrollController->setScrollViewB(nullptr);
     }
-    setPlainTextRepController(kA, nullptr);
-    setPlainTextRepController(kB, nullptr);
+    setPlainTextRepController(VLComparisonIndexAKey, nullptr);
+    setPlainTextRepController(VLComparisonIndexBKey, nullptr);
     setChangeSelectionController(nullptr);
     TSTextABViewController::removeObservations();
 }
@@ -186,8 +186,8 @@ void TSText2UpContainerViewController::setChangeSelectionController(TSArrayContr
 void TSText2UpContainerViewController::presentLoadingABPlaceholderView()
 {
     hidePlaceholderViewControllers();
-    presentTextViewWithComparisonIndex(kA);
-    presentTextViewWithComparisonIndex(kB);
+    presentTextViewWithComparisonIndex(VLComparisonIndexAKey);
+    presentTextViewWithComparisonIndex(VLComparisonIndexBKey);
 }
 
 void TSText2UpContainerViewController::presentLoadingPlaceholderWithComparisonIndex(const QString &comparisonIndex)
@@ -296,7 +296,7 @@ void TSText2UpContainerViewController::clearDiffDependantDisplayForComparisonInd
 void TSText2UpContainerViewController::presentViewsForDifferences()
 {
     hidePlaceholderViewControllers();
-    for (const QString &side : {kA, kB}) {
+    for (const QString &side : {VLComparisonIndexAKey, VLComparisonIndexBKey}) {
         if (TSText2UpTextViewController *pane = textViewControllerForSide(side)) {
             // A pane that already shows the text of this comparison (shown
             // while it ran) keeps it: emptying it would only make it count
@@ -314,7 +314,7 @@ void TSText2UpContainerViewController::presentDifferenceData()
         return;
     m_syncScrollController->setSyncScrollingEnabled(false);
     for (TSText2UpTextViewController *pane : {m_textViewControllerA.data(), m_textViewControllerB.data()}) {
-        const QString text = textOfController(plainTextRepControllerWithComparisonIndex(pane == m_textViewControllerA ? kA : kB), true);
+        const QString text = textOfController(plainTextRepControllerWithComparisonIndex(pane == m_textViewControllerA ? VLComparisonIndexAKey : VLComparisonIndexBKey), true);
         if (!holdsString(pane->textView(), text))
             pane->textView()->setString(text);
     }
@@ -339,8 +339,8 @@ void TSText2UpContainerViewController::presentDifferenceData()
 std::unique_ptr<TSTextScopeScrollStateDescriptor> TSText2UpContainerViewController::currentScrollState() const
 {
     auto state = std::make_unique<TSTextScopeScrollStateDescriptor>();
-    VLTextView *textA = textViewWithComparisonIndex(kA);
-    VLTextView *textB = textViewWithComparisonIndex(kB);
+    VLTextView *textA = textViewWithComparisonIndex(VLComparisonIndexAKey);
+    VLTextView *textB = textViewWithComparisonIndex(VLComparisonIndexBKey);
     if (textA && textB && (!textA->string().isEmpty() || !textB->string().isEmpty())) {
         state->textViewOriginA = m_textViewControllerA->scrollView()->contentView()->boundsOrigin();
         state->textViewOriginB = m_textViewControllerB->scrollView()->contentView()->boundsOrigin();
@@ -366,7 +366,7 @@ void TSText2UpContainerViewController::scrollToChangeSelection(const TSTextLayou
     if (!pair || neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;
     const bool sideA = pair->markerA() && pair->markerA()->range().length > 0;
-    TSText2UpTextViewController *pane = textViewControllerForSide(sideA ? kA : kB);
+    TSText2UpTextViewController *pane = textViewControllerForSide(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey);
     if (!pane)
         return;
     pane->scrollTextViewToLayoutMarker(sideA ? pair->markerA() : pair->markerB());
@@ -382,8 +382,8 @@ void TSText2UpContainerViewController::resetScrollToZero()
         return;
     const bool wasSynchronised = m_syncScrollController->isSyncScrollingEnabled();
     m_syncScrollController->setSyncScrollingEnabled(false);
-    m_syncScrollController->scroll(kA, QPointF(0, 0));
-    m_syncScrollController->scroll(kB, QPointF(0, 0));
+    m_syncScrollController->scroll(VLComparisonIndexAKey, QPointF(0, 0));
+    m_syncScrollController->scroll(VLComparisonIndexBKey, QPointF(0, 0));
     m_syncScrollController->setSyncScrollingEnabled(wasSynchronised);
 }
 
@@ -424,8 +424,8 @@ void TSText2UpContainerViewController::updateDisplayForLayoutMarkerPair(const TS
 void TSText2UpContainerViewController::viewWillStartLiveResize(TSLiveResizeView *view)
 {
     TSTextABViewController::viewWillStartLiveResize(view);
-    m_scrollInfo = TSLiveResizeScrollInfo::anchorForSides({{kA, textViewWithComparisonIndex(kA)},
-                                                           {kB, textViewWithComparisonIndex(kB)}});
+    m_scrollInfo = TSLiveResizeScrollInfo::anchorForSides({{VLComparisonIndexAKey, textViewWithComparisonIndex(VLComparisonIndexAKey)},
+                                                           {VLComparisonIndexBKey, textViewWithComparisonIndex(VLComparisonIndexBKey)}});
     for (TSTextViewController *pane : textViewControllers())
         pane->setLayoutEnabled(false);
     if (m_syncScrollController)

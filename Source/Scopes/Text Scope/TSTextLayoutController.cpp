@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-static std::logic_error subclassShouldImplement(const char *method)
+static std::logic_error layoutSubclassShouldImplement(const char *method)
 {
     return std::logic_error(QStringLiteral("%1 is designed such that subclasses are required to implement %2")
                                 .arg(QStringLiteral("TSTextLayoutController"), QString::fromLatin1(method))
@@ -25,12 +25,12 @@ TSTextLayoutController::~TSTextLayoutController() = default;
 
 QList<TSTextViewController *> TSTextLayoutController::textViewControllers() const
 {
-    throw subclassShouldImplement("textViewControllers");
+    throw layoutSubclassShouldImplement("textViewControllers");
 }
 
 VLTextView *TSTextLayoutController::textViewForItem(const VLTextComparisonItem &) const
 {
-    throw subclassShouldImplement("textViewForItem:");
+    throw layoutSubclassShouldImplement("textViewForItem:");
 }
 
 QList<VLTextView *> TSTextLayoutController::textViews() const

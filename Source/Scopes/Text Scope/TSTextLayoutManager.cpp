@@ -41,11 +41,6 @@ static void registerDefaults()
     Q_UNUSED(registered);
 }
 
-static std::shared_ptr<TSTextLayoutMarkerPair> pairOfMarker(const TSTextLayoutMarker &marker)
-{
-    return std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker.pair());
-}
-
 static bool isNewlineCharacter(char16_t unit)
 {
     return (unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
@@ -140,7 +135,7 @@ TSTextLayoutMarker::Pointer TSTextLayoutManager::mergeChoiceLayoutMarkerForLayou
 {
     if (!marker)
         return marker;
-    const auto pair = pairOfMarker(*marker);
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(*marker);
     if (!pair)
         return marker;
     const bool isA = marker->isEqualToMarker(&pair->rawMarkerA());
@@ -182,7 +177,7 @@ bool TSTextLayoutManager::shouldDrawLineFragmentRectBackgroundForLayoutMarker(co
 {
     if (marker.type() == TSTextLayoutMarkerTypeEquality || marker.range().length == 0)
         return false;
-    const auto pair = pairOfMarker(marker);
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
     if (m_datasource && m_datasource->is3UpScope())
         return (pair && pair->wasConflicted()) || !marker.isMergedMarker();
     return pair && pair->mergeChoice() == TSTextLayoutMarkerPairMergeChoiceNone;
@@ -309,7 +304,7 @@ void TSTextLayoutManager::drawHighlightsForCharacterRange(VLRange, QPainter *pai
     for (const VLTextEdit::Pointer &edit : m_drawingPassCache->textEdits()) {
         const TSTextLayoutMarker::Pointer marker = inequalityLayoutMarkerForTextEdit(*edit);
         if (!threeWay) {
-            const auto pair = marker ? pairOfMarker(*marker) : nullptr;
+            const auto pair = marker ? TSTextLayoutMarkerPair::ofMarker(*marker) : nullptr;
             if (!pair || pair->mergeChoice() != TSTextLayoutMarkerPairMergeChoiceNone)
                 continue;
         }

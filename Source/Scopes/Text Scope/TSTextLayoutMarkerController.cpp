@@ -49,14 +49,14 @@ const MarkerList &TSTextLayoutMarkerController::layoutMarkersMerged() const
     return *m_layoutMarkersMerged;
 }
 
-static TSTextComparisonPairController::ItemList itemsOf(const MarkerList &markers)
+static TSTextComparisonPairController::ItemList itemsOfMarkers(const MarkerList &markers)
 {
     return TSTextComparisonPairController::ItemList(markers.cbegin(), markers.cend());
 }
 
 TSTextComparisonPairController::ItemList TSTextLayoutMarkerController::itemsMerged() const
 {
-    return itemsOf(layoutMarkersMerged());
+    return itemsOfMarkers(layoutMarkersMerged());
 }
 
 MarkerList TSTextLayoutMarkerController::layoutMarkersWithComparisonIndex(const QString &comparisonIndex) const
@@ -75,7 +75,7 @@ MarkerList TSTextLayoutMarkerController::layoutMarkersWithComparisonIndex(const 
 TSTextComparisonPairController::ItemList
 TSTextLayoutMarkerController::itemsWithComparisonIndex(const QString &comparisonIndex) const
 {
-    return itemsOf(layoutMarkersWithComparisonIndex(comparisonIndex));
+    return itemsOfMarkers(layoutMarkersWithComparisonIndex(comparisonIndex));
 }
 
 // The tuplet's markers without copying them: the triplet's when there is

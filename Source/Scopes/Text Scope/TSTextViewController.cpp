@@ -34,11 +34,6 @@ static std::logic_error subclassShouldImplement(const char *method)
                                 .toStdString());
 }
 
-static std::shared_ptr<TSTextLayoutMarkerPair> pairOfMarker(const TSTextLayoutMarker &marker)
-{
-    return std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker.pair());
-}
-
 // Themes may lack any member (the built-in one has no conflict members):
 // an absent member has no colours.
 static const TSTextLayoutMarkerTheme &component(const std::shared_ptr<TSTextLayoutMarkerTheme> &plain,
@@ -358,7 +353,7 @@ QColor TSTextViewController::lineRangeBackgroundColorForLayoutMarker(const TSTex
 QColor TSTextViewController::borderColorForLayoutMarker(const TSTextLayoutMarker &marker,
                                                         const TSTextLayoutMarkerThemeGroup &group) const
 {
-    const auto pair = pairOfMarker(marker);
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
     const bool selected = pair && isLayoutMarkerPairSelected(*pair);
     if (TSTextLayoutMarkerIsChange(marker))
         return component(group.changeTheme, group.changeSelectionTheme, selected).borderColor;
@@ -417,7 +412,7 @@ bool TSTextViewController::_shouldDrawBorder(unsigned edge, const TSTextLayoutMa
     if (!m_layoutMarkerController)
         return false;
     const TSTextLayoutMarkerPairList &pairs = m_layoutMarkerController->layoutMarkerPairs();
-    const auto pair = pairOfMarker(marker);
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
     const qsizetype index = pair ? pairs.indexOf(pair) : -1;
     if (index < 0)
         return false;
@@ -474,7 +469,7 @@ QRectF TSTextViewController::layoutManagerLineFragmentUnionRectForRange(TSTextLa
 QColor TSTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *,
                                                                                   const TSTextLayoutMarker &marker)
 {
-    const auto pair = pairOfMarker(marker);
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
     return lineRangeBackgroundColorForLayoutMarker(marker, groupOrEmpty(theme()->textViewLineGroupsTheme),
                                                    pair && isLayoutMarkerPairSelected(*pair));
 }

@@ -1,5 +1,7 @@
 #include "TSUnifiedContainerViewController.h"
 
+#include "VLComparisonIndex.h"
+
 #include "TSArrayController.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextScopeScrollStateDescriptor.h"
@@ -8,7 +10,6 @@
 #include "VLLineNumbersView.h"
 #include "VLTextView.h"
 
-static const QString kUnified = QStringLiteral("Unified");
 
 TSText1UpTextViewController *TSUnifiedContainerViewController::makeTextViewController()
 {
@@ -27,7 +28,7 @@ TSUnifiedTextViewController *TSUnifiedContainerViewController::unifiedTextViewCo
 std::unique_ptr<TSTextScopeScrollStateDescriptor> TSUnifiedContainerViewController::currentScrollState() const
 {
     auto state = std::make_unique<TSTextScopeScrollStateDescriptor>();
-    VLTextView *text = textViewWithComparisonIndex(kUnified);
+    VLTextView *text = textViewWithComparisonIndex(VLComparisonIndexUnifiedKey);
     if (text && !text->string().isEmpty()) {
         state->visibleRangeA = text->visibleCharactersRange();
         state->visibleRangeB = state->visibleRangeA;
@@ -72,7 +73,7 @@ void TSUnifiedContainerViewController::presentDifferenceData()
 void TSUnifiedContainerViewController::viewWillStartLiveResize(TSLiveResizeView *view)
 {
     TSText1UpContainerViewController::viewWillStartLiveResize(view);
-    m_scrollInfo = TSLiveResizeScrollInfo::anchorForSides({{kUnified, textViewWithComparisonIndex(kUnified)}});
+    m_scrollInfo = TSLiveResizeScrollInfo::anchorForSides({{VLComparisonIndexUnifiedKey, textViewWithComparisonIndex(VLComparisonIndexUnifiedKey)}});
     for (TSTextViewController *pane : textViewControllers())
         pane->setLayoutEnabled(false);
 }

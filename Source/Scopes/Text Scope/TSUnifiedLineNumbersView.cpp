@@ -1,5 +1,7 @@
 #include "TSUnifiedLineNumbersView.h"
 
+#include "VLComparisonIndex.h"
+
 #include "TSTextLayoutManagerDelegate.h"
 #include "TSTextLayoutMarkerPair.h"
 #include "TSTextLineNumbersViewDatasource.h"
@@ -15,19 +17,12 @@
 #include <algorithm>
 #include <cmath>
 
-static const QString kA = QStringLiteral("A");
-static const QString kB = QStringLiteral("B");
 // Room for the indicator beside a number, measured on "A".
 static constexpr double kIndicatorSampleMargin = 8;
 
 static double widthOfString(const QString &string, const VLTextAttributes &attributes)
 {
     return QFontMetricsF(attributes.value(VLFontAttributeName).value<QFont>()).horizontalAdvance(string);
-}
-
-static bool isSideA(const TSTextLayoutMarker &marker)
-{
-    return marker.comparisonIndex() == kA;
 }
 
 TSUnifiedLineNumbersView::TSUnifiedLineNumbersView(QWidget *parent)
@@ -38,7 +33,7 @@ TSUnifiedLineNumbersView::TSUnifiedLineNumbersView(QWidget *parent)
 
 void TSUnifiedLineNumbersView::updateMinimumWidth()
 {
-    m_minimumWidth = (markerWidth() + widthOfString(kA, m_ABIndicatorAttributes) + kIndicatorSampleMargin) * 2;
+    m_minimumWidth = (markerWidth() + widthOfString(VLComparisonIndexAKey, m_ABIndicatorAttributes) + kIndicatorSampleMargin) * 2;
 }
 
 TSUnifiedLineNumbersViewDatasource *TSUnifiedLineNumbersView::unifiedDatasource() const
@@ -53,7 +48,7 @@ TSUnifiedLineNumbersViewDelegate *TSUnifiedLineNumbersView::unifiedDelegate() co
 
 QString TSUnifiedLineNumbersView::indicatorStringForLayoutMarker(const TSTextLayoutMarker &marker) const
 {
-    const QString &indicator = isSideA(marker) ? m_indicatorA : m_indicatorB;
+    const QString &indicator = VLComparisonIndexIsA(marker.comparisonIndex()) ? m_indicatorA : m_indicatorB;
     return indicator.isNull() ? marker.comparisonIndex() : indicator;
 }
 
@@ -87,8 +82,8 @@ double TSUnifiedLineNumbersView::requiredWidth() const
 void TSUnifiedLineNumbersView::adjustWidthToFitNumbersOfLinesOfSides()
 {
     TSUnifiedLineNumbersViewDatasource *source = unifiedDatasource();
-    const VLUInteger lines = source ? std::max(source->lineNumbersViewNumberOfLinesForComparisonIndex(this, kA),
-                                               source->lineNumbersViewNumberOfLinesForComparisonIndex(this, kB))
+    const VLUInteger lines = source ? std::max(source->lineNumbersViewNumberOfLinesForComparisonIndex(this, VLComparisonIndexAKey),
+                                               source->lineNumbersViewNumberOfLinesForComparisonIndex(this, VLComparisonIndexBKey))
                                     : 1;
     delayedSetWidth(std::ceil(maxWidthForNumberOfLines(lines)));
 }
@@ -96,7 +91,7 @@ void TSUnifiedLineNumbersView::adjustWidthToFitNumbersOfLinesOfSides()
 double TSUnifiedLineNumbersView::maxWidthForNumberOfLines(VLUInteger lineCount)
 {
     updateMarkerWidth();
-    const double column = std::ceil(leftMargin() + widthOfString(kA + QString::number(lineCount), lineNumbersAttributes())
+    const double column = std::ceil(leftMargin() + widthOfString(VLComparisonIndexAKey + QString::number(lineCount), lineNumbersAttributes())
                                     + markerWidth() + rightAlignmentMargin());
     return (std::max(m_minimumWidth, column) - 2) * 2;
 }
@@ -105,7 +100,7 @@ QRectF TSUnifiedLineNumbersView::boundsForNumbersWithComparisonIndex(const QStri
                                                                      bool subtractMarkerRect) const
 {
     const double half = std::floor(width() / 2.0);
-    QRectF column = comparisonIndex == kA ? QRectF(0, 0, half, height()) : QRectF(half, 0, width() - half, height());
+    QRectF column = comparisonIndex == VLComparisonIndexAKey ? QRectF(0, 0, half, height()) : QRectF(half, 0, width() - half, height());
     if (subtractMarkerRect)
         column.setWidth(std::max(0.0, column.width() - markerWidth() - rightAlignmentMargin()));
     return column;
@@ -183,7 +178,7 @@ void TSUnifiedLineNumbersView::drawBordersInRect(QPainter *painter, const QRectF
             continue;
         const QString own = marker->comparisonIndex();
         _drawFillBordersInRect(painter, markerRectInColumn(marker, own, false), *marker);
-        _drawGapBordersInRect(painter, markerRectInColumn(marker, own == kA ? kB : kA, false), *marker);
+        _drawGapBordersInRect(painter, markerRectInColumn(marker, own == VLComparisonIndexAKey ? VLComparisonIndexBKey : VLComparisonIndexAKey, false), *marker);
     }
     painter->restore();
 }
@@ -194,7 +189,7 @@ void TSUnifiedLineNumbersView::_drawFillBordersInRect(QPainter *painter, const Q
     if (marker.mergedUnifiedRange().length == 0 || !tsDelegate())
         return;
     QRectF frame = rect;
-    if (!isSideA(marker))
+    if (!VLComparisonIndexIsA(marker.comparisonIndex()))
         frame.setHeight(frame.height() - 1);
     frame.adjust(0, 0.5, 0, -0.5);
     painter->setPen(QPen(tsDelegate()->lineNumbersViewBackgroundColorForLayoutMarker(this, marker), m_borderLineWidth));
@@ -212,7 +207,7 @@ void TSUnifiedLineNumbersView::_drawIndicatorInRect(QPainter *painter, const QRe
                                                     const TSTextLayoutMarker &marker, const VLTextAttributes &attributes,
                                                     bool layoutMarkerIsSelected)
 {
-    const TSTextStack &stack = isSideA(marker) ? m_indicatorStackA : m_indicatorStackB;
+    const TSTextStack &stack = VLComparisonIndexIsA(marker.comparisonIndex()) ? m_indicatorStackA : m_indicatorStackB;
     const VLTextAttributes chosen = layoutMarkerIsSelected ? attributes : m_ABIndicatorAttributes;
     stack.drawAttributedString(painter, indicatorStringForLayoutMarker(marker), chosen,
                                rect.translated(IndicatorOffset, baselineOffset()));
@@ -233,7 +228,7 @@ void TSUnifiedLineNumbersView::drawLineNumber(QPainter *painter, VLUInteger numb
     const bool selected = isInSelectedPair(*marker);
     const VLTextAttributes chosen = numberAttributesForLayoutMarker(*marker, attributes);
     const QString own = marker->comparisonIndex();
-    const QString other = own == kA ? kB : kA;
+    const QString other = own == VLComparisonIndexAKey ? VLComparisonIndexBKey : VLComparisonIndexAKey;
     const auto inColumn = [&rect, this](const QString &side) {
         const QRectF column = boundsForNumbersWithComparisonIndex(side, true);
         return QRectF(column.x(), rect.y(), column.width(), rect.height());
@@ -242,8 +237,8 @@ void TSUnifiedLineNumbersView::drawLineNumber(QPainter *painter, VLUInteger numb
     if (marker->type() == TSTextLayoutMarkerTypeEquality) {
         const auto sibling = std::dynamic_pointer_cast<TSTextLayoutMarker>(marker->sibling());
         const VLUInteger otherNumber = sibling ? lineNumberForUnifiedLineNumber(number, *sibling) : ownNumber;
-        TSTextLineNumbersView::drawLineNumber(painter, own == kA ? ownNumber : otherNumber, range, inColumn(kA), chosen);
-        TSTextLineNumbersView::drawLineNumber(painter, own == kA ? otherNumber : ownNumber, range, inColumn(kB), chosen);
+        TSTextLineNumbersView::drawLineNumber(painter, own == VLComparisonIndexAKey ? ownNumber : otherNumber, range, inColumn(VLComparisonIndexAKey), chosen);
+        TSTextLineNumbersView::drawLineNumber(painter, own == VLComparisonIndexAKey ? otherNumber : ownNumber, range, inColumn(VLComparisonIndexBKey), chosen);
         return;
     }
     // The other side's column beside a one-sided line, marker area included.

@@ -1,5 +1,7 @@
 #include "TSUnifiedTextViewController.h"
 
+#include "VLComparisonIndex.h"
+
 #include "TSBlocksSeparatorTheme.h"
 #include "TSTextLayoutMarkerChangeTheme.h"
 #include "TSTextLayoutMarkerController.h"
@@ -9,20 +11,10 @@
 #include "TSUnifiedLineNumbersView.h"
 #include "VLClipView.h"
 
-static const TSTextLayoutMarkerTheme *member(const std::shared_ptr<TSTextLayoutMarkerTheme> &plain,
+static const TSTextLayoutMarkerTheme *themeMember(const std::shared_ptr<TSTextLayoutMarkerTheme> &plain,
                                              const std::shared_ptr<TSTextLayoutMarkerTheme> &selection, bool selected)
 {
     return (selected ? selection : plain).get();
-}
-
-static std::shared_ptr<TSTextLayoutMarkerPair> pairOfMarker(const TSTextLayoutMarker &marker)
-{
-    return std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker.pair());
-}
-
-static bool isSideA(const TSTextLayoutMarker &marker)
-{
-    return marker.comparisonIndex() == QLatin1String("A");
 }
 
 VLScrollView *TSUnifiedTextViewController::makeScrollView()
@@ -82,16 +74,16 @@ QColor TSUnifiedTextViewController::unifiedLineRangeBackgroundColorForLayoutMark
                                                                                    bool selected) const
 {
     if (TSTextLayoutMarkerIsChange(marker)) {
-        const TSTextLayoutMarkerTheme *change = member(group.changeTheme, group.changeSelectionTheme, selected);
+        const TSTextLayoutMarkerTheme *change = themeMember(group.changeTheme, group.changeSelectionTheme, selected);
         if (!change)
             return {};
-        if (!isSideA(marker))
+        if (!VLComparisonIndexIsA(marker.comparisonIndex()))
             return change->backgroundColor;
         const auto *changeColours = dynamic_cast<const TSTextLayoutMarkerChangeTheme *>(change);
         return changeColours ? changeColours->alternateBackgroundColor : QColor();
     }
-    const TSTextLayoutMarkerTheme *side = isSideA(marker) ? member(group.deleteTheme, group.deleteSelectionTheme, selected)
-                                                          : member(group.insertTheme, group.insertSelectionTheme, selected);
+    const TSTextLayoutMarkerTheme *side = VLComparisonIndexIsA(marker.comparisonIndex()) ? themeMember(group.deleteTheme, group.deleteSelectionTheme, selected)
+                                                          : themeMember(group.insertTheme, group.insertSelectionTheme, selected);
     return side ? side->backgroundColor : QColor();
 }
 
@@ -101,7 +93,7 @@ QColor TSUnifiedTextViewController::layoutManagerLineRangeBackgroundColorForLayo
     const auto group = theme()->textViewLineGroupsTheme;
     if (!group)
         return {};
-    const auto pair = pairOfMarker(marker);
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
     return unifiedLineRangeBackgroundColorForLayoutMarker(marker, *group, pair && isLayoutMarkerPairSelected(*pair));
 }
 
@@ -117,7 +109,7 @@ bool TSUnifiedTextViewController::neighbourPairIsEquality(const TSTextLayoutMark
     if (!layoutMarkerController())
         return false;
     const TSTextLayoutMarkerPairList &pairs = layoutMarkerController()->layoutMarkerPairs();
-    const auto pair = pairOfMarker(marker);
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
     const qsizetype index = pair ? pairs.indexOf(pair) : -1;
     const qsizetype neighbour = index + step;
     return index >= 0 && neighbour >= 0 && neighbour < pairs.size()
@@ -134,8 +126,8 @@ bool TSUnifiedTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutMana
     if (!TSTextLayoutMarkerIsChange(*marker))
         return true;
     if (edge == TSTextLayoutMarkerEdgeTop)
-        return isSideA(*marker) && neighbourPairIsEquality(*marker, -1);
-    return !isSideA(*marker) && neighbourPairIsEquality(*marker, +1);
+        return VLComparisonIndexIsA(marker->comparisonIndex()) && neighbourPairIsEquality(*marker, -1);
+    return !VLComparisonIndexIsA(marker->comparisonIndex()) && neighbourPairIsEquality(*marker, +1);
 }
 
 bool TSUnifiedTextViewController::lineNumbersViewShouldDrawBorder(TSTextLineNumbersView *, unsigned edge,
@@ -143,13 +135,13 @@ bool TSUnifiedTextViewController::lineNumbersViewShouldDrawBorder(TSTextLineNumb
 {
     if (marker.mergedUnifiedRange().length == 0 || marker.type() == TSTextLayoutMarkerTypeEquality)
         return false;
-    const auto pair = pairOfMarker(marker);
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
     if ((pair && isLayoutMarkerPairSelected(*pair)) || !TSTextLayoutMarkerIsChange(marker))
         return true;
     if (edge == TSTextLayoutMarkerEdgeTop)
-        return isSideA(marker) ? neighbourPairIsEquality(marker, -1) : true;
+        return VLComparisonIndexIsA(marker.comparisonIndex()) ? neighbourPairIsEquality(marker, -1) : true;
     if (edge == TSTextLayoutMarkerEdgeBottom)
-        return isSideA(marker) ? true : neighbourPairIsEquality(marker, +1);
+        return VLComparisonIndexIsA(marker.comparisonIndex()) ? true : neighbourPairIsEquality(marker, +1);
     return true;
 }
 
@@ -198,6 +190,6 @@ bool TSUnifiedTextViewController::lineNumbersViewShouldDrawGapBorder(TSTextLineN
     if (!TSTextLayoutMarkerIsChange(marker))
         return true;
     if (edge == TSTextLayoutMarkerEdgeTop)
-        return isSideA(marker) && neighbourPairIsEquality(marker, -1);
-    return !isSideA(marker) && neighbourPairIsEquality(marker, +1);
+        return VLComparisonIndexIsA(marker.comparisonIndex()) && neighbourPairIsEquality(marker, -1);
+    return !VLComparisonIndexIsA(marker.comparisonIndex()) && neighbourPairIsEquality(marker, +1);
 }

@@ -5,6 +5,7 @@
 
 #include "TSChangesetController.h"
 #include "TSChangesetModel.h"
+#include "BuiltToolPath.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString kTool = QStringLiteral(TSDIFF_PATH);
 
 // What the changeset document will be: a document that takes the files.
 class RoadChangesetDocument : public TSDocument

@@ -6,6 +6,7 @@
 #include "TSLMergeModel.h"
 #include "TSMainWindow.h"
 #include "TSMergeDocument.h"
+#include "BuiltToolPath.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 namespace {
 
 const QString kApplication = QStringLiteral(TESSELLARIUM_PATH);
-const QString kTool = QStringLiteral(TSDIFF_PATH);
 
 class TSApplicationHandOverTest : public TSRunningApplicationTest
 {

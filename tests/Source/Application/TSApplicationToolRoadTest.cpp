@@ -4,6 +4,7 @@
 #include "TSRunningApplicationTestSupport.h"
 
 #include "TSMainWindow.h"
+#include "BuiltToolPath.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QString kTool = QStringLiteral(TSDIFF_PATH);
 
 // A controller that shows no start-up window: the tool's document is the only one.
 class TSApplicationToolRoadTest : public TSRunningApplicationFixture<RecordingApplicationController>

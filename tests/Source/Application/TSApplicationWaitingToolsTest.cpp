@@ -5,6 +5,7 @@
 #include "TSRunningApplicationTestSupport.h"
 
 #include "TSMainWindow.h"
+#include "BuiltToolPath.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString kTool = QStringLiteral(TSDIFF_PATH);
 
 class TSApplicationWaitingToolsTest : public TSRunningApplicationTest
 {

@@ -12,7 +12,7 @@ using Token = TSLGitRevisionToken;
 
 const QString FullHash = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
 
-TSLWindowTitleSegment text(const QString &value)
+TSLWindowTitleSegment titleText(const QString &value)
 {
     return TSLWindowTitleSegment::textSegment(value);
 }
@@ -70,15 +70,15 @@ TEST(TSLMainWindowTitleView, SegmentsBecomeLabelsAndChips)
         QList<TSLWindowTitleSegment> segments;
         QStringList shown;
     } rows[] = {
-        {"two files", {text("left.txt"), text("|"), text("right.txt")}, {"left.txt", "|", "right.txt"}},
-        {"one file at two revisions", {text("left.txt"), token(Token::Commit, FullHash), text("|"), token(Token::Unstaged, "Working Copy")},
+        {"two files", {titleText("left.txt"), titleText("|"), titleText("right.txt")}, {"left.txt", "|", "right.txt"}},
+        {"one file at two revisions", {titleText("left.txt"), token(Token::Commit, FullHash), titleText("|"), token(Token::Unstaged, "Working Copy")},
          {"left.txt", "[01234567]", "|", "[Working Copy]"}},
-        {"an operator is plain text", {text("project"), token(Token::Reference, "refs/heads/main"), token(Token::RevisionSequenceOperator, ".."),
+        {"an operator is plain text", {titleText("project"), token(Token::Reference, "refs/heads/main"), token(Token::RevisionSequenceOperator, ".."),
                                        token(Token::ComplexRevisionWithReference, "refs/heads/topic~2")},
          {"project", "[main]", "..", "[topic~2]"}},
-        {"the staged option has no chip", {text("project"), token(Token::Option, "--staged"), token(Token::Option, "--cached")},
+        {"the staged option has no chip", {titleText("project"), token(Token::Option, "--staged"), token(Token::Option, "--cached")},
          {"project", "[--cached]"}},
-        {"live working copy", {text("project"), token(Token::LiveWorkingCopy, "Working Copy Changes")}, {"project", "[Working Copy Changes]"}},
+        {"live working copy", {titleText("project"), token(Token::LiveWorkingCopy, "Working Copy Changes")}, {"project", "[Working Copy Changes]"}},
     };
     TSLMainWindowTitleView view;
     for (const auto &row : rows) {
@@ -92,9 +92,9 @@ TEST(TSLMainWindowTitleView, SegmentsBecomeLabelsAndChips)
 TEST(TSLMainWindowTitleView, TheIdealSizeStaysWithinItsBounds)
 {
     TSLMainWindowTitleView view;
-    view.applyDescriptor(descriptorWith({text(QString(400, QLatin1Char('x')))}, QStringLiteral("subtitle")));
+    view.applyDescriptor(descriptorWith({titleText(QString(400, QLatin1Char('x')))}, QStringLiteral("subtitle")));
     EXPECT_EQ(view.idealContentSize().width(), 900);
-    view.applyDescriptor(descriptorWith({text("a")}));
+    view.applyDescriptor(descriptorWith({titleText("a")}));
     EXPECT_EQ(view.idealContentSize().width(), 180);
     EXPECT_GE(view.idealContentSize().height(), 30);
 }
@@ -102,7 +102,7 @@ TEST(TSLMainWindowTitleView, TheIdealSizeStaysWithinItsBounds)
 TEST(TSLMainWindowTitleView, HiddenViewsAndTheirSpacingAreLeftOut)
 {
     TSLMainWindowTitleView view;
-    view.applyDescriptor(descriptorWith({text(QString(20, QLatin1Char('m'))), token(Token::Commit, FullHash), text(QString(20, QLatin1Char('n')))}));
+    view.applyDescriptor(descriptorWith({titleText(QString(20, QLatin1Char('m'))), token(Token::Commit, FullHash), titleText(QString(20, QLatin1Char('n')))}));
     const int withChip = view.idealContentSize().width();
     ASSERT_LT(withChip, TSLMainWindowTitleView::MaximumIdealWidth);
     QWidget *chip = rowOf(view).at(1);
@@ -118,12 +118,12 @@ TEST(TSLMainWindowTitleView, TheWholeTitleHasOneAccessibleText)
         TSLWindowTitleDescriptor descriptor;
         QString expected;
     } rows[] = {
-        {"two files and a subtitle", descriptorWith({text("left.txt"), text("|"), text("right.txt")}, QStringLiteral("Before and after")),
+        {"two files and a subtitle", descriptorWith({titleText("left.txt"), titleText("|"), titleText("right.txt")}, QStringLiteral("Before and after")),
          QStringLiteral("left.txt | right.txt. Before and after")},
-        {"a chip reads as its kind and value", descriptorWith({text("left.txt"), token(Token::Commit, "0123abcd"), text("|")}),
+        {"a chip reads as its kind and value", descriptorWith({titleText("left.txt"), token(Token::Commit, "0123abcd"), titleText("|")}),
          QStringLiteral("left.txt Commit 0123abcd |")},
         {"a token without a chip still reads", descriptorWith({token(Token::Option, "--staged")}), QStringLiteral("Revision --staged")},
-        {"nothing to read gives the fallback title", descriptorWith({text("")}), QStringLiteral("Title")},
+        {"nothing to read gives the fallback title", descriptorWith({titleText("")}), QStringLiteral("Title")},
     };
     TSLMainWindowTitleView view;
     for (const auto &row : rows) {
@@ -138,7 +138,7 @@ TEST(TSLMainWindowTitleView, ChipsFollowTheWindowsLook)
     TSLMainWindowTitleView view;
     view.updateAppearanceForWindow(nullptr, false);
     // Chips made later take the look last given.
-    view.applyDescriptor(descriptorWith({text("left.txt"), token(Token::Commit, FullHash)}));
+    view.applyDescriptor(descriptorWith({titleText("left.txt"), token(Token::Commit, FullHash)}));
     auto *chip = qobject_cast<TSLRevisionTokenChip *>(rowOf(view).at(1));
     ASSERT_NE(chip, nullptr);
     EXPECT_FALSE(chip->rendersAsActive());

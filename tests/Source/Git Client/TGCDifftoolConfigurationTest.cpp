@@ -11,7 +11,7 @@ namespace {
 using Configuration = TGCDifftoolConfiguration;
 using Token = TSLGitRevisionToken;
 
-QUrl folder(const QString &path)
+QUrl folderURL(const QString &path)
 {
     return QUrl::fromLocalFile(path + u'/');
 }
@@ -26,7 +26,7 @@ Configuration::Pointer full(const QUrl &url)
 
 TEST(TGCDifftoolConfiguration, EqualityIgnoresTokensOptionsAndDisplayInformation)
 {
-    const QUrl url = folder("/w");
+    const QUrl url = folderURL("/w");
     const auto base = full(url);
     const auto other = std::make_shared<Configuration>(url, 0, QUrl(), QUrl(), QStringList {"-p"}, QStringList(),
                                                        QStringList {"--cached"}, QStringList {"main", "topic"},
@@ -41,14 +41,14 @@ TEST(TGCDifftoolConfiguration, EqualityIgnoresTokensOptionsAndDisplayInformation
         Configuration::Pointer configuration;
     };
     const Case differing[] = {
-        {"folder", full(folder("/v"))},
+        {"folder", full(folderURL("/v"))},
         {"revisions", Configuration::makeWithURL(url, {"-C", "x"}, {"--stat"}, {"--cached"}, {"main"}, {}, {"a.c", "b.c"})},
         {"paths", Configuration::makeWithURL(url, {}, {}, {"--cached"}, {"main", "topic"}, {}, {"a.c"})},
         {"options", Configuration::makeWithURL(url, {}, {}, {}, {"main", "topic"}, {}, {"a.c", "b.c"})},
         {"mode", std::make_shared<Configuration>(url, 1, QUrl(), QUrl(), QStringList(), QStringList(),
                                                  QStringList {"--cached"}, QStringList {"main", "topic"}, QList<Token>(),
                                                  QStringList {"a.c", "b.c"})},
-        {"left folder", std::make_shared<Configuration>(url, 0, folder("/l"), QUrl(), QStringList(), QStringList(),
+        {"left folder", std::make_shared<Configuration>(url, 0, folderURL("/l"), QUrl(), QStringList(), QStringList(),
                                                         QStringList {"--cached"}, QStringList {"main", "topic"},
                                                         QList<Token>(), QStringList {"a.c", "b.c"})},
     };
@@ -63,27 +63,27 @@ TEST(TGCDifftoolConfiguration, EqualityIgnoresTokensOptionsAndDisplayInformation
 
 TEST(TGCDifftoolConfiguration, StoredHashIsDroppedWhenAHashedFieldChanges)
 {
-    const auto moved = full(folder("/w"));
+    const auto moved = full(folderURL("/w"));
     const quint64 before = moved->hash();
-    moved->setWorkingDirectoryURL(folder("/v"));
+    moved->setWorkingDirectoryURL(folderURL("/v"));
     EXPECT_NE(moved->hash(), before);
-    EXPECT_EQ(moved->hash(), full(folder("/v"))->hash()) << "equal configurations hash equally";
+    EXPECT_EQ(moved->hash(), full(folderURL("/v"))->hash()) << "equal configurations hash equally";
 
-    const auto mode = full(folder("/w"));
+    const auto mode = full(folderURL("/w"));
     mode->hash();
     mode->setComparisonMode(1);
-    mode->setLeftDirectoryURL(folder("/l"));
-    mode->setRightDirectoryURL(folder("/r"));
+    mode->setLeftDirectoryURL(folderURL("/l"));
+    mode->setRightDirectoryURL(folderURL("/r"));
     EXPECT_EQ(mode->hash(), mode->calculateHash());
 
     // Recents and notifications are named by this value in later runs: it must never drift.
-    EXPECT_EQ(full(folder("/w"))->hash(), Q_UINT64_C(0x0ce7e4f42b3eddaa));
+    EXPECT_EQ(full(folderURL("/w"))->hash(), Q_UINT64_C(0x0ce7e4f42b3eddaa));
 }
 
 TEST(TGCDifftoolConfiguration, ArchiveRoundTrips)
 {
-    const auto noIndex = Configuration::difftoolConfigurationForNoIndexDirectoryComparisonWithLeftURL(folder("/l"), folder("/r"));
-    const auto revisions = full(folder("/w"));
+    const auto noIndex = Configuration::difftoolConfigurationForNoIndexDirectoryComparisonWithLeftURL(folderURL("/l"), folderURL("/r"));
+    const auto revisions = full(folderURL("/w"));
     for (const auto &original : {noIndex, revisions}) {
         const auto decoded = Configuration::decode(original->encode());
         EXPECT_TRUE(*decoded == *original);
@@ -132,31 +132,31 @@ TEST(TGCDifftoolConfiguration, Predicates)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto configuration = Configuration::makeWithURL(folder("/w"), {}, {}, c.options, c.revisions, {}, c.paths);
+        const auto configuration = Configuration::makeWithURL(folderURL("/w"), {}, {}, c.options, c.revisions, {}, c.paths);
         EXPECT_EQ(configuration->requiresUnstagedChanges(), c.unstaged);
         EXPECT_EQ(configuration->requiresStagedChanges(), c.staged);
         EXPECT_EQ(configuration->isWholeWorkingCopyComparison(), c.wholeWorkingCopy);
         EXPECT_EQ(configuration->requiresWorkingCopyChangeForChangesetToOpen(), c.needsWorkingCopyChange);
     }
-    EXPECT_FALSE(Configuration::difftoolConfigurationForNoIndexDirectoryComparisonWithLeftURL(folder("/l"), folder("/r"))
+    EXPECT_FALSE(Configuration::difftoolConfigurationForNoIndexDirectoryComparisonWithLeftURL(folderURL("/l"), folderURL("/r"))
                      ->requiresWorkingCopyChangeForChangesetToOpen());
-    EXPECT_TRUE(Configuration::makeWithURL(folder("/w"))->isBranchConfiguration());
-    EXPECT_FALSE(Configuration::difftoolConfigurationWithURL(folder("/w"), {"abc"}, {{Token::Commit, "abc"}})
+    EXPECT_TRUE(Configuration::makeWithURL(folderURL("/w"))->isBranchConfiguration());
+    EXPECT_FALSE(Configuration::difftoolConfigurationWithURL(folderURL("/w"), {"abc"}, {{Token::Commit, "abc"}})
                      ->isBranchConfiguration());
 }
 
 TEST(TGCDifftoolConfiguration, DisplayStringsWithoutRepository)
 {
-    const auto nothing = Configuration::difftoolConfigurationForUnstagedWithURL(folder("/nowhere/at/all"));
+    const auto nothing = Configuration::difftoolConfigurationForUnstagedWithURL(folderURL("/nowhere/at/all"));
     EXPECT_EQ(nothing->displayName(), " ");
     EXPECT_EQ(nothing->revisionString(), "");
     EXPECT_EQ(nothing->repositoryString(), "");
-    const auto three = Configuration::makeWithURL(folder("/nowhere"), {}, {}, {}, {}, {}, {"src/a.c", "b.c", "c.c"});
+    const auto three = Configuration::makeWithURL(folderURL("/nowhere"), {}, {}, {}, {}, {}, {"src/a.c", "b.c", "c.c"});
     EXPECT_EQ(three->fileString(), "a.c + 2");
-    EXPECT_EQ(Configuration::makeWithURL(folder("/nowhere"), {}, {}, {}, {}, {}, {"src/a.c"})->fileString(), "a.c");
+    EXPECT_EQ(Configuration::makeWithURL(folderURL("/nowhere"), {}, {}, {}, {}, {}, {"src/a.c"})->fileString(), "a.c");
     three->setCustomDisplayInformation(TSLCellCustomDisplayInformation {"Chosen"});
     EXPECT_EQ(three->displayName(), "Chosen");
-    const QString description = full(folder("/w"))->description();
+    const QString description = full(folderURL("/w"))->description();
     EXPECT_TRUE(description.startsWith("<TGCDifftoolConfiguration 0x")) << qPrintable(description);
     EXPECT_TRUE(description.contains(" options: (--cached) revisions: (<TSLGitRevisionToken "));
     EXPECT_TRUE(description.endsWith(" Reference `refs/heads/main`>) paths: (a.c, b.c)>"));
@@ -168,7 +168,7 @@ class TGCDifftoolConfigurationRepositoryTest : public TGCDifftoolRepositoriesTes
 
 TEST_F(TGCDifftoolConfigurationRepositoryTest, DisplayStringsWithRepository)
 {
-    const QUrl url = folder(path("proj"));
+    const QUrl url = folderURL(path("proj"));
     EXPECT_EQ(Configuration::difftoolConfigurationForUnstagedWithURL(url)->displayName(), "proj Unstaged Changes");
     EXPECT_EQ(Configuration::difftoolConfigurationForStagedWithURL(url)->revisionString(), "Staged Changes");
     const auto files = Configuration::makeWithURL(url, {}, {}, {}, {"main", "topic"}, {}, {"a.txt", "b.txt", "c.txt"});
@@ -182,9 +182,9 @@ TEST_F(TGCDifftoolConfigurationRepositoryTest, DisplayStringsWithRepository)
 
 TEST_F(TGCDifftoolConfigurationRepositoryTest, ConfigurationForAHashOfARecentRepository)
 {
-    const auto repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(folder(path("proj")), false, false);
+    const auto repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(folderURL(path("proj")), false, false);
     ASSERT_TRUE(repository);
-    const auto elsewhere = TSLGitRepositoryCache::sharedCache().repositoryForURL(folder(path("proj-topic")), false, false);
+    const auto elsewhere = TSLGitRepositoryCache::sharedCache().repositoryForURL(folderURL(path("proj-topic")), false, false);
     TSLRecentGitRepositories::install({}, [&] { return QList<std::shared_ptr<TSLGitRepository>> {nullptr, repository}; });
 
     const QString head = revParse("main");

@@ -1,5 +1,6 @@
 #include "VLStringLineRanges.h"
 #include "VLTextDiffCleaner.h"
+#include "TSTestDiffs.h"
 
 #include <gtest/gtest.h>
 
@@ -79,11 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
                           change({2, 3}, {4, 0})},
                          {same(0), same(1), same(2), same(3)}}),
     [](const testing::TestParamInfo<MergeChangesCase> &info) { return std::string(info.param.name); });
-
-static VLTextDiff diff(VLTextDiffType type, VLRange a, VLRange b)
-{
-    return VLTextDiff::diffWithRangeA(a, b, type);
-}
 
 TEST(VLTextDiffCleanerLineNumbers, ChangesHaveNoLinesOnTheirEmptySide)
 {

@@ -1,15 +1,8 @@
 #include "VLTextDiffCleaner.h"
+#include "TSTestDiffs.h"
 
 #include <gtest/gtest.h>
 
-static VLTextDiff diff(VLTextDiffType type, VLRange a, VLRange b)
-{
-    return VLTextDiff::diffWithRangeA(a, b, type);
-}
-
-static const VLTextDiffType I = VLTextDiffTypeInsert;
-static const VLTextDiffType D = VLTextDiffTypeDelete;
-static const VLTextDiffType E = VLTextDiffTypeEqual;
 
 TEST(VLTextDiffCleaner, ReorderIsStableAndPutsInsertsFirst)
 {

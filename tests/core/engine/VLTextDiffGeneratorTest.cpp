@@ -2,6 +2,7 @@
 #include "VLTextDiffGeneratorAdjusted.h"
 
 #include "TextDiffTestSupport.h"
+#include "TSTestDiffs.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@ using namespace text_diff_test;
 
 namespace {
 
-constexpr VLTextDiffType E = VLTextDiffTypeEqual;
-constexpr VLTextDiffType I = VLTextDiffTypeInsert;
-constexpr VLTextDiffType D = VLTextDiffTypeDelete;
 
 class EveryGenerator : public testing::TestWithParam<GeneratorKind>
 {
@@ -24,13 +22,8 @@ protected:
     std::unique_ptr<VLTextDiffGenerator> make(TSCancelableTask *task = nullptr) const { return GetParam().make(task); }
 };
 
-VLTextDiff diff(VLTextDiffType type, VLRange a, VLRange b)
-{
-    return VLTextDiff::diffWithRangeA(a, b, type);
-}
-
 // "+new -old =x": the type and text of every difference.
-QString render(const VLTextDiffList &diffs)
+QString renderDiffs(const VLTextDiffList &diffs)
 {
     QStringList parts;
     for (const VLTextDiff &d : diffs)
@@ -39,7 +32,7 @@ QString render(const VLTextDiffList &diffs)
 }
 
 // "== 0,5 0,5 | !! 5,9 5,9 w": type, ranges and word-diff-region mark of every pair.
-QString render(const TSTextLayoutMarkerPairList &pairs)
+QString renderDiffs(const TSTextLayoutMarkerPairList &pairs)
 {
     QStringList parts;
     for (const auto &pair : pairs) {
@@ -82,10 +75,10 @@ TEST_P(EveryGenerator, RefinesAChangedLineWordByWord)
     const QString b = "keep\nthe new word\nkeep too\n";
     const std::optional<VLTextDiffResult> result = make()->differencesBetweenString(a, b);
     ASSERT_TRUE(result);
-    EXPECT_EQ(render(result->lineDiffs()), "+the new word\n -the old word\n");
-    EXPECT_EQ(render(result->wordDiffs()), "=the  +*new -*old = word\n");
+    EXPECT_EQ(renderDiffs(result->lineDiffs()), "+the new word\n -the old word\n");
+    EXPECT_EQ(renderDiffs(result->wordDiffs()), "=the  +*new -*old = word\n");
     // One change pair over both lines, between the unchanged lines.
-    EXPECT_EQ(render(result->layoutMarkerPairs()), "== 0,5 0,5 | !! 5,13 5,13 w | == 18,9 18,9");
+    EXPECT_EQ(renderDiffs(result->layoutMarkerPairs()), "== 0,5 0,5 | !! 5,13 5,13 w | == 18,9 18,9");
     expectSoundResult(*result, a, b);
 }
 
@@ -95,9 +88,9 @@ TEST_P(EveryGenerator, KeepsALoneInsertedBlockAsOneChangeOfWholeLines)
     const QString b = "first\nnew one\nnew two\nlast\n";
     const std::optional<VLTextDiffResult> result = make()->differencesBetweenString(a, b);
     ASSERT_TRUE(result);
-    EXPECT_EQ(render(result->lineDiffs()), "+new one\nnew two\n");
-    EXPECT_EQ(render(result->wordDiffs()), render(result->lineDiffs()));
-    EXPECT_EQ(render(result->layoutMarkerPairs()), "== 0,6 0,6 | !! 6,0 6,16 | == 6,5 22,5");
+    EXPECT_EQ(renderDiffs(result->lineDiffs()), "+new one\nnew two\n");
+    EXPECT_EQ(renderDiffs(result->wordDiffs()), renderDiffs(result->lineDiffs()));
+    EXPECT_EQ(renderDiffs(result->layoutMarkerPairs()), "== 0,6 0,6 | !! 6,0 6,16 | == 6,5 22,5");
 }
 
 TEST_P(EveryGenerator, IgnoringWhitespaceFindsNoDifferenceInIndentation)
@@ -116,7 +109,7 @@ TEST_P(EveryGenerator, IgnoringWhitespaceFindsNoDifferenceInIndentation)
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(result->lineDiffs().isEmpty());
     EXPECT_TRUE(result->wordDiffs().isEmpty());
-    EXPECT_EQ(render(result->layoutMarkerPairs()), "== 0,15 0,14");
+    EXPECT_EQ(renderDiffs(result->layoutMarkerPairs()), "== 0,15 0,14");
 }
 
 TEST_P(EveryGenerator, ReportsTheLineLevelResultOnceBeforeTheWordPass)
@@ -226,15 +219,15 @@ TEST(VLTextDiffGenerator, RefinesOnlyAnInsertionFollowedByADeletion)
     auto legacy = VLTextDiffGenerator::differenceGenerator();
     std::optional<VLTextDiffResult> result = legacy->refinedDifferencesWithLineDiffs(lineDiffs, a, b);
     ASSERT_TRUE(result);
-    EXPECT_EQ(render(result->wordDiffs()), "-old text\n +new text\n");
-    EXPECT_EQ(render(result->layoutMarkerPairs()), "!! 0,9 0,0 | !! 9,0 0,9");
+    EXPECT_EQ(renderDiffs(result->wordDiffs()), "-old text\n +new text\n");
+    EXPECT_EQ(renderDiffs(result->layoutMarkerPairs()), "!! 0,9 0,0 | !! 9,0 0,9");
 
     // The adjusted generator refines the pair in either order.
     auto adjusted = VLTextDiffGeneratorAdjusted::differenceGenerator();
     result = adjusted->refinedDifferencesWithLineDiffs(lineDiffs, a, b);
     ASSERT_TRUE(result);
-    EXPECT_EQ(render(result->wordDiffs()), "+*new -*old = text\n");
-    EXPECT_EQ(render(result->layoutMarkerPairs()), "!! 0,9 0,9 w");
+    EXPECT_EQ(renderDiffs(result->wordDiffs()), "+*new -*old = text\n");
+    EXPECT_EQ(renderDiffs(result->layoutMarkerPairs()), "!! 0,9 0,9 w");
 }
 
 TEST(VLTextDiffGenerator, SourceStringsTakeEqualitiesWithTheSidesChanges)
@@ -301,9 +294,9 @@ TEST(VLTextDiffGeneratorAdjusted, PeelsOnlyStretchesOfAtLeast31LinesOnBothSides)
         ASSERT_FALSE(result->lineDiffs().isEmpty());
         const VLTextDiff &first = result->lineDiffs().first();
         if (lengthA == 31) {
-            EXPECT_EQ(render({first}), "-o\n");
+            EXPECT_EQ(renderDiffs({first}), "-o\n");
         } else {
-            EXPECT_EQ(render({first}), "+c\n");
+            EXPECT_EQ(renderDiffs({first}), "+c\n");
         }
         expectSoundResult(*result, a, b);
     }
@@ -317,8 +310,8 @@ TEST(VLTextDiffGeneratorAdjusted, RewritesRunsOfInsertionsAndDeletionsIntoOneBlo
     const std::optional<VLTextDiffResult> result =
         VLTextDiffGeneratorAdjusted::differenceGenerator()->differencesBetweenString(a, b);
     ASSERT_TRUE(result);
-    EXPECT_EQ(render(result->lineDiffs()), "+red 1\ngreen 2\nblue 3\n -red one\ngreen two\nblue three\n");
-    EXPECT_EQ(render(result->layoutMarkerPairs()), "== 0,4 0,4 | !! 4,29 4,21 w | == 33,7 25,7");
+    EXPECT_EQ(renderDiffs(result->lineDiffs()), "+red 1\ngreen 2\nblue 3\n -red one\ngreen two\nblue three\n");
+    EXPECT_EQ(renderDiffs(result->layoutMarkerPairs()), "== 0,4 0,4 | !! 4,29 4,21 w | == 33,7 25,7");
     expectSoundResult(*result, a, b);
 }
 
@@ -332,7 +325,7 @@ TEST(VLTextDiffGeneratorAdjusted, WithoutATimeLimitEveryBlockIsRefined)
         generator->setTimeoutInterval(limit);
         const std::optional<VLTextDiffResult> result = generator->differencesBetweenString(a, b);
         ASSERT_TRUE(result);
-        EXPECT_EQ(render(result->wordDiffs()), "=two  +*3 -*three =\n");
+        EXPECT_EQ(renderDiffs(result->wordDiffs()), "=two  +*3 -*three =\n");
     }
 }
 
@@ -395,7 +388,7 @@ TEST(VLTextDiffGeneratorAdjusted, ALimitPassedDuringTheLinePassReportsTheRestAsW
     EXPECT_EQ(result->wordDiffs()[0].rangeA(), deletion.rangeA());
     EXPECT_EQ(result->wordDiffs()[1].type(), I);
     EXPECT_EQ(result->wordDiffs()[1].rangeB(), insertion.rangeB());
-    EXPECT_EQ(render(result->layoutMarkerPairs()), QStringLiteral("== 0,5 0,5 | !! 5,%1 5,%2 | == %3,5 %4,5")
+    EXPECT_EQ(renderDiffs(result->layoutMarkerPairs()), QStringLiteral("== 0,5 0,5 | !! 5,%1 5,%2 | == %3,5 %4,5")
                                                        .arg(a.size() - 10)
                                                        .arg(b.size() - 10)
                                                        .arg(a.size() - 5)

@@ -5,6 +5,7 @@
 #include "VLComparisonIndex.h"
 #include "VLStringLineRanges.h"
 #include "VLTextDiffCleaner.h"
+#include "TSTestDiffs.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@ using AdjustedOperation = VLTextDiffInequalitiesByWordOperationAdjusted;
 
 namespace {
 
-constexpr VLTextDiffType E = VLTextDiffTypeEqual;
-constexpr VLTextDiffType I = VLTextDiffTypeInsert;
-constexpr VLTextDiffType D = VLTextDiffTypeDelete;
-
-VLTextDiff diff(VLTextDiffType type, VLRange a, VLRange b)
-{
-    return VLTextDiff::diffWithRangeA(a, b, type);
-}
 
 // The line pass's view of a block that covers both whole texts.
 VLTextDiffList wholeTextInequalities(const QString &a, const QString &b)

@@ -1,11 +1,7 @@
 #include "VLTextDiffResult.h"
+#include "TSTestDiffs.h"
 
 #include <gtest/gtest.h>
-
-static VLTextDiff diff(VLTextDiffType type, VLRange a, VLRange b)
-{
-    return VLTextDiff::diffWithRangeA(a, b, type);
-}
 
 struct PairShape
 {

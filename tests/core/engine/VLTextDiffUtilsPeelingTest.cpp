@@ -1,4 +1,5 @@
 #include "VLTextDiffUtils.h"
+#include "TSTestDiffs.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 
 using Tokens = std::vector<std::uint64_t>;
 
-static constexpr std::uint64_t BL = VLTokenHashBlankMarker;
 // The entry that counts blank lines in the hashes below.
 static constexpr std::uint64_t kBlankEntry = 0;
 
@@ -35,9 +35,6 @@ static VLTokenHashResult hashOf(const Tokens &a, const Tokens &b)
     return hash;
 }
 
-static VLTextDiff E(VLRange a, VLRange b) { return VLTextDiff::diffWithRangeA(a, b, VLTextDiffTypeEqual); }
-static VLTextDiff I(VLRange a, VLRange b) { return VLTextDiff::diffWithRangeA(a, b, VLTextDiffTypeInsert); }
-static VLTextDiff D(VLRange a, VLRange b) { return VLTextDiff::diffWithRangeA(a, b, VLTextDiffTypeDelete); }
 
 // Line names.
 enum : std::uint64_t { p = 1, q, r, x, a1, a2, b1, c };
@@ -107,25 +104,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // A second pass takes the lines common after the one-sided run.
         PeelCase{"LeadingTwoPasses", End::Leading, {p, q, r}, {p, x, q, r},
-                 {E({0, 1}, {0, 1}), I({1, 0}, {1, 1}), E({1, 2}, {2, 2})}, {3, 0}, {4, 0}},
+                 {diff(E, {0, 1}, {0, 1}), diff(I, {1, 0}, {1, 1}), diff(E, {1, 2}, {2, 2})}, {3, 0}, {4, 0}},
         PeelCase{"LeadingInsertBeforeDeleteInOnePass", End::Leading, {p, a1, q}, {p, b1, q},
-                 {E({0, 1}, {0, 1}), I({1, 0}, {1, 1}), D({1, 1}, {2, 0}), E({2, 1}, {2, 1})}, {3, 0}, {3, 0}},
+                 {diff(E, {0, 1}, {0, 1}), diff(I, {1, 0}, {1, 1}), diff(D, {1, 1}, {2, 0}), diff(E, {2, 1}, {2, 1})}, {3, 0}, {3, 0}},
         // The blank line stops both one-sided runs but is taken as common.
         PeelCase{"LeadingBlankLines", End::Leading, {BL, a1}, {b1, BL},
-                 {I({0, 0}, {0, 1}), E({0, 1}, {1, 1}), D({1, 1}, {2, 0})}, {2, 0}, {2, 0}},
+                 {diff(I, {0, 0}, {0, 1}), diff(E, {0, 1}, {1, 1}), diff(D, {1, 1}, {2, 0})}, {2, 0}, {2, 0}},
         PeelCase{"LeadingBlankStopsAOnlyRun", End::Leading, {a1, BL, a2, c}, {c},
-                 {D({0, 1}, {0, 0})}, {1, 3}, {0, 1}},
+                 {diff(D, {0, 1}, {0, 0})}, {1, 3}, {0, 1}},
         PeelCase{"LeadingLinesElsewhereOnTheOtherSideStop", End::Leading, {x, c}, {c, x}, {}, {0, 2}, {0, 2}},
         PeelCase{"LeadingEmptyRanges", End::Leading, {}, {}, {}, {0, 0}, {0, 0}},
         PeelCase{"TrailingTwoPasses", End::Trailing, {r, q, p}, {r, q, x, p},
-                 {E({0, 2}, {0, 2}), I({2, 0}, {2, 1}), E({2, 1}, {3, 1})}, {0, 0}, {0, 0}},
+                 {diff(E, {0, 2}, {0, 2}), diff(I, {2, 0}, {2, 1}), diff(E, {2, 1}, {3, 1})}, {0, 0}, {0, 0}},
         PeelCase{"TrailingInsertBeforeDeleteAtOnePlace", End::Trailing, {q, a1, p}, {q, b1, p},
-                 {E({0, 1}, {0, 1}), I({1, 0}, {1, 1}), D({1, 1}, {2, 0}), E({2, 1}, {2, 1})}, {0, 0}, {0, 0}},
+                 {diff(E, {0, 1}, {0, 1}), diff(I, {1, 0}, {1, 1}), diff(D, {1, 1}, {2, 0}), diff(E, {2, 1}, {2, 1})}, {0, 0}, {0, 0}},
         // The A count lowered is that of the line taken at the end.
         PeelCase{"TrailingLowersTheCountOfTheTakenLine", End::Trailing, {c, a1, a2}, {c},
-                 {E({0, 1}, {0, 1}), D({1, 2}, {1, 0})}, {0, 0}, {0, 0}},
+                 {diff(E, {0, 1}, {0, 1}), diff(D, {1, 2}, {1, 0})}, {0, 0}, {0, 0}},
         PeelCase{"TrailingBlankStopsBOnlyRun", End::Trailing, {c}, {c, b1, BL, x},
-                 {I({1, 0}, {3, 1})}, {0, 1}, {0, 3}},
+                 {diff(I, {1, 0}, {3, 1})}, {0, 1}, {0, 3}},
         PeelCase{"TrailingLinesElsewhereOnTheOtherSideStop", End::Trailing, {x, c}, {c, x}, {}, {0, 2}, {0, 2}}),
     [](const testing::TestParamInfo<PeelCase> &info) { return std::string(info.param.name); });
 
@@ -136,7 +133,7 @@ TEST(VLTextDiffUtilsPeeling, WorksInsideTheGivenRanges)
     VLRange rangeA{1, 3};
     VLRange rangeB{1, 3};
     EXPECT_EQ(VLTextDiffUtils::leadingLineDiffsForHashResult(hash, rangeA, rangeB, true),
-              (VLTextDiffList{E({1, 1}, {1, 1}), I({2, 0}, {2, 1}), D({2, 1}, {3, 0}), E({3, 1}, {3, 1})}));
+              (VLTextDiffList{diff(E, {1, 1}, {1, 1}), diff(I, {2, 0}, {2, 1}), diff(D, {2, 1}, {3, 0}), diff(E, {3, 1}, {3, 1})}));
     EXPECT_EQ(rangeA, (VLRange{4, 0}));
     EXPECT_EQ(rangeB, (VLRange{4, 0}));
 }

@@ -1,6 +1,7 @@
 #include "SESTestSupport.h"
 #include "VLTokenHashInfo.h"
 #include "VLUniqueTokenSplitter.h"
+#include "TSTestDiffs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 using ses_test::PollCountingTask;
 using Tokens = std::vector<std::uint64_t>;
 
-static constexpr std::uint64_t BL = VLTokenHashBlankMarker;
 
 // Occurrence counts over the whole arrays, as the tokenizer makes them; the
 // blank marker has no entry of its own.
@@ -69,7 +69,7 @@ TEST_P(VLUniqueTokenSplitterSplit, FindsAnchorsAndStretches)
 
 // Tokens: 1-9 lines that occur once per side (unique when on both sides),
 // 10+ repeated or one-sided lines.
-enum : std::uint64_t { u1 = 1, u2, u3, x1 = 10, x2, x3, w1 = 20, w2, w3, r = 30, s };
+enum : std::uint64_t { u1 = 1, u2, u3, x1 = 10, x2, x3, w1 = 20, w2, w3, rep = 30, rep2 };
 
 static const auto whole = [](const Tokens &tokens) { return VLRange{0, static_cast<VLUInteger>(tokens.size())}; };
 
@@ -84,14 +84,14 @@ static SplitCase splitCase(const char *name, Tokens a, Tokens b, VLUInteger pref
 INSTANTIATE_TEST_SUITE_P(
     Table, VLUniqueTokenSplitterSplit,
     testing::Values(
-        splitCase("IdenticalRangesAreAllPrefix", {u1, r, r, u2}, {u1, r, r, u2}, 4, 0, {}),
+        splitCase("IdenticalRangesAreAllPrefix", {u1, rep, rep, u2}, {u1, rep, rep, u2}, 4, 0, {}),
         splitCase("BothEmpty", {}, {}, 0, 0, {}),
         splitCase("OneSideEmpty", {}, {x1, x2}, 0, 0, {pair({0, 0}, {0, 2})}),
         splitCase("TwoAnchorsGiveThreeStretches", {x1, u1, x2, u2, x3}, {w1, u1, w2, u2, w3}, 0, 0,
                   {pair({0, 1}, {0, 1}), pair({2, 1}, {2, 1}), pair({4, 1}, {4, 1})}),
         splitCase("ReorderedUniqueLinesStayInOneStretch", {x1, u1, u2, u3}, {w1, u1, u3, u2}, 0, 0,
                   {pair({0, 1}, {0, 1}), pair({2, 2}, {2, 2})}),
-        splitCase("NoUniqueLines", {r, r, s, s}, {s, r, s, r}, 0, 0, {pair({0, 4}, {0, 4})}),
+        splitCase("NoUniqueLines", {rep, rep, rep2, rep2}, {rep2, rep, rep2, rep}, 0, 0, {pair({0, 4}, {0, 4})}),
         splitCase("InsertedBlockBetweenAnchors", {x1, u1, u2, x2}, {w1, u1, x3, w3, u2, w2}, 0, 0,
                   {pair({0, 1}, {0, 1}), pair({2, 0}, {2, 2}), pair({3, 1}, {5, 1})}),
         splitCase("AdjacentAnchorsGiveNoEmptyPair", {x1, u1, u2, x2}, {w1, u1, u2, w2}, 0, 0,
@@ -99,9 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         splitCase("BlankLinesAreNeverAnchors", {x1, BL, x2}, {w1, BL, w2}, 0, 0, {pair({0, 3}, {0, 3})}),
         splitCase("ReversedUniqueLinesGiveNoAnchor", {u1, x1, u2}, {u2, w1, u1}, 0, 0, {pair({0, 3}, {0, 3})}),
         SplitCase{"PrefixSuffixAndRangesInsideTheArrays",
-                  {s, r, x1, u1, x2, u2},
+                  {rep2, rep, x1, u1, x2, u2},
                   {1, 5},
-                  {r, w1, u1, w2, u2, s},
+                  {rep, w1, u1, w2, u2, rep2},
                   {0, 5},
                   1,
                   1,
@@ -110,14 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VLUniqueTokenSplitter, CommonPrefixAndSuffixDoNotOverlap)
 {
-    const Tokens a{r, r, r};
-    const Tokens b{r, r};
+    const Tokens a{rep, rep, rep};
+    const Tokens b{rep, rep};
     VLUInteger prefix = 99;
     VLUInteger suffix = 99;
     VLUniqueTokenSplitter::vl_calculateCommonPrefixAndSuffixForArrayA(a, {0, 3}, b, {0, 2}, prefix, suffix);
     EXPECT_EQ(prefix, 2);
     EXPECT_EQ(suffix, 0);
-    VLUniqueTokenSplitter::vl_calculateCommonPrefixAndSuffixForArrayA(a, {0, 3}, Tokens{s, r, r}, {0, 3}, prefix,
+    VLUniqueTokenSplitter::vl_calculateCommonPrefixAndSuffixForArrayA(a, {0, 3}, Tokens{rep2, rep, rep}, {0, 3}, prefix,
                                                                       suffix);
     EXPECT_EQ(prefix, 0);
     EXPECT_EQ(suffix, 2);

@@ -1,4 +1,5 @@
 #include "QDWHTMLWriter.h"
+#include "TSTestText.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -9,11 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string str(const QString &text)
-{
-    return text.toStdString();
-}
 
 TEST(QDWHTMLWriter, EscapesAmpersandAndLessThanInText)
 {

@@ -3,17 +3,13 @@
 #include "TSURLDisplayNameAdditions.h"
 
 #include "ExportTestDoubles.h"
+#include "TSTestText.h"
 
 #include <gtest/gtest.h>
 
 using export_test::fileAt;
 
 namespace {
-
-std::string str(const QString &text)
-{
-    return text.toStdString();
-}
 
 TEST(TSExportFormatHelpers, DescribesEachFileFromItsResource)
 {

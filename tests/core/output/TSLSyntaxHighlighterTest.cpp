@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kFixtures = QStringLiteral(TS_HIGHLIGHTING_FIXTURES);
+const QString kHighlightingFixtures = QStringLiteral(TS_HIGHLIGHTING_FIXTURES);
 
 bool helperAvailable()
 {
@@ -131,7 +131,7 @@ TEST(TSLHighlighterHTMLTest, UnknownMarkupIsNoAnswer)
 QList<TSStyleClassRun> referenceRuns(const QString &language, const QString &file, QString *answeredLanguage)
 {
     QProcess node;
-    node.start(QStringLiteral("node"), {QDir(kFixtures).filePath(QStringLiteral("reference-runs.js")),
+    node.start(QStringLiteral("node"), {QDir(kHighlightingFixtures).filePath(QStringLiteral("reference-runs.js")),
                                         QDir(TSLSyntaxHighlighter::helperFolder()).filePath(QStringLiteral("node_modules/highlight.js")),
                                         language, file});
     EXPECT_TRUE(node.waitForFinished(60000));
@@ -160,7 +160,7 @@ TEST(TSLSyntaxHighlighterTest, RunsEqualThoseOfHighlightJsUnderNode)
     };
     for (const auto &[name, language] : fixtures) {
         SCOPED_TRACE(name.toStdString());
-        const QString path = QDir(kFixtures).filePath(name);
+        const QString path = QDir(kHighlightingFixtures).filePath(name);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());

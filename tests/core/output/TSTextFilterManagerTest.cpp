@@ -13,12 +13,12 @@
 
 namespace {
 
-const QString kFixtures = QStringLiteral(TS_TEXT_FILTER_FIXTURES);
-const QString kLibrary = kFixtures + QStringLiteral("/library");
-const QString kUser = kFixtures + QStringLiteral("/user");
-const QString kMalformed = kFixtures + QStringLiteral("/malformed");
-const QString kNotADictionary = kFixtures + QStringLiteral("/notdictionary");
-const QString kMissing = kFixtures + QStringLiteral("/missing");
+const QString kTextFilterFixtures = QStringLiteral(TS_TEXT_FILTER_FIXTURES);
+const QString kLibrary = kTextFilterFixtures + QStringLiteral("/library");
+const QString kUser = kTextFilterFixtures + QStringLiteral("/user");
+const QString kMalformed = kTextFilterFixtures + QStringLiteral("/malformed");
+const QString kNotADictionary = kTextFilterFixtures + QStringLiteral("/notdictionary");
+const QString kMissing = kTextFilterFixtures + QStringLiteral("/missing");
 
 const QString kDatesUUID = QStringLiteral("11111111-1111-4111-8111-111111111111");
 const QString kLibraryNumbersUUID = QStringLiteral("22222222-2222-4222-8222-222222222222");
@@ -101,7 +101,7 @@ protected:
 
 TEST_F(TSTextFilterManagerTest, NoPresetListsMeansNoPresetsAndNoLog)
 {
-    TSTextFilterManager manager({kMissing, kFixtures + QStringLiteral("/missing-too")});
+    TSTextFilterManager manager({kMissing, kTextFilterFixtures + QStringLiteral("/missing-too")});
     EXPECT_TRUE(manager.presetFilters().isEmpty());
     EXPECT_TRUE(manager.customFilters().isEmpty());
     EXPECT_TRUE(loggedErrors.isEmpty()) << qPrintable(loggedErrors.join(u'\n'));

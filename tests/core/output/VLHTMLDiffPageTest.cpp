@@ -5,6 +5,7 @@
 #include "TSExportFormatHelpers.h"
 #include "TSPluginProcessingRequestOptions.h"
 #include "TSTextScopeExportKeys.h"
+#include "TSTestText.h"
 
 #include <QFile>
 #include <QProcess>
@@ -16,11 +17,6 @@
 using namespace html_test;
 
 namespace {
-
-std::string str(const QString &text)
-{
-    return text.toStdString();
-}
 
 QVariantMap component(const QString &filename)
 {

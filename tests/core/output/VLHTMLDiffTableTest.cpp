@@ -3,6 +3,7 @@
 #include "../engine/SESTestSupport.h"
 #include "HTMLExportTestSupport.h"
 #include "TSTextScopeExportKeys.h"
+#include "TSTestText.h"
 
 #include <QRegularExpression>
 
@@ -11,11 +12,6 @@
 using namespace html_test;
 
 namespace {
-
-std::string str(const QString &text)
-{
-    return text.toStdString();
-}
 
 const QString lineEndLF = QStringLiteral(
     "<data class=\"inv lineending\"><data class=\"glyph\" data-glyph=\"\u00AC\"></data></data>");

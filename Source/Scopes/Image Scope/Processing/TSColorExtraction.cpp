@@ -1,5 +1,7 @@
 #include "TSColorExtraction.h"
 
+#include "TSLImageMat.h"
+
 #include <QColorTransform>
 
 #include <opencv2/core.hpp>
@@ -30,15 +32,6 @@ std::optional<QColor> TSColorFromSinglePixelImage(const TSLCIImage &image, const
     return inSpace(pixel, spaceOf(image), space);
 }
 
-static cv::Mat matOf(const QImage &pixels)
-{
-    const int type = pixels.format() == QImage::Format_RGBA32FPx4 ? CV_32FC4
-                     : pixels.format() == QImage::Format_RGBA64   ? CV_16UC4
-                                                                  : CV_8UC4;
-    return cv::Mat(pixels.height(), pixels.width(), type, const_cast<uchar *>(pixels.constBits()),
-                   size_t(pixels.bytesPerLine()));
-}
-
 std::optional<QColor> TSMeanColorFromImage(const TSLCIImage &image)
 {
     return TSMeanColorFromImage(image, spaceOf(image));
@@ -49,7 +42,7 @@ std::optional<QColor> TSMeanColorFromImage(const TSLCIImage &image, const QColor
     if (image.isNull() || !space.isValid() || image.pixels().isNull())
         return std::nullopt;
     const QImage &pixels = image.pixels();
-    const cv::Scalar mean = cv::mean(matOf(pixels));
+    const cv::Scalar mean = cv::mean(TSLMatOfImage(pixels));
     const double unit = pixels.format() == QImage::Format_RGBA32FPx4 ? 1.0
                         : pixels.format() == QImage::Format_RGBA64   ? 65535.0
                                                                      : 255.0;

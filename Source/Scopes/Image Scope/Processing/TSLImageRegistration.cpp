@@ -121,7 +121,7 @@ TSLCIImage TSLImageRegistration::makeAlignedImageFromFloatingImage(const TSLCIIm
     return image;
 }
 
-static double areaOf(const QRectF &rect)
+static double rectAreaOf(const QRectF &rect)
 {
     return rect.width() * rect.height();
 }
@@ -134,8 +134,8 @@ double TSLImageRegistration::alignmentQualityScoreForAlignedImage(const TSLCIIma
     const QRectF overlapRect = aligned.extent().intersected(reference.extent());
     if (overlapRect.width() <= 0 || overlapRect.height() <= 0)
         return 0;
-    const double smaller = std::min(areaOf(aligned.extent()), areaOf(reference.extent()));
-    const double overlap = smaller > 0 ? std::min(areaOf(overlapRect) / smaller, 1.0) : 0;
+    const double smaller = std::min(rectAreaOf(aligned.extent()), rectAreaOf(reference.extent()));
+    const double overlap = smaller > 0 ? std::min(rectAreaOf(overlapRect) / smaller, 1.0) : 0;
     const double difference = TSLMeanProportionalDifference(aligned, reference, overlapRect);
     if (!std::isfinite(difference))
         return 0;

@@ -1,5 +1,7 @@
 #include "TSLOpenCVRegistration.h"
 
+#include "TSLImageMat.h"
+
 #include <opencv2/calib3d.hpp>
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -19,15 +21,6 @@ constexpr int kCornerContrast = 5;
 constexpr int kMinimumInliers = 12;
 constexpr double kRansacReprojectionError = 3.0;
 
-cv::Mat matOf(const QImage &pixels)
-{
-    const int type = pixels.format() == QImage::Format_RGBA32FPx4 ? CV_32FC4
-                     : pixels.format() == QImage::Format_RGBA64   ? CV_16UC4
-                                                                  : CV_8UC4;
-    return cv::Mat(pixels.height(), pixels.width(), type, const_cast<uchar *>(pixels.constBits()),
-                   size_t(pixels.bytesPerLine()));
-}
-
 double workingScale(const QImage &pixels)
 {
     const int side = std::max(pixels.width(), pixels.height());
@@ -38,7 +31,7 @@ double workingScale(const QImage &pixels)
 // container areas read as black in both images.
 cv::Mat greyOf(const QImage &pixels, double scale)
 {
-    cv::Mat rgba = matOf(pixels);
+    cv::Mat rgba = TSLMatOfImage(pixels);
     if (scale < 1)
         cv::resize(rgba, rgba, cv::Size(), scale, scale, cv::INTER_AREA);
     const double unit = rgba.depth() == CV_8U ? 255.0 : rgba.depth() == CV_16U ? 65535.0 : 1.0;

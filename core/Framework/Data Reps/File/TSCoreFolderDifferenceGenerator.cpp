@@ -12,7 +12,7 @@ static TSCoreFolderDifferenceGenerator::Listing nameSortedListing(const std::sha
     return item->nameSortedContentsAscending().value_or(TSCoreFolderDifferenceGenerator::Listing());
 }
 
-static TSFolderDiff equalDiff(VLUInteger locationA, VLUInteger locationB, VLUInteger length)
+static TSFolderDiff equalFolderDiff(VLUInteger locationA, VLUInteger locationB, VLUInteger length)
 {
     TSFolderDiff diff({locationA, length}, TSFolderDiffTypeEqual);
     diff.setSecondaryRange({locationB, length});
@@ -52,14 +52,14 @@ QList<TSFolderDiff> TSCoreFolderDifferenceGenerator::diffFileArrayA(const Listin
     std::vector<std::uint64_t> tokensB = tokenizeFileArray(listingB);
     const VLUInteger prefix = stripCommonPrefixesForFileArrayA(tokensA, tokensB);
     if (tokensA.empty() && tokensB.empty())
-        return {equalDiff(0, 0, countA)};
+        return {equalFolderDiff(0, 0, countA)};
     const VLUInteger suffix = stripCommonSuffixesForFileArrayA(tokensA, tokensB);
     const VLUInteger restA = tokensA.size();
     const VLUInteger restB = tokensB.size();
 
     QList<TSFolderDiff> diffs;
     if (prefix > 0)
-        diffs.append(equalDiff(0, 0, prefix));
+        diffs.append(equalFolderDiff(0, 0, prefix));
     if (restA > 0 && restB > 0 && shareAToken(tokensA, tokensB)) {
         QList<TSFolderDiff> middle;
         sesForArrayA(tokensA, {0, restA}, tokensB, {0, restB}, middle);
@@ -74,7 +74,7 @@ QList<TSFolderDiff> TSCoreFolderDifferenceGenerator::diffFileArrayA(const Listin
         diffs.append(TSFolderDiff({prefix, restB}, TSFolderDiffTypeInsert));
     }
     if (suffix > 0)
-        diffs.append(equalDiff(prefix + restA, prefix + restB, suffix));
+        diffs.append(equalFolderDiff(prefix + restA, prefix + restB, suffix));
     return diffs;
 }
 
@@ -121,7 +121,7 @@ void TSCoreFolderDifferenceGenerator::sesForArrayA(std::span<const std::uint64_t
         const VLRange editA = edit.rangeA();
         const VLRange editB = edit.rangeB();
         if (editA.location > positionA)
-            diffs.append(equalDiff(positionA, positionB, editA.location - positionA));
+            diffs.append(equalFolderDiff(positionA, positionB, editA.location - positionA));
         if (edit.type() == VLTextDiffTypeDelete)
             diffs.append(TSFolderDiff(editA, TSFolderDiffTypeDelete));
         else
@@ -130,5 +130,5 @@ void TSCoreFolderDifferenceGenerator::sesForArrayA(std::span<const std::uint64_t
         positionB = editB.end();
     }
     if (rangeA.end() > positionA)
-        diffs.append(equalDiff(positionA, positionB, rangeA.end() - positionA));
+        diffs.append(equalFolderDiff(positionA, positionB, rangeA.end() - positionA));
 }

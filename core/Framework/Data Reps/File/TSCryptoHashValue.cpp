@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-static constexpr qint64 kStreamPieceSize = 2000000;
+static constexpr qint64 kCryptoStreamPieceSize = 2000000;
 
 static qsizetype digestLength(int hashValueType)
 {
@@ -49,9 +49,9 @@ TSCryptoHashValue::TSCryptoHashValue(const QUrl &url, int hashValueType) : m_typ
     if (!file.isOpen())
         return;
     QCryptographicHash digest(*kind);
-    std::vector<char> piece(static_cast<size_t>(kStreamPieceSize));
-    for (qint64 offset = 0;; offset += kStreamPieceSize) {
-        const qint64 length = file.read(offset, piece.data(), kStreamPieceSize, nullptr);
+    std::vector<char> piece(static_cast<size_t>(kCryptoStreamPieceSize));
+    for (qint64 offset = 0;; offset += kCryptoStreamPieceSize) {
+        const qint64 length = file.read(offset, piece.data(), kCryptoStreamPieceSize, nullptr);
         if (length < 0)
             return;
         if (length == 0)

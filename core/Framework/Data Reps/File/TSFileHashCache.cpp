@@ -45,11 +45,6 @@ static bool isStopped(const std::atomic<bool> *stop)
     return stop && stop->load();
 }
 
-static PLError userCancelledError()
-{
-    return PLError(PLError::CocoaDomain, TSUserCancelledErrorCode);
-}
-
 static std::optional<quint64> loggedSizeOfURL(const QUrl &url, PLError *error)
 {
     const std::optional<quint64> size = TSReadableFile::sizeOfFile(url, error);
@@ -163,7 +158,7 @@ void TSFileHashCache::deliverReadHash(const QByteArray &path, quint64 hash, cons
                                       const std::atomic<bool> *stop, const CompletionBlock &completionBlock)
 {
     if (isStopped(stop))
-        return completionBlock(0, false, userCancelledError());
+        return completionBlock(0, false, PLError::userCancelled());
     if (!hashError.isNull())
         return completionBlock(0, false, hashError);
     storeHash(path, hash);
@@ -184,7 +179,7 @@ void TSFileHashCache::startReading(const QUrl &url, quint64 size, std::atomic<bo
     slot.acquire();
     if (isStopped(stop)) {
         slot.release();
-        return completionBlock(0, false, userCancelledError());
+        return completionBlock(0, false, PLError::userCancelled());
     }
     auto completion = [this, path = TSNativePathOfFileURL(url), stop, &slot,
                        completionBlock = std::move(completionBlock)](quint64 hash, const PLError &hashError) {
@@ -231,7 +226,7 @@ void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder,
     if (isStopped(stop)) {
         slot.release();
         for (const ListedFile &file : std::as_const(batch))
-            file.completionBlock(0, false, userCancelledError());
+            file.completionBlock(0, false, PLError::userCancelled());
         return;
     }
     // The slot is given back after the batch's last file: a file that has to
@@ -262,7 +257,7 @@ void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder,
             else if (readsByPath)
                 TSChunkedFileHash::startOnThisThread(url, std::move(completion), [stop] { return isStopped(stop); });
             else
-                completion(0, userCancelledError());
+                completion(0, PLError::userCancelled());
         }
         TSActivityCounter::sharedCounter().endTaskOfType(TSActivityTaskTypeNonCryptoHash);
     });

@@ -22,7 +22,7 @@ inline const QString TSFolderScopeHashLargeFileLimitKey = QStringLiteral("TSFold
 inline constexpr qint64 TSFolderScopeHashLargeFileLimitDefault = 30;
 
 // The code of the general domain's error for a request that was stopped.
-inline constexpr qint64 TSUserCancelledErrorCode = 3072;
+inline constexpr qint64 TSUserCancelledErrorCode = PLError::UserCancelledCode;
 
 // Where folder comparisons get the content hash of a file: it remembers every
 // content hash it computed, by the file's path, so that a file is read once

@@ -96,7 +96,7 @@ quint64 TSFileSystemItemDisplayRep::contentType()
     return m_contentType;
 }
 
-static QString dateDescription(const QDateTime &date)
+static QString displayDateDescription(const QDateTime &date)
 {
     if (!date.isValid())
         return QStringLiteral("(null)");
@@ -108,6 +108,6 @@ QString TSFileSystemItemDisplayRep::description() const
     return QStringLiteral("<%1 : 0x%2>\n{\nFileName: %3\nContentModificationDate: %4\nType: %5\nFileSize: %6\n}")
         .arg(TSClassName(typeid(*this)))
         .arg(quintptr(this), 0, 16)
-        .arg(fileName(), dateDescription(m_contentModificationDate), NSStringFromTSFileSystemItemDiffType(m_type))
+        .arg(fileName(), displayDateDescription(m_contentModificationDate), NSStringFromTSFileSystemItemDiffType(m_type))
         .arg(m_fileSize);
 }

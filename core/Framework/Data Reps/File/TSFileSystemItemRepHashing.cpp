@@ -37,14 +37,9 @@ struct TSFileSystemItemRep::HashOutcome {
     PLError error;
 };
 
-static PLError userCancelledError()
-{
-    return PLError(PLError::CocoaDomain, TSUserCancelledErrorCode);
-}
-
 static bool isUserCancelled(const PLError &error)
 {
-    return error == userCancelledError();
+    return error == PLError::userCancelled();
 }
 
 namespace {
@@ -159,7 +154,7 @@ static TSRolePool &enumerationPool()
 
 static PLError errorOfStoppedWalk(const PLError &firstError)
 {
-    return firstError.isNull() ? userCancelledError() : firstError;
+    return firstError.isNull() ? PLError::userCancelled() : firstError;
 }
 
 // A content-based composite: the metadata hash plus the mixed content hash. An
@@ -254,7 +249,7 @@ TSFileSystemItemRep::HashOutcome TSFileSystemItemRep::takeFileHash(FileSystemIte
     if (!error.isNull())
         return {0, 0, fileSize(), false, error};
     if (stop)
-        return {0, 0, fileSize(), false, userCancelledError()};
+        return {0, 0, fileSize(), false, PLError::userCancelled()};
     const quint64 composite = compositeOf(calculateMetadataHashForDiffingWithGranularity(granularity), hash);
     m_contentOnlyHash = hash;
     m_compositeHash = composite;

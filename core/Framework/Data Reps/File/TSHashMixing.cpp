@@ -1,10 +1,10 @@
 #include "TSHashMixing.h"
 
-static constexpr quint64 kFNVPrime = 0x100000001b3ULL;
+static constexpr quint64 kFNVPrime64 = 0x100000001b3ULL;
 
 static quint64 fnvByte(quint64 hash, quint8 byte)
 {
-    return (hash ^ byte) * kFNVPrime;
+    return (hash ^ byte) * kFNVPrime64;
 }
 
 quint64 TSStringHash(const QString &string)

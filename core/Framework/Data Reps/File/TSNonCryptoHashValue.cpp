@@ -9,9 +9,9 @@
 
 static constexpr quint64 kDJB2Seed = 5381;
 static constexpr quint64 kFNVSeed = 0x811c9dc5;
-static constexpr quint64 kFNVPrime = 0x01000193;
+static constexpr quint64 kFNVPrime32 = 0x01000193;
 // The piece size of the whole-stream file hash.
-static constexpr qint64 kStreamPieceSize = 2000000;
+static constexpr qint64 kNonCryptoStreamPieceSize = 2000000;
 
 static quint64 signExtended(unsigned char byte)
 {
@@ -30,7 +30,7 @@ quint64 TSNonCryptoHashValue::hash(quint64 hash, const void *buffer, size_t leng
     case TSNonCryptoHashValueTypeFNV1a:
         hash = hash ? hash : kFNVSeed;
         for (size_t i = 0; i < length; ++i)
-            hash = (hash ^ signExtended(bytes[i])) * kFNVPrime;
+            hash = (hash ^ signExtended(bytes[i])) * kFNVPrime32;
         return hash;
     default:
         return 0;
@@ -42,10 +42,10 @@ quint64 TSNonCryptoHashValue::hashFile(const QUrl &url, int hashValueType, PLErr
     TSReadableFile file = TSReadableFile::open(url, error);
     if (!file.isOpen())
         return 0;
-    std::vector<char> piece(static_cast<size_t>(kStreamPieceSize));
+    std::vector<char> piece(static_cast<size_t>(kNonCryptoStreamPieceSize));
     quint64 running = 0;
-    for (qint64 offset = 0;; offset += kStreamPieceSize) {
-        const qint64 length = file.read(offset, piece.data(), kStreamPieceSize, error);
+    for (qint64 offset = 0;; offset += kNonCryptoStreamPieceSize) {
+        const qint64 length = file.read(offset, piece.data(), kNonCryptoStreamPieceSize, error);
         if (length < 0)
             return 0;
         if (length == 0)

@@ -26,7 +26,7 @@ struct SVGSize
     double height = 0;
 };
 
-struct RegexCloser
+struct SVGRegexCloser
 {
     void operator()(URegularExpression *regex) const { uregex_close(regex); }
 };
@@ -238,7 +238,7 @@ QString ExtractAttribute(const QString &tag, const QString &name)
 {
     const QString pattern = QStringLiteral("\\b%1\\s*=\\s*(['\"])(.*?)\\1").arg(name);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<URegularExpression, RegexCloser> regex(
+    std::unique_ptr<URegularExpression, SVGRegexCloser> regex(
         uregex_open(reinterpret_cast<const UChar *>(pattern.utf16()), static_cast<int32_t>(pattern.size()),
                     UREGEX_CASE_INSENSITIVE, nullptr, &status));
     if (U_FAILURE(status))

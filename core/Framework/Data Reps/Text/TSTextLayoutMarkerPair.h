@@ -41,6 +41,8 @@ public:
     using Pointer = std::shared_ptr<TSTextLayoutMarkerPair>;
 
     // A new marker of the type for each range.
+    // The marker's pair as a marker pair, or null.
+    static Pointer ofMarker(const TSTextLayoutMarker &marker) { return std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker.pair()); }
     static Pointer markerPairWithRangeA(VLRange rangeA, VLRange rangeB, TSTextLayoutMarkerType type);
     static Pointer makeWithItemA(TSTextLayoutMarker::Pointer markerA, TSTextLayoutMarker::Pointer markerB);
     // The same markers with the sides swapped and the merge choice flipped.

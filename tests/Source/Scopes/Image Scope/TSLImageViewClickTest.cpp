@@ -12,7 +12,7 @@
 
 namespace {
 
-struct RecordingDelegate : TSLImageViewDelegate
+struct RecordingClickDelegate : TSLImageViewDelegate
 {
     std::vector<QPointF> singles, doubles, hovers, menuPoints;
     std::vector<bool> menuOverImage;
@@ -55,7 +55,7 @@ struct ClickFixture : ::testing::Test
         center = view->scrollView()->clipView()->convertPointFromDocument(QPointF(50, 50));
     }
     std::unique_ptr<TSLImageView> view;
-    RecordingDelegate delegate;
+    RecordingClickDelegate delegate;
     QPointF center;
 };
 

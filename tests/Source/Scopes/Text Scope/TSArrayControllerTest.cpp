@@ -17,7 +17,7 @@ QVariantList objects(int count)
     return list;
 }
 
-void setWrapAround(bool wrap)
+void setArrayWrapAround(bool wrap)
 {
     PLUserDefaults::standardUserDefaults().setObject(wrap, TSWrapAroundUserDefaultsKey);
 }
@@ -53,7 +53,7 @@ class TSArrayControllerLoopTest : public testing::TestWithParam<LoopRow>
 TEST_P(TSArrayControllerLoopTest, stepMovesAndTellsHowItMoved)
 {
     const LoopRow &row = GetParam();
-    setWrapAround(row.wrap);
+    setArrayWrapAround(row.wrap);
     TSArrayController controller;
     controller.setContent(objects(row.count));
     controller.setSelectionIndex(row.selected);
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TSArrayControllerTest, completionHandlerRunsAfterTheNoticeWithTheNewObject)
 {
-    setWrapAround(true);
+    setArrayWrapAround(true);
     TSArrayController controller;
     controller.setContent(objects(3));
     controller.setLoopsSelection(true);
@@ -116,7 +116,7 @@ TEST(TSArrayControllerTest, completionHandlerRunsAfterTheNoticeWithTheNewObject)
 
 TEST(TSArrayControllerTest, twoRequestsRunInOrderAndTheLaterContextIsConsumedOnce)
 {
-    setWrapAround(true);
+    setArrayWrapAround(true);
     TSArrayController controller;
     controller.setContent(objects(3));
     controller.setLoopsSelection(true);

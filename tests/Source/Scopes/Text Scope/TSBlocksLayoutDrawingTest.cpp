@@ -30,7 +30,7 @@ namespace {
 enum Side : int { A, B, SideCount };
 
 // One stretch of the comparison: its lines on each side; a change when they differ.
-struct Block
+struct DrawnBlock
 {
     QStringList lines[SideCount];
     TSTextLayoutMarkerPairMergeChoice mergeChoice = TSTextLayoutMarkerPairMergeChoiceNone;
@@ -40,26 +40,26 @@ struct Block
 struct Fixture
 {
     const char *name;
-    std::vector<Block> blocks;
+    std::vector<DrawnBlock> blocks;
 };
 
 // Where each block's lines start in a pane's text, which begins with the
 // padding line and ends with the trailing line break, as the panes show it.
-struct Comparison
+struct BlocksComparison
 {
     std::array<QString, SideCount> text;
     std::vector<std::array<VLRange, SideCount>> ranges;
     TSTextLayoutMarkerPairList pairs;
 };
 
-Comparison comparisonOf(const std::vector<Block> &blocks)
+BlocksComparison comparisonOf(const std::vector<DrawnBlock> &blocks)
 {
-    Comparison comparison;
+    BlocksComparison comparison;
     std::array<VLUInteger, SideCount> lineCount{1, 1};
     for (int side : {A, B})
         comparison.text[side] = QStringLiteral("\n");
     comparison.pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA({0, 1}, {0, 1}, TSTextLayoutMarkerTypeEquality));
-    for (const Block &block : blocks) {
+    for (const DrawnBlock &block : blocks) {
         std::array<VLRange, SideCount> range;
         for (int side : {A, B}) {
             const QString lines = block.lines[side].isEmpty() ? QString() : block.lines[side].join(u'\n') + u'\n';
@@ -95,7 +95,7 @@ struct BlocksPanes
     static constexpr int Width = 801;
     static constexpr int Height = 400;
 
-    Comparison comparison;
+    BlocksComparison comparison;
     TSTextLayoutMarkerController markers;
     TSTextEditController edits;
     TSArrayController changes;
@@ -104,7 +104,7 @@ struct BlocksPanes
     TSBlocksSyncScrollController sync;
     TSTextABContainerView container;
 
-    explicit BlocksPanes(const std::vector<Block> &blocks) : comparison(comparisonOf(blocks))
+    explicit BlocksPanes(const std::vector<DrawnBlock> &blocks) : comparison(comparisonOf(blocks))
     {
         markers.setLayoutMarkerPairs(comparison.pairs);
         QVariantList changeList;
@@ -394,7 +394,7 @@ TEST(TSBlocksLayoutChoiceTest, aChangeWithAMergeChoiceHasNoBand)
 // blocks' equal heights make the same y the same place in both texts.
 TEST(TSBlocksLayoutScrollingTest, bothPanesScrollToTheSameYAndTheSameBlock)
 {
-    std::vector<Block> blocks;
+    std::vector<DrawnBlock> blocks;
     for (int k = 0; k < 40; ++k) {
         const QString n = QString::number(k);
         blocks.push_back({{{QStringLiteral("same ") + n}, {QStringLiteral("same ") + n}}});

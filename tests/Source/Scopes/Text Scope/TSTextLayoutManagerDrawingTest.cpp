@@ -8,12 +8,12 @@
 
 namespace {
 
-const QString kTextA = QStringLiteral("\nsame\nold word\nend\n");
-const QString kTextB = QStringLiteral("\nsame\nnew word\nadded\nend\n");
+const QString kDrawnTextA = QStringLiteral("\nsame\nold word\nend\n");
+const QString kDrawnTextB = QStringLiteral("\nsame\nnew word\nadded\nend\n");
 
 // One changed word on the second line; a line inserted on B before "end",
 // which leaves A an empty change (an I-beam and a border, no background).
-struct Comparison
+struct DrawnComparison
 {
     TSTextLayoutMarkerPair::Pointer head = TSTextLayoutMarkerPair::markerPairWithRangeA({0, 6}, {0, 6}, 0);
     TSTextLayoutMarkerPair::Pointer change = TSTextLayoutMarkerPair::markerPairWithRangeA({6, 9}, {6, 9}, 1);
@@ -22,20 +22,20 @@ struct Comparison
     VLTextEditPair::Pointer word = VLTextEditPair::makeWithStringA("old", "new", {6, 3}, {6, 3}, VLTextEditTypeChange);
     VLTextEditPair::Pointer added =
         VLTextEditPair::makeWithStringA("", "added\n", {15, 0}, {15, 6}, VLTextEditTypeChange);
-    TextPaneFixture panes{kTextA, kTextB, {head, change, insertion, tail}, {word, added}};
+    TextPaneFixture panes{kDrawnTextA, kDrawnTextB, {head, change, insertion, tail}, {word, added}};
 
     QImage renderA() { return TextPaneFixture::render(panes.paneA.textView()); }
     QRectF lineOf(VLUInteger index) { return panes.paneA.textView()->layoutManager()->lineFragmentRectForCharacterIndex(index); }
 };
 
-const TSTextLayoutMarkerThemeGroup &lines()
+const TSTextLayoutMarkerThemeGroup &lineThemes()
 {
     return *TSTextScopeTheme::defaultTheme()->textViewLineGroupsTheme;
 }
 
 const TSTextLayoutMarkerChangeTheme &changes()
 {
-    return dynamic_cast<const TSTextLayoutMarkerChangeTheme &>(*lines().changeTheme);
+    return dynamic_cast<const TSTextLayoutMarkerChangeTheme &>(*lineThemes().changeTheme);
 }
 
 int countPixels(const QImage &image, const QRectF &area, const std::function<bool(QColor)> &matches)
@@ -60,17 +60,17 @@ bool isReddish(QColor c)
 
 TEST(TSTextLayoutManagerDrawingTest, aChangedLineGetsTheChangeBackgroundAndOthersStayPlain)
 {
-    Comparison c;
+    DrawnComparison c;
     const QImage image = c.renderA();
     const QRectF changed = c.lineOf(6);
     const QRectF same = c.lineOf(1);
-    EXPECT_EQ(image.pixelColor(300, int(changed.center().y())).rgb(), lines().changeTheme->backgroundColor.rgb());
+    EXPECT_EQ(image.pixelColor(300, int(changed.center().y())).rgb(), lineThemes().changeTheme->backgroundColor.rgb());
     EXPECT_EQ(image.pixelColor(300, int(same.center().y())).rgb(), QColor(Qt::white).rgb());
 }
 
 TEST(TSTextLayoutManagerDrawingTest, theHighlightLiesUnderTheChangedWordOnly)
 {
-    Comparison c;
+    DrawnComparison c;
     const QImage image = c.renderA();
     VLLayoutManager *layoutManager = c.panes.paneA.textView()->layoutManager();
     const QRectF wordRect = layoutManager->rectArrayForCharacterRange({6, 3}).front();
@@ -78,12 +78,12 @@ TEST(TSTextLayoutManagerDrawingTest, theHighlightLiesUnderTheChangedWordOnly)
     const QColor highlight = changes().characterHighlightBackgroundColor;
     EXPECT_GT(countPixels(image, wordRect.adjusted(1, 1, -1, -1), is(highlight)), 20);
     EXPECT_EQ(countPixels(image, restRect, is(highlight)), 0);
-    EXPECT_GT(countPixels(image, restRect, is(lines().changeTheme->backgroundColor)), 20);
+    EXPECT_GT(countPixels(image, restRect, is(lineThemes().changeTheme->backgroundColor)), 20);
 }
 
 TEST(TSTextLayoutManagerDrawingTest, anEmptySideShowsAnIBeamAndBorderAtItsLine)
 {
-    Comparison c;
+    DrawnComparison c;
     const QImage image = c.renderA();
     const QRectF caret = c.panes.paneA.textView()->layoutManager()->rectArrayForCharacterRange({15, 0}).front();
     const QColor beam = changes().insertionPointColor;
@@ -95,12 +95,12 @@ TEST(TSTextLayoutManagerDrawingTest, anEmptySideShowsAnIBeamAndBorderAtItsLine)
 
     const double y = c.lineOf(15).y();
     const QRectF borderBand(200, y - 2, 100, 4);
-    EXPECT_GT(countPixels(image, borderBand, is(lines().insertTheme->borderColor)), 100);
+    EXPECT_GT(countPixels(image, borderBand, is(lineThemes().insertTheme->borderColor)), 100);
 }
 
 TEST(TSTextLayoutManagerDrawingTest, aMissingBorderColourDrawsNothing)
 {
-    Comparison c;
+    DrawnComparison c;
     auto theme = std::static_pointer_cast<TSTextScopeTheme>(TSTextScopeTheme::defaultTheme()->deepCopy());
     theme->textViewLineGroupsTheme->insertTheme->borderColor = QColor();
     theme->textViewLineGroupsTheme->insertTheme->backgroundColor = QColor();
@@ -115,7 +115,7 @@ TEST(TSTextLayoutManagerDrawingTest, aMissingBorderColourDrawsNothing)
 
 TEST(TSTextLayoutManagerDrawingTest, aChosenChangeGetsNoBackgroundNorHighlight)
 {
-    Comparison c;
+    DrawnComparison c;
     c.change->setMergeChoice(TSTextLayoutMarkerPairMergeChoiceA);
     const QImage image = c.renderA();
     const QRectF changed = c.lineOf(6);

@@ -7,21 +7,21 @@
 namespace {
 
 // A: "eq" [0,4) change [4,6) eq [6,10); B: eq [0,4) insertion-side empty [4,4) eq [4,8).
-struct Fixture
+struct MarkerFixture
 {
     TSTextLayoutMarkerPair::Pointer head = TSTextLayoutMarkerPair::markerPairWithRangeA({0, 4}, {0, 4}, TSTextLayoutMarkerTypeEquality);
     TSTextLayoutMarkerPair::Pointer change = TSTextLayoutMarkerPair::markerPairWithRangeA({4, 2}, {4, 0}, TSTextLayoutMarkerTypeChange);
     TSTextLayoutMarkerPair::Pointer tail = TSTextLayoutMarkerPair::markerPairWithRangeA({6, 4}, {4, 4}, TSTextLayoutMarkerTypeEquality);
     TSTextLayoutMarkerController controller;
 
-    Fixture() { controller.setLayoutMarkerPairs({head, change, tail}); }
+    MarkerFixture() { controller.setLayoutMarkerPairs({head, change, tail}); }
 };
 
 using Markers = TSTextLayoutMarkerController::MarkerList;
 
 TEST(TSTextLayoutMarkerControllerTest, itemsBySide)
 {
-    Fixture f;
+    MarkerFixture f;
     EXPECT_EQ(f.controller.layoutMarkersWithComparisonIndex(VLComparisonIndexAKey),
               (Markers{f.head->markerA(), f.change->markerA(), f.tail->markerA()}));
     EXPECT_EQ(f.controller.layoutMarkersWithComparisonIndex(VLComparisonIndexUnifiedKey),
@@ -42,7 +42,7 @@ struct RangeRow
     QStringList expected;
 };
 
-QString nameOf(const Fixture &f, const TSTextLayoutMarker::Pointer &marker)
+QString nameOf(const MarkerFixture &f, const TSTextLayoutMarker::Pointer &marker)
 {
     const TSTextLayoutMarkerPairList pairs{f.head, f.change, f.tail};
     for (int i = 0; i < pairs.size(); ++i) {
@@ -61,7 +61,7 @@ class TSTextLayoutMarkerControllerRangeTest : public testing::TestWithParam<Rang
 TEST_P(TSTextLayoutMarkerControllerRangeTest, markersInRange)
 {
     const RangeRow &row = GetParam();
-    Fixture f;
+    MarkerFixture f;
     QStringList found;
     for (const auto &marker : f.controller.layoutMarkersWithType(row.type, row.range, row.comparisonIndex, &TSTextLayoutMarker::range))
         found.append(nameOf(f, marker));
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TSTextLayoutMarkerControllerTest, markerAtLocation)
 {
-    Fixture f;
+    MarkerFixture f;
     qsizetype index = 99;
     EXPECT_EQ(f.controller.layoutMarkerAtLocation(5, "A", true, &TSTextLayoutMarker::range, &index), f.change->markerA());
     EXPECT_EQ(index, 1);
@@ -104,7 +104,7 @@ TEST(TSTextLayoutMarkerControllerTest, markerAtLocation)
 
 TEST(TSTextLayoutMarkerControllerTest, lineQueries)
 {
-    Fixture f;
+    MarkerFixture f;
     f.head->markerA()->setLineNumberRange({0, 2});
     f.change->markerA()->setLineNumberRange({2, 1});
     f.change->markerB()->setLineNumberRange({2, 0});
@@ -123,7 +123,7 @@ TEST(TSTextLayoutMarkerControllerTest, lineQueries)
 
 TEST(TSTextLayoutMarkerControllerTest, tripletsGiveMergedMarkersAndTuplets)
 {
-    Fixture f;
+    MarkerFixture f;
     TSTextLayoutMarkerTripletList triplets;
     Markers merged;
     for (const auto &pair : {f.head, f.change, f.tail}) {
@@ -143,7 +143,7 @@ TEST(TSTextLayoutMarkerControllerTest, tripletsGiveMergedMarkersAndTuplets)
 
 TEST(TSTextLayoutMarkerControllerTest, newContentRebuildsTheSideLists)
 {
-    Fixture f;
+    MarkerFixture f;
     EXPECT_EQ(f.controller.layoutMarkersB().size(), 3);
     f.controller.setLayoutMarkerPairs({f.change});
     EXPECT_EQ(f.controller.layoutMarkersB(), Markers{f.change->markerB()});

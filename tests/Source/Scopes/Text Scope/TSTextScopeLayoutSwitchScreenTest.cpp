@@ -15,7 +15,7 @@ namespace {
 using TSTextScopeLayoutSwitchScreenTest = TextScopeScreenTest;
 
 // Two 120-line files with a changed line, an added line and a removed line.
-QByteArray lines(bool changed)
+QByteArray switchLines(bool changed)
 {
     QByteArray text;
     for (int line = 1; line <= 120; ++line) {
@@ -44,7 +44,7 @@ qint64 storedTwoFileLayout()
 
 TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToUnifiedAndBackInARealWindow)
 {
-    TSDocument *document = openComparison(lines(false), lines(true));
+    TSDocument *document = openComparison(switchLines(false), switchLines(true));
     ASSERT_TRUE(document);
     ShownComparison shown = shownComparison(document);
     TSTextScopeViewController *scope = shown.scope;

@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString kNormal = QStringLiteral("app.tessellarium.text-scope.theme.vozoriviv");
-const QString kInverted = kNormal + QStringLiteral("-inverted");
+const QString kNormalTheme = QStringLiteral("app.tessellarium.text-scope.theme.vozoriviv");
+const QString kInvertedTheme = kNormalTheme + QStringLiteral("-inverted");
 
 QVariant shippedFile(const QString &identifier)
 {
@@ -75,7 +75,7 @@ QString hsba(const QColor &color)
 
 TEST(TSTextScopeThemeTest, ShippedFilesReadCompleteAndWriteBackUnchanged)
 {
-    for (const QString &identifier : {kNormal, kInverted}) {
+    for (const QString &identifier : {kNormalTheme, kInvertedTheme}) {
         SCOPED_TRACE(identifier.toStdString());
         const QVariant file = shippedFile(identifier);
         const auto theme = readTheme(file);
@@ -95,8 +95,8 @@ TEST(TSTextScopeThemeTest, ShippedFilesReadCompleteAndWriteBackUnchanged)
         EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
     }
     // White on black has a dark text background.
-    EXPECT_LT(readTheme(shippedFile(kInverted))->textViewTheme->backgroundColor.lightnessF(), 0.3);
-    EXPECT_GT(readTheme(shippedFile(kNormal))->textViewTheme->backgroundColor.lightnessF(), 0.9);
+    EXPECT_LT(readTheme(shippedFile(kInvertedTheme))->textViewTheme->backgroundColor.lightnessF(), 0.3);
+    EXPECT_GT(readTheme(shippedFile(kNormalTheme))->textViewTheme->backgroundColor.lightnessF(), 0.9);
 }
 
 TEST(TSTextScopeThemeTest, UnknownKeysAreIgnoredAndUnknownClassesAreAbsent)
@@ -210,7 +210,7 @@ TEST(TSTextScopeThemeTest, TheBuiltInTheme)
 {
     const _TSTextScopeThemeUnarchiveOperation operation(nullptr);
     const auto theme = std::static_pointer_cast<TSTextScopeTheme>(operation.fallbackTheme());
-    EXPECT_EQ(theme->identifier(), kNormal);
+    EXPECT_EQ(theme->identifier(), kNormalTheme);
     EXPECT_EQ(theme->displayName(), QStringLiteral("Vizi (Subtle)"));
     EXPECT_TRUE(theme->isEqual(*operation.fallbackTheme()));
     EXPECT_FALSE(theme->blocksSeparatorTheme || theme->scrollerTheme || theme->placeholderTheme);
@@ -256,7 +256,7 @@ TEST(TSTextScopeThemeTest, TheApplicationResourcesHoldBothThemesOnce)
     for (const auto &theme : unarchive.result())
         identifiers.append(theme->identifier());
     identifiers.sort();
-    EXPECT_EQ(identifiers, (QStringList{kNormal, kInverted}));
+    EXPECT_EQ(identifiers, (QStringList{kNormalTheme, kInvertedTheme}));
 }
 
 } // namespace

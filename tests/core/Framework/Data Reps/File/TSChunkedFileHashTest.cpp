@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-static constexpr qint64 kMiB = BernsteinHashListObjectContext::ChunkSize;
+static constexpr qint64 kChunk = BernsteinHashListObjectContext::ChunkSize;
 
 static HashResult asyncChunkedHash(const QUrl &url, TSNonCryptoHashValue::AbortQuery shouldAbort = {})
 {
@@ -28,7 +28,7 @@ static QByteArray patternBytes(qint64 size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char((i * 131 + i / kMiB) & 0xff);
+        bytes[i] = char((i * 131 + i / kChunk) & 0xff);
     return bytes;
 }
 
@@ -43,13 +43,13 @@ TEST(TSChunkedFileHash, GivesTheChunkedValueOfTheWholeFile)
         QByteArray content;
         quint64 hash;
     };
-    const QByteArray manyChunks = patternBytes(21 * kMiB + 3);
+    const QByteArray manyChunks = patternBytes(21 * kChunk + 3);
     const Case cases[] = {
         {"empty", "", 5381},
         {"abc", "abc", 193300256},
         {"0xFF", "\xff", 0xfffffffffffffffeULL},
-        {"one whole chunk", QByteArray(kMiB, 'x'), 0},
-        {"a second chunk of one byte", QByteArray(kMiB, 'x') + 'y', 0},
+        {"one whole chunk", QByteArray(kChunk, 'x'), 0},
+        {"a second chunk of one byte", QByteArray(kChunk, 'x') + 'y', 0},
         {"more chunks than read slots", manyChunks, 0},
     };
     for (const Case &c : cases) {
@@ -75,7 +75,7 @@ TEST(TSChunkedFileHash, AnAbortBeforeTheFirstReadIsAnError)
 TEST(TSChunkedFileHash, AnAbortDuringTheReadsIsAnErrorNeverAPartialHash)
 {
     FolderFixture folder;
-    folder.writeFile("file", QByteArray(40 * kMiB, 'z'));
+    folder.writeFile("file", QByteArray(40 * kChunk, 'z'));
     auto asked = std::make_shared<std::atomic<int>>(0);
     // Abort once the reads are under way: after the first slots were filled.
     const HashResult result = asyncChunkedHash(folder.url("file"), [asked] { return ++*asked > 20; });

@@ -24,8 +24,8 @@ bool hasInsertOrDelete(const VLTextDiffList &diffs)
     return std::ranges::any_of(diffs, [](const VLTextDiff &diff) { return diff.type() != VLTextDiffTypeEqual; });
 }
 
-const QString kStringA = QStringLiteral("one\nsome words here\nthree\n");
-const QString kStringB = QStringLiteral("one\nsome other words here\nthree\n");
+const QString kOptionsStringA = QStringLiteral("one\nsome words here\nthree\n");
+const QString kOptionsStringB = QStringLiteral("one\nsome other words here\nthree\n");
 
 } // namespace
 
@@ -63,7 +63,7 @@ TEST(TSDifferenceOptions, TheAlgorithmNamePicksTheGenerator)
         ASSERT_EQ(bool(comparison), row.made);
         if (!comparison)
             continue;
-        const std::optional<VLTextDiffResult> result = comparison(kStringA, kStringB);
+        const std::optional<VLTextDiffResult> result = comparison(kOptionsStringA, kOptionsStringB);
         ASSERT_TRUE(result);
         // Refined words leave equal runs inside the changed lines; a block left unrefined is its whole lines.
         const bool refined = result->wordDiffs() != result->lineDiffs()
@@ -107,7 +107,7 @@ TEST(TSDifferenceOptions, InterimResultsAreReportedOnlyWhenAskedFor)
         int reports = 0;
         const auto comparison =
             TSTextDiffComparisonForDifferenceOptions(row.options, nullptr, [&](const VLTextDiffResult &) { ++reports; });
-        ASSERT_TRUE(comparison(kStringA, kStringB));
+        ASSERT_TRUE(comparison(kOptionsStringA, kOptionsStringB));
         EXPECT_EQ(reports, row.reports);
     }
 }
@@ -118,8 +118,8 @@ TEST(TSDifferenceOptions, TheOwningTaskReachesEveryGenerator)
         SCOPED_TRACE(algorithm);
         const QVariantMap options{{TSDifferenceOptionKeyDiffingAlgorithm, algorithm}};
         FixedTask cancelled(true);
-        EXPECT_FALSE(TSTextDiffComparisonForDifferenceOptions(options, &cancelled, {})(kStringA, kStringB));
+        EXPECT_FALSE(TSTextDiffComparisonForDifferenceOptions(options, &cancelled, {})(kOptionsStringA, kOptionsStringB));
         FixedTask running(false);
-        EXPECT_TRUE(TSTextDiffComparisonForDifferenceOptions(options, &running, {})(kStringA, kStringB));
+        EXPECT_TRUE(TSTextDiffComparisonForDifferenceOptions(options, &running, {})(kOptionsStringA, kOptionsStringB));
     }
 }

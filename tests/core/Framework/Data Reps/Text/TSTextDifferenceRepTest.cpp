@@ -15,10 +15,10 @@
 namespace {
 
 // Answers isCancelled() with NO until its poll number cancelAtPoll, then YES.
-class PollCountingTask : public TSCancelableTask
+class RepPollCountingTask : public TSCancelableTask
 {
 public:
-    explicit PollCountingTask(int cancelAtPoll) : m_cancelAtPoll(cancelAtPoll) {}
+    explicit RepPollCountingTask(int cancelAtPoll) : m_cancelAtPoll(cancelAtPoll) {}
     void cancel() override {}
     bool isCancelled() const override { return ++m_polls >= m_cancelAtPoll; }
 
@@ -98,14 +98,14 @@ TEST(TSTextDifferenceRep, ACancelledUnifiedRunGivesNoRep)
     // line-range jobs, then inside the jobs, then once after them.
     for (const int cancelAtPoll : {1, 2, 4, 5, 17}) {
         SCOPED_TRACE(cancelAtPoll);
-        PollCountingTask task(cancelAtPoll);
+        RepPollCountingTask task(cancelAtPoll);
         EXPECT_EQ(TSTextDifferenceRep::textDiffRepForTextDiffResult(changedSecondLine(), kStringA, kStringB, true, &task),
                   nullptr);
     }
-    PollCountingTask cancelledAtOnce(1);
+    RepPollCountingTask cancelledAtOnce(1);
     EXPECT_TRUE(TSTextDifferenceRep::textDiffRepForTextDiffResult(changedSecondLine(), kStringA, kStringB, false,
                                                                   &cancelledAtOnce));
-    PollCountingTask never(INT_MAX);
+    RepPollCountingTask never(INT_MAX);
     EXPECT_TRUE(TSTextDifferenceRep::textDiffRepForTextDiffResult(changedSecondLine(), kStringA, kStringB, true, &never));
 }
 

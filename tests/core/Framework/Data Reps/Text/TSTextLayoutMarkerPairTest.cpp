@@ -11,12 +11,12 @@
 
 using Pair = TSTextLayoutMarkerPair::Pointer;
 
-static Pair change(VLRange rangeA, VLRange rangeB)
+static Pair markerChange(VLRange rangeA, VLRange rangeB)
 {
     return TSTextLayoutMarkerPair::markerPairWithRangeA(rangeA, rangeB, TSTextLayoutMarkerTypeChange);
 }
 
-static Pair equality(VLRange rangeA, VLRange rangeB)
+static Pair markerEquality(VLRange rangeA, VLRange rangeB)
 {
     return TSTextLayoutMarkerPair::markerPairWithRangeA(rangeA, rangeB, TSTextLayoutMarkerTypeEquality);
 }
@@ -33,7 +33,7 @@ TEST(TSTextLayoutMarkerPair, FlippedMergeChoices)
 
 TEST(TSTextLayoutMarkerPair, FlippedPairSwapsTheSameMarkers)
 {
-    const Pair pair = change({0, 2}, {0, 5});
+    const Pair pair = markerChange({0, 2}, {0, 5});
     pair->setMergeChoice(TSTextLayoutMarkerPairMergeChoiceAThenB);
     pair->setAutoMergedChoice(TSTextLayoutMarkerPairMergeChoiceA);
     pair->setWasConflicted(true);
@@ -70,10 +70,10 @@ TEST(TSTextLayoutMarkerPair, PredicatesConsideringMergeChoices)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const Pair pair = row.kind == Insert ? change({4, 0}, {4, 7})
-                        : row.kind == Delete ? change({4, 7}, {4, 0})
-                        : row.kind == Modify ? change({4, 2}, {4, 7})
-                                             : equality({0, 4}, {0, 4});
+        const Pair pair = row.kind == Insert ? markerChange({4, 0}, {4, 7})
+                        : row.kind == Delete ? markerChange({4, 7}, {4, 0})
+                        : row.kind == Modify ? markerChange({4, 2}, {4, 7})
+                                             : markerEquality({0, 4}, {0, 4});
         pair->setMergeChoice(row.choice);
         EXPECT_EQ(pair->isInsert(), row.kind == Insert);
         EXPECT_EQ(pair->isDelete(), row.kind == Delete);
@@ -88,10 +88,10 @@ TEST(TSTextLayoutMarkerPair, PredicatesConsideringMergeChoices)
 
 TEST(TSTextLayoutMarkerPair, ChangeSummaries)
 {
-    const auto insert = [] { return change({0, 0}, {0, 3}); };
-    const auto remove = [] { return change({0, 3}, {0, 0}); };
-    const auto modify = [] { return change({0, 3}, {0, 2}); };
-    const auto same = [] { return equality({0, 3}, {0, 3}); };
+    const auto insert = [] { return markerChange({0, 0}, {0, 3}); };
+    const auto remove = [] { return markerChange({0, 3}, {0, 0}); };
+    const auto modify = [] { return markerChange({0, 3}, {0, 2}); };
+    const auto same = [] { return markerEquality({0, 3}, {0, 3}); };
     const struct { const char *name; TSTextLayoutMarkerPairList pairs; const char *summary; } rows[] = {
         {"none", {}, "No Changes"},
         {"equalities only", {same(), same()}, "No Changes"},
@@ -107,11 +107,11 @@ TEST(TSTextLayoutMarkerPair, ChangeSummaries)
 
 TEST(TSTextLayoutMarkerPair, ChangeSummaryConsideringMergeChoices)
 {
-    const Pair insertTakenB = change({0, 0}, {0, 3});
+    const Pair insertTakenB = markerChange({0, 0}, {0, 3});
     insertTakenB->setMergeChoice(TSTextLayoutMarkerPairMergeChoiceB);
-    const Pair modifyChosen = change({0, 3}, {0, 2});
+    const Pair modifyChosen = markerChange({0, 3}, {0, 2});
     modifyChosen->setMergeChoice(TSTextLayoutMarkerPairMergeChoiceCustom);
-    const Pair remove = change({0, 3}, {0, 0});
+    const Pair remove = markerChange({0, 3}, {0, 0});
     const TSTextLayoutMarkerPairList pairs{insertTakenB, modifyChosen, remove};
     EXPECT_EQ(TSTextLayoutMarkerPair::niceChangeSummaryStringForLayoutMarkerPairs(pairs, true), "1 Deletion");
     EXPECT_EQ(TSTextLayoutMarkerPair::niceChangeSummaryStringForLayoutMarkerPairs(pairs, false),
@@ -152,7 +152,7 @@ TEST(TSTextLayoutMarkerPair, GapFilling)
         SCOPED_TRACE(row.name);
         TSTextLayoutMarkerPairList changes;
         for (const auto &[rangeA, rangeB] : row.changes)
-            changes.append(change(rangeA, rangeB));
+            changes.append(markerChange(rangeA, rangeB));
         const QString stringA(row.lengthA, u'a'), stringB(row.lengthB, u'b');
         const TSTextLayoutMarkerPairList filled =
             TSTextLayoutMarkerPair::updatedLayoutMarkerPairs(changes, stringA, stringB);
@@ -186,11 +186,11 @@ TEST(TSTextLayoutMarkerPair, UnionCoversEveryRangeAndSkipsNotFound)
 {
     EXPECT_EQ(TSTextLayoutMarkerPair::unionMarkerPairForMarkerPairs({}), nullptr);
 
-    const Pair first = change({2, 3}, {4, 1});
+    const Pair first = markerChange({2, 3}, {4, 1});
     first->markerA()->setLineNumberRange({1, 1});
     first->markerB()->setLineNumberRange({2, 1});
     first->markerA()->setUnifiedRange({10, 2});
-    const Pair second = change({8, 0}, {5, 6});
+    const Pair second = markerChange({8, 0}, {5, 6});
     second->markerB()->setLineNumberRange({3, 2});
     second->markerB()->setUnifiedRange({20, 5});
 
@@ -204,7 +204,7 @@ TEST(TSTextLayoutMarkerPair, UnionCoversEveryRangeAndSkipsNotFound)
     EXPECT_EQ(united->markerB()->unifiedRange(), (VLRange{10, 15}));
     EXPECT_EQ(united->markerA()->unifiedLineNumberRange(), VLNotFoundRange);
 
-    const Pair plain = TSTextLayoutMarkerPair::unionMarkerPairForMarkerPairs({change({0, 1}, {0, 1})});
+    const Pair plain = TSTextLayoutMarkerPair::unionMarkerPairForMarkerPairs({markerChange({0, 1}, {0, 1})});
     EXPECT_EQ(plain->markerA()->unifiedRange(), VLNotFoundRange);
     EXPECT_EQ(plain->markerB()->mergedUnifiedRange(), VLNotFoundRange);
 }
@@ -222,17 +222,17 @@ TEST(TSTextLayoutMarkerPair, SortComparator)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const Pair p = change(row.p[0].first, row.p[0].second);
-        const Pair q = change(row.q[0].first, row.q[0].second);
+        const Pair p = markerChange(row.p[0].first, row.p[0].second);
+        const Pair q = markerChange(row.q[0].first, row.q[0].second);
         EXPECT_EQ(TSTextLayoutMarkerPairSortComparator(*p, *q), row.order);
     }
 }
 
 TEST(TSTextLayoutMarkerPair, RangeForComparisonIndex)
 {
-    const Pair pair = change({2, 3}, {10, 4});
-    const Pair onlyB = change(VLNotFoundRange, {10, 4});
-    const Pair onlyA = change({2, 3}, VLNotFoundRange);
+    const Pair pair = markerChange({2, 3}, {10, 4});
+    const Pair onlyB = markerChange(VLNotFoundRange, {10, 4});
+    const Pair onlyA = markerChange({2, 3}, VLNotFoundRange);
     const struct { const char *name; Pair pair; QString index; VLRange range; } rows[] = {
         {"A", pair, "A", {2, 3}},
         {"B", pair, "B", {10, 4}},
@@ -254,9 +254,9 @@ TEST(TSTextLayoutMarkerPair, RangeForComparisonIndex)
 
 TEST(TSTextLayoutMarkerPair, EqualityIsByMarkers)
 {
-    const Pair pair = change({0, 1}, {0, 1});
+    const Pair pair = markerChange({0, 1}, {0, 1});
     const Pair same = TSTextLayoutMarkerPair::makeWithItemA(pair->markerA(), pair->markerB());
-    const Pair lookalike = change({0, 1}, {0, 1});
+    const Pair lookalike = markerChange({0, 1}, {0, 1});
     EXPECT_TRUE(pair->isEqual(same.get()));
     EXPECT_EQ(pair->hash(), same->hash());
     EXPECT_FALSE(pair->isEqual(lookalike.get()));
@@ -268,10 +268,10 @@ TEST(TSTextLayoutMarkerPair, EqualityIsByMarkers)
 // equality, which never continues a change run.
 struct ChangeRunFixture : testing::Test
 {
-    Pair first = change({0, 1}, {0, 2});
-    Pair second = change({3, 1}, {2, 3});
-    Pair alone = change({6, 1}, {7, 1});
-    Pair same = equality({5, 1}, {8, 1});
+    Pair first = markerChange({0, 1}, {0, 2});
+    Pair second = markerChange({3, 1}, {2, 3});
+    Pair alone = markerChange({6, 1}, {7, 1});
+    Pair same = markerEquality({5, 1}, {8, 1});
     TSTextLayoutMarkerPairList pairs{first, second, alone, same};
 };
 
@@ -287,7 +287,7 @@ TEST_F(ChangeRunFixture, RunsOfAdjoiningChangesOnOneSide)
     EXPECT_EQ(TSTextLayoutMarkerPair::consecutiveChangesForMarkerPair(second, "A", pairs),
               (TSTextLayoutMarkerPairList{second}));
     EXPECT_TRUE(
-        TSTextLayoutMarkerPair::consecutiveChangesForMarkerPair(change({0, 1}, {0, 2}), "B", pairs).isEmpty());
+        TSTextLayoutMarkerPair::consecutiveChangesForMarkerPair(markerChange({0, 1}, {0, 2}), "B", pairs).isEmpty());
 }
 
 TEST(TSTextLayoutMarkerPair, BaseLineRangeOfChangesAroundFileLines)
@@ -358,12 +358,12 @@ struct IgnoreFixture : testing::Test
 {
     // "keep\nfold\nfold\nx" on side A.
     const QString text = QStringLiteral("keep\nfold\nfold\nx");
-    Pair keep = equality({0, 5}, {0, 5});
-    Pair folded = equality({5, 5}, {7, 5});
-    Pair changed = change({10, 5}, {12, 1});
-    Pair foldedAgain = equality({10, 5}, {13, 5});
-    Pair empty = equality({15, 0}, {18, 0});
-    Pair elsewhere = equality({14, 4}, {18, 4});
+    Pair keep = markerEquality({0, 5}, {0, 5});
+    Pair folded = markerEquality({5, 5}, {7, 5});
+    Pair changed = markerChange({10, 5}, {12, 1});
+    Pair foldedAgain = markerEquality({10, 5}, {13, 5});
+    Pair empty = markerEquality({15, 0}, {18, 0});
+    Pair elsewhere = markerEquality({14, 4}, {18, 4});
     TSTextLayoutMarkerPairList pairs{keep, folded, changed, foldedAgain, empty, elsewhere};
 };
 
@@ -403,7 +403,7 @@ TEST_F(IgnoreFixture, NothingToMatchGivesNothing)
 
 TEST(TSTextLayoutMarkerPair, DescriptionNamesChoicesAndMarkers)
 {
-    const Pair pair = change({0, 1}, {0, 2});
+    const Pair pair = markerChange({0, 1}, {0, 2});
     pair->setMergeChoice(3);
     pair->setWasConflicted(true);
     const QString text = pair->description();
