@@ -1,7 +1,7 @@
 #include "VLTextDiffUnifiedRepresentationGenerator.h"
 
 #include "TSCancelableTask.h"
-#include "VLMemoryAdvice.h"
+#include "VLLineRangeHolding.h"
 #include "VLStringEnumeration.h"
 #include "VLStringLineRanges.h"
 
@@ -28,65 +28,62 @@ VLTextDiffUnifiedRepresentationGenerator::calculateUnifiedRepresentationWithStri
     const QString &stringA, const QString &stringB, const TSTextLayoutMarkerPairList &layoutMarkerPairs,
     const VLTextEditPairList &editPairs) const
 {
-    std::optional<QString> unifiedString = unifiedStringForStringA(stringA, stringB, layoutMarkerPairs, editPairs);
-    if (!unifiedString || isCancelled())
+    std::optional<VLUnifiedTextPlan> plan = unifiedTextPlanForStringA(stringA, stringB, layoutMarkerPairs, editPairs);
+    if (!plan || isCancelled())
         return std::nullopt;
-    setLineRanges(stringA, stringB, *unifiedString, editPairs);
+    setLineRanges(stringA, stringB, editPairs, *plan);
     if (isCancelled())
         return std::nullopt;
-    return VLTextDiffUnifiedRepresentationResult(std::move(*unifiedString), layoutMarkerPairs, editPairs);
+    return VLTextDiffUnifiedRepresentationResult(std::move(*plan), layoutMarkerPairs, editPairs);
 }
 
 namespace {
 
-// The unified text as it grows, with the running line number of its next line.
+// The plan of the unified text as it grows, with the length so far and the
+// running line number of its next line.
 class UnifiedWriter
 {
 public:
-    explicit UnifiedWriter(qsizetype capacity)
-    {
-        m_text.reserve(capacity);
-        VLAdviseHugePages(m_text.data(), std::size_t(capacity) * sizeof(QChar));
-    }
+    explicit UnifiedWriter(VLUnifiedTextPlan &plan) : m_plan(plan) {}
 
     // Appends one side's text of a marker and records where it went.
-    void writePart(TSTextLayoutMarker &marker, const QString &source, VLRange range)
+    void writePart(TSTextLayoutMarker &marker, bool sideB, const QString &source, VLRange range)
     {
-        marker.setUnifiedRange({m_text.size(), range.length});
-        marker.setUnifiedLineNumberRange({m_lineNumber, append(source, range, marker.lineNumberRange().length)});
+        marker.setUnifiedRange({m_length, range.length});
+        marker.setUnifiedLineNumberRange({m_lineNumber, append(sideB, source, range, marker.lineNumberRange().length)});
     }
 
     // Appends an equality's text (side A's) and records it on both markers.
     void writeEquality(TSTextLayoutMarker &markerA, TSTextLayoutMarker &markerB, const QString &source, VLRange rangeA,
                        VLRange rangeB)
     {
-        markerA.setUnifiedRange({m_text.size(), rangeA.length});
-        markerB.setUnifiedRange({m_text.size(), rangeB.length});
-        const VLRange lineNumbers{m_lineNumber, append(source, rangeA, markerA.lineNumberRange().length)};
+        markerA.setUnifiedRange({m_length, rangeA.length});
+        markerB.setUnifiedRange({m_length, rangeB.length});
+        const VLRange lineNumbers{m_lineNumber, append(false, source, rangeA, markerA.lineNumberRange().length)};
         markerA.setUnifiedLineNumberRange(lineNumbers);
         markerB.setUnifiedLineNumberRange(lineNumbers);
     }
-
-    QString take() { return std::move(m_text); }
 
 private:
     // Returns the number of lines appended and moves the line number on.
     // A range that starts a line of its source has as many lines on its own
     // as it overlaps there (linesInSource), so only other ranges are counted again.
-    VLUInteger append(const QString &source, VLRange range, VLUInteger linesInSource)
+    VLUInteger append(bool sideB, const QString &source, VLRange range, VLUInteger linesInSource)
     {
         if (range.length == 0)
             return 0;
-        const QStringView text = QStringView(source).sliced(range.location, range.length);
-        m_text.append(text);
+        m_plan.appendPiece(sideB, range);
+        m_length += range.length;
         const bool startsALine =
             VLLineScanning::lineBegin(QStringView(source).utf16(), source.size(), range.location) == range.location;
-        const VLUInteger lines = startsALine ? linesInSource : numberOfLines(text);
+        const VLUInteger lines =
+            startsALine ? linesInSource : numberOfLines(QStringView(source).sliced(range.location, range.length));
         m_lineNumber += lines;
         return lines;
     }
 
-    QString m_text;
+    VLUnifiedTextPlan &m_plan;
+    VLUInteger m_length = 0;
     VLUInteger m_lineNumber = 1;
 };
 
@@ -172,19 +169,12 @@ void setUnifiedCharacterRange(VLTextEdit &edit, const TSTextLayoutMarker &marker
 
 } // namespace
 
-std::optional<QString> VLTextDiffUnifiedRepresentationGenerator::unifiedStringForStringA(
+std::optional<VLUnifiedTextPlan> VLTextDiffUnifiedRepresentationGenerator::unifiedTextPlanForStringA(
     const QString &stringA, const QString &stringB, const TSTextLayoutMarkerPairList &layoutMarkerPairs,
     const VLTextEditPairList &editPairs) const
 {
-    // Reserved exactly: equalities once (side A's text), changes with both
-    // sides. A guess of both texts whole would hold a large text's room twice.
-    qsizetype unifiedLength = 0;
-    for (const TSTextLayoutMarkerPair::Pointer &pair : layoutMarkerPairs) {
-        unifiedLength += qsizetype(static_cast<const TSTextLayoutMarker &>(*pair->itemA()).range().length);
-        if (pair->type() != TSTextLayoutMarkerTypeEquality)
-            unifiedLength += qsizetype(static_cast<const TSTextLayoutMarker &>(*pair->itemB()).range().length);
-    }
-    UnifiedWriter writer(unifiedLength);
+    VLUnifiedTextPlan plan(stringA, stringB);
+    UnifiedWriter writer(plan);
     SideLineCounters counters;
     const qsizetype lastIndex = layoutMarkerPairs.size() - 1;
     for (qsizetype index = 0; index <= lastIndex; ++index) {
@@ -202,11 +192,11 @@ std::optional<QString> VLTextDiffUnifiedRepresentationGenerator::unifiedStringFo
         if (pair.type() == TSTextLayoutMarkerTypeEquality) {
             writer.writeEquality(markerA, markerB, stringA, rangeA, rangeB);
         } else if (index == lastIndex && writesBFirst(stringA, rangeA, stringB, rangeB)) {
-            writer.writePart(markerB, stringB, rangeB);
-            writer.writePart(markerA, stringA, rangeA);
+            writer.writePart(markerB, true, stringB, rangeB);
+            writer.writePart(markerA, false, stringA, rangeA);
         } else {
-            writer.writePart(markerA, stringA, rangeA);
-            writer.writePart(markerB, stringB, rangeB);
+            writer.writePart(markerA, false, stringA, rangeA);
+            writer.writePart(markerB, true, stringB, rangeB);
         }
         const EditPairRun run = editPairRunInArray(editPairs, pair);
         for (qsizetype editIndex = run.start; editIndex < run.start + run.length; ++editIndex) {
@@ -216,7 +206,7 @@ std::optional<QString> VLTextDiffUnifiedRepresentationGenerator::unifiedStringFo
     }
     if (isCancelled())
         return std::nullopt;
-    return writer.take();
+    return plan;
 }
 
 VLTextEditPairList VLTextDiffUnifiedRepresentationGenerator::editPairsInArray(const VLTextEditPairList &editPairs,
@@ -230,36 +220,20 @@ namespace {
 
 using EditSpan = std::span<VLTextEdit *const>;
 
-// The whole lines that hold the range, terminators included; not found for a
-// range outside the text (an edit that no marker pair holds), so that the
-// lookup never reads past the text.
-VLRange lineRangeHolding(QStringView text, VLRange range)
-{
-    if (range.isNotFound() || range.location < 0 || range.length < 0 || range.end() > text.size())
-        return VLNotFoundRange;
-    const VLLineBounds bounds = VLStringGetLineBounds(text, range);
-    return {bounds.begin, bounds.end - bounds.begin};
-}
-
-template <VLRange (VLTextEdit::*Getter)() const, void (VLTextEdit::*Setter)(VLRange)>
-void setLineRangesForEdits(EditSpan edits, QStringView text, const VLTextDiffUnifiedRepresentationGenerator &generator)
+void setOwnLineRanges(EditSpan edits, QStringView text, const VLTextDiffUnifiedRepresentationGenerator &generator)
 {
     for (VLTextEdit *edit : edits) {
         if (generator.isCancelled())
             return;
-        (edit->*Setter)(lineRangeHolding(text, (edit->*Getter)()));
+        edit->setLineRange(VLLineRangeHolding(text, edit->characterRange()));
     }
 }
-
-constexpr auto setOwnLineRanges = setLineRangesForEdits<&VLTextEdit::characterRange, &VLTextEdit::setLineRange>;
-constexpr auto setUnifiedLineRanges =
-    setLineRangesForEdits<&VLTextEdit::unifiedCharacterRange, &VLTextEdit::setUnifiedLineRange>;
 
 } // namespace
 
 void VLTextDiffUnifiedRepresentationGenerator::setLineRanges(const QString &stringA, const QString &stringB,
-                                                             const QString &unifiedString,
-                                                             const VLTextEditPairList &editPairs) const
+                                                             const VLTextEditPairList &editPairs,
+                                                             VLUnifiedTextPlan &plan) const
 {
     std::vector<VLTextEdit *> editsA;
     std::vector<VLTextEdit *> editsB;
@@ -269,19 +243,24 @@ void VLTextDiffUnifiedRepresentationGenerator::setLineRanges(const QString &stri
         editsA.push_back(&rawEdit(pair->itemA()));
         editsB.push_back(&rawEdit(pair->itemB()));
     }
-    // Any two of the four jobs either work on different edits (side A, side
-    // B) or write different fields (line range, unified line range), so they
-    // take no lock. They run on a pool of this run's own, because the caller
-    // waits for them and a shared pool may be full of tasks that wait too.
-    // In parallel they take a half to a third of the time from about ten
-    // thousand edits on; below that the pool costs a fraction of a millisecond.
+    // The unified line ranges wait for the unified text; the plan keeps the
+    // edits (alive) and their unified ranges as stored now, before a reader
+    // switches the edits to report shifted ranges.
+    for (VLTextEdit *edit : editsA)
+        plan.addEdit(*edit, edit->unifiedCharacterRange());
+    for (VLTextEdit *edit : editsB)
+        plan.addEdit(*edit, edit->unifiedCharacterRange());
+    plan.keepEditPairs(editPairs);
+    // The two jobs work on different edits, so they take no lock. They run
+    // on a pool of this run's own, because the caller waits for them and a
+    // shared pool may be full of tasks that wait too. In parallel they take
+    // about half the time from about ten thousand edits on; below that the
+    // pool costs a fraction of a millisecond.
     QThreadPool pool;
-    pool.setMaxThreadCount(4);
+    pool.setMaxThreadCount(2);
     QFuture<void> jobs[] = {
         QtConcurrent::run(&pool, setOwnLineRanges, EditSpan(editsA), QStringView(stringA), std::cref(*this)),
         QtConcurrent::run(&pool, setOwnLineRanges, EditSpan(editsB), QStringView(stringB), std::cref(*this)),
-        QtConcurrent::run(&pool, setUnifiedLineRanges, EditSpan(editsA), QStringView(unifiedString), std::cref(*this)),
-        QtConcurrent::run(&pool, setUnifiedLineRanges, EditSpan(editsB), QStringView(unifiedString), std::cref(*this)),
     };
     for (QFuture<void> &job : jobs)
         job.waitForFinished();

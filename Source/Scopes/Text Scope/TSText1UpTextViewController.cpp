@@ -94,7 +94,7 @@ void TSText1UpTextViewController::layoutManagerDidCompleteLayout(TSTextLayoutMan
 {
     m_scrollerSlotShouldDrawMarkers = true;
     if (TSTextScrollerSlot *slot = verticalScrollerSlot(scrollView()))
-        slot->update();
+        slot->setNeedsUpdate();
     TSTextViewController::layoutManagerDidCompleteLayout(layoutManager);
 }
 
@@ -102,7 +102,7 @@ void TSText1UpTextViewController::layoutManagerDidInvalidateLayout(TSTextLayoutM
 {
     m_scrollerSlotShouldDrawMarkers = false;
     if (TSTextScrollerSlot *slot = verticalScrollerSlot(scrollView()))
-        slot->update();
+        slot->setNeedsUpdate();
 }
 
 bool TSText1UpTextViewController::scrollerSlotShouldDrawIndicatorMarkers(TSTextScrollerSlot *)

@@ -174,7 +174,7 @@ void TSText2UpTextViewController::layoutManagerDidCompleteLayout(TSTextLayoutMan
 {
     m_scrollerSlotShouldDrawMarkers = true;
     if (TSTextScrollerSlot *slot = verticalSlot(scrollView()))
-        slot->update();
+        slot->setNeedsUpdate();
     TSTextViewController::layoutManagerDidCompleteLayout(layoutManager);
 }
 
@@ -182,7 +182,7 @@ void TSText2UpTextViewController::layoutManagerDidInvalidateLayout(TSTextLayoutM
 {
     m_scrollerSlotShouldDrawMarkers = false;
     if (TSTextScrollerSlot *slot = verticalSlot(scrollView()))
-        slot->update();
+        slot->setNeedsUpdate();
 }
 
 bool TSText2UpTextViewController::scrollerSlotShouldDrawIndicatorMarkers(TSTextScrollerSlot *)

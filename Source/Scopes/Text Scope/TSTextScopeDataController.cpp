@@ -316,14 +316,8 @@ static void resetMergedRangesToComputed(const TSTextLayoutMarkerPair &pair)
 
 static void resetMergedText(TSTextRep *text)
 {
-    if (!text)
-        return;
-    // Through the plain form: the padded form of a large text (the unified
-    // text has none yet) is not built only to be cut up again.
-    const bool mutated = text->returnsMutatedString();
-    text->setReturnsMutatedString(false);
-    (void)text->setMergedText(text->rawText());
-    text->setReturnsMutatedString(mutated);
+    if (text)
+        text->resetMergedText();
 }
 
 void TSTextScopeDataController::presentResult(TSTextScopeStateDescriptor &s, TSScopeDataUpdateStatus status,

@@ -35,6 +35,7 @@ void TSTextScrollerSlot::setInequalityMarkers(const QList<TSTextLayoutMarker::Po
 void TSTextScrollerSlot::setNeedsUpdate()
 {
     m_needsRectArrayUpdate = true;
+    m_needsInequalityMarkers = true;
     update();
 }
 
@@ -121,7 +122,12 @@ void TSTextScrollerSlot::drawRect(QPainter *painter, const QRectF &)
 {
     if (!m_delegate || !m_delegate->scrollerSlotShouldDrawIndicatorMarkers(this))
         return;
-    setInequalityMarkers(m_delegate->scrollerSlotLayoutMarkersOfType(this, TSTextLayoutMarkerTypeChange));
+    if (m_needsInequalityMarkers) {
+        m_needsInequalityMarkers = false;
+        setInequalityMarkers(m_delegate->scrollerSlotLayoutMarkersOfType(this, TSTextLayoutMarkerTypeChange));
+    } else if (m_needsRectArrayUpdate) {
+        _recalculateMarkerRects();
+    }
     const std::shared_ptr<const TSTextScopeTheme> theme = m_delegate->themeForScrollerSlot(this);
     static const TSTextLayoutMarkerThemeGroup noGroups;
     const TSTextLayoutMarkerThemeGroup &groups = theme->lineNumbersLineGroupsTheme ? *theme->lineNumbersLineGroupsTheme : noGroups;

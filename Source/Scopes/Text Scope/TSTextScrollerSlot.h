@@ -15,9 +15,12 @@ class VLTextView;
 // The vertical scroller's slot of a text pane, with one mark per change at
 // the place and height the change has in the whole text, scaled to the
 // slot; small changes are marked more opaquely than large ones, and the
-// colour follows the kind of change. Rectangles are computed when the
-// markers or the geometry change (a frame change 0.1 s after it settles)
-// and only filled when drawing. Owned by its scroller; main thread only.
+// colour follows the kind of change. The markers are asked of the delegate
+// at the first drawing after setNeedsUpdate() (a text of a million lines has
+// thousands of changes, and the scroller is drawn at every scroll step);
+// rectangles are computed when the markers or the geometry change (a frame
+// change 0.1 s after it settles) and only filled when drawing. Owned by its
+// scroller; main thread only.
 class TSTextScrollerSlot : public VLScrollerSlot
 {
     Q_OBJECT
@@ -36,6 +39,7 @@ public:
     bool isDark() const { return m_isDark; }
     void setDark(bool dark) { m_isDark = dark; }
 
+    // The markers or their layout may have changed: both are read again at the next drawing.
     void setNeedsUpdate();
     void recalculateMarkerRectsDelayed(bool delayed);
 
@@ -55,6 +59,7 @@ private:
     QList<TSTextLayoutMarker::Pointer> m_inequalityMarkers;
     std::vector<QRectF> m_markerRectArray;
     bool m_needsRectArrayUpdate = true;
+    bool m_needsInequalityMarkers = true;
     bool m_isDark = false;
     QTimer m_delayedRecalculation;
 };

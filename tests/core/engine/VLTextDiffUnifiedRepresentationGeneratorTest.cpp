@@ -98,7 +98,7 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, WritesAChangedLineAsAThenB)
     const Comparison comparison = comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two\n", "TWO\n"}});
     const auto result = run(comparison);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->unifiedString(), "one\ntwo\nTWO\n");
+    EXPECT_EQ(result->unifiedTextPlan().write(), "one\ntwo\nTWO\n");
 
     for (const TSTextLayoutMarker *marker : {&comparison.markerA(0), &comparison.markerB(0)}) {
         EXPECT_EQ(marker->lineNumberRange(), VLMakeRange(1, 1));
@@ -147,7 +147,7 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, OnlyTheLastPairPutsBFirstWhenAsLa
         SCOPED_TRACE(row.name);
         const auto result = run(row.comparison);
         ASSERT_TRUE(result);
-        EXPECT_EQ(result->unifiedString(), row.unified);
+        EXPECT_EQ(result->unifiedTextPlan().write(), row.unified);
         EXPECT_EQ(row.comparison.markerA(1).unifiedRange(), row.unifiedA);
         EXPECT_EQ(row.comparison.markerB(1).unifiedRange(), row.unifiedB);
         EXPECT_EQ(row.comparison.markerA(1).unifiedLineNumberRange(), row.unifiedLinesA);
@@ -160,7 +160,7 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, AnOpenChangeBeforeTheLastPairKeep
     const Comparison comparison = comparisonOf({{Change, "two", "TWO\n"}, {Equal, "x\n", "x\n"}});
     const auto result = run(comparison);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->unifiedString(), "twoTWO\nx\n");
+    EXPECT_EQ(result->unifiedTextPlan().write(), "twoTWO\nx\n");
     EXPECT_EQ(comparison.markerA(0).unifiedRange(), VLMakeRange(0, 3));
     EXPECT_EQ(comparison.markerB(0).unifiedRange(), VLMakeRange(3, 4));
 }
@@ -171,7 +171,7 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, AnInsertionLeavesAnEmptyAMarkerWh
         comparisonOf({{Equal, "one\n", "one\n"}, {Change, "", "new\n"}, {Equal, "two\n", "two\n"}});
     const auto result = run(comparison);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->unifiedString(), "one\nnew\ntwo\n");
+    EXPECT_EQ(result->unifiedTextPlan().write(), "one\nnew\ntwo\n");
     EXPECT_EQ(comparison.markerA(1).lineNumberRange(), VLMakeRange(2, 0));
     EXPECT_EQ(comparison.markerA(1).unifiedRange(), VLMakeRange(4, 0));
     EXPECT_EQ(comparison.markerA(1).unifiedLineNumberRange(), VLMakeRange(2, 0));
@@ -189,7 +189,7 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, AnEqualityWritesAsTextOnly)
     const Comparison comparison = comparisonOf({{Equal, "a  b\n", "a b\n"}, {Change, "x\n", "y\n"}});
     const auto result = run(comparison);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->unifiedString(), "a  b\nx\ny\n");
+    EXPECT_EQ(result->unifiedTextPlan().write(), "a  b\nx\ny\n");
     EXPECT_EQ(comparison.markerA(0).unifiedRange(), VLMakeRange(0, 5));
     EXPECT_EQ(comparison.markerB(0).unifiedRange(), VLMakeRange(0, 4));
     EXPECT_EQ(comparison.markerB(0).unifiedLineNumberRange(), VLMakeRange(1, 1));
@@ -208,7 +208,7 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, WordEditsGetUnifiedRangesAndWhole
     };
     const auto result = run(comparison);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->unifiedString(), "keep\nhello world\nhello there\n");
+    EXPECT_EQ(result->unifiedTextPlan().write(), "keep\nhello world\nhello there\n");
     const auto &change = comparison.editPairs[2];
     EXPECT_EQ(change->editA()->unifiedCharacterRange(), VLMakeRange(11, 5));
     EXPECT_EQ(change->editB()->unifiedCharacterRange(), VLMakeRange(23, 5));
@@ -217,6 +217,32 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, WordEditsGetUnifiedRangesAndWhole
     EXPECT_EQ(change->editA()->unifiedLineRange(), VLMakeRange(5, 12));
     EXPECT_EQ(change->editB()->unifiedLineRange(), VLMakeRange(17, 12));
     EXPECT_EQ(comparison.editPairs[0]->editB()->unifiedLineRange(), VLMakeRange(0, 5));
+}
+
+TEST(VLTextDiffUnifiedRepresentationGenerator, UnifiedLineRangesComeWithTheWrittenTextFromTheRangesAsPlanned)
+{
+    Comparison comparison = comparisonOf({{Equal, "keep\n", "keep\n"}, {Change, "hello world\n", "hello there\n"}});
+    comparison.editPairs = {
+        VLTextEditPair::makeWithStringA("keep\n", "keep\n", {0, 5}, {0, 5}, VLTextEditTypeEqual),
+        VLTextEditPair::makeWithStringA("world", "there", {11, 5}, {11, 5}, VLTextEditTypeChange),
+    };
+    std::optional<VLTextDiffUnifiedRepresentationResult> result = run(comparison);
+    ASSERT_TRUE(result);
+    const auto &change = comparison.editPairs[1];
+    EXPECT_EQ(change->editB()->unifiedLineRange(), VLNotFoundRange);
+    // A reader shows the texts padded before the unified text is written;
+    // the plan must not take the padded ranges for its own.
+    for (const auto &pair : comparison.editPairs)
+        pair->setReturnsMutatedRanges(true);
+    // The plan outlives the result it came in and the caller's lists.
+    const VLUnifiedTextPlan plan = result->unifiedTextPlan();
+    result.reset();
+    comparison.editPairs.front().reset();
+    EXPECT_EQ(plan.length(), 29);
+    EXPECT_EQ(plan.write(), "keep\nhello world\nhello there\n");
+    change->setReturnsMutatedRanges(false);
+    EXPECT_EQ(change->editA()->unifiedLineRange(), VLMakeRange(5, 12));
+    EXPECT_EQ(change->editB()->unifiedLineRange(), VLMakeRange(17, 12));
 }
 
 TEST(VLTextDiffUnifiedRepresentationGenerator, AZeroLengthEditBetweenTwoPairsTakesTheLaterPairsRange)
@@ -232,7 +258,7 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, AZeroLengthEditBetweenTwoPairsTak
 
     const auto result = run(comparison);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->unifiedString(), "abcxyzde");
+    EXPECT_EQ(result->unifiedTextPlan().write(), "abcxyzde");
     // The first pair would have put it at 3.
     EXPECT_EQ(zeroLength->editA()->unifiedCharacterRange(), VLMakeRange(6, 0));
 }
@@ -249,7 +275,7 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, AnInsertionBeforeAChangeKeepsItsB
               (VLTextEditPairList{insertion, comparison.editPairs[2]}));
     const auto result = run(comparison);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->unifiedString(), "1\n2a\n2\n2b\n3\n");
+    EXPECT_EQ(result->unifiedTextPlan().write(), "1\n2a\n2\n2b\n3\n");
     EXPECT_EQ(insertion->editB()->unifiedCharacterRange(), VLMakeRange(2, 3));
     EXPECT_EQ(insertion->editB()->unifiedLineRange(), VLMakeRange(2, 3));
     EXPECT_EQ(insertion->editA()->unifiedCharacterRange(), VLMakeRange(5, 0));
@@ -280,7 +306,9 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, AnEditInNoMarkerPairKeepsNotFound
     Comparison comparison = comparisonOf({{Change, "ab\n", "cd\n"}});
     const auto stray = VLTextEditPair::makeWithStringA("zz", "zz", {40, 2}, {40, 2}, VLTextEditTypeEqual);
     comparison.editPairs.append(stray);
-    ASSERT_TRUE(run(comparison));
+    const auto result = run(comparison);
+    ASSERT_TRUE(result);
+    result->unifiedTextPlan().write();
     EXPECT_EQ(stray->editA()->unifiedCharacterRange(), VLNotFoundRange);
     EXPECT_EQ(stray->editA()->unifiedLineRange(), VLNotFoundRange);
     EXPECT_EQ(stray->editA()->lineRange(), VLNotFoundRange);
@@ -309,7 +337,7 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, UnifiedRangesAndLinesRebuildBothT
         const Comparison &comparison = row.comparison;
         const auto result = run(comparison);
         ASSERT_TRUE(result);
-        const QString &unified = result->unifiedString();
+        const QString &unified = result->unifiedTextPlan().write();
         QString byRangeA, byRangeB, byLinesA, byLinesB, ownLinesA, ownLinesB;
         for (qsizetype index = 0; index < comparison.markerPairs.size(); ++index) {
             byRangeA += textOf(unified, comparison.markerA(index).unifiedRange());
@@ -336,7 +364,7 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, ACancelledRunGivesNothing)
 {
     // Three marker pairs: polls 1-3 before each pair, 4 after the last, 5
     // before the line-range jobs, then one before each edit in each of the
-    // four jobs (6-17), and 18 after them.
+    // two jobs (6-11), and 12 after them.
     const struct {
         const char *name;
         int cancelAtPoll;
@@ -346,7 +374,7 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, ACancelledRunGivesNothing)
         {"after the last pair", 4},
         {"before the line-range jobs", 5},
         {"during the line-range jobs", 6},
-        {"after the line-range jobs", 18},
+        {"after the line-range jobs", 12},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

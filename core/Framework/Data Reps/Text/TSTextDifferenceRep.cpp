@@ -1,6 +1,7 @@
 #include "TSTextDifferenceRep.h"
 
 #include "TSDataType.h"
+#include "TSDeferredText.h"
 #include "TSUnifiedTextRep.h"
 #include "VLTextComparisonItem.h"
 #include "VLTextDiffResult.h"
@@ -24,7 +25,9 @@ TSTextDifferenceRep::Pointer TSTextDifferenceRep::textDiffRepForTextDiffResult(c
                                  .calculateUnifiedRepresentationWithStringA(stringA, stringB, markerPairs, editPairs);
         if (!unified)
             return nullptr;
-        unifiedTextRep = std::make_shared<TSUnifiedTextRep>(unified->unifiedString());
+        const VLUnifiedTextPlan &plan = unified->unifiedTextPlan();
+        unifiedTextRep = std::make_shared<TSUnifiedTextRep>(
+            std::make_shared<TSDeferredText>(plan.length(), [plan] { return plan.write(); }));
         markerPairs = unified->layoutMarkerPairs();
         editPairs = unified->editPairs();
     }

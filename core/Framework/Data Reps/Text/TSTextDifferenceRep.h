@@ -30,7 +30,9 @@ public:
 
     // The rep of a generator's result: edit pairs from its word differences
     // and, with calculateUnifiedDiff, the unified text, whose run sets the
-    // unified ranges of the result's markers and of the edits. Null when the
+    // unified ranges of the result's markers and of the edits. The unified
+    // text itself is made when first read (with the edits' unified line
+    // ranges); until then it holds the compared strings, shared. Null when the
     // owning task was cancelled during the unified run: a rep without those
     // ranges would look like a finished one.
     static Pointer textDiffRepForTextDiffResult(const VLTextDiffResult &result, const QString &stringA,

@@ -1,6 +1,7 @@
 #include "TSTextRep.h"
 
 #include "TSAbstractOperation.h"
+#include "TSDeferredText.h"
 #include "TSLSyntaxHighlightingInformation.h"
 #include "VLSharedSubstring.h"
 #include "VLStringAdditions.h"
@@ -17,7 +18,19 @@ TSTextRep::TSTextRep(const QString &string)
 {
 }
 
+TSTextRep::TSTextRep(std::shared_ptr<TSDeferredText> deferredText)
+    : m_deferredText(std::move(deferredText))
+{
+}
+
 TSTextRep::~TSTextRep() = default;
+
+void TSTextRep::adoptDeferredText() const
+{
+    m_text = m_deferredText->text();
+    m_mergedText = m_text;
+    m_deferredText.reset();
+}
 
 QString TSTextRep::mutatedForm(const QString &stored) const
 {
@@ -26,6 +39,7 @@ QString TSTextRep::mutatedForm(const QString &stored) const
 
 QString TSTextRep::text() const
 {
+    takeDeferredText();
     if (!m_returnsMutatedString)
         return m_text;
     if (!m_cachedMutatedText)
@@ -35,7 +49,8 @@ QString TSTextRep::text() const
 
 qsizetype TSTextRep::textLength() const
 {
-    return m_returnsMutatedString ? 1 + m_text.size() + m_trailingLineBreakString.size() : m_text.size();
+    const qsizetype length = m_deferredText ? m_deferredText->length() : m_text.size();
+    return m_returnsMutatedString ? 1 + length + m_trailingLineBreakString.size() : length;
 }
 
 // Whether the merged text is still the stored text itself (not merely equal to it).
@@ -46,6 +61,7 @@ static bool sharesText(const QString &mergedText, const QString &text)
 
 QString TSTextRep::mergedText() const
 {
+    takeDeferredText();
     if (!m_returnsMutatedString)
         return m_mergedText;
     // Until a merge changes it, one mutated form serves both: a second copy
@@ -59,6 +75,8 @@ QString TSTextRep::mergedText() const
 
 void TSTextRep::setText(const QString &text)
 {
+    // The merged text stays; a deferred one is the old text's.
+    takeDeferredText();
     m_text = text;
     dropCaches();
     m_requestedHighlightTypes.clear();
@@ -74,6 +92,7 @@ bool TSTextRep::isInMutatedForm(const QString &string) const
 
 bool TSTextRep::setMergedText(const QString &mergedText)
 {
+    takeDeferredText();
     QString stored = mergedText;
     if (m_returnsMutatedString) {
         // Cutting a string that is not in mutated form would silently drop
@@ -94,6 +113,7 @@ bool TSTextRep::setMergedText(const QString &mergedText)
 
 bool TSTextRep::replaceMergedCharacters(qsizetype position, qsizetype length, const QString &string)
 {
+    takeDeferredText();
     const qsizetype padding = m_returnsMutatedString ? 1 : 0;
     const qsizetype start = position - padding;
     // A splice that reaches into the padding or the trailing line break goes
@@ -116,6 +136,14 @@ bool TSTextRep::replaceMergedCharacters(qsizetype position, qsizetype length, co
     }
     emit textRepMergedDataDidChange(this);
     return true;
+}
+
+void TSTextRep::resetMergedText()
+{
+    if (!m_deferredText)
+        m_mergedText = m_text;
+    m_cachedMutatedMergedText.reset();
+    emit textRepMergedDataDidChange(this);
 }
 
 void TSTextRep::setTrailingLineBreakString(const QString &trailingLineBreakString)
@@ -154,12 +182,12 @@ bool TSTextRep::isEqual(const TSTextRep &other) const
 
 bool TSTextRep::isEqualToTextRep(const TSTextRep &other) const
 {
-    return m_text == other.m_text;
+    return rawText() == other.rawText();
 }
 
 size_t TSTextRep::hash() const
 {
-    return qHash(m_text);
+    return qHash(rawText());
 }
 
 std::shared_ptr<TSTextRep> TSTextRep::copy() const
@@ -178,6 +206,7 @@ void TSTextRep::copyFieldsTo(TSTextRep &copy) const
 {
     copy.m_text = m_text;
     copy.m_mergedText = m_mergedText;
+    copy.m_deferredText = m_deferredText;
     copy.m_trailingLineBreakString = m_trailingLineBreakString;
     copy.m_returnsMutatedString = m_returnsMutatedString;
     copy.dropCaches();
@@ -186,7 +215,7 @@ void TSTextRep::copyFieldsTo(TSTextRep &copy) const
 QString TSTextRep::description() const
 {
     // Concatenated, not filled with arg(): the text may itself hold "%1".
-    const QString shownText = stringByTruncatingToMaxLength(stringByAddingBackslashes(m_text), kDescriptionTextLength);
+    const QString shownText = stringByTruncatingToMaxLength(stringByAddingBackslashes(rawText()), kDescriptionTextLength);
     return u'<' + TSClassName(typeid(*this)) + QStringLiteral(": 0x") + QString::number(reinterpret_cast<quintptr>(this), 16)
         + QStringLiteral(" \"") + shownText + QStringLiteral("\" returnsMutatedString: ")
         + (m_returnsMutatedString ? QStringLiteral("YES") : QStringLiteral("NO")) + QStringLiteral(" trailingLB: ")

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+class TSDeferredText;
 class TSLSyntaxHighlightingInformation;
 
 // The property names of a text rep, as bindings and observers name them.
@@ -40,6 +41,9 @@ class TSTextRep : public QObject, public TSDataRep
 public:
     // The text is the string (empty for a null one); the merged text starts as the same text.
     explicit TSTextRep(const QString &string = QString());
+    // A text made when first read; its length is known before. Shared with
+    // the rep's copies, so that the text is made once for all of them.
+    explicit TSTextRep(std::shared_ptr<TSDeferredText> deferredText);
     ~TSTextRep() override;
 
     // The stored text, or its mutated form while returnsMutatedString() is set.
@@ -47,8 +51,16 @@ public:
     // The length of text(), without making the mutated form.
     qsizetype textLength() const;
     QString mergedText() const;
-    const QString &rawText() const { return m_text; }
-    const QString &rawMergedText() const { return m_mergedText; }
+    const QString &rawText() const
+    {
+        takeDeferredText();
+        return m_text;
+    }
+    const QString &rawMergedText() const
+    {
+        takeDeferredText();
+        return m_mergedText;
+    }
 
     // Announces nothing. Highlighting results of the old text are dropped,
     // so that the next request colours the new one.
@@ -63,6 +75,9 @@ public:
     // building the whole text anew; refused like setMergedText() when the
     // result would not be in mutated form. Announced the same way.
     [[nodiscard]] bool replaceMergedCharacters(qsizetype position, qsizetype length, const QString &string);
+    // The merged text becomes the stored text again, announced like
+    // setMergedText(); a text not yet made is not made for it.
+    void resetMergedText();
 
     // Appended in the mutated form; null or empty for none.
     const QString &trailingLineBreakString() const { return m_trailingLineBreakString; }
@@ -133,9 +148,18 @@ private:
     QString mutatedForm(const QString &stored) const;
     bool isInMutatedForm(const QString &string) const;
     void dropCaches();
+    void takeDeferredText() const
+    {
+        if (m_deferredText)
+            adoptDeferredText();
+    }
+    void adoptDeferredText() const;
 
-    QString m_text;
-    QString m_mergedText;
+    // Both filled from m_deferredText on the first read, which may be a const one.
+    mutable QString m_text;
+    mutable QString m_mergedText;
+    // Until the text is made: no merge has changed the merged text yet.
+    mutable std::shared_ptr<TSDeferredText> m_deferredText;
     QString m_trailingLineBreakString;
     bool m_returnsMutatedString = false;
     QString m_logicalFilename;

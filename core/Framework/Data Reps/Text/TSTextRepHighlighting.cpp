@@ -46,7 +46,7 @@ bool TSTextRep::requestHighlightingInformationForType(const QString &type)
     m_requestedHighlightTypes.insert(canonical);
     // The text and name are taken here, on the rep's own thread, rather than read from the queue's thread.
     const quint64 generation = m_textHighlightingGeneration;
-    highlightInBackground(m_text, m_logicalFilename, type,
+    highlightInBackground(rawText(), m_logicalFilename, type,
                           [rep = QPointer<TSTextRep>(this), generation](std::shared_ptr<TSLSyntaxHighlightingInformation> information) {
                               if (rep && rep->m_textHighlightingGeneration == generation)
                                   rep->addSyntaxHighlightingInformation(std::move(information));
@@ -64,7 +64,7 @@ void TSTextRep::triggerMergedHighlightingForType(const QString &type, double del
     QTimer::singleShot(delay, this, [this, clock, canonical] {
         if (m_mergedHighlightingVectorClock != clock)
             return;
-        highlightInBackground(m_mergedText, m_logicalFilename, canonical,
+        highlightInBackground(rawMergedText(), m_logicalFilename, canonical,
                               [rep = QPointer<TSTextRep>(this), clock](std::shared_ptr<TSLSyntaxHighlightingInformation> information) {
                                   if (rep && rep->m_mergedHighlightingVectorClock == clock)
                                       rep->addSyntaxHighlightingInformation(std::move(information));

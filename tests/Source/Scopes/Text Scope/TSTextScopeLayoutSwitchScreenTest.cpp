@@ -28,6 +28,21 @@ QByteArray switchLines(bool changed)
     return text;
 }
 
+// The unified text of lines(false) and lines(true), padded as a pane shows
+// it: a change reads A's lines, then B's.
+QString unifiedLines()
+{
+    QString text = QStringLiteral("\n");
+    for (int line = 1; line <= 120; ++line) {
+        if (line == 30)
+            text += QStringLiteral("inserted line\n");
+        text += QStringLiteral("line %1\n").arg(line);
+        if (line == 10)
+            text += QStringLiteral("changed 10\n");
+    }
+    return text + u'\n';
+}
+
 // The View menu's layout item of the tag (200 Blocks, 201 Fluid, 202 Unified), as the main menu makes it.
 std::unique_ptr<QAction> layoutItem(qint64 tag)
 {
@@ -73,10 +88,8 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToUnifiedAndBackInARealWindow)
     ASSERT_TRUE(pane);
     ASSERT_TRUE(spinUntil([&] { return pane->string().contains(QStringLiteral("changed 10")) && pane->isVisible(); }))
         << "the unified text is not shown";
-    const QString &text = pane->string();
-    EXPECT_TRUE(text.contains(QStringLiteral("\nline 10\nchanged 10\n"))) << "a change reads A's lines, then B's";
-    EXPECT_TRUE(text.contains(QStringLiteral("inserted line")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\nline 80\n")));
+    // Written when the layout first asked for it, not with the comparison.
+    EXPECT_EQ(pane->string(), unifiedLines());
     EXPECT_TRUE(scope->validateMenuItem(unified.get()));
     EXPECT_TRUE(unified->isChecked());
     auto *gutter = layout->unifiedTextViewController()->unifiedLineNumbersView();

@@ -20,6 +20,7 @@ struct Marks : TSTextScrollerSlotDelegate
     TSTextScrollerSlot slot;
     QList<TSTextLayoutMarker::Pointer> markers;
     QHash<const TSTextLayoutMarker *, QRectF> unions;
+    int markerRequests = 0;
 
     explicit Marks(double textHeight)
     {
@@ -39,6 +40,7 @@ struct Marks : TSTextScrollerSlotDelegate
     bool scrollerSlotShouldDrawIndicatorMarkers(TSTextScrollerSlot *) override { return true; }
     QList<TSTextLayoutMarker::Pointer> scrollerSlotLayoutMarkersOfType(TSTextScrollerSlot *, TSTextLayoutMarkerType) override
     {
+        ++markerRequests;
         return markers;
     }
     QRectF scrollerSlotLineFragmentUnionRectForLayoutMarker(TSTextScrollerSlot *,
@@ -124,6 +126,25 @@ TEST(TSTextScrollerSlotTest, aShownSlotIsDrawnAgainOnlyWhenItsMarksChange)
     EXPECT_GE(counter.paints, 1);
     EXPECT_LE(counter.paints, 3);
     EXPECT_EQ(m.slot.markerRectArray().size(), 1u);
+}
+
+TEST(TSTextScrollerSlotTest, theMarkersAreAskedForOnlyAfterBeingToldTheyMayHaveChanged)
+{
+    Marks m(300);
+    m.add(QRectF(0, 100, 400, 50));
+    QImage image(15, 300, QImage::Format_RGB32);
+    m.slot.render(&image);
+    m.slot.render(&image);
+    EXPECT_EQ(m.markerRequests, 1) << "drawing again, as every scroll step does, asks nothing";
+    ASSERT_EQ(m.slot.markerRectArray().size(), 1u);
+
+    m.add(QRectF(0, 200, 400, 10));
+    m.unions[m.markers.front().get()] = QRectF(0, 30, 400, 50);
+    m.slot.setNeedsUpdate();
+    m.slot.render(&image);
+    EXPECT_EQ(m.markerRequests, 2);
+    ASSERT_EQ(m.slot.markerRectArray().size(), 2u);
+    EXPECT_EQ(m.slot.markerRectArray().front().y(), 30.0) << "a marker kept is measured again too";
 }
 
 TEST(TSTextScrollerSlotTest, smallMarksAreMoreOpaqueThanLargeOnes)

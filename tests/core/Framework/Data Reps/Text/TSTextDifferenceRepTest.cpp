@@ -95,8 +95,8 @@ TEST(TSTextDifferenceRep, WithUnifiedDiffCarriesTheUnifiedTextAndASeparateMerged
 TEST(TSTextDifferenceRep, ACancelledUnifiedRunGivesNoRep)
 {
     // Polls: 1-2 before each marker pair, 3 after them, 4 before the
-    // line-range jobs, then inside the jobs, then once after them.
-    for (const int cancelAtPoll : {1, 2, 4, 5, 17}) {
+    // line-range jobs, then inside the two jobs (5-10), then once after them.
+    for (const int cancelAtPoll : {1, 2, 4, 5, 11}) {
         SCOPED_TRACE(cancelAtPoll);
         RepPollCountingTask task(cancelAtPoll);
         EXPECT_EQ(TSTextDifferenceRep::textDiffRepForTextDiffResult(changedSecondLine(), kStringA, kStringB, true, &task),

@@ -1,9 +1,12 @@
+#include "TSDeferredText.h"
 #include "TSNormalizedPlainTextRep.h"
 #include "TSPlainTextRep.h"
 #include "TSTextRep.h"
 #include "TSUnifiedTextRep.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -20,7 +23,69 @@ struct MergedChangeCounter
     int count = 0;
 };
 
+// A deferred text that counts how often it is made.
+std::shared_ptr<TSDeferredText> countedDeferredText(const QString &text, int &makes)
+{
+    return std::make_shared<TSDeferredText>(text.size(), [text, &makes] {
+        ++makes;
+        return text;
+    });
+}
+
 } // namespace
+
+TEST(TSTextRep, DeferredTextIsMadeOnceOnItsFirstReadForTheRepAndItsCopies)
+{
+    int makes = 0;
+    TSUnifiedTextRep rep(countedDeferredText(QStringLiteral("one\ntwo"), makes));
+    MergedChangeCounter announced(rep);
+    EXPECT_EQ(rep.textLength(), 7);
+    rep.setTrailingLineBreakString(QStringLiteral("\n"));
+    rep.setReturnsMutatedString(true);
+    EXPECT_EQ(rep.textLength(), 9);
+    rep.resetMergedText();
+    EXPECT_EQ(announced.count, 1);
+    const std::shared_ptr<TSTextRep> copy = rep.copy();
+    EXPECT_EQ(makes, 0) << "lengths, a reset and a copy need no text";
+
+    EXPECT_EQ(copy->mergedText(), "\none\ntwo\n");
+    EXPECT_EQ(rep.text(), "\none\ntwo\n");
+    EXPECT_EQ(rep.rawMergedText(), "one\ntwo");
+    EXPECT_EQ(makes, 1);
+    EXPECT_EQ(rep.rawText().constData(), copy->rawText().constData()) << "one text for both";
+}
+
+TEST(TSTextRep, DeferredTextTakesEveryChangeAsAStoredOneDoes)
+{
+    const QString text = QStringLiteral("alpha\nbeta\n");
+    const struct {
+        const char *name;
+        std::function<void(TSTextRep &)> change;
+    } rows[] = {
+        {"merged text set", [](TSTextRep &rep) { ASSERT_TRUE(rep.setMergedText(QStringLiteral("\nalpha\n\n"))); }},
+        {"merged characters replaced",
+         [](TSTextRep &rep) { ASSERT_TRUE(rep.replaceMergedCharacters(7, 4, QStringLiteral("BETA"))); }},
+        {"text set", [](TSTextRep &rep) { rep.setText(QStringLiteral("new")); }},
+        {"equality and hash", [](TSTextRep &) {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        int makes = 0;
+        TSUnifiedTextRep deferred(countedDeferredText(text, makes));
+        TSUnifiedTextRep stored(text);
+        for (TSTextRep *rep : {static_cast<TSTextRep *>(&deferred), static_cast<TSTextRep *>(&stored)}) {
+            rep->setTrailingLineBreakString(QStringLiteral("\n"));
+            rep->setReturnsMutatedString(true);
+            row.change(*rep);
+        }
+        EXPECT_EQ(deferred.rawText(), stored.rawText());
+        EXPECT_EQ(deferred.rawMergedText(), stored.rawMergedText());
+        EXPECT_EQ(deferred.mergedText(), stored.mergedText());
+        EXPECT_TRUE(deferred.isEqual(stored));
+        EXPECT_EQ(deferred.hash(), stored.hash());
+        EXPECT_EQ(makes, 1);
+    }
+}
 
 TEST(TSTextRep, NullStringGivesEmptyTextAndMergedText)
 {
