@@ -17,8 +17,8 @@
 #include <QItemSelectionModel>
 
 // The Date, Size and State columns' widths before the user changes them; Name takes the rest.
-static constexpr int InitialDateColumnWidth = 150;
-static constexpr int InitialSizeColumnWidth = 80;
+static constexpr int InitialDateColumnWidth = 170;
+static constexpr int InitialSizeColumnWidth = 96;
 static constexpr int InitialStateColumnWidth = 44;
 
 TSFolderViewController::TSFolderViewController(QObject *parent) : TSViewController(parent)

@@ -157,6 +157,8 @@ private:
     void outlineViewSelectionDidChange();
     TSFolderScopeRowData *rowItemAtRow(int row, const QModelIndexList &rows) const;
     bool checkIndex(const QModelIndex &index) const;
+    // The first changed row from one shown row towards another, both included; -1 when none.
+    int changedRowBetween(const QModelIndexList &rows, int from, int to) const;
     void selectSingleRow(int row, const QModelIndexList &rows);
     void expandOrCollapseFolderRows(bool expand, bool (*applies)(const TSFolderScopeRowData &));
     void setRowExpanded(const TSFolderScopeRowData *row, bool expanded);

@@ -235,6 +235,16 @@ static int firstSelectedRow(const TSFolderOutlineView &outline, const QModelInde
     return -1;
 }
 
+int TSFolderViewController::changedRowBetween(const QModelIndexList &rows, int from, int to) const
+{
+    const int step = from <= to ? 1 : -1;
+    for (int row = from; row != to + step; row += step) {
+        if (row >= 0 && row < rows.size() && checkIndex(rows[row]))
+            return row;
+    }
+    return -1;
+}
+
 bool TSFolderViewController::selectNextChange()
 {
     const bool wrap = PLUserDefaults::standardUserDefaults().boolForKey(WrapAroundKey);
@@ -243,25 +253,16 @@ bool TSFolderViewController::selectNextChange()
     if (count == 0)
         return false;
     const int first = firstSelectedRow(*outlineView(), rows);
-    int found = count;
-    for (int row = first + 1; row < count; ++row) {
-        if (checkIndex(rows[row])) {
-            found = row;
-            break;
-        }
-    }
+    int found = first + 1 < count ? changedRowBetween(rows, first + 1, count - 1) : -1;
     bool wrapped = false;
-    if (first >= 0 && found == count && wrap) {
-        found = first;
-        for (int row = 0; row < first; ++row) {
-            if (checkIndex(rows[row])) {
-                found = row;
-                wrapped = true;
-                break;
-            }
-        }
+    if (found < 0 && first >= 0 && wrap) {
+        found = first > 0 ? changedRowBetween(rows, 0, first - 1) : -1;
+        wrapped = found >= 0;
+        // Nothing else changed: the selection shrinks to its first row.
+        if (!wrapped)
+            found = first;
     }
-    if (found < count)
+    if (found >= 0)
         selectSingleRow(found, rows);
     return wrapped;
 }
@@ -275,23 +276,14 @@ bool TSFolderViewController::selectPreviousChange()
         return false;
     const int first = firstSelectedRow(*outlineView(), rows);
     const int start = first >= 0 ? first : count;
-    for (int row = start - 1; row >= 0; --row) {
-        if (checkIndex(rows[row])) {
-            selectSingleRow(row, rows);
-            return false;
-        }
+    const int found = start > 0 ? changedRowBetween(rows, start - 1, 0) : -1;
+    if (found >= 0) {
+        selectSingleRow(found, rows);
+        return false;
     }
     if (first < 0 || !wrap)
         return false;
-    int found = first;
-    bool wrapped = false;
-    for (int row = count - 1; row > first; --row) {
-        if (checkIndex(rows[row])) {
-            found = row;
-            wrapped = true;
-            break;
-        }
-    }
-    selectSingleRow(found, rows);
-    return wrapped;
+    const int last = first + 1 < count ? changedRowBetween(rows, count - 1, first + 1) : -1;
+    selectSingleRow(last >= 0 ? last : first, rows);
+    return last >= 0;
 }
