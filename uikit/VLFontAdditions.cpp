@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -43,4 +44,33 @@ QFont lineNumberFontOfSize(double size, QFont::Weight weight)
     font.setPixelSize(std::max(1, qRound(size)));
     font.setWeight(weight);
     return font;
+}
+
+QFont italicFont(const QFont &font)
+{
+    QFont italic = font;
+    italic.setItalic(true);
+    return italic;
+}
+
+static bool hasDigitsOfOneWidth(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const double zeroWidth = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (!qFuzzyCompare(metrics.horizontalAdvance(QLatin1Char(digit)), zeroWidth))
+            return false;
+    }
+    return true;
+}
+
+QFont monospacedNumbersFont(const QFont &font)
+{
+    if (hasDigitsOfOneWidth(font))
+        return font;
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(font.pointSizeF());
+    fixed.setWeight(font.weight());
+    fixed.setItalic(font.italic());
+    return fixed;
 }

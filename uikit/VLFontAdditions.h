@@ -23,3 +23,12 @@ double lineNumberSizeForFontSize(double size);
 // on tabular digits or condense a family, so a fixed-pitch family stands in
 // for both.
 QFont lineNumberFontOfSize(double size, QFont::Weight weight = QFont::Normal);
+
+// The italic variant of the font.
+QFont italicFont(const QFont &font);
+
+// The font with digits of one width, so that numbers in a column line up:
+// the font itself when its digits already share one width (most interface
+// families set tabular digits by default), else the system's fixed-pitch
+// font at the same size, weight and slant.
+QFont monospacedNumbersFont(const QFont &font);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TSKeyModifier.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QString>
@@ -8,8 +10,8 @@
 
 // The names by which windows and scopes address the menus of the main menu
 // when they supply items for them (itemsForMenuWithIdentifier), the tag that
-// orders a View item among the menu's own, and the one table that turns the
-// platform's modifier keys into this desktop's. Header only; main thread.
+// orders a View item among the menu's own, and key equivalents built on the
+// modifier table of TSKeyModifier.h. Header only; main thread.
 
 inline const QString TSMainMenuFileMenuIdentifier = QStringLiteral("TSMainMenuFileMenuIdentifier");
 inline const QString TSMainMenuEditMenuIdentifier = QStringLiteral("TSMainMenuEditMenuIdentifier");
@@ -29,24 +31,6 @@ inline qint64 TSMenuItemTag(const QAction *item)
 inline void TSSetMenuItemTag(QAction *item, qint64 tag)
 {
     item->setProperty(TSMenuItemTagPropertyName, tag);
-}
-
-// Command is Ctrl, Option is Alt, Control is Meta.
-enum class TSKeyModifier { Command, Option, Control, Shift };
-
-inline Qt::KeyboardModifier TSQtModifier(TSKeyModifier modifier)
-{
-    switch (modifier) {
-    case TSKeyModifier::Command:
-        return Qt::ControlModifier;
-    case TSKeyModifier::Option:
-        return Qt::AltModifier;
-    case TSKeyModifier::Control:
-        return Qt::MetaModifier;
-    case TSKeyModifier::Shift:
-        return Qt::ShiftModifier;
-    }
-    return Qt::NoModifier;
 }
 
 inline QKeySequence TSKeyEquivalent(Qt::Key key, std::initializer_list<TSKeyModifier> modifiers)

@@ -23,9 +23,84 @@ QColor blendedColor(const QColor &color, double fraction, const QColor &other)
                             mix(from.alphaF(), to.alphaF()));
 }
 
+// Hues are fractions of a full turn; the alpha depends on the appearance.
+static QColor changeColor(double hueDegrees, double saturation, double brightness, double darkAlpha,
+                          double lightAlpha)
+{
+    const double alpha = useDarkAppearance() ? darkAlpha : lightAlpha;
+    return QColor::fromHsvF(float(hueDegrees / 360.0), float(saturation), float(brightness), float(alpha));
+}
+
+QColor scopeModifiedColor()
+{
+    return changeColor(211, 0.75, 0.9, 0.95, 0.9);
+}
+
 QColor scopeModifiedStrokeColor()
 {
-    return QColor::fromHsvF(211.0f / 360.0f, 0.8f, 0.85f, 1.0f);
+    return changeColor(211, 0.8, 0.85, 1.0, 1.0);
+}
+
+QColor scopeAddedColor()
+{
+    return changeColor(129, 0.65, 0.85, 0.95, 0.9);
+}
+
+QColor scopeDeletedColor()
+{
+    return changeColor(3, 0.7, 0.9, 0.95, 0.9);
+}
+
+QColor backgroundForBase(const QColor &base)
+{
+    QColor background = base;
+    background.setAlphaF(useDarkAppearance() ? 0.3f : 0.25f);
+    return background;
+}
+
+QColor selectedBackgroundForBase(const QColor &base)
+{
+    QColor selected = base;
+    selected.setAlphaF(useDarkAppearance() ? 0.75f : 0.7f);
+    return blendedColor(selected, 0.05, Qt::black);
+}
+
+QColor scopeModifiedBackgroundColor()
+{
+    return backgroundForBase(scopeModifiedColor());
+}
+
+QColor scopeAddedBackgroundColor()
+{
+    return backgroundForBase(scopeAddedColor());
+}
+
+QColor scopeDeletedBackgroundColor()
+{
+    return backgroundForBase(scopeDeletedColor());
+}
+
+QColor scopeModifiedSelectedBackgroundColor()
+{
+    return selectedBackgroundForBase(scopeModifiedColor());
+}
+
+QColor scopeAddedSelectedBackgroundColor()
+{
+    return selectedBackgroundForBase(scopeAddedColor());
+}
+
+QColor scopeDeletedSelectedBackgroundColor()
+{
+    return selectedBackgroundForBase(scopeDeletedColor());
+}
+
+QColor assetColorNamed(const QString &name)
+{
+    // A hairline that reads on either appearance without drawing attention.
+    if (name == QLatin1String("General/Divider"))
+        return useDarkAppearance() ? grayColor(1, 0.1) : grayColor(0, 0.1);
+    return {};
 }
 
 bool isDarkPalette(const QPalette &palette)

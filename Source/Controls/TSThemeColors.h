@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QPalette>
+#include <QString>
 
 // The application's own colours, worked out from the palette the application
 // shows (light or dark). Main thread only (the application palette is).
@@ -15,8 +16,27 @@ QColor customWindowBackgroundColor(const QPalette &palette);
 // way (0 to 1) towards the other colour's.
 QColor blendedColor(const QColor &color, double fraction, const QColor &other);
 
-// The blue that marks what differs in a scope's file details.
+// The colours that mark a modified, added or deleted item, each a little
+// translucent (more so in the light appearance), and the blue that marks what
+// differs in a scope's file details.
+QColor scopeModifiedColor();
 QColor scopeModifiedStrokeColor();
+QColor scopeAddedColor();
+QColor scopeDeletedColor();
+
+// The colour with its alpha replaced by 0.3 (dark) or 0.25 (light): a row's tint.
+QColor backgroundForBase(const QColor &base);
+// The colour with its alpha replaced by 0.75 (dark) or 0.7 (light), then 5 % of black blended in.
+QColor selectedBackgroundForBase(const QColor &base);
+QColor scopeModifiedBackgroundColor();
+QColor scopeAddedBackgroundColor();
+QColor scopeDeletedBackgroundColor();
+QColor scopeModifiedSelectedBackgroundColor();
+QColor scopeAddedSelectedBackgroundColor();
+QColor scopeDeletedSelectedBackgroundColor();
+
+// The application's named colours ("General/Divider"); an invalid colour for an unknown name.
+QColor assetColorNamed(const QString &name);
 
 // Whether the palette is a dark one: its window darker than its text.
 bool isDarkPalette(const QPalette &palette);

@@ -1,5 +1,6 @@
 #include "TSLFilePropertiesViewController.h"
 
+#include "PLByteCountFormatter.h"
 #include "PLDateFormatterTSLGitFormatters.h"
 #include "TSFile.h"
 #include "TSLSymbolImage.h"
@@ -105,21 +106,6 @@ TSLFilePropertiesViewController::TSLFilePropertiesViewController(QObject *parent
 }
 
 TSLFilePropertiesViewController::~TSLFilePropertiesViewController() = default;
-
-QString TSLFilePropertiesViewController::generalByteCountString(qint64 bytes)
-{
-    if (bytes == 0)
-        return QStringLiteral("Zero KB");
-    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
-}
-
-QString TSLFilePropertiesViewController::preciseByteCountString(qint64 bytes)
-{
-    const QString general = QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
-    if (bytes < 1000)
-        return general;
-    return QStringLiteral("%1 (%2 bytes)").arg(general, QLocale().toString(bytes));
-}
 
 QString TSLFilePropertiesViewController::pixelDimensionString(double value)
 {
@@ -236,9 +222,9 @@ TSLFilePropertiesViewController::Cell TSLFilePropertiesViewController::sizeCell(
     if (size < 0)
         return missingCell();
     const int comparison = m_dataController.fileSizeComparison();
-    const QString precise = preciseByteCountString(size);
+    const QString precise = PLByteCountFormatter(true).stringFromByteCount(size);
     if (comparison == 0)
-        return textCell(generalByteCountString(size), precise);
+        return textCell(PLByteCountFormatter().stringFromByteCount(size), precise);
     Cell cell = textCell(precise, precise);
     cell.weight = QFont::Medium;
     if ((comparison == 1 && side == A) || (comparison == -1 && side == B))

@@ -94,9 +94,7 @@ public:
     // Rebuilds the table when its view is loaded.
     void reloadData();
 
-    // The texts of the three shared formatters.
-    static QString generalByteCountString(qint64 bytes);
-    static QString preciseByteCountString(qint64 bytes);
+    // The text of the shared pixel-dimension formatter.
     static QString pixelDimensionString(double value);
 
 protected:

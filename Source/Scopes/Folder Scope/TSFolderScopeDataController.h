@@ -3,6 +3,7 @@
 #include "TSFolderDiff.h"
 #include "TSFolderExpansionState.h"
 #include "TSFileSystemItemRep.h"
+#include "TSFolderScopeDataSource.h"
 #include "TSFolderScopeMergeController.h"
 #include "TSFolderScopeRowData.h"
 #include "TSScopeDataController.h"
@@ -37,7 +38,7 @@ inline constexpr TSFolderFilterType TSFolderFilterAll = 14;
 //
 // Made and owned by the folder scope view controller, which hears the
 // requests below as signals. Main thread only, except the row generation.
-class TSFolderScopeDataController : public TSScopeDataController
+class TSFolderScopeDataController : public TSScopeDataController, public TSFolderScopeDataSource
 {
     Q_OBJECT
 
@@ -54,7 +55,7 @@ public:
     ~TSFolderScopeDataController() override;
 
     TSFolderScopeMergeController &mergeController() const { return *m_mergeController; }
-    TSFolderScopeDataControllerDelegate *delegate() const { return m_delegate; }
+    TSFolderScopeDataControllerDelegate *delegate() const override { return m_delegate; }
     void setDelegate(TSFolderScopeDataControllerDelegate *delegate) { m_delegate = delegate; }
     std::optional<PresentationMode> presentationMode() const { return m_presentationMode; }
 
@@ -64,32 +65,32 @@ public:
     const std::optional<Rows> &unfilteredContents() const { return m_unfilteredContents; }
     // Resets the flattened rows and recounts the sides, unless handed the rows it holds.
     void setUnfilteredContents(const std::optional<Rows> &contents);
-    qsizetype rootRowCount() const { return m_contents ? m_contents->size() : 0; }
+    qsizetype rootRowCount() const override { return m_contents ? m_contents->size() : 0; }
     qsizetype unfilteredRootRowsCount() const { return m_unfilteredContents ? m_unfilteredContents->size() : 0; }
-    std::shared_ptr<TSFolderScopeRowData> rowDataForRootRow(qsizetype row) const;
+    std::shared_ptr<TSFolderScopeRowData> rowDataForRootRow(qsizetype row) const override;
     bool hasContents() const { return m_contents.has_value(); }
     bool hasUnfilteredContents() const { return m_unfilteredContents.has_value(); }
-    bool hasDiffs() const;
-    bool needsDiffs() const;
+    bool hasDiffs() const override;
+    bool needsDiffs() const override;
     quint64 numberOfIgnoredItems() const;
     // Both trees fully scanned, differences and rows present, no generation pending.
     bool finalizedContents() const;
     // All generated rows level by level: the roots, then their children, and so on.
-    Rows flatUnfilteredContents();
-    bool hasFolders() const;
+    Rows flatUnfilteredContents() override;
+    bool hasFolders() const override;
     // Generated root rows with an item on side A (B).
-    quint64 rowCountA() const { return m_rowCountA; }
-    quint64 rowCountB() const { return m_rowCountB; }
+    quint64 rowCountA() const override { return m_rowCountA; }
+    quint64 rowCountB() const override { return m_rowCountB; }
     int numberOfContentCreationOperations() const { return int(m_pendingOperations.size()); }
 
     // Sorting and filtering.
-    void setSortType(qint64 sortType, qint64 sortSelection);
+    void setSortType(qint64 sortType, qint64 sortSelection) override;
     // The current type flips the direction; another keeps it. Regenerates.
     void setSortType(qint64 sortType);
-    qint64 sortType() const { return m_sortType; }
+    qint64 sortType() const override { return m_sortType; }
     qint64 sortSelection() const { return m_sortSelection; }
     void setSortSelection(qint64 selection) { m_sortSelection = selection; }
-    bool sortAscending() const { return m_sortAscending; }
+    bool sortAscending() const override { return m_sortAscending; }
     void setSortAscending(bool ascending) { m_sortAscending = ascending; }
     TSFolderFilterType filterType() const { return m_filterType; }
     void setFilterType(TSFolderFilterType filterType);

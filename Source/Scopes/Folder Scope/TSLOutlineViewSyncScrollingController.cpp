@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTreeView>
 
 TSLOutlineViewSyncScrollingController::TSLOutlineViewSyncScrollingController(QObject *parent) : QObject(parent)
@@ -39,6 +40,8 @@ void TSLOutlineViewSyncScrollingController::addOutlineView(QTreeView *outline, C
                                   [this, outline](const QModelIndex &row) { outlineViewItemDidExpand(outline, row); });
     synced.connections << connect(outline, &QTreeView::collapsed, this,
                                   [this, outline](const QModelIndex &row) { outlineViewItemDidCollapse(outline, row); });
+    synced.connections << connect(outline->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                                  [this, outline](int value) { outlineViewDidScrollVertically(outline, value); });
     synced.connections << connect(outline->header(), &QHeaderView::sectionResized, this,
                                   [this, outline](int column, int oldSize, int newSize) {
                                       outlineViewColumnDidResize(outline, column, oldSize, newSize);
@@ -69,6 +72,18 @@ void TSLOutlineViewSyncScrollingController::outlineViewSelectionDidChange(QTreeV
     for (QTreeView *other : syncedOutlineViews()) {
         if (other != outline && other->model() == outline->model())
             other->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    m_forwarding = false;
+}
+
+void TSLOutlineViewSyncScrollingController::outlineViewDidScrollVertically(QTreeView *outline, int value)
+{
+    if (m_forwarding)
+        return;
+    m_forwarding = true;
+    for (QTreeView *other : syncedOutlineViews()) {
+        if (other != outline && other->model() == outline->model())
+            other->verticalScrollBar()->setValue(value);
     }
     m_forwarding = false;
 }

@@ -17,8 +17,9 @@ class TSLOutlineViewSyncScrollingControllerDelegate;
 // Keeps the outlines of a folder comparison (the A outline, the staging
 // gutter and the B outline, three views of the same rows) in step: scrolling
 // goes through a GRNLSyncScrollingController along the axes each scroll view
-// shares; a selection made in one outline is made in the others (by row, the
-// rows being the same) and the selections this causes are not passed back; a
+// shares, and outlines that scroll themselves keep one vertical position; a
+// selection made in one outline is made in the others (by row, the rows
+// being the same) and the selections this causes are not passed back; a
 // column resize is passed to the other outlines that take it; a folder
 // expanded or collapsed in one is expanded or collapsed in the others that
 // show it, in the same turn of the event loop, and the delegate hears of it
@@ -53,6 +54,8 @@ public:
 
     void outlineViewSelectionDidChange(QTreeView *outline);
     void outlineViewColumnDidResize(QTreeView *outline, int column, int oldSize, int newSize);
+    // Outlines of the same rows scroll their own rows: their vertical positions are kept equal.
+    void outlineViewDidScrollVertically(QTreeView *outline, int value);
     void outlineViewItemDidExpand(QTreeView *outline, const QModelIndex &rowItem);
     void outlineViewItemDidCollapse(QTreeView *outline, const QModelIndex &rowItem);
 

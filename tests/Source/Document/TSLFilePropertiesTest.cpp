@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "PLByteCountFormatter.h"
 #include "TSCoreImageRep.h"
 #include "TSDataRepCache.h"
 #include "TSDataType.h"
@@ -158,8 +159,8 @@ TEST_F(FilePropertiesTest, DifferentSizesAreAMajorDifferenceWithTheLargerSideStr
     EXPECT_TRUE(isStronglyMarked(b));
     EXPECT_FALSE(a.modifiedColor);
     EXPECT_EQ(a.weight, QFont::Medium);
-    EXPECT_EQ(a.text, TSLFilePropertiesViewController::preciseByteCountString(100));
-    EXPECT_EQ(b.text, TSLFilePropertiesViewController::preciseByteCountString(200));
+    EXPECT_EQ(a.text, PLByteCountFormatter(true).stringFromByteCount(100));
+    EXPECT_EQ(b.text, PLByteCountFormatter(true).stringFromByteCount(200));
 }
 
 TEST_F(FilePropertiesTest, OnlyAnALaterByASecondOrMoreRaisesTheVerdict)

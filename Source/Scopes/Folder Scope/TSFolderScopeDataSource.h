@@ -1,0 +1,40 @@
+#pragma once
+
+#include "TSFolderScopeRowData.h"
+
+#include <memory>
+
+class TSFolderScopeDataControllerDelegate;
+
+// How the folder outlines read a comparison: the filtered top-level rows in
+// the order both sides show them (each row's children are its contents),
+// counts per side, whether the differences are there, the flattened rows for
+// expansion and stepping, and the sort. The folder scope data controller is
+// the one implementation; tests supply others. Main thread only.
+class TSFolderScopeDataSource
+{
+public:
+    virtual ~TSFolderScopeDataSource() = default;
+
+    virtual qsizetype rootRowCount() const = 0;
+    // Null beyond the end.
+    virtual std::shared_ptr<TSFolderScopeRowData> rowDataForRootRow(qsizetype row) const = 0;
+    // Unfiltered top-level rows with an item on side A (B).
+    virtual quint64 rowCountA() const = 0;
+    virtual quint64 rowCountB() const = 0;
+    // The current state has data for both sides.
+    virtual bool needsDiffs() const = 0;
+    // The current state's difference data has folder differences.
+    virtual bool hasDiffs() const = 0;
+    // Every row, hidden ones too, level by level.
+    virtual TSFolderScopeRowData::Rows flatUnfilteredContents() = 0;
+    // Some top-level row is a folder on either side.
+    virtual bool hasFolders() const = 0;
+    // 0 name, 1 size, 2 date.
+    virtual qint64 sortType() const = 0;
+    virtual bool sortAscending() const = 0;
+    // Sorts by the type on the side (0 A, 1 B); the current type again reverses the direction.
+    virtual void setSortType(qint64 sortType, qint64 sortSelection) = 0;
+    // The folder scope view controller; null when none is set.
+    virtual TSFolderScopeDataControllerDelegate *delegate() const = 0;
+};

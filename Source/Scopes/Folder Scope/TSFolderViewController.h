@@ -1,0 +1,186 @@
+#pragma once
+
+#include "TSFolderCell.h"
+#include "TSFolderExpansionState.h"
+#include "TSFolderOutlineModel.h"
+#include "TSFolderOutlineViewDelegate.h"
+#include "TSFolderScopeRowData.h"
+#include "TSLOutlineViewSyncScrollingController.h"
+#include "TSViewController.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QIcon>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+class PLByteCountFormatter;
+class PLDateFormatter;
+class TSFolderOutlineView;
+class TSFolderScopeDataSource;
+class TSFolderView;
+
+// One side of a folder comparison: an outline of the rows (position 0 shows
+// side A's item of each row, 1 side B's) with names, dates, sizes and states,
+// tinted by difference. Both sides read one TSFolderOutlineModel over one data
+// source, so that rows correspond by index; a TSLOutlineViewSyncScrollingController
+// shared with the other side mirrors scrolling, selection, expansion and
+// column widths. It follows the folder display settings and the appearance,
+// reflects and changes the data source's sort, fits the Name column to spare
+// width and the date format to the Date column, and expands, selects and
+// steps through changes.
+//
+// Made and set up (position, sibling, model, data source, synchroniser) by
+// the two-outline view controller before its view loads. Main thread only.
+class TSFolderViewController : public TSViewController, public TSFolderOutlineViewDelegate
+{
+    Q_OBJECT
+    Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled)
+
+public:
+    static inline const QString DisplayTextSizeKey = QStringLiteral("TSFolderScopeDisplayTextSize");
+    static inline const QString DisplayIconSizeKey = QStringLiteral("TSFolderScopeDisplayIconSize");
+    static inline const QString AlternatingRowsKey = QStringLiteral("TSFolderScopeAlternatingRows");
+    static inline const QString WrapAroundKey = QStringLiteral("TSWrapAroundUserDefaultsKey");
+    // The sample date that the date format is fitted with (2024-09-28, UTC).
+    static constexpr qint64 DateFittingSampleSeconds = 1727558609;
+    // The widest first.
+    static const QList<QString> &fileDateFormatTemplates();
+
+    explicit TSFolderViewController(QObject *parent = nullptr);
+    ~TSFolderViewController() override;
+
+    // Set-up.
+    quint64 position() const { return m_position; }
+    void setPosition(quint64 position) { m_position = position; }
+    TSFolderViewController *siblingViewController() const { return m_siblingViewController; }
+    void setSiblingViewController(TSFolderViewController *sibling) { m_siblingViewController = sibling; }
+    TSFolderScopeDataSource *dataSource() const { return m_dataSource; }
+    void setDataSource(TSFolderScopeDataSource *dataSource) { m_dataSource = dataSource; }
+    TSFolderOutlineModel *outlineModel() const { return m_outlineModel; }
+    void setOutlineModel(TSFolderOutlineModel *model) { m_outlineModel = model; }
+    TSLOutlineViewSyncScrollingController *syncController() const { return m_syncController; }
+    void setSyncController(TSLOutlineViewSyncScrollingController *controller) { m_syncController = controller; }
+
+    TSFolderView *folderView();
+    TSFolderOutlineView *outlineView();
+    bool isDark() const { return m_isDark; }
+    double fontSize() const { return m_fontSize; }
+    double iconSize() const { return m_iconSize; }
+    const QFont &regularFont() const { return m_regularFont; }
+    const QFont &prominentFont() const { return m_prominentFont; }
+    const QFont &italicFont() const { return m_italicFont; }
+    const QFont &monospacedNumberFont() const { return m_monospacedNumberFont; }
+    const QFont &italicMonospacedNumberFont() const { return m_italicMonospacedNumberFont; }
+    const QFont &dateFieldFont() const { return m_dateFieldFont; }
+    const QColor &evenColor() const { return m_evenColor; }
+    const QColor &oddColor() const { return m_oddColor; }
+    bool isEnabled();
+    void setEnabled(bool enabled);
+
+    // Shows or hides the importing overlay, then reloads the rows.
+    void reloadData();
+    void reloadDataForRowItems(const TSFolderScopeRowData::Rows &rows);
+    void reflectDataSourceSortInOutlineView(TSFolderOutlineView *outlineView);
+    std::shared_ptr<TSFileSystemItemDisplayRep> displayRepForRowItem(const TSFolderScopeRowData *row) const;
+    // Of the row shown at the position (counted from 0 at the top).
+    std::shared_ptr<TSFileSystemItemDisplayRep> displayRepForRow(int row);
+    void updateFonts();
+    void didChangeAppearance();
+    void makeTableViewFirstResponder();
+    void scrollTableViewRowToVisible(int row);
+    // A click on a column's header: sorts by it ("State" does nothing).
+    void outlineViewDidClickTableColumn(int column);
+
+    // Cells and row colours.
+    TSFolderCell cellForColumn(const QString &identifier, const TSFolderScopeRowData *row);
+    QString formattedDate(const QDateTime &date) const;
+    void updateFileDateFormatterToColumnWidth(double width);
+    // The file's icon, looked up once per URL for the whole application; a null icon for no URL.
+    static QIcon imageForURL(const QUrl &url);
+    bool shouldShowOutlineCellForItem(const QModelIndex &index);
+    static const PLByteCountFormatter &fileSizeFormatter();
+    static const PLByteCountFormatter &fileSizeTooltipFormatter();
+    static const PLDateFormatter &relativeTestDateFormatter();
+    static const PLDateFormatter &nonRelativeTestDateFormatter();
+    static const PLDateFormatter &relativeFileDateFormatter();
+    // The one made from the template fitted last (by either side).
+    static const PLDateFormatter &fileDateFormatter();
+    static const PLDateFormatter &fileDateTooltipFormatter();
+
+    // Expansion, selection and stepping through changes.
+    std::shared_ptr<TSFolderExpansionState> generateExpansionStateSnapshot();
+    void restoreExpansionState(const std::shared_ptr<TSFolderExpansionState> &state);
+    bool isOutlineViewExpandedForRowItem(const TSFolderScopeRowData *row);
+    void expandChangedItems();
+    void collapseUnchangedItems();
+    void expandAllItems();
+    void collapseAllItems();
+    Q_INVOKABLE void expandChanges(QObject *sender);
+    Q_INVOKABLE void collapseUnchanged(QObject *sender);
+    Q_INVOKABLE void expandAll(QObject *sender);
+    Q_INVOKABLE void collapseAll(QObject *sender);
+    // Empty when nothing is selected.
+    TSFolderScopeRowData::Rows selectedRowItems();
+    void setSelectedRowItems(const TSFolderScopeRowData::Rows &rows);
+    // Different, added or deleted.
+    static bool checkType(qint64 type);
+    bool checkRow(int row);
+    bool hasPreviousChange();
+    bool hasNextChange();
+    // Whether the step wrapped around.
+    bool selectPreviousChange();
+    bool selectNextChange();
+
+    // TSFolderOutlineViewDelegate
+    QRect outlineViewFrameForOutlineCellWithItem(TSFolderOutlineView *, const QModelIndex &index,
+                                                 const QRect &proposedFrame) override;
+    void outlineViewDidAddRowView(TSFolderOutlineView *, TSFolderRowView &rowView, const QModelIndex &index,
+                                  int row) override;
+
+    void removeObservations() override;
+
+signals:
+    void selectedRowItemsChanged();
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    void displaySettingDidChange(const QString &key);
+    void outlineViewColumnDidResize(int column, int width);
+    void otherOutlineColumnDidResize(int column, int width);
+    void outlineViewSelectionDidChange();
+    TSFolderScopeRowData *rowItemAtRow(int row, const QModelIndexList &rows) const;
+    bool checkIndex(const QModelIndex &index) const;
+    // The first changed row from one shown row towards another, both included; -1 when none.
+    int changedRowBetween(const QModelIndexList &rows, int from, int to) const;
+    void selectSingleRow(int row, const QModelIndexList &rows);
+    void expandOrCollapseFolderRows(bool expand, bool (*applies)(const TSFolderScopeRowData &));
+    void setRowExpanded(const TSFolderScopeRowData *row, bool expanded);
+    QColor labelColor() const;
+    QColor secondaryLabelColor() const;
+
+    quint64 m_position = 0;
+    QPointer<TSFolderViewController> m_siblingViewController;
+    TSFolderScopeDataSource *m_dataSource = nullptr;
+    QPointer<TSFolderOutlineModel> m_outlineModel;
+    QPointer<TSLOutlineViewSyncScrollingController> m_syncController;
+    QPointer<TSFolderView> m_folderView;
+    bool m_isDark = false;
+    bool m_observing = false;
+    double m_fontSize = 0;
+    double m_iconSize = 16;
+    QFont m_regularFont;
+    QFont m_prominentFont;
+    QFont m_italicFont;
+    QFont m_monospacedNumberFont;
+    QFont m_italicMonospacedNumberFont;
+    QFont m_dateFieldFont;
+    QColor m_evenColor;
+    QColor m_oddColor;
+};

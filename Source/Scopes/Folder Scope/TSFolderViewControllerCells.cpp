@@ -1,0 +1,294 @@
+#include "TSFolderViewController.h"
+
+#include "PLByteCountFormatter.h"
+#include "PLDateFormatter.h"
+#include "PLUserDefaults.h"
+#include "TSFolderOutlineModel.h"
+#include "TSFolderOutlineView.h"
+#include "TSFolderRowView.h"
+#include "TSImageAdditions.h"
+#include "TSLPathDisplayString.h"
+#include "TSThemeColors.h"
+#include "VLFontAdditions.h"
+
+#include <QApplication>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <array>
+#include <limits>
+
+// Difference flags of a display representation against its sibling's item.
+static constexpr quint8 DatesDifferFlag = 0x4;
+static constexpr quint8 SizesDifferFlag = 0x8;
+static constexpr quint8 ContentsDifferFlag = 0x10;
+
+const QList<QString> &TSFolderViewController::fileDateFormatTemplates()
+{
+    static const QList<QString> templates = {QStringLiteral("MMMM d, yyyy, HH:mm"), QStringLiteral("MMM d, yyyy, HH:mm"),
+                                             QStringLiteral("dd.MM.yyyy, HH:mm"), QStringLiteral("dd.MM.yyyy")};
+    return templates;
+}
+
+const PLByteCountFormatter &TSFolderViewController::fileSizeFormatter()
+{
+    static const PLByteCountFormatter formatter;
+    return formatter;
+}
+
+const PLByteCountFormatter &TSFolderViewController::fileSizeTooltipFormatter()
+{
+    static const PLByteCountFormatter formatter(true);
+    return formatter;
+}
+
+static PLDateFormatter::Options styles(PLDateFormatter::Style dateStyle, PLDateFormatter::Style timeStyle, bool relative)
+{
+    PLDateFormatter::Options options;
+    options.dateStyle = dateStyle;
+    options.timeStyle = timeStyle;
+    options.relative = relative;
+    return options;
+}
+
+const PLDateFormatter &TSFolderViewController::relativeTestDateFormatter()
+{
+    static const PLDateFormatter formatter(styles(PLDateFormatter::MediumStyle, PLDateFormatter::NoStyle, true));
+    return formatter;
+}
+
+const PLDateFormatter &TSFolderViewController::nonRelativeTestDateFormatter()
+{
+    static const PLDateFormatter formatter(styles(PLDateFormatter::MediumStyle, PLDateFormatter::NoStyle, false));
+    return formatter;
+}
+
+const PLDateFormatter &TSFolderViewController::relativeFileDateFormatter()
+{
+    static const PLDateFormatter formatter(styles(PLDateFormatter::ShortStyle, PLDateFormatter::ShortStyle, true));
+    return formatter;
+}
+
+const PLDateFormatter &TSFolderViewController::fileDateTooltipFormatter()
+{
+    static const PLDateFormatter formatter(styles(PLDateFormatter::FullStyle, PLDateFormatter::LongStyle, true));
+    return formatter;
+}
+
+// One formatter per template, made when first fitted; the index of the one in use is shared by both sides.
+static qsizetype s_fileDateTemplateIndex = 0;
+
+static const PLDateFormatter &templateFormatter(qsizetype index)
+{
+    static std::array<std::unique_ptr<PLDateFormatter>, 4> formatters;
+    if (!formatters[index]) {
+        PLDateFormatter::Options options;
+        // The locale's own order and punctuation for the template's fields.
+        QString fields = TSFolderViewController::fileDateFormatTemplates()[index];
+        fields.remove(QRegularExpression(QStringLiteral("[^A-Za-z]")));
+        options.patternTemplate = fields;
+        formatters[index] = std::make_unique<PLDateFormatter>(options);
+    }
+    return *formatters[index];
+}
+
+const PLDateFormatter &TSFolderViewController::fileDateFormatter()
+{
+    return templateFormatter(s_fileDateTemplateIndex);
+}
+
+QString TSFolderViewController::formattedDate(const QDateTime &date) const
+{
+    const QString relative = relativeTestDateFormatter().stringFromDate(date);
+    const QString plain = nonRelativeTestDateFormatter().stringFromDate(date);
+    if (relative == plain)
+        return fileDateFormatter().stringFromDate(date);
+    return relativeFileDateFormatter().stringFromDate(date);
+}
+
+void TSFolderViewController::updateFileDateFormatterToColumnWidth(double width)
+{
+    const QDateTime sample = QDateTime::fromSecsSinceEpoch(DateFittingSampleSeconds, Qt::UTC);
+    const double usableWidth = width - 4;
+    const QFontMetricsF metrics(m_dateFieldFont);
+    for (qsizetype index = 0; index < fileDateFormatTemplates().size(); ++index) {
+        s_fileDateTemplateIndex = index;
+        if (usableWidth > metrics.horizontalAdvance(templateFormatter(index).stringFromDate(sample))) {
+            m_dateFieldFont = index >= 2 ? m_monospacedNumberFont : m_regularFont;
+            return;
+        }
+    }
+}
+
+QIcon TSFolderViewController::imageForURL(const QUrl &url)
+{
+    if (url.isEmpty())
+        return {};
+    static QHash<QUrl, QIcon> cache;
+    const auto found = cache.constFind(url);
+    if (found != cache.constEnd())
+        return *found;
+    static const QFileIconProvider provider;
+    const QIcon icon = provider.icon(QFileInfo(url.toLocalFile()));
+    if (!icon.isNull())
+        cache.insert(url, icon);
+    return icon;
+}
+
+QColor TSFolderViewController::labelColor() const
+{
+    return QApplication::palette().color(QPalette::Text);
+}
+
+QColor TSFolderViewController::secondaryLabelColor() const
+{
+    QColor color = labelColor();
+    color.setAlphaF(0.55f);
+    return color;
+}
+
+static void setStateIcon(TSFolderCell &cell, const TSFileSystemItemDisplayRep *rep)
+{
+    cell.icon = QIcon();
+    if (!rep)
+        return;
+    switch (rep->type()) {
+    case TSFileSystemItemDiffTypeDelete:
+        cell.icon = changesetDeletedIcon();
+        cell.tint = scopeDeletedColor();
+        break;
+    case TSFileSystemItemDiffTypeInsert:
+        cell.icon = changesetAddedIcon();
+        cell.tint = scopeAddedColor();
+        break;
+    case TSFileSystemItemDiffTypeDifferent:
+        // Only contents that differ earn the pencil: a date alone is not a modification.
+        if (rep->flags() & ContentsDifferFlag)
+            cell.icon = changesetModifiedIcon();
+        cell.tint = scopeModifiedColor();
+        break;
+    default:
+        break;
+    }
+}
+
+TSFolderCell TSFolderViewController::cellForColumn(const QString &identifier, const TSFolderScopeRowData *row)
+{
+    const std::shared_ptr<TSFileSystemItemDisplayRep> rep = displayRepForRowItem(row);
+    TSFolderCell cell;
+    cell.textColor = labelColor();
+    if (identifier == QLatin1String("Name")) {
+        cell.identifier = QStringLiteral("NameColumnCell");
+        cell.text = rep ? rep->fileName() : QString();
+        cell.font = rep && rep->isLink() ? m_italicFont : m_regularFont;
+        if (rep)
+            cell.toolTip = TSLPathDisplayStringForPath(rep->relativePath());
+        cell.icon = imageForURL(rep ? rep->url() : QUrl());
+    } else if (identifier == QLatin1String("State")) {
+        cell.identifier = QStringLiteral("StateColumnCell");
+        setStateIcon(cell, rep.get());
+    } else if (identifier == QLatin1String("Date")) {
+        cell.identifier = QStringLiteral("DateColumnCell");
+        cell.textColor = secondaryLabelColor();
+        cell.font = m_dateFieldFont;
+        if (!rep)
+            return cell;
+        const QDateTime &date = rep->contentModificationDate();
+        cell.text = formattedDate(date);
+        cell.toolTip = fileDateTooltipFormatter().stringFromDate(date);
+        if (rep->flags() & DatesDifferFlag) {
+            cell.font = monospacedNumbersFont(m_prominentFont);
+            if (rep->isNewer())
+                cell.textColor = scopeModifiedStrokeColor();
+        }
+    } else if (identifier == QLatin1String("Size")) {
+        cell.identifier = QStringLiteral("SizeColumnCell");
+        cell.textColor = secondaryLabelColor();
+        cell.font = rep && rep->isLink() ? m_italicMonospacedNumberFont : m_monospacedNumberFont;
+        if (!rep)
+            return cell;
+        const quint64 size = rep->fileSize();
+        if (size == 0 || size == std::numeric_limits<quint64>::max()) {
+            cell.text = QStringLiteral("\u2013");
+            cell.toolTip = tr("Unknown");
+        } else {
+            cell.text = fileSizeFormatter().stringFromByteCount(qint64(size));
+            cell.toolTip = fileSizeTooltipFormatter().stringFromByteCount(qint64(size));
+        }
+        if (rep->type() == TSFileSystemItemDiffTypeDifferent) {
+            cell.font = monospacedNumbersFont(m_prominentFont);
+            if ((rep->flags() & SizesDifferFlag) && rep->isBigger())
+                cell.textColor = scopeModifiedStrokeColor();
+        }
+    } else {
+        return {};
+    }
+    return cell;
+}
+
+bool TSFolderViewController::shouldShowOutlineCellForItem(const QModelIndex &index)
+{
+    const TSFolderScopeRowData *row = m_outlineModel ? m_outlineModel->rowItem(index) : nullptr;
+    if (displayRepForRowItem(row))
+        return true;
+    return outlineView()->isExpanded(index.siblingAtColumn(0));
+}
+
+QRect TSFolderViewController::outlineViewFrameForOutlineCellWithItem(TSFolderOutlineView *, const QModelIndex &index,
+                                                                     const QRect &proposedFrame)
+{
+    const TSFolderScopeRowData *row = m_outlineModel ? m_outlineModel->rowItem(index) : nullptr;
+    const auto rep = displayRepForRowItem(row);
+    if (!shouldShowOutlineCellForItem(index) || !rep || !rep->isDirectory())
+        return {};
+    return proposedFrame;
+}
+
+// The row tints of a row's type: its background and its selected background; none for an unchanged row.
+struct RowTints {
+    QColor tint;
+    QColor selectedTint;
+};
+
+static RowTints rowTintsForType(TSFileSystemItemDiffType type)
+{
+    switch (type) {
+    case TSFileSystemItemDiffTypeDifferent:
+        return {scopeModifiedBackgroundColor(), scopeModifiedSelectedBackgroundColor()};
+    case TSFileSystemItemDiffTypeInsert:
+        return {scopeAddedBackgroundColor(), scopeAddedSelectedBackgroundColor()};
+    case TSFileSystemItemDiffTypeDelete:
+        return {scopeDeletedBackgroundColor(), scopeDeletedSelectedBackgroundColor()};
+    default:
+        return {};
+    }
+}
+
+void TSFolderViewController::outlineViewDidAddRowView(TSFolderOutlineView *, TSFolderRowView &rowView,
+                                                      const QModelIndex &index, int row)
+{
+    const TSFolderScopeRowData *item = m_outlineModel ? m_outlineModel->rowItem(index) : nullptr;
+    if (!item)
+        return;
+    const std::shared_ptr<TSFileSystemItemDisplayRep> rep = displayRepForRowItem(item);
+    QColor base = QApplication::palette().color(QPalette::Base);
+    if (PLUserDefaults::standardUserDefaults().integerForKey(AlternatingRowsKey) != 0)
+        base = row % 2 == 0 ? m_evenColor : m_oddColor;
+    const RowTints tints = rowTintsForType(item->type());
+    const QColor tint = tints.tint.isValid() ? tints.tint : base;
+    // The share of the base colour: the side without an item shows the fainter tint.
+    const double fraction = m_isDark ? (rep ? 0.2 : 0.35) : (rep ? 0.88 : 0.95);
+    rowView.setBackgroundColor(blendedColor(tint, fraction, base));
+    QColor selected;
+    if (tints.selectedTint.isValid()) {
+        selected = rep ? blendedColor(tints.selectedTint, 0.1, base) : tints.selectedTint;
+        // The disabled look: half as strong.
+        if (!rep)
+            selected.setAlphaF(selected.alphaF() * 0.5f);
+    }
+    rowView.setSelectedBackgroundColor(selected);
+    rowView.setRep(rep);
+}
