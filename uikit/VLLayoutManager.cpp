@@ -147,6 +147,8 @@ void VLLayoutManager::ensureLines()
         return;
     }
     m_displayLines.rebuild(m_textStorage->string(), m_textStorage->lineRanges(), foldedRanges());
+    // Whoever placed lines by the old heights (the Blocks alignment) must place them again.
+    ++m_laidOutHeightChangeCount;
     VLUInteger longest = 0;
     m_heights.reset(m_displayLines.count(), [&](std::int64_t line) {
         longest = std::max(longest, displayLineCharacters(line).length);

@@ -119,8 +119,11 @@ public:
     // fragments start below them.
     using LineGap = std::pair<std::int64_t, std::int32_t>;
     void setGapsBeforeLines(std::vector<LineGap> gaps);
-    // How often laying out a line gave it another height than the one it
-    // counted with (an estimate, or an earlier layout).
+    // How often line heights changed after they were counted: laying out a
+    // line gave it another height than the one it counted with (an estimate,
+    // or an earlier layout), or every line was estimated anew (another font,
+    // width or text). The re-estimate happens when lines are next asked for
+    // (numberOfDisplayLines() asks), so ask first for an up-to-date count.
     std::uint64_t laidOutHeightChangeCount() const { return m_laidOutHeightChangeCount; }
     const std::vector<LineGap> &gapsBeforeLines() const { return m_gaps; }
     // The top a stored line would have without gaps (the line count gives

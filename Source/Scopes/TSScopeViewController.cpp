@@ -5,6 +5,7 @@
 #include "TSLSymbolImage.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
+#include "TSMenuItemRow.h"
 #include "TSResource.h"
 
 #include "PLUserDefaults.h"
@@ -122,26 +123,6 @@ bool TSScopeViewController::validateMenuItem(QAction *item)
 
 namespace {
 
-struct MenuItemRow
-{
-    const char *title;
-    const char *symbolName;
-    int tag;
-    const char *action;
-    QKeySequence keyEquivalent;
-};
-
-QAction *newMenuItem(const MenuItemRow &row)
-{
-    auto *item = new QAction(TSScopeViewController::tr(row.title));
-    item->setIcon(TSLSymbolImage::iconForSymbol(QString::fromLatin1(row.symbolName)));
-    if (row.tag)
-        TSSetMenuItemTag(item, row.tag);
-    item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(row.action));
-    item->setShortcut(row.keyEquivalent);
-    return item;
-}
-
 // An item that shows a value and, in the column of key equivalents, a secondary value.
 QAction *menuItemForValue(const QString &value, const QString &secondaryValue, const QFont &font, const QString &toolTip,
                           QObject *parent)
@@ -162,7 +143,7 @@ QString shortName(const QString &type)
 QList<QAction *> TSScopeViewController::itemsForMenuWithIdentifier(const QString &identifier)
 {
     using enum TSKeyModifier;
-    QList<MenuItemRow> rows;
+    QList<TSMenuItemRow> rows;
     if (identifier == TSMainMenuViewMenuIdentifier) {
         rows = {
             {BlocksTitle, "Menu/View/Text/blocks", DetailViewMenuTagBase, "detailViewMenuAction", TSKeyEquivalent(Qt::Key_1, {Command})},
@@ -177,8 +158,8 @@ QList<QAction *> TSScopeViewController::itemsForMenuWithIdentifier(const QString
         };
     }
     QList<QAction *> items;
-    for (const MenuItemRow &row : rows)
-        items.append(newMenuItem(row));
+    for (const TSMenuItemRow &row : rows)
+        items.append(TSNewMenuItem(row));
     return items;
 }
 

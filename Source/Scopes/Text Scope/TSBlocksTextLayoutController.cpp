@@ -53,10 +53,15 @@ void TSBlocksTextLayoutController::followLineHeights(VLLayoutManager *layoutMana
 
 std::pair<std::uint64_t, std::uint64_t> TSBlocksTextLayoutController::heightChanges() const
 {
-    VLTextView *textA = textViewA();
-    VLTextView *textB = textViewB();
-    return {textA ? textA->layoutManager()->laidOutHeightChangeCount() : 0,
-            textB ? textB->layoutManager()->laidOutHeightChangeCount() : 0};
+    // A new font or width re-estimates every line on the next request: ask
+    // for the lines first, so that a pending re-estimate counts.
+    const auto count = [](VLTextView *textView) -> std::uint64_t {
+        if (!textView)
+            return 0;
+        textView->layoutManager()->numberOfDisplayLines();
+        return textView->layoutManager()->laidOutHeightChangeCount();
+    };
+    return {count(textViewA()), count(textViewB())};
 }
 
 void TSBlocksTextLayoutController::realignWhenLineHeightsChanged()

@@ -26,6 +26,7 @@ void TSText1UpContainerViewController::viewDidLoad()
 {
     TSTextABViewController::viewDidLoad();
     m_textViewController = makeTextViewController();
+    followFoldingRequestsOfPane(m_textViewController);
     m_placeholderViewController = TSPlaceholderViewController::newViewController();
     m_placeholderViewController->setParent(this);
     // Both fill the container; the text view lies above the placeholder.
@@ -169,6 +170,8 @@ void TSText1UpContainerViewController::presentDifferenceData()
     const QString unified = unifiedTextOfController(textDifferenceRepController());
     text->setString(unified.isNull() ? QString(QLatin1String("")) : unified);
     m_textViewController->invalidateTextLayout();
+    passFoldingSettingsToPanes();
+    m_textViewController->updateFolding(true);
     if (VLLineNumbersView *gutter = m_textViewController->lineNumbersView())
         gutter->adjustWidthToFitNumberOfLines(std::max<VLUInteger>(1, text->textStorage()->numberOfLines()));
     applyHighlightingIfPossible();

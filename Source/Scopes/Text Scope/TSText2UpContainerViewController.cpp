@@ -87,6 +87,8 @@ void TSText2UpContainerViewController::viewDidLoad()
     m_textViewControllerB->setComparisonIndex(VLComparisonIndexBKey);
     m_textViewControllerA->setSiblingTextViewController(m_textViewControllerB);
     m_textViewControllerB->setSiblingTextViewController(m_textViewControllerA);
+    followFoldingRequestsOfPane(m_textViewControllerA);
+    followFoldingRequestsOfPane(m_textViewControllerB);
 
     m_syncScrollController = makeSyncScrollController();
     m_textViewControllerA->setSyncScrollController(m_syncScrollController);
@@ -321,8 +323,13 @@ void TSText2UpContainerViewController::presentDifferenceData()
     const VLUInteger lineCount = std::max<VLUInteger>({1, m_textViewControllerA->textView()->textStorage()->numberOfLines(),
                                                        m_textViewControllerB->textView()->textStorage()->numberOfLines()});
 
+    passFoldingSettingsToPanes();
     simultaneouslyEdit(
-        [](TSTextViewController *pane, int, bool) { pane->textView()->setSelectedRange(VLRange{0, 0}); }, {},
+        [](TSTextViewController *pane, int, bool) {
+            pane->updateFolding(true);
+            pane->textView()->setSelectedRange(VLRange{0, 0});
+        },
+        {},
         [lineCount](TSTextViewController *pane, int, bool) {
             if (VLLineNumbersView *gutter = pane->lineNumbersView())
                 gutter->adjustWidthToFitNumberOfLines(lineCount);

@@ -47,6 +47,7 @@ void TSTextABViewController::viewDidLoad()
     // Pinned to the container's edges, above the panes the subclasses add later.
     overlay->setGeometry(view()->rect());
     view()->installEventFilter(this);
+    followContextLinesSetting();
 }
 
 bool TSTextABViewController::eventFilter(QObject *watched, QEvent *event)

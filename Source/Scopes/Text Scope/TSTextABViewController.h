@@ -6,6 +6,7 @@
 #include "TSTextABViewControlling.h"
 #include "TSTextLayoutMarkerPair.h"
 #include "TSViewController.h"
+#include "VLRange.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -117,9 +118,26 @@ public:
 
     // A merge choice changed; the merge layouts show the choice and the conflict count in their toolbar.
     virtual void updateToolbarDisplayAsResultOfMergeChoiceChange() {}
-    // Refolding around the pair (none: the whole text) and syntax colouring after the texts changed;
-    // the layouts that fold or colour do it.
-    virtual void updateFoldingWithAnchorLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &) {}
+    // --- Folding unchanged lines ---
+    // Not in a merge, and only when the first pane has something to fold.
+    bool supportsFoldingUnchangedLines();
+    // The scope's fold setting.
+    bool isFolded() const;
+    // Stores the setting and refolds every pane.
+    void setFolded(bool folded);
+    // Turns folding on or off; with Alt, folds again the places the user opened and keeps the setting.
+    void toggleFoldedAction(QObject *sender = nullptr);
+    void toggleFolded(Qt::KeyboardModifiers modifiers);
+    // The user opened the folded place at the index of the side: that pair stays open in every pane
+    // and keeps its height on the screen. With Alt it toggles folding instead.
+    void unfoldLinesAtCharacterIndex(VLUInteger index, const QString &comparisonIndex, Qt::KeyboardModifiers modifiers);
+    // The context lines setting changed: every pane forgets what the user opened and folds anew.
+    void updateCurrentLineFolding();
+    // Refolds every pane at once, in one editing bracket, animated; the pair
+    // (or else the selected change) stays at its height on the screen. Also
+    // run after every merge choice.
+    virtual void updateFoldingWithAnchorLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &anchor);
+    // Syntax colouring after the texts changed; the layouts that colour do it.
     virtual void applyHighlightingIfPossible() {}
 
     void hideTextViewControllers();
@@ -148,6 +166,10 @@ signals:
     void interactionOverlayRequested(int type);
 
 protected:
+    // A pane asks this layout to open a folded place and to keep the scope's settings.
+    void followFoldingRequestsOfPane(TSTextViewController *pane);
+    // The panes fold by the scope's fold setting and context lines as they are now.
+    void passFoldingSettingsToPanes();
     void loadView() override;
     void viewDidLoad() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -155,6 +177,8 @@ protected:
     virtual void themeDidChange();
 
 private:
+    void followContextLinesSetting();
+
     TSLOverlayTimerFactory m_overlayTimerFactory;
     QPointer<TSObjectController> m_plainTextRepControllerA;
     QPointer<TSObjectController> m_plainTextRepControllerB;

@@ -18,6 +18,7 @@ class TSTextScopeDataControllerHost
 public:
     virtual TSDocument *document() const = 0;
     virtual std::optional<QVariantMap> scopeDefaults() const = 0;
+    virtual void setScopeDefaultsValue(const QString &key, const QVariant &value) = 0;
     virtual bool shouldHighlightSyntax() const = 0;
     virtual bool didShowViewAnimations() const = 0;
     virtual void updateDocumentSubtitle() = 0;

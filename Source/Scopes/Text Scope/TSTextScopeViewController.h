@@ -5,6 +5,7 @@
 #include "TSTextScopeDataController.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextEditRecord.h"
+#include "TSTextViewController.h"
 #include "VLTextViewControllerEditingDelegate.h"
 
 #include <QStringList>
@@ -52,9 +53,9 @@ public:
     static inline const QString VLTextViewLineWrapsUserDefaultsKey = QStringLiteral("VLTextViewLineWrapsUserDefaultsKey");
     static inline const QString TSShowLineNumbersUserDefaultsKey = QStringLiteral("TSShowLineNumbersUserDefaultsKey");
     static inline const QString TSHighlightSyntaxUserDefaultsKey = QStringLiteral("TSHighlightSyntaxUserDefaultsKey");
-    static inline const QString TSTextScopeFoldUnchangedUserDefaultsKey = QStringLiteral("TSTextScopeFoldUnchangedUserDefaultsKey");
+    static inline const QString TSTextScopeFoldUnchangedUserDefaultsKey = TSTextViewController::FoldUnchangedDefaultsKey;
     static inline const QString TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey =
-        QStringLiteral("TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey");
+        TSTextViewController::FoldingContextLinesDefaultsKey;
     // Posted by the text settings with the changed keys under "keys".
     static inline const QString TSTextScopeUserDefaultsDidChange = QStringLiteral("TSTextScopeUserDefaultsDidChange");
     static inline const QString ChangedKeysKey = QStringLiteral("keys");
@@ -104,6 +105,7 @@ public:
 
     // The scope's own text-view settings.
     std::optional<QVariantMap> scopeDefaults() const override { return m_scopeDefaults; }
+    void setScopeDefaultsValue(const QString &key, const QVariant &value) override { m_scopeDefaults.insert(key, value); }
     // Copies the user defaults' values of the keys into the scope defaults and tells the data controller.
     void globalTextScopeUserDefaultsDidChange(const QStringList &keys);
     // Exactly the line-wrap, line-number and syntax-colouring settings.
@@ -250,6 +252,10 @@ public:
     // This scope's panes only; the shared font settings stay as they are.
     void setFontSizeOfTextViews(double points);
     void changeTextSizeByPointAmount(double points);
+    // The View menu adds the text size commands and the fold command to the layouts.
+    QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) override;
+    // The layout folds; the menu reaches it through the scope.
+    Q_INVOKABLE void toggleFoldedAction(QObject *sender = nullptr);
     Q_INVOKABLE void increaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(1); }
     Q_INVOKABLE void decreaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(-1); }
     // The shared font's size; the scope keeps its face.

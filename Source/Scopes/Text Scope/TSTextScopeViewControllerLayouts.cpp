@@ -83,7 +83,16 @@ bool TSTextScopeViewController::validateLayoutMenuItem(QAction *item) const
 
 bool TSTextScopeViewController::validateMenuItem(QAction *item)
 {
-    if (item->property(TSMainWindowController::ActionPropertyName).toByteArray() == "detailViewMenuAction")
+    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    if (action == "detailViewMenuAction")
         return validateLayoutMenuItem(item);
+    if (action == "toggleFoldedAction")
+        return validateUserInterfaceItem(item);
     return TSScopeViewController::validateMenuItem(item);
+}
+
+void TSTextScopeViewController::toggleFoldedAction(QObject *sender)
+{
+    if (m_detailViewController)
+        m_detailViewController->toggleFoldedAction(sender);
 }

@@ -1,8 +1,10 @@
 // The text size commands of the View menu: this scope's font, one point a
-// step within 8 to 36 points.
+// step within 8 to 36 points; and the scope's items of the View menu.
 
 #include "TSTextScopeViewController.h"
 
+#include "TSMainMenuIdentifiers.h"
+#include "TSMenuItemRow.h"
 #include "TSTextScopeFontController.h"
 
 #include <QFont>
@@ -52,4 +54,22 @@ std::optional<bool> TSTextScopeViewController::validateTextSizeItem(const QByteA
     if (action == "resetTextSizeAction")
         return currentTextSize() != TSTextScopeFontController::defaultController().pointSize();
     return std::nullopt;
+}
+
+QList<QAction *> TSTextScopeViewController::itemsForMenuWithIdentifier(const QString &identifier)
+{
+    QList<QAction *> items = TSScopeViewController::itemsForMenuWithIdentifier(identifier);
+    if (identifier != TSMainMenuViewMenuIdentifier)
+        return items;
+    using enum TSKeyModifier;
+    const TSMenuItemRow rows[] = {
+        {"Increase Text Size", "textformat.size.larger", 610, "increaseTextSizeAction", TSKeyEquivalent(Qt::Key_Plus, {Command})},
+        {"Decrease Text Size", "textformat.size.smaller", 620, "decreaseTextSizeAction", TSKeyEquivalent(Qt::Key_Minus, {Command})},
+        {"Reset Text Size", "textformat.size", 630, "resetTextSizeAction", TSKeyEquivalent(Qt::Key_0, {Command})},
+        {"Collapse Unchanged Lines", "Menu/View/Text/collapse.equal.ranges", 750, "toggleFoldedAction",
+         TSKeyEquivalent(Qt::Key_U, {Command, Shift})},
+    };
+    for (const TSMenuItemRow &row : rows)
+        items.append(TSNewMenuItem(row));
+    return items;
 }

@@ -78,6 +78,11 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
         return true;
     if (const std::optional<bool> textSize = validateTextSizeItem(action))
         return *textSize;
+    if (action == "toggleFoldedAction") {
+        item->setCheckable(true);
+        item->setChecked(m_detailViewController && m_detailViewController->isFolded());
+        return !merge && m_detailViewController && m_detailViewController->supportsFoldingUnchangedLines();
+    }
     if (action == "clearAllConflictsMenuItemAction")
         return m_dataController->unresolvedConflictCount().value_or(0) > 0;
     if (action == "resetAllMenuItemAction" || action == "resolveAllUsingAMenuItemAction" || action == "resolveAllUsingBMenuItemAction")

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TSTextLayoutManager;
 class TSTextLayoutMarkerController;
@@ -71,8 +72,44 @@ public:
     void setTheme(std::shared_ptr<const TSTextScopeTheme> theme);
     virtual void updateThemeDisplay();
 
-    const std::shared_ptr<const TSLineFolding> &currentLineFolding() const { return m_currentLineFolding; }
-    void setCurrentLineFolding(std::shared_ptr<const TSLineFolding> folding) { m_currentLineFolding = std::move(folding); }
+    // The scope's settings for folding unchanged lines, under these keys of the scope's defaults.
+    static inline const QString FoldUnchangedDefaultsKey = QStringLiteral("TSTextScopeFoldUnchangedUserDefaultsKey");
+    static inline const QString FoldingContextLinesDefaultsKey =
+        QStringLiteral("TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey");
+    // Changes one of the pane's scope settings and tells the layout, which keeps the scope's.
+    void setScopeDefaultsValue(const QString &key, const QVariant &value);
+
+    // --- Folding unchanged lines ---
+    // Null until a folding is applied; replaced by every update, only its
+    // table of opened regions is changed in place.
+    std::shared_ptr<const TSLineFolding> currentLineFolding() const { return m_currentLineFolding; }
+    // There are changes and at least one unchanged run of this pane would fold.
+    bool hasSomethingToFold();
+    // The pane's lines (as the markers number them) that fold with the scope's
+    // context lines; none without marker pairs or changes, an empty set when
+    // nothing qualifies. Regions the user opened stay open when respectsIgnored.
+    std::optional<VLCharacterIndexSet> calculateLinesToFold(bool respectsIgnored);
+    // The characters of those lines, each run without its closing line ending,
+    // which lineEndings receives (the last character of each run's ending).
+    std::optional<VLCharacterIndexSet> calculateCharactersToFold(const std::optional<VLCharacterIndexSet> &lines,
+                                                                 std::optional<VLCharacterIndexSet> &lineEndings) const;
+    // The folding the settings ask for now, the opened regions carried over
+    // (re-attached to the current pairs when shouldValidate). When folding is
+    // on and nothing folds, the fold setting turns itself off.
+    std::shared_ptr<TSLineFolding> calculateUpdatedFolding(bool shouldValidate);
+    // Computes and applies the folding, unless checkFolding refuses it.
+    void updateFolding(bool validating, const std::function<bool(const TSLineFolding &)> &checkFolding = {});
+    // Makes it the pane's folding: the text hides its characters and the scroller re-marks.
+    void applyFolding(std::shared_ptr<TSLineFolding> folding);
+    void updateAttributesToReflectFolding(const TSLineFolding &folding);
+    // The pair's lines on this side stay open through later foldings while they show the same text.
+    void ignoreFoldingLinesRepresentingLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair);
+    void resetIgnoredFoldingLines();
+    // Moves each opened region whose pair is gone to the current pair with its text, or drops it.
+    void validateIgnoredLinesInLineFolding(TSLineFolding &folding);
+    // The user opened the folded place that holds the character: the layout decides.
+    void unfoldLinesContainingCharacterAtIndex(VLUInteger index);
+    void textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *textView, VLUInteger index) override;
 
     bool shouldHighlightSyntax() const { return m_shouldHighlightSyntax; }
     void setShouldHighlightSyntax(bool highlight) { m_shouldHighlightSyntax = highlight; }
@@ -220,6 +257,8 @@ public:
 signals:
     // Layout reached the end of the text (the pane's text-did-layout notice).
     void textDidLayout();
+    void unfoldLinesRequested(VLUInteger characterIndex, const QString &comparisonIndex);
+    void scopeDefaultsValueChanged(const QString &key, const QVariant &value);
 
 protected:
     void viewDidLoad() override;
@@ -236,6 +275,9 @@ protected:
     void _configureScrollers();
 
 private:
+    bool isFoldedInScopeDefaults() const;
+    qint64 foldingContextLines() const;
+
     QVariantMap m_scopeDefaults;
     bool m_is3UpScope = false;
     QPointer<TSTextEditController> m_editController;
@@ -243,7 +285,7 @@ private:
     QPointer<TSArrayController> m_changeSelectionController;
     QPointer<TSTextLayoutController> m_textLayoutController;
     std::shared_ptr<const TSTextScopeTheme> m_theme;
-    std::shared_ptr<const TSLineFolding> m_currentLineFolding;
+    std::shared_ptr<TSLineFolding> m_currentLineFolding;
     bool m_shouldHighlightSyntax = false;
     bool m_needsLayoutOnInvisibleCharactersInvisibilityChange = false;
 };

@@ -27,11 +27,13 @@ TEST_F(TSTextScopeComparisonWindowTest, TwoTextFilesOpenInTheTextScopeWithTheBlo
     QWidget *window = document->mainWindowController()->window()->window();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(shown.layout->view()->isVisibleTo(window));
-    // The main menu's View menu gets the scope's layout items through the document.
+    // The main menu's View menu gets the scope's layout and text items through the document.
     QStringList viewItems;
     for (QAction *item : document->itemsForMenuWithIdentifier(TSMainMenuViewMenuIdentifier))
         viewItems.append(item->text());
-    EXPECT_EQ(viewItems, (QStringList{QStringLiteral("Blocks"), QStringLiteral("Fluid"), QStringLiteral("Unified")}));
+    EXPECT_EQ(viewItems, (QStringList{QStringLiteral("Blocks"), QStringLiteral("Fluid"), QStringLiteral("Unified"),
+                                      QStringLiteral("Increase Text Size"), QStringLiteral("Decrease Text Size"),
+                                      QStringLiteral("Reset Text Size"), QStringLiteral("Collapse Unchanged Lines")}));
     if (qEnvironmentVariableIsSet("TS_COMPARISON_SCREENSHOT"))
         window->grab().save(qEnvironmentVariable("TS_COMPARISON_SCREENSHOT"));
 }

@@ -4,6 +4,7 @@
 #include "TSUnifiedContainerViewController.h"
 #include "TSUnifiedLineNumbersView.h"
 #include "TSUnifiedTextViewController.h"
+#include "VLLayoutManager.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -50,6 +51,13 @@ std::unique_ptr<QAction> layoutItem(qint64 tag)
     item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray("detailViewMenuAction"));
     TSSetMenuItemTag(item.get(), tag);
     return item;
+}
+
+// The top of the text of the pane's line that reads line (-1 when there is none).
+double lineTop(VLTextView *pane, const QString &line)
+{
+    const qsizetype at = pane->string().indexOf(QLatin1Char('\n') + line + QLatin1Char('\n'));
+    return at < 0 ? -1 : pane->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1)).top();
 }
 
 qint64 storedTwoFileLayout()
@@ -116,6 +124,29 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToUnifiedAndBackInARealWindow)
     EXPECT_GE(resignedActive.count(), 1);
     EXPECT_EQ(storedTwoFileLayout(), 0);
     ASSERT_TRUE(spinUntil([&] { return paneBandsOnScreen(window, shown).found(); })) << "the change is not tinted in Blocks";
+
+    // The new Blocks layout was made for a finished comparison and then took
+    // the scope's font: every row still meets its counterpart, around the
+    // changed, the inserted and the removed line alike.
+    const struct
+    {
+        const char *lineA;
+        const char *lineB;
+    } rows[] = {{"line 9", "line 9"},   {"line 10", "changed 10"}, {"line 29", "line 29"}, {"line 30", "line 30"},
+                {"line 40", "line 40"}, {"line 79", "line 79"},    {"line 81", "line 81"}, {"line 120", "line 120"}};
+    const auto rowsMeet = [&] {
+        for (const auto &row : rows) {
+            if (lineTop(shown.paneA(), QString::fromLatin1(row.lineA)) != lineTop(shown.paneB(), QString::fromLatin1(row.lineB)))
+                return false;
+        }
+        return true;
+    };
+    spinUntil(rowsMeet);
+    for (const auto &row : rows) {
+        const double topA = lineTop(shown.paneA(), QString::fromLatin1(row.lineA));
+        ASSERT_GE(topA, 0) << row.lineA;
+        EXPECT_EQ(topA, lineTop(shown.paneB(), QString::fromLatin1(row.lineB))) << row.lineA << " | " << row.lineB;
+    }
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("layout-blocks-again.png")));
 }
 

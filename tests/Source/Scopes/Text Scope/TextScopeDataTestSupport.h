@@ -148,6 +148,7 @@ public:
 
     TSDocument *document() const override { return documentValue; }
     std::optional<QVariantMap> scopeDefaults() const override { return QVariantMap(); }
+    void setScopeDefaultsValue(const QString &, const QVariant &) override {}
     bool shouldHighlightSyntax() const override { return false; }
     bool didShowViewAnimations() const override { return false; }
     void updateDocumentSubtitle() override { ++subtitleUpdates; }

@@ -4,6 +4,9 @@
 
 #include <QFontMetricsF>
 
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,5 +89,41 @@ TEST(VLLayoutManagerGapsTest, newGapsKeepTheHeightsOfLinesAlreadyLaidOut)
     EXPECT_EQ(layoutManager->lineFragmentRectForDisplayLine(2, true).top(), moved.bottom());
     layoutManager->lineFragmentRectForDisplayLine(1);
     EXPECT_EQ(layoutManager->laidOutHeightChangeCount(), changesBefore + 1);
+}
+
+// Gaps are placed by the heights their lines had: anything that estimates
+// every line anew (another font, another width) must show as a height change
+// to whoever placed them, even when each line's layout then agrees with its
+// new estimate.
+TEST(VLLayoutManagerGapsTest, estimatingEveryLineAnewCountsAsAHeightChange)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(VLLayoutManager &)> change;
+    };
+    const Case cases[] = {
+        {"font", [](VLLayoutManager &manager) {
+             QFont font = manager.defaultFont();
+             font.setPointSizeF(40);
+             manager.setDefaultFont(font);
+         }},
+        {"width", [](VLLayoutManager &manager) { manager.textContainer()->setSize(QSizeF(250, 0)); }},
+    };
+    for (const Case &testCase : cases) {
+        auto layoutManager = layOut(QStringLiteral("a\nb\nc\n"));
+        const double before = layoutManager->lineFragmentRectForDisplayLine(1).top();
+        const std::uint64_t changesBefore = layoutManager->laidOutHeightChangeCount();
+        testCase.change(*layoutManager);
+        layoutManager->numberOfDisplayLines();
+        EXPECT_GT(layoutManager->laidOutHeightChangeCount(), changesBefore) << testCase.name;
+        // Asking again without a change counts nothing more.
+        const std::uint64_t changesAfter = layoutManager->laidOutHeightChangeCount();
+        layoutManager->lineFragmentRectForDisplayLine(1);
+        layoutManager->numberOfDisplayLines();
+        EXPECT_EQ(layoutManager->laidOutHeightChangeCount(), changesAfter) << testCase.name;
+        if (std::string(testCase.name) == "font")
+            EXPECT_GT(layoutManager->lineFragmentRectForDisplayLine(1).top(), before);
+    }
 }
 } // namespace

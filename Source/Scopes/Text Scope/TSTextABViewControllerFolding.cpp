@@ -1,0 +1,240 @@
+// Folding unchanged lines over a whole layout: the setting and its menu
+// item, opening one folded place, refolding when the context lines change,
+// and one update that refolds every pane at once with the anchor change kept
+// at its height on the screen.
+
+#include "TSTextABViewController.h"
+
+#include "PLUserDefaults.h"
+#include "TSArrayController.h"
+#include "TSLineFoldingContext.h"
+#include "TSTextLayoutMarkerController.h"
+#include "TSTextScopeDataControllerHost.h"
+#include "TSTextViewController.h"
+#include "VLComparisonIndex.h"
+#include "VLClipView.h"
+#include "VLLayoutManager.h"
+#include "VLLineNumbersView.h"
+#include "VLScrollView.h"
+#include "VLTextView.h"
+
+#include <QGuiApplication>
+
+#include <map>
+
+namespace {
+
+TSTextScopeDataControllerHost *scopeHost(QObject *parent)
+{
+    return dynamic_cast<TSTextScopeDataControllerHost *>(parent);
+}
+
+// The anchor's top in the pane's text view; its range is read on the pane's side.
+std::optional<double> anchorTop(TSTextViewController *pane, const TSTextLayoutMarkerPair::Pointer &anchor)
+{
+    const VLRange range = anchor->rangeForComparisonIndex(pane->comparisonIndex(), pane->layoutMarkerRangeSelector());
+    if (range.location == VLNotFound || !pane->textView())
+        return std::nullopt;
+    return pane->textView()->layoutManager()->boundingRectForCharacterRange(range).top();
+}
+
+VLLineFoldingAnimator *makeAnimator(VLTextView *textView, QWidget *animatedView, QObject *owner,
+                                    const std::optional<VLCharacterIndexSet> &foldedBefore)
+{
+    auto *animator = new VLLineFoldingAnimator(textView, animatedView, owner);
+    animator->prepareAnimationStartWithFoldedCharacters(foldedBefore);
+    animator->addFullShieldingOverlay();
+    return animator;
+}
+
+} // namespace
+
+bool TSTextABViewController::supportsFoldingUnchangedLines()
+{
+    if (isMergeLayout())
+        return false;
+    const QList<TSTextViewController *> panes = textViewControllers();
+    return !panes.isEmpty() && panes.first()->hasSomethingToFold();
+}
+
+bool TSTextABViewController::isFolded() const
+{
+    const TSTextScopeDataControllerHost *host = scopeHost(parent());
+    const std::optional<QVariantMap> defaults = host ? host->scopeDefaults() : std::nullopt;
+    return defaults && defaults->value(TSTextViewController::FoldUnchangedDefaultsKey).toBool();
+}
+
+void TSTextABViewController::setFolded(bool folded)
+{
+    if (TSTextScopeDataControllerHost *host = scopeHost(parent()))
+        host->setScopeDefaultsValue(TSTextViewController::FoldUnchangedDefaultsKey, folded);
+    updateFoldingWithAnchorLayoutMarkerPair(nullptr);
+}
+
+void TSTextABViewController::toggleFoldedAction(QObject *)
+{
+    toggleFolded(QGuiApplication::keyboardModifiers());
+}
+
+void TSTextABViewController::toggleFolded(Qt::KeyboardModifiers modifiers)
+{
+    // With Alt the places the user opened fold again and the setting stays.
+    if (modifiers & Qt::AltModifier) {
+        for (TSTextViewController *pane : textViewControllers())
+            pane->resetIgnoredFoldingLines();
+        updateFoldingWithAnchorLayoutMarkerPair(nullptr);
+        return;
+    }
+    setFolded(!isFolded());
+}
+
+void TSTextABViewController::unfoldLinesAtCharacterIndex(VLUInteger index, const QString &comparisonIndex,
+                                                          Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::AltModifier) {
+        setFolded(!isFolded());
+        return;
+    }
+    TSTextViewController *asking = textViewControllerWithComparisonIndex(comparisonIndex);
+    TSTextLayoutMarkerController *markers = layoutMarkerController();
+    if (!asking || !markers)
+        return;
+    // The place is found on the side that was clicked; every pane then keeps
+    // that pair's lines open, on its own side.
+    const QString side = VLComparisonIndexIsUnified(comparisonIndex) ? QString() : comparisonIndex;
+    const TSTextLayoutMarker::Pointer marker =
+        markers->layoutMarkerAtLocation(index, side, true, asking->layoutMarkerRangeSelector());
+    const auto pair = marker ? std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker->pair()) : nullptr;
+    if (!pair)
+        return;
+    for (TSTextViewController *pane : textViewControllers())
+        pane->ignoreFoldingLinesRepresentingLayoutMarkerPair(pair);
+    updateFoldingWithAnchorLayoutMarkerPair(pair);
+}
+
+void TSTextABViewController::updateCurrentLineFolding()
+{
+    const QString &key = TSTextViewController::FoldingContextLinesDefaultsKey;
+    const QVariant contextLines = PLUserDefaults::standardUserDefaults().objectForKey(key);
+    TSTextScopeDataControllerHost *host = scopeHost(parent());
+    if (host && contextLines.isValid())
+        host->setScopeDefaultsValue(key, contextLines.toLongLong());
+    for (TSTextViewController *pane : textViewControllers())
+        pane->resetIgnoredFoldingLines();
+    updateFoldingWithAnchorLayoutMarkerPair(nullptr);
+}
+
+void TSTextABViewController::followContextLinesSetting()
+{
+    connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == TSTextViewController::FoldingContextLinesDefaultsKey)
+            updateCurrentLineFolding();
+    });
+}
+
+void TSTextABViewController::followFoldingRequestsOfPane(TSTextViewController *pane)
+{
+    connect(pane, &TSTextViewController::unfoldLinesRequested, this,
+            [this](VLUInteger index, const QString &comparisonIndex) {
+                unfoldLinesAtCharacterIndex(index, comparisonIndex, QGuiApplication::keyboardModifiers());
+            });
+    connect(pane, &TSTextViewController::scopeDefaultsValueChanged, this, [this](const QString &key, const QVariant &value) {
+        if (TSTextScopeDataControllerHost *host = scopeHost(parent()))
+            host->setScopeDefaultsValue(key, value);
+    });
+}
+
+void TSTextABViewController::passFoldingSettingsToPanes()
+{
+    const TSTextScopeDataControllerHost *host = scopeHost(parent());
+    if (!host)
+        return;
+    const QVariantMap defaults = host->scopeDefaults().value_or(QVariantMap());
+    for (TSTextViewController *pane : textViewControllers()) {
+        QVariantMap own = pane->scopeDefaults();
+        for (const QString &key : {TSTextViewController::FoldUnchangedDefaultsKey, TSTextViewController::FoldingContextLinesDefaultsKey})
+            own.insert(key, defaults.value(key));
+        pane->setScopeDefaults(own);
+    }
+}
+
+void TSTextABViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &given)
+{
+    passFoldingSettingsToPanes();
+    if (!supportsFoldingUnchangedLines())
+        return;
+    const TSTextLayoutMarkerPair::Pointer anchor = given ? given : selectedChangePair();
+    // The scrolls below must neither select changes nor move the other panes.
+    setAutomaticChangeSelectionEnabled(false);
+    setSyncScrollEnabled(false);
+    auto contexts = std::make_shared<std::map<TSTextViewController *, TSLineFoldingContext>>();
+
+    const EditStep before = [this, anchor, contexts](TSTextViewController *pane, int, bool) {
+        VLTextView *textView = pane->textView();
+        const QRectF visible = textView->visibleRect();
+        TSLineFoldingContext &context = (*contexts)[pane];
+        context.comparisonIndex = pane->comparisonIndex();
+        context.anchorMarkerPair = anchor;
+        context.lineFolding = pane->calculateUpdatedFolding(false);
+        const std::shared_ptr<const TSLineFolding> current = pane->currentLineFolding();
+        const std::optional<VLCharacterIndexSet> foldedBefore =
+            current ? current->charactersIndexSet() : std::optional<VLCharacterIndexSet>();
+        context.textViewAnimator = makeAnimator(textView, textView, this, foldedBefore);
+        if (VLLineNumbersView *gutter = pane->lineNumbersView(); gutter && gutter->isVisible())
+            context.lineNumbersViewAnimator = makeAnimator(textView, gutter, this, foldedBefore);
+        const std::optional<double> top = anchor ? anchorTop(pane, anchor) : std::nullopt;
+        for (VLLineFoldingAnimator *animator : {context.textViewAnimator.data(), context.lineNumbersViewAnimator.data()}) {
+            if (!animator)
+                continue;
+            if (top)
+                animator->setAnchoredCharacterRange(
+                    anchor->rangeForComparisonIndex(pane->comparisonIndex(), pane->layoutMarkerRangeSelector()));
+            animator->prepareAnimationWithUpdatedFoldedCharacters(context.lineFolding->charactersIndexSet());
+        }
+        if (top)
+            context.anchorMarkerPairTopOffset = *top - visible.top();
+    };
+    const EditStep edit = [contexts](TSTextViewController *pane, int, bool) {
+        pane->applyFolding((*contexts)[pane].lineFolding);
+    };
+    const EditStep after = [contexts](TSTextViewController *pane, int, bool) {
+        TSLineFoldingContext &context = (*contexts)[pane];
+        VLTextView *textView = pane->textView();
+        if (context.anchorMarkerPair && pane->scrollView()) {
+            textView->sizeToFit();
+            // The anchor keeps its distance from the top of the visible area,
+            // never above the text's top. The lines above it are laid out
+            // first: their estimates may be far off (a folded run is estimated
+            // by all its characters), and laying them out later would move it.
+            VLLayoutManager *layoutManager = textView->layoutManager();
+            const QSizeF visibleSize = textView->visibleRect().size();
+            std::optional<double> top = anchorTop(pane, context.anchorMarkerPair);
+            for (int attempt = 0; top && attempt < 4; ++attempt) {
+                layoutManager->ensureLayoutForRect(QRectF(0, 0, visibleSize.width(), *top + visibleSize.height()));
+                const std::optional<double> laidOut = anchorTop(pane, context.anchorMarkerPair);
+                const bool settled = laidOut == top;
+                top = laidOut;
+                if (settled)
+                    break;
+            }
+            if (top)
+                pane->scrollView()->scrollToNewPoint(QPointF(0, std::max(*top - context.anchorMarkerPairTopOffset, 0.0)));
+        }
+        for (VLLineFoldingAnimator *animator : {context.textViewAnimator.data(), context.lineNumbersViewAnimator.data()}) {
+            if (!animator)
+                continue;
+            animator->prepareAnimationAfterUpdatedLayout();
+            animator->runAnimationWithCompletion([animator] { animator->deleteLater(); });
+        }
+    };
+    simultaneouslyEdit(edit, before, after, [this] {
+        // A pane scrolled before its sibling's document shrank may stand past
+        // the end of its own: every pane takes its place again within its text.
+        for (TSTextViewController *pane : textViewControllers()) {
+            if (VLScrollView *scrollView = pane->scrollView())
+                scrollView->scrollToNewPoint(scrollView->contentView()->boundsOrigin());
+        }
+        setAutomaticChangeSelectionEnabled(true);
+        setSyncScrollEnabled(true);
+    });
+}

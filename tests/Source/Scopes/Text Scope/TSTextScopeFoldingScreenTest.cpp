@@ -1,0 +1,228 @@
+#include "TextScopeScreenSupport.h"
+
+#include "TSBlocksTextViewController.h"
+#include "TSMainMenuIdentifiers.h"
+#include "VLLayoutManager.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Folding unchanged lines in a real comparison window: the setting, its menu
+// item, one place opened by the user, Alt, the context lines and the setting
+// turning itself off when nothing folds.
+class TSTextScopeFoldingScreenTest : public TextScopeScreenTest
+{
+protected:
+    void TearDown() override
+    {
+        PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+        defaults.removeObjectForKey(TSTextViewController::FoldUnchangedDefaultsKey);
+        defaults.removeObjectForKey(TSTextViewController::FoldingContextLinesDefaultsKey);
+        TextScopeScreenTest::TearDown();
+    }
+};
+
+// Lines "line 1" ... "line N"; B changes the listed lines to "changed K".
+QByteArray numberedLines(int count, std::initializer_list<int> changed = {})
+{
+    QByteArray text;
+    for (int line = 1; line <= count; ++line) {
+        const bool isChanged = std::find(changed.begin(), changed.end(), line) != changed.end();
+        text += (isChanged ? "changed " : "line ") + QByteArray::number(line) + '\n';
+    }
+    return text;
+}
+
+std::vector<VLRange> foldedLines(TSTextViewController *pane)
+{
+    const std::shared_ptr<const TSLineFolding> folding = pane->currentLineFolding();
+    return folding && folding->linesIndexSet() ? *folding->linesIndexSet() : std::vector<VLRange>();
+}
+
+// How far below the top of the pane's visible area the line that reads text starts.
+double offsetInVisibleArea(VLTextView *pane, const QString &text)
+{
+    const qsizetype at = pane->string().indexOf(QLatin1Char('\n') + text + QLatin1Char('\n'));
+    if (at < 0)
+        return -1e9;
+    return pane->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1)).top() - pane->visibleRect().top();
+}
+
+std::unique_ptr<QAction> foldItem()
+{
+    auto item = std::make_unique<QAction>();
+    item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray("toggleFoldedAction"));
+    TSSetMenuItemTag(item.get(), 750);
+    return item;
+}
+
+// Changes at lines 20, 100 and 180 of 200: with 3 context lines the leading
+// run folds up to 3 lines before the first change, the runs between keep 3
+// lines on either side, the closing run keeps 3 after the last change.
+const std::vector<VLRange> kFoldedWithThreeContextLines{{1, 16}, {24, 73}, {104, 73}, {184, 17}};
+
+TEST_F(TSTextScopeFoldingScreenTest, CollapsingKeepsTheSelectedChangeAtItsHeightAndExpandingRestoresTheText)
+{
+    // A change every 20 lines: folded, the text is still taller than the window.
+    TSDocument *document = openComparison(
+        numberedLines(400), numberedLines(400, {20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240, 260, 280, 300, 320, 340, 360, 380}));
+    ASSERT_TRUE(document);
+    ShownComparison shown = shownComparison(document);
+    QWidget *window = documentWindow(document);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    TSTextScopeViewController *scope = shown.scope;
+    TSTextABViewController *layout = shown.layout;
+
+    // The View menu's text items, by action and tag; the fold item is the one used below.
+    std::vector<std::unique_ptr<QAction>> viewItems;
+    for (QAction *viewItem : scope->itemsForMenuWithIdentifier(TSMainMenuViewMenuIdentifier))
+        viewItems.emplace_back(viewItem);
+    const auto itemWithAction = [&](const QByteArray &action) -> QAction * {
+        for (const auto &viewItem : viewItems) {
+            if (viewItem->property(TSMainWindowController::ActionPropertyName).toByteArray() == action)
+                return viewItem.get();
+        }
+        return nullptr;
+    };
+    const struct
+    {
+        const char *action;
+        int tag;
+        QKeySequence keys;
+    } rows[] = {{"increaseTextSizeAction", 610, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+                {"decreaseTextSizeAction", 620, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+                {"resetTextSizeAction", 630, QKeySequence(Qt::CTRL | Qt::Key_0)},
+                {"toggleFoldedAction", 750, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)}};
+    for (const auto &row : rows) {
+        QAction *viewItem = itemWithAction(row.action);
+        ASSERT_TRUE(viewItem) << row.action;
+        EXPECT_EQ(TSMenuItemTag(viewItem), row.tag) << row.action;
+        EXPECT_EQ(viewItem->shortcut(), row.keys) << row.action;
+    }
+    QAction *item = itemWithAction("toggleFoldedAction");
+    EXPECT_TRUE(document->mainWindowController()->validateMenuItem(item)) << "the menu item is disabled with something to fold";
+    EXPECT_FALSE(item->isChecked());
+
+    // Select the fifth change; the panes scroll to it.
+    for (int step = 0; step < 5; ++step) {
+        scope->navigateSelectNextAction();
+        ASSERT_TRUE(spinUntil([&] { return scope->dataController().changeSelectionController().selectionIndex() == step; }));
+    }
+    spinFor(300);
+    const double offsetA = offsetInVisibleArea(shown.paneA(), QStringLiteral("line 100"));
+    const double offsetB = offsetInVisibleArea(shown.paneB(), QStringLiteral("changed 100"));
+    ASSERT_GT(offsetA, 0);
+    const double heightBefore = shown.paneA()->layoutManager()->usedRect().height();
+
+    document->mainWindowController()->performActionSelector("toggleFoldedAction", item);
+    EXPECT_TRUE(layout->isFolded());
+    EXPECT_TRUE(scope->scopeDefaults()->value(TSTextViewController::FoldUnchangedDefaultsKey).toBool());
+    for (TSTextViewController *pane : layout->textViewControllers())
+        EXPECT_EQ(foldedLines(pane).front(), (VLRange{1, 16})) << pane->comparisonIndex().toStdString();
+    EXPECT_LT(shown.paneA()->layoutManager()->usedRect().height(), heightBefore * 0.6);
+    // The anchor stays where it was on the screen, in both panes.
+    EXPECT_NEAR(offsetInVisibleArea(shown.paneA(), QStringLiteral("line 100")), offsetA, 1.0);
+    EXPECT_NEAR(offsetInVisibleArea(shown.paneB(), QStringLiteral("changed 100")), offsetB, 1.0);
+    // The blocks still meet across the folds.
+    const auto top = [](VLTextView *pane, const char *line) {
+        return offsetInVisibleArea(pane, QString::fromLatin1(line)) + pane->visibleRect().top();
+    };
+    spinFor(400);
+    EXPECT_EQ(top(shown.paneA(), "line 300"), top(shown.paneB(), "changed 300"));
+    EXPECT_TRUE(document->mainWindowController()->validateMenuItem(item));
+    EXPECT_TRUE(item->isChecked());
+    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("folding-collapsed.png")));
+
+    document->mainWindowController()->performActionSelector("toggleFoldedAction", item);
+    EXPECT_FALSE(layout->isFolded());
+    for (TSTextViewController *pane : layout->textViewControllers())
+        EXPECT_TRUE(foldedLines(pane).empty());
+    EXPECT_NEAR(offsetInVisibleArea(shown.paneA(), QStringLiteral("line 100")), offsetA, 1.0);
+    EXPECT_NEAR(shown.paneA()->layoutManager()->usedRect().height(), heightBefore, 1.0);
+}
+
+TEST_F(TSTextScopeFoldingScreenTest, AnOpenedPlaceStaysOpenUntilAltFoldsItAgain)
+{
+    TSDocument *document = openComparison(numberedLines(200), numberedLines(200, {20, 100, 180}));
+    ASSERT_TRUE(document);
+    ShownComparison shown = shownComparison(document);
+    TSBlocksContainerViewController *layout = shown.layout;
+    layout->setFolded(true);
+    ASSERT_EQ(foldedLines(shown.layout->textViewControllerA()), kFoldedWithThreeContextLines);
+    // Folded, the text is shorter than the window: neither pane may stand past its end.
+    EXPECT_EQ(shown.paneA()->visibleRect().top(), 0);
+    EXPECT_EQ(shown.paneB()->visibleRect().top(), 0);
+
+    // The placeholder of the run between the first two changes stands at its first character.
+    const VLUInteger placeholder = shown.paneA()->string().indexOf(QStringLiteral("\nline 24\n")) + 1;
+    layout->unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::NoModifier);
+    const std::vector<VLRange> withOneOpen{{1, 16}, {104, 73}, {184, 17}};
+    for (TSTextViewController *pane : layout->textViewControllers())
+        EXPECT_EQ(foldedLines(pane), withOneOpen) << pane->comparisonIndex().toStdString();
+    EXPECT_TRUE(layout->isFolded());
+
+    // Refolding for another reason keeps it open.
+    layout->updateFoldingWithAnchorLayoutMarkerPair(nullptr);
+    EXPECT_EQ(foldedLines(layout->textViewControllerA()), withOneOpen);
+
+    // Alt folds every opened place again and leaves the setting on.
+    layout->toggleFolded(Qt::AltModifier);
+    EXPECT_TRUE(layout->isFolded());
+    for (TSTextViewController *pane : layout->textViewControllers())
+        EXPECT_EQ(foldedLines(pane), kFoldedWithThreeContextLines);
+
+    // Alt on a folded place turns folding off altogether.
+    layout->unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::AltModifier);
+    EXPECT_FALSE(layout->isFolded());
+    EXPECT_TRUE(foldedLines(layout->textViewControllerB()).empty());
+}
+
+TEST_F(TSTextScopeFoldingScreenTest, ChangingTheContextLinesRefoldsAndForgetsOpenedPlaces)
+{
+    TSDocument *document = openComparison(numberedLines(200), numberedLines(200, {20, 100, 180}));
+    ASSERT_TRUE(document);
+    TSBlocksContainerViewController *layout = shownComparison(document).layout;
+    layout->setFolded(true);
+    const VLUInteger placeholder = layout->textViewControllerA()->textView()->string().indexOf(QStringLiteral("\nline 104\n")) + 1;
+    layout->unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::NoModifier);
+
+    PLUserDefaults::standardUserDefaults().setObject(qint64(7), TSTextViewController::FoldingContextLinesDefaultsKey);
+    ASSERT_TRUE(spinUntil([&] { return foldedLines(layout->textViewControllerA()).size() == 4; }));
+    // Seven context lines: at least five lines must be left to fold.
+    const std::vector<VLRange> withSeven{{1, 12}, {28, 65}, {108, 65}, {188, 13}};
+    for (TSTextViewController *pane : layout->textViewControllers())
+        EXPECT_EQ(foldedLines(pane), withSeven) << pane->comparisonIndex().toStdString();
+}
+
+// Opening a comparison while the setting is on folds it at once; when
+// nothing can fold, the setting turns itself off rather than stay on unseen.
+TEST_F(TSTextScopeFoldingScreenTest, TheSettingTurnsItselfOffWhenNothingFolds)
+{
+    const struct
+    {
+        const char *name;
+        int lineCount;
+        QByteArray b;
+        bool staysOn;
+    } cases[] = {
+        {"changes far apart", 200, numberedLines(200, {20, 100, 180}), true},
+        {"a change every third line", 12, numberedLines(12, {3, 6, 9, 12}), false},
+    };
+    for (const auto &testCase : cases) {
+        PLUserDefaults::standardUserDefaults().setObject(true, TSTextViewController::FoldUnchangedDefaultsKey);
+        TSDocument *document = openComparison(numberedLines(testCase.lineCount), testCase.b);
+        ASSERT_TRUE(document) << testCase.name;
+        ShownComparison shown = shownComparison(document);
+        EXPECT_EQ(shown.layout->isFolded(), testCase.staysOn) << testCase.name;
+        EXPECT_EQ(foldedLines(shown.layout->textViewControllerA()).empty(), !testCase.staysOn) << testCase.name;
+        const auto item = foldItem();
+        EXPECT_EQ(document->mainWindowController()->validateMenuItem(item.get()), testCase.staysOn) << testCase.name;
+        closeAllDocuments();
+    }
+}
+
+} // namespace
