@@ -182,6 +182,9 @@ void TSLImageScopeViewController::loadView()
         zoomSliderItem()->bind(TSToolbarSliderItem::ValueBinding, comparison, QStringLiteral("zoomFactor"),
                                {{PYValueTransformerNameBindingOption, TSAbsoluteZoomValueTransformerName}});
     toolbar->reloadToolbar();
+    // A state that arrived before the view existed is shown now.
+    if (const TSScopeStateDescriptor *state = m_dataController->currentStateDescriptor())
+        updateWithStateDescriptor(*state);
 }
 
 void TSLImageScopeViewController::viewDidLoad()

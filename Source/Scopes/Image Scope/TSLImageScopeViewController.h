@@ -148,7 +148,8 @@ public:
     QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) override;
     QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier, quint64 comparisonMode);
     Q_INVOKABLE bool validateMenuItem(QAction *item);
-    Q_INVOKABLE bool validateUserInterfaceItem(QAction *) { return false; }
+    // Only the merge strip's own commands are answered (by the strip); every other item is refused.
+    Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
     QMenu *backgroundContextMenu();
     QMenu *imageContextMenuForImageA(bool hasImageA, bool hasImageB);
 

@@ -210,6 +210,15 @@ bool TSLImageScopeViewController::validateMenuItem(QAction *item)
     return TSLImageScopeBaseViewController::validateMenuItem(item);
 }
 
+bool TSLImageScopeViewController::validateUserInterfaceItem(QAction *item)
+{
+    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    if (m_conflictResolutionViewController && !action.isEmpty()
+        && m_conflictResolutionViewController->metaObject()->indexOfMethod(action + "(QObject*)") >= 0)
+        return m_conflictResolutionViewController->validateUserInterfaceItem(item);
+    return false;
+}
+
 QMenu *TSLImageScopeViewController::backgroundContextMenu()
 {
     auto *menu = new QMenu;
