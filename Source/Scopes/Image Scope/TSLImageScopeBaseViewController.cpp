@@ -160,16 +160,20 @@ void TSLImageScopeBaseViewController::installUserDefaultsKVO()
         return;
     m_defaultsConnections << connect(&QKAppearance::shared(), &QKAppearance::appearanceDidChange, this,
                                      &TSLImageScopeBaseViewController::updateForAppearanceChange);
+    // The names are taken first: a key registers its default, and so notifies, when first made.
+    const QStringList backgroundKeys = {TSLPreferences::ImageScopeBackgroundRendering().name(),
+                                        TSLPreferences::ImageScopeBackgroundGrayValueKey().name(),
+                                        TSLPreferences::ImageScopeBackgroundLightValue().name(),
+                                        TSLPreferences::ImageScopeBackgroundDarkValue().name()};
+    const QString zoomKey = TSLPreferences::ImageScopeZoomBehavior().name();
+    const QString navigatorKey = TSLPreferences::TSImageScopeAutoShowNavigator().name();
     m_defaultsConnections << connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this,
-                                     [this](const QString &key) {
-        if (key == TSLPreferences::ImageScopeBackgroundRendering().name()
-            || key == TSLPreferences::ImageScopeBackgroundGrayValueKey().name()
-            || key == TSLPreferences::ImageScopeBackgroundLightValue().name()
-            || key == TSLPreferences::ImageScopeBackgroundDarkValue().name())
+                                     [this, backgroundKeys, zoomKey, navigatorKey](const QString &key) {
+        if (backgroundKeys.contains(key))
             updateForBackgroundDefaultsChange();
-        else if (key == TSLPreferences::ImageScopeZoomBehavior().name())
+        else if (key == zoomKey)
             updateForZoomBehaviorDefaultsChange();
-        else if (key == TSLPreferences::TSImageScopeAutoShowNavigator().name())
+        else if (key == navigatorKey)
             updateForNavigatorDefaultsChange();
     });
     if (!m_transparencyBackgroundController) {

@@ -206,11 +206,14 @@ bool TSLImageScopeViewController::eventFilter(QObject *watched, QEvent *event)
 void TSLImageScopeViewController::installKVO()
 {
     installUserDefaultsKVO();
-    connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == TSLPreferences::TSImageScopeDifferenceMaskSameHighlightColor().name()
-            || key == TSLPreferences::TSImageScopeDifferenceMaskDifferenceHighlightColor().name())
+    const QStringList colourKeys = {TSLPreferences::TSImageScopeDifferenceMaskSameHighlightColor().name(),
+                                    TSLPreferences::TSImageScopeDifferenceMaskDifferenceHighlightColor().name()};
+    const QString alignmentKey = TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().name();
+    connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this,
+            [this, colourKeys, alignmentKey](const QString &key) {
+        if (colourKeys.contains(key))
             updateForDifferenceMaskHighlightDefaultsChange();
-        else if (key == TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().name())
+        else if (key == alignmentKey)
             updateForAutomaticAlignmentDefaultsChange();
     });
 }
