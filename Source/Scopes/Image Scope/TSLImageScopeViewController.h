@@ -193,6 +193,7 @@ protected:
 
 private:
     void installKVO();
+    void takeSubmenuItems(QMenu *submenu);
     void setupToolbarControlsForTwoUp();
     void setupABChooserControl();
     void setupToolbarControlsForOneUp();

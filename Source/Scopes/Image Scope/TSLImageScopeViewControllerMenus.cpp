@@ -136,19 +136,40 @@ QList<QAction *> TSLImageScopeViewController::itemsForMenuWithIdentifier(const Q
     default:
         break;
     }
-    // Submenu items are validated when their menu opens.
     for (QAction *item : std::as_const(items))
         if (QMenu *submenu = item->menu())
-            connect(submenu, &QMenu::aboutToShow, this, [this, submenu] {
-                for (QAction *child : submenu->actions())
-                    child->setEnabled(validateMenuItem(child));
-            });
+            takeSubmenuItems(submenu);
     return items;
+}
+
+// The window's menu hears only of items chosen in its own menus, and a
+// submenu's keys match only while the submenu is open. So a submenu's items
+// send their actions here themselves, their keys work in the scope's view,
+// and they keep their action under another name, out of the window's way.
+static constexpr const char *SubmenuActionPropertyName = "TSLImageScopeSubmenuAction";
+
+void TSLImageScopeViewController::takeSubmenuItems(QMenu *submenu)
+{
+    for (QAction *child : submenu->actions()) {
+        const QByteArray action = child->property(TSMainWindowController::ActionPropertyName).toByteArray();
+        child->setProperty(TSMainWindowController::ActionPropertyName, QVariant());
+        child->setProperty(SubmenuActionPropertyName, action);
+        connect(child, &QAction::triggered, this, [this, child, action] {
+            QMetaObject::invokeMethod(this, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, child));
+        });
+        view()->addAction(child);
+    }
+    connect(submenu, &QMenu::aboutToShow, this, [this, submenu] {
+        for (QAction *child : submenu->actions())
+            child->setEnabled(validateMenuItem(child));
+    });
 }
 
 bool TSLImageScopeViewController::validateMenuItem(QAction *item)
 {
-    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    if (action.isEmpty())
+        action = item->property(SubmenuActionPropertyName).toByteArray();
     const qint64 tag = TSMenuItemTag(item);
     TSLImageComparisonView *view = m_imageComparisonView;
     const quint64 mode = view ? view->comparisonMode() : quint64(-1);
