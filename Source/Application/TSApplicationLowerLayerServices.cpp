@@ -3,6 +3,7 @@
 #include "TSApplicationController.h"
 #include "TSChangesetStagingChangesets.h"
 #include "TSFileUTIFetchTask.h"
+#include "TSLImageScopeClassRegistration.h"
 #include "TSMainWindowController.h"
 #include "TSPluginController.h"
 #include "TSScopeLoadingViewController.h"
@@ -12,6 +13,7 @@
 void installApplicationServicesForLowerLayers()
 {
     registerTextScopeViewControllerClass();
+    registerImageScopeViewControllerClass();
     // A file whose name gives a type some importer reads keeps that type;
     // only the others are sniffed, which reads the start of the file.
     TSFileUTIFetchTask::setSupportedUTIsProvider([] { return TSPluginController::sharedController().supportedUTIs(); });

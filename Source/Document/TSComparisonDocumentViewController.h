@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSDocumentViewController.h"
+#include "TSLLoadingViewHostProvider.h"
 #include "TSScopeLoadingViewControllerDelegate.h"
 #include "TSWindowStateChange.h"
 
@@ -16,6 +17,7 @@ class TSLTopLevelContainerView;
 // window which toolbar items a comparison needs and makes the inspector and
 // paste groups. Made by the comparison document, which owns it; main thread only.
 class TSComparisonDocumentViewController : public TSDocumentViewController,
+                                           public TSLLoadingViewHostProvider,
                                            public TSScopeLoadingViewControllerDelegate,
                                            public TSWindowStateChange
 {
@@ -46,7 +48,7 @@ public:
     void setFileArrayController(TSFileArrayController *controller);
     TSComparisonViewController *comparisonViewController() const;
     TSLTopLevelContainerView *comparisonContainerView() const { return m_comparisonContainerView; }
-    QWidget *loadingViewHost() const;
+    QWidget *loadingViewHost() const override;
 
     void removeObservations() override;
     TSScopeViewControlling *activeScopeViewController() const override;

@@ -240,6 +240,7 @@ void TSMergeDocument::setConflictResolutionSelection(qint32 selection)
     if (selection == m_conflictResolutionSelection)
         return;
     m_conflictResolutionSelection = selection;
+    emit conflictResolutionSelectionChanged(selection);
     emit documentEditedStateDidChange(this);
 }
 

@@ -142,6 +142,8 @@ public:
                            std::function<void(int)> completion) override;
 
 signals:
+    // Every change of the image side chosen; the image scope's merge strip follows it.
+    void conflictResolutionSelectionChanged(qint32 selection);
     // The merge view follows the model through it.
     void mergeModelChanged(TSLMergeModel *model);
     // Follows every change of the model's merge item.

@@ -24,6 +24,12 @@ void TSScopeLoadingViewController::setMainMenuAdjustment(MainMenuAdjustment adju
     mainMenuAdjustment() = std::move(adjustment);
 }
 
+void TSScopeLoadingViewController::adjustMainMenuForView(QWidget *view)
+{
+    if (const MainMenuAdjustment &adjustment = mainMenuAdjustment())
+        adjustment(view);
+}
+
 TSScopeLoadingViewController::TSScopeLoadingViewController(TSDocumentViewController *documentViewController, QObject *parent)
     : TSViewController(parent)
     , m_documentViewController(documentViewController)

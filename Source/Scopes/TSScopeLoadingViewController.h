@@ -38,6 +38,8 @@ public:
     // fills it in at start-up; until then nothing is adjusted.
     using MainMenuAdjustment = std::function<void(QWidget *view)>;
     static void setMainMenuAdjustment(MainMenuAdjustment adjustment);
+    // Runs the adjustment for the view (a scope whose menu items changed asks for it).
+    static void adjustMainMenuForView(QWidget *view);
 
     void removeObservations() override;
 

@@ -41,6 +41,21 @@ TSLImageComparisonView::TSLImageComparisonView(QWidget *parent)
     m_primaryImageView->setDelegate(this);
     m_sideBySideImageView->setDelegate(this);
     applySubviewVisibility();
+    // Both views a mode zooms; every magnification change moves their content.
+    for (TSLImageView *zoomView : {m_primaryImageView, m_sideBySideImageView->imageViewA()})
+        connect(zoomView->scrollView(), &TSLImageScopeScrollView::contentViewDidChangeSizeOrPosition, this,
+                &TSLImageComparisonView::notifyZoomIfChanged);
+}
+
+void TSLImageComparisonView::notifyZoomIfChanged()
+{
+    const double factor = zoomFactor();
+    const qint64 mode = currentZoomMode();
+    if (factor == m_notifiedZoomFactor && mode == m_notifiedZoomMode)
+        return;
+    m_notifiedZoomFactor = factor;
+    m_notifiedZoomMode = mode;
+    emit zoomFactorChanged();
 }
 
 TSLImageComparisonView::~TSLImageComparisonView()
@@ -87,6 +102,7 @@ void TSLImageComparisonView::setComparisonMode(quint64 mode)
     m_comparisonMode = mode;
     handleComparisonModeChange(oldMode, mode);
     emit comparisonModeChanged();
+    notifyZoomIfChanged();
 }
 
 TSLImageView *TSLImageComparisonView::zoomImageViewForMode(quint64 mode) const
@@ -163,6 +179,7 @@ void TSLImageComparisonView::setTwoUpVertical(bool vertical)
         return;
     m_twoUpVertical = vertical;
     m_sideBySideImageView->setVertical(vertical);
+    emit twoUpVerticalChanged();
 }
 
 void TSLImageComparisonView::setDifferenceMode(quint64 mode)
@@ -172,6 +189,7 @@ void TSLImageComparisonView::setDifferenceMode(quint64 mode)
     m_differenceMode = mode;
     if (!isGroupedUpdate())
         updateImage();
+    emit differenceModeChanged();
 }
 
 void TSLImageComparisonView::setDifferenceMaskOpacity(double opacity)
@@ -182,6 +200,7 @@ void TSLImageComparisonView::setDifferenceMaskOpacity(double opacity)
     m_differenceMaskOpacity = clamped;
     if (!isGroupedUpdate())
         updateImage();
+    emit differenceMaskOpacityChanged();
 }
 
 QColor TSLImageComparisonView::differenceMaskSimilarityHighlightColor() const
@@ -521,7 +540,8 @@ qint64 TSLImageComparisonView::currentZoomMode() const
 
 void TSLImageComparisonView::setCurrentZoomMode(qint64 mode)
 {
-    return onActiveZoomView([&](auto *view) { return view->setCurrentZoomMode(mode); });
+    onActiveZoomView([&](auto *view) { return view->setCurrentZoomMode(mode); });
+    notifyZoomIfChanged();
 }
 
 bool TSLImageComparisonView::isZoomToFit() const

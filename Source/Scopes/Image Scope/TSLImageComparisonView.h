@@ -6,6 +6,7 @@
 #include "TSLImageProcessor.h"
 #include "TSLImageViewDelegate.h"
 #include "TSLImageViewEnumerations.h"
+#include "TSLImageViewProtocol.h"
 
 #include <QBrush>
 #include <QIcon>
@@ -35,7 +36,8 @@ class TSLSideBySideImageView;
 // placeholder belong to the owner. Main thread only.
 class TSLImageComparisonView : public QWidget,
                                public TSLImageViewDelegate,
-                               public TSLImageAlignmentViewControllerDelegate
+                               public TSLImageAlignmentViewControllerDelegate,
+                               public TSLImageViewProtocol
 {
     Q_OBJECT
     Q_PROPERTY(quint64 comparisonMode READ comparisonMode WRITE setComparisonMode NOTIFY comparisonModeChanged)
@@ -44,6 +46,8 @@ class TSLImageComparisonView : public QWidget,
     Q_PROPERTY(quint64 effectiveAlignmentMode READ effectiveAlignmentMode NOTIFY effectiveAlignmentModeChanged)
     Q_PROPERTY(quint64 imageAlignment READ imageAlignment WRITE setImageAlignment NOTIFY imageAlignmentChanged)
     Q_PROPERTY(bool imageAlignmentAvailable READ imageAlignmentAvailable NOTIFY imageAlignmentAvailableChanged)
+    // Written without animation, as a slider bound to it sets it.
+    Q_PROPERTY(double zoomFactor READ zoomFactor WRITE setZoomFactorWithoutAnimation NOTIFY zoomFactorChanged)
 
 public:
     static inline const QString AlignmentToolbarItemIdentifier =
@@ -144,30 +148,31 @@ public:
     QMarginsF handleInsets() const;
     void setHandleInsets(const QMarginsF &insets);
     QColor backgroundColor() const;
-    void setBackgroundColor(const QColor &color);
+    void setBackgroundColor(const QColor &color) override;
     QBrush transparencyColor() const;
-    void setTransparencyColor(const QBrush &brush);
+    void setTransparencyColor(const QBrush &brush) override;
     TSLImageToolMode currentToolMode() const;
     void setCurrentToolMode(TSLImageToolMode mode);
     TSLImageMiniMapBehavior miniMapBehavior() const;
-    void setMiniMapBehavior(TSLImageMiniMapBehavior behavior);
+    void setMiniMapBehavior(TSLImageMiniMapBehavior behavior) override;
 
     // Zoom and scroll of the active view: the side-by-side view in Two-Up,
     // the primary image view otherwise.
-    double zoomFactor() const;
-    void setZoomFactor(double zoomFactor, bool animated = true);
-    qint64 currentZoomMode() const;
-    void setCurrentZoomMode(qint64 mode);
+    double zoomFactor() const override;
+    void setZoomFactor(double zoomFactor, bool animated = true) override;
+    void setZoomFactorWithoutAnimation(double zoomFactor) { setZoomFactor(zoomFactor, false); }
+    qint64 currentZoomMode() const override;
+    void setCurrentZoomMode(qint64 mode) override;
     bool isZoomToFit() const;
     bool isAdaptiveZoom() const;
-    bool canZoomIn() const;
-    bool canZoomOut() const;
+    bool canZoomIn() const override;
+    bool canZoomOut() const override;
     void zoomImageToRect(const QRectF &documentRect);
-    void zoomImageToFit(bool animated = true);
-    void zoomImageAdaptive(bool animated = true);
-    void zoomImageToActualSize(bool animated = true);
-    void zoomIn();
-    void zoomOut();
+    void zoomImageToFit(bool animated = true) override;
+    void zoomImageAdaptive(bool animated = true) override;
+    void zoomImageToActualSize(bool animated = true) override;
+    void zoomIn() override;
+    void zoomOut() override;
     QPointF relativeCenterInDocument() const;
     void scrollToRelativeCenter(QPointF relativeCenter);
 
@@ -203,6 +208,11 @@ signals:
     void imageAlignmentChanged();
     void imageAlignmentAvailableChanged();
     void manualTransformChanged();
+    void twoUpVerticalChanged();
+    void differenceModeChanged();
+    void differenceMaskOpacityChanged();
+    // The active view's zoom factor or zoom mode changed (scrolling alone does not count).
+    void zoomFactorChanged();
     // Every answer that was taken, quick updates included.
     void alignmentDidUpdate();
 
@@ -226,6 +236,7 @@ private:
         return call(m_primaryImageView);
     }
 
+    void notifyZoomIfChanged();
     void handleComparisonModeChange(quint64 oldMode, quint64 newMode);
     void handleAlignmentModeChange();
     void handleImageAlignmentChange();
@@ -261,6 +272,8 @@ private:
     quint64 m_imageAlignment = TSLImageAnchorAlignmentCenter;
     quint64 m_differenceMode = 0;
     double m_differenceMaskOpacity = 0.85;
+    double m_notifiedZoomFactor = 0;
+    qint64 m_notifiedZoomMode = -1;
     QColor m_similarityHighlightColor; // invalid: none set
     QColor m_differenceHighlightColor;
     TSLImageView *m_primaryImageView;

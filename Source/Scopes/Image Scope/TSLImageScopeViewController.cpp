@@ -1,0 +1,572 @@
+#include "TSLImageScopeViewController.h"
+
+#include "PLUserDefaults.h"
+#include "TSDataType.h"
+#include "TSDocument.h"
+#include "TSFile.h"
+#include "TSFileArrayController.h"
+#include "TSImageScopeConflictResolutionViewController.h"
+#include "TSImageScopeContainerView.h"
+#include "TSImageScopeDataController.h"
+#include "TSLImageComparisonView.h"
+#include "TSLImageLoadingView.h"
+#include "TSLPreferences.h"
+#include "TSLMergeModel.h"
+#include "TSMergeDocument.h"
+#include "TSPlaceholderViewController.h"
+#include "TSResource.h"
+#include "TSScopeLoadingViewController.h"
+#include "TSScopeStateDescriptor.h"
+#include "TSRegisterNamedValueTransformers.h"
+#include "TSToolbarSliderItem.h"
+#include "TSToolbarView.h"
+#include "PYKeyValueBinding.h"
+#include "UTType.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWindow>
+
+TSLImageScopeViewController::TSLImageScopeViewController(const QString &scopeIdentifier, QObject *parent)
+    : TSLImageScopeBaseViewController(scopeIdentifier, parent)
+    , m_dataController(std::make_unique<TSImageScopeDataController>(this))
+    , m_selectedIntervalKey(availableIntervals().at(1))
+{
+    registerStandardUserDefaults();
+    installKVO();
+}
+
+TSLImageScopeViewController::~TSLImageScopeViewController()
+{
+    stopFlickering();
+    removeUserDefaultsKVO();
+    m_dataController->removeObservations();
+}
+
+const QStringList &TSLImageScopeViewController::comparisonModes()
+{
+    static const QStringList modes = {QStringLiteral("Two-Up"), QStringLiteral("One-Up"), QStringLiteral("Split"),
+                                      QStringLiteral("Difference")};
+    return modes;
+}
+
+QString TSLImageScopeViewController::stringForComparisonMode(quint64 mode)
+{
+    return mode >= 1 && mode <= 3 ? comparisonModes().at(qsizetype(mode)) : comparisonModes().first();
+}
+
+quint64 TSLImageScopeViewController::comparisonModeFromUserDefaults()
+{
+    // Read unsigned, so that a negative value is as out of range as a large one.
+    const auto stored = quint64(PLUserDefaults::standardUserDefaults().integerForKey(TSLImageComparisonModeDefaultsKey));
+    return stored < 3 ? stored : 3;
+}
+
+void TSLImageScopeViewController::registerStandardUserDefaults()
+{
+    static const bool registered = [] {
+        PLUserDefaults::standardUserDefaults().registerDefaults({{TSLImageComparisonModeDefaultsKey, 0}});
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+const QStringList &TSLImageScopeViewController::availableIntervals()
+{
+    static const QStringList keys = {QStringLiteral("⅛ s"), QStringLiteral("¼ s"), QStringLiteral("½ s"),
+                                     QStringLiteral("¾ s"), QStringLiteral("1 s")};
+    return keys;
+}
+
+double TSLImageScopeViewController::secondsForInterval(const QString &key)
+{
+    static const double seconds[] = {0.125, 0.25, 0.5, 0.75, 1.0};
+    const qsizetype index = availableIntervals().indexOf(key);
+    return index < 0 ? 0 : seconds[index];
+}
+
+QObject *TSLImageScopeViewController::dataControllerObject() const
+{
+    return m_dataController.get();
+}
+
+TSLImageViewProtocol *TSLImageScopeViewController::zoomableImageView() const
+{
+    return m_imageComparisonView;
+}
+
+QString TSLImageScopeViewController::exportDataType() const
+{
+    return TSDataTypeCoreImage;
+}
+
+bool TSLImageScopeViewController::is3UpScope() const
+{
+    const TSFileArrayController *files = m_dataController->fileArrayController();
+    const auto *owner = files ? dynamic_cast<const TSDocument *>(files->document()) : nullptr;
+    return owner && owner->isMerge();
+}
+
+bool TSLImageScopeViewController::hasTwoImages() const
+{
+    return m_imageComparisonView && !m_imageComparisonView->imageA().isNull() && !m_imageComparisonView->imageB().isNull();
+}
+
+// --- Building the view ---
+
+void TSLImageScopeViewController::loadView()
+{
+    m_containerView = TSImageScopeContainerView::containerView();
+    setView(m_containerView);
+
+    auto *toolbar = new TSToolbarView;
+    toolbar->setDelegate(this);
+    setToolbar(toolbar);
+    m_containerView->setToolbarView(toolbar);
+
+    if (is3UpScope()) {
+        m_conflictResolutionViewController = TSImageScopeConflictResolutionViewController::newViewController();
+        m_conflictResolutionViewController->setParent(this);
+        addChildViewController(m_conflictResolutionViewController);
+        m_containerView->setMergeConflictView(m_conflictResolutionViewController->view());
+    }
+
+    m_placeholderViewController = TSPlaceholderViewController::newViewController();
+    m_placeholderViewController->setParent(this);
+    m_placeholderViewController->setBackgroundType(1);
+    m_placeholderViewController->setPlaceholderViewControllerMode(3);
+    m_placeholderViewController->setContentMode(0);
+
+    auto *comparison = new TSLImageComparisonView;
+    comparison->setDelegate(this);
+    comparison->setPlaceholderView(m_placeholderViewController->view());
+    const quint64 comparisonMode = comparisonModeFromUserDefaults();
+    const TSLImageZoomMode zoomMode = zoomModeFromUserDefaults();
+    comparison->groupedUpdateWithBlock([&] {
+        comparison->setZoomFactor(1.0, false);
+        comparison->setCurrentZoomMode(zoomMode);
+        comparison->setCurrentToolMode(TSLImageToolModePan);
+        comparison->setMiniMapBehavior(miniMapBehaviorFromUserDefaults());
+        comparison->setTwoUpVertical(true);
+        comparison->setSourceImage(TSLImageComparisonSourceImageA);
+        comparison->setAlignmentMode(TSLImageAlignmentModeAnchor);
+        comparison->setComparisonMode(comparisonMode);
+    });
+    m_containerView->setContentView(comparison);
+    m_imageComparisonView = comparison;
+
+    connect(comparison, &TSLImageComparisonView::comparisonModeChanged, this,
+            &TSLImageScopeViewController::updateForComparisonModeChange);
+    connect(comparison, &TSLImageComparisonView::zoomFactorChanged, this, [this] {
+        if (TSToolbarView *strip = TSLImageScopeBaseViewController::toolbar())
+            strip->validateItems();
+    });
+    connect(comparison, &TSLImageComparisonView::twoUpVerticalChanged, this,
+            &TSLImageScopeViewController::updateForTwoUpVerticalChange);
+    connect(comparison, &TSLImageComparisonView::sourceImageChanged, this,
+            &TSLImageScopeViewController::updateForSourceImageChange);
+    connect(comparison, &TSLImageComparisonView::differenceModeChanged, this,
+            &TSLImageScopeViewController::updateForDifferenceModeChange);
+    connect(comparison, &TSLImageComparisonView::differenceMaskOpacityChanged, this,
+            &TSLImageScopeViewController::updateForDifferenceMaskOpacityChange);
+
+    setLoadingView(new TSLImageLoadingView);
+
+    updateForBackgroundDefaultsChange();
+    updateForTransparencyDefaultsChange();
+    updateForDifferenceMaskHighlightDefaultsChange();
+    updateForAutomaticAlignmentDefaultsChange();
+    updateForZoomBehaviorDefaultsChange();
+    if (zoomSliderItem())
+        zoomSliderItem()->bind(TSToolbarSliderItem::ValueBinding, comparison, QStringLiteral("zoomFactor"),
+                               {{PYValueTransformerNameBindingOption, TSAbsoluteZoomValueTransformerName}});
+    toolbar->reloadToolbar();
+    // A state that arrived before the view existed is shown now.
+    if (const TSScopeStateDescriptor *state = m_dataController->currentStateDescriptor())
+        updateWithStateDescriptor(*state);
+}
+
+void TSLImageScopeViewController::viewDidLoad()
+{
+    TSLImageScopeBaseViewController::viewDidLoad();
+    connect(this, &TSScopeViewController::readerModeDidChange, this, &TSLImageScopeViewController::readerModeDidChange);
+    readerModeDidChange();
+    // The window's screen is followed once the view is in a window.
+    view()->installEventFilter(this);
+}
+
+bool TSLImageScopeViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isViewLoaded() && watched == view() && event->type() == QEvent::Show)
+        followWindowScreen();
+    return TSLImageScopeBaseViewController::eventFilter(watched, event);
+}
+
+void TSLImageScopeViewController::installKVO()
+{
+    installUserDefaultsKVO();
+    const QStringList colourKeys = {TSLPreferences::TSImageScopeDifferenceMaskSameHighlightColor().name(),
+                                    TSLPreferences::TSImageScopeDifferenceMaskDifferenceHighlightColor().name()};
+    const QString alignmentKey = TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().name();
+    connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this,
+            [this, colourKeys, alignmentKey](const QString &key) {
+        if (colourKeys.contains(key))
+            updateForDifferenceMaskHighlightDefaultsChange();
+        else if (key == alignmentKey)
+            updateForAutomaticAlignmentDefaultsChange();
+    });
+}
+
+void TSLImageScopeViewController::representedObjectDidChange()
+{
+    TSScopeViewControllerRepresentedObject *represented = representedObject();
+    TSFileArrayController *files = represented ? represented->fileArrayController() : nullptr;
+    if (files != m_dataController->fileArrayController())
+        m_dataController->setFileArrayController(files);
+    // The merge document's side choice counts the conflict left.
+    disconnect(m_mergeDocumentConnection);
+    auto *merge = files ? dynamic_cast<TSMergeDocument *>(files->document()) : nullptr;
+    m_observedMergeDocument = merge;
+    if (merge)
+        m_mergeDocumentConnection = connect(merge, &TSMergeDocument::conflictResolutionSelectionChanged, this,
+                                            &TSLImageScopeViewController::updateForConflictResolutionChange);
+    updateForConflictResolutionChange();
+}
+
+void TSLImageScopeViewController::removeObservations()
+{
+    m_dataController->removeObservations();
+    TSLImageScopeBaseViewController::removeObservations();
+}
+
+// --- Settings and the view's changes ---
+
+void TSLImageScopeViewController::updateForComparisonModeChange()
+{
+    const quint64 mode = m_imageComparisonView->comparisonMode();
+    if (mode != TSLImageComparisonModeOneUp)
+        stopFlickering();
+    PLUserDefaults::standardUserDefaults().setObject(mode, TSLImageComparisonModeDefaultsKey);
+    if (toolbar()) {
+        toolbar()->reloadToolbar();
+        toolbar()->setAccessibleName(qobject_cast<TSMergeDocument *>(document()) ? tr("Merge Options")
+                                                                                  : tr("Comparison Options"));
+    }
+    TSScopeLoadingViewController::adjustMainMenuForView(view());
+    updatePlaceholder();
+}
+
+void TSLImageScopeViewController::updateForConflictResolutionChange()
+{
+    const TSFileArrayController *files = m_dataController->fileArrayController();
+    const auto *merge = files ? dynamic_cast<const TSMergeDocument *>(files->document()) : nullptr;
+    if (!merge)
+        return;
+    m_dataController->setUnresolvedConflictCount(merge->conflictResolutionSelection() == TSMergeDocument::NoSide ? 1 : 0);
+}
+
+void TSLImageScopeViewController::updateForDifferenceMaskHighlightDefaultsChange()
+{
+    if (!m_imageComparisonView)
+        return;
+    const QColor same = TSLPreferences::TSImageScopeDifferenceMaskSameHighlightColor().value();
+    const QColor different = TSLPreferences::TSImageScopeDifferenceMaskDifferenceHighlightColor().value();
+    m_imageComparisonView->groupedUpdateWithBlock([&] {
+        m_imageComparisonView->setDifferenceMaskSimilarityHighlightColor(same);
+        m_imageComparisonView->setDifferenceMaskDifferenceHighlightColor(different);
+    });
+}
+
+void TSLImageScopeViewController::updateForAutomaticAlignmentDefaultsChange()
+{
+    if (!m_imageComparisonView)
+        return;
+    if (!TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().value()
+        && m_imageComparisonView->alignmentMode() != TSLImageAlignmentModeAnchor)
+        m_imageComparisonView->setAlignmentMode(TSLImageAlignmentModeAnchor);
+    validateBottomToolbar();
+}
+
+void TSLImageScopeViewController::readerModeDidChange()
+{
+    if (m_containerView)
+        m_containerView->setToolbarHidden(PLUserDefaults::standardUserDefaults().boolForKey(TSReaderViewUserDefaultsKey));
+}
+
+// --- State of the pair ---
+
+bool TSLImageScopeViewController::shouldIgnoreSwapForStateDescriptor(const TSScopeStateDescriptor &descriptor) const
+{
+    const TSFileArrayController *files = m_dataController->fileArrayController();
+    return files && files->isSwapping() && (!descriptor.dataA || !descriptor.dataB);
+}
+
+TSLImageScopeViewController::ExtractedImages
+TSLImageScopeViewController::extractImagesFromStateDescriptor(const TSScopeStateDescriptor &descriptor) const
+{
+    ExtractedImages extracted;
+    const std::pair<const std::shared_ptr<TSFile> *, const std::shared_ptr<TSDataRep> *> sides[] = {
+        {&descriptor.selectionA, &descriptor.dataA}, {&descriptor.selectionB, &descriptor.dataB}};
+    for (int side = 0; side < 2; ++side) {
+        const auto &[selection, data] = sides[side];
+        if (!*selection)
+            continue;
+        ++extracted.imageCount;
+        auto image = std::dynamic_pointer_cast<TSCoreImageRep>(*data);
+        if (image)
+            (side == 0 ? extracted.repA : extracted.repB) = image;
+        else if (!m_dataController->didFailToLoad(*selection))
+            ++extracted.loadingCount;
+    }
+    return extracted;
+}
+
+TSLCIImage TSLImageScopeViewController::imageForRep(const std::shared_ptr<TSCoreImageRep> &rep, int side)
+{
+    if (!rep)
+        return TSLCIImage();
+    // The same rep keeps its image object, so that the view sees no change.
+    for (int shown = 0; shown < 2; ++shown)
+        if (m_shownReps[shown] == rep)
+            return m_shownImages[shown];
+    return TSLCIImage(rep->ciImage());
+}
+
+std::optional<QVariantMap> TSLImageScopeViewController::currentViewStateForComparisonView() const
+{
+    if (!m_imageComparisonView || (m_imageComparisonView->imageA().isNull() && m_imageComparisonView->imageB().isNull()))
+        return std::nullopt;
+    return m_imageComparisonView->stateDictionary();
+}
+
+void TSLImageScopeViewController::updateWithStateDescriptor(const TSScopeStateDescriptor &descriptor)
+{
+    if (shouldIgnoreSwapForStateDescriptor(descriptor) || !m_imageComparisonView)
+        return;
+    const std::shared_ptr<TSCoreImageRep> oldA = m_shownReps[0];
+    const std::shared_ptr<TSCoreImageRep> oldB = m_shownReps[1];
+    const std::optional<QVariantMap> previousState = currentViewStateForComparisonView();
+    const ExtractedImages extracted = extractImagesFromStateDescriptor(descriptor);
+
+    const bool bothSelected = descriptor.selectionA && descriptor.selectionB;
+    m_imageComparisonView->setHomographicEligible(!bothSelected || isPhotographicFormatForFile(descriptor.selectionA.get())
+                                                  || isPhotographicFormatForFile(descriptor.selectionB.get()));
+    const TSLCIImage imageA = imageForRep(extracted.repA, 0);
+    const TSLCIImage imageB = imageForRep(extracted.repB, 1);
+    m_shownReps[0] = extracted.repA;
+    m_shownReps[1] = extracted.repB;
+    m_shownImages[0] = imageA;
+    m_shownImages[1] = imageB;
+    m_imageComparisonView->setImageA(imageA, imageB);
+
+    const bool unchanged = extracted.repA == oldA && extracted.repB == oldB;
+    const bool swapped = !unchanged && extracted.repA == oldB && extracted.repB == oldA;
+    if (swapped) {
+        updateDocumentSubtitle();
+    } else if (!unchanged) {
+        if (m_pendingStateToRestore) {
+            if (applyViewStateDictionary(*m_pendingStateToRestore, extracted.loadingCount, false, true))
+                m_pendingStateToRestore.reset();
+        } else if (previousState) {
+            const quint64 hint = alignmentModeHintForFileA(descriptor.selectionA.get(), descriptor.selectionB.get());
+            if (applyViewStateDictionary(*previousState, extracted.loadingCount, true, false)) {
+                if (extracted.repA && extracted.repB && m_imageComparisonView->alignmentMode() != hint)
+                    m_imageComparisonView->setAlignmentMode(hint);
+            } else if (extracted.loadingCount != 0) {
+                QVariantMap pending = *previousState;
+                pending.insert(AlignmentModeKey, hint);
+                m_pendingStateToRestore = pending;
+            }
+        }
+        updateDocumentSubtitle();
+        updateForConflictResolutionChange();
+        validateBottomToolbar();
+    }
+
+    updatePlaceholder();
+    updateLoadingViewWithCount(extracted.loadingCount);
+    const bool imagesDidLoad = m_previousLoadingCount != 0 && extracted.loadingCount == 0;
+    m_previousLoadingCount = extracted.loadingCount;
+    if (imagesDidLoad && m_imagesLoadedCallback) {
+        const std::function<void()> callback = std::move(m_imagesLoadedCallback);
+        m_imagesLoadedCallback = nullptr;
+        callback();
+    }
+}
+
+bool TSLImageScopeViewController::applyViewStateDictionary(const QVariantMap &state, quint64 loadingCount,
+                                                           bool applyZoomFirst, bool reapplyZoomIfChanged)
+{
+    if (loadingCount != 0 || state.isEmpty())
+        return false;
+    const qint64 zoomMode = state.value(ZoomModeKey).toLongLong();
+    const double zoomFactor = state.value(ZoomFactorKey).toDouble();
+    QVariantMap rest = state;
+    rest.remove(ZoomModeKey);
+    rest.remove(ZoomFactorKey);
+    if (applyZoomFirst) {
+        applyZoomMode(zoomMode, zoomFactor, false);
+        m_imageComparisonView->restoreFromStateDictionary(rest);
+    } else {
+        m_imageComparisonView->restoreFromStateDictionary(rest);
+        applyZoomMode(zoomMode, zoomFactor, reapplyZoomIfChanged);
+    }
+    return true;
+}
+
+void TSLImageScopeViewController::applyZoomMode(qint64 mode, double factor, bool reapplyIfChanged)
+{
+    TSLImageComparisonView *view = m_imageComparisonView;
+    if (reapplyIfChanged && view->currentZoomMode() == mode && view->zoomFactor() == factor)
+        return;
+    switch (mode) {
+    case TSLImageZoomModeAdaptive:
+        view->zoomImageAdaptive(false);
+        break;
+    case TSLImageZoomModeFit:
+        view->zoomImageToFit(false);
+        break;
+    case TSLImageZoomModeManual:
+        view->setZoomFactor(factor, false);
+        break;
+    default:
+        break;
+    }
+}
+
+QString TSLImageScopeViewController::subtitleForImageSizes(const QList<QSizeF> &sizes)
+{
+    QString subtitle;
+    QSizeF last(0, 0);
+    for (const QSizeF &size : sizes) {
+        if (size == last)
+            continue;
+        if (!subtitle.isEmpty())
+            subtitle += SubtitleSeparator;
+        subtitle += SubtitleFormat.arg(size.width(), 0, 'f', 0).arg(size.height(), 0, 'f', 0);
+        last = size;
+    }
+    return subtitle;
+}
+
+void TSLImageScopeViewController::updateDocumentSubtitle()
+{
+    TSDocument *owner = document();
+    const TSScopeStateDescriptor *descriptor = m_dataController->currentStateDescriptor();
+    if (!owner || !descriptor)
+        return;
+    QList<QSizeF> sizes;
+    for (const std::shared_ptr<TSDataRep> &data : {descriptor->dataA, descriptor->dataB})
+        if (const auto image = std::dynamic_pointer_cast<TSCoreImageRep>(data))
+            sizes << QSizeF(image->ciImage().size());
+    owner->setSubtitle(subtitleForImageSizes(sizes));
+}
+
+void TSLImageScopeViewController::updatePlaceholder()
+{
+    if (!m_placeholderViewController || !m_imageComparisonView)
+        return;
+    m_placeholderViewController->setPlaceholderViewControllerMode(
+        m_imageComparisonView->comparisonMode() == TSLImageComparisonModeTwoUp ? 2 : 3);
+    m_imageComparisonView->updatePlaceholder();
+}
+
+void TSLImageScopeViewController::showDefaultHistoricalFile(QObject *)
+{
+    TSFileArrayController *files = m_dataController->fileArrayController();
+    if (!files)
+        return;
+    const std::shared_ptr<TSFile> file = files->selectionA() ? files->selectionA() : files->selectionB();
+    if (file)
+        files->addDefaultHistoryObjectForFile(file);
+}
+
+std::optional<bool> TSLImageScopeViewController::shouldShowPlaceholderImageComparisonView(TSLImageComparisonView *)
+{
+    const TSFileArrayController *files = m_dataController->fileArrayController();
+    return !files || !files->selectionA() || !files->selectionB();
+}
+
+// --- Per changeset item ---
+
+const void *TSLImageScopeViewController::currentChangesetItemIdentity() const
+{
+    const auto *host = dynamic_cast<const TSScopeLoadingViewController *>(representedObject());
+    return host ? host->changesetItem().get() : nullptr;
+}
+
+static QString keyForChangesetItem(const void *item)
+{
+    return QStringLiteral("0x%1").arg(quintptr(item), 0, 16);
+}
+
+void TSLImageScopeViewController::saveStateInDictionary(QVariantMap &state) const
+{
+    TSLImageScopeBaseViewController::saveStateInDictionary(state);
+    const void *item = currentChangesetItemIdentity();
+    if (!item || !m_imageComparisonView)
+        return;
+    const QVariantMap viewState = m_imageComparisonView->stateDictionary();
+    if (!viewState.isEmpty())
+        state.insert(keyForChangesetItem(item), viewState);
+}
+
+void TSLImageScopeViewController::restoreStateFromDictionary(const QVariantMap &state)
+{
+    TSLImageScopeBaseViewController::restoreStateFromDictionary(state);
+    const void *item = currentChangesetItemIdentity();
+    const QVariantMap entry = item ? state.value(keyForChangesetItem(item)).toMap() : QVariantMap();
+    if (entry.isEmpty() || !m_imageComparisonView)
+        return;
+    const double zoomFactor = entry.value(ZoomFactorKey).toDouble();
+    const qint64 zoomMode = entry.value(ZoomModeKey).toLongLong();
+    if (m_imageComparisonView->imageA().isNull() && m_imageComparisonView->imageB().isNull()) {
+        // Waits for the images; the zoom is set at once.
+        m_pendingStateToRestore = entry;
+        m_imageComparisonView->setZoomFactor(zoomFactor, false);
+        m_imageComparisonView->setCurrentZoomMode(zoomMode);
+        return;
+    }
+    applyZoomMode(zoomMode, zoomFactor, false);
+    QVariantMap rest = entry;
+    rest.remove(ZoomModeKey);
+    rest.remove(ZoomFactorKey);
+    m_imageComparisonView->restoreFromStateDictionary(rest);
+}
+
+// --- Format hints ---
+
+bool TSLImageScopeViewController::isPhotographicFormatForFile(const TSFile *file)
+{
+    const std::shared_ptr<TSResource> resource = file ? file->resource() : nullptr;
+    UTType type = resource ? UTType::typeWithIdentifier(resource->UTI()) : UTType();
+    if (!type.isValid() && resource)
+        type = UTType::typeWithFilenameExtension(QFileInfo(resource->dataURL().path()).suffix());
+    if (!type.isValid())
+        return true;
+    for (const char *mimeType : {"image/png", "image/tiff", "image/bmp", "image/gif", "image/svg+xml"}) {
+        const UTType lossless = UTType::typeWithMIMEType(QString::fromLatin1(mimeType));
+        if (lossless.isValid() && type.conformsToType(lossless))
+            return false;
+    }
+    return true;
+}
+
+quint64 TSLImageScopeViewController::alignmentModeHintForFileA(const TSFile *, const TSFile *)
+{
+    return TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().value() ? TSLImageAlignmentModeAuto
+                                                                           : TSLImageAlignmentModeAnchor;
+}
+
+// --- Pixel inspector ---
+
+bool TSLImageScopeViewController::hasPixelInspectorImage() const
+{
+    return m_imageComparisonView && (!m_imageComparisonView->imageA().isNull() || !m_imageComparisonView->imageB().isNull());
+}
+
+bool TSLImageScopeViewController::areImagesCurrentlyLoaded() const
+{
+    return m_previousLoadingCount == 0 && hasPixelInspectorImage();
+}

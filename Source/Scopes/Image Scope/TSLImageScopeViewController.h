@@ -1,0 +1,235 @@
+#pragma once
+
+#include "TSCoreImageRep.h"
+#include "TSImageScopeConflictResolutionViewController.h"
+#include "TSImageScopeContainerView.h"
+#include "TSLCIImage.h"
+#include "TSLImageComparisonView.h"
+#include "TSLImageComparisonViewDelegate.h"
+#include "TSLImageScopeBaseViewController.h"
+#include "TSLPixelInspectorScope.h"
+#include "TSPlaceholderViewController.h"
+#include "TSToolbarItem.h"
+
+#include <QComboBox>
+
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QTimer;
+class TSFile;
+class TSImageScopeDataController;
+class TSScopeStateDescriptor;
+
+// The scope that compares two images (and chooses between them in an image
+// merge): owns the comparison view, its placeholder, the merge strip, the
+// bottom toolbar's controls of the four modes, the One-Up flicker, the view
+// state kept per changeset item and the window subtitle with the image
+// sizes. Its data controller hands it each new state of the pair. The
+// comparison mode persists in the settings. Created by the scope host,
+// which owns it; main thread only.
+class TSLImageScopeViewController : public TSLImageScopeBaseViewController,
+                                    public TSLImageComparisonViewDelegate,
+                                    public TSLPixelInspectorScope
+{
+    Q_OBJECT
+    // The comparison view controller reads the merge's unresolved conflicts through it.
+    Q_PROPERTY(QObject *dataController READ dataControllerObject CONSTANT)
+
+public:
+    static inline const QString TSLImageComparisonModeDefaultsKey = QStringLiteral("TSLImageComparisonModeDefaultsKey");
+    static inline const QString SubtitleFormat = QStringLiteral("%1 × %2 pixels");
+    static inline const QString SubtitleSeparator = QStringLiteral(" | ");
+    static inline const QString ZoomModeKey = QStringLiteral("zoomMode");
+    static inline const QString ZoomFactorKey = QStringLiteral("zoomFactor");
+    static inline const QString AlignmentModeKey = QStringLiteral("alignmentMode");
+    // Menu tags.
+    static constexpr int ComparisonModeTagBase = 200;
+    static constexpr int ImageAlignmentTag = 410;
+    static constexpr int ChoiceTagBase = 800;
+    static constexpr int SwitchEverySubmenuTag = 810;
+    static constexpr int MaskOverlaySubmenuTag = 810;
+    static constexpr int DifferenceRenditionSubmenuTag = 820;
+    static constexpr int StartStopTag = 840;
+
+    explicit TSLImageScopeViewController(const QString &scopeIdentifier, QObject *parent = nullptr);
+    ~TSLImageScopeViewController() override;
+
+    static const QStringList &comparisonModes();
+    // "Two-Up" for any value outside 1 to 3.
+    static QString stringForComparisonMode(quint64 mode);
+    // Below 3 as stored; anything else (negative included) is Difference.
+    static quint64 comparisonModeFromUserDefaults();
+    static void registerStandardUserDefaults();
+    // The flicker intervals' titles, in order, and their seconds.
+    static const QStringList &availableIntervals();
+    static double secondsForInterval(const QString &key);
+
+    TSImageScopeDataController &dataController() const { return *m_dataController; }
+    QObject *dataControllerObject() const;
+    TSLImageComparisonView *imageComparisonView() const { return m_imageComparisonView; }
+    TSImageScopeContainerView *containerView() const { return m_containerView; }
+    TSImageScopeConflictResolutionViewController *conflictResolutionViewController() const
+    {
+        return m_conflictResolutionViewController;
+    }
+    TSPlaceholderViewController *placeholderViewController() const { return m_placeholderViewController; }
+    bool is3UpScope() const;
+    bool hasTwoImages() const;
+
+    // TSLImageScopeBaseViewController
+    TSLImageViewProtocol *zoomableImageView() const override;
+    TSLImageComparisonView *activeImageComparisonView() const override { return m_imageComparisonView; }
+    QString exportDataType() const override;
+
+    // --- State of the pair ---
+    void updateWithStateDescriptor(const TSScopeStateDescriptor &descriptor);
+    bool shouldIgnoreSwapForStateDescriptor(const TSScopeStateDescriptor &descriptor) const;
+    // The images of the descriptor's sides; a side with a selection but no
+    // image counts, and counts as loading unless its load failed.
+    struct ExtractedImages
+    {
+        std::shared_ptr<TSCoreImageRep> repA;
+        std::shared_ptr<TSCoreImageRep> repB;
+        quint64 imageCount = 0;
+        quint64 loadingCount = 0;
+    };
+    ExtractedImages extractImagesFromStateDescriptor(const TSScopeStateDescriptor &descriptor) const;
+    // The view's state dictionary while it holds an image; none otherwise.
+    std::optional<QVariantMap> currentViewStateForComparisonView() const;
+    bool applyViewStateDictionary(const QVariantMap &state, quint64 loadingCount, bool applyZoomFirst,
+                                  bool reapplyZoomIfChanged);
+    void applyZoomMode(qint64 mode, double factor, bool reapplyIfChanged);
+    const std::optional<QVariantMap> &pendingStateToRestore() const { return m_pendingStateToRestore; }
+    void updateDocumentSubtitle() override;
+    // The subtitle for the pixel sizes of the images shown, A first.
+    static QString subtitleForImageSizes(const QList<QSizeF> &sizes);
+    void updatePlaceholder();
+    Q_INVOKABLE void showDefaultHistoricalFile(QObject *sender = nullptr);
+    void saveStateInDictionary(QVariantMap &state) const override;
+    void restoreStateFromDictionary(const QVariantMap &state) override;
+    static bool isPhotographicFormatForFile(const TSFile *file);
+    static quint64 alignmentModeHintForFileA(const TSFile *fileA, const TSFile *fileB);
+
+    // TSLPixelInspectorScope: no coordinator exists yet.
+    TSLPixelInspectorCoordinating *pixelInspectorCoordinator() const override { return nullptr; }
+    bool hasPixelInspectorImage() const override;
+    bool areImagesCurrentlyLoaded() const override;
+    std::function<void()> imagesLoadedCallback() const override { return m_imagesLoadedCallback; }
+    void setImagesLoadedCallback(std::function<void()> callback) override { m_imagesLoadedCallback = std::move(callback); }
+
+    // --- Settings and the view's changes ---
+    void updateForComparisonModeChange();
+    void updateForConflictResolutionChange();
+    void updateForDifferenceMaskHighlightDefaultsChange();
+    void updateForAutomaticAlignmentDefaultsChange();
+    void readerModeDidChange();
+
+    // --- Bottom toolbar ---
+    std::optional<QList<QWidget *>> leadingItemsForToolbar(TSToolbarView *toolbar) override;
+    std::optional<QList<QWidget *>> centerItemsForToolbar(TSToolbarView *) override { return QList<QWidget *>(); }
+    void setupToolbarControlsForMode(quint64 mode);
+    void validateBottomToolbar();
+    bool validateSegmentedControl(TSToolbarSegmentedControl *control) override;
+    TSToolbarSegmentedControl *splitViewOrientationSegmentedControl() const { return m_splitViewOrientationSegmentedControl; }
+    TSToolbarSegmentedControl *abChooser() const { return m_abChooser; }
+    TSToolbarSegmentedControl *playPauseControl() const { return m_playPauseControl; }
+    QComboBox *intervalPopUp() const { return m_intervalPopUp; }
+    TSToolbarSegmentedControl *maskLineControl() const { return m_maskLineControl; }
+    TSToolbarSliderItem *alphaSliderToolbarItem() const { return m_alphaSliderToolbarItem; }
+    TSToolbarSegmentedControl *renditionSwitch() const { return m_renditionSwitch; }
+
+    // --- Menus ---
+    QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) override;
+    QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier, quint64 comparisonMode);
+    Q_INVOKABLE bool validateMenuItem(QAction *item);
+    // Only the merge strip's own commands are answered (by the strip); every other item is refused.
+    Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
+    QMenu *backgroundContextMenu();
+    QMenu *imageContextMenuForImageA(bool hasImageA, bool hasImageB);
+
+    // --- Actions ---
+    Q_INVOKABLE void selectComparisonMode(QObject *sender);
+    Q_INVOKABLE void selectTwoUpOrientation(QObject *sender);
+    Q_INVOKABLE void selectDifferenceMode(QObject *sender);
+    Q_INVOKABLE void selectSourceImage(QObject *sender);
+    Q_INVOKABLE void selectDifferenceMaskAlphaFromSlider(QObject *sender);
+    Q_INVOKABLE void selectDifferenceMaskMinAlpha(QObject *sender = nullptr);
+    Q_INVOKABLE void selectDifferenceMaskMediumAlpha(QObject *sender = nullptr);
+    Q_INVOKABLE void selectDifferenceMaskMaxAlpha(QObject *sender = nullptr);
+    Q_INVOKABLE void selectDifferenceMaskAlpha(QObject *sender);
+    Q_INVOKABLE void selectImageAlignment(QObject *sender);
+    Q_INVOKABLE void maskLinePositionAction(QObject *sender);
+    Q_INVOKABLE void selectTimerInterval(QObject *sender);
+    Q_INVOKABLE void togglePlayPause(QObject *sender = nullptr);
+    // The Merge menu's choices of an image merge: they set the merge's side.
+    Q_INVOKABLE void chooseAMenuItemAction(QObject *sender = nullptr);
+    Q_INVOKABLE void chooseBMenuItemAction(QObject *sender = nullptr);
+    void startFlickering();
+    bool stopFlickering();
+    QTimer *flickeringTimer() const { return m_flickeringTimer; }
+    // One tick of the flicker: the other image is shown.
+    void flickerTimerDidFire();
+    const QString &selectedIntervalKey() const { return m_selectedIntervalKey; }
+
+    // TSLImageComparisonViewDelegate
+    QMenu *imageComparisonViewMenuForEvent(TSLImageComparisonView *view, const TSLCIImage &imageA,
+                                           const TSLCIImage &imageB) override;
+    void imageComparisonViewNeedsAppearanceUpdate(TSLImageComparisonView *) override { updateForTransparencyDefaultsChange(); }
+    std::optional<bool> shouldShowPlaceholderImageComparisonView(TSLImageComparisonView *view) override;
+
+    void removeObservations() override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void representedObjectDidChange() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void installKVO();
+    void takeSubmenuItems(QMenu *submenu);
+    void setupToolbarControlsForTwoUp();
+    void setupABChooserControl();
+    void setupToolbarControlsForOneUp();
+    void setupToolbarControlsForMask();
+    void setupToolbarControlsForDifference();
+    void updateForTwoUpVerticalChange();
+    void updateForSourceImageChange();
+    void updateForDifferenceModeChange();
+    void updateForDifferenceMaskOpacityChange();
+    void updatePlayButtonImagesAndLabels();
+    TSLCIImage imageForRep(const std::shared_ptr<TSCoreImageRep> &rep, int side);
+    const void *currentChangesetItemIdentity() const;
+    void applyMaskLinePreset(qint64 preset);
+    void setDocumentSide(qint32 side);
+
+    std::unique_ptr<TSImageScopeDataController> m_dataController;
+    QPointer<TSImageScopeContainerView> m_containerView;
+    QPointer<TSImageScopeConflictResolutionViewController> m_conflictResolutionViewController;
+    QPointer<TSPlaceholderViewController> m_placeholderViewController;
+    QPointer<TSLImageComparisonView> m_imageComparisonView;
+    QPointer<TSToolbarSegmentedControl> m_splitViewOrientationSegmentedControl;
+    QPointer<TSToolbarSegmentedControl> m_abChooser;
+    QPointer<TSToolbarSegmentedControl> m_playPauseControl;
+    QPointer<QComboBox> m_intervalPopUp;
+    QPointer<TSToolbarItem> m_intervalToolbarItem;
+    QPointer<TSToolbarSegmentedControl> m_maskLineControl;
+    QPointer<TSToolbarSliderItem> m_alphaSliderToolbarItem;
+    QPointer<TSToolbarSegmentedControl> m_renditionSwitch;
+    std::function<void()> m_imagesLoadedCallback;
+    QString m_selectedIntervalKey;
+    QPointer<QTimer> m_flickeringTimer;
+    std::optional<QVariantMap> m_pendingStateToRestore;
+    quint64 m_previousLoadingCount = 0;
+    // The reps shown and their images, so that an unchanged rep keeps its image object.
+    std::shared_ptr<TSCoreImageRep> m_shownReps[2];
+    TSLCIImage m_shownImages[2];
+    QPointer<QObject> m_observedMergeDocument;
+    QMetaObject::Connection m_mergeDocumentConnection;
+};

@@ -1,0 +1,93 @@
+// git difftool on a changed PNG, with the built tsdiff as its tool: the
+// application opens the image comparison (not a placeholder) with the image
+// sizes as the window's subtitle, and git returns 0 once the window closes.
+#include "GitToolScreenFixture.h"
+#include "TSScreenshotPath.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+#include <optional>
+
+namespace {
+
+const QColor ChangedBlock(0xc0, 0x30, 0x30);
+
+QImage picture(bool changed)
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(QColor(0x80, 0x80, 0x80));
+    if (changed) {
+        QPainter painter(&image);
+        painter.fillRect(QRect(250, 150, 100, 100), ChangedBlock);
+    }
+    return image;
+}
+
+bool showsChangedBlock(const QImage &screen)
+{
+    qsizetype matching = 0;
+    for (int y = 0; y < screen.height(); y += 2)
+        for (int x = 0; x < screen.width(); x += 2) {
+            const QColor colour = screen.pixelColor(x, y);
+            if (std::abs(colour.red() - ChangedBlock.red()) < 12 && std::abs(colour.green() - ChangedBlock.green()) < 12
+                && std::abs(colour.blue() - ChangedBlock.blue()) < 12)
+                ++matching;
+        }
+    // A block of 100 × 100 pixels, every fourth one sampled, at whatever zoom fits it.
+    return matching > 200;
+}
+
+class TSDifftoolImageScreenTest : public GitToolScreenFixture
+{
+protected:
+    void TearDown() override
+    {
+        m_difftool.kill();
+        m_difftool.waitForFinished();
+        if (processExists(m_applicationPID)) {
+            ::kill(pid_t(m_applicationPID), SIGTERM);
+            EXPECT_TRUE(waitUntil([&] { return !processExists(m_applicationPID); }, 20000)) << "the application did not quit";
+        }
+    }
+
+    QProcess m_difftool;
+    qint64 m_applicationPID = 0;
+};
+
+TEST_F(TSDifftoolImageScreenTest, DifftoolOnAChangedPictureShowsTheImageComparison)
+{
+    writeGitConfiguration(QStringLiteral("[diff]\n\ttool = tessellarium\n"
+                                         "[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
+                                         "[difftool \"tessellarium\"]\n\tcmd = \"%1\" -w \"$LOCAL\" \"$REMOTE\"\n"));
+    ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
+    ASSERT_TRUE(picture(false).save(path("repository/logo.png")));
+    ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("logo.png")}), 0);
+    ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("logo")}), 0);
+    ASSERT_TRUE(picture(true).save(path("repository/logo.png")));
+
+    startGit(m_difftool, {QStringLiteral("difftool")});
+    const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("logo.png"));
+    ASSERT_TRUE(window.has_value()) << "no comparison window; git: " << m_difftool.readAllStandardError().constData();
+    m_applicationPID = m_windows.processID(*window);
+
+    QImage screen;
+    const bool shown = waitUntil(
+        [&] {
+            screen = QGuiApplication::primaryScreen()->grabWindow(*window).toImage().convertToFormat(QImage::Format_RGB32);
+            return showsChangedBlock(screen);
+        },
+        20000);
+    screen.save(screenshotPath(QStringLiteral("difftool-image.png")));
+    EXPECT_TRUE(shown) << "no changed picture on the screen; see "
+                       << screenshotPath(QStringLiteral("difftool-image.png")).toStdString();
+
+    m_windows.askToClose(*window);
+    ASSERT_TRUE(m_difftool.waitForFinished(20000));
+    EXPECT_EQ(m_difftool.exitCode(), 0) << m_difftool.readAllStandardError().constData();
+}
+
+} // namespace
