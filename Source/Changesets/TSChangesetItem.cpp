@@ -189,11 +189,16 @@ bool TSChangesetItem::matchesExtension(const QString &extension) const
         const QUrl url = resource ? resource->dataURL() : QUrl();
         if (url.isEmpty())
             return false;
-        const QString fileName = QFileInfo(url.path()).fileName();
-        const qsizetype dot = fileName.lastIndexOf(u'.');
-        const QString own = dot > 0 ? fileName.mid(dot + 1) : QString();
+        const QString own = pathExtension(QFileInfo(url.path()).fileName());
         return own == extension || (own.isEmpty() && extension.isEmpty());
     });
+}
+
+QString TSChangesetItem::pathExtension(const QString &fileName)
+{
+    // A leading dot names a hidden file, not an extension.
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.mid(dot + 1) : QString();
 }
 
 std::shared_ptr<TSResource> TSChangesetItem::mergeOutputResource() const
