@@ -6,6 +6,7 @@
 #include "TSChangesetModel.h"
 #include "TSComparisonDocumentViewController.h"
 #include "TSDifftoolChangesetSource.h"
+#include "TSDocumentAlert.h"
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSFile.h"
@@ -19,8 +20,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
 
 static QString tr(const char *text)
 {
@@ -109,6 +108,9 @@ void TSChangesetDocument::showSelectedItem()
     const auto &files = m_selectedItemFiles->arrangedObjects();
     if (!files.isEmpty())
         m_selectedItemFiles->compoundSetSelection(files.first(), files.size() > 1 ? files.at(1) : nullptr, false);
+    // A file without a second side has no difference to wait for before the window shows.
+    if (item && files.size() < 2)
+        setHasLoadedInitially(true);
     updateFileURL();
     updateDocumentDisplayName();
     emit subtitleChanged(this);
@@ -414,18 +416,5 @@ void TSChangesetDocument::canCloseDocumentKeepingWindow(std::function<void(bool)
 void TSChangesetDocument::showCriticalAlert(const QString &messageText, const QString &informativeText,
                                             const QStringList &buttons, std::function<void(int)> completion)
 {
-    TSMainWindowController *controller = mainWindowController();
-    QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
-    auto *alert = new QMessageBox(QMessageBox::Warning, messageText, messageText, QMessageBox::NoButton, window);
-    alert->setInformativeText(informativeText);
-    alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    QList<QAbstractButton *> added;
-    for (const QString &title : buttons)
-        added.append(alert->addButton(title, QMessageBox::AcceptRole));
-    connect(alert, &QMessageBox::buttonClicked, alert, [added, completion](QAbstractButton *clicked) {
-        if (completion)
-            completion(int(added.indexOf(clicked)));
-    });
-    alert->open();
+    TSShowDocumentAlert(*this, QMessageBox::Warning, messageText, informativeText, buttons, std::move(completion));
 }

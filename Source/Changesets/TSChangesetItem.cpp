@@ -102,7 +102,9 @@ QString TSChangesetItem::relativeDirectoryPathToWorkingCopyRoot() const
     if (!m_relativeDirectoryPath) {
         const QString path = relativeFilePathToWorkingCopyRoot();
         const qsizetype slash = path.lastIndexOf(u'/');
-        m_relativeDirectoryPath = stringByStandardizingPath(slash < 0 ? QStringLiteral("") : path.left(slash));
+        // No path, no folder; a file at the root is in the folder "".
+        const QString folder = slash < 0 ? QStringLiteral("") : stringByStandardizingPath(path.left(slash));
+        m_relativeDirectoryPath = path.isNull() ? QString() : folder.isNull() ? QStringLiteral("") : folder;
     }
     return *m_relativeDirectoryPath;
 }

@@ -62,7 +62,11 @@ TSDiffableArrayController::ObjectList TSDiffableArrayController::sortObjects(con
         for (const SortDescriptor &descriptor : m_sortDescriptors) {
             if (!descriptor.value)
                 continue;
-            const int order = QString::compare(descriptor.value(one), descriptor.value(other));
+            const QString first = descriptor.value(one), second = descriptor.value(other);
+            // An absent value sorts before every present one, the empty text included.
+            if (first.isNull() != second.isNull())
+                return descriptor.ascending ? first.isNull() : second.isNull();
+            const int order = QString::compare(first, second);
             if (order != 0)
                 return descriptor.ascending ? order < 0 : order > 0;
         }

@@ -24,6 +24,8 @@ public:
     // Into the last section; a snapshot without one gets a null section first.
     void appendItems(const QStringList &identifiers)
     {
+        if (identifiers.isEmpty())
+            return;
         if (m_sections.isEmpty())
             appendSection(nullptr);
         m_sections.last().itemIdentifiers.append(identifiers);

@@ -173,7 +173,9 @@ TEST_F(TGCCommandLineRunTest, GitCallsTheToolForEveryFileWithACleanEnvironment)
     EXPECT_EQ(recordedCalls().size(), 2);
     ASSERT_FALSE(recordedCalls().isEmpty());
     EXPECT_TRUE(recordedCalls().first().startsWith("--partial-changeset|--relative-path|b.txt|--|"));
-    EXPECT_EQ(recordedCalls().last(), "LC_ALL=C GIT_DIR=");
+    // git names its own repository to the tool; the caller's never reached git.
+    EXPECT_TRUE(recordedCalls().last().startsWith("LC_ALL=C GIT_DIR=")) << recordedCalls().last().toStdString();
+    EXPECT_FALSE(recordedCalls().last().contains("/nowhere"));
     EXPECT_FALSE(QFile::exists(repository.path("repo/pwned")));
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("pwned")));
 

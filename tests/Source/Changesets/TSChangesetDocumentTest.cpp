@@ -159,7 +159,7 @@ TEST_P(CloseAlertTest, SpeaksOfTheWorkingCopy)
 INSTANTIATE_TEST_SUITE_P(
     Texts, CloseAlertTest,
     testing::Values(
-        CloseAlertCase {"NoWorkingCopy", "", 2, std::nullopt},
+        CloseAlertCase {"WorkingCopyWithoutAName", "/", 2, std::nullopt},
         CloseAlertCase {"OneFile", "/home/u/project", 1,
                         "Do you want to save the changes made to the document “f0.txt” in “project”?"},
         CloseAlertCase {"TwoFiles", "/home/u/project/", 2,
