@@ -371,8 +371,9 @@ TEST(TGCChangesetDocumentTracker, WaitsOpensAndClosesOnce)
     TSChangesetDocument *other = make(Configuration::makeWithURL(QUrl::fromLocalFile(folder.path()), {"main", "other"}));
     EXPECT_EQ(tracker.state(), TGCChangesetDocumentTracker::Waiting);
 
-    // An equal configuration, not the same object: the changeset takes the run's own.
-    const auto equal = Configuration::makeWithURL(QUrl::fromLocalFile(folder.path()), {"main", "topic"});
+    // An equal configuration, not the same object (git's folder ends with a
+    // slash): the changeset takes the run's own.
+    const auto equal = Configuration::makeWithURL(QUrl::fromLocalFile(folder.path() + "/"), {"main", "topic"});
     TSChangesetDocument *tracked = make(equal);
     EXPECT_EQ(tracker.state(), TGCChangesetDocumentTracker::Opened);
     EXPECT_EQ(tracker.trackedDocument(), tracked);
