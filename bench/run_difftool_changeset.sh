@@ -64,9 +64,18 @@ sleep 3
 seconds() { date +%s.%N; }
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); $files changed files; $runs runs"
 printf '%-28s %10s\n' "run" "seconds"
+timed() {
+    local start status
+    start=$(seconds)
+    git difftool -y -t "$1" HEAD~1 HEAD > /dev/null 2>> "$work/difftool.err" && status=0 || status=$?
+    echo "$(echo "$(seconds) - $start" | bc) $status"
+}
 for run in $(seq 1 "$runs"); do
-    start=$(seconds); git difftool -y -t nothing HEAD~1 HEAD; nothing=$(echo "$(seconds) - $start" | bc)
-    start=$(seconds); git difftool -y -t tessellarium HEAD~1 HEAD; tool=$(echo "$(seconds) - $start" | bc)
-    printf '%-28s %10.2f\n' "git alone (run $run)" "$nothing" "into one changeset (run $run)" "$tool"
-    printf '%-28s %10.2f\n' "ratio" "$(echo "$tool / $nothing" | bc -l)"
+    read -r nothing nothing_status < <(timed nothing)
+    read -r tool tool_status < <(timed tessellarium)
+    printf '%-34s %10.2f  (git exit %s)\n' "git alone (run $run)" "$nothing" "$nothing_status" \
+        "into one changeset (run $run)" "$tool" "$tool_status"
+    printf '%-34s %10.2f\n' "ratio" "$(echo "$tool / $nothing" | bc -l)"
 done
+[ -s "$work/difftool.err" ] && { echo "git's error output:"; tail -5 "$work/difftool.err"; }
+exit 0
