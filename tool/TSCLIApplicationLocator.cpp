@@ -3,6 +3,7 @@
 #include "TSCLIProxyProtocol.h"
 #include "TSCLIUserDefaults.h"
 #include "TSDistributedNotificationWaiter.h"
+#include "TSGitEnvironment.h"
 #include "TSLDebugLog.h"
 #include "TSPrintFormatted.h"
 #include "TSTrashFolder.h"
@@ -81,13 +82,9 @@ QStringList TSCLIApplicationLocator::candidateApplicationPaths(const QString &to
 
 QProcessEnvironment TSCLIApplicationLocator::launchEnvironment(const QProcessEnvironment &callerEnvironment)
 {
-    QProcessEnvironment environment = callerEnvironment;
     // The application runs its own git; the caller's repository, index and
     // configuration overrides must not leak into it.
-    for (const QString &key : callerEnvironment.keys()) {
-        if (key.startsWith(QStringLiteral("GIT_")))
-            environment.remove(key);
-    }
+    QProcessEnvironment environment = TSGitEnvironment::withoutCallerGitVariables(callerEnvironment);
     environment.insert(TSCLIProxyProtocol::LaunchedFromTSDiffEnvironmentKey, QStringLiteral("1"));
     return environment;
 }

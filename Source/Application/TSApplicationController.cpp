@@ -6,6 +6,7 @@
 #include "TSApplicationTerminationReview.h"
 #include "TSCLIProxy.h"
 #include "TSCLIProxyProtocol.h"
+#include "TSChangesetDocument.h"
 #include "TSComparisonDocument.h"
 #include "TSDistributedNotificationCenter.h"
 #include "TSDocument.h"
@@ -109,6 +110,7 @@ void TSApplicationController::applicationWillFinishLaunching()
     // Listeners take the application's signals only from the owner of this name.
     QDBusConnection::sessionBus().registerService(TSCLIProxyProtocol::ApplicationBundleIdentifier);
     TSComparisonDocument::registerDocumentClass();
+    TSChangesetDocument::registerDocumentClass();
     TSMergeDocument::registerDocumentClass();
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         m_systemPalette = QApplication::palette();

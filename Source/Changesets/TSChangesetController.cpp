@@ -1,6 +1,7 @@
 #include "TSChangesetController.h"
 
 #include "TSCLISerializedDiffInvocation.h"
+#include "TSChangesetDocument.h"
 #include "TSChangesetIdentifier.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
@@ -41,12 +42,16 @@ void TSChangesetController::startTimeoutCheckTimer()
     m_checkTimeoutTimer->start();
 }
 
+TSChangesetController::Model TSChangesetController::changesetModel(TSDocument *document)
+{
+    auto *changesetDocument = qobject_cast<TSChangesetDocument *>(document);
+    return changesetDocument ? changesetDocument->changesetModel() : nullptr;
+}
+
 void TSChangesetController::setChangesetModel(TSDocument *document, const Model &changeset)
 {
-    if (changeset)
-        m_documentModels.insert(document, changeset);
-    else
-        m_documentModels.remove(document);
+    if (auto *changesetDocument = qobject_cast<TSChangesetDocument *>(document))
+        changesetDocument->setChangesetModel(changeset);
 }
 
 QList<std::pair<TSChangesetController::Model, TSDocument *>> TSChangesetController::changesetToDocumentMap() const
@@ -182,11 +187,12 @@ void TSChangesetController::documentDidClose(TSDocument *document)
     const Model changeset = changesetModel(document);
     if (!changeset)
         return;
+    // Files the tool still sends for it have no window to go to.
+    if (changeset->status() != TSChangesetModel::Finished)
+        changeset->setStatus(TSChangesetModel::Abandoned);
     // An empty changeset document stays mapped.
-    if (changeset->countOfChangesetItems() > 0) {
+    if (changeset->countOfChangesetItems() > 0)
         untrackChangesetIfFinished(changeset);
-        m_documentModels.remove(document);
-    }
 }
 
 // All are finished before those without a document leave the list.

@@ -20,8 +20,7 @@ class TSDocument;
 // (by "UUID:" identifier or by calling process), the document that shows
 // each, the reuse of a finished changeset's window by a new run of the same
 // caller, and when a changeset is finished: marked closed by the tool, its
-// caller exited, or no file for more than 10 s. Until changeset documents
-// carry their model, the controller also keeps each document's model.
+// caller exited, or no file for more than 10 s.
 // Main thread only; one shared instance, tests make their own.
 class TSChangesetController : public QObject
 {
@@ -50,8 +49,9 @@ public:
     // emptied and now showing the new changeset; null when there is none.
     TSDocument *documentUpdatedWithChangeset(const Model &changeset);
 
-    Model changesetModel(TSDocument *document) const { return m_documentModels.value(document); }
-    void setChangesetModel(TSDocument *document, const Model &changeset);
+    // The model a changeset document shows; none for other documents.
+    static Model changesetModel(TSDocument *document);
+    static void setChangesetModel(TSDocument *document, const Model &changeset);
 
     const QList<Model> &changesets() const { return m_changesets; }
     QList<std::pair<Model, TSDocument *>> changesetToDocumentMap() const;
@@ -71,6 +71,5 @@ private:
     // In the order the documents were mapped.
     QList<std::pair<Model, QPointer<TSDocument>>> m_changesetToDocument;
     QHash<TSChangesetModel *, double> m_trackedDates;
-    QHash<TSDocument *, Model> m_documentModels;
     QTimer *m_checkTimeoutTimer = nullptr;
 };

@@ -102,7 +102,9 @@ QString TSChangesetItem::relativeDirectoryPathToWorkingCopyRoot() const
     if (!m_relativeDirectoryPath) {
         const QString path = relativeFilePathToWorkingCopyRoot();
         const qsizetype slash = path.lastIndexOf(u'/');
-        m_relativeDirectoryPath = stringByStandardizingPath(slash < 0 ? QStringLiteral("") : path.left(slash));
+        // No path, no folder; a file at the root is in the folder "".
+        const QString folder = slash < 0 ? QStringLiteral("") : stringByStandardizingPath(path.left(slash));
+        m_relativeDirectoryPath = path.isNull() ? QString() : folder.isNull() ? QStringLiteral("") : folder;
     }
     return *m_relativeDirectoryPath;
 }
@@ -189,11 +191,16 @@ bool TSChangesetItem::matchesExtension(const QString &extension) const
         const QUrl url = resource ? resource->dataURL() : QUrl();
         if (url.isEmpty())
             return false;
-        const QString fileName = QFileInfo(url.path()).fileName();
-        const qsizetype dot = fileName.lastIndexOf(u'.');
-        const QString own = dot > 0 ? fileName.mid(dot + 1) : QString();
+        const QString own = pathExtension(QFileInfo(url.path()).fileName());
         return own == extension || (own.isEmpty() && extension.isEmpty());
     });
+}
+
+QString TSChangesetItem::pathExtension(const QString &fileName)
+{
+    // A leading dot names a hidden file, not an extension.
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.mid(dot + 1) : QString();
 }
 
 std::shared_ptr<TSResource> TSChangesetItem::mergeOutputResource() const

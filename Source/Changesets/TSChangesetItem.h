@@ -77,6 +77,8 @@ public:
     bool matchesFilterString(const QString &filter) const;
     // A side's data file has this extension; the empty text matches a file without one.
     bool matchesExtension(const QString &extension) const;
+    // What follows the last dot of a file name; null without one.
+    static QString pathExtension(const QString &fileName);
 
     bool hasValidMergeResources() const { return m_resources.size() > 2; }
     // The third resource; null without one.

@@ -6,9 +6,9 @@ class TSChangesetController;
 
 // What the intake's command-line road asks of the changesets, answered by
 // the shared changeset controller (made when the first changeset arrives)
-// and the changeset models. Until the changeset
-// document exists, no live working-copy changeset is opened and whole
-// working-copy runs are collected like any other. Main thread, except the
+// and the changeset documents. Until the live working-copy source exists,
+// no live working-copy changeset is opened and whole working-copy runs are
+// collected like any other. Main thread, except the
 // item list calls (the model locks itself).
 class TSChangesetStagingChangesets : public TSStagingChangesets
 {

@@ -1,6 +1,7 @@
 #include "TSMergeDocument.h"
 
 #include "TSChangesetItem.h"
+#include "TSDocumentAlert.h"
 #include "TSDocumentController.h"
 #include "TSDocumentViewController.h"
 #include "TSFile.h"
@@ -259,18 +260,7 @@ void TSMergeDocument::canCloseDocumentKeepingWindow(std::function<void(bool)> co
 void TSMergeDocument::showCriticalAlert(const QString &messageText, const QString &informativeText,
                                         const QStringList &buttons, std::function<void(int)> completion)
 {
-    TSMainWindowController *controller = mainWindowController();
-    QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
-    auto *alert = new QMessageBox(QMessageBox::Critical, messageText, messageText, QMessageBox::NoButton, window);
-    alert->setInformativeText(informativeText);
-    alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    QList<QAbstractButton *> added;
-    for (const QString &title : buttons)
-        added.append(alert->addButton(title, QMessageBox::AcceptRole));
-    connect(alert, &QMessageBox::buttonClicked, this,
-            [added, completion](QAbstractButton *button) { completion(int(added.indexOf(button))); });
-    alert->open();
+    TSShowDocumentAlert(*this, QMessageBox::Critical, messageText, informativeText, buttons, std::move(completion));
 }
 
 void TSMergeDocument::canCloseDocument(std::function<void(bool shouldClose)> completion)

@@ -345,7 +345,9 @@ bool TGCDifftoolConfiguration::isEqualToGitDifftoolConfiguration(const TGCDiffto
 {
     if (this == &other)
         return true;
-    return !m_workingDirectoryURL.isEmpty() && m_workingDirectoryURL == other.m_workingDirectoryURL
+    // A folder's URL names the same folder with or without its final slash.
+    const auto folder = [](const QUrl &url) { return url.adjusted(QUrl::StripTrailingSlash); };
+    return !m_workingDirectoryURL.isEmpty() && folder(m_workingDirectoryURL) == folder(other.m_workingDirectoryURL)
         && presentAndEqual(m_revisions, other.m_revisions) && presentAndEqual(m_paths, other.m_paths)
         && presentAndEqual(m_options, other.m_options) && m_comparisonMode == other.m_comparisonMode
         && m_leftDirectoryURL == other.m_leftDirectoryURL && m_rightDirectoryURL == other.m_rightDirectoryURL;

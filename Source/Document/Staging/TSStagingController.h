@@ -133,6 +133,16 @@ public:
                                                       const VLProcessInformation &processInfo);
     TSDocument *makeDocumentForMergeInvocation(const TSCLISerializedDiffInvocation &invocation,
                                                const VLProcessInformation &processInfo);
+    // The two folders of a `git difftool --dir-diff` call: exactly two
+    // folders from a caller that git runs for a folder comparison.
+    static std::optional<std::pair<QString, QString>> gitDirDiffFolders(const std::optional<TSCLISerializedFileList> &fileList,
+                                                                        const VLProcessInformation &processInfo);
+    // One changeset of the files below the two folders, copied before git removes them.
+    TSDocument *makeDocumentForGitDirDiff(const std::pair<QString, QString> &folders,
+                                          const TSCLISerializedDiffInvocation &invocation,
+                                          const VLProcessInformation &processInfo);
+    QList<TSChangesetItem::Pointer> changesetItemsForGitDirDiff(const std::pair<QString, QString> &folders);
+    std::shared_ptr<TSResource> gitDirDiffResource(const QString &path, const QString &relativePath);
     // Not owned; the changeset subsystem installs it and keeps it for the run.
     void setChangesets(TSStagingChangesets *changesets) { m_changesets = changesets; }
     // Null for an empty resource list.
@@ -151,6 +161,8 @@ public:
     // The path below the work tree, else below the first folder named like
     // one side of a comparison; nothing when neither gives one.
     static std::optional<QString> relativePathOfPath(const QString &path, const QString &workTree);
+    // The path and the file name a side is shown with.
+    static void setRelativePath(TSResource &resource, const QString &relativePath);
     // The name a debugger gives a file it hands over: the Base64 of the
     // expression, "#" and the other side's text, then "@" and a counter;
     // empty when the file name is not of that form.

@@ -1,16 +1,21 @@
-// Changesets from the command line: a whole changeset at once, or one file
-// (or the summary) of a changeset that arrives a file at a time.
+// Changesets from the command line: a whole changeset at once, one file (or
+// the summary) of a changeset that arrives a file at a time, or the two
+// folders of a git folder comparison.
 #include "TSStagingController.h"
 
 #include "TSCLISerializedDiffInvocation.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
+#include "TSResourceManager.h"
 #include "VLBlockOperation.h"
 #include "VLMainThread.h"
 #include "VLProcessInformation.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QSet>
 
 TSChangesetItem::Pointer TSStagingController::createChangesetItemForFileList(const TSCLISerializedFileList &fileList,
                                                                              const ResourceList &resources)
@@ -70,6 +75,8 @@ TSDocument *TSStagingController::documentForPartialChangesetInvocation(const TSC
     }
     const std::optional<TSCLISerializedPartialChangeset> &partial = invocation.partialChangeset();
     const std::optional<TSCLISerializedFileList> fileList = partial ? partial->fileList() : invocation.fileList();
+    if (const auto folders = gitDirDiffFolders(fileList, processInfo))
+        return makeDocumentForGitDirDiff(*folders, invocation, processInfo);
     const ResourceList resources = fileList ? resourcesForFileList(*fileList, invocation, processInfo) : ResourceList();
 
     TSDocument *document = nullptr;
@@ -130,5 +137,113 @@ TSDocument *TSStagingController::documentForPartialChangesetInvocation(const TSC
         changesets->applyItems(model, changesets->changesetItems(model) << item, false);
     });
     _runOperation(operation, item->resources());
+    return document;
+}
+
+// git difftool --dir-diff
+
+// What git difftool sets for the tool it runs on two folders.
+static const QString GitDirDiffEnvironmentKey = QStringLiteral("GIT_DIFFTOOL_DIRDIFF");
+static const QString GitDirDiffLabelFormat = QStringLiteral("git difftool in %1");
+
+std::optional<std::pair<QString, QString>> TSStagingController::gitDirDiffFolders(
+    const std::optional<TSCLISerializedFileList> &fileList, const VLProcessInformation &processInfo)
+{
+    if (!fileList || processInfo.valueForEnvironmentKey(GitDirDiffEnvironmentKey) != QStringLiteral("true"))
+        return std::nullopt;
+    const QList<TSCLISerializedFile> files = TSCLISerializedFileList(*fileList).uniqueFiles();
+    if (files.size() != 2)
+        return std::nullopt;
+    const QString left = files[0].bookmarkURL().toLocalFile(), right = files[1].bookmarkURL().toLocalFile();
+    if (!QFileInfo(left).isDir() || !QFileInfo(right).isDir())
+        return std::nullopt;
+    return std::pair {left, right};
+}
+
+// Files, links and everything else that is not a folder, by their path below the folder.
+static QSet<QString> relativeFilePathsBelow(const QString &folder)
+{
+    QSet<QString> paths;
+    const QDir root(folder);
+    QDirIterator entries(folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        paths.insert(root.relativeFilePath(entries.next()));
+    return paths;
+}
+
+// git links a right-side file that equals the working tree's into the
+// working tree: that file is shown (and saved) in place. Every other file is
+// copied, since git removes both folders as soon as the tool returns.
+std::shared_ptr<TSResource> TSStagingController::gitDirDiffResource(const QString &path, const QString &relativePath)
+{
+    const QFileInfo info(path);
+    const bool linked = info.isSymLink();
+    const QString target = linked ? info.canonicalFilePath() : path;
+    if (target.isEmpty() || !QFileInfo(target).isFile())
+        return nullptr;
+    const auto resource = TSResourceManager::sharedManager()
+                              .lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(target)}, !linked, TSOrigin::Git,
+                                                              &m_invocationCopyError)
+                              .value(0);
+    if (resource)
+        setRelativePath(*resource, relativePath);
+    return resource;
+}
+
+QList<TSChangesetItem::Pointer> TSStagingController::changesetItemsForGitDirDiff(const std::pair<QString, QString> &folders)
+{
+    const QSet<QString> leftPaths = relativeFilePathsBelow(folders.first);
+    const QSet<QString> rightPaths = relativeFilePathsBelow(folders.second);
+    QStringList paths = (leftPaths + rightPaths).values();
+    paths.sort();
+    QList<TSChangesetItem::Pointer> items;
+    for (const QString &path : std::as_const(paths)) {
+        ResourceList sides;
+        if (leftPaths.contains(path)) {
+            if (const auto left = gitDirDiffResource(QDir(folders.first).filePath(path), path))
+                sides.append(left);
+        }
+        if (rightPaths.contains(path)) {
+            if (const auto right = gitDirDiffResource(QDir(folders.second).filePath(path), path))
+                sides.append(right);
+        }
+        if (sides.isEmpty())
+            continue;
+        const TSChangesetItem::Status status = !leftPaths.contains(path) ? TSChangesetItem::Added
+                                               : !rightPaths.contains(path) ? TSChangesetItem::Deleted
+                                                                            : TSChangesetItem::Changed;
+        items.append(TSChangesetItem::changesetItemWithLabel(QString(), sides, status));
+    }
+    return items;
+}
+
+TSDocument *TSStagingController::makeDocumentForGitDirDiff(const std::pair<QString, QString> &folders,
+                                                           const TSCLISerializedDiffInvocation &invocation,
+                                                           const VLProcessInformation &processInfo)
+{
+    if (!m_changesets) {
+        m_activateApplication(nullptr);
+        return nullptr;
+    }
+    const TSStagingChangesets::Model model = m_changesets->makeChangesetModel(invocation.parentPID());
+    auto context = TSDocumentCreationContext::contextForIncomingChangesetInvocation();
+    context->initialChangeset = model;
+    TSDocument *document = makeChangesetDocument(context);
+    if (!document) {
+        m_activateApplication(nullptr);
+        return nullptr;
+    }
+    QString workTree = processInfo.valueForEnvironmentKey(QStringLiteral("GIT_WORK_TREE"));
+    if (workTree.isEmpty())
+        workTree = processInfo.workingDirectory();
+    m_changesets->setChangesetModel(document, model);
+    m_changesets->setLabel(model, GitDirDiffLabelFormat.arg(QFileInfo(QDir::cleanPath(workTree)).fileName()));
+    m_changesets->trackChangesetInDocument(document);
+    const QList<TSChangesetItem::Pointer> items = changesetItemsForGitDirDiff(folders);
+    for (const TSChangesetItem::Pointer &item : items)
+        document->addTSResources(item->resources());
+    m_changesets->applyItems(model, items, true);
+    m_activateApplication(document);
     return document;
 }

@@ -58,6 +58,8 @@ TSDocument *TSStagingController::openDocumentForTSDiffInvocation(const TSCLISeri
 TSDocument *TSStagingController::documentForInvocation(const TSCLISerializedDiffInvocation &invocation,
                                                        const VLProcessInformation &processInfo)
 {
+    if (const auto folders = gitDirDiffFolders(invocation.fileList(), processInfo))
+        return makeDocumentForGitDirDiff(*folders, invocation, processInfo);
     const std::optional<QString> label = invocation.fileList() ? invocation.fileList()->label() : std::nullopt;
     TSDocumentController &documents = TSDocumentController::sharedDocumentController();
     TSDocument *document = nullptr;
@@ -179,7 +181,7 @@ QString TSStagingController::debuggerDisplayNameForPath(const QString &path)
     return pieces.size() == 2 ? DebuggerDisplayNameFormat.arg(expression, pieces.last()) : expression;
 }
 
-static void setRelativePath(TSResource &resource, const QString &relativePath)
+void TSStagingController::setRelativePath(TSResource &resource, const QString &relativePath)
 {
     resource.setRelativePath(relativePath);
     resource.setFilename(relativePath.section(QLatin1Char('/'), -1));

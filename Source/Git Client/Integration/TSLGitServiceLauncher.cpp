@@ -2,6 +2,7 @@
 
 #include "TGIServiceProtocol.h"
 #include "TSCLIConnectionPath.h"
+#include "TSGitEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,13 +50,7 @@ static bool answers()
 
 static QProcessEnvironment serviceEnvironment()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString &key : environment.keys()) {
-        if (key.startsWith(QLatin1String("GIT_")) && key != QLatin1String("GIT_CONFIG_GLOBAL")
-            && key != QLatin1String("GIT_CONFIG_NOSYSTEM"))
-            environment.remove(key);
-    }
-    return environment;
+    return TSGitEnvironment::withoutCallerGitVariables(QProcessEnvironment::systemEnvironment());
 }
 
 // The thread that starts the service lives as long as this process: the

@@ -1,13 +1,17 @@
-// A real `git difftool` whose tool is the built tsdiff with
-// --partial-changeset: every file it passes, one invocation each, is
-// collected into one changeset through this process's intake.
+// A real `git difftool` whose tool is the built tsdiff: every file of a run
+// (one --partial-changeset invocation each, or both folders of a folder
+// comparison at once) is collected into one changeset document through this
+// process's intake.
 #include "TSRunningApplicationTestSupport.h"
 
-#include "TSChangesetController.h"
+#include "TGCCommandLine.h"
+#include "TSChangesetDocument.h"
 #include "TSChangesetModel.h"
 #include "BuiltToolPath.h"
 
 #include <QDir>
+#include <QHash>
+#include <QStandardPaths>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
@@ -15,58 +19,78 @@
 namespace {
 
 
-// What the changeset document will be: a document that takes the files.
-class RoadChangesetDocument : public TSDocument
-{
-public:
-    QString ourDocumentDisplayName() const override { return QStringLiteral("Road Changeset"); }
-    bool acceptsNewResources() const override { return true; }
-    void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { completion(true); }
-    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)> completion) override
-    {
-        completion(0);
-    }
-
-protected:
-    void makeViewControllerForMainWindowController(TSMainWindowController *) override
-    {
-        setDocumentViewController(new TSDocumentViewController());
-    }
-};
-
 class TSApplicationChangesetRoadTest : public TSRunningApplicationFixture<RecordingApplicationController>
 {
 protected:
     void SetUp() override
     {
         TSRunningApplicationFixture::SetUp();
-        documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType,
-                                          [] { return new RoadChangesetDocument(); });
+        TSChangesetDocument::registerDocumentClass();
     }
     void TearDown() override
     {
         documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {});
         TSRunningApplicationFixture::TearDown();
     }
+    // The one open document once it is a finished changeset of that many items.
+    TSChangesetDocument *finishedChangeset(qsizetype itemCount)
+    {
+        TSChangesetDocument *found = nullptr;
+        spinUntil(
+            [&] {
+                const QList<TSDocument *> open = documents().documents();
+                found = open.size() == 1 ? qobject_cast<TSChangesetDocument *>(open.first()) : nullptr;
+                const auto model = found ? found->changesetModel() : nullptr;
+                return model && model->countOfChangesetItems() == itemCount && model->status() == TSChangesetModel::Finished;
+            },
+            30000);
+        return found;
+    }
+    // "<status> <path>" of each item, sorted, as git's name-status letters.
+    static QStringList itemStatuses(const TSChangesetModel &model)
+    {
+        static const QHash<int, QString> letters = {{TSChangesetItem::Changed, "M"},
+                                                    {TSChangesetItem::Added, "A"},
+                                                    {TSChangesetItem::Deleted, "D"},
+                                                    {TSChangesetItem::Moved, "R"}};
+        QStringList statuses;
+        for (const TSChangesetItem::Pointer &item : model.changesetItems())
+            statuses.append(letters.value(item->status(), "?") + ' ' + item->relativeFilePathToWorkingCopyRoot());
+        statuses.sort();
+        return statuses;
+    }
+    static QStringList gitStatuses(const TSGitDifftoolRepository &repository, const QStringList &arguments)
+    {
+        QStringList statuses;
+        for (const QString &line : repository.git(QStringList {"diff", "--name-status"} + arguments).split('\n', Qt::SkipEmptyParts))
+            statuses.append(line.section('\t', 0, 0).left(1) + ' ' + line.section('\t', -1));
+        statuses.sort();
+        return statuses;
+    }
+    static void makeTwoCommits(const TSGitDifftoolRepository &repository)
+    {
+        repository.git({"init", "-q"});
+        repository.write("a.txt", "one\n");
+        repository.write("b.txt", "bee\n");
+        repository.write("old name.txt", "a file long enough\nfor git to see\nits rename\n");
+        repository.git({"add", "-A"});
+        repository.git({"commit", "-q", "-m", "one"});
+        repository.write("a.txt", "two\n");
+        QFile::remove(repository.path + "/b.txt");
+        QFile::rename(repository.path + "/old name.txt", repository.path + "/new name.txt");
+        repository.write("sub/added.txt", "added\n");
+        repository.git({"add", "-A"});
+        repository.git({"commit", "-q", "-m", "two"});
+    }
 };
+
+const QString kPartialTool =
+    QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"").arg(kTool);
 
 TEST_F(TSApplicationChangesetRoadTest, OneGitDifftoolRunIsOneChangeset)
 {
-    const TSGitDifftoolRepository repository(
-        folder.path(),
-        QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"").arg(kTool));
-    repository.git({"init", "-q"});
-    repository.write("a.txt", "one\n");
-    repository.write("b.txt", "bee\n");
-    repository.write("old name.txt", "a file long enough\nfor git to see\nits rename\n");
-    repository.git({"add", "-A"});
-    repository.git({"commit", "-q", "-m", "one"});
-    repository.write("a.txt", "two\n");
-    QFile::remove(repository.path + "/b.txt");
-    QFile::rename(repository.path + "/old name.txt", repository.path + "/new name.txt");
-    repository.write("sub/added.txt", "added\n");
-    repository.git({"add", "-A"});
-    repository.git({"commit", "-q", "-m", "two"});
+    const TSGitDifftoolRepository repository(folder.path(), kPartialTool);
+    makeTwoCommits(repository);
 
     QStringList expected;
     for (const QString &line : repository.git({"diff", "--name-status", "HEAD~1", "HEAD"}).split('\n', Qt::SkipEmptyParts))
@@ -79,15 +103,9 @@ TEST_F(TSApplicationChangesetRoadTest, OneGitDifftoolRunIsOneChangeset)
     ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 60000));
     EXPECT_EQ(difftool->exitCode(), 0) << difftool->readAllStandardError().constData();
 
-    TSChangesetModel::Pointer model;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            const QList<TSDocument *> open = documents().documents();
-            model = open.size() == 1 ? TSChangesetController::sharedController().changesetModel(open.first()) : nullptr;
-            return model && model->countOfChangesetItems() == expected.size() && model->status() == TSChangesetModel::Finished;
-        },
-        30000))
-        << documents().documents().size() << " documents";
+    TSChangesetDocument *document = finishedChangeset(expected.size());
+    ASSERT_TRUE(document) << documents().documents().size() << " documents";
+    const TSChangesetModel::Pointer model = document->changesetModel();
     QStringList identifiers;
     for (const TSChangesetItem::Pointer &item : model->changesetItems())
         identifiers.append(item->stableIdentifier());
@@ -100,5 +118,87 @@ TEST_F(TSApplicationChangesetRoadTest, OneGitDifftoolRunIsOneChangeset)
     EXPECT_EQ(QDir(configuration->workingDirectoryURL().toLocalFile()).canonicalPath(),
               QDir(repository.path).canonicalPath());
 }
+
+TEST_F(TSApplicationChangesetRoadTest, TheCommandLineOpensOneChangesetForTwoRevisions)
+{
+    const TSGitDifftoolRepository repository(folder.path(), kPartialTool);
+    makeTwoCommits(repository);
+    const QStringList expected = gitStatuses(repository, {"HEAD~1", "HEAD"});
+
+    // Only the user's global configuration reaches the git that the command line runs.
+    qputenv("GIT_CONFIG_GLOBAL", repository.environment.value("GIT_CONFIG_GLOBAL").toUtf8());
+    TGCCommandLine cli(QStandardPaths::findExecutable("git"), kTool, QString());
+    const auto configuration =
+        TGCDifftoolConfiguration::makeWithURL(QUrl::fromLocalFile(repository.path), {}, {}, {}, {"HEAD~1", "HEAD"}, {}, {});
+    bool completed = false;
+    TSChangesetDocument *opened = nullptr;
+    std::optional<PLError> error;
+    ASSERT_TRUE(cli.launchGitDifftoolWithConfiguration(configuration, nullptr,
+                                                       [&](TSChangesetDocument *document, const std::optional<PLError> &failure) {
+                                                           completed = true;
+                                                           opened = document;
+                                                           error = failure;
+                                                       }));
+    ASSERT_TRUE(spinUntil([&] { return completed; }, 60000));
+    qunsetenv("GIT_CONFIG_GLOBAL");
+    EXPECT_FALSE(error) << (error ? error->userInfo().value(TGCCommandLine::FailureReasonKey).toString().toStdString() : "");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened, finishedChangeset(expected.size()));
+    EXPECT_EQ(itemStatuses(*opened->changesetModel()), expected);
+    EXPECT_EQ(opened->changesetModel()->difftoolConfiguration(), configuration) << "the run's own configuration";
+}
+
+struct DirDiffCase
+{
+    const char *name;
+    const char *toolArguments;
+};
+
+class TSApplicationDirDiffTest : public TSApplicationChangesetRoadTest, public testing::WithParamInterface<DirDiffCase>
+{
+};
+
+TEST_P(TSApplicationDirDiffTest, BothFoldersAreOneChangesetAndEditsReachTheWorkingTree)
+{
+    const TSGitDifftoolRepository repository(folder.path(),
+                                             QStringLiteral("\"%1\" %2").arg(kTool, QLatin1String(GetParam().toolArguments)));
+    makeTwoCommits(repository);
+    // Uncommitted work against HEAD: the right side is the working tree.
+    repository.write("a.txt", "three\n");
+    repository.write("sub/added.txt", "changed\n");
+    repository.write("untracked-but-added.txt", "x\n");
+    repository.git({"add", "untracked-but-added.txt"});
+    QFile::remove(repository.path + "/new name.txt");
+    const QStringList expected = gitStatuses(repository, {"--no-renames", "HEAD"});
+    ASSERT_EQ(expected.size(), 4);
+
+    QProcess *difftool = start(QStringLiteral("git"), {"difftool", "--dir-diff", "-y", "-t", "tessellarium", "HEAD"},
+                               repository.environment, repository.path);
+    ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 60000));
+    EXPECT_EQ(difftool->exitCode(), 0) << difftool->readAllStandardError().constData();
+
+    TSChangesetDocument *document = finishedChangeset(expected.size());
+    ASSERT_TRUE(document) << documents().documents().size() << " documents";
+    EXPECT_EQ(itemStatuses(*document->changesetModel()), expected);
+    EXPECT_EQ(document->changesetModel()->label(), "git difftool in " + QFileInfo(repository.path).fileName());
+
+    // The changed file's right side is the working tree's own file.
+    for (const TSChangesetItem::Pointer &item : document->changesetModel()->changesetItems()) {
+        if (item->relativeFilePathToWorkingCopyRoot() != "a.txt")
+            continue;
+        ASSERT_EQ(item->resources().size(), 2);
+        EXPECT_EQ(item->resources().last()->dataURL().toLocalFile(),
+                  QFileInfo(repository.path + "/a.txt").canonicalFilePath());
+        QFile left(item->resources().first()->dataURL().toLocalFile());
+        ASSERT_TRUE(left.open(QIODevice::ReadOnly)) << "copied before git removed its folder";
+        EXPECT_EQ(left.readAll(), "two\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolConfiguredEitherWay, TSApplicationDirDiffTest,
+                         testing::Values(DirDiffCase {"PartialChangeset",
+                                                      "--partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\""},
+                                         DirDiffCase {"TwoFolders", "\"$LOCAL\" \"$REMOTE\""}),
+                         [](const testing::TestParamInfo<DirDiffCase> &info) { return info.param.name; });
 
 } // namespace

@@ -99,27 +99,16 @@ private:
     QTemporaryDir m_folder;
 };
 
-#include "TSDocument.h"
+#include "TSChangesetDocument.h"
 
-// A changeset document as the controller and the intake see it: a document
-// that takes files and closes without asking.
-class TestChangesetDocument : public TSDocument
+// A changeset document that counts how often it was emptied for a newer changeset.
+class TestChangesetDocument : public TSChangesetDocument
 {
 public:
-    QString ourDocumentDisplayName() const override { return QStringLiteral("Test Changeset"); }
-    bool acceptsNewResources() const override { return true; }
-    void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { completion(true); }
-    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)> completion) override
-    {
-        completion(0);
-    }
     void removeAllTSResources() override
     {
         ++emptied;
-        TSDocument::removeAllTSResources();
+        TSChangesetDocument::removeAllTSResources();
     }
     int emptied = 0;
-
-protected:
-    void makeViewControllerForMainWindowController(TSMainWindowController *) override {}
 };

@@ -1,0 +1,420 @@
+#include "TSChangesetDocument.h"
+
+#include "TGCDifftoolConfiguration.h"
+#include "TSChangesetInspector.h"
+#include "TSChangesetItemArrayController.h"
+#include "TSChangesetModel.h"
+#include "TSComparisonDocumentViewController.h"
+#include "TSDifftoolChangesetSource.h"
+#include "TSDocumentAlert.h"
+#include "TSDocumentController.h"
+#include "TSDocumentCreationContext.h"
+#include "TSFile.h"
+#include "TSFileArrayController.h"
+#include "TSLGitRepository.h"
+#include "TSLHexUtils.h"
+#include "TSLPathDisplayString.h"
+#include "TSResourceManager.h"
+
+#include <QCborValue>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+static QString tr(const char *text)
+{
+    return QCoreApplication::translate("TSChangesetDocument", text);
+}
+
+void TSChangesetDocument::registerDocumentClass()
+{
+    TSDocumentController::sharedDocumentController().registerDocumentClass(TSDocumentController::ChangesetDocumentType,
+                                                                          [] { return new TSChangesetDocument(); });
+}
+
+TSChangesetDocument::TSChangesetDocument(QObject *parent)
+    : TSDocument(parent)
+    , m_changesetArrayController(std::make_unique<TSChangesetItemArrayController>())
+    , m_selectedItemFiles(std::make_unique<TSFileArrayController>())
+{
+    m_changesetArrayController->setObjectClass(QStringLiteral("TSChangesetItem"));
+    m_changesetArrayController->setSelectsInsertedObjects(false);
+    m_changesetArrayController->setClearsFilterPredicateOnInsertion(false);
+    m_selectedItemFiles->setDocument(this);
+    connect(m_changesetArrayController.get(), &TSDiffableArrayController::arrangedObjectsChanged, this,
+            &TSChangesetDocument::changesetArrayControllerArrangedObjectsChanged);
+    connect(m_changesetArrayController.get(), &TSDiffableArrayController::selectionChanged, this,
+            &TSChangesetDocument::showSelectedItem);
+}
+
+TSChangesetDocument::~TSChangesetDocument()
+{
+    disconnect(m_statusConnection);
+    m_changesetArrayController->disconnect(this);
+    m_selectedItemFiles->setDocument(nullptr);
+}
+
+std::shared_ptr<TGCDifftoolConfiguration> TSChangesetDocument::configuration() const
+{
+    if (m_changesetModel && !m_changesetModel->isLiveWorkingCopyChangeset())
+        return m_changesetModel->difftoolConfiguration();
+    return m_source ? m_source->configuration() : nullptr;
+}
+
+void TSChangesetDocument::setChangesetModel(const std::shared_ptr<TSChangesetModel> &model)
+{
+    disconnect(m_statusConnection);
+    m_changesetModel = model;
+    m_changesetArrayController->setChangesetModel(model);
+    if (model && !model->isLiveWorkingCopyChangeset())
+        m_source = std::make_shared<TSDifftoolChangesetSource>(model->difftoolConfiguration(), model->associatedProcessInfo());
+    if (!model)
+        return;
+    // The model may change its status on the staging thread.
+    m_statusConnection = connect(model.get(), &TSChangesetModel::statusChanged, this,
+                                 &TSChangesetDocument::changesetModelStatusDidChange, Qt::QueuedConnection);
+    changesetModelStatusDidChange();
+    updateDocumentDisplayName();
+}
+
+void TSChangesetDocument::changesetModelStatusDidChange()
+{
+    if (m_changesetModel && m_changesetModel->status() == TSChangesetModel::Finished)
+        TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
+}
+
+void TSChangesetDocument::changesetArrayControllerArrangedObjectsChanged()
+{
+    emit isEmptyDocumentChanged();
+    showSelectedItem();
+}
+
+TSChangesetItem::Pointer TSChangesetDocument::selectedChangesetItem() const
+{
+    return m_changesetArrayController->firstSelectedChangesetItem();
+}
+
+// The selected item's sides become the shown pair; the item's resources are
+// the document's already (the intake adds them as the files arrive).
+void TSChangesetDocument::showSelectedItem()
+{
+    const TSChangesetItem::Pointer item = selectedChangesetItem();
+    if (item == m_shownItem)
+        return;
+    m_shownItem = item;
+    const QList<std::shared_ptr<TSResource>> sides = item ? item->resources() : QList<std::shared_ptr<TSResource>>();
+    m_selectedItemFiles->cleanUp();
+    m_selectedItemFiles->setContent(sides);
+    const auto &files = m_selectedItemFiles->arrangedObjects();
+    if (!files.isEmpty())
+        m_selectedItemFiles->compoundSetSelection(files.first(), files.size() > 1 ? files.at(1) : nullptr, false);
+    // A file without a second side has no difference to wait for before the window shows.
+    if (item && files.size() < 2)
+        setHasLoadedInitially(true);
+    updateFileURL();
+    updateDocumentDisplayName();
+    emit subtitleChanged(this);
+}
+
+void TSChangesetDocument::makeViewControllerForMainWindowController(TSMainWindowController *)
+{
+    TSComparisonDocumentViewController *controller = TSComparisonDocumentViewController::newViewController();
+    setDocumentViewController(controller);
+    controller->setDocument(this);
+    controller->setFileArrayController(m_selectedItemFiles.get());
+    updateFileURL();
+    updateDocumentDisplayName();
+}
+
+bool TSChangesetDocument::isEmptyDocument() const
+{
+    return m_changesetArrayController->filteredChangesetItems().isEmpty();
+}
+
+static bool isInvokedByGit(const TSChangesetModel &model)
+{
+    return TSChangesetInspector::toolForChangeset(model) == TSChangesetInspector::Git;
+}
+
+static std::optional<QString> originatingApplicationName(const TSChangesetModel &model)
+{
+    const auto application = TSChangesetInspector::originatingApplicationForProcess(model.associatedProcessInfo());
+    if (!application)
+        return std::nullopt;
+    return application->entry.name;
+}
+
+bool TSChangesetDocument::documentShouldBeTrackedInRecents() const
+{
+    if (!m_changesetModel || m_changesetModel->countOfChangesetItems() == 0)
+        return false;
+    const auto &context = creationContext();
+    if ((context && context->isExampleDocument) || hasParentDocument() || !isInvokedByGit(*m_changesetModel))
+        return false;
+    // A run the application started itself is worth keeping only when it compares branches.
+    if (originatingApplicationName(*m_changesetModel) == ApplicationName) {
+        const auto configuration = this->configuration();
+        return configuration && configuration->isBranchConfiguration();
+    }
+    return true;
+}
+
+QString TSChangesetDocument::titleUsedByRecentDocument() const
+{
+    const auto configuration = this->configuration();
+    if (!configuration)
+        return displayNameUsedByRecentDocument();
+    const QString file = configuration->fileString();
+    return file.isEmpty() ? configuration->repositoryString() : file;
+}
+
+QString TSChangesetDocument::subtitleUsedByRecentDocument() const
+{
+    const auto configuration = this->configuration();
+    if (!configuration)
+        return subtitle();
+    if (!configuration->fileString().isEmpty())
+        return configuration->repositoryString();
+    const qsizetype count = m_changesetModel ? m_changesetModel->countOfChangesetItems() : 0;
+    return count == 1 ? tr(OneItem) : tr(SeveralItems).arg(count);
+}
+
+QString TSChangesetDocument::pathDisplayStringUsedByRecentDocument() const
+{
+    const auto configuration = this->configuration();
+    return configuration ? TSLPathDisplayString(configuration->workingDirectoryURL()) : NotAvailablePath;
+}
+
+quint64 TSChangesetDocument::changesetResourcePathsHash() const
+{
+    const auto configuration = this->configuration();
+    return configuration ? configuration->hash() : 0;
+}
+
+void TSChangesetDocument::encodeChangesetRestorableState(QVariantMap &state) const
+{
+    encodeRestorableState(state);
+    state.insert(IsChangesetDocumentKey, true);
+    if (m_changesetModel && isInvokedByGit(*m_changesetModel)) {
+        if (const auto configuration = this->configuration())
+            state.insert(DifftoolConfigurationKey, configuration->encode().toCborValue().toCbor());
+    }
+}
+
+void TSChangesetDocument::restoreChangesetState(const QVariantMap &state)
+{
+    restoreState(state);
+    updateDocumentDisplayName();
+}
+
+std::shared_ptr<TGCDifftoolConfiguration> TSChangesetDocument::difftoolConfigurationFromRestorableState(const QVariantMap &state)
+{
+    if (!state.value(IsChangesetDocumentKey).toBool())
+        return nullptr;
+    const QCborValue archive = QCborValue::fromCbor(state.value(DifftoolConfigurationKey).toByteArray());
+    return archive.isMap() ? TGCDifftoolConfiguration::decode(archive.toMap()) : nullptr;
+}
+
+bool TSChangesetDocument::canCreateDocumentFromRestorableState(const QVariantMap &state, PLError *error)
+{
+    const auto configuration = difftoolConfigurationFromRestorableState(state);
+    if (!configuration) {
+        if (error)
+            *error = PLError(PLError::CocoaDomain, NoStoredConfigurationErrorCode);
+        return false;
+    }
+    std::optional<QList<QUrl>> urls = QList<QUrl> {configuration->workingDirectoryURL()};
+    return TSResourceManager::validateURLsForResourceCreation(&urls, false, error);
+}
+
+QString TSChangesetDocument::ourDocumentDisplayName() const
+{
+    if (!m_changesetModel)
+        return QString();
+    if (const auto application = originatingApplicationName(*m_changesetModel))
+        m_defaultSubtitle = tr(ViaFormat).arg(*application);
+    if (const auto configuration = this->configuration())
+        return configuration->displayName();
+    const TSChangesetItem::Pointer selected = selectedChangesetItem();
+    return TSChangesetInspector::suggestedLabelForChangeset(*m_changesetModel, selected ? selected->displayName() : QString());
+}
+
+QString TSChangesetDocument::changesetSubtitle() const
+{
+    QString result = m_fileURL.isEmpty() ? QString() : QFileInfo(m_fileURL.path()).fileName();
+    if (!m_changesetArrayController->filteredChangesetItems().isEmpty()) {
+        const TSChangesetItem::Pointer selected = selectedChangesetItem();
+        result = selected ? selected->displayName() : tr(NoSelection);
+    }
+    if (result.isEmpty())
+        result = m_defaultSubtitle;
+    const QString separator = !result.isEmpty() && !m_baseSubtitle.isEmpty() ? SubtitleSeparator : QString();
+    return result + separator + m_baseSubtitle;
+}
+
+void TSChangesetDocument::setChangesetSubtitle(const QString &subtitle)
+{
+    if (subtitle == m_baseSubtitle && !subtitle.isNull())
+        return;
+    m_baseSubtitle = subtitle;
+    emit subtitleChanged(this);
+}
+
+static QUrl firstSideFileURL(const TSChangesetItem &item)
+{
+    const auto &resources = item.resources();
+    for (auto resource = resources.crbegin(); resource != resources.crend(); ++resource) {
+        if (*resource && !(*resource)->isTemporaryResource() && !(*resource)->dataURL().isEmpty())
+            return (*resource)->dataURL();
+    }
+    return resources.isEmpty() || !resources.first() ? QUrl() : resources.first()->dataURL();
+}
+
+void TSChangesetDocument::updateFileURL()
+{
+    const TSChangesetItem::Pointer item = selectedChangesetItem();
+    QUrl url;
+    if (item && m_changesetModel && !m_changesetModel->workingCopyRoot().isEmpty() && !item->resources().isEmpty()
+        && item->resources().first()) {
+        url = QUrl::fromLocalFile(QDir(m_changesetModel->workingCopyRoot()).filePath(item->resources().first()->relativePath()));
+    } else if (item) {
+        url = firstSideFileURL(*item);
+    }
+    if (url.path() == m_fileURL.path())
+        return;
+    m_fileURL = url;
+    emit pathBarLayoutChanged(this);
+}
+
+QString TSChangesetDocument::contextInformationForChangesetResource(const TSResource *resource) const
+{
+    const TSChangesetItem::Pointer item = selectedChangesetItem();
+    if (!item || item->resources().isEmpty())
+        return QString();
+    const auto &resources = item->resources();
+    const bool first = resources.first().get() == resource;
+    const bool last = resources.last().get() == resource;
+    if (!first && !last)
+        return QString();
+    const auto configuration = this->configuration();
+    const auto revisions = configuration ? configuration->revisions() : std::nullopt;
+    if (revisions && revisions->size() == 2)
+        return RevisionSideLabelFormat.arg(shortHash(first ? revisions->first() : revisions->last()));
+    return first ? SideALabel : SideBLabel;
+}
+
+bool TSChangesetDocument::isDocumentEditedForResource(const TSResource &resource) const
+{
+    const std::shared_ptr<TSFile> file = fileForResource(&resource);
+    return file && file->hasUnsavedChanges();
+}
+
+QList<TSChangesetItem::Pointer> TSChangesetDocument::changesetItemsWithUnsavedChanges() const
+{
+    QList<TSChangesetItem::Pointer> modified;
+    for (const TSChangesetItem::Pointer &item : m_changesetArrayController->filteredChangesetItems()) {
+        if (TSChangesetItem::isChangesetItemModified(*item, *this))
+            modified.append(item);
+    }
+    return modified;
+}
+
+bool TSChangesetDocument::documentShouldShowEditDot() const
+{
+    const TSChangesetItem::Pointer item = selectedChangesetItem();
+    if (!item || item->resources().size() >= 3)
+        return TSDocument::documentShouldShowEditDot();
+    return std::ranges::any_of(item->resources(), [this](const std::shared_ptr<TSResource> &resource) {
+        return resource && isDocumentEditedForResource(*resource);
+    });
+}
+
+void TSChangesetDocument::setHasLoadedInitially(bool loaded)
+{
+    TSDocument::setHasLoadedInitially(loaded);
+    emit documentEditedStateDidChange(this);
+}
+
+QList<QUrl> TSChangesetDocument::urlsOfResourcesWithUnsavedChanges(bool onlyModified) const
+{
+    const QList<TSChangesetItem::Pointer> items =
+        onlyModified ? changesetItemsWithUnsavedChanges() : m_changesetArrayController->filteredChangesetItems();
+    QList<QUrl> urls;
+    for (const TSChangesetItem::Pointer &item : items) {
+        for (const std::shared_ptr<TSResource> &resource : item->resources()) {
+            if (!resource || (onlyModified && !isDocumentEditedForResource(*resource)))
+                continue;
+            const QUrl url = resource->displayURL();
+            if (!url.isEmpty())
+                urls.append(url);
+        }
+    }
+    return urls;
+}
+
+std::optional<QString> TSChangesetDocument::adjustedCloseAlertString(const QString &original, const QList<QUrl> &relevantURLs) const
+{
+    const QString root = m_changesetModel ? m_changesetModel->workingCopyRoot() : QString();
+    QString folder = root.isEmpty() ? QString() : QFileInfo(QDir::cleanPath(root)).fileName();
+    folder.remove(u'“').remove(u'”');
+    if (folder.isEmpty() || relevantURLs.isEmpty())
+        return std::nullopt;
+    const QString quoted = QStringLiteral("“%1”").arg(folder);
+    if (relevantURLs.size() <= 2) {
+        QString question = original;
+        if (question.endsWith(u'?'))
+            question.chop(1);
+        return QStringLiteral("%1 in %2?").arg(question, quoted);
+    }
+    return tr(ManyDocumentsCloseFormat).arg(relevantURLs.size()).arg(quoted);
+}
+
+void TSChangesetDocument::canCloseDocument(std::function<void(bool shouldClose)> completion)
+{
+    const QList<QUrl> unsaved = urlsOfResourcesWithUnsavedChanges(true);
+    if (unsaved.isEmpty()) {
+        completion(true);
+        return;
+    }
+    const QString original =
+        QCoreApplication::translate("TSDocument", "Do you want to save the changes made to the document “%1”?").arg(displayName());
+    // Files are saved from their comparison; closing the changeset can only keep or drop the edits.
+    showCriticalAlert(adjustedCloseAlertString(original, unsaved).value_or(original), QString(),
+                      {QCoreApplication::translate("TSDocument", "Cancel"),
+                       QCoreApplication::translate("TSDocument", "Don’t Save")},
+                      [completion](int button) { completion(button == 1); });
+}
+
+TSLWindowTitleChangesetSource::Changeset TSChangesetDocument::windowTitleChangeset() const
+{
+    Changeset changeset;
+    if (const auto configuration = this->configuration()) {
+        changeset.revisionTokens = configuration->revisionTokens().value_or(QList<TSLGitRevisionToken>());
+        changeset.repositoryString = configuration->repositoryString();
+        changeset.repository = configuration->repository();
+    }
+    if (m_changesetModel) {
+        changeset.isLiveWorkingCopyChangeset = m_changesetModel->isLiveWorkingCopyChangeset();
+        changeset.liveWorkingCopyRepositoryName = m_changesetModel->liveWorkingCopyRepositoryName();
+    }
+    return changeset;
+}
+
+void TSChangesetDocument::removeAllTSResources()
+{
+    m_shownItem = nullptr;
+    m_selectedItemFiles->cleanUp();
+    m_selectedItemFiles->setContent({});
+    TSDocument::removeAllTSResources();
+}
+
+void TSChangesetDocument::canCloseDocumentKeepingWindow(std::function<void(bool)> completion)
+{
+    completion(!isDocumentEdited());
+}
+
+void TSChangesetDocument::showCriticalAlert(const QString &messageText, const QString &informativeText,
+                                            const QStringList &buttons, std::function<void(int)> completion)
+{
+    TSShowDocumentAlert(*this, QMessageBox::Warning, messageText, informativeText, buttons, std::move(completion));
+}

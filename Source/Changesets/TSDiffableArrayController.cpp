@@ -1,0 +1,160 @@
+#include "TSDiffableArrayController.h"
+
+#include "TSDiffableDataSource.h"
+
+#include <algorithm>
+
+TSDiffableArrayController::TSDiffableArrayController(QObject *parent) : QObject(parent) {}
+
+TSDiffableArrayController::~TSDiffableArrayController() = default;
+
+void TSDiffableArrayController::setContent(const ObjectList &content)
+{
+    std::optional<ObjectList> keep;
+    if (m_preservesSelection)
+        keep = selectedObjects();
+    m_content = content;
+    arrangeObjectsWithSelectedObjects(keep);
+    emit contentChanged();
+}
+
+void TSDiffableArrayController::addObjects(const ObjectList &objects)
+{
+    if (m_filterPredicate && m_clearsFilterPredicateOnInsertion)
+        setFilterPredicate(nullptr);
+    m_content.append(objects);
+    if (m_automaticallyRearrangesObjects)
+        rearrangeObjects();
+}
+
+void TSDiffableArrayController::rearrangeObjects()
+{
+    std::optional<ObjectList> keep;
+    if (m_preservesSelection)
+        keep = selectedObjects();
+    arrangeObjectsWithSelectedObjects(keep);
+}
+
+TSDiffableArrayController::ObjectList TSDiffableArrayController::arrangeObjects(const ObjectList &objects,
+                                                                                std::optional<TSDiffableSnapshot> &)
+{
+    return sortObjects(filterObjects(objects));
+}
+
+TSDiffableArrayController::ObjectList TSDiffableArrayController::filterObjects(const ObjectList &objects) const
+{
+    if (!m_filterPredicate || !*m_filterPredicate || objects.isEmpty())
+        return objects;
+    ObjectList kept;
+    for (const Object &object : objects) {
+        if ((*m_filterPredicate)(object))
+            kept.append(object);
+    }
+    return kept;
+}
+
+TSDiffableArrayController::ObjectList TSDiffableArrayController::sortObjects(const ObjectList &objects) const
+{
+    if (m_sortDescriptors.isEmpty())
+        return objects;
+    ObjectList sorted = objects;
+    std::stable_sort(sorted.begin(), sorted.end(), [this](const Object &one, const Object &other) {
+        for (const SortDescriptor &descriptor : m_sortDescriptors) {
+            if (!descriptor.value)
+                continue;
+            const QString first = descriptor.value(one), second = descriptor.value(other);
+            // An absent value sorts before every present one, the empty text included.
+            if (first.isNull() != second.isNull())
+                return descriptor.ascending ? first.isNull() : second.isNull();
+            const int order = QString::compare(first, second);
+            if (order != 0)
+                return descriptor.ascending ? order < 0 : order > 0;
+        }
+        return false;
+    });
+    return sorted;
+}
+
+void TSDiffableArrayController::arrangeObjectsWithSelectedObjects(const std::optional<ObjectList> &selectedObjects)
+{
+    const ObjectList previouslySelected = this->selectedObjects();
+    const IndexList previousIndexes = m_selectionIndexes;
+    const quint64 previousGeneration = m_selectionGeneration;
+
+    std::optional<TSDiffableSnapshot> snapshot;
+    m_arrangedObjects = arrangeObjects(m_content, snapshot);
+    if (m_dataSource && snapshot)
+        m_dataSource->applySnapshot(*snapshot, true);
+    if (selectedObjects) {
+        const QSignalBlocker quiet(this);
+        setSelectedObjects(*selectedObjects);
+    }
+    if (m_selectionIndexes == previousIndexes && this->selectedObjects() != previouslySelected)
+        ++m_selectionGeneration;
+    emit arrangedObjectsChanged();
+    if (m_selectionGeneration != previousGeneration)
+        emit selectionChanged();
+}
+
+void TSDiffableArrayController::setFilterPredicate(const PredicatePointer &predicate)
+{
+    if (predicate == m_filterPredicate)
+        return;
+    m_filterPredicate = predicate;
+    didChangeArrangementCriteria();
+    emit filterPredicateChanged();
+}
+
+void TSDiffableArrayController::setSortDescriptors(const QList<SortDescriptor> &descriptors)
+{
+    if (descriptors == m_sortDescriptors)
+        return;
+    m_sortDescriptors = descriptors;
+    didChangeArrangementCriteria();
+    emit sortDescriptorsChanged();
+}
+
+void TSDiffableArrayController::setDataSource(TSDiffableDataSource *dataSource)
+{
+    if (dataSource == m_dataSource)
+        return;
+    m_dataSource = dataSource;
+    if (dataSource)
+        dataSource->setDefaultRowAnimation(TSDiffableDataSource::DefaultRowAnimation);
+    rearrangeObjects();
+}
+
+bool TSDiffableArrayController::setSelectionIndexes(const std::optional<IndexList> &indexes)
+{
+    IndexList selected = indexes.value_or(IndexList {0});
+    std::sort(selected.begin(), selected.end());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    if (selected == m_selectionIndexes)
+        return true;
+    m_selectionIndexes = selected;
+    ++m_selectionGeneration;
+    emit selectionChanged();
+    return true;
+}
+
+TSDiffableArrayController::ObjectList TSDiffableArrayController::selectedObjects() const
+{
+    ObjectList selected;
+    for (qsizetype index : m_selectionIndexes) {
+        if (index >= 0 && index < m_arrangedObjects.size())
+            selected.append(m_arrangedObjects[index]);
+    }
+    return selected;
+}
+
+bool TSDiffableArrayController::setSelectedObjects(const ObjectList &objects)
+{
+    IndexList indexes;
+    for (const Object &object : objects) {
+        const qsizetype index = m_arrangedObjects.indexOf(object);
+        if (index < 0)
+            return false;
+        indexes.append(index);
+    }
+    return setSelectionIndexes(indexes);
+}

@@ -1,0 +1,24 @@
+#include "TSDocumentAlert.h"
+
+#include "TSDocument.h"
+
+#include <QPushButton>
+
+void TSShowDocumentAlert(TSDocument &document, QMessageBox::Icon icon, const QString &messageText,
+                         const QString &informativeText, const QStringList &buttons, std::function<void(int)> completion)
+{
+    TSMainWindowController *controller = document.mainWindowController();
+    QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
+    auto *alert = new QMessageBox(icon, messageText, messageText, QMessageBox::NoButton, window);
+    alert->setInformativeText(informativeText);
+    alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    QList<QAbstractButton *> added;
+    for (const QString &title : buttons)
+        added.append(alert->addButton(title, QMessageBox::AcceptRole));
+    QObject::connect(alert, &QMessageBox::buttonClicked, &document, [added, completion](QAbstractButton *button) {
+        if (completion)
+            completion(int(added.indexOf(button)));
+    });
+    alert->open();
+}

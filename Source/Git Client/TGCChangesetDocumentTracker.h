@@ -1,0 +1,46 @@
+#pragma once
+
+#include "TGCDifftoolConfiguration.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class TSChangesetDocument;
+class TSDocument;
+class TSDocumentCreationContext;
+
+// Watches the document controller during one git difftool run to catch the
+// changeset document the run opens (the first added changeset document whose
+// configuration equals the run's) and to notice when it closes. Waiting,
+// then opened, then closed; no other transitions. Notices arrive on the main
+// thread; the state may be read from any thread.
+class TGCChangesetDocumentTracker : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum State : quint64 { Waiting = 0, Opened = 1, Closed = 2 };
+
+    explicit TGCChangesetDocumentTracker(TGCDifftoolConfiguration::Pointer configuration);
+    ~TGCChangesetDocumentTracker() override;
+
+    State state() const { return m_state.load(); }
+    bool documentHasBeenOpened() const { return state() != Waiting; }
+    bool documentHasBeenClosed() const { return state() == Closed; }
+    TSChangesetDocument *trackedDocument() const;
+    const TGCDifftoolConfiguration::Pointer &trackedConfiguration() const { return m_trackedConfiguration; }
+    void setDocumentOpenedHandler(std::function<void(TSChangesetDocument *)> handler) { m_documentOpenedHandler = std::move(handler); }
+
+    void documentAdded(TSDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context);
+    void documentRemoved(TSDocument *document);
+
+private:
+    TGCDifftoolConfiguration::Pointer m_trackedConfiguration;
+    std::atomic<State> m_state {Waiting};
+    QPointer<TSDocument> m_trackedDocument;
+    std::function<void(TSChangesetDocument *)> m_documentOpenedHandler;
+};

@@ -1,0 +1,71 @@
+#include "TSResource.h"
+#include "TSStagingController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void write(const QString &path, const QByteArray &contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+QByteArray read(const QUrl &url)
+{
+    QFile file(url.toLocalFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// The folders git hands its tool for a folder comparison: only the changed
+// files, the right side's unchanged-from-the-working-tree files as links.
+TEST(TSGitDirDiff, OneItemPerPathWithCopiesAndWorkingTreeFiles)
+{
+    QTemporaryDir workTree, gitFolders;
+    const QString left = gitFolders.filePath("left"), right = gitFolders.filePath("right");
+    write(left + "/src/changed.c", "old");
+    write(right + "/src/changed.c", "new");
+    write(left + "/gone.txt", "gone");
+    write(right + "/new.txt", "new");
+    write(left + "/edited.txt", "before");
+    write(workTree.filePath("edited.txt"), "after");
+    QDir().mkpath(right);
+    ASSERT_TRUE(QFile::link(workTree.filePath("edited.txt"), right + "/edited.txt"));
+
+    const auto items = TSStagingController::sharedController().changesetItemsForGitDirDiff({left, right});
+    gitFolders.remove();
+
+    ASSERT_EQ(items.size(), 4);
+    struct Expected
+    {
+        const char *path;
+        TSChangesetItem::Status status;
+        QList<QByteArray> contents;
+    };
+    const Expected expected[] = {{"edited.txt", TSChangesetItem::Changed, {"before", "after"}},
+                                 {"gone.txt", TSChangesetItem::Deleted, {"gone"}},
+                                 {"new.txt", TSChangesetItem::Added, {"new"}},
+                                 {"src/changed.c", TSChangesetItem::Changed, {"old", "new"}}};
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        SCOPED_TRACE(expected[index].path);
+        EXPECT_EQ(items[index]->relativeFilePathToWorkingCopyRoot(), expected[index].path);
+        EXPECT_EQ(items[index]->status(), expected[index].status);
+        QList<QByteArray> contents;
+        for (const auto &resource : items[index]->resources())
+            contents.append(read(resource->dataURL()));
+        EXPECT_EQ(contents, expected[index].contents) << "read after git removed its folders";
+    }
+    // An edit of the linked side is saved in the working tree.
+    const auto linked = items[0]->resources().last();
+    EXPECT_EQ(linked->dataURL().toLocalFile(), QFileInfo(workTree.filePath("edited.txt")).canonicalFilePath());
+    EXPECT_FALSE(linked->isTemporaryResource());
+    EXPECT_TRUE(items[0]->resources().first()->isTemporaryResource());
+}
+
+} // namespace
