@@ -2,6 +2,7 @@
 
 #include "TSTextLayoutController.h"
 #include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextViewController.h"
 
 #include <QPointer>
 

@@ -10,6 +10,7 @@
 #include "TS3UpUnifiedMergedTextViewController.h"
 #include "TS3UpUnifiedTextViewController.h"
 #include "TSLMergeInfoToolbarItemViewController.h"
+#include "TSLMergeModel.h"
 #include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
 #include "TSMergeDocumentViewController.h"
@@ -58,13 +59,17 @@ ShownMerge shownMerge(TSDocument *document)
     return {scope, layout};
 }
 
-// What the badge in the window's toolbar reads.
+// What the merge window's badge reads: its own text when the toolbar shows
+// it, else the text for the count the window holds for it (a window of this
+// program has no toolbar items).
 QString badgeText(TSDocument *document)
 {
     auto *content = qobject_cast<TSMergeDocumentViewController *>(document->documentViewController());
-    TSLMergeInfoToolbarItemViewController *badge = content ? content->toolbarItemViewController() : nullptr;
+    if (!content)
+        return QStringLiteral("(no merge window)");
+    TSLMergeInfoToolbarItemViewController *badge = content->toolbarItemViewController();
     if (!badge || !badge->isViewLoaded())
-        return QStringLiteral("(no badge)");
+        return TSLMergeInfoToolbarItemViewController::badgeTextForNumberOfUnresolvedConflicts(content->numberOfUnresolvedConflicts());
     const QString count = badge->counterView()->isVisibleTo(badge->view()) ? badge->counterView()->text() + u' ' : QString();
     return count + badge->messageLabel()->text();
 }
@@ -108,6 +113,7 @@ protected:
     void SetUp() override
     {
         TextScopeScreenTest::SetUp();
+        TSMergeDocument::registerDocumentClass();
         delegate.applicationDidFinishLaunching();
     }
     void TearDown() override
@@ -146,6 +152,11 @@ protected:
                       .toUtf8());
         environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), QDir(folder.path()).filePath(QStringLiteral("gitconfig")));
         environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+        // The tool's debug log goes to git's standard error, shown when a check fails.
+        const QString toolConfiguration = QDir(folder.path()).filePath(QStringLiteral("tool-config"));
+        ASSERT_TRUE(QDir().mkpath(toolConfiguration));
+        writeFile(toolConfiguration + QStringLiteral("/app.tessellarium.v4.tsdiff.conf"), "debug-logging=true\n");
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), toolConfiguration);
         ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
         writeFile(notes(), lines("bravo", "foxtrot", "juliet"));
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("notes.txt")}), 0);
@@ -179,6 +190,22 @@ protected:
             30000);
         return shown ? document : nullptr;
     }
+    // What the application shows instead, when the merge does not show.
+    std::string shownInstead() const
+    {
+        TSDocument *document = firstDocument();
+        auto *scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
+        QString layout = scope && scope->detailViewController() ? scope->detailViewController()->metaObject()->className()
+                                                                  : QStringLiteral("none");
+        const ShownMerge merge = shownMerge(document);
+        return QStringLiteral("documents %1, scope %2, layout %3, merged text %4, regions %5")
+            .arg(TSDocumentController::sharedDocumentController().documents().size())
+            .arg(scope != nullptr)
+            .arg(layout)
+            .arg(merge.layout ? merge.mergedPane()->string().size() : -1)
+            .arg(merge.layout ? merge.changes().arrangedObjects().size() : -1)
+            .toStdString();
+    }
     TSTextLayoutMarkerPair::Pointer conflict(const ShownMerge &merge, int number) const
     {
         int seen = 0;
@@ -199,7 +226,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, ChoicesUndoRedoAndSaveResolveTheMergeForG
     makeConflictedMerge();
     startMergetool();
     TSDocument *document = waitForMerge();
-    ASSERT_NE(document, nullptr) << mergetool.readAllStandardError().constData();
+    ASSERT_NE(document, nullptr) << shownInstead() << "\n" << mergetool.readAllStandardOutput().constData()
+                                 << mergetool.readAllStandardError().constData();
     ASSERT_TRUE(qobject_cast<TSMergeDocument *>(document));
     const ShownMerge merge = shownMerge(document);
     QWidget *window = documentWindow(document);
@@ -278,7 +306,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLea
     conflicted.close();
     startMergetool();
     TSDocument *document = waitForMerge();
-    ASSERT_NE(document, nullptr) << mergetool.readAllStandardError().constData();
+    ASSERT_NE(document, nullptr) << shownInstead() << "\n" << mergetool.readAllStandardOutput().constData()
+                                 << mergetool.readAllStandardError().constData();
     const ShownMerge merge = shownMerge(document);
     merge.unifiedPane()->setFocus();
     ASSERT_TRUE(spinUntil([&] { return merge.unifiedPane()->hasFocus(); }));
