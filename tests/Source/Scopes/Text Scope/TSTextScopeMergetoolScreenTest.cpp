@@ -90,23 +90,6 @@ bool answerAlert(const QString &button)
     return shown;
 }
 
-// Picks the item from the context menu once it is on screen.
-void chooseFromContextMenu(const QString &title, bool *chosen)
-{
-    QTimer::singleShot(300, [title, chosen] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *item : menu->actions()) {
-            if (item->text() == title && item->isEnabled()) {
-                item->trigger();
-                *chosen = true;
-            }
-        }
-        menu->close();
-    });
-}
-
 class TSTextScopeMergetoolScreenTest : public TextScopeScreenTest
 {
 protected:
