@@ -1,6 +1,7 @@
 // git mergetool closed unresolved, again and again, as a user gives up on a
 // conflict: the tool starts the built application, the merge window is
-// closed as a window manager closes it, git hears "unresolved", and the
+// closed as a window manager closes it and the question about the conflicts
+// left is answered "Don’t Resolve", git hears "unresolved", and the
 // application, left with nothing open, quits in order every time.
 #include "GitToolScreenFixture.h"
 
@@ -62,6 +63,14 @@ protected:
         ASSERT_NE(git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")}), 0) << "the merge must conflict";
     }
 
+    // The question about the conflicts left, answered "Don’t Resolve" with
+    // its key (Ctrl+D) as a user would, once the application has had time to ask.
+    void answerDontResolve()
+    {
+        QThread::msleep(1500);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+d")}), 0);
+    }
+
     QString sanitizerReports() const
     {
         QString reports;
@@ -90,6 +99,7 @@ TEST_F(TSMergetoolQuitScreenTest, TwentyMergesClosedUnresolvedEachEndTheApplicat
         ASSERT_TRUE(processExists(m_applicationPID));
 
         m_windows.askToClose(*window);
+        answerDontResolve();
         ASSERT_TRUE(m_mergetool.waitForFinished(30000));
         EXPECT_NE(m_mergetool.exitCode(), 0) << "git heard the merge as resolved";
 

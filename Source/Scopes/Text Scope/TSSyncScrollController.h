@@ -66,7 +66,8 @@ public:
     void setSyncScrollingEnabledB(bool enabled) { setSyncScrollingEnabledWithComparisonIndex(QStringLiteral("B"), enabled); }
     // Both A and B follow; setting it sets both.
     bool isSyncScrollingEnabled() const;
-    void setSyncScrollingEnabled(bool enabled);
+    // Layouts with more sides set theirs too.
+    virtual void setSyncScrollingEnabled(bool enabled);
     void disableSyncScrollingOf(const QString &comparisonIndex, const QString &inResponseTo);
     void enableSyncScrollingOf(const QString &comparisonIndex, const QString &inResponseTo);
 

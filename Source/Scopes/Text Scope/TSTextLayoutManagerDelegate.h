@@ -13,6 +13,7 @@ class VLTextView;
 
 // Edges of a marker asked about by the border questions.
 inline constexpr unsigned TSTextLayoutMarkerEdgeTop = 1;
+inline constexpr unsigned TSTextLayoutMarkerEdgeRight = 2;
 inline constexpr unsigned TSTextLayoutMarkerEdgeBottom = 3;
 
 // What a text pane's layout manager asks about geometry, colours and

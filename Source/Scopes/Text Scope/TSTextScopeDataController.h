@@ -14,6 +14,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@ class TSTextScopeDataControllerHost;
 class TSTextScopeDataController : public QObject, public TSScopeDataObserverDelegate
 {
     Q_OBJECT
+    // What the merge window's badge shows: 0 until a merge has been made.
+    Q_PROPERTY(qulonglong unresolvedConflictCount READ unresolvedConflictCountOrZero NOTIFY unresolvedConflictCountChanged)
 
 public:
     static inline const QString TSTextScopePrefersNormalizedTextKey = QStringLiteral("TSTextScopePrefersNormalizedText");
@@ -93,6 +96,7 @@ public:
     void setFileDataType(const QString &dataType);
     // Null at start.
     std::optional<qint64> unresolvedConflictCount() const { return m_unresolvedConflictCount; }
+    qulonglong unresolvedConflictCountOrZero() const { return qulonglong(std::max<qint64>(0, m_unresolvedConflictCount.value_or(0))); }
     void setUnresolvedConflictCount(std::optional<qint64> count);
     qint64 conflictCount() const;
     bool hasBase() const;

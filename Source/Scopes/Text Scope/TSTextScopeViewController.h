@@ -6,6 +6,7 @@
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextEditRecord.h"
 #include "TSTextViewController.h"
+#include "TSTextMergeScopeControlling.h"
 #include "VLTextViewControllerEditingDelegate.h"
 
 #include <QStringList>
@@ -38,9 +39,12 @@ class VLTextView;
 // change (...Navigation.cpp).
 class TSTextScopeViewController : public TSScopeViewController,
                                   public TSTextScopeDataControllerHost,
+                                  public TSTextMergeScopeControlling,
                                   public VLTextViewControllerEditingDelegate
 {
     Q_OBJECT
+    // The comparison view follows the data controller's unresolved-conflict count through it.
+    Q_PROPERTY(QObject *dataController READ dataControllerObject CONSTANT)
 
 public:
     static inline const QString TS2UpInitialDetailControllerKey =
@@ -86,6 +90,7 @@ public:
 
     TSTextScopeDataController &dataController() { return *m_dataController; }
     const TSTextScopeDataController &dataController() const { return *m_dataController; }
+    QObject *dataControllerObject() const { return m_dataController.get(); }
     // The layout now shown (the Blocks container for two texts); null for a merge, which has no layout yet.
     TSTextABViewController *detailViewController() const { return m_detailViewController; }
     // Shows the layout in place of the current one (taking it as a child),
@@ -145,7 +150,10 @@ public:
     QString comparisonIndexForTextView(const VLTextView *textView) const;
     VLTextStorage *textStorageForComparisonKey(const QString &comparisonIndex) const;
     bool layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker) const;
-    bool hasAutomergedChanges() const;
+    // TSTextMergeScopeControlling
+    bool hasUnresolvedConflicts() const override;
+    bool hasAutomergedChanges() const override;
+    std::shared_ptr<TSPlainTextRep> combinedTextRep() const override;
     // Refreshes a shown search; the search controller of the find bar is not built yet, so nothing shows one.
     void updateSearchIfNeeded() {}
     // The stored request between a change request and its change notification.

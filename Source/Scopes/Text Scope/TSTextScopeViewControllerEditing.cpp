@@ -401,6 +401,18 @@ bool TSTextScopeViewController::layoutMarkerIsVisible(const TSTextLayoutMarker::
     return !VLIntersectionRange(range, textView->visibleCharactersRange(), false).isNotFound();
 }
 
+bool TSTextScopeViewController::hasUnresolvedConflicts() const
+{
+    return m_dataController->unresolvedConflictCount().value_or(0) > 0;
+}
+
+std::shared_ptr<TSPlainTextRep> TSTextScopeViewController::combinedTextRep() const
+{
+    const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(
+        m_dataController->plainTextRepControllerMerged().contentAs<std::shared_ptr<TSDataRep>>());
+    return merge ? merge->combinedTextRep() : nullptr;
+}
+
 bool TSTextScopeViewController::hasAutomergedChanges() const
 {
     const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(

@@ -4,6 +4,7 @@
 #include "TSTextScopeViewController.h"
 
 #include "PLUserDefaults.h"
+#include "TS3UpUnifiedContainerViewController.h"
 #include "TSBlocksContainerViewController.h"
 #include "TSDocument.h"
 #include "TSMainMenuIdentifiers.h"
@@ -15,12 +16,22 @@
 // The View menu's layout items carry the tags 200, 201 and 202.
 static constexpr qint64 kDetailViewMenuTagBase = 200;
 
+static const QString kMergeUnifiedLayout = QStringLiteral("TS3UpUnifiedContainerViewController");
+
+// A merge shows every layout tag in the unified merge layout until the three-pane layouts exist.
+static QString builtLayoutClassName(const QString &className)
+{
+    return className.startsWith(QLatin1String("TS3Up")) ? kMergeUnifiedLayout : className;
+}
+
 TSTextABViewController *TSTextScopeViewController::makeLayoutNamed(const QString &className)
 {
     if (className == QLatin1String("TSBlocksContainerViewController"))
         return new TSBlocksContainerViewController(this);
     if (className == QLatin1String("TSUnifiedContainerViewController"))
         return new TSUnifiedContainerViewController(this);
+    if (className == kMergeUnifiedLayout)
+        return new TS3UpUnifiedContainerViewController(this);
     return nullptr;
 }
 
@@ -28,7 +39,7 @@ bool TSTextScopeViewController::canShowLayoutWithViewTag(qint64 layoutTag) const
 {
     const QString className = detailViewControllerClassNameForViewTag(layoutTag, is3UpScope());
     return className == QLatin1String("TSBlocksContainerViewController")
-        || className == QLatin1String("TSUnifiedContainerViewController");
+        || className == QLatin1String("TSUnifiedContainerViewController") || className == kMergeUnifiedLayout;
 }
 
 void TSTextScopeViewController::detailViewMenuAction(QObject *sender)
@@ -59,7 +70,7 @@ void TSTextScopeViewController::showDetailViewWithViewTag(qint64 layoutTag)
     else
         emit unifiedViewDidResignActive(this);
     const bool merge = is3UpScope();
-    const QString className = detailViewControllerClassNameForViewTag(layoutTag, merge);
+    const QString className = builtLayoutClassName(detailViewControllerClassNameForViewTag(layoutTag, merge));
     if (m_detailViewController && m_detailViewController->metaObject()->className() == className)
         return;
     TSTextABViewController *layout = makeLayoutNamed(className);

@@ -8,6 +8,10 @@
 #include "TSMergeDocument.h"
 #include "BuiltToolPath.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +90,13 @@ TEST_F(TSApplicationHandOverTest, FilesHandedOverRightAfterAMergeClosedUnresolve
         },
         20000));
     merge->mainWindowController()->window()->close();
+    // Without a base the merge's change stays a conflict: the question about it is answered "Don’t Resolve".
+    spinUntil([&] { return finished(mergetool) || qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }, 20000);
+    if (auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        for (QAbstractButton *button : alert->buttons())
+            if (button->text() == TSMergeDocument::DontResolveButton)
+                button->click();
+    }
     ASSERT_TRUE(spinUntil([&] { return finished(mergetool); }, 20000));
     EXPECT_EQ(mergetool->exitCode(), 1);
     handOverAndExpectShown(pair(QStringLiteral("after-merge")));

@@ -27,23 +27,6 @@ QByteArray lines(bool changed)
     return text;
 }
 
-// Picks the item from the context menu once it is on screen.
-void chooseFromContextMenu(const QString &title, bool *chosen)
-{
-    QTimer::singleShot(300, [title, chosen] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *item : menu->actions()) {
-            if (item->text() == title && item->isEnabled()) {
-                item->trigger();
-                *chosen = true;
-            }
-        }
-        menu->close();
-    });
-}
-
 TEST_F(TSTextScopeChoiceScreenTest, StepCopyAcrossAndUndoInARealWindow)
 {
     TSDocument *document = openComparison(lines(false), lines(true));

@@ -18,12 +18,16 @@
 #include "TSTextScopeViewController.h"
 #include "VLTextView.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -195,6 +199,23 @@ inline bool isChangeTint(QRgb colour, QRgb background)
         }
     }
     return false;
+}
+
+// Picks the item from the context menu once it is on screen.
+inline void chooseFromContextMenu(const QString &title, bool *chosen)
+{
+    QTimer::singleShot(300, [title, chosen] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *item : menu->actions()) {
+            if (item->text() == title && item->isEnabled()) {
+                item->trigger();
+                *chosen = true;
+            }
+        }
+        menu->close();
+    });
 }
 
 // Whether some pixel of the rows is dark enough to be a glyph's.

@@ -1,0 +1,111 @@
+#include "TS3UpUnifiedMergedTextViewController.h"
+
+#include "TS3UpPaneColours.h"
+#include "TSText3UpLineNumbersView.h"
+#include "TSTextLayoutManager.h"
+#include "TSTextLayoutMarkerPair.h"
+#include "TSTextLayoutMarkerTheme.h"
+#include "TSTextLayoutMarkerTriplet.h"
+#include "VLComparisonIndex.h"
+
+// An empty region is laid out one point high.
+static constexpr double kEmptyRegionHeight = 1.0;
+
+VLLineNumbersView *TS3UpUnifiedMergedTextViewController::makeLineNumbersView()
+{
+    return new TSText3UpLineNumbersView;
+}
+
+QList<VLTextEdit::Pointer> TS3UpUnifiedMergedTextViewController::layoutManagerTextEditItemsForCharacterRange(TSTextLayoutManager *layoutManager,
+                                                                                                            VLRange range)
+{
+    if (VLComparisonIndexIsMerged(comparisonIndex()))
+        return {};
+    return TSText2UpTextViewController::layoutManagerTextEditItemsForCharacterRange(layoutManager, range);
+}
+
+static TSTextLayoutMarker::Pointer mergedMarkerOf(const TSTextLayoutMarkerPair &pair)
+{
+    const TSTextLayoutMarker::Pointer a = pair.markerA();
+    const auto triplet = a ? std::dynamic_pointer_cast<TSTextLayoutMarkerTriplet>(a->triplet()) : nullptr;
+    return triplet ? triplet->markerMerged() : nullptr;
+}
+
+static bool isEmptyInResult(TSTextLayoutManager *layoutManager, const TSTextLayoutMarker::Pointer &merged)
+{
+    return merged && layoutManager->lineFragmentRectUnionForRange(merged->mergedRange(), merged).height() <= kEmptyRegionHeight;
+}
+
+bool TS3UpUnifiedMergedTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutManager *layoutManager, unsigned edge,
+                                                                         const TSTextLayoutMarker::Pointer &marker)
+{
+    if (edge != TSTextLayoutMarkerEdgeTop && edge != TSTextLayoutMarkerEdgeBottom)
+        return true;
+    if (!changeSelectionController() || !marker)
+        return false;
+    const QVariantList &changes = changeSelectionController()->arrangedObjects();
+    const auto pair = std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker->pair());
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < changes.size() && pair; ++i) {
+        if (changes.at(i).value<TSTextLayoutMarkerPair::Pointer>() == pair) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0)
+        return true;
+    if (!isEmptyInResult(layoutManager, mergedMarkerOf(*pair)))
+        return false;
+    if (index == 0)
+        return true;
+    const auto previous = changes.at(index - 1).value<TSTextLayoutMarkerPair::Pointer>();
+    // Two empty regions in a row share the one line between them.
+    return !previous || !isEmptyInResult(layoutManager, mergedMarkerOf(*previous));
+}
+
+bool TS3UpUnifiedMergedTextViewController::lineNumbersViewShouldDrawBorder(TSTextLineNumbersView *, unsigned edge,
+                                                                           const TSTextLayoutMarker &marker)
+{
+    if (edge == TSTextLayoutMarkerEdgeTop || edge == TSTextLayoutMarkerEdgeBottom)
+        return marker.mergedRange().length == 0;
+    return edge == TSTextLayoutMarkerEdgeRight;
+}
+
+bool TS3UpUnifiedMergedTextViewController::textViewKeyDown(TSTextView *textView, QKeyEvent *event)
+{
+    // The merged text is typed in: space, Tab and the merge keys are its own.
+    if (VLComparisonIndexIsMerged(comparisonIndex()))
+        return false;
+    return TSText2UpTextViewController::textViewKeyDown(textView, event);
+}
+
+QColor TS3UpUnifiedMergedTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *,
+                                                                                                 const TSTextLayoutMarker &marker)
+{
+    const TSTextLayoutMarkerTheme *theme = TS3UpPaneColours::regionTheme(*this, marker, false);
+    return theme ? theme->backgroundColor : QColor();
+}
+
+QColor TS3UpUnifiedMergedTextViewController::layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *,
+                                                                                    const TSTextLayoutMarker &marker)
+{
+    return TS3UpPaneColours::borderColor(*this, marker);
+}
+
+QColor TS3UpUnifiedMergedTextViewController::layoutManagerInsertionPointColor(TSTextLayoutManager *,
+                                                                             const TSTextLayoutMarker &marker)
+{
+    return TS3UpPaneColours::insertionPointColor(*this, marker);
+}
+
+QColor TS3UpUnifiedMergedTextViewController::lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *,
+                                                                                          const TSTextLayoutMarker &marker)
+{
+    return TS3UpPaneColours::gutterBackgroundColor(*this, marker);
+}
+
+QColor TS3UpUnifiedMergedTextViewController::lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *,
+                                                                                      const TSTextLayoutMarker &marker)
+{
+    return TS3UpPaneColours::borderColor(*this, marker);
+}

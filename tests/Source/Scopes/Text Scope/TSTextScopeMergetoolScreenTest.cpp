@@ -1,0 +1,314 @@
+// git mergetool, through the built tsdiff, to this process's application on
+// a real X server, as a user resolves a merge: the merge opens in the
+// unified layout with its conflicts counted, one conflict is chosen from the
+// keyboard and one from the context menu, undo and redo move the count, and
+// closing the window with Save hands git the merged file; closing with a
+// conflict left and "Don’t Resolve" leaves the file as it was.
+#include "TextScopeScreenSupport.h"
+
+#include "TS3UpUnifiedContainerViewController.h"
+#include "TS3UpUnifiedMergedTextViewController.h"
+#include "TS3UpUnifiedTextViewController.h"
+#include "TSLMergeInfoToolbarItemViewController.h"
+#include "TSLMergeModel.h"
+#include "TSMainWindowController.h"
+#include "TSMergeDocument.h"
+#include "TSMergeDocumentViewController.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTool = QStringLiteral(TSDIFF_PATH);
+
+// Twelve lines; both branches change lines 2 and 10, only "other" changes line 6.
+QByteArray lines(const char *line2, const char *line6, const char *line10)
+{
+    return QByteArray("alpha\n") + line2 + "\ncharlie\ndelta\necho\n" + line6 + "\ngolf\nhotel\nindia\n" + line10
+         + "\nkilo\nlima\n";
+}
+
+// The merge window's content once its unified merge shows the merge with its regions listed.
+struct ShownMerge
+{
+    TSTextScopeViewController *scope = nullptr;
+    TS3UpUnifiedContainerViewController *layout = nullptr;
+
+    VLTextView *unifiedPane() const { return layout->textViewControllerUnified()->textView(); }
+    VLTextView *mergedPane() const { return layout->textViewControllerMerged()->textView(); }
+    TSArrayController &changes() const { return scope->dataController().changeSelectionController(); }
+};
+
+ShownMerge shownMerge(TSDocument *document)
+{
+    auto *scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
+    auto *layout = scope ? qobject_cast<TS3UpUnifiedContainerViewController *>(scope->detailViewController()) : nullptr;
+    if (!layout || !layout->textViewControllerUnified() || !layout->textViewControllerMerged())
+        return {};
+    return {scope, layout};
+}
+
+// What the merge window's badge reads: its own text when the toolbar shows
+// it, else the text for the count the window holds for it (a window of this
+// program has no toolbar items).
+QString badgeText(TSDocument *document)
+{
+    auto *content = qobject_cast<TSMergeDocumentViewController *>(document->documentViewController());
+    if (!content)
+        return QStringLiteral("(no merge window)");
+    TSLMergeInfoToolbarItemViewController *badge = content->toolbarItemViewController();
+    if (!badge || !badge->isViewLoaded())
+        return TSLMergeInfoToolbarItemViewController::badgeTextForNumberOfUnresolvedConflicts(content->numberOfUnresolvedConflicts());
+    const QString count = badge->counterView()->isVisibleTo(badge->view()) ? badge->counterView()->text() + u' ' : QString();
+    return count + badge->messageLabel()->text();
+}
+
+// Presses the button of the alert the window shows, once it shows.
+bool answerAlert(const QString &button)
+{
+    QAbstractButton *found = nullptr;
+    const bool shown = spinUntil([&] {
+        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        for (QAbstractButton *each : alert ? alert->buttons() : QList<QAbstractButton *>())
+            if (each->text() == button)
+                found = each;
+        return found != nullptr;
+    });
+    if (shown)
+        found->click();
+    return shown;
+}
+
+class TSTextScopeMergetoolScreenTest : public TextScopeScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        TextScopeScreenTest::SetUp();
+        TSMergeDocument::registerDocumentClass();
+        delegate.applicationDidFinishLaunching();
+    }
+    void TearDown() override
+    {
+        closeAllDocuments();
+        mergetool.kill();
+        mergetool.waitForFinished();
+        TextScopeScreenTest::TearDown();
+    }
+    QString repository() const { return QDir(folder.path()).filePath(QStringLiteral("repository")); }
+    QString notes() const { return repository() + QStringLiteral("/notes.txt"); }
+    int git(const QStringList &arguments, QByteArray *output = nullptr)
+    {
+        QProcess process;
+        process.setWorkingDirectory(repository());
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral("git"), arguments);
+        process.waitForFinished();
+        if (output)
+            *output = process.readAllStandardOutput();
+        return process.exitCode();
+    }
+    // Two branches that conflict in two places, with one change that merges cleanly, merged into main.
+    void makeConflictedMerge()
+    {
+        ASSERT_TRUE(QDir().mkpath(repository()));
+        writeFile(QDir(folder.path()).filePath(QStringLiteral("gitconfig")),
+                  QStringLiteral("[user]\n\tname = Test\n\temail = test@example.com\n[init]\n\tdefaultBranch = main\n"
+                                 "[merge]\n\ttool = tessellarium\n"
+                                 "[mergetool]\n\tprompt = false\n\tkeepBackup = false\n"
+                                 "[mergetool \"tessellarium\"]\n\ttrustExitCode = true\n"
+                                 "\tcmd = \"%1\" --merge --output \"$MERGED\" --base \"$BASE\" -- \"$LOCAL\" --snapshot "
+                                 "\"$REMOTE\" --snapshot\n")
+                      .arg(kTool)
+                      .toUtf8());
+        environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), QDir(folder.path()).filePath(QStringLiteral("gitconfig")));
+        environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+        // The tool's debug log goes to git's standard error, shown when a check fails.
+        const QString toolConfiguration = QDir(folder.path()).filePath(QStringLiteral("tool-config"));
+        ASSERT_TRUE(QDir().mkpath(toolConfiguration));
+        writeFile(toolConfiguration + QStringLiteral("/app.tessellarium.v4.tsdiff.conf"), "debug-logging=true\n");
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), toolConfiguration);
+        ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
+        writeFile(notes(), lines("bravo", "foxtrot", "juliet"));
+        ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("notes.txt")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("base")}), 0);
+        ASSERT_EQ(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")}), 0);
+        writeFile(notes(), lines("bravo other", "foxtrot other", "juliet other"));
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("other")}), 0);
+        ASSERT_EQ(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")}), 0);
+        writeFile(notes(), lines("bravo main", "foxtrot", "juliet main"));
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("main")}), 0);
+        ASSERT_NE(git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")}), 0) << "the merge must conflict";
+    }
+    void startMergetool()
+    {
+        mergetool.setWorkingDirectory(repository());
+        mergetool.setProcessEnvironment(environment);
+        mergetool.setStandardInputFile(QProcess::nullDevice());
+        mergetool.start(QStringLiteral("git"), {QStringLiteral("mergetool")});
+    }
+    // The merge document once its unified merge shows both texts and two conflicts.
+    TSDocument *waitForMerge()
+    {
+        TSDocument *document = nullptr;
+        const bool shown = spinUntil(
+            [&] {
+                document = firstDocument();
+                const ShownMerge merge = shownMerge(document);
+                return merge.layout && documentWindow(document) && documentWindow(document)->isVisible()
+                    && merge.mergedPane()->string().size() > 1 && !merge.changes().arrangedObjects().isEmpty();
+            },
+            30000);
+        return shown ? document : nullptr;
+    }
+    // What the application shows instead, when the merge does not show.
+    std::string shownInstead() const
+    {
+        TSDocument *document = firstDocument();
+        auto *scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
+        QString layout = scope && scope->detailViewController() ? scope->detailViewController()->metaObject()->className()
+                                                                  : QStringLiteral("none");
+        const ShownMerge merge = shownMerge(document);
+        return QStringLiteral("documents %1, scope %2, layout %3, merged text %4, regions %5")
+            .arg(TSDocumentController::sharedDocumentController().documents().size())
+            .arg(scope != nullptr)
+            .arg(layout)
+            .arg(merge.layout ? merge.mergedPane()->string().size() : -1)
+            .arg(merge.layout ? merge.changes().arrangedObjects().size() : -1)
+            .toStdString();
+    }
+    TSTextLayoutMarkerPair::Pointer conflict(const ShownMerge &merge, int number) const
+    {
+        int seen = 0;
+        for (const QVariant &each : merge.changes().arrangedObjects()) {
+            const auto pair = each.value<TSTextLayoutMarkerPair::Pointer>();
+            if (pair && pair->wasConflicted() && ++seen == number)
+                return pair;
+        }
+        return nullptr;
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcess mergetool;
+};
+
+TEST_F(TSTextScopeMergetoolScreenTest, ChoicesUndoRedoAndSaveResolveTheMergeForGit)
+{
+    makeConflictedMerge();
+    startMergetool();
+    TSDocument *document = waitForMerge();
+    ASSERT_NE(document, nullptr) << shownInstead() << "\n" << mergetool.readAllStandardOutput().constData()
+                                 << mergetool.readAllStandardError().constData();
+    ASSERT_TRUE(qobject_cast<TSMergeDocument *>(document));
+    const ShownMerge merge = shownMerge(document);
+    QWidget *window = documentWindow(document);
+    window->activateWindow();
+
+    // A and B interleaved on the left, the merged result on the right.
+    EXPECT_LT(merge.unifiedPane()->mapTo(window, QPoint(0, 0)).x(), merge.mergedPane()->mapTo(window, QPoint(0, 0)).x());
+    EXPECT_TRUE(merge.unifiedPane()->string().contains(QStringLiteral("bravo main\nbravo other\n")))
+        << merge.unifiedPane()->string().toStdString();
+    EXPECT_TRUE(merge.mergedPane()->string().contains(QStringLiteral("foxtrot other\n"))) << "the clean change is merged";
+    EXPECT_TRUE(spinUntil([&] { return badgeText(document) == QStringLiteral("2 Unresolved Conflicts"); }))
+        << badgeText(document).toStdString();
+    const TSTextLayoutMarkerPair::Pointer first = conflict(merge, 1);
+    const TSTextLayoutMarkerPair::Pointer second = conflict(merge, 2);
+    ASSERT_TRUE(first && second);
+    // The merge opens on its first conflict.
+    EXPECT_EQ(merge.scope->dataController().changeSelectionController().selectedObjects().value_or(QVariantList()).value(0)
+                  .value<TSTextLayoutMarkerPair::Pointer>(),
+              first);
+    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-unified-opened.png")));
+
+    // Meta+H in the unified pane chooses A for the selected conflict.
+    merge.unifiedPane()->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return merge.unifiedPane()->hasFocus(); }));
+    QTest::keyClick(merge.unifiedPane(), Qt::Key_H, Qt::MetaModifier);
+    ASSERT_TRUE(spinUntil([&] { return first->mergeChoice() == TSTextLayoutMarkerPairMergeChoiceA; }));
+    EXPECT_TRUE(spinUntil([&] { return badgeText(document) == QStringLiteral("1 Unresolved Conflict"); }))
+        << badgeText(document).toStdString();
+
+    // "Choose B" from the context menu on the second conflict's B lines.
+    TS3UpUnifiedTextViewController *unified = merge.layout->textViewControllerUnified();
+    const QPointF onB = unified->lineFragmentRectUnionForLayoutMarker(second->markerB()).center()
+        - merge.unifiedPane()->visibleRect().topLeft();
+    bool chosen = false;
+    chooseFromContextMenu(QStringLiteral("Choose B"), &chosen);
+    QTest::mousePress(merge.unifiedPane(), Qt::RightButton, Qt::NoModifier, onB.toPoint());
+    QContextMenuEvent request(QContextMenuEvent::Mouse, onB.toPoint(), merge.unifiedPane()->mapToGlobal(onB.toPoint()));
+    QCoreApplication::sendEvent(merge.unifiedPane(), &request);
+    QTest::mouseRelease(merge.unifiedPane(), Qt::RightButton, Qt::NoModifier, onB.toPoint());
+    ASSERT_TRUE(spinUntil([&] { return chosen; })) << "no context menu with an enabled \"Choose B\"";
+    EXPECT_EQ(second->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
+    EXPECT_TRUE(spinUntil([&] { return badgeText(document) == QStringLiteral("Merge Resolved"); }))
+        << badgeText(document).toStdString();
+    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-unified-resolved.png")));
+
+    // Undo brings the conflict back, redo resolves it again.
+    document->mainWindowController()->performActionSelector("undo", nullptr);
+    EXPECT_TRUE(spinUntil([&] { return badgeText(document) == QStringLiteral("1 Unresolved Conflict"); }))
+        << badgeText(document).toStdString();
+    document->mainWindowController()->performActionSelector("redo", nullptr);
+    EXPECT_TRUE(spinUntil([&] { return badgeText(document) == QStringLiteral("Merge Resolved"); }))
+        << badgeText(document).toStdString();
+
+    const QByteArray expected = lines("bravo main", "foxtrot other", "juliet other");
+    EXPECT_EQ(merge.mergedPane()->string(), u'\n' + QString::fromUtf8(expected) + u'\n');
+    EXPECT_NE(mergetool.state(), QProcess::NotRunning) << "git returned before the window closed";
+    window->close();
+    ASSERT_TRUE(answerAlert(TSMergeDocument::SaveButton)) << "no question whether to save";
+    ASSERT_TRUE(spinUntil([&] { return mergetool.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(mergetool.exitCode(), 0) << mergetool.readAllStandardError().constData();
+
+    QFile written(notes());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), expected);
+    QByteArray status;
+    git({QStringLiteral("status"), QStringLiteral("--porcelain")}, &status);
+    EXPECT_EQ(status, "M  notes.txt\n") << "git does not show the file resolved";
+}
+
+TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLeavesTheFileConflicted)
+{
+    makeConflictedMerge();
+    QFile conflicted(notes());
+    ASSERT_TRUE(conflicted.open(QIODevice::ReadOnly));
+    const QByteArray before = conflicted.readAll();
+    conflicted.close();
+    startMergetool();
+    TSDocument *document = waitForMerge();
+    ASSERT_NE(document, nullptr) << shownInstead() << "\n" << mergetool.readAllStandardOutput().constData()
+                                 << mergetool.readAllStandardError().constData();
+    const ShownMerge merge = shownMerge(document);
+    merge.unifiedPane()->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return merge.unifiedPane()->hasFocus(); }));
+    QTest::keyClick(merge.unifiedPane(), Qt::Key_L, Qt::MetaModifier);
+    ASSERT_TRUE(spinUntil([&] { return badgeText(document) == QStringLiteral("1 Unresolved Conflict"); }))
+        << badgeText(document).toStdString();
+
+    documentWindow(document)->close();
+    ASSERT_TRUE(answerAlert(TSMergeDocument::DontResolveButton)) << "no question about the conflict left";
+    ASSERT_TRUE(spinUntil([&] { return mergetool.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_NE(mergetool.exitCode(), 0) << "git heard the merge as resolved";
+    const QByteArray said = mergetool.readAllStandardOutput() + mergetool.readAllStandardError();
+    EXPECT_TRUE(said.contains("merge of notes.txt failed")) << "git did not report the merge as failed: " << said.constData();
+    ASSERT_TRUE(conflicted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(conflicted.readAll(), before);
+    QByteArray unmerged;
+    git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")}, &unmerged);
+    EXPECT_EQ(unmerged, "notes.txt\n");
+}
+
+} // namespace
