@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
-static QString tr(const char *text)
+static QString reporterText(const char *text)
 {
     return QCoreApplication::translate("TGCDifftoolErrorReporter", text);
 }
@@ -26,23 +26,23 @@ TGCDifftoolErrorReporter::Message TGCDifftoolErrorReporter::messageForError(cons
     const QString reason = error.userInfo().value(TGCCommandLine::FailureReasonKey).toString();
     if (error.domain() != TGCCommandLine::ErrorDomain) {
         // A launch failure: what the system said is all there is to tell.
-        return {tr(ErrorTitle), tr(ReasonBody).arg(error.localizedDescription()), true};
+        return {reporterText(ErrorTitle), reporterText(ReasonBody).arg(error.localizedDescription()), true};
     }
     switch (error.code()) {
     case GitSignalledStatus:
-        return {tr(GitErrorTitle), reason.isEmpty() ? tr(UnknownErrorBody) : tr(GitReasonBody).arg(reason), true};
+        return {reporterText(GitErrorTitle), reason.isEmpty() ? reporterText(UnknownErrorBody) : reporterText(GitReasonBody).arg(reason), true};
     case TGCCommandLine::GitNotFoundErrorCode:
-        return {tr(GitNotFoundTitle), tr(GitNotFoundBody), false};
+        return {reporterText(GitNotFoundTitle), reporterText(GitNotFoundBody), false};
     case TGCCommandLine::NoDifferencesErrorCode:
         // A folder comparison that lacks a folder found nothing because it never ran.
         if (reason == TGCCommandLine::MissingDirectories)
-            return {tr(ErrorTitle), tr(ReasonBody).arg(reason), true};
-        return {tr(NoChangesTitle).arg(repositoryName(configuration)), tr(NoChangesBody).arg(configuration.displayName()),
+            return {reporterText(ErrorTitle), reporterText(ReasonBody).arg(reason), true};
+        return {reporterText(NoChangesTitle).arg(repositoryName(configuration)), reporterText(NoChangesBody).arg(configuration.displayName()),
                 false};
     default:
         if (!reason.isEmpty())
-            return {tr(ErrorTitle), tr(ReasonBody).arg(reason), true};
-        return {tr(ErrorInRepositoryTitle).arg(repositoryName(configuration)), tr(UnknownErrorBody), true};
+            return {reporterText(ErrorTitle), reporterText(ReasonBody).arg(reason), true};
+        return {reporterText(ErrorInRepositoryTitle).arg(repositoryName(configuration)), reporterText(UnknownErrorBody), true};
     }
 }
 

@@ -16,6 +16,7 @@
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextScopeScrollStateDescriptor.h"
+#include "TSUnifiedTextOfController.h"
 #include "TSUnifiedTextRep.h"
 #include "VLClipView.h"
 #include "VLComparisonIndex.h"
@@ -237,21 +238,13 @@ static QString mergedTextOfController(const TSObjectController *controller)
     return merge && merge->combinedTextRep() ? merge->combinedTextRep()->mergedText() : QString();
 }
 
-static QString unifiedTextOfController(const TSObjectController *controller)
-{
-    const auto difference = controller ? std::dynamic_pointer_cast<TSTextDifferenceRep>(
-                                             controller->contentAs<std::shared_ptr<TSDataRep>>())
-                                       : nullptr;
-    return difference && difference->unifiedTextRep() ? difference->unifiedTextRep()->mergedText() : QString();
-}
-
 void TS3UpUnifiedContainerViewController::presentDifferenceData()
 {
     view();
     m_syncScrollController->setSyncScrollingEnabled(false);
     VLTextView *unified = m_textViewControllerUnified->textView();
     VLTextView *merged = m_textViewControllerMerged->textView();
-    unified->setString(unifiedTextOfController(textDifferenceRepController()));
+    unified->setString(TSUnifiedTextOfController(textDifferenceRepController()));
     merged->setString(mergedTextOfController(m_plainTextRepControllerMerged));
     // Both gutters as wide as the longer text needs, so that the split gives both texts the same room.
     const VLUInteger lineCount = std::max<VLUInteger>({1, unified->textStorage()->numberOfLines(), merged->textStorage()->numberOfLines()});

@@ -9,7 +9,7 @@
 #include "VLComparisonIndex.h"
 
 // An empty region is laid out one point high.
-static constexpr double kEmptyRegionHeight = 1.0;
+static constexpr double kMergedEmptyRegionHeight = 1.0;
 
 VLLineNumbersView *TS3UpUnifiedMergedTextViewController::makeLineNumbersView()
 {
@@ -33,7 +33,7 @@ static TSTextLayoutMarker::Pointer mergedMarkerOf(const TSTextLayoutMarkerPair &
 
 static bool isEmptyInResult(TSTextLayoutManager *layoutManager, const TSTextLayoutMarker::Pointer &merged)
 {
-    return merged && layoutManager->lineFragmentRectUnionForRange(merged->mergedRange(), merged).height() <= kEmptyRegionHeight;
+    return merged && layoutManager->lineFragmentRectUnionForRange(merged->mergedRange(), merged).height() <= kMergedEmptyRegionHeight;
 }
 
 bool TS3UpUnifiedMergedTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutManager *layoutManager, unsigned edge,

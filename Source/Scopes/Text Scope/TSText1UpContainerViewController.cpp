@@ -12,6 +12,7 @@
 #include "TSTextDifferenceRep.h"
 #include "TSTextStorageHighlightingTarget.h"
 #include "TSUnifiedSyntaxStyles.h"
+#include "TSUnifiedTextOfController.h"
 #include "TSUnifiedTextRep.h"
 #include "VLLineNumbersView.h"
 #include "VLTextStorage.h"
@@ -154,20 +155,11 @@ void TSText1UpContainerViewController::presentDropPlaceholderView()
     showPlaceholderViewControllerWithMode(TSPlaceholderViewController::NeedsTwoItems);
 }
 
-// The unified text of the comparison shown; a null string for none.
-static QString unifiedTextOfController(const TSObjectController *controller)
-{
-    const auto difference = controller ? std::dynamic_pointer_cast<TSTextDifferenceRep>(
-                                             controller->contentAs<std::shared_ptr<TSDataRep>>())
-                                       : nullptr;
-    return difference && difference->unifiedTextRep() ? difference->unifiedTextRep()->mergedText() : QString();
-}
-
 void TSText1UpContainerViewController::presentDifferenceData()
 {
     view();
     VLTextView *text = m_textViewController->textView();
-    const QString unified = unifiedTextOfController(textDifferenceRepController());
+    const QString unified = TSUnifiedTextOfController(textDifferenceRepController());
     text->setString(unified.isNull() ? QString(QLatin1String("")) : unified);
     m_textViewController->invalidateTextLayout();
     passFoldingSettingsToPanes();

@@ -7,7 +7,7 @@
 #include "TGCCommandLine.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetModel.h"
-#include "BuiltToolPath.h"
+#include "TSBuiltToolPath.h"
 
 #include <QDir>
 #include <QHash>

@@ -6,7 +6,7 @@
 #include "TSLMergeModel.h"
 #include "TSMainWindow.h"
 #include "TSMergeDocument.h"
-#include "BuiltToolPath.h"
+#include "TSBuiltToolPath.h"
 
 #include <QAbstractButton>
 #include <QApplication>

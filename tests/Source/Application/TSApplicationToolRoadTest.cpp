@@ -4,7 +4,7 @@
 #include "TSRunningApplicationTestSupport.h"
 
 #include "TSMainWindow.h"
-#include "BuiltToolPath.h"
+#include "TSBuiltToolPath.h"
 
 #include <QDir>
 #include <QProcessEnvironment>

@@ -5,7 +5,7 @@
 #include "TSRunningApplicationTestSupport.h"
 
 #include "TSMainWindow.h"
-#include "BuiltToolPath.h"
+#include "TSBuiltToolPath.h"
 
 #include <gtest/gtest.h>
 

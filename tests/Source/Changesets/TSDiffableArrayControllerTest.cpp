@@ -6,8 +6,8 @@
 
 namespace {
 
-using Controller = TSDiffableArrayController;
-using Object = Controller::Object;
+using DiffableController = TSDiffableArrayController;
+using Object = DiffableController::Object;
 
 Object text(const char *value)
 {
@@ -19,7 +19,7 @@ QString valueOf(const Object &object)
     return *std::static_pointer_cast<QString>(object);
 }
 
-QStringList values(const Controller::ObjectList &objects)
+QStringList values(const DiffableController::ObjectList &objects)
 {
     QStringList list;
     for (const Object &object : objects)
@@ -27,9 +27,9 @@ QStringList values(const Controller::ObjectList &objects)
     return list;
 }
 
-Controller::PredicatePointer startingWith(QChar letter)
+DiffableController::PredicatePointer startingWith(QChar letter)
 {
-    return std::make_shared<const Controller::Predicate>([letter](const Object &object) { return valueOf(object).startsWith(letter); });
+    return std::make_shared<const DiffableController::Predicate>([letter](const Object &object) { return valueOf(object).startsWith(letter); });
 }
 
 class TSDiffableArrayControllerTest : public testing::Test
@@ -41,7 +41,7 @@ protected:
         controller.setContent({a, b, c, d});
     }
     Object a, b, c, d;
-    Controller controller;
+    DiffableController controller;
 };
 
 TEST_F(TSDiffableArrayControllerTest, FiltersAndSorts)
@@ -56,7 +56,7 @@ TEST_F(TSDiffableArrayControllerTest, OnlyANewPredicateObjectRearranges)
 {
     const auto predicate = startingWith('a');
     controller.setFilterPredicate(predicate);
-    QSignalSpy arranged(&controller, &Controller::arrangedObjectsChanged);
+    QSignalSpy arranged(&controller, &DiffableController::arrangedObjectsChanged);
     controller.setFilterPredicate(predicate);
     EXPECT_EQ(arranged.size(), 0);
     controller.setFilterPredicate(startingWith('a'));
@@ -66,11 +66,11 @@ TEST_F(TSDiffableArrayControllerTest, OnlyANewPredicateObjectRearranges)
 TEST_F(TSDiffableArrayControllerTest, SelectionByIndexes)
 {
     controller.setSelectionIndexes(std::nullopt);
-    EXPECT_EQ(controller.selectionIndexes(), Controller::IndexList({0}));
-    controller.setSelectionIndexes(Controller::IndexList({1, 9}));
-    EXPECT_EQ(controller.selectionIndexes(), Controller::IndexList({1, 9})) << "kept beyond the end";
+    EXPECT_EQ(controller.selectionIndexes(), DiffableController::IndexList({0}));
+    controller.setSelectionIndexes(DiffableController::IndexList({1, 9}));
+    EXPECT_EQ(controller.selectionIndexes(), DiffableController::IndexList({1, 9})) << "kept beyond the end";
     EXPECT_EQ(values(controller.selectedObjects()), QStringList({"banana"})) << "but not reported";
-    controller.setSelectionIndexes(Controller::IndexList());
+    controller.setSelectionIndexes(DiffableController::IndexList());
     EXPECT_TRUE(controller.selectionIndexes().isEmpty());
     EXPECT_EQ(controller.selectionIndex(), -1);
     EXPECT_EQ(controller.selectionGeneration(), 3u);
@@ -80,9 +80,9 @@ TEST_F(TSDiffableArrayControllerTest, SelectingAnObjectThatIsNotArrangedChangesN
 {
     controller.setSelectionIndex(2);
     EXPECT_FALSE(controller.setSelectedObjects({a, text("apple")})) << "objects are compared by identity";
-    EXPECT_EQ(controller.selectionIndexes(), Controller::IndexList({2}));
+    EXPECT_EQ(controller.selectionIndexes(), DiffableController::IndexList({2}));
     EXPECT_TRUE(controller.setSelectedObjects({d, a}));
-    EXPECT_EQ(controller.selectionIndexes(), Controller::IndexList({0, 3}));
+    EXPECT_EQ(controller.selectionIndexes(), DiffableController::IndexList({0, 3}));
 }
 
 TEST_F(TSDiffableArrayControllerTest, NewContentKeepsTheSelectedObjectsWherePossible)
@@ -90,7 +90,7 @@ TEST_F(TSDiffableArrayControllerTest, NewContentKeepsTheSelectedObjectsWherePoss
     controller.setSelectionIndex(2);
     const quint64 generation = controller.selectionGeneration();
     controller.setContent({c, a});
-    EXPECT_EQ(controller.selectionIndexes(), Controller::IndexList({0}));
+    EXPECT_EQ(controller.selectionIndexes(), DiffableController::IndexList({0}));
     EXPECT_EQ(controller.selectionGeneration(), generation + 1);
 }
 
@@ -100,7 +100,7 @@ TEST_F(TSDiffableArrayControllerTest, OtherObjectsAtTheSameRowsCountAsASelection
     controller.setSelectionIndex(1);
     const quint64 generation = controller.selectionGeneration();
     controller.setContent({a, c, b});
-    EXPECT_EQ(controller.selectionIndexes(), Controller::IndexList({1}));
+    EXPECT_EQ(controller.selectionIndexes(), DiffableController::IndexList({1}));
     EXPECT_EQ(controller.selectionGeneration(), generation + 1);
     controller.setContent({a, d, c});
     EXPECT_EQ(controller.selectionGeneration(), generation + 2);
@@ -110,10 +110,10 @@ TEST_F(TSDiffableArrayControllerTest, OtherObjectsAtTheSameRowsCountAsASelection
 
 TEST_F(TSDiffableArrayControllerTest, OneVanishedObjectOfSeveralLeavesTheOldRows)
 {
-    controller.setSelectionIndexes(Controller::IndexList({0, 1}));
+    controller.setSelectionIndexes(DiffableController::IndexList({0, 1}));
     const quint64 generation = controller.selectionGeneration();
     controller.setContent({c, a, d});
-    EXPECT_EQ(controller.selectionIndexes(), Controller::IndexList({0, 1}));
+    EXPECT_EQ(controller.selectionIndexes(), DiffableController::IndexList({0, 1}));
     EXPECT_EQ(values(controller.selectedObjects()), QStringList({"cherry", "apple"}));
     EXPECT_EQ(controller.selectionGeneration(), generation + 1);
 }

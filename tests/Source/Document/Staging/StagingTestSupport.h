@@ -99,6 +99,9 @@ protected:
         TSDocumentController &documents = TSDocumentController::sharedDocumentController();
         for (TSDocument *document : QList(documents.documents()))
             documents.removeDocument(document);
+        // Removed documents go by deleteLater, which no spin delivers; left
+        // for the exit, their windows would be torn down without an application.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         spinFor(20);
     }
 

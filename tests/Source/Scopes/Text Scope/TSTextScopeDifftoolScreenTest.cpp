@@ -5,6 +5,7 @@
 
 #include "PLUserDefaults.h"
 #include "TSCLIProxy.h"
+#include "TSBuiltToolPath.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString kTool = QStringLiteral(TSDIFF_PATH);
 
 class TSTextScopeDifftoolScreenTest : public ::testing::Test
 {

@@ -14,6 +14,7 @@
 #include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
 #include "TSMergeDocumentViewController.h"
+#include "TSBuiltToolPath.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,7 +31,6 @@
 
 namespace {
 
-const QString kTool = QStringLiteral(TSDIFF_PATH);
 
 // Twelve lines; both branches change lines 2 and 10, only "other" changes line 6.
 QByteArray lines(const char *line2, const char *line6, const char *line10)
