@@ -1,7 +1,7 @@
 // git difftool on a changed PNG, with the built tsdiff as its tool: the
 // application opens the image comparison (not a placeholder) with the image
 // sizes as the window's subtitle, and git returns 0 once the window closes.
-#include "GitToolScreenFixture.h"
+#include "DifftoolRunScreenFixture.h"
 #include "TSScreenshotPath.h"
 
 #include <QGuiApplication>
@@ -41,21 +41,8 @@ bool showsChangedBlock(const QImage &screen)
     return matching > 200;
 }
 
-class TSDifftoolImageScreenTest : public GitToolScreenFixture
+class TSDifftoolImageScreenTest : public DifftoolRunScreenFixture
 {
-protected:
-    void TearDown() override
-    {
-        m_difftool.kill();
-        m_difftool.waitForFinished();
-        if (processExists(m_applicationPID)) {
-            ::kill(pid_t(m_applicationPID), SIGTERM);
-            EXPECT_TRUE(waitUntil([&] { return !processExists(m_applicationPID); }, 20000)) << "the application did not quit";
-        }
-    }
-
-    QProcess m_difftool;
-    qint64 m_applicationPID = 0;
 };
 
 TEST_F(TSDifftoolImageScreenTest, DifftoolOnAChangedPictureShowsTheImageComparison)

@@ -2,7 +2,7 @@
 // application running: the tool starts the built application from its own
 // folder, the comparison window reaches the screen, and git returns 0 once
 // the window is closed as a window manager closes it.
-#include "GitToolScreenFixture.h"
+#include "DifftoolRunScreenFixture.h"
 #include "TSDominantColour.h"
 #include "TSScreenshotPath.h"
 
@@ -29,19 +29,9 @@ bool hasTintedRows(const QImage &image)
     return false;
 }
 
-class TSDifftoolLaunchScreenTest : public GitToolScreenFixture
+class TSDifftoolLaunchScreenTest : public DifftoolRunScreenFixture
 {
 protected:
-    void TearDown() override
-    {
-        m_difftool.kill();
-        m_difftool.waitForFinished();
-        if (processExists(m_applicationPID)) {
-            ::kill(pid_t(m_applicationPID), SIGTERM);
-            EXPECT_TRUE(waitUntil([&] { return !processExists(m_applicationPID); }, 20000)) << "the application did not quit";
-        }
-    }
-
     // The README's set-up: the built tool as git's diff tool, its exit status trusted.
     void makeRepository()
     {
@@ -55,8 +45,6 @@ protected:
         writeFile(path("repository/notes.txt"), "alpha\nbravo\nCHARLIE changed\ndelta\n");
     }
 
-    QProcess m_difftool;
-    qint64 m_applicationPID = 0;
 };
 
 TEST_F(TSDifftoolLaunchScreenTest, DifftoolStartsTheApplicationAndReturnsZeroWhenTheWindowCloses)

@@ -44,14 +44,8 @@ bool TS3UpUnifiedMergedTextViewController::layoutManagerShouldDrawBorder(TSTextL
     if (!changeSelectionController() || !marker)
         return false;
     const QVariantList &changes = changeSelectionController()->arrangedObjects();
-    const auto pair = std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker->pair());
-    qsizetype index = -1;
-    for (qsizetype i = 0; i < changes.size() && pair; ++i) {
-        if (changes.at(i).value<TSTextLayoutMarkerPair::Pointer>() == pair) {
-            index = i;
-            break;
-        }
-    }
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(*marker);
+    const qsizetype index = changeIndexOfMarker(*marker);
     if (index < 0)
         return true;
     if (!isEmptyInResult(layoutManager, mergedMarkerOf(*pair)))

@@ -127,6 +127,17 @@ void TSText2UpTextViewController::updateDisplayForLayoutMarker(const TSTextLayou
         textView()->update();
 }
 
+qsizetype TSText2UpTextViewController::changeIndexOfMarker(const TSTextLayoutMarker &marker) const
+{
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
+    const QVariantList &changes = changeSelectionController()->arrangedObjects();
+    for (qsizetype i = 0; i < changes.size() && pair; ++i) {
+        if (changes.at(i).value<TSTextLayoutMarkerPair::Pointer>() == pair)
+            return i;
+    }
+    return -1;
+}
+
 bool TSText2UpTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutManager *layoutManager, unsigned edge,
                                                                 const TSTextLayoutMarker::Pointer &marker)
 {
@@ -135,14 +146,8 @@ bool TSText2UpTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutMana
     if (!changeSelectionController() || !marker)
         return false;
     const QVariantList &changes = changeSelectionController()->arrangedObjects();
-    const auto pair = std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker->pair());
-    qsizetype index = -1;
-    for (qsizetype i = 0; i < changes.size() && pair; ++i) {
-        if (changes.at(i).value<TSTextLayoutMarkerPair::Pointer>() == pair) {
-            index = i;
-            break;
-        }
-    }
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(*marker);
+    const qsizetype index = changeIndexOfMarker(*marker);
     // A pair outside the change list has no neighbours to share a border with.
     if (index < 0)
         return true;

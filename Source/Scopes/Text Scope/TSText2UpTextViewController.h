@@ -74,6 +74,8 @@ public:
     void textViewDidWrapText(VLTextView *textView, bool wrapsText) override;
 
 protected:
+    // Where the marker's pair stands in the list of changes; -1 when it is not there.
+    qsizetype changeIndexOfMarker(const TSTextLayoutMarker &marker) const;
     void viewDidLoad() override;
     VLScrollView *makeScrollView() override;
     VLLineNumbersView *makeLineNumbersView() override;
