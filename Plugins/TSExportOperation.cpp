@@ -13,6 +13,7 @@
 #include "TSPluginProcessingRequestOptions.h"
 #include "TSProcessingPipeline.h"
 #include "TSProcessingTask.h"
+#include "TSResource.h"
 #include "VLMainThread.h"
 
 #include <QPointer>
@@ -128,6 +129,29 @@ bool TSExportOperation::checkCanceled()
     return true;
 }
 
+static TSExportOperation::SuggestedLabelProvider &suggestedLabelProvider()
+{
+    static TSExportOperation::SuggestedLabelProvider provider;
+    return provider;
+}
+
+void TSExportOperation::setSuggestedLabelProvider(SuggestedLabelProvider provider)
+{
+    suggestedLabelProvider() = std::move(provider);
+}
+
+QString TSExportOperation::suggestedLabelForFiles(const std::shared_ptr<TSFile> &fileA, const std::shared_ptr<TSFile> &fileB)
+{
+    const SuggestedLabelProvider &provider = suggestedLabelProvider();
+    if (!provider || !fileA || !fileA->document())
+        return QString();
+    const auto resourceA = fileA->resource();
+    const auto resourceB = fileB ? fileB->resource() : nullptr;
+    const QString name = resourceA && resourceB && resourceA->displayName() == resourceB->displayName() ? resourceA->displayName()
+                                                                                                      : QString();
+    return provider(fileA->document(), name).value_or(QString());
+}
+
 QVariantMap TSExportOperation::exporterOptions() const
 {
     QList<std::shared_ptr<TSFileDisplayInfo>> files;
@@ -146,7 +170,7 @@ QVariantMap TSExportOperation::exporterOptions() const
         {TSPluginProcessingRequestOptionsKeyPlainTextRepB, m_plainTextReps[1]},
         {TSPluginProcessingRequestOptionsKeyUniHeaderA, headers[0]},
         {TSPluginProcessingRequestOptionsKeyUniHeaderB, headers[1]},
-        {TSPluginProcessingRequestOptionsKeySuggestedLabel, QString()},
+        {TSPluginProcessingRequestOptionsKeySuggestedLabel, suggestedLabelForFiles(m_files[0], m_files[1])},
         {TSPluginProcessingRequestOptionsKeyDisplayComponents, displayComponents},
     };
 }

@@ -6,7 +6,9 @@
 
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class TSDifference;
 class TSExportOperationRequest;
@@ -43,6 +45,15 @@ public:
 
     // "A" header for index "A": "A/<file name>" for a local file, else "A".
     static QString headerForDisplayURL(const QUrl &displayURL, const QString &index);
+
+    // Changeset documents live in a library above this one: they say how a
+    // comparison of theirs is labelled (the document, and the selected item's
+    // name or an empty one), or nullopt for a document of another kind.
+    using SuggestedLabelProvider = std::function<std::optional<QString>(QObject *document, const QString &selectedItemName)>;
+    static void setSuggestedLabelProvider(SuggestedLabelProvider provider);
+    // The label of an export of the two files: asked of the provider for file
+    // A's document, with the name both files' resources share; else empty.
+    static QString suggestedLabelForFiles(const std::shared_ptr<TSFile> &fileA, const std::shared_ptr<TSFile> &fileB);
 
     // As handler of the exporter's request; main thread.
     void processRequestDidChangeStatus(TSProcessingRequest &request) override;

@@ -8,6 +8,7 @@
 #include "TSDifftoolChangesetSource.h"
 #include "TSDocumentAlert.h"
 #include "TSDocumentController.h"
+#include "TSExportOperation.h"
 #include "TSDocumentCreationContext.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
@@ -30,6 +31,12 @@ void TSChangesetDocument::registerDocumentClass()
 {
     TSDocumentController::sharedDocumentController().registerDocumentClass(TSDocumentController::ChangesetDocumentType,
                                                                           [] { return new TSChangesetDocument(); });
+    TSExportOperation::setSuggestedLabelProvider([](QObject *document, const QString &selectedItemName) -> std::optional<QString> {
+        const auto *changeset = qobject_cast<TSChangesetDocument *>(document);
+        if (!changeset || !changeset->changesetModel())
+            return std::nullopt;
+        return TSChangesetInspector::suggestedLabelForChangeset(*changeset->changesetModel(), selectedItemName);
+    });
 }
 
 TSChangesetDocument::TSChangesetDocument(QObject *parent)

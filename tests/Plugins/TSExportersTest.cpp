@@ -176,3 +176,48 @@ TEST(TSExportersTest, HeadersNameTheSideAndTheFile)
               QStringLiteral("A/notes.txt"));
     EXPECT_EQ(TSExportOperation::headerForDisplayURL(QUrl(QStringLiteral("https://example.org/n.txt")), "B"), QStringLiteral("B"));
 }
+
+TEST(TSExportersTest, TheSuggestedLabelComesFromFileADocumentWithTheSharedName)
+{
+    QTemporaryDir folder;
+    writeTestFile(folder.filePath(QStringLiteral("left/notes.txt")), "a\n");
+    writeTestFile(folder.filePath(QStringLiteral("right/notes.txt")), "b\n");
+    writeTestFile(folder.filePath(QStringLiteral("right/other.txt")), "b\n");
+    const auto file = [&](const char *path) {
+        return TSFile::makeWithResource(
+            TSResource::resourceWithURL(QUrl::fromLocalFile(folder.filePath(QString::fromLatin1(path))), TSOrigin::FileOpen));
+    };
+    QObject changeset;
+    QObject otherDocument;
+    QStringList askedNames;
+    TSExportOperation::setSuggestedLabelProvider([&](QObject *document, const QString &name) -> std::optional<QString> {
+        if (document != &changeset)
+            return std::nullopt;
+        askedNames << name;
+        return QStringLiteral("label for '%1'").arg(name);
+    });
+    struct Case
+    {
+        const char *name;
+        const char *pathB;
+        QObject *document;
+        QString label;
+    };
+    const Case cases[] = {
+        {"same name in a changeset", "right/notes.txt", &changeset, QStringLiteral("label for 'notes.txt'")},
+        {"other names in a changeset", "right/other.txt", &changeset, QStringLiteral("label for ''")},
+        {"a document of another kind", "right/notes.txt", &otherDocument, QString()},
+        {"no document", "right/notes.txt", nullptr, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fileA = file("left/notes.txt");
+        fileA->setDocument(c.document);
+        EXPECT_EQ(TSExportOperation::suggestedLabelForFiles(fileA, file(c.pathB)), c.label);
+    }
+    EXPECT_EQ(askedNames, (QStringList{QStringLiteral("notes.txt"), QString()}));
+    TSExportOperation::setSuggestedLabelProvider(nullptr);
+    const auto fileA = file("left/notes.txt");
+    fileA->setDocument(&changeset);
+    EXPECT_EQ(TSExportOperation::suggestedLabelForFiles(fileA, file("right/notes.txt")), QString()) << "no provider, no label";
+}
