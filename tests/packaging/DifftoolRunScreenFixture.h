@@ -1,10 +1,26 @@
 #pragma once
 
 #include "GitToolScreenFixture.h"
+#include "TSDominantColour.h"
 
+#include <QImage>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
+
+// A change shows as a band of coloured (not grey) rows across the panes.
+inline bool hasTintedRows(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb colour = dominantColour(image, y, y + 1);
+        const int spread = std::max({qRed(colour), qGreen(colour), qBlue(colour)})
+            - std::min({qRed(colour), qGreen(colour), qBlue(colour)});
+        if (spread > 16)
+            return true;
+    }
+    return false;
+}
 
 // A git difftool run and the application it started, both ended after the test.
 class DifftoolRunScreenFixture : public GitToolScreenFixture

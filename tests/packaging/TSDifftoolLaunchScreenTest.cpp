@@ -16,19 +16,6 @@
 
 namespace {
 
-// A change shows as a band of coloured (not grey) rows across the panes.
-bool hasTintedRows(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb colour = dominantColour(image, y, y + 1);
-        const int spread = std::max({qRed(colour), qGreen(colour), qBlue(colour)})
-            - std::min({qRed(colour), qGreen(colour), qBlue(colour)});
-        if (spread > 16)
-            return true;
-    }
-    return false;
-}
-
 class TSDifftoolLaunchScreenTest : public DifftoolRunScreenFixture
 {
 protected:

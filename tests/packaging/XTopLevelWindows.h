@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -34,6 +35,12 @@ public:
                 return window;
         }
         return std::nullopt;
+    }
+
+    qsizetype countOfWindowsNamed(const QString &text)
+    {
+        const QList<xcb_window_t> windows = mappedWindows();
+        return std::count_if(windows.cbegin(), windows.cend(), [&](xcb_window_t window) { return name(window).contains(text); });
     }
 
     QString name(xcb_window_t window)
