@@ -356,9 +356,13 @@ void TSTextScopeDataController::presentResult(TSTextScopeStateDescriptor &s, TSS
     }
 
     if (files) {
-        if (TSUndoManager *undo = files->currentUndoManager())
+        const bool swappedPair = files->selectionA() && files->selectionB() && files->selectionA() == m_presentedFileB.lock()
+            && files->selectionB() == m_presentedFileA.lock();
+        if (TSUndoManager *undo = files->currentUndoManager(); undo && !swappedPair)
             undo->removeAllActions();
         files->clearChangeCountOnAllFiles();
+        m_presentedFileA = files->selectionA();
+        m_presentedFileB = files->selectionB();
     }
     if (TSDocument *document = m_host ? m_host->document() : nullptr)
         document->updateChangeCount(TSDocument::ChangeCleared);

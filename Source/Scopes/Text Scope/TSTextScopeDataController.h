@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+class TSFile;
 class TSTextABViewControlling;
 class TSTextScopeDataControllerHost;
 
@@ -212,6 +213,10 @@ private:
     TSTextScopeDataObservationDelayer m_dataObservationDelayer;
 
     QPointer<TSFileArrayController> m_fileArrayController;
+    // The files of the last result shown, A then B: a result for the same
+    // two files swapped keeps the pair's undo history, which undoes mirrored.
+    std::weak_ptr<TSFile> m_presentedFileA;
+    std::weak_ptr<TSFile> m_presentedFileB;
     QList<QMetaObject::Connection> m_arrayControllerConnections;
     TSTextABViewControlling *m_textABViewController = nullptr;
     std::unique_ptr<TSTextScopeStateDescriptor> m_currentStateDescriptor;

@@ -218,4 +218,35 @@ TEST_F(TSTextScopeMergeChoiceSequenceTest, ResolveAllUsingBMakesATheSameAsB)
     EXPECT_FALSE(document->isDocumentEdited());
 }
 
+// After A and B trade places, an undo puts a choice back on the region that
+// now shows it with the sides swapped: a copy mirrored, custom text as
+// custom text (not as no choice, nor as a mirrored copy).
+TEST_F(TSTextScopeMergeChoiceSequenceTest, UndoAfterASwapMirrorsCopiesAndKeepsCustomText)
+{
+    const auto first = change(0);
+    const VLRange comparedA = first->rawMarkerA().range();
+    const VLRange comparedB = first->rawMarkerB().range();
+    shown.scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {first}, {});
+    shown.scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceCustom, {first}, QStringLiteral("own"));
+    shown.scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {first}, {});
+
+    files().swapAB();
+    TSTextLayoutMarkerPair::Pointer mirrored;
+    ASSERT_TRUE(spinUntil([&] {
+        for (const QVariant &item : data().changeSelectionController().arrangedObjects()) {
+            const auto pair = item.value<TSTextLayoutMarkerPair::Pointer>();
+            if (pair != first && pair->rawMarkerA().range() == comparedB && pair->rawMarkerB().range() == comparedA)
+                mirrored = pair;
+        }
+        return mirrored != nullptr;
+    })) << "the swapped comparison never showed the change mirrored";
+    ASSERT_EQ(mirrored->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
+    TSUndoManager *undo = files().currentUndoManager();
+    ASSERT_TRUE(undo && undo->canUndo());
+    undo->undo();
+    EXPECT_EQ(mirrored->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceCustom);
+    undo->undo();
+    EXPECT_EQ(mirrored->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceA) << "B before the swap is A after it";
+}
+
 } // namespace
