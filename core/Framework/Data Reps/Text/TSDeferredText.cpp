@@ -7,6 +7,7 @@ TSDeferredText::TSDeferredText(qsizetype length, std::function<QString()> make)
 
 const QString &TSDeferredText::text()
 {
+    std::lock_guard lock(m_lock);
     if (m_make) {
         m_text = m_make();
         Q_ASSERT_X(m_text.size() == m_length, "TSDeferredText::text", "the text made has the length announced");
