@@ -1,6 +1,9 @@
 #include "VLStringEnumeration.h"
 
+#include "VLAsciiWordSegmenter.h"
 #include "VLStringTokenizer.h"
+
+#include <optional>
 
 #include <stdexcept>
 
@@ -17,12 +20,45 @@ void VLStringCheckRange(QStringView string, VLRange range)
     throw std::out_of_range(reason.toStdString());
 }
 
+// Reports the word-boundary segments of the ASCII units of range, counting
+// from 0, as the token enumeration reports ICU's.
+static void enumerateAsciiWordSegments(const VLAsciiWordSegmenter &segmenter, QStringView string, VLRange range,
+                                       bool substringsWanted, VLStringEnumerationFunction function, bool flag)
+{
+    const char16_t *units = string.utf16();
+    const VLUInteger end = range.end();
+    VLUInteger index = 0;
+    bool stop = false;
+    for (VLUInteger begin = range.location; begin < end && !stop;) {
+        const VLUInteger segmentEnd = segmenter.segmentEnd(units, begin, end);
+        const QStringView text = substringsWanted ? QStringView(units + begin, segmentEnd - begin) : QStringView();
+        function(text, {begin, segmentEnd - begin}, flag, index++, stop);
+        begin = segmentEnd;
+    }
+}
+
 void enumerateWordsInRange(QStringView string, VLRange range, VLStringEnumerationOptions options,
                            VLStringEnumerationFunction function)
 {
     VLStringCheckRange(string, range);
-    VLStringTokenizer tokenizer(string, (options & VLEnumerationWordBoundaries) ? VLStringTokenizer::Unit::WordBoundary
-                                                                                 : VLStringTokenizer::Unit::Word);
+    const bool boundaries = options & VLEnumerationWordBoundaries;
+    const VLAsciiWordSegmenter *asciiSegmenter = boundaries ? VLAsciiWordSegmenter::forDefaultLocale() : nullptr;
+    // Opened for the first piece that is not plain ASCII between certain
+    // boundaries.
+    std::optional<VLStringTokenizer> tokenizer;
+    const VLStringEnumerationOptions tokenOptions = options & VLEnumerationSubstringNotRequired;
+    const auto enumeratePiece = [&](VLRange piece, bool flag) {
+        const char16_t *units = string.utf16();
+        if (asciiSegmenter && VLAsciiWordSegmenter::isAscii(units, piece.location, piece.end())
+            && asciiSegmenter->isCertainBoundary(units, string.size(), piece.location)
+            && asciiSegmenter->isCertainBoundary(units, string.size(), piece.end())) {
+            enumerateAsciiWordSegments(*asciiSegmenter, string, piece, !tokenOptions, function, flag);
+            return;
+        }
+        if (!tokenizer)
+            tokenizer.emplace(string, boundaries ? VLStringTokenizer::Unit::WordBoundary : VLStringTokenizer::Unit::Word);
+        VLStringTokenizerEnumerateTokensInRange(*tokenizer, piece, tokenOptions, function, flag);
+    };
     const VLLineBounds lines = VLStringGetLineBounds(string, range);
     const bool excludeTerminator = options & VLEnumerationExcludeLineTerminator;
     VLUInteger contentBegin = lines.begin;
@@ -33,11 +69,8 @@ void enumerateWordsInRange(QStringView string, VLRange range, VLStringEnumeratio
         while (contentEnd > contentBegin && VLCharacterIsWhitespace(string[contentEnd - 1].unicode()))
             --contentEnd;
     }
-    const VLStringEnumerationOptions tokenOptions = options & VLEnumerationSubstringNotRequired;
     if (contentEnd > contentBegin)
-        VLStringTokenizerEnumerateTokensInRange(tokenizer, {contentBegin, contentEnd - contentBegin}, tokenOptions,
-                                                function, false);
+        enumeratePiece({contentBegin, contentEnd - contentBegin}, false);
     if (excludeTerminator && lines.end > lines.contentsEnd)
-        VLStringTokenizerEnumerateTokensInRange(tokenizer, {lines.contentsEnd, lines.end - lines.contentsEnd},
-                                                tokenOptions, function, true);
+        enumeratePiece({lines.contentsEnd, lines.end - lines.contentsEnd}, true);
 }
