@@ -23,13 +23,16 @@ is compared by the engine (all pairs in one process, each pair timed on its
 own) and by git diff --no-index --word-diff=porcelain (each pair timed as one
 command); the worst and the median time ratio are reported, and the patch
 the engine writes for each pair must rebuild B with GNU patch and with
-git apply, its changed-line total staying within 2 % of git diff's.
+git apply, its changed-line total staying within 2 % of git diff's. With
+--all as well, the cases run first and the folder mode follows in the same run.
 
 Options:
   --folders A B     folder mode on the folders A and B
   --npm PKG PKG     folder mode on two npm packages (e.g. typescript@5.4.5
                     typescript@5.5.4), fetched with npm pack into
                     BUILD-DIR/bench-npm
+  --all             with --folders or --npm: every case (or the CASEs and
+                    sizes named) first, then the folder mode
   --sizes LIST      comma-separated subset of $all_sizes (default: all)
   --timeout SEC     time cap per command (default: 600)
   --build-dir DIR   build tree to use (default: build)
@@ -49,6 +52,7 @@ folder_a=""
 folder_b=""
 npm_a=""
 npm_b=""
+with_cases=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --folders) folder_a=${2:?--folders needs two folders}; folder_b=${3:?--folders needs two folders}; shift 3 ;;
@@ -58,6 +62,7 @@ while [ $# -gt 0 ]; do
         --build-dir) build=${2:?--build-dir needs a value}; shift 2 ;;
         --inputs) inputs=${2:?--inputs needs a value}; shift 2 ;;
         --list) list_only=1; shift ;;
+        --all) with_cases=1; shift ;;
         -h|--help) usage; exit 0 ;;
         -*) echo "run_compare.sh: unknown option $1" >&2; usage >&2; exit 2 ;;
         *) wanted+=("$1"); shift ;;
@@ -134,7 +139,7 @@ run_folders() {
         exit 1
     fi
     work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
+    trap 'rm -rf "$work" ${scratch:+"$scratch"}' EXIT
     local skipped=0 count=0 relative
     : > "$work/list"
     while IFS= read -r -d '' relative; do
@@ -218,7 +223,7 @@ if [ -n "$npm_a" ]; then
     folder_a=$(fetch_npm "$npm_a")
     folder_b=$(fetch_npm "$npm_b")
 fi
-if [ -n "$folder_a" ]; then
+if [ -n "$folder_a" ] && [ $with_cases -eq 0 ]; then
     run_folders "$folder_a" "$folder_b"
     exit 0
 fi
@@ -293,6 +298,7 @@ row() {
 }
 echo
 echo "$(git --version), $(nproc) processors, cap ${cap}s per command, inputs in $inputs"
+echo "Load at the start: $(uptime | sed 's/.*load average: //')"
 printf '%-16s %19s   %19s   %19s   %17s\n' "" "engine" "git word-diff" "git diff" "engine/word-diff"
 row "case" "s" "MiB" "s" "MiB" "s" "MiB" "time" "memory"
 
@@ -329,4 +335,9 @@ done
 if [ -n "$goal" ]; then
     echo
     echo "Goal on $goal_case (engine at most half of git word-diff's time, no more peak memory): $goal"
+fi
+echo "Load at the end: $(uptime | sed 's/.*load average: //')"
+
+if [ -n "$folder_a" ]; then
+    run_folders "$folder_a" "$folder_b"
 fi
