@@ -24,6 +24,19 @@ static VLRange unionOfLines(const std::vector<VLRange> &lineRanges, VLUInteger f
     return {location, lineRanges[to - 1].end() - location};
 }
 
+// The tokens that cover exactly the line; none when the line's ends fall
+// inside tokens or outside them all.
+static std::optional<VLRange> tokensOfLine(const std::vector<VLRange> &tokenRanges, VLRange line)
+{
+    const auto first = std::partition_point(tokenRanges.begin(), tokenRanges.end(),
+                                            [&](const VLRange &token) { return token.location < line.location; });
+    const auto last = std::partition_point(first, tokenRanges.end(),
+                                           [&](const VLRange &token) { return token.location < line.end(); });
+    if (first == last || first->location != line.location || (last - 1)->end() != line.end())
+        return std::nullopt;
+    return VLRange{first - tokenRanges.begin(), last - first};
+}
+
 std::unique_ptr<VLTextDiffInequalitiesByWordOperation> VLTextDiffInequalitiesByWordOperation::operationWithInequalities(
     const VLTextDiffList &inequalities, const QString &stringA, VLRange rangeA, const QString &stringB, VLRange rangeB,
     TSCancelableTask *cancellableTask)
@@ -98,7 +111,10 @@ VLTextDiffInequalitiesByWordOperation::diffInequalitiesByWord(const QString &str
                                                               const QString &stringB, VLRange rangeB,
                                                               TSTextLayoutMarkerPairList *layoutMarkers) const
 {
-    const VLTextDiffList wordDiffs = diffByWordStringA(stringA, rangeA, stringB, rangeB);
+    VLDiffTokenizer tokenizer;
+    tokenizer.setWhitespaceHandling(m_whitespaceHandling);
+    const VLTokenHashResult hash = tokenizer.createWordHashForStringA(stringA, rangeA, stringB, rangeB);
+    const VLTextDiffList wordDiffs = diffTokens(hash, {0, hash.infoA.count()}, {0, hash.infoB.count()});
     if (isCancelled() || m_refinementGivenUp)
         return std::nullopt;
     std::optional<VLTextDiffList> filled = diffsByFillingGaps(wordDiffs, rangeA, rangeB);
@@ -112,8 +128,10 @@ VLTextDiffInequalitiesByWordOperation::diffInequalitiesByWord(const QString &str
     TSTextLayoutMarkerPairList markers;
     if (!equalLineCounts) {
         const QString &source = lineRangesA.size() < lineRangesB.size() ? VLComparisonIndexAKey : VLComparisonIndexBKey;
+        // Without whitespace handling a line breaks into the same words on
+        // its own as within its block.
         diffs = matchLinesStringA(stringA, rangeA, lineRangesA, stringB, rangeB, lineRangesB, *filled, source,
-                                  &markers);
+                                  &markers, m_whitespaceHandling == 0 ? &hash : nullptr);
         if (isCancelled() || m_refinementGivenUp)
             return std::nullopt;
     }
@@ -145,17 +163,23 @@ VLTextDiffList VLTextDiffInequalitiesByWordOperation::diffByWordStringA(const QS
     VLDiffTokenizer tokenizer;
     tokenizer.setWhitespaceHandling(m_whitespaceHandling);
     const VLTokenHashResult hash = tokenizer.createWordHashForStringA(stringA, rangeA, stringB, rangeB);
+    return diffTokens(hash, {0, hash.infoA.count()}, {0, hash.infoB.count()});
+}
+
+VLTextDiffList VLTextDiffInequalitiesByWordOperation::diffTokens(const VLTokenHashResult &hash, VLRange tokensA,
+                                                                 VLRange tokensB) const
+{
     VLSESGenerator generator(this);
     generator.setBoundedSearch(m_boundedSearch);
     generator.setTokenNumberCount(hash.distinctCount);
     VLSESOutcome outcome = VLSESOutcome::Shortest;
-    VLTextDiffList diffs = generator.sesArrayA(hash.infoA.tokenNumbers, {0, hash.infoA.count()},
-                                               hash.infoB.tokenNumbers, {0, hash.infoB.count()}, true, &outcome);
+    VLTextDiffList diffs =
+        generator.sesArrayA(hash.infoA.tokenNumbers, tokensA, hash.infoB.tokenNumbers, tokensB, true, &outcome);
     if (outcome == VLSESOutcome::Exhausted)
         m_refinementGivenUp = true;
     if (isCancelled() || m_refinementGivenUp)
         return {};
-    tokenizer.reconstructTokenizedDiffs(diffs, hash.infoA.tokenRanges, hash.infoB.tokenRanges);
+    VLDiffTokenizer().reconstructTokenizedDiffs(diffs, hash.infoA.tokenRanges, hash.infoB.tokenRanges);
     if (isCancelled())
         return {};
     return VLTextDiffCleaner::reorderDiffs(VLTextDiffCleaner::mergeConsecutiveDiffs(diffs));
@@ -197,7 +221,7 @@ std::optional<VLTextDiffList> VLTextDiffInequalitiesByWordOperation::diffsByFill
 VLTextDiffList VLTextDiffInequalitiesByWordOperation::matchLinesStringA(
     const QString &stringA, VLRange rangeA, const std::vector<VLRange> &lineRangesA, const QString &stringB,
     VLRange rangeB, const std::vector<VLRange> &lineRangesB, const VLTextDiffList &wordDiffs, const QString &source,
-    TSTextLayoutMarkerPairList *layoutMarkers) const
+    TSTextLayoutMarkerPairList *layoutMarkers, const VLTokenHashResult *blockTokens) const
 {
     const bool sourceIsA = VLComparisonIndexIsA(source);
     const std::vector<VLRange> &sourceLines = sourceIsA ? lineRangesA : lineRangesB;
@@ -224,7 +248,8 @@ VLTextDiffList VLTextDiffInequalitiesByWordOperation::matchLinesStringA(
     VLTextDiffList diffs;
     TSTextLayoutMarkerPairList markers;
     if (!pairs.empty())
-        assembleMatchedLines(pairs, stringA, rangeA, lineRangesA, stringB, rangeB, lineRangesB, diffs, markers);
+        assembleMatchedLines(pairs, stringA, rangeA, lineRangesA, stringB, rangeB, lineRangesB, blockTokens, diffs,
+                             markers);
     if (layoutMarkers)
         *layoutMarkers = std::move(markers);
     return diffs;
@@ -235,8 +260,8 @@ VLTextDiffList VLTextDiffInequalitiesByWordOperation::matchLinesStringA(
 // word diff. Lines left after the last pair follow in the same order.
 void VLTextDiffInequalitiesByWordOperation::assembleMatchedLines(
     const std::vector<LinePair> &pairs, const QString &stringA, VLRange rangeA, const std::vector<VLRange> &lineRangesA,
-    const QString &stringB, VLRange rangeB, const std::vector<VLRange> &lineRangesB, VLTextDiffList &diffs,
-    TSTextLayoutMarkerPairList &layoutMarkers) const
+    const QString &stringB, VLRange rangeB, const std::vector<VLRange> &lineRangesB,
+    const VLTokenHashResult *blockTokens, VLTextDiffList &diffs, TSTextLayoutMarkerPairList &layoutMarkers) const
 {
     VLUInteger positionA = rangeA.location;
     VLUInteger positionB = rangeB.location;
@@ -261,7 +286,14 @@ void VLTextDiffInequalitiesByWordOperation::assembleMatchedLines(
             deleteLines(lineA);
         const VLRange matchedA = lineRangesA[lineA];
         const VLRange matchedB = lineRangesB[lineB];
-        for (VLTextDiff diff : diffByWordStringA(stringA, matchedA, stringB, matchedB)) {
+        const std::optional<VLRange> tokensA = blockTokens ? tokensOfLine(blockTokens->infoA.tokenRanges, matchedA)
+                                                           : std::nullopt;
+        const std::optional<VLRange> tokensB = blockTokens ? tokensOfLine(blockTokens->infoB.tokenRanges, matchedB)
+                                                           : std::nullopt;
+        const VLTextDiffList lineDiffs = tokensA && tokensB
+            ? diffTokens(*blockTokens, *tokensA, *tokensB)
+            : diffByWordStringA(stringA, matchedA, stringB, matchedB);
+        for (VLTextDiff diff : lineDiffs) {
             diff.setChange(diff.type() != VLTextDiffTypeEqual);
             diffs.append(std::move(diff));
         }

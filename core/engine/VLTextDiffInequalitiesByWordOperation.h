@@ -4,6 +4,7 @@
 #include "TSTextLayoutMarkerPair.h"
 #include "VLRange.h"
 #include "VLTextDiff.h"
+#include "VLTokenHashResult.h"
 
 #include <QString>
 
@@ -94,11 +95,14 @@ public:
     // lines) to lines of the other side and assembles the block from the
     // gap-filled word diff: insertions, deletions and re-diffed matched line
     // pairs, with a change pair each. Both lists are empty when no line found
-    // a partner.
+    // a partner. blockTokens, when given, are the block's word tokens as
+    // whitespace handling 0 makes them: a matched line's own tokens are then
+    // taken from them instead of breaking the line into words again.
     VLTextDiffList matchLinesStringA(const QString &stringA, VLRange rangeA, const std::vector<VLRange> &lineRangesA,
                                      const QString &stringB, VLRange rangeB, const std::vector<VLRange> &lineRangesB,
                                      const VLTextDiffList &wordDiffs, const QString &source,
-                                     TSTextLayoutMarkerPairList *layoutMarkers) const;
+                                     TSTextLayoutMarkerPairList *layoutMarkers,
+                                     const VLTokenHashResult *blockTokens = nullptr) const;
 
     // For every line of one side ("A" or another key for B), the equalities
     // of the sorted, gap-filled diffs that touch it, cut to the line; an
@@ -127,8 +131,11 @@ private:
                                                      VLRange rangeB) const;
     void assembleMatchedLines(const std::vector<LinePair> &pairs, const QString &stringA, VLRange rangeA,
                               const std::vector<VLRange> &lineRangesA, const QString &stringB, VLRange rangeB,
-                              const std::vector<VLRange> &lineRangesB, VLTextDiffList &diffs,
-                              TSTextLayoutMarkerPairList &layoutMarkers) const;
+                              const std::vector<VLRange> &lineRangesB, const VLTokenHashResult *blockTokens,
+                              VLTextDiffList &diffs, TSTextLayoutMarkerPairList &layoutMarkers) const;
+    // The tokens [tokensA) and [tokensB) of hash compared, merged and sorted,
+    // as diffByWordStringA() does for the tokens of its ranges.
+    VLTextDiffList diffTokens(const VLTokenHashResult &hash, VLRange tokensA, VLRange tokensB) const;
 
     VLTextDiffList m_inequalities;
     QString m_stringA;

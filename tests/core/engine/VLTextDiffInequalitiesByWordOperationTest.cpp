@@ -3,9 +3,12 @@
 
 #include "TextDiffTestSupport.h"
 #include "VLComparisonIndex.h"
+#include "VLDiffTokenizer.h"
 #include "VLStringLineRanges.h"
 #include "VLTextDiffCleaner.h"
 #include "TSTestDiffs.h"
+
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,14 @@ TEST_P(VLTextDiffInequalitiesByWordOperationMatching, AssemblesInsertionsDeletio
     // As the block pass does next: adjoining matched pairs become one (which no longer carries the word-diff
     // region mark), one-sided pairs stay apart.
     EXPECT_EQ(render(VLTextDiffCleaner::mergeConsecutiveChanges(pairs)), c.pairs);
+
+    // The same with the matched lines' words taken from the block's tokens.
+    const VLTokenHashResult blockTokens = VLDiffTokenizer().createWordHashForStringA(c.stringA, rangeA, c.stringB, rangeB);
+    TSTextLayoutMarkerPairList pairsFromBlockTokens;
+    EXPECT_EQ(render(operation->matchLinesStringA(c.stringA, rangeA, linesA, c.stringB, rangeB, linesB, c.wordDiffs,
+                                                  source, &pairsFromBlockTokens, &blockTokens)),
+              c.diffs);
+    EXPECT_EQ(render(VLTextDiffCleaner::mergeConsecutiveChanges(pairsFromBlockTokens)), c.pairs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,6 +212,75 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"OnlyEmptyEqualitiesFindNoPartner", "aa\n", "xx\nyy\n",
                   {diff(E, {0, 0}, {0, 0}), diff(I, {0, 0}, {0, 6}), diff(D, {0, 3}, {6, 0})}, "", ""}),
     [](const testing::TestParamInfo<MatchCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// Lines of words, numbers and punctuation, some shared, some edited, some
+// beyond ASCII; CR LF or LF; the last one now and then without a break.
+QString randomBlockText(QRandomGenerator &random, int lineCount)
+{
+    static const char16_t *const words[] = {u"alpha", u"beta", u"x.y", u"1.5", u"(", u")", u";", u" ", u"  ",
+                                            u"don't", u"\u00E9t\u00E9", u"_id", u"42", u"=", u"\t"};
+    QString text;
+    for (int line = 0; line < lineCount; ++line) {
+        for (int word = random.bounded(0, 7); word > 0; --word)
+            text += QString::fromUtf16(words[random.bounded(static_cast<int>(std::size(words)))]);
+        if (line + 1 < lineCount || random.bounded(3) != 0)
+            text += random.bounded(4) == 0 ? u"\r\n" : u"\n";
+    }
+    return text;
+}
+
+// The word diff of the block with the matches in between filled in as
+// equalities, as the block pass hands it to the line matching.
+VLTextDiffList filledWordDiffs(const Operation &operation, const QString &a, const QString &b)
+{
+    VLTextDiffList filled;
+    VLUInteger positionA = 0, positionB = 0;
+    for (const VLTextDiff &d : operation.diffByWordStringA(a, {0, a.size()}, b, {0, b.size()})) {
+        if (positionA < d.rangeA().location || positionB < d.rangeB().location)
+            filled.append(diff(E, {positionA, d.rangeA().location - positionA}, {positionB, d.rangeB().location - positionB}));
+        filled.append(d);
+        positionA = d.rangeA().end();
+        positionB = d.rangeB().end();
+    }
+    if (positionA < a.size() || positionB < b.size())
+        filled.append(diff(E, {positionA, a.size() - positionA}, {positionB, b.size() - positionB}));
+    return filled;
+}
+
+} // namespace
+
+TEST(VLTextDiffInequalitiesByWordOperation, MatchedLinesTakenFromTheBlocksTokensDiffAsWhenBrokenAgain)
+{
+    QRandomGenerator random(29);
+    for (int round = 0; round < 400; ++round) {
+        const QString a = randomBlockText(random, random.bounded(1, 6));
+        QString b = randomBlockText(random, random.bounded(1, 8));
+        // Most blocks share some lines.
+        if (random.bounded(3) != 0)
+            b.insert(random.bounded(2) == 0 ? 0 : b.size(), a.left(a.indexOf(u'\n') + 1));
+        const VLRange rangeA{0, a.size()};
+        const VLRange rangeB{0, b.size()};
+        const std::vector<VLRange> linesA = lineRangesInRange(a, rangeA);
+        const std::vector<VLRange> linesB = lineRangesInRange(b, rangeB);
+        if (linesA.size() == linesB.size())
+            continue;
+        SCOPED_TRACE(testing::Message() << "A \"" << a.toStdString() << "\" B \"" << b.toStdString() << "\"");
+        auto operation = wholeTextOperation(a, b);
+        const VLTextDiffList wordDiffs = filledWordDiffs(*operation, a, b);
+        const QString &source = linesA.size() < linesB.size() ? VLComparisonIndexAKey : VLComparisonIndexBKey;
+        const VLTokenHashResult blockTokens = VLDiffTokenizer().createWordHashForStringA(a, rangeA, b, rangeB);
+        TSTextLayoutMarkerPairList pairs, pairsFromBlockTokens;
+        const VLTextDiffList diffs =
+            operation->matchLinesStringA(a, rangeA, linesA, b, rangeB, linesB, wordDiffs, source, &pairs);
+        const VLTextDiffList diffsFromBlockTokens = operation->matchLinesStringA(
+            a, rangeA, linesA, b, rangeB, linesB, wordDiffs, source, &pairsFromBlockTokens, &blockTokens);
+        ASSERT_EQ(render(diffsFromBlockTokens), render(diffs));
+        ASSERT_EQ(diffsFromBlockTokens, diffs);
+        ASSERT_EQ(render(pairsFromBlockTokens), render(pairs));
+    }
+}
 
 TEST(VLTextDiffInequalitiesByWordOperation, GroupingCutsEqualitiesToTheLinesOfEitherSide)
 {
