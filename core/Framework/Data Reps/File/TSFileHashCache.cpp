@@ -72,7 +72,7 @@ TSFileHashCache::TSFileHashCache()
     const int m = TSActivityManager::machineBasedConcurrencyMultiplier();
     const std::array<int, 4> slotCounts = {4 * m, 2 * m, m, m};
     for (size_t i = 0; i < m_slots.size(); ++i)
-        m_slots[i] = std::make_unique<Slots>(slotCounts[i]);
+        m_slots[i] = Slots::make(slotCounts[i]);
 }
 
 TSFileHashCache::~TSFileHashCache()
@@ -176,14 +176,14 @@ void TSFileHashCache::startReading(const QUrl &url, quint64 size, std::atomic<bo
                                    CompletionBlock completionBlock)
 {
     Slots &slot = slotsForSize(size);
-    slot.acquire();
+    slot.wait();
     if (isStopped(stop)) {
-        slot.release();
+        slot.signal();
         return completionBlock(0, false, PLError::userCancelled());
     }
     auto completion = [this, path = TSNativePathOfFileURL(url), stop, &slot,
                        completionBlock = std::move(completionBlock)](quint64 hash, const PLError &hashError) {
-        slot.release();
+        slot.signal();
         deliverReadHash(path, hash, hashError, stop, completionBlock);
     };
     TSNonCryptoHashValue::hashFile(url, TSNonCryptoHashValueTypeDJB2XOR, std::move(completion),
@@ -222,9 +222,9 @@ void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder,
                                        std::atomic<bool> *stop)
 {
     Slots &slot = slotsForSize(0);
-    slot.acquire();
+    slot.wait();
     if (isStopped(stop)) {
-        slot.release();
+        slot.signal();
         for (const ListedFile &file : std::as_const(batch))
             file.completionBlock(0, false, PLError::userCancelled());
         return;
@@ -249,7 +249,7 @@ void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder,
             auto completion = [this, path = std::move(file.path), stop, &slot, remaining,
                                completionBlock = std::move(file.completionBlock)](quint64 hash, const PLError &error) {
                 if (--*remaining == 0)
-                    slot.release();
+                    slot.signal();
                 deliverReadHash(path, hash, error, stop, completionBlock);
             };
             if (hash)

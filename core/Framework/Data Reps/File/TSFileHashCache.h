@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PLError.h"
+#include "VLSemaphore.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <semaphore>
 
 // The user's folder preference for the large-file limit, in MiB, and its default.
 inline const QString TSFolderScopeHashLargeFileLimitKey = QStringLiteral("TSFolderScopeHashLargeFileLimit");
@@ -113,9 +113,10 @@ public:
     void setLargeFileSizeLimit(qint64 limit) { m_largeFileSizeLimit = limit; }
 
 private:
-    // A waiting walk sleeps at once instead of spinning: it waits while the
-    // hashing threads are busy, often for a whole batch.
-    using Slots = std::counting_semaphore<>;
+    // A waiting walk sleeps at once: it waits while the hashing threads are
+    // busy, often for a whole batch, and std::counting_semaphore would first
+    // spin through dozens of sched_yield calls, each one lost on a busy machine.
+    using Slots = VLSemaphore;
 
     struct OpenFolder;
 
