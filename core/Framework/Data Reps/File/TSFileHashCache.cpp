@@ -288,10 +288,10 @@ std::optional<quint64> TSFileHashCache::storedHash(const QByteArray &path) const
 {
     Stripe &stripe = stripeOf(path);
     std::lock_guard lock(stripe.mutex);
-    const auto found = stripe.hashes.constFind(path);
-    if (found == stripe.hashes.cend())
+    const auto found = stripe.hashes.find(path);
+    if (found == stripe.hashes.end())
         return std::nullopt;
-    return *found;
+    return found->second;
 }
 
 void TSFileHashCache::storeHash(const QByteArray &path, quint64 hash)
@@ -300,10 +300,10 @@ void TSFileHashCache::storeHash(const QByteArray &path, quint64 hash)
     std::lock_guard lock(stripe.mutex);
     const auto found = stripe.hashes.find(path);
     if (found != stripe.hashes.end()) {
-        *found = hash;
+        found->second = hash;
         return;
     }
-    stripe.hashes.insert(storedPathKey(path), hash);
+    stripe.hashes.emplace(storedPathKey(path), hash);
 }
 
 template <class Predicate>
@@ -311,10 +311,10 @@ void TSFileHashCache::forgetHashesWhere(const Predicate &predicate)
 {
     for (Stripe &stripe : m_stripes) {
         std::lock_guard lock(stripe.mutex);
-        stripe.hashes.removeIf([&predicate](const auto &entry) {
-            if (!predicate(entry.key()))
+        std::erase_if(stripe.hashes, [&predicate](const auto &entry) {
+            if (!predicate(entry.first))
                 return false;
-            releaseStoredPathKey(entry.key());
+            releaseStoredPathKey(entry.first);
             return true;
         });
     }
@@ -324,8 +324,8 @@ void TSFileHashCache::resetCache()
 {
     for (Stripe &stripe : m_stripes) {
         std::lock_guard lock(stripe.mutex);
-        for (auto entry = stripe.hashes.cbegin(); entry != stripe.hashes.cend(); ++entry)
-            releaseStoredPathKey(entry.key());
+        for (const auto &entry : stripe.hashes)
+            releaseStoredPathKey(entry.first);
         stripe.hashes.clear();
     }
 }
@@ -340,7 +340,7 @@ void TSFileHashCache::invalidateContentHashForFileURL(const QUrl &url, bool isDi
         std::lock_guard lock(stripe.mutex);
         const auto found = stripe.hashes.find(path);
         if (found != stripe.hashes.end()) {
-            releaseStoredPathKey(found.key());
+            releaseStoredPathKey(found->first);
             stripe.hashes.erase(found);
         }
         return;

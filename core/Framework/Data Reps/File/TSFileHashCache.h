@@ -1,10 +1,11 @@
 #pragma once
 
 #include "PLError.h"
+#include "TSHashMixing.h"
+#include "TSLargePageAllocator.h"
 #include "VLSemaphore.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 // The user's folder preference for the large-file limit, in MiB, and its default.
 inline const QString TSFolderScopeHashLargeFileLimitKey = QStringLiteral("TSFolderScopeHashLargeFileLimit");
@@ -136,9 +138,15 @@ private:
     // A stored path's bytes lie in TSLargePageArena (a raw-data key) unless
     // the path is longer than the arena takes: a tree's worth of paths is most
     // of what the cache holds.
+    // The table's entries lie in large pages too, not on fresh pages of the heap.
+    struct StoredPathHasher {
+        size_t operator()(const QByteArray &path) const { return TSBytesHash(path); }
+    };
+    using StoredHashes = std::unordered_map<QByteArray, quint64, StoredPathHasher, std::equal_to<QByteArray>,
+                                            TSLargePageAllocator<std::pair<const QByteArray, quint64>>>;
     struct Stripe {
         std::mutex mutex;
-        QHash<QByteArray, quint64> hashes;
+        StoredHashes hashes;
     };
     static constexpr size_t kStripeCount = 64;
     Stripe &stripeOf(const QByteArray &path) const;

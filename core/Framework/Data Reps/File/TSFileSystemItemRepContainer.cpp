@@ -73,7 +73,7 @@ bool TSFileSystemItemRepContainer::isDirectory() const
     return m_rep->isDirectory() && !m_rep->isPackage();
 }
 
-QString TSFileSystemItemRepContainer::fileName() const
+const QString &TSFileSystemItemRepContainer::fileName() const
 {
     if (!m_fileName)
         m_fileName = m_rep->fileName();

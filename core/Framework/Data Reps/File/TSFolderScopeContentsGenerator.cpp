@@ -67,13 +67,9 @@ static TSFolderScopeContentsGenerator::Containers pairByName(const TSFolderScope
 {
     TSFolderScopeContentsGenerator::Containers paired;
     paired.reserve(sorted.size());
-    std::vector<QString> names;
-    names.reserve(size_t(sorted.size()));
-    for (const Container &container : sorted)
-        names.push_back(container->fileName());
     for (qsizetype first = 0; first < sorted.size();) {
         qsizetype end = first + 1;
-        while (end < sorted.size() && names[size_t(end)] == names[size_t(first)])
+        while (end < sorted.size() && sorted.at(end)->fileName() == sorted.at(first)->fileName())
             ++end;
         if (end - first == 1) {
             paired.append(sorted.at(first));
