@@ -72,7 +72,7 @@ TSFileHashCache::TSFileHashCache()
     const int m = TSActivityManager::machineBasedConcurrencyMultiplier();
     const std::array<int, 4> slotCounts = {4 * m, 2 * m, m, m};
     for (size_t i = 0; i < m_slots.size(); ++i)
-        m_slots[i] = std::make_unique<Slots>(slotCounts[i]);
+        m_slots[i] = Slots::make(slotCounts[i]);
 }
 
 TSFileHashCache::~TSFileHashCache()
@@ -176,14 +176,14 @@ void TSFileHashCache::startReading(const QUrl &url, quint64 size, std::atomic<bo
                                    CompletionBlock completionBlock)
 {
     Slots &slot = slotsForSize(size);
-    slot.acquire();
+    slot.wait();
     if (isStopped(stop)) {
-        slot.release();
+        slot.signal();
         return completionBlock(0, false, PLError::userCancelled());
     }
     auto completion = [this, path = TSNativePathOfFileURL(url), stop, &slot,
                        completionBlock = std::move(completionBlock)](quint64 hash, const PLError &hashError) {
-        slot.release();
+        slot.signal();
         deliverReadHash(path, hash, hashError, stop, completionBlock);
     };
     TSNonCryptoHashValue::hashFile(url, TSNonCryptoHashValueTypeDJB2XOR, std::move(completion),
@@ -194,49 +194,63 @@ void TSFileHashCache::contentHashesForListedFiles(const QByteArray &folderPath, 
                                                   std::atomic<bool> *stop)
 {
     const auto folder = std::make_shared<const OpenFolder>(folderPath);
-    QList<ListedFile> batch;
-    batch.reserve(kBatchFileCount);
+    // Batches are runs of the one list, which lives until its last batch is
+    // done: a folder's files cost no list per batch. A file completed here
+    // leaves an empty completion block, which its batch skips.
+    const auto listed = std::make_shared<QList<ListedFile>>(std::move(files));
+    ListedFile *const entries = listed->data();
+    qsizetype batchStart = 0;
+    qsizetype batchFiles = 0;
     quint64 batchBytes = 0;
-    for (ListedFile &file : files) {
-        if (completesWithSize(file.path, file.size, file.completionBlock))
-            continue;
+    for (qsizetype index = 0; index < listed->size(); ++index) {
+        ListedFile &file = entries[index];
         // A file read by its path: too large for a batch, or its folder could not be opened.
-        if (file.size > kBatchedFileSizeLimit || folder->descriptor < 0) {
+        const bool byPath = file.size > kBatchedFileSizeLimit || folder->descriptor < 0;
+        if (completesWithSize(file.path, file.size, file.completionBlock)) {
+            file.completionBlock = nullptr;
+        } else if (byPath) {
             startReading(TSFileURLWithNativePath(file.path), file.size, stop, std::move(file.completionBlock));
-            continue;
+            file.completionBlock = nullptr;
+        } else {
+            batchBytes += file.size;
+            ++batchFiles;
         }
-        batchBytes += file.size;
-        batch.append(std::move(file));
-        if (batch.size() < kBatchFileCount && batchBytes < kBatchByteCount)
+        if (batchFiles < kBatchFileCount && batchBytes < kBatchByteCount)
             continue;
-        startListedBatch(folder, std::move(batch), stop);
-        batch = {};
-        batch.reserve(kBatchFileCount);
+        startListedBatch(folder, listed, entries + batchStart, entries + index + 1, batchFiles, stop);
+        batchStart = index + 1;
+        batchFiles = 0;
         batchBytes = 0;
     }
-    if (!batch.isEmpty())
-        startListedBatch(folder, std::move(batch), stop);
+    if (batchFiles > 0)
+        startListedBatch(folder, listed, entries + batchStart, entries + listed->size(), batchFiles, stop);
 }
 
-void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder, QList<ListedFile> batch,
-                                       std::atomic<bool> *stop)
+void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder,
+                                       std::shared_ptr<const QList<ListedFile>> listed, ListedFile *begin,
+                                       ListedFile *end, qsizetype fileCount, std::atomic<bool> *stop)
 {
     Slots &slot = slotsForSize(0);
-    slot.acquire();
+    slot.wait();
     if (isStopped(stop)) {
-        slot.release();
-        for (const ListedFile &file : std::as_const(batch))
-            file.completionBlock(0, false, PLError::userCancelled());
+        slot.signal();
+        for (const ListedFile *file = begin; file != end; ++file) {
+            if (file->completionBlock)
+                file->completionBlock(0, false, PLError::userCancelled());
+        }
         return;
     }
     // The slot is given back after the batch's last file: a file that has to
     // be read by its path may complete later, on another thread.
-    auto remaining = std::make_shared<std::atomic<qsizetype>>(batch.size());
+    auto remaining = std::make_shared<std::atomic<qsizetype>>(fileCount);
     TSNonCryptoHashValue::nonCryptoHashValueWorkQueue().start([this, folder = std::move(folder),
-                                                               batch = std::move(batch), stop, &slot,
-                                                               remaining]() mutable {
+                                                               listed = std::move(listed), begin, end, stop, &slot,
+                                                               remaining] {
         TSActivityCounter::sharedCounter().beginTaskOfType(TSActivityTaskTypeNonCryptoHash);
-        for (ListedFile &file : batch) {
+        for (ListedFile *next = begin; next != end; ++next) {
+            ListedFile &file = *next;
+            if (!file.completionBlock)
+                continue;
             std::optional<quint64> hash;
             if (!isStopped(stop)) {
                 if (beforeFileReadHook())
@@ -249,7 +263,7 @@ void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder,
             auto completion = [this, path = std::move(file.path), stop, &slot, remaining,
                                completionBlock = std::move(file.completionBlock)](quint64 hash, const PLError &error) {
                 if (--*remaining == 0)
-                    slot.release();
+                    slot.signal();
                 deliverReadHash(path, hash, error, stop, completionBlock);
             };
             if (hash)
@@ -279,31 +293,33 @@ quint64 TSFileHashCache::contentHashForFileURL(const QUrl &url, PLError *error)
     return hash;
 }
 
-TSFileHashCache::Stripe &TSFileHashCache::stripeOf(const QByteArray &path) const
+TSFileHashCache::Stripe &TSFileHashCache::stripeOf(const StoredPath &key) const
 {
-    return m_stripes[TSHashMix(TSBytesHash(path)) % kStripeCount];
+    return m_stripes[TSHashMix(key.hash) % kStripeCount];
 }
 
 std::optional<quint64> TSFileHashCache::storedHash(const QByteArray &path) const
 {
-    Stripe &stripe = stripeOf(path);
+    const StoredPath key(path);
+    Stripe &stripe = stripeOf(key);
     std::lock_guard lock(stripe.mutex);
-    const auto found = stripe.hashes.constFind(path);
-    if (found == stripe.hashes.cend())
+    const auto found = stripe.hashes.find(key);
+    if (found == stripe.hashes.end())
         return std::nullopt;
-    return *found;
+    return found->second;
 }
 
 void TSFileHashCache::storeHash(const QByteArray &path, quint64 hash)
 {
-    Stripe &stripe = stripeOf(path);
+    const StoredPath key(path);
+    Stripe &stripe = stripeOf(key);
     std::lock_guard lock(stripe.mutex);
-    const auto found = stripe.hashes.find(path);
+    const auto found = stripe.hashes.find(key);
     if (found != stripe.hashes.end()) {
-        *found = hash;
+        found->second = hash;
         return;
     }
-    stripe.hashes.insert(storedPathKey(path), hash);
+    stripe.hashes.emplace(StoredPath(storedPathKey(path), key.hash), hash);
 }
 
 template <class Predicate>
@@ -311,10 +327,10 @@ void TSFileHashCache::forgetHashesWhere(const Predicate &predicate)
 {
     for (Stripe &stripe : m_stripes) {
         std::lock_guard lock(stripe.mutex);
-        stripe.hashes.removeIf([&predicate](const auto &entry) {
-            if (!predicate(entry.key()))
+        std::erase_if(stripe.hashes, [&predicate](const auto &entry) {
+            if (!predicate(entry.first.path))
                 return false;
-            releaseStoredPathKey(entry.key());
+            releaseStoredPathKey(entry.first.path);
             return true;
         });
     }
@@ -324,8 +340,8 @@ void TSFileHashCache::resetCache()
 {
     for (Stripe &stripe : m_stripes) {
         std::lock_guard lock(stripe.mutex);
-        for (auto entry = stripe.hashes.cbegin(); entry != stripe.hashes.cend(); ++entry)
-            releaseStoredPathKey(entry.key());
+        for (const auto &entry : stripe.hashes)
+            releaseStoredPathKey(entry.first.path);
         stripe.hashes.clear();
     }
 }
@@ -336,11 +352,12 @@ void TSFileHashCache::invalidateContentHashForFileURL(const QUrl &url, bool isDi
         return;
     const QByteArray path = TSNativePathOfFileURL(url);
     if (!isDirectory) {
-        Stripe &stripe = stripeOf(path);
+        const StoredPath key(path);
+        Stripe &stripe = stripeOf(key);
         std::lock_guard lock(stripe.mutex);
-        const auto found = stripe.hashes.find(path);
+        const auto found = stripe.hashes.find(key);
         if (found != stripe.hashes.end()) {
-            releaseStoredPathKey(found.key());
+            releaseStoredPathKey(found->first.path);
             stripe.hashes.erase(found);
         }
         return;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "PLError.h"
+#include "TSHashMixing.h"
+#include "TSLargePageAllocator.h"
+#include "VLSemaphore.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -15,7 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <semaphore>
+#include <unordered_map>
 
 // The user's folder preference for the large-file limit, in MiB, and its default.
 inline const QString TSFolderScopeHashLargeFileLimitKey = QStringLiteral("TSFolderScopeHashLargeFileLimit");
@@ -113,9 +115,10 @@ public:
     void setLargeFileSizeLimit(qint64 limit) { m_largeFileSizeLimit = limit; }
 
 private:
-    // A waiting walk sleeps at once instead of spinning: it waits while the
-    // hashing threads are busy, often for a whole batch.
-    using Slots = std::counting_semaphore<>;
+    // A waiting walk sleeps at once: it waits while the hashing threads are
+    // busy, often for a whole batch, and std::counting_semaphore would first
+    // spin through dozens of sched_yield calls, each one lost on a busy machine.
+    using Slots = VLSemaphore;
 
     struct OpenFolder;
 
@@ -126,7 +129,10 @@ private:
     // The same with the size known: a quick hash or a stored value.
     bool completesWithSize(const QByteArray &path, quint64 size, const CompletionBlock &completionBlock) const;
     void startReading(const QUrl &url, quint64 size, std::atomic<bool> *stop, CompletionBlock completionBlock);
-    void startListedBatch(std::shared_ptr<const OpenFolder> folder, QList<ListedFile> batch, std::atomic<bool> *stop);
+    // Reads the files from begin to end, a run of the list that listed keeps
+    // alive, that still have a completion block (fileCount of them).
+    void startListedBatch(std::shared_ptr<const OpenFolder> folder, std::shared_ptr<const QList<ListedFile>> listed,
+                          ListedFile *begin, ListedFile *end, qsizetype fileCount, std::atomic<bool> *stop);
     void deliverReadHash(const QByteArray &path, quint64 hash, const PLError &hashError, const std::atomic<bool> *stop,
                          const CompletionBlock &completionBlock);
     // The stored hashes are spread over stripes by a hash of the path, each
@@ -135,12 +141,28 @@ private:
     // A stored path's bytes lie in TSLargePageArena (a raw-data key) unless
     // the path is longer than the arena takes: a tree's worth of paths is most
     // of what the cache holds.
+    // A stored path with its hash, worked out once per request: the stripe,
+    // the bucket and most mismatches come from it, and growing a table never
+    // reads a path again. The table's entries lie in large pages too, not on
+    // fresh pages of the heap.
+    struct StoredPath {
+        explicit StoredPath(QByteArray path) : path(std::move(path)), hash(TSBytesHash(this->path)) {}
+        StoredPath(QByteArray path, quint64 hash) : path(std::move(path)), hash(hash) {}
+        bool operator==(const StoredPath &other) const { return hash == other.hash && path == other.path; }
+        QByteArray path;
+        quint64 hash;
+    };
+    struct StoredPathHasher {
+        size_t operator()(const StoredPath &key) const { return key.hash; }
+    };
+    using StoredHashes = std::unordered_map<StoredPath, quint64, StoredPathHasher, std::equal_to<StoredPath>,
+                                            TSLargePageAllocator<std::pair<const StoredPath, quint64>>>;
     struct Stripe {
         std::mutex mutex;
-        QHash<QByteArray, quint64> hashes;
+        StoredHashes hashes;
     };
     static constexpr size_t kStripeCount = 64;
-    Stripe &stripeOf(const QByteArray &path) const;
+    Stripe &stripeOf(const StoredPath &key) const;
     std::optional<quint64> storedHash(const QByteArray &path) const;
     void storeHash(const QByteArray &path, quint64 hash);
     template <class Predicate>

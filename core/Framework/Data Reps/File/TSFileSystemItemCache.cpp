@@ -26,11 +26,11 @@ TSFileSystemItemCache::~TSFileSystemItemCache() = default;
 template <class IsPath>
 std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::Container::find(quint64 key, const IsPath &isPath) const
 {
-    const auto found = items.constFind(key);
-    if (found == items.cend())
+    const auto found = items.find(key);
+    if (found == items.end())
         return nullptr;
-    if (isPath(**found))
-        return *found;
+    if (isPath(*found->second))
+        return found->second;
     for (auto it = collisions.constFind(key); it != collisions.cend() && it.key() == key; ++it) {
         if (isPath(**it))
             return *it;
@@ -46,14 +46,12 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::Container::find(cons
 void TSFileSystemItemCache::Container::insert(const std::shared_ptr<TSFileSystemItemRep> &item)
 {
     const quint64 key = item->nativePathHash();
-    const auto found = items.find(key);
-    if (found == items.end()) {
-        items.insert(key, item);
+    const auto [found, inserted] = items.try_emplace(key, item);
+    if (inserted)
         return;
-    }
     const QByteArray path = item->nativePath();
-    if ((*found)->nativePath() == path) {
-        *found = item;
+    if (found->second->nativePath() == path) {
+        found->second = item;
         return;
     }
     for (auto it = collisions.find(key); it != collisions.end() && it.key() == key; ++it) {
@@ -73,7 +71,7 @@ void TSFileSystemItemCache::Container::remove(const QByteArray &path)
         return;
     for (auto it = collisions.find(key); it != collisions.end() && it.key() == key;)
         it = (*it)->nativePath() == path ? collisions.erase(it) : std::next(it);
-    if ((*found)->nativePath() != path)
+    if (found->second->nativePath() != path)
         return;
     // A collision of the same key takes the removed item's place.
     const auto promoted = collisions.find(key);
@@ -81,14 +79,14 @@ void TSFileSystemItemCache::Container::remove(const QByteArray &path)
         items.erase(found);
         return;
     }
-    *found = *promoted;
+    found->second = *promoted;
     collisions.erase(promoted);
 }
 
 template <class Predicate>
 void TSFileSystemItemCache::Container::removeIf(const Predicate &predicate)
 {
-    items.removeIf([&predicate](const auto &entry) { return predicate(entry.value()); });
+    std::erase_if(items, [&predicate](const auto &entry) { return predicate(entry.second); });
     collisions.removeIf([&predicate](const auto &entry) { return predicate(entry.value()); });
     // A collision whose key lost its item takes its place.
     for (auto it = collisions.begin(); it != collisions.end();) {
@@ -96,7 +94,7 @@ void TSFileSystemItemCache::Container::removeIf(const Predicate &predicate)
             ++it;
             continue;
         }
-        items.insert(it.key(), it.value());
+        items.emplace(it.key(), it.value());
         it = collisions.erase(it);
     }
 }
@@ -126,7 +124,6 @@ void TSFileSystemItemCache::addFileSystemItemReps(const QList<std::shared_ptr<TS
         return;
     std::unique_lock lock(m_mutex);
     Container &container = m_containerCache[basePath];
-    container.items.reserve(container.items.size() + items.size());
     for (const auto &item : items)
         container.insert(item);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "TSLargePageAllocator.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QUrl>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 #include <utility>
 #include <shared_mutex>
@@ -63,7 +66,11 @@ private:
     // whose hash another path already holds waits among the collisions,
     // which are almost always empty: a tree costs no allocation per item.
     struct Container {
-        using Items = QHash<quint64, std::shared_ptr<TSFileSystemItemRep>>;
+        // A tree's worth of entries, the largest table a comparison fills:
+        // its entries lie in large pages, not on fresh pages of the heap.
+        using Items = std::unordered_map<quint64, std::shared_ptr<TSFileSystemItemRep>, std::hash<quint64>,
+                                         std::equal_to<quint64>,
+                                         TSLargePageAllocator<std::pair<const quint64, std::shared_ptr<TSFileSystemItemRep>>>>;
         std::shared_ptr<TSFileSystemItemRep> rootObject;
         Items items;
         QMultiHash<quint64, std::shared_ptr<TSFileSystemItemRep>> collisions;

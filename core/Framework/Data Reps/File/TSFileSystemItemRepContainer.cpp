@@ -56,7 +56,9 @@ TSFileSystemItemRepContainer::displayRepForFileRep(const std::shared_ptr<TSFileS
 {
     if (!item)
         return nullptr;
-    auto displayRep = std::make_shared<TSFileSystemItemDisplayRep>(*item);
+    // Kept as long as the row, beside it in the rows' large pages.
+    auto displayRep = std::allocate_shared<TSFileSystemItemDisplayRep>(
+        TSLargePageAllocator<TSFileSystemItemDisplayRep>(), *item);
     if (siblingItem) {
         displayRep->setNewer(item->contentModificationDate() > siblingItem->contentModificationDate());
         displayRep->setBigger(siblingItem->fileSize() != 0 && item->fileSize() > siblingItem->fileSize());
@@ -71,7 +73,7 @@ bool TSFileSystemItemRepContainer::isDirectory() const
     return m_rep->isDirectory() && !m_rep->isPackage();
 }
 
-QString TSFileSystemItemRepContainer::fileName() const
+const QString &TSFileSystemItemRepContainer::fileName() const
 {
     if (!m_fileName)
         m_fileName = m_rep->fileName();

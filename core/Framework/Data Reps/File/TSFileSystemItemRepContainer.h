@@ -57,7 +57,7 @@ public:
     // without an A), item B's for 1 (A's without a B), none otherwise.
     // fileSize: the own item's size for selections 0 and 1, else 0.
     bool isDirectory() const;
-    QString fileName() const;
+    const QString &fileName() const;
     quint64 fileSize() const;
     QDateTime contentModificationDate() const;
 

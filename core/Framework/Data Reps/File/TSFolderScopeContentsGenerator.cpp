@@ -13,6 +13,19 @@
 #include <semaphore>
 
 using Container = std::shared_ptr<TSFileSystemItemRepContainer>;
+// The containers of a listing or a range are made together in one block, and
+// each one's pointer shares the block's count: a level costs a few
+// allocations instead of one per entry, and the block goes with the last of them.
+using ContentsContainerBlock = std::vector<TSFileSystemItemRepContainer>;
+
+static TSFolderScopeContentsGenerator::Containers containersOfBlock(std::shared_ptr<ContentsContainerBlock> block)
+{
+    TSFolderScopeContentsGenerator::Containers containers;
+    containers.reserve(qsizetype(block->size()));
+    for (TSFileSystemItemRepContainer &container : *block)
+        containers.append(Container(block, &container));
+    return containers;
+}
 
 TSFolderScopeContentsGenerator::TSFolderScopeContentsGenerator(QList<TSFolderDiff> diffs,
                                                                std::optional<Listing> contentsA,
@@ -54,13 +67,9 @@ static TSFolderScopeContentsGenerator::Containers pairByName(const TSFolderScope
 {
     TSFolderScopeContentsGenerator::Containers paired;
     paired.reserve(sorted.size());
-    std::vector<QString> names;
-    names.reserve(size_t(sorted.size()));
-    for (const Container &container : sorted)
-        names.push_back(container->fileName());
     for (qsizetype first = 0; first < sorted.size();) {
         qsizetype end = first + 1;
-        while (end < sorted.size() && names[size_t(end)] == names[size_t(first)])
+        while (end < sorted.size() && sorted.at(end)->fileName() == sorted.at(first)->fileName())
             ++end;
         if (end - first == 1) {
             paired.append(sorted.at(first));
@@ -153,11 +162,11 @@ TSFolderScopeContentsGenerator::Containers
 TSFolderScopeContentsGenerator::containersForReps(const Listing &reps, TSFolderDiffType type, bool representsA,
                                                   qint64 selection)
 {
-    Containers containers;
-    containers.reserve(reps.size());
+    auto block = std::make_shared<ContentsContainerBlock>();
+    block->reserve(size_t(reps.size()));
     for (const auto &rep : reps)
-        containers.append(TSFileSystemItemRepContainer::containerWithRep(rep, type, representsA, selection));
-    return containers;
+        block->emplace_back(rep, type, representsA, selection);
+    return containersOfBlock(std::move(block));
 }
 
 std::optional<TSFolderScopeContentsGenerator::Containers>
@@ -166,15 +175,13 @@ TSFolderScopeContentsGenerator::containersForContentsA(const Listing &contentsA,
 {
     if (rangeA.length != rangeB.length)
         return std::nullopt;
-    Containers containers;
-    containers.reserve(2 * rangeA.length);
+    auto block = std::make_shared<ContentsContainerBlock>();
+    block->reserve(2 * size_t(rangeA.length));
     for (VLUInteger i = 0; i < rangeA.length; ++i) {
-        containers.append(TSFileSystemItemRepContainer::containerWithRep(contentsA.at(rangeA.location + i),
-                                                                         TSFolderDiffTypeEqual, true, selection));
-        containers.append(TSFileSystemItemRepContainer::containerWithRep(contentsB.at(rangeB.location + i),
-                                                                         TSFolderDiffTypeEqual, false, selection));
+        block->emplace_back(contentsA.at(rangeA.location + i), TSFolderDiffTypeEqual, true, selection);
+        block->emplace_back(contentsB.at(rangeB.location + i), TSFolderDiffTypeEqual, false, selection);
     }
-    return containers;
+    return containersOfBlock(std::move(block));
 }
 
 template <typename T>

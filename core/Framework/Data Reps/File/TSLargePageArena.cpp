@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <sys/mman.h>
 
 namespace {
@@ -25,6 +26,12 @@ struct Arena {
     std::mutex mutex;
     Block *current = nullptr;
     std::size_t used = 0;
+    // The next block, mapped ahead by one thread outside the lock once the
+    // current one is half used: mapping and first touching a block (the
+    // kernel clears a large page) take long enough that every other
+    // allocating thread would wait for them under the lock.
+    Block *spare = nullptr;
+    bool preparingSpare = false;
 };
 
 Arena &arena()
@@ -39,12 +46,12 @@ Block *blockOf(void *object)
 }
 
 // The system gives page-aligned memory: twice a block's size holds one
-// aligned block, and the rest goes back at once.
+// aligned block, and the rest goes back at once. Null when the system has none.
 Block *mapBlock()
 {
     void *mapped = ::mmap(nullptr, 2 * kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
-        throw std::bad_alloc();
+        return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);
     const std::uintptr_t aligned = (start + kBlockSize - 1) & ~std::uintptr_t(kBlockSize - 1);
     if (aligned > start)
@@ -70,9 +77,11 @@ void *TSLargePageArena::allocate(std::size_t size)
         throw std::bad_alloc();
     size = (size + kObjectAlignment - 1) / kObjectAlignment * kObjectAlignment;
     Arena &state = arena();
-    std::lock_guard lock(state.mutex);
+    std::unique_lock lock(state.mutex);
     if (!state.current || state.used + size > kBlockSize) {
-        Block *const fresh = mapBlock();
+        Block *const fresh = state.spare ? std::exchange(state.spare, nullptr) : mapBlock();
+        if (!fresh)
+            throw std::bad_alloc();
         if (state.current)
             release(state.current);
         state.current = fresh;
@@ -81,6 +90,16 @@ void *TSLargePageArena::allocate(std::size_t size)
     void *const object = reinterpret_cast<char *>(state.current) + state.used;
     state.used += size;
     state.current->liveCount.fetch_add(1, std::memory_order_relaxed);
+    const bool preparesSpare = !state.spare && !state.preparingSpare && state.used > kBlockSize / 2;
+    if (!preparesSpare)
+        return object;
+    state.preparingSpare = true;
+    lock.unlock();
+    // Without a spare the next block is mapped when it is needed.
+    Block *const spare = mapBlock();
+    lock.lock();
+    state.spare = spare;
+    state.preparingSpare = false;
     return object;
 }
 

@@ -298,6 +298,30 @@ TEST_F(TSFileHashCacheTest, RequestsForListedFilesAnswerEachAsAlone)
     EXPECT_EQ(askCache(cache, folder.url("small5")).hash, together[5].hash) << "stored for the next request";
 }
 
+// A folder asked for again after some of its files changed: the stored
+// hashes answer at once and only the changed files are read, in the same runs
+// of the listing; asked many times over, every batch gives its slot back.
+TEST_F(TSFileHashCacheTest, AListingWithSomeHashesStoredReadsOnlyTheRest)
+{
+    QList<QByteArray> names;
+    for (int i = 0; i < 40; ++i) {
+        folder.writeFile(QStringLiteral("f%1").arg(i), QByteArray::number(i));
+        names.append("f" + QByteArray::number(i));
+    }
+    askCacheForListed(cache, folder, names);
+    for (int round = 1; round <= 64; ++round) {
+        for (int i = round % 3; i < 40; i += 3) {
+            folder.writeFile(QStringLiteral("f%1").arg(i), QByteArray::number(i * 1000 + round));
+            cache.invalidateContentHashForFileURL(folder.url(QStringLiteral("f%1").arg(i)), false);
+        }
+        const std::vector<CacheAnswer> answers = askCacheForListed(cache, folder, names);
+        for (int i = 0; i < 40; ++i) {
+            ASSERT_EQ(answers[size_t(i)].hash, chunkedHash(folder.url(QStringLiteral("f%1").arg(i))))
+                << "round " << round << ", file " << i;
+        }
+    }
+}
+
 TEST_F(TSFileHashCacheTest, AListedFileGoneSinceTheListingReportsAnError)
 {
     const std::vector<CacheAnswer> answers = askCacheForListed(cache, folder, {"gone"}, nullptr, {{"gone", 4}});
