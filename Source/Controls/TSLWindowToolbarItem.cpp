@@ -15,6 +15,11 @@ TSLWindowToolbarItem::TSLWindowToolbarItem(const QString &itemIdentifier, QObjec
 
 TSLWindowToolbarItem::~TSLWindowToolbarItem()
 {
+    // Leaving the toolbars while still whole hands the view back the regular way.
+    for (QObject *object : associatedObjects()) {
+        if (auto *widget = qobject_cast<QWidget *>(object))
+            widget->removeAction(this);
+    }
     if (!m_view)
         return;
     if (!m_ownsView) {
