@@ -252,6 +252,9 @@ bool TSMainWindowController::eventFilter(QObject *watched, QEvent *event)
         windowDidBecomeKey();
     if (watched == window() && event->type() == QEvent::WindowDeactivate)
         windowDidResignKey();
+    // The title measures only the parts on screen: once shown, it knows its true size.
+    if (watched == m_mainWindowTitleView && event->type() == QEvent::Show)
+        QTimer::singleShot(0, this, [this] { updateMainWindowTitleToolbarItemSize(); });
     return TSWindowController::eventFilter(watched, event);
 }
 
@@ -588,6 +591,7 @@ void TSMainWindowController::configureMainWindowTitleViewIfNeeded()
     if (m_mainWindowTitleView)
         return;
     m_mainWindowTitleView = new TSLMainWindowTitleView;
+    m_mainWindowTitleView->installEventFilter(this);
     updateMainWindowTitleView();
 }
 

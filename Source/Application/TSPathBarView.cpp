@@ -55,6 +55,16 @@ TSPathBarView::TSPathBarView(int layoutType, QWidget *parent)
 
 TSPathBarView::~TSPathBarView() = default;
 
+TSPathBarViewController *TSPathBarView::pathBarViewController() const
+{
+    return m_pathBarViewController;
+}
+
+void TSPathBarView::setPathBarViewController(TSPathBarViewController *controller)
+{
+    m_pathBarViewController = controller;
+}
+
 void TSPathBarView::setCanSwap(bool canSwap)
 {
     const bool old = m_canSwap;

@@ -41,8 +41,9 @@ public:
     quint64 numberOfUnresolvedConflicts() const { return m_numberOfUnresolvedConflicts; }
     void setNumberOfUnresolvedConflicts(quint64 count);
 
-    TSPathBarViewController *pathBarViewController() const { return m_pathBarViewController; }
-    void setPathBarViewController(TSPathBarViewController *controller) { m_pathBarViewController = controller; }
+    TSPathBarViewController *pathBarViewController() const;
+    // Held weakly.
+    void setPathBarViewController(TSPathBarViewController *controller);
     TSLSinglePathViewController *pathViewControllerA() const { return m_pathViewControllers[0]; }
     TSLSinglePathViewController *pathViewControllerB() const { return m_pathViewControllers[1]; }
     TSLSinglePathViewController *pathViewControllerM() const { return m_pathViewControllers[2]; }

@@ -1,3 +1,4 @@
+#include "../Data Model/DataModelTestSupport.h"
 #include "TSDynamicFileResource.h"
 #include "TSFile.h"
 #include "TSLComparisonLayout.h"
@@ -11,8 +12,6 @@
 #include "TSTemporaryResource.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,14 +40,6 @@ std::shared_ptr<TSFile> pathBarTestFile(const QTemporaryDir &folder, const QStri
     file.write("text\n");
     file.close();
     return TSFile::makeWithResource(TSResource::resourceWithURL(QUrl::fromLocalFile(path), TSOrigin::FileOpen));
-}
-
-// Runs the event loop until the flag is set, at most for the time given.
-void pathBarTestWaitFor(const bool &flag)
-{
-    QDeadlineTimer deadline(5000);
-    while (!flag && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 } // namespace
@@ -272,7 +263,7 @@ TEST(TSPathBarViewController, ShowingAndHiding)
     });
     ASSERT_TRUE(hideFinished.has_value());
     EXPECT_FALSE(*hideFinished);
-    pathBarTestWaitFor(showDone);
+    spinUntil([&] { return showDone; });
     EXPECT_TRUE(showFinished);
     EXPECT_FALSE(controller->pathBar()->isHidden());
     EXPECT_EQ(controller->heightConstant(), TSPathBarView::PreferredHeight);
