@@ -9,10 +9,12 @@
 #include "TSLMainWindowTabAccessoryViewController.h"
 #include "TSLMainWindowTitleResolver.h"
 #include "TSLResponderChain.h"
+#include "TSLToolbarItem.h"
 #include "TSLMainWindowTitleView.h"
 #include "TSLPreferences.h"
 #include "TSMainWindow.h"
 #include "TSMainWindowTabGroup.h"
+#include "TSScopeViewController.h"
 #include "TSScopeViewControlling.h"
 #include "TSWindowFrameString.h"
 
@@ -118,7 +120,11 @@ TSMainWindowController::TSMainWindowController(QObject *parent)
 {
 }
 
-TSMainWindowController::~TSMainWindowController() = default;
+// The title view is the toolbar item's only while the item shows it.
+TSMainWindowController::~TSMainWindowController()
+{
+    delete m_mainWindowTitleView;
+}
 
 TSMainWindowController *TSMainWindowController::mainWindowController()
 {
@@ -145,6 +151,10 @@ void TSMainWindowController::windowDidLoad()
     TSWindowController::windowDidLoad();
     configureMainWindowTitleViewIfNeeded();
     window()->installEventFilter(this);
+    connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == TSScopeViewController::TSReaderViewUserDefaultsKey || key == TSMainWindowCustomTitleViewEnabledKey)
+            updateWindowToolbar();
+    });
 }
 
 void TSMainWindowController::windowWillClose(TSWindow *window)
@@ -242,6 +252,9 @@ bool TSMainWindowController::eventFilter(QObject *watched, QEvent *event)
         windowDidBecomeKey();
     if (watched == window() && event->type() == QEvent::WindowDeactivate)
         windowDidResignKey();
+    // The title measures only the parts on screen: once shown, it knows its true size.
+    if (watched == m_mainWindowTitleView && event->type() == QEvent::Show)
+        QTimer::singleShot(0, this, [this] { updateMainWindowTitleToolbarItemSize(); });
     return TSWindowController::eventFilter(watched, event);
 }
 
@@ -551,16 +564,7 @@ QVBoxLayout *TSMainWindowController::windowContentLayout()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
     }
-    placeMainWindowTitleView(layout);
     return layout;
-}
-
-void TSMainWindowController::placeMainWindowTitleView(QVBoxLayout *layout)
-{
-    if (!m_mainWindowTitleView || !layout || layout->indexOf(m_mainWindowTitleView) >= 0)
-        return;
-    layout->insertWidget(0, m_mainWindowTitleView, 0, Qt::AlignHCenter);
-    m_mainWindowTitleView->show();
 }
 
 bool TSMainWindowController::shouldUseCustomMainWindowTitleView() const
@@ -574,27 +578,33 @@ TSLMainWindowTitleView *TSMainWindowController::mainWindowTitleView() const
     return m_mainWindowTitleView;
 }
 
-// The system's title bar cannot hold widgets: the structured title sits at
-// the top of the window, above the content, and the window keeps its plain
-// title for the window manager and the tabs.
+// The system's title bar cannot hold widgets: the structured title is an
+// item of the window's toolbar, and the window keeps its plain title for the
+// window manager, the task bar and the tabs.
 void TSMainWindowController::configureMainWindowTitleViewIfNeeded()
 {
     if (!shouldUseCustomMainWindowTitleView()) {
+        delete m_mainWindowTitleToolbarItem;
         delete m_mainWindowTitleView;
         return;
     }
     if (m_mainWindowTitleView)
         return;
-    m_mainWindowTitleView = new TSLMainWindowTitleView(window());
-    m_mainWindowTitleView->hide();
-    placeMainWindowTitleView(qobject_cast<QVBoxLayout *>(window()->layout()));
+    m_mainWindowTitleView = new TSLMainWindowTitleView;
+    m_mainWindowTitleView->installEventFilter(this);
     updateMainWindowTitleView();
 }
 
 void TSMainWindowController::updateMainWindowTitleView()
 {
-    if (m_mainWindowTitleView)
-        m_mainWindowTitleView->applyDescriptor(TSLMainWindowTitleResolver::descriptorForDocument(m_document));
+    if (!m_mainWindowTitleView)
+        return;
+    m_mainWindowTitleView->applyDescriptor(TSLMainWindowTitleResolver::descriptorForDocument(m_document));
+    // The new size is the item's once the title has settled, if it is still this window's title.
+    QTimer::singleShot(0, this, [this, titleView = QPointer<TSLMainWindowTitleView>(m_mainWindowTitleView)] {
+        if (titleView && titleView == m_mainWindowTitleView)
+            updateMainWindowTitleToolbarItemSize();
+    });
 }
 
 void TSMainWindowController::updateAppearanceForWindow(QWidget *window, bool renderAsActive)
@@ -618,6 +628,7 @@ void TSMainWindowController::documentEditedStateDidChange(TSDocument *document)
 
 void TSMainWindowController::documentScopeDidChange()
 {
+    updateWindowToolbar();
     updateWindowTab();
     updateTabbingIdentifier();
 }

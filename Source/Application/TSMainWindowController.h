@@ -2,6 +2,7 @@
 
 #include "TSDragAndDropDelegate.h"
 #include "TSMainWindowDelegate.h"
+#include "TSMainWindowToolbarComposition.h"
 #include "TSWindowController.h"
 
 #include <QByteArray>
@@ -21,7 +22,10 @@ class TSDocumentViewController;
 class TSDropNewFilesOverlayController;
 class TSLMainWindowTabAccessoryViewController;
 class TSLMainWindowTitleView;
+class TSLToolbar;
+class TSLToolbarItem;
 class TSMainWindow;
+class QToolBar;
 class QVBoxLayout;
 
 // Runs a document window: binds it to its document (the document's view
@@ -78,10 +82,35 @@ public:
     // represented file, then the custom title view.
     void updateWindowTitle();
 
+    static inline const QString TSDefaultToolbarIdentifier = QStringLiteral("TSDefaultToolbarIdentifier");
+
+    // Composes the toolbar from the items the document's view controller and
+    // its scope name, installs it when the composition changed (the window
+    // keeps its toolbar object otherwise), hides it in reader mode and takes
+    // it away from an empty document that shows nothing.
+    void updateWindowToolbar();
+    // The toolbar composed most recently, whether the window shows it or not.
+    TSLToolbar *windowToolbar() const;
+    // The toolbar the window shows; none before a composition installed one.
+    TSLToolbar *installedToolbar() const;
+    const TSMainWindowToolbarComposition &toolbarComposition() const { return m_toolbarComposition; }
+    // The composed items in order (the toolbar's allowed and default items).
+    QStringList toolbarDefaultItemIdentifiers() const;
+    // A new item for the identifier: the title, the files info item (sent to
+    // this controller), what the document's view controller or the scope
+    // builds for the identifiers it listed, then the standard items; null
+    // for any other identifier.
+    QAction *toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier);
+    // The document's view controller answers for its leading and trailing
+    // items, the scope's loading view controller for every other; no item is
+    // enabled without either.
+    Q_INVOKABLE bool validateToolbarItem(QAction *item);
+    TSLToolbarItem *mainWindowTitleToolbarItem() const;
+
     // Yes unless "TSMainWindowCustomTitleViewEnabled" is set to false.
     bool shouldUseCustomMainWindowTitleView() const;
-    // Makes the custom title view above the window's content when it is
-    // enabled and missing; drops it when it is disabled.
+    // Makes the custom title view when it is enabled and missing (the title
+    // item shows it); drops it with its item when it is disabled.
     void configureMainWindowTitleViewIfNeeded();
     // Shows the document's structured title in the custom title view, when there is one.
     void updateMainWindowTitleView();
@@ -154,10 +183,15 @@ private:
     void ensureDragStillHappening();
     void endDropNewFilesOverlayWithAnimation(bool animated);
     void restoreWindowFrame();
-    // The window's column: the title view, then the document view controller's view.
+    // The window's column: the toolbar, then the document view controller's view.
     QVBoxLayout *windowContentLayout();
-    // The title goes first in the column once there is one; until then it waits hidden.
-    void placeMainWindowTitleView(QVBoxLayout *layout);
+    TSLToolbar *makeWindowToolbar();
+    // Shows the toolbar, built from the composition, in place of the window's current one.
+    void installWindowToolbar(TSLToolbar *toolbar);
+    void removeInstalledToolbar();
+    void addItemToToolbar(TSLToolbar *toolbar, const QString &identifier);
+    // The title item is as wide as the title wants, and at least 100 wide.
+    void updateMainWindowTitleToolbarItemSize();
     void saveWindowFrame();
     // Asks the first sub-controller that inherits one of the classes and
     // implements validateMenuItem (and the action, when requiresAction);
@@ -174,4 +208,8 @@ private:
     QPointer<TSDropNewFilesOverlayController> m_overlayController;
     QPointer<TSLMainWindowTabAccessoryViewController> m_tabAccessoryViewController;
     QPointer<TSLMainWindowTitleView> m_mainWindowTitleView;
+    QPointer<TSLToolbarItem> m_mainWindowTitleToolbarItem;
+    QPointer<TSLToolbar> m_windowToolbar;
+    QPointer<TSLToolbar> m_installedToolbar;
+    TSMainWindowToolbarComposition m_toolbarComposition;
 };

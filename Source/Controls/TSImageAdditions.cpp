@@ -16,3 +16,28 @@ QIcon changesetDeletedIcon()
 {
     return TSLSymbolImage::iconForSymbol(QStringLiteral("minus.square.fill"));
 }
+
+QIcon changesetMovedIcon()
+{
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("arrow.uturn.forward.square.fill"));
+}
+
+QIcon changesetUntrackedIcon()
+{
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("questionmark.square.fill"));
+}
+
+QIcon headerAIcon()
+{
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("a.square"));
+}
+
+QIcon headerBIcon()
+{
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("b.square"));
+}
+
+QIcon headerMergeIcon()
+{
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("merge.square"));
+}

@@ -51,6 +51,12 @@ QColor scopeDeletedColor()
     return changeColor(3, 0.7, 0.9, 0.95, 0.9);
 }
 
+// Untracked items are neither added nor changed yet: a neutral grey.
+QColor scopeUntrackedColor()
+{
+    return changeColor(0, 0, 0.6, 0.95, 0.9);
+}
+
 QColor backgroundForBase(const QColor &base)
 {
     QColor background = base;

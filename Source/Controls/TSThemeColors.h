@@ -16,13 +16,14 @@ QColor customWindowBackgroundColor(const QPalette &palette);
 // way (0 to 1) towards the other colour's.
 QColor blendedColor(const QColor &color, double fraction, const QColor &other);
 
-// The colours that mark a modified, added or deleted item, each a little
+// The colours that mark a modified, added, deleted or untracked item, each a little
 // translucent (more so in the light appearance), and the blue that marks what
 // differs in a scope's file details.
 QColor scopeModifiedColor();
 QColor scopeModifiedStrokeColor();
 QColor scopeAddedColor();
 QColor scopeDeletedColor();
+QColor scopeUntrackedColor();
 
 // The colour with its alpha replaced by 0.3 (dark) or 0.25 (light): a row's tint.
 QColor backgroundForBase(const QColor &base);

@@ -351,3 +351,11 @@ void TSFileArrayController::clearChangeCountOnAllFiles()
     for (const auto &file : std::as_const(m_content))
         file->updateChangeCount(TSFile::ChangeCleared);
 }
+
+bool TSFileArrayController::someArrangedObjectIsInGitRepository() const
+{
+    return std::any_of(m_content.begin(), m_content.end(), [](const std::shared_ptr<TSFile> &file) {
+        const std::shared_ptr<TSResource> resource = file ? file->resource() : nullptr;
+        return resource && resource->gitRepository();
+    });
+}

@@ -65,6 +65,8 @@ public:
     // The files in list order: added files go to the end; rearrangeObjects()
     // sorts by sort index, keeping the order of equal ones.
     const FileList &arrangedObjects() const { return m_content; }
+    // Whether the resource of any listed file lies in a Git repository.
+    bool someArrangedObjectIsInGitRepository() const;
     void rearrangeObjects();
 
     // The differences made so far for compared pairs.

@@ -4,6 +4,8 @@
 #include "TSComparisonViewController.h"
 #include "TSFileArrayController.h"
 #include "TSLLoadingViewHostView.h"
+#include "TSLToolbar.h"
+#include "TSLToolbarItemGroup.h"
 #include "TSLTopLevelContainerView.h"
 
 TSComparisonDocumentViewController *TSComparisonDocumentViewController::newViewController()
@@ -183,6 +185,19 @@ QStringList TSComparisonDocumentViewController::toolbarCenterItemIdentifiers(QTo
 {
     return centerItemIdentifiers(showsFileShelfButton(), showsFileInfoButton(), showsSharingButton(), showsFileHistoryButton(),
                                  showsPixelInspectorButton());
+}
+
+QAction *TSComparisonDocumentViewController::toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier)
+{
+    const QStringList members = groupMemberIdentifiers(identifier);
+    if (members.isEmpty())
+        return TSDocumentViewController::toolbarItemForItemIdentifier(toolbar, identifier);
+    QList<TSLWindowToolbarItem *> subitems;
+    for (const QString &member : members) {
+        QObject *target = member == TSToolbarPasteItemIdentifier ? document() : nullptr;
+        subitems << TSLToolbar::toolbarItemForIdentifier(member, target);
+    }
+    return new TSLToolbarItemGroup(identifier, subitems);
 }
 
 QList<QAction *> TSComparisonDocumentViewController::itemsForMenuWithIdentifier(const QString &identifier)

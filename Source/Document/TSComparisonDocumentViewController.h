@@ -66,6 +66,8 @@ public:
     bool showsSharingButton() const override { return false; }
     QStringList toolbarCenterItemIdentifiers(QToolBar *toolbar) const override;
     QStringList toolbarTrailingItemIdentifiers(QToolBar *toolbar) const override { return trailingItemIdentifiers(); }
+    // The inspector and paste groups: their members side by side, the paste item sent to the document.
+    QAction *toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier) override;
 
     // A file deleted on disk leaves the comparison.
     bool scopeLoadingViewControllerShouldRemoveDeletedResource(TSScopeLoadingViewController &,

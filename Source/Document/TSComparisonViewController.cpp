@@ -9,6 +9,7 @@
 #include "TSInspectorSidebar.h"
 #include "TSLComparisonContainerView.h"
 #include "TSLPreferenceKeys.h"
+#include "TSPathBarViewController.h"
 #include "TSResource.h"
 #include "TSScopePluginDescriptor.h"
 #include "TSScopeViewController.h"
@@ -137,6 +138,8 @@ void TSComparisonViewController::viewDidLoad()
     auto *layout = new QVBoxLayout(view());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_containerView);
+    if (!m_pathBarViewController)
+        makePathBarViewController();
     if (m_pathBarViewController)
         m_containerView->setPathBarView(m_pathBarViewController->view());
     if (m_fileShelfViewController)
@@ -337,8 +340,27 @@ TSComparisonAccessoryDecision::Inputs TSComparisonViewController::accessoryInput
     return inputs;
 }
 
+// A merge's bar has a column for the merged file; a comparison without a
+// file shelf has nothing to swap with.
+void TSComparisonViewController::makePathBarViewController()
+{
+    const TSDocumentViewController *owner = documentViewController();
+    const TSDocument *document = owner ? owner->document() : nullptr;
+    auto *pathBar = TSPathBarViewController::newViewControllerWithLayout(document && document->isMerge() ? 2 : 0);
+    pathBar->setParent(this);
+    if (changesetItem())
+        pathBar->configureForChangesetItem(*changesetItem());
+    if (!m_hasFileShelf)
+        pathBar->setCanSwap(false);
+    pathBar->setRepresentedObject(fileArrayController());
+    m_pathBarViewController = pathBar;
+    addChildViewController(pathBar);
+}
+
 void TSComparisonViewController::updateAccessoryViewStatesWithInitial(bool initial)
 {
+    if (auto *pathBar = qobject_cast<TSPathBarViewController *>(m_pathBarViewController))
+        pathBar->setRepresentedObject(fileArrayController());
     using Change = TSComparisonAccessoryDecision::Change;
     const TSComparisonAccessoryDecision decision = TSComparisonAccessoryDecision::decide(accessoryInputs(initial));
     if (decision.fileShelf == Change::Show)

@@ -80,6 +80,8 @@ public:
     // The state of the comparison that the accessory pass decides from.
     TSComparisonAccessoryDecision::Inputs accessoryInputs(bool initial) const;
     void updateAccessoryViewStatesWithInitial(bool initial);
+    // The path bar of the comparison's files, when no other was given before the view loaded.
+    void makePathBarViewController();
 
     // The file history lives in a panel of its own subsystem; this
     // comparison has none, so it never offers it.

@@ -146,6 +146,8 @@ void TSMergeDocumentViewController::changesetSelectionDidChange()
     didLoadScopeViewController();
     if (!document)
         return;
+    // The window composes its toolbar again for the comparison it now shows.
+    emit document->activeScopeViewControllerChanged(document);
     emit document->documentEditedStateDidChange(document);
     document->updateFileURL();
     document->updateDocumentDisplayName();

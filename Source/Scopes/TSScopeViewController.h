@@ -4,11 +4,13 @@
 #include "TSViewController.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
 class QAction;
 class QMenu;
+class QToolBar;
 
 // The base of the scope view controllers (text, image, folder): the scope
 // identifier it was made with, the links to its host and document view, the
@@ -95,6 +97,14 @@ public:
     static void fillSyntaxHighlightingMenu(QMenu *menu, const QString &currentLanguage, const QString &defaultLanguage,
                                            bool wantsHighlighting, std::function<void()> chooseNone,
                                            std::function<void(const QString &type)> chooseLanguage);
+
+    // The window toolbar's items this scope contributes (none here; the
+    // scopes name their own), each list asked with the window's toolbar.
+    virtual QStringList toolbarLeadingItemIdentifiers(QToolBar *toolbar) const { return {}; }
+    virtual QStringList toolbarCenterItemIdentifiers(QToolBar *toolbar) const { return {}; }
+    virtual QStringList toolbarTrailingItemIdentifiers(QToolBar *toolbar) const { return {}; }
+    // A new item for an identifier the scope listed; null for any other.
+    virtual QAction *toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier) { return nullptr; }
 
     // Actions shared by every scope; the sender is not used.
     Q_INVOKABLE void toggleReaderViewAction(QObject *sender);

@@ -3,6 +3,7 @@
 #include "TSDocumentCreationContext.h"
 #include "TSDocumentViewController.h"
 #include "TSLMainWindowTitleView.h"
+#include "TSLToolbar.h"
 #include "TSMainWindow.h"
 #include "TSMainWindowController.h"
 #include "TSScopeLoadingViewController.h"
@@ -309,11 +310,13 @@ TEST(TSMainWindowController, TheCustomTitleViewShowsTheDocumentsTitle)
     ASSERT_NE(controller.mainWindowTitleView(), nullptr);
     EXPECT_EQ(controller.mainWindowTitleView()->descriptor()->fallbackTitle, QStringLiteral("Tessellarium"));
 
-    // It stands above the document's content.
+    // It is the first item of the toolbar above the document's content.
     TabbingDocument document(TSScopeViewControlling::TSTextScopeIdentifier);
     controller.setDocument(&document);
     EXPECT_EQ(controller.mainWindowTitleView()->descriptor()->fallbackTitle, QStringLiteral("Tabbing"));
-    EXPECT_EQ(controller.window()->layout()->indexOf(controller.mainWindowTitleView()), 0);
+    ASSERT_NE(controller.installedToolbar(), nullptr);
+    EXPECT_EQ(controller.mainWindowTitleView()->parentWidget(), controller.installedToolbar());
+    EXPECT_EQ(controller.window()->layout()->indexOf(controller.installedToolbar()), 0);
     EXPECT_EQ(controller.window()->layout()->indexOf(document.documentViewController()->view()), 1);
     EXPECT_FALSE(controller.mainWindowTitleView()->isHidden());
     controller.setDocument(nullptr);
