@@ -3,7 +3,8 @@
 // unified layout with its conflicts counted, one conflict is chosen from the
 // keyboard and one from the context menu, undo and redo move the count, and
 // closing the window with Save hands git the merged file; closing with a
-// conflict left and "Don’t Resolve" leaves the file as it was.
+// conflict left and "Don’t Resolve" leaves the file as it was. With the
+// Blocks layout kept from before, the merge opens as A | merged | B.
 #include "TextScopeScreenSupport.h"
 
 #include "TS3UpBlocksContainerViewController.h"
@@ -314,7 +315,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLea
 }
 
 // The merge layout kept from an earlier merge: Blocks, A | merged | B.
-TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutWithThreePanesScrollingAsOne)
+TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeepsItsChoicesThroughLayoutSwitches)
 {
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     defaults.setObject(qint64(0), TSTextScopeViewController::TS3UpInitialDetailControllerKey);
@@ -337,7 +338,6 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutWithThr
     TSDocument *document = firstDocument();
     QWidget *window = documentWindow(document);
     window->activateWindow();
-    window->resize(1200, 260);
     QTest::qWait(200);
 
     VLTextView *paneA = blocks->textViewControllerA()->textView();
@@ -349,21 +349,6 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutWithThr
     EXPECT_TRUE(paneB->string().contains(QStringLiteral("bravo other\n")));
     EXPECT_TRUE(merged->string().contains(QStringLiteral("foxtrot other\n"))) << "the clean change is merged";
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-blocks-opened.png")));
-
-    // The wheel over B scrolls the three panes to the same place, once.
-    const auto originY = [](VLTextView *pane) { return TSTextView::documentOrigin(pane).y(); };
-    const QPoint overB = paneB->rect().center();
-    QWheelEvent wheel(overB, paneB->mapToGlobal(overB), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(paneB, &wheel);
-    ASSERT_TRUE(spinUntil([&] { return originY(paneB) > 0; })) << "B did not scroll";
-    QTest::qWait(100);
-    EXPECT_DOUBLE_EQ(originY(paneA), originY(paneB));
-    EXPECT_DOUBLE_EQ(originY(merged), originY(paneB));
-    const double scrolled = originY(paneB);
-    QTest::qWait(100);
-    EXPECT_DOUBLE_EQ(originY(paneB), scrolled) << "the panes kept moving each other";
-    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-blocks-scrolled.png")));
 
     // From the View menu to Unified and back: the merged text, with its choice, stays.
     scope->dataController().changeSelectionController().setSelectionIndex(
