@@ -205,21 +205,12 @@ void VLLineNumbersView::drawBackgroundInRect(QPainter *painter, const QRectF &re
 
 void VLLineNumbersView::drawBordersInRect(QPainter *painter, const QRectF &rect)
 {
-    if (!m_showLineNumbers)
+    if (!m_showLineNumbers || styleManager().borderWidthRight() <= 0)
         return;
-    const double left = styleManager().borderWidthLeft();
-    const double right = styleManager().borderWidthRight();
     painter->save();
-    if (left > 0) {
-        painter->setPen(QPen(styleManager().borderColor(), left));
-        const double x = rect.left() + left / 2;
-        painter->drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
-    }
-    if (right > 0) {
-        painter->setPen(QPen(styleManager().borderColor(), right));
-        const double x = rect.right() - right / 2;
-        painter->drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
-    }
+    painter->setPen(QPen(styleManager().borderColor(), 1));
+    const double x = rect.right() - 0.5;
+    painter->drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
     painter->restore();
 }
 

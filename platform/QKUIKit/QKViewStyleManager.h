@@ -14,14 +14,11 @@ public:
     QColor borderColor() const { return m_borderColor; }
     void setBorderColor(const QColor &color) { m_borderColor = color; }
 
-    double borderWidthLeft() const { return m_borderWidthLeft; }
-    void setBorderWidthLeft(double width) { m_borderWidthLeft = width; }
     double borderWidthRight() const { return m_borderWidthRight; }
     void setBorderWidthRight(double width) { m_borderWidthRight = width; }
 
 private:
     QColor m_backgroundColor;
     QColor m_borderColor;
-    double m_borderWidthLeft = 0;
     double m_borderWidthRight = 0;
 };

@@ -36,40 +36,35 @@ void TS3UpBlocksContainerViewController::viewDidLoad()
         sync->setContainerShadowView(shadowView());
 }
 
-void TS3UpBlocksContainerViewController::setGutterBorders(const QString &comparisonIndex, double left, double right)
+void TS3UpBlocksContainerViewController::setGutterRightBorder(const QString &comparisonIndex, double width)
 {
     TSText2UpTextViewController *pane = textViewControllerForSide(comparisonIndex);
     VLLineNumbersView *gutter = pane ? pane->lineNumbersView() : nullptr;
     if (!gutter)
         return;
-    if (left >= 0)
-        gutter->styleManager().setBorderWidthLeft(left);
-    if (right >= 0)
-        gutter->styleManager().setBorderWidthRight(right);
+    gutter->styleManager().setBorderWidthRight(width);
     gutter->update();
 }
 
-// A width below 0 leaves that edge as it is.
-static constexpr double kBlocksGutterBorderUnchanged = -1;
+// The gutters of B and of the merged pane always draw their leading edge line (TS3UpBlocksLineNumbersView).
 
 void TS3UpBlocksContainerViewController::presentTextViewWithComparisonIndex(const QString &comparisonIndex)
 {
     TSText3UpContainerViewController::presentTextViewWithComparisonIndex(comparisonIndex);
-    setGutterBorders(comparisonIndex, comparisonIndex == VLComparisonIndexBKey ? 1 : 0, 0);
+    setGutterRightBorder(comparisonIndex, 0);
 }
 
 void TS3UpBlocksContainerViewController::presentStringForIndex(const QString &comparisonIndex, bool applyTheme)
 {
     TSText3UpContainerViewController::presentStringForIndex(comparisonIndex, applyTheme);
-    setGutterBorders(comparisonIndex, kBlocksGutterBorderUnchanged, 1);
+    setGutterRightBorder(comparisonIndex, 1);
 }
 
 void TS3UpBlocksContainerViewController::presentLoadingABPlaceholderView()
 {
     TSText3UpContainerViewController::presentLoadingABPlaceholderView();
-    setGutterBorders(VLComparisonIndexBKey, 1, kBlocksGutterBorderUnchanged);
     for (const QString &side : {VLComparisonIndexAKey, VLComparisonIndexMergedKey, VLComparisonIndexBKey})
-        setGutterBorders(side, kBlocksGutterBorderUnchanged, 0);
+        setGutterRightBorder(side, 0);
 }
 
 void TS3UpBlocksContainerViewController::alignBlocks()
@@ -84,7 +79,7 @@ void TS3UpBlocksContainerViewController::presentDifferenceData()
 {
     TSText3UpContainerViewController::presentDifferenceData();
     for (const QString &side : {VLComparisonIndexAKey, VLComparisonIndexMergedKey, VLComparisonIndexBKey})
-        setGutterBorders(side, side == VLComparisonIndexBKey ? 1 : kBlocksGutterBorderUnchanged, 1);
+        setGutterRightBorder(side, 1);
     // New markers: every block is placed again.
     alignBlocks();
 }

@@ -8,9 +8,8 @@ class TS3UpBlocksTextLayoutController;
 // side by side, every region as tall in the three panes, so that the panes
 // scroll by the same offsets. It makes the three-pane Blocks panes, their
 // alignment and scrolling, places the blocks again whenever the texts, the
-// markers, a merge choice or the widths change, and sets the gutters' edges:
-// a 1-point line on the right of every gutter once the merge shows, and on
-// the left of B's. Owned by the text scope's view controller; main thread only.
+// markers, a merge choice or the widths change, and sets the gutters' right
+// edges: a 1-point line on every gutter once the merge shows. Owned by the text scope's view controller; main thread only.
 class TS3UpBlocksContainerViewController : public TSText3UpContainerViewController
 {
     Q_OBJECT
@@ -34,6 +33,7 @@ protected:
     TSText3UpLayoutController *makeTextLayoutController(TSTextLayoutMarkerController *layoutMarkerController) override;
 
 private:
-    void setGutterBorders(const QString &comparisonIndex, double left, double right);
+    // The gutter's kit border on the right: 1 point once the pane shows text, none while it waits.
+    void setGutterRightBorder(const QString &comparisonIndex, double width);
     void alignBlocks();
 };
