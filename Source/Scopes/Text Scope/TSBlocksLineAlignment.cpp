@@ -4,8 +4,6 @@
 #include <cmath>
 #include <optional>
 
-using Side = TSBlocksLineAlignment::Side;
-
 // The stored line that holds the character; -1 before the first line or in an empty pane.
 static std::int64_t lineOfCharacter(const TSBlocksLineAlignment::Pane &pane, VLUInteger index)
 {
@@ -31,18 +29,21 @@ double TSBlocksLineAlignment::placedTop(double proposedTop, int mergeChoice, con
     return mergeChoice == 0 ? std::max(*end, proposedTop) : *end;
 }
 
-std::array<std::vector<TSBlocksLineAlignment::LineGap>, TSBlocksLineAlignment::SideCount>
-TSBlocksLineAlignment::gapsForPanes(std::span<const MarkerPair> pairs, const std::array<Pane, SideCount> &panes)
+// The rule over N panes: each pane is measured against the union of the
+// others, whose lowest end is the one that counts.
+template <std::size_t N, typename Markers>
+static std::array<std::vector<TSBlocksLineAlignment::LineGap>, N>
+blocksLineAlignmentGaps(const Markers &markers, const std::array<TSBlocksLineAlignment::Pane, N> &panes)
 {
-    std::array<std::vector<LineGap>, SideCount> gaps;
-    // The gaps given so far on each side, which move every later line down.
-    std::array<double, SideCount> shift{0, 0};
+    std::array<std::vector<TSBlocksLineAlignment::LineGap>, N> gaps;
+    // The gaps given so far in each pane, which move every later line down.
+    std::array<double, N> shift{};
 
-    for (std::size_t k = 1; k < pairs.size(); ++k) {
-        const MarkerPair &previous = pairs[k - 1];
-        // Where the preceding marker ends on each side, before this pair's gaps move anything.
-        std::array<std::optional<double>, SideCount> previousEnd;
-        for (int side : {A, B}) {
+    for (std::size_t k = 1; k < markers.size(); ++k) {
+        const auto &previous = markers[k - 1];
+        // Where the preceding marker ends in each pane, before this marker's gaps move anything.
+        std::array<std::optional<double>, N> previousEnd;
+        for (std::size_t side = 0; side < N; ++side) {
             const VLRange range = previous.mergedRange[side];
             if (range.length == 0)
                 continue;
@@ -51,11 +52,12 @@ TSBlocksLineAlignment::gapsForPanes(std::span<const MarkerPair> pairs, const std
                 previousEnd[side] = panes[side].lineTop(lastLine + 1) + shift[side];
         }
 
-        std::array<double, SideCount> newGap{0, 0};
-        std::array<std::int64_t, SideCount> gapLine{-1, -1};
-        for (int side : {A, B}) {
-            const Pane &pane = panes[side];
-            const VLRange range = pairs[k].mergedRange[side];
+        std::array<double, N> newGap{};
+        std::array<std::int64_t, N> gapLine;
+        gapLine.fill(-1);
+        for (std::size_t side = 0; side < N; ++side) {
+            const TSBlocksLineAlignment::Pane &pane = panes[side];
+            const VLRange range = markers[k].mergedRange[side];
             // Empty markers are never the marker found at a line's first character.
             if (range.length == 0)
                 continue;
@@ -63,13 +65,18 @@ TSBlocksLineAlignment::gapsForPanes(std::span<const MarkerPair> pairs, const std
             if (!holdsCharacter(pane, firstLine) || pane.lines[std::size_t(firstLine)].location != range.location)
                 continue;
             const double proposed = pane.lineTop(firstLine) + shift[side];
-            const int other = side == A ? B : A;
+            std::optional<double> endThere;
+            for (std::size_t other = 0; other < N; ++other) {
+                if (other != side && previousEnd[other])
+                    endThere = std::max(endThere.value_or(*previousEnd[other]), *previousEnd[other]);
+            }
             const double *endHere = previousEnd[side] ? &*previousEnd[side] : nullptr;
-            const double *endThere = previousEnd[other] ? &*previousEnd[other] : nullptr;
-            newGap[side] = placedTop(proposed, previous.mergeChoice, endHere, endThere) - proposed;
+            newGap[side] = TSBlocksLineAlignment::placedTop(proposed, previous.mergeChoice, endHere,
+                                                            endThere ? &*endThere : nullptr)
+                - proposed;
             gapLine[side] = firstLine;
         }
-        for (int side : {A, B}) {
+        for (std::size_t side = 0; side < N; ++side) {
             const auto points = std::int32_t(std::lround(newGap[side]));
             if (gapLine[side] < 0 || points == 0)
                 continue;
@@ -78,4 +85,17 @@ TSBlocksLineAlignment::gapsForPanes(std::span<const MarkerPair> pairs, const std
         }
     }
     return gaps;
+}
+
+std::array<std::vector<TSBlocksLineAlignment::LineGap>, TSBlocksLineAlignment::SideCount>
+TSBlocksLineAlignment::gapsForPanes(std::span<const MarkerPair> pairs, const std::array<Pane, SideCount> &panes)
+{
+    return blocksLineAlignmentGaps<SideCount>(pairs, panes);
+}
+
+std::array<std::vector<TSBlocksLineAlignment::LineGap>, TSBlocksLineAlignment::MergeSideCount>
+TSBlocksLineAlignment::gapsForMergePanes(std::span<const MarkerTriplet> triplets,
+                                         const std::array<Pane, MergeSideCount> &panes)
+{
+    return blocksLineAlignmentGaps<MergeSideCount>(triplets, panes);
 }

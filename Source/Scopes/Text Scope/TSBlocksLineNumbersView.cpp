@@ -78,18 +78,24 @@ void TSBlocksLineNumbersView::drawBordersInRect(QPainter *painter, const QRectF 
     TSText2UpLineNumbersView::drawBordersInRect(painter, rect);
 }
 
+double TSBlocksLineNumbersView::fillBorderWidthForComparisonIndex(const QString &comparisonIndex) const
+{
+    return comparisonIndex == QLatin1String("B") ? kGutterBorderLineWidth : 0;
+}
+
 void TSBlocksLineNumbersView::_drawFillBordersInRect(QPainter *painter, const QRectF &rect,
                                                      const TSTextLayoutMarker &marker)
 {
     TSText2UpLineNumbersView::_drawFillBordersInRect(painter, rect, marker);
-    if (marker.comparisonIndex() != QLatin1String("B") || !tsDelegate())
+    const double lineWidth = fillBorderWidthForComparisonIndex(marker.comparisonIndex());
+    if (lineWidth <= 0 || !tsDelegate())
         return;
     const QColor color = tsDelegate()->lineNumbersViewBorderColorForLayoutMarker(this, marker);
     if (!color.isValid())
         return;
     painter->save();
-    painter->setPen(QPen(color, kGutterBorderLineWidth, Qt::SolidLine, Qt::FlatCap));
-    const double x = rect.left() + kEdgeLineOffset;
+    painter->setPen(QPen(color, lineWidth, Qt::SolidLine, Qt::FlatCap));
+    const double x = rect.left() + lineWidth / 2;
     painter->drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
     painter->restore();
 }

@@ -22,6 +22,8 @@ public:
 
     void drawBackgroundInRect(QPainter *painter, const QRectF &rect) override;
     void drawBordersInRect(QPainter *painter, const QRectF &rect) override;
+    // How wide the line along the leading edge of a region of the side is; 0: none.
+    virtual double fillBorderWidthForComparisonIndex(const QString &comparisonIndex) const;
 
 protected:
     bool drawsChangeBorders() const override { return true; }

@@ -6,19 +6,22 @@
 #include "VLTextStorage.h"
 #include "VLTextView.h"
 
-namespace {
-
-// Lines not laid out yet count with their estimated heights: laying out a
-// million wrapped lines to align them would take many seconds. A line whose
-// laid-out height differs realigns the panes when it is drawn.
-TSBlocksLineAlignment::Pane paneWithoutGaps(VLTextView *textView)
+TSBlocksLineAlignment::Pane TSBlocksTextLayoutController::paneWithoutGaps(VLTextView *textView)
 {
     VLLayoutManager *layoutManager = textView->layoutManager();
     return {layoutManager->textStorage()->lineRanges(),
             [layoutManager](std::int64_t line) { return layoutManager->storedLineTopWithoutGaps(line); }};
 }
 
-} // namespace
+std::uint64_t TSBlocksTextLayoutController::heightChangesOfPane(VLTextView *textView)
+{
+    if (!textView)
+        return 0;
+    // A new font or width re-estimates every line on the next request: ask
+    // for the lines first, so that a pending re-estimate counts.
+    textView->layoutManager()->numberOfDisplayLines();
+    return textView->layoutManager()->laidOutHeightChangeCount();
+}
 
 void TSBlocksTextLayoutController::alignBlocks()
 {
@@ -53,15 +56,7 @@ void TSBlocksTextLayoutController::followLineHeights(VLLayoutManager *layoutMana
 
 std::pair<std::uint64_t, std::uint64_t> TSBlocksTextLayoutController::heightChanges() const
 {
-    // A new font or width re-estimates every line on the next request: ask
-    // for the lines first, so that a pending re-estimate counts.
-    const auto count = [](VLTextView *textView) -> std::uint64_t {
-        if (!textView)
-            return 0;
-        textView->layoutManager()->numberOfDisplayLines();
-        return textView->layoutManager()->laidOutHeightChangeCount();
-    };
-    return {count(textViewA()), count(textViewB())};
+    return {heightChangesOfPane(textViewA()), heightChangesOfPane(textViewB())};
 }
 
 void TSBlocksTextLayoutController::realignWhenLineHeightsChanged()

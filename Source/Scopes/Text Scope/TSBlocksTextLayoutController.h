@@ -4,6 +4,8 @@
 #include "TSTextViewController.h"
 #include "TSText2UpLayoutController.h"
 
+#include "TSBlocksLineAlignment.h"
+
 #include <cstdint>
 #include <utility>
 
@@ -23,6 +25,14 @@ public:
     using TSText2UpLayoutController::TSText2UpLayoutController;
 
     void alignBlocks();
+
+    // The pane's lines as the alignment reads them. Lines not laid out yet
+    // count with their estimated heights: laying out a million wrapped lines
+    // to align them would take many seconds. A line whose laid-out height
+    // differs realigns the panes when it is drawn.
+    static TSBlocksLineAlignment::Pane paneWithoutGaps(VLTextView *textView);
+    // How often the pane's laid-out line heights have changed, after any pending re-estimate; 0 without a pane.
+    static std::uint64_t heightChangesOfPane(VLTextView *textView);
 
 private:
     void followLineHeights(VLLayoutManager *layoutManager);

@@ -86,10 +86,13 @@ VLTextView *TSBlocksTextViewController::siblingTextViewForTextView(TSBlocksTextV
 
 QMap<QString, VLTextView *> TSBlocksTextViewController::siblingTextViewsForLineNumbersView(TSTextLineNumbersView *)
 {
-    TSText2UpTextViewController *sibling = siblingTextViewController();
-    if (!sibling || !sibling->textView())
-        return {};
-    return {{sibling->comparisonIndex(), sibling->textView()}};
+    QMap<QString, VLTextView *> views;
+    const QMap<QString, TSText2UpTextViewController *> siblings = siblingTextViewControllers();
+    for (auto sibling = siblings.cbegin(); sibling != siblings.cend(); ++sibling) {
+        if (VLTextView *view = sibling.value()->textView())
+            views.insert(sibling.key(), view);
+    }
+    return views;
 }
 
 QRectF TSBlocksTextViewController::textViewLineFragmentUnionRectForLayoutMarker(TSBlocksTextView *,

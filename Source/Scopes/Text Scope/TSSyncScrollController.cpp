@@ -69,6 +69,11 @@ QString TSSyncScrollController::comparisonIndexOfScrollView(const VLScrollView *
         return kA;
     if (scrollViewB() == scrollView)
         return kB;
+    // The sides a layout adds (a merge's "Merged", "Unified").
+    for (auto side = m_sides.cbegin(); side != m_sides.cend(); ++side) {
+        if (side.value().scrollView == scrollView)
+            return side.key();
+    }
     return {};
 }
 

@@ -59,9 +59,35 @@ QList<VLTextEdit::Pointer> TSText2UpTextViewController::edits() const
 
 QMap<QString, TSText2UpTextViewController *> TSText2UpTextViewController::siblingTextViewControllers() const
 {
-    if (!m_siblingTextViewController)
-        return {};
-    return {{m_siblingTextViewController->comparisonIndex(), m_siblingTextViewController.data()}};
+    QMap<QString, TSText2UpTextViewController *> siblings;
+    for (auto sibling = m_siblingTextViewControllers.cbegin(); sibling != m_siblingTextViewControllers.cend(); ++sibling) {
+        if (sibling.value())
+            siblings.insert(sibling.key(), sibling.value());
+    }
+    return siblings;
+}
+
+TSText2UpTextViewController *TSText2UpTextViewController::siblingTextViewController() const
+{
+    for (const QPointer<TSText2UpTextViewController> &sibling : m_siblingTextViewControllers) {
+        if (sibling)
+            return sibling;
+    }
+    return nullptr;
+}
+
+void TSText2UpTextViewController::setSiblingTextViewController(TSText2UpTextViewController *sibling)
+{
+    m_siblingTextViewControllers.clear();
+    if (sibling)
+        m_siblingTextViewControllers.insert(sibling->comparisonIndex(), sibling);
+}
+
+void TSText2UpTextViewController::setSiblingTextViewControllers(const QMap<QString, TSText2UpTextViewController *> &siblings)
+{
+    m_siblingTextViewControllers.clear();
+    for (auto sibling = siblings.cbegin(); sibling != siblings.cend(); ++sibling)
+        m_siblingTextViewControllers.insert(sibling.key(), sibling.value());
 }
 
 TSTextLayoutMarkerRangeSelector TSText2UpTextViewController::layoutMarkerRangeSelector() const
@@ -169,7 +195,7 @@ bool TSText2UpTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutMana
         return false;
     const auto sibling = std::dynamic_pointer_cast<TSTextLayoutMarker>(previous->sibling());
     TSTextLayoutManager *siblingLayoutManager =
-        m_siblingTextViewController ? m_siblingTextViewController->tsLayoutManager() : nullptr;
+        siblingTextViewController() ? siblingTextViewController()->tsLayoutManager() : nullptr;
     if (!sibling || !siblingLayoutManager)
         return true;
     return siblingLayoutManager->lineFragmentRectUnionForRange(sibling->mergedRange(), sibling).height() != 1.0;
@@ -233,7 +259,7 @@ TSTextLayoutMarker::Pointer TSText2UpTextViewController::lineNumbersViewLayoutMa
 
 VLTextView *TSText2UpTextViewController::siblingTextViewForLineNumbersView(TSTextLineNumbersView *)
 {
-    return m_siblingTextViewController ? m_siblingTextViewController->textView() : nullptr;
+    return siblingTextViewController() ? siblingTextViewController()->textView() : nullptr;
 }
 
 bool TSText2UpTextViewController::textViewShouldAcceptFirstResponder(TSTextView *)
@@ -244,7 +270,7 @@ bool TSText2UpTextViewController::textViewShouldAcceptFirstResponder(TSTextView 
 void TSText2UpTextViewController::textViewDidBecomeFirstResponder(TSTextView *textView)
 {
     TSTextViewController::textViewDidBecomeFirstResponder(textView);
-    VLTextView *sibling = m_siblingTextViewController ? m_siblingTextViewController->textView() : nullptr;
+    VLTextView *sibling = siblingTextViewController() ? siblingTextViewController()->textView() : nullptr;
     if (sibling && sibling->selectedRange().length > 0)
         sibling->setSelectedRange({sibling->selectedRange().location, 0});
 }

@@ -29,8 +29,11 @@ public:
 
     QString comparisonIndex() const override { return m_comparisonIndex; }
     void setComparisonIndex(const QString &index) { m_comparisonIndex = index; }
-    TSText2UpTextViewController *siblingTextViewController() const { return m_siblingTextViewController; }
-    void setSiblingTextViewController(TSText2UpTextViewController *sibling) { m_siblingTextViewController = sibling; }
+    // One of the siblings (the first by comparison index); callers that need a particular one ask the map.
+    TSText2UpTextViewController *siblingTextViewController() const;
+    void setSiblingTextViewController(TSText2UpTextViewController *sibling);
+    // The other panes of a merge, keyed by their comparison index; an empty map clears them.
+    void setSiblingTextViewControllers(const QMap<QString, TSText2UpTextViewController *> &siblings);
     TSSyncScrollController *syncScrollController() const { return m_syncScrollController; }
     void setSyncScrollController(TSSyncScrollController *controller) { m_syncScrollController = controller; }
     bool scrollerSlotShouldDrawMarkers() const { return m_scrollerSlotShouldDrawMarkers; }
@@ -84,7 +87,7 @@ protected:
 
 private:
     QString m_comparisonIndex;
-    QPointer<TSText2UpTextViewController> m_siblingTextViewController;
+    QMap<QString, QPointer<TSText2UpTextViewController>> m_siblingTextViewControllers;
     QPointer<TSSyncScrollController> m_syncScrollController;
     bool m_scrollerSlotShouldDrawMarkers = false;
 };

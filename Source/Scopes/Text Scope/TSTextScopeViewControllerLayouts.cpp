@@ -4,6 +4,7 @@
 #include "TSTextScopeViewController.h"
 
 #include "PLUserDefaults.h"
+#include "TS3UpBlocksContainerViewController.h"
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TSBlocksContainerViewController.h"
 #include "TSDocument.h"
@@ -17,11 +18,13 @@
 static constexpr qint64 kDetailViewMenuTagBase = 200;
 
 static const QString kMergeUnifiedLayout = QStringLiteral("TS3UpUnifiedContainerViewController");
+static const QString kMergeBlocksLayout = QStringLiteral("TS3UpBlocksContainerViewController");
 
-// A merge shows every layout tag in the unified merge layout until the three-pane layouts exist.
+// A merge shows the Fluid tag in the unified merge layout until the Fluid merge layout exists.
 static QString builtLayoutClassName(const QString &className)
 {
-    return className.startsWith(QLatin1String("TS3Up")) ? kMergeUnifiedLayout : className;
+    return className.startsWith(QLatin1String("TS3Up")) && className != kMergeBlocksLayout ? kMergeUnifiedLayout
+                                                                                           : className;
 }
 
 TSTextABViewController *TSTextScopeViewController::makeLayoutNamed(const QString &className)
@@ -32,6 +35,8 @@ TSTextABViewController *TSTextScopeViewController::makeLayoutNamed(const QString
         return new TSUnifiedContainerViewController(this);
     if (className == kMergeUnifiedLayout)
         return new TS3UpUnifiedContainerViewController(this);
+    if (className == kMergeBlocksLayout)
+        return new TS3UpBlocksContainerViewController(this);
     return nullptr;
 }
 
@@ -39,7 +44,8 @@ bool TSTextScopeViewController::canShowLayoutWithViewTag(qint64 layoutTag) const
 {
     const QString className = detailViewControllerClassNameForViewTag(layoutTag, is3UpScope());
     return className == QLatin1String("TSBlocksContainerViewController")
-        || className == QLatin1String("TSUnifiedContainerViewController") || className == kMergeUnifiedLayout;
+        || className == QLatin1String("TSUnifiedContainerViewController") || className == kMergeUnifiedLayout
+        || className == kMergeBlocksLayout;
 }
 
 void TSTextScopeViewController::detailViewMenuAction(QObject *sender)

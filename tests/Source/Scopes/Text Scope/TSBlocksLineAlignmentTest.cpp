@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -113,6 +114,93 @@ TEST(BlocksLineAlignmentTest, MarkerStartingInsideALineKeepsItsPlace)
     pairs[2].mergedRange[TSBlocksLineAlignment::A] = VLRange{7, 1};
     const auto gaps = TSBlocksLineAlignment::gapsForPanes(pairs, {a.pane(), b.pane()});
     EXPECT_TRUE(gaps[TSBlocksLineAlignment::A].empty());
+}
+
+// A merge's block: line counts in A, the merged text and B, and the pair's merge choice.
+struct MergeBlock
+{
+    int linesA;
+    int linesMerged;
+    int linesB;
+    int mergeChoice = 0;
+};
+
+std::vector<TSBlocksLineAlignment::MarkerTriplet> tripletsForBlocks(const std::vector<MergeBlock> &blocks)
+{
+    std::vector<TSBlocksLineAlignment::MarkerTriplet> triplets;
+    std::array<VLUInteger, 3> start{0, 0, 0};
+    for (const MergeBlock &block : blocks) {
+        const std::array<int, 3> lines{block.linesA, block.linesMerged, block.linesB};
+        TSBlocksLineAlignment::MarkerTriplet triplet;
+        for (std::size_t side = 0; side < 3; ++side) {
+            triplet.mergedRange[side] = VLRange{start[side], VLUInteger(2 * lines[side])};
+            start[side] += VLUInteger(2 * lines[side]);
+        }
+        triplet.mergeChoice = block.mergeChoice;
+        triplets.push_back(triplet);
+    }
+    return triplets;
+}
+
+struct MergeBlockRow
+{
+    const char *name;
+    std::vector<MergeBlock> blocks;
+    std::array<Gaps, 3> gaps; // A, merged, B
+};
+
+class MergeBlockHeightsTest : public ::testing::TestWithParam<MergeBlockRow>
+{
+};
+
+TEST_P(MergeBlockHeightsTest, EveryBlockStartsAtTheSameHeightInAllThreePanes)
+{
+    const MergeBlockRow &row = GetParam();
+    std::array<int, 3> lineCounts{0, 0, 0};
+    for (const MergeBlock &block : row.blocks) {
+        lineCounts[0] += block.linesA;
+        lineCounts[1] += block.linesMerged;
+        lineCounts[2] += block.linesB;
+    }
+    const TestPane a(uniform(std::size_t(lineCounts[0]))), merged(uniform(std::size_t(lineCounts[1]))),
+        b(uniform(std::size_t(lineCounts[2])));
+    const auto triplets = tripletsForBlocks(row.blocks);
+    const auto gaps = TSBlocksLineAlignment::gapsForMergePanes(triplets, {a.pane(), merged.pane(), b.pane()});
+    EXPECT_EQ(gaps[TSBlocksLineAlignment::MergeA], row.gaps[0]);
+    EXPECT_EQ(gaps[TSBlocksLineAlignment::Merged], row.gaps[1]);
+    EXPECT_EQ(gaps[TSBlocksLineAlignment::MergeB], row.gaps[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MergeBlockHeightsTest,
+    ::testing::Values(
+        MergeBlockRow{"EqualTextsNeedNoGaps", {{1, 1, 1}, {2, 2, 2}, {1, 1, 1}}, {}},
+        // Three lines in A, one merged, two in B: the merged pane waits two lines, B one, A none.
+        MergeBlockRow{"EachPaneAgainstTheTallerOfItsSiblings", {{1, 1, 1}, {3, 1, 2}, {1, 1, 1}},
+                      {Gaps{}, Gaps{{2, 20}}, Gaps{{3, 10}}}},
+        // Lines only in A and B: the merged pane's next block starts below the taller of the two.
+        MergeBlockRow{"DeletedFromTheMergedText", {{1, 1, 1}, {2, 0, 3}, {1, 1, 1}},
+                      {Gaps{{3, 10}}, Gaps{{1, 30}}, Gaps{}}},
+        // A block present only in B pads A and the merged pane by B's height.
+        MergeBlockRow{"OnlyInB", {{1, 1, 1}, {0, 0, 2}, {1, 1, 1}}, {Gaps{{1, 20}}, Gaps{{1, 20}}, Gaps{}}},
+        // The first block keeps its place whatever its heights; the next lines up below it.
+        MergeBlockRow{"FirstBlockNeverMoves", {{2, 1, 3}, {1, 1, 1}}, {Gaps{{2, 10}}, Gaps{{1, 20}}, Gaps{}}},
+        // A chosen side still pads the shorter panes of a block with lines in all three.
+        MergeBlockRow{"ChosenBlockStillAligns", {{1, 1, 1}, {1, 2, 1, 2}, {1, 1, 1}},
+                      {Gaps{{2, 10}}, Gaps{}, Gaps{{2, 10}}}},
+        // Gaps of earlier blocks move the later ones in every pane.
+        MergeBlockRow{"SeveralBlocks", {{1, 1, 1}, {2, 1, 1}, {1, 1, 1}, {1, 1, 3}, {1, 1, 1}},
+                      {Gaps{{5, 20}}, Gaps{{2, 10}, {4, 20}}, Gaps{{2, 10}}}}),
+    [](const ::testing::TestParamInfo<MergeBlockRow> &info) { return std::string(info.param.name); });
+
+TEST(BlocksLineAlignmentTest, MergeLineInsideABlockKeepsItsPlace)
+{
+    // Only first lines of blocks move: a block that starts inside a line of the merged text is left alone.
+    const TestPane a(uniform(4)), merged(uniform(2)), b(uniform(2));
+    auto triplets = tripletsForBlocks({{1, 1, 1}, {3, 1, 1}});
+    triplets[1].mergedRange[TSBlocksLineAlignment::Merged] = VLRange{3, 1};
+    const auto gaps = TSBlocksLineAlignment::gapsForMergePanes(triplets, {a.pane(), merged.pane(), b.pane()});
+    EXPECT_TRUE(gaps[TSBlocksLineAlignment::Merged].empty());
 }
 
 struct PlacementRow

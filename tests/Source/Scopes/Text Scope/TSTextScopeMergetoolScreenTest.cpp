@@ -3,14 +3,17 @@
 // unified layout with its conflicts counted, one conflict is chosen from the
 // keyboard and one from the context menu, undo and redo move the count, and
 // closing the window with Save hands git the merged file; closing with a
-// conflict left and "Don’t Resolve" leaves the file as it was.
+// conflict left and "Don’t Resolve" leaves the file as it was. With the
+// Blocks layout kept from before, the merge opens as A | merged | B.
 #include "TextScopeScreenSupport.h"
 
+#include "TS3UpBlocksContainerViewController.h"
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TS3UpUnifiedMergedTextViewController.h"
 #include "TS3UpUnifiedTextViewController.h"
 #include "TSLMergeInfoToolbarItemViewController.h"
 #include "TSLMergeModel.h"
+#include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
 #include "TSMergeDocumentViewController.h"
@@ -309,6 +312,66 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLea
     QByteArray unmerged;
     git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")}, &unmerged);
     EXPECT_EQ(unmerged, "notes.txt\n");
+}
+
+// The merge layout kept from an earlier merge: Blocks, A | merged | B.
+TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeepsItsChoicesThroughLayoutSwitches)
+{
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    defaults.setObject(qint64(0), TSTextScopeViewController::TS3UpInitialDetailControllerKey);
+    makeConflictedMerge();
+    startMergetool();
+    TS3UpBlocksContainerViewController *blocks = nullptr;
+    TSTextScopeViewController *scope = nullptr;
+    const bool shown = spinUntil(
+        [&] {
+            TSDocument *document = firstDocument();
+            scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
+            blocks = scope ? qobject_cast<TS3UpBlocksContainerViewController *>(scope->detailViewController()) : nullptr;
+            return blocks && documentWindow(document) && documentWindow(document)->isVisible()
+                && blocks->textViewControllerMerged()->textView()->string().size() > 1
+                && !scope->dataController().changeSelectionController().arrangedObjects().isEmpty();
+        },
+        30000);
+    defaults.removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
+    ASSERT_TRUE(shown) << shownInstead();
+    TSDocument *document = firstDocument();
+    QWidget *window = documentWindow(document);
+    window->activateWindow();
+    QTest::qWait(200);
+
+    VLTextView *paneA = blocks->textViewControllerA()->textView();
+    VLTextView *merged = blocks->textViewControllerMerged()->textView();
+    VLTextView *paneB = blocks->textViewControllerB()->textView();
+    EXPECT_LT(paneA->mapTo(window, QPoint()).x(), merged->mapTo(window, QPoint()).x());
+    EXPECT_LT(merged->mapTo(window, QPoint()).x(), paneB->mapTo(window, QPoint()).x());
+    EXPECT_TRUE(paneA->string().contains(QStringLiteral("bravo main\n")));
+    EXPECT_TRUE(paneB->string().contains(QStringLiteral("bravo other\n")));
+    EXPECT_TRUE(merged->string().contains(QStringLiteral("foxtrot other\n"))) << "the clean change is merged";
+    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-blocks-opened.png")));
+
+    // From the View menu to Unified and back: the merged text, with its choice, stays.
+    scope->dataController().changeSelectionController().setSelectionIndex(
+        scope->dataController().changeSelectionController().arrangedObjects().indexOf(QVariant::fromValue(conflict(ShownMerge{scope, nullptr}, 1))));
+    scope->chooseBMenuItemAction();
+    const QString chosen = merged->string();
+    EXPECT_TRUE(chosen.contains(QStringLiteral("bravo other\n")));
+    for (const qint64 tag : {202, 200}) {
+        QAction item;
+        item.setProperty(TSMainWindowController::ActionPropertyName, QByteArray("detailViewMenuAction"));
+        TSSetMenuItemTag(&item, tag);
+        ASSERT_TRUE(scope->validateMenuItem(&item));
+        document->mainWindowController()->performActionSelector("detailViewMenuAction", &item);
+        ASSERT_TRUE(spinUntil([&] {
+            VLTextView *shownMerged = scope->detailViewController()->textViewWithComparisonIndex(QStringLiteral("Merged"));
+            return shownMerged && shownMerged->string() == chosen;
+        })) << "layout tag " << tag;
+    }
+    defaults.removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
+    blocks = qobject_cast<TS3UpBlocksContainerViewController *>(scope->detailViewController());
+    ASSERT_TRUE(blocks);
+    documentWindow(document)->close();
+    answerAlert(TSMergeDocument::DontResolveButton);
 }
 
 } // namespace

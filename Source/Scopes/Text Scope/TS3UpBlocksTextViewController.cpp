@@ -1,0 +1,175 @@
+#include "TS3UpBlocksTextViewController.h"
+
+#include "TS3UpBlocksLineNumbersView.h"
+#include "TS3UpBlocksSeparators.h"
+#include "TS3UpBlocksTextView.h"
+#include "TS3UpMarkerAppearance.h"
+#include "TS3UpPaneColours.h"
+#include "TSBlocksSeparatorTheme.h"
+#include "TSTextLayoutMarkerController.h"
+#include "TSTextLayoutMarkerTheme.h"
+#include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextScopeTheme.h"
+#include "VLComparisonIndex.h"
+#include "VLLineNumbersView.h"
+#include "VLScrollView.h"
+#include "VLTextContainer.h"
+#include "VLTextStorage.h"
+
+#include <vector>
+
+void TS3UpBlocksTextViewController::viewDidLoad()
+{
+    TSBlocksTextViewController::viewDidLoad();
+    // The merged pane's gutter keeps its marks' column, empty, so that the three texts are equally wide.
+    if (VLLineNumbersView *gutter = lineNumbersView())
+        gutter->setShowMarkers(true);
+}
+
+bool TS3UpBlocksTextViewController::isMergedPane() const
+{
+    return VLComparisonIndexIsMerged(comparisonIndex());
+}
+
+VLTextView *TS3UpBlocksTextViewController::makeTextView(QSizeF frameSize, std::shared_ptr<VLTextStorage> textStorage,
+                                                        std::unique_ptr<VLLayoutManager> layoutManager,
+                                                        std::unique_ptr<VLTextContainer> textContainer)
+{
+    return new TS3UpBlocksTextView(frameSize, std::move(textStorage), std::move(layoutManager), std::move(textContainer));
+}
+
+VLLineNumbersView *TS3UpBlocksTextViewController::makeLineNumbersView()
+{
+    return new TS3UpBlocksLineNumbersView;
+}
+
+static bool threeUpPaneIsEmpty(const TSTextLayoutMarker::Pointer &marker)
+{
+    return !marker || marker->mergedRange().length == 0;
+}
+
+QList<QRectF> TS3UpBlocksTextViewController::blockSeparatorRects(bool inText)
+{
+    auto *view = qobject_cast<TSBlocksTextView *>(textView());
+    if (!view || !layoutMarkerController() || !textLayoutController())
+        return {};
+    const VLUInteger length = view->textStorage()->length();
+    const double width = view->frameSize().width();
+    QList<QRectF> bands;
+    std::vector<QRectF> siblings;
+    for (const TSTextLayoutMarker::Pointer &marker :
+         layoutMarkerController()->layoutMarkersWithType(TSTextLayoutMarkerTypeChange, view->visibleWholeLinesRange(),
+                                                         comparisonIndex(), layoutMarkerRangeSelector())) {
+        const VLRange range = marker->mergedRange();
+        if (range.location > length || range.end() > length)
+            continue;
+        siblings.clear();
+        const VLTextComparisonItem::SiblingMap siblingMarkers = marker->siblings();
+        for (const VLTextComparisonItem::Pointer &item : siblingMarkers) {
+            const auto sibling = std::dynamic_pointer_cast<TSTextLayoutMarker>(item);
+            if (!threeUpPaneIsEmpty(sibling))
+                siblings.push_back(lineFragmentRectUnionForLayoutMarker(sibling));
+        }
+        const auto triplet = std::dynamic_pointer_cast<TSTextLayoutMarkerTriplet>(marker->triplet());
+        const TSTextLayoutMarker::Pointer following = followingLayoutMarkerForLayoutMarker(marker);
+        const auto followingSibling =
+            following ? std::dynamic_pointer_cast<TSTextLayoutMarker>(following->sibling()) : nullptr;
+        TS3UpBlocksSeparators::Region region;
+        region.own = lineFragmentRectUnionForLayoutMarker(marker);
+        region.emptyHere = range.length == 0;
+        region.siblings = siblings;
+        region.emptyInMergedText = triplet && threeUpPaneIsEmpty(triplet->markerMerged());
+        region.followingEmptyHereAndInSibling = following && threeUpPaneIsEmpty(following) && followingSibling
+            && threeUpPaneIsEmpty(followingSibling);
+        region.inMergedPane = isMergedPane();
+        if (const std::optional<QRectF> band = TS3UpBlocksSeparators::separator(region, 0, width, inText))
+            bands.append(*band);
+    }
+    return bands;
+}
+
+QVariant TS3UpBlocksTextViewController::separatorInnerShadow()
+{
+    const auto &separator = theme()->blocksSeparatorTheme;
+    return separator && separator->hasInnerShadow ? separator->innerShadow : QVariant();
+}
+
+bool TS3UpBlocksTextViewController::shouldDrawMinXBorderInLineNumbersView(TSTextLineNumbersView *)
+{
+    return comparisonIndex() != VLComparisonIndexAKey;
+}
+
+bool TS3UpBlocksTextViewController::textViewKeyDown(TSTextView *textView, QKeyEvent *event)
+{
+    // The merged text is typed in: space, Tab and the merge keys are its own.
+    if (isMergedPane())
+        return false;
+    return TSBlocksTextViewController::textViewKeyDown(textView, event);
+}
+
+void TS3UpBlocksTextViewController::textViewDidWrapText(VLTextView *textView, bool wrapsText)
+{
+    TSBlocksTextViewController::textViewDidWrapText(textView, wrapsText);
+    // Only the right-most pane keeps its vertical scroller.
+    if (isMergedPane() && scrollView())
+        scrollView()->setHasVerticalScroller(false);
+}
+
+QList<VLTextEdit::Pointer> TS3UpBlocksTextViewController::layoutManagerTextEditItemsForCharacterRange(TSTextLayoutManager *layoutManager,
+                                                                                                     VLRange range)
+{
+    if (isMergedPane())
+        return {};
+    return TSBlocksTextViewController::layoutManagerTextEditItemsForCharacterRange(layoutManager, range);
+}
+
+QColor TS3UpBlocksTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *,
+                                                                                          const TSTextLayoutMarker &marker)
+{
+    const TSTextLayoutMarkerTheme *regionTheme = TS3UpPaneColours::regionTheme(*this, marker, false);
+    return regionTheme ? regionTheme->backgroundColor : QColor();
+}
+
+QColor TS3UpBlocksTextViewController::layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *,
+                                                                             const TSTextLayoutMarker &marker)
+{
+    return TS3UpPaneColours::borderColor(*this, marker);
+}
+
+QColor TS3UpBlocksTextViewController::layoutManagerInsertionPointColor(TSTextLayoutManager *, const TSTextLayoutMarker &marker)
+{
+    return TS3UpPaneColours::insertionPointColor(*this, marker);
+}
+
+QColor TS3UpBlocksTextViewController::layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *, const VLTextEdit &edit)
+{
+    return TS3UpPaneColours::characterBackgroundColor(*this, edit);
+}
+
+QColor TS3UpBlocksTextViewController::lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *,
+                                                                                   const TSTextLayoutMarker &marker)
+{
+    return TS3UpPaneColours::gutterBackgroundColor(*this, marker);
+}
+
+QColor TS3UpBlocksTextViewController::lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *,
+                                                                               const TSTextLayoutMarker &marker)
+{
+    return TS3UpPaneColours::borderColor(*this, marker);
+}
+
+QColor TS3UpBlocksTextViewController::lineNumbersViewMarkerColorForLayoutMarker(TSTextLineNumbersView *,
+                                                                               const TSTextLayoutMarker &marker)
+{
+    return TS3UpPaneColours::markerColor(*this, marker);
+}
+
+QString TS3UpBlocksTextViewController::lineNumbersViewMarkerCharacterForLayoutMarker(TSTextLineNumbersView *,
+                                                                                    const TSTextLayoutMarker &marker)
+{
+    // The merged text's regions are marked in panes A and B; its gutter keeps
+    // their marks' column empty, so that the three texts are equally wide.
+    if (isMergedPane())
+        return QString();
+    return TS3UpMarkerCharacterForLayoutMarker(marker);
+}

@@ -1,0 +1,284 @@
+#include "TextScopeMergeStandIn.h"
+
+#include "TS3UpBlocksContainerViewController.h"
+#include "TS3UpUnifiedContainerViewController.h"
+#include "TSBlocksSeparatorTheme.h"
+#include "TSMainMenuIdentifiers.h"
+#include "TSMainWindowController.h"
+#include "TSTextLayoutMarkerController.h"
+#include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextScopeTheme.h"
+#include "TSTextViewController.h"
+#include "VLClipView.h"
+#include "VLLayoutManager.h"
+#include "VLLineNumbersView.h"
+#include "VLScrollView.h"
+
+#include <QAction>
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Lines shared by the three texts, so that the merge can be scrolled.
+QByteArray blocksMergeTail()
+{
+    QByteArray tail;
+    for (int line = 1; line <= 150; ++line)
+        tail += "tail " + QByteArray::number(line) + '\n';
+    return tail;
+}
+
+// Three regions around unchanged lines: a conflict with three lines in A,
+// one (the base's) in the merged text and two in B; a conflict both sides
+// inserted into, empty in the merged text; and a line only B added, taken
+// into the merged text.
+const QByteArray kBlocksBase = "one\ntwo\nthree\nfour\nfive\nsix\nseven\n" + blocksMergeTail();
+const QByteArray kBlocksOurs = "one\ntwo-a1\ntwo-a2\ntwo-a3\nthree\nfour\nins-a\nfive\nsix\nseven\n" + blocksMergeTail();
+const QByteArray kBlocksTheirs = "one\ntwo-b1\ntwo-b2\nthree\nfour\nins-b1\nins-b2\nfive\nsix\nonly-b\nseven\n" + blocksMergeTail();
+
+std::unique_ptr<QAction> blocksMergeLayoutItem(qint64 tag)
+{
+    auto item = std::make_unique<QAction>();
+    item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray("detailViewMenuAction"));
+    TSSetMenuItemTag(item.get(), tag);
+    return item;
+}
+
+class TSTextScopeBlocksMergeTest : public TextScopeMergeTest
+{
+protected:
+    void SetUp() override
+    {
+        TextScopeMergeTest::SetUp();
+        ASSERT_TRUE(openMerge(kBlocksBase, kBlocksOurs, kBlocksTheirs)) << "the merge never opened";
+        document = qobject_cast<TSMergeDocument *>(firstDocument());
+        ASSERT_TRUE(document);
+        chooseLayout(200);
+        ASSERT_TRUE(blocks()) << "the Blocks merge layout never showed";
+    }
+    void TearDown() override
+    {
+        TextScopeMergeTest::TearDown();
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
+    }
+    void chooseLayout(qint64 tag)
+    {
+        const auto item = blocksMergeLayoutItem(tag);
+        ASSERT_TRUE(scope->validateMenuItem(item.get()));
+        document->mainWindowController()->performActionSelector("detailViewMenuAction", item.get());
+        spinUntil([&] {
+            VLTextView *merged = scope->detailViewController()->textViewWithComparisonIndex(VLComparisonIndexMergedKey);
+            return merged && merged->string() == mergedText();
+        });
+    }
+    TS3UpBlocksContainerViewController *blocks() const
+    {
+        return qobject_cast<TS3UpBlocksContainerViewController *>(scope->detailViewController());
+    }
+    VLTextView *pane(const QString &side) const { return blocks()->textViewWithComparisonIndex(side); }
+    // The region's markers in A, the merged text and B.
+    static QList<TSTextLayoutMarker::Pointer> regionMarkers(const TSTextLayoutMarkerTriplet &region)
+    {
+        return {region.markerA(), region.markerMerged(), region.markerB()};
+    }
+    // The top of the pane's line that reads the text; -1 when there is none.
+    double lineTop(const QString &side, const QString &line) const
+    {
+        VLTextView *view = pane(side);
+        const qsizetype at = view->string().indexOf(u'\n' + line + u'\n');
+        return at < 0 ? -1 : view->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1)).top();
+    }
+    double scrollY(const QString &side) const
+    {
+        return blocks()->textViewControllerWithComparisonIndex(side)->scrollView()->contentView()->boundsOrigin().y();
+    }
+    QColor separatorColor() const
+    {
+        const auto *panes = blocks()->textViewControllerA();
+        return panes->theme()->blocksSeparatorTheme->backgroundColor;
+    }
+
+    TSMergeDocument *document = nullptr;
+};
+
+TEST_F(TSTextScopeBlocksMergeTest, EveryRegionStartsAtTheSameHeightInTheThreePanes)
+{
+    int regionsSeen = 0;
+    for (const TSTextLayoutMarkerTriplet::Pointer &region : scope->dataController().layoutMarkerController().layoutMarkerTriplets()) {
+        std::optional<double> top;
+        for (const TSTextLayoutMarker::Pointer &marker : regionMarkers(*region)) {
+            const VLRange range = marker->mergedRange();
+            if (range.length == 0)
+                continue;
+            const double here = pane(marker->comparisonIndex())->layoutManager()->lineFragmentRectForCharacterIndex(range.location).top();
+            if (!top)
+                top = here;
+            EXPECT_DOUBLE_EQ(here, *top) << marker->description().toStdString();
+        }
+        ++regionsSeen;
+    }
+    EXPECT_GE(regionsSeen, 7);
+    for (const QString &line : {QStringLiteral("one"), QStringLiteral("seven"), QStringLiteral("tail 150")}) {
+        const double top = lineTop(VLComparisonIndexAKey, line);
+        EXPECT_DOUBLE_EQ(lineTop(VLComparisonIndexMergedKey, line), top) << line.toStdString();
+        EXPECT_DOUBLE_EQ(lineTop(VLComparisonIndexBKey, line), top) << line.toStdString();
+    }
+    // Only B keeps a vertical scroller; the gutters are equally wide, so the texts are too.
+    EXPECT_FALSE(blocks()->textViewControllerA()->scrollView()->canShowVerticalScroller());
+    EXPECT_FALSE(blocks()->textViewControllerMerged()->scrollView()->canShowVerticalScroller());
+    EXPECT_TRUE(blocks()->textViewControllerB()->scrollView()->canShowVerticalScroller());
+    const double gutterA = blocks()->textViewControllerA()->lineNumbersView()->requiredWidth();
+    EXPECT_DOUBLE_EQ(blocks()->textViewControllerMerged()->lineNumbersView()->requiredWidth(), gutterA);
+    EXPECT_DOUBLE_EQ(blocks()->textViewControllerB()->lineNumbersView()->requiredWidth(), gutterA);
+}
+
+TEST_F(TSTextScopeBlocksMergeTest, BandsFillTheGapsInTextAndGutters)
+{
+    const QColor band = separatorColor();
+    ASSERT_TRUE(band.isValid());
+    QWidget *window = blocks()->view()->window();
+    window->resize(1200, 700);
+    spinUntil([] { return false; }, 100);
+    const auto pixel = [](QWidget *widget, double x, double y) {
+        const QImage image = widget->grab().toImage();
+        return QColor(image.pixel(int(x), int(y)));
+    };
+    // A document's y in its text view, which is as large as its clip view.
+    const auto textPoint = [&](const QString &side, double y) { return y - scrollY(side); };
+    const auto rectOf = [&](const TSTextLayoutMarker::Pointer &marker) {
+        return blocks()->textViewControllerWithComparisonIndex(marker->comparisonIndex())->lineFragmentRectUnionForLayoutMarker(marker);
+    };
+    // Every region shorter in a pane than in another shows a band below its
+    // lines (or in their place) in that pane's text and gutter; the tallest pane shows none.
+    int bandsSeen = 0;
+    for (const TSTextLayoutMarkerTriplet::Pointer &region : scope->dataController().layoutMarkerController().layoutMarkerTriplets()) {
+        const QList<TSTextLayoutMarker::Pointer> markers = regionMarkers(*region);
+        double tallest = 0;
+        double regionTop = 1e9;
+        for (const TSTextLayoutMarker::Pointer &marker : markers) {
+            if (marker->mergedRange().length == 0)
+                continue;
+            tallest = std::max(tallest, rectOf(marker).height());
+            regionTop = std::min(regionTop, rectOf(marker).top());
+        }
+        for (const TSTextLayoutMarker::Pointer &marker : markers) {
+            const QString side = marker->comparisonIndex();
+            const QRectF own = rectOf(marker);
+            const double height = marker->mergedRange().length ? own.height() : 0.0;
+            VLTextView *view = pane(side);
+            if (height + 6 > tallest) {
+                if (marker->mergedRange().length)
+                    EXPECT_NE(pixel(view, view->width() / 2, textPoint(side, own.center().y())), band) << marker->description().toStdString();
+                continue;
+            }
+            // Halfway down the room between this pane's lines and the tallest pane's.
+            const double y = regionTop + height + (tallest - height) / 2;
+            EXPECT_EQ(pixel(view, view->width() / 2, textPoint(side, y)), band) << side.toStdString() << " " << marker->description().toStdString();
+            VLLineNumbersView *gutter = blocks()->textViewControllerWithComparisonIndex(side)->lineNumbersView();
+            const double gutterY = gutter->mapFromGlobal(view->mapToGlobal(QPointF(0, textPoint(side, y)))).y();
+            EXPECT_EQ(pixel(gutter, gutter->width() / 2, gutterY), band) << "gutter " << side.toStdString();
+            ++bandsSeen;
+        }
+    }
+    EXPECT_GE(bandsSeen, 3);
+    // B's gutter and the merged gutter draw their leading border; A's does not.
+    VLLineNumbersView *gutterA = blocks()->textViewControllerA()->lineNumbersView();
+    VLLineNumbersView *mergedGutter = blocks()->textViewControllerMerged()->lineNumbersView();
+    VLLineNumbersView *gutterB = blocks()->textViewControllerB()->lineNumbersView();
+    const double plainY = gutterB->height() - 3;
+    EXPECT_EQ(pixel(gutterB, 0, plainY), gutterB->styleManager().borderColor());
+    EXPECT_EQ(pixel(mergedGutter, 0, plainY), mergedGutter->styleManager().borderColor());
+    EXPECT_NE(pixel(gutterA, 0, plainY), gutterA->styleManager().borderColor());
+}
+
+TEST_F(TSTextScopeBlocksMergeTest, ScrollingAnyPaneMovesTheOtherTwo)
+{
+    QWidget *window = blocks()->view()->window();
+    window->resize(1200, 400);
+    spinUntil([] { return false; }, 100);
+    const QString sides[] = {VLComparisonIndexAKey, VLComparisonIndexMergedKey, VLComparisonIndexBKey};
+    double target = 200;
+    for (const QString &source : sides) {
+        blocks()->textViewControllerWithComparisonIndex(source)->scrollView()->scrollToNewPoint(QPointF(0, target));
+        QCoreApplication::processEvents();
+        for (const QString &side : sides)
+            EXPECT_DOUBLE_EQ(scrollY(side), target) << source.toStdString() << " moved " << side.toStdString();
+        target += 150;
+    }
+    // Reset to the top moves all three, the merged pane too.
+    blocks()->resetScrollToZero();
+    for (const QString &side : sides)
+        EXPECT_DOUBLE_EQ(scrollY(side), 0) << side.toStdString();
+}
+
+TEST_F(TSTextScopeBlocksMergeTest, OpensAtTheFirstConflictAndStoresTheLayout)
+{
+    const QVariantList &pairs = changes();
+    qsizetype firstConflict = -1;
+    for (qsizetype index = 0; index < pairs.size() && firstConflict < 0; ++index)
+        if (change(index)->wasConflicted())
+            firstConflict = index;
+    blocks()->scrollToFirstConflict();
+    EXPECT_EQ(scope->dataController().changeSelectionController().selectionIndex(), firstConflict);
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults().objectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey).toLongLong(), 0);
+    EXPECT_FALSE(scope->validateMenuItem(blocksMergeLayoutItem(201).get()));
+}
+
+TEST_F(TSTextScopeBlocksMergeTest, MergedTextAndItsUndoSurviveASwitchOfLayout)
+{
+    scope->dataController().changeSelectionController().setSelectionIndex(0);
+    const qsizetype conflict = [&] {
+        for (qsizetype index = 0; index < changes().size(); ++index)
+            if (change(index)->wasConflicted())
+                return index;
+        return qsizetype(-1);
+    }();
+    ASSERT_GE(conflict, 0);
+    const QString before = mergedText();
+    scope->dataController().changeSelectionController().setSelectionIndex(conflict);
+    scope->chooseAMenuItemAction();
+    const QString chosen = mergedText();
+    ASSERT_NE(chosen, before);
+    ASSERT_TRUE(chosen.contains(QStringLiteral("two-a3")));
+    EXPECT_EQ(pane(VLComparisonIndexMergedKey)->string(), chosen);
+    // The chosen lines line up with A's.
+    EXPECT_DOUBLE_EQ(lineTop(VLComparisonIndexMergedKey, QStringLiteral("two-a3")), lineTop(VLComparisonIndexAKey, QStringLiteral("two-a3")));
+
+    chooseLayout(202);
+    auto *unified = qobject_cast<TS3UpUnifiedContainerViewController *>(scope->detailViewController());
+    ASSERT_TRUE(unified);
+    EXPECT_EQ(unified->textViewWithComparisonIndex(VLComparisonIndexMergedKey)->string(), chosen);
+    undo->undo();
+    EXPECT_EQ(mergedText(), before);
+    EXPECT_EQ(unified->textViewWithComparisonIndex(VLComparisonIndexMergedKey)->string(), before);
+
+    chooseLayout(200);
+    ASSERT_TRUE(blocks());
+    EXPECT_EQ(pane(VLComparisonIndexMergedKey)->string(), before);
+    undo->redo();
+    EXPECT_EQ(pane(VLComparisonIndexMergedKey)->string(), chosen);
+}
+
+TEST_F(TSTextScopeBlocksMergeTest, ResizingKeepsTheFirstVisibleLine)
+{
+    QWidget *window = blocks()->view()->window();
+    window->resize(1200, 400);
+    spinUntil([] { return false; }, 100);
+    const double top = lineTop(VLComparisonIndexAKey, QStringLiteral("tail 40"));
+    blocks()->textViewControllerA()->scrollView()->scrollToNewPoint(QPointF(0, top));
+    QCoreApplication::processEvents();
+    TSTextAB3ContainerView *container = blocks()->threePaneContainerView();
+    blocks()->viewWillStartLiveResize(container);
+    window->resize(900, 400);
+    QCoreApplication::processEvents();
+    blocks()->viewDidEndLiveResize(container);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(scrollY(VLComparisonIndexAKey), lineTop(VLComparisonIndexAKey, QStringLiteral("tail 40")));
+    EXPECT_DOUBLE_EQ(scrollY(VLComparisonIndexBKey), scrollY(VLComparisonIndexAKey));
+    EXPECT_DOUBLE_EQ(scrollY(VLComparisonIndexMergedKey), scrollY(VLComparisonIndexAKey));
+}
+
+} // namespace
