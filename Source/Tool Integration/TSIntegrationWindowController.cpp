@@ -76,11 +76,14 @@ void TSIntegrationWindowController::windowDidLoad()
 
 void TSIntegrationWindowController::showWindowWhenReady()
 {
+    // Loading the window starts a pass of its own.
+    const bool wasLoaded = isWindowLoaded();
     QWidget *content = window();
     content->show();
     content->raise();
     content->activateWindow();
-    launchCheckOperations();
+    if (wasLoaded)
+        launchCheckOperations();
 }
 
 void TSIntegrationWindowController::checkIntegration()

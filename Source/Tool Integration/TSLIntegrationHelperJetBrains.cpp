@@ -150,34 +150,29 @@ bool TSLIntegrationHelperJetBrains::disableWithFileURL(const QString &file, PLEr
     return TSIntegrationFileAccess::replaceFile(file, written, error);
 }
 
-bool TSLIntegrationHelperJetBrains::configureForAllProducts(PLError *error) const
+bool TSLIntegrationHelperJetBrains::forAllProducts(bool (TSLIntegrationHelperJetBrains::*operation)(const QString &, PLError *) const,
+                                                   const char *failureLog, PLError *error) const
 {
     std::optional<PLError> firstError;
     for (const QString &file : allDiffConfigFileURLs()) {
         PLError fileError;
-        if (!configureWithFileURL(file, &fileError) && !firstError)
+        if (!(this->*operation)(file, &fileError) && !firstError)
             firstError = fileError;
     }
     if (!firstError)
         return true;
-    qWarning("[JetBrains] Configure IDE failed: %s", qUtf8Printable(firstError->localizedDescription()));
+    qWarning("%s: %s", failureLog, qUtf8Printable(firstError->localizedDescription()));
     if (error)
         *error = *firstError;
     return false;
 }
 
+bool TSLIntegrationHelperJetBrains::configureForAllProducts(PLError *error) const
+{
+    return forAllProducts(&TSLIntegrationHelperJetBrains::configureWithFileURL, "[JetBrains] Configure IDE failed", error);
+}
+
 bool TSLIntegrationHelperJetBrains::disableForAllProducts(PLError *error) const
 {
-    std::optional<PLError> firstError;
-    for (const QString &file : allDiffConfigFileURLs()) {
-        PLError fileError;
-        if (!disableWithFileURL(file, &fileError) && !firstError)
-            firstError = fileError;
-    }
-    if (!firstError)
-        return true;
-    qWarning("Disable JetBrains IDE failed: %s", qUtf8Printable(firstError->localizedDescription()));
-    if (error)
-        *error = *firstError;
-    return false;
+    return forAllProducts(&TSLIntegrationHelperJetBrains::disableWithFileURL, "Disable JetBrains IDE failed", error);
 }

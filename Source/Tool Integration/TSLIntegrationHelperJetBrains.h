@@ -31,4 +31,8 @@ public:
 
     // The tsdiff the IDEs are given: the link's absolute path.
     static QString tsdiffPath();
+
+private:
+    bool forAllProducts(bool (TSLIntegrationHelperJetBrains::*operation)(const QString &, PLError *) const,
+                        const char *failureLog, PLError *error) const;
 };
