@@ -31,6 +31,7 @@ LAYERS = [
     ("documents and their windows", ["TSCLIServer", "TSDocument", "TSStaging", "TSChangesets"]),
     ("scopes", ["TSTextScopeContainers", "TSTextScopePanes", "TSTextScopeLayouts", "TSTextScopeData",
                 "TSImageScope", "TSFolderScope"]),
+    ("tool integration", ["TSToolIntegration"]),
     ("application", ["TSApplication"]),
 ]
 

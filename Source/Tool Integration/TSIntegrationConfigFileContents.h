@@ -1,0 +1,80 @@
+#pragma once
+
+#include "TSIntegrationConfigValues.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// A snapshot of a Git-style configuration file: its bytes, their text
+// (UTF-8, or Latin-1 when the bytes are no valid UTF-8, written back the
+// same way), the line scanner, and the edits that return new snapshots.
+// Edits change only the lines they must: every other byte, the file's own
+// line ending and its leading and trailing blank lines stay. A plain value,
+// reentrant.
+class TSIntegrationConfigFileContents
+{
+public:
+    enum class Encoding { UTF8, Latin1 };
+
+    // A section header line: the text from its "[" to the end of the line.
+    struct SectionLine
+    {
+        QString name;
+        qsizetype start = 0;
+        qsizetype length = 0; // terminator included
+        int commentCount = 0; // comment lines met so far in the whole text
+    };
+    // A key/value line; a value continued with a trailing backslash makes
+    // one logical line, its pieces joined in value and all of it in length.
+    struct KeyValueLine
+    {
+        QString section;
+        QString key;
+        QString value;
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    // Answer true to stop the scan after this line.
+    using SectionVisitor = std::function<bool(const SectionLine &)>;
+    using KeyValueVisitor = std::function<bool(const KeyValueLine &)>;
+
+    TSIntegrationConfigFileContents() = default;
+    explicit TSIntegrationConfigFileContents(QByteArray data);
+
+    const QByteArray &data() const { return m_data; }
+    const QString &string() const { return m_string; }
+    Encoding encoding() const { return m_encoding; }
+    // The first line's terminator, "\n" when it has none.
+    QString lineEndingString() const;
+
+    bool operator==(const TSIntegrationConfigFileContents &other) const { return m_data == other.m_data; }
+
+    static void enumerateSections(const SectionVisitor &onSection, const KeyValueVisitor &onKeyValue,
+                                  const QString &text);
+    void enumerateSections(const SectionVisitor &onSection, const KeyValueVisitor &onKeyValue) const;
+
+    // True when every wanted key is in the first occurrence of its section
+    // with a value that begins with the wanted one.
+    bool containsValuesInSections(const TSIntegrationConfigValues &wanted) const;
+    // The snapshot with every wanted line present; this one when nothing
+    // is to change; none when the text cannot be encoded.
+    std::optional<TSIntegrationConfigFileContents>
+    fileContentsByEnsuringValuesInSections(const TSIntegrationConfigValues &wanted) const;
+    // The snapshot without the given keys, and without the sections this
+    // left empty; this one when none was there.
+    std::optional<TSIntegrationConfigFileContents>
+    fileContentsByClearingValuesInSections(const QList<TSIntegrationConfigClearedKey> &cleared) const;
+    // The text encoded in this snapshot's encoding; none when it cannot be.
+    std::optional<TSIntegrationConfigFileContents> fileContentsForString(const QString &text) const;
+
+    // "<TSIntegrationConfigFileContents: 0x… bytes:… length:… encoding:…>", for logs.
+    QString description() const;
+
+private:
+    QByteArray m_data;
+    QString m_string;
+    Encoding m_encoding = Encoding::UTF8;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// What a tool's configuration puts into a Git-style configuration file: for
+// each section, given by its whole header line, its keys and values in the
+// order they are written.
+struct TSIntegrationConfigSectionValues
+{
+    QString header;
+    QList<std::pair<QString, QString>> values;
+};
+using TSIntegrationConfigValues = QList<TSIntegrationConfigSectionValues>;
+
+// One key that clearing takes out of a section; when onlyWithValue is set,
+// only a line whose trimmed value equals it goes (a user's own setting of
+// the same key stays).
+struct TSIntegrationConfigClearedKey
+{
+    QString header;
+    QString key;
+    std::optional<QString> onlyWithValue;
+};

@@ -1,0 +1,151 @@
+#include "PLUserDefaults.h"
+#include "TSIntegrationConfigFile.h"
+#include "TSIntegrationPage.h"
+#include "TSIntegrationWindowController.h"
+#include "TSScreenshotPath.h"
+#include "TSTestHome.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A scripts folder whose check stubs answer as the rows say; lldb has none.
+class IntegrationWindowScreenTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeScript("check_tsdiff", "exit 0");
+        writeScript("check_pdb", "echo 1.2\nexit 210");
+        writeScript("check_bzr-diff", "exit 209");
+        writeScript("check_bzr-tsdiff", "exit 3");
+    }
+
+    void writeScript(const QString &name, const QByteArray &body)
+    {
+        QFile script(QDir(m_scripts.path()).filePath(name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + body + "\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    static bool waitFor(QObject *sender, const char *signal)
+    {
+        QSignalSpy spy(sender, signal);
+        return spy.wait(20000);
+    }
+    int alertCount() const
+    {
+        return int(m_controller->window()->findChildren<QMessageBox *>(QStringLiteral("integration-alert")).size());
+    }
+
+    QTemporaryDir m_scripts;
+    std::unique_ptr<TSIntegrationWindowController> m_controller = std::make_unique<TSIntegrationWindowController>(m_scripts.path());
+};
+
+TEST_F(IntegrationWindowScreenTest, EachRowShowsWhatItsCheckAnswered)
+{
+    m_controller->page(); // loading the window starts the first pass
+    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    m_controller->window()->show();
+    QApplication::processEvents();
+    TSIntegrationPage *page = m_controller->page();
+    struct Row
+    {
+        const char *tool;
+        const char *state;
+    };
+    for (const Row &row : {Row{"tsdiff", "Installed"}, Row{"pdb", "Needs an update"},
+                           Row{"bzr-diff", "Cannot be installed on this system"}, Row{"bzr-tsdiff", "Not installed"},
+                           Row{"lldb", "Not available"}, Row{"git-normal", "Not installed"}, Row{"jetbrains", "Not installed"}}) {
+        SCOPED_TRACE(row.tool);
+        EXPECT_EQ(page->stateText(QString::fromLatin1(row.tool)), QString::fromLatin1(row.state));
+    }
+    EXPECT_TRUE(m_controller->isTSDiffInstalled());
+    EXPECT_TRUE(page->findChild<QPushButton *>("runUpdateScript:pdb")->isVisible());
+    EXPECT_TRUE(page->findChild<QPushButton *>("runScript:bzr-tsdiff")->isVisible());
+    EXPECT_FALSE(page->findChild<QPushButton *>("runScript:bzr-diff")->isVisible());
+
+    // The outdated tool's notice shows once for its version.
+    EXPECT_EQ(alertCount(), 1);
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults().objectForKey("Integration_pdb").toStringList(), QStringList{"1.2"});
+    qDeleteAll(m_controller->window()->findChildren<QMessageBox *>());
+    QApplication::processEvents();
+    m_controller->checkIntegration();
+    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    QApplication::processEvents();
+    EXPECT_EQ(alertCount(), 0);
+
+    // Installing Git through the page writes the configuration git reads.
+    page->findChild<QPushButton *>("runScript:git-normal")->click();
+    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    EXPECT_EQ(page->stateText("git-normal"), "Installed");
+    EXPECT_TRUE(TSIntegrationConfigFile::globalGitConfigFile()->isConfiguredFor("git-normal"));
+    m_controller->window()->grab().save(screenshotPath("integration-window.png"));
+
+    page->findChild<QPushButton *>("runUninstallScript:git-normal")->click();
+    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    EXPECT_EQ(page->stateText("git-normal"), "Not installed");
+}
+
+TEST_F(IntegrationWindowScreenTest, AToolThatNeedsTsdiffAsksForItFirst)
+{
+    writeScript("check_tsdiff", "exit 1");
+    writeScript("check_bzr-tsdiff", "exit 0");
+    m_controller->page();
+    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    // Installed by its own check, but useless without tsdiff.
+    EXPECT_EQ(m_controller->page()->stateText("bzr-tsdiff"), "Not installed");
+    m_controller->handleCall("runScript:\ngit-default\nignored");
+    EXPECT_FALSE(TSIntegrationConfigFile::globalGitConfigFile()->isConfiguredFor("git-default"));
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    const bool asksForTsdiff = std::any_of(windows.begin(), windows.end(), [](QWidget *window) {
+        return window->isVisible() && window->findChild<QPushButton *>() && window->findChildren<QLabel *>().size() >= 2
+               && window->findChildren<QLabel *>().first()->text() == "Command Line Tool Required";
+    });
+    EXPECT_TRUE(asksForTsdiff);
+}
+
+TEST_F(IntegrationWindowScreenTest, OnlyTheKnownFilesOpenAndNothingIsTruncated)
+{
+    QStringList opened;
+    m_controller->setFileOpener([&](const QString &file) { opened.append(file); });
+    const QString home = qEnvironmentVariable("HOME");
+    QFile::remove(home + "/.hgrc");
+    m_controller->handleCall("openPath:\n~/.hgrc");
+    m_controller->handleCall("openPath:\n~/../../etc/passwd");
+    m_controller->handleCall("openPath:\n~/.ssh/id_rsa");
+    QDir().mkpath(home + "/.subversion");
+    QFile config(home + "/.subversion/config");
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[helpers]\n");
+    config.close();
+    m_controller->handleCall("openPath:\n~/.subversion/config");
+    EXPECT_EQ(opened, QStringList({home + "/.hgrc", home + "/.subversion/config"}));
+    EXPECT_EQ(QFileInfo(home + "/.hgrc").size(), 0);
+    EXPECT_EQ(QFileInfo(home + "/.subversion/config").size(), 10);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    TSUseTemporaryHome(home);
+    qunsetenv("GIT_CONFIG_GLOBAL");
+    qputenv("GIT_CONFIG_NOSYSTEM", "1");
+    QApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("TessellariumTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("IntegrationWindowTests"));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
