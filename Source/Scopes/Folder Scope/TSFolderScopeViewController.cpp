@@ -141,6 +141,9 @@ TSFolderScopeViewController::TSFolderScopeViewController(const QString &scopeIde
     PLUserDefaults::standardUserDefaults().registerDefaults(registeredDefaults());
     m_dataController = std::make_unique<TSFolderScopeDataController>(this);
     m_dataController->setDelegate(this);
+    m_confirmationPresenter = [](TSFolderScopeViewController &scope, std::function<void(bool)> answer) {
+        scope.presentConfirmationSheet(std::move(answer));
+    };
     connect(m_dataController.get(), &TSFolderScopeDataController::reloadDataRequested, this,
             &TSFolderScopeViewController::reloadData);
     connect(m_dataController.get(), &TSFolderScopeDataController::progressStatusUpdateRequested, this,

@@ -56,6 +56,7 @@ public:
     // What a sheet ends with.
     static constexpr int ContinueResponse = -1002;
     static constexpr int VisitResponse = 1002;
+    static inline const QString ConfirmationSheetWindowName = QStringLiteral("TSFolderScopeStagingConfirmationSheetWindow");
 
     static const QVariantMap &registeredDefaults();
 
@@ -211,7 +212,7 @@ public:
     // Asked before the application quits: false keeps it running. "Quit" cancels
     // every running copy and waits until each has rolled its item back.
     static bool applicationShouldTerminate();
-    // The sheet shown before copying; replaced by tests. It reports true to go on.
+    // What shows the staged copies before copying (the confirmation sheet unless replaced); it reports true to go on.
     using ConfirmationPresenter = std::function<void(TSFolderScopeViewController &, std::function<void(bool)>)>;
     void setConfirmationPresenter(ConfirmationPresenter presenter) { m_confirmationPresenter = std::move(presenter); }
 
@@ -241,6 +242,8 @@ private:
     void showUpdateNoteIfNeeded();
     void presentUpdateNote();
     void updateToolbarCommitStagedChoicesControl();
+    // The confirmation sheet over the staged copies, window-modal on this scope's window.
+    void presentConfirmationSheet(std::function<void(bool)> answer);
     void presentStagingProgressViewController();
     void dismissStagingProgressViewController(bool animated);
     void setShouldDismissOnReload(bool dismiss);

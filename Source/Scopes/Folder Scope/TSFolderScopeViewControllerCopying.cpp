@@ -12,6 +12,8 @@
 #include "TSFolderScopeStagingProgressViewController.h"
 #include "TSFolderViewController.h"
 #include "TSLContainerWithToolbarView.h"
+#include "TSLFolderConfirmationData.h"
+#include "TSLFolderConfirmationSheetViewController.h"
 #include "TSScopeStateDescriptor.h"
 
 #include <QCheckBox>
@@ -205,6 +207,18 @@ void TSFolderScopeViewController::confirmAndCommitFolderDiff(std::function<void(
         else if (completionHandler)
             completionHandler(false);
     });
+}
+
+void TSFolderScopeViewController::presentConfirmationSheet(std::function<void(bool)> answer)
+{
+    const TSLFolderConfirmationData data(m_dataController->mergeChoicesSnapshot());
+    auto *sheet = TSLFolderConfirmationSheetViewController::confirmationSheetWithConfirmationData(data, sheetParent());
+    sheet->setObjectName(ConfirmationSheetWindowName);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, [answer](int response) {
+        answer(response == TSLFolderConfirmationSheetViewController::ContinueResponse);
+    });
+    sheet->open();
 }
 
 void TSFolderScopeViewController::copyFolderScopeFiles(QObject *)
