@@ -2,6 +2,7 @@
 
 #include "TSFolderScopeStagingProgressIndicator.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -9,6 +10,8 @@
 
 namespace {
 constexpr int StagingProgressIconSize = 32;
+constexpr int StagingProgressPanelWidth = 420;
+constexpr int StagingProgressBarHeight = 18;
 }
 
 TSFolderScopeStagingProgressViewController::TSFolderScopeStagingProgressViewController(QObject *parent)
@@ -20,23 +23,30 @@ TSFolderScopeStagingProgressViewController::~TSFolderScopeStagingProgressViewCon
 
 void TSFolderScopeStagingProgressViewController::loadView()
 {
+    // A panel of its own size in the middle of whatever it covers.
     auto *container = new QWidget;
-    auto *layout = new QGridLayout(container);
+    auto *outer = new QGridLayout(container);
+    auto *panel = new QFrame(container);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFixedWidth(StagingProgressPanelWidth);
+    outer->addWidget(panel, 0, 0, Qt::AlignCenter);
+    auto *layout = new QGridLayout(panel);
     layout->setContentsMargins(20, 16, 20, 16);
-    m_fileIconImageView = new QLabel(container);
+    m_fileIconImageView = new QLabel(panel);
     m_fileIconImageView->setFixedSize(StagingProgressIconSize, StagingProgressIconSize);
-    m_fileNameTextField = new QLabel(container);
+    m_fileNameTextField = new QLabel(panel);
     m_fileNameTextField->setTextFormat(Qt::PlainText);
-    m_actionTextField = new QLabel(container);
+    m_actionTextField = new QLabel(panel);
     m_actionTextField->setTextFormat(Qt::PlainText);
-    m_progressIndicator = new TSFolderScopeStagingProgressIndicator(container);
+    m_progressIndicator = new TSFolderScopeStagingProgressIndicator(panel);
     m_progressIndicator->setMinValue(0);
     m_progressIndicator->setMaxValue(100);
-    m_progressIndicator->setMinimumSize(240, 16);
+    m_progressIndicator->setFixedHeight(StagingProgressBarHeight);
     layout->addWidget(m_actionTextField, 0, 0, 1, 2);
     layout->addWidget(m_fileIconImageView, 1, 0);
     layout->addWidget(m_fileNameTextField, 1, 1);
     layout->addWidget(m_progressIndicator, 2, 0, 1, 2);
+    layout->setColumnStretch(1, 1);
     setView(container);
 }
 

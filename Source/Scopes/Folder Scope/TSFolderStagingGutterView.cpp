@@ -6,9 +6,31 @@
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
+
+namespace {
+
+// The gutter's header: a blank band as tall as the sides' headers, without the model's column title.
+class GutterHeaderView : public QHeaderView
+{
+public:
+    explicit GutterHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int) const override
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+    }
+};
+
+} // namespace
 
 TSFolderStagingGutterView::TSFolderStagingGutterView(QWidget *parent) : QTreeView(parent)
 {
+    setHeader(new GutterHeaderView(this));
     setIndentation(0);
     setRootIsDecorated(false);
     setItemsExpandable(false);

@@ -161,6 +161,8 @@ void TSFolderStagingGutterViewController::viewDidLoad()
         m_outlineView->setModel(m_outlineModel);
         for (int column = 1; column < TSFolderOutlineModel::ColumnCount; ++column)
             m_outlineView->setColumnHidden(column, true);
+        // The one column is as wide as the gutter, so that the controls sit in its middle.
+        m_outlineView->header()->setSectionResizeMode(QHeaderView::Stretch);
         m_outlineView->header()->setDefaultAlignment(Qt::AlignCenter);
         connect(m_outlineModel, &QAbstractItemModel::modelReset, this, &TSFolderStagingGutterViewController::updateShownCells,
                 Qt::QueuedConnection);
@@ -250,6 +252,8 @@ void TSFolderStagingGutterViewController::updateShownCells()
     while (index.isValid() && m_outlineView->visualRect(index).top() < bottom) {
         if (!m_outlineView->indexWidget(index)) {
             auto *cell = new TSFolderStagingGutterTableCellView;
+            // Never wider than the gutter, whatever width the view gives its column.
+            cell->setMaximumWidth(GutterColumnWidth);
             connect(cell->directionControl(), &TSLFolderGutterDirectionControl::clicked, this,
                     &TSFolderStagingGutterViewController::mergeDirectionButtonClickedAction);
             m_outlineView->setIndexWidget(index, cell);
@@ -265,6 +269,9 @@ void TSFolderStagingGutterViewController::configureCell(TSFolderStagingGutterTab
     cell.prepareForReuse();
     cell.textField()->setFont(m_regularFont);
     cell.setIconSize(m_iconSize);
+    // The gutter shows neither icon nor text: its narrow column is the direction control's.
+    cell.iconView()->hide();
+    cell.textField()->hide();
     cell.directionControl()->setRepresentedRow(row);
     if (!row)
         return;
