@@ -32,16 +32,6 @@
 
 namespace {
 
-void saveFolderScreenshot(QWidget *window, const QString &name)
-{
-    spinFor(300);
-    const QRect frame = window->frameGeometry();
-    const QPixmap picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    const QString path = screenshotPath(name);
-    EXPECT_TRUE(picture.save(path)) << path.toStdString();
-    std::cout << "screenshot: " << path.toStdString() << std::endl;
-}
-
 // The first visible top-level widget of the type, or null.
 template <class Widget>
 Widget *shownWindow()
@@ -160,7 +150,7 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
         return scope->document()->subtitle() == QStringLiteral("1 Different, 0 Equal, 2 Unmatched");
     }, 15000)) << scope->document()->subtitle().toStdString();
     EXPECT_EQ(shownNames(scope), (QStringList{"changed.txt", "only-a.txt", "only-b.txt"}));
-    saveFolderScreenshot(window, QStringLiteral("folder-comparison.png"));
+    saveScreenshot(window, QStringLiteral("folder-comparison.png"));
 
     QAction unmatched(QStringLiteral("Show Unmatched Items"));
     TSSetMenuItemTag(&unmatched, 202);
@@ -194,13 +184,13 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
     EXPECT_EQ(scope->dataController().mergeChoiceCount(), 2u);
     EXPECT_EQ(scope->commitStagedChoicesLabelTitle(), QStringLiteral("2 items to copy"));
     EXPECT_EQ(scope->commitStagedChoicesControlTitle(), QStringLiteral("Apply…"));
-    saveFolderScreenshot(window, QStringLiteral("folder-comparison-staged.png"));
+    saveScreenshot(window, QStringLiteral("folder-comparison-staged.png"));
 
     scope->copyFolderScopeFiles(nullptr);
     TSLFolderConfirmationSheetViewController *sheet = nullptr;
     ASSERT_TRUE(spinUntil([&sheet] { return (sheet = shownWindow<TSLFolderConfirmationSheetViewController>()) != nullptr; }));
     EXPECT_EQ(sheet->outlineView()->topLevelItemCount(), 1);
-    saveFolderScreenshot(window, QStringLiteral("folder-comparison-sheet.png"));
+    saveScreenshot(window, QStringLiteral("folder-comparison-sheet.png"));
     sheet->startAction();
     ASSERT_TRUE(spinUntil([scope] { return !scope->isCopying() && !scope->stagingProgressViewController(); }, 15000));
 
@@ -210,7 +200,7 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
     EXPECT_TRUE(trashListing().contains(QDir(fixtures.path()).filePath(QStringLiteral("B/changed.txt"))))
         << trashListing().toStdString();
     spinFor(500);
-    saveFolderScreenshot(window, QStringLiteral("folder-comparison-copied.png"));
+    saveScreenshot(window, QStringLiteral("folder-comparison-copied.png"));
 }
 
 TEST_F(TSFolderComparisonScreenTest, ClosingOrQuittingMidCopyAsksAndEscapeCancelsCleanly)
@@ -224,7 +214,7 @@ TEST_F(TSFolderComparisonScreenTest, ClosingOrQuittingMidCopyAsksAndEscapeCancel
     FileOperationGate gate(GRNLFileOperation::Copy);
     scope->copyFolderScopeFiles(nullptr);
     ASSERT_TRUE(spinUntil([&gate] { return gate.reached(); }));
-    saveFolderScreenshot(window, QStringLiteral("folder-comparison-copying.png"));
+    saveScreenshot(window, QStringLiteral("folder-comparison-copying.png"));
 
     // Closing the tab: the document stays and offers to stop.
     scope->document()->closeAfterCheck();
@@ -234,7 +224,7 @@ TEST_F(TSFolderComparisonScreenTest, ClosingOrQuittingMidCopyAsksAndEscapeCancel
     ASSERT_NE(buttonTitled(refusal, QStringLiteral("Stop Copying")), nullptr);
     QPushButton *keepOn = buttonTitled(refusal, QStringLiteral("Continue"));
     ASSERT_NE(keepOn, nullptr);
-    saveFolderScreenshot(window, QStringLiteral("folder-comparison-close-refused.png"));
+    saveScreenshot(window, QStringLiteral("folder-comparison-close-refused.png"));
     keepOn->click();
     spinFor(100);
     EXPECT_TRUE(scope->isCopying());

@@ -28,18 +28,6 @@
 
 namespace {
 
-// The window as the X server shows it, with whatever lies over it.
-void saveScreenshot(QWidget *window, const QString &name)
-{
-    // Lets the comparison finish drawing.
-    spinFor(300);
-    const QRect frame = window->frameGeometry();
-    const QPixmap picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    const QString path = screenshotPath(name);
-    EXPECT_TRUE(picture.save(path)) << path.toStdString();
-    std::cout << "screenshot: " << path.toStdString() << std::endl;
-}
-
 // The document windows on screen: single windows and tab groups.
 QList<QWidget *> visibleDocumentWindows()
 {
