@@ -11,7 +11,9 @@
 #include "TSDistributedNotificationCenter.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
+#include "TSDocumentViewController.h"
 #include "TSDynamicFileManager.h"
+#include "TSFolderScopeViewController.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLPreferences.h"
 #include "TSLSettingsController.h"
@@ -140,6 +142,9 @@ TSApplicationController::TerminateReply TSApplicationController::applicationShou
 {
     if (m_terminatingForSignal)
         return TerminateNow;
+    // A copy between folder sides is asked about first: stopping it rolls its item back.
+    if (!TSFolderScopeViewController::applicationShouldTerminate())
+        return TerminateCancel;
     TSDocumentController &documents = TSDocumentController::sharedDocumentController();
     // Unsaved edits are reviewed here: the application answers its own quit,
     // so nothing else would ask before the edits are gone.
@@ -151,15 +156,22 @@ TSApplicationController::TerminateReply TSApplicationController::applicationShou
 bool TSApplicationController::saveDocumentBeforeQuitting(TSDocument *document)
 {
     auto *merge = qobject_cast<TSMergeDocument *>(document);
-    if (!merge)
+    TSDocumentViewController *content = document->documentViewController();
+    TSScopeViewControlling *scope = content ? content->activeScopeViewController() : nullptr;
+    const bool folder = document->documentType() == TSDocument::FolderType && scope;
+    if (!merge && !folder)
         return false;
     // The save may ask the user first; the quit waits for its answer.
     auto outcome = std::make_shared<std::optional<bool>>();
     QEventLoop loop;
-    merge->saveDocument([outcome, &loop](bool didSave) {
+    const auto saved = [outcome, &loop](bool didSave) {
         *outcome = didSave;
         loop.quit();
-    });
+    };
+    if (merge)
+        merge->saveDocument(saved);
+    else
+        scope->commitChangesForSave(saved);
     if (!outcome->has_value())
         loop.exec();
     return outcome->value_or(false);

@@ -3,6 +3,7 @@
 #include "TSApplicationController.h"
 #include "TSChangesetStagingChangesets.h"
 #include "TSFileUTIFetchTask.h"
+#include "TSFolderScopeClassRegistration.h"
 #include "TSLImageScopeClassRegistration.h"
 #include "TSMainWindowController.h"
 #include "TSPluginController.h"
@@ -14,6 +15,7 @@ void installApplicationServicesForLowerLayers()
 {
     registerTextScopeViewControllerClass();
     registerImageScopeViewControllerClass();
+    registerFolderScopeViewControllerClass();
     // A file whose name gives a type some importer reads keeps that type;
     // only the others are sniffed, which reads the start of the file.
     TSFileUTIFetchTask::setSupportedUTIsProvider([] { return TSPluginController::sharedController().supportedUTIs(); });

@@ -13,6 +13,8 @@
 #include "TSOrigin.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
+#include "TSScopeCloseError.h"
+#include "TSScopeViewControlling.h"
 
 
 
@@ -338,6 +340,40 @@ void TSComparisonDocument::canCloseDocumentKeepingWindow(std::function<void(bool
     // Unsaved edits are never dropped without the user's answer; until the
     // save prompt exists here, a pair with edits keeps the window's state.
     completion(!isDocumentEdited());
+}
+
+void TSComparisonDocument::canCloseDocument(std::function<void(bool shouldClose)> completion)
+{
+    TSDocumentViewController *content = documentViewController();
+    TSScopeViewControlling *scope = content ? content->activeScopeViewController() : nullptr;
+    TSScopeCloseError refusal;
+    if (scope && !scope->canCloseWithError(&refusal)) {
+        // The document stays; the option chosen goes to the scope.
+        TSShowDocumentAlert(*this, QMessageBox::Warning, refusal.description, refusal.recoverySuggestion,
+                            refusal.recoveryOptions, [attempt = refusal.attemptRecovery](int option) {
+                                if (attempt)
+                                    attempt(option);
+                            });
+        completion(false);
+        return;
+    }
+    if (!isDocumentEdited() || !scope || documentType() != FolderType) {
+        completion(!isDocumentEdited());
+        return;
+    }
+    const QStringList buttons{tr("Copy"), tr("Don't Copy"), tr("Cancel")};
+    QPointer<TSComparisonDocument> self(this);
+    TSShowDocumentAlert(*this, QMessageBox::Warning,
+                        tr("Do you want to copy the staged items of “%1” before closing?").arg(displayName()),
+                        tr("If you don't copy them, the staged items are forgotten."), buttons,
+                        [self, completion](int button) {
+                            TSDocumentViewController *content = self ? self->documentViewController() : nullptr;
+                            TSScopeViewControlling *scope = content ? content->activeScopeViewController() : nullptr;
+                            if (button == 0 && scope)
+                                scope->commitChangesForSave(completion);
+                            else
+                                completion(button == 1);
+                        });
 }
 
 void TSComparisonDocument::showCriticalAlert(const QString &messageText, const QString &informativeText,

@@ -73,6 +73,10 @@ public:
     // TSFileArrayControllerDocument
     void fileArrayControllerDidRemoveFile(TSFileArrayController &files, const std::shared_ptr<TSFile> &file) override;
     void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override;
+    // The shown scope may hold the close back (a copy between folder sides
+    // runs: its options are offered); a folder comparison with staged copies
+    // asks whether to make them first, and closes only when they were all made.
+    void canCloseDocument(std::function<void(bool shouldClose)> completion) override;
     void showCriticalAlert(const QString &messageText, const QString &informativeText, const QStringList &buttons,
                            std::function<void(int)> completion) override;
 

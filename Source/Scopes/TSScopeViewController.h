@@ -67,7 +67,7 @@ public:
     QString exportDataType() const override { return QString(); }
     QVariantMap defaultExportSettings() const override { return {}; }
     TSDocument *document() const override;
-    bool canCloseWithError(QString *) override { return true; }
+    bool canCloseWithError(TSScopeCloseError *) override { return true; }
     void updateDocumentSubtitle() override;
     QString preferredContentType() const override { return m_preferredContentType; }
     void setPreferredContentType(const QString &contentType) override { m_preferredContentType = contentType; }

@@ -4,9 +4,11 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class TSDocument;
+struct TSScopeCloseError;
 class TSDocumentViewController;
 class TSScopeViewControllerRepresentedObject;
 class QAction;
@@ -30,8 +32,9 @@ public:
     virtual QString exportDataType() const = 0;
     virtual QVariantMap defaultExportSettings() const = 0;
     virtual TSDocument *document() const = 0;
-    // False with a reason in the error's description when the scope cannot let go yet.
-    virtual bool canCloseWithError(QString *error) = 0;
+    // False when the scope cannot let go yet, with the reason and what the
+    // user may do about it in the error when one is given.
+    virtual bool canCloseWithError(TSScopeCloseError *error) = 0;
     virtual void updateDocumentSubtitle() = 0;
     virtual QString preferredContentType() const = 0;
     virtual void setPreferredContentType(const QString &contentType) = 0;
@@ -53,6 +56,10 @@ public:
     virtual std::optional<QVariantMap> scopeDefaults() const { return std::nullopt; }
     // The text scope's current layout (0 blocks, 1 fluid, 2 unified); -1 for other scopes.
     virtual int detailViewControllerTag() const { return -1; }
+    // Makes what the document's save means for this scope's staged changes
+    // (the folder scope copies them); the completion hears whether all of it
+    // was done. Scopes without such changes report true at once.
+    virtual void commitChangesForSave(std::function<void(bool done)> completion) { completion(true); }
     // The text scope hands this to its detail view, which asks to save
     // unsaved edits before it switches; other scopes ignore it.
     virtual void setShouldIgnoreWhitespace(bool ignore) {}

@@ -54,12 +54,16 @@ void TSFolderCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->restore();
 }
 
+int TSFolderCellDelegate::rowHeight(const QFont &regularFont, const QFont &prominentFont, double iconSize)
+{
+    const double textHeight =
+        std::max(QFontMetricsF(regularFont).height(), QFontMetricsF(prominentFont).height());
+    return int(std::ceil(std::max(textHeight, iconSize))) + 2 * CellPadding;
+}
+
 QSize TSFolderCellDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    // Every row the same height: the taller of the fonts and the icon.
-    const double textHeight = std::max(QFontMetricsF(m_controller.regularFont()).height(),
-                                       QFontMetricsF(m_controller.prominentFont()).height());
-    const int height = int(std::ceil(std::max(textHeight, m_controller.iconSize()))) + 2 * CellPadding;
+    const int height = rowHeight(m_controller.regularFont(), m_controller.prominentFont(), m_controller.iconSize());
     const QString identifier = TSFolderOutlineModel::columnIdentifiers().value(index.column());
     return QSize(identifier == QLatin1String("State") ? height : 100, height);
 }

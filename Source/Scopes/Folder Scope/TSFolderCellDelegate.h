@@ -13,6 +13,8 @@ class TSFolderCellDelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
+    // Every row of a folder outline (and of the staging gutter) has one height: the taller of the fonts and the icon, padded.
+    static int rowHeight(const QFont &regularFont, const QFont &prominentFont, double iconSize);
     explicit TSFolderCellDelegate(TSFolderViewController &controller, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -105,12 +105,12 @@ public:
     // Merge staging, forwarded to the merge controller.
     bool isMerging() const { return m_mergeController->isMerging(); }
     quint64 mergeChoiceCount() const { return m_mergeController->mergeChoiceCount(); }
-    TSFolderMergeChoice mergeChoiceForRowItem(const TSFolderScopeRowData *row) const;
+    TSFolderMergeChoice mergeChoiceForRowItem(const TSFolderScopeRowData *row) const override;
     TSFolderMergeChoice combinedMergeChoiceForRowItems(const Rows &rows) const;
-    TSFolderMergeChoice mergePossibilityForRowItem(const TSFolderScopeRowData *row) const;
+    TSFolderMergeChoice mergePossibilityForRowItem(const TSFolderScopeRowData *row) const override;
     TSFolderMergeChoice combinedPermissiveMergePossibilityForRowItems(const Rows &rows) const;
     // Asks the delegate first.
-    void stageMergeChoice(TSFolderMergeChoice choice, const Rows &rows);
+    void stageMergeChoice(TSFolderMergeChoice choice, const Rows &rows) override;
     // The staged copies a run would carry out (implicit deletes included),
     // as merge items with the rows' sides, by source path.
     QList<TSFileSystemItemMergeRep> mergeChoicesSnapshot();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSFolderMergeChoice.h"
 #include "TSFolderScopeRowData.h"
 
 #include <memory>
@@ -8,7 +9,7 @@ class TSFolderScopeDataControllerDelegate;
 
 // How the folder outlines read a comparison: the filtered top-level rows in
 // the order both sides show them (each row's children are its contents),
-// counts per side, whether the differences are there, the flattened rows for
+// counts per side, merge choices and their staging, whether the differences are there, the flattened rows for
 // expansion and stepping, and the sort. The folder scope data controller is
 // the one implementation; tests supply others. Main thread only.
 class TSFolderScopeDataSource
@@ -35,6 +36,10 @@ public:
     virtual bool sortAscending() const = 0;
     // Sorts by the type on the side (0 A, 1 B); the current type again reverses the direction.
     virtual void setSortType(qint64 sortType, qint64 sortSelection) = 0;
+    // What may be staged for a row, what is staged (or derived) for it, and staging.
+    virtual TSFolderMergeChoice mergePossibilityForRowItem(const TSFolderScopeRowData *row) const = 0;
+    virtual TSFolderMergeChoice mergeChoiceForRowItem(const TSFolderScopeRowData *row) const = 0;
+    virtual void stageMergeChoice(TSFolderMergeChoice choice, const TSFolderScopeRowData::Rows &rows) = 0;
     // The folder scope view controller; null when none is set.
     virtual TSFolderScopeDataControllerDelegate *delegate() const = 0;
 };

@@ -9,11 +9,19 @@
 #include "TSResourceManager.h"
 
 #include "../Data Model/DataModelTestSupport.h"
+#include "TSScreenshotPath.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 #include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
 
 // The delegate with its alerts, beeps and stand-in windows recorded instead of shown.
 class RecordingApplicationController : public TSApplicationController
@@ -61,4 +69,16 @@ inline QStringList resourceNames(const TSDocument *document)
     for (const auto &resource : document->resources())
         names << resource->displayURL().fileName();
     return names;
+}
+
+// The window as the X server shows it, with whatever lies over it, saved under the name.
+inline void saveScreenshot(QWidget *window, const QString &name)
+{
+    // Lets the window finish drawing.
+    spinFor(300);
+    const QRect frame = window->frameGeometry();
+    const QPixmap picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    const QString path = screenshotPath(name);
+    EXPECT_TRUE(picture.save(path)) << path.toStdString();
+    std::cout << "screenshot: " << path.toStdString() << std::endl;
 }

@@ -11,8 +11,6 @@
 #include "TSMainWindow.h"
 #include "TSScreenshotPath.h"
 #include "TSMainWindowTabGroup.h"
-#include "TSScopeViewController.h"
-#include "TSScopeViewControllerClassRegistry.h"
 #include "TSWindowFrameString.h"
 
 #include <QApplication>
@@ -30,18 +28,6 @@
 
 namespace {
 
-// The window as the X server shows it, with whatever lies over it.
-void saveScreenshot(QWidget *window, const QString &name)
-{
-    // Lets the comparison finish drawing.
-    spinFor(300);
-    const QRect frame = window->frameGeometry();
-    const QPixmap picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    const QString path = screenshotPath(name);
-    EXPECT_TRUE(picture.save(path)) << path.toStdString();
-    std::cout << "screenshot: " << path.toStdString() << std::endl;
-}
-
 // The document windows on screen: single windows and tab groups.
 QList<QWidget *> visibleDocumentWindows()
 {
@@ -53,28 +39,6 @@ QList<QWidget *> visibleDocumentWindows()
     }
     return windows;
 }
-
-// The least folder scope: it says which scope it is and shows nothing, so
-// that folder comparisons have a scope before the folder view exists.
-class FolderScopePlaceholder : public TSScopeViewController
-{
-public:
-    using TSScopeViewController::TSScopeViewController;
-};
-
-// Stands in for the folder scope's class while a test runs.
-struct FolderScopePlaceholderRegistration
-{
-    static inline const QString ClassName = QStringLiteral("TSFolderScopeViewController");
-    FolderScopePlaceholderRegistration()
-    {
-        TSScopeViewControllerClassRegistry::registerClass(ClassName, [](const QString &identifier) {
-            return static_cast<TSScopeViewControlling *>(
-                TSScopeViewController::newViewControllerWithScopeIdentifier<FolderScopePlaceholder>(identifier));
-        });
-    }
-    ~FolderScopePlaceholderRegistration() { TSScopeViewControllerClassRegistry::unregisterClass(ClassName); }
-};
 
 class TSMainWindowScreenTest : public ::testing::Test
 {
@@ -215,7 +179,6 @@ TEST_F(TSMainWindowScreenTest, TwoTextComparisonsShareAWindowAsTabs)
 
 TEST_F(TSMainWindowScreenTest, TwoFolderComparisonsDoNotShareAWindow)
 {
-    const FolderScopePlaceholderRegistration placeholder;
     for (const char *name : {"left-1", "right-1", "left-2", "right-2"}) {
         QDir(folder.path()).mkpath(QLatin1String(name));
         writeFile(path(QLatin1String(name) + QStringLiteral("/file.txt")), name);

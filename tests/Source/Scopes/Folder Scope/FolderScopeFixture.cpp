@@ -31,7 +31,8 @@ FolderScopeFixture::~FolderScopeFixture()
     controller.reset();
 }
 
-void FolderScopeFixture::open(bool withDifference, bool withSideB)
+void openFolderPair(TSFolderScopeDataController &controller, FolderPairFixture &pair, TSFileArrayController &files,
+                    bool withDifference, bool withSideB, bool temporarySideB)
 {
     pair.compare();
     // Opened again after the trees changed: the same files, their trees scanned afresh.
@@ -42,23 +43,28 @@ void FolderScopeFixture::open(bool withDifference, bool withSideB)
         else if (withSideB)
             resources.append(TSResource::makeResource(pair.b.url(), false, TSOrigin::FileOpen));
         files.addObjects(resources);
-        controller->setFileArrayController(&files);
+        controller.setFileArrayController(&files);
     }
-    auto &observer = controller->dataObserver();
+    auto &observer = controller.dataObserver();
     const auto rootA = pair.a.root();
     const auto rootB = pair.b.root();
-    controller->dataObserverStatusDidUpdateForFile(observer, TSScopeDataUpdateStatusComplete, rootA,
-                                                   files.selectionA(), QStringLiteral("A"));
+    controller.dataObserverStatusDidUpdateForFile(observer, TSScopeDataUpdateStatusComplete, rootA, files.selectionA(),
+                                                  QStringLiteral("A"));
     if (withSideB) {
-        controller->dataObserverStatusDidUpdateForFile(observer, TSScopeDataUpdateStatusComplete, rootB,
-                                                       files.selectionB(), QStringLiteral("B"));
+        controller.dataObserverStatusDidUpdateForFile(observer, TSScopeDataUpdateStatusComplete, rootB,
+                                                      files.selectionB(), QStringLiteral("B"));
     }
     if (withSideB && withDifference) {
         const auto difference = TSCoreFolderDifferenceGenerator::processFileSystemItemRepA(rootA, rootB);
-        controller->dataObserverStatusDidUpdateForDifference(observer, TSScopeDataUpdateStatusComplete, difference,
-                                                             files.difference());
+        controller.dataObserverStatusDidUpdateForDifference(observer, TSScopeDataUpdateStatusComplete, difference,
+                                                            files.difference());
     }
-    waitForRows();
+    waitUntil([&controller] { return controller.numberOfContentCreationOperations() == 0; });
+}
+
+void FolderScopeFixture::open(bool withDifference, bool withSideB)
+{
+    openFolderPair(*controller, pair, files, withDifference, withSideB, temporarySideB);
 }
 
 void FolderScopeFixture::waitForRows() const

@@ -48,5 +48,11 @@ public:
     std::unique_ptr<TSFolderScopeDataController> controller;
 };
 
+// Scans the pair's trees, lists both folders in the file list (the first
+// time) and hands the controller the trees (and the difference unless told
+// otherwise) as the scope's data observer would; waits for the rows.
+void openFolderPair(TSFolderScopeDataController &controller, FolderPairFixture &pair, TSFileArrayController &files,
+                    bool withDifference = true, bool withSideB = true, bool temporarySideB = false);
+
 // Runs the event loop until the condition holds; fails the test after a generous time.
 void waitUntil(const std::function<bool()> &condition);

@@ -30,6 +30,13 @@ void FakeFolderDataSource::setSortType(qint64 sortType, qint64 sortSelection)
     type = sortType;
 }
 
+void FakeFolderDataSource::stageMergeChoice(TSFolderMergeChoice choice, const TSFolderScopeRowData::Rows &rows)
+{
+    stagings.append({choice, rows});
+    for (const auto &row : rows)
+        choices[row.get()] = choice;
+}
+
 FolderSides::FolderSides(TSFolderScopeDataSource &dataSource, QSize size)
 {
     model.setDataSource(&dataSource);

@@ -7,6 +7,7 @@
 #include "TSFolderViewController.h"
 #include "TSLOutlineViewSyncScrollingController.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -14,7 +15,7 @@
 #include <utility>
 
 // A data source over rows a test hands it, with every answer settable, and a
-// record of the sort requests it was sent.
+// record of the sort requests and stagings it was sent.
 class FakeFolderDataSource : public TSFolderScopeDataSource, public TSFolderScopeDataControllerDelegate
 {
 public:
@@ -28,6 +29,10 @@ public:
     QList<std::pair<qint64, qint64>> sortRequests;
     bool hasDelegate = false;
     QList<quint64> unfinishedImports;
+    QHash<const TSFolderScopeRowData *, TSFolderMergeChoice> possibilities;
+    QHash<const TSFolderScopeRowData *, TSFolderMergeChoice> choices;
+    // Every staging asked for, in order; each also becomes its rows' choice.
+    QList<std::pair<TSFolderMergeChoice, TSFolderScopeRowData::Rows>> stagings;
 
     qsizetype rootRowCount() const override { return rows.size(); }
     std::shared_ptr<TSFolderScopeRowData> rowDataForRootRow(qsizetype row) const override { return rows.value(row); }
@@ -40,6 +45,15 @@ public:
     qint64 sortType() const override { return type; }
     bool sortAscending() const override { return ascending; }
     void setSortType(qint64 sortType, qint64 sortSelection) override;
+    TSFolderMergeChoice mergePossibilityForRowItem(const TSFolderScopeRowData *row) const override
+    {
+        return possibilities.value(row);
+    }
+    TSFolderMergeChoice mergeChoiceForRowItem(const TSFolderScopeRowData *row) const override
+    {
+        return choices.value(row);
+    }
+    void stageMergeChoice(TSFolderMergeChoice choice, const TSFolderScopeRowData::Rows &rows) override;
     TSFolderScopeDataControllerDelegate *delegate() const override
     {
         return hasDelegate ? const_cast<FakeFolderDataSource *>(this) : nullptr;

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "TSFolderOutlineModel.h"
+#include "TSFolderScopeDataController.h"
+#include "TSFolderScopeRowData.h"
+#include "TSFolderStagingGutterViewController.h"
+#include "TSFolderViewController.h"
+#include "TSLOutlineViewSyncScrollingController.h"
+#include "TSLOutlineViewSyncScrollingControllerDelegate.h"
+#include "TSViewController.h"
+
+#include <QPointer>
+#include <QTimer>
+
+class QAction;
+class TSFolderABView;
+
+// The two outlines of a folder comparison with the staging gutter between
+// them, over one shared model and one synchroniser. Side A leads: selection,
+// navigation and expansion go through it and B and the gutter follow.
+// Reloads are coalesced; after a reload of finished contents the folders are
+// expanded as remembered (or all of them while searching, or the changed ones)
+// and the selection is made again. Main thread only.
+class TSFolderABViewController : public TSViewController, public TSLOutlineViewSyncScrollingControllerDelegate
+{
+    Q_OBJECT
+
+public:
+    static inline const QString AutomaticallyExpandChangesKey =
+        QStringLiteral("TSFolderScopeAutomaticallyExpandChanges");
+    static constexpr int ReloadDelayMilliseconds = 200;
+
+    explicit TSFolderABViewController(QObject *parent = nullptr);
+    ~TSFolderABViewController() override;
+
+    TSFolderScopeDataController *dataSource() const { return m_dataSource; }
+    void setDataSource(TSFolderScopeDataController *dataSource);
+    TSFolderViewController *viewControllerA() const { return m_viewControllerA; }
+    TSFolderViewController *viewControllerB() const { return m_viewControllerB; }
+    TSFolderStagingGutterViewController *stagingGutterViewController() const { return m_gutter; }
+    TSFolderOutlineModel &outlineModel() { return m_model; }
+    TSFolderABView *abView();
+
+    // 0 only side B, 1 only side A, 2 both.
+    void setPresentationMode(int mode);
+    // One reload 0.2 s after the last request.
+    void reloadData();
+    void reloadDataNow();
+    bool hasPendingReload() const { return m_reloadTimer.isActive(); }
+    // Refreshes the rows' staging in the gutter.
+    void reloadDataForRowItems(const TSFolderScopeRowData::Rows &rows);
+    void setEnabled(bool enabled);
+    void makeTableViewFirstResponder();
+    TSFolderScopeRowData::Rows selectedRowItems();
+
+    Q_INVOKABLE void navigateSelectPreviousAction(QObject *sender);
+    Q_INVOKABLE void navigateSelectNextAction(QObject *sender);
+    Q_INVOKABLE void navigateAlternateSelectPreviousAction(QObject *sender) { navigateSelectPreviousAction(sender); }
+    Q_INVOKABLE void navigateAlternateSelectNextAction(QObject *sender) { navigateSelectNextAction(sender); }
+    // Previous and Next Item, enabled while there is such a change; everything else disabled.
+    bool validateUserInterfaceItem(QAction *item);
+
+    // TSLOutlineViewSyncScrollingControllerDelegate
+    void outlineViewSyncScrollingControllerDidExpandRowItem(const QModelIndex &rowItem) override;
+    void outlineViewSyncScrollingControllerDidCollapseRowItem(const QModelIndex &rowItem) override;
+
+    void removeObservations() override;
+
+signals:
+    void selectedRowItemsChanged();
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    void rememberExpansion(const QModelIndex &rowItem);
+
+    QPointer<TSFolderScopeDataController> m_dataSource;
+    TSFolderOutlineModel m_model;
+    TSLOutlineViewSyncScrollingController m_syncController;
+    QPointer<TSFolderViewController> m_viewControllerA;
+    QPointer<TSFolderViewController> m_viewControllerB;
+    QPointer<TSFolderStagingGutterViewController> m_gutter;
+    QPointer<TSFolderABView> m_abView;
+    TSFolderScopeRowData::Rows m_cachedSelectedRowItems;
+    QTimer m_reloadTimer;
+};

@@ -1,0 +1,438 @@
+#include "TSFolderScopeViewController.h"
+
+#include "PLUserDefaults.h"
+#include "TSDataType.h"
+#include "TSDifference.h"
+#include "TSDocument.h"
+#include "TSDocumentViewController.h"
+#include "TSFile.h"
+#include "TSFileArrayController.h"
+#include "TSFileSystemItemDisplayRep.h"
+#include "TSFolderABView.h"
+#include "TSFolderABViewController.h"
+#include "TSFolderFilterPlaceholderViewController.h"
+#include "TSFolderScopeStagingProgressViewController.h"
+#include "TSFolderViewController.h"
+#include "TSLContainerWithToolbarView.h"
+#include "TSScopeStateDescriptor.h"
+#include "TSScopeViewControllerRepresentedObject.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+const QVariantMap &TSFolderScopeViewController::registeredDefaults()
+{
+    static const QVariantMap defaults{
+        {FilterKey, TSFolderFilterAll},
+        {TSFolderABViewController::AutomaticallyExpandChangesKey, true},
+        {ShowCopyConfirmationKey, true},
+        {HashLargeFileLimitKey, 30},
+        {TSFolderViewController::DisplayTextSizeKey, 13.0},
+        {TSFolderViewController::DisplayIconSizeKey, 16},
+        {TSFolderViewController::AlternatingRowsKey, true},
+    };
+    return defaults;
+}
+
+TSFolderFilterType TSFolderScopeViewController::filterTypeAfterToolbarItem(TSFolderFilterType filter, qint64 tag)
+{
+    return filter ^ tag;
+}
+
+qint64 TSFolderScopeViewController::filterBitForMenuTag(qint64 tag)
+{
+    switch (tag) {
+    case 200:
+        return TSFolderFilterDifferent;
+    case 201:
+        return TSFolderFilterEqual;
+    case 202:
+        return TSFolderFilterUnmatched;
+    default:
+        return 0;
+    }
+}
+
+TSFolderFilterType TSFolderScopeViewController::filterTypeAfterMenuItem(TSFolderFilterType filter, qint64 tag)
+{
+    return filter ^ filterBitForMenuTag(tag);
+}
+
+QString TSFolderScopeViewController::filterStringForType(TSFolderFilterType filter, TSFolderFilterType type)
+{
+    return (filter & type) != type ? QStringLiteral(" (not shown)") : QString();
+}
+
+quint64 TSFolderScopeViewController::countOfRowsMatchingFilterType(const TSFolderScopeRowData::Rows &flatRows,
+                                                                  TSFolderFilterType type)
+{
+    const auto typeOf = [](const std::shared_ptr<TSFileSystemItemDisplayRep> &rep) {
+        return rep ? qint64(rep->type()) : 0;
+    };
+    quint64 count = 0;
+    for (const auto &row : flatRows) {
+        const qint64 typeA = typeOf(row->displayRepA());
+        const qint64 typeB = typeOf(row->displayRepB());
+        const bool unmatched = (type & TSFolderFilterUnmatched) && (typeA == 3 || typeA == 4 || typeB == 3 || typeB == 4);
+        const bool different = (type & TSFolderFilterDifferent) && typeA == 2;
+        const bool equal = (type & TSFolderFilterEqual) && row->displayRepA() && row->displayRepB() && typeA == 1;
+        if (unmatched || different || equal)
+            ++count;
+    }
+    return count;
+}
+
+QString TSFolderScopeViewController::subtitleForCounts(const SubtitleCounts &counts, TSFolderFilterType filter)
+{
+    QString subtitle = QStringLiteral("%1 Different%2, %3 Equal%4, %5 Unmatched%6")
+                           .arg(counts.different)
+                           .arg(filterStringForType(filter, TSFolderFilterDifferent))
+                           .arg(counts.equal)
+                           .arg(filterStringForType(filter, TSFolderFilterEqual))
+                           .arg(counts.unmatched)
+                           .arg(filterStringForType(filter, TSFolderFilterUnmatched));
+    if (counts.ignored != 0)
+        subtitle += QStringLiteral(", %1 ignored").arg(counts.ignored);
+    return subtitle;
+}
+
+TSFolderScopeViewController::ProgressStatus
+TSFolderScopeViewController::progressStatus(std::optional<double> progressA, std::optional<double> progressB,
+                                            bool unfinishedImports, std::optional<double> differenceProgress,
+                                            int contentOperations)
+{
+    double percentage = 0;
+    if (progressA && progressB)
+        percentage = std::max((*progressA + *progressB) / 2 * 100, 0.01);
+    else if (progressA || progressB)
+        percentage = (progressA ? *progressA : *progressB) * 100;
+    if (percentage < 100)
+        return {unfinishedImports ? QStringLiteral("Importing") : QStringLiteral("Processing"), percentage};
+    if (differenceProgress && *differenceProgress < 1)
+        return {QStringLiteral("Diffing"), *differenceProgress * 100};
+    if (contentOperations < 1)
+        return {QStringLiteral("Done"), percentage};
+    return {QStringLiteral("Updating"), -100};
+}
+
+bool TSFolderScopeViewController::filterPlaceholderShown(quint64 rowCountA, quint64 rowCountB, bool contentsEmpty)
+{
+    return rowCountA != 0 && rowCountB != 0 && contentsEmpty;
+}
+
+bool TSFolderScopeViewController::updateNoteShown(qint64 noteValue, std::optional<qint64> lastRunBuild)
+{
+    return noteValue == 1 || (noteValue != 2 && lastRunBuild && *lastRunBuild < UpdateNoteBuildLimit);
+}
+
+TSFolderScopeViewController::TSFolderScopeViewController(const QString &scopeIdentifier, QObject *parent)
+    : TSScopeViewController(scopeIdentifier, parent)
+{
+    PLUserDefaults::standardUserDefaults().registerDefaults(registeredDefaults());
+    m_dataController = std::make_unique<TSFolderScopeDataController>(this);
+    m_dataController->setDelegate(this);
+    m_confirmationPresenter = [](TSFolderScopeViewController &scope, std::function<void(bool)> answer) {
+        scope.presentConfirmationSheet(std::move(answer));
+    };
+    connect(m_dataController.get(), &TSFolderScopeDataController::reloadDataRequested, this,
+            &TSFolderScopeViewController::reloadData);
+    connect(m_dataController.get(), &TSFolderScopeDataController::progressStatusUpdateRequested, this,
+            &TSFolderScopeViewController::updateProgressStatus);
+    connect(m_dataController.get(), &TSFolderScopeDataController::presentationModeChanged, this, [this](int mode) {
+        if (m_detailViewController)
+            m_detailViewController->setPresentationMode(mode);
+    });
+    connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == ShowCopyConfirmationKey)
+            updateToolbarCommitStagedChoicesControl();
+    });
+}
+
+TSFolderScopeViewController::~TSFolderScopeViewController()
+{
+    removeObservations();
+}
+
+void TSFolderScopeViewController::removeObservations()
+{
+    disconnect(&PLUserDefaults::standardUserDefaults(), nullptr, this, nullptr);
+    if (m_dataController) {
+        m_dataController->removeObservations();
+        m_dataController->setDelegate(nullptr);
+    }
+    if (m_detailViewController) {
+        m_detailViewController->removeObservations();
+        m_detailViewController->setDataSource(nullptr);
+    }
+    TSScopeViewController::removeObservations();
+}
+
+TSLContainerWithToolbarView *TSFolderScopeViewController::containerView()
+{
+    view();
+    return m_containerView;
+}
+
+void TSFolderScopeViewController::loadView()
+{
+    m_containerView = TSLContainerWithToolbarView::containerView();
+    setView(m_containerView);
+}
+
+void TSFolderScopeViewController::viewDidLoad()
+{
+    TSScopeViewController::viewDidLoad();
+    presentDetailViewController(new TSFolderABViewController(this));
+    m_filterPlaceholderViewController = new TSFolderFilterPlaceholderViewController(this);
+    m_filterPlaceholderViewController->setResetFilters([this] { resetFilters(); });
+    m_dataController->setFilterType(PLUserDefaults::standardUserDefaults().integerForKey(FilterKey));
+    updateDocumentSubtitle();
+    updateToolbarCommitStagedChoicesControl();
+    // The note waits until the comparison is on screen.
+    QTimer::singleShot(0, this, &TSFolderScopeViewController::showUpdateNoteIfNeeded);
+}
+
+void TSFolderScopeViewController::representedObjectDidChange()
+{
+    TSScopeViewControllerRepresentedObject *represented = representedObject();
+    TSFileArrayController *files = represented ? represented->fileArrayController() : nullptr;
+    if (files != m_dataController->fileArrayController())
+        m_dataController->setFileArrayController(files);
+    updateDocumentSubtitle();
+}
+
+TSDocument *TSFolderScopeViewController::document() const
+{
+    if (TSDocument *own = TSScopeViewController::document())
+        return own;
+    TSFileArrayController *files = m_dataController->fileArrayController();
+    return files ? dynamic_cast<TSDocument *>(files->document()) : nullptr;
+}
+
+QWidget *TSFolderScopeViewController::scopeInitialFirstResponder()
+{
+    return m_detailViewController ? m_detailViewController->viewControllerA()->initialFirstResponder() : nullptr;
+}
+
+void TSFolderScopeViewController::presentDetailViewController(TSFolderABViewController *detail)
+{
+    if (!detail)
+        return;
+    if (m_detailViewController) {
+        m_detailViewController->setDataSource(nullptr);
+        disconnect(m_detailViewController, nullptr, this, nullptr);
+    }
+    m_detailViewController = detail;
+    detail->setDataSource(m_dataController.get());
+    connect(detail, &TSFolderABViewController::selectedRowItemsChanged, this,
+            &TSFolderScopeViewController::updateDocumentSubtitle);
+    containerView()->setContentView(detail->view());
+    reloadData();
+    setWindowKeyViewLoopNeedsRecalculation();
+}
+
+void TSFolderScopeViewController::reloadData()
+{
+    if (m_shouldDismissOnReload) {
+        m_shouldDismissOnReload = false;
+        dismissStagingProgressViewController(true);
+        return;
+    }
+    if (!m_detailViewController)
+        return;
+    m_detailViewController->reloadData();
+    updateToolbarCommitStagedChoicesControl();
+    const bool contentsEmpty = m_dataController->rootRowCount() == 0;
+    if (filterPlaceholderShown(m_dataController->rowCountA(), m_dataController->rowCountB(), contentsEmpty)) {
+        m_filterPlaceholderViewController->setNumberOfItems(qint64(m_dataController->unfilteredRootRowsCount()));
+        showFilterPlaceholderViewController();
+    } else {
+        hideFilterPlaceholderViewController();
+    }
+    updateDocumentSubtitle();
+}
+
+void TSFolderScopeViewController::reloadDataForRowItems(const TSFolderScopeRowData::Rows &rows)
+{
+    if (m_detailViewController)
+        m_detailViewController->reloadDataForRowItems(rows);
+    updateToolbarCommitStagedChoicesControl();
+}
+
+bool TSFolderScopeViewController::isFilterPlaceholderShown() const
+{
+    return m_containerView && m_filterPlaceholderViewController && m_filterPlaceholderViewController->isViewLoaded() &&
+           m_containerView->contentOverlayView() == m_filterPlaceholderViewController->view();
+}
+
+void TSFolderScopeViewController::showFilterPlaceholderViewController()
+{
+    if (!m_filterPlaceholderViewController || isFilterPlaceholderShown())
+        return;
+    containerView()->setContentOverlayView(m_filterPlaceholderViewController->view());
+}
+
+void TSFolderScopeViewController::hideFilterPlaceholderViewController()
+{
+    if (isFilterPlaceholderShown())
+        m_containerView->setContentOverlayView(nullptr);
+}
+
+void TSFolderScopeViewController::setFilterType(TSFolderFilterType filter, bool writeDefault)
+{
+    m_dataController->setFilterType(filter);
+    if (writeDefault)
+        PLUserDefaults::standardUserDefaults().setObject(filter, FilterKey);
+    updateDocumentSubtitle();
+}
+
+void TSFolderScopeViewController::resetFilters()
+{
+    if (m_searchField)
+        m_searchField->clear();
+    m_dataController->setSearchFilterString(QString());
+    setFilterType(TSFolderFilterAll, false);
+}
+
+void TSFolderScopeViewController::applySearchFilterString(const QString &text)
+{
+    m_dataController->setSearchFilterString(text);
+}
+
+void TSFolderScopeViewController::endSearchInput()
+{
+    if (m_detailViewController)
+        m_detailViewController->makeTableViewFirstResponder();
+}
+
+quint64 TSFolderScopeViewController::countOfUnfilteredDataMatchingFilterType(TSFolderFilterType type)
+{
+    return countOfRowsMatchingFilterType(m_dataController->flatUnfilteredContents(), type);
+}
+
+bool TSFolderScopeViewController::hasUnfinishedImportsForPosition(quint64 position) const
+{
+    TSFileArrayController *files = m_dataController->fileArrayController();
+    if (!files)
+        return false;
+    const std::shared_ptr<TSFile> &side = position == 0 ? files->selectionA() : files->selectionB();
+    return side && !side->dataForDataTypeIfPresent(TSDataTypeTSFileSystemItemRep).isValid();
+}
+
+bool TSFolderScopeViewController::hasUnfinishedImports() const
+{
+    return hasUnfinishedImportsForPosition(0) || hasUnfinishedImportsForPosition(1);
+}
+
+void TSFolderScopeViewController::updateProgressStatus()
+{
+    const TSScopeStateDescriptor *state = m_dataController->currentStateDescriptor();
+    const auto sideProgress = [](const std::shared_ptr<TSFile> &file) -> std::optional<double> {
+        if (!file)
+            return std::nullopt;
+        return std::max(file->progressForDataType(TSDataTypeTSFileSystemItemRep), 0.0);
+    };
+    std::optional<double> progressA = state ? sideProgress(state->selectionA) : std::nullopt;
+    std::optional<double> progressB = state ? sideProgress(state->selectionB) : std::nullopt;
+    std::optional<double> differenceProgress;
+    if (state) {
+        if (const auto difference = state->difference.lock())
+            differenceProgress = difference->progressForDataType(TSDataTypeTSFileSystemItemRep);
+    }
+    m_progress = progressStatus(progressA, progressB, hasUnfinishedImports(), differenceProgress,
+                                m_dataController->numberOfContentCreationOperations());
+    updateDocumentSubtitle();
+}
+
+void TSFolderScopeViewController::updateDocumentSubtitle()
+{
+    QString subtitle;
+    TSFileArrayController *files = m_dataController->fileArrayController();
+    if (hasUnfinishedImports()) {
+        subtitle = QStringLiteral("Importing…");
+    } else if (files && files->hasAAndBSelection()) {
+        if (m_dataController->hasDiffs()) {
+            const TSFolderScopeRowData::Rows flat = m_dataController->flatUnfilteredContents();
+            SubtitleCounts counts;
+            counts.different = countOfRowsMatchingFilterType(flat, TSFolderFilterDifferent);
+            counts.equal = countOfRowsMatchingFilterType(flat, TSFolderFilterEqual);
+            counts.unmatched = countOfRowsMatchingFilterType(flat, TSFolderFilterUnmatched);
+            counts.ignored = m_dataController->numberOfIgnoredItems();
+            subtitle = subtitleForCounts(counts, m_dataController->filterType());
+        } else {
+            subtitle = QStringLiteral("Processing…");
+        }
+    }
+    if (subtitle == m_lastSubtitle)
+        return;
+    m_lastSubtitle = subtitle;
+    if (TSDocument *owner = document())
+        owner->setSubtitle(subtitle);
+    emit subtitleChanged(subtitle);
+}
+
+void TSFolderScopeViewController::showUpdateNoteIfNeeded()
+{
+    if (m_noteChecked)
+        return;
+    m_noteChecked = true;
+    auto &defaults = PLUserDefaults::standardUserDefaults();
+    const qint64 noteValue = defaults.integerForKey(UpdateNoteKey);
+    // No record of the previous run's build is kept yet: only a note not yet dismissed shows again.
+    if (!updateNoteShown(noteValue, std::nullopt))
+        return;
+    defaults.setObject(1, UpdateNoteKey);
+    QTimer::singleShot(NoteDelayMilliseconds, this, &TSFolderScopeViewController::presentUpdateNote);
+}
+
+void TSFolderScopeViewController::presentUpdateNote()
+{
+    QWidget *parent = sheetParent();
+    if (!parent)
+        return;
+    auto *sheet = new QDialog(parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(sheet);
+    auto *text = new QLabel(tr("Folder comparisons now copy exactly what you stage: choose a direction in the gutter "
+                               "between the two sides, then Apply. Items that a copy replaces go to the Trash."),
+                            sheet);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto *buttons = new QDialogButtonBox(sheet);
+    QPushButton *visit = buttons->addButton(tr("Learn More"), QDialogButtonBox::ActionRole);
+    QPushButton *later = buttons->addButton(tr("Remind Me Later"), QDialogButtonBox::RejectRole);
+    QPushButton *close = buttons->addButton(tr("Close"), QDialogButtonBox::AcceptRole);
+    connect(visit, &QPushButton::clicked, sheet, [sheet] { sheet->done(VisitResponse); });
+    connect(later, &QPushButton::clicked, sheet, [sheet] { sheet->done(0); });
+    connect(close, &QPushButton::clicked, sheet, [sheet] { sheet->done(ContinueResponse); });
+    layout->addWidget(buttons);
+    connect(sheet, &QDialog::finished, this, [](int response) {
+        if (response != VisitResponse && response != ContinueResponse)
+            return;
+        PLUserDefaults::standardUserDefaults().setObject(2, UpdateNoteKey);
+        if (response == VisitResponse) {
+            const QString page =
+                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/tessellarium/") + CopyingPageName);
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(page)));
+        }
+    });
+    sheet->open();
+}
+
+QWidget *TSFolderScopeViewController::sheetParent()
+{
+    if (!isViewLoaded() || !view()->window() || !view()->window()->isVisible())
+        return nullptr;
+    return view()->window();
+}

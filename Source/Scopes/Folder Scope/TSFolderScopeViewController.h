@@ -1,0 +1,270 @@
+#pragma once
+
+#include "PLError.h"
+#include "TSFolderABViewController.h"
+#include "TSFolderFilterPlaceholderViewController.h"
+#include "TSFolderMergeChoice.h"
+#include "TSFolderScopeDataController.h"
+#include "TSFolderScopeDataControllerDelegate.h"
+#include "TSFolderScopeStagingProgressViewController.h"
+#include "TSLContainerWithToolbarView.h"
+#include "TSScopeCloseError.h"
+#include "TSScopeViewController.h"
+
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+
+class QToolBar;
+
+// The scope of a folder comparison: owns the folder scope data controller,
+// shows the two outlines with the staging gutter, the filter placeholder and,
+// during a copy, the progress panel; turns the View, Navigate and Merge menu
+// items and the window toolbar's filter buttons and search field into filter,
+// sort and merge-choice changes; shows progress and the document's subtitle;
+// confirms and runs the staged copies, and holds back closing and quitting
+// while they run. Created through the scope class registry; main thread only.
+class TSFolderScopeViewController : public TSScopeViewController, public TSFolderScopeDataControllerDelegate
+{
+    Q_OBJECT
+
+public:
+    static inline const QString FilterKey = QStringLiteral("folderScopeViewControllerFilter");
+    static inline const QString ShowCopyConfirmationKey =
+        QStringLiteral("TSFolderScopeShowCopyFilesConfirmationUserDefaultsKey");
+    static inline const QString HashLargeFileLimitKey = QStringLiteral("TSFolderScopeHashLargeFileLimit");
+    static inline const QString WarnOnAppPackagesKey = QStringLiteral("TSFolderScopeWarnOnAppPackages");
+    static inline const QString UpdateNoteKey = QStringLiteral("TSL62FolderUpdateNote");
+    static inline const QString SearchItemIdentifier = QStringLiteral("TSFolderSearchItemIdentifier");
+    static inline const QString ChangedItemIdentifier = QStringLiteral("TSFolderViewModeChangedItemIdentifier");
+    static inline const QString UnchangedItemIdentifier = QStringLiteral("TSFolderViewModeUnchangedItemIdentifier");
+    static inline const QString UnmatchedItemIdentifier = QStringLiteral("TSFolderViewModeUnmatchedItemIdentifier");
+    // The toolbar's flexible space between groups of items.
+    static inline const QString SpaceItemIdentifier = QStringLiteral("NSToolbarSpaceItem");
+    static inline const QString CopyingPageName = QStringLiteral("copying-between-folders.html");
+    // The last build before copies between folder sides were exact.
+    static constexpr qint64 UpdateNoteBuildLimit = 8590;
+    static constexpr int NoteDelayMilliseconds = 1000;
+    static constexpr int DismissBackupMilliseconds = 2000;
+    // What a sheet ends with.
+    static constexpr int ContinueResponse = -1002;
+    static constexpr int VisitResponse = 1002;
+    static inline const QString ConfirmationSheetWindowName = QStringLiteral("TSFolderScopeStagingConfirmationSheetWindow");
+
+    static const QVariantMap &registeredDefaults();
+
+    // --- Tables ---
+    // The filter after a toolbar item (tag 2, 4 or 8) or a menu item (tag 200 → 4, 201 → 8, 202 → 2) toggled.
+    static TSFolderFilterType filterTypeAfterToolbarItem(TSFolderFilterType filter, qint64 tag);
+    static TSFolderFilterType filterTypeAfterMenuItem(TSFolderFilterType filter, qint64 tag);
+    static qint64 filterBitForMenuTag(qint64 tag);
+    // " (not shown)" when a bit of the type is missing from the filter, else "".
+    static QString filterStringForType(TSFolderFilterType filter, TSFolderFilterType type);
+    // Rows, at every depth, of the kinds of the bits.
+    static quint64 countOfRowsMatchingFilterType(const TSFolderScopeRowData::Rows &flatRows, TSFolderFilterType type);
+    struct SubtitleCounts {
+        quint64 different = 0;
+        quint64 equal = 0;
+        quint64 unmatched = 0;
+        quint64 ignored = 0;
+    };
+    static QString subtitleForCounts(const SubtitleCounts &counts, TSFolderFilterType filter);
+    struct ProgressStatus {
+        QString label;
+        double percentage = 0;
+        bool operator==(const ProgressStatus &) const = default;
+    };
+    // A missing side's progress is nullopt; the difference's progress is nullopt without a difference.
+    static ProgressStatus progressStatus(std::optional<double> progressA, std::optional<double> progressB,
+                                         bool unfinishedImports, std::optional<double> differenceProgress,
+                                         int contentOperations);
+    static bool filterPlaceholderShown(quint64 rowCountA, quint64 rowCountB, bool contentsEmpty);
+    // The build of the previous run is nullopt when it is not known.
+    static bool updateNoteShown(qint64 noteValue, std::optional<qint64> lastRunBuild);
+    // Whether a merge item (by action) or a merge segment (by index, "segment:N") is enabled for
+    // the selection's permissive possibility and combined choice.
+    static bool mergeActionEnabled(const QByteArray &action, TSFolderMergeChoice possibility,
+                                   TSFolderMergeChoice choice, bool hasContents);
+    static bool mergeSegmentEnabled(int index, bool altHeld, TSFolderMergeChoice possibility,
+                                    TSFolderMergeChoice choice, bool hasContents);
+    static TSFolderMergeChoice choiceForMergeSegment(int tag, bool alternate);
+
+    // --- Copy state texts ---
+    struct CommitState {
+        bool cancelling = false;
+        bool copying = false;
+        quint64 stagedCount = 0;
+        bool confirmation = true;
+    };
+    static QString commitLabelTitle(const CommitState &state);
+    static QString commitControlTitle(const CommitState &state);
+    static bool commitControlActive(const CommitState &state);
+    static bool commitControlEnabled(const CommitState &state);
+    struct MenuItemState {
+        QString title;
+        QKeySequence keyEquivalent;
+        bool enabled = false;
+        bool operator==(const MenuItemState &) const = default;
+    };
+    static MenuItemState startStopCopyingItem(const CommitState &state);
+    // "Analyzing" … "Copying"; empty above 6.
+    static QString stringForMergeStage(qint64 stage);
+    // The error shown for a failed copy (codes 3 and 5 name the item and both places).
+    static PLError presentableCopyError(const PLError &error);
+
+    explicit TSFolderScopeViewController(const QString &scopeIdentifier, QObject *parent = nullptr);
+    ~TSFolderScopeViewController() override;
+
+    TSFolderScopeDataController &dataController() const { return *m_dataController; }
+    TSFolderABViewController *detailViewController() const { return m_detailViewController; }
+    TSLContainerWithToolbarView *containerView();
+    TSFolderFilterPlaceholderViewController *filterPlaceholderViewController() const
+    {
+        return m_filterPlaceholderViewController;
+    }
+    bool isFilterPlaceholderShown() const;
+    TSFolderScopeStagingProgressViewController *stagingProgressViewController() const
+    {
+        return m_stagingProgressViewController;
+    }
+    bool isCancelingCommit() const { return m_cancelingCommit; }
+    CommitState commitState() const;
+    // The texts the bottom toolbar's commit control shows.
+    QString commitStagedChoicesLabelTitle() const { return commitLabelTitle(commitState()); }
+    QString commitStagedChoicesControlTitle() const { return commitControlTitle(commitState()); }
+
+    // TSScopeViewControlling
+    TSDocument *document() const override;
+    bool canCloseWithError(TSScopeCloseError *error) override;
+    void updateDocumentSubtitle() override;
+    QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) override;
+    QWidget *scopeInitialFirstResponder() override;
+    // Confirms and runs the staged copies.
+    void commitChangesForSave(std::function<void(bool done)> completion) override
+    {
+        confirmAndCommitFolderDiff(std::move(completion));
+    }
+
+    // Reloading and filters.
+    void reloadData();
+    void reloadDataForRowItems(const TSFolderScopeRowData::Rows &rows);
+    void resetFilters();
+    void updateProgressStatus();
+    QString progressLabel() const { return m_progress.label; }
+    double progressValue() const { return m_progress.percentage; }
+    bool hasUnfinishedImports() const;
+    quint64 countOfUnfilteredDataMatchingFilterType(TSFolderFilterType type);
+
+    // Search.
+    QLineEdit *fileNameFilterField() const { return m_searchField; }
+    void applySearchFilterString(const QString &text);
+    void endSearchInput();
+
+    // Window toolbar: the identifiers this scope adds (leading) and the items for them.
+    QStringList toolbarLeadingItemIdentifiers() const;
+    // A new item for one of this scope's identifiers (the caller owns it); null for any other.
+    QAction *toolbarItemForItemIdentifier(const QString &identifier, QObject *owner);
+    // Enables the filter items by their counts and marks those shown, with "Label (count)" tooltips.
+    void validateToolbarItem(QAction *item);
+
+    // Menu and toolbar actions (the sender is the item).
+    Q_INVOKABLE void filterAction(QObject *sender);
+    Q_INVOKABLE void sortAction(QObject *sender);
+    Q_INVOKABLE void filterFileNameAction(QObject *sender);
+    Q_INVOKABLE void resetFileNameFilterAction(QObject *sender);
+    Q_INVOKABLE void quickLookSelection(QObject *sender);
+    Q_INVOKABLE void chooseAMenuItemAction(QObject *sender);
+    Q_INVOKABLE void chooseBMenuItemAction(QObject *sender);
+    Q_INVOKABLE void chooseCloneAMenuItemAction(QObject *sender);
+    Q_INVOKABLE void chooseCloneBMenuItemAction(QObject *sender);
+    Q_INVOKABLE void chooseNoneMenuItemAction(QObject *sender);
+    Q_INVOKABLE void resetAllMenuItemAction(QObject *sender);
+    Q_INVOKABLE void startStopCopyingMenuItemAction(QObject *sender);
+    Q_INVOKABLE void copyFolderScopeFiles(QObject *sender);
+    Q_INVOKABLE void cancel(QObject *sender);
+    Q_INVOKABLE void navigateSelectPreviousAction(QObject *sender);
+    Q_INVOKABLE void navigateSelectNextAction(QObject *sender);
+    Q_INVOKABLE void expandAll(QObject *sender);
+    Q_INVOKABLE void collapseAll(QObject *sender);
+    Q_INVOKABLE void expandChanges(QObject *sender);
+    Q_INVOKABLE void collapseUnchanged(QObject *sender);
+    Q_INVOKABLE bool validateMenuItem(QAction *item);
+    // The merge segmented control's segment with the tag (1000 … 1006) was clicked.
+    void changeMergeChoiceSegmentAction(int tag, bool alternate);
+    void changeMergeChoice(TSFolderMergeChoice choice, const TSFolderScopeRowData::Rows &rows);
+
+    // Copying.
+    // Starts the staged copies (after the sheet unless the confirmation is off
+    // or Alt is held), or cancels the running one. The handler hears whether
+    // the copies were all made: NO after an error, a cancel or a declined sheet.
+    void confirmAndCommitFolderDiff(std::function<void(bool)> completionHandler);
+    void startCommit(std::function<void(bool)> completionHandler);
+    bool isCopying() const { return m_dataController->isMerging(); }
+    // The roots that a save would change: with true only those that staged copies write into.
+    QList<QUrl> rootURLsWithUncommittedChangesOnly(bool uncommittedOnly) const;
+    // Asked before the application quits: false keeps it running. "Quit" cancels
+    // every running copy and waits until each has rolled its item back.
+    static bool applicationShouldTerminate();
+    // What shows the staged copies before copying (the confirmation sheet unless replaced); it reports true to go on.
+    using ConfirmationPresenter = std::function<void(TSFolderScopeViewController &, std::function<void(bool)>)>;
+    void setConfirmationPresenter(ConfirmationPresenter presenter) { m_confirmationPresenter = std::move(presenter); }
+
+    // TSFolderScopeDataControllerDelegate
+    bool folderScopeDataControllerShouldStageMergesForRowItems(TSFolderScopeDataController &,
+                                                               const TSFolderScopeRowData::Rows &rows,
+                                                               TSFolderMergeChoice choice) override;
+    bool hasUnfinishedImportsForPosition(quint64 position) const override;
+
+    void removeObservations() override;
+
+signals:
+    void subtitleChanged(const QString &subtitle);
+    // The commit control's titles, activity or enabling may have changed (commitState()).
+    void commitStagedChoicesStateChanged();
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void representedObjectDidChange() override;
+
+private:
+    void presentDetailViewController(TSFolderABViewController *detail);
+    void showFilterPlaceholderViewController();
+    void hideFilterPlaceholderViewController();
+    void setFilterType(TSFolderFilterType filter, bool writeDefault);
+    void showUpdateNoteIfNeeded();
+    void presentUpdateNote();
+    void updateToolbarCommitStagedChoicesControl();
+    // The confirmation sheet over the staged copies, window-modal on this scope's window.
+    void presentConfirmationSheet(std::function<void(bool)> answer);
+    void presentStagingProgressViewController();
+    void dismissStagingProgressViewController(bool animated);
+    void setShouldDismissOnReload(bool dismiss);
+    void presentCommitError(const PLError &error, std::function<void()> completion);
+    void finishCommit(bool copiedEverything, const std::function<void(bool)> &completionHandler);
+    QWidget *sheetParent();
+
+    std::unique_ptr<TSFolderScopeDataController> m_dataController;
+    QPointer<TSLContainerWithToolbarView> m_containerView;
+    QPointer<TSFolderABViewController> m_detailViewController;
+    QPointer<TSFolderFilterPlaceholderViewController> m_filterPlaceholderViewController;
+    QPointer<TSFolderScopeStagingProgressViewController> m_stagingProgressViewController;
+    QPointer<QLineEdit> m_searchField;
+    ConfirmationPresenter m_confirmationPresenter;
+    ProgressStatus m_progress;
+    bool m_cancelingCommit = false;
+    bool m_shownAppPackageAlert = false;
+    bool m_shouldDismissOnReload = false;
+    bool m_isSearching = false;
+    bool m_noteChecked = false;
+    // The close refusal handed out last; the finishing work of the copy resolves it.
+    bool m_closeRefused = false;
+    QString m_lastSubtitle;
+};

@@ -1,0 +1,473 @@
+#include "TSFolderScopeViewController.h"
+
+#include "PLUserDefaults.h"
+#include "TSDocument.h"
+#include "TSDocumentController.h"
+#include "TSDocumentViewController.h"
+#include "TSFile.h"
+#include "TSFileArrayController.h"
+#include "TSFolderABViewController.h"
+#include "TSFolderMergeErrors.h"
+#include "TSFolderScopeMergeStateDescriptor.h"
+#include "TSFolderScopeStagingProgressViewController.h"
+#include "TSFolderViewController.h"
+#include "TSLContainerWithToolbarView.h"
+#include "TSLFolderConfirmationData.h"
+#include "TSLFolderConfirmationSheetViewController.h"
+#include "TSScopeStateDescriptor.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const QString CopyingGenericDescription = QStringLiteral("Tessellarium could not copy files.");
+const QString CopyingUnknownError = QStringLiteral("An unknown error occurred.");
+
+QString copyingJoined(const QStringList &parts)
+{
+    QStringList present;
+    for (const QString &part : parts) {
+        if (!part.isEmpty())
+            present << part;
+    }
+    return present.join(QLatin1Char(' '));
+}
+
+// A place's text: its last component, after the component where the two
+// places' paths first differ (counted from their ends) when that one is another.
+QString copyingPlaceText(const QStringList &components, const QStringList &otherComponents)
+{
+    if (components.isEmpty())
+        return QString();
+    const QString last = components.last();
+    QString divergent;
+    for (qsizetype back = 1; back <= components.size(); ++back) {
+        const QString component = components.at(components.size() - back);
+        if (back > otherComponents.size() || otherComponents.at(otherComponents.size() - back) != component) {
+            divergent = component;
+            break;
+        }
+    }
+    if (divergent.isEmpty() || divergent == last)
+        return last;
+    return divergent + QLatin1Char('/') + last;
+}
+
+QStringList copyingPathComponents(const QVariant &file)
+{
+    const auto shared = file.value<std::shared_ptr<TSFile>>();
+    if (!shared)
+        return {};
+    return QDir::cleanPath(shared->displayURL().toLocalFile()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TSFolderScopeViewController::CommitState TSFolderScopeViewController::commitState() const
+{
+    return {m_cancelingCommit, isCopying(), m_dataController->mergeChoiceCount(),
+            PLUserDefaults::standardUserDefaults().boolForKey(ShowCopyConfirmationKey)};
+}
+
+QString TSFolderScopeViewController::commitLabelTitle(const CommitState &state)
+{
+    if (state.cancelling)
+        return tr("Cancelling");
+    if (state.copying)
+        return tr("Copying…");
+    if (state.stagedCount == 0)
+        return tr("Select items to copy");
+    if (state.stagedCount == 1)
+        return tr("1 item to copy");
+    return tr("%1 items to copy").arg(state.stagedCount);
+}
+
+QString TSFolderScopeViewController::commitControlTitle(const CommitState &state)
+{
+    if (state.cancelling || state.copying)
+        return tr("Cancel");
+    return state.confirmation ? tr("Apply…") : tr("Apply");
+}
+
+bool TSFolderScopeViewController::commitControlActive(const CommitState &state)
+{
+    return !state.cancelling && !state.copying && state.stagedCount > 0;
+}
+
+bool TSFolderScopeViewController::commitControlEnabled(const CommitState &state)
+{
+    return (state.stagedCount > 0 || state.copying) && !state.cancelling;
+}
+
+TSFolderScopeViewController::MenuItemState TSFolderScopeViewController::startStopCopyingItem(const CommitState &state)
+{
+    if (state.cancelling)
+        return {tr("Cancelling…"), QKeySequence(), false};
+    if (state.copying)
+        return {tr("Cancel Copying"), QKeySequence(Qt::Key_Escape), true};
+    return {state.confirmation ? tr("Confirm and Apply…") : tr("Apply Immediately"),
+            QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Return)), state.stagedCount > 0};
+}
+
+QString TSFolderScopeViewController::stringForMergeStage(qint64 stage)
+{
+    switch (stage) {
+    case 0:
+        return tr("Analyzing");
+    case 1:
+        return tr("Preparing Move to Trash");
+    case 2:
+        return tr("Moving to Trash");
+    case 3:
+        return tr("Preparing to Move");
+    case 4:
+        return tr("Moving");
+    case 5:
+        return tr("Preparing to Copy");
+    case 6:
+        return tr("Copying");
+    default:
+        return QString();
+    }
+}
+
+PLError TSFolderScopeViewController::presentableCopyError(const PLError &error)
+{
+    const QVariantMap &info = error.userInfo();
+    QVariantMap userInfo = info;
+    QString description = CopyingGenericDescription;
+    QString suggestion;
+    if (error.code() == TSFileMergeErrorTrashFailed || error.code() == TSFileMergeErrorCopyFailed) {
+        const QString relativePath = info.value(TSFileMergeErrorRelativeFilePathKey).toString();
+        const QString fileName = info.value(TSFileMergeErrorFileNameKey).toString();
+        QString what = QStringLiteral("files");
+        if (!relativePath.isEmpty())
+            what = QDir::toNativeSeparators(relativePath);
+        else if (!fileName.isEmpty())
+            what = QStringLiteral("“%1”").arg(fileName);
+        const QStringList from = copyingPathComponents(info.value(TSFileMergeErrorFromFileKey));
+        const QStringList to = copyingPathComponents(info.value(TSFileMergeErrorToFileKey));
+        const QString fromText = copyingPlaceText(from, to);
+        const QString toText = copyingPlaceText(to, from);
+        if (!fromText.isEmpty() && !toText.isEmpty())
+            description = tr("Tessellarium could not copy %1 from %2 to %3.").arg(what, fromText, toText);
+        const auto underlying = info.value(TSFileMergeUnderlyingErrorsKey).value<QList<PLError>>();
+        if (!underlying.isEmpty()) {
+            const PLError &last = underlying.last();
+            suggestion = copyingJoined({last.hasLocalizedDescription() ? last.localizedDescription() : QString(),
+                                        last.userInfo().value(QStringLiteral("NSLocalizedFailureReason")).toString()});
+        }
+    } else {
+        suggestion = copyingJoined({error.hasLocalizedDescription() ? error.localizedDescription() : QString(),
+                                    info.value(QStringLiteral("NSLocalizedFailureReason")).toString(),
+                                    info.value(QStringLiteral("NSLocalizedRecoverySuggestion")).toString()});
+    }
+    userInfo.insert(PLError::LocalizedDescriptionKey, description);
+    userInfo.insert(QStringLiteral("NSLocalizedRecoverySuggestion"), suggestion.isEmpty() ? CopyingUnknownError : suggestion);
+    return PLError(error.domain(), error.code(), userInfo);
+}
+
+void TSFolderScopeViewController::updateToolbarCommitStagedChoicesControl()
+{
+    // The window's toolbar follows the signal; menus read the titles when they next validate.
+    emit commitStagedChoicesStateChanged();
+}
+
+void TSFolderScopeViewController::confirmAndCommitFolderDiff(std::function<void(bool)> completionHandler)
+{
+    if (isCopying()) {
+        m_dataController->cancelCurrentCommit();
+        m_cancelingCommit = true;
+        return;
+    }
+    if (m_dataController->mergeChoiceCount() == 0) {
+        if (completionHandler)
+            completionHandler(true);
+        return;
+    }
+    const bool confirm = PLUserDefaults::standardUserDefaults().boolForKey(ShowCopyConfirmationKey) &&
+                         !(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+    if (!confirm || !m_confirmationPresenter) {
+        startCommit(std::move(completionHandler));
+        return;
+    }
+    QPointer<TSFolderScopeViewController> self(this);
+    m_confirmationPresenter(*this, [self, completionHandler](bool proceed) {
+        if (self && proceed)
+            self->startCommit(completionHandler);
+        else if (completionHandler)
+            completionHandler(false);
+    });
+}
+
+void TSFolderScopeViewController::presentConfirmationSheet(std::function<void(bool)> answer)
+{
+    const TSLFolderConfirmationData data(m_dataController->mergeChoicesSnapshot());
+    auto *sheet = TSLFolderConfirmationSheetViewController::confirmationSheetWithConfirmationData(data, sheetParent());
+    sheet->setObjectName(ConfirmationSheetWindowName);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, [answer](int response) {
+        answer(response == TSLFolderConfirmationSheetViewController::ContinueResponse);
+    });
+    sheet->open();
+}
+
+void TSFolderScopeViewController::copyFolderScopeFiles(QObject *)
+{
+    confirmAndCommitFolderDiff({});
+}
+
+void TSFolderScopeViewController::startStopCopyingMenuItemAction(QObject *sender)
+{
+    copyFolderScopeFiles(sender);
+}
+
+void TSFolderScopeViewController::cancel(QObject *sender)
+{
+    if (isCopying())
+        startStopCopyingMenuItemAction(sender);
+}
+
+void TSFolderScopeViewController::startCommit(std::function<void(bool)> completionHandler)
+{
+    presentStagingProgressViewController();
+    QPointer<TSFolderScopeViewController> self(this);
+    m_dataController->commitMergeChoices(
+        [self](const TSFolderScopeMergeStateDescriptor &state) {
+            if (!self || !self->m_stagingProgressViewController)
+                return;
+            TSFolderScopeStagingProgressViewController *panel = self->m_stagingProgressViewController;
+            panel->setProgressValue(state.totalProgress * 100);
+            const auto index = qsizetype(state.currentFileIndex);
+            panel->setFileNameString(state.fileNames.value(index));
+            const QUrl url = state.fileURLs.value(index);
+            panel->setFileIconImage(url.isEmpty() ? QIcon() : TSFolderViewController::imageForURL(url));
+            panel->setActionString(stringForMergeStage(state.currentFileStage));
+        },
+        [self, completionHandler](const PLError &error, bool finished) {
+            if (!self)
+                return;
+            // Only a run that finished (or ended without an error) made every copy.
+            const bool copiedEverything = finished || error.isNull();
+            if (copiedEverything || error.code() == TSFileMergeErrorCancelled) {
+                self->finishCommit(copiedEverything, completionHandler);
+                return;
+            }
+            self->presentCommitError(error, [self, completionHandler] {
+                if (self)
+                    self->finishCommit(false, completionHandler);
+            });
+        });
+    updateToolbarCommitStagedChoicesControl();
+}
+
+void TSFolderScopeViewController::finishCommit(bool copiedEverything, const std::function<void(bool)> &completionHandler)
+{
+    updateToolbarCommitStagedChoicesControl();
+    setShouldDismissOnReload(true);
+    if (completionHandler)
+        completionHandler(copiedEverything);
+    m_cancelingCommit = false;
+    m_closeRefused = false;
+    reloadData();
+}
+
+void TSFolderScopeViewController::presentCommitError(const PLError &error, std::function<void()> completion)
+{
+    const PLError presentable = presentableCopyError(error);
+    QWidget *parent = sheetParent();
+    if (!parent) {
+        completion();
+        return;
+    }
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), presentable.localizedDescription(), QMessageBox::Ok,
+                                  parent);
+    QString details = presentable.userInfo().value(QStringLiteral("NSLocalizedRecoverySuggestion")).toString();
+    const QStringList notCarriedOut = error.userInfo().value(TSFileMergeItemsNotCarriedOutKey).toStringList();
+    if (!notCarriedOut.isEmpty())
+        details += QStringLiteral("\n\n") + tr("Not carried out:") + QStringLiteral("\n") + notCarriedOut.join(QLatin1Char('\n'));
+    alert->setInformativeText(details);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    connect(alert, &QMessageBox::finished, this, [completion] { completion(); });
+    alert->open();
+}
+
+void TSFolderScopeViewController::presentStagingProgressViewController()
+{
+    if (m_stagingProgressViewController)
+        dismissStagingProgressViewController(false);
+    m_stagingProgressViewController = new TSFolderScopeStagingProgressViewController(this);
+    m_stagingProgressViewController->setActionString(tr("Preparing…"));
+    m_stagingProgressViewController->setFileIconImage(QIcon());
+    m_stagingProgressViewController->setFileNameString(QString());
+    QWidget *panel = m_stagingProgressViewController->view();
+    panel->setAutoFillBackground(true);
+    containerView()->setOverlayView(panel);
+    if (m_detailViewController)
+        m_detailViewController->setEnabled(false);
+    // The panel holds the focus, so that Escape reaches the Cancel Copying item and nothing else.
+    panel->setFocusPolicy(Qt::StrongFocus);
+    panel->setFocus();
+}
+
+void TSFolderScopeViewController::dismissStagingProgressViewController(bool)
+{
+    if (m_stagingProgressViewController) {
+        if (m_containerView && m_containerView->overlayView() == m_stagingProgressViewController->view())
+            m_containerView->setOverlayView(nullptr);
+        m_stagingProgressViewController->deleteLater();
+        m_stagingProgressViewController = nullptr;
+    }
+    if (m_detailViewController) {
+        m_detailViewController->setEnabled(true);
+        m_detailViewController->makeTableViewFirstResponder();
+    }
+    reloadData();
+}
+
+void TSFolderScopeViewController::setShouldDismissOnReload(bool dismiss)
+{
+    if (dismiss == m_shouldDismissOnReload)
+        return;
+    m_shouldDismissOnReload = dismiss;
+    if (!dismiss)
+        return;
+    QPointer<TSFolderScopeViewController> self(this);
+    // In case no reload comes, the panel goes anyway.
+    QTimer::singleShot(DismissBackupMilliseconds, this, [self] {
+        if (self && self->m_shouldDismissOnReload)
+            self->reloadData();
+    });
+}
+
+bool TSFolderScopeViewController::folderScopeDataControllerShouldStageMergesForRowItems(
+    TSFolderScopeDataController &, const TSFolderScopeRowData::Rows &rows, TSFolderMergeChoice choice)
+{
+    const TSScopeStateDescriptor *state = m_dataController->currentStateDescriptor();
+    const auto isPackage = [](const std::shared_ptr<TSFile> &file) {
+        return file && TSFileSystemItemRep::filePackageCheck(file->displayURL());
+    };
+    const bool package = state && (isPackage(state->selectionA) || isPackage(state->selectionB));
+    auto &defaults = PLUserDefaults::standardUserDefaults();
+    if (!package || defaults.boolForKey(WarnOnAppPackagesKey) || m_shownAppPackageAlert) {
+        QTimer::singleShot(0, this, &TSFolderScopeViewController::updateToolbarCommitStagedChoicesControl);
+        return true;
+    }
+    m_shownAppPackageAlert = true;
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), tr("Modifying App Bundles is Unsupported"),
+                                  QMessageBox::NoButton, sheetParent());
+    alert->setInformativeText(tr("Modifying application bundles can damage them and prevent them from running. "
+                                 "Please proceed with caution."));
+    alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QAbstractButton *proceed = alert->addButton(tr("Continue"), QMessageBox::AcceptRole);
+    alert->setCheckBox(new QCheckBox(tr("Do not show this message again"), alert));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    QPointer<TSFolderScopeViewController> self(this);
+    connect(alert, &QMessageBox::finished, this, [self, alert, proceed, rows, choice] {
+        if (!self)
+            return;
+        PLUserDefaults::standardUserDefaults().setObject(alert->checkBox()->isChecked(), WarnOnAppPackagesKey);
+        if (alert->clickedButton() == proceed)
+            self->changeMergeChoice(choice, rows);
+        else
+            self->m_shownAppPackageAlert = false;
+    });
+    alert->open();
+    return false;
+}
+
+bool TSFolderScopeViewController::canCloseWithError(TSScopeCloseError *error)
+{
+    if (!isCopying())
+        return true;
+    if (!error)
+        return false;
+    error->description = tr("Tessellarium is still copying files. If you close this comparison your files may be left "
+                            "in an inconsistent state.");
+    error->recoverySuggestion = tr("Would you like to continue copying your files?");
+    error->recoveryOptions = {tr("Stop Copying"), tr("Continue")};
+    QPointer<TSFolderScopeViewController> self(this);
+    error->attemptRecovery = [self](int option) {
+        if (self && option == 0)
+            self->m_dataController->cancelCurrentCommit();
+    };
+    m_closeRefused = true;
+    return false;
+}
+
+bool TSFolderScopeViewController::applicationShouldTerminate()
+{
+    QList<QPointer<TSFolderScopeViewController>> copying;
+    for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
+        if (document->documentType() != TSDocument::FolderType || !document->documentViewController())
+            continue;
+        auto *scope = dynamic_cast<TSFolderScopeViewController *>(
+            document->documentViewController()->activeScopeViewController());
+        if (scope && scope->isCopying())
+            copying << scope;
+    }
+    if (copying.isEmpty())
+        return true;
+    QWidget *parent = copying.first()->sheetParent();
+    QMessageBox alert(QMessageBox::Critical, QString(),
+                      tr("Tessellarium is still copying files. If you quit Tessellarium your files may be left in an "
+                         "inconsistent state."),
+                      QMessageBox::NoButton, parent);
+    alert.setInformativeText(tr("Would you like to continue copying your files?"));
+    QAbstractButton *keepCopying = alert.addButton(tr("Continue Copying"), QMessageBox::RejectRole);
+    alert.addButton(tr("Quit"), QMessageBox::AcceptRole);
+    alert.exec();
+    if (alert.clickedButton() == keepCopying)
+        return false;
+    // The items being copied are rolled back before the application goes.
+    for (const auto &scope : copying) {
+        if (!scope)
+            continue;
+        scope->m_dataController->cancelCurrentCommit();
+        QEventLoop wait;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &wait, [&wait, scope] {
+            if (!scope || !scope->isCopying())
+                wait.quit();
+        });
+        poll.start(20);
+        if (scope->isCopying())
+            wait.exec();
+    }
+    return true;
+}
+
+QList<QUrl> TSFolderScopeViewController::rootURLsWithUncommittedChangesOnly(bool uncommittedOnly) const
+{
+    TSFileArrayController *files = m_dataController->fileArrayController();
+    if (!files)
+        return {};
+    const QUrl rootA = files->selectionA() ? files->selectionA()->displayURL() : QUrl();
+    const QUrl rootB = files->selectionB() ? files->selectionB()->displayURL() : QUrl();
+    bool intoA = !uncommittedOnly;
+    bool intoB = !uncommittedOnly;
+    if (uncommittedOnly) {
+        for (const auto &row : m_dataController->flatUnfilteredContents()) {
+            const TSFolderMergeChoice choice = m_dataController->mergeChoiceForRowItem(row.get());
+            intoA = intoA || ((choice & TSMergeDirectionBToA) && !(choice & TSMergeDirectionAToB));
+            intoB = intoB || (choice & TSMergeDirectionAToB);
+        }
+    }
+    QList<QUrl> roots;
+    if (intoA && !rootA.isEmpty())
+        roots << rootA;
+    if (intoB && !rootB.isEmpty())
+        roots << rootB;
+    return roots;
+}

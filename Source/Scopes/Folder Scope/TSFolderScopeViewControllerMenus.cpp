@@ -1,0 +1,420 @@
+#include "TSFolderScopeViewController.h"
+
+#include "PLUserDefaults.h"
+#include "TSFolderABViewController.h"
+#include "TSFolderViewController.h"
+#include "TSLSymbolImage.h"
+#include "TSMainMenuIdentifiers.h"
+#include "TSMainWindowController.h"
+#include "TSMenuItemRow.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QWidgetAction>
+
+namespace {
+
+struct FolderFilterItem
+{
+    const char *identifier;
+    qint64 tag;
+    const char *label;
+    const char *toolTip;
+    const char *symbol;
+};
+
+const FolderFilterItem FolderFilterItems[] = {
+    {"TSFolderViewModeChangedItemIdentifier", TSFolderFilterDifferent, "Different", "Toggle Different Items",
+     "Toolbar/folder.different"},
+    {"TSFolderViewModeUnchangedItemIdentifier", TSFolderFilterEqual, "Equal", "Toggle Equal Items",
+     "Toolbar/folder.equal"},
+    {"TSFolderViewModeUnmatchedItemIdentifier", TSFolderFilterUnmatched, "Unmatched", "Toggle Unmatched Items",
+     "Toolbar/folder.unmatched"},
+};
+
+// The property marking the window toolbar's filter items (their tag is their filter bit).
+constexpr const char *FolderFilterToolbarItemProperty = "folderFilterToolbarItem";
+
+QByteArray folderMenuItemAction(const QAction *item)
+{
+    return item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+}
+
+QList<QAction *> folderMenuItems(const QList<TSMenuItemRow> &rows)
+{
+    QList<QAction *> items;
+    for (const TSMenuItemRow &row : rows)
+        items << TSNewMenuItem(row);
+    return items;
+}
+
+QAction *folderSubmenuItem(const char *title, const char *symbol, int tag, const QList<QAction *> &items)
+{
+    auto *item = new QAction(TSFolderScopeViewController::tr(title));
+    item->setIcon(TSLSymbolImage::iconForSymbol(QString::fromLatin1(symbol)));
+    TSSetMenuItemTag(item, tag);
+    // A menu cannot be a child of an action; it goes with the item.
+    auto *submenu = new QMenu();
+    QObject::connect(item, &QObject::destroyed, submenu, &QObject::deleteLater);
+    for (QAction *child : items) {
+        child->setParent(submenu);
+        submenu->addAction(child);
+    }
+    item->setMenu(submenu);
+    return item;
+}
+
+} // namespace
+
+QList<QAction *> TSFolderScopeViewController::itemsForMenuWithIdentifier(const QString &identifier)
+{
+    using enum TSKeyModifier;
+    QList<QAction *> items;
+    if (identifier == TSMainMenuViewMenuIdentifier) {
+        items = folderMenuItems({
+            {"Quick Look", "eye", 410, "quickLookSelection", TSKeyEquivalent(Qt::Key_Y, {Command})},
+            {"Filter File Name", "magnifyingglass", 420, "filterFileNameAction", TSKeyEquivalent(Qt::Key_F, {Shift, Command})},
+            {"Reset File Name Filter", "xmark.circle", 430, "resetFileNameFilterAction",
+             TSKeyEquivalent(Qt::Key_X, {Shift, Command})},
+            {"Show Different Items", "Menu/View/Folder/different", 200, "filterAction", TSKeyEquivalent(Qt::Key_1, {Command})},
+            {"Show Equal Items", "Menu/View/Folder/equal", 201, "filterAction", TSKeyEquivalent(Qt::Key_2, {Command})},
+            {"Show Unmatched Items", "Menu/View/Folder/unmatched", 202, "filterAction", TSKeyEquivalent(Qt::Key_3, {Command})},
+        });
+        items << folderSubmenuItem("Sort by", "arrow.up.arrow.down", 610,
+                                   folderMenuItems({{"Name", "", 0, "sortAction", {}},
+                                                    {"Name (Folders on Top)", "", 3, "sortAction", {}},
+                                                    {"Date Modified", "", 2, "sortAction", {}},
+                                                    {"Size", "", 1, "sortAction", {}}}));
+        QList<QAction *> outline = folderMenuItems({{"Collapse All Folders", "", 0, "collapseAll", {}},
+                                                    {"Expand All Folders", "", 0, "expandAll", {}}});
+        auto *separator = new QAction();
+        separator->setSeparator(true);
+        outline << separator
+                << folderMenuItems({{"Collapse Folders without Changes", "", 0, "collapseUnchanged", {}},
+                                    {"Expand Folders with Changes", "", 0, "expandChanges", {}}});
+        items << folderSubmenuItem("Outline", "chevron.down.circle", 620, outline);
+    } else if (identifier == TSMainMenuNavigateMenuIdentifier) {
+        items = folderMenuItems({
+            {"Open Selection", "rectangle.badge.plus", 0, "openDocumentForSelection", QKeySequence(Qt::Key_Return)},
+            {"Open Containing Folder", "arrow.up.folder", 0, "menuActionOpenContainingFolder",
+             TSKeyEquivalent(Qt::Key_Return, {Option})},
+        });
+    } else if (identifier == TSMainMenuMergeMenuIdentifier) {
+        items = folderMenuItems({
+            {CopyAToBTitle, "arrowtriangle.right.fill", 0, "chooseAMenuItemAction", TSKeyEquivalent(Qt::Key_Right, {Command})},
+            {"Clone A to B", "Folder/arrowtriangle.right.fill.and.outline", 0, "chooseCloneAMenuItemAction",
+             TSKeyEquivalent(Qt::Key_Right, {Option, Command})},
+            {ResetChoiceTitle, "xmark.circle", 0, "chooseNoneMenuItemAction",
+             TSKeyEquivalent(Qt::Key_Backspace, {Control, Command})},
+            {CopyBToATitle, "arrowtriangle.left.fill", 0, "chooseBMenuItemAction", TSKeyEquivalent(Qt::Key_Left, {Command})},
+            {"Clone B to A", "Folder/arrowtriangle.left.fill.and.outline", 0, "chooseCloneBMenuItemAction",
+             TSKeyEquivalent(Qt::Key_Left, {Option, Command})},
+        });
+        auto *separator = new QAction();
+        separator->setSeparator(true);
+        items << separator
+              << folderMenuItems({
+                     {"Reset All Choices", "xmark.circle.fill", 0, "resetAllMenuItemAction",
+                      TSKeyEquivalent(Qt::Key_Backspace, {Option, Command})},
+                     {"Start Copying…", "document.on.document.fill", 0, "startStopCopyingMenuItemAction",
+                      TSKeyEquivalent(Qt::Key_Return, {Command})},
+                 });
+    }
+    return items;
+}
+
+bool TSFolderScopeViewController::mergeActionEnabled(const QByteArray &action, TSFolderMergeChoice possibility,
+                                                     TSFolderMergeChoice choice, bool hasContents)
+{
+    const bool free = !(choice & TSMergeInherited);
+    const bool hasDirection = choice & TSMergeDirectionMask;
+    if (action == "chooseAMenuItemAction")
+        return free && (possibility & TSMergeDirectionAToB);
+    if (action == "chooseCloneAMenuItemAction")
+        return free && (possibility & 0xF01) == 0x201;
+    if (action == "chooseBMenuItemAction")
+        return free && (possibility & TSMergeDirectionBToA);
+    if (action == "chooseCloneBMenuItemAction")
+        return free && (possibility & 0xF02) == 0x202;
+    if (action == "chooseNoneMenuItemAction")
+        return free && hasDirection;
+    if (action == "resetAllMenuItemAction")
+        return hasContents;
+    if (action == "jumpToLineAction" || action == "navigateAlternateSelectNextAction" ||
+        action == "navigateAlternateSelectPreviousAction")
+        return false;
+    return true;
+}
+
+bool TSFolderScopeViewController::mergeSegmentEnabled(int index, bool altHeld, TSFolderMergeChoice possibility,
+                                                      TSFolderMergeChoice choice, bool hasContents)
+{
+    const bool free = !(choice & TSMergeInherited);
+    switch (index) {
+    case 0:
+    case 4:
+        return free && (possibility & 15) == 3;
+    case 1:
+        return free && (possibility & TSMergeDirectionAToB);
+    case 2:
+        return altHeld ? hasContents : free && (choice & TSMergeDirectionMask);
+    case 3:
+        return free && (possibility & TSMergeDirectionBToA);
+    default:
+        return true;
+    }
+}
+
+TSFolderMergeChoice TSFolderScopeViewController::choiceForMergeSegment(int tag, bool alternate)
+{
+    switch (tag) {
+    case 1001:
+        return alternate ? 33 : 17;
+    case 1003:
+        return alternate ? 34 : 18;
+    default:
+        return 0;
+    }
+}
+
+bool TSFolderScopeViewController::validateMenuItem(QAction *item)
+{
+    const QByteArray action = folderMenuItemAction(item);
+    const TSFolderFilterType filter = m_dataController->filterType();
+    if (action == "filterAction") {
+        const qint64 bit = filterBitForMenuTag(TSMenuItemTag(item));
+        item->setCheckable(true);
+        item->setChecked(filter & bit);
+        return countOfUnfilteredDataMatchingFilterType(bit) != 0;
+    }
+    if (action == "filterFileNameAction")
+        return m_searchField != nullptr;
+    if (action == "resetFileNameFilterAction")
+        return !m_dataController->searchFilterString().isEmpty();
+    if (action == "sortAction") {
+        item->setCheckable(true);
+        item->setChecked(TSMenuItemTag(item) == m_dataController->sortType());
+        return true;
+    }
+    if (action == "startStopCopyingMenuItemAction") {
+        const MenuItemState state = startStopCopyingItem(commitState());
+        item->setText(state.title);
+        item->setShortcut(state.keyEquivalent);
+        return state.enabled;
+    }
+    if (action == "copyFolderScopeFiles")
+        return commitControlEnabled(commitState());
+    if (action == "navigateSelectPreviousAction" || action == "navigateSelectNextAction")
+        return m_detailViewController && m_detailViewController->validateUserInterfaceItem(item);
+    if (action == "toggleReaderViewAction" || action == "navigateToggleWrapAroundAction" ||
+        action == "navigateToggleCrossFileNavigationAction")
+        return TSScopeViewController::validateMenuItem(item);
+    const TSFolderScopeRowData::Rows selection =
+        m_detailViewController ? m_detailViewController->selectedRowItems() : TSFolderScopeRowData::Rows();
+    return mergeActionEnabled(action, m_dataController->combinedPermissiveMergePossibilityForRowItems(selection),
+                              m_dataController->combinedMergeChoiceForRowItems(selection),
+                              m_dataController->hasContents());
+}
+
+void TSFolderScopeViewController::filterAction(QObject *sender)
+{
+    auto *item = qobject_cast<QAction *>(sender);
+    if (!item)
+        return;
+    const TSFolderFilterType filter = m_dataController->filterType();
+    const qint64 tag = TSMenuItemTag(item);
+    setFilterType(item->property(FolderFilterToolbarItemProperty).toBool() ? filterTypeAfterToolbarItem(filter, tag)
+                                                                          : filterTypeAfterMenuItem(filter, tag),
+                  true);
+}
+
+void TSFolderScopeViewController::sortAction(QObject *sender)
+{
+    if (auto *item = qobject_cast<QAction *>(sender))
+        m_dataController->setSortType(TSMenuItemTag(item), 0);
+}
+
+void TSFolderScopeViewController::filterFileNameAction(QObject *)
+{
+    if (m_searchField)
+        m_searchField->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TSFolderScopeViewController::resetFileNameFilterAction(QObject *)
+{
+    if (m_searchField)
+        m_searchField->clear();
+    applySearchFilterString(QString());
+}
+
+void TSFolderScopeViewController::quickLookSelection(QObject *)
+{
+    if (m_detailViewController)
+        m_detailViewController->viewControllerA()->makeTableViewFirstResponder();
+}
+
+void TSFolderScopeViewController::changeMergeChoice(TSFolderMergeChoice choice, const TSFolderScopeRowData::Rows &rows)
+{
+    m_dataController->stageMergeChoice(choice, rows);
+    reloadDataForRowItems(rows);
+}
+
+static TSFolderScopeRowData::Rows folderScopeSelection(TSFolderABViewController *detail)
+{
+    return detail ? detail->selectedRowItems() : TSFolderScopeRowData::Rows();
+}
+
+void TSFolderScopeViewController::chooseAMenuItemAction(QObject *)
+{
+    changeMergeChoice(17, folderScopeSelection(m_detailViewController));
+}
+
+void TSFolderScopeViewController::chooseBMenuItemAction(QObject *)
+{
+    changeMergeChoice(18, folderScopeSelection(m_detailViewController));
+}
+
+void TSFolderScopeViewController::chooseCloneAMenuItemAction(QObject *)
+{
+    changeMergeChoice(33, folderScopeSelection(m_detailViewController));
+}
+
+void TSFolderScopeViewController::chooseCloneBMenuItemAction(QObject *)
+{
+    changeMergeChoice(34, folderScopeSelection(m_detailViewController));
+}
+
+void TSFolderScopeViewController::chooseNoneMenuItemAction(QObject *)
+{
+    changeMergeChoice(0, folderScopeSelection(m_detailViewController));
+}
+
+void TSFolderScopeViewController::resetAllMenuItemAction(QObject *)
+{
+    changeMergeChoice(0, m_dataController->contents().value_or(TSFolderScopeRowData::Rows()));
+}
+
+void TSFolderScopeViewController::changeMergeChoiceSegmentAction(int tag, bool alternate)
+{
+    switch (tag) {
+    case 1001:
+    case 1003:
+        changeMergeChoice(choiceForMergeSegment(tag, alternate), folderScopeSelection(m_detailViewController));
+        break;
+    case 1006:
+        if (alternate)
+            resetAllMenuItemAction(nullptr);
+        else
+            chooseNoneMenuItemAction(nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+void TSFolderScopeViewController::navigateSelectPreviousAction(QObject *sender)
+{
+    if (m_detailViewController)
+        m_detailViewController->navigateSelectPreviousAction(sender);
+}
+
+void TSFolderScopeViewController::navigateSelectNextAction(QObject *sender)
+{
+    if (m_detailViewController)
+        m_detailViewController->navigateSelectNextAction(sender);
+}
+
+void TSFolderScopeViewController::expandAll(QObject *sender)
+{
+    if (m_detailViewController)
+        m_detailViewController->viewControllerA()->expandAll(sender);
+}
+
+void TSFolderScopeViewController::collapseAll(QObject *sender)
+{
+    if (m_detailViewController)
+        m_detailViewController->viewControllerA()->collapseAll(sender);
+}
+
+void TSFolderScopeViewController::expandChanges(QObject *sender)
+{
+    if (m_detailViewController)
+        m_detailViewController->viewControllerA()->expandChanges(sender);
+}
+
+void TSFolderScopeViewController::collapseUnchanged(QObject *sender)
+{
+    if (m_detailViewController)
+        m_detailViewController->viewControllerA()->collapseUnchanged(sender);
+}
+
+QStringList TSFolderScopeViewController::toolbarLeadingItemIdentifiers() const
+{
+    return {SearchItemIdentifier, SpaceItemIdentifier, ChangedItemIdentifier, UnchangedItemIdentifier,
+            UnmatchedItemIdentifier, SpaceItemIdentifier};
+}
+
+QAction *TSFolderScopeViewController::toolbarItemForItemIdentifier(const QString &identifier, QObject *owner)
+{
+    if (identifier == SearchItemIdentifier) {
+        auto *item = new QWidgetAction(owner);
+        auto *field = new QLineEdit;
+        field->setFixedWidth(200);
+        field->setPlaceholderText(tr("Filter Item Name"));
+        field->setClearButtonEnabled(true);
+        field->setText(m_dataController->searchFilterString());
+        connect(field, &QLineEdit::textChanged, this, [this](const QString &text) {
+            m_isSearching = !text.isEmpty();
+            applySearchFilterString(m_isSearching ? text : QString());
+        });
+        connect(field, &QLineEdit::returnPressed, this, &TSFolderScopeViewController::endSearchInput);
+        // Escape empties the field and gives the outline the focus.
+        auto *escape = new QAction(field);
+        escape->setShortcut(QKeySequence(Qt::Key_Escape));
+        escape->setShortcutContext(Qt::WidgetShortcut);
+        connect(escape, &QAction::triggered, this, [this, field] {
+            field->clear();
+            endSearchInput();
+        });
+        field->addAction(escape);
+        item->setDefaultWidget(field);
+        m_searchField = field;
+        return item;
+    }
+    for (const FolderFilterItem &filter : FolderFilterItems) {
+        if (identifier != QLatin1String(filter.identifier))
+            continue;
+        auto *item = new QAction(tr(filter.label), owner);
+        TSSetMenuItemTag(item, filter.tag);
+        item->setProperty(FolderFilterToolbarItemProperty, true);
+        item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray("filterAction"));
+        item->setToolTip(tr(filter.toolTip));
+        item->setIcon(TSLSymbolImage::iconForSymbol(QString::fromLatin1(filter.symbol)));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, item] { filterAction(item); });
+        validateToolbarItem(item);
+        return item;
+    }
+    return nullptr;
+}
+
+void TSFolderScopeViewController::validateToolbarItem(QAction *item)
+{
+    if (isCopying()) {
+        item->setEnabled(false);
+        return;
+    }
+    if (!item->property(FolderFilterToolbarItemProperty).toBool()) {
+        item->setEnabled(true);
+        return;
+    }
+    const qint64 tag = TSMenuItemTag(item);
+    const quint64 count = countOfUnfilteredDataMatchingFilterType(tag);
+    item->setEnabled(count != 0);
+    item->setChecked(count != 0 && (m_dataController->filterType() & tag));
+    const QString toolTip = QStringLiteral("%1 (%2)").arg(item->text()).arg(count);
+    if (item->toolTip() != toolTip)
+        item->setToolTip(toolTip);
+}

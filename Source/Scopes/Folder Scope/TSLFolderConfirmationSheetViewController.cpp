@@ -1,0 +1,145 @@
+#include "TSLFolderConfirmationSheetViewController.h"
+
+#include "TSLFolderConfirmationData.h"
+#include "TSLSymbolImage.h"
+
+#include <QDialogButtonBox>
+#include <QFileIconProvider>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum ConfirmationColumn { ConfirmationNameColumn, ConfirmationSizeColumn, ConfirmationDirectionColumn };
+
+QString confirmationDirectionSymbol(quint64 operation)
+{
+    switch (operation) {
+    case 1:
+        return QStringLiteral("arrowtriangle.right.fill");
+    case 2:
+        return QStringLiteral("arrowtriangle.left.fill");
+    case 7:
+    case 8:
+        return QStringLiteral("trash");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+TSLFolderConfirmationSheetViewController *
+TSLFolderConfirmationSheetViewController::confirmationSheetWithConfirmationData(const TSLFolderConfirmationData &data,
+                                                                                QWidget *parent)
+{
+    return new TSLFolderConfirmationSheetViewController(data.folderConfirmationItems(), parent);
+}
+
+TSLFolderConfirmationSheetViewController::TSLFolderConfirmationSheetViewController(TSLFolderConfirmationItem::Items data,
+                                                                                   QWidget *parent)
+    : QDialog(parent), m_data(std::move(data)), m_outlineView(new QTreeWidget(this)), m_summaryLabel(new QLabel(this))
+{
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(tr("Copy Items"));
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(tr("Do you want to copy these items?"), this);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+    m_summaryLabel->setText(summaryText());
+    layout->addWidget(m_summaryLabel);
+    m_outlineView->setColumnCount(3);
+    m_outlineView->setHeaderHidden(true);
+    m_outlineView->setUniformRowHeights(true);
+    addRows(m_outlineView->invisibleRootItem(), m_data);
+    m_outlineView->expandAll();
+    m_outlineView->header()->setStretchLastSection(false);
+    m_outlineView->header()->setSectionResizeMode(ConfirmationNameColumn, QHeaderView::Stretch);
+    m_outlineView->header()->setSectionResizeMode(ConfirmationSizeColumn, QHeaderView::ResizeToContents);
+    m_outlineView->header()->setSectionResizeMode(ConfirmationDirectionColumn, QHeaderView::ResizeToContents);
+    layout->addWidget(m_outlineView, 1);
+    auto *warning = new QLabel(tr("Items that are replaced are moved to the Trash."), this);
+    warning->setEnabled(false);
+    layout->addWidget(warning);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    QPushButton *start = buttons->addButton(tr("Start"), QDialogButtonBox::AcceptRole);
+    start->setDefault(true);
+    connect(cancel, &QPushButton::clicked, this, &TSLFolderConfirmationSheetViewController::cancelAction);
+    connect(start, &QPushButton::clicked, this, &TSLFolderConfirmationSheetViewController::startAction);
+    layout->addWidget(buttons);
+    resize(560, 420);
+}
+
+QString TSLFolderConfirmationSheetViewController::sizeText(qint64 size)
+{
+    return QLocale().formattedDataSize(std::max<qint64>(size, 0), 1, QLocale::DataSizeSIFormat);
+}
+
+QString TSLFolderConfirmationSheetViewController::summaryText() const
+{
+    return tr("You have selected %1 items to copy, with a total size of %2:")
+        .arg(TSLFolderConfirmationData::totalCount(m_data))
+        .arg(sizeText(TSLFolderConfirmationData::totalSize(m_data)));
+}
+
+void TSLFolderConfirmationSheetViewController::addRows(QTreeWidgetItem *parent,
+                                                       const TSLFolderConfirmationItem::Items &items)
+{
+    static QFileIconProvider icons;
+    for (const auto &item : items) {
+        auto *row = new QTreeWidgetItem(parent);
+        row->setText(ConfirmationNameColumn, item->name());
+        row->setText(ConfirmationSizeColumn, sizeText(item->size()));
+        row->setToolTip(ConfirmationSizeColumn, tr("%1 bytes").arg(QLocale().toString(std::max<qint64>(item->size(), 0))));
+        row->setTextAlignment(ConfirmationSizeColumn, Qt::AlignRight | Qt::AlignVCenter);
+        if (item->itemType() == TSLFolderConfirmationItem::HeaderType) {
+            QFont font = row->font(ConfirmationNameColumn);
+            font.setBold(true);
+            row->setFont(ConfirmationNameColumn, font);
+            row->setFirstColumnSpanned(false);
+        } else {
+            const bool folder = item->itemType() == TSLFolderConfirmationItem::FolderType || item->typeIdentifier() == QLatin1String("public.folder");
+            row->setIcon(ConfirmationNameColumn, icons.icon(folder ? QFileIconProvider::Folder : QFileIconProvider::File));
+        }
+        const QString symbol = confirmationDirectionSymbol(item->operation());
+        if (!symbol.isEmpty())
+            row->setIcon(ConfirmationDirectionColumn, TSLSymbolImage::iconForSymbol(symbol));
+        row->setData(ConfirmationNameColumn, Qt::UserRole, item->url());
+        addRows(row, item->children());
+    }
+}
+
+void TSLFolderConfirmationSheetViewController::keyPressEvent(QKeyEvent *event)
+{
+    // Escape cancels; Return starts (the default button).
+    if (event->key() == Qt::Key_Escape) {
+        cancelAction();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TSLFolderConfirmationSheetViewController::startAction()
+{
+    finish(true);
+}
+
+void TSLFolderConfirmationSheetViewController::cancelAction()
+{
+    finish(false);
+}
+
+void TSLFolderConfirmationSheetViewController::finish(bool start)
+{
+    if (m_onComplete)
+        m_onComplete(start);
+    done(start ? ContinueResponse : CancelResponse);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// The imported kit's container with a toolbar: the content view fills what
+// the toolbar view (at the bottom, at its preferred height) leaves; a content
+// overlay covers the content only, an overlay covers everything. A view that
+// is replaced is taken out and left to its owner. Main thread only.
+class TSLContainerWithToolbarView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TSLContainerWithToolbarView(QWidget *parent = nullptr);
+
+    // The kit's maker of an empty container.
+    static TSLContainerWithToolbarView *containerView();
+
+    QWidget *contentView() const { return m_contentView; }
+    void setContentView(QWidget *view);
+    QWidget *toolbarView() const { return m_toolbarView; }
+    void setToolbarView(QWidget *view);
+    QWidget *contentOverlayView() const { return m_contentOverlayView; }
+    void setContentOverlayView(QWidget *view);
+    QWidget *overlayView() const { return m_overlayView; }
+    void setOverlayView(QWidget *view);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void install(QPointer<QWidget> &slot, QWidget *view);
+    void layoutViews();
+
+    QPointer<QWidget> m_contentView;
+    QPointer<QWidget> m_toolbarView;
+    QPointer<QWidget> m_contentOverlayView;
+    QPointer<QWidget> m_overlayView;
+};

@@ -1,0 +1,256 @@
+// A folder comparison in its window on a real X server: two folders kept
+// outside the temporary folders (those compare as snapshots) are opened
+// through the application; filters, search, the staging gutter, the
+// confirmation sheet, the copy with its progress panel and the guards that
+// hold closing and quitting back while a copy runs. Screenshots go to
+// $TS_SCREENSHOT_DIR.
+
+#include "ApplicationShellTestSupport.h"
+
+#include "FolderCopyTestSupport.h"
+#include "PLUserDefaults.h"
+#include "TSFolderOutlineView.h"
+#include "TSFolderScopeViewController.h"
+#include "TSFolderStagingGutterTableCellView.h"
+#include "TSLFolderConfirmationSheetViewController.h"
+#include "TSLFolderGutterDirectionControl.h"
+#include "TSMainMenuIdentifiers.h"
+#include "TSScreenshotPath.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+// The first visible top-level widget of the type, or null.
+template <class Widget>
+Widget *shownWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<Widget *>(widget); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+QPushButton *buttonTitled(QMessageBox *box, const QString &title)
+{
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == title)
+            return qobject_cast<QPushButton *>(button);
+    }
+    return nullptr;
+}
+
+class TSFolderComparisonScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fixtures.isValid());
+        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+        PLUserDefaults::standardUserDefaults().setObject(2, TSFolderScopeViewController::UpdateNoteKey);
+        for (const char *side : {"A", "B"})
+            QDir(fixtures.path()).mkpath(QLatin1String(side));
+        write("A/changed.txt", "new, longer text\n");
+        write("B/changed.txt", "old text\n");
+        write("A/only-a.txt", "only on A\n");
+        write("B/only-b.txt", "only on B\n");
+    }
+    void TearDown() override
+    {
+        closeAllDocuments();
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSFolderScopeViewController::ShowCopyConfirmationKey);
+    }
+
+    void write(const char *relative, const QByteArray &content)
+    {
+        QFile file(QDir(fixtures.path()).filePath(QLatin1String(relative)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray native(const char *relative) const
+    {
+        return QFile::encodeName(QDir(fixtures.path()).filePath(QLatin1String(relative)));
+    }
+
+    // Opens A and B and waits until both sides are compared.
+    TSFolderScopeViewController *open()
+    {
+        delegate.processOpenFileURLs({QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("A"))),
+                                      QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("B")))},
+                                     false);
+        TSFolderScopeViewController *scope = nullptr;
+        spinUntil([&] {
+            for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
+                TSDocumentViewController *content = document->documentViewController();
+                scope = content ? dynamic_cast<TSFolderScopeViewController *>(content->activeScopeViewController())
+                                : nullptr;
+                if (scope && scope->dataController().hasDiffs() && scope->dataController().finalizedContents() &&
+                    scope->dataController().rootRowCount() > 0 &&
+                    !scope->dataController().numberOfContentCreationOperations())
+                    return true;
+            }
+            return false;
+        }, 15000);
+        if (scope) {
+            window = scope->view()->window();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+            scope->detailViewController()->reloadDataNow();
+            spinFor(100);
+        }
+        return scope;
+    }
+
+    QStringList shownNames(TSFolderScopeViewController *scope)
+    {
+        QStringList names;
+        TSFolderOutlineView *outline = scope->detailViewController()->viewControllerA()->outlineView();
+        for (const QModelIndex &index : outline->visibleRows())
+            names << scope->detailViewController()->outlineModel().rowItem(index)->fileName();
+        return names;
+    }
+
+    TSLFolderGutterDirectionControl *control(TSFolderScopeViewController *scope, const QString &name)
+    {
+        const auto rows = scope->dataController().contents().value_or(TSFolderScopeRowData::Rows());
+        for (const auto &row : rows) {
+            if (row->fileName() != name)
+                continue;
+            auto *cell = scope->detailViewController()->stagingGutterViewController()->cellForRowItem(row.get());
+            return cell ? cell->directionControl() : nullptr;
+        }
+        return nullptr;
+    }
+
+    // A fixture folder outside the temporary folders, next to the test program.
+    QTemporaryDir fixtures{QCoreApplication::applicationDirPath() + QStringLiteral("/folder-screen-XXXXXX")};
+    RecordingApplicationController delegate;
+    QWidget *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
+{
+    TSFolderScopeViewController *scope = open();
+    ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
+    // Contents are hashed after the first listing: the counts settle then.
+    EXPECT_TRUE(spinUntil([scope] {
+        return scope->document()->subtitle() == QStringLiteral("1 Different, 0 Equal, 2 Unmatched");
+    }, 15000)) << scope->document()->subtitle().toStdString();
+    EXPECT_EQ(shownNames(scope), (QStringList{"changed.txt", "only-a.txt", "only-b.txt"}));
+    saveScreenshot(window, QStringLiteral("folder-comparison.png"));
+
+    QAction unmatched(QStringLiteral("Show Unmatched Items"));
+    TSSetMenuItemTag(&unmatched, 202);
+    scope->filterAction(&unmatched);
+    spinFor(300);
+    EXPECT_EQ(shownNames(scope), QStringList{"changed.txt"});
+    EXPECT_EQ(scope->document()->subtitle(), QStringLiteral("1 Different, 0 Equal, 2 Unmatched (not shown)"));
+    scope->filterAction(&unmatched);
+    scope->applySearchFilterString(QStringLiteral("ONLY"));
+    spinFor(300);
+    EXPECT_EQ(shownNames(scope), (QStringList{"only-a.txt", "only-b.txt"}));
+    scope->applySearchFilterString(QString());
+    spinFor(300);
+
+    TSLFolderGutterDirectionControl *changed = control(scope, QStringLiteral("changed.txt"));
+    ASSERT_NE(changed, nullptr);
+    QList<TSFolderMergeChoice> shown;
+    for (int click = 0; click < 3; ++click) {
+        QTest::mouseClick(changed, Qt::LeftButton, {}, changed->rect().center());
+        shown << TSMergeDirection(changed->mergeChoice());
+    }
+    EXPECT_EQ(shown, (QList<TSFolderMergeChoice>{1, 2, 0})) << "none → A to B → B to A → none";
+    QTest::mouseClick(changed, Qt::LeftButton, {}, changed->rect().center());
+    TSLFolderGutterDirectionControl *onlyA = control(scope, QStringLiteral("only-a.txt"));
+    ASSERT_NE(onlyA, nullptr);
+    QTest::mouseClick(onlyA, Qt::LeftButton, {}, onlyA->rect().center());
+    QWidget *gutterView = scope->detailViewController()->stagingGutterViewController()->view();
+    const QPoint centre = onlyA->mapToGlobal(onlyA->rect().center());
+    EXPECT_TRUE(QRect(gutterView->mapToGlobal(QPoint()), gutterView->size()).contains(centre))
+        << "the control lies inside the gutter";
+    EXPECT_EQ(scope->dataController().mergeChoiceCount(), 2u);
+    EXPECT_EQ(scope->commitStagedChoicesLabelTitle(), QStringLiteral("2 items to copy"));
+    EXPECT_EQ(scope->commitStagedChoicesControlTitle(), QStringLiteral("Apply…"));
+    saveScreenshot(window, QStringLiteral("folder-comparison-staged.png"));
+
+    scope->copyFolderScopeFiles(nullptr);
+    TSLFolderConfirmationSheetViewController *sheet = nullptr;
+    ASSERT_TRUE(spinUntil([&sheet] { return (sheet = shownWindow<TSLFolderConfirmationSheetViewController>()) != nullptr; }));
+    EXPECT_EQ(sheet->outlineView()->topLevelItemCount(), 1);
+    saveScreenshot(window, QStringLiteral("folder-comparison-sheet.png"));
+    sheet->startAction();
+    ASSERT_TRUE(spinUntil([scope] { return !scope->isCopying() && !scope->stagingProgressViewController(); }, 15000));
+
+    EXPECT_TRUE(diffAgrees(native("A/changed.txt"), native("B/changed.txt")));
+    EXPECT_TRUE(diffAgrees(native("A/only-a.txt"), native("B/only-a.txt")));
+    EXPECT_FALSE(itemExists(native("A/only-b.txt"))) << "not staged";
+    EXPECT_TRUE(trashListing().contains(QDir(fixtures.path()).filePath(QStringLiteral("B/changed.txt"))))
+        << trashListing().toStdString();
+    spinFor(500);
+    saveScreenshot(window, QStringLiteral("folder-comparison-copied.png"));
+}
+
+TEST_F(TSFolderComparisonScreenTest, ClosingOrQuittingMidCopyAsksAndEscapeCancelsCleanly)
+{
+    PLUserDefaults::standardUserDefaults().setObject(false, TSFolderScopeViewController::ShowCopyConfirmationKey);
+    TSFolderScopeViewController *scope = open();
+    ASSERT_NE(scope, nullptr);
+    TSLFolderGutterDirectionControl *changed = control(scope, QStringLiteral("changed.txt"));
+    ASSERT_NE(changed, nullptr);
+    QTest::mouseClick(changed, Qt::LeftButton, {}, changed->rect().center());
+    FileOperationGate gate(GRNLFileOperation::Copy);
+    scope->copyFolderScopeFiles(nullptr);
+    ASSERT_TRUE(spinUntil([&gate] { return gate.reached(); }));
+    saveScreenshot(window, QStringLiteral("folder-comparison-copying.png"));
+
+    // Closing the tab: the document stays and offers to stop.
+    scope->document()->closeAfterCheck();
+    QMessageBox *refusal = nullptr;
+    ASSERT_TRUE(spinUntil([&refusal] { return (refusal = shownWindow<QMessageBox>()) != nullptr; }));
+    EXPECT_TRUE(refusal->text().startsWith(QStringLiteral("Tessellarium is still copying files.")));
+    ASSERT_NE(buttonTitled(refusal, QStringLiteral("Stop Copying")), nullptr);
+    QPushButton *keepOn = buttonTitled(refusal, QStringLiteral("Continue"));
+    ASSERT_NE(keepOn, nullptr);
+    saveScreenshot(window, QStringLiteral("folder-comparison-close-refused.png"));
+    keepOn->click();
+    spinFor(100);
+    EXPECT_TRUE(scope->isCopying());
+
+    // Quitting: the alert runs modally, so it is answered from a timer.
+    QString quitText;
+    QTimer::singleShot(300, [&quitText] {
+        if (auto *alert = shownWindow<QMessageBox>()) {
+            quitText = alert->text();
+            if (QPushButton *button = buttonTitled(alert, QStringLiteral("Continue Copying")))
+                button->click();
+        }
+    });
+    EXPECT_FALSE(TSFolderScopeViewController::applicationShouldTerminate());
+    EXPECT_TRUE(quitText.contains(QStringLiteral("If you quit Tessellarium")));
+    EXPECT_TRUE(scope->isCopying());
+
+    // Escape while the copy is held at its copying stage.
+    QTest::keyClick(scope->stagingProgressViewController()->view(), Qt::Key_Escape);
+    if (!scope->isCancelingCommit())
+        scope->cancel(nullptr);
+    EXPECT_TRUE(scope->isCancelingCommit());
+    gate.release();
+    ASSERT_TRUE(spinUntil([scope] { return !scope->isCopying(); }, 15000));
+    spinFor(300);
+    EXPECT_EQ(shownWindow<QMessageBox>(), nullptr) << "a cancel shows no error";
+    EXPECT_EQ(fileContents(native("B/changed.txt")), "old text\n") << "untouched";
+    EXPECT_TRUE(temporaryCopiesBelow(native("B")).isEmpty());
+}

@@ -1,0 +1,363 @@
+#include "FolderComparisonTestSupport.h"
+#include "FolderCopyTestSupport.h"
+#include "FolderScopeFixture.h"
+#include "PLUserDefaults.h"
+#include "TSFile.h"
+#include "TSFolderABViewController.h"
+#include "TSFolderFilterPlaceholderViewController.h"
+#include "TSFolderMergeErrors.h"
+#include "TSFolderScopeViewController.h"
+#include "TSFolderScopeStagingProgressViewController.h"
+#include "TSFolderStagingGutterViewController.h"
+#include "TSMainMenuIdentifiers.h"
+#include "TSOrigin.h"
+#include "TSResource.h"
+
+#include <QFileInfo>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using Scope = TSFolderScopeViewController;
+
+TEST(FolderScopeTables, FilterItemsToggleTheirBits)
+{
+    struct Case { TSFolderFilterType filter; qint64 tag; bool menu; TSFolderFilterType result; };
+    const Case cases[] = {
+        {14, 200, true, 10}, {14, 201, true, 6}, {14, 202, true, 12}, {0, 200, true, 4},
+        {14, 203, true, 14}, {14, 4, false, 10}, {10, 4, false, 14}, {14, 2, false, 12}, {14, 8, false, 6},
+    };
+    for (const Case &c : cases) {
+        const TSFolderFilterType result = c.menu ? Scope::filterTypeAfterMenuItem(c.filter, c.tag)
+                                                 : Scope::filterTypeAfterToolbarItem(c.filter, c.tag);
+        EXPECT_EQ(result, c.result) << c.filter << " tag " << c.tag;
+    }
+}
+
+TEST(FolderScopeTables, SubtitleCountsEachKindAndMarksHiddenOnes)
+{
+    EXPECT_EQ(Scope::subtitleForCounts({3, 5, 1, 0}, 14), QStringLiteral("3 Different, 5 Equal, 1 Unmatched"));
+    EXPECT_EQ(Scope::subtitleForCounts({3, 5, 1, 2}, 4),
+              QStringLiteral("3 Different, 5 Equal (not shown), 1 Unmatched (not shown), 2 ignored"));
+    EXPECT_EQ(Scope::subtitleForCounts({0, 0, 0, 0}, 0),
+              QStringLiteral("0 Different (not shown), 0 Equal (not shown), 0 Unmatched (not shown)"));
+}
+
+TEST(FolderScopeTables, ProgressLabels)
+{
+    struct Case {
+        const char *name;
+        std::optional<double> a;
+        std::optional<double> b;
+        bool importing;
+        std::optional<double> difference;
+        int operations;
+        Scope::ProgressStatus expected;
+    };
+    const Case cases[] = {
+        {"BothStartingAreRaised", 0.0, 0.0, true, std::nullopt, 0, {"Importing", 0.01}},
+        {"MeanOfBoth", 0.5, 0.3, false, std::nullopt, 0, {"Processing", 40}},
+        {"OneSide", 0.25, std::nullopt, true, std::nullopt, 0, {"Importing", 25}},
+        {"NoSides", std::nullopt, std::nullopt, false, std::nullopt, 0, {"Processing", 0}},
+        {"Diffing", 1.0, 1.0, false, 0.6, 0, {"Diffing", 60}},
+        {"Done", 1.0, 1.0, false, 1.0, 0, {"Done", 100}},
+        {"UpdatingIsIndeterminate", 1.0, 1.0, false, std::nullopt, 2, {"Updating", -100}},
+    };
+    for (const Case &c : cases) {
+        const Scope::ProgressStatus status = Scope::progressStatus(c.a, c.b, c.importing, c.difference, c.operations);
+        EXPECT_EQ(status.label, c.expected.label) << c.name;
+        EXPECT_NEAR(status.percentage, c.expected.percentage, 1e-9) << c.name;
+    }
+}
+
+TEST(FolderScopeTables, PlaceholderNeedsRowsOnBothSidesAndNothingShown)
+{
+    EXPECT_TRUE(Scope::filterPlaceholderShown(3, 2, true));
+    EXPECT_FALSE(Scope::filterPlaceholderShown(3, 0, true)) << "one side only";
+    EXPECT_FALSE(Scope::filterPlaceholderShown(3, 2, false));
+}
+
+TEST(FolderScopeTables, UpdateNoteShowsUntilDismissed)
+{
+    EXPECT_TRUE(Scope::updateNoteShown(1, std::nullopt));
+    EXPECT_TRUE(Scope::updateNoteShown(0, 8589));
+    EXPECT_FALSE(Scope::updateNoteShown(0, 8590));
+    EXPECT_FALSE(Scope::updateNoteShown(2, 100)) << "dismissed";
+    EXPECT_FALSE(Scope::updateNoteShown(0, std::nullopt)) << "the previous build is not known";
+}
+
+TEST(FolderScopeTables, CommitTitlesFollowTheState)
+{
+    struct Case {
+        Scope::CommitState state;
+        const char *label;
+        const char *control;
+        bool active;
+        bool enabled;
+        const char *item;
+        bool itemEnabled;
+    };
+    const Case cases[] = {
+        {{false, false, 0, true}, "Select items to copy", "Apply…", false, false, "Confirm and Apply…", false},
+        {{false, false, 1, true}, "1 item to copy", "Apply…", true, true, "Confirm and Apply…", true},
+        {{false, false, 7, false}, "7 items to copy", "Apply", true, true, "Apply Immediately", true},
+        {{false, true, 0, true}, "Copying…", "Cancel", false, true, "Cancel Copying", true},
+        {{true, true, 3, true}, "Cancelling", "Cancel", false, false, "Cancelling…", false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Scope::commitLabelTitle(c.state), QString::fromUtf8(c.label));
+        EXPECT_EQ(Scope::commitControlTitle(c.state), QString::fromUtf8(c.control)) << c.label;
+        EXPECT_EQ(Scope::commitControlActive(c.state), c.active) << c.label;
+        EXPECT_EQ(Scope::commitControlEnabled(c.state), c.enabled) << c.label;
+        const Scope::MenuItemState item = Scope::startStopCopyingItem(c.state);
+        EXPECT_EQ(item.title, QString::fromUtf8(c.item)) << c.label;
+        EXPECT_EQ(item.enabled, c.itemEnabled) << c.label;
+    }
+    EXPECT_EQ(Scope::startStopCopyingItem({false, true, 0, true}).keyEquivalent, QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(Scope::startStopCopyingItem({false, false, 1, true}).keyEquivalent,
+              QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Return)));
+    EXPECT_TRUE(Scope::startStopCopyingItem({true, true, 1, true}).keyEquivalent.isEmpty());
+}
+
+TEST(FolderScopeTables, MergeItemsNeedAFreeSelectionThatAllowsThem)
+{
+    constexpr TSFolderMergeChoice FileBoth = 0x113;
+    constexpr TSFolderMergeChoice FolderBoth = 0x233;
+    struct Case { const char *action; TSFolderMergeChoice p; TSFolderMergeChoice c; bool contents; bool enabled; };
+    const Case cases[] = {
+        {"chooseAMenuItemAction", FileBoth, 0, true, true},
+        {"chooseAMenuItemAction", 0x112, 0, true, false},
+        {"chooseAMenuItemAction", FileBoth, 0x10011, true, false},
+        {"chooseBMenuItemAction", 0x112, 0, true, true},
+        {"chooseCloneAMenuItemAction", FolderBoth, 0, true, true},
+        {"chooseCloneAMenuItemAction", FileBoth, 0, true, false},
+        {"chooseCloneBMenuItemAction", FolderBoth, 0, true, true},
+        {"chooseNoneMenuItemAction", FileBoth, 0x11, true, true},
+        {"chooseNoneMenuItemAction", FileBoth, 0x10, true, false},
+        {"chooseNoneMenuItemAction", FileBoth, 0x10011, true, false},
+        {"resetAllMenuItemAction", 0, 0, true, true},
+        {"resetAllMenuItemAction", 0, 0, false, false},
+        {"navigateAlternateSelectNextAction", 0, 0, true, false},
+        {"jumpToLineAction", 0, 0, true, false},
+        {"somethingElse", 0, 0, false, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Scope::mergeActionEnabled(c.action, c.p, c.c, c.contents), c.enabled) << c.action << std::hex << c.p;
+
+    struct Segment { int index; bool alt; TSFolderMergeChoice p; TSFolderMergeChoice c; bool contents; bool enabled; };
+    const Segment segments[] = {
+        {0, false, FileBoth, 0, true, true},   {0, false, 0x111, 0, true, false}, {1, false, 0x111, 0, true, true},
+        {3, false, 0x111, 0, true, false},     {2, false, FileBoth, 0, true, false}, {2, false, FileBoth, 0x12, true, true},
+        {2, true, FileBoth, 0, true, true},    {2, true, FileBoth, 0x12, false, false}, {4, false, FileBoth, 0x10013, true, false},
+        {5, false, 0, 0, false, true},
+    };
+    for (const Segment &s : segments)
+        EXPECT_EQ(Scope::mergeSegmentEnabled(s.index, s.alt, s.p, s.c, s.contents), s.enabled) << s.index << " alt " << s.alt;
+    EXPECT_EQ(Scope::choiceForMergeSegment(1001, false), 17u);
+    EXPECT_EQ(Scope::choiceForMergeSegment(1001, true), 33u);
+    EXPECT_EQ(Scope::choiceForMergeSegment(1003, false), 18u);
+    EXPECT_EQ(Scope::choiceForMergeSegment(1003, true), 34u);
+}
+
+TEST(FolderScopeTables, StageTexts)
+{
+    const char *texts[] = {"Analyzing", "Preparing Move to Trash", "Moving to Trash", "Preparing to Move",
+                           "Moving", "Preparing to Copy", "Copying"};
+    for (int stage = 0; stage < 7; ++stage)
+        EXPECT_EQ(Scope::stringForMergeStage(stage), QString::fromLatin1(texts[stage]));
+    EXPECT_TRUE(Scope::stringForMergeStage(7).isEmpty());
+}
+
+namespace {
+
+QString errorDescription(const PLError &error)
+{
+    return Scope::presentableCopyError(error).localizedDescription();
+}
+
+QString errorSuggestion(const PLError &error)
+{
+    return Scope::presentableCopyError(error).userInfo().value(QStringLiteral("NSLocalizedRecoverySuggestion")).toString();
+}
+
+} // namespace
+
+TEST(FolderScopeTables, CopyErrorTextsNameTheItemAndBothPlaces)
+{
+    FolderPairFixture pair;
+    pair.a.makeFolder(QStringLiteral("docs"));
+    pair.b.makeFolder(QStringLiteral("docs"));
+    pair.a.writeFile(QStringLiteral("docs/notes.txt"), "a");
+    pair.b.writeFile(QStringLiteral("docs/notes.txt"), "b");
+    const auto from = TSFile::makeWithResource(TSResource::makeResource(pair.a.url(QStringLiteral("docs")), false, TSOrigin::FileOpen));
+    const auto to = TSFile::makeWithResource(TSResource::makeResource(pair.b.url(QStringLiteral("docs")), false, TSOrigin::FileOpen));
+    const PLError reason(PLError::POSIXDomain, 28, {{PLError::LocalizedDescriptionKey, QStringLiteral("No space left on device")}});
+    QVariantMap info{{TSFileMergeErrorRelativeFilePathKey, QStringLiteral("docs/notes.txt")},
+                     {TSFileMergeErrorFileNameKey, QStringLiteral("notes.txt")},
+                     {TSFileMergeErrorFromFileKey, QVariant::fromValue(from)},
+                     {TSFileMergeErrorToFileKey, QVariant::fromValue(to)},
+                     {TSFileMergeUnderlyingErrorsKey, QVariant::fromValue(QList<PLError>{reason})}};
+    const QString folderA = QFileInfo(QString::fromLocal8Bit(pair.a.nativePath())).fileName();
+    const QString folderB = QFileInfo(QString::fromLocal8Bit(pair.b.nativePath())).fileName();
+    for (qint64 code : {TSFileMergeErrorCopyFailed, TSFileMergeErrorTrashFailed}) {
+        const PLError error(TSFileMergeErrorDomain, code, info);
+        EXPECT_EQ(errorDescription(error), QStringLiteral("Tessellarium could not copy docs/notes.txt from %1/docs to %2/docs.")
+                                               .arg(folderA, folderB));
+        EXPECT_EQ(errorSuggestion(error), QStringLiteral("No space left on device"));
+    }
+    info.remove(TSFileMergeErrorRelativeFilePathKey);
+    EXPECT_TRUE(errorDescription(PLError(TSFileMergeErrorDomain, 5, info)).startsWith(QStringLiteral("Tessellarium could not copy “notes.txt” from")));
+    info.remove(TSFileMergeErrorToFileKey);
+    EXPECT_EQ(errorDescription(PLError(TSFileMergeErrorDomain, 5, info)), QStringLiteral("Tessellarium could not copy files."));
+    EXPECT_EQ(errorSuggestion(PLError(TSFileMergeErrorDomain, 2, {})), QStringLiteral("An unknown error occurred."));
+    const PLError overlap(TSFileMergeErrorDomain, 2, {{PLError::LocalizedDescriptionKey, QStringLiteral("Busy.")}});
+    EXPECT_EQ(errorDescription(overlap), QStringLiteral("Tessellarium could not copy files."));
+    EXPECT_EQ(errorSuggestion(overlap), QStringLiteral("Busy."));
+}
+
+namespace {
+
+// A folder scope shown in a window over two folders fed as the data observer would.
+class FolderScopeViewTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(Scope::FilterKey);
+        files.setDocument(&document);
+        scope.view()->resize(900, 500);
+        scope.view()->show();
+    }
+    void TearDown() override
+    {
+        scope.dataController().setFileArrayController(nullptr);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(Scope::FilterKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(Scope::ShowCopyConfirmationKey);
+    }
+
+    void writeFolders()
+    {
+        pair.a.writeFile(QStringLiteral("same.txt"), "x");
+        pair.b.writeFile(QStringLiteral("same.txt"), "x");
+        pair.a.writeFile(QStringLiteral("changed.txt"), "new");
+        pair.b.writeFile(QStringLiteral("changed.txt"), "old");
+        pair.a.writeFile(QStringLiteral("only-a.txt"), "a");
+    }
+    void open() { openFolderPair(scope.dataController(), pair, files); }
+    std::shared_ptr<TSFolderScopeRowData> row(const QString &path)
+    {
+        return findRow(scope.dataController().unfilteredContents().value_or(TSFolderScopeRowData::Rows()), path);
+    }
+    QByteArray pathB(const QString &name) const { return pair.b.nativePath(name); }
+
+    FolderPairFixture pair;
+    FolderTestDocument document;
+    TSFileArrayController files;
+    Scope scope{TSScopeViewControlling::TSFileSystemItemScopeIdentifier};
+};
+
+} // namespace
+
+TEST_F(FolderScopeViewTest, FiltersHidingEverythingShowThePlaceholderWhoseResetKeepsTheDefault)
+{
+    writeFolders();
+    open();
+    EXPECT_EQ(scope.countOfUnfilteredDataMatchingFilterType(TSFolderFilterDifferent), 1u);
+    EXPECT_EQ(scope.countOfUnfilteredDataMatchingFilterType(TSFolderFilterEqual), 1u);
+    EXPECT_EQ(scope.countOfUnfilteredDataMatchingFilterType(TSFolderFilterUnmatched), 1u);
+    EXPECT_FALSE(scope.isFilterPlaceholderShown());
+
+    QAction different(QStringLiteral("Show Different Items"));
+    TSSetMenuItemTag(&different, 200);
+    QAction equal(QStringLiteral("Show Equal Items"));
+    TSSetMenuItemTag(&equal, 201);
+    QAction unmatched(QStringLiteral("Show Unmatched Items"));
+    TSSetMenuItemTag(&unmatched, 202);
+    for (QAction *item : {&different, &equal, &unmatched})
+        scope.filterAction(item);
+    EXPECT_EQ(scope.dataController().filterType(), 0);
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults().integerForKey(Scope::FilterKey), 0) << "the filter action writes";
+    scope.reloadData();
+    ASSERT_TRUE(scope.isFilterPlaceholderShown());
+    EXPECT_EQ(scope.filterPlaceholderViewController()->label()->text(),
+              QStringLiteral("All 3 Items are hidden due to Filters"));
+
+    scope.filterPlaceholderViewController()->resetButtonAction();
+    EXPECT_EQ(scope.dataController().filterType(), TSFolderFilterAll);
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults().integerForKey(Scope::FilterKey), 0) << "reset does not write";
+    scope.reloadData();
+    EXPECT_FALSE(scope.isFilterPlaceholderShown());
+}
+
+TEST_F(FolderScopeViewTest, RootsThatStagedCopiesWriteInto)
+{
+    EXPECT_TRUE(scope.rootURLsWithUncommittedChangesOnly(false).isEmpty()) << "no file list";
+    writeFolders();
+    open();
+    EXPECT_EQ(scope.rootURLsWithUncommittedChangesOnly(false), (QList<QUrl>{files.selectionA()->displayURL(),
+                                                                            files.selectionB()->displayURL()}));
+    EXPECT_TRUE(scope.rootURLsWithUncommittedChangesOnly(true).isEmpty()) << "nothing staged";
+    scope.changeMergeChoice(0x11, {row(QStringLiteral("/changed.txt"))});
+    EXPECT_EQ(scope.rootURLsWithUncommittedChangesOnly(true), QList<QUrl>{files.selectionB()->displayURL()});
+    scope.changeMergeChoice(0x12, {row(QStringLiteral("/same.txt"))});
+    EXPECT_EQ(scope.rootURLsWithUncommittedChangesOnly(true),
+              (QList<QUrl>{files.selectionA()->displayURL(), files.selectionB()->displayURL()}));
+}
+
+TEST_F(FolderScopeViewTest, ConfirmAndCommitReportsWhetherEveryCopyWasMade)
+{
+    writeFolders();
+    open();
+    std::optional<bool> reported;
+    scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
+    EXPECT_EQ(reported, true) << "nothing staged";
+
+    scope.changeMergeChoice(0x11, {row(QStringLiteral("/changed.txt"))});
+    int sheets = 0;
+    scope.setConfirmationPresenter([&sheets](Scope &, std::function<void(bool)> answer) {
+        ++sheets;
+        answer(false);
+    });
+    reported.reset();
+    scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(reported, false) << "declined";
+    EXPECT_EQ(scope.dataController().mergeChoiceCount(), 1u) << "the choice stays staged";
+
+    scope.setConfirmationPresenter([](Scope &, std::function<void(bool)> answer) { answer(true); });
+    reported.reset();
+    scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
+    EXPECT_TRUE(scope.isCopying());
+    EXPECT_TRUE(scope.stagingProgressViewController());
+    EXPECT_FALSE(scope.detailViewController()->stagingGutterViewController()->isEnabled());
+    waitUntil([&reported] { return reported.has_value(); });
+    EXPECT_EQ(reported, true);
+    EXPECT_EQ(fileContents(pathB(QStringLiteral("changed.txt"))), "new");
+    waitUntil([this] { return !scope.stagingProgressViewController(); });
+}
+
+TEST_F(FolderScopeViewTest, ACancelledCopyReportsNoAndClosingMidCopyOffersToStop)
+{
+    PLUserDefaults::standardUserDefaults().setObject(false, Scope::ShowCopyConfirmationKey);
+    writeFolders();
+    open();
+    scope.changeMergeChoice(0x11, {row(QStringLiteral("/changed.txt"))});
+    std::optional<bool> reported;
+    FileOperationGate gate(GRNLFileOperation::Trash);
+    scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
+    waitUntil([&gate] { return gate.reached(); });
+
+    TSScopeCloseError refusal;
+    EXPECT_FALSE(scope.canCloseWithError(&refusal));
+    EXPECT_FALSE(scope.canCloseWithError(nullptr));
+    EXPECT_EQ(refusal.recoveryOptions, (QStringList{QStringLiteral("Stop Copying"), QStringLiteral("Continue")}));
+    EXPECT_TRUE(refusal.description.startsWith(QStringLiteral("Tessellarium is still copying files.")));
+    refusal.attemptRecovery(1);
+    EXPECT_TRUE(scope.isCopying()) << "Continue";
+    refusal.attemptRecovery(0);
+    gate.release();
+    waitUntil([&reported] { return reported.has_value(); });
+    EXPECT_EQ(reported, false) << "a cancelled copy did not make the copies";
+    EXPECT_EQ(fileContents(pathB(QStringLiteral("changed.txt"))), "old");
+    EXPECT_TRUE(scope.canCloseWithError(nullptr));
+}
