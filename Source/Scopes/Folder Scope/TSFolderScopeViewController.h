@@ -47,7 +47,6 @@ public:
     static inline const QString UnchangedItemIdentifier = QStringLiteral("TSFolderViewModeUnchangedItemIdentifier");
     static inline const QString UnmatchedItemIdentifier = QStringLiteral("TSFolderViewModeUnmatchedItemIdentifier");
     // The toolbar's flexible space between groups of items.
-    static inline const QString SpaceItemIdentifier = QStringLiteral("NSToolbarSpaceItem");
     static inline const QString CopyingPageName = QStringLiteral("copying-between-folders.html");
     // The last build before copies between folder sides were exact.
     static constexpr qint64 UpdateNoteBuildLimit = 8590;
@@ -168,11 +167,12 @@ public:
     void endSearchInput();
 
     // Window toolbar: the identifiers this scope adds (leading) and the items for them.
-    QStringList toolbarLeadingItemIdentifiers() const;
-    // A new item for one of this scope's identifiers (the caller owns it); null for any other.
-    QAction *toolbarItemForItemIdentifier(const QString &identifier, QObject *owner);
-    // Enables the filter items by their counts and marks those shown, with "Label (count)" tooltips.
-    void validateToolbarItem(QAction *item);
+    QStringList toolbarLeadingItemIdentifiers(QToolBar *toolbar) const override;
+    // A new item for one of this scope's identifiers (the toolbar owns it); null for any other.
+    QAction *toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier) override;
+    // Whether the item is enabled: the filter items by their counts (marking those shown, with
+    // "Label (count)" tooltips), every item off while copying.
+    Q_INVOKABLE bool validateToolbarItem(QAction *item);
 
     // Menu and toolbar actions (the sender is the item).
     Q_INVOKABLE void filterAction(QObject *sender);

@@ -1,9 +1,11 @@
 #include "TSFolderScopeViewController.h"
 
 #include "PLUserDefaults.h"
+#include "TSDocumentViewController.h"
 #include "TSFolderABViewController.h"
 #include "TSFolderViewController.h"
 #include "TSLSymbolImage.h"
+#include "TSLWindowToolbarItem.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
 #include "TSMenuItemRow.h"
@@ -12,7 +14,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QWidgetAction>
+#include <QToolBar>
 
 namespace {
 
@@ -350,16 +352,18 @@ void TSFolderScopeViewController::collapseUnchanged(QObject *sender)
         m_detailViewController->viewControllerA()->collapseUnchanged(sender);
 }
 
-QStringList TSFolderScopeViewController::toolbarLeadingItemIdentifiers() const
+QStringList TSFolderScopeViewController::toolbarLeadingItemIdentifiers(QToolBar *) const
 {
-    return {SearchItemIdentifier, SpaceItemIdentifier, ChangedItemIdentifier, UnchangedItemIdentifier,
-            UnmatchedItemIdentifier, SpaceItemIdentifier};
+    const QString &space = TSDocumentViewController::ToolbarSpaceItemIdentifier;
+    return {SearchItemIdentifier, space, ChangedItemIdentifier, UnchangedItemIdentifier, UnmatchedItemIdentifier, space};
 }
 
-QAction *TSFolderScopeViewController::toolbarItemForItemIdentifier(const QString &identifier, QObject *owner)
+QAction *TSFolderScopeViewController::toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier)
 {
     if (identifier == SearchItemIdentifier) {
-        auto *item = new QWidgetAction(owner);
+        auto *item = new TSLWindowToolbarItem(identifier, toolbar);
+        item->setTarget(this);
+        item->setActionName("filterFileNameAction");
         auto *field = new QLineEdit;
         field->setFixedWidth(200);
         field->setPlaceholderText(tr("Filter Item Name"));
@@ -379,42 +383,39 @@ QAction *TSFolderScopeViewController::toolbarItemForItemIdentifier(const QString
             endSearchInput();
         });
         field->addAction(escape);
-        item->setDefaultWidget(field);
+        item->setView(field);
         m_searchField = field;
         return item;
     }
     for (const FolderFilterItem &filter : FolderFilterItems) {
         if (identifier != QLatin1String(filter.identifier))
             continue;
-        auto *item = new QAction(tr(filter.label), owner);
+        auto *item = new TSLWindowToolbarItem(identifier, toolbar);
+        item->setText(tr(filter.label));
+        item->setTarget(this);
+        item->setActionName("filterAction");
         TSSetMenuItemTag(item, filter.tag);
         item->setProperty(FolderFilterToolbarItemProperty, true);
-        item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray("filterAction"));
         item->setToolTip(tr(filter.toolTip));
         item->setIcon(TSLSymbolImage::iconForSymbol(QString::fromLatin1(filter.symbol)));
         item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, item] { filterAction(item); });
-        validateToolbarItem(item);
+        item->setEnabled(validateToolbarItem(item));
         return item;
     }
     return nullptr;
 }
 
-void TSFolderScopeViewController::validateToolbarItem(QAction *item)
+bool TSFolderScopeViewController::validateToolbarItem(QAction *item)
 {
-    if (isCopying()) {
-        item->setEnabled(false);
-        return;
-    }
-    if (!item->property(FolderFilterToolbarItemProperty).toBool()) {
-        item->setEnabled(true);
-        return;
-    }
+    if (isCopying())
+        return false;
+    if (!item->property(FolderFilterToolbarItemProperty).toBool())
+        return true;
     const qint64 tag = TSMenuItemTag(item);
     const quint64 count = countOfUnfilteredDataMatchingFilterType(tag);
-    item->setEnabled(count != 0);
     item->setChecked(count != 0 && (m_dataController->filterType() & tag));
     const QString toolTip = QStringLiteral("%1 (%2)").arg(item->text()).arg(count);
     if (item->toolTip() != toolTip)
         item->setToolTip(toolTip);
+    return count != 0;
 }
