@@ -260,6 +260,7 @@ int main(int argc, char **argv)
         }
     }
     const LaunchClock clock(startedAt);
+    const qint64 mainMilliseconds = clock.elapsed();
     if (writeOnly) {
         writePair(QString::fromLocal8Bit(writeOnly), lineCount, every);
         return 0;
@@ -277,6 +278,7 @@ int main(int argc, char **argv)
     // As the program does, before its application object.
     TSApplicationCommandLine::readAheadTextFiles(pair);
     TSApplication application(argc, argv);
+    const qint64 applicationMilliseconds = clock.elapsed();
     // Not a first launch: no welcome window competes with the comparison.
     PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
     // The layout a new two-file comparison opens with: 0 Blocks, 2 Unified.
@@ -290,7 +292,9 @@ int main(int argc, char **argv)
     TSApplicationController delegate;
     application.setDelegate(&delegate);
     delegate.applicationWillFinishLaunching();
+    const qint64 willFinishMilliseconds = clock.elapsed();
     delegate.openURLs(pair);
+    const qint64 openedMilliseconds = clock.elapsed();
     delegate.applicationDidFinishLaunching();
     const qint64 launchedMilliseconds = clock.elapsed();
     QTimer::singleShot(kGiveUpMilliseconds, &loop, &QEventLoop::quit);
@@ -308,7 +312,11 @@ int main(int argc, char **argv)
 
     std::printf("%s | %s, %s layout, platform %s\n", qPrintable(pair[0].toLocalFile()), qPrintable(pair[1].toLocalFile()),
                 unified ? "unified" : "blocks", qPrintable(QGuiApplication::platformName()));
-    std::printf("  start-up done, files handed over  %8lld ms\n", launchedMilliseconds);
+    std::printf("  main() reached                    %8lld ms\n", mainMilliseconds);
+    std::printf("  application object made          %8lld ms\n", applicationMilliseconds);
+    std::printf("  delegate about to finish launch   %8lld ms\n", willFinishMilliseconds);
+    std::printf("  files handed over                 %8lld ms\n", openedMilliseconds);
+    std::printf("  start-up done                     %8lld ms\n", launchedMilliseconds);
     std::printf("  (a) both panes show their texts   %8lld ms\n", paints.textsMilliseconds);
     std::printf("  (b) both panes show the changes   %8lld ms\n", paints.changesMilliseconds);
     std::printf("  (c) scrolled to the end, painted  %8lld ms\n", end.endMilliseconds);

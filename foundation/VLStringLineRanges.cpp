@@ -65,28 +65,43 @@ std::vector<VLRange> getLineRanges(QStringView string)
     const int parts = int(std::min<VLUInteger>(std::max(1, QThread::idealThreadCount()), string.size() / kUnitsPerPart));
     if (parts <= 1)
         return getLineRangesInRange(string, {0, string.size()});
-    std::vector<std::future<std::vector<VLRange>>> partRanges;
+    std::vector<VLRange> partRanges;
     VLUInteger begin = 0;
     for (const VLUInteger end : partEnds(string, parts)) {
         // An empty range would still report the line it is in.
-        if (end > begin) {
-            partRanges.push_back(std::async(std::launch::async, [string, begin, end] {
-                return getLineRangesInRange(string, {begin, end - begin});
-            }));
-        }
+        if (end > begin)
+            partRanges.push_back({begin, end - begin});
         begin = end;
     }
-    std::vector<std::vector<VLRange>> results;
-    std::size_t count = 0;
-    for (std::future<std::vector<VLRange>> &part : partRanges) {
-        results.push_back(part.get());
-        count += results.back().size();
+    // Parts are counted side by side, then each writes its lines straight
+    // into its own slice of the one table: no part's table is ever copied,
+    // and fresh memory is touched once, in huge pages.
+    std::vector<std::future<VLUInteger>> counting;
+    for (const VLRange part : partRanges)
+        counting.push_back(std::async(std::launch::async, [string, part] { return numberOfLinesInRange(string, part); }));
+    std::vector<VLUInteger> firstLines;
+    VLUInteger count = 0;
+    for (std::future<VLUInteger> &part : counting) {
+        firstLines.push_back(count);
+        count += part.get();
     }
     std::vector<VLRange> ranges;
-    ranges.reserve(count);
+    ranges.reserve(std::size_t(count));
     VLAdviseHugePages(ranges.data(), ranges.capacity() * sizeof(VLRange));
-    for (const std::vector<VLRange> &result : results)
-        ranges.insert(ranges.end(), result.begin(), result.end());
+    ranges.resize(std::size_t(count));
+    std::vector<std::future<void>> filling;
+    for (std::size_t part = 0; part < partRanges.size(); ++part) {
+        VLRange *const slice = ranges.data() + firstLines[part];
+        filling.push_back(std::async(std::launch::async, [string, range = partRanges[part], slice] {
+            VLRange *next = slice;
+            enumerateOverlappedLines(string, range, [&](VLRange line) {
+                *next++ = line;
+                return true;
+            });
+        }));
+    }
+    for (std::future<void> &part : filling)
+        part.get();
     return ranges;
 }
 

@@ -24,15 +24,16 @@ VLTextView *TSText1UpLayoutController::textViewForItem(const VLTextComparisonIte
 }
 
 QRectF TSText1UpLayoutController::_lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker &marker,
-                                                                 VLTextView *textView, VLRange *markerRange)
+                                                                 VLTextView *textView, VLRange *markerRange,
+                                                                 bool withoutAdditionalLayout)
 {
     if (markerRange)
         *markerRange = (marker.*layoutMarkerRangeSelector())();
     VLLayoutManager *layoutManager = textView ? textView->layoutManager() : nullptr;
     if (!layoutManager)
         return {};
-    const QRectF first = layoutManager->lineFragmentRectForCharacterIndex(range.location);
+    const QRectF first = layoutManager->lineFragmentRectForCharacterIndex(range.location, nullptr, withoutAdditionalLayout);
     if (range.length == 0)
         return first;
-    return first | layoutManager->lineFragmentRectForCharacterIndex(range.end() - 1);
+    return first | layoutManager->lineFragmentRectForCharacterIndex(range.end() - 1, nullptr, withoutAdditionalLayout);
 }

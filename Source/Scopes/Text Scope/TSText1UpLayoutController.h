@@ -17,7 +17,7 @@ public:
     QList<TSTextViewController *> textViewControllers() const override;
     VLTextView *textViewForItem(const VLTextComparisonItem &item) const override;
     QRectF _lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker &marker, VLTextView *textView,
-                                          VLRange *markerRange) override;
+                                          VLRange *markerRange, bool withoutAdditionalLayout) override;
 
 protected:
     bool isOnePaneLayout() const override { return true; }

@@ -119,7 +119,7 @@ QList<TSTextLayoutMarker::Pointer> TSText1UpTextViewController::scrollerSlotLayo
 QRectF TSText1UpTextViewController::scrollerSlotLineFragmentUnionRectForLayoutMarker(TSTextScrollerSlot *,
                                                                                      const TSTextLayoutMarker::Pointer &marker)
 {
-    return lineFragmentRectUnionForLayoutMarker(marker);
+    return lineFragmentRectUnionForLayoutMarker(marker, true);
 }
 
 VLTextView *TSText1UpTextViewController::textViewForScrollerSlot(TSTextScrollerSlot *)

@@ -230,7 +230,9 @@ QList<TSTextLayoutMarker::Pointer> TSText2UpTextViewController::scrollerSlotLayo
 QRectF TSText2UpTextViewController::scrollerSlotLineFragmentUnionRectForLayoutMarker(TSTextScrollerSlot *,
                                                                                      const TSTextLayoutMarker::Pointer &marker)
 {
-    return lineFragmentRectUnionForLayoutMarker(marker);
+    // A mark in the slot stands for thousands of points of text: laying out
+    // every changed line of a long text for it would cost more than the text shown.
+    return lineFragmentRectUnionForLayoutMarker(marker, true);
 }
 
 VLTextView *TSText2UpTextViewController::textViewForScrollerSlot(TSTextScrollerSlot *)

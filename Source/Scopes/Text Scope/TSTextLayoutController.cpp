@@ -45,20 +45,21 @@ QList<VLTextView *> TSTextLayoutController::textViews() const
 QRectF TSTextLayoutController::_lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker &marker,
                                                                      VLTextView *textView, VLRange *markerRange)
 {
-    return _lineFragmentRectUnionForRange((marker.*m_layoutMarkerRangeSelector)(), marker, textView, markerRange);
+    return _lineFragmentRectUnionForRange((marker.*m_layoutMarkerRangeSelector)(), marker, textView, markerRange, false);
 }
 
 QRectF TSTextLayoutController::_lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker &marker,
-                                                              VLTextView *textView, VLRange *markerRange)
+                                                              VLTextView *textView, VLRange *markerRange,
+                                                              bool withoutAdditionalLayout)
 {
     if (markerRange)
         *markerRange = (marker.*m_layoutMarkerRangeSelector)();
     VLLayoutManager *layoutManager = textView ? textView->layoutManager() : nullptr;
     if (!layoutManager || !textView->textStorage())
         return {};
-    const QRectF first = layoutManager->lineFragmentRectForCharacterIndex(range.location);
+    const QRectF first = layoutManager->lineFragmentRectForCharacterIndex(range.location, nullptr, withoutAdditionalLayout);
     if (range.length > 0)
-        return first | layoutManager->lineFragmentRectForCharacterIndex(range.end() - 1);
+        return first | layoutManager->lineFragmentRectForCharacterIndex(range.end() - 1, nullptr, withoutAdditionalLayout);
     // An empty range at the last character, after a line that does not end
     // in a line break, stands on the line the caret gets after the text.
     const QString &string = textView->textStorage()->string();
@@ -93,13 +94,15 @@ QRectF TSTextLayoutController::lineFragmentRectUnionForLayoutMarker(const TSText
     return rect;
 }
 
-QRectF TSTextLayoutController::lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker)
+QRectF TSTextLayoutController::lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker,
+                                                             bool withoutAdditionalLayout)
 {
     if (!marker)
         return {};
     VLTextView *textView = textViewForItem(*marker);
     VLRange markerRange = (*marker.*m_layoutMarkerRangeSelector)();
-    QRectF rect = textView ? widenedToTextView(_lineFragmentRectUnionForRange(range, *marker, textView, &markerRange),
+    QRectF rect = textView ? widenedToTextView(_lineFragmentRectUnionForRange(range, *marker, textView, &markerRange,
+                                                                              withoutAdditionalLayout),
                                                textView)
                            : QRectF();
     if (markerRange.length == 0)

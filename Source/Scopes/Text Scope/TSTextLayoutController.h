@@ -46,8 +46,11 @@ public:
 
     // In the item's text view's coordinates, spread over its width; an empty
     // marker gives a strip 1 point high. Zero rectangles without a text view.
+    // Without additional layout, a line not laid out yet gives its whole
+    // band at its estimated height, and no line is laid out for the answer.
     QRectF lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
-    QRectF lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker);
+    QRectF lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker,
+                                         bool withoutAdditionalLayout = false);
     // In the edit's text view's coordinates; the rectangles live in this
     // controller until its next call.
     std::span<const QRectF> characterRectArrayForEdit(const VLTextEdit &edit, bool adjustToFitLineFragment);
@@ -56,7 +59,8 @@ public:
     virtual QRectF _lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker &marker, VLTextView *textView,
                                                          VLRange *markerRange);
     virtual QRectF _lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker &marker,
-                                                  VLTextView *textView, VLRange *markerRange);
+                                                  VLTextView *textView, VLRange *markerRange,
+                                                  bool withoutAdditionalLayout);
 
 protected:
     // The one-pane layout makes a non-empty range one point taller.

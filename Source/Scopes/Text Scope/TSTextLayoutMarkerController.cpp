@@ -3,6 +3,8 @@
 #include "TSTextRangeTests.h"
 #include "VLComparisonIndex.h"
 
+#include <algorithm>
+
 using MarkerList = TSTextLayoutMarkerController::MarkerList;
 
 void TSTextLayoutMarkerController::setLayoutMarkerPairs(const TSTextLayoutMarkerPairList &pairs)
@@ -169,11 +171,24 @@ TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerAtLocation
 TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerWithComparisonIndex(const QString &comparisonIndex,
                                                                                          VLUInteger lineNumber) const
 {
-    for (const TSTextLayoutMarker::Pointer &marker : layoutMarkersWithComparisonIndex(comparisonIndex)) {
-        if (TSRangeContainsLocation(marker->mergedLineNumberRange(), lineNumber))
-            return marker;
+    const MarkerList markers = layoutMarkersWithComparisonIndex(comparisonIndex);
+    if (VLComparisonIndexIsUnified(comparisonIndex)) {
+        for (const TSTextLayoutMarker::Pointer &marker : markers) {
+            if (TSRangeContainsLocation(marker->mergedLineNumberRange(), lineNumber))
+                return marker;
+        }
+        return nullptr;
     }
-    return nullptr;
+    // A side's markers cover its lines in order, one after another: the
+    // first whose lines end after the line is the only one that can hold
+    // it. Every gutter line asks, so a scan of ten thousand changes per
+    // line would cost more than drawing it.
+    const auto candidate = std::partition_point(markers.cbegin(), markers.cend(), [lineNumber](const auto &marker) {
+        return marker->mergedLineNumberRange().end() <= lineNumber;
+    });
+    if (candidate == markers.cend() || !TSRangeContainsLocation((*candidate)->mergedLineNumberRange(), lineNumber))
+        return nullptr;
+    return *candidate;
 }
 
 TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerForUnifiedLineNumber(VLUInteger lineNumber) const

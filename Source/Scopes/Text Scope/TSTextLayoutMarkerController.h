@@ -59,7 +59,8 @@ public:
                                                        bool skipZeroLengthMarkers,
                                                        TSTextLayoutMarkerRangeSelector rangeSelector,
                                                        qsizetype *index = nullptr) const;
-    // The first marker of the side whose merged line range holds the line.
+    // The first marker of the side whose merged line range holds the line;
+    // a side's markers must follow its lines in order ("Unified" is scanned).
     TSTextLayoutMarker::Pointer layoutMarkerWithComparisonIndex(const QString &comparisonIndex,
                                                                 VLUInteger lineNumber) const;
     // The marker whose merged unified line range holds the line; of several

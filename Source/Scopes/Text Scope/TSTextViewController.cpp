@@ -323,11 +323,13 @@ void TSTextViewController::scrollTextViewToPoint(QPointF)
 
 // Geometry ---------------------------------------------------------------------
 
-QRectF TSTextViewController::lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker)
+QRectF TSTextViewController::lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker,
+                                                                 bool withoutAdditionalLayout)
 {
     if (!marker || !m_textLayoutController)
         return {};
-    return m_textLayoutController->lineFragmentRectUnionForRange((*marker.*layoutMarkerRangeSelector())(), marker);
+    return m_textLayoutController->lineFragmentRectUnionForRange((*marker.*layoutMarkerRangeSelector())(), marker,
+                                                                 withoutAdditionalLayout);
 }
 
 QRectF TSTextViewController::lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker)

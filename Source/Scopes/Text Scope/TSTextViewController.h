@@ -164,7 +164,9 @@ public:
     bool isCharacterAtIndexInChangeBlock(VLUInteger index);
 
     // In text-container coordinates; zero without a marker or layout controller.
-    QRectF lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
+    // Without additional layout, lines not laid out count at their estimated height.
+    QRectF lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker,
+                                                bool withoutAdditionalLayout = false);
     QRectF lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker);
 
     // Colour answers, by the theme group of the asking view.

@@ -44,6 +44,34 @@ TEST(TSTextLayoutControllerTest, aMarkerSpansTheFragmentsOfItsFirstAndLastCharac
     EXPECT_EQ(both.bottom(), layoutManager->lineFragmentRectForCharacterIndex(20).bottom());
 }
 
+// The scroller's marks of a long text must not lay out every changed line:
+// asked without additional layout, a wrapped line below the visible ones
+// counts whole at its estimated height and stays unlaid; once laid out, it
+// answers with its fragment either way.
+TEST(TSTextLayoutControllerTest, withoutAdditionalLayoutALineNotLaidOutGivesItsWholeBand)
+{
+    QString text = QStringLiteral("\n");
+    for (int line = 0; line < 100; ++line)
+        text += QStringLiteral("short\n");
+    const VLUInteger longLineStart = text.size();
+    text += QStringLiteral("word ").repeated(150) + QStringLiteral("\nend\n");
+    const VLRange lastCharacter {longLineStart + 749, 1};
+    auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA(lastCharacter, lastCharacter, 1);
+    TextPaneFixture panes(text, text, {pair}, {});
+    VLLayoutManager *layoutManager = panes.paneA.textView()->layoutManager();
+    const std::int64_t line = layoutManager->displayLineForCharacterIndex(lastCharacter.location);
+    const QRectF band = layoutManager->lineFragmentRectForDisplayLine(line, true);
+
+    const QRectF estimated = panes.layout->lineFragmentRectUnionForRange(lastCharacter, pair->markerA(), true);
+    EXPECT_EQ(estimated.y(), band.y());
+    EXPECT_EQ(estimated.height(), band.height());
+
+    const QRectF laidOut = panes.layout->lineFragmentRectUnionForRange(lastCharacter, pair->markerA());
+    ASSERT_LT(laidOut.height(), band.height()) << "the long line must wrap";
+    EXPECT_GT(laidOut.y(), band.y());
+    EXPECT_EQ(panes.layout->lineFragmentRectUnionForRange(lastCharacter, pair->markerA(), true), laidOut);
+}
+
 TEST(TSTextLayoutControllerTest, anEmptyRangeBeforeTheLastCharacterAfterTextTakesTheExtraLineInTwoPanesOnly)
 {
     // "\nabc\n": the empty range at 4 (before the closing line feed, after "c").

@@ -121,6 +121,40 @@ TEST(TSTextLayoutMarkerControllerTest, lineQueries)
     EXPECT_EQ(f.controller.layoutMarkerForUnifiedLineNumber(9), nullptr);
 }
 
+// A side's markers follow its lines; empty ones (the other side's
+// insertions) sit between them and hold no line. Every line, the ones past
+// the last marker included, finds what a scan of the side finds.
+TEST(TSTextLayoutMarkerControllerTest, aLineFindsTheMarkerAScanOfItsSideFinds)
+{
+    const struct
+    {
+        VLRange linesA;
+        VLRange linesB;
+    } rows[] = {{{0, 3}, {0, 3}}, {{3, 2}, {3, 0}}, {{5, 0}, {3, 2}}, {{5, 4}, {5, 4}},
+                {{9, 0}, {9, 1}}, {{9, 1}, {10, 1}}, {{10, 2}, {11, 0}}, {{12, 0}, {11, 0}}};
+    TSTextLayoutMarkerPairList pairs;
+    for (const auto &row : rows) {
+        pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA({0, 0}, {0, 0}, TSTextLayoutMarkerTypeChange));
+        pairs.last()->markerA()->setLineNumberRange(row.linesA);
+        pairs.last()->markerB()->setLineNumberRange(row.linesB);
+    }
+    TSTextLayoutMarkerController controller;
+    controller.setLayoutMarkerPairs(pairs);
+    for (const QString side : {QStringLiteral("A"), QStringLiteral("B")}) {
+        for (VLUInteger line = 0; line <= 14; ++line) {
+            TSTextLayoutMarker::Pointer scanned;
+            for (const auto &marker : controller.layoutMarkersWithComparisonIndex(side)) {
+                const VLRange lines = marker->mergedLineNumberRange();
+                if (line >= lines.location && line < lines.end()) {
+                    scanned = marker;
+                    break;
+                }
+            }
+            EXPECT_EQ(controller.layoutMarkerWithComparisonIndex(side, line), scanned) << qPrintable(side) << " " << line;
+        }
+    }
+}
+
 TEST(TSTextLayoutMarkerControllerTest, tripletsGiveMergedMarkersAndTuplets)
 {
     MarkerFixture f;
