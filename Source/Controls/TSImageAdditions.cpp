@@ -2,17 +2,52 @@
 
 #include "TSLSymbolImage.h"
 
+static QIcon imageAdditionsSymbol(const char *name)
+{
+    return TSLSymbolImage::iconForSymbol(QString::fromLatin1(name));
+}
+
 QIcon changesetModifiedIcon()
 {
-    return TSLSymbolImage::iconForSymbol(QStringLiteral("Changeset/pencil.square.fill"));
+    return imageAdditionsSymbol("Changeset/pencil.square.fill");
 }
 
 QIcon changesetAddedIcon()
 {
-    return TSLSymbolImage::iconForSymbol(QStringLiteral("plus.square.fill"));
+    return imageAdditionsSymbol("plus.square.fill");
 }
 
 QIcon changesetDeletedIcon()
 {
-    return TSLSymbolImage::iconForSymbol(QStringLiteral("minus.square.fill"));
+    return imageAdditionsSymbol("minus.square.fill");
+}
+
+QIcon changesetMovedIcon()
+{
+    return imageAdditionsSymbol("arrow.uturn.forward.square.fill");
+}
+
+QIcon changesetUntrackedIcon()
+{
+    return imageAdditionsSymbol("questionmark.square.fill");
+}
+
+QIcon changesetModifiedOutlineIcon()
+{
+    return imageAdditionsSymbol("Changeset/pencil.square");
+}
+
+QIcon changesetAddedOutlineIcon()
+{
+    return imageAdditionsSymbol("plus.square");
+}
+
+QIcon changesetDeletedOutlineIcon()
+{
+    return imageAdditionsSymbol("minus.square");
+}
+
+QIcon changesetMovedOutlineIcon()
+{
+    return imageAdditionsSymbol("arrow.uturn.forward.square");
 }

@@ -2,9 +2,18 @@
 
 #include <QIcon>
 
-// The changeset status icons that mark a modified, added or deleted item
-// (filled squares with a pencil, a plus or a minus), drawn in one colour so
-// that callers tint them (TSLSymbolImage::tintedPixmap). Main thread only.
+// The changeset status icons that mark a modified, added, deleted, moved or
+// untracked item (filled squares with a pencil, a plus, a minus, a turning
+// arrow or a question mark) and the outlined variants that mark a partially
+// staged item, drawn in one colour so that callers tint them
+// (TSLSymbolImage::tintedPixmap). There is no outlined untracked icon. Main
+// thread only.
 QIcon changesetModifiedIcon();
 QIcon changesetAddedIcon();
 QIcon changesetDeletedIcon();
+QIcon changesetMovedIcon();
+QIcon changesetUntrackedIcon();
+QIcon changesetModifiedOutlineIcon();
+QIcon changesetAddedOutlineIcon();
+QIcon changesetDeletedOutlineIcon();
+QIcon changesetMovedOutlineIcon();
