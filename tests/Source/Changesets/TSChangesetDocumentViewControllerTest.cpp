@@ -171,6 +171,8 @@ TEST_P(ChangesetSteppingTest, StepsThroughTheFilteredFiles)
     Overlay *overlay = content->interactionOverlayViewController();
     EXPECT_EQ(overlay->imageName(), Overlay::imageNameForOverlayType(GetParam().overlayType));
     EXPECT_EQ(overlay->titleLabel()->text(), items.at(landed)->displayName());
+    EXPECT_EQ(overlay->view()->parentWidget(), content->view());
+    EXPECT_TRUE(overlay->view()->isVisibleTo(content->view()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ChangesetSteppingTest,
