@@ -21,8 +21,7 @@ static constexpr int CellDelegateSpacing = 6;
 static TSChangesetItemCellView cellViewForOption(const TSChangesetItem::Pointer &item, const QStyleOptionViewItem &option,
                                                  qint64 rowSize, bool modified)
 {
-    TSChangesetItemCellView cell;
-    cell.setRowSize(rowSize);
+    TSChangesetItemCellView cell(rowSize);
     cell.configureForItem(item, nullptr);
     cell.setModified(modified);
     cell.setSelected(option.state & QStyle::State_Selected);
@@ -85,7 +84,7 @@ bool TSChangesetItemCellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView
     const TSChangesetItem::Pointer item = m_itemForIndex ? m_itemForIndex(index) : nullptr;
     if (!item || event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    TSChangesetItemCellView cell;
+    TSChangesetItemCellView cell(m_rowSize);
     cell.configureForItem(item, nullptr);
     QToolTip::showText(event->globalPos(), cell.toolTip(), view);
     return true;

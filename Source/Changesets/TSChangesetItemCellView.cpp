@@ -19,8 +19,13 @@ qint64 TSChangesetItemCellView::sidebarRowSizeMode()
 }
 
 TSChangesetItemCellView::TSChangesetItemCellView()
+    : TSChangesetItemCellView(sidebarRowSizeMode())
 {
-    setRowSize(sidebarRowSizeMode());
+}
+
+TSChangesetItemCellView::TSChangesetItemCellView(qint64 rowSize)
+{
+    setRowSize(rowSize);
 }
 
 void TSChangesetItemCellView::configureForItem(const TSChangesetItem::Pointer &item, TSDocument *document)

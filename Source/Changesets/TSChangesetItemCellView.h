@@ -31,6 +31,8 @@ public:
 
     // At the current sidebar row size mode.
     TSChangesetItemCellView();
+    // At a row size the list already knows (painting reads no setting).
+    explicit TSChangesetItemCellView(qint64 rowSize);
 
     // Nothing for the item already shown (even with another document);
     // copies the item's status words and symbol choice. Modified stays.

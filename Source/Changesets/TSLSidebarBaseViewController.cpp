@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TSLSidebarBaseViewController::TSLSidebarBaseViewController(QObject *parent)
     : TSViewController(parent)
 {
@@ -49,8 +51,9 @@ void TSLSidebarBaseViewController::loadView()
     auto *topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->setSpacing(0);
-    if (QWidget *chrome = makeTopChromeContentView())
-        topLayout->addWidget(chrome);
+    m_topChromeContent = makeTopChromeContentView();
+    if (m_topChromeContent)
+        topLayout->addWidget(m_topChromeContent);
     m_topSeparatorLine = sidebarSeparatorLine();
     m_topSeparatorLine->hide();
     topLayout->addWidget(m_topSeparatorLine);
@@ -66,7 +69,7 @@ void TSLSidebarBaseViewController::loadView()
     if (QWidget *chrome = makeBottomChromeContentView()) {
         bottom->setAutoFillBackground(true);
         bottomLayout->addWidget(chrome);
-        m_bottomChrome = bottom;
+        m_bottomChrome = chrome;
     }
     grid->addWidget(bottom, 0, 0, Qt::AlignBottom);
     root->installEventFilter(this);
@@ -84,12 +87,12 @@ bool TSLSidebarBaseViewController::eventFilter(QObject *watched, QEvent *event)
 
 int TSLSidebarBaseViewController::sidebarTopInset() const
 {
-    return m_topChrome ? m_topChrome->sizeHint().height() - (m_topSeparatorLine ? m_topSeparatorLine->height() : 0) : 0;
+    return m_topChromeContent ? std::max(0, m_topChromeContent->sizeHint().expandedTo(m_topChromeContent->minimumSize()).height()) : 0;
 }
 
 int TSLSidebarBaseViewController::sidebarBottomInset() const
 {
-    return m_bottomChrome ? m_bottomChrome->sizeHint().height() : 0;
+    return m_bottomChrome ? std::max(0, m_bottomChrome->sizeHint().expandedTo(m_bottomChrome->minimumSize()).height()) : 0;
 }
 
 void TSLSidebarBaseViewController::connectScrollView(TSLVimKeyTableView *scrollView)
@@ -149,12 +152,13 @@ void TSLSidebarBaseViewController::hideTopSeparator()
         m_topSeparatorLine->hide();
 }
 
-// The list's scroll position counts from its first row, below the chrome.
+// The list's scroll position counts from its first row, below the chrome; a
+// user's action has moved the slider but not yet the value when it is told.
 void TSLSidebarBaseViewController::updateTopSeparatorFromScroll()
 {
     if (!m_managedScrollView)
         return;
-    const int position = m_managedScrollView->verticalScrollBar()->value();
+    const int position = m_managedScrollView->verticalScrollBar()->sliderPosition();
     if (position > TopSeparatorScrollThreshold && !isTopSeparatorShown())
         showTopSeparator();
     else if (position <= TopSeparatorScrollThreshold && isTopSeparatorShown())

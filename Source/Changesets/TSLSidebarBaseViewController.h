@@ -27,7 +27,7 @@ public:
     void disconnectScrollView();
     TSLSidebarScrollInsetManager *insetManager() const { return m_insetManager; }
 
-    // The heights of the chrome strips (0 without a bottom chrome).
+    // The heights of the chrome strips without their separators (0 without a chrome).
     int sidebarTopInset() const;
     int sidebarBottomInset() const;
     QFrame *topSeparatorLine() const { return m_topSeparatorLine; }
@@ -48,6 +48,7 @@ private:
     void updateTopSeparatorFromScroll();
 
     QPointer<QWidget> m_topChrome;
+    QPointer<QWidget> m_topChromeContent;
     QPointer<QWidget> m_bottomChrome;
     QFrame *m_topSeparatorLine = nullptr;
     QFrame *m_bottomSeparatorLine = nullptr;

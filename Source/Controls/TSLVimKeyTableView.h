@@ -28,9 +28,10 @@ public:
     // Selects the row alone and scrolls it into view.
     void selectRowAlone(int row);
 
-    // Room above and below the rows, which scroll under what lies over the table there.
-    QMargins contentInsets() const { return viewportMargins(); }
-    void setContentInsets(const QMargins &insets) { setViewportMargins(insets); }
+    // Room above and below the rows and their scroll bar, for what lies over
+    // the table there (a table keeps its viewport margins for its headers).
+    QMargins contentInsets() const { return contentsMargins(); }
+    void setContentInsets(const QMargins &insets) { setContentsMargins(insets); }
 
     void selectRowDown();
     void selectRowUp();

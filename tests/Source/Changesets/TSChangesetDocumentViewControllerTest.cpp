@@ -29,6 +29,7 @@ protected:
     void SetUp() override
     {
         PLUserDefaults::standardUserDefaults().removeObjectForKey(TSChangesetDocumentViewController::TSReaderViewUserDefaultsKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSChangesetDocumentViewController::SplitViewFramesKey);
         model = std::make_shared<TSChangesetModel>(qint32(getpid()), scheduler);
         document.setChangesetModel(model);
         content->setDocument(&document);
@@ -92,6 +93,11 @@ TEST_F(TSChangesetDocumentViewControllerTest, TheSidebarShowsForTwoItemsUnlessRe
     EXPECT_FALSE(content->isSidebarCollapsed());
     EXPECT_GE(content->splitView()->widget(0)->minimumWidth(), 260);
     EXPECT_LE(content->splitView()->widget(0)->maximumWidth(), 600);
+    // Nothing saved yet: the first time the sidebar shows in a wide enough window it is 280 points wide.
+    content->view()->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(content->splitView()->sizes().first(), 280);
+    EXPECT_FALSE(content->needsDefaultSidebarWidth());
 
     PLUserDefaults::standardUserDefaults().setObject(true, TSChangesetDocumentViewController::TSReaderViewUserDefaultsKey);
     EXPECT_TRUE(content->isSidebarCollapsed());
