@@ -4,14 +4,13 @@
 #include "TSChangesetInspector.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
-#include "TSComparisonDocumentViewController.h"
+#include "TSChangesetDocumentViewController.h"
 #include "TSDifftoolChangesetSource.h"
 #include "TSDocumentAlert.h"
 #include "TSDocumentController.h"
 #include "TSExportOperation.h"
 #include "TSDocumentCreationContext.h"
 #include "TSFile.h"
-#include "TSFileArrayController.h"
 #include "TSLGitRepository.h"
 #include "TSLHexUtils.h"
 #include "TSLPathDisplayString.h"
@@ -42,23 +41,20 @@ void TSChangesetDocument::registerDocumentClass()
 TSChangesetDocument::TSChangesetDocument(QObject *parent)
     : TSDocument(parent)
     , m_changesetArrayController(std::make_unique<TSChangesetItemArrayController>())
-    , m_selectedItemFiles(std::make_unique<TSFileArrayController>())
 {
     m_changesetArrayController->setObjectClass(QStringLiteral("TSChangesetItem"));
     m_changesetArrayController->setSelectsInsertedObjects(false);
     m_changesetArrayController->setClearsFilterPredicateOnInsertion(false);
-    m_selectedItemFiles->setDocument(this);
     connect(m_changesetArrayController.get(), &TSDiffableArrayController::arrangedObjectsChanged, this,
-            &TSChangesetDocument::changesetArrayControllerArrangedObjectsChanged);
+            &TSChangesetDocument::isEmptyDocumentChanged);
     connect(m_changesetArrayController.get(), &TSDiffableArrayController::selectionChanged, this,
-            &TSChangesetDocument::showSelectedItem);
+            &TSChangesetDocument::changesetArrayControllerSelectionChanged);
 }
 
 TSChangesetDocument::~TSChangesetDocument()
 {
     disconnect(m_statusConnection);
     m_changesetArrayController->disconnect(this);
-    m_selectedItemFiles->setDocument(nullptr);
 }
 
 std::shared_ptr<TGCDifftoolConfiguration> TSChangesetDocument::configuration() const
@@ -90,34 +86,14 @@ void TSChangesetDocument::changesetModelStatusDidChange()
         TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
 }
 
-void TSChangesetDocument::changesetArrayControllerArrangedObjectsChanged()
-{
-    emit isEmptyDocumentChanged();
-    showSelectedItem();
-}
-
 TSChangesetItem::Pointer TSChangesetDocument::selectedChangesetItem() const
 {
     return m_changesetArrayController->firstSelectedChangesetItem();
 }
 
-// The selected item's sides become the shown pair; the item's resources are
-// the document's already (the intake adds them as the files arrive).
-void TSChangesetDocument::showSelectedItem()
+// The window's content shows the selected item; the names that follow it are the document's.
+void TSChangesetDocument::changesetArrayControllerSelectionChanged()
 {
-    const TSChangesetItem::Pointer item = selectedChangesetItem();
-    if (item == m_shownItem)
-        return;
-    m_shownItem = item;
-    const QList<std::shared_ptr<TSResource>> sides = item ? item->resources() : QList<std::shared_ptr<TSResource>>();
-    m_selectedItemFiles->cleanUp();
-    m_selectedItemFiles->setContent(sides);
-    const auto &files = m_selectedItemFiles->arrangedObjects();
-    if (!files.isEmpty())
-        m_selectedItemFiles->compoundSetSelection(files.first(), files.size() > 1 ? files.at(1) : nullptr, false);
-    // A file without a second side has no difference to wait for before the window shows.
-    if (item && files.size() < 2)
-        setHasLoadedInitially(true);
     updateFileURL();
     updateDocumentDisplayName();
     emit subtitleChanged(this);
@@ -125,10 +101,10 @@ void TSChangesetDocument::showSelectedItem()
 
 void TSChangesetDocument::makeViewControllerForMainWindowController(TSMainWindowController *)
 {
-    TSComparisonDocumentViewController *controller = TSComparisonDocumentViewController::newViewController();
+    TSChangesetDocumentViewController *controller = TSChangesetDocumentViewController::newViewController();
     setDocumentViewController(controller);
     controller->setDocument(this);
-    controller->setFileArrayController(m_selectedItemFiles.get());
+    controller->setRepresentedObject(m_changesetArrayController.get());
     updateFileURL();
     updateDocumentDisplayName();
 }
@@ -405,14 +381,6 @@ TSLWindowTitleChangesetSource::Changeset TSChangesetDocument::windowTitleChanges
         changeset.liveWorkingCopyRepositoryName = m_changesetModel->liveWorkingCopyRepositoryName();
     }
     return changeset;
-}
-
-void TSChangesetDocument::removeAllTSResources()
-{
-    m_shownItem = nullptr;
-    m_selectedItemFiles->cleanUp();
-    m_selectedItemFiles->setContent({});
-    TSDocument::removeAllTSResources();
 }
 
 void TSChangesetDocument::canCloseDocumentKeepingWindow(std::function<void(bool)> completion)

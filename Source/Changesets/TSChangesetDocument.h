@@ -17,16 +17,14 @@ class TGCDifftoolConfiguration;
 class TSChangesetItemArrayController;
 class TSChangesetModel;
 class TSChangesetSource;
-class TSFileArrayController;
 
 // The document of a whole changeset: its model, the item array controller
 // that arranges the model's items for the window, and the source the items
 // come from. It decides how the changeset is listed among the recent
 // documents and restored, how its window is subtitled and its sides
 // labelled, what a save writes, and how the close alert speaks of unsaved
-// work. Until the changeset window exists the document's window shows the
-// selected item's comparison through a file list of its own. Owned by the
-// document controller; main thread only.
+// work. Its window shows TSChangesetDocumentViewController, given the item
+// array controller. Owned by the document controller; main thread only.
 class TSChangesetDocument : public TSDocument, public TSLWindowTitleChangesetSource
 {
     Q_OBJECT
@@ -61,8 +59,6 @@ public:
     bool isSavingAllModifiedFilesInChangeset() const { return m_saveAllModifiedFilesInChangeset; }
     const QString &defaultSubtitle() const { return m_defaultSubtitle; }
     TSChangesetItem::Pointer selectedChangesetItem() const;
-    // The file list that holds the selected item's sides.
-    TSFileArrayController *selectedItemFileArrayController() const { return m_selectedItemFiles.get(); }
 
     // TSDocument
     QString ourDocumentDisplayName() const override;
@@ -73,7 +69,6 @@ public:
     bool documentShouldBeTrackedInRecents() const override;
     QString displayNameUsedByRecentDocument() const override { return ourDocumentDisplayName(); }
     QString pathDisplayStringUsedByRecentDocument() const override;
-    void removeAllTSResources() override;
     bool isDocumentEdited() const override { return !changesetItemsWithUnsavedChanges().isEmpty(); }
     bool documentShouldShowEditDot() const override;
     void setHasLoadedInitially(bool loaded) override;
@@ -122,14 +117,11 @@ protected:
 private:
     std::shared_ptr<TGCDifftoolConfiguration> configuration() const;
     void changesetModelStatusDidChange();
-    void changesetArrayControllerArrangedObjectsChanged();
-    void showSelectedItem();
+    void changesetArrayControllerSelectionChanged();
 
     std::shared_ptr<TSChangesetModel> m_changesetModel;
     QMetaObject::Connection m_statusConnection;
     std::unique_ptr<TSChangesetItemArrayController> m_changesetArrayController;
-    std::unique_ptr<TSFileArrayController> m_selectedItemFiles;
-    TSChangesetItem::Pointer m_shownItem;
     std::shared_ptr<TSChangesetSource> m_source;
     bool m_saveAllModifiedFilesInChangeset = false;
     mutable QString m_defaultSubtitle;

@@ -95,3 +95,12 @@ QVariant TSDiffableDataSource::data(const QModelIndex &index, int role) const
         return QVariant();
     return m_cellProvider(m_rows[index.row()], role);
 }
+
+Qt::ItemFlags TSDiffableDataSource::flags(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return Qt::NoItemFlags;
+    if (m_rows[index.row()].isSectionRow())
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}

@@ -40,6 +40,8 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    // A section's header row is never selectable.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
     static QString keyForRow(const Row &row);

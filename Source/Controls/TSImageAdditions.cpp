@@ -2,42 +2,67 @@
 
 #include "TSLSymbolImage.h"
 
+static QIcon imageAdditionsSymbol(const char *name)
+{
+    return TSLSymbolImage::iconForSymbol(QString::fromLatin1(name));
+}
+
 QIcon changesetModifiedIcon()
 {
-    return TSLSymbolImage::iconForSymbol(QStringLiteral("Changeset/pencil.square.fill"));
+    return imageAdditionsSymbol("Changeset/pencil.square.fill");
 }
 
 QIcon changesetAddedIcon()
 {
-    return TSLSymbolImage::iconForSymbol(QStringLiteral("plus.square.fill"));
+    return imageAdditionsSymbol("plus.square.fill");
 }
 
 QIcon changesetDeletedIcon()
 {
-    return TSLSymbolImage::iconForSymbol(QStringLiteral("minus.square.fill"));
+    return imageAdditionsSymbol("minus.square.fill");
 }
 
 QIcon changesetMovedIcon()
 {
-    return TSLSymbolImage::iconForSymbol(QStringLiteral("arrow.uturn.forward.square.fill"));
+    return imageAdditionsSymbol("arrow.uturn.forward.square.fill");
 }
 
 QIcon changesetUntrackedIcon()
 {
-    return TSLSymbolImage::iconForSymbol(QStringLiteral("questionmark.square.fill"));
+    return imageAdditionsSymbol("questionmark.square.fill");
+}
+
+QIcon changesetModifiedOutlineIcon()
+{
+    return imageAdditionsSymbol("Changeset/pencil.square");
+}
+
+QIcon changesetAddedOutlineIcon()
+{
+    return imageAdditionsSymbol("plus.square");
+}
+
+QIcon changesetDeletedOutlineIcon()
+{
+    return imageAdditionsSymbol("minus.square");
+}
+
+QIcon changesetMovedOutlineIcon()
+{
+    return imageAdditionsSymbol("arrow.uturn.forward.square");
 }
 
 QIcon headerAIcon()
 {
-    return TSLSymbolImage::iconForSymbol(QStringLiteral("a.square"));
+    return imageAdditionsSymbol("a.square");
 }
 
 QIcon headerBIcon()
 {
-    return TSLSymbolImage::iconForSymbol(QStringLiteral("b.square"));
+    return imageAdditionsSymbol("b.square");
 }
 
 QIcon headerMergeIcon()
 {
-    return TSLSymbolImage::iconForSymbol(QStringLiteral("merge.square"));
+    return imageAdditionsSymbol("merge.square");
 }

@@ -51,10 +51,24 @@ QColor scopeDeletedColor()
     return changeColor(3, 0.7, 0.9, 0.95, 0.9);
 }
 
-// Untracked items are neither added nor changed yet: a neutral grey.
+QColor scopeAddedStrokeColor()
+{
+    return changeColor(129, 0.8, 0.7, 1.0, 1.0);
+}
+
+QColor scopeDeletedStrokeColor()
+{
+    return changeColor(3, 0.7, 0.85, 1.0, 1.0);
+}
+
+QColor scopeMovedStrokeColor()
+{
+    return changeColor(187, 0.9, 0.7, 1.0, 1.0);
+}
+
 QColor scopeUntrackedColor()
 {
-    return changeColor(0, 0, 0.6, 0.95, 0.9);
+    return changeColor(317, 0.3, 0.5, 1.0, 0.9);
 }
 
 QColor backgroundForBase(const QColor &base)

@@ -23,6 +23,11 @@ QColor scopeModifiedColor();
 QColor scopeModifiedStrokeColor();
 QColor scopeAddedColor();
 QColor scopeDeletedColor();
+// The stroke colours of added, deleted and moved items (opaque), and the
+// colour of untracked items: the changeset list's status symbols.
+QColor scopeAddedStrokeColor();
+QColor scopeDeletedStrokeColor();
+QColor scopeMovedStrokeColor();
 QColor scopeUntrackedColor();
 
 // The colour with its alpha replaced by 0.3 (dark) or 0.25 (light): a row's tint.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSInitialChangeSelecting.h"
 #include "TSScopeViewController.h"
 #include "TSTextABViewController.h"
 #include "TSTextScopeDataController.h"
@@ -40,6 +41,7 @@ class VLTextView;
 class TSTextScopeViewController : public TSScopeViewController,
                                   public TSTextScopeDataControllerHost,
                                   public TSTextMergeScopeControlling,
+                                  public TSInitialChangeSelecting,
                                   public VLTextViewControllerEditingDelegate
 {
     Q_OBJECT
@@ -224,10 +226,12 @@ public:
     void selectSucceedingConflictInForwardDirection(bool forward);
     // 0 nothing pending, 1 the first change, 2 the last: applied once the change list has entries.
     qint64 pendingInitialChangeSelection() const { return m_pendingInitialChangeSelection; }
-    void setPendingInitialChangeSelection(qint64 pending) { m_pendingInitialChangeSelection = pending; }
-    void applyPendingInitialChangeSelectionIfReady();
+    void setPendingInitialChangeSelection(qint64 pending) override { m_pendingInitialChangeSelection = pending; }
+    void applyPendingInitialChangeSelectionIfReady() override;
     // The changeset window's file stepping; null outside one (not owned).
+    // Without one set, the document view that hosts the scope, when it steps.
     void setChangesetItemStepping(TSChangesetItemStepping *stepping) { m_changesetItemStepping = stepping; }
+    TSChangesetItemStepping *changesetItemStepping() const;
     bool _canCrossFileNavigateForward(bool forward) const;
     bool _crossFileNavigateIfAtBoundaryForward(bool forward);
     // Reveals the selected change on the side when it is out of view.

@@ -5,6 +5,7 @@
 
 #include "PLUserDefaults.h"
 #include "TSChangesetItemStepping.h"
+#include "TSDocumentViewController.h"
 #include "TSTextViewController.h"
 #include "VLComparisonIndex.h"
 #include "VLTextView.h"
@@ -139,10 +140,16 @@ void TSTextScopeViewController::applyPendingInitialChangeSelectionIfReady()
     changes.setSelectedObjects({changes.arrangedObjects().at(index)});
 }
 
+TSChangesetItemStepping *TSTextScopeViewController::changesetItemStepping() const
+{
+    return m_changesetItemStepping ? m_changesetItemStepping : dynamic_cast<TSChangesetItemStepping *>(documentViewController());
+}
+
 bool TSTextScopeViewController::_canCrossFileNavigateForward(bool forward) const
 {
-    return userDefaultsFlag(TSCrossFileNavigateUserDefaultsKey) && isChangeSetDocument() && m_changesetItemStepping
-        && m_changesetItemStepping->canAdvanceToAdjacentChangesetItemForward(forward, userDefaultsFlag(TSWrapAroundUserDefaultsKey));
+    TSChangesetItemStepping *stepping = changesetItemStepping();
+    return userDefaultsFlag(TSCrossFileNavigateUserDefaultsKey) && isChangeSetDocument() && stepping
+        && stepping->canAdvanceToAdjacentChangesetItemForward(forward, userDefaultsFlag(TSWrapAroundUserDefaultsKey));
 }
 
 bool TSTextScopeViewController::_crossFileNavigateIfAtBoundaryForward(bool forward)
@@ -153,9 +160,10 @@ bool TSTextScopeViewController::_crossFileNavigateIfAtBoundaryForward(bool forwa
     const qsizetype count = changes.arrangedObjects().size();
     const qsizetype index = changes.selectionIndex();
     const bool atBoundary = count == 0 || index < 0 || (forward ? index + 1 >= count : index == 0);
-    if (!atBoundary || !m_changesetItemStepping)
+    TSChangesetItemStepping *stepping = changesetItemStepping();
+    if (!atBoundary || !stepping)
         return false;
-    return m_changesetItemStepping->advanceToAdjacentChangesetItemForward(forward, userDefaultsFlag(TSWrapAroundUserDefaultsKey),
+    return stepping->advanceToAdjacentChangesetItemForward(forward, userDefaultsFlag(TSWrapAroundUserDefaultsKey),
                                                                          forward ? 0 : 1);
 }
 

@@ -76,12 +76,10 @@ TEST_F(TSChangesetDocumentTest, SubtitleNamesTheSelectedItem)
     EXPECT_EQ(document.changesetSubtitle(), "No Selection");
 }
 
-TEST_F(TSChangesetDocumentTest, TheSelectedItemIsTheShownPair)
+TEST_F(TSChangesetDocumentTest, TheSelectedItemNamesTheDocumentsFile)
 {
     const auto item = files.item("a.txt");
     show({item});
-    const auto &shown = document.selectedItemFileArrayController()->selectedFiles();
-    ASSERT_EQ(shown.size(), 2);
     // The file in the caller's working copy, where an edit is saved.
     EXPECT_EQ(document.fileURL().toLocalFile(), QDir(model->workingCopyRoot()).filePath("a.txt"));
 }
