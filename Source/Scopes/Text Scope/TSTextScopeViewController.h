@@ -244,6 +244,9 @@ public:
     Q_INVOKABLE void detailViewToolbarAction(QObject *sender = nullptr);
     // A layout index of the layouts table (0 to 5); "pathBarLayoutChanged" follows.
     void showDetailViewControllerForTag(qint64 layoutIndex);
+    // The layouts table's index of the layout shown (0 to 5), which the path bar
+    // and the merge shelf read as the columns to line up with; -1 before one shows.
+    int detailViewControllerTag() const override;
     // Shows the layout of the tag for this kind of scope (a layout not built
     // yet leaves the current one), and stores the tag as the kind's next
     // initial layout.

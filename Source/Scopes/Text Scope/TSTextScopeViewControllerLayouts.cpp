@@ -40,6 +40,14 @@ TSTextABViewController *TSTextScopeViewController::makeLayoutNamed(const QString
     return nullptr;
 }
 
+int TSTextScopeViewController::detailViewControllerTag() const
+{
+    if (!m_detailViewController)
+        return -1;
+    const qint64 index = layoutIndexForClassName(QString::fromLatin1(m_detailViewController->metaObject()->className()));
+    return index == NotFoundLayoutIndex ? -1 : int(index);
+}
+
 bool TSTextScopeViewController::canShowLayoutWithViewTag(qint64 layoutTag) const
 {
     const QString className = detailViewControllerClassNameForViewTag(layoutTag, is3UpScope());

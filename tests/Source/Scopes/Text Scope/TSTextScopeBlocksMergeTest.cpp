@@ -262,6 +262,19 @@ TEST_F(TSTextScopeBlocksMergeTest, MergedTextAndItsUndoSurviveASwitchOfLayout)
     EXPECT_EQ(pane(VLComparisonIndexMergedKey)->string(), chosen);
 }
 
+// The path bar and the merge shelf read the columns to line up with from the layout shown.
+TEST_F(TSTextScopeBlocksMergeTest, TheLayoutStyleFollowsTheLayoutShown)
+{
+    EXPECT_EQ(scope->detailViewControllerTag(), 3);
+    EXPECT_EQ(document->comparisonLayoutStyle(), 6);
+    int layoutNotices = 0;
+    QObject::connect(document, &TSDocument::pathBarLayoutChanged, document, [&] { ++layoutNotices; });
+    chooseLayout(202);
+    EXPECT_EQ(scope->detailViewControllerTag(), 5);
+    EXPECT_EQ(document->comparisonLayoutStyle(), 8);
+    EXPECT_GE(layoutNotices, 1);
+}
+
 TEST_F(TSTextScopeBlocksMergeTest, ResizingKeepsTheFirstVisibleLine)
 {
     QWidget *window = blocks()->view()->window();
