@@ -101,7 +101,21 @@ void TSProcessingPipeline::addProcessingRequest(const std::shared_ptr<TSProcessi
 void TSProcessingPipeline::removeHandlerFromAnyProcessingRequest(
     const std::shared_ptr<TSProcessingRequestHandler> &handler)
 {
+    removeHandler(handler, nullptr);
+}
+
+void TSProcessingPipeline::removeHandlerFromProcessingRequest(const std::shared_ptr<TSProcessingRequestHandler> &handler,
+                                                              const TSProcessingRequest &request)
+{
+    removeHandler(handler, &request);
+}
+
+void TSProcessingPipeline::removeHandler(const std::shared_ptr<TSProcessingRequestHandler> &handler,
+                                         const TSProcessingRequest *only)
+{
     for (const auto &operation : operationsSnapshot()) {
+        if (only && operation->processingRequest().get() != only)
+            continue;
         const auto handlers = operation->processingRequest()->handlers();
         if (!handlers.contains(handler))
             continue;

@@ -46,6 +46,9 @@ public:
     void addProcessingRequestUnlessExisting(const std::shared_ptr<TSProcessingRequest> &request);
     // Takes the handler off every request; a request it was the only handler of is cancelled.
     void removeHandlerFromAnyProcessingRequest(const std::shared_ptr<TSProcessingRequestHandler> &handler);
+    // The same for the one request.
+    void removeHandlerFromProcessingRequest(const std::shared_ptr<TSProcessingRequestHandler> &handler,
+                                            const TSProcessingRequest &request);
 
     // Called by an operation, on the main thread, when it ends: its request tells nobody anything more.
     void operationDidEnd(TSProcessingOperation &operation);
@@ -72,6 +75,8 @@ public slots:
 private:
     QList<std::shared_ptr<TSProcessingOperation>> operationsSnapshot() const;
     void enqueue(const std::shared_ptr<TSProcessingRequest> &request);
+    // Takes the handler off the requests (every one when only is null).
+    void removeHandler(const std::shared_ptr<TSProcessingRequestHandler> &handler, const TSProcessingRequest *only);
 
     std::unique_ptr<VLOperationQueue> m_queue;
     std::function<QObject *()> m_mostRecentlyUsedDocument;

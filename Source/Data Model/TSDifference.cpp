@@ -107,8 +107,14 @@ void TSDifference::startDifference(const QString &dataType, const TSDifferenceGe
                                                                                    deduplicationIdentifier);
     if (!request)
         return;
+    // A request made from older file data may still be running; its result,
+    // reported after this one's, would stand for data the files no longer hold.
+    TSProcessingPipeline &pipeline = TSProcessingPipeline::sharedProcessingPipeline();
+    if (const auto superseded = m_currentRequests.value(dataType).lock())
+        pipeline.removeHandlerFromProcessingRequest(shared_from_this(), *superseded);
+    m_currentRequests.insert(dataType, request);
     request->addHandler(shared_from_this());
-    TSProcessingPipeline::sharedProcessingPipeline().addProcessingRequest(request);
+    pipeline.addProcessingRequest(request);
 }
 
 bool TSDifference::containsComparisonFile(const TSFile *file) const

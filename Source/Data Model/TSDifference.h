@@ -11,6 +11,7 @@
 
 class TSDifferenceGeneratorPluginDescriptor;
 class TSFile;
+class TSProcessingRequest;
 class TSProcessingTask;
 
 // The comparison of file A with file B, with an optional base file (three
@@ -80,4 +81,7 @@ private:
     QHash<QString, QHash<QString, QList<std::shared_ptr<TSDifferenceGeneratorPluginDescriptor>>>> m_pendingGenerators;
     QStringList m_observationList;
     std::vector<std::weak_ptr<TSProcessingTask>> m_weakTaskTable;
+    // The request of each data type whose result this difference takes: a
+    // request made from newer file data replaces the one before it.
+    QHash<QString, std::weak_ptr<TSProcessingRequest>> m_currentRequests;
 };

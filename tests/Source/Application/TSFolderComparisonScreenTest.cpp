@@ -66,6 +66,8 @@ protected:
         write("B/changed.txt", "old text\n");
         write("A/only-a.txt", "only on A\n");
         write("B/only-b.txt", "only on B\n");
+        write("A/same.txt", "the same on both sides\n");
+        write("B/same.txt", "the same on both sides\n");
     }
     void TearDown() override
     {
@@ -147,17 +149,17 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
     ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
     // Contents are hashed after the first listing: the counts settle then.
     EXPECT_TRUE(spinUntil([scope] {
-        return scope->document()->subtitle() == QStringLiteral("1 Different, 0 Equal, 2 Unmatched");
+        return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
     }, 15000)) << scope->document()->subtitle().toStdString();
-    EXPECT_EQ(shownNames(scope), (QStringList{"changed.txt", "only-a.txt", "only-b.txt"}));
+    EXPECT_EQ(shownNames(scope), (QStringList{"changed.txt", "only-a.txt", "only-b.txt", "same.txt"}));
     saveScreenshot(window, QStringLiteral("folder-comparison.png"));
 
     QAction unmatched(QStringLiteral("Show Unmatched Items"));
     TSSetMenuItemTag(&unmatched, 202);
     scope->filterAction(&unmatched);
     spinFor(300);
-    EXPECT_EQ(shownNames(scope), QStringList{"changed.txt"});
-    EXPECT_EQ(scope->document()->subtitle(), QStringLiteral("1 Different, 0 Equal, 2 Unmatched (not shown)"));
+    EXPECT_EQ(shownNames(scope), (QStringList{"changed.txt", "same.txt"}));
+    EXPECT_EQ(scope->document()->subtitle(), QStringLiteral("1 Different, 1 Equal, 2 Unmatched (not shown)"));
     scope->filterAction(&unmatched);
     scope->applySearchFilterString(QStringLiteral("ONLY"));
     spinFor(300);

@@ -3,6 +3,7 @@
 #include "../../Plugins/PipelineTestSupport.h"
 
 #include "TSDataRep.h"
+#include "TSDataRepCache.h"
 #include "TSDataType.h"
 #include "TSDifference.h"
 #include "TSFile.h"
@@ -25,40 +26,58 @@ struct Received
 class DifferenceRep : public TSDataRep
 {
 public:
+    explicit DifferenceRep(int run = 0) : run(run) {}
     QString representedDataType() const override { return TSDataTypeCoreImage; }
+    const int run;
 };
 
 // Stands in for the image difference generator of the table while it lives,
-// then gives the program's own class back.
-class RecordingGenerator
+// each run a task with the given body, then gives the program's own class back.
+class GeneratorStandIn
 {
 public:
     static inline const QString ClassName = QStringLiteral("TSCoreImageDifferenceMaskGenerator");
 
-    RecordingGenerator()
+    explicit GeneratorStandIn(std::function<void(ScriptedTask &)> body)
     {
-        TSPluginClassRegistry::registerClass(ClassName, [received = m_received] {
+        TSPluginClassRegistry::registerClass(ClassName, [body = std::move(body)] {
             auto task = std::make_shared<ScriptedTask>();
-            task->body = [received](ScriptedTask &self) {
-                const auto request = self.processingRequest();
-                self.reportOnMainThread([&] {
-                    ++received->runs;
-                    received->inputs = request->inputObjects();
-                    received->deduplicationIdentifier = request->deduplicationIdentifier();
-                    request->setResult(QVariant::fromValue(std::shared_ptr<TSDataRep>(std::make_shared<DifferenceRep>())));
-                    request->setStatus(TSStatus_Finished);
-                });
-            };
+            task->body = body;
             return task;
         });
     }
-    ~RecordingGenerator() { TSPluginClassRegistry::registerClass(ClassName, m_realClass); }
-
-    const Received &received() const { return *m_received; }
+    ~GeneratorStandIn() { TSPluginClassRegistry::registerClass(ClassName, m_realClass); }
 
 private:
     const TSProcessingTaskFactory m_realClass = TSPluginClassRegistry::classNamed(ClassName);
+};
+
+void reportDifference(ScriptedTask &task, int run, const std::function<void(TSProcessingRequest &)> &beforeResult = {})
+{
+    const auto request = task.processingRequest();
+    task.reportOnMainThread([&] {
+        if (beforeResult)
+            beforeResult(*request);
+        request->setResult(QVariant::fromValue(std::shared_ptr<TSDataRep>(std::make_shared<DifferenceRep>(run))));
+        request->setStatus(TSStatus_Finished);
+    });
+}
+
+// Records what each run received.
+class RecordingGenerator
+{
+public:
+    const Received &received() const { return *m_received; }
+
+private:
     std::shared_ptr<Received> m_received = std::make_shared<Received>();
+    GeneratorStandIn m_standIn{[received = m_received](ScriptedTask &task) {
+        reportDifference(task, 0, [&received](TSProcessingRequest &request) {
+            ++received->runs;
+            received->inputs = request.inputObjects();
+            received->deduplicationIdentifier = request.deduplicationIdentifier();
+        });
+    }};
 };
 
 } // namespace
@@ -139,4 +158,47 @@ TEST(TSDifferenceTest, ADataTypeWithoutGeneratorStartsNothing)
     const auto difference = TSDifference::make(file, file, nullptr, nullptr, {});
     EXPECT_FALSE(difference->requestDataForDataType(QStringLiteral("no.such.data")).isValid());
     EXPECT_TRUE(difference->observationListForTSFileDataTypes().isEmpty());
+}
+
+// The files' data changes while the difference of the older data is still
+// being made: the newer difference is what stays, whichever run ends last.
+TEST(TSDifferenceTest, ADifferenceOfOlderFileDataThatEndsLastIsNotTaken)
+{
+    struct Runs {
+        std::atomic<int> started = 0;
+        std::atomic<bool> firstEnded = false;
+        TestSignal releaseFirst;
+    };
+    const auto runs = std::make_shared<Runs>();
+    GeneratorStandIn generator([runs](ScriptedTask &task) {
+        const int run = ++runs->started;
+        if (run == 1)
+            runs->releaseFirst.waitBounded();
+        reportDifference(task, run);
+        if (run == 1)
+            runs->firstEnded = true;
+    });
+    ImageFixtures fixtures;
+    const auto fileA = fixtures.pngFile(QStringLiteral("a.png"));
+    const auto fileB = fixtures.pngFile(QStringLiteral("b.png"));
+    const auto difference = TSDifference::make(fileA, fileB, nullptr, nullptr, {});
+    difference->requestDataForDataType(TSDataTypeCoreImage);
+    ASSERT_TRUE(spinMainLoopUntil([&] { return runs->started == 1; }));
+
+    TSDataRepCache::sharedCache().cacheData(
+        QVariant::fromValue(std::shared_ptr<TSDataRep>(std::make_shared<DifferenceRep>())), fileB, TSDataTypeCoreImage);
+    difference->requestDataForDataType(TSDataTypeCoreImage);
+    const auto takenRun = [&] {
+        const auto data = difference->dataForDataTypeIfPresent(TSDataTypeCoreImage).value<std::shared_ptr<TSDataRep>>();
+        const auto rep = std::dynamic_pointer_cast<DifferenceRep>(data);
+        return rep ? rep->run : 0;
+    };
+    EXPECT_TRUE(spinMainLoopUntil([&] { return takenRun() == 2; }));
+
+    runs->releaseFirst.post();
+    ASSERT_TRUE(spinMainLoopUntil([&] { return runs->firstEnded.load(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(takenRun(), 2);
+    EXPECT_EQ(difference->statusForDataType(TSDataTypeCoreImage), TSStatus_Finished);
+    difference->cleanUp();
 }
