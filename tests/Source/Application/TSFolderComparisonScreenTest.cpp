@@ -10,6 +10,7 @@
 #include "FolderCopyTestSupport.h"
 #include "PLUserDefaults.h"
 #include "TSFolderOutlineView.h"
+#include "TSFolderOutsideTemporaryLocations.h"
 #include "TSFolderScopeViewController.h"
 #include "TSFolderStagingGutterTableCellView.h"
 #include "TSLFolderConfirmationSheetViewController.h"
@@ -57,6 +58,8 @@ class TSFolderComparisonScreenTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        if (fixtureBase.isEmpty())
+            GTEST_SKIP() << "no writable folder outside the temporary locations";
         ASSERT_TRUE(fixtures.isValid());
         PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
         PLUserDefaults::standardUserDefaults().setObject(2, TSFolderScopeViewController::UpdateNoteKey);
@@ -135,8 +138,9 @@ protected:
         return nullptr;
     }
 
-    // A fixture folder outside the temporary folders, next to the test program.
-    QTemporaryDir fixtures{QCoreApplication::applicationDirPath() + QStringLiteral("/folder-screen-XXXXXX")};
+    // Fixture folders outside the temporary locations, next to the test program where possible.
+    const QString fixtureBase = TSFolderOutsideTemporaryLocations(QCoreApplication::applicationDirPath());
+    QTemporaryDir fixtures{(fixtureBase.isEmpty() ? QDir::tempPath() : fixtureBase) + QStringLiteral("/folder-screen-XXXXXX")};
     RecordingApplicationController delegate;
     QWidget *window = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "PLFileBookmark.h"
 #include "PLPrivateTemporaryDirectory.h"
-#include "TSCLISerializedFile.h"
+#include "TSFolderOutsideTemporaryLocations.h"
 #include "TSResourceManager.h"
 
 #include "DataModelTestSupport.h"
@@ -127,10 +127,8 @@ TEST_F(TSResourceManagerTest, FilesInTemporaryLocationsBecomeTemporaryResources)
     writeFile(temporaryPath, "old side\n");
     // The system's temporary folder is a temporary location itself, and so is
     // a build folder that lies in it: the plain file needs a folder outside.
-    QString plainBase = QDir::currentPath();
-    if (TSCLISerializedFile::absolutePathIsTemporary(plainBase))
-        plainBase = QStringLiteral("/dev/shm");
-    if (TSCLISerializedFile::absolutePathIsTemporary(plainBase) || !QFileInfo(plainBase).isWritable())
+    const QString plainBase = TSFolderOutsideTemporaryLocations(QDir::currentPath());
+    if (plainBase.isEmpty())
         GTEST_SKIP() << "no writable folder outside the temporary locations";
     QTemporaryDir plainFolder(plainBase + QStringLiteral("/resource-manager-test-XXXXXX"));
     ASSERT_TRUE(plainFolder.isValid());
