@@ -9,7 +9,7 @@ struct UBreakIterator;
 
 // The word-boundary segments of plain ASCII text, the same as ICU's word
 // break iterator finds for a locale, found without ICU. Breaking long runs of
-// code and data into words through ICU took a quarter of a comparison's
+// code and data into words through ICU was a large part of a comparison's
 // processor time; ASCII needs only a handful of the Unicode word rules. The
 // punctuation that locales tailor (the full stop, the colon, the apostrophe,
 // ...) is classified by asking ICU once, and a segmenter exists only where it

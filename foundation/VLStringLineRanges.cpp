@@ -74,8 +74,8 @@ std::vector<VLRange> getLineRanges(QStringView string)
         begin = end;
     }
     // Parts are counted side by side, then each writes its lines straight
-    // into its own slice of the one table: no part's table is ever copied,
-    // and fresh memory is touched once, in huge pages.
+    // into its own slice of the one table: no part's table is ever made and
+    // copied; the table is cleared once, in huge pages, before they fill it.
     std::vector<std::future<VLUInteger>> counting;
     for (const VLRange part : partRanges)
         counting.push_back(std::async(std::launch::async, [string, part] { return numberOfLinesInRange(string, part); }));

@@ -4,7 +4,6 @@
 #include "TS3UpBlocksTextLayoutController.h"
 #include "TS3UpBlocksTextViewController.h"
 #include "VLComparisonIndex.h"
-#include "VLLineNumbersView.h"
 #include "VLTextView.h"
 
 TS3UpBlocksTextLayoutController *TS3UpBlocksContainerViewController::blocksTextLayoutController() const
@@ -38,12 +37,8 @@ void TS3UpBlocksContainerViewController::viewDidLoad()
 
 void TS3UpBlocksContainerViewController::setGutterRightBorder(const QString &comparisonIndex, double width)
 {
-    TSText2UpTextViewController *pane = textViewControllerForSide(comparisonIndex);
-    VLLineNumbersView *gutter = pane ? pane->lineNumbersView() : nullptr;
-    if (!gutter)
-        return;
-    gutter->styleManager().setBorderWidthRight(width);
-    gutter->update();
+    if (TSText2UpTextViewController *pane = textViewControllerForSide(comparisonIndex))
+        pane->setGutterRightBorderWidth(width);
 }
 
 // The gutters of B and of the merged pane always draw their leading edge line (TS3UpBlocksLineNumbersView).

@@ -6,7 +6,6 @@
 #include "TSBlocksTextLayoutController.h"
 #include "TSBlocksTextViewController.h"
 #include "TSTextScopeDataControllerHost.h"
-#include "VLLineNumbersView.h"
 #include "VLTextView.h"
 
 
@@ -47,12 +46,8 @@ TSBlocksContainerViewController::makeTextLayoutController(TSTextLayoutMarkerCont
 
 void TSBlocksContainerViewController::setGutterRightBorder(const QString &comparisonIndex, double width)
 {
-    TSText2UpTextViewController *pane = textViewControllerForSide(comparisonIndex);
-    VLLineNumbersView *gutter = pane ? pane->lineNumbersView() : nullptr;
-    if (!gutter)
-        return;
-    gutter->styleManager().setBorderWidthRight(width);
-    gutter->update();
+    if (TSText2UpTextViewController *pane = textViewControllerForSide(comparisonIndex))
+        pane->setGutterRightBorderWidth(width);
 }
 
 void TSBlocksContainerViewController::presentTextViewWithComparisonIndex(const QString &comparisonIndex)

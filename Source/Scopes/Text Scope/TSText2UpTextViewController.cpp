@@ -290,3 +290,12 @@ void TSText2UpTextViewController::textViewDidWrapText(VLTextView *, bool)
     if (m_syncScrollController)
         m_syncScrollController->setSyncScrollingEnabled(true);
 }
+
+void TSText2UpTextViewController::setGutterRightBorderWidth(double width)
+{
+    VLLineNumbersView *gutter = lineNumbersView();
+    if (!gutter)
+        return;
+    gutter->styleManager().setBorderWidthRight(width);
+    gutter->update();
+}

@@ -51,6 +51,8 @@ public:
     void scrollTextViewToPoint(QPointF point) override;
     void updateThemeDisplay() override;
     void updateDisplayForLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
+    // The gutter's kit border on the right (points); the Blocks layouts draw 1 once the pane shows text.
+    void setGutterRightBorderWidth(double width);
     void removeObservations() override;
 
     bool layoutManagerShouldDrawBorder(TSTextLayoutManager *layoutManager, unsigned edge,
