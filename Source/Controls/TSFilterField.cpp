@@ -24,7 +24,6 @@ static QIcon filterFieldToggleIcon(const QIcon &image, const QColor &tint)
 
 TSFilterField::TSFilterField(QWidget *parent) : QLineEdit(parent)
 {
-    setClearButtonEnabled(true);
     m_searchButton = new QToolButton(this);
     m_searchButton->setAutoRaise(true);
     m_searchButton->setFocusPolicy(Qt::NoFocus);
