@@ -27,10 +27,7 @@ class TSDifftoolChangesetSidebarScreenTest : public DifftoolRunScreenFixture
 protected:
     void makeRepository()
     {
-        writeGitConfiguration(QStringLiteral("[diff]\n\ttool = tessellarium\n"
-                                             "[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
-                                             "[difftool \"tessellarium\"]\n\tcmd = \"%1\" --partial-changeset --relative-path "
-                                             "\"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"\n"));
+        configurePartialChangesetDifftool();
         // The test program stands in for a terminal the desktop knows.
         QDir().mkpath(path("data/applications"));
         writeFile(path("data/applications/debian-xterm.desktop"),
@@ -50,11 +47,6 @@ protected:
         ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("second")}), 0);
     }
 
-    static QImage grab(xcb_window_t window)
-    {
-        return QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-    void save(const QImage &image, const char *name) { image.save(screenshotPath(QString::fromLatin1(name))); }
 
     static bool isHue(QRgb colour, int red, int green, int blue)
     {

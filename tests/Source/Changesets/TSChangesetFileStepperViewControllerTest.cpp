@@ -1,4 +1,4 @@
-#include "ChangesetTestSupport.h"
+#include "ChangesetWindowFixture.h"
 #include "PLUserDefaults.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetDocumentViewController.h"
@@ -37,31 +37,19 @@ private:
     TSChangesetDocumentViewController *m_content;
 };
 
-class TSChangesetFileStepperViewControllerTest : public testing::Test
+class TSChangesetFileStepperViewControllerTest : public ChangesetWindowFixture
 {
 protected:
     void SetUp() override
     {
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSChangesetDocumentViewController::SplitViewFramesKey);
-        model = std::make_shared<TSChangesetModel>(qint32(getpid()), scheduler);
-        document.setChangesetModel(model);
-        content->setDocument(&document);
-        content->setRepresentedObject(document.changesetArrayController());
+        ChangesetWindowFixture::SetUp();
         stepper->setDelegate(&viewer);
         stepper->view()->show();
     }
     void TearDown() override
     {
         delete stepper;
-        content->removeObservations();
-        delete content;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void show(const QList<Item::Pointer> &items)
-    {
-        model->applyItems(items, true);
-        scheduler->runQueue();
-        QCoreApplication::processEvents();
+        ChangesetWindowFixture::TearDown();
     }
     void selectLast()
     {
@@ -77,11 +65,6 @@ protected:
         return {control->segmentAtIndex(0)->isEnabled(), control->segmentAtIndex(1)->isEnabled()};
     }
 
-    std::shared_ptr<ManualScheduler> scheduler = std::make_shared<ManualScheduler>();
-    ChangesetFiles files;
-    std::shared_ptr<TSChangesetModel> model;
-    TSChangesetDocument document;
-    TSChangesetDocumentViewController *content = TSChangesetDocumentViewController::newViewController();
     StepperTestViewer viewer {content};
     TSChangesetFileStepperViewController *stepper = TSChangesetFileStepperViewController::newViewController();
 };

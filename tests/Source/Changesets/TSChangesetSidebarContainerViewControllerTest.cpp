@@ -1,4 +1,4 @@
-#include "ChangesetTestSupport.h"
+#include "ChangesetWindowFixture.h"
 #include "PLUserDefaults.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetDocumentViewController.h"
@@ -69,31 +69,18 @@ TEST(TSChangesetSidebarRules, CompletionIsAnnouncedAfterFiveSecondsInTheBackgrou
     }
 }
 
-class TSChangesetSidebarContainerViewControllerTest : public testing::Test
+class TSChangesetSidebarContainerViewControllerTest : public ChangesetWindowFixture
 {
 protected:
     void SetUp() override
     {
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSChangesetDocumentViewController::SplitViewFramesKey);
-        model = std::make_shared<TSChangesetModel>(qint32(getpid()), scheduler);
-        document.setChangesetModel(model);
-        content->setDocument(&document);
-        content->setRepresentedObject(document.changesetArrayController());
-        content->view()->resize(1000, 600);
+        ChangesetWindowFixture::SetUp();
         sidebar()->setClock([this] { return now; });
     }
     void TearDown() override
     {
         Sidebar::setCompletionNotificationPoster(nullptr);
-        content->removeObservations();
-        delete content;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void show(const QList<Item::Pointer> &items, bool completed = true)
-    {
-        model->applyItems(items, completed);
-        scheduler->runQueue();
-        QCoreApplication::processEvents();
+        ChangesetWindowFixture::TearDown();
     }
     void setStatus(qint64 status)
     {
@@ -101,7 +88,6 @@ protected:
         QCoreApplication::processEvents();
     }
     Sidebar *sidebar() const { return content->sidebarViewController(); }
-    TSChangesetItemArrayController *arrayController() const { return document.changesetArrayController(); }
     TSFilterField *field() const { return sidebar()->filterTextField(); }
     QStringList listedNames() const
     {
@@ -112,11 +98,6 @@ protected:
         return names;
     }
 
-    std::shared_ptr<ManualScheduler> scheduler = std::make_shared<ManualScheduler>();
-    ChangesetFiles files;
-    std::shared_ptr<TSChangesetModel> model;
-    TSChangesetDocument document;
-    TSChangesetDocumentViewController *content = TSChangesetDocumentViewController::newViewController();
     double now = 100;
 };
 
