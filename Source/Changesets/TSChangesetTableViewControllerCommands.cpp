@@ -249,8 +249,13 @@ QList<QUrl> TSChangesetTableViewController::previewItemsForSelection() const
 void TSChangesetTableViewController::quickLookSelection(QObject *)
 {
     TSLPreviewPanel *panel = TSLPreviewPanel::sharedPreviewPanel();
-    if (!panel->isVisible())
-        panel->setPreviewItems(previewItemsForSelection());
+    if (!panel->isVisible()) {
+        const TSChangesetItem::Pointer item = selectedItem();
+        QStringList titles;
+        for (const auto &resource : item ? item->resources() : TSChangesetItem::ResourceList())
+            titles.append(resource->displayName());
+        panel->setPreviewItems(previewItemsForSelection(), titles);
+    }
     panel->togglePanel();
     emit quickLookSelectionRequested();
 }

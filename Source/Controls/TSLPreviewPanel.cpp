@@ -112,7 +112,7 @@ TSLPreviewPanel::TSLPreviewPanel(QWidget *parent) : QWidget(parent, Qt::Tool)
     resize(640, 480);
 }
 
-void TSLPreviewPanel::setPreviewItems(const QList<QUrl> &urls)
+void TSLPreviewPanel::setPreviewItems(const QList<QUrl> &urls, const QStringList &titles)
 {
     m_previewItems = urls;
     while (m_pages->count() > 0) {
@@ -120,8 +120,11 @@ void TSLPreviewPanel::setPreviewItems(const QList<QUrl> &urls)
         m_pages->removeTab(0);
         delete page;
     }
-    for (const QUrl &url : urls)
-        m_pages->addTab(makePageForFile(url.toLocalFile()), QFileInfo(url.toLocalFile()).fileName());
+    for (qsizetype index = 0; index < urls.size(); ++index) {
+        const QString path = urls.at(index).toLocalFile();
+        const QString title = titles.value(index);
+        m_pages->addTab(makePageForFile(path), title.isEmpty() ? QFileInfo(path).fileName() : title);
+    }
     m_pages->tabBar()->setVisible(urls.size() > 1);
 }
 

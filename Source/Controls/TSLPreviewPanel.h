@@ -24,8 +24,9 @@ public:
     static bool sharedPreviewPanelExists();
     explicit TSLPreviewPanel(QWidget *parent = nullptr);
 
-    // Replaces the pages; the first page shows.
-    void setPreviewItems(const QList<QUrl> &urls);
+    // Replaces the pages; the first page shows. A page is titled by its
+    // title when one is given (files in temporary folders have made-up names), else by its file name.
+    void setPreviewItems(const QList<QUrl> &urls, const QStringList &titles = {});
     const QList<QUrl> &previewItems() const { return m_previewItems; }
     QTabWidget *pages() const { return m_pages; }
     // Shows the panel when hidden (and makes it active), hides it when shown.

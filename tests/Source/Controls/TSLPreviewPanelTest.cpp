@@ -51,13 +51,15 @@ TEST_F(TSLPreviewPanelTest, OnePagePerFileTextReadOnlyAndAToggle)
 {
     TSLPreviewPanel panel;
     panel.setPreviewItems({QUrl::fromLocalFile(write(QStringLiteral("a.txt"), "alpha\n")),
-                           QUrl::fromLocalFile(image(QStringLiteral("b.png")))});
+                           QUrl::fromLocalFile(image(QStringLiteral("b.png")))},
+                          {QStringLiteral("A: a.txt")});
     ASSERT_EQ(panel.pages()->count(), 2);
     auto *text = qobject_cast<QPlainTextEdit *>(panel.pages()->widget(0));
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_EQ(text->toPlainText(), QStringLiteral("alpha\n"));
-    EXPECT_EQ(panel.pages()->tabText(1), QStringLiteral("b.png"));
+    EXPECT_EQ(panel.pages()->tabText(0), QStringLiteral("A: a.txt"));
+    EXPECT_EQ(panel.pages()->tabText(1), QStringLiteral("b.png")) << "no title given";
     panel.togglePanel();
     EXPECT_TRUE(panel.isVisible());
     panel.togglePanel();
