@@ -5,6 +5,7 @@
 #include "TSImageAdditions.h"
 #include "TSLGitCommit.h"
 #include "TSLGitHistoryItem.h"
+#include "TSLFileURLMenuEntries.h"
 #include "TSLGitRepository.h"
 #include "TSLPathDisplayString.h"
 #include "TSLPathView.h"
@@ -12,6 +13,7 @@
 #include "TSLSymbolImage.h"
 #include "TSOrigin.h"
 #include "TSResource.h"
+#include "TSResourceMenuActions.h"
 #include "UTType.h"
 
 #include <QAction>
@@ -58,16 +60,10 @@ QString singlePathSymbolForType(const QString &typeIdentifier)
     return QStringLiteral("doc.fill");
 }
 
-// Opens the folder that holds the item; desktops show the folder, not the item selected in it.
-void singlePathRevealInFileManager(const QUrl &url)
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath()));
-}
-
 QAction *singlePathRevealItem(const QUrl &url, const QString &title, QObject *parent)
 {
     auto *item = new QAction(title, parent);
-    QObject::connect(item, &QAction::triggered, item, [url] { singlePathRevealInFileManager(url); });
+    QObject::connect(item, &QAction::triggered, item, [url] { revealInFileManager(url.toLocalFile()); });
     return item;
 }
 
@@ -314,19 +310,7 @@ QMenu *TSLSinglePathViewController::contextMenuForURL(TSLPathView *, const QUrl 
         menu->addAction(titleEntry);
     const std::shared_ptr<TSResource> resource = m_file ? m_file->resource() : nullptr;
     if (resource && url == resource->dataURL()) {
-        for (const TSResourceMenuEntry &entry : resource->menuEntriesForDocument(false)) {
-            QAction *item = menu->addAction(entry.title);
-            item->setToolTip(entry.toolTip);
-            const std::weak_ptr<TSResource> weakResource = resource;
-            const TSResourceMenuEntry::Action action = entry.action;
-            connect(item, &QAction::triggered, item, [weakResource, action] {
-                const std::shared_ptr<TSResource> target = weakResource.lock();
-                if (target && action == TSResourceMenuEntry::Action::CopyFilePath)
-                    target->copyFilePath();
-                else if (target && action == TSResourceMenuEntry::Action::CopyRelativePath)
-                    target->copyRelativePath();
-            });
-        }
+        appendResourceMenuEntries(menu, resource);
         if (resource->isTemporaryResource())
             return menu->isEmpty() ? (delete menu, nullptr) : menu;
     }

@@ -160,6 +160,13 @@ TSChangesetItem::Pointer TSChangesetItemArrayController::changesetItemForObject(
     return std::static_pointer_cast<TSChangesetItem>(object);
 }
 
+TSChangesetTableViewHeaderItem::Pointer TSChangesetItemArrayController::headerItemForObject(const Object &object) const
+{
+    if (!object || !m_headerObjects.contains(object.get()))
+        return nullptr;
+    return std::static_pointer_cast<TSChangesetTableViewHeaderItem>(object);
+}
+
 TSChangesetItem::Pointer TSChangesetItemArrayController::firstSelectedChangesetItem() const
 {
     const ObjectList selected = selectedObjects();

@@ -57,6 +57,8 @@ public:
     TSChangesetItem::Pointer changesetItemForStableIdentifier(const QString &identifier) const;
     // The changeset item of a row; null for a header or the null row.
     TSChangesetItem::Pointer changesetItemForObject(const Object &object) const;
+    // The directory header of a row; null for an item or the null row.
+    TSChangesetTableViewHeaderItem::Pointer headerItemForObject(const Object &object) const;
     TSChangesetItem::Pointer firstSelectedChangesetItem() const;
     const QHash<QString, TSChangesetItem::Pointer> &itemsByStableIdentifier() const { return m_itemsByStableIdentifier; }
     const QHash<QString, int> &appearanceByStableIdentifier() const { return m_appearanceByStableIdentifier; }

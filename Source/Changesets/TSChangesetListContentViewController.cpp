@@ -2,6 +2,7 @@
 
 #include "TSLChangesetTableView.h"
 
+#include <QDir>
 #include <QVBoxLayout>
 
 // A one-column table fills the view; the table scrolls itself.
@@ -18,4 +19,16 @@ void TSChangesetListContentViewController::loadView()
 QAbstractScrollArea *TSChangesetListContentViewController::changesetScrollView() const
 {
     return m_changesetTableView;
+}
+
+QString TSChangesetListContentViewController::pathInsideWorkingCopy(const QString &root, const QString &relativePath)
+{
+    if (root.isEmpty() || QDir::isAbsolutePath(relativePath))
+        return {};
+    const QString cleanRoot = QDir::cleanPath(root);
+    const QString joined = QDir::cleanPath(cleanRoot + QLatin1Char('/') + relativePath);
+    const QString prefix = cleanRoot.endsWith(QLatin1Char('/')) ? cleanRoot : cleanRoot + QLatin1Char('/');
+    if (joined != cleanRoot && !joined.startsWith(prefix))
+        return {};
+    return joined;
 }

@@ -28,6 +28,10 @@ public:
     TSLChangesetTableView *changesetTableView() const { return m_changesetTableView; }
     QAbstractScrollArea *changesetScrollView() const;
 
+    // The root joined with a relative path from the calling tool, cleaned;
+    // empty when the path is absolute or leads outside the root.
+    static QString pathInsideWorkingCopy(const QString &root, const QString &relativePath);
+
     virtual void applySelectionFromArrayController() {}
     virtual void setSuppressSelectionSync(bool) {}
 

@@ -15,6 +15,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
 
 TSChangesetTableViewController *TSChangesetTableViewController::newViewController()
 {
@@ -110,6 +111,9 @@ void TSChangesetTableViewController::viewDidLoad()
     connect(&TSChangesetItemNotifications::defaultCenter(), &TSChangesetItemNotifications::changesetItemChangesUpdated, this,
             &TSChangesetTableViewController::changesetItemChangesUpdated);
     updateRowSizeMode();
+    m_contextMenu = new QMenu(table);
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table, &QWidget::customContextMenuRequested, this, &TSChangesetTableViewController::showContextMenu);
 }
 
 void TSChangesetTableViewController::updateRowSizeMode()
@@ -343,11 +347,6 @@ void TSChangesetTableViewController::selectPreviousChangesetItem(QObject *)
 void TSChangesetTableViewController::selectNextChangesetItem(QObject *)
 {
     selectRowAvoidingGroups(changesetTableView()->selectedRow(), 1);
-}
-
-void TSChangesetTableViewController::quickLookSelection(QObject *)
-{
-    emit quickLookSelectionRequested();
 }
 
 QList<int> TSChangesetTableViewController::tableViewSelectionIndexesForProposedSelection(TSLVimKeyTableView &table,

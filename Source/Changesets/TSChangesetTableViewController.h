@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QAction;
+class QMenu;
 class TSChangesetItemCellDelegate;
 class TSChangesetSelectionRetryCoordinator;
 class TSChangesetTableViewHeaderItem;
@@ -75,8 +77,29 @@ public:
     void updateRowSizeMode();
     bool isItemModified(const TSChangesetItem::Pointer &item) const;
 
+    // The context menu of the file rows and the directory header rows.
+    QMenu *contextMenu() const { return m_contextMenu; }
+    void updateContextMenuForRow(int row);
+    // While Alt is held a menu shows each "… in New Window" item in place of its plain one.
+    static void setAlternateMenuItemsShown(QMenu *menu, bool shown);
+    // The file or folder of the working copy at a row (an item: its first
+    // side, only when it exists; a header: its folder); empty without a
+    // working-copy root or outside it.
+    QString fullPathForRow(int row) const;
+    QString fullPathForItem(const TSChangesetItem::Pointer &item) const;
+    // The item a command acts on: the one its menu item was made for, else the selected one.
+    TSChangesetItem::Pointer selectedOrSenderItem(QObject *sender) const;
+    // The resource paths a preview of the selection shows: the first selected item's sides.
+    QList<QUrl> previewItemsForSelection() const;
+
+    Q_INVOKABLE void openInNewComparison(QObject *sender);
+    Q_INVOKABLE void openFileHistory(QObject *sender);
+    Q_INVOKABLE void revealCurrentVersion(QObject *sender);
+    Q_INVOKABLE void copyRelativePath(QObject *sender);
+    Q_INVOKABLE bool validateMenuItem(QAction *item);
+
     // TSLChangesetTableViewDelegate
-    void quickLookSelection(QObject *sender) override;
+    Q_INVOKABLE void quickLookSelection(QObject *sender) override;
     QList<int> tableViewSelectionIndexesForProposedSelection(TSLVimKeyTableView &, const QList<int> &proposed) override;
 
 signals:
@@ -92,6 +115,14 @@ private:
     void changesetItemChangesUpdated(const TSChangesetItem *item);
     void selectRowAvoidingGroups(int row, int step);
 
+    void showContextMenu(const QPoint &position);
+    void appendFileEntries(QMenu *menu, const TSChangesetItem::Pointer &item);
+    QAction *addCommandItem(QMenu *menu, const QString &title, const QString &symbol, const char *action,
+                            const QKeySequence &shortcut, const TSChangesetItem::Pointer &item);
+    // Whether a command opens without the changeset as its parent document.
+    static bool opensInNewWindow(QObject *sender);
+
+    QMenu *m_contextMenu = nullptr;
     TSDiffableDataSource *m_dataSource = nullptr;
     TSChangesetItemCellDelegate *m_cellDelegate = nullptr;
     TSChangesetSelectionRetryCoordinator *m_selectionRetryCoordinator = nullptr;

@@ -34,6 +34,12 @@ TSDesktopApplications::TSDesktopApplications(const QStringList &applicationFolde
     }
 }
 
+QString TSDesktopApplications::Entry::desktopIdentifier() const
+{
+    const QString fileName = QFileInfo(desktopFilePath).fileName();
+    return fileName.endsWith(QLatin1String(".desktop")) ? fileName.chopped(8) : fileName;
+}
+
 static QString canonicalProgram(const QString &program)
 {
     const QString canonical = QFileInfo(program).canonicalFilePath();
@@ -91,5 +97,5 @@ std::optional<TSDesktopApplications::Entry> TSDesktopApplications::readEntry(con
         name = values.value(QStringLiteral("Name[%1]").arg(language));
     if (name.isEmpty())
         name = values.value(QStringLiteral("Name"));
-    return Entry {desktopFilePath, name, canonicalProgram(program)};
+    return Entry {desktopFilePath, name, canonicalProgram(program), values.value(QStringLiteral("Icon"))};
 }

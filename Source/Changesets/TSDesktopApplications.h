@@ -20,6 +20,11 @@ public:
         QString name;
         // The program of the entry's Exec line, as an absolute path.
         QString program;
+        // The Icon key: a theme icon name or an absolute path; empty without one.
+        QString icon;
+
+        // The desktop file's identifier: its name without ".desktop".
+        QString desktopIdentifier() const;
     };
 
     // $XDG_DATA_HOME and $XDG_DATA_DIRS (or their defaults), each with "applications".

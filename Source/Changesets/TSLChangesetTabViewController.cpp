@@ -4,6 +4,7 @@
 #include "TSLPixelInspectorScope.h"
 #include "TSLTopLevelContainerView.h"
 #include "TSScopeLoadingViewController.h"
+#include "TSScopeViewControlling.h"
 
 #include <QLayout>
 #include <QStackedWidget>

@@ -27,6 +27,8 @@ void TSLChangesetTableView::keyPressEvent(QKeyEvent *event)
 void TSLChangesetTableView::mousePressEvent(QMouseEvent *event)
 {
     m_mouseDownInProgress = true;
+    if (!m_allowsEmptySelection && !indexAt(event->position().toPoint()).isValid() && event->button() == Qt::LeftButton)
+        return;
     TSLVimKeyTableView::mousePressEvent(event);
 }
 

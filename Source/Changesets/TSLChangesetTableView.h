@@ -14,6 +14,9 @@ public:
     explicit TSLChangesetTableView(QWidget *parent = nullptr);
 
     bool isMouseDownInProgress() const { return m_mouseDownInProgress; }
+    // Without it, a press below the rows leaves the selection as it is.
+    bool allowsEmptySelection() const { return m_allowsEmptySelection; }
+    void setAllowsEmptySelection(bool allows) { m_allowsEmptySelection = allows; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -22,4 +25,5 @@ protected:
 
 private:
     bool m_mouseDownInProgress = false;
+    bool m_allowsEmptySelection = true;
 };

@@ -37,14 +37,16 @@ static QFrame *sidebarSeparatorLine()
     return line;
 }
 
-// The content fills the root; the chrome strips with their separators lie over its top and bottom edges.
+// The chrome strips with their separators lie above and below the content:
+// a Qt list keeps no content insets, so the list is placed clear of the chrome.
 void TSLSidebarBaseViewController::loadView()
 {
     auto *root = new QWidget;
     auto *grid = new QGridLayout(root);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    grid->addWidget(makeSidebarContentView(), 0, 0);
+    grid->addWidget(makeSidebarContentView(), 1, 0);
+    grid->setRowStretch(1, 1);
 
     auto *top = new QWidget;
     top->setAutoFillBackground(true);
@@ -58,7 +60,7 @@ void TSLSidebarBaseViewController::loadView()
     m_topSeparatorLine->hide();
     topLayout->addWidget(m_topSeparatorLine);
     m_topChrome = top;
-    grid->addWidget(top, 0, 0, Qt::AlignTop);
+    grid->addWidget(top, 0, 0);
 
     auto *bottom = new QWidget;
     auto *bottomLayout = new QVBoxLayout(bottom);
@@ -71,7 +73,7 @@ void TSLSidebarBaseViewController::loadView()
         bottomLayout->addWidget(chrome);
         m_bottomChrome = chrome;
     }
-    grid->addWidget(bottom, 0, 0, Qt::AlignBottom);
+    grid->addWidget(bottom, 2, 0);
     root->installEventFilter(this);
     setView(root);
 }
@@ -103,9 +105,8 @@ void TSLSidebarBaseViewController::connectScrollView(TSLVimKeyTableView *scrollV
         return;
     scrollView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     QPointer<TSLSidebarBaseViewController> weakSelf = this;
-    m_insetManager = new TSLSidebarScrollInsetManager(
-        scrollView, [weakSelf] { return weakSelf ? weakSelf->sidebarTopInset() : 0; },
-        [weakSelf] { return weakSelf ? weakSelf->sidebarBottomInset() : 0; }, this);
+    // The list lies clear of the chrome by layout, so it needs no insets of its own.
+    m_insetManager = new TSLSidebarScrollInsetManager(scrollView, [] { return 0; }, [] { return 0; }, this);
     m_insetManager->setLayoutCallback([weakSelf] {
         if (weakSelf && weakSelf->isViewLoaded() && weakSelf->view()->layout())
             weakSelf->view()->layout()->activate();

@@ -8,11 +8,11 @@ class QFrame;
 class TSLSidebarScrollInsetManager;
 class TSLVimKeyTableView;
 
-// The base of a changeset window's sidebars: a list under a strip of chrome
-// at the top (and optionally one at the bottom), the list inset below the
-// chrome, and a separator line under the top chrome that shows once the list
-// has scrolled more than 2 points. Subclasses supply the content and the
-// chrome, and connect the list whenever the shown list changes. Main thread only.
+// The base of a changeset window's sidebars: a list between a strip of
+// chrome at the top and optionally one at the bottom, and a separator line
+// under the top chrome that shows once the list has scrolled more than 2
+// points. Subclasses supply the content and the chrome, and connect the list
+// whenever the shown list changes. Main thread only.
 class TSLSidebarBaseViewController : public TSViewController
 {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "TSLFileURLMenuEntries.h"
 #include "TSLFilesInfoToolbarItem.h"
 #include "TSLSymbolImage.h"
 #include "TSLToolbar.h"
@@ -71,20 +72,12 @@ const QList<StandardToolbarItem> &standardToolbarItems()
     return items;
 }
 
-// The display name of the user's preferred terminal application. The
-// terminal helper that knows the user's choice is not part of the
-// application yet; until it is, the item names the generic terminal.
-QString standardItemsPreferredTerminalName()
-{
-    return QStringLiteral("Terminal");
-}
-
 QString standardItemText(const char *text)
 {
     if (!text)
         return {};
     const QString string = QString::fromUtf8(text);
-    return string.contains(QLatin1String("%1")) ? string.arg(standardItemsPreferredTerminalName()) : string;
+    return string.contains(QLatin1String("%1")) ? string.arg(preferredTerminalName()) : string;
 }
 
 QIcon standardItemIcon(const StandardToolbarItem &row, const QColor &tint)

@@ -2,6 +2,11 @@
 
 #include "GitToolScreenFixture.h"
 #include "TSDominantColour.h"
+#include "TSScreenshotPath.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 
 #include <QImage>
 #include <QProcess>
@@ -26,6 +31,20 @@ inline bool hasTintedRows(const QImage &image)
 class DifftoolRunScreenFixture : public GitToolScreenFixture
 {
 protected:
+    // git difftool gathers its files into one changeset through the built tool.
+    void configurePartialChangesetDifftool()
+    {
+        writeGitConfiguration(QStringLiteral("[diff]\n\ttool = tessellarium\n"
+                                             "[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
+                                             "[difftool \"tessellarium\"]\n\tcmd = \"%1\" --partial-changeset --relative-path "
+                                             "\"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"\n"));
+    }
+    static QImage grab(xcb_window_t window)
+    {
+        return QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    static void save(const QImage &image, const char *name) { image.save(screenshotPath(QString::fromLatin1(name))); }
+
     void TearDown() override
     {
         m_difftool.kill();

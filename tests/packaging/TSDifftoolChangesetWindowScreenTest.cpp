@@ -26,10 +26,7 @@ class TSDifftoolChangesetWindowScreenTest : public DifftoolRunScreenFixture
 protected:
     void makeRepository()
     {
-        writeGitConfiguration(QStringLiteral("[diff]\n\ttool = tessellarium\n"
-                                             "[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
-                                             "[difftool \"tessellarium\"]\n\tcmd = \"%1\" --partial-changeset --relative-path "
-                                             "\"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"\n"));
+        configurePartialChangesetDifftool();
         // Stepping past a file's last change goes on to the next file, and from the last to the first.
         QDir().mkpath(path("config/Tessellarium"));
         writeFile(path("config/Tessellarium/Tessellarium.ini"),
@@ -46,11 +43,6 @@ protected:
         ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-a"), QStringLiteral("-m"), QStringLiteral("second")}), 0);
     }
 
-    static QImage grab(xcb_window_t window)
-    {
-        return QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-    void save(const QImage &image, const char *name) { image.save(screenshotPath(QString::fromLatin1(name))); }
 
     // The rows of the list's selected row: its background differs from the list's own at the strip's right edge.
     static std::pair<int, int> selectedRowBand(const QImage &image)

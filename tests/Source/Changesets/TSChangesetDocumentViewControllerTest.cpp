@@ -1,4 +1,5 @@
 #include "ChangesetTestSupport.h"
+#include "ChangesetWindowFixture.h"
 #include "ChangesetWindowTestScopes.h"
 #include "PLUserDefaults.h"
 #include "TSChangesetDocument.h"
@@ -23,32 +24,9 @@ namespace {
 using Item = TSChangesetItem;
 using Overlay = TSLInteractionOverlayViewController;
 
-class TSChangesetDocumentViewControllerTest : public testing::Test
+class TSChangesetDocumentViewControllerTest : public ChangesetWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSChangesetDocumentViewController::TSReaderViewUserDefaultsKey);
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSChangesetDocumentViewController::SplitViewFramesKey);
-        model = std::make_shared<TSChangesetModel>(qint32(getpid()), scheduler);
-        document.setChangesetModel(model);
-        content->setDocument(&document);
-        content->setRepresentedObject(document.changesetArrayController());
-        content->view()->resize(1000, 600);
-    }
-    void TearDown() override
-    {
-        content->removeObservations();
-        delete content;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void show(const QList<Item::Pointer> &items)
-    {
-        model->applyItems(items, true);
-        scheduler->runQueue();
-        QCoreApplication::processEvents();
-    }
-    TSChangesetItemArrayController *arrayController() const { return document.changesetArrayController(); }
     void select(const Item::Pointer &item) { arrayController()->setSelectedObjects({std::static_pointer_cast<void>(item)}); }
     QString selectedName() const
     {
@@ -76,12 +54,6 @@ protected:
         host->setScopeViewController(scope);
         return scope;
     }
-
-    std::shared_ptr<ManualScheduler> scheduler = std::make_shared<ManualScheduler>();
-    ChangesetFiles files;
-    std::shared_ptr<TSChangesetModel> model;
-    TSChangesetDocument document;
-    TSChangesetDocumentViewController *content = TSChangesetDocumentViewController::newViewController();
 };
 
 TEST_F(TSChangesetDocumentViewControllerTest, TheSidebarShowsForTwoItemsUnlessReaderModeIsOn)

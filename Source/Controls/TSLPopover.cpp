@@ -1,0 +1,113 @@
+#include "TSLPopover.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+
+static Qt::WindowFlags popoverWindowFlags(TSLPopover::Behavior behavior)
+{
+    if (behavior == TSLPopover::SemiTransient)
+        return Qt::Tool | Qt::FramelessWindowHint;
+    return Qt::Popup;
+}
+
+TSLPopover::TSLPopover(QWidget *content, QWidget *anchor, Behavior behavior)
+    : QFrame(nullptr, popoverWindowFlags(behavior)), m_anchor(anchor), m_content(content), m_behavior(behavior)
+{
+    // No parent: a popover keeps working where the control that opened it is disabled.
+    setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(content);
+    if (behavior == SemiTransient)
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TSLPopover::closeWhenAnchorWindowIsInactive);
+}
+
+void TSLPopover::showAtAnchor()
+{
+    if (m_anchor)
+        showRelativeToRect(m_anchor->rect(), m_anchor, MinYEdge);
+}
+
+QPoint TSLPopover::placementForRect(const QRect &globalRect, const QSize &size, PreferredEdge edge, const QRect &available)
+{
+    const QPoint centre(globalRect.x() + globalRect.width() / 2, globalRect.y() + globalRect.height() / 2);
+    const QPoint above(centre.x() - size.width() / 2, globalRect.top() - size.height());
+    const QPoint below(centre.x() - size.width() / 2, globalRect.bottom() + 1);
+    const QPoint left(globalRect.left() - size.width(), centre.y() - size.height() / 2);
+    const QPoint right(globalRect.right() + 1, centre.y() - size.height() / 2);
+    QPoint place;
+    switch (edge) {
+    case MinYEdge:
+        place = above.y() < available.top() ? below : above;
+        break;
+    case MaxYEdge:
+        place = below.y() + size.height() > available.bottom() + 1 ? above : below;
+        break;
+    case MinXEdge:
+        place = left.x() < available.left() ? right : left;
+        break;
+    case MaxXEdge:
+        place = right.x() + size.width() > available.right() + 1 ? left : right;
+        break;
+    }
+    if (available.isValid()) {
+        place.setX(std::clamp(place.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));
+        place.setY(std::clamp(place.y(), available.top(), std::max(available.top(), available.bottom() + 1 - size.height())));
+    }
+    return place;
+}
+
+void TSLPopover::showRelativeToRect(const QRect &rect, QWidget *view, PreferredEdge edge)
+{
+    m_anchor = view;
+    adjustSize();
+    const QRect globalRect(view->mapToGlobal(rect.topLeft()), rect.size());
+    const QScreen *screen = view->screen();
+    move(placementForRect(globalRect, size(), edge, screen ? screen->availableGeometry() : QRect()));
+    show();
+    if (m_behavior == SemiTransient)
+        activateWindow();
+}
+
+// A press on the anchor closes a transient popover without reaching the
+// anchor, which would open it again.
+void TSLPopover::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint global = event->globalPosition().toPoint();
+    if (m_behavior == Transient && !rect().contains(event->position().toPoint()) && m_anchor
+        && QRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size()).contains(global))
+        setAttribute(Qt::WA_NoMouseReplay);
+    QFrame::mousePressEvent(event);
+}
+
+void TSLPopover::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void TSLPopover::closeWhenAnchorWindowIsInactive(QWindow *focusWindow)
+{
+    if (!isVisible() || focusWindow == windowHandle())
+        return;
+    const QWidget *anchorWindow = m_anchor ? m_anchor->window() : nullptr;
+    if (!anchorWindow || focusWindow != anchorWindow->windowHandle())
+        close();
+}
+
+void TSLPopover::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    emit closed();
+    if (m_deletesWhenClosed)
+        deleteLater();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QRect>
+
+// The application's popover: a small panel beside a rectangle of a view (its
+// anchor), on the preferred edge when there is room and on the opposite edge
+// otherwise. A transient popover closes on a click outside it (a click on the
+// anchor view only closes it, so that the control that opened it toggles it);
+// a semi-transient one stays until Escape or until its anchor's window is no
+// longer active. Reports its closing through closed(); by default it deletes
+// itself then, and a kept popover can be shown again. Main thread.
+class TSLPopover : public QFrame
+{
+    Q_OBJECT
+
+public:
+    enum Behavior : int { Transient = 1, SemiTransient = 2 };
+    enum PreferredEdge : int { MinXEdge = 0, MinYEdge = 1, MaxXEdge = 2, MaxYEdge = 3 };
+
+    // content becomes the popover's child.
+    TSLPopover(QWidget *content, QWidget *anchor, Behavior behavior = Transient);
+
+    Behavior behavior() const { return m_behavior; }
+    QWidget *contentView() const { return m_content; }
+    bool deletesWhenClosed() const { return m_deletesWhenClosed; }
+    void setDeletesWhenClosed(bool deletes) { m_deletesWhenClosed = deletes; }
+    bool isShown() const { return isVisible(); }
+
+    // Shows the popover centred above the anchor (below it when there is no room above).
+    void showAtAnchor();
+    // The rectangle is in the view's coordinates; the view becomes the anchor.
+    void showRelativeToRect(const QRect &rect, QWidget *view, PreferredEdge edge);
+    // Where the popover's top left goes for a rectangle (global coordinates)
+    // within the available area; the popover has the given size.
+    static QPoint placementForRect(const QRect &globalRect, const QSize &size, PreferredEdge edge, const QRect &available);
+
+signals:
+    void closed();
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void closeWhenAnchorWindowIsInactive(QWindow *focusWindow);
+
+    QPointer<QWidget> m_anchor;
+    QWidget *m_content;
+    Behavior m_behavior;
+    bool m_deletesWhenClosed = true;
+};
