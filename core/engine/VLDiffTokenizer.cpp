@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <future>
+#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -156,7 +157,7 @@ void hashLines(QStringView string, VLRange range, LineText mode, const VLTokenDi
     info.tokenNumbers.reserve(bound);
     info.tokenRanges.reserve(bound);
     VLAdviseHugePages(info.tokenNumbers.data(), bound * sizeof(std::uint64_t));
-    VLAdviseHugePages(info.tokenRanges.data(), bound * sizeof(VLRange));
+    VLAdviseHugePages(info.tokenRanges.data(), bound * sizeof(VLTokenRange));
     for (;;) {
         const VLUInteger end = lineEnd(units, begin, length);
         LineTextSpan text;
@@ -185,9 +186,9 @@ public:
 
     LineTextSpan span(std::size_t index, bool sideA) const
     {
-        const VLRange range = (sideA ? m_rangesA : m_rangesB)[index];
+        const VLTokenRange range = (sideA ? m_rangesA : m_rangesB)[index];
         LineTextSpan text;
-        lineTextSpan(sideA ? m_unitsA : m_unitsB, range.location, range.end(), m_mode, text);
+        lineTextSpan(sideA ? m_unitsA : m_unitsB, range.begin(), range.end(), m_mode, text);
         return text;
     }
 
@@ -206,8 +207,8 @@ public:
 private:
     const char16_t *m_unitsA;
     const char16_t *m_unitsB;
-    const VLRange *m_rangesA;
-    const VLRange *m_rangesB;
+    const VLTokenRange *m_rangesA;
+    const VLTokenRange *m_rangesB;
     std::size_t m_countA;
     LineText m_mode;
 };
@@ -273,7 +274,7 @@ public:
         m_pending[(m_first + m_count) % kWordNumberingDelay] = {text, hash, m_info.tokenNumbers.size(), blank};
         ++m_count;
         m_info.tokenNumbers.push_back(0);
-        m_info.tokenRanges.push_back(word);
+        m_info.tokenRanges.emplace_back(word);
     }
 
     // Numbers the token now: the tokens waiting go first.
@@ -341,7 +342,7 @@ void hashWords(QStringView string, VLRange range, VLUInteger whitespaceHandling,
     info.tokenNumbers.reserve(bound);
     info.tokenRanges.reserve(bound);
     VLAdviseHugePages(info.tokenNumbers.data(), bound * sizeof(std::uint64_t));
-    VLAdviseHugePages(info.tokenRanges.data(), bound * sizeof(VLRange));
+    VLAdviseHugePages(info.tokenRanges.data(), bound * sizeof(VLTokenRange));
     DelayedWordNumbering numbering(dictionary, texts, info, sideA);
     enumerateWordsInRange(string, range, VLEnumerationWordBoundaries | wordLineOptions(whitespaceHandling),
                           [&](QStringView text, VLRange word, bool flag, VLUInteger index, bool &) {
@@ -356,9 +357,16 @@ void hashWords(QStringView string, VLRange range, VLUInteger whitespaceHandling,
                               info.tokenNumbers.resize(index + 1);
                               info.tokenRanges.resize(index + 1);
                               info.tokenNumbers[index] = number;
-                              info.tokenRanges[index] = word;
+                              info.tokenRanges[index] = VLTokenRange(word);
                           });
     numbering.flush();
+}
+
+// Token ranges keep their offsets in 32 bits.
+void refuseTextsBeyondTokenRanges(QStringView stringA, QStringView stringB)
+{
+    if (std::max(stringA.size(), stringB.size()) > VLTokenRange::kMaximumEnd)
+        throw std::length_error("VLDiffTokenizer: a text of more than 2^32 - 1 units");
 }
 
 // Source text has a word-boundary token every four to five units, and about
@@ -373,6 +381,7 @@ constexpr VLUInteger kMaximumExpectedDistinctWords = 4096;
 VLTokenHashResult VLDiffTokenizer::createLineHashForStringA(QStringView stringA, VLRange rangeA, QStringView stringB,
                                                             VLRange rangeB) const
 {
+    refuseTextsBeyondTokenRanges(stringA, stringB);
     const LineText mode = lineTextFor(m_whitespaceHandling);
     VLTokenDictionary dictionary;
     VLTokenHashResult result;
@@ -399,18 +408,28 @@ VLTokenHashResult VLDiffTokenizer::createLineHashForStringA(QStringView stringA,
 VLTokenHashResult VLDiffTokenizer::createWordHashForStringA(QStringView stringA, VLRange rangeA, QStringView stringB,
                                                             VLRange rangeB) const
 {
+    refuseTextsBeyondTokenRanges(stringA, stringB);
     VLTokenDictionary dictionary(static_cast<std::size_t>(
         std::min((rangeA.length + rangeB.length) / kUnitsPerDistinctWord, kMaximumExpectedDistinctWords)));
+    // No more distinct texts than tokens, and every token but the final
+    // blank one of each side covers a unit: the dictionary's entries and the
+    // texts never copy themselves on a long line, where their copies and the
+    // pages those touch cost more than the numbering.
+    const std::size_t tokenBound = static_cast<std::size_t>(rangeA.length + rangeB.length) + 4;
+    dictionary.reserveEntries(tokenBound);
     VLTokenHashResult result;
     std::vector<QStringView> texts;
+    texts.reserve(tokenBound);
+    VLAdviseHugePages(texts.data(), tokenBound * sizeof(QStringView));
     hashWords(stringA, rangeA, m_whitespaceHandling, dictionary, texts, result.infoA, true);
     hashWords(stringB, rangeB, m_whitespaceHandling, dictionary, texts, result.infoB, false);
     dictionary.moveCountsInto(result);
     return result;
 }
 
-VLTextDiffList &VLDiffTokenizer::reconstructTokenizedDiffs(VLTextDiffList &diffs, std::span<const VLRange> rangesA,
-                                                           std::span<const VLRange> rangesB) const
+VLTextDiffList &VLDiffTokenizer::reconstructTokenizedDiffs(VLTextDiffList &diffs,
+                                                           std::span<const VLTokenRange> rangesA,
+                                                           std::span<const VLTokenRange> rangesB) const
 {
     for (VLTextDiff &diff : diffs) {
         const VLRange tokensA = diff.rangeA();
@@ -421,26 +440,26 @@ VLTextDiffList &VLDiffTokenizer::reconstructTokenizedDiffs(VLTextDiffList &diffs
     return diffs;
 }
 
-VLRange VLDiffTokenizer::unionRanges(std::span<const VLRange> ranges, VLRange tokenRange)
+VLRange VLDiffTokenizer::unionRanges(std::span<const VLTokenRange> ranges, VLRange tokenRange)
 {
     Q_ASSERT_X(tokenRange.location >= 0 && tokenRange.length >= 0
                    && tokenRange.end() <= static_cast<VLUInteger>(ranges.size()),
                "unionRanges", "token range out of bounds");
     VLRange result = initialRangeWithRanges(ranges, tokenRange);
     for (VLUInteger index = tokenRange.location; index < tokenRange.end(); ++index) {
-        const VLRange &token = ranges[index];
-        const VLUInteger begin = std::min(result.location, token.location);
+        const VLTokenRange token = ranges[index];
+        const VLUInteger begin = std::min(result.location, token.begin());
         result = {begin, std::max(result.end(), token.end()) - begin};
     }
     return result;
 }
 
-VLRange VLDiffTokenizer::initialRangeWithRanges(std::span<const VLRange> ranges, VLRange tokenRange)
+VLRange VLDiffTokenizer::initialRangeWithRanges(std::span<const VLTokenRange> ranges, VLRange tokenRange)
 {
     const VLUInteger count = static_cast<VLUInteger>(ranges.size());
     if (count == 0)
         return {0, 0};
     if (tokenRange.location < count)
-        return {ranges[tokenRange.location].location, 0};
+        return {ranges[tokenRange.location].begin(), 0};
     return {ranges[tokenRange.location - 1].end(), 0};
 }

@@ -3,6 +3,7 @@
 #include "VLRange.h"
 #include "VLTextDiff.h"
 #include "VLTokenHashResult.h"
+#include "VLTokenRange.h"
 
 #include <QStringView>
 
@@ -24,7 +25,9 @@ public:
     void setWhitespaceHandling(VLUInteger whitespaceHandling) { m_whitespaceHandling = whitespaceHandling; }
 
     // One token per line of the two ranges (whole lines from the line holding
-    // each range's location). The strings must outlive the call only.
+    // each range's location). The strings must outlive the call only. Both
+    // hashings throw std::length_error for a string of more units than
+    // VLTokenRange::kMaximumEnd.
     VLTokenHashResult createLineHashForStringA(QStringView stringA, VLRange rangeA, QStringView stringB,
                                                VLRange rangeB) const;
     // One token per word-boundary segment of the lines of the two ranges.
@@ -35,15 +38,15 @@ public:
     // character ranges from the first token's start to the last token's end;
     // an empty token range becomes an empty range where its token would start.
     // Returns diffs.
-    VLTextDiffList &reconstructTokenizedDiffs(VLTextDiffList &diffs, std::span<const VLRange> rangesA,
-                                              std::span<const VLRange> rangesB) const;
+    VLTextDiffList &reconstructTokenizedDiffs(VLTextDiffList &diffs, std::span<const VLTokenRange> rangesA,
+                                              std::span<const VLTokenRange> rangesB) const;
 
     // The character range that the tokens of tokenRange cover.
-    static VLRange unionRanges(std::span<const VLRange> ranges, VLRange tokenRange);
+    static VLRange unionRanges(std::span<const VLTokenRange> ranges, VLRange tokenRange);
     // The empty range where tokenRange starts: (0, 0) without tokens, else at
     // the start of its first token, or at the end of the last token when it
     // starts after them.
-    static VLRange initialRangeWithRanges(std::span<const VLRange> ranges, VLRange tokenRange);
+    static VLRange initialRangeWithRanges(std::span<const VLTokenRange> ranges, VLRange tokenRange);
 
 private:
     VLUInteger m_whitespaceHandling = 0;

@@ -26,13 +26,13 @@ static VLRange unionOfLines(const std::vector<VLRange> &lineRanges, VLUInteger f
 
 // The tokens that cover exactly the line; none when the line's ends fall
 // inside tokens or outside them all.
-static std::optional<VLRange> tokensOfLine(const std::vector<VLRange> &tokenRanges, VLRange line)
+static std::optional<VLRange> tokensOfLine(const std::vector<VLTokenRange> &tokenRanges, VLRange line)
 {
     const auto first = std::partition_point(tokenRanges.begin(), tokenRanges.end(),
-                                            [&](const VLRange &token) { return token.location < line.location; });
+                                            [&](VLTokenRange token) { return token.begin() < line.location; });
     const auto last = std::partition_point(first, tokenRanges.end(),
-                                           [&](const VLRange &token) { return token.location < line.end(); });
-    if (first == last || first->location != line.location || (last - 1)->end() != line.end())
+                                           [&](VLTokenRange token) { return token.begin() < line.end(); });
+    if (first == last || first->begin() != line.location || (last - 1)->end() != line.end())
         return std::nullopt;
     return VLRange{first - tokenRanges.begin(), last - first};
 }

@@ -95,12 +95,17 @@ void VLTokenDictionary::reserve(std::size_t expectedDistinctCount)
     }
     while (64 - m_shift < bits)
         grow();
-    if (expectedDistinctCount > m_entries.capacity()) {
-        m_entries.reserve(expectedDistinctCount);
-        m_occurrences.reserve(expectedDistinctCount);
-        VLAdviseHugePages(m_entries.data(), expectedDistinctCount * sizeof(std::uint32_t));
-        VLAdviseHugePages(m_occurrences.data(), expectedDistinctCount * sizeof(VLTokenOccurrence));
-    }
+    reserveEntries(expectedDistinctCount);
+}
+
+void VLTokenDictionary::reserveEntries(std::size_t maximumDistinctCount)
+{
+    if (maximumDistinctCount <= m_entries.capacity())
+        return;
+    m_entries.reserve(maximumDistinctCount);
+    m_occurrences.reserve(maximumDistinctCount);
+    VLAdviseHugePages(m_entries.data(), maximumDistinctCount * sizeof(std::uint32_t));
+    VLAdviseHugePages(m_occurrences.data(), maximumDistinctCount * sizeof(VLTokenOccurrence));
 }
 
 std::uint64_t VLTokenDictionary::hashText(QStringView text) const

@@ -33,6 +33,10 @@ public:
 
     // Makes room for expectedDistinctCount texts in all without growing.
     void reserve(std::size_t expectedDistinctCount);
+    // Makes room for the entries and counts of up to maximumDistinctCount
+    // texts, so that they never copy themselves; the table still starts at
+    // its expected size. Pages of that room are touched only as texts come.
+    void reserveEntries(std::size_t maximumDistinctCount);
 
     // The hash that number() takes for a text.
     std::uint64_t hashText(QStringView text) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VLRange.h"
+#include "VLTokenRange.h"
 
 #include <cstdint>
 #include <limits>
@@ -17,7 +18,7 @@ inline constexpr std::uint64_t VLTokenHashBlankMarker = static_cast<std::uint64_
 struct VLTokenHashInfo
 {
     std::vector<std::uint64_t> tokenNumbers;
-    std::vector<VLRange> tokenRanges;
+    std::vector<VLTokenRange> tokenRanges;
 
     VLUInteger count() const { return static_cast<VLUInteger>(tokenNumbers.size()); }
 };

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -16,7 +17,7 @@ QString text(const char16_t *units)
 }
 
 using Numbers = std::vector<std::uint64_t>;
-using Ranges = std::vector<VLRange>;
+using Ranges = std::vector<VLTokenRange>;
 constexpr std::uint64_t Blank = VLTokenHashBlankMarker;
 
 VLTokenHashResult hashLines(const QString &a, const QString &b, VLUInteger whitespaceHandling)
@@ -124,6 +125,21 @@ TEST(VLDiffTokenizer, RangesCoverWholeLinesFromTheLineHoldingTheLocation)
     EXPECT_EQ(result.infoB.tokenNumbers, (Numbers{0}));
 }
 
+// Token ranges keep 32-bit offsets: a longer text must be refused before any
+// of it is read, never numbered with offsets that wrapped around. The view's
+// length is never read through: the refusal comes first.
+TEST(VLDiffTokenizer, TextsBeyondThirtyTwoBitOffsetsAreRefused)
+{
+    const char16_t unit = u'a';
+    const QStringView huge(&unit, VLTokenRange::kMaximumEnd + 1);
+    const QStringView small(&unit, 1);
+    const VLDiffTokenizer tokenizer;
+    EXPECT_THROW(tokenizer.createLineHashForStringA(huge, {0, 1}, small, {0, 1}), std::length_error);
+    EXPECT_THROW(tokenizer.createLineHashForStringA(small, {0, 1}, huge, {0, 1}), std::length_error);
+    EXPECT_THROW(tokenizer.createWordHashForStringA(small, {0, 1}, huge, {0, 1}), std::length_error);
+    EXPECT_NO_THROW(tokenizer.createWordHashForStringA(small, {0, 1}, small, {0, 1}));
+}
+
 TEST(VLDiffTokenizer, EmptyTextsGiveNoTokens)
 {
     const VLTokenHashResult result = hashLines(QString(), "", 2);
@@ -171,7 +187,7 @@ VLTokenHashResult referenceHash(const QString &a, VLRange rangeA, const QString 
                 ++(sideA ? result.occurrences[number].countA : result.occurrences[number].countB);
             }
             info.tokenNumbers.push_back(blank ? Blank : number);
-            info.tokenRanges.push_back(line);
+            info.tokenRanges.emplace_back(line);
         });
     };
     hashSide(a, rangeA, result.infoA, true);
@@ -278,7 +294,7 @@ TEST(VLDiffTokenizer, FinalWordTerminatorIsAppendedAsBlank)
     EXPECT_EQ(result.infoA.tokenNumbers, (Numbers{0, 1, 2, Blank}));
     EXPECT_EQ(result.infoA.tokenRanges, (Ranges{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
     EXPECT_EQ(result.infoB.tokenNumbers, (Numbers{0, 1, 2, Blank}));
-    EXPECT_EQ(result.infoB.tokenRanges.back(), (VLRange{3, 2}));
+    EXPECT_EQ(result.infoB.tokenRanges.back(), (VLTokenRange{3, 2}));
 }
 
 TEST(VLDiffTokenizer, InnerWordTerminatorsAreNotBlank)
