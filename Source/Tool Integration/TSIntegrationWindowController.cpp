@@ -95,6 +95,11 @@ void TSIntegrationWindowController::checkIntegration()
 
 void TSIntegrationWindowController::launchCheckOperations()
 {
+    // The page shows the answers; loading it starts a pass of its own.
+    if (!isWindowLoaded()) {
+        window();
+        return;
+    }
     ++m_checkPassesRunning;
     m_lastCheck = QDateTime::currentDateTimeUtc();
     std::shared_ptr<TSRunScriptOperation> tsdiffCheck;
