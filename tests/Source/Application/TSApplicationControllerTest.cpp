@@ -11,6 +11,7 @@
 #include "TSResourceManager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -210,6 +211,9 @@ protected:
     {
         integration().window()->close();
         EXPECT_TRUE(spinUntil([this] { return !integration().isCheckOperationScheduled(); }, 30000));
+        // The offscreen platform leaves a hidden window active; the menu
+        // tests that follow need no key window of this test.
+        QApplication::setActiveWindow(nullptr);
         TSApplicationControllerDocumentsTest::TearDown();
     }
     static TSIntegrationWindowController &integration() { return TSIntegrationWindowController::sharedWindowController(); }
