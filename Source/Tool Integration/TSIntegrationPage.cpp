@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,8 +80,16 @@ void TSIntegrationPage::addLinesRow(const TSIntegrationConfigurationLines &tool)
     lines->setReadOnly(true);
     lines->setLineWrapMode(QPlainTextEdit::NoWrap);
     lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    const int lineCount = int(tool.lines.count(u'\n')) + 1;
-    lines->setFixedHeight(lines->fontMetrics().lineSpacing() * lineCount + 2 * lines->frameWidth() + 8);
+    // Every line shows whole: a line cut off or scrolled away would be copied wrong.
+    lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QFontMetrics metrics(lines->font());
+    int widest = 0;
+    for (const QString &text : tool.lines.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    const int margins = 2 * (lines->frameWidth() + int(lines->document()->documentMargin())) + metrics.averageCharWidth();
+    lines->setMinimumWidth(widest + margins);
+    lines->setFixedHeight(metrics.lineSpacing() * int(tool.lines.count(u'\n')) + margins);
     grid->addWidget(lines, line + 1, 0, 1, 5);
 }
 

@@ -30,7 +30,9 @@ constexpr qint64 kIntegrationCheckIntervalSeconds = 60;
 
 TSIntegrationWindowController &TSIntegrationWindowController::sharedWindowController()
 {
-    static auto *shared = new TSIntegrationWindowController(TSIntegrationPaths::defaultScriptsFolder(), qApp);
+    // Lives as long as the process: as the application object's child its
+    // window would go after the application object, which widgets cannot outlive.
+    static auto *shared = new TSIntegrationWindowController(TSIntegrationPaths::defaultScriptsFolder());
     return *shared;
 }
 
