@@ -14,6 +14,7 @@
 #include "TSDocumentViewController.h"
 #include "TSDynamicFileManager.h"
 #include "TSFolderScopeViewController.h"
+#include "TSIntegrationWindowController.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLPreferences.h"
 #include "TSLSettingsController.h"
@@ -129,12 +130,19 @@ void TSApplicationController::applicationDidFinishLaunching()
     mainMenu()->followKeyWindow();
     const auto checkOnNextTurn = [this] { QTimer::singleShot(0, this, &TSApplicationController::quitIfNothingIsOpen); };
     connect(&TSDocumentController::sharedDocumentController(), &TSDocumentController::didRemoveDocument, this, checkOnNextTurn);
-    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::lastWindowClosed, this, checkOnNextTurn);
-    if (firstLaunch())
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                applicationDidBecomeActive();
+        });
+    }
+    if (firstLaunch()) {
         QTimer::singleShot(GettingStartedDelayMilliseconds, this, &TSApplicationController::showGettingStartedWindow);
-    else
+    } else {
+        TSIntegrationWindowController::sharedWindowController();
         openWindowIfNeeded();
+    }
     TSDistributedNotificationCenter::defaultCenter().postNotificationName(TSTessellariumDidFinishLaunchingNotification, QString());
 }
 
@@ -224,6 +232,7 @@ TSMainMenu *TSApplicationController::mainMenu()
             controller.makeDocumentOfType(controller.defaultType(), TSDocumentCreationContext::context());
         };
         commands.showSettings = [] { TSLSettingsController::sharedController().showSettingsWindow(nullptr, false); };
+        commands.showIntegrationWindow = [] { TSIntegrationWindowController::sharedWindowController().showWindowWhenReady(); };
         commands.quit = [] { QCoreApplication::quit(); };
         m_mainMenu = new TSMainMenu(std::move(commands), this);
     }
@@ -283,8 +292,15 @@ void TSApplicationController::gettingStartedDidEnd()
 {
     QTimer::singleShot(0, this, [this] {
         setFirstLaunch(false);
+        TSIntegrationWindowController::sharedWindowController();
         openWindowIfNeeded();
     });
+}
+
+void TSApplicationController::applicationDidBecomeActive()
+{
+    if (!firstLaunch())
+        TSIntegrationWindowController::sharedWindowController().checkIntegration();
 }
 
 void TSApplicationController::updateAppAppearance()

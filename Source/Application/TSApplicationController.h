@@ -98,6 +98,9 @@ public:
     bool openWindowIfNeeded();
     // Sent by the welcome window when the user finishes or leaves the getting-started pages.
     void gettingStartedDidEnd();
+    // On every activation of the application: the tool integration checks
+    // again, once the first launch is over.
+    void applicationDidBecomeActive();
     // Applies "AppearanceOverride": 1 light, 2 dark, anything else the system's.
     void updateAppAppearance();
 

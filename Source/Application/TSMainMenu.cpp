@@ -33,6 +33,7 @@ constexpr const char *NewComparisonTitle = "New Comparison";
 constexpr const char *CloseWindowTitle = "Close Window";
 constexpr const char *QuitTitle = "Quit Tessellarium";
 constexpr const char *SettingsTitle = "Settings\u2026";
+constexpr const char *IntegrationTitle = "Integration\u2026";
 constexpr const char *MinimizeTitle = "Minimize";
 constexpr const char *NextChangeTitle = "Next Change";
 constexpr const char *UndoTitle = "Undo";
@@ -147,6 +148,8 @@ void TSMainMenu::buildFixedItems()
     m_editMenu->addSeparator();
     if (m_commands.showSettings)
         addCommand(m_editMenu.get(), SettingsTitle, TSKeyEquivalent(Qt::Key_Comma, {Command}), m_commands.showSettings);
+    if (m_commands.showIntegrationWindow)
+        addCommand(m_editMenu.get(), IntegrationTitle, QKeySequence(), m_commands.showIntegrationWindow);
 
     // Stepping is the front window's scope's; it titles them for changes or, in a merge, conflicts.
     for (const auto &[title, action] : {std::pair {NextChangeTitle, "navigateSelectNextAction"},

@@ -44,6 +44,7 @@ public:
     {
         std::function<void()> newDocument;
         std::function<void()> showSettings;
+        std::function<void()> showIntegrationWindow;
         std::function<void()> quit;
     };
 

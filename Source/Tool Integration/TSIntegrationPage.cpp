@@ -1,8 +1,15 @@
 #include "TSIntegrationPage.h"
 
+#include "TSIntegrationConfigurationLines.h"
+
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +36,8 @@ TSIntegrationPage::TSIntegrationPage(QWidget *parent) : QWidget(parent)
     layout->setColumnStretch(1, 1);
     for (const QString &tool : TSIntegrationTools::windowTools())
         addRow(tool);
+    for (const TSIntegrationConfigurationLines &tool : TSIntegrationConfigurationLines::uncheckedTools())
+        addLinesRow(tool);
 }
 
 void TSIntegrationPage::addRow(const QString &tool)
@@ -52,6 +61,36 @@ void TSIntegrationPage::addRow(const QString &tool)
     row.update = addButton(QStringLiteral("Update"), QStringLiteral("runUpdateScript:"), 3);
     row.remove = addButton(QStringLiteral("Remove"), QStringLiteral("runUninstallScript:"), 4);
     m_rows.insert(tool, row);
+}
+
+// A tool set up by hand: the lines to add, and a button that opens the file.
+void TSIntegrationPage::addLinesRow(const TSIntegrationConfigurationLines &tool)
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    const int line = grid->rowCount();
+    grid->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(TSIntegrationTools::prettyNameForTool(tool.tool).toHtmlEscaped()), this),
+                    line, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Add these lines to %1:").arg(tool.file), this), line, 1);
+    auto *open = new QPushButton(QStringLiteral("Open %1").arg(tool.file), this);
+    open->setObjectName(QStringLiteral("openPath:") + tool.tool);
+    connect(open, &QPushButton::clicked, this, [this, file = tool.file] { emit call(QStringLiteral("openPath:\n") + file); });
+    grid->addWidget(open, line, 2, 1, 3);
+    auto *lines = new QPlainTextEdit(tool.lines, this);
+    lines->setObjectName(QStringLiteral("lines-") + tool.tool);
+    lines->setReadOnly(true);
+    lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Every line shows whole: a line cut off or scrolled away would be copied wrong.
+    lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QFontMetrics metrics(lines->font());
+    int widest = 0;
+    for (const QString &text : tool.lines.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    const int margins = 2 * (lines->frameWidth() + int(lines->document()->documentMargin())) + metrics.averageCharWidth();
+    lines->setMinimumWidth(widest + margins);
+    lines->setFixedHeight(metrics.lineSpacing() * int(tool.lines.count(u'\n')) + margins);
+    grid->addWidget(lines, line + 1, 0, 1, 5);
 }
 
 void TSIntegrationPage::mark(const QString &tool, TSIntegrationTools::Mark mark)

@@ -7,9 +7,10 @@
 
 class QLabel;
 class QPushButton;
+struct TSIntegrationConfigurationLines;
 
 // The integration window's page: one row per tool with its state and the
-// buttons that state offers. The buttons speak to the controller only
+// buttons that state offers, then the tools set up by hand with their lines. The buttons speak to the controller only
 // through call() with a "TSCall" body (the operation's name, then its
 // argument, one a line); the controller answers with the mark functions.
 // Main thread only.
@@ -41,6 +42,7 @@ private:
         QPushButton *remove = nullptr;
     };
     void addRow(const QString &tool);
+    void addLinesRow(const TSIntegrationConfigurationLines &tool);
     void mark(const QString &tool, TSIntegrationTools::Mark mark);
 
     QHash<QString, Row> m_rows;

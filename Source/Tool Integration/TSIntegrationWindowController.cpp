@@ -30,7 +30,9 @@ constexpr qint64 kIntegrationCheckIntervalSeconds = 60;
 
 TSIntegrationWindowController &TSIntegrationWindowController::sharedWindowController()
 {
-    static auto *shared = new TSIntegrationWindowController(TSIntegrationPaths::defaultScriptsFolder(), qApp);
+    // Lives as long as the process: as the application object's child its
+    // window would go after the application object, which widgets cannot outlive.
+    static auto *shared = new TSIntegrationWindowController(TSIntegrationPaths::defaultScriptsFolder());
     return *shared;
 }
 
@@ -95,6 +97,11 @@ void TSIntegrationWindowController::checkIntegration()
 
 void TSIntegrationWindowController::launchCheckOperations()
 {
+    // The page shows the answers; loading it starts a pass of its own.
+    if (!isWindowLoaded()) {
+        window();
+        return;
+    }
     ++m_checkPassesRunning;
     m_lastCheck = QDateTime::currentDateTimeUtc();
     std::shared_ptr<TSRunScriptOperation> tsdiffCheck;

@@ -6,15 +6,21 @@
 #include "TSCLIProxy.h"
 #include "TSFileUTIFetchTask.h"
 #include "TSIgnoredFilesWindowController.h"
+#include "TSIntegrationWindowController.h"
+#include "TSMainMenu.h"
 #include "TSResourceManager.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 using namespace std::chrono_literals;
@@ -194,6 +200,49 @@ TEST_F(TSApplicationControllerDocumentsTest, LaunchStartsTheServerAndOpensTheWel
     ASSERT_NE(delegate.cliProxy(), nullptr);
     EXPECT_TRUE(delegate.cliProxy()->isListening());
     EXPECT_EQ(delegate.events, QStringList {QStringLiteral("welcome")});
+}
+
+// The integration window is shared with every other test of the program:
+// each test leaves it hidden with no pass running.
+class TSApplicationControllerIntegrationTest : public TSApplicationControllerDocumentsTest
+{
+protected:
+    void TearDown() override
+    {
+        integration().window()->close();
+        EXPECT_TRUE(spinUntil([this] { return !integration().isCheckOperationScheduled(); }, 30000));
+        // The offscreen platform leaves a hidden window active; the menu
+        // tests that follow need no key window of this test.
+        QApplication::setActiveWindow(nullptr);
+        TSApplicationControllerDocumentsTest::TearDown();
+    }
+    static TSIntegrationWindowController &integration() { return TSIntegrationWindowController::sharedWindowController(); }
+};
+
+TEST_F(TSApplicationControllerIntegrationTest, TheEditMenuOpensTheIntegrationWindowBesideTheSettings)
+{
+    const QList<QAction *> items = delegate.mainMenu()->editMenu()->actions();
+    const auto settings = std::find_if(items.begin(), items.end(), [](QAction *item) { return item->text() == QStringLiteral("Settings\u2026"); });
+    ASSERT_NE(settings, items.end());
+    ASSERT_NE(settings + 1, items.end());
+    QAction *item = *(settings + 1);
+    EXPECT_EQ(item->text(), QStringLiteral("Integration\u2026"));
+    item->trigger();
+    EXPECT_TRUE(integration().window()->isVisible());
+    EXPECT_EQ(integration().window()->windowTitle(), QStringLiteral("Integration"));
+}
+
+TEST_F(TSApplicationControllerIntegrationTest, ActivationChecksTheToolsOnlyAfterTheFirstLaunch)
+{
+    // A visible window is checked on every activation, however recent the last pass.
+    integration().window()->show();
+    ASSERT_TRUE(spinUntil([this] { return !integration().isCheckOperationScheduled(); }, 30000));
+    PLUserDefaults::standardUserDefaults().setObject(true, TSApplicationController::TSApplicationFirstLaunchKey);
+    delegate.applicationDidBecomeActive();
+    EXPECT_FALSE(integration().isCheckOperationScheduled());
+    PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+    delegate.applicationDidBecomeActive();
+    EXPECT_TRUE(integration().isCheckOperationScheduled());
 }
 
 TEST_F(TSApplicationControllerDocumentsTest, ASecondInstanceHandsItsFilesToTheRunningOne)

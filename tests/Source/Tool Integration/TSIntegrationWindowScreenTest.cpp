@@ -1,5 +1,6 @@
 #include "PLUserDefaults.h"
 #include "TSIntegrationConfigFile.h"
+#include "TSIntegrationConfigurationLines.h"
 #include "TSIntegrationPage.h"
 #include "TSIntegrationWindowController.h"
 #include "TSScreenshotPath.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -133,6 +135,27 @@ TEST_F(IntegrationWindowScreenTest, OnlyTheKnownFilesOpenAndNothingIsTruncated)
     EXPECT_EQ(opened, QStringList({home + "/.hgrc", home + "/.subversion/config"}));
     EXPECT_EQ(QFileInfo(home + "/.hgrc").size(), 0);
     EXPECT_EQ(QFileInfo(home + "/.subversion/config").size(), 10);
+}
+
+TEST_F(IntegrationWindowScreenTest, ToolsSetUpByHandShowTheirLinesAndOpenTheirFile)
+{
+    QStringList opened;
+    m_controller->setFileOpener([&](const QString &file) { opened.append(file); });
+    m_controller->window()->show();
+    TSIntegrationPage *page = m_controller->page();
+    const QString home = qEnvironmentVariable("HOME");
+    QStringList expected;
+    for (const TSIntegrationConfigurationLines &tool : TSIntegrationConfigurationLines::uncheckedTools()) {
+        SCOPED_TRACE(qPrintable(tool.tool));
+        const auto *lines = page->findChild<QPlainTextEdit *>("lines-" + tool.tool);
+        ASSERT_NE(lines, nullptr);
+        EXPECT_TRUE(lines->isVisible());
+        EXPECT_EQ(lines->toPlainText(), tool.lines);
+        page->findChild<QPushButton *>("openPath:" + tool.tool)->click();
+        expected.append(home + tool.file.mid(1));
+    }
+    EXPECT_EQ(opened, expected);
+    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
 }
 
 } // namespace
