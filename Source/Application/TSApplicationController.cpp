@@ -17,6 +17,8 @@
 #include "TSLPreferenceKeys.h"
 #include "TSLPreferences.h"
 #include "TSLSettingsController.h"
+#include "TSLRecentDocumentsManager.h"
+#include "TSLWelcomeWindowController.h"
 #include "TSLSystemLogger.h"
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
@@ -123,6 +125,8 @@ void TSApplicationController::applicationWillFinishLaunching()
 
 void TSApplicationController::applicationDidFinishLaunching()
 {
+    // From now on every document that opens is remembered.
+    TSLRecentDocumentsManager::sharedManager();
     m_cliProxy = new TSCLIProxy(*this, this);
     TSDistributedNotificationCenter::defaultCenter().setCLIProxy(m_cliProxy);
     mainMenu()->configureMainMenuItems();
@@ -218,11 +222,7 @@ TSMainMenu *TSApplicationController::mainMenu()
 {
     if (!m_mainMenu) {
         TSMainMenu::Commands commands;
-        // Until the welcome window exists, a new comparison is an empty comparison window.
-        commands.newDocument = [] {
-            TSDocumentController &controller = TSDocumentController::sharedDocumentController();
-            controller.makeDocumentOfType(controller.defaultType(), TSDocumentCreationContext::context());
-        };
+        commands.newDocument = [this] { showWelcomeWindowNewDocument(true); };
         commands.showSettings = [] { TSLSettingsController::sharedController().showSettingsWindow(nullptr, false); };
         commands.quit = [] { QCoreApplication::quit(); };
         m_mainMenu = new TSMainMenu(std::move(commands), this);
@@ -308,20 +308,20 @@ void TSApplicationController::updateAppAppearance()
     QApplication::setPalette(m_systemPalette);
 }
 
-void TSApplicationController::showWelcomeWindow()
+void TSApplicationController::showWelcomeWindowNewDocument(bool newDocument)
 {
-    openEmptyComparisonWindowIfNoDocument();
+    if (m_welcomeWindowController && !m_welcomeWindowController->markedToClose()) {
+        m_welcomeWindowController->configureForNewDocument(newDocument, true);
+        return;
+    }
+    m_welcomeWindowController = TSLWelcomeWindowController::showWelcomeWindowNewDocument(newDocument);
+    connect(m_welcomeWindowController, &TSLWelcomeWindowController::gettingStartedDidEnd, this,
+            &TSApplicationController::gettingStartedDidEnd);
 }
 
 void TSApplicationController::showGettingStartedWindow()
 {
-    openEmptyComparisonWindowIfNoDocument();
-}
-
-void TSApplicationController::openEmptyComparisonWindowIfNoDocument()
-{
-    TSDocumentController &controller = TSDocumentController::sharedDocumentController();
-    if (!controller.documents().isEmpty())
-        return;
-    controller.makeDocumentOfType(controller.defaultType(), TSDocumentCreationContext::context());
+    setFirstLaunch(false);
+    if (TSDocumentController::sharedDocumentController().documents().isEmpty() && !launchedFromTSDiff())
+        showWelcomeWindow();
 }
