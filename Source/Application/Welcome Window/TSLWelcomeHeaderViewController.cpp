@@ -65,11 +65,14 @@ void TSLWelcomeHeaderViewController::loadView()
     font.setPointSize(TitlePointSize);
     font.setWeight(QFont::Medium);
     title->setFont(font);
+    // The title keeps its width; the drop area gives way.
+    title->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     layout->addWidget(title, 1, Qt::AlignVCenter);
     auto *dropArea = new QLabel(DropText, header);
     dropArea->setAlignment(Qt::AlignCenter);
     dropArea->setWordWrap(true);
-    dropArea->setMinimumWidth(160);
+    dropArea->setMinimumWidth(120);
+    dropArea->setMaximumWidth(200);
     dropArea->setStyleSheet(QStringLiteral("border: 1px dashed rgba(128, 128, 128, 160); border-radius: 10px; padding: 12px;"));
     layout->addWidget(dropArea, 0, Qt::AlignVCenter);
     header->installEventFilter(this);

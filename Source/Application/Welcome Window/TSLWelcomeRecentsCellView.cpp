@@ -29,6 +29,16 @@ QString recentsCellSymbolForType(quint64 documentType)
     }
 }
 
+// Text that stands back behind the title, still readable on the row's fill.
+void setSecondaryTextColor(QLabel *label)
+{
+    QPalette palette = label->palette();
+    QColor color = palette.color(QPalette::WindowText);
+    color.setAlphaF(0.6f);
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
 } // namespace
 
 TSLWelcomeRecentsCellView::TSLWelcomeRecentsCellView(QWidget *parent)
@@ -60,10 +70,10 @@ TSLWelcomeRecentsCellView::TSLWelcomeRecentsCellView(QWidget *parent)
     firstLine->addWidget(m_chipRow);
     firstLine->addStretch(1);
     lines->addLayout(firstLine);
-    m_subtitleField->setEnabled(false);
+    setSecondaryTextColor(m_subtitleField);
     lines->addWidget(m_subtitleField);
     layout->addLayout(lines, 1);
-    m_dateField->setEnabled(false);
+    setSecondaryTextColor(m_dateField);
     layout->addWidget(m_dateField, 0, Qt::AlignRight | Qt::AlignVCenter);
     m_vsLabel->hide();
     m_chipRow->hide();

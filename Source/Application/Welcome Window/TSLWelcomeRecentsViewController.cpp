@@ -15,10 +15,23 @@
 #include <QMenu>
 #include <QPropertyAnimation>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <unordered_set>
+
+namespace {
+
+// Paints nothing: each row's view covers its cell.
+class TSLWelcomeRecentsBlankDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override {}
+};
+
+} // namespace
 
 TSLWelcomeRecentsViewController::TSLWelcomeRecentsViewController(QObject *parent)
     : QKViewController(parent)
@@ -102,9 +115,10 @@ void TSLWelcomeRecentsViewController::loadView()
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // The row views draw the selection; the table draws none of its own.
-    m_tableView->setStyleSheet(QStringLiteral("QTableView { background: transparent; selection-background-color: transparent; }"
-                                              "QTableView::item:selected { background: transparent; }"));
+    // The row views draw the rows and their selection; the table draws nothing of its own.
+    m_tableView->setItemDelegate(new TSLWelcomeRecentsBlankDelegate(m_tableView));
+    m_tableView->viewport()->setAutoFillBackground(false);
+    m_tableView->setAutoFillBackground(false);
     m_tableView->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tableView->hide();
     connect(m_tableView, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {

@@ -36,7 +36,7 @@ public:
     static inline const QString WelcomeWindowFrameKey = QStringLiteral("NSWindow Frame WelcomeWindow");
     static inline const QString TSLWelcomeGettingStartedDidEnd = QStringLiteral("TSLWelcomeGettingStartedDidEnd");
     static constexpr int VisibleSelectionAnimationMilliseconds = 250;
-    static constexpr int DefaultWidth = 860;
+    static constexpr int DefaultWidth = 960;
     static constexpr int DefaultHeight = 620;
 
     // Whether a new update waits to be shown; none until an updater exists.

@@ -95,12 +95,14 @@ protected:
         EXPECT_FALSE(shownWelcomeWindow()) << "a document opened from the recents page closes the window";
         closeAllDocuments();
         TSLRecentDocumentsManager::sharedManager().loadRecentDocuments();
-        delegate.showWelcomeWindow();
+        ASSERT_TRUE(delegate.openWindowIfNeeded());
     }
     void doubleClickFirstRow(TSLWelcomeRecentsViewController *page)
     {
         TSLVimKeyTableView *table = page->tableView();
         const QPoint center = table->visualRect(table->model()->index(0, 0)).center();
+        // As the X server sends a double click: a click, then the second press as a double click.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, center);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, center);
     }
 
@@ -160,7 +162,7 @@ TEST_F(TSWelcomeWindowScreenTest, TheSettingAndAltDecideWhetherTheWindowStays)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         PLUserDefaults::standardUserDefaults().setObject(row.keepOpen, KeepWelcomeWindowOpenKey);
-        delegate.showWelcomeWindow();
+        ASSERT_TRUE(delegate.openWindowIfNeeded());
         TSLWelcomeWindowController *controller = shownWelcomeWindow();
         ASSERT_TRUE(controller);
         TSLWelcomeRecentsViewController *page = recentsPage(controller);
