@@ -1,7 +1,7 @@
 #include "TSLWelcomeRecentsViewController.h"
 
 #include "TSDocumentController.h"
-#include "TSLVimKeyTableView.h"
+#include "TSLWelcomeListTable.h"
 #include "TSLWelcomeHeaderViewController.h"
 #include "TSLWelcomeRecentsCellView.h"
 #include "TSLWelcomeRecentsRowView.h"
@@ -102,18 +102,8 @@ void TSLWelcomeRecentsViewController::loadView()
     layout->addWidget(m_topContainer);
 
     m_tableView = new TSLVimKeyTableView(page);
-    m_model = new QStandardItemModel(m_tableView);
-    m_tableView->setModel(m_model);
-    m_tableView->setVimKeyDelegate(this);
-    m_tableView->horizontalHeader()->hide();
-    m_tableView->horizontalHeader()->setStretchLastSection(true);
-    m_tableView->verticalHeader()->hide();
+    m_model = TSLWelcomeConfigureListTable(m_tableView, this);
     m_tableView->verticalHeader()->setDefaultSectionSize(RowHeight);
-    m_tableView->setShowGrid(false);
-    m_tableView->setFrameShape(QFrame::NoFrame);
-    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // The row views draw the rows and their selection; the table draws nothing of its own.
     m_tableView->setItemDelegate(new TSLWelcomeRecentsBlankDelegate(m_tableView));

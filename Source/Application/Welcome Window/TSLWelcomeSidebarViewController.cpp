@@ -3,7 +3,7 @@
 #include "PLUserDefaults.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLSymbolImage.h"
-#include "TSLVimKeyTableView.h"
+#include "TSLWelcomeListTable.h"
 #include "TSLWelcomeIdentifiers.h"
 #include "TSLWelcomeSplitViewController.h"
 
@@ -81,17 +81,7 @@ QString TSLWelcomeSidebarViewController::titleForIdentifier(const QString &ident
 void TSLWelcomeSidebarViewController::loadView()
 {
     m_tableView = new TSLVimKeyTableView;
-    m_model = new QStandardItemModel(m_tableView);
-    m_tableView->setModel(m_model);
-    m_tableView->setVimKeyDelegate(this);
-    m_tableView->horizontalHeader()->hide();
-    m_tableView->horizontalHeader()->setStretchLastSection(true);
-    m_tableView->verticalHeader()->hide();
-    m_tableView->setShowGrid(false);
-    m_tableView->setFrameShape(QFrame::NoFrame);
-    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_model = TSLWelcomeConfigureListTable(m_tableView, this);
     m_tableView->setIconSize(QSize(18, 18));
     m_tableView->installEventFilter(this);
     m_tableView->viewport()->installEventFilter(this);
