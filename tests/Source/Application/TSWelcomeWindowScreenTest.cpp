@@ -13,7 +13,6 @@
 #include "TSLWelcomeMainTabViewController.h"
 #include "TSLWelcomeRecentsCellView.h"
 #include "TSLWelcomeRecentsViewController.h"
-#include "TSLWelcomeWindow.h"
 #include "TSLWelcomeWindowContext.h"
 #include "TSLWelcomeWindowController.h"
 #include "TSMainMenu.h"
@@ -45,21 +44,12 @@ protected:
     }
     void TearDown() override
     {
-        if (TSLWelcomeWindowController *controller = shownWelcomeWindow())
+        if (TSLWelcomeWindowController *controller = shownWelcomeWindowController())
             controller->window()->close();
         TSRunningApplicationTest::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static TSLWelcomeWindowController *shownWelcomeWindow()
-    {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            auto *welcome = qobject_cast<TSLWelcomeWindow *>(window);
-            if (welcome && welcome->isVisible())
-                return qobject_cast<TSLWelcomeWindowController *>(welcome->windowController());
-        }
-        return nullptr;
-    }
     static TSLWelcomeRecentsViewController *recentsPage(TSLWelcomeWindowController *controller)
     {
         return qobject_cast<TSLWelcomeRecentsViewController *>(controller->tabViewController()->pageWithIdentifier(
@@ -92,7 +82,7 @@ protected:
         delegate.processOpenFileURLs(pair(), false);
         TSDocument *comparison = shownComparison();
         ASSERT_TRUE(comparison);
-        EXPECT_FALSE(shownWelcomeWindow()) << "a document opened from the recents page closes the window";
+        EXPECT_FALSE(shownWelcomeWindowController()) << "a document opened from the recents page closes the window";
         closeAllDocuments();
         TSLRecentDocumentsManager::sharedManager().loadRecentDocuments();
         ASSERT_TRUE(delegate.openWindowIfNeeded());
@@ -115,7 +105,7 @@ protected:
 
 TEST_F(TSWelcomeWindowScreenTest, StartsOnEmptyRecentsThenListsTheComparisonAndReopensIt)
 {
-    TSLWelcomeWindowController *controller = shownWelcomeWindow();
+    TSLWelcomeWindowController *controller = shownWelcomeWindowController();
     ASSERT_TRUE(controller) << "the program starts on the welcome window";
     EXPECT_EQ(controller->tabViewController()->currentIdentifier(), TSLWelcomeIdentifiers::Recents);
     TSLWelcomeRecentsViewController *page = recentsPage(controller);
@@ -127,7 +117,7 @@ TEST_F(TSWelcomeWindowScreenTest, StartsOnEmptyRecentsThenListsTheComparisonAndR
     saveScreenshot(controller->window(), QStringLiteral("welcome-empty-recents.png"));
 
     compareThePairAndRestart();
-    controller = shownWelcomeWindow();
+    controller = shownWelcomeWindowController();
     ASSERT_TRUE(controller);
     page = recentsPage(controller);
     spinUntil([&] { return page->tableView()->isVisible(); });
@@ -145,8 +135,8 @@ TEST_F(TSWelcomeWindowScreenTest, StartsOnEmptyRecentsThenListsTheComparisonAndR
     TSDocument *reopened = shownComparison();
     ASSERT_TRUE(reopened);
     EXPECT_EQ(resourceNames(reopened), QStringList({QStringLiteral("left.txt"), QStringLiteral("right.txt")}));
-    spinUntil([] { return !shownWelcomeWindow(); });
-    EXPECT_FALSE(shownWelcomeWindow()) << "reopening a recent closes the welcome window";
+    spinUntil([] { return !shownWelcomeWindowController(); });
+    EXPECT_FALSE(shownWelcomeWindowController()) << "reopening a recent closes the welcome window";
 }
 
 TEST_F(TSWelcomeWindowScreenTest, TheSettingAndAltDecideWhetherTheWindowStays)
@@ -163,7 +153,7 @@ TEST_F(TSWelcomeWindowScreenTest, TheSettingAndAltDecideWhetherTheWindowStays)
         SCOPED_TRACE(row.name);
         PLUserDefaults::standardUserDefaults().setObject(row.keepOpen, KeepWelcomeWindowOpenKey);
         ASSERT_TRUE(delegate.openWindowIfNeeded());
-        TSLWelcomeWindowController *controller = shownWelcomeWindow();
+        TSLWelcomeWindowController *controller = shownWelcomeWindowController();
         ASSERT_TRUE(controller);
         TSLWelcomeRecentsViewController *page = recentsPage(controller);
         spinUntil([&] { return page->tableView()->isVisible(); });
@@ -172,8 +162,8 @@ TEST_F(TSWelcomeWindowScreenTest, TheSettingAndAltDecideWhetherTheWindowStays)
         ASSERT_TRUE(shownComparison());
         altHeld = false;
         spinFor(200);
-        EXPECT_EQ(shownWelcomeWindow() != nullptr, row.stays);
-        if (TSLWelcomeWindowController *open = shownWelcomeWindow())
+        EXPECT_EQ(shownWelcomeWindowController() != nullptr, row.stays);
+        if (TSLWelcomeWindowController *open = shownWelcomeWindowController())
             open->window()->close();
         closeAllDocuments();
     }
@@ -181,14 +171,14 @@ TEST_F(TSWelcomeWindowScreenTest, TheSettingAndAltDecideWhetherTheWindowStays)
 
 TEST_F(TSWelcomeWindowScreenTest, FrameComesBackAndTheNewCommandShowsTheWindow)
 {
-    TSLWelcomeWindowController *controller = shownWelcomeWindow();
+    TSLWelcomeWindowController *controller = shownWelcomeWindowController();
     ASSERT_TRUE(controller);
     controller->window()->setGeometry(200, 150, 880, 660);
     spinFor(300);
     const QRect frame = controller->window()->geometry();
     controller->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_FALSE(shownWelcomeWindow());
+    ASSERT_FALSE(shownWelcomeWindowController());
 
     QAction *newComparison = nullptr;
     for (QAction *item : delegate.mainMenu()->fileMenu()->actions()) {
@@ -197,7 +187,7 @@ TEST_F(TSWelcomeWindowScreenTest, FrameComesBackAndTheNewCommandShowsTheWindow)
     }
     ASSERT_TRUE(newComparison);
     newComparison->trigger();
-    controller = shownWelcomeWindow();
+    controller = shownWelcomeWindowController();
     ASSERT_TRUE(controller) << "the New command shows the window";
     spinFor(300);
     EXPECT_EQ(controller->window()->geometry().size(), frame.size());
