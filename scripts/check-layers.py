@@ -32,6 +32,7 @@ LAYERS = [
     ("scopes", ["TSTextScopeContainers", "TSTextScopePanes", "TSTextScopeLayouts", "TSTextScopeData",
                 "TSImageScope", "TSFolderScope"]),
     ("tool integration", ["TSToolIntegration"]),
+    ("welcome window", ["TSWelcomeWindow"]),
     ("application", ["TSApplication"]),
 ]
 

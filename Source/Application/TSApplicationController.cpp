@@ -18,6 +18,8 @@
 #include "TSLPreferenceKeys.h"
 #include "TSLPreferences.h"
 #include "TSLSettingsController.h"
+#include "TSLRecentDocumentsManager.h"
+#include "TSLWelcomeWindowController.h"
 #include "TSLSystemLogger.h"
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
@@ -124,6 +126,8 @@ void TSApplicationController::applicationWillFinishLaunching()
 
 void TSApplicationController::applicationDidFinishLaunching()
 {
+    // From now on every document that opens is remembered.
+    TSLRecentDocumentsManager::sharedManager();
     m_cliProxy = new TSCLIProxy(*this, this);
     TSDistributedNotificationCenter::defaultCenter().setCLIProxy(m_cliProxy);
     mainMenu()->configureMainMenuItems();
@@ -226,11 +230,7 @@ TSMainMenu *TSApplicationController::mainMenu()
 {
     if (!m_mainMenu) {
         TSMainMenu::Commands commands;
-        // Until the welcome window exists, a new comparison is an empty comparison window.
-        commands.newDocument = [] {
-            TSDocumentController &controller = TSDocumentController::sharedDocumentController();
-            controller.makeDocumentOfType(controller.defaultType(), TSDocumentCreationContext::context());
-        };
+        commands.newDocument = [this] { showWelcomeWindowNewDocument(true); };
         commands.showSettings = [] { TSLSettingsController::sharedController().showSettingsWindow(nullptr, false); };
         commands.showIntegrationWindow = [] { TSIntegrationWindowController::sharedWindowController().showWindowWhenReady(); };
         commands.quit = [] { QCoreApplication::quit(); };
@@ -324,20 +324,19 @@ void TSApplicationController::updateAppAppearance()
     QApplication::setPalette(m_systemPalette);
 }
 
-void TSApplicationController::showWelcomeWindow()
+void TSApplicationController::showWelcomeWindowNewDocument(bool newDocument)
 {
-    openEmptyComparisonWindowIfNoDocument();
+    if (m_welcomeWindowController && !m_welcomeWindowController->markedToClose()) {
+        m_welcomeWindowController->configureForNewDocument(newDocument, true);
+        return;
+    }
+    m_welcomeWindowController = TSLWelcomeWindowController::showWelcomeWindowNewDocument(newDocument);
+    connect(m_welcomeWindowController, &TSLWelcomeWindowController::gettingStartedDidEnd, this,
+            &TSApplicationController::gettingStartedDidEnd);
 }
 
 void TSApplicationController::showGettingStartedWindow()
 {
-    openEmptyComparisonWindowIfNoDocument();
-}
-
-void TSApplicationController::openEmptyComparisonWindowIfNoDocument()
-{
-    TSDocumentController &controller = TSDocumentController::sharedDocumentController();
-    if (!controller.documents().isEmpty())
-        return;
-    controller.makeDocumentOfType(controller.defaultType(), TSDocumentCreationContext::context());
+    // There are no getting-started pages to walk through, so the first launch ends where it would begin.
+    gettingStartedDidEnd();
 }

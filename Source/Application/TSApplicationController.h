@@ -21,6 +21,7 @@
 class QWidget;
 class TSCLIProxy;
 class TSDocument;
+class TSLWelcomeWindowController;
 class TSMainMenu;
 class TSMainWindowController;
 
@@ -147,20 +148,24 @@ protected:
     // An application-modal alert with the default button; returns once dismissed.
     virtual void runApplicationModalAlert(const QString &messageText, const QString &informativeText);
     virtual void beep();
-    // The welcome window and its getting-started page; until they exist, a
-    // new empty comparison window when no document is open.
-    virtual void showWelcomeWindow();
+    // The welcome window, opened or brought to its opening page; for the New
+    // command newDocument is true.
+    virtual void showWelcomeWindow() { showWelcomeWindowNewDocument(false); }
+    void showWelcomeWindowNewDocument(bool newDocument);
+    // Until the getting-started pages exist, the first launch opens the
+    // usual welcome window and counts as done.
     virtual void showGettingStartedWindow();
 
 private:
     void handleIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController);
     void showIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController);
     void presentIgnoredFilesWindow(TSIgnoredFilesWindowController *controller, TSMainWindowController *windowController);
-    void openEmptyComparisonWindowIfNoDocument();
     // Saves the document's edits and waits for the outcome; only a merge can be saved so far.
     static bool saveDocumentBeforeQuitting(TSDocument *document);
 
     QPointer<TSCLIProxy> m_cliProxy;
+    // The welcome window keeps its controller alive while it is open.
+    QPointer<TSLWelcomeWindowController> m_welcomeWindowController;
     QPointer<TSMainMenu> m_mainMenu;
     QSet<TSIgnoredFilesWindowController *> m_ignoredFilesWindowControllers;
     std::optional<Clock::time_point> m_lastFileBatchTime;

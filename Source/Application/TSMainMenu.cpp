@@ -373,7 +373,9 @@ void TSMainMenu::followKeyWindow()
 void TSMainMenu::keyWindowMayHaveChanged()
 {
     QWidget *active = QApplication::activeWindow();
-    if (qobject_cast<TSMainWindow *>(active) || qobject_cast<TSMainWindowTabGroup *>(active)) {
+    // Windows without a document whose controller brings its own items (the welcome window) get the bar too.
+    const bool suppliesItems = dynamic_cast<TSMenuUpdating *>(windowControllerOf(active)) != nullptr;
+    if (qobject_cast<TSMainWindow *>(active) || qobject_cast<TSMainWindowTabGroup *>(active) || suppliesItems) {
         installMenuBar(active);
         watchWindow(active);
         // Choosing another tab changes the window in front without another activation.

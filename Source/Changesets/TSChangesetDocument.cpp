@@ -1,9 +1,12 @@
 #include "TSChangesetDocument.h"
 
+#include "TSLRecentDocumentsManager.h"
+
 #include "TGCDifftoolConfiguration.h"
 #include "TSChangesetInspector.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
+#include "TSChangesetOpening.h"
 #include "TSChangesetDocumentViewController.h"
 #include "TSDifftoolChangesetSource.h"
 #include "TSDocumentAlert.h"
@@ -36,6 +39,18 @@ void TSChangesetDocument::registerDocumentClass()
             return std::nullopt;
         return TSChangesetInspector::suggestedLabelForChangeset(*changeset->changesetModel(), selectedItemName);
     });
+    TSLRecentDocument::setDifftoolConfigurationReader(&TSChangesetDocument::difftoolConfigurationFromRestorableState);
+    TSDocumentController::sharedDocumentController().setChangesetOpener([](const auto &configuration) {
+        TSChangesetOpening::openChangesetForConfiguration(configuration, nullptr);
+        return true;
+    });
+    // Once, although the class may be registered again.
+    static const bool stateCheckRegistered = [] {
+        TSLRecentDocumentsManager::registerRestorableStateCheck(
+            [](const QVariantMap &state) { return canCreateDocumentFromRestorableState(state, nullptr); });
+        return true;
+    }();
+    Q_UNUSED(stateCheckRegistered);
 }
 
 TSChangesetDocument::TSChangesetDocument(QObject *parent)

@@ -76,8 +76,10 @@ public:
     void canCloseDocument(std::function<void(bool shouldClose)> completion) override;
 
     // Recents.
-    QString titleUsedByRecentDocument() const;
-    QString subtitleUsedByRecentDocument() const;
+    QString titleUsedByRecentDocument() const override;
+    QString subtitleUsedByRecentDocument() const override;
+    quint64 recentsResourcePathsHash() const override { return changesetResourcePathsHash(); }
+    void encodeRecentsRestorableState(QVariantMap &state) const override { encodeChangesetRestorableState(state); }
     quint64 changesetResourcePathsHash() const;
 
     // Restorable state.

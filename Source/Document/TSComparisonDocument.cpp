@@ -18,12 +18,20 @@
 
 
 
+#include "TSLRecentDocumentsManager.h"
+
 #include <algorithm>
 
 void TSComparisonDocument::registerDocumentClass()
 {
     TSDocumentController::sharedDocumentController().registerDocumentClass(TSDocumentController::ComparisonDocumentType,
                                                                            [] { return new TSComparisonDocument(); });
+    // Once, although the class may be registered again.
+    static const bool stateCheckRegistered = [] {
+        TSLRecentDocumentsManager::registerRestorableStateCheck(&TSComparisonDocument::canCreateDocumentFromRestorableState);
+        return true;
+    }();
+    Q_UNUSED(stateCheckRegistered);
 }
 
 TSComparisonDocument::TSComparisonDocument(QObject *parent)

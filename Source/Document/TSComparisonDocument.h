@@ -29,8 +29,18 @@ public:
     // An em dash: a file compared with its most recent committed version.
     static inline const QString MostRecentVersionsFormat = QStringLiteral("%1 — Most Recent Versions");
 
-    // Makes the controller create this class for the comparison document type.
+    // Keys of the state a recents entry keeps.
+    static inline const QString SelectionAIndexStateKey = QStringLiteral("selectionAIndex");
+    static inline const QString SelectionBIndexStateKey = QStringLiteral("selectionBIndex");
+    static inline const QString ResourceURLsStateKey = QStringLiteral("resourceURLs");
+    static inline const QString ResourcesStateKey = QStringLiteral("resources");
+    static inline const QString ResourceURLStateKey = QStringLiteral("resourceURL");
+
+    // Makes the controller create this class for the comparison document type,
+    // and lets the recents rebuild comparisons.
     static void registerDocumentClass();
+    // Whether every plain file the state names is still there.
+    static bool canCreateDocumentFromRestorableState(const QVariantMap &state);
 
     explicit TSComparisonDocument(QObject *parent = nullptr);
     ~TSComparisonDocument() override;
@@ -48,6 +58,10 @@ public:
     // The shown pair's paths, one per line, with the repositories they lie in:
     // "a.txt\nb.txt\nin “repo”", or the one path when a side is missing; null without files.
     QString pathDisplayStringUsedByRecentDocument() const override;
+    // The shown pair and the files on disk in the file list's order.
+    void encodeRecentsRestorableState(QVariantMap &state) const override;
+    // Adds the files of a state for which canCreateDocumentFromRestorableState answered yes.
+    void restoreComparisonState(const QVariantMap &state);
 
     // The data URL of the first shown file that is not temporary (A before B); empty without one.
     const QUrl &fileURL() const { return m_fileURL; }

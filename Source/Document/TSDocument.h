@@ -65,6 +65,13 @@ public:
     void clearSubtitle();
     virtual QString displayNameUsedByRecentDocument() const { return displayName(); }
     virtual QString pathDisplayStringUsedByRecentDocument() const { return NotAvailablePath; }
+    // A recents row's title and second line; null when the row shows the display name alone.
+    virtual QString titleUsedByRecentDocument() const { return QString(); }
+    virtual QString subtitleUsedByRecentDocument() const { return QString(); }
+    // What names the document's files in the recents (a changeset names its git run).
+    virtual quint64 recentsResourcePathsHash() const { return resourcePathsHash(); }
+    // The whole state a recents entry rebuilds the document from.
+    virtual void encodeRecentsRestorableState(QVariantMap &state) const { encodeRestorableState(state); }
     // Identifies the document's files across launches (a fixed hash, never
     // Qt's seeded one); equal contributions cancel out, so it is no unique key.
     quint64 resourcePathsHash() const;

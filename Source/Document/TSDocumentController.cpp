@@ -128,6 +128,8 @@ void TSDocumentController::removeDocument(TSDocument *document, bool closingWind
                                                                                : TSMergeFinishedWithoutResolvingNotification,
                                          document->guid());
 
+    // The entry takes the document's last state while its files are still there.
+    noteNewRecentDocument(document);
     TSMainWindowController *controller = document->mainWindowController();
     m_documents.removeAll(document);
     if (controller)

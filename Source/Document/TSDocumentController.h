@@ -14,6 +14,8 @@
 #include <memory>
 
 class PLError;
+class TGCDifftoolConfiguration;
+class TSLRecentDocument;
 class TSMainWindowController;
 
 // The application's one document controller: maps the document types to
@@ -42,6 +44,9 @@ public:
     static inline const QString UnknownDocumentTypeFormat = QStringLiteral("No document class is registered for the type “%1”.");
 
     using DocumentClass = std::function<TSDocument *()>;
+    // Runs a git comparison into a changeset window; true when it started.
+    using ChangesetOpener = std::function<bool(const std::shared_ptr<TGCDifftoolConfiguration> &configuration)>;
+    static inline const QString CouldNotOpenRecentFormat = QStringLiteral("The document %1 could not be opened.");
 
     static TSDocumentController &sharedDocumentController();
 
@@ -81,6 +86,13 @@ public:
     void postDocumentMightConsiderIgnoringWhitespaceForDifference(const std::shared_ptr<TSDifference> &difference);
     // Asks the recent comparisons to take in the document's present state.
     void noteNewRecentDocument(TSDocument *document) { emit recentDocumentNoted(document); }
+    // Brings the entry's open document forward, or rebuilds it from its
+    // state, or runs its changeset again; false (after telling the user) when
+    // none of these can be done.
+    bool openRecentDocument(const TSLRecentDocument &entry);
+    // Installed by the changeset document, which lies above this library.
+    void setChangesetOpener(ChangesetOpener opener) { m_changesetOpener = std::move(opener); }
+    bool openChangesetForConfiguration(const std::shared_ptr<TGCDifftoolConfiguration> &configuration);
 
 signals:
     void didAddDocument(TSDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context);
@@ -100,4 +112,5 @@ private:
     QHash<QString, DocumentClass> m_documentClasses;
     QList<TSDocument *> m_documents;
     QPointer<TSDocument> m_mostRecentlyUsedStillExistingDocument;
+    ChangesetOpener m_changesetOpener;
 };

@@ -61,7 +61,9 @@ protected:
 
 TEST_F(TSApplicationHandOverTest, FilesHandedOverWithOnlyTheStartUpWindowAreShown)
 {
-    ASSERT_EQ(documents().documents().size(), 1);
+    // The start-up window is the welcome window.
+    ASSERT_TRUE(documents().documents().isEmpty());
+    ASSERT_TRUE(shownWelcomeWindowController());
     handOverAndExpectShown(pair(QStringLiteral("startup")));
 }
 
@@ -104,8 +106,9 @@ TEST_F(TSApplicationHandOverTest, FilesHandedOverRightAfterAMergeClosedUnresolve
 
 TEST_F(TSApplicationHandOverTest, FilesHandedOverWhileTheLastWindowClosesAreShown)
 {
-    ASSERT_EQ(documents().documents().size(), 1);
-    documents().documents().first()->mainWindowController()->window()->close();
+    TSLWelcomeWindowController *startUp = shownWelcomeWindowController();
+    ASSERT_TRUE(startUp);
+    startUp->window()->close();
     handOverAndExpectShown(pair(QStringLiteral("closing")));
 }
 

@@ -70,13 +70,14 @@ protected:
 
 TEST_F(TSApplicationWaitingToolsTest, EachToolReturnsWhenItsOwnDocumentClosesAndNotBefore)
 {
-    // The application's own empty window, as it opens at start.
-    ASSERT_EQ(documents().documents().size(), 1);
-    TSDocument *startUp = documents().documents().first();
+    // The application starts on its welcome window, which the first document closes without ending a tool.
+    ASSERT_TRUE(documents().documents().isEmpty());
+    ASSERT_TRUE(shownWelcomeWindowController());
 
     std::mt19937 shuffle(20261214);
     QList<TSDocument *> open;
     open.append(request(pair(0)));
+    EXPECT_FALSE(shownWelcomeWindowController());
     open.append(request(pair(1)));
     open.append(request(pair(1))); // the same pair again: a document of its own
     open.append(request(QStringList {QStringLiteral("-l"), QStringLiteral("shared")} + pair(2)));
@@ -86,7 +87,6 @@ TEST_F(TSApplicationWaitingToolsTest, EachToolReturnsWhenItsOwnDocumentClosesAnd
 
     std::shuffle(open.begin(), open.end(), shuffle);
     closeAndCheck(open.takeFirst());
-    documents().removeDocument(startUp);
     closeAndCheck(open.takeFirst());
 
     for (int number : {0, 4, 5, 6, 7})

@@ -10,6 +10,7 @@
 #include "TSLMainWindowTitleView.h"
 #include "TSLSinglePathViewController.h"
 #include "TSLToolbar.h"
+#include "TSMainMenu.h"
 #include "TSMainWindow.h"
 #include "TSMergeDocument.h"
 #include "TSPathBarView.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QToolButton>
@@ -80,7 +82,9 @@ protected:
         TSLToolbar *toolbar = controller->installedToolbar();
         ASSERT_NE(toolbar, nullptr);
         EXPECT_TRUE(toolbar->isVisible());
-        EXPECT_EQ(toolbar->y(), 0);
+        // Right under the menu bar, when the window has one of its own (a tab shows its group's).
+        const QMenuBar *menuBar = controller->window()->findChild<QMenuBar *>(TSMainMenu::MenuBarObjectName, Qt::FindDirectChildrenOnly);
+        EXPECT_EQ(toolbar->y(), menuBar && menuBar->isVisible() ? menuBar->height() : 0);
         ASSERT_FALSE(toolbar->actions().isEmpty());
         EXPECT_EQ(toolbar->actions().first()->objectName(), TSMainWindowToolbarComposition::TSToolbarMainWindowTitleItemIdentifier);
         TSLMainWindowTitleView *title = controller->mainWindowTitleView();

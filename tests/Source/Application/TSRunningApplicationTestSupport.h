@@ -4,7 +4,10 @@
 
 #include "PLUserDefaults.h"
 #include "TSCLIProxy.h"
+#include "TSLWelcomeWindow.h"
+#include "TSLWelcomeWindowController.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,6 +15,17 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// The welcome window's controller while its window shows; none otherwise.
+inline TSLWelcomeWindowController *shownWelcomeWindowController()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *welcome = qobject_cast<TSLWelcomeWindow *>(window);
+        if (welcome && welcome->isVisible())
+            return qobject_cast<TSLWelcomeWindowController *>(welcome->windowController());
+    }
+    return nullptr;
+}
 
 // This process as the running application, past its first launch, serving
 // the tool's socket (with its start-up window open, unless the controller

@@ -1,0 +1,201 @@
+#include "TSLWelcomeSidebarViewController.h"
+
+#include "PLUserDefaults.h"
+#include "TSLPreferenceKeys.h"
+#include "TSLSymbolImage.h"
+#include "TSLWelcomeListTable.h"
+#include "TSLWelcomeIdentifiers.h"
+#include "TSLWelcomeSplitViewController.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QStandardItemModel>
+
+namespace ids = TSLWelcomeIdentifiers;
+
+namespace {
+
+QString sidebarSymbolForIdentifier(const QString &identifier)
+{
+    if (identifier == ids::Recents)
+        return QStringLiteral("clock.fill");
+    if (identifier == ids::Repositories)
+        return QStringLiteral("git.logo");
+    if (identifier == ids::GettingStarted)
+        return QStringLiteral("signpost.right.fill");
+    if (identifier == ids::Integration)
+        return QStringLiteral("Application/integration");
+    if (identifier == ids::Blog)
+        return QStringLiteral("newspaper");
+    if (identifier == ids::SoftwareUpdate)
+        return QStringLiteral("sparkles");
+    return {};
+}
+
+QString sidebarHeaderTitle(const QString &section)
+{
+    if (section == TSLWelcomeSidebarViewController::Group1)
+        return QStringLiteral("Comparisons");
+    if (section == TSLWelcomeSidebarViewController::Group2)
+        return QStringLiteral("Tessellarium");
+    return QStringLiteral("Updates");
+}
+
+} // namespace
+
+TSLWelcomeSidebarViewController::TSLWelcomeSidebarViewController(QObject *parent)
+    : QKViewController(parent)
+{
+}
+
+TSLWelcomeSidebarViewController::Snapshot TSLWelcomeSidebarViewController::sidebarSnapshot(bool favorites, bool gitRepositoriesDisabled)
+{
+    QStringList group1 {ids::Recents};
+    if (favorites)
+        group1.append(ids::Favorites);
+    if (!gitRepositoriesDisabled)
+        group1.append(ids::Repositories);
+    return {{Group1, group1}, {Group2, {ids::GettingStarted, ids::Integration, ids::Blog}}, {Group3, {ids::SoftwareUpdate}}};
+}
+
+QString TSLWelcomeSidebarViewController::titleForIdentifier(const QString &identifier)
+{
+    if (identifier == ids::Recents)
+        return QStringLiteral("Recents");
+    if (identifier == ids::Favorites)
+        return QStringLiteral("Favorites");
+    if (identifier == ids::Repositories)
+        return QStringLiteral("Repositories");
+    if (identifier == ids::GettingStarted)
+        return QStringLiteral("Getting Started");
+    if (identifier == ids::Integration)
+        return QStringLiteral("Integration");
+    if (identifier == ids::Blog)
+        return QStringLiteral("Blog");
+    if (identifier == ids::SoftwareUpdate)
+        return WhatsNewTitle;
+    return identifier;
+}
+
+void TSLWelcomeSidebarViewController::loadView()
+{
+    m_tableView = new TSLVimKeyTableView;
+    m_model = TSLWelcomeConfigureListTable(m_tableView, this);
+    m_tableView->setIconSize(QSize(18, 18));
+    m_tableView->installEventFilter(this);
+    m_tableView->viewport()->installEventFilter(this);
+    setView(m_tableView);
+    updateDataAnimated(false);
+    connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TSLWelcomeSidebarViewController::tableViewSelectionDidChange);
+}
+
+bool TSLWelcomeSidebarViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // Tells keys from clicks for the selection that follows.
+    if (event->type() == QEvent::KeyPress)
+        m_lastInputWasKey = true;
+    else if (event->type() == QEvent::MouseButtonPress)
+        m_lastInputWasKey = false;
+    return QKViewController::eventFilter(watched, event);
+}
+
+TSLWelcomeSplitViewController *TSLWelcomeSidebarViewController::splitParent() const
+{
+    return qobject_cast<TSLWelcomeSplitViewController *>(parentViewController());
+}
+
+void TSLWelcomeSidebarViewController::updateDataAnimated(bool)
+{
+    const QString remembered = selectedIdentifier();
+    const bool gitDisabled = PLUserDefaults::standardUserDefaults().boolForKey(DisableGitRepositoriesKey);
+    m_isProgrammaticSelectionChange = true;
+    m_model->clear();
+    for (const auto &[section, identifiers] : sidebarSnapshot(hasFavorites(), gitDisabled)) {
+        auto *header = new QStandardItem(sidebarHeaderTitle(section));
+        header->setFlags(Qt::ItemIsEnabled);
+        QFont font = header->font();
+        font.setBold(true);
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        header->setFont(font);
+        header->setForeground(QColor(128, 128, 128));
+        m_model->appendRow(header);
+        for (const QString &identifier : identifiers) {
+            auto *row = new QStandardItem(TSLSymbolImage::iconForSymbol(sidebarSymbolForIdentifier(identifier)),
+                                          titleForIdentifier(identifier));
+            row->setData(identifier, IdentifierRole);
+            row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            m_model->appendRow(row);
+        }
+    }
+    m_isProgrammaticSelectionChange = false;
+    if (!remembered.isEmpty())
+        selectEntryWithIdentifier(remembered);
+}
+
+int TSLWelcomeSidebarViewController::rowForIdentifier(const QString &identifier) const
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (identifierForRow(row) == identifier)
+            return row;
+    }
+    return -1;
+}
+
+QString TSLWelcomeSidebarViewController::identifierForRow(int row) const
+{
+    const QStandardItem *item = m_model->item(row);
+    return item ? item->data(IdentifierRole).toString() : QString();
+}
+
+QString TSLWelcomeSidebarViewController::selectedIdentifier() const
+{
+    return m_tableView ? identifierForRow(m_tableView->selectedRow()) : QString();
+}
+
+void TSLWelcomeSidebarViewController::selectEntryWithIdentifier(const QString &identifier)
+{
+    view();
+    int row = rowForIdentifier(identifier);
+    if (row < 0) {
+        if (TSLWelcomeSplitViewController *parent = splitParent())
+            parent->selectItemWithIdentifier(ids::Recents, true);
+        row = rowForIdentifier(ids::Recents);
+    }
+    if (row != m_tableView->selectedRow())
+        m_tableView->selectRowAlone(row);
+}
+
+void TSLWelcomeSidebarViewController::tableViewSelectionDidChange()
+{
+    if (m_isProgrammaticSelectionChange)
+        return;
+    m_isProgrammaticSelectionChange = true;
+    const QString identifier = selectedIdentifier();
+    if (!identifier.isEmpty()) {
+        if (TSLWelcomeSplitViewController *parent = splitParent())
+            parent->selectItemWithIdentifier(identifier, !selectionCameFromKeys());
+    }
+    m_isProgrammaticSelectionChange = false;
+}
+
+void TSLWelcomeSidebarViewController::tableViewDidReselectRow(TSLVimKeyTableView &, int row)
+{
+    const QString identifier = identifierForRow(row);
+    if (identifier.isEmpty())
+        return;
+    if (TSLWelcomeSplitViewController *parent = splitParent())
+        parent->resetItemWithIdentifier(identifier, !selectionCameFromKeys());
+}
+
+QList<int> TSLWelcomeSidebarViewController::tableViewSelectionIndexesForProposedSelection(TSLVimKeyTableView &,
+                                                                                          const QList<int> &proposed)
+{
+    QList<int> accepted;
+    for (int row : proposed) {
+        if (!identifierForRow(row).isEmpty())
+            accepted.append(row);
+    }
+    return accepted;
+}

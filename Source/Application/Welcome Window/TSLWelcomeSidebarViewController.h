@@ -1,0 +1,67 @@
+#pragma once
+
+#include "QKViewController.h"
+#include "TSLVimKeyTableViewDelegate.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class QStandardItemModel;
+class TSLVimKeyTableView;
+class TSLWelcomeSplitViewController;
+
+// The welcome window's left column: the pages in three groups, each under a
+// header row that cannot be chosen. Choosing a row shows its page (with the
+// arrow keys the focus stays here; a click moves it to the page), choosing
+// the shown row again resets its page, and an identifier without a row falls
+// back to "Recents". Reaches the pages only through its parent split view.
+// Main thread only.
+class TSLWelcomeSidebarViewController : public QKViewController, public TSLVimKeyTableViewDelegate
+{
+    Q_OBJECT
+
+public:
+    using Snapshot = QList<QPair<QString, QStringList>>;
+    static inline const QString Group1 = QStringLiteral("Group1");
+    static inline const QString Group2 = QStringLiteral("Group2");
+    static inline const QString Group3 = QStringLiteral("Group3");
+    // The update row's text while no updater reports anything.
+    static inline const QString WhatsNewTitle = QStringLiteral("What's New");
+    static constexpr int IdentifierRole = Qt::UserRole + 1;
+
+    explicit TSLWelcomeSidebarViewController(QObject *parent = nullptr);
+
+    // Sections and their rows, in order, for the settings as they are now.
+    static Snapshot sidebarSnapshot(bool hasFavorites, bool gitRepositoriesDisabled);
+    // The favourites page has no row.
+    static bool hasFavorites() { return false; }
+    static QString titleForIdentifier(const QString &identifier);
+
+    void selectEntryWithIdentifier(const QString &identifier);
+    void updateDataAnimated(bool animated);
+    // The identifier of the selected row; empty without one.
+    QString selectedIdentifier() const;
+    TSLVimKeyTableView *sidebarEntryTableView() const { return m_tableView; }
+
+    // TSLVimKeyTableViewDelegate
+    void tableViewDidReselectRow(TSLVimKeyTableView &table, int row) override;
+    QList<int> tableViewSelectionIndexesForProposedSelection(TSLVimKeyTableView &table, const QList<int> &proposed) override;
+
+protected:
+    void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TSLWelcomeSplitViewController *splitParent() const;
+    int rowForIdentifier(const QString &identifier) const;
+    QString identifierForRow(int row) const;
+    void tableViewSelectionDidChange();
+    bool selectionCameFromKeys() const { return m_lastInputWasKey; }
+
+    TSLVimKeyTableView *m_tableView = nullptr;
+    QStandardItemModel *m_model = nullptr;
+    bool m_isProgrammaticSelectionChange = false;
+    bool m_lastInputWasKey = false;
+};

@@ -1,0 +1,196 @@
+// The welcome window as the application opens it on a real X server, with a
+// configuration folder of the test's own: empty recents at the first start,
+// the comparison just made on top after a restart, reopened by a double
+// click, the closing rule with the setting and Alt, the saved frame, and the
+// New command. Each state is saved as a picture.
+#include "TSRunningApplicationTestSupport.h"
+
+#include "TSFolderOutsideTemporaryLocations.h"
+#include "TSLPreferenceKeys.h"
+#include "TSLRecentDocumentsManager.h"
+#include "TSLVimKeyTableView.h"
+#include "TSLWelcomeIdentifiers.h"
+#include "TSLWelcomeMainTabViewController.h"
+#include "TSLWelcomeRecentsCellView.h"
+#include "TSLWelcomeRecentsViewController.h"
+#include "TSLWelcomeWindowContext.h"
+#include "TSLWelcomeWindowController.h"
+#include "TSMainMenu.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TSWelcomeWindowScreenTest : public TSRunningApplicationTest
+{
+protected:
+    void SetUp() override
+    {
+        PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+        for (const QString &key : {TSLRecentDocumentsManager::RecentDocumentsKey, KeepWelcomeWindowOpenKey,
+                                   TSLWelcomeWindowContext::WelcomeWindowSelectedEntryKey})
+            defaults.removeObjectForKey(key);
+        TSLRecentDocumentsManager::sharedManager().loadRecentDocuments();
+        TSLWelcomeWindowContext::setModifierQuery([this] { return altHeld ? Qt::AltModifier : Qt::NoModifier; });
+        TSRunningApplicationTest::SetUp();
+        ASSERT_TRUE(fixtures.isValid());
+        for (const char *name : {"left.txt", "right.txt"})
+            writeFile(QDir(fixtures.path()).filePath(QLatin1String(name)), name == std::string("left.txt") ? "one\ntwo\n" : "one\n2\n");
+    }
+    void TearDown() override
+    {
+        if (TSLWelcomeWindowController *controller = shownWelcomeWindowController())
+            controller->window()->close();
+        TSRunningApplicationTest::TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static TSLWelcomeRecentsViewController *recentsPage(TSLWelcomeWindowController *controller)
+    {
+        return qobject_cast<TSLWelcomeRecentsViewController *>(controller->tabViewController()->pageWithIdentifier(
+            TSLWelcomeIdentifiers::Recents));
+    }
+    QList<QUrl> pair() const
+    {
+        return {QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("left.txt"))),
+                QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("right.txt")))};
+    }
+    TSDocument *shownComparison()
+    {
+        TSDocument *shown = nullptr;
+        spinUntil(
+            [&] {
+                for (TSDocument *document : documents().documents()) {
+                    TSMainWindowController *controller = document->mainWindowController();
+                    if (!document->isEmptyDocument() && controller && controller->isWindowLoaded()
+                        && controller->window()->window()->isVisible())
+                        shown = document;
+                }
+                return shown != nullptr;
+            },
+            20000);
+        return shown;
+    }
+    // The run ends with the comparison closed; the next run reads the recents from the settings file.
+    void compareThePairAndRestart()
+    {
+        delegate.processOpenFileURLs(pair(), false);
+        TSDocument *comparison = shownComparison();
+        ASSERT_TRUE(comparison);
+        EXPECT_FALSE(shownWelcomeWindowController()) << "a document opened from the recents page closes the window";
+        closeAllDocuments();
+        TSLRecentDocumentsManager::sharedManager().loadRecentDocuments();
+        ASSERT_TRUE(delegate.openWindowIfNeeded());
+    }
+    void doubleClickFirstRow(TSLWelcomeRecentsViewController *page)
+    {
+        TSLVimKeyTableView *table = page->tableView();
+        const QPoint center = table->visualRect(table->model()->index(0, 0)).center();
+        // As the X server sends a double click: a click, then the second press as a double click.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, center);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, center);
+    }
+
+    const QString fixtureBase = TSFolderOutsideTemporaryLocations(QCoreApplication::applicationDirPath());
+    QTemporaryDir fixtures {(fixtureBase.isEmpty() ? QDir::tempPath() : fixtureBase) + QStringLiteral("/welcome-screen-XXXXXX")};
+    bool altHeld = false;
+};
+
+} // namespace
+
+TEST_F(TSWelcomeWindowScreenTest, StartsOnEmptyRecentsThenListsTheComparisonAndReopensIt)
+{
+    TSLWelcomeWindowController *controller = shownWelcomeWindowController();
+    ASSERT_TRUE(controller) << "the program starts on the welcome window";
+    EXPECT_EQ(controller->tabViewController()->currentIdentifier(), TSLWelcomeIdentifiers::Recents);
+    TSLWelcomeRecentsViewController *page = recentsPage(controller);
+    ASSERT_TRUE(page);
+    spinFor(400);
+    EXPECT_TRUE(page->bottomContainerView()->isVisible());
+    EXPECT_FALSE(page->tableView()->isVisible());
+    EXPECT_EQ(page->topContainerView()->height(), TSLWelcomeRecentsViewController::TopContainerHeightEmpty);
+    saveScreenshot(controller->window(), QStringLiteral("welcome-empty-recents.png"));
+
+    compareThePairAndRestart();
+    controller = shownWelcomeWindowController();
+    ASSERT_TRUE(controller);
+    page = recentsPage(controller);
+    spinUntil([&] { return page->tableView()->isVisible(); });
+    spinFor(400);
+    ASSERT_EQ(page->recentDocuments().size(), 1);
+    EXPECT_EQ(page->topContainerView()->height(), TSLWelcomeRecentsViewController::TopContainerHeightWithEntries);
+    TSLWelcomeRecentsCellView *cell = page->cellViewAtRow(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->dateField()->text(), QStringLiteral("Just now"));
+    EXPECT_EQ(cell->textField()->text(), QStringLiteral("left.txt | right.txt"));
+    EXPECT_EQ(page->recentDocuments().first()->documentType, quint64(TSDocument::TextType));
+    saveScreenshot(controller->window(), QStringLiteral("welcome-recent-comparison.png"));
+
+    doubleClickFirstRow(page);
+    TSDocument *reopened = shownComparison();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(resourceNames(reopened), QStringList({QStringLiteral("left.txt"), QStringLiteral("right.txt")}));
+    spinUntil([] { return !shownWelcomeWindowController(); });
+    EXPECT_FALSE(shownWelcomeWindowController()) << "reopening a recent closes the welcome window";
+}
+
+TEST_F(TSWelcomeWindowScreenTest, TheSettingAndAltDecideWhetherTheWindowStays)
+{
+    compareThePairAndRestart();
+    const struct
+    {
+        const char *name;
+        bool keepOpen;
+        bool alt;
+        bool stays;
+    } rows[] = {{"keep open", true, false, true}, {"keep open, Alt", true, true, false}, {"default, Alt", false, true, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        PLUserDefaults::standardUserDefaults().setObject(row.keepOpen, KeepWelcomeWindowOpenKey);
+        ASSERT_TRUE(delegate.openWindowIfNeeded());
+        TSLWelcomeWindowController *controller = shownWelcomeWindowController();
+        ASSERT_TRUE(controller);
+        TSLWelcomeRecentsViewController *page = recentsPage(controller);
+        spinUntil([&] { return page->tableView()->isVisible(); });
+        altHeld = row.alt;
+        doubleClickFirstRow(page);
+        ASSERT_TRUE(shownComparison());
+        altHeld = false;
+        spinFor(200);
+        EXPECT_EQ(shownWelcomeWindowController() != nullptr, row.stays);
+        if (TSLWelcomeWindowController *open = shownWelcomeWindowController())
+            open->window()->close();
+        closeAllDocuments();
+    }
+}
+
+TEST_F(TSWelcomeWindowScreenTest, FrameComesBackAndTheNewCommandShowsTheWindow)
+{
+    TSLWelcomeWindowController *controller = shownWelcomeWindowController();
+    ASSERT_TRUE(controller);
+    controller->window()->setGeometry(200, 150, 880, 660);
+    spinFor(300);
+    const QRect frame = controller->window()->geometry();
+    controller->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(shownWelcomeWindowController());
+
+    QAction *newComparison = nullptr;
+    for (QAction *item : delegate.mainMenu()->fileMenu()->actions()) {
+        if (item->text().remove(QLatin1Char('&')) == QStringLiteral("New Comparison"))
+            newComparison = item;
+    }
+    ASSERT_TRUE(newComparison);
+    newComparison->trigger();
+    controller = shownWelcomeWindowController();
+    ASSERT_TRUE(controller) << "the New command shows the window";
+    spinFor(300);
+    EXPECT_EQ(controller->window()->geometry().size(), frame.size());
+    EXPECT_LE((controller->window()->geometry().topLeft() - frame.topLeft()).manhattanLength(), 2);
+    saveScreenshot(controller->window(), QStringLiteral("welcome-new-command.png"));
+}
