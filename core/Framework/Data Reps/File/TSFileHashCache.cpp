@@ -128,6 +128,14 @@ static std::pair<QByteArray, QByteArray> folderAndNameOf(const QByteArray &path)
             viewOf(path.constData() + slash + 1, path.size() - slash - 1)};
 }
 
+// The path of a listed file, built when it was left out.
+static QByteArray pathOfListedFile(const QByteArray &folderPath, const TSFileHashCache::ListedFile &file)
+{
+    if (!file.path.isEmpty() || !file.name)
+        return file.path;
+    return folderKeyOf(folderPath) + '/' + file.name;
+}
+
 // The path of a stored name, as a look-up by path would have asked for it.
 static QByteArray storedPathOf(const QByteArray &folder, const QByteArray &name)
 {
@@ -249,7 +257,8 @@ void TSFileHashCache::contentHashesForListedFiles(const QByteArray &folderPath, 
             || completesWithStoredHash(stored[size_t(index)], file.completionBlock)) {
             file.completionBlock = nullptr;
         } else if (byPath) {
-            startReading(TSFileURLWithNativePath(file.path), file.size, stop, std::move(file.completionBlock));
+            startReading(TSFileURLWithNativePath(pathOfListedFile(folderPath, file)), file.size, stop,
+                         std::move(file.completionBlock));
             file.completionBlock = nullptr;
         } else {
             batchBytes += file.size;
@@ -307,8 +316,9 @@ void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder,
                 continue;
             }
             const bool readsByPath = !isStopped(stop);
-            const QUrl url = readsByPath ? TSFileURLWithNativePath(file.path) : QUrl();
-            auto completion = [this, path = std::move(file.path), stop, &slot, remaining,
+            const QByteArray path = pathOfListedFile(folder->path, file);
+            const QUrl url = readsByPath ? TSFileURLWithNativePath(path) : QUrl();
+            auto completion = [this, path, stop, &slot, remaining,
                                completionBlock = std::move(file.completionBlock)](quint64 hash, const PLError &error) {
                 if (--*remaining == 0)
                     slot.signal();

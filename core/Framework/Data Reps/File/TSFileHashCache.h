@@ -65,7 +65,9 @@ public:
     void contentHashForFileURL(const QUrl &url, std::atomic<bool> *stop, CompletionBlock completionBlock);
 
     // A file of a listed folder: its path, its name in the folder (null for a
-    // file elsewhere, read by its path) and the size the listing found.
+    // file elsewhere, read by its path) and the size the listing found. A
+    // file named in the folder may leave its path empty: it is then the
+    // folder's path and the name, and built only if the file is read by its path.
     struct ListedFile {
         QByteArray path;
         const char *name = nullptr;

@@ -235,7 +235,8 @@ TEST_F(TSFileHashCacheTest, InvalidationCanSpareSubfolders)
 // Asks for files of the fixture's folder at once, as a folder's hash does:
 // each by its name in the folder with the size the listing found (the file's
 // own size unless listedSizes says otherwise); a name starting with "../"
-// names a file elsewhere, read by its path. The answers in the order of the names.
+// names a file elsewhere, read by its path; a file in the folder is given no
+// path, as a folder's hash gives none. The answers in the order of the names.
 static std::vector<CacheAnswer> askCacheForListed(TSFileHashCache &cache, const FolderFixture &folder,
                                                   const QList<QByteArray> &names, std::atomic<bool> *stop = nullptr,
                                                   const QHash<QByteArray, quint64> &listedSizes = {})
@@ -249,7 +250,8 @@ static std::vector<CacheAnswer> askCacheForListed(TSFileHashCache &cache, const 
         const QByteArray path = folder.nativePath(QString::fromUtf8(elsewhere ? name.mid(3) : name));
         struct stat status = {};
         ::stat(path.constData(), &status);
-        files.append({path, elsewhere ? nullptr : name.constData(), listedSizes.value(name, quint64(status.st_size)),
+        files.append({elsewhere ? path : QByteArray(), elsewhere ? nullptr : name.constData(),
+                      listedSizes.value(name, quint64(status.st_size)),
                       [answers, completed, i](quint64 hash, bool bySize, const PLError &error) {
                           (*answers)[size_t(i)] = {hash, bySize, error};
                           completed->release();
