@@ -20,11 +20,13 @@
 static constexpr quint64 kMiB = 1048576;
 // The bounds of the size classes: 1 MiB, 15 MiB and 30 MiB.
 static constexpr std::array<quint64, 3> kSizeClassBounds = {kMiB, 15 * kMiB, 30 * kMiB};
-// Files up to one chunk are read whole and can go in batches: up to 16 files
+// Files up to one chunk are read whole and can go in batches: up to 64 files
 // or 1 MiB a batch, a few milliseconds of work, enough to keep every hashing
-// thread busy with one hand-off per batch.
+// thread busy with one hand-off per batch. Every hand-off wakes a thread of
+// the pool, which on few processors takes the processor from the walk that
+// handed it over: a folder of small files is one batch rather than several.
 static constexpr quint64 kBatchedFileSizeLimit = 1048576;
-static constexpr qsizetype kBatchFileCount = 16;
+static constexpr qsizetype kBatchFileCount = 64;
 static constexpr quint64 kBatchByteCount = kMiB;
 // Keeps the hash of a size apart from the hash of a file that holds that number.
 static constexpr quint64 kQuickHashSalt = 0x51ce5ce0f1e512e5ULL;
