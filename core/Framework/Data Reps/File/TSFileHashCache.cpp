@@ -20,11 +20,13 @@
 static constexpr quint64 kMiB = 1048576;
 // The bounds of the size classes: 1 MiB, 15 MiB and 30 MiB.
 static constexpr std::array<quint64, 3> kSizeClassBounds = {kMiB, 15 * kMiB, 30 * kMiB};
-// Files up to one chunk are read whole and can go in batches: up to 16 files
+// Files up to one chunk are read whole and can go in batches: up to 64 files
 // or 1 MiB a batch, a few milliseconds of work, enough to keep every hashing
-// thread busy with one hand-off per batch.
+// thread busy with one hand-off per batch. Every hand-off wakes a thread of
+// the pool, which on few processors takes the processor from the walk that
+// handed it over: a folder of small files is one batch rather than several.
 static constexpr quint64 kBatchedFileSizeLimit = 1048576;
-static constexpr qsizetype kBatchFileCount = 16;
+static constexpr qsizetype kBatchFileCount = 64;
 static constexpr quint64 kBatchByteCount = kMiB;
 // Keeps the hash of a size apart from the hash of a file that holds that number.
 static constexpr quint64 kQuickHashSalt = 0x51ce5ce0f1e512e5ULL;
@@ -85,20 +87,61 @@ static bool isKeptInArena(qsizetype pathSize)
     return quint64(pathSize) + 1 <= TSLargePageArena::kLargestObject;
 }
 
-// A key whose bytes live in the arena, NUL-terminated like any QByteArray's.
-static QByteArray storedPathKey(const QByteArray &path)
+// A key's own copy of the bytes, NUL-terminated like any QByteArray's: in
+// the arena when it fits, else on the heap. The bytes may be a view into a
+// longer path.
+static QByteArray storedKeyBytes(const QByteArray &bytes)
 {
-    if (!isKeptInArena(path.size()))
-        return path;
-    auto *bytes = static_cast<char *>(TSLargePageArena::allocate(size_t(path.size()) + 1));
-    std::memcpy(bytes, path.constData(), size_t(path.size()) + 1);
-    return QByteArray::fromRawData(bytes, path.size());
+    if (!isKeptInArena(bytes.size()))
+        return QByteArray(bytes.constData(), bytes.size());
+    auto *copy = static_cast<char *>(TSLargePageArena::allocate(size_t(bytes.size()) + 1));
+    std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
+    copy[bytes.size()] = '\0';
+    return QByteArray::fromRawData(copy, bytes.size());
 }
 
-static void releaseStoredPathKey(const QByteArray &key)
+static void releaseStoredKeyBytes(const QByteArray &key)
 {
     if (isKeptInArena(key.size()))
         TSLargePageArena::deallocate(const_cast<char *>(key.constData()));
+}
+
+// Views into a path without copies.
+static QByteArray viewOf(const char *bytes, qsizetype size)
+{
+    return QByteArray::fromRawData(bytes, size);
+}
+
+// A folder path as the cache keeps it: without a trailing "/", so that the
+// root is the empty folder.
+static QByteArray folderKeyOf(const QByteArray &folderPath)
+{
+    qsizetype size = folderPath.size();
+    while (size > 0 && folderPath.at(size - 1) == '/')
+        --size;
+    return viewOf(folderPath.constData(), size);
+}
+
+// A file path's folder, as folderKeyOf() gives it, and its name.
+static std::pair<QByteArray, QByteArray> folderAndNameOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return {folderKeyOf(viewOf(path.constData(), std::max<qsizetype>(slash, 0))),
+            viewOf(path.constData() + slash + 1, path.size() - slash - 1)};
+}
+
+// The path of a listed file, built when it was left out.
+static QByteArray pathOfListedFile(const QByteArray &folderPath, const TSFileHashCache::ListedFile &file)
+{
+    if (!file.path.isEmpty() || !file.name)
+        return file.path;
+    return folderKeyOf(folderPath) + '/' + file.name;
+}
+
+// The path of a stored name, as a look-up by path would have asked for it.
+static QByteArray storedPathOf(const QByteArray &folder, const QByteArray &name)
+{
+    return folder + '/' + name;
 }
 
 TSFileHashCache::Slots &TSFileHashCache::slotsForSize(quint64 size)
@@ -112,7 +155,7 @@ TSFileHashCache::Slots &TSFileHashCache::slotsForSize(quint64 size)
 // A folder held open while its files are read by name through it.
 struct TSFileHashCache::OpenFolder {
     explicit OpenFolder(const QByteArray &path)
-        : descriptor(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+        : path(path), descriptor(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
     {
     }
     ~OpenFolder()
@@ -123,6 +166,7 @@ struct TSFileHashCache::OpenFolder {
     OpenFolder(const OpenFolder &) = delete;
     OpenFolder &operator=(const OpenFolder &) = delete;
 
+    const QByteArray path;
     const int descriptor;
 };
 
@@ -135,22 +179,26 @@ bool TSFileHashCache::completesAtOnce(const QUrl &url, const CompletionBlock &co
         return true;
     }
     *size = *found;
-    return completesWithSize(TSNativePathOfFileURL(url), *found, completionBlock);
+    return completesWithQuickHash(*found, completionBlock)
+        || completesWithStoredHash(storedHash(TSNativePathOfFileURL(url)), completionBlock);
 }
 
-bool TSFileHashCache::completesWithSize(const QByteArray &path, quint64 size,
-                                        const CompletionBlock &completionBlock) const
+bool TSFileHashCache::completesWithQuickHash(quint64 size, const CompletionBlock &completionBlock) const
 {
     const qint64 limit = largeFileSizeLimit();
-    if (limit > 0 && size >= quint64(limit) * kMiB) {
-        completionBlock(quickHash(size), true, PLError());
-        return true;
-    }
-    if (const std::optional<quint64> stored = storedHash(path)) {
-        completionBlock(*stored, false, PLError());
-        return true;
-    }
-    return false;
+    if (limit <= 0 || size < quint64(limit) * kMiB)
+        return false;
+    completionBlock(quickHash(size), true, PLError());
+    return true;
+}
+
+bool TSFileHashCache::completesWithStoredHash(const std::optional<quint64> &stored,
+                                              const CompletionBlock &completionBlock)
+{
+    if (!stored)
+        return false;
+    completionBlock(*stored, false, PLError());
+    return true;
 }
 
 // Only a complete hash of a request that was not stopped is stored and reported.
@@ -198,6 +246,7 @@ void TSFileHashCache::contentHashesForListedFiles(const QByteArray &folderPath, 
     // done: a folder's files cost no list per batch. A file completed here
     // leaves an empty completion block, which its batch skips.
     const auto listed = std::make_shared<QList<ListedFile>>(std::move(files));
+    const std::vector<std::optional<quint64>> stored = storedHashesOfListedFiles(folderPath, *listed);
     ListedFile *const entries = listed->data();
     qsizetype batchStart = 0;
     qsizetype batchFiles = 0;
@@ -206,10 +255,12 @@ void TSFileHashCache::contentHashesForListedFiles(const QByteArray &folderPath, 
         ListedFile &file = entries[index];
         // A file read by its path: too large for a batch, or its folder could not be opened.
         const bool byPath = file.size > kBatchedFileSizeLimit || folder->descriptor < 0;
-        if (completesWithSize(file.path, file.size, file.completionBlock)) {
+        if (completesWithQuickHash(file.size, file.completionBlock)
+            || completesWithStoredHash(stored[size_t(index)], file.completionBlock)) {
             file.completionBlock = nullptr;
         } else if (byPath) {
-            startReading(TSFileURLWithNativePath(file.path), file.size, stop, std::move(file.completionBlock));
+            startReading(TSFileURLWithNativePath(pathOfListedFile(folderPath, file)), file.size, stop,
+                         std::move(file.completionBlock));
             file.completionBlock = nullptr;
         } else {
             batchBytes += file.size;
@@ -247,6 +298,9 @@ void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder,
                                                                listed = std::move(listed), begin, end, stop, &slot,
                                                                remaining] {
         TSActivityCounter::sharedCounter().beginTaskOfType(TSActivityTaskTypeNonCryptoHash);
+        // What was read through the folder, by name, and whose it is.
+        QList<std::pair<const char *, quint64>> readHashes;
+        QList<ListedFile *> readFiles;
         for (ListedFile *next = begin; next != end; ++next) {
             ListedFile &file = *next;
             if (!file.completionBlock)
@@ -258,20 +312,38 @@ void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder,
                 if (file.name)
                     hash = TSChunkedFileHash::hashOfListedFile(folder->descriptor, file.name, file.size);
             }
-            const bool readsByPath = !hash && !isStopped(stop);
-            const QUrl url = readsByPath ? TSFileURLWithNativePath(file.path) : QUrl();
-            auto completion = [this, path = std::move(file.path), stop, &slot, remaining,
+            if (hash) {
+                readHashes.append({file.name, *hash});
+                readFiles.append(&file);
+                continue;
+            }
+            const bool readsByPath = !isStopped(stop);
+            const QByteArray path = pathOfListedFile(folder->path, file);
+            const QUrl url = readsByPath ? TSFileURLWithNativePath(path) : QUrl();
+            auto completion = [this, path, stop, &slot, remaining,
                                completionBlock = std::move(file.completionBlock)](quint64 hash, const PLError &error) {
                 if (--*remaining == 0)
                     slot.signal();
                 deliverReadHash(path, hash, error, stop, completionBlock);
             };
-            if (hash)
-                completion(*hash, PLError());
-            else if (readsByPath)
+            if (readsByPath)
                 TSChunkedFileHash::startOnThisThread(url, std::move(completion), [stop] { return isStopped(stop); });
             else
                 completion(0, PLError::userCancelled());
+        }
+        // The batch's hashes are stored together, under one lock, and only
+        // when the request still stands; each is reported after.
+        const bool stopped = isStopped(stop);
+        if (!stopped && !readHashes.isEmpty())
+            storeHashesOfFolder(folder->path, readHashes, listed->size());
+        for (qsizetype i = 0; i < readFiles.size(); ++i) {
+            const CompletionBlock completionBlock = std::move(readFiles.at(i)->completionBlock);
+            if (--*remaining == 0)
+                slot.signal();
+            if (stopped)
+                completionBlock(0, false, PLError::userCancelled());
+            else
+                completionBlock(readHashes.at(i).second, false, PLError());
         }
         TSActivityCounter::sharedCounter().endTaskOfType(TSActivityTaskTypeNonCryptoHash);
     });
@@ -293,46 +365,133 @@ quint64 TSFileHashCache::contentHashForFileURL(const QUrl &url, PLError *error)
     return hash;
 }
 
-TSFileHashCache::Stripe &TSFileHashCache::stripeOf(const StoredPath &key) const
+TSFileHashCache::Stripe &TSFileHashCache::stripeOf(const StoredKey &folder) const
 {
-    return m_stripes[TSHashMix(key.hash) % kStripeCount];
+    return m_stripes[TSHashMix(folder.hash) % kStripeCount];
 }
 
 std::optional<quint64> TSFileHashCache::storedHash(const QByteArray &path) const
 {
-    const StoredPath key(path);
-    Stripe &stripe = stripeOf(key);
+    const auto [folderBytes, name] = folderAndNameOf(path);
+    const StoredKey folder(folderBytes);
+    Stripe &stripe = stripeOf(folder);
     std::lock_guard lock(stripe.mutex);
-    const auto found = stripe.hashes.find(key);
-    if (found == stripe.hashes.end())
+    const auto storedFolder = stripe.folders.find(folder);
+    if (storedFolder == stripe.folders.end())
+        return std::nullopt;
+    const auto found = storedFolder->second.find(StoredKey(name));
+    if (found == storedFolder->second.end())
         return std::nullopt;
     return found->second;
 }
 
+std::vector<std::optional<quint64>> TSFileHashCache::storedHashesOfListedFiles(const QByteArray &folderPath,
+                                                                               const QList<ListedFile> &files) const
+{
+    std::vector<std::optional<quint64>> hashes(size_t(files.size()));
+    const StoredKey folder(folderKeyOf(folderPath));
+    {
+        Stripe &stripe = stripeOf(folder);
+        std::lock_guard lock(stripe.mutex);
+        const auto storedFolder = stripe.folders.find(folder);
+        // Nothing of a folder seen for the first time is looked up file by file.
+        if (storedFolder != stripe.folders.end()) {
+            for (qsizetype i = 0; i < files.size(); ++i) {
+                const char *name = files.at(i).name;
+                if (!name)
+                    continue;
+                const auto found = storedFolder->second.find(StoredKey(viewOf(name, qsizetype(std::strlen(name)))));
+                if (found != storedFolder->second.end())
+                    hashes[size_t(i)] = found->second;
+            }
+        }
+    }
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!files.at(i).name)
+            hashes[size_t(i)] = storedHash(files.at(i).path);
+    }
+    return hashes;
+}
+
 void TSFileHashCache::storeHash(const QByteArray &path, quint64 hash)
 {
-    const StoredPath key(path);
-    Stripe &stripe = stripeOf(key);
+    const auto [folder, name] = folderAndNameOf(path);
+    storeHashesOfFolder(folder, {{name.constData(), hash}}, 1);
+}
+
+void TSFileHashCache::storeHashesOfFolder(const QByteArray &folderPath,
+                                          const QList<std::pair<const char *, quint64>> &hashes,
+                                          qsizetype expectedCount)
+{
+    const StoredKey folder(folderKeyOf(folderPath));
+    Stripe &stripe = stripeOf(folder);
     std::lock_guard lock(stripe.mutex);
-    const auto found = stripe.hashes.find(key);
-    if (found != stripe.hashes.end()) {
-        found->second = hash;
-        return;
+    auto storedFolder = stripe.folders.find(folder);
+    if (storedFolder == stripe.folders.end()) {
+        storedFolder = stripe.folders.emplace(StoredKey(storedKeyBytes(folder.bytes), folder.hash), StoredNames()).first;
+        // Grown once: the arena keeps every outgrown table until its block goes.
+        storedFolder->second.reserve(size_t(expectedCount));
     }
-    stripe.hashes.emplace(StoredPath(storedPathKey(path), key.hash), hash);
+    StoredNames &names = storedFolder->second;
+    for (const auto &[nameBytes, hash] : hashes) {
+        const StoredKey name(viewOf(nameBytes, qsizetype(std::strlen(nameBytes))));
+        const auto found = names.find(name);
+        if (found != names.end())
+            found->second = hash;
+        else
+            names.emplace(StoredKey(storedKeyBytes(name.bytes), name.hash), hash);
+    }
+}
+
+void TSFileHashCache::forgetHashOfFile(const QByteArray &path)
+{
+    const auto [folderBytes, nameBytes] = folderAndNameOf(path);
+    const StoredKey folder(folderBytes);
+    Stripe &stripe = stripeOf(folder);
+    std::lock_guard lock(stripe.mutex);
+    const auto storedFolder = stripe.folders.find(folder);
+    if (storedFolder == stripe.folders.end())
+        return;
+    StoredNames &names = storedFolder->second;
+    const auto found = names.find(StoredKey(nameBytes));
+    if (found == names.end())
+        return;
+    releaseStoredKeyBytes(found->first.bytes);
+    names.erase(found);
+    if (!names.empty())
+        return;
+    releaseStoredKeyBytes(storedFolder->first.bytes);
+    stripe.folders.erase(storedFolder);
 }
 
 template <class Predicate>
-void TSFileHashCache::forgetHashesWhere(const Predicate &predicate)
+void TSFileHashCache::forgetHashesAtOrBelow(const QByteArray &top, const Predicate &predicate)
 {
+    // Only a folder at or below top, or the one that holds top, can hold such a hash.
+    const auto asPath = [](const QByteArray &folder) { return folder.isEmpty() ? QByteArray("/") : folder; };
+    const QByteArray topFolder = asPath(folderAndNameOf(top).first);
     for (Stripe &stripe : m_stripes) {
         std::lock_guard lock(stripe.mutex);
-        std::erase_if(stripe.hashes, [&predicate](const auto &entry) {
-            if (!predicate(entry.first.path))
-                return false;
-            releaseStoredPathKey(entry.first.path);
-            return true;
-        });
+        for (auto folder = stripe.folders.begin(); folder != stripe.folders.end();) {
+            const QByteArray folderPath = asPath(folder->first.bytes);
+            if (!isParentDirectoryOf(top, folderPath) && folderPath != topFolder) {
+                ++folder;
+                continue;
+            }
+            StoredNames &names = folder->second;
+            std::erase_if(names, [&](const auto &entry) {
+                if (!predicate(storedPathOf(folder->first.bytes, entry.first.bytes)))
+                    return false;
+                releaseStoredKeyBytes(entry.first.bytes);
+                return true;
+            });
+            if (!names.empty()) {
+                ++folder;
+                continue;
+            }
+            releaseStoredKeyBytes(folder->first.bytes);
+            folder = stripe.folders.erase(folder);
+        }
     }
 }
 
@@ -340,9 +499,12 @@ void TSFileHashCache::resetCache()
 {
     for (Stripe &stripe : m_stripes) {
         std::lock_guard lock(stripe.mutex);
-        for (const auto &entry : stripe.hashes)
-            releaseStoredPathKey(entry.first.path);
-        stripe.hashes.clear();
+        for (const auto &folder : stripe.folders) {
+            for (const auto &entry : folder.second)
+                releaseStoredKeyBytes(entry.first.bytes);
+            releaseStoredKeyBytes(folder.first.bytes);
+        }
+        stripe.folders.clear();
     }
 }
 
@@ -352,17 +514,10 @@ void TSFileHashCache::invalidateContentHashForFileURL(const QUrl &url, bool isDi
         return;
     const QByteArray path = TSNativePathOfFileURL(url);
     if (!isDirectory) {
-        const StoredPath key(path);
-        Stripe &stripe = stripeOf(key);
-        std::lock_guard lock(stripe.mutex);
-        const auto found = stripe.hashes.find(key);
-        if (found != stripe.hashes.end()) {
-            releaseStoredPathKey(found->first.path);
-            stripe.hashes.erase(found);
-        }
+        forgetHashOfFile(path);
         return;
     }
-    forgetHashesWhere([&path](const QByteArray &entry) { return isParentDirectoryOf(path, entry); });
+    forgetHashesAtOrBelow(path, [&path](const QByteArray &entry) { return isParentDirectoryOf(path, entry); });
 }
 
 void TSFileHashCache::invalidateContentHashForFileURL(const QUrl &url, const QList<QUrl> &urlsToExclude)
@@ -373,7 +528,7 @@ void TSFileHashCache::invalidateContentHashForFileURL(const QUrl &url, const QLi
     QList<QByteArray> excludedPaths;
     for (const QUrl &excluded : urlsToExclude)
         excludedPaths.append(TSNativePathOfFileURL(excluded));
-    forgetHashesWhere([&path, &excludedPaths](const QByteArray &entry) {
+    forgetHashesAtOrBelow(path, [&path, &excludedPaths](const QByteArray &entry) {
         if (!isParentDirectoryOf(path, entry))
             return false;
         return std::none_of(excludedPaths.cbegin(), excludedPaths.cend(),

@@ -18,6 +18,8 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 // The user's folder preference for the large-file limit, in MiB, and its default.
 inline const QString TSFolderScopeHashLargeFileLimitKey = QStringLiteral("TSFolderScopeHashLargeFileLimit");
@@ -63,7 +65,9 @@ public:
     void contentHashForFileURL(const QUrl &url, std::atomic<bool> *stop, CompletionBlock completionBlock);
 
     // A file of a listed folder: its path, its name in the folder (null for a
-    // file elsewhere, read by its path) and the size the listing found.
+    // file elsewhere, read by its path) and the size the listing found. A
+    // file named in the folder may leave its path empty: it is then the
+    // folder's path and the name, and built only if the file is read by its path.
     struct ListedFile {
         QByteArray path;
         const char *name = nullptr;
@@ -126,8 +130,9 @@ private:
     // What both calls above do first: a completion at once for a failure to
     // read the size, a quick hash or a stored value (true), or the size.
     bool completesAtOnce(const QUrl &url, const CompletionBlock &completionBlock, quint64 *size) const;
-    // The same with the size known: a quick hash or a stored value.
-    bool completesWithSize(const QByteArray &path, quint64 size, const CompletionBlock &completionBlock) const;
+    // The same with the size known: a quick hash, or else the stored value.
+    bool completesWithQuickHash(quint64 size, const CompletionBlock &completionBlock) const;
+    static bool completesWithStoredHash(const std::optional<quint64> &stored, const CompletionBlock &completionBlock);
     void startReading(const QUrl &url, quint64 size, std::atomic<bool> *stop, CompletionBlock completionBlock);
     // Reads the files from begin to end, a run of the list that listed keeps
     // alive, that still have a completion block (fileCount of them).
@@ -135,38 +140,54 @@ private:
                           ListedFile *begin, ListedFile *end, qsizetype fileCount, std::atomic<bool> *stop);
     void deliverReadHash(const QByteArray &path, quint64 hash, const PLError &hashError, const std::atomic<bool> *stop,
                          const CompletionBlock &completionBlock);
-    // The stored hashes are spread over stripes by a hash of the path, each
-    // under its own lock: every file read looks up and stores one, from every
-    // hashing thread at once.
-    // A stored path's bytes lie in TSLargePageArena (a raw-data key) unless
-    // the path is longer than the arena takes: a tree's worth of paths is most
-    // of what the cache holds.
-    // A stored path with its hash, worked out once per request: the stripe,
-    // the bucket and most mismatches come from it, and growing a table never
-    // reads a path again. The table's entries lie in large pages too, not on
-    // fresh pages of the heap.
-    struct StoredPath {
-        explicit StoredPath(QByteArray path) : path(std::move(path)), hash(TSBytesHash(this->path)) {}
-        StoredPath(QByteArray path, quint64 hash) : path(std::move(path)), hash(hash) {}
-        bool operator==(const StoredPath &other) const { return hash == other.hash && path == other.path; }
-        QByteArray path;
+    // The stored hashes are kept by folder, and within a folder by file
+    // name: a folder's files are looked up and stored under one lock and one
+    // look-up of the folder, and a tree's paths are kept once per folder
+    // rather than once per file. The folders are spread over stripes by a
+    // hash of their path, each under its own lock, because every hashing
+    // thread looks up and stores at once.
+    // A stored folder path or name (a raw-data key) has its bytes in
+    // TSLargePageArena unless it is longer than the arena takes, and carries
+    // its hash, worked out once per request: the stripe, the bucket and most
+    // mismatches come from it, and growing a table never reads a key again.
+    // The tables' entries lie in large pages too, not on fresh pages of the heap.
+    struct StoredKey {
+        explicit StoredKey(QByteArray bytes) : bytes(std::move(bytes)), hash(TSBytesHash(this->bytes)) {}
+        StoredKey(QByteArray bytes, quint64 hash) : bytes(std::move(bytes)), hash(hash) {}
+        bool operator==(const StoredKey &other) const { return hash == other.hash && bytes == other.bytes; }
+        QByteArray bytes;
         quint64 hash;
     };
-    struct StoredPathHasher {
-        size_t operator()(const StoredPath &key) const { return key.hash; }
+    struct StoredKeyHasher {
+        size_t operator()(const StoredKey &key) const { return key.hash; }
     };
-    using StoredHashes = std::unordered_map<StoredPath, quint64, StoredPathHasher, std::equal_to<StoredPath>,
-                                            TSLargePageAllocator<std::pair<const StoredPath, quint64>>>;
+    template <class Value>
+    using StoredTable = std::unordered_map<StoredKey, Value, StoredKeyHasher, std::equal_to<StoredKey>,
+                                           TSLargePageAllocator<std::pair<const StoredKey, Value>>>;
+    // A folder's stored hashes by file name.
+    using StoredNames = StoredTable<quint64>;
     struct Stripe {
         std::mutex mutex;
-        StoredHashes hashes;
+        StoredTable<StoredNames> folders;
     };
     static constexpr size_t kStripeCount = 64;
-    Stripe &stripeOf(const StoredPath &key) const;
+    Stripe &stripeOf(const StoredKey &folder) const;
     std::optional<quint64> storedHash(const QByteArray &path) const;
     void storeHash(const QByteArray &path, quint64 hash);
+    // The stored hashes of listed files, in their order (nothing for a file
+    // not stored); the files named in the folder are looked up under one lock.
+    std::vector<std::optional<quint64>> storedHashesOfListedFiles(const QByteArray &folderPath,
+                                                                  const QList<ListedFile> &files) const;
+    // Stores the hashes of files of one folder, by their NUL-terminated
+    // names, under one lock; a folder stored for the first time gets room for
+    // expectedCount names.
+    void storeHashesOfFolder(const QByteArray &folderPath, const QList<std::pair<const char *, quint64>> &hashes,
+                             qsizetype expectedCount);
+    void forgetHashOfFile(const QByteArray &path);
+    // Forgets the stored hashes whose path is at or below top and that the
+    // predicate (given the path) chooses.
     template <class Predicate>
-    void forgetHashesWhere(const Predicate &predicate);
+    void forgetHashesAtOrBelow(const QByteArray &top, const Predicate &predicate);
 
     std::atomic<qint64> m_largeFileSizeLimit;
     std::array<std::unique_ptr<Slots>, 4> m_slots;

@@ -21,17 +21,25 @@ static void releaseInBackground(Removed &&removed)
 
 TSFileSystemItemCache::~TSFileSystemItemCache() = default;
 
+size_t TSFileSystemItemCache::Container::stripeIndexOf(quint64 key)
+{
+    // The key is a path's FNV hash, whose low bits the tables' buckets use.
+    return TSHashMix(key) % kStripeCount;
+}
+
 // A key among the collisions is always a key of the items too, so a miss
 // costs one look-up.
 template <class IsPath>
 std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::Container::find(quint64 key, const IsPath &isPath) const
 {
-    const auto found = items.find(key);
-    if (found == items.end())
+    const Stripe &stripe = stripes[stripeIndexOf(key)];
+    std::lock_guard lock(stripe.mutex);
+    const auto found = stripe.items.find(key);
+    if (found == stripe.items.end())
         return nullptr;
     if (isPath(*found->second))
         return found->second;
-    for (auto it = collisions.constFind(key); it != collisions.cend() && it.key() == key; ++it) {
+    for (auto it = stripe.collisions.constFind(key); it != stripe.collisions.cend() && it.key() == key; ++it) {
         if (isPath(**it))
             return *it;
     }
@@ -46,7 +54,9 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::Container::find(cons
 void TSFileSystemItemCache::Container::insert(const std::shared_ptr<TSFileSystemItemRep> &item)
 {
     const quint64 key = item->nativePathHash();
-    const auto [found, inserted] = items.try_emplace(key, item);
+    Stripe &stripe = stripes[stripeIndexOf(key)];
+    std::lock_guard lock(stripe.mutex);
+    const auto [found, inserted] = stripe.items.try_emplace(key, item);
     if (inserted)
         return;
     const QByteArray path = item->nativePath();
@@ -54,48 +64,53 @@ void TSFileSystemItemCache::Container::insert(const std::shared_ptr<TSFileSystem
         found->second = item;
         return;
     }
-    for (auto it = collisions.find(key); it != collisions.end() && it.key() == key; ++it) {
+    for (auto it = stripe.collisions.find(key); it != stripe.collisions.end() && it.key() == key; ++it) {
         if ((*it)->nativePath() == path) {
             *it = item;
             return;
         }
     }
-    collisions.insert(key, item);
+    stripe.collisions.insert(key, item);
 }
 
 void TSFileSystemItemCache::Container::remove(const QByteArray &path)
 {
     const quint64 key = TSBytesHash(path);
-    const auto found = items.find(key);
-    if (found == items.end())
+    Stripe &stripe = stripes[stripeIndexOf(key)];
+    std::lock_guard lock(stripe.mutex);
+    const auto found = stripe.items.find(key);
+    if (found == stripe.items.end())
         return;
-    for (auto it = collisions.find(key); it != collisions.end() && it.key() == key;)
-        it = (*it)->nativePath() == path ? collisions.erase(it) : std::next(it);
+    for (auto it = stripe.collisions.find(key); it != stripe.collisions.end() && it.key() == key;)
+        it = (*it)->nativePath() == path ? stripe.collisions.erase(it) : std::next(it);
     if (found->second->nativePath() != path)
         return;
     // A collision of the same key takes the removed item's place.
-    const auto promoted = collisions.find(key);
-    if (promoted == collisions.end()) {
-        items.erase(found);
+    const auto promoted = stripe.collisions.find(key);
+    if (promoted == stripe.collisions.end()) {
+        stripe.items.erase(found);
         return;
     }
     found->second = *promoted;
-    collisions.erase(promoted);
+    stripe.collisions.erase(promoted);
 }
 
 template <class Predicate>
 void TSFileSystemItemCache::Container::removeIf(const Predicate &predicate)
 {
-    std::erase_if(items, [&predicate](const auto &entry) { return predicate(entry.second); });
-    collisions.removeIf([&predicate](const auto &entry) { return predicate(entry.value()); });
-    // A collision whose key lost its item takes its place.
-    for (auto it = collisions.begin(); it != collisions.end();) {
-        if (items.contains(it.key())) {
-            ++it;
-            continue;
+    for (Stripe &stripe : stripes) {
+        std::lock_guard lock(stripe.mutex);
+        std::erase_if(stripe.items, [&predicate](const auto &entry) { return predicate(entry.second); });
+        stripe.collisions.removeIf([&predicate](const auto &entry) { return predicate(entry.value()); });
+        // A collision whose key lost its item takes its place.
+        for (auto it = stripe.collisions.begin(); it != stripe.collisions.end();) {
+            if (stripe.items.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            stripe.items.emplace(it.key(), it.value());
+            it = stripe.collisions.erase(it);
         }
-        items.emplace(it.key(), it.value());
-        it = collisions.erase(it);
     }
 }
 
@@ -110,11 +125,13 @@ void TSFileSystemItemCache::addFileSystemItemRep(const std::shared_ptr<TSFileSys
         return;
     }
     std::unique_lock lock(m_mutex);
-    Container &container = m_containerCache[TSNativePathOfFileURL(baseURL)];
+    std::shared_ptr<Container> &container = m_containerCache[TSNativePathOfFileURL(baseURL)];
+    if (!container)
+        container = std::make_shared<Container>();
     if (item->isRootObject())
-        container.rootObject = item;
+        container->rootObject = item;
     else
-        container.insert(item);
+        container->insert(item);
 }
 
 void TSFileSystemItemCache::addFileSystemItemReps(const QList<std::shared_ptr<TSFileSystemItemRep>> &items,
@@ -122,10 +139,21 @@ void TSFileSystemItemCache::addFileSystemItemReps(const QList<std::shared_ptr<TS
 {
     if (items.isEmpty())
         return;
+    {
+        std::shared_lock lock(m_mutex);
+        if (const std::shared_ptr<Container> container = m_containerCache.value(basePath)) {
+            for (const auto &item : items)
+                container->insert(item);
+            return;
+        }
+    }
+    // The base folder's first items make its container.
     std::unique_lock lock(m_mutex);
-    Container &container = m_containerCache[basePath];
+    std::shared_ptr<Container> &container = m_containerCache[basePath];
+    if (!container)
+        container = std::make_shared<Container>();
     for (const auto &item : items)
-        container.insert(item);
+        container->insert(item);
 }
 
 std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::cachedFileSystemItemRepForURL(const QUrl &url,
@@ -135,8 +163,8 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::cachedFileSystemItem
     if (url.isEmpty() || baseURL.isEmpty())
         return nullptr;
     std::shared_lock lock(m_mutex);
-    const auto container = m_containerCache.constFind(TSNativePathOfFileURL(baseURL));
-    if (container == m_containerCache.cend())
+    const std::shared_ptr<Container> container = m_containerCache.value(TSNativePathOfFileURL(baseURL));
+    if (!container)
         return nullptr;
     if (isRootObject)
         return container->rootObject;
@@ -150,8 +178,8 @@ TSFileSystemItemCache::cachedFileSystemItemRepsForNames(const TSFolderEntryNames
 {
     QList<std::shared_ptr<TSFileSystemItemRep>> items(qsizetype(offsets.size()));
     std::shared_lock lock(m_mutex);
-    const auto container = m_containerCache.constFind(basePath);
-    if (container == m_containerCache.cend())
+    const std::shared_ptr<Container> container = m_containerCache.value(basePath);
+    if (!container)
         return items;
     for (size_t i = 0; i < offsets.size(); ++i) {
         // A path is built only to confirm an item found under its hash.
@@ -179,12 +207,12 @@ void TSFileSystemItemCache::invalidateFileRepsForURL(const QUrl &url, bool isDir
     const QByteArray path = TSNativePathOfFileURL(url);
     std::unique_lock lock(m_mutex);
     m_containerCache.remove(path);
-    for (Container &container : m_containerCache) {
+    for (const std::shared_ptr<Container> &container : std::as_const(m_containerCache)) {
         if (!isDirectory) {
-            container.remove(path);
+            container->remove(path);
             continue;
         }
-        container.removeIf([&path](const std::shared_ptr<TSFileSystemItemRep> &item) {
+        container->removeIf([&path](const std::shared_ptr<TSFileSystemItemRep> &item) {
             return isParentDirectoryOf(path, item->nativePath());
         });
     }
@@ -194,10 +222,11 @@ void TSFileSystemItemCache::clearCacheForFileRepsWithRootObjectURL(const QUrl &u
 {
     if (url.isEmpty())
         return;
-    Container removed;
+    std::shared_ptr<Container> removed;
     {
         std::unique_lock lock(m_mutex);
         removed = m_containerCache.take(TSNativePathOfFileURL(url));
     }
-    releaseInBackground(std::move(removed));
+    if (removed)
+        releaseInBackground(std::move(removed));
 }

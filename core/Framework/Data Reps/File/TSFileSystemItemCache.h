@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QUrl>
 
+#include <array>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 #include <utility>
@@ -62,19 +64,29 @@ public:
     void clearCacheForFileRepsWithRootObjectURL(const QUrl &url);
 
 private:
-    // The items of one base folder, under the hashes of their paths. An item
-    // whose hash another path already holds waits among the collisions,
-    // which are almost always empty: a tree costs no allocation per item.
+    // The items of one base folder, under the hashes of their paths, spread
+    // over stripes by that hash, each under its own lock: the listings of a
+    // tree, many at once, file their items side by side. An item whose hash
+    // another path already holds waits among its stripe's collisions, which
+    // are almost always empty: a tree costs no allocation per item.
     struct Container {
         // A tree's worth of entries, the largest table a comparison fills:
         // its entries lie in large pages, not on fresh pages of the heap.
         using Items = std::unordered_map<quint64, std::shared_ptr<TSFileSystemItemRep>, std::hash<quint64>,
                                          std::equal_to<quint64>,
                                          TSLargePageAllocator<std::pair<const quint64, std::shared_ptr<TSFileSystemItemRep>>>>;
-        std::shared_ptr<TSFileSystemItemRep> rootObject;
-        Items items;
-        QMultiHash<quint64, std::shared_ptr<TSFileSystemItemRep>> collisions;
+        struct Stripe {
+            mutable std::mutex mutex;
+            Items items;
+            QMultiHash<quint64, std::shared_ptr<TSFileSystemItemRep>> collisions;
+        };
+        static constexpr size_t kStripeCount = 64;
 
+        // Set and read under the cache's lock, held exclusively to set it.
+        std::shared_ptr<TSFileSystemItemRep> rootObject;
+        std::array<Stripe, kStripeCount> stripes;
+
+        static size_t stripeIndexOf(quint64 key);
         // The item whose path hashes to the key and is the path isPath() accepts.
         template <class IsPath>
         std::shared_ptr<TSFileSystemItemRep> find(quint64 key, const IsPath &isPath) const;
@@ -85,8 +97,11 @@ private:
         template <class Predicate>
         void removeIf(const Predicate &predicate);
     };
-    using ContainerCache = QHash<QByteArray, Container>;
+    using ContainerCache = QHash<QByteArray, std::shared_ptr<Container>>;
 
+    // Held shared to find, add and look up items, which the containers'
+    // stripes keep apart, and exclusively to make or drop a base folder, set
+    // a root or invalidate: an invalidation never overlaps an addition.
     mutable std::shared_mutex m_mutex;
     ContainerCache m_containerCache;
 };

@@ -11,6 +11,7 @@
 #include "TSFolderScanDefaults.h"
 #include "TSIgnoredNameRegex.h"
 #include "TSLargePageAllocator.h"
+#include "TSSharedObjectLocks.h"
 #include "VLObjectAdditions.h"
 #include "VLRange.h"
 #include "VLStringAdditions.h"
@@ -604,40 +605,40 @@ TSFileSystemItemRep::Contents TSFileSystemItemRep::listDirectory(quint64 *number
     return children;
 }
 
-std::mutex &TSFileSystemItemRep::contentsLock() const
-{
-    static std::array<std::mutex, 64> locks;
-    return locks[(quintptr(this) / alignof(TSFileSystemItemRep)) % locks.size()];
-}
-
 std::optional<TSFileSystemItemRep::Contents> TSFileSystemItemRep::contents() const
 {
-    std::lock_guard lock(contentsLock());
-    return m_contents;
+    std::lock_guard lock(TSSharedLockForObject(this));
+    if (!m_listing)
+        return std::nullopt;
+    return m_listing->contents;
 }
 
 void TSFileSystemItemRep::setContents(const std::optional<Contents> &contents)
 {
-    std::lock_guard lock(contentsLock());
-    m_contents = contents;
-    m_nameSortedContentsAscending.reset();
+    std::unique_ptr<Listing> listing = contents ? std::make_unique<Listing>(Listing{*contents, {}}) : nullptr;
+    std::lock_guard lock(TSSharedLockForObject(this));
+    // The old listing goes when the lock is released, not while it is held.
+    m_listing.swap(listing);
 }
 
 std::optional<TSFileSystemItemRep::Contents> TSFileSystemItemRep::nameSortedContentsAscending() const
 {
-    std::lock_guard lock(contentsLock());
-    if (!m_nameSortedContentsAscending && m_contents) {
+    std::lock_guard lock(TSSharedLockForObject(this));
+    if (!m_listing)
+        return std::nullopt;
+    if (!m_listing->nameSorted) {
+        const Contents &contents = m_listing->contents;
         QList<QString> names;
-        names.reserve(m_contents->size());
-        for (const auto &item : std::as_const(*m_contents))
+        names.reserve(contents.size());
+        for (const auto &item : contents)
             names.append(item->fileName());
         Contents sorted;
-        sorted.reserve(m_contents->size());
+        sorted.reserve(contents.size());
         for (const qsizetype index : TSFinderNameOrder(std::move(names)).sortedIndexes())
-            sorted.append(m_contents->at(index));
-        m_nameSortedContentsAscending = std::move(sorted);
+            sorted.append(contents.at(index));
+        m_listing->nameSorted = std::move(sorted);
     }
-    return m_nameSortedContentsAscending;
+    return m_listing->nameSorted;
 }
 
 TSFileSystemItemRep::Contents TSFileSystemItemRep::flatContents() const

@@ -315,9 +315,13 @@ private:
     std::atomic<quint64> m_numberOfIgnoredContentItems{0};
     std::atomic<bool> m_contentComparedBySizeOnly{false};
 
-    // The lock of the contents, one of a few shared by all items: a tree
-    // holds no lock per entry, and an item never holds it while taking another.
-    std::mutex &contentsLock() const;
-    std::optional<Contents> m_contents;
-    mutable std::optional<Contents> m_nameSortedContentsAscending;
+    // A listed folder's entries, and the same in name order once asked for.
+    // Files and unlisted folders hold none, so that the many file items of a
+    // tree carry one pointer for it. Guarded by TSSharedLockForObject(this):
+    // an item never holds that lock while taking another.
+    struct Listing {
+        Contents contents;
+        std::optional<Contents> nameSorted;
+    };
+    std::unique_ptr<Listing> m_listing;
 };

@@ -337,7 +337,8 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
             const bool inThisFolder = !child->m_resolvedPath && child->m_location->folderPath() == folderPath;
             TSFileSystemItemRep *const file = child.get();
             Walk *const folderWalk = walk.get();
-            files.append({child->nativePath(), inThisFolder ? child->m_location->name(child->m_nameOffset) : nullptr,
+            files.append({inThisFolder ? QByteArray() : child->nativePath(),
+                          inThisFolder ? child->m_location->name(child->m_nameOffset) : nullptr,
                           child->fileSize(),
                           [folderWalk, file](quint64 hash, bool comparedBySizeOnly, const PLError &error) {
                               folderWalk->childDidReport(file->takeFileHash(

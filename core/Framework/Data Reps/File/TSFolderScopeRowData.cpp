@@ -2,6 +2,7 @@
 
 #include "TSAbstractOperation.h"
 #include "TSLargePageAllocator.h"
+#include "TSSharedObjectLocks.h"
 
 TSFolderScopeRowData::TSFolderScopeRowData(std::shared_ptr<TSFileSystemItemRep> fileRepA,
                                            std::shared_ptr<TSFileSystemItemRep> fileRepB,
@@ -19,34 +20,39 @@ std::shared_ptr<TSFolderScopeRowData> TSFolderScopeRowData::copy() const
     auto row = std::allocate_shared<TSFolderScopeRowData>(TSLargePageAllocator<TSFolderScopeRowData>(), m_fileRepA,
                                                           m_fileRepB, m_displayRepA, m_displayRepB);
     row->m_hash = m_hash.load();
-    std::lock_guard lock(m_lock);
+    std::lock_guard lock(TSSharedLockForObject(this));
     row->m_parent = m_parent;
-    row->m_contents = m_contents;
+    if (m_contents)
+        row->m_contents = std::make_unique<Rows>(*m_contents);
     return row;
 }
 
 std::shared_ptr<TSFolderScopeRowData> TSFolderScopeRowData::parent() const
 {
-    std::lock_guard lock(m_lock);
+    std::lock_guard lock(TSSharedLockForObject(this));
     return m_parent.lock();
 }
 
 void TSFolderScopeRowData::setParent(const std::shared_ptr<TSFolderScopeRowData> &parent)
 {
-    std::lock_guard lock(m_lock);
+    std::lock_guard lock(TSSharedLockForObject(this));
     m_parent = parent;
 }
 
 std::optional<TSFolderScopeRowData::Rows> TSFolderScopeRowData::contents() const
 {
-    std::lock_guard lock(m_lock);
-    return m_contents;
+    std::lock_guard lock(TSSharedLockForObject(this));
+    if (!m_contents)
+        return std::nullopt;
+    return *m_contents;
 }
 
 void TSFolderScopeRowData::setContents(const std::optional<Rows> &contents)
 {
-    std::lock_guard lock(m_lock);
-    m_contents = contents;
+    std::unique_ptr<Rows> rows = contents ? std::make_unique<Rows>(*contents) : nullptr;
+    std::lock_guard lock(TSSharedLockForObject(this));
+    // The old rows go when the lock is released, not while it is held.
+    m_contents.swap(rows);
 }
 
 QString TSFolderScopeRowData::fileName() const

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 // One row of the folder comparison outline: the items of both sides at one
@@ -68,7 +67,9 @@ private:
     std::shared_ptr<TSFileSystemItemDisplayRep> m_displayRepB;
     std::shared_ptr<TSFileSystemItemRep> m_fileRepA;
     std::shared_ptr<TSFileSystemItemRep> m_fileRepB;
-    mutable std::mutex m_lock;
+    // The parent and the contents are guarded by TSSharedLockForObject(this),
+    // and only a folder row has contents: a tree of many rows carries no
+    // lock and one pointer for contents per row.
     std::weak_ptr<TSFolderScopeRowData> m_parent;
-    std::optional<Rows> m_contents;
+    std::unique_ptr<Rows> m_contents;
 };

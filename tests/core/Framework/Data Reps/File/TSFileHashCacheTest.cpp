@@ -235,7 +235,8 @@ TEST_F(TSFileHashCacheTest, InvalidationCanSpareSubfolders)
 // Asks for files of the fixture's folder at once, as a folder's hash does:
 // each by its name in the folder with the size the listing found (the file's
 // own size unless listedSizes says otherwise); a name starting with "../"
-// names a file elsewhere, read by its path. The answers in the order of the names.
+// names a file elsewhere, read by its path; a file in the folder is given no
+// path, as a folder's hash gives none. The answers in the order of the names.
 static std::vector<CacheAnswer> askCacheForListed(TSFileHashCache &cache, const FolderFixture &folder,
                                                   const QList<QByteArray> &names, std::atomic<bool> *stop = nullptr,
                                                   const QHash<QByteArray, quint64> &listedSizes = {})
@@ -249,7 +250,8 @@ static std::vector<CacheAnswer> askCacheForListed(TSFileHashCache &cache, const 
         const QByteArray path = folder.nativePath(QString::fromUtf8(elsewhere ? name.mid(3) : name));
         struct stat status = {};
         ::stat(path.constData(), &status);
-        files.append({path, elsewhere ? nullptr : name.constData(), listedSizes.value(name, quint64(status.st_size)),
+        files.append({elsewhere ? path : QByteArray(), elsewhere ? nullptr : name.constData(),
+                      listedSizes.value(name, quint64(status.st_size)),
                       [answers, completed, i](quint64 hash, bool bySize, const PLError &error) {
                           (*answers)[size_t(i)] = {hash, bySize, error};
                           completed->release();
@@ -343,4 +345,91 @@ TEST_F(TSFileHashCacheTest, AStoppedRequestForSeveralFilesCancelsEachAndStoresNo
     }
     folder.writeFile("f0", "changed");
     EXPECT_EQ(askCache(cache, folder.url("f0")).hash, chunkedHash(folder.url("f0")));
+}
+
+// A hash stored by one kind of request answers the other: the listing's
+// folder and names and a path name the same stored hash.
+TEST_F(TSFileHashCacheTest, AHashStoredByPathAnswersAListingAndTheOtherWayRound)
+{
+    const QList<QByteArray> names = {"by path", "listed"};
+    for (const QByteArray &name : names)
+        folder.writeFile(QString::fromUtf8(name), name);
+    const quint64 byPath = askCache(cache, folder.url("by path")).hash;
+    const quint64 listed = askCacheForListed(cache, folder, {"listed"}).front().hash;
+    for (const QByteArray &name : names)
+        folder.writeFile(QString::fromUtf8(name), "changed");
+
+    EXPECT_EQ(askCacheForListed(cache, folder, names).front().hash, byPath);
+    EXPECT_EQ(askCache(cache, folder.url("listed")).hash, listed);
+    EXPECT_EQ(cache.contentHashForFileURL(folder.url("listed")), listed);
+}
+
+// Forgetting a folder reaches every hash at or below it and nothing beside
+// it, however the names begin; forgetting a file reaches that file alone.
+TEST_F(TSFileHashCacheTest, ForgettingReachesExactlyWhatLiesAtOrBelowThePath)
+{
+    const QStringList files = {"dir/file", "dir/sub/file", "dir/sub/deeper/file", "dirt/file",
+                               "dir2", "other/dir", "top"};
+    struct Case {
+        const char *path;
+        bool isDirectory;
+        QStringList forgotten;
+    };
+    const std::vector<Case> cases = {
+        {"dir", true, {"dir/file", "dir/sub/file", "dir/sub/deeper/file"}},
+        {"dir/sub", true, {"dir/sub/file", "dir/sub/deeper/file"}},
+        {"dir/file", false, {"dir/file"}},
+        {"dir/sub", false, {}},
+        {"dir2", true, {"dir2"}},
+        {"other/dir", true, {"other/dir"}},
+        {"", true, files},
+    };
+    for (const Case &forgetting : cases) {
+        SCOPED_TRACE(forgetting.path);
+        TSFileHashCache freshCache;
+        for (const QString &file : files) {
+            if (file.contains('/'))
+                folder.makeFolder(file.section('/', 0, -2));
+            folder.writeFile(file, file.toUtf8());
+            askCache(freshCache, folder.url(file));
+            folder.writeFile(file, "changed " + file.toUtf8());
+        }
+        freshCache.invalidateContentHashForFileURL(folder.url(QString::fromUtf8(forgetting.path)),
+                                                   forgetting.isDirectory);
+        for (const QString &file : files) {
+            const bool readAgain = askCache(freshCache, folder.url(file)).hash == chunkedHash(folder.url(file));
+            EXPECT_EQ(readAgain, forgetting.forgotten.contains(file)) << file.toStdString();
+        }
+    }
+}
+
+// A stop that comes while a listing is being read: every file reports either
+// its hash, which is then stored, or the cancellation, and then nothing is
+// stored for it.
+TEST_F(TSFileHashCacheTest, AStopWhileAListingIsReadStoresExactlyWhatWasReported)
+{
+    QList<QByteArray> names;
+    for (int i = 0; i < 40; ++i) {
+        folder.writeFile(QStringLiteral("f%1").arg(i), QByteArray::number(i));
+        names.append("f" + QByteArray::number(i));
+    }
+    std::atomic<bool> stop = false;
+    std::atomic<int> reads = 0;
+    TSFileHashCache::setBeforeFileReadHookForTesting([&] {
+        if (++reads == 5)
+            stop = true;
+    });
+    const std::vector<CacheAnswer> answers = askCacheForListed(cache, folder, names, &stop);
+    TSFileHashCache::setBeforeFileReadHookForTesting(nullptr);
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        const QString name = QStringLiteral("f%1").arg(i);
+        const quint64 original = chunkedHash(folder.url(name));
+        const bool cancelled = answers[size_t(i)].error == PLError(PLError::CocoaDomain, TSUserCancelledErrorCode);
+        if (!cancelled)
+            EXPECT_EQ(answers[size_t(i)].hash, original);
+        folder.writeFile(name, "changed");
+        const quint64 now = askCache(cache, folder.url(name)).hash;
+        EXPECT_EQ(now, cancelled ? chunkedHash(folder.url(name)) : original) << "stored exactly when reported";
+    }
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 // Two base folders, /x and /y, with items at the paths given; /y/x/... lies
 // below /x as well, like a compared folder nested in another.
 class TSFileSystemItemCacheTest : public testing::Test
@@ -107,4 +111,42 @@ TEST_F(TSFileSystemItemCacheTest, ClearAndResetDropBaseFolders)
 
     cache.reset();
     EXPECT_EQ(find("/y/a", "/y"), nullptr);
+}
+
+// Listings of many folders of one base folder file their items at once, as
+// the walks of a tree do, while the items filed so far are looked up: no
+// item is lost or replaced by another's, during or after.
+TEST_F(TSFileSystemItemCacheTest, ListingsFiledAtOnceKeepEveryItem)
+{
+    constexpr int kThreads = 8;
+    constexpr int kFoldersPerThread = 60;
+    constexpr int kItemsPerFolder = 20;
+    std::vector<std::vector<std::shared_ptr<TSFileSystemItemRep>>> made(kThreads);
+    std::atomic<int> misfiled = 0;
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int folder = 0; folder < kFoldersPerThread; ++folder) {
+                QList<std::shared_ptr<TSFileSystemItemRep>> listing;
+                for (int item = 0; item < kItemsPerFolder; ++item) {
+                    const QByteArray path = QStringLiteral("/x/t%1/f%2/i%3").arg(thread).arg(folder).arg(item).toUtf8();
+                    listing.append(TSFileSystemItemRep::makeWithURL(url(path.constData()), QUrl(), false, false));
+                }
+                cache.addFileSystemItemReps(listing, "/x");
+                made[size_t(thread)].insert(made[size_t(thread)].end(), listing.cbegin(), listing.cend());
+                for (const auto &item : std::as_const(listing)) {
+                    if (cache.cachedFileSystemItemRepForURL(item->url(), false, url("/x")) != item)
+                        ++misfiled;
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(misfiled, 0) << "an item filed a moment ago was not found";
+    for (const auto &items : made) {
+        for (const auto &item : items)
+            ASSERT_EQ(cache.cachedFileSystemItemRepForURL(item->url(), false, url("/x")), item)
+                << item->nativePath().constData();
+    }
 }
