@@ -14,6 +14,7 @@
 #include "TSDocumentViewController.h"
 #include "TSDynamicFileManager.h"
 #include "TSFolderScopeViewController.h"
+#include "TSLApplicationBusObject.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLPreferences.h"
 #include "TSLSettingsController.h"
@@ -111,6 +112,7 @@ void TSApplicationController::applicationWillFinishLaunching()
     TSLSettingsController::sharedController().initDefaults();
     // Listeners take the application's signals only from the owner of this name.
     QDBusConnection::sessionBus().registerService(TSCLIProxyProtocol::ApplicationBundleIdentifier);
+    installRequestsFromOutside();
     TSComparisonDocument::registerDocumentClass();
     TSChangesetDocument::registerDocumentClass();
     TSMergeDocument::registerDocumentClass();
@@ -133,7 +135,7 @@ void TSApplicationController::applicationDidFinishLaunching()
         connect(application, &QGuiApplication::lastWindowClosed, this, checkOnNextTurn);
     if (firstLaunch())
         QTimer::singleShot(GettingStartedDelayMilliseconds, this, &TSApplicationController::showGettingStartedWindow);
-    else
+    else if (!launchedForBusActivation())
         openWindowIfNeeded();
     TSDistributedNotificationCenter::defaultCenter().postNotificationName(TSTessellariumDidFinishLaunchingNotification, QString());
 }

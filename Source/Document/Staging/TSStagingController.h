@@ -145,6 +145,7 @@ public:
     std::shared_ptr<TSResource> gitDirDiffResource(const QString &path, const QString &relativePath);
     // Not owned; the changeset subsystem installs it and keeps it for the run.
     void setChangesets(TSStagingChangesets *changesets) { m_changesets = changesets; }
+    TSStagingChangesets *changesets() const { return m_changesets; }
     // Null for an empty resource list.
     static TSChangesetItem::Pointer createChangesetItemForFileList(const TSCLISerializedFileList &fileList,
                                                                    const ResourceList &resources);

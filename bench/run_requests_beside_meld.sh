@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Times the warm hand-off of a comparison to the running application (a
+# tessellarium: link through xdg-open, and the compareURLs service through
+# gdbus call) until its window is mapped, beside meld --newtab into a running
+# meld, on one private virtual X server and session bus. See bench/README.md.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() {
+    cat <<EOF
+Usage: bench/run_requests_beside_meld.sh [options]
+
+Starts build/bin/Tessellarium (registered for tessellarium: links in a
+temporary XDG_DATA_HOME) and meld, each once; then, per run, hands each a new
+pair of small files and times from the hand-off until a window named after
+the pair's first file is mapped (xdotool search --sync): ours by xdg-open of
+tessellarium://compare?..., ours by gdbus call of compareURLs, and meld by
+meld --newtab. Prints the median per road and the ratios ours over meld's.
+
+Options:
+  --runs N          runs per road (default: 10)
+  --build-dir DIR   build tree with the program (default: build)
+  -h, --help        show this help
+EOF
+}
+
+runs=10
+build="$root/build"
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --runs) runs=${2:?--runs needs a value}; shift 2 ;;
+        --build-dir) build=${2:?--build-dir needs a value}; shift 2 ;;
+        --inside-xvfb) inside=1; shift ;;
+        -h|--help) usage; exit 0 ;;
+        *) echo "run_requests_beside_meld.sh: unknown argument $1" >&2; usage >&2; exit 2 ;;
+    esac
+done
+build=$(cd "$build" && pwd)
+program="$build/bin/Tessellarium"
+[ -x "$program" ] || { echo "run_requests_beside_meld.sh: $program is not built" >&2; exit 1; }
+for tool in meld xdotool xdg-open gdbus; do
+    command -v "$tool" >/dev/null || { echo "run_requests_beside_meld.sh: $tool is not installed (scripts/packages.txt)" >&2; exit 1; }
+done
+
+if [ -z "${inside:-}" ]; then
+    exec "$root/tests/support/run-under-xvfb.sh" "$0" --inside-xvfb --runs "$runs" --build-dir "$build"
+fi
+
+scratch=$(mktemp -d)
+pids=()
+trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$scratch"' EXIT
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$scratch/pairs"
+chmod 700 "$XDG_RUNTIME_DIR"
+"$root/scripts/register-desktop.sh" install "$program" >/dev/null
+now_ns() { date +%s%N; }
+
+# A new pair whose first file's name is unique, so that its window can be told apart.
+make_pair() {
+    printf 'one\ntwo\nthree\n' >"$scratch/pairs/$1-a.txt"
+    printf 'one\n2\nthree\n' >"$scratch/pairs/$1-b.txt"
+}
+
+# Milliseconds from the start of the command to a mapped window named after the pair.
+time_to_window() {
+    local name=$1 start
+    shift
+    start=$(now_ns)
+    "$@" >/dev/null 2>&1 &
+    timeout 30 xdotool search --sync --onlyvisible --name "$name" >/dev/null || { echo "failed"; return; }
+    echo $((($(now_ns) - start) / 1000000))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "failed"; else print v[int((NR + 1) / 2)] }'; }
+ratio() { if [ "$1" = failed ] || [ "$2" = failed ]; then echo "-"; else awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; fi; }
+
+"$program" >"$scratch/app.log" 2>&1 &
+pids+=($!)
+# The first windows tell that each program runs (and ours serves its bus name).
+make_pair warmup
+time_to_window warmup-a xdg-open "tessellarium://compare?$scratch/pairs/warmup-a.txt&$scratch/pairs/warmup-b.txt" >/dev/null
+meld "$scratch/pairs/warmup-a.txt" "$scratch/pairs/warmup-b.txt" >"$scratch/meld.log" 2>&1 &
+pids+=($!)
+timeout 30 xdotool search --sync --onlyvisible --class meld >/dev/null || true
+sleep 1
+
+for road in xdg-open gdbus meld; do : >"$scratch/$road.ms"; done
+for run in $(seq 1 "$runs"); do
+    make_pair "x$run"
+    time_to_window "x$run-a" xdg-open "tessellarium://compare?$scratch/pairs/x$run-a.txt&$scratch/pairs/x$run-b.txt" >>"$scratch/xdg-open.ms"
+    make_pair "g$run"
+    items="[{'text/uri-list': <'file://$scratch/pairs/g$run-a.txt'>}, {'text/uri-list': <'file://$scratch/pairs/g$run-b.txt'>}]"
+    time_to_window "g$run-a" gdbus call --session --dest app.tessellarium.v4 --object-path /app/tessellarium/v4 \
+        --method app.tessellarium.v4.service.compareURLs "$items" "{}" "''" >>"$scratch/gdbus.ms"
+    make_pair "m$run"
+    time_to_window "m$run-a" meld --newtab "$scratch/pairs/m$run-a.txt" "$scratch/pairs/m$run-b.txt" >>"$scratch/meld.ms"
+done
+
+xdg=$(grep -v failed "$scratch/xdg-open.ms" | median || true)
+bus=$(grep -v failed "$scratch/gdbus.ms" | median || true)
+peer=$(grep -v failed "$scratch/meld.ms" | median || true)
+echo "warm hand-off to a mapped window, median of $runs runs (failed runs: xdg-open $(grep -c failed "$scratch/xdg-open.ms" || true), gdbus $(grep -c failed "$scratch/gdbus.ms" || true), meld $(grep -c failed "$scratch/meld.ms" || true))"
+printf '%-34s %8s %10s\n' "road" "ms" "vs meld"
+printf '%-34s %8s %10s\n' "xdg-open tessellarium://compare" "$xdg" "$(ratio "$xdg" "$peer")"
+printf '%-34s %8s %10s\n' "gdbus call compareURLs" "$bus" "$(ratio "$bus" "$peer")"
+printf '%-34s %8s %10s\n' "meld --newtab (running meld)" "$peer" "1.00"
