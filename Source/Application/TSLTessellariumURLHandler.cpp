@@ -7,8 +7,6 @@
 #include "TSLPasteboardStaging.h"
 #include "TSLRecentGitRepositories.h"
 #include "TSLUserNotificationCenter.h"
-#include "TSResource.h"
-#include "TSResourceManager.h"
 #include "TSStagingChangesets.h"
 #include "TSStagingController.h"
 
@@ -228,22 +226,15 @@ bool TSLTessellariumURLHandler::openFileURLS(const QList<NamedFileURL> &files, c
         return false;
     const TSOriginValue stagedOrigin = label ? TSOrigin::URLScheme : origin;
     QList<QUrl> urls;
-    // Made here so that they carry the names the link gave; staging finds them by their URLs.
-    QList<std::shared_ptr<TSResource>> named;
+    QStringList displayNames;
     for (const NamedFileURL &file : files) {
         urls.append(file.url);
-        if (file.displayName.isEmpty())
-            continue;
-        const auto resource = TSResourceManager::sharedManager().lookupOrCreateResourcesForURLs({file.url}, stagedOrigin).value(0);
-        if (resource) {
-            resource->setDisplayName(file.displayName);
-            named.append(resource);
-        }
+        displayNames.append(file.displayName);
     }
     TSStagingController &staging = TSStagingController::sharedController();
     if (label)
-        return staging.addURLsWithLabel(urls, *label, stagedOrigin) != nullptr;
-    return staging.addURLsTryToAddToFrontDocument(urls, false, origin) != nullptr;
+        return staging.addURLsWithLabel(urls, *label, stagedOrigin, displayNames) != nullptr;
+    return staging.addURLsTryToAddToFrontDocument(urls, false, origin, displayNames) != nullptr;
 }
 
 bool TSLTessellariumURLHandler::openPasteboardWithLabel(const std::optional<QString> &label, TSOriginValue origin)

@@ -181,8 +181,11 @@ public:
     enum ExampleType : int { TextMergeExample = 1 };
     static inline const QString MergeExampleLabel = QStringLiteral("Merge Example");
 
-    TSDocument *addURLsTryToAddToFrontDocument(const QList<QUrl> &urls, bool tryToAddToFrontDocument, TSOriginValue origin);
-    TSDocument *addURLsWithLabel(const QList<QUrl> &urls, const QString &label, TSOriginValue origin);
+    // A non-empty display name replaces the name of the file at the same place.
+    TSDocument *addURLsTryToAddToFrontDocument(const QList<QUrl> &urls, bool tryToAddToFrontDocument, TSOriginValue origin,
+                                               const QStringList &displayNames = {});
+    TSDocument *addURLsWithLabel(const QList<QUrl> &urls, const QString &label, TSOriginValue origin,
+                                 const QStringList &displayNames = {});
     TSDocument *addURLsMakeNewDocument(const QList<QUrl> &urls, bool makeNewDocument);
     TSDocument *addURLsToWindowController(const QList<QUrl> &urls, TSMainWindowController *windowController,
                                           bool allowReordering, TSOriginValue origin);

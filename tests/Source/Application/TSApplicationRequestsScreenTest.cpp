@@ -8,6 +8,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 // Requests from outside as the desktop sends them, on a private session bus
 // and X server: the registration script, xdg-open of the scheme's links,
@@ -96,8 +99,23 @@ TEST_F(RequestsScreenTest, TheRegistrationValidatesAndOwnsTheScheme)
     EXPECT_EQ(runServing(registrationScript(), {"install", TESSELLARIUM_PATH}).exitCode, 0) << "running it again changes nothing";
 }
 
+// Ends the application that owns the bus name, whatever became of the test.
+struct BusNameOwnerEnder
+{
+    ~BusNameOwnerEnder()
+    {
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        const QDBusReply<uint> pid = bus->servicePid(ApplicationBusName);
+        if (!pid.isValid())
+            return;
+        ::kill(pid_t(pid.value()), SIGTERM);
+        spinUntil([bus] { return !bus->isServiceRegistered(ApplicationBusName).value(); }, 10000);
+    }
+};
+
 TEST_F(RequestsScreenTest, XdgOpenStartsTheApplicationAndASecondLinkReachesIt)
 {
+    const BusNameOwnerEnder ender;
     QProcess first;
     first.start("xdg-open", {compareURL("Left", "Right")});
     ASSERT_TRUE(spinUntil([] { return !windowNamesContaining("Left").isEmpty(); }, 30000)) << "no window of the link";
@@ -109,13 +127,6 @@ TEST_F(RequestsScreenTest, XdgOpenStartsTheApplicationAndASecondLinkReachesIt)
     EXPECT_EQ(second.exitCode, 0) << second.error.toStdString();
     EXPECT_TRUE(spinUntil([] { return !windowNamesContaining("Older").isEmpty(); }, 20000));
     runServing("import", {"-window", "root", screenshotPath("requests-xdg-open.png")});
-
-    const QString window = runServing("xdotool", {"search", "--onlyvisible", "--name", "Left"}).output.split('\n').first();
-    const QString pid = runServing("xdotool", {"getwindowpid", window}).output.trimmed();
-    ASSERT_FALSE(pid.isEmpty());
-    runServing("kill", {pid});
-    first.waitForFinished(10000);
-    EXPECT_TRUE(spinUntil([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(ApplicationBusName); }));
 }
 
 // This process as the running application: it owns the bus name and serves
@@ -198,10 +209,14 @@ TEST_F(RunningRequestsScreenTest, AFailingLinkIsNotifiedToTheRecordingServerAndT
     ASSERT_TRUE(spinUntil([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered("org.freedesktop.Notifications"); }))
         << "dunst did not start";
     runServing("xdg-open", {"tessellarium://history"});
-    EXPECT_TRUE(spinUntil([] {
-        return runServing("dunstctl", {"history"}, 5000).output.contains("File history needs exactly one readable file, but 0 were found");
-    }, 10000)) << runServing("dunstctl", {"history"}).output.toStdString();
+    ASSERT_TRUE(spinUntil([] { return runServing("dunstctl", {"count", "displayed"}, 5000).output.trimmed() == "1"; }, 10000));
+    spinFor(500);
     runServing("import", {"-window", "root", screenshotPath("requests-dunst.png")});
+    // A notification enters dunst's history once it is closed.
+    runServing("dunstctl", {"close-all"});
+    const QString history = runServing("dunstctl", {"history"}).output;
+    EXPECT_TRUE(history.contains("File history needs exactly one readable file, but 0 were found")) << history.toStdString();
+    EXPECT_TRUE(history.contains("Couldn't open Tessellarium URL")) << history.toStdString();
     dunst.terminate();
     dunst.waitForFinished(5000);
 }
