@@ -13,10 +13,13 @@ Usage: bench/run_requests_beside_meld.sh [options]
 
 Starts build/bin/Tessellarium (registered for tessellarium: links in a
 temporary XDG_DATA_HOME) and meld, each once; then, per run, hands each a new
-pair of small files and times from the hand-off until a window named after
-the pair's first file is mapped (xdotool search --sync): ours by xdg-open of
-tessellarium://compare?..., ours by gdbus call of compareURLs, and meld by
-meld --newtab. Prints the median per road and the ratios ours over meld's.
+pair of small files and times until the handing command returns and, for
+ours, until a window named after the pair's first file is mapped (xdotool
+search --sync): ours by xdg-open of tessellarium://compare?..., by a second
+Tessellarium given the same link, and by gdbus call of compareURLs; meld by
+meld --newtab, which shows the pair as a tab of its window (named "Meld"
+whatever it shows), so only its return is timed. Prints the medians and the
+ratios of the returns, ours over meld's.
 
 Options:
   --runs N          runs per road (default: 10)
@@ -62,14 +65,20 @@ make_pair() {
     printf 'one\n2\nthree\n' >"$scratch/pairs/$1-b.txt"
 }
 
-# Milliseconds from the start of the command to a mapped window named after the pair.
-time_to_window() {
-    local name=$1 start
+# "returned mapped": milliseconds from the start of the command until it
+# returns, and until a window named after the pair is mapped ("-" when the
+# program names no window after it).
+time_hand_off() {
+    local name=$1 start returned mapped=-
     shift
     start=$(now_ns)
-    "$@" >/dev/null 2>&1 &
-    timeout 30 xdotool search --sync --onlyvisible --name "$name" >/dev/null || { echo "failed"; return; }
-    echo $((($(now_ns) - start) / 1000000))
+    timeout 30 "$@" >/dev/null 2>&1 || { echo "failed"; return; }
+    returned=$((($(now_ns) - start) / 1000000))
+    if [ "$name" != - ]; then
+        timeout 30 xdotool search --sync --onlyvisible --name "$name" >/dev/null || { echo "failed"; return; }
+        mapped=$((($(now_ns) - start) / 1000000))
+    fi
+    echo "$returned $mapped"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "failed"; else print v[int((NR + 1) / 2)] }'; }
@@ -79,29 +88,41 @@ ratio() { if [ "$1" = failed ] || [ "$2" = failed ]; then echo "-"; else awk -v 
 pids+=($!)
 # The first windows tell that each program runs (and ours serves its bus name).
 make_pair warmup
-time_to_window warmup-a xdg-open "tessellarium://compare?$scratch/pairs/warmup-a.txt&$scratch/pairs/warmup-b.txt" >/dev/null
+timeout 30 xdotool search --sync --onlyvisible --class Tessellarium >/dev/null || true
+sleep 1
+time_hand_off warmup-a xdg-open "tessellarium://compare?$scratch/pairs/warmup-a.txt&$scratch/pairs/warmup-b.txt" >/dev/null
 meld "$scratch/pairs/warmup-a.txt" "$scratch/pairs/warmup-b.txt" >"$scratch/meld.log" 2>&1 &
 pids+=($!)
-timeout 30 xdotool search --sync --onlyvisible --class meld >/dev/null || true
-sleep 1
+timeout 30 xdotool search --sync --onlyvisible --name Meld >/dev/null || true
+sleep 2
 
-for road in xdg-open gdbus meld; do : >"$scratch/$road.ms"; done
+for road in xdg-open direct gdbus meld; do : >"$scratch/$road.ms"; done
 for run in $(seq 1 "$runs"); do
     make_pair "x$run"
-    time_to_window "x$run-a" xdg-open "tessellarium://compare?$scratch/pairs/x$run-a.txt&$scratch/pairs/x$run-b.txt" >>"$scratch/xdg-open.ms"
+    time_hand_off "x$run-a" xdg-open "tessellarium://compare?$scratch/pairs/x$run-a.txt&$scratch/pairs/x$run-b.txt" >>"$scratch/xdg-open.ms"
+    make_pair "d$run"
+    time_hand_off "d$run-a" "$program" "tessellarium://compare?$scratch/pairs/d$run-a.txt&$scratch/pairs/d$run-b.txt" >>"$scratch/direct.ms"
     make_pair "g$run"
     items="[{'text/uri-list': <'file://$scratch/pairs/g$run-a.txt'>}, {'text/uri-list': <'file://$scratch/pairs/g$run-b.txt'>}]"
-    time_to_window "g$run-a" gdbus call --session --dest app.tessellarium.v4 --object-path /app/tessellarium/v4 \
+    time_hand_off "g$run-a" gdbus call --session --dest app.tessellarium.v4 --object-path /app/tessellarium/v4 \
         --method app.tessellarium.v4.service.compareURLs "$items" "{}" "''" >>"$scratch/gdbus.ms"
     make_pair "m$run"
-    time_to_window "m$run-a" meld --newtab "$scratch/pairs/m$run-a.txt" "$scratch/pairs/m$run-b.txt" >>"$scratch/meld.ms"
+    # meld shows the new pair as a tab of its window, whose name stays "Meld": only its return is timed.
+    time_hand_off - meld --newtab "$scratch/pairs/m$run-a.txt" "$scratch/pairs/m$run-b.txt" >>"$scratch/meld.ms"
 done
 
-xdg=$(grep -v failed "$scratch/xdg-open.ms" | median || true)
-bus=$(grep -v failed "$scratch/gdbus.ms" | median || true)
-peer=$(grep -v failed "$scratch/meld.ms" | median || true)
-echo "warm hand-off to a mapped window, median of $runs runs (failed runs: xdg-open $(grep -c failed "$scratch/xdg-open.ms" || true), gdbus $(grep -c failed "$scratch/gdbus.ms" || true), meld $(grep -c failed "$scratch/meld.ms" || true))"
-printf '%-34s %8s %10s\n' "road" "ms" "vs meld"
-printf '%-34s %8s %10s\n' "xdg-open tessellarium://compare" "$xdg" "$(ratio "$xdg" "$peer")"
-printf '%-34s %8s %10s\n' "gdbus call compareURLs" "$bus" "$(ratio "$bus" "$peer")"
-printf '%-34s %8s %10s\n' "meld --newtab (running meld)" "$peer" "1.00"
+column_median() { awk -v c="$2" '$1 != "failed" { print $c }' "$scratch/$1.ms" | median; }
+failures() { awk '$1 == "failed" { n++ } END { print n + 0 }' "$scratch/$1.ms"; }
+meld_returned=$(column_median meld 1)
+echo "warm hand-off of a new pair to the running program, median of $runs runs (ms)"
+printf '%-40s %9s %8s %14s %7s\n' "road" "returned" "mapped" "returned/meld" "failed"
+for road in xdg-open direct gdbus; do
+    returned=$(column_median "$road" 1)
+    case $road in
+        xdg-open) label="xdg-open tessellarium://compare" ;;
+        direct) label="Tessellarium tessellarium://compare" ;;
+        gdbus) label="gdbus call compareURLs" ;;
+    esac
+    printf '%-40s %9s %8s %14s %7s\n' "$label" "$returned" "$(column_median "$road" 2)" "$(ratio "$returned" "$meld_returned")" "$(failures "$road")"
+done
+printf '%-40s %9s %8s %14s %7s\n' "meld --newtab (running meld)" "$meld_returned" "-" "1.00" "$(failures meld)"

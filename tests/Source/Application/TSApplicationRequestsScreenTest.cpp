@@ -1,5 +1,6 @@
 #include "ApplicationShellTestSupport.h"
 
+#include "PLUserDefaults.h"
 #include "TSLApplicationBusObject.h"
 #include "TSLCloudController.h"
 #include "TSLUserNotificationCenter.h"
@@ -167,6 +168,15 @@ TEST_F(RunningRequestsScreenTest, ALinkThroughASecondInstanceNamesBothSides)
     EXPECT_EQ(document->resources().at(0)->displayName(), "Left");
     EXPECT_EQ(document->resources().at(1)->displayName(), "Right");
     EXPECT_EQ(document->resources().at(0)->origin(), TSOrigin::URLScheme);
+}
+
+TEST_F(RunningRequestsScreenTest, ActivateWithoutAWindowOpensTheStartUpWindow)
+{
+    PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+    const ProcessResult activated = gdbusCall("org.freedesktop.Application.Activate", {"{}"});
+    EXPECT_EQ(activated.exitCode, 0) << activated.error.toStdString();
+    EXPECT_TRUE(spinUntil([&] { return delegate.events.contains("welcome"); })) << delegate.events.join(", ").toStdString();
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
 }
 
 TEST_F(RunningRequestsScreenTest, TwoTextsWithinAMinuteFillOneDocument)
