@@ -91,7 +91,8 @@ make_pair warmup
 timeout 30 xdotool search --sync --onlyvisible --class Tessellarium >/dev/null || true
 sleep 1
 time_hand_off warmup-a xdg-open "tessellarium://compare?$scratch/pairs/warmup-a.txt&$scratch/pairs/warmup-b.txt" >/dev/null
-meld "$scratch/pairs/warmup-a.txt" "$scratch/pairs/warmup-b.txt" >"$scratch/meld.log" 2>&1 &
+# Only a meld started with --newtab becomes the instance that later ones hand their pairs to.
+meld --newtab "$scratch/pairs/warmup-a.txt" "$scratch/pairs/warmup-b.txt" >"$scratch/meld.log" 2>&1 &
 pids+=($!)
 timeout 30 xdotool search --sync --onlyvisible --name Meld >/dev/null || true
 sleep 2
@@ -107,7 +108,8 @@ for run in $(seq 1 "$runs"); do
     time_hand_off "g$run-a" gdbus call --session --dest app.tessellarium.v4 --object-path /app/tessellarium/v4 \
         --method app.tessellarium.v4.service.compareURLs "$items" "{}" "''" >>"$scratch/gdbus.ms"
     make_pair "m$run"
-    # meld shows the new pair as a tab of its window, whose name stays "Meld": only its return is timed.
+    # meld shows the new pair as a tab of its window, whose name stays "Meld": only its return is timed
+    # (meld 3.22 holds the handing command until the tab closes, so this road fails after 30 s).
     time_hand_off - meld --newtab "$scratch/pairs/m$run-a.txt" "$scratch/pairs/m$run-b.txt" >>"$scratch/meld.ms"
 done
 
