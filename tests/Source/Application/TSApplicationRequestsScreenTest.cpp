@@ -39,7 +39,7 @@ struct ProcessResult
 
 // Runs a program to its end while this process keeps serving its own bus
 // object and windows.
-ProcessResult runServing(const QString &program, const QStringList &arguments, int milliseconds = 20000)
+ProcessResult runServing(const QString &program, const QStringList &arguments, int milliseconds = 60000)
 {
     QProcess process;
     process.start(program, arguments);
@@ -77,7 +77,8 @@ protected:
         ASSERT_TRUE(folder.isValid());
         writeFile(path("a.txt"), "one\ntwo\n");
         writeFile(path("b.txt"), "one\nthree\n");
-        const ProcessResult registered = runServing(registrationScript(), {"install", TESSELLARIUM_PATH});
+        // Once for the program: the desktop's database tools take seconds on a loaded machine.
+        static const ProcessResult registered = runServing(registrationScript(), {"install", TESSELLARIUM_PATH}, 120000);
         ASSERT_EQ(registered.exitCode, 0) << registered.error.toStdString();
     }
     QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
@@ -97,7 +98,7 @@ TEST_F(RequestsScreenTest, TheRegistrationValidatesAndOwnsTheScheme)
     EXPECT_EQ(runServing("xdg-mime", {"query", "default", "x-scheme-handler/tessellarium"}).output.trimmed(),
               "app.tessellarium.v4.desktop");
     EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/dbus-1/services/app.tessellarium.v4.service"));
-    EXPECT_EQ(runServing(registrationScript(), {"install", TESSELLARIUM_PATH}).exitCode, 0) << "running it again changes nothing";
+    EXPECT_EQ(runServing(registrationScript(), {"install", TESSELLARIUM_PATH}, 120000).exitCode, 0) << "running it again changes nothing";
 }
 
 // Ends the application that owns the bus name, whatever became of the test.

@@ -142,9 +142,9 @@ TEST_F(NotificationCenterTest, WithoutAServerNothingIsPostedOrKept)
 {
     server.stop();
     center().postUserNotification(request("unheard"));
-    spinUntil([] { return false; }, 400);
+    // The bus may first try to start a server it knows of.
+    EXPECT_TRUE(spinUntil([] { return !center().registry().contains("unheard"); }, 30000));
     EXPECT_TRUE(server.notifications.isEmpty());
-    EXPECT_FALSE(center().registry().contains("unheard"));
 }
 
 TEST_F(NotificationCenterTest, ClickRunsTheDefaultActionOnceAndClosingForgetsTheNotification)
