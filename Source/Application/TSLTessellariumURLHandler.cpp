@@ -260,9 +260,10 @@ bool TSLTessellariumURLHandler::openLiveChangesetForWorkingCopyURL(const QUrl &w
     TSStagingChangesets *changesets = TSStagingController::sharedController().changesets();
     if (!repository || !changesets)
         return false;
-    if (mayRunGitInRepositoryAt(root))
-        changesets->openLiveWorkingCopyChangesetForRepository(repository, root, nullptr);
-    return true;
+    // A user who declines has been answered.
+    if (!mayRunGitInRepositoryAt(root))
+        return true;
+    return changesets->openLiveWorkingCopyChangesetForRepository(repository, root, nullptr);
 }
 
 void TSLTessellariumURLHandler::openChangesetForHash(const QString &hash, Completion completion)
