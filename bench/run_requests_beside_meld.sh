@@ -52,7 +52,7 @@ fi
 
 scratch=$(mktemp -d)
 pids=()
-trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$scratch"' EXIT
+trap 'for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done; rm -rf "$scratch"' EXIT
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$scratch/pairs"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -72,7 +72,7 @@ time_hand_off() {
     local name=$1 start returned mapped=-
     shift
     start=$(now_ns)
-    timeout 30 "$@" >/dev/null 2>&1 || { echo "failed"; return; }
+    timeout -k 5 30 "$@" >/dev/null 2>&1 || { echo "failed"; return; }
     returned=$((($(now_ns) - start) / 1000000))
     if [ "$name" != - ]; then
         timeout 30 xdotool search --sync --onlyvisible --name "$name" >/dev/null || { echo "failed"; return; }
