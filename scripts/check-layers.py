@@ -20,7 +20,7 @@ import tempfile
 # before it; a new library gets its place here.
 LAYERS = [
     ("platform", ["TSPlatform", "QKUIKit"]),
-    ("tool records and tool", ["TSCLIShared", "TSDiffTool"]),
+    ("tool records and tool", ["TSCLIShared", "TSDiffTool", "TSIntegrationSourceInfo"]),
     ("Git service records, service and client", ["TGIRecords", "TGIService", "TSGitIntegration"]),
     ("foundation", ["VellFoundation"]),
     ("core", ["TSCore", "TSCoreEngineArchive"]),

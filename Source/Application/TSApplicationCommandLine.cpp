@@ -5,12 +5,16 @@
 #include "TSTextFileReadAhead.h"
 
 #include <QCborArray>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QRegularExpression>
 #include <QThread>
+#include <QVariantMap>
 
 namespace {
 
@@ -98,4 +102,23 @@ TSApplicationCommandLine::HandOver TSApplicationCommandLine::handOverToRunningIn
             return {HandOver::Failed, QStringLiteral("Tessellarium did not answer.")};
         return {};
     }
+}
+
+void TSApplicationCommandLine::handOverOtherURLsToRunningInstance(QList<QUrl> &urls, const QString &busName,
+                                                                 const QString &objectPath)
+{
+    QStringList others;
+    for (const QUrl &url : std::as_const(urls)) {
+        if (!url.isLocalFile())
+            others.append(url.toString(QUrl::FullyEncoded));
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (others.isEmpty() || !bus.isConnected() || !bus.interface()->isServiceRegistered(busName).value())
+        return;
+    QDBusMessage open = QDBusMessage::createMethodCall(busName, objectPath, QStringLiteral("org.freedesktop.Application"),
+                                                       QStringLiteral("Open"));
+    open << others << QVariantMap();
+    if (bus.call(open).type() == QDBusMessage::ErrorMessage)
+        return;
+    urls.removeIf([](const QUrl &url) { return !url.isLocalFile(); });
 }

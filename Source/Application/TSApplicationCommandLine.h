@@ -45,4 +45,10 @@ struct HandOver
 // its place.
 HandOver handOverToRunningInstance(const QList<QUrl> &urls, const QString &socketPath);
 
+// Hands the URLs that are not files to the instance that owns the bus name,
+// through the desktop's Open request on its object, and takes them out of
+// the list; the list stays as it is when no other process owns the name
+// (this one is then the first instance) or the request fails.
+void handOverOtherURLsToRunningInstance(QList<QUrl> &urls, const QString &busName, const QString &objectPath);
+
 } // namespace TSApplicationCommandLine

@@ -15,6 +15,7 @@
 #include "TSDynamicFileManager.h"
 #include "TSFolderScopeViewController.h"
 #include "TSIntegrationWindowController.h"
+#include "TSLApplicationBusObject.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLPreferences.h"
 #include "TSLSettingsController.h"
@@ -114,6 +115,7 @@ void TSApplicationController::applicationWillFinishLaunching()
     TSLSettingsController::sharedController().initDefaults();
     // Listeners take the application's signals only from the owner of this name.
     QDBusConnection::sessionBus().registerService(TSCLIProxyProtocol::ApplicationBundleIdentifier);
+    installRequestsFromOutside();
     TSComparisonDocument::registerDocumentClass();
     TSChangesetDocument::registerDocumentClass();
     TSMergeDocument::registerDocumentClass();
@@ -145,7 +147,8 @@ void TSApplicationController::applicationDidFinishLaunching()
         QTimer::singleShot(GettingStartedDelayMilliseconds, this, &TSApplicationController::showGettingStartedWindow);
     } else {
         TSIntegrationWindowController::sharedWindowController();
-        openWindowIfNeeded();
+        if (!launchedForBusActivation())
+            openWindowIfNeeded();
     }
     TSDistributedNotificationCenter::defaultCenter().postNotificationName(TSTessellariumDidFinishLaunchingNotification, QString());
 }

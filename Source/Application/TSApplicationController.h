@@ -16,10 +16,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
 class TSCLIProxy;
+class TSLApplicationBusObject;
 class TSDocument;
 class TSLWelcomeWindowController;
 class TSMainMenu;
@@ -141,6 +143,16 @@ public:
     void setURLHandler(URLHandler handler) { m_urlHandler = std::move(handler); }
     void setOtherURLsHandler(OtherURLsHandler handler) { m_otherURLsHandler = std::move(handler); }
 
+    // The bus starts the application with this argument to hand it a request:
+    // the request decides which window opens.
+    static inline const QString BusActivationArgument = QStringLiteral("--gapplication-service");
+    static bool launchedForBusActivation();
+    // Serves the scheme's links, the shared-comparison links and the bus
+    // requests, and clears the notifications the user has seen on each activation.
+    void installRequestsFromOutside();
+    // Brings the front document's window forward, or opens the start-up window.
+    void activateFrontWindow();
+
 signals:
     void ignoredFilesWindowControllersChanged();
 
@@ -173,5 +185,6 @@ private:
     QString m_systemStyleName;
     URLHandler m_urlHandler;
     OtherURLsHandler m_otherURLsHandler;
+    std::unique_ptr<TSLApplicationBusObject> m_busObject;
     bool m_terminatingForSignal = false;
 };

@@ -9,7 +9,9 @@
 #include "TSApplicationSignalWatcher.h"
 #include "TSCLIConnectionPath.h"
 #include "TSCLIProxy.h"
+#include "TSCLIProxyProtocol.h"
 #include "TSDocumentController.h"
+#include "TSLApplicationBusObject.h"
 #include "TSTextFileReadAhead.h"
 
 #include <QDir>
@@ -35,8 +37,13 @@ int main(int argc, char **argv)
     TSApplication application(argc, argv);
     QTimer::singleShot(TSApplicationCommandLine::ReadAheadLifetimeMilliseconds, &application,
                        &TSTextFileReadAhead::discardUntaken);
-    const QList<QUrl> urls =
-        TSApplicationCommandLine::urlsFromArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    QList<QUrl> urls = TSApplicationCommandLine::urlsFromArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    // The tool's socket carries files only: links go to a running instance over the bus.
+    const qsizetype urlCount = urls.size();
+    TSApplicationCommandLine::handOverOtherURLsToRunningInstance(urls, TSCLIProxyProtocol::ApplicationBundleIdentifier,
+                                                                 TSLApplicationBusObject::ObjectPath);
+    if (urlCount > 0 && urls.isEmpty())
+        return 0;
     const TSApplicationCommandLine::HandOver handOver =
         TSApplicationCommandLine::handOverToRunningInstance(urls, TSCLIConnectionPath::socketPath());
     if (handOver.outcome == TSApplicationCommandLine::HandOver::Shown)

@@ -89,7 +89,9 @@ void TSChangesetStagingChangesets::setChangesetModel(TSDocument *document, const
     controller().setChangesetModel(document, changeset);
 }
 
-void TSChangesetStagingChangesets::openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &,
+// No live working-copy source exists yet: nothing opens.
+bool TSChangesetStagingChangesets::openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &,
                                                                              const QUrl &, TSDocument *)
 {
+    return false;
 }

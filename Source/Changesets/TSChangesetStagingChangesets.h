@@ -30,7 +30,7 @@ public:
 
     Model changesetModel(TSDocument *document) override;
     void setChangesetModel(TSDocument *document, const Model &changeset) override;
-    void openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
+    bool openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
                                                    const QUrl &worktreeURL, TSDocument *parentDocument) override;
 
 private:

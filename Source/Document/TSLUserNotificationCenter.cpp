@@ -1,12 +1,17 @@
 #include "TSLUserNotificationCenter.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
+
+static QDBusMessage userNotificationCall(const QString &method)
+{
+    return QDBusMessage::createMethodCall(TSLUserNotificationCenter::ServiceName, TSLUserNotificationCenter::ObjectPath,
+                                          TSLUserNotificationCenter::ServiceName, method);
+}
 
 TSLUserNotificationCenter &TSLUserNotificationCenter::defaultUserNotificationCenter()
 {
@@ -14,30 +19,111 @@ TSLUserNotificationCenter &TSLUserNotificationCenter::defaultUserNotificationCen
     return *center;
 }
 
-void TSLUserNotificationCenter::checkAuthorizationWithCompletion(std::function<void(bool authorized)> completion)
+TSLUserNotificationCenter::TSLUserNotificationCenter()
 {
-    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    bool authorized = false;
-    if (bus) {
-        authorized = bus->isServiceRegistered(ServiceName).value();
-        if (!authorized)
-            authorized = bus->activatableServiceNames().value().contains(ServiceName);
-    }
-    QTimer::singleShot(0, this, [completion, authorized] { completion(authorized); });
+    // Naming the service makes the bus connection deliver only the signals
+    // of the name's current owner.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.connect(ServiceName, ObjectPath, ServiceName, QStringLiteral("NotificationClosed"), this,
+                SLOT(notificationClosed(uint, uint)));
+    bus.connect(ServiceName, ObjectPath, ServiceName, QStringLiteral("ActionInvoked"), this,
+                SLOT(actionInvoked(uint, QString)));
 }
 
-void TSLUserNotificationCenter::postUserNotification(const Request &request)
+void TSLUserNotificationCenter::checkAuthorizationWithCompletion(std::function<void(bool authorized)> completion)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(ServiceName, ObjectPath, ServiceName, QStringLiteral("Notify"));
-    const QVariantMap hints = {{ThreadIdentifierHint, request.threadIdentifier}};
-    call << ApplicationName << m_notificationIDs.value(request.identifier) << ApplicationIcon << request.title
-         << request.body << QStringList() << hints << qint32(-1);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        QTimer::singleShot(0, this, [completion] { completion(false); });
+        return;
+    }
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(userNotificationCall(QStringLiteral("GetServerInformation"))), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [completion](QDBusPendingCallWatcher *finished) {
+        finished->deleteLater();
+        completion(!finished->isError());
+    });
+}
+
+void TSLUserNotificationCenter::postUserNotification(const Request &request, std::function<void()> defaultAction)
+{
+    const bool withDefaultAction = bool(defaultAction);
+    m_registry.insert(request.identifier, {0, request.threadIdentifier, std::move(defaultAction)});
+    checkAuthorizationWithCompletion([this, request, withDefaultAction](bool authorized) {
+        if (!authorized) {
+            m_registry.take(request.identifier);
+            return;
+        }
+        QTimer::singleShot(DeliveryDelayMilliseconds, this, [this, request, withDefaultAction] {
+            // A removal in the meantime covers the request too.
+            if (m_registry.contains(request.identifier))
+                deliver(request, withDefaultAction);
+        });
+    });
+}
+
+void TSLUserNotificationCenter::deliver(const Request &request, bool withDefaultAction)
+{
+    QDBusMessage call = userNotificationCall(QStringLiteral("Notify"));
+    const QVariantMap hints = {{ThreadIdentifierHint, request.threadIdentifier},
+                               {UrgencyHint, QVariant::fromValue(uchar(request.presentation == PresentationBanner ? 1 : 0))}};
+    const QStringList actions = withDefaultAction ? QStringList {DefaultActionKey, DefaultActionLabel} : QStringList();
+    call << ApplicationName << m_registry.entry(request.identifier)->serverID << ApplicationIcon << request.title
+         << request.body << actions << hints << qint32(-1);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     const QString identifier = request.identifier;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, identifier](QDBusPendingCallWatcher *finished) {
-        const QDBusPendingReply<uint> reply = *finished;
-        if (!reply.isError())
-            m_notificationIDs.insert(identifier, reply.value());
         finished->deleteLater();
+        const QDBusPendingReply<uint> reply = *finished;
+        if (reply.isError()) {
+            qCritical("%s - Error: %s", Q_FUNC_INFO, qUtf8Printable(reply.error().message()));
+            m_registry.take(identifier);
+            return;
+        }
+        m_registry.setServerID(identifier, reply.value());
     });
+}
+
+void TSLUserNotificationCenter::removeDeliveredNotificationsWithIdentifiers(const QStringList &identifiers)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    for (const QString &identifier : identifiers) {
+        const std::optional<TSLUserNotificationRegistry::Entry> entry = m_registry.take(identifier);
+        if (!entry || entry->serverID == 0)
+            continue;
+        QDBusMessage call = userNotificationCall(QStringLiteral("CloseNotification"));
+        call << entry->serverID;
+        bus.asyncCall(call);
+    }
+}
+
+void TSLUserNotificationCenter::removeAllDeliveredNotifications()
+{
+    removeDeliveredNotificationsWithIdentifiers(m_registry.identifiers());
+}
+
+void TSLUserNotificationCenter::removeDeliveredNotificationsExceptThreadIdentifierPrefix(const QString &prefix)
+{
+    removeDeliveredNotificationsWithIdentifiers(m_registry.identifiersExceptThreadIdentifierPrefix(prefix));
+}
+
+void TSLUserNotificationCenter::removeDeliveredNotificationsWithThreadIdentifier(const QString &threadIdentifier)
+{
+    removeDeliveredNotificationsWithIdentifiers(m_registry.identifiersWithThreadIdentifier(threadIdentifier));
+}
+
+void TSLUserNotificationCenter::notificationClosed(uint serverID, uint)
+{
+    if (const std::optional<QString> identifier = m_registry.identifierForServerID(serverID))
+        m_registry.take(*identifier);
+}
+
+void TSLUserNotificationCenter::actionInvoked(uint serverID, const QString &actionKey)
+{
+    if (actionKey != DefaultActionKey)
+        return;
+    const std::optional<QString> identifier = m_registry.identifierForServerID(serverID);
+    if (!identifier)
+        return;
+    if (const std::function<void()> action = m_registry.takeDefaultAction(*identifier))
+        action();
 }

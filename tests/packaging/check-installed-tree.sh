@@ -44,7 +44,10 @@ done
 
 entry="$prefix/share/applications/app.tessellarium.v4.desktop"
 validation=$(desktop-file-validate "$entry" 2>&1) || fail "the desktop entry does not validate:"$'\n'"$validation"
-grep -qxF "Exec=\"$prefix/bin/Tessellarium\" %F" "$entry" || fail "the desktop entry does not start the installed program"
+grep -qxF "Exec=\"$prefix/bin/Tessellarium\" %U" "$entry" || fail "the desktop entry does not start the installed program"
+service="$prefix/share/dbus-1/services/app.tessellarium.v4.service"
+grep -qxF "Exec=\"$prefix/bin/Tessellarium\" --gapplication-service" "$service" \
+    || fail "the bus does not start the installed program for the application's name"
 validation=$(appstreamcli validate --no-net "$prefix/share/metainfo/app.tessellarium.v4.metainfo.xml" 2>&1) \
     || fail "the metadata does not validate:"$'\n'"$validation"
 echo "installed tree in a temporary prefix: checked"

@@ -154,8 +154,9 @@ QUrl grnl_reliableFileURL(const QUrl &url)
     PLError error;
     const QString target = PLTemporaryCopy::linkOrCopy(path, name, &error);
     if (target.isEmpty()) {
-        qWarning("%s", qPrintable(error.localizedDescription()));
-        return fileURL;
+        // The file is gone or cannot be kept: a comparison of it would show nothing.
+        qWarning("Copy also failed: %s", qPrintable(error.localizedDescription()));
+        return QUrl();
     }
     return QUrl::fromLocalFile(target);
 }

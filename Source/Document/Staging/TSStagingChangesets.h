@@ -57,6 +57,7 @@ public:
     // Of the changeset document and the document controller.
     virtual Model changesetModel(TSDocument *document) = 0;
     virtual void setChangesetModel(TSDocument *document, const Model &changeset) = 0;
-    virtual void openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
+    // Whether a live changeset of the worktree opened.
+    virtual bool openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
                                                            const QUrl &worktreeURL, TSDocument *parentDocument) = 0;
 };

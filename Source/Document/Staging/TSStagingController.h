@@ -145,6 +145,7 @@ public:
     std::shared_ptr<TSResource> gitDirDiffResource(const QString &path, const QString &relativePath);
     // Not owned; the changeset subsystem installs it and keeps it for the run.
     void setChangesets(TSStagingChangesets *changesets) { m_changesets = changesets; }
+    TSStagingChangesets *changesets() const { return m_changesets; }
     // Null for an empty resource list.
     static TSChangesetItem::Pointer createChangesetItemForFileList(const TSCLISerializedFileList &fileList,
                                                                    const ResourceList &resources);
@@ -180,8 +181,11 @@ public:
     enum ExampleType : int { TextMergeExample = 1 };
     static inline const QString MergeExampleLabel = QStringLiteral("Merge Example");
 
-    TSDocument *addURLsTryToAddToFrontDocument(const QList<QUrl> &urls, bool tryToAddToFrontDocument, TSOriginValue origin);
-    TSDocument *addURLsWithLabel(const QList<QUrl> &urls, const QString &label, TSOriginValue origin);
+    // A non-empty display name replaces the name of the file at the same place.
+    TSDocument *addURLsTryToAddToFrontDocument(const QList<QUrl> &urls, bool tryToAddToFrontDocument, TSOriginValue origin,
+                                               const QStringList &displayNames = {});
+    TSDocument *addURLsWithLabel(const QList<QUrl> &urls, const QString &label, TSOriginValue origin,
+                                 const QStringList &displayNames = {});
     TSDocument *addURLsMakeNewDocument(const QList<QUrl> &urls, bool makeNewDocument);
     TSDocument *addURLsToWindowController(const QList<QUrl> &urls, TSMainWindowController *windowController,
                                           bool allowReordering, TSOriginValue origin);

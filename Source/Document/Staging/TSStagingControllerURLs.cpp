@@ -28,11 +28,32 @@ static TSDocumentController &documentController()
     return TSDocumentController::sharedDocumentController();
 }
 
+// With display names, one lookup per URL, so that each name stays with its URL.
+static TSStagingController::ResourceList namedResourcesForURLs(const QList<QUrl> &urls, const QStringList &displayNames,
+                                                               TSOriginValue origin, PLError *copyError)
+{
+    if (displayNames.isEmpty())
+        return resourceManager().lookupOrCreateResourcesForURLs(urls, origin, copyError);
+    TSStagingController::ResourceList resources;
+    for (qsizetype index = 0; index < urls.size(); ++index) {
+        PLError error;
+        const auto resource = resourceManager().lookupOrCreateResourcesForURLs({urls.at(index)}, origin, &error).value(0);
+        if (copyError && copyError->isNull())
+            *copyError = error;
+        if (!resource)
+            continue;
+        if (!displayNames.value(index).isEmpty())
+            resource->setDisplayName(displayNames.at(index));
+        resources.append(resource);
+    }
+    return resources;
+}
+
 TSDocument *TSStagingController::addURLsTryToAddToFrontDocument(const QList<QUrl> &urls, bool tryToAddToFrontDocument,
-                                                                TSOriginValue origin)
+                                                                TSOriginValue origin, const QStringList &displayNames)
 {
     PLError copyError;
-    const ResourceList resources = resourceManager().lookupOrCreateResourcesForURLs(urls, origin, &copyError);
+    const ResourceList resources = namedResourcesForURLs(urls, displayNames, origin, &copyError);
     TSDocument *target = tryToAddToFrontDocument ? documentController().mostRecentlyUsedStillExistingDocument() : nullptr;
     TSDocument *received = resources.isEmpty() ? nullptr : addResources(resources, std::nullopt, target, true, true);
     // A file whose temporary copy did not fit is named on the window that shows the others.
@@ -43,10 +64,11 @@ TSDocument *TSStagingController::addURLsTryToAddToFrontDocument(const QList<QUrl
     return received;
 }
 
-TSDocument *TSStagingController::addURLsWithLabel(const QList<QUrl> &urls, const QString &label, TSOriginValue origin)
+TSDocument *TSStagingController::addURLsWithLabel(const QList<QUrl> &urls, const QString &label, TSOriginValue origin,
+                                                  const QStringList &displayNames)
 {
     const QList<TSDocument *> labelled = documentController().comparisonDocumentsToAddFilesToForLabel(label);
-    const ResourceList resources = resourceManager().lookupOrCreateResourcesForURLs(urls, origin);
+    const ResourceList resources = namedResourcesForURLs(urls, displayNames, origin, nullptr);
     TSDocument *received = addResources(resources, std::nullopt, labelled.value(0), true, true);
     if (received)
         received->setLabel(label);

@@ -1,6 +1,7 @@
 #include "TGCCommandLine.h"
 #include "TGCDifftoolErrorReporter.h"
 #include "TSLUserNotificationCenter.h"
+#include "TSTestNotificationServer.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -70,31 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "Error trying to Open Changeset", "Reason provided: No such file or directory", true}),
     [](const testing::TestParamInfo<MessageCase> &info) { return info.param.name; });
 
-// A notification server on the test's own session bus that records what it is sent.
-class RecordingNotificationServer : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Call
-    {
-        uint replacesID;
-        QString summary;
-        QString body;
-        QVariantMap hints;
-    };
-    QList<Call> calls;
-
-public slots:
-    uint Notify(const QString &, uint replacesID, const QString &, const QString &summary, const QString &body,
-                const QStringList &, const QVariantMap &hints, int)
-    {
-        calls.append({replacesID, summary, body, hints});
-        return replacesID ? replacesID : uint(calls.size() + 40);
-    }
-};
-
 class ReporterNotificationTest : public testing::Test
 {
 protected:
@@ -102,15 +78,11 @@ protected:
     {
         if (!QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "no session bus (the tests run under dbus-run-session)";
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        ASSERT_TRUE(bus.registerObject(TSLUserNotificationCenter::ObjectPath, &server, QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(bus.registerService(TSLUserNotificationCenter::ServiceName));
+        ASSERT_TRUE(server.start());
     }
     void TearDown() override
     {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.unregisterService(TSLUserNotificationCenter::ServiceName);
-        bus.unregisterObject(TSLUserNotificationCenter::ObjectPath);
+        server.stop();
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<QMessageBox *>(widget))
                 delete widget;
@@ -135,21 +107,21 @@ protected:
     QTemporaryDir folder;
     TGCDifftoolConfiguration::Pointer configuration =
         TGCDifftoolConfiguration::makeWithURL(QUrl::fromLocalFile(folder.filePath("proj")), {"main", "topic"});
-    RecordingNotificationServer server;
+    TSTestNotificationServer server;
 };
 
 TEST_F(ReporterNotificationTest, AnExpectedErrorIsANotificationThatTheNextRunReplaces)
 {
     Reporter::showOpenNotificationForConfiguration(configuration, nullptr, gitError(257));
-    ASSERT_TRUE(spinUntil([&] { return server.calls.size() == 1; }));
-    EXPECT_EQ(server.calls[0].summary, "Tessellarium is unable to locate the git command.");
-    EXPECT_EQ(server.calls[0].body, "Install git with your system's package manager (the package is named git).");
-    EXPECT_EQ(server.calls[0].hints.value(TSLUserNotificationCenter::ThreadIdentifierHint), "app.tessellarium.SoftwareUpdate");
+    ASSERT_TRUE(spinUntil([&] { return server.notifications.size() == 1; }));
+    EXPECT_EQ(server.notifications[0].summary, "Tessellarium is unable to locate the git command.");
+    EXPECT_EQ(server.notifications[0].body, "Install git with your system's package manager (the package is named git).");
+    EXPECT_EQ(server.notifications[0].hints.value(TSLUserNotificationCenter::ThreadIdentifierHint), "app.tessellarium.SoftwareUpdate");
     EXPECT_FALSE(alert());
 
     Reporter::showOpenNotificationForConfiguration(configuration, nullptr, gitError(257));
-    ASSERT_TRUE(spinUntil([&] { return server.calls.size() == 2; }));
-    EXPECT_EQ(server.calls[1].replacesID, 41u) << "same configuration, same notification";
+    ASSERT_TRUE(spinUntil([&] { return server.notifications.size() == 2; }));
+    EXPECT_EQ(server.notifications[1].replacesID, 41u) << "same configuration, same notification";
 }
 
 TEST_F(ReporterNotificationTest, GitsOwnFailureIsAlwaysAnAlert)
@@ -158,16 +130,16 @@ TEST_F(ReporterNotificationTest, GitsOwnFailureIsAlwaysAnAlert)
     ASSERT_TRUE(spinUntil([] { return alert() != nullptr; }));
     EXPECT_EQ(alert()->text(), "Error trying to Open Changeset");
     EXPECT_EQ(alert()->informativeText(), "Reason provided: fatal: bad revision");
-    EXPECT_TRUE(server.calls.isEmpty());
+    EXPECT_TRUE(server.notifications.isEmpty());
 }
 
 TEST_F(ReporterNotificationTest, WithoutANotificationServiceEveryErrorIsAnAlert)
 {
-    QDBusConnection::sessionBus().unregisterService(TSLUserNotificationCenter::ServiceName);
+    server.stop();
     Reporter::showOpenNotificationForConfiguration(configuration, nullptr, gitError(256, "No differences found."));
     ASSERT_TRUE(spinUntil([] { return alert() != nullptr; }));
     EXPECT_EQ(alert()->text(), "No Changes Found in proj");
-    EXPECT_TRUE(server.calls.isEmpty());
+    EXPECT_TRUE(server.notifications.isEmpty());
 }
 
 TEST_F(ReporterNotificationTest, NoErrorShowsNothing)
@@ -175,9 +147,7 @@ TEST_F(ReporterNotificationTest, NoErrorShowsNothing)
     Reporter::showOpenNotificationForConfiguration(configuration, nullptr, std::nullopt);
     QCoreApplication::processEvents();
     EXPECT_FALSE(alert());
-    EXPECT_TRUE(server.calls.isEmpty());
+    EXPECT_TRUE(server.notifications.isEmpty());
 }
 
 } // namespace
-
-#include "TGCDifftoolErrorReporterTest.moc"

@@ -85,6 +85,9 @@ TEST(NSURLGRNLAdditionsTest, ReliableCopyOfATemporaryFileLivesInThePrivateFolder
     EXPECT_EQ(copy.fileName(), QStringLiteral("handed.txt"));
     QFile::remove(path);
     EXPECT_TRUE(QFileInfo::exists(copy.toLocalFile()));
+
+    EXPECT_TRUE(grnl_reliableFileURL(QUrl::fromLocalFile(folder.filePath("gone.txt"))).isEmpty())
+        << "a temporary file that can be neither linked nor copied gives nothing to compare";
 }
 
 TEST(NSURLGRNLAdditionsTest, ResolvedSymlinksCompareByTheirURLsAlone)

@@ -89,9 +89,10 @@ public:
         m_models.insert(document, changeset);
         m_documents.insert(changeset.get(), document);
     }
-    void openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &, const QUrl &, TSDocument *) override
+    bool openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &, const QUrl &, TSDocument *) override
     {
         ++liveOpenings;
+        return true;
     }
 
 private:

@@ -1,0 +1,56 @@
+// The application delegate's share of the requests from outside: the links
+// of the application's scheme, the shared-comparison links, the desktop's
+// activation and open requests, the comparison services and actions on the
+// bus, and the user notifications that go with them.
+
+#include "TSApplicationController.h"
+
+#include "TSDocument.h"
+#include "TSDocumentController.h"
+#include "TSLApplicationBusObject.h"
+#include "TSLCloudController.h"
+#include "TSLTessellariumURLHandler.h"
+#include "TSLUserNotificationCenter.h"
+#include "TSMainWindowController.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+void TSApplicationController::installRequestsFromOutside()
+{
+    TSLUserNotificationCenter &notifications = TSLUserNotificationCenter::defaultUserNotificationCenter();
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this, [&notifications](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                notifications.removeDeliveredNotificationsExceptThreadIdentifierPrefix(
+                    TSLUserNotificationCenter::LiveChangesetThreadIdentifierPrefix);
+        });
+    }
+    TSLTessellariumURLHandler::sharedHandler().setCloudRoute(
+        [](const QUrl &url) { return TSLCloudController::sharedCloudController().processOpenOtherURL(url); });
+    setURLHandler([](const QUrl &url) { return TSLTessellariumURLHandler::sharedHandler().handleURL(url); });
+    setOtherURLsHandler([](QList<QUrl> &urls) { TSLCloudController::sharedCloudController().processOpenOtherURLs(urls); });
+    m_busObject = std::make_unique<TSLApplicationBusObject>([this] { activateFrontWindow(); },
+                                                            [this](const QList<QUrl> &urls) { openURLs(urls); });
+    if (!m_busObject->registerOnSessionBus())
+        qWarning("The application's requests from the session bus cannot be served");
+}
+
+void TSApplicationController::activateFrontWindow()
+{
+    TSDocument *front = TSDocumentController::sharedDocumentController().mostRecentlyUsedStillExistingDocument();
+    TSMainWindowController *controller = front ? front->mainWindowController() : nullptr;
+    if (!controller || !controller->isWindowLoaded()) {
+        openWindowIfNeeded();
+        return;
+    }
+    QWidget *window = controller->window()->window();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool TSApplicationController::launchedForBusActivation()
+{
+    return QCoreApplication::arguments().contains(BusActivationArgument);
+}

@@ -1,0 +1,190 @@
+#include "TSLAppIntentActions.h"
+
+#include "NSURLGRNLAdditions.h"
+#include "PLPrivateTemporaryDirectory.h"
+#include "TSDocument.h"
+#include "TSDocumentController.h"
+#include "TSDynamicFileManager.h"
+#include "TSDynamicFileResource.h"
+#include "TSLCommitChangesetLookup.h"
+#include "TSLHexUtils.h"
+#include "TSLTessellariumURLHandler.h"
+#include "TSStagedURL.h"
+#include "TSStagingController.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+static TSStagingController &intentStaging()
+{
+    return TSStagingController::sharedController();
+}
+
+TSDocument *TSLAppIntentActions::documentToReuseForDocumentTitle(const std::optional<QString> &title)
+{
+    TSDocumentController &documents = TSDocumentController::sharedDocumentController();
+    if (title)
+        return documents.comparisonDocumentsToAddFilesToForLabel(*title).value(0);
+    return documents.mostRecentlyUsedStillExistingDocument();
+}
+
+// The window a run adds to; none when it opens a new document.
+static TSMainWindowController *intentTargetWindow(bool openInNewWindow, const std::optional<QString> &documentTitle)
+{
+    if (openInNewWindow)
+        return nullptr;
+    TSDocument *document = TSLAppIntentActions::documentToReuseForDocumentTitle(documentTitle);
+    return document ? document->mainWindowController() : nullptr;
+}
+
+static std::shared_ptr<TSResource> intentTextResource(const QString &text, const std::optional<QString> &name)
+{
+    auto resource = TSDynamicFileManager::sharedManager().dynamicFileResourceForContentObject(text, TSOrigin::ShortcutIntent);
+    if (resource && name)
+        resource->setDisplayName(*name);
+    return resource;
+}
+
+static TSDocument *documentOfIntentWindow(TSMainWindowController *window)
+{
+    for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
+        if (document->mainWindowController() == window)
+            return document;
+    }
+    return nullptr;
+}
+
+static void labelNewDocument(TSDocument *document, const std::optional<QString> &documentTitle)
+{
+    if (document && documentTitle)
+        document->setLabel(*documentTitle);
+}
+
+void TSLAppIntentActions::compareTexts(const QStringList &texts, const std::optional<QString> &inputName, bool openInNewWindow,
+                                       const std::optional<QString> &documentTitle)
+{
+    TSMainWindowController *window = intentTargetWindow(openInNewWindow, documentTitle);
+    if (window) {
+        TSDocument *document = documentOfIntentWindow(window);
+        for (const QString &text : texts) {
+            if (auto resource = intentTextResource(text, inputName))
+                intentStaging().addResources({resource}, std::nullopt, document, true, true);
+        }
+        return;
+    }
+    TSStagingController::ResourceList resources;
+    // Two or more texts at once make one comparison of unnamed texts.
+    const std::optional<QString> name = texts.size() == 1 ? inputName : std::nullopt;
+    for (const QString &text : texts) {
+        if (auto resource = intentTextResource(text, name))
+            resources.append(resource);
+    }
+    if (resources.isEmpty())
+        return;
+    labelNewDocument(intentStaging().makeDocumentForNewTSResources(resources, std::nullopt, nullptr, false, true), documentTitle);
+}
+
+static QList<QUrl> reliableIntentURLs(const QList<QUrl> &urls)
+{
+    QList<QUrl> reliable;
+    for (const QUrl &url : urls) {
+        const QUrl kept = grnl_reliableFileURL(url);
+        if (!kept.isEmpty())
+            reliable.append(kept);
+    }
+    return reliable;
+}
+
+void TSLAppIntentActions::compareFileURLs(const QList<QUrl> &urls, bool openInNewWindow, const std::optional<QString> &documentTitle)
+{
+    const QList<QUrl> reliable = reliableIntentURLs(urls);
+    if (reliable.isEmpty())
+        return;
+    if (TSMainWindowController *window = intentTargetWindow(openInNewWindow, documentTitle)) {
+        for (const QUrl &url : reliable)
+            intentStaging().addURLsFromIntent({url}, window, false);
+        return;
+    }
+    labelNewDocument(intentStaging().documentForFileURLs(reliable), documentTitle);
+}
+
+bool TSLAppIntentActions::allURLsAreFolders(const QList<QUrl> &urls)
+{
+    return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl &url) { return QFileInfo(url.toLocalFile()).isDir(); });
+}
+
+static void stageIntentFolders(const QList<QUrl> &folders, TSMainWindowController *window, const std::optional<QString> &documentTitle)
+{
+    if (window)
+        intentStaging().addURLsFromIntent(folders, window, false);
+    else
+        labelNewDocument(intentStaging().documentForFileURLs(folders), documentTitle);
+}
+
+bool TSLAppIntentActions::compareFolderWithFileURLs(const QList<QUrl> &urls, const std::optional<QString> &folderName,
+                                                    bool openInNewWindow, const std::optional<QString> &documentTitle,
+                                                    QString *error, QStringList *unlinkedItems)
+{
+    TSMainWindowController *window = intentTargetWindow(openInNewWindow, documentTitle);
+    if (allURLsAreFolders(urls)) {
+        stageIntentFolders(urls, window, documentTitle);
+        return true;
+    }
+    const QString baseName = folderName.value_or(documentTitle.value_or(DefaultFolderName));
+    const QString unique = PLPrivateTemporaryDirectory::globallyUniqueString().left(FolderUniqueCharacters);
+    PLError folderError;
+    const QString parent = PLPrivateTemporaryDirectory::cachePath(&folderError);
+    const QString folder = QDir(parent).filePath(FolderNameFormat.arg(baseName, unique));
+    if (parent.isEmpty() || !QDir().mkpath(folder)) {
+        *error = parent.isEmpty() ? folderError.localizedDescription() : QStringLiteral("Cannot create %1").arg(folder);
+        qCritical("Error in compareFolderWithFileURLs while creating temporary folder: %s", qUtf8Printable(*error));
+        return false;
+    }
+    for (const QUrl &url : urls) {
+        const QString source = url.toLocalFile();
+        const QString name = QFileInfo(source).fileName();
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(QDir(folder).filePath(name)).constData()) != 0) {
+            qCritical("Error in compareFolderWithFileURLs while linking file %s into temporary folder: %s", qUtf8Printable(name),
+                      std::strerror(errno));
+            unlinkedItems->append(name);
+        }
+    }
+    TSStagedURL staged {QUrl::fromLocalFile(folder), std::nullopt, folderName.value_or(QString())};
+    if (window) {
+        intentStaging().addURLsFromIntent({staged.url}, window, false);
+        return true;
+    }
+    labelNewDocument(intentStaging().documentForURL(staged, false), documentTitle);
+    return true;
+}
+
+std::optional<QUrl> TSLAppIntentActions::existingFileURLForURL(const QUrl &url)
+{
+    const QUrl reliable = grnl_reliableFileURL(url);
+    if (reliable.isEmpty())
+        return std::nullopt;
+    const QString resolved = QFileInfo(reliable.toLocalFile()).canonicalFilePath();
+    if (resolved.isEmpty())
+        return std::nullopt;
+    return QUrl::fromLocalFile(resolved);
+}
+
+bool TSLAppIntentActions::openLiveWorkingCopyChangesetForURL(const QUrl &url)
+{
+    const std::optional<QUrl> existing = existingFileURLForURL(url);
+    return existing && TSLTessellariumURLHandler::sharedHandler().openLiveChangesetForWorkingCopyURL(*existing);
+}
+
+void TSLAppIntentActions::openChangesetForCommitHash(const QString &text, std::function<void(bool opened)> completion)
+{
+    const QString hash = text.trimmed();
+    if (!isPotentialGitSHA1CommitHash(hash)) {
+        completion(false);
+        return;
+    }
+    TSLCommitChangesetLookup::openChangesetForHash(hash, std::move(completion));
+}

@@ -1,0 +1,277 @@
+#include "TSLApplicationBusObject.h"
+
+#include "ComparisonIntentError.h"
+#include "TSLAppIntentActions.h"
+#include "TSLServicesInterfaceXML.h"
+#include "TSLUserNotificationCenter.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QTimer>
+#include <QUuid>
+
+#include <unistd.h>
+
+static const char ApplicationBusInterfacesXML[] = R"XML(  <interface name="org.freedesktop.Application">
+    <method name="Activate">
+      <arg name="platform_data" type="a{sv}" direction="in"/>
+    </method>
+    <method name="Open">
+      <arg name="uris" type="as" direction="in"/>
+      <arg name="platform_data" type="a{sv}" direction="in"/>
+    </method>
+  </interface>
+  <interface name="app.tessellarium.v4.Actions">
+    <method name="CompareText">
+      <arg name="input" type="as" direction="in"/>
+      <arg name="inputName" type="s" direction="in"/>
+      <arg name="openInNewWindow" type="b" direction="in"/>
+      <arg name="documentTitle" type="s" direction="in"/>
+    </method>
+    <method name="CompareFiles">
+      <arg name="input" type="as" direction="in"/>
+      <arg name="openInNewWindow" type="b" direction="in"/>
+      <arg name="documentTitle" type="s" direction="in"/>
+    </method>
+    <method name="CompareFolder">
+      <arg name="input" type="as" direction="in"/>
+      <arg name="folderName" type="s" direction="in"/>
+      <arg name="openInNewWindow" type="b" direction="in"/>
+      <arg name="documentTitle" type="s" direction="in"/>
+    </method>
+    <method name="OpenWorkingCopyChanges">
+      <arg name="workingCopy" type="s" direction="in"/>
+    </method>
+    <method name="OpenChangeset">
+      <arg name="commitHash" type="s" direction="in"/>
+    </method>
+  </interface>
+)XML";
+
+TSLApplicationBusObject::TSLApplicationBusObject(ActivateHandler activate, OpenHandler open)
+    : m_activate(std::move(activate)), m_open(std::move(open))
+{
+}
+
+TSLApplicationBusObject::~TSLApplicationBusObject()
+{
+    if (m_registered)
+        QDBusConnection::sessionBus().unregisterObject(ObjectPath);
+}
+
+bool TSLApplicationBusObject::registerOnSessionBus()
+{
+    m_registered = QDBusConnection::sessionBus().registerVirtualObject(ObjectPath, this);
+    return m_registered;
+}
+
+QString TSLApplicationBusObject::introspect(const QString &) const
+{
+    const QString services = QString::fromUtf8(TSLServicesInterfaceXML);
+    const qsizetype begin = services.indexOf(QLatin1String("<interface"));
+    const qsizetype end = services.lastIndexOf(QLatin1String("</interface>"));
+    const QString servicesInterface = begin < 0 || end < 0 ? QString() : services.mid(begin, end - begin) + QStringLiteral("</interface>\n");
+    return QString::fromUtf8(ApplicationBusInterfacesXML) + servicesInterface;
+}
+
+// The session bus is the user's, but a bus can be shared: serve only callers
+// whose process runs as this user.
+static bool busCallerIsThisUser(const QDBusMessage &message, const QDBusConnection &connection)
+{
+    const QDBusReply<uint> uid = connection.interface()->serviceUid(message.service());
+    return uid.isValid() && uid.value() == ::getuid();
+}
+
+bool TSLApplicationBusObject::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
+{
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    if (!busCallerIsThisUser(message, connection)) {
+        connection.send(message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("Not this user's request.")));
+        return true;
+    }
+    const QString interface = message.interface();
+    if ((interface.isEmpty() || interface == ApplicationInterface) && handleApplication(message, connection))
+        return true;
+    if ((interface.isEmpty() || interface == ServicesInterface) && handleServices(message, connection))
+        return true;
+    return (interface.isEmpty() || interface == ActionsInterface) && handleActions(message, connection);
+}
+
+bool TSLApplicationBusObject::handleApplication(const QDBusMessage &message, const QDBusConnection &connection)
+{
+    const QString member = message.member();
+    // Replied to first: what follows may wait for the user (an alert, a question).
+    if (member == QLatin1String("Activate") && message.signature() == QLatin1String("a{sv}")) {
+        connection.send(message.createReply());
+        QTimer::singleShot(0, [activate = m_activate] { activate(); });
+        return true;
+    }
+    if (member == QLatin1String("Open") && message.signature() == QLatin1String("asa{sv}")) {
+        QList<QUrl> urls;
+        for (const QString &uri : message.arguments().at(0).toStringList())
+            urls.append(QUrl(uri));
+        connection.send(message.createReply());
+        QTimer::singleShot(0, [open = m_open, urls] { open(urls); });
+        return true;
+    }
+    return false;
+}
+
+static QList<QVariantMap> busServiceItems(const QVariant &argument)
+{
+    QList<QVariantMap> items;
+    const QDBusArgument marshalled = argument.value<QDBusArgument>();
+    marshalled.beginArray();
+    while (!marshalled.atEnd()) {
+        QVariantMap item;
+        marshalled >> item;
+        items.append(item);
+    }
+    marshalled.endArray();
+    return items;
+}
+
+bool TSLApplicationBusObject::handleServices(const QDBusMessage &message, const QDBusConnection &connection)
+{
+    if (message.signature() != QLatin1String("aa{sv}a{sv}s"))
+        return false;
+    const QString member = message.member();
+    const QList<QVariant> arguments = message.arguments();
+    const QList<QVariantMap> items = busServiceItems(arguments.at(0));
+    const QVariantMap source = qdbus_cast<QVariantMap>(arguments.at(1));
+    const QString userData = arguments.at(2).toString();
+    bool answer = false;
+    if (member == QLatin1String("compareURLs"))
+        answer = m_services.compareURLs(items, source, userData);
+    else if (member == QLatin1String("compareText"))
+        answer = m_services.compareText(items, source, userData);
+    else if (member == QLatin1String("compareImages"))
+        answer = m_services.compareImages(items, source, userData);
+    else if (member == QLatin1String("compareCommit")) {
+        m_services.compareCommit(items, source, userData, [message, connection](bool requested) {
+            connection.send(message.createReply(requested));
+        });
+        return true;
+    } else {
+        return false;
+    }
+    connection.send(message.createReply(answer));
+    return true;
+}
+
+static void replyIntentError(const QDBusMessage &message, const QDBusConnection &connection, ComparisonIntentError::Case error)
+{
+    connection.send(message.createErrorReply(ComparisonIntentError::name(error), ComparisonIntentError::text(error)));
+}
+
+static std::optional<QString> intentOptionalString(const QVariant &value)
+{
+    const QString text = value.toString();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+static QList<QUrl> intentFileURLs(const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(path.startsWith(QLatin1String("file:")) ? QUrl(path) : QUrl::fromLocalFile(path));
+    return urls;
+}
+
+static void notifyFolderItemsLeftOut(const QStringList &names)
+{
+    TSLUserNotificationCenter::Request request;
+    request.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    request.threadIdentifier = QStringLiteral("app.tessellarium.UserNotification.Compare");
+    request.title = TSLApplicationBusObject::FolderItemsLeftOutTitle;
+    request.body = names.join(QStringLiteral(", "));
+    request.presentation = TSLUserNotificationCenter::PresentationBanner;
+    TSLUserNotificationCenter::defaultUserNotificationCenter().postUserNotification(request);
+}
+
+// The outcome of an action carried out at once: none when it went through.
+using IntentOutcome = std::optional<ComparisonIntentError::Case>;
+
+static IntentOutcome compareTextIntent(const QList<QVariant> &arguments)
+{
+    const QStringList texts = arguments.at(0).toStringList();
+    if (texts.isEmpty())
+        return ComparisonIntentError::noInput;
+    TSLAppIntentActions::compareTexts(texts, intentOptionalString(arguments.at(1)), arguments.at(2).toBool(),
+                                      intentOptionalString(arguments.at(3)));
+    return std::nullopt;
+}
+
+static IntentOutcome compareFilesIntent(const QList<QVariant> &arguments)
+{
+    const QList<QUrl> urls = intentFileURLs(arguments.at(0).toStringList());
+    if (urls.isEmpty())
+        return ComparisonIntentError::noInput;
+    TSLAppIntentActions::compareFileURLs(urls, arguments.at(1).toBool(), intentOptionalString(arguments.at(2)));
+    return std::nullopt;
+}
+
+static IntentOutcome compareFolderIntent(const QList<QVariant> &arguments)
+{
+    const QList<QUrl> urls = intentFileURLs(arguments.at(0).toStringList());
+    if (urls.isEmpty())
+        return ComparisonIntentError::noInput;
+    QString error;
+    QStringList unlinked;
+    if (!TSLAppIntentActions::compareFolderWithFileURLs(urls, intentOptionalString(arguments.at(1)), arguments.at(2).toBool(),
+                                                        intentOptionalString(arguments.at(3)), &error, &unlinked))
+        return ComparisonIntentError::temporaryFolderFailure;
+    if (!unlinked.isEmpty())
+        notifyFolderItemsLeftOut(unlinked);
+    return std::nullopt;
+}
+
+static IntentOutcome openWorkingCopyChangesIntent(const QList<QVariant> &arguments)
+{
+    const QString path = arguments.at(0).toString();
+    if (path.isEmpty())
+        return ComparisonIntentError::noInput;
+    if (!TSLAppIntentActions::openLiveWorkingCopyChangesetForURL(intentFileURLs({path}).first()))
+        return ComparisonIntentError::unableToOpenWorkingCopyChanges;
+    return std::nullopt;
+}
+
+bool TSLApplicationBusObject::handleActions(const QDBusMessage &message, const QDBusConnection &connection)
+{
+    const QString member = message.member();
+    const QString signature = message.signature();
+    const QList<QVariant> arguments = message.arguments();
+    if (member == QLatin1String("OpenChangeset") && signature == QLatin1String("s")) {
+        const QString text = arguments.at(0).toString();
+        if (text.isEmpty()) {
+            replyIntentError(message, connection, ComparisonIntentError::noInput);
+            return true;
+        }
+        TSLAppIntentActions::openChangesetForCommitHash(text, [message, connection](bool opened) {
+            if (opened)
+                connection.send(message.createReply());
+            else
+                replyIntentError(message, connection, ComparisonIntentError::unableToOpenChangeset);
+        });
+        return true;
+    }
+    IntentOutcome outcome;
+    if (member == QLatin1String("CompareText") && signature == QLatin1String("assbs"))
+        outcome = compareTextIntent(arguments);
+    else if (member == QLatin1String("CompareFiles") && signature == QLatin1String("asbs"))
+        outcome = compareFilesIntent(arguments);
+    else if (member == QLatin1String("CompareFolder") && signature == QLatin1String("assbs"))
+        outcome = compareFolderIntent(arguments);
+    else if (member == QLatin1String("OpenWorkingCopyChanges") && signature == QLatin1String("s"))
+        outcome = openWorkingCopyChangesIntent(arguments);
+    else
+        return false;
+    if (outcome)
+        replyIntentError(message, connection, *outcome);
+    else
+        connection.send(message.createReply());
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "TSLApplicationServices.h"
+
+#include <QDBusVirtualObject>
+#include <QList>
+#include <QUrl>
+
+#include <functional>
+
+// What the application serves on its bus name at /app/tessellarium/v4: the
+// desktop's org.freedesktop.Application (Activate raises the front window,
+// Open hands URLs to the application as if it had been started with them),
+// the comparison services (app.tessellarium.v4.service) and the comparison
+// actions (app.tessellarium.v4.Actions), whose failures are bus errors with
+// the actions' texts. Only callers of this user are served. Owned by the
+// application delegate; main thread.
+class TSLApplicationBusObject : public QDBusVirtualObject
+{
+public:
+    static inline const QString ObjectPath = QStringLiteral("/app/tessellarium/v4");
+    static inline const QString ApplicationInterface = QStringLiteral("org.freedesktop.Application");
+    static inline const QString ServicesInterface = QStringLiteral("app.tessellarium.v4.service");
+    static inline const QString ActionsInterface = QStringLiteral("app.tessellarium.v4.Actions");
+    static inline const QString FolderItemsLeftOutTitle = QStringLiteral("Some items are missing from the folder comparison");
+
+    using ActivateHandler = std::function<void()>;
+    using OpenHandler = std::function<void(const QList<QUrl> &urls)>;
+
+    TSLApplicationBusObject(ActivateHandler activate, OpenHandler open);
+    ~TSLApplicationBusObject() override;
+
+    // Exports the object on the session bus; false when it cannot.
+    bool registerOnSessionBus();
+    TSLApplicationServices &services() { return m_services; }
+
+    QString introspect(const QString &path) const override;
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
+
+private:
+    bool handleApplication(const QDBusMessage &message, const QDBusConnection &connection);
+    bool handleServices(const QDBusMessage &message, const QDBusConnection &connection);
+    bool handleActions(const QDBusMessage &message, const QDBusConnection &connection);
+
+    ActivateHandler m_activate;
+    OpenHandler m_open;
+    TSLApplicationServices m_services;
+    bool m_registered = false;
+};

@@ -1,0 +1,259 @@
+#include "ApplicationShellTestSupport.h"
+
+#include "PLUserDefaults.h"
+#include "TSLApplicationBusObject.h"
+#include "TSLCloudController.h"
+#include "TSLUserNotificationCenter.h"
+#include "TSLWebLinks.h"
+#include "TSTestNotificationServer.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+// Requests from outside as the desktop sends them, on a private session bus
+// and X server: the registration script, xdg-open of the scheme's links,
+// gdbus calls of the services and actions, and the notifications a failing
+// link posts, to a recording server and to the real dunst.
+namespace {
+
+const QString ApplicationBusName = QStringLiteral("app.tessellarium.v4");
+
+struct ProcessResult
+{
+    int exitCode = -1;
+    QString output;
+    QString error;
+};
+
+// Runs a program to its end while this process keeps serving its own bus
+// object and windows.
+ProcessResult runServing(const QString &program, const QStringList &arguments, int milliseconds = 60000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    spinUntil([&] { return process.state() == QProcess::NotRunning; }, milliseconds);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString registrationScript()
+{
+    return QStringLiteral(TS_SOURCE_DIR "/scripts/register-desktop.sh");
+}
+
+// The window names on the X server that contain the text.
+QStringList windowNamesContaining(const QString &text)
+{
+    const ProcessResult found = runServing("xdotool", QStringList {"search", "--onlyvisible", "--name", QRegularExpression::escape(text)}, 5000);
+    QStringList names;
+    for (const QString &window : found.output.split('\n', Qt::SkipEmptyParts))
+        names.append(runServing("xdotool", {"getwindowname", window}, 5000).output.trimmed());
+    return names;
+}
+
+class RequestsScreenTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "no session bus (the test runs under dbus-run-session)";
+        ASSERT_TRUE(folder.isValid());
+        writeFile(path("a.txt"), "one\ntwo\n");
+        writeFile(path("b.txt"), "one\nthree\n");
+        // Once for the program: the desktop's database tools take seconds on a loaded machine.
+        static const ProcessResult registered = runServing(registrationScript(), {"install", TESSELLARIUM_PATH}, 120000);
+        ASSERT_EQ(registered.exitCode, 0) << registered.error.toStdString();
+    }
+    QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
+    QString compareURL(const QString &left, const QString &right) const
+    {
+        return QStringLiteral("tessellarium://compare?%1=%2&%3=%4").arg(left, path("a.txt"), right, path("b.txt"));
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(RequestsScreenTest, TheRegistrationValidatesAndOwnsTheScheme)
+{
+    const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/app.tessellarium.v4.desktop";
+    const ProcessResult validated = runServing("desktop-file-validate", {entry});
+    EXPECT_EQ(validated.exitCode, 0) << validated.output.toStdString();
+    EXPECT_EQ(runServing("xdg-mime", {"query", "default", "x-scheme-handler/tessellarium"}).output.trimmed(),
+              "app.tessellarium.v4.desktop");
+    EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/dbus-1/services/app.tessellarium.v4.service"));
+    EXPECT_EQ(runServing(registrationScript(), {"install", TESSELLARIUM_PATH}, 120000).exitCode, 0) << "running it again changes nothing";
+}
+
+// Ends the application that owns the bus name, whatever became of the test.
+struct BusNameOwnerEnder
+{
+    ~BusNameOwnerEnder()
+    {
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        const QDBusReply<uint> pid = bus->servicePid(ApplicationBusName);
+        if (!pid.isValid())
+            return;
+        ::kill(pid_t(pid.value()), SIGTERM);
+        spinUntil([bus] { return !bus->isServiceRegistered(ApplicationBusName).value(); }, 10000);
+    }
+};
+
+TEST_F(RequestsScreenTest, XdgOpenStartsTheApplicationAndASecondLinkReachesIt)
+{
+    const BusNameOwnerEnder ender;
+    QProcess first;
+    first.start("xdg-open", {compareURL("Left", "Right")});
+    ASSERT_TRUE(spinUntil([] { return !windowNamesContaining("Left").isEmpty(); }, 30000)) << "no window of the link";
+    const QString name = windowNamesContaining("Left").first();
+    EXPECT_TRUE(name.contains("Right")) << name.toStdString();
+
+    // The running application now owns the bus name; a second instance hands the link over and ends.
+    const ProcessResult second = runServing("xdg-open", {compareURL("Older", "Newer")});
+    EXPECT_EQ(second.exitCode, 0) << second.error.toStdString();
+    EXPECT_TRUE(spinUntil([] { return !windowNamesContaining("Older").isEmpty(); }, 20000));
+    runServing("import", {"-window", "root", screenshotPath("requests-xdg-open.png")});
+}
+
+// This process as the running application: it owns the bus name and serves
+// the requests; the programs the tests start are its peers.
+class RunningRequestsScreenTest : public RequestsScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        RequestsScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(QDBusConnection::sessionBus().registerService(ApplicationBusName));
+        delegate.installRequestsFromOutside();
+    }
+    void TearDown() override
+    {
+        closeAllDocuments();
+        QDBusConnection::sessionBus().unregisterService(ApplicationBusName);
+    }
+    TSDocumentController &documents() { return TSDocumentController::sharedDocumentController(); }
+    ProcessResult gdbusCall(const QString &method, const QStringList &arguments)
+    {
+        return runServing("gdbus", QStringList {"call", "--session", "--dest", ApplicationBusName, "--object-path",
+                                                TSLApplicationBusObject::ObjectPath, "--method", method}
+                                       + arguments);
+    }
+
+    RecordingApplicationController delegate;
+};
+
+TEST_F(RunningRequestsScreenTest, ALinkThroughASecondInstanceNamesBothSides)
+{
+    const ProcessResult opened = runServing("xdg-open", {compareURL("Left", "Right")});
+    EXPECT_EQ(opened.exitCode, 0) << opened.error.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2; }));
+    const TSDocument *document = documents().documents().first();
+    EXPECT_EQ(document->resources().at(0)->displayName(), "Left");
+    EXPECT_EQ(document->resources().at(1)->displayName(), "Right");
+    EXPECT_EQ(document->resources().at(0)->origin(), TSOrigin::URLScheme);
+}
+
+TEST_F(RunningRequestsScreenTest, ActivateWithoutAWindowOpensTheStartUpWindow)
+{
+    PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+    const ProcessResult activated = gdbusCall("org.freedesktop.Application.Activate", {"{}"});
+    EXPECT_EQ(activated.exitCode, 0) << activated.error.toStdString();
+    EXPECT_TRUE(spinUntil([&] { return delegate.events.contains("welcome"); })) << delegate.events.join(", ").toStdString();
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
+}
+
+TEST_F(RunningRequestsScreenTest, TwoTextsWithinAMinuteFillOneDocument)
+{
+    for (const char *text : {"first text\n", "second text\n"}) {
+        const QString items = QStringLiteral("[{'text/plain;charset=utf-8': <'%1'>}]").arg(QString(text).replace("\n", "\\n"));
+        const ProcessResult called = gdbusCall("app.tessellarium.v4.service.compareText", {items, "{}", "''"});
+        ASSERT_EQ(called.exitCode, 0) << called.error.toStdString();
+        EXPECT_EQ(called.output.trimmed(), "(true,)");
+        ASSERT_TRUE(spinUntil([&] { return !documents().documents().isEmpty(); }));
+    }
+    ASSERT_TRUE(spinUntil([&] { return documents().documents().first()->resources().size() == 2; }));
+    EXPECT_EQ(documents().documents().size(), 1);
+}
+
+TEST_F(RunningRequestsScreenTest, ActionsAnswerTheirErrors)
+{
+    const ProcessResult changeset = gdbusCall("app.tessellarium.v4.Actions.OpenChangeset", {"xyz"});
+    EXPECT_NE(changeset.exitCode, 0);
+    EXPECT_TRUE(changeset.error.contains("app.tessellarium.v4.ComparisonIntentError.UnableToOpenChangeset")) << changeset.error.toStdString();
+    EXPECT_TRUE(changeset.error.contains("Unable to open changeset")) << changeset.error.toStdString();
+    const ProcessResult empty = gdbusCall("app.tessellarium.v4.Actions.CompareText", {"@as []", "''", "false", "''"});
+    EXPECT_TRUE(empty.error.contains("app.tessellarium.v4.ComparisonIntentError.NoInput")) << empty.error.toStdString();
+    EXPECT_TRUE(empty.error.contains("No input provided")) << empty.error.toStdString();
+}
+
+TEST_F(RunningRequestsScreenTest, AFailingLinkIsNotifiedToTheRecordingServerAndToDunst)
+{
+    {
+        TSTestNotificationServer server;
+        ASSERT_TRUE(server.start());
+        EXPECT_NE(runServing("xdg-open", {"tessellarium://frobnicate?x"}).exitCode, -1);
+        ASSERT_TRUE(spinUntil([&] { return !server.notifications.isEmpty(); }));
+        EXPECT_EQ(server.notifications.first().summary, "Couldn't open Tessellarium URL");
+        EXPECT_EQ(server.notifications.first().body, "Unsupported command: frobnicate.\ntessellarium://frobnicate?x");
+        EXPECT_EQ(server.notifications.first().hints.value(TSLUserNotificationCenter::UrgencyHint).toInt(), 1);
+    }
+    QProcess dunst;
+    dunst.start("dunst", {});
+    ASSERT_TRUE(spinUntil([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered("org.freedesktop.Notifications"); }))
+        << "dunst did not start";
+    runServing("xdg-open", {"tessellarium://history"});
+    ASSERT_TRUE(spinUntil([] { return runServing("dunstctl", {"count", "displayed"}, 5000).output.trimmed() == "1"; }, 10000));
+    spinFor(500);
+    runServing("import", {"-window", "root", screenshotPath("requests-dunst.png")});
+    // A notification enters dunst's history once it is closed.
+    runServing("dunstctl", {"close-all"});
+    const QString history = runServing("dunstctl", {"history"}).output;
+    EXPECT_TRUE(history.contains("File history needs exactly one readable file, but 0 were found")) << history.toStdString();
+    EXPECT_TRUE(history.contains("Couldn't open Tessellarium URL")) << history.toStdString();
+    dunst.terminate();
+    dunst.waitForFinished(5000);
+}
+
+TEST_F(RunningRequestsScreenTest, ASharedComparisonLinkOpensBothTexts)
+{
+    QTcpServer service;
+    ASSERT_TRUE(service.listen(QHostAddress::LocalHost));
+    const QByteArray body = R"({"files": [{"filename": "mine.txt", "content": "a\n"}, {"filename": "theirs.txt", "content": "b\n"}]})";
+    QObject::connect(&service, &QTcpServer::newConnection, [&] {
+        QTcpSocket *socket = service.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, body] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+    });
+    TSLWebLinks::setBaseAddresses(QStringLiteral("service=http://127.0.0.1:%1").arg(service.serverPort()));
+    const ProcessResult opened = runServing("xdg-open", {"tessellarium://cloud/open/4f3c2a"});
+    EXPECT_EQ(opened.exitCode, 0) << opened.error.toStdString();
+    EXPECT_TRUE(spinUntil([&] { return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2; }));
+    if (!documents().documents().isEmpty()) {
+        EXPECT_EQ(documents().documents().first()->resources().first()->displayName(), "mine.txt");
+        EXPECT_EQ(documents().documents().first()->resources().last()->displayName(), "theirs.txt");
+    }
+    TSLWebLinks::setBaseAddresses(QString());
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "ApplicationShellTestSupport.h"
+
+#include "TSLAppIntentActions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Actions = TSLAppIntentActions;
+
+class AppIntentActionsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        for (const char *name : {"one.txt", "two.txt", "three.txt"})
+            writeFile(path(name), "text\n");
+        QDir(folder.path()).mkpath("left");
+        QDir(folder.path()).mkpath("right");
+    }
+    void TearDown() override { closeAllDocuments(); }
+    QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
+    QUrl url(const QString &name) const { return QUrl::fromLocalFile(path(name)); }
+    TSDocumentController &documents() { return TSDocumentController::sharedDocumentController(); }
+    // The folder the staged comparison holds.
+    QString stagedFolder()
+    {
+        if (!spinUntil([&] { return documents().documents().size() == 1 && !documents().documents().first()->resources().isEmpty(); }))
+            return QString();
+        return documents().documents().first()->resources().first()->dataURL().toLocalFile();
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(AppIntentActionsTest, LooseFilesAreLinkedIntoAFolderNamedAfterTheFolderName)
+{
+    QString error;
+    QStringList unlinked;
+    ASSERT_TRUE(Actions::compareFolderWithFileURLs({url("one.txt"), url("two.txt"), url("three.txt")}, QString("Build"), false,
+                                                   std::nullopt, &error, &unlinked));
+    EXPECT_TRUE(unlinked.isEmpty());
+    const QString staged = stagedFolder();
+    ASSERT_FALSE(staged.isEmpty());
+    EXPECT_TRUE(QFileInfo(staged).fileName().contains(QRegularExpression("^Build-[0-9A-Za-z]{8}$"))) << staged.toStdString();
+    EXPECT_EQ(QDir(staged).entryList(QDir::Files, QDir::Name), QStringList({"one.txt", "three.txt", "two.txt"}));
+    EXPECT_EQ(QFileInfo(QDir(staged).filePath("one.txt")).size(), 5) << "a link to the file";
+    EXPECT_EQ(documents().documents().first()->resources().first()->displayName(), "Build");
+}
+
+TEST_F(AppIntentActionsTest, ItemsThatCannotBeLinkedAreNamed)
+{
+    QString error;
+    QStringList unlinked;
+    ASSERT_TRUE(Actions::compareFolderWithFileURLs({url("one.txt"), url("gone.txt")}, std::nullopt, false, std::nullopt, &error,
+                                                   &unlinked));
+    EXPECT_EQ(unlinked, QStringList({"gone.txt"}));
+    const QString staged = stagedFolder();
+    EXPECT_TRUE(QFileInfo(staged).fileName().startsWith("Shortcuts-")) << staged.toStdString();
+    EXPECT_EQ(QDir(staged).entryList(QDir::Files), QStringList({"one.txt"}));
+}
+
+TEST_F(AppIntentActionsTest, TwoFoldersAreComparedThemselves)
+{
+    EXPECT_TRUE(Actions::allURLsAreFolders({url("left"), url("right")}));
+    EXPECT_FALSE(Actions::allURLsAreFolders({url("left"), url("one.txt")}));
+    EXPECT_FALSE(Actions::allURLsAreFolders({}));
+    QString error;
+    QStringList unlinked;
+    ASSERT_TRUE(Actions::compareFolderWithFileURLs({url("left"), url("right")}, QString("Build"), false, QString("Review"), &error,
+                                                   &unlinked));
+    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2; }));
+    EXPECT_EQ(documents().documents().first()->label(), "Review");
+}
+
+TEST_F(AppIntentActionsTest, TextsWithTheSameTitleBuildOneComparison)
+{
+    Actions::compareTexts({"side A\n"}, QString("Mine"), false, QString("Title"));
+    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1; }));
+    TSDocument *document = documents().documents().first();
+    EXPECT_EQ(document->label(), "Title");
+    Actions::compareTexts({"side B\n"}, QString("Theirs"), false, QString("Title"));
+    ASSERT_TRUE(spinUntil([&] { return document->resources().size() == 2; }));
+    EXPECT_EQ(documents().documents().size(), 1);
+    EXPECT_EQ(document->resources().first()->displayName(), "Mine");
+    EXPECT_EQ(document->resources().last()->displayName(), "Theirs");
+    EXPECT_EQ(document->resources().last()->origin(), TSOrigin::ShortcutIntent);
+}
+
+TEST_F(AppIntentActionsTest, ACommitHashIsTrimmedAndCheckedBeforeItIsLookedUp)
+{
+    for (const QString &text : {QString("xyz"), QString(41, u'a'), QString(" \n")}) {
+        SCOPED_TRACE(text.toStdString());
+        std::optional<bool> opened;
+        Actions::openChangesetForCommitHash(text, [&](bool done) { opened = done; });
+        EXPECT_EQ(opened, false) << "answered at once";
+    }
+    std::optional<bool> opened;
+    Actions::openChangesetForCommitHash(" abc123\n", [&](bool done) { opened = done; });
+    ASSERT_TRUE(spinUntil([&] { return opened.has_value(); }));
+    EXPECT_FALSE(*opened) << "no recent repository knows it";
+}
+
+} // namespace

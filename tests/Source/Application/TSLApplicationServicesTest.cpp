@@ -1,0 +1,147 @@
+#include "ApplicationShellTestSupport.h"
+
+#include "TSLApplicationServices.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Services = TSLApplicationServices;
+using Info = TSLIntegrationSourceInfo;
+
+const QDateTime Start = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+
+Info recordOf(const QString &source, bool front, const std::optional<QString> &label = std::nullopt)
+{
+    Info info(source);
+    info.setOpenInFrontmostDocument(front);
+    info.setDocumentLabel(label);
+    return info;
+}
+
+class ServicesRuleTest : public testing::Test
+{
+protected:
+    void SetUp() override { services.setClock([this] { return now; }); }
+    bool ruleAt(qint64 seconds, const std::optional<Info> &record = std::nullopt)
+    {
+        now = Start.addSecs(seconds);
+        return services.shouldAddToFrontDocument(record);
+    }
+
+    Services services;
+    QDateTime now = Start;
+};
+
+TEST_F(ServicesRuleTest, RequestsWithoutARecordWithinAMinuteOfThePreviousGoToTheFront)
+{
+    const struct
+    {
+        const char *name;
+        qint64 seconds;
+        bool front;
+    } rows[] = {{"first of a series", 0, false}, {"30 s later", 30, true}, {"70 s after that", 100, false},
+                {"exactly 60 s later", 160, true}, {"59 s later", 219, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ruleAt(row.seconds), row.front);
+        EXPECT_EQ(services.previousServiceCallTimestamp(), Start.addSecs(row.seconds)) << "each request is the new mark";
+    }
+}
+
+TEST_F(ServicesRuleTest, ATimestampInTheFutureCounts)
+{
+    services.setPreviousServiceCallTimestamp(Start.addSecs(600));
+    EXPECT_TRUE(ruleAt(0));
+}
+
+TEST_F(ServicesRuleTest, ARecordDecidesByItsOwnFlagAndLeavesTheTimestamp)
+{
+    const struct
+    {
+        const char *source;
+        bool flag;
+        bool front;
+    } rows[] = {{"ShareExtension", true, true},   {"ShareExtension", false, false}, {"SafariExtension", true, true},
+                {"Lantern", true, true},          {"Lantern", false, false},        {"lantern", true, false},
+                {"SomethingElse", true, false}};
+    ruleAt(0);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.source) + (row.flag ? " with the flag" : " without the flag"));
+        EXPECT_EQ(ruleAt(10, recordOf(row.source, row.flag)), row.front);
+        EXPECT_EQ(services.previousServiceCallTimestamp(), Start);
+    }
+    EXPECT_TRUE(ruleAt(50)) << "still measured from the last request without a record";
+}
+
+TEST(ServicesOriginTest, TheRecordsOriginOrServiceWithoutOne)
+{
+    EXPECT_EQ(Services::originForRecord(std::nullopt), TSOrigin::Service);
+    EXPECT_EQ(Services::originForRecord(recordOf("Lantern", false)), TSOrigin::Lantern);
+    EXPECT_EQ(Services::originForRecord(recordOf("SafariExtension", false)), TSOrigin::SafariExtension);
+    EXPECT_EQ(Services::originForRecord(recordOf("ShareExtension", false)), TSOrigin::ShareExtension);
+    EXPECT_EQ(Services::originForRecord(recordOf("Other", false)), TSOrigin::Unknown);
+}
+
+class ServicesStagingTest : public ServicesRuleTest
+{
+protected:
+    void TearDown() override { closeAllDocuments(); }
+    static QVariantMap textItem(const QString &text) { return {{"text/plain;charset=utf-8", text}}; }
+    TSDocumentController &documents() { return TSDocumentController::sharedDocumentController(); }
+};
+
+TEST_F(ServicesStagingTest, WhichCallsMoveTheTimestamp)
+{
+    const QVariantMap labelled = recordOf("Lantern", false, QString("L")).pasteboardPropertyList();
+    EXPECT_TRUE(services.compareImages({textItem("no image")}, {}, QString()));
+    EXPECT_FALSE(services.previousServiceCallTimestamp()) << "no image, no rule";
+    EXPECT_TRUE(services.compareText({}, labelled, QString()));
+    EXPECT_FALSE(services.previousServiceCallTimestamp()) << "a labelled text goes by its label";
+    EXPECT_TRUE(services.compareURLs({{{"text/uri-list", "https://example.org/page\n"}}}, {}, QString()));
+    EXPECT_EQ(services.previousServiceCallTimestamp(), Start) << "web URLs stage nothing but still count";
+    EXPECT_TRUE(documents().documents().isEmpty());
+}
+
+TEST_F(ServicesStagingTest, CommitTextThatIsNoHashAnswersNoAtOnce)
+{
+    for (const QString &text : {QString(41, u'a'), QString("abc-def"), QString()}) {
+        SCOPED_TRACE(text.toStdString());
+        std::optional<bool> answer;
+        services.compareCommit({textItem(text)}, {}, QString(), [&](bool requested) { answer = requested; });
+        EXPECT_EQ(answer, false);
+    }
+    std::optional<bool> answer;
+    services.compareCommit({}, {}, QString(), [&](bool requested) { answer = requested; });
+    EXPECT_EQ(answer, false) << "no text at all";
+}
+
+TEST_F(ServicesStagingTest, TwoTextsWithinAMinuteMakeOneComparison)
+{
+    ASSERT_TRUE(services.compareText({textItem("one\n")}, {}, QString()));
+    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1; }));
+    TSDocument *first = documents().documents().first();
+    documents().setMostRecentlyUsedStillExistingDocument(first);
+    now = Start.addSecs(30);
+    ASSERT_TRUE(services.compareText({textItem("two\n")}, {}, QString()));
+    ASSERT_TRUE(spinUntil([&] { return first->resources().size() == 2; }));
+    EXPECT_EQ(documents().documents().size(), 1);
+    EXPECT_EQ(first->resources().first()->origin(), TSOrigin::Service);
+}
+
+TEST_F(ServicesStagingTest, LabelledTextsFromTheHelperShareTheirDocument)
+{
+    const QVariantMap record = recordOf("Lantern", false, QString("Review")).pasteboardPropertyList();
+    ASSERT_TRUE(services.compareText({textItem("left\n")}, record, QString()));
+    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1; }));
+    TSDocument *document = documents().documents().first();
+    ASSERT_TRUE(services.compareText({textItem("right\n")}, record, QString()));
+    ASSERT_TRUE(spinUntil([&] { return document->resources().size() == 2; }));
+    EXPECT_EQ(documents().documents().size(), 1);
+    EXPECT_EQ(document->label(), "Review");
+    EXPECT_EQ(document->resources().last()->origin(), TSOrigin::Lantern);
+}
+
+} // namespace

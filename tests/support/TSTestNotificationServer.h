@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
+
+// A notification server for tests, on a bus connection of its own (so that
+// it is a peer of the application, as a desktop's server is): it answers
+// GetServerInformation, Notify and CloseNotification, records every call and
+// sends the server's signals on request.
+class TSTestNotificationServer : public QDBusVirtualObject
+{
+public:
+    struct Notification
+    {
+        uint replacesID = 0;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+    };
+
+    static inline const QString ServiceName = QStringLiteral("org.freedesktop.Notifications");
+    static inline const QString ObjectPath = QStringLiteral("/org/freedesktop/Notifications");
+
+    explicit TSTestNotificationServer(const QString &connectionName = QStringLiteral("ts-test-notification-server"))
+        : m_connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
+    {
+    }
+    ~TSTestNotificationServer() override { stop(); QDBusConnection::disconnectFromBus(m_connection.name()); }
+
+    bool start()
+    {
+        return m_connection.isConnected() && m_connection.registerVirtualObject(ObjectPath, this)
+            && m_connection.registerService(ServiceName);
+    }
+    void stop()
+    {
+        m_connection.unregisterService(ServiceName);
+        m_connection.unregisterObject(ObjectPath);
+    }
+    QDBusConnection &connection() { return m_connection; }
+
+    void emitNotificationClosed(uint id, uint reason = 2)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(ObjectPath, ServiceName, QStringLiteral("NotificationClosed"));
+        signal << id << reason;
+        m_connection.send(signal);
+    }
+    void emitActionInvoked(uint id, const QString &key)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(ObjectPath, ServiceName, QStringLiteral("ActionInvoked"));
+        signal << id << key;
+        m_connection.send(signal);
+    }
+
+    QString introspect(const QString &) const override { return QString(); }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        const QString member = message.member();
+        const QList<QVariant> arguments = message.arguments();
+        if (member == QLatin1String("GetServerInformation")) {
+            connection.send(message.createReply(QVariantList {QStringLiteral("test"), QStringLiteral("tessellarium"),
+                                                              QStringLiteral("1"), QStringLiteral("1.2")}));
+            return true;
+        }
+        if (member == QLatin1String("Notify") && arguments.size() == 8) {
+            Notification notification;
+            notification.replacesID = arguments[1].toUInt();
+            notification.summary = arguments[3].toString();
+            notification.body = arguments[4].toString();
+            notification.actions = arguments[5].toStringList();
+            notification.hints = qdbus_cast<QVariantMap>(arguments[6]);
+            notifications.append(notification);
+            const uint id = notification.replacesID ? notification.replacesID : uint(notifications.size() + 40);
+            connection.send(message.createReply(QVariant::fromValue(id)));
+            return true;
+        }
+        if (member == QLatin1String("CloseNotification") && arguments.size() == 1) {
+            closed.append(arguments[0].toUInt());
+            connection.send(message.createReply());
+            return true;
+        }
+        return false;
+    }
+
+    QList<Notification> notifications;
+    QList<uint> closed;
+
+private:
+    QDBusConnection m_connection;
+};
