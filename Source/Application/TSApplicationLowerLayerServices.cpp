@@ -1,6 +1,7 @@
 #include "TSApplicationLowerLayerServices.h"
 
 #include "TSApplicationController.h"
+#include "TSChangesetCompletionNotification.h"
 #include "TSChangesetStagingChangesets.h"
 #include "TSFileUTIFetchTask.h"
 #include "TSFolderScopeClassRegistration.h"
@@ -29,4 +30,5 @@ void installApplicationServicesForLowerLayers()
     // Lives as long as the application, as the staging controller does.
     static TSChangesetStagingChangesets changesets;
     TSStagingController::sharedController().setChangesets(&changesets);
+    TSChangesetSidebarContainerViewController::setCompletionNotificationPoster(postChangesetCompletionNotification);
 }

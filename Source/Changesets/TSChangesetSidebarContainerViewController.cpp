@@ -75,6 +75,21 @@ TSChangesetSidebarContainerViewController::~TSChangesetSidebarContainerViewContr
     delete m_fileExtensionPopover;
 }
 
+TSChangesetTableViewController *TSChangesetSidebarContainerViewController::tableViewController() const
+{
+    return m_tableViewController;
+}
+
+TSChangesetStatusViewController *TSChangesetSidebarContainerViewController::statusBarController() const
+{
+    return m_statusBarController;
+}
+
+TSLFileExtensionFilterViewController *TSChangesetSidebarContainerViewController::fileExtensionFilterController() const
+{
+    return m_fileExtensionFilterController;
+}
+
 quint8 TSChangesetSidebarContainerViewController::statusFilterMaskForButtonsMask(int buttonsMask)
 {
     // Items of unknown status (0) have no toggle: they stay listed while every toggle is on.

@@ -66,10 +66,10 @@ public:
     explicit TSChangesetSidebarContainerViewController(QObject *parent = nullptr);
     ~TSChangesetSidebarContainerViewController() override;
 
-    TSChangesetTableViewController *tableViewController() const { return m_tableViewController; }
+    TSChangesetTableViewController *tableViewController() const;
     TSChangesetListContentViewController *activeContentController() const;
-    TSChangesetStatusViewController *statusBarController() const { return m_statusBarController; }
-    TSLFileExtensionFilterViewController *fileExtensionFilterController() const { return m_fileExtensionFilterController; }
+    TSChangesetStatusViewController *statusBarController() const;
+    TSLFileExtensionFilterViewController *fileExtensionFilterController() const;
     TSLPopover *fileExtensionPopover() const { return m_fileExtensionPopover; }
     TSChangesetDocument *changesetDocument() const { return m_changesetDocument; }
     void setChangesetDocument(TSChangesetDocument *document);
