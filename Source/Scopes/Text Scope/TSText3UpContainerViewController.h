@@ -53,7 +53,6 @@ public:
     VLTextView *textViewWithComparisonIndex(const QString &comparisonIndex) const override;
     QList<QKViewController *> placeholderViewControllers() const override;
 
-    void setPlainTextRepControllerMerged(TSObjectController *controller) override { m_plainTextRepControllerMerged = controller; }
     void setEditController(TSTextEditController *controller) override;
     void setLayoutMarkerController(TSTextLayoutMarkerController *controller) override;
     void setChangeSelectionController(TSArrayController *controller) override;
@@ -114,7 +113,6 @@ private:
     QPointer<TSPlaceholderViewController> m_placeholderViewControllerB;
     QPointer<TSSyncScrollController> m_syncScrollController;
     QPointer<TSText3UpLayoutController> m_textLayoutController;
-    QPointer<TSObjectController> m_plainTextRepControllerMerged;
     QPointer<TSTextAB3ContainerView> m_threePaneContainerView;
     QPointer<TS3UpShadowView> m_shadowView;
     std::optional<TSLiveResizeScrollInfo> m_scrollInfo;
