@@ -333,23 +333,6 @@ void TS3UpUnifiedContainerViewController::scrollToChangeSelection(const TSTextLa
     }
 }
 
-void TS3UpUnifiedContainerViewController::scrollToFirstConflict()
-{
-    TSArrayController *changes = changeSelectionController();
-    if (!changes)
-        return;
-    const QVariantList &pairs = changes->arrangedObjects();
-    for (qsizetype index = 0; index < pairs.size(); ++index) {
-        const auto pair = pairs.at(index).value<TSTextLayoutMarkerPair::Pointer>();
-        if (pair && pair->wasConflicted()) {
-            changes->setSelectionIndex(index);
-            scrollToChangeSelection(pair, false);
-            return;
-        }
-    }
-    scrollToChangeSelection();
-}
-
 void TS3UpUnifiedContainerViewController::resetScrollToZero()
 {
     if (!m_syncScrollController)

@@ -67,8 +67,6 @@ public:
     void updateDisplayForLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair) override;
     using TSTextABViewController::scrollToChangeSelection;
     void scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop) override;
-    // The first pair that was a conflict, else the current selection.
-    void scrollToFirstConflict() override;
     void resetScrollToZero() override;
     bool syncScrollEnabled() const override;
     void setSyncScrollEnabled(bool enabled) override;

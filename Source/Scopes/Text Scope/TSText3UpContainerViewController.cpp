@@ -470,23 +470,6 @@ void TSText3UpContainerViewController::scrollToChangeSelection(const TSTextLayou
     }
 }
 
-void TSText3UpContainerViewController::scrollToFirstConflict()
-{
-    TSArrayController *changes = changeSelectionController();
-    if (!changes)
-        return;
-    const QVariantList &pairs = changes->arrangedObjects();
-    for (qsizetype index = 0; index < pairs.size(); ++index) {
-        const auto pair = pairs.at(index).value<TSTextLayoutMarkerPair::Pointer>();
-        if (pair && pair->wasConflicted()) {
-            changes->setSelectionIndex(index);
-            scrollToChangeSelection(pair, false);
-            return;
-        }
-    }
-    scrollToChangeSelection();
-}
-
 void TSText3UpContainerViewController::resetScrollToZero()
 {
     if (!m_syncScrollController)

@@ -73,8 +73,6 @@ public:
     using TSTextABViewController::scrollToChangeSelection;
     // A, merged and B each scroll to their marker of the pair.
     void scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop) override;
-    // The first pair that was a conflict (even if resolved since), else the current selection.
-    void scrollToFirstConflict() override;
     // A, B and the merged pane to the top.
     void resetScrollToZero() override;
     bool syncScrollEnabled() const override;

@@ -419,3 +419,20 @@ void TSTextABViewController::mergeHighlightingDidBecomeAvailable(TSTextRep *rep)
     if (TSTextViewController *merged = textViewControllerWithComparisonIndex(VLComparisonIndexMergedKey))
         TS3UpSyntaxColours::colourMergedPane(*merged, m_plainTextRepControllerMerged, preferredContentTypeOfScope());
 }
+
+void TSTextABViewController::scrollToFirstConflict()
+{
+    TSArrayController *changes = changeSelectionController();
+    if (!changes)
+        return;
+    const QVariantList &pairs = changes->arrangedObjects();
+    for (qsizetype index = 0; index < pairs.size(); ++index) {
+        const auto pair = pairs.at(index).value<TSTextLayoutMarkerPair::Pointer>();
+        if (pair && pair->wasConflicted()) {
+            changes->setSelectionIndex(index);
+            scrollToChangeSelection(pair, false);
+            return;
+        }
+    }
+    scrollToChangeSelection();
+}

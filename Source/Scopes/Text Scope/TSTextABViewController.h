@@ -95,7 +95,6 @@ public:
     void clearDiffDependantDisplayForComparisonIndex(const QString &) override {}
     void presentTextViewWithComparisonIndex(const QString &) override {}
     void presentStringForIndex(const QString &, bool) override {}
-    void scrollToFirstConflict() override {}
     // Defaults: no scroll state, no scrolling to a point.
     std::unique_ptr<TSTextScopeScrollStateDescriptor> currentScrollState() const override;
     void scrollComparisonIndex(const QString &comparisonIndex, QPointF point) override {}
@@ -113,6 +112,9 @@ public:
     virtual void scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop);
     // Scrolls to the selected change, if any.
     void scrollToChangeSelection() override;
+    // Selects the first pair that was a conflict (even if resolved since) and
+    // scrolls to it; else scrolls to the current selection. Asked of merge layouts.
+    void scrollToFirstConflict() override;
     // The change the change selection holds; null without one.
     TSTextLayoutMarkerPair::Pointer selectedChangePair() const;
     void resetScrollToZero() override;
