@@ -92,7 +92,7 @@ run_kdiff3() {
 mkdir -p "$scratch/kdiff3-home/.config"
 "$bench" --write "$scratch/merge" --lines "$lines" --every "$every"
 cat "${files[@]}" >/dev/null
-echo "$(nproc) processors; $(kdiff3 --version 2>/dev/null | head -n1)"
+echo "$(nproc) processors; kdiff3 $(dpkg-query -W -f='${Version}' kdiff3 2>/dev/null)"
 echo "merge: $lines lines per file, a region every $every lines"
 printf '%-5s %-9s %12s %10s %10s\n' run layout "(b) shown" "kdiff3" "(b)/kdiff3"
 for run in $(seq 1 "$runs"); do
