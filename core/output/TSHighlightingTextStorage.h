@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // The attribute under which highlighted texts and the application's text
 // storages carry, on each styled run, the run's style class names (a
 // QStringList, most general class first).
@@ -26,4 +28,8 @@ public:
     virtual void endEditing() = 0;
     virtual void addAttribute(const QString &name, const QVariant &value, VLRange range) = 0;
     virtual void removeAttribute(const QString &name, VLRange range) = 0;
+    // Calls function with each stretch of range that holds a value of the
+    // attribute, in text order.
+    virtual void enumerateAttribute(const QString &name, VLRange range,
+                                    const std::function<void(const QVariant &value, VLRange stretch)> &function) const = 0;
 };

@@ -1,6 +1,10 @@
 #include "TSLSyntaxHighlighterTheme.h"
 
+#include "TSHighlightingTextStorage.h"
+
 #include <QRegularExpression>
+
+#include <vector>
 
 TSLSyntaxHighlighterTheme::TSLSyntaxHighlighterTheme(QHash<QString, QVariantMap> styleDictionary, QString name, QFont font,
                                                      QColor backgroundColor)
@@ -73,4 +77,29 @@ const QVariantMap &TSLSyntaxHighlighterTheme::attributesForStyleClasses(const QS
         }
     }
     return *m_attributesCache.insert(styleClasses, attributes);
+}
+
+void TSLSyntaxHighlighterTheme::applyToTextStorage(TSHighlightingTextStorage &storage)
+{
+    std::vector<std::pair<VLRange, QStringList>> stretches;
+    storage.enumerateAttribute(TSHighlighterStylesAttributeName, {0, storage.length()},
+                               [&](const QVariant &value, VLRange stretch) {
+                                   QStringList classes = value.toStringList();
+                                   if (!classes.isEmpty())
+                                       stretches.emplace_back(stretch, std::move(classes));
+                               });
+    if (stretches.empty())
+        return;
+    // The font is reset only where highlighting reaches: an edit from the
+    // first character would have every line measured again.
+    const VLUInteger begin = stretches.front().first.location;
+    const VLRange span {begin, stretches.back().first.end() - begin};
+    storage.beginEditing();
+    storage.addAttribute(FontAttributeName, m_font, span);
+    for (const auto &[stretch, classes] : stretches) {
+        const QVariantMap &attributes = attributesForStyleClasses(classes);
+        for (auto attribute = attributes.cbegin(); attribute != attributes.cend(); ++attribute)
+            storage.addAttribute(attribute.key(), attribute.value(), stretch);
+    }
+    storage.endEditing();
 }

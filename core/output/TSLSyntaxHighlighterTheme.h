@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class TSHighlightingTextStorage;
+
 // The style class of the highlighter's plain text, which gives the base colours.
 inline const QString TSLHighlighterBaseClass = QStringLiteral("hljs");
 
@@ -34,6 +36,13 @@ public:
     // The attributes of a run with these classes: for each attribute the last
     // class that defines it wins. Cached per class list.
     const QVariantMap &attributesForStyleClasses(const QStringList &styleClasses);
+
+    // Colours the storage's highlighted stretches (those carrying style
+    // classes): the theme's font over the stretch from the first to the last
+    // of them, then each stretch's attributes from its classes; attributes
+    // the theme does not set stay as they are. One editing bracket; nothing
+    // is touched when no stretch carries classes.
+    void applyToTextStorage(TSHighlightingTextStorage &storage);
 
     QColor textColor() const { return m_textColor; }
     QColor backgroundColor() const { return m_backgroundColor; }

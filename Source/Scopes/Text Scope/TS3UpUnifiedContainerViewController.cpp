@@ -1,6 +1,10 @@
 #include "TS3UpUnifiedContainerViewController.h"
 
 #include "TS3UpShadowView.h"
+#include "TSCombinedTextRepOfController.h"
+#include "TSTextLayoutMarkerController.h"
+#include "TSTextStorageHighlightingTarget.h"
+#include "TSUnifiedSyntaxStyles.h"
 #include "TS3UpUnifiedMergedTextViewController.h"
 #include "TS3UpUnifiedSyncScrollController.h"
 #include "TS3UpUnifiedTextViewController.h"
@@ -98,8 +102,12 @@ void TS3UpUnifiedContainerViewController::viewDidLoad()
     }
     if (VLScrollView *scrollView = m_textViewControllerUnified->scrollView())
         scrollView->setCanShowVerticalScroller(false);
-    if (VLTextView *merged = m_textViewControllerMerged->textView())
+    if (VLTextView *merged = m_textViewControllerMerged->textView()) {
         merged->setEditable(true);
+        merged->setAllowsUndo(true);
+    }
+    if (VLTextView *unified = m_textViewControllerUnified->textView())
+        unified->setAllowsUndo(true);
 
     m_shadowView = new TS3UpShadowView;
     m_unifiedContainerView->setContentViewMergedShadow(m_shadowView);
@@ -230,14 +238,6 @@ void TS3UpUnifiedContainerViewController::presentBothTextViews()
     m_unifiedContainerView->layoutSubviews();
 }
 
-// The text of the merge's result; a null string before the merge is made.
-static QString mergedTextOfController(const TSObjectController *controller)
-{
-    const auto merge = controller ? std::dynamic_pointer_cast<TSText3UpDifferenceRep>(controller->contentAs<std::shared_ptr<TSDataRep>>())
-                                  : nullptr;
-    return merge && merge->combinedTextRep() ? merge->combinedTextRep()->mergedText() : QString();
-}
-
 void TS3UpUnifiedContainerViewController::presentDifferenceData()
 {
     view();
@@ -245,7 +245,8 @@ void TS3UpUnifiedContainerViewController::presentDifferenceData()
     VLTextView *unified = m_textViewControllerUnified->textView();
     VLTextView *merged = m_textViewControllerMerged->textView();
     unified->setString(TSUnifiedTextOfController(textDifferenceRepController()));
-    merged->setString(mergedTextOfController(m_plainTextRepControllerMerged));
+    const auto combined = TSCombinedTextRepOfController(plainTextRepControllerMerged());
+    merged->setString(combined ? combined->mergedText() : QString());
     // Both gutters as wide as the longer text needs, so that the split gives both texts the same room.
     const VLUInteger lineCount = std::max<VLUInteger>({1, unified->textStorage()->numberOfLines(), merged->textStorage()->numberOfLines()});
     for (TSTextViewController *pane : textViewControllers()) {
@@ -254,6 +255,7 @@ void TS3UpUnifiedContainerViewController::presentDifferenceData()
             gutter->adjustWidthToFitNumberOfLines(lineCount);
         pane->updateThemeDisplay();
     }
+    colourMergeAndFollowItsHighlighting();
     unified->setSelectedRange(VLRange{0, 0});
     unified->setFocus();
     m_unifiedContainerView->layoutSubviews();
@@ -262,6 +264,14 @@ void TS3UpUnifiedContainerViewController::presentDifferenceData()
 
 void TS3UpUnifiedContainerViewController::applyHighlightingIfPossible()
 {
+    view();
+    const auto sideA = highlightingOfSide(VLComparisonIndexAKey);
+    const auto sideB = highlightingOfSide(VLComparisonIndexBKey);
+    if (sideA && sideB && layoutMarkerController()) {
+        TSTextStorageHighlightingTarget target(*m_textViewControllerUnified->textStorage());
+        TSUnifiedSyntaxStyles::copyIntoUnifiedText(layoutMarkerController()->layoutMarkerPairs(), *sideA, *sideB, target,
+                                                   TSUnifiedSyntaxStyles::Choices::KeepBothSides);
+    }
     for (TSTextViewController *pane : textViewControllers())
         pane->updateThemeDisplay();
 }
@@ -321,23 +331,6 @@ void TS3UpUnifiedContainerViewController::scrollToChangeSelection(const TSTextLa
         TSArrayController *changes = changeSelectionController();
         showOverlayOfType(changes && changes->selectionChangeDirection() == -1 ? 1 : 3);
     }
-}
-
-void TS3UpUnifiedContainerViewController::scrollToFirstConflict()
-{
-    TSArrayController *changes = changeSelectionController();
-    if (!changes)
-        return;
-    const QVariantList &pairs = changes->arrangedObjects();
-    for (qsizetype index = 0; index < pairs.size(); ++index) {
-        const auto pair = pairs.at(index).value<TSTextLayoutMarkerPair::Pointer>();
-        if (pair && pair->wasConflicted()) {
-            changes->setSelectionIndex(index);
-            scrollToChangeSelection(pair, false);
-            return;
-        }
-    }
-    scrollToChangeSelection();
 }
 
 void TS3UpUnifiedContainerViewController::resetScrollToZero()

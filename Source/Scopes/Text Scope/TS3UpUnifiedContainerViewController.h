@@ -47,8 +47,6 @@ public:
     VLTextView *textViewWithComparisonIndex(const QString &comparisonIndex) const override;
     QList<QKViewController *> placeholderViewControllers() const override;
 
-    void setPlainTextRepControllerMerged(TSObjectController *controller) override { m_plainTextRepControllerMerged = controller; }
-    TSObjectController *plainTextRepControllerMerged() const { return m_plainTextRepControllerMerged; }
     void setEditController(TSTextEditController *controller) override;
     void setLayoutMarkerController(TSTextLayoutMarkerController *controller) override;
     void setChangeSelectionController(TSArrayController *controller) override;
@@ -69,8 +67,6 @@ public:
     void updateDisplayForLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair) override;
     using TSTextABViewController::scrollToChangeSelection;
     void scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop) override;
-    // The first pair that was a conflict, else the current selection.
-    void scrollToFirstConflict() override;
     void resetScrollToZero() override;
     bool syncScrollEnabled() const override;
     void setSyncScrollEnabled(bool enabled) override;
@@ -94,7 +90,6 @@ private:
     QPointer<TS3UpUnifiedSyncScrollController> m_syncScrollController;
     QPointer<TSTextAB3UnifiedContainerView> m_unifiedContainerView;
     QPointer<TS3UpShadowView> m_shadowView;
-    QPointer<TSObjectController> m_plainTextRepControllerMerged;
     QPointer<TSText1UpLayoutController> m_unifiedLayoutController;
     QPointer<TSText3UpLayoutController> m_mergedLayoutController;
 };

@@ -5,7 +5,6 @@
 #include "TSArrayController.h"
 #include "TSLSyntaxHighlightingInformation.h"
 #include "TSObjectController.h"
-#include "TSScopeViewController.h"
 #include "TSText1UpLayoutController.h"
 #include "TSTextABContainerView.h"
 #include "TSTextABOverlayViewController.h"
@@ -169,19 +168,6 @@ void TSText1UpContainerViewController::presentDifferenceData()
     applyHighlightingIfPossible();
     text->setSelectedRange(VLRange{0, 0});
     text->setFocus();
-}
-
-std::shared_ptr<TSLSyntaxHighlightingInformation>
-TSText1UpContainerViewController::highlightingOfSide(const QString &comparisonIndex) const
-{
-    const TSObjectController *controller = plainTextRepControllerWithComparisonIndex(comparisonIndex);
-    const auto rep = controller ? std::dynamic_pointer_cast<TSTextRep>(controller->contentAs<std::shared_ptr<TSDataRep>>())
-                                : nullptr;
-    const auto *scope = dynamic_cast<const TSScopeViewController *>(parent());
-    if (!rep || !scope)
-        return nullptr;
-    auto information = rep->highlightingInformationForPreferredType(scope->preferredContentType());
-    return information && information->highlightedText() ? information : nullptr;
 }
 
 void TSText1UpContainerViewController::applyHighlightingIfPossible()

@@ -4,8 +4,6 @@
 #include "TSText1UpTextViewController.h"
 #include "TSTextABViewController.h"
 
-class TSLSyntaxHighlightingInformation;
-
 // The base of the layouts that show a comparison in one pane (the Unified
 // layout, and the merge's unified pane): one pane that serves "A", "B" and
 // "Unified", and one placeholder, both filling the container. It passes the
@@ -63,8 +61,6 @@ protected:
 
 private:
     void showPlaceholderViewControllerWithMode(int mode);
-    // The text of a side's highlighting, when that side has been coloured.
-    std::shared_ptr<TSLSyntaxHighlightingInformation> highlightingOfSide(const QString &comparisonIndex) const;
 
     QPointer<TSText1UpTextViewController> m_textViewController;
     QPointer<TSPlaceholderViewController> m_placeholderViewController;

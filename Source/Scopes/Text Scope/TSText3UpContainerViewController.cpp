@@ -1,5 +1,8 @@
 #include "TSText3UpContainerViewController.h"
 
+#include "TS3UpSyntaxColours.h"
+#include "TSCombinedTextRepOfController.h"
+
 #include "TSArrayController.h"
 #include "TSObjectController.h"
 #include "TSText3UpDifferenceRep.h"
@@ -203,7 +206,7 @@ void TSText3UpContainerViewController::removeObservations()
     }
     setPlainTextRepController(VLComparisonIndexAKey, nullptr);
     setPlainTextRepController(VLComparisonIndexBKey, nullptr);
-    m_plainTextRepControllerMerged = nullptr;
+    setPlainTextRepControllerMerged(nullptr);
     setChangeSelectionController(nullptr);
     TSTextABViewController::removeObservations();
 }
@@ -311,13 +314,6 @@ static QString threeUpTextOfController(const TSObjectController *controller, boo
 }
 
 // The text of the merge's result; a null string before the merge is made.
-static QString threeUpMergedTextOfController(const TSObjectController *controller)
-{
-    const auto merge = controller ? std::dynamic_pointer_cast<TSText3UpDifferenceRep>(controller->contentAs<std::shared_ptr<TSDataRep>>())
-                                  : nullptr;
-    return merge && merge->combinedTextRep() ? merge->combinedTextRep()->mergedText() : QString();
-}
-
 void TSText3UpContainerViewController::presentStringForIndex(const QString &comparisonIndex, bool applyTheme)
 {
     TSText2UpTextViewController *pane = textViewControllerForSide(comparisonIndex);
@@ -380,7 +376,8 @@ void TSText3UpContainerViewController::presentDifferenceData()
     m_syncScrollController->setSyncScrollingEnabled(false);
     const QString textA = threeUpTextOfController(plainTextRepControllerA(), true);
     const QString textB = threeUpTextOfController(plainTextRepControllerB(), true);
-    const QString merged = threeUpMergedTextOfController(m_plainTextRepControllerMerged);
+    const auto combined = TSCombinedTextRepOfController(plainTextRepControllerMerged());
+    const QString merged = combined ? combined->mergedText() : QString();
     if (textA.isNull() || textB.isNull() || merged.isNull())
         return;
     m_textViewControllerA->textView()->setString(textA);
@@ -404,12 +401,21 @@ void TSText3UpContainerViewController::presentDifferenceData()
     }
     m_threePaneContainerView->layoutSubviews();
     m_syncScrollController->setSyncScrollingEnabled(true);
-    applyHighlightingIfPossible();
+    colourMergeAndFollowItsHighlighting();
     m_textViewControllerMerged->textView()->setFocus();
 }
 
 void TSText3UpContainerViewController::applyHighlightingIfPossible()
 {
+    view();
+    // Panes A and B show their sides as compared, so each takes its side's
+    // colours whole, whatever was chosen.
+    const auto sideA = highlightingOfSide(VLComparisonIndexAKey);
+    const auto sideB = highlightingOfSide(VLComparisonIndexBKey);
+    if (sideA && sideB) {
+        TS3UpSyntaxColours::copyIntoPane(*sideA, *m_textViewControllerA->textStorage());
+        TS3UpSyntaxColours::copyIntoPane(*sideB, *m_textViewControllerB->textStorage());
+    }
     for (TSTextViewController *pane : textViewControllers())
         pane->updateThemeDisplay();
 }
@@ -462,23 +468,6 @@ void TSText3UpContainerViewController::scrollToChangeSelection(const TSTextLayou
         TSArrayController *changes = changeSelectionController();
         showOverlayOfType(changes && changes->selectionChangeDirection() == -1 ? 1 : 3);
     }
-}
-
-void TSText3UpContainerViewController::scrollToFirstConflict()
-{
-    TSArrayController *changes = changeSelectionController();
-    if (!changes)
-        return;
-    const QVariantList &pairs = changes->arrangedObjects();
-    for (qsizetype index = 0; index < pairs.size(); ++index) {
-        const auto pair = pairs.at(index).value<TSTextLayoutMarkerPair::Pointer>();
-        if (pair && pair->wasConflicted()) {
-            changes->setSelectionIndex(index);
-            scrollToChangeSelection(pair, false);
-            return;
-        }
-    }
-    scrollToChangeSelection();
 }
 
 void TSText3UpContainerViewController::resetScrollToZero()

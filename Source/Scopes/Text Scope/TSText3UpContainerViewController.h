@@ -53,7 +53,6 @@ public:
     VLTextView *textViewWithComparisonIndex(const QString &comparisonIndex) const override;
     QList<QKViewController *> placeholderViewControllers() const override;
 
-    void setPlainTextRepControllerMerged(TSObjectController *controller) override { m_plainTextRepControllerMerged = controller; }
     void setEditController(TSTextEditController *controller) override;
     void setLayoutMarkerController(TSTextLayoutMarkerController *controller) override;
     void setChangeSelectionController(TSArrayController *controller) override;
@@ -74,8 +73,6 @@ public:
     using TSTextABViewController::scrollToChangeSelection;
     // A, merged and B each scroll to their marker of the pair.
     void scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop) override;
-    // The first pair that was a conflict (even if resolved since), else the current selection.
-    void scrollToFirstConflict() override;
     // A, B and the merged pane to the top.
     void resetScrollToZero() override;
     bool syncScrollEnabled() const override;
@@ -114,7 +111,6 @@ private:
     QPointer<TSPlaceholderViewController> m_placeholderViewControllerB;
     QPointer<TSSyncScrollController> m_syncScrollController;
     QPointer<TSText3UpLayoutController> m_textLayoutController;
-    QPointer<TSObjectController> m_plainTextRepControllerMerged;
     QPointer<TSTextAB3ContainerView> m_threePaneContainerView;
     QPointer<TS3UpShadowView> m_shadowView;
     std::optional<TSLiveResizeScrollInfo> m_scrollInfo;

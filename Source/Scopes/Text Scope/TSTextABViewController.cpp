@@ -1,5 +1,10 @@
 #include "TSTextABViewController.h"
 
+#include "TS3UpSyntaxColours.h"
+#include "TSCombinedTextRepOfController.h"
+#include "TSScopeViewController.h"
+#include "VLComparisonIndex.h"
+
 #include "TSArrayController.h"
 #include "TSObjectController.h"
 #include "TSTextABContainerView.h"
@@ -378,4 +383,56 @@ void TSTextABViewController::removeObservations()
     if (isViewLoaded())
         containerView()->setDelegate(nullptr);
     TSViewController::removeObservations();
+}
+
+QString TSTextABViewController::preferredContentTypeOfScope() const
+{
+    const auto *scope = dynamic_cast<const TSScopeViewController *>(parent());
+    return scope ? scope->preferredContentType() : QString();
+}
+
+std::shared_ptr<TSLSyntaxHighlightingInformation> TSTextABViewController::highlightingOfSide(const QString &comparisonIndex) const
+{
+    return TS3UpSyntaxColours::highlightingOfRep(
+        TS3UpSyntaxColours::repOfController(plainTextRepControllerWithComparisonIndex(comparisonIndex)).get(),
+        preferredContentTypeOfScope());
+}
+
+void TSTextABViewController::colourMergeAndFollowItsHighlighting()
+{
+    const auto combined = TSCombinedTextRepOfController(m_plainTextRepControllerMerged);
+    TS3UpSyntaxColours::observeHighlighting({TS3UpSyntaxColours::repOfController(m_plainTextRepControllerA).get(),
+                                             TS3UpSyntaxColours::repOfController(m_plainTextRepControllerB).get(),
+                                             combined.get()},
+                                            this, &TSTextABViewController::mergeHighlightingDidBecomeAvailable);
+    applyHighlightingIfPossible();
+    mergeHighlightingDidBecomeAvailable(combined.get());
+}
+
+void TSTextABViewController::mergeHighlightingDidBecomeAvailable(TSTextRep *rep)
+{
+    const auto combined = TSCombinedTextRepOfController(m_plainTextRepControllerMerged);
+    if (!combined || rep != combined.get()) {
+        applyHighlightingIfPossible();
+        return;
+    }
+    if (TSTextViewController *merged = textViewControllerWithComparisonIndex(VLComparisonIndexMergedKey))
+        TS3UpSyntaxColours::colourMergedPane(*merged, m_plainTextRepControllerMerged, preferredContentTypeOfScope());
+}
+
+void TSTextABViewController::scrollToFirstConflict()
+{
+    TSArrayController *changes = changeSelectionController();
+    if (!changes)
+        return;
+    const QVariantList &pairs = changes->arrangedObjects();
+    for (qsizetype index = 0; index < pairs.size(); ++index) {
+        const auto pair = pairs.at(index).value<TSTextLayoutMarkerPair::Pointer>();
+        if (pair && pair->wasConflicted()) {
+            changes->setSelectionIndex(index);
+            scrollToChangeSelection(pair, false);
+            return;
+        }
+    }
+    scrollToChangeSelection();
 }

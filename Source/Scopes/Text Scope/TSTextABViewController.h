@@ -12,12 +12,15 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class TSArrayController;
 class TSTextABContainerView;
 class TSTextABOverlayViewController;
 class TSTextEditController;
+class TSLSyntaxHighlightingInformation;
 class TSTextLayoutMarkerController;
+class TSTextRep;
 class TSTextViewController;
 class VLTextView;
 
@@ -63,7 +66,9 @@ public:
 
     // TSTextABViewControlling: the models.
     void setPlainTextRepController(const QString &comparisonIndex, TSObjectController *controller) override;
-    void setPlainTextRepControllerMerged(TSObjectController *controller) override {}
+    void setPlainTextRepControllerMerged(TSObjectController *controller) override { m_plainTextRepControllerMerged = controller; }
+    // The merge's difference rep; null in a two-file comparison.
+    TSObjectController *plainTextRepControllerMerged() const { return m_plainTextRepControllerMerged; }
     void setTextDifferenceRepController(TSObjectController *controller) override;
     void setEditController(TSTextEditController *controller) override;
     void setLayoutMarkerController(TSTextLayoutMarkerController *controller) override;
@@ -90,7 +95,6 @@ public:
     void clearDiffDependantDisplayForComparisonIndex(const QString &) override {}
     void presentTextViewWithComparisonIndex(const QString &) override {}
     void presentStringForIndex(const QString &, bool) override {}
-    void scrollToFirstConflict() override {}
     // Defaults: no scroll state, no scrolling to a point.
     std::unique_ptr<TSTextScopeScrollStateDescriptor> currentScrollState() const override;
     void scrollComparisonIndex(const QString &comparisonIndex, QPointF point) override {}
@@ -108,6 +112,9 @@ public:
     virtual void scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop);
     // Scrolls to the selected change, if any.
     void scrollToChangeSelection() override;
+    // Selects the first pair that was a conflict (even if resolved since) and
+    // scrolls to it; else scrolls to the current selection. Asked of merge layouts.
+    void scrollToFirstConflict() override;
     // The change the change selection holds; null without one.
     TSTextLayoutMarkerPair::Pointer selectedChangePair() const;
     void resetScrollToZero() override;
@@ -175,13 +182,23 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Called when the theme controller's content changes: every pane takes the new theme.
     virtual void themeDidChange();
+    // The document's content type that selects the syntax highlighting; empty without a scope.
+    QString preferredContentTypeOfScope() const;
+    // The syntax highlighting of side "A" or "B" for that content type, when the side has been coloured.
+    std::shared_ptr<TSLSyntaxHighlightingInformation> highlightingOfSide(const QString &comparisonIndex) const;
+    // A merge layout's syntax colours now (the sides' through
+    // applyHighlightingIfPossible(), the merged text's on the merged pane),
+    // and again whenever the highlighting of a side or of the merged text arrives.
+    void colourMergeAndFollowItsHighlighting();
 
 private:
     void followContextLinesSetting();
+    void mergeHighlightingDidBecomeAvailable(TSTextRep *rep);
 
     TSLOverlayTimerFactory m_overlayTimerFactory;
     QPointer<TSObjectController> m_plainTextRepControllerA;
     QPointer<TSObjectController> m_plainTextRepControllerB;
+    QPointer<TSObjectController> m_plainTextRepControllerMerged;
     QPointer<TSObjectController> m_textDifferenceRepController;
     QPointer<QObject> m_editController;
     QPointer<QObject> m_layoutMarkerController;

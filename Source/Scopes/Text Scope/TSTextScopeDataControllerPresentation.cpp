@@ -253,10 +253,19 @@ void TSTextScopeDataController::triggerMergedTextHighlighting()
         return;
     const TSTextScopeStateDescriptor *state = m_currentStateDescriptor.get();
     const auto file = state ? (state->selectionA ? state->selectionA : state->selectionB) : nullptr;
+    QString name;
     if (file) {
         const auto resource = file->resource();
-        combined->setLogicalFilename(resource ? resource->filename() : QFileInfo(file->displayURL().path()).fileName());
+        name = resource ? resource->filename() : QFileInfo(file->displayURL().path()).fileName();
     }
+    // While the first merge is presented no state is current yet: the name
+    // (whose extension can choose the language) is side A's.
+    if (name.isEmpty()) {
+        if (const auto sideA = std::dynamic_pointer_cast<TSTextRep>(m_plainTextRepControllerA.contentAs<std::shared_ptr<TSDataRep>>()))
+            name = sideA->logicalFilename();
+    }
+    if (!name.isEmpty())
+        combined->setLogicalFilename(name);
     TSDocument *document = m_host->document();
     combined->triggerMergedHighlightingForType(document ? document->preferredContentType() : QString(),
                                                m_mergedTextTriggerHighlightingDelay);

@@ -1,5 +1,7 @@
 #include "TSTextScopeViewController.h"
 
+#include "VLComparisonIndex.h"
+
 #include "PLUserDefaults.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
@@ -127,6 +129,7 @@ void TSTextScopeViewController::registerDefaults()
 TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentifier, QObject *parent)
     : TSScopeViewController(scopeIdentifier, parent)
     , m_dataController(std::make_unique<TSTextScopeDataController>(this))
+    , m_typingUndo([this] { return textViewForComparisonKey(VLComparisonIndexMergedKey); })
 {
     registerDefaults();
     m_scopeDefaults = {

@@ -8,6 +8,7 @@
 #include "TSTextEditRecord.h"
 #include "TSTextViewController.h"
 #include "TSTextMergeScopeControlling.h"
+#include "TSTextTypingUndo.h"
 #include "VLTextViewControllerEditingDelegate.h"
 
 #include <QStringList>
@@ -337,6 +338,8 @@ private:
     QVariantMap m_scopeDefaults;
     QPointer<QObject> m_errorSheet;
     std::optional<TextEditingContext> m_textEditingContext;
+    // The merged pane's typing as undo steps of the pair's undo manager.
+    TSTextTypingUndo m_typingUndo;
     qint64 m_pendingInitialChangeSelection = 0;
     TSChangesetItemStepping *m_changesetItemStepping = nullptr;
     bool m_shownNormalizedAlert = false;

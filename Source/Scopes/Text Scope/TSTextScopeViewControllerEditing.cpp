@@ -156,6 +156,8 @@ bool TSTextScopeViewController::textViewShouldChangeTextInRanges(VLTextView *tex
     if (m_textEditingContext)
         context.affectedRanges = m_textEditingContext->affectedRanges;
     m_textEditingContext = std::move(context);
+    if (textView->allowsUndo())
+        m_typingUndo.textWillChange(textView, ranges, replacementStrings, currentUndoManager());
     return true;
 }
 

@@ -26,3 +26,12 @@ void TSTextStorageHighlightingTarget::removeAttribute(const QString &name, VLRan
 {
     m_storage.removeAttribute(name, range);
 }
+
+void TSTextStorageHighlightingTarget::enumerateAttribute(
+    const QString &name, VLRange range, const std::function<void(const QVariant &value, VLRange stretch)> &function) const
+{
+    m_storage.enumerateAttribute(name, range, [&](const QVariant &value, VLRange stretch, bool &) {
+        if (value.isValid())
+            function(value, stretch);
+    });
+}

@@ -16,6 +16,8 @@ public:
     void endEditing() override;
     void addAttribute(const QString &name, const QVariant &value, VLRange range) override;
     void removeAttribute(const QString &name, VLRange range) override;
+    void enumerateAttribute(const QString &name, VLRange range,
+                            const std::function<void(const QVariant &value, VLRange stretch)> &function) const override;
 
 private:
     VLTextStorage &m_storage;

@@ -13,6 +13,9 @@
 #include "TSTextLineNumbersView.h"
 #include "TSTextScrollerSlot.h"
 #include "TSTextScrollerSlotDelegate.h"
+#include "TSTextScopeThemeController.h"
+#include "TSTextStorageHighlightingTarget.h"
+#include "TSLSyntaxHighlighterTheme.h"
 #include "TSTextView.h"
 #include "VLScrollView.h"
 #include "VLScroller.h"
@@ -115,6 +118,7 @@ void TSTextViewController::viewDidLoad()
         gutter->setTsDelegate(this);
     }
     setShowLineNumbers(m_scopeDefaults.value(TSShowLineNumbersUserDefaultsKey).toBool());
+    m_shouldHighlightSyntax = m_scopeDefaults.value(HighlightSyntaxDefaultsKey, true).toBool();
 
     VLTextView *view = textView();
     VLTextStorage *storage = textStorage().get();
@@ -246,12 +250,32 @@ void TSTextViewController::updateThemeDisplay()
         palette.setColor(QPalette::Highlight, colors.selectionColor);
     palette.setColor(QPalette::HighlightedText, colors.textColor);
     view->setPalette(palette);
-    if (!m_shouldHighlightSyntax)
+    if (!m_shouldHighlightSyntax || !applySyntaxColours())
         ensureTextStorageIsCleanFromHighlightingAttributes();
     textStorage()->endEditing();
     if (scrollView())
         scrollView()->setBackgroundColor(colors.backgroundColor);
     view->update();
+}
+
+bool TSTextViewController::applySyntaxColours()
+{
+    VLTextStorage *storage = textStorage().get();
+    bool styled = false;
+    storage->enumerateAttribute(TSHighlighterStylesAttributeName, {0, storage->length()},
+                                [&](const QVariant &value, VLRange, bool &stop) { stop = styled = value.isValid(); });
+    if (!styled)
+        return false;
+    std::optional<TSLSyntaxHighlighterTheme> highlighter =
+        TSTextScopeThemeController::sharedController().highlighterThemeUsingFont(textView()->font());
+    if (!highlighter)
+        return false;
+    // Stretches that lost their classes since the last colouring (a choice
+    // rewrote them) go back to the plain font and colour first.
+    ensureTextStorageIsCleanFromHighlightingAttributes();
+    TSTextStorageHighlightingTarget target(*storage);
+    highlighter->applyToTextStorage(target);
+    return true;
 }
 
 // Selection --------------------------------------------------------------------

@@ -71,7 +71,13 @@ public:
     std::shared_ptr<const TSTextScopeTheme> theme() const;
     void setTheme(std::shared_ptr<const TSTextScopeTheme> theme);
     virtual void updateThemeDisplay();
+    // Colours the syntax highlighting's style classes that the storage
+    // carries with the syntax-colouring theme of the pane's font; false,
+    // touching nothing, when the storage carries none or there is no theme.
+    bool applySyntaxColours();
 
+    // Whether the panes colour syntax, under this key of the scope's defaults.
+    static inline const QString HighlightSyntaxDefaultsKey = QStringLiteral("TSHighlightSyntaxUserDefaultsKey");
     // The scope's settings for folding unchanged lines, under these keys of the scope's defaults.
     static inline const QString FoldUnchangedDefaultsKey = QStringLiteral("TSTextScopeFoldUnchangedUserDefaultsKey");
     static inline const QString FoldingContextLinesDefaultsKey =

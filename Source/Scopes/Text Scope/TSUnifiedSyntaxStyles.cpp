@@ -33,7 +33,8 @@ void copyPart(TSLSyntaxHighlightingInformation &side, const SourcePart &part, VL
 
 void TSUnifiedSyntaxStyles::copyIntoUnifiedText(const TSTextLayoutMarkerPairList &pairs,
                                                 TSLSyntaxHighlightingInformation &sideA,
-                                                TSLSyntaxHighlightingInformation &sideB, TSHighlightingTextStorage &storage)
+                                                TSLSyntaxHighlightingInformation &sideB, TSHighlightingTextStorage &storage,
+                                                Choices choices)
 {
     storage.beginEditing();
     storage.removeAttribute(TSHighlighterStylesAttributeName, {0, storage.length()});
@@ -44,7 +45,7 @@ void TSUnifiedSyntaxStyles::copyIntoUnifiedText(const TSTextLayoutMarkerPairList
             continue;
         const SourcePart a = sourcePartOfMarker(*markerA);
         const SourcePart b = sourcePartOfMarker(*markerB);
-        switch (pair->mergeChoice()) {
+        switch (choices == Choices::Rewrite ? pair->mergeChoice() : TSTextLayoutMarkerPairMergeChoiceNone) {
         case TSTextLayoutMarkerPairMergeChoiceA:
             copyPart(sideA, a, a.unifiedLocation, storage);
             break;

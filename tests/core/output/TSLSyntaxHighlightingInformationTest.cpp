@@ -22,6 +22,9 @@ public:
     void addAttribute(const QString &name, const QVariant &value, VLRange range) override { fill(name, value, range); }
     void removeAttribute(const QString &name, VLRange range) override { fill(name, QVariant(), range); }
 
+    // Never read back by these tests.
+    void enumerateAttribute(const QString &, VLRange, const std::function<void(const QVariant &, VLRange)> &) const override {}
+
     QStringList classesAt(VLUInteger index) const { return values[static_cast<size_t>(index)].toStringList(); }
     bool hasValueAt(VLUInteger index) const { return values[static_cast<size_t>(index)].isValid(); }
     bool touched() const { return beginCount > 0 || writes > 0; }

@@ -7,6 +7,7 @@
 #include "TSLSyntaxHighlightingInformation.h"
 #include "VLMainThread.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -61,11 +62,13 @@ void TSTextRep::triggerMergedHighlightingForType(const QString &type, double del
     if (canonical.isEmpty())
         return;
     const auto delay = std::chrono::milliseconds(qint64(delaySeconds * 1000.0));
-    QTimer::singleShot(delay, this, [this, clock, canonical] {
-        if (m_mergedHighlightingVectorClock != clock)
+    // The timer runs on the caller's (main) thread: a rep made on a worker
+    // thread belongs to that thread, whose loop may be long gone.
+    QTimer::singleShot(delay, QCoreApplication::instance(), [self = QPointer<TSTextRep>(this), clock, canonical] {
+        if (!self || self->m_mergedHighlightingVectorClock != clock)
             return;
-        highlightInBackground(rawMergedText(), m_logicalFilename, canonical,
-                              [rep = QPointer<TSTextRep>(this), clock](std::shared_ptr<TSLSyntaxHighlightingInformation> information) {
+        highlightInBackground(self->rawMergedText(), self->m_logicalFilename, canonical,
+                              [rep = self, clock](std::shared_ptr<TSLSyntaxHighlightingInformation> information) {
                                   if (rep && rep->m_mergedHighlightingVectorClock == clock)
                                       rep->addSyntaxHighlightingInformation(std::move(information));
                               });

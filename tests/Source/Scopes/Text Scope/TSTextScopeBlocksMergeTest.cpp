@@ -3,12 +3,16 @@
 #include "TS3UpBlocksContainerViewController.h"
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TSBlocksSeparatorTheme.h"
+#include "TSLSyntaxHighlightingInformation.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextScopeTheme.h"
+#include "TSTextRep.h"
 #include "TSTextViewController.h"
+#include "VLTextAttributes.h"
+#include "VLTextStorage.h"
 #include "VLClipView.h"
 #include "VLLayoutManager.h"
 #include "VLLineNumbersView.h"
@@ -16,6 +20,7 @@
 
 #include <QAction>
 
+#include <cstring>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -260,6 +265,103 @@ TEST_F(TSTextScopeBlocksMergeTest, MergedTextAndItsUndoSurviveASwitchOfLayout)
     EXPECT_EQ(pane(VLComparisonIndexMergedKey)->string(), before);
     undo->redo();
     EXPECT_EQ(pane(VLComparisonIndexMergedKey)->string(), chosen);
+}
+
+// Typing in the merged pane is undone by itself, also after a switch of layout
+// made a new merged pane, and redone there.
+TEST_F(TSTextScopeBlocksMergeTest, TypingInTheMergedPaneUndoesAcrossASwitchOfLayout)
+{
+    const QString before = mergedText();
+    VLTextView *merged = pane(VLComparisonIndexMergedKey);
+    const VLUInteger at = VLUInteger(before.indexOf(QStringLiteral("\nsix\n")) + 1);
+    merged->setSelectedRange({at, 0});
+    merged->insertText(QStringLiteral("x"));
+    merged->insertText(QStringLiteral("y"));
+    const QString typed = mergedText();
+    ASSERT_EQ(typed, QString(before).insert(qsizetype(at), QStringLiteral("xy")));
+    EXPECT_EQ(merged->string(), typed);
+
+    chooseLayout(202);
+    VLTextView *unifiedMerged = scope->detailViewController()->textViewWithComparisonIndex(VLComparisonIndexMergedKey);
+    ASSERT_NE(unifiedMerged, nullptr);
+    undo->undo();
+    EXPECT_EQ(mergedText(), before) << "the two characters typed in one run go in one step";
+    EXPECT_EQ(unifiedMerged->string(), before);
+    undo->redo();
+    EXPECT_EQ(mergedText(), typed);
+    EXPECT_EQ(unifiedMerged->string(), typed);
+
+    chooseLayout(200);
+    undo->undo();
+    EXPECT_EQ(pane(VLComparisonIndexMergedKey)->string(), before);
+    EXPECT_EQ(mergedText(), before);
+}
+
+// A keyword in each text, as the highlighter would answer it: the text
+// without the panes' padding line feed, one keyword run at the word.
+std::shared_ptr<TSLSyntaxHighlightingInformation> blocksMergeKeywordAt(const QByteArray &text, const char *word)
+{
+    const QString string = QString::fromUtf8(text);
+    const VLRange run {VLUInteger(string.indexOf(QLatin1String(word))), VLUInteger(std::strlen(word))};
+    return std::make_shared<TSLSyntaxHighlightingInformation>(
+        TSHighlightedText {string, {{run, {QStringLiteral("hljs"), QStringLiteral("hljs-keyword")}}}}, QStringLiteral("c"),
+        QStringLiteral("public.c-source"));
+}
+
+QColor blocksMergeColorAt(VLTextView *view, const QString &word)
+{
+    const qsizetype at = view->string().indexOf(word);
+    return at < 0 ? QColor() : view->textStorage()->attribute(VLForegroundColorAttributeName, VLUInteger(at)).value<QColor>();
+}
+
+// The sides' and the merged text's highlighting arrive after the texts show:
+// each pane takes its own text's colours; the merged pane's follow the merged
+// text's highlighting; in the unified pane both sides keep theirs after a choice.
+TEST_F(TSTextScopeBlocksMergeTest, SyntaxColoursReachEveryPaneWhenTheyArrive)
+{
+    const auto rep = [&](TSObjectController &controller) {
+        return std::dynamic_pointer_cast<TSTextRep>(controller.contentAs<std::shared_ptr<TSDataRep>>());
+    };
+    const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(
+        scope->dataController().plainTextRepControllerMerged().contentAs<std::shared_ptr<TSDataRep>>());
+    ASSERT_TRUE(merge);
+    rep(scope->dataController().plainTextRepControllerA())->addSyntaxHighlightingInformation(blocksMergeKeywordAt(kBlocksOurs, "ins-a"));
+    rep(scope->dataController().plainTextRepControllerB())->addSyntaxHighlightingInformation(blocksMergeKeywordAt(kBlocksTheirs, "only-b"));
+    const QByteArray mergedBytes = mergedText().mid(1).toUtf8();
+    merge->combinedTextRep()->addSyntaxHighlightingInformation(blocksMergeKeywordAt(mergedBytes, "seven"));
+
+    const QColor keyword(0xa0, 0x30, 0x7a);
+    ASSERT_TRUE(spinUntil([&] {
+        return blocksMergeColorAt(pane(VLComparisonIndexAKey), QStringLiteral("ins-a")) == keyword
+            && blocksMergeColorAt(pane(VLComparisonIndexBKey), QStringLiteral("only-b")) == keyword
+            && blocksMergeColorAt(pane(VLComparisonIndexMergedKey), QStringLiteral("seven")) == keyword;
+    })) << "the colours never reached the three panes";
+    // Plain text next to them keeps the plain colour.
+    EXPECT_NE(blocksMergeColorAt(pane(VLComparisonIndexAKey), QStringLiteral("five")), keyword);
+    EXPECT_NE(blocksMergeColorAt(pane(VLComparisonIndexMergedKey), QStringLiteral("six")), keyword);
+
+    // The change whose side holds the word, in that side's padded text.
+    const auto changeHolding = [&](bool sideA, const QString &word) -> TSTextLayoutMarkerPair::Pointer {
+        const VLUInteger at = VLUInteger(pane(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey)->string().indexOf(word));
+        for (qsizetype index = 0; index < changes().size(); ++index) {
+            const VLRange range = (sideA ? change(index)->markerA() : change(index)->markerB())->range();
+            if (at >= range.location && at < VLMaxRange(range))
+                return change(index);
+        }
+        return nullptr;
+    };
+    const auto insertedInA = changeHolding(true, QStringLiteral("ins-a"));
+    const auto onlyInB = changeHolding(false, QStringLiteral("only-b"));
+    ASSERT_TRUE(insertedInA && onlyInB);
+    chooseLayout(202);
+    VLTextView *unifiedPane = scope->detailViewController()->textViewWithComparisonIndex(VLComparisonIndexUnifiedKey);
+    ASSERT_TRUE(unifiedPane);
+    // Each choice drops the side that holds the keyword from the merged text, not from the unified pane.
+    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {insertedInA}, {});
+    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {onlyInB}, {});
+    EXPECT_EQ(blocksMergeColorAt(unifiedPane, QStringLiteral("ins-a")), keyword);
+    EXPECT_EQ(blocksMergeColorAt(unifiedPane, QStringLiteral("only-b")), keyword);
+    EXPECT_NE(blocksMergeColorAt(unifiedPane, QStringLiteral("five")), keyword);
 }
 
 // The path bar and the merge shelf read the columns to line up with from the layout shown.

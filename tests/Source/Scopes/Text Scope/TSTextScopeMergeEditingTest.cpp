@@ -243,6 +243,67 @@ TEST_F(TSTextScopeMergeEditingTest, AReplacedSelectionOverTwoRegionsResolvesBoth
     expectMergedMarkersTileTheText();
 }
 
+// Typing and choices share one history: each typing run is one step between
+// the choices around it, and undo and redo walk the steps in order, the pane,
+// the merged text and the conflict count agreeing after every step.
+TEST_F(TSTextScopeMergeEditingTest, TypingRunsAndChoicesUndoAndRedoInTurn)
+{
+    const qsizetype first = conflicts[0];
+    const qsizetype second = conflicts[1];
+    std::vector<QString> texts {mergedText()};
+    std::vector<qint64> counts {unresolved()};
+    const auto remember = [&] {
+        texts.push_back(mergedText());
+        counts.push_back(unresolved());
+    };
+    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(first)}, {});
+    remember();
+    const VLUInteger end = VLMaxRange(mergedMarker(first)->mergedRange()) - 1;
+    typeAt(end, QStringLiteral("ab"));
+    remember();
+    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(second)}, {});
+    remember();
+    // Typing on at the same place after a choice is a run of its own.
+    typeAt(end + 2, QStringLiteral("c\b\bX"));
+    remember();
+    ASSERT_EQ(region(first), QStringLiteral("ONE-AaX\n"));
+    ASSERT_EQ(unresolved(), 0);
+
+    for (std::size_t step = texts.size() - 1; step > 0; --step) {
+        undo->undo();
+        EXPECT_EQ(mergedText(), texts[step - 1]) << "after undoing step " << step;
+        EXPECT_EQ(layout->mergedPane->string(), texts[step - 1]) << "after undoing step " << step;
+        EXPECT_EQ(unresolved(), counts[step - 1]) << "after undoing step " << step;
+        expectMergedMarkersTileTheText();
+    }
+    EXPECT_FALSE(undo->canUndo());
+    for (std::size_t step = 1; step < texts.size(); ++step) {
+        undo->redo();
+        EXPECT_EQ(mergedText(), texts[step]) << "after redoing step " << step;
+        EXPECT_EQ(layout->mergedPane->string(), texts[step]) << "after redoing step " << step;
+        EXPECT_EQ(unresolved(), counts[step]) << "after redoing step " << step;
+        expectMergedMarkersTileTheText();
+    }
+}
+
+// Undo of a run selects what it put back; typing somewhere else starts a new run.
+TEST_F(TSTextScopeMergeEditingTest, TypingElsewhereStartsANewStep)
+{
+    const QString before = mergedText();
+    const VLUInteger firstStart = mergedMarker(conflicts[0])->mergedRange().location;
+    const VLUInteger secondStart = mergedMarker(conflicts[1])->mergedRange().location;
+    typeAt(firstStart, QStringLiteral("12"));
+    const QString afterFirstRun = mergedText();
+    // The first run moved the second region by two characters.
+    typeAt(secondStart + 2, QStringLiteral("34"));
+    undo->undo();
+    EXPECT_EQ(mergedText(), afterFirstRun);
+    EXPECT_EQ(layout->mergedPane->selectedRange(), (VLRange {secondStart + 2, 0}));
+    undo->undo();
+    EXPECT_EQ(mergedText(), before);
+    EXPECT_EQ(unresolved(), 2);
+}
+
 // One change of several ranges: each range lands where the earlier ones left the text.
 TEST_F(TSTextScopeMergeEditingTest, AChangeOfSeveralRangesAppliesThemInTurn)
 {

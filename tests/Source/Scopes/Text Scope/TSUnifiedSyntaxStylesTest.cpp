@@ -31,6 +31,9 @@ public:
             m_letters[std::size_t(i)] = u'-';
     }
 
+    // Never read back by these tests.
+    void enumerateAttribute(const QString &, VLRange, const std::function<void(const QVariant &, VLRange)> &) const override {}
+
     QString letters() const { return QString(m_letters.data(), qsizetype(m_letters.size())); }
 
 private:

@@ -2,7 +2,7 @@
 
 // A merge as the application opens it from the command line, shown by a
 // stand-in for the three-way layouts (not built yet): one editable merged
-// pane whose typing goes to the text scope and whose typing runs make undo
+// pane whose typing goes to the text scope, which makes its typing runs undo
 // steps as a text view with undo makes them.
 
 #include "TextScopeScreenSupport.h"
@@ -21,85 +21,22 @@
 
 #include <unistd.h>
 
-// Typing in the merged pane: the scope decides, and a run of typing at one
-// place is one undo step whose undo puts back what the run replaced.
+// Typing in the merged pane goes to the text scope, which decides and keeps
+// the pane's typing runs as undo steps.
 class TypingUndoDelegate : public VLTextViewDelegate
 {
 public:
-    TypingUndoDelegate(TSTextScopeViewController *scope, TSUndoManager *undo) : m_scope(scope), m_undo(undo) {}
+    explicit TypingUndoDelegate(TSTextScopeViewController *scope) : m_scope(scope) {}
 
     bool textViewShouldChangeTextInRanges(VLTextView *textView, const std::vector<VLRange> &ranges,
                                           const QStringList &replacementStrings) override
     {
-        if (!m_scope->textViewShouldChangeTextInRanges(textView, ranges, replacementStrings))
-            return false;
-        if (m_replaying || ranges.size() != 1)
-            return true;
-        const VLRange range = ranges.front();
-        const QString replacement = replacementStrings.value(0);
-        const QString &text = textView->string();
-        if (m_run && range.length == 0 && range.location == m_run->start + m_run->inserted) {
-            m_run->inserted += VLUInteger(replacement.size());
-        } else if (m_run && replacement.isEmpty() && range.length == 1 && range.location + 1 == m_run->start + m_run->inserted
-                   && m_run->inserted > 0) {
-            m_run->inserted -= 1;
-        } else if (m_run && replacement.isEmpty() && range.length == 1 && range.location + 1 == m_run->start) {
-            m_run->start -= 1;
-            m_run->removed.prepend(text.at(qsizetype(range.location)));
-        } else {
-            m_run = std::make_shared<Run>(Run {range.location, VLUInteger(replacement.size()),
-                                               text.mid(qsizetype(range.location), qsizetype(range.length))});
-            registerReplacement(textView);
-        }
-        return true;
+        return m_scope->textViewShouldChangeTextInRanges(textView, ranges, replacementStrings);
     }
     void textDidChange(VLTextView *textView) override { m_scope->textDidChange(textView); }
 
-    // Ends the typing run: the next change starts a new undo step.
-    void endRun() { m_run.reset(); }
-
 private:
-    struct Run
-    {
-        VLUInteger start;
-        VLUInteger inserted;
-        QString removed;
-    };
-
-    // The undo of the run now open, reading its extent when it runs; what it
-    // registers in turn redoes it.
-    void registerReplacement(VLTextView *textView)
-    {
-        QPointer<VLTextView> view(textView);
-        m_undo->registerUndo([this, view, run = m_run] {
-            if (view)
-                replace(view, {run->start, run->inserted}, QString(run->removed));
-        });
-    }
-    void replace(VLTextView *view, VLRange range, const QString &with)
-    {
-        const QString replaced = view->string().mid(qsizetype(range.location), qsizetype(range.length));
-        m_replaying = true;
-        const bool allowed = view->shouldChangeTextInRanges({range}, {with});
-        m_replaying = false;
-        if (!allowed)
-            return;
-        view->textStorage()->beginEditing();
-        view->textStorage()->replaceCharactersInRange(range, with);
-        view->textStorage()->endEditing();
-        view->didChangeText();
-        QPointer<VLTextView> weakView(view);
-        const VLRange back {range.location, VLUInteger(with.size())};
-        m_undo->registerUndo([this, weakView, back, replaced] {
-            if (weakView)
-                replace(weakView, back, replaced);
-        });
-    }
-
     TSTextScopeViewController *m_scope;
-    TSUndoManager *m_undo;
-    std::shared_ptr<Run> m_run;
-    bool m_replaying = false;
 };
 
 // The three-way layout as far as the text scope asks: a merge layout with the merged pane alone.
@@ -142,6 +79,7 @@ protected:
         TSTextABViewController::viewDidLoad();
         mergedPane = new VLTextView(QSizeF(400, 300), view());
         mergedPane->setEditable(true);
+        mergedPane->setAllowsUndo(true);
     }
 
 private:
@@ -181,7 +119,7 @@ protected:
         if (!spinUntil([&] { return layout->mergedPane->string().size() > 1 && !changes().isEmpty(); }))
             return nullptr;
         undo = scope->dataController().fileArrayController()->currentUndoManager();
-        typing = std::make_unique<TypingUndoDelegate>(scope, undo);
+        typing = std::make_unique<TypingUndoDelegate>(scope);
         layout->mergedPane->setDelegate(typing.get());
         return document;
     }

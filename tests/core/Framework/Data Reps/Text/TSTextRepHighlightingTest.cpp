@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDeadlineTimer>
 #include <QStandardPaths>
+#include <QThread>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,21 @@ TEST_F(TSTextRepHighlightingTest, OnlyTheLatestMergedTriggerIsColoured)
     const auto information = rep.highlightingInformationForPreferredType(pythonType);
     ASSERT_TRUE(information && information->highlightedText());
     EXPECT_EQ(information->highlightedText()->string, QStringLiteral("x = 2\n"));
+}
+
+// A merge makes its merged text's rep on a worker thread, which ends before the rep is coloured.
+TEST_F(TSTextRepHighlightingTest, AMergedTextMadeOnAnEndedThreadIsColoured)
+{
+    std::unique_ptr<TSTextRep> rep;
+    std::unique_ptr<QThread> maker(QThread::create([&] { rep = std::make_unique<TSTextRep>(kPython); }));
+    maker->start();
+    ASSERT_TRUE(maker->wait(10000));
+    maker.reset();
+    AnnouncementCounter announced(*rep);
+    rep->triggerMergedHighlightingForType(pythonType, 0);
+    EXPECT_TRUE(announced.wait());
+    const auto information = rep->highlightingInformationForPreferredType(pythonType);
+    ASSERT_TRUE(information && information->highlightedText());
 }
 
 TEST_F(TSTextRepHighlightingTest, ARepGoneBeforeItsResultStoresAndAnnouncesNothing)
