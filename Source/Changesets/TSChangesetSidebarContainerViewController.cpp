@@ -1,5 +1,6 @@
 #include "TSChangesetSidebarContainerViewController.h"
 
+#include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetStatusViewController.h"
@@ -80,14 +81,14 @@ TSChangesetTableViewController *TSChangesetSidebarContainerViewController::table
     return m_tableViewController;
 }
 
-TSChangesetStatusViewController *TSChangesetSidebarContainerViewController::statusBarController() const
+TSChangesetDocument *TSChangesetSidebarContainerViewController::changesetDocument() const
 {
-    return m_statusBarController;
+    return m_changesetDocument;
 }
 
-TSLFileExtensionFilterViewController *TSChangesetSidebarContainerViewController::fileExtensionFilterController() const
+TSChangesetItemArrayController *TSChangesetSidebarContainerViewController::changesetArrayController() const
 {
-    return m_fileExtensionFilterController;
+    return m_changesetArrayController;
 }
 
 quint8 TSChangesetSidebarContainerViewController::statusFilterMaskForButtonsMask(int buttonsMask)

@@ -68,12 +68,12 @@ public:
 
     TSChangesetTableViewController *tableViewController() const;
     TSChangesetListContentViewController *activeContentController() const;
-    TSChangesetStatusViewController *statusBarController() const;
-    TSLFileExtensionFilterViewController *fileExtensionFilterController() const;
+    TSChangesetStatusViewController *statusBarController() const { return m_statusBarController; }
+    TSLFileExtensionFilterViewController *fileExtensionFilterController() const { return m_fileExtensionFilterController; }
     TSLPopover *fileExtensionPopover() const { return m_fileExtensionPopover; }
-    TSChangesetDocument *changesetDocument() const { return m_changesetDocument; }
+    TSChangesetDocument *changesetDocument() const;
     void setChangesetDocument(TSChangesetDocument *document);
-    TSChangesetItemArrayController *changesetArrayController() const { return m_changesetArrayController; }
+    TSChangesetItemArrayController *changesetArrayController() const;
     void setChangesetArrayController(TSChangesetItemArrayController *controller);
     QWidget *initialFirstResponder() override;
     void removeObservations() override;
