@@ -61,6 +61,25 @@ protected:
         return tops;
     }
 
+    // Every line of the laid-out text where a layout manager made now, with
+    // the same text, width and gaps and laid out once, puts it.
+    void expectEveryLineWhereAFreshLayoutPutsIt()
+    {
+        const QRectF everything(0, 0, 300, 1e6);
+        VLLayoutManager fresh;
+        fresh.setTextContainer(std::make_unique<VLTextContainer>(layoutManager.textContainer()->size()));
+        fresh.replaceTextStorage(storage);
+        fresh.setGapsBeforeLines(layoutManager.gapsBeforeLines());
+        fresh.ensureLayoutForRect(everything);
+        const std::int64_t count = fresh.numberOfDisplayLines();
+        ASSERT_EQ(layoutManager.numberOfDisplayLines(), count);
+        for (std::int64_t displayLine = 0; displayLine < count; ++displayLine)
+            EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(displayLine, true),
+                      fresh.lineFragmentRectForDisplayLine(displayLine, true))
+                << displayLine;
+        EXPECT_EQ(layoutManager.usedRect(), fresh.usedRect());
+    }
+
     std::shared_ptr<VLTextStorage> storage;
     VLLayoutManager layoutManager;
 };
@@ -136,19 +155,7 @@ TEST_F(VLLayoutManagerTest, ChangedGapsPlaceLinesAsGapsSetFromTheStart)
     layoutManager.setGapsBeforeLines({{1, 7}, {4, 20}, {6, 10}});
     layoutManager.setGapsBeforeLines(gaps);
 
-    VLLayoutManager fresh;
-    fresh.setTextContainer(std::make_unique<VLTextContainer>(QSizeF(300, 1e7)));
-    fresh.replaceTextStorage(storage);
-    fresh.setGapsBeforeLines(gaps);
-    fresh.ensureLayoutForRect(everything);
-
-    const std::int64_t count = fresh.numberOfDisplayLines();
-    ASSERT_EQ(layoutManager.numberOfDisplayLines(), count);
-    for (std::int64_t displayLine = 0; displayLine < count; ++displayLine)
-        EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(displayLine, true),
-                  fresh.lineFragmentRectForDisplayLine(displayLine, true))
-            << displayLine;
-    EXPECT_EQ(layoutManager.usedRect(), fresh.usedRect());
+    expectEveryLineWhereAFreshLayoutPutsIt();
 }
 
 // Presenting a text asks for several resets in a row. One that finds the
@@ -191,18 +198,7 @@ TEST_F(VLLayoutManagerTest, AResetKeepsHeightsUnlessWhatTheyComeFromChanged)
         ASSERT_GT(layoutManager.numberOfDisplayLines(), 0);
         EXPECT_EQ(layoutManager.laidOutHeightChangeCount() != placedBefore, row.heightsEstimatedAgain);
         layoutManager.ensureLayoutForRect(everything);
-
-        VLLayoutManager fresh;
-        fresh.setTextContainer(std::make_unique<VLTextContainer>(layoutManager.textContainer()->size()));
-        fresh.replaceTextStorage(storage);
-        fresh.setGapsBeforeLines(layoutManager.gapsBeforeLines());
-        fresh.ensureLayoutForRect(everything);
-        const std::int64_t count = fresh.numberOfDisplayLines();
-        ASSERT_EQ(layoutManager.numberOfDisplayLines(), count);
-        for (std::int64_t displayLine = 0; displayLine < count; ++displayLine)
-            EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(displayLine, true),
-                      fresh.lineFragmentRectForDisplayLine(displayLine, true))
-                << displayLine;
+        expectEveryLineWhereAFreshLayoutPutsIt();
     }
 }
 
