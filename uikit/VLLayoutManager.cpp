@@ -44,6 +44,7 @@ void VLLayoutManager::replaceTextStorage(std::shared_ptr<VLTextStorage> textStor
     if (m_textStorage)
         disconnect(m_textStorage.get(), nullptr, this, nullptr);
     m_textStorage = std::move(textStorage);
+    m_charactersChangedSinceHeights = true;
     if (m_textStorage)
         connect(m_textStorage.get(), &VLTextStorage::didProcessEditing, this,
                 &VLLayoutManager::textStorageDidProcessEditing);
@@ -139,6 +140,17 @@ void VLLayoutManager::ensureLines()
     m_needsReset = false;
     refreshMetrics();
     m_layouts.clear();
+    LineHeightInputs inputs{m_fragmentHeight, m_characterWidth, m_baseStyle, m_geometry.wrapWidth,
+                            m_geometry.padding, foldedRanges()};
+    // Lines laid out before keep their measured heights until drawn again.
+    if (m_textStorage && !m_charactersChangedSinceHeights && inputs == m_heightsBuiltFrom) {
+        applyGapChanges(m_heightsGaps);
+        m_heightsGaps = m_gaps;
+        return;
+    }
+    m_heightsBuiltFrom = std::move(inputs);
+    m_heightsGaps = m_gaps;
+    m_charactersChangedSinceHeights = false;
     m_measuredWidth = 0;
     m_longestLineWidth = 0;
     if (!m_textStorage) {
@@ -146,7 +158,7 @@ void VLLayoutManager::ensureLines()
         m_heights.reset(0, {});
         return;
     }
-    m_displayLines.rebuild(m_textStorage->string(), m_textStorage->lineRanges(), foldedRanges());
+    m_displayLines.rebuild(m_textStorage->string(), m_textStorage->lineRanges(), m_heightsBuiltFrom.folds);
     // Whoever placed lines by the old heights (the Blocks alignment) must place them again.
     ++m_laidOutHeightChangeCount;
     VLUInteger longest = 0;
@@ -159,6 +171,8 @@ void VLLayoutManager::ensureLines()
 
 void VLLayoutManager::textStorageDidProcessEditing(int editedMask, VLRange editedRange, VLUInteger)
 {
+    if (editedMask & VLTextStorageEditedCharacters)
+        m_charactersChangedSinceHeights = true;
     // The estimates follow the font and paragraph style of the first
     // character: an edit there may change every line's estimate.
     if (m_needsReset || editedRange.location == 0 || m_displayLines.hasFolds() || !foldedRanges().empty()) {
@@ -477,15 +491,17 @@ void VLLayoutManager::setGapsBeforeLines(std::vector<LineGap> gaps)
 {
     if (gaps == m_gaps)
         return;
-    const std::vector<LineGap> previousGaps = std::exchange(m_gaps, std::move(gaps));
+    m_gaps = std::move(gaps);
     m_gapSums.resize(1);
     m_gapSums.reserve(m_gaps.size() + 1);
     for (const LineGap &gap : m_gaps)
         m_gapSums.push_back(m_gapSums.back() + gap.second);
     // Gaps move lines without changing them: the lines laid out keep their
     // layouts and heights, so aligning two panes again lays out nothing.
-    if (!m_needsReset)
-        applyGapChanges(previousGaps);
+    if (!m_needsReset) {
+        applyGapChanges(m_heightsGaps);
+        m_heightsGaps = m_gaps;
+    }
     scheduleLayoutDidChange();
 }
 

@@ -171,6 +171,21 @@ private:
     // The top of a display line's first fragment, below its gap.
     double textTop(std::int64_t line) const { return double(m_heights.top(line) + gapBeforeDisplayLine(line)); }
 
+    // What the line heights were last estimated from. A reset that finds
+    // the same characters, metrics, folds and gaps keeps them: presenting a
+    // text asks for several resets (text, width, theme, result), and a pass
+    // over a million lines each time shows.
+    struct LineHeightInputs
+    {
+        double fragmentHeight = 0;
+        double characterWidth = 0;
+        VLParagraphStyle baseStyle;
+        double wrapWidth = 0;
+        double padding = 0;
+        std::vector<VLRange> folds;
+        bool operator==(const LineHeightInputs &) const = default;
+    };
+
     std::shared_ptr<VLTextStorage> m_textStorage;
     std::unique_ptr<VLTextContainer> m_textContainer;
     QFont m_defaultFont;
@@ -188,6 +203,11 @@ private:
     double m_longestLineWidth = 0;
     bool m_changeSignalPending = false;
     bool m_needsReset = true;
+    LineHeightInputs m_heightsBuiltFrom;
+    // The gaps the heights hold.
+    std::vector<LineGap> m_heightsGaps;
+    // Set by any change of characters or of the text storage itself.
+    bool m_charactersChangedSinceHeights = true;
     std::uint64_t m_laidOutHeightChangeCount = 0;
     std::vector<LineGap> m_gaps;
     // m_gapSums[i]: the gaps m_gaps[0 ..< i] together.

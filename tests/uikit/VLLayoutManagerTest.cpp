@@ -6,7 +6,10 @@
 #include "VLTextContainer.h"
 #include "VLTextStorage.h"
 
+#include <QColor>
 #include <QFont>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,25 @@ protected:
         for (std::int64_t stored = 0; stored <= std::int64_t(storage->lineRanges().size()); ++stored)
             tops.push_back(layoutManager.storedLineTopWithoutGaps(stored));
         return tops;
+    }
+
+    // Every line of the laid-out text where a layout manager made now, with
+    // the same text, width and gaps and laid out once, puts it.
+    void expectEveryLineWhereAFreshLayoutPutsIt()
+    {
+        const QRectF everything(0, 0, 300, 1e6);
+        VLLayoutManager fresh;
+        fresh.setTextContainer(std::make_unique<VLTextContainer>(layoutManager.textContainer()->size()));
+        fresh.replaceTextStorage(storage);
+        fresh.setGapsBeforeLines(layoutManager.gapsBeforeLines());
+        fresh.ensureLayoutForRect(everything);
+        const std::int64_t count = fresh.numberOfDisplayLines();
+        ASSERT_EQ(layoutManager.numberOfDisplayLines(), count);
+        for (std::int64_t displayLine = 0; displayLine < count; ++displayLine)
+            EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(displayLine, true),
+                      fresh.lineFragmentRectForDisplayLine(displayLine, true))
+                << displayLine;
+        EXPECT_EQ(layoutManager.usedRect(), fresh.usedRect());
     }
 
     std::shared_ptr<VLTextStorage> storage;
@@ -133,19 +155,51 @@ TEST_F(VLLayoutManagerTest, ChangedGapsPlaceLinesAsGapsSetFromTheStart)
     layoutManager.setGapsBeforeLines({{1, 7}, {4, 20}, {6, 10}});
     layoutManager.setGapsBeforeLines(gaps);
 
-    VLLayoutManager fresh;
-    fresh.setTextContainer(std::make_unique<VLTextContainer>(QSizeF(300, 1e7)));
-    fresh.replaceTextStorage(storage);
-    fresh.setGapsBeforeLines(gaps);
-    fresh.ensureLayoutForRect(everything);
+    expectEveryLineWhereAFreshLayoutPutsIt();
+}
 
-    const std::int64_t count = fresh.numberOfDisplayLines();
-    ASSERT_EQ(layoutManager.numberOfDisplayLines(), count);
-    for (std::int64_t displayLine = 0; displayLine < count; ++displayLine)
-        EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(displayLine, true),
-                  fresh.lineFragmentRectForDisplayLine(displayLine, true))
-            << displayLine;
-    EXPECT_EQ(layoutManager.usedRect(), fresh.usedRect());
+// Presenting a text asks for several resets in a row. One that finds the
+// characters, metrics, folds and gaps unchanged keeps the heights (no one
+// needs to place lines again); one that finds any of them changed estimates
+// them again. Either way every line then lies where a layout made from the
+// start with the final state puts it.
+TEST_F(VLLayoutManagerTest, AResetKeepsHeightsUnlessWhatTheyComeFromChanged)
+{
+    const std::vector<VLLayoutManager::LineGap> gaps{{2, 9}, {7, 4}};
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        bool heightsEstimatedAgain;
+    } rows[] = {
+        {"nothing", [] {}, false},
+        {"colours only",
+         [this] { storage->addAttribute(VLForegroundColorAttributeName, QColor(Qt::red), {0, 20}); },
+         false},
+        {"gaps while a reset waits", [&] { layoutManager.setGapsBeforeLines(gaps); }, false},
+        {"narrower", [this] { layoutManager.textContainer()->setSize(QSizeF(200, 1e7)); }, true},
+        {"the same characters again",
+         [this] { storage->replaceCharactersInRange({0, storage->length()}, storage->string()); },
+         true},
+        {"folded",
+         [this] {
+             storage->updateAttributesToReflectFoldedCharacters({{line(3).location, line(5).end() - line(3).location}});
+         },
+         true},
+    };
+    const QRectF everything(0, 0, 300, 1e6);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        layoutManager.ensureLayoutForRect(everything);
+        const std::uint64_t placedBefore = layoutManager.laidOutHeightChangeCount();
+        layoutManager.invalidateLayout();
+        row.change();
+        ASSERT_GT(layoutManager.numberOfDisplayLines(), 0);
+        EXPECT_EQ(layoutManager.laidOutHeightChangeCount() != placedBefore, row.heightsEstimatedAgain);
+        layoutManager.ensureLayoutForRect(everything);
+        expectEveryLineWhereAFreshLayoutPutsIt();
+    }
 }
 
 TEST_F(VLLayoutManagerTest, HitTestingAndCaretAgree)

@@ -130,9 +130,22 @@ MarkerList TSTextLayoutMarkerController::layoutMarkersWithType(TSTextLayoutMarke
         }
         return found;
     }
-    for (const TSTextLayoutMarker::Pointer &marker : layoutMarkersWithComparisonIndex(comparisonIndex)) {
-        if (typeMatches(type, marker->type()) && TSRangeMeetsOrHolds(((*marker).*rangeSelector)(), range))
-            found.append(marker);
+    // A side's markers follow its text in order, so those that can meet the
+    // range lie together: from the first that ends after the range's start
+    // (or starts at it or later) to the last that starts by its end. The
+    // Blocks panes ask on every paint; a scan of every change would cost
+    // more than the drawing.
+    if (range.isNotFound())
+        return found;
+    const MarkerList markers = layoutMarkersWithComparisonIndex(comparisonIndex);
+    const auto rangeOf = [rangeSelector](const TSTextLayoutMarker::Pointer &marker) { return ((*marker).*rangeSelector)(); };
+    auto marker = std::partition_point(markers.cbegin(), markers.cend(), [&](const TSTextLayoutMarker::Pointer &candidate) {
+        const VLRange candidateRange = rangeOf(candidate);
+        return VLMaxRange(candidateRange) <= range.location && candidateRange.location < range.location;
+    });
+    for (; marker != markers.cend() && rangeOf(*marker).location <= VLMaxRange(range); ++marker) {
+        if (typeMatches(type, (*marker)->type()) && TSRangeMeetsOrHolds(rangeOf(*marker), range))
+            found.append(*marker);
     }
     return found;
 }

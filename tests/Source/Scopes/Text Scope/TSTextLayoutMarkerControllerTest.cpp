@@ -1,5 +1,6 @@
 #include "TSTextLayoutMarkerController.h"
 
+#include "TSTextRangeTests.h"
 #include "VLComparisonIndex.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,45 @@ TEST(TSTextLayoutMarkerControllerTest, aLineFindsTheMarkerAScanOfItsSideFinds)
                 }
             }
             EXPECT_EQ(controller.layoutMarkerWithComparisonIndex(side, line), scanned) << qPrintable(side) << " " << line;
+        }
+    }
+}
+
+// A side's markers follow its text: changes and equal stretches, empty
+// ones (the other side's insertions) between them, two empty ones at one
+// place. Every query range, empty ones and those past the end included,
+// finds on each side what a scan of that side finds, in the same order.
+TEST(TSTextLayoutMarkerControllerTest, aRangeFindsTheMarkersAScanOfItsSideFinds)
+{
+    const struct
+    {
+        VLRange rangeA;
+        VLRange rangeB;
+        TSTextLayoutMarkerType type;
+    } rows[] = {{{0, 3}, {0, 3}, TSTextLayoutMarkerTypeEquality}, {{3, 2}, {3, 0}, TSTextLayoutMarkerTypeChange},
+                {{5, 0}, {3, 2}, TSTextLayoutMarkerTypeChange},   {{5, 4}, {5, 4}, TSTextLayoutMarkerTypeEquality},
+                {{9, 0}, {9, 1}, TSTextLayoutMarkerTypeChange},   {{9, 0}, {10, 1}, TSTextLayoutMarkerTypeChange},
+                {{9, 3}, {11, 0}, TSTextLayoutMarkerTypeChange},  {{12, 1}, {11, 1}, TSTextLayoutMarkerTypeEquality}};
+    TSTextLayoutMarkerPairList pairs;
+    for (const auto &row : rows)
+        pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA(row.rangeA, row.rangeB, row.type));
+    TSTextLayoutMarkerController controller;
+    controller.setLayoutMarkerPairs(pairs);
+    for (const QString side : {QStringLiteral("A"), QStringLiteral("B")}) {
+        for (const TSTextLayoutMarkerType type : {TSTextLayoutMarkerController::AnyType, TSTextLayoutMarkerTypeChange}) {
+            for (VLUInteger location = 0; location <= 15; ++location) {
+                for (VLUInteger length = 0; length <= 4; ++length) {
+                    const VLRange range{location, length};
+                    Markers scanned;
+                    for (const auto &marker : controller.layoutMarkersWithComparisonIndex(side)) {
+                        const bool typeMatches = type == TSTextLayoutMarkerController::AnyType || TSEqualTextLayoutMarkerTypes(type, marker->type());
+                        if (typeMatches && TSRangeMeetsOrHolds(marker->range(), range))
+                            scanned.append(marker);
+                    }
+                    EXPECT_EQ(controller.layoutMarkersWithType(type, range, side, &TSTextLayoutMarker::range), scanned)
+                        << qPrintable(side) << " type " << type << " range " << location << "+" << length;
+                }
+            }
         }
     }
 }
