@@ -19,7 +19,7 @@ import tempfile
 # Lowest first. A library may link and include only the libraries listed
 # before it; a new library gets its place here.
 LAYERS = [
-    ("platform", ["TSPlatform", "QKUIKit"]),
+    ("platform", ["TSPlatform", "TSPlatformEngineArchive", "QKUIKit"]),
     ("tool records and tool", ["TSCLIShared", "TSDiffTool", "TSIntegrationSourceInfo"]),
     ("Git service records, service and client", ["TGIRecords", "TGIService", "TSGitIntegration"]),
     ("foundation", ["VellFoundation"]),
