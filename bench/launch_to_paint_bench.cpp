@@ -24,6 +24,7 @@
 #include "TSApplication.h"
 #include "TSApplicationCommandLine.h"
 #include "TSApplicationController.h"
+#include "TSBenchPanePaints.h"
 #include "TSDocumentController.h"
 #include "TSTestHome.h"
 #include "VLTextView.h"
@@ -49,7 +50,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
 
 static const int kGiveUpMilliseconds = 600000;
@@ -92,88 +92,12 @@ static void writePair(const QString &folder, int lineCount, int every)
     }
 }
 
-// Milliseconds since the clock's start, which may lie before main().
-class LaunchClock
-{
-public:
-    explicit LaunchClock(qint64 startedAtNanoseconds)
-        : m_startedAt(startedAtNanoseconds > 0 ? startedAtNanoseconds : nowNanoseconds())
-    {
-    }
-    qint64 elapsed() const { return (nowNanoseconds() - m_startedAt) / 1000000; }
-
-private:
-    static qint64 nowNanoseconds()
-    {
-        timespec now {};
-        clock_gettime(CLOCK_REALTIME, &now);
-        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-    }
-    qint64 m_startedAt;
-};
-
-// Watches every paint of the application's text panes. A pane counts as
-// showing its text once it paints more than the padding lines, and as
-// showing the changes once it paints with the comparison's markers; each
-// moment is taken when the second pane gets there, after that paint (and
-// the window's flush) is over.
-class ComparisonPaints : public QObject
-{
-public:
-    ComparisonPaints(const LaunchClock &clock, QEventLoop &loop, int paneCount)
-        : m_clock(clock)
-        , m_loop(loop)
-        , m_paneCount(paneCount)
-    {
-    }
-    qint64 textsMilliseconds = -1;
-    qint64 changesMilliseconds = -1;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint || changesMilliseconds >= 0)
-            return false;
-        auto *pane = qobject_cast<TSTextView *>(watched);
-        if (!pane || pane->string().size() <= 2)
-            return false;
-        noteOnce(m_panesWithText, pane, textsMilliseconds);
-        const auto *controller = dynamic_cast<TSTextViewController *>(pane->tsDelegate());
-        const TSTextLayoutMarkerController *markers = controller ? controller->layoutMarkerController() : nullptr;
-        if (markers && !markers->layoutMarkerPairs().isEmpty())
-            noteOnce(m_panesWithChanges, pane, changesMilliseconds, true);
-        return false;
-    }
-
-private:
-    void noteOnce(QSet<QObject *> &panes, QObject *pane, qint64 &moment, bool last = false)
-    {
-        panes.insert(pane);
-        if (panes.size() != m_paneCount || moment >= 0 || m_pending.contains(&moment))
-            return;
-        m_pending.insert(&moment);
-        // Runs once the paint that is about to happen, and the window's flush, are over.
-        QTimer::singleShot(0, this, [this, &moment, last] {
-            moment = m_clock.elapsed();
-            if (last)
-                m_loop.quit();
-        });
-    }
-
-    const LaunchClock &m_clock;
-    QEventLoop &m_loop;
-    QSet<QObject *> m_panesWithText;
-    QSet<QObject *> m_panesWithChanges;
-    QSet<qint64 *> m_pending;
-    qsizetype m_paneCount;
-};
-
 // Scrolls every shown pane to the end of its text and takes the moment the
 // last of them has painted its end, after that paint is over.
 class EndPaints : public QObject
 {
 public:
-    EndPaints(const LaunchClock &clock, QEventLoop &loop)
+    EndPaints(const TSBenchClock &clock, QEventLoop &loop)
         : m_clock(clock)
         , m_loop(loop)
     {
@@ -208,7 +132,7 @@ protected:
     }
 
 private:
-    const LaunchClock &m_clock;
+    const TSBenchClock &m_clock;
     QEventLoop &m_loop;
     QSet<QObject *> m_panes;
 };
@@ -259,7 +183,7 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    const LaunchClock clock(startedAt);
+    const TSBenchClock clock(startedAt);
     const qint64 mainMilliseconds = clock.elapsed();
     if (writeOnly) {
         writePair(QString::fromLocal8Bit(writeOnly), lineCount, every);
@@ -286,7 +210,7 @@ int main(int argc, char **argv)
                                                      TSTextScopeViewController::TS2UpInitialDetailControllerKey);
     // A loop of its own: quitting the application would first close the documents.
     QEventLoop loop;
-    ComparisonPaints paints(clock, loop, unified ? 1 : 2);
+    TSBenchPanePaints paints(clock, loop, unified ? 1 : 2, TSBenchPanePaints::Markers::Pairs);
     application.installEventFilter(&paints);
     TSApplicationController::initialize();
     TSApplicationController delegate;
@@ -300,7 +224,7 @@ int main(int argc, char **argv)
     QTimer::singleShot(kGiveUpMilliseconds, &loop, &QEventLoop::quit);
     loop.exec();
 
-    if (paints.changesMilliseconds < 0) {
+    if (paints.regionsMilliseconds < 0) {
         std::fprintf(stderr, "launch-to-paint-bench: no comparison on screen within %d s\n", kGiveUpMilliseconds / 1000);
         return 1;
     }
@@ -318,7 +242,7 @@ int main(int argc, char **argv)
     std::printf("  files handed over                 %8lld ms\n", openedMilliseconds);
     std::printf("  start-up done                     %8lld ms\n", launchedMilliseconds);
     std::printf("  (a) both panes show their texts   %8lld ms\n", paints.textsMilliseconds);
-    std::printf("  (b) both panes show the changes   %8lld ms\n", paints.changesMilliseconds);
+    std::printf("  (b) both panes show the changes   %8lld ms\n", paints.regionsMilliseconds);
     std::printf("  (c) scrolled to the end, painted  %8lld ms\n", end.endMilliseconds);
     std::printf("  peak resident memory              %8.1f MiB\n", double(peakResidentKibibytes()) / 1024);
     std::fflush(stdout);

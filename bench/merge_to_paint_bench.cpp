@@ -21,6 +21,7 @@
 #include "PLUserDefaults.h"
 #include "TSApplication.h"
 #include "TSApplicationController.h"
+#include "TSBenchPanePaints.h"
 #include "TSCLISerializedDiffInvocation.h"
 #include "TSDocumentController.h"
 #include "TSStagingController.h"
@@ -35,7 +36,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -44,7 +44,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 static const int kMergeGiveUpMilliseconds = 600000;
 
@@ -94,65 +93,6 @@ static void writeMergeFiles(const QString &folder, int lineCount, int every)
     }
 }
 
-static qint64 mergeBenchNowNanoseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// Watches every paint of the merge's text panes; a moment is taken when the
-// last of the layout's panes gets there, after that paint is over.
-class MergePaints : public QObject
-{
-public:
-    MergePaints(qint64 startedAt, QEventLoop &loop, qsizetype paneCount)
-        : m_startedAt(startedAt)
-        , m_loop(loop)
-        , m_paneCount(paneCount)
-    {
-    }
-    qint64 textsMilliseconds = -1;
-    qint64 regionsMilliseconds = -1;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint || regionsMilliseconds >= 0)
-            return false;
-        auto *pane = qobject_cast<TSTextView *>(watched);
-        if (!pane || !pane->isVisible() || pane->string().size() <= 2)
-            return false;
-        note(m_panesWithText, pane, textsMilliseconds, false);
-        const auto *controller = dynamic_cast<TSTextViewController *>(pane->tsDelegate());
-        const TSTextLayoutMarkerController *markers = controller ? controller->layoutMarkerController() : nullptr;
-        if (markers && !markers->layoutMarkerTriplets().isEmpty())
-            note(m_panesWithRegions, pane, regionsMilliseconds, true);
-        return false;
-    }
-
-private:
-    void note(QSet<QObject *> &panes, QObject *pane, qint64 &moment, bool last)
-    {
-        panes.insert(pane);
-        if (panes.size() != m_paneCount || moment >= 0 || m_pending.contains(&moment))
-            return;
-        m_pending.insert(&moment);
-        QTimer::singleShot(0, this, [this, &moment, last] {
-            moment = (mergeBenchNowNanoseconds() - m_startedAt) / 1000000;
-            if (last)
-                m_loop.quit();
-        });
-    }
-
-    qint64 m_startedAt;
-    QEventLoop &m_loop;
-    qsizetype m_paneCount;
-    QSet<QObject *> m_panesWithText;
-    QSet<QObject *> m_panesWithRegions;
-    QSet<qint64 *> m_pending;
-};
-
 static TSCLISerializedFile expectedFile(const QString &path)
 {
     return *TSCLISerializedFile::serializedExpectedFileWithPath(QFileInfo(path).absoluteFilePath(), false, std::nullopt, nullptr);
@@ -190,7 +130,7 @@ int main(int argc, char **argv)
         return 2;
     }
     if (startedAt <= 0)
-        startedAt = mergeBenchNowNanoseconds();
+        startedAt = TSBenchClock::nowNanoseconds();
     if (writeOnly) {
         writeMergeFiles(QString::fromLocal8Bit(writeOnly), lineCount, every);
         return 0;
@@ -210,7 +150,8 @@ int main(int argc, char **argv)
     PLUserDefaults::standardUserDefaults().setObject(qint64(unified ? 2 : 0),
                                                      TSTextScopeViewController::TS3UpInitialDetailControllerKey);
     QEventLoop loop;
-    MergePaints paints(startedAt, loop, unified ? 2 : 3);
+    const TSBenchClock clock(startedAt);
+    TSBenchPanePaints paints(clock, loop, unified ? 2 : 3, TSBenchPanePaints::Markers::Triplets);
     application.installEventFilter(&paints);
     TSApplicationController::initialize();
     TSApplicationController delegate;
