@@ -18,7 +18,7 @@ for library in libqt6widgets6 libqt6network6 libicu72 libmagic1; do
     grep -q "\b$library\b" <<<"$depends" || { echo "build-package.sh: Depends lacks $library: $depends" >&2; exit 1; }
 done
 entry=$(dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/applications/app.tessellarium.v4.desktop)
-grep -qxF 'Exec="/usr/bin/Tessellarium" %F' <<<"$entry" || { echo "build-package.sh: the desktop entry starts no /usr/bin/Tessellarium" >&2; exit 1; }
+grep -qxF 'Exec="/usr/bin/Tessellarium" %U' <<<"$entry" || { echo "build-package.sh: the desktop entry starts no /usr/bin/Tessellarium" >&2; exit 1; }
 # The highlight.js language files are many; they are counted, not listed.
 contents=$(dpkg-deb --contents "$package")
 grep -v '/highlight.js/lib/languages/' <<<"$contents"
