@@ -112,8 +112,10 @@ void TSApplicationCommandLine::handOverOtherURLsToRunningInstance(QList<QUrl> &u
         if (!url.isLocalFile())
             others.append(url.toString(QUrl::FullyEncoded));
     }
+    if (others.isEmpty())
+        return;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (others.isEmpty() || !bus.isConnected() || !bus.interface()->isServiceRegistered(busName).value())
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(busName).value())
         return;
     QDBusMessage open = QDBusMessage::createMethodCall(busName, objectPath, QStringLiteral("org.freedesktop.Application"),
                                                        QStringLiteral("Open"));

@@ -171,8 +171,7 @@ TSApplicationController::TerminateReply TSApplicationController::applicationShou
 bool TSApplicationController::saveDocumentBeforeQuitting(TSDocument *document)
 {
     auto *merge = qobject_cast<TSMergeDocument *>(document);
-    TSDocumentViewController *content = document->documentViewController();
-    TSScopeViewControlling *scope = content ? content->activeScopeViewController() : nullptr;
+    TSScopeViewControlling *scope = document->activeScopeViewController();
     const bool folder = document->documentType() == TSDocument::FolderType && scope;
     if (!merge && !folder)
         return false;

@@ -9,9 +9,13 @@
 
 static QThreadPool &commitLookupPool()
 {
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    return pool;
+    // One look-up at a time: each asks the Git service in turn.
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *pool;
 }
 
 void TSLCommitChangesetLookup::openChangesetForHash(const QString &hash, std::function<void(bool requested)> completion)

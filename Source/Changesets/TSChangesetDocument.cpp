@@ -83,6 +83,7 @@ void TSChangesetDocument::setChangesetModel(const std::shared_ptr<TSChangesetMod
 {
     disconnect(m_statusConnection);
     m_changesetModel = model;
+    m_originatingApplicationName.reset();
     m_changesetArrayController->setChangesetModel(model);
     if (model && !model->isLiveWorkingCopyChangeset())
         m_source = std::make_shared<TSDifftoolChangesetSource>(model->difftoolConfiguration(), model->associatedProcessInfo());
@@ -134,12 +135,13 @@ static bool isInvokedByGit(const TSChangesetModel &model)
     return TSChangesetInspector::toolForChangeset(model) == TSChangesetInspector::Git;
 }
 
-static std::optional<QString> originatingApplicationName(const TSChangesetModel &model)
+std::optional<QString> TSChangesetDocument::originatingApplicationName() const
 {
-    const auto application = TSChangesetInspector::originatingApplicationForProcess(model.associatedProcessInfo());
-    if (!application)
-        return std::nullopt;
-    return application->entry.name;
+    if (!m_originatingApplicationName) {
+        const auto application = TSChangesetInspector::originatingApplicationForProcess(m_changesetModel->associatedProcessInfo());
+        m_originatingApplicationName.emplace(application ? std::optional<QString>(application->entry.name) : std::nullopt);
+    }
+    return *m_originatingApplicationName;
 }
 
 bool TSChangesetDocument::documentShouldBeTrackedInRecents() const
@@ -150,7 +152,7 @@ bool TSChangesetDocument::documentShouldBeTrackedInRecents() const
     if ((context && context->isExampleDocument) || hasParentDocument() || !isInvokedByGit(*m_changesetModel))
         return false;
     // A run the application started itself is worth keeping only when it compares branches.
-    if (originatingApplicationName(*m_changesetModel) == ApplicationName) {
+    if (originatingApplicationName() == ApplicationName) {
         const auto configuration = this->configuration();
         return configuration && configuration->isBranchConfiguration();
     }
@@ -229,7 +231,7 @@ QString TSChangesetDocument::ourDocumentDisplayName() const
 {
     if (!m_changesetModel)
         return QString();
-    if (const auto application = originatingApplicationName(*m_changesetModel))
+    if (const auto application = originatingApplicationName())
         m_defaultSubtitle = tr(ViaFormat).arg(*application);
     if (const auto configuration = this->configuration())
         return configuration->displayName();

@@ -117,6 +117,7 @@ protected:
     void makeViewControllerForMainWindowController(TSMainWindowController *controller) override;
 
 private:
+    std::optional<QString> originatingApplicationName() const;
     std::shared_ptr<TGCDifftoolConfiguration> configuration() const;
     void changesetModelStatusDidChange();
     void changesetArrayControllerSelectionChanged();
@@ -127,6 +128,8 @@ private:
     std::shared_ptr<TSChangesetSource> m_source;
     bool m_saveAllModifiedFilesInChangeset = false;
     mutable QString m_defaultSubtitle;
+    // Looked up once per changeset: finding it reads the desktop's application entries.
+    mutable std::optional<std::optional<QString>> m_originatingApplicationName;
     QString m_baseSubtitle;
     QUrl m_fileURL;
 };

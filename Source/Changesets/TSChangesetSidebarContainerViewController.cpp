@@ -295,11 +295,6 @@ void TSChangesetSidebarContainerViewController::filterFieldButtonAction(TSFilter
     updateFiltersAccordingToUI();
 }
 
-void TSChangesetSidebarContainerViewController::searchFieldDidStartSearching(TSFilterField *)
-{
-    updateFiltersAccordingToUI();
-}
-
 void TSChangesetSidebarContainerViewController::filterExtensionButtonAction(TSFilterField *field)
 {
     if (!field || !m_changesetArrayController || m_changesetArrayController->contentFileExtensions().size() < 2)

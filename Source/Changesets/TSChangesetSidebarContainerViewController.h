@@ -102,7 +102,6 @@ public:
     Q_INVOKABLE void filterInNavigator(QObject *sender);
     void filterFieldButtonAction(TSFilterField *field) override;
     void filterExtensionButtonAction(TSFilterField *field) override;
-    void searchFieldDidStartSearching(TSFilterField *field) override;
     void filteredExtensionDidChange(const QString &extension) override;
     void filteredExtensionsDidChange(const QSet<QString> &extensions) override;
 

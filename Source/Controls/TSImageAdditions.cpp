@@ -32,26 +32,6 @@ QIcon changesetUntrackedIcon()
     return imageAdditionsSymbol("questionmark.square.fill");
 }
 
-QIcon changesetModifiedOutlineIcon()
-{
-    return imageAdditionsSymbol("Changeset/pencil.square");
-}
-
-QIcon changesetAddedOutlineIcon()
-{
-    return imageAdditionsSymbol("plus.square");
-}
-
-QIcon changesetDeletedOutlineIcon()
-{
-    return imageAdditionsSymbol("minus.square");
-}
-
-QIcon changesetMovedOutlineIcon()
-{
-    return imageAdditionsSymbol("arrow.uturn.forward.square");
-}
-
 QIcon headerAIcon()
 {
     return imageAdditionsSymbol("a.square");

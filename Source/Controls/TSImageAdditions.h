@@ -4,19 +4,13 @@
 
 // The changeset status icons that mark a modified, added, deleted, moved or
 // untracked item (filled squares with a pencil, a plus, a minus, a turning
-// arrow or a question mark) and the outlined variants that mark a partially
-// staged item, drawn in one colour so that callers tint them
-// (TSLSymbolImage::tintedPixmap). There is no outlined untracked icon. Main
-// thread only.
+// arrow or a question mark), drawn in one colour so that callers tint them
+// (TSLSymbolImage::tintedPixmap). Main thread only.
 QIcon changesetModifiedIcon();
 QIcon changesetAddedIcon();
 QIcon changesetDeletedIcon();
 QIcon changesetMovedIcon();
 QIcon changesetUntrackedIcon();
-QIcon changesetModifiedOutlineIcon();
-QIcon changesetAddedOutlineIcon();
-QIcon changesetDeletedOutlineIcon();
-QIcon changesetMovedOutlineIcon();
 
 // The path bar's side badges for A, B and the merged output, in one colour to be tinted.
 QIcon headerAIcon();

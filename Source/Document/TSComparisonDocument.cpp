@@ -352,8 +352,7 @@ void TSComparisonDocument::canCloseDocumentKeepingWindow(std::function<void(bool
 
 void TSComparisonDocument::canCloseDocument(std::function<void(bool shouldClose)> completion)
 {
-    TSDocumentViewController *content = documentViewController();
-    TSScopeViewControlling *scope = content ? content->activeScopeViewController() : nullptr;
+    TSScopeViewControlling *scope = activeScopeViewController();
     TSScopeCloseError refusal;
     if (scope && !scope->canCloseWithError(&refusal)) {
         // The document stays; the option chosen goes to the scope.
@@ -375,8 +374,7 @@ void TSComparisonDocument::canCloseDocument(std::function<void(bool shouldClose)
                         tr("Do you want to copy the staged items of “%1” before closing?").arg(displayName()),
                         tr("If you don't copy them, the staged items are forgotten."), buttons,
                         [self, completion](int button) {
-                            TSDocumentViewController *content = self ? self->documentViewController() : nullptr;
-                            TSScopeViewControlling *scope = content ? content->activeScopeViewController() : nullptr;
+                            TSScopeViewControlling *scope = self ? self->activeScopeViewController() : nullptr;
                             if (button == 0 && scope)
                                 scope->commitChangesForSave(completion);
                             else

@@ -301,6 +301,8 @@ void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder,
         // What was read through the folder, by name, and whose it is.
         QList<std::pair<const char *, quint64>> readHashes;
         QList<ListedFile *> readFiles;
+        readHashes.reserve(end - begin);
+        readFiles.reserve(end - begin);
         for (ListedFile *next = begin; next != end; ++next) {
             ListedFile &file = *next;
             if (!file.completionBlock)
