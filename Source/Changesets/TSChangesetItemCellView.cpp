@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmapCache>
 
 #include <algorithm>
 
@@ -157,13 +158,32 @@ QString TSChangesetItemCellView::toolTip() const
 QPixmap TSChangesetItemCellView::symbolPixmap(int pixelSize) const
 {
     const QColor color = symbolColor();
+    const bool layered = !(isMonochrome() || m_representsDirectory);
+    // Every row asks on every paint; the few distinct symbols are drawn once.
+    const QString key = QStringLiteral("TSChangesetItemCellView:%1:%2:%3:%4:%5:%6")
+                            .arg(symbolName())
+                            .arg(m_representsDirectory)
+                            .arg(color.rgba())
+                            .arg(pixelSize)
+                            .arg(layered)
+                            .arg(qApp ? qApp->devicePixelRatio() : 1.0);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    const QPixmap drawn = drawSymbolPixmap(pixelSize, color, layered);
+    QPixmapCache::insert(key, drawn);
+    return drawn;
+}
+
+QPixmap TSChangesetItemCellView::drawSymbolPixmap(int pixelSize, const QColor &color, bool withBackdrop) const
+{
     const QPixmap glyph = TSLSymbolImage::tintedPixmap(symbol(), pixelSize, color);
-    if (isMonochrome() || m_representsDirectory || glyph.isNull())
+    if (!withBackdrop || glyph.isNull())
         return glyph;
-    QPixmap layered(glyph.size());
-    layered.setDevicePixelRatio(glyph.devicePixelRatio());
-    layered.fill(Qt::transparent);
-    QPainter painter(&layered);
+    QPixmap composed(glyph.size());
+    composed.setDevicePixelRatio(glyph.devicePixelRatio());
+    composed.fill(Qt::transparent);
+    QPainter painter(&composed);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor pale = color;
     pale.setAlphaF(0.3f);
@@ -173,5 +193,5 @@ QPixmap TSChangesetItemCellView::symbolPixmap(int pixelSize) const
     painter.setBrush(pale);
     painter.drawRoundedRect(inner, pixelSize * 0.1, pixelSize * 0.1);
     painter.drawPixmap(0, 0, glyph);
-    return layered;
+    return composed;
 }

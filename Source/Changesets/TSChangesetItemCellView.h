@@ -71,6 +71,7 @@ public:
 
 private:
     QString fileSymbolName() const;
+    QPixmap drawSymbolPixmap(int pixelSize, const QColor &color, bool withBackdrop) const;
 
     TSChangesetItem::Pointer m_item;
     QPointer<TSDocument> m_changesetDocument;

@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QRadialGradient>
 #include <QRandomGenerator>
 
@@ -95,6 +96,13 @@ void TSLGradientView::paintEvent(QPaintEvent *)
     if (m_noisePercentage > 0) {
         painter.setOpacity(m_noisePercentage / 100);
         painter.setCompositionMode(QPainter::CompositionMode_Overlay);
-        painter.drawTiledPixmap(rect(), QPixmap::fromImage(noiseTile()));
+        // Converted once: a banner repaints on every frame of its animations.
+        static const QString noiseKey = QStringLiteral("TSLGradientView.noise");
+        QPixmap noise;
+        if (!QPixmapCache::find(noiseKey, &noise)) {
+            noise = QPixmap::fromImage(noiseTile());
+            QPixmapCache::insert(noiseKey, noise);
+        }
+        painter.drawTiledPixmap(rect(), noise);
     }
 }

@@ -185,7 +185,10 @@ void TSLFolderGutterDirectionControl::setHovered(bool hovered)
 
 void TSLFolderGutterDirectionControl::updateHoverFromPointer()
 {
-    setHovered(window()->isVisible() && rect().contains(mapFromGlobal(QCursor::pos())));
+    // Asked of every control on each scroll step: only a control whose hover really changed redraws.
+    const bool hovered = window()->isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    if (hovered != m_hovered)
+        setHovered(hovered);
 }
 
 void TSLFolderGutterDirectionControl::updateViewAnimated(bool animated)

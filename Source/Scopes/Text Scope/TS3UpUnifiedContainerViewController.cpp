@@ -301,18 +301,11 @@ void TS3UpUnifiedContainerViewController::scrollComparisonIndex(const QString &c
     m_syncScrollController->scroll(pane, point);
 }
 
-static TSTextLayoutMarker::Pointer mergedMarkerOfPair(const TSTextLayoutMarkerPair &pair)
-{
-    const TSTextLayoutMarker::Pointer a = pair.markerA();
-    const auto triplet = a ? std::dynamic_pointer_cast<TSTextLayoutMarkerTriplet>(a->triplet()) : nullptr;
-    return triplet ? triplet->markerMerged() : nullptr;
-}
-
 void TS3UpUnifiedContainerViewController::updateDisplayForLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair)
 {
     if (!pair || !m_textViewControllerUnified)
         return;
-    for (const TSTextLayoutMarker::Pointer &marker : {pair->markerA(), pair->markerB(), mergedMarkerOfPair(*pair)}) {
+    for (const TSTextLayoutMarker::Pointer &marker : {pair->markerA(), pair->markerB(), TSMergedMarkerOfPair(*pair)}) {
         if (!marker)
             continue;
         m_textViewControllerUnified->updateDisplayForLayoutMarker(marker);
@@ -325,7 +318,7 @@ void TS3UpUnifiedContainerViewController::scrollToChangeSelection(const TSTextLa
     if (!pair || !m_textViewControllerUnified || neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;
     m_textViewControllerUnified->scrollTextViewToLayoutMarker(pair->markerA());
-    if (const TSTextLayoutMarker::Pointer merged = mergedMarkerOfPair(*pair))
+    if (const TSTextLayoutMarker::Pointer merged = TSMergedMarkerOfPair(*pair))
         m_textViewControllerMerged->scrollTextViewToLayoutMarker(merged);
     if (didLoop) {
         TSArrayController *changes = changeSelectionController();

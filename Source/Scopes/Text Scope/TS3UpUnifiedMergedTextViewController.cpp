@@ -24,13 +24,6 @@ QList<VLTextEdit::Pointer> TS3UpUnifiedMergedTextViewController::layoutManagerTe
     return TSText2UpTextViewController::layoutManagerTextEditItemsForCharacterRange(layoutManager, range);
 }
 
-static TSTextLayoutMarker::Pointer mergedMarkerOf(const TSTextLayoutMarkerPair &pair)
-{
-    const TSTextLayoutMarker::Pointer a = pair.markerA();
-    const auto triplet = a ? std::dynamic_pointer_cast<TSTextLayoutMarkerTriplet>(a->triplet()) : nullptr;
-    return triplet ? triplet->markerMerged() : nullptr;
-}
-
 static bool isEmptyInResult(TSTextLayoutManager *layoutManager, const TSTextLayoutMarker::Pointer &merged)
 {
     return merged && layoutManager->lineFragmentRectUnionForRange(merged->mergedRange(), merged).height() <= kMergedEmptyRegionHeight;
@@ -48,13 +41,13 @@ bool TS3UpUnifiedMergedTextViewController::layoutManagerShouldDrawBorder(TSTextL
     const qsizetype index = changeIndexOfMarker(*marker);
     if (index < 0)
         return true;
-    if (!isEmptyInResult(layoutManager, mergedMarkerOf(*pair)))
+    if (!isEmptyInResult(layoutManager, TSMergedMarkerOfPair(*pair)))
         return false;
     if (index == 0)
         return true;
     const auto previous = changes.at(index - 1).value<TSTextLayoutMarkerPair::Pointer>();
     // Two empty regions in a row share the one line between them.
-    return !previous || !isEmptyInResult(layoutManager, mergedMarkerOf(*previous));
+    return !previous || !isEmptyInResult(layoutManager, TSMergedMarkerOfPair(*previous));
 }
 
 bool TS3UpUnifiedMergedTextViewController::lineNumbersViewShouldDrawBorder(TSTextLineNumbersView *, unsigned edge,

@@ -445,20 +445,13 @@ void TSText3UpContainerViewController::scrollComparisonIndex(const QString &comp
     m_syncScrollController->scroll(comparisonIndex, point);
 }
 
-static TSTextLayoutMarker::Pointer threeUpMergedMarkerOfPair(const TSTextLayoutMarkerPair &pair)
-{
-    const TSTextLayoutMarker::Pointer a = pair.markerA();
-    const auto triplet = a ? std::dynamic_pointer_cast<TSTextLayoutMarkerTriplet>(a->triplet()) : nullptr;
-    return triplet ? triplet->markerMerged() : nullptr;
-}
-
 void TSText3UpContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop)
 {
     if (!pair || neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;
     const std::pair<TSText2UpTextViewController *, TSTextLayoutMarker::Pointer> targets[] = {
         {m_textViewControllerA, pair->markerA()},
-        {m_textViewControllerMerged, threeUpMergedMarkerOfPair(*pair)},
+        {m_textViewControllerMerged, TSMergedMarkerOfPair(*pair)},
         {m_textViewControllerB, pair->markerB()}};
     for (const auto &[pane, marker] : targets) {
         if (pane && marker)
@@ -507,7 +500,7 @@ void TSText3UpContainerViewController::updateDisplayForLayoutMarkerPair(const TS
 {
     if (!pair)
         return;
-    for (const TSTextLayoutMarker::Pointer &marker : {pair->markerA(), threeUpMergedMarkerOfPair(*pair), pair->markerB()}) {
+    for (const TSTextLayoutMarker::Pointer &marker : {pair->markerA(), TSMergedMarkerOfPair(*pair), pair->markerB()}) {
         if (!marker)
             continue;
         if (TSText2UpTextViewController *pane = textViewControllerForSide(marker->comparisonIndex()))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSTextLayoutMarker.h"
+#include "TSTextLayoutMarkerPair.h"
 #include "VLTextComparisonTriplet.h"
 
 #include <QString>
@@ -31,3 +32,12 @@ private:
     TSTextLayoutMarkerTriplet(TSTextLayoutMarker::Pointer markerA, TSTextLayoutMarker::Pointer markerMerged,
                               TSTextLayoutMarker::Pointer markerB);
 };
+
+// The merged result's marker of a pair taken from a three-way comparison;
+// none for a pair of a two-way comparison.
+inline TSTextLayoutMarker::Pointer TSMergedMarkerOfPair(const TSTextLayoutMarkerPair &pair)
+{
+    const TSTextLayoutMarker::Pointer a = pair.markerA();
+    const auto triplet = a ? std::dynamic_pointer_cast<TSTextLayoutMarkerTriplet>(a->triplet()) : nullptr;
+    return triplet ? triplet->markerMerged() : nullptr;
+}
