@@ -20,11 +20,13 @@ namespace {
 class SleepingChild
 {
 public:
-    SleepingChild(const QString &program, const QStringList &environment)
+    SleepingChild(const QString &program, const QStringList &environment, const QString &folder = QString())
     {
         m_process.setProgram(program);
+        m_process.setWorkingDirectory(folder);
         m_process.setArguments({QStringLiteral("60")});
         m_process.setEnvironment(environment);
+        m_expectsEnvironment = !environment.isEmpty();
         m_process.start();
     }
     ~SleepingChild() { stop(); }
@@ -35,7 +37,8 @@ public:
     }
     qint32 pid() const { return qint32(m_process.processId()); }
     // Started, and through exec: until then /proc shows a copy of this test,
-    // and for a moment after the new name an empty command line.
+    // and for a moment after the new name an empty command line, then an empty
+    // environment (the kernel records the environment's end last).
     bool started()
     {
         if (!m_process.waitForStarted(-1))
@@ -43,7 +46,8 @@ public:
         const QString name = QFileInfo(m_process.program()).fileName().left(15);
         for (int attempt = 0; attempt < 500; ++attempt) {
             const VLProcessInformation child(pid());
-            if (child.processName() == name && child.arguments())
+            if (child.processName() == name && child.arguments()
+                && (!m_expectsEnvironment || (child.environment() && !child.environment()->isEmpty())))
                 return true;
             QThread::msleep(10);
         }
@@ -52,6 +56,7 @@ public:
 
 private:
     QProcess m_process;
+    bool m_expectsEnvironment = false;
 };
 
 TEST(VLProcessInformation, ReadsAChildsNameArgumentsEnvironmentAndParent)
@@ -92,21 +97,14 @@ TEST(VLProcessInformation, ReadsAChildsNameArgumentsEnvironmentAndParent)
 TEST(VLProcessInformation, CurrentDirectoryIsTheLiveFolder)
 {
     QTemporaryDir folder;
-    QProcess process;
-    process.setProgram(QStringLiteral("/bin/sleep"));
-    process.setArguments({QStringLiteral("60")});
-    process.setEnvironment({"PWD=/some/where"});
-    process.setWorkingDirectory(folder.path());
-    process.start();
-    ASSERT_TRUE(process.waitForStarted(-1));
-    for (int attempt = 0; attempt < 500 && VLProcessInformation(qint32(process.processId())).processName() != u"sleep"; ++attempt)
-        QThread::msleep(10);
-    const VLProcessInformation info(qint32(process.processId()));
+    SleepingChild child(QStringLiteral("/bin/sleep"), {"PWD=/some/where"}, folder.path());
+    ASSERT_TRUE(child.started());
+    const qint32 pid = child.pid();
+    const VLProcessInformation info(pid);
     EXPECT_EQ(info.currentDirectory(), QFileInfo(folder.path()).canonicalFilePath());
     EXPECT_EQ(info.workingDirectory(), QStringLiteral("/some/where"));
-    process.kill();
-    process.waitForFinished(-1);
-    EXPECT_EQ(VLProcessInformation(qint32(process.processId())).currentDirectory(), QString()) << "gone: nothing to read";
+    child.stop();
+    EXPECT_EQ(VLProcessInformation(pid).currentDirectory(), QString()) << "gone: nothing to read";
 }
 
 TEST(VLProcessInformation, TheCurrentProcess)
