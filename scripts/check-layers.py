@@ -21,6 +21,7 @@ import tempfile
 LAYERS = [
     ("platform", ["TSPlatform", "TSPlatformEngineArchive", "QKUIKit"]),
     ("tool records and tool", ["TSCLIShared", "TSDiffTool", "TSIntegrationSourceInfo"]),
+    ("helper program", ["TessellariumLanternKit"]),
     ("Git service records, service and client", ["TGIRecords", "TGIService", "TSGitIntegration"]),
     ("foundation", ["VellFoundation"]),
     ("core", ["TSCore", "TSCoreEngineArchive"]),

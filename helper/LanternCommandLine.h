@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The helper's command line: with no option it runs as the helper; each
+// option names a shortcut action that goes to the running helper (started
+// first when none runs), so that a desktop's own shortcut settings can
+// reach the actions where the helper cannot take keys itself (Wayland).
+namespace LanternCommandLine {
+
+struct Entry
+{
+    const char *option;
+    const QString &shortcutName;
+    const char *description;
+};
+
+const QList<Entry> &entries();
+
+// The shortcut name of the arguments' option; none without one. An
+// unknown argument or more than one option is an error.
+std::optional<QString> shortcutForArguments(const QStringList &arguments, QString *error);
+
+} // namespace LanternCommandLine

@@ -1,0 +1,74 @@
+#include "ServiceRequestSender.h"
+
+#include "PLPrivateTemporaryDirectory.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+ServiceRequestSender::ServiceRequestSender(QObject *parent) : QObject(parent) {}
+
+std::optional<QList<QVariantMap>> ServiceRequestSender::itemsWithImageFiles(const QList<QVariantMap> &items)
+{
+    QList<QVariantMap> converted;
+    for (QVariantMap item : items) {
+        const QVariant png = item.value(PasteboardItem::PNGType);
+        if (png.typeId() == QMetaType::QByteArray) {
+            PLError error;
+            const QString folder = PLPrivateTemporaryDirectory::path(&error);
+            if (folder.isEmpty()) {
+                qWarning("Tessellarium Lantern: no private folder for the picture: %s", qPrintable(error.localizedDescription()));
+                return std::nullopt;
+            }
+            const QString path = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png"));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(png.toByteArray()) != png.toByteArray().size()) {
+                qWarning("Tessellarium Lantern: the picture could not be written to %s", qPrintable(path));
+                return std::nullopt;
+            }
+            m_writtenFiles.append(path);
+            item.insert(PasteboardItem::PNGType, QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+        }
+        converted.append(item);
+    }
+    return converted;
+}
+
+void ServiceRequestSender::send(const DropHandler::ServiceRequest &request, DropHandler::Reply reply)
+{
+    const std::optional<QList<QVariantMap>> items = itemsWithImageFiles(request.items);
+    if (!items) {
+        reply(false);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(ApplicationBusName, ServicesObjectPath, ServicesInterface, request.service);
+    QDBusArgument marshalledItems;
+    marshalledItems.beginArray(QMetaType::fromType<QVariantMap>());
+    for (const QVariantMap &item : *items)
+        marshalledItems << item;
+    marshalledItems.endArray();
+    call << QVariant::fromValue(marshalledItems) << request.source << QString();
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, m_timeoutMilliseconds), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, reply = std::move(reply), service = request.service] {
+        watcher->deleteLater();
+        const QDBusPendingReply<bool> answer = *watcher;
+        if (answer.isError()) {
+            qWarning("Tessellarium Lantern: %s failed: %s", qPrintable(service), qPrintable(answer.error().message()));
+            reply(false);
+            return;
+        }
+        reply(answer.value());
+    });
+}
+
+void ServiceRequestSender::removeWrittenFiles()
+{
+    for (const QString &path : std::as_const(m_writtenFiles))
+        QFile::remove(path);
+    m_writtenFiles.clear();
+}
