@@ -68,7 +68,8 @@ void AppDelegate::applicationDidFinishLaunching()
                 (weakSelf.data()->*action)();
         });
     }
-    if (LanternUserDefaults::showStatusItem(m_defaults))
+    // With no tray on the desktop the helper acts as with the icon switched off.
+    if (LanternUserDefaults::showStatusItem(m_defaults) && StatusItemController::isTrayAvailable())
         m_statusItemController->installStatusItem();
 }
 

@@ -33,7 +33,9 @@ LanternBusService::~LanternBusService()
 bool LanternBusService::registerOnSessionBus()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    // Asked first: the bus answers "already the owner" as success, and a
+    // second service of this process must not take the first one's name away.
+    if (!bus.isConnected() || bus.interface()->isServiceRegistered(BusName))
         return false;
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> owned =
         bus.interface()->registerService(BusName, QDBusConnectionInterface::DontQueueService,

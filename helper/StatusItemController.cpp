@@ -56,7 +56,7 @@ void StatusItemController::applyClickBehavior()
 void StatusItemController::defaultsChanged(const QString &key)
 {
     if (key == LanternUserDefaults::ShowStatusItemKey) {
-        if (LanternUserDefaults::showStatusItem(m_defaults))
+        if (LanternUserDefaults::showStatusItem(m_defaults) && isTrayAvailable())
             installStatusItem();
         else
             removeStatusItem();
@@ -67,8 +67,12 @@ void StatusItemController::defaultsChanged(const QString &key)
 
 void StatusItemController::statusItemActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason != QSystemTrayIcon::Trigger)
-        return;
+    if (reason == QSystemTrayIcon::Trigger)
+        statusItemClicked(QGuiApplication::queryKeyboardModifiers());
+}
+
+void StatusItemController::statusItemClicked(Qt::KeyboardModifiers modifiers)
+{
     if (!LanternUserDefaults::statusItemClickTogglesPanel(m_defaults)) {
         if (m_menu) {
             m_poppedUpMenu = m_menu;
@@ -76,7 +80,7 @@ void StatusItemController::statusItemActivated(QSystemTrayIcon::ActivationReason
         }
         return;
     }
-    if (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier)
+    if (modifiers & Qt::ControlModifier)
         popUpStatusMenu();
     else
         m_delegate.toggleDropPanelClicked();

@@ -38,6 +38,8 @@ public:
 
     // A click, as the tray reports it; Ctrl is read from the keyboard at that moment.
     void statusItemActivated(QSystemTrayIcon::ActivationReason reason);
+    // A plain click with the keyboard's modifiers.
+    void statusItemClicked(Qt::KeyboardModifiers modifiers);
     // Opens a freshly built status menu under the pointer.
     void popUpStatusMenu();
     // The menu last opened by a click.
