@@ -7,7 +7,6 @@
 #include "PLUserDefaults.h"
 #include "SettingsWindowController.h"
 #include "StatusItemController.h"
-#include "StatusMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,15 +117,18 @@ const StatusMenuItem kStatusMenuItems[] = {
 
 QMenu *AppDelegate::makeStatusMenu(bool includingToggle, QWidget *parent)
 {
-    auto *menu = new StatusMenu(StatusMenuTitle, parent);
+    auto *menu = new QMenu(StatusMenuTitle, parent);
     KeyboardShortcuts &shortcuts = KeyboardShortcuts::shared();
     // Item images are left out: one look for every desktop, as the older
     // system's menus have it.
     auto addItem = [this, menu, &shortcuts](const QString &title, StatusMenuAction action, int indentationLevel,
                                             const QString &toolTip, const QString &shortcutName) {
-        QAction *item = menu->addAction(title);
+        // Menus have no indentation of their own; two em spaces a level show
+        // it in this process's menus and in those the tray draws alike.
+        QAction *item = menu->addAction(QString(indentationLevel * 2, QChar(0x2003)) + title);
         item->setData(QVariant::fromValue(action));
-        item->setProperty(StatusMenu::IndentationLevelProperty, indentationLevel);
+        item->setProperty(TitleProperty, title);
+        item->setProperty(IndentationLevelProperty, indentationLevel);
         if (!toolTip.isEmpty())
             item->setToolTip(toolTip);
         if (!shortcutName.isEmpty())

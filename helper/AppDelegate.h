@@ -41,6 +41,9 @@ public:
     static inline const QString StatusMenuTitle = QStringLiteral("Tessellarium Lantern");
     static inline const QString ShowTitle = QStringLiteral("Show Tessellarium Lantern");
     static inline const QString HideTitle = QStringLiteral("Hide Tessellarium Lantern");
+    // A status menu item's title without its indentation, and the indentation level.
+    static inline const char TitleProperty[] = "title";
+    static inline const char IndentationLevelProperty[] = "indentationLevel";
 
     using PasteboardReader = std::function<QList<PasteboardItem>()>;
 

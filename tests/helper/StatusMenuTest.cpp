@@ -1,6 +1,5 @@
 #include "AppDelegate.h"
 #include "KeyboardShortcuts.h"
-#include "StatusMenu.h"
 
 #include "LanternTestSupport.h"
 #include "PLUserDefaults.h"
@@ -39,7 +38,8 @@ QList<MenuLine> menuLines(QMenu *menu)
 {
     QList<MenuLine> lines;
     for (QAction *item : menu->actions())
-        lines.append({item->text(), item->property(StatusMenu::IndentationLevelProperty).toInt(), item->isSeparator()});
+        lines.append({item->property(AppDelegate::TitleProperty).toString(),
+                      item->property(AppDelegate::IndentationLevelProperty).toInt(), item->isSeparator()});
     return lines;
 }
 
@@ -82,6 +82,7 @@ TEST(StatusMenuTest, WithoutTheToggleTheMenuStartsAtTheClipboardHeading)
     StatusMenuFixture fixture;
     const std::unique_ptr<QMenu> menu(fixture.delegate.makeStatusMenu(false));
     EXPECT_EQ(menu->actions().constFirst()->text(), "Send Clipboard");
+    EXPECT_EQ(menu->actions().at(1)->text(), u"\u2003\u2003\u2003\u2003\u2026to Front Document"_qs);
     EXPECT_EQ(menu->actions().size(), 9);
 }
 
