@@ -17,6 +17,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
@@ -29,6 +30,8 @@ AppDelegate::AppDelegate(PLUserDefaults &defaults, QObject *parent)
       m_applicationProgramPath(QDir(QCoreApplication::applicationDirPath()).filePath(ApplicationProgramName))
 {
     sharedAppDelegate = this;
+    // The desktop's icon theme first; Adwaita for what it lacks (or with no desktop at all).
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     // Made with the delegate, so that its defaults hold before launch reads them.
     m_statusItemController = std::make_unique<StatusItemController>(*this, defaults);
 }

@@ -9,7 +9,8 @@
 
 GeneralSettingsViewController::GeneralSettingsViewController(PLUserDefaults &defaults, QWidget *parent)
     : SettingsPane(QStringLiteral("general"), QStringLiteral("General"),
-                   QIcon::fromTheme(QStringLiteral("preferences-system")), parent),
+                   QIcon::fromTheme(QStringLiteral("preferences-system"),
+                                    QIcon::fromTheme(QStringLiteral("preferences-system-symbolic"))), parent),
       m_defaults(defaults),
       m_showStatusItem(new QCheckBox(QStringLiteral("Show Tessellarium Lantern in the system tray"), this)),
       m_clickTogglesPanel(new QCheckBox(QStringLiteral("A click on the icon shows or hides the drop panel"), this))
