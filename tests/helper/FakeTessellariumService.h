@@ -11,6 +11,7 @@
 // Stands in for the application on the session bus: a connection of its own
 // owns "app.tessellarium.v4" and records every call to its comparison
 // services with the exact arguments; it answers true, or never when silent.
+// Activate of org.freedesktop.Application is recorded and answered too.
 class FakeTessellariumService : public QDBusVirtualObject
 {
 public:
@@ -47,6 +48,11 @@ public:
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
+        if (message.interface() == QLatin1String("org.freedesktop.Application")) {
+            calls.append({message.member(), message.signature(), {}, {}, {}});
+            connection.send(message.createReply());
+            return true;
+        }
         if (message.interface() != QLatin1String("app.tessellarium.v4.service"))
             return false;
         Call call {message.member(), message.signature(), {}, {}, {}};

@@ -11,6 +11,7 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
@@ -112,6 +113,38 @@ TEST(LanternBusTest, ARequestWithoutAnAnswerTimesOutWhileTheMenuStillResponds)
     EXPECT_FALSE(*answer);
     EXPECT_GE(clock.elapsed(), 350);
     EXPECT_EQ(fixture.application.calls.size(), 1);
+}
+
+TEST(LanternBusTest, OpenTessellariumActivatesTheRunningApplicationOrStartsTheProgramBeside)
+{
+    QTemporaryDir folder;
+    PLUserDefaults defaults(folder.filePath("lantern.ini"));
+    AppDelegate delegate(defaults);
+    QStringList failures;
+    QObject::connect(&delegate, &AppDelegate::openTessellariumFailed, [&failures](const QString &reason) { failures << reason; });
+    {
+        FakeTessellariumService application(QStringLiteral("activated-application"));
+        delegate.openTessellariumClicked();
+        ASSERT_TRUE(waitForLantern([&application] { return !application.calls.isEmpty(); }));
+        EXPECT_EQ(application.calls[0].member, "Activate");
+        EXPECT_EQ(application.calls[0].signature, "a{sv}");
+    }
+    // No application on the bus: the program beside the helper is started.
+    const QString program = folder.filePath("Tessellarium");
+    const QString marker = folder.filePath("started");
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\ntouch '" + marker + "'\n").toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    delegate.setApplicationProgramPath(program);
+    delegate.openTessellariumClicked();
+    EXPECT_TRUE(waitForLantern([&marker] { return QFile::exists(marker); }));
+    // Nothing beside the helper: nothing happens, and no failure is shown.
+    delegate.setApplicationProgramPath(folder.filePath("missing"));
+    delegate.openTessellariumClicked();
+    waitForLantern([] { return false; }, 300);
+    EXPECT_TRUE(failures.isEmpty());
 }
 
 // A call of terminate from another connection, waited for without blocking
