@@ -2,23 +2,11 @@
 
 #include "LanternTestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray smallPNG()
-{
-    QImage image(2, 2, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 QString fileURL(const QString &path)
 {
@@ -47,7 +35,7 @@ void expectRequests(const QList<DropHandler::ServiceRequest> &made, const QList<
 
 TEST(DropHandlerTest, ADropIsReadItemByItemAndSentAsFilesThenTextsThenImages)
 {
-    const QByteArray png = smallPNG();
+    const QByteArray png = lanternPicture(QSize(2, 2), Qt::red);
     const QString uri = PasteboardItem::URIListType;
     const QString text = PasteboardItem::UTF8PlainTextType;
     const struct
@@ -108,7 +96,7 @@ TEST(DropHandlerTest, TheDropsAnswerIsTheLastRequests)
 
 TEST(DropHandlerTest, TheClipboardGoesToTheFirstServiceThatFitsWithTheFrontDocumentFlag)
 {
-    const QByteArray png = smallPNG();
+    const QByteArray png = lanternPicture(QSize(2, 2), Qt::red);
     const QString uri = PasteboardItem::URIListType;
     const QString text = PasteboardItem::UTF8PlainTextType;
     const struct
@@ -175,12 +163,7 @@ TEST(DropHandlerTest, AfterTheQuitCleanupNothingIsSentAndTheFilesAreReleased)
 
 TEST(DropHandlerTest, AnotherImageTypeTravelsAsPNG)
 {
-    QImage image(3, 1, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bmp;
-    QBuffer buffer(&bmp);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
+    const QByteArray bmp = lanternPicture(QSize(3, 1), Qt::blue, "BMP");
     DropHandler handler;
     RecordingLanternSender sender;
     sender.install(handler);

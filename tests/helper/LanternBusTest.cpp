@@ -7,7 +7,6 @@
 #include "FakeTessellariumService.h"
 #include "LanternTestSupport.h"
 
-#include <QBuffer>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
@@ -40,12 +39,7 @@ TEST(LanternBusTest, RequestsReachTheApplicationWithTheirExactArguments)
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "the test runs on a private session bus";
     BusRequestsFixture fixture;
     ASSERT_TRUE(fixture.application.ownsName());
-    QImage image(4, 3, QImage::Format_ARGB32);
-    image.fill(Qt::green);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = lanternPicture(QSize(4, 3), Qt::green);
 
     std::optional<bool> answer;
     EXPECT_TRUE(fixture.handler.performDragOperation(

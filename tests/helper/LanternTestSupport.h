@@ -3,11 +3,25 @@
 #include "DropHandler.h"
 #include "PasteboardItem.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QUrl>
 
 #include <functional>
+
+// A picture of one colour in the file format.
+inline QByteArray lanternPicture(QSize size, Qt::GlobalColor colour, const char *format = "PNG")
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
 
 // A pasteboard item of the given types and data.
 inline PasteboardItem lanternItem(std::initializer_list<std::pair<QString, QByteArray>> data)

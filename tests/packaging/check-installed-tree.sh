@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tree into a temporary prefix (with a space in its name)
 # and checks what a user gets there: bin/tsdiff finds bin/Tessellarium, the
-# programs load the project's libraries from the prefix and never from the
+# helper bin/TessellariumLantern is beside them, the programs load the project's libraries from the prefix and never from the
 # build tree, the syntax-colouring helper runs from the prefix, the icon is
 # there in every size, and the desktop entry and metadata validate.
 set -euo pipefail
@@ -21,7 +21,7 @@ report=$(HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_RUNTIM
 grep -qxF "Tessellarium at: '$prefix/bin/Tessellarium'" <<<"$report" \
     || fail "tsdiff did not find the installed application:"$'\n'"$report"
 
-for binary in "$prefix/bin/Tessellarium" "$prefix/bin/tsdiff" "$prefix"/lib/tessellarium/*.so; do
+for binary in "$prefix/bin/Tessellarium" "$prefix/bin/tsdiff" "$prefix/bin/TessellariumLantern" "$prefix"/lib/tessellarium/*.so; do
     libraries=$(ldd "$binary")
     if grep -q "not found" <<<"$libraries"; then fail "$binary misses libraries:"$'\n'"$libraries"; fi
     if grep -qF "$build/" <<<"$libraries"; then fail "$binary loads libraries from the build tree:"$'\n'"$libraries"; fi
