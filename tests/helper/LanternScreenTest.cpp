@@ -61,9 +61,9 @@ TEST(LanternScreenTest, TheTrayMenuAsAClickOpensItAndTheSettingsWindow)
     delegate.openSettingsClicked();
     SettingsWindowController *window = delegate.settingsWindowController();
     ASSERT_TRUE(waitForLantern([window] { return window->isVisible(); }));
-    for (const QString &pane : {"general", "shortcuts", "about"}) {
+    for (const char *pane : {"general", "shortcuts", "about"}) {
         window->selectPane(pane);
-        saveLanternScreenshot("lantern-settings-" + pane + ".png");
+        saveLanternScreenshot(QStringLiteral("lantern-settings-%1.png").arg(QLatin1String(pane)));
     }
     window->hide();
 }
