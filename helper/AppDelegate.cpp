@@ -20,6 +20,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 
 static AppDelegate *sharedAppDelegate = nullptr;
