@@ -7,16 +7,23 @@
 #include "TSTextScopeViewerDataController.h"
 #include "TSTextScopeViewerTextViewController.h"
 #include "TSTextScopeViewerViewController.h"
+#include "TSArrayController.h"
 #include "TSTextSearchController.h"
+#include "TSTextSearchField.h"
+#include "TSTextSearchViewController.h"
+#include "VLTextStorage.h"
 #include "TSStringEncoding.h"
 #include "VLTextView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QThread>
 #include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -226,4 +233,73 @@ TEST(TSTextScopeViewerTest, ViewOptionButtonsAndMenuItemsAgree)
     pane->toggleLineWrapAction();
     EXPECT_EQ(pane->currentLineWrapState(), wraps);
     EXPECT_EQ(viewer.viewerScopeDefaults().value(Viewer::LineWrapsKey).toBool(), wraps);
+}
+
+namespace {
+
+void waitForViewer(const std::function<bool()> &done)
+{
+    for (int turn = 0; turn < 400 && !done(); ++turn) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(5);
+    }
+}
+
+} // namespace
+
+TEST(TSTextScopeViewerTest, ShowsTheFileFindsJumpsAndCopiesItsExactText)
+{
+    Viewer viewer(TSScopeViewControlling::TSTextScopeIdentifier);
+    QWidget window;
+    window.resize(700, 300);
+    viewer.view()->setParent(&window);
+    viewer.view()->setGeometry(window.rect());
+    window.show();
+    QString file;
+    for (int line = 1; line <= 80; ++line)
+        file += QStringLiteral("line %1 of the viewer%2\n").arg(line).arg(line % 10 == 0 ? QStringLiteral(" needle") : QString());
+    file.chop(1); // no final line break: the last character must stay selectable
+    auto rep = std::make_shared<TSPlainTextRep>(file, TSStringEncoding());
+    TSTextScopeViewerState state = viewer.dataController().currentState();
+    state.plainTextRep = rep;
+    viewer.dataController().updateViewControllerToReflectState(viewer.detailViewController(), state, 4);
+    TSTextScopeViewerTextViewController *pane = viewer.detailViewController()->textViewController();
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->textView()->string(), QStringLiteral("\n") + file);
+
+    // Select All, then Copy: the file's exact text.
+    pane->textView()->setFocus();
+    pane->textView()->selectAll();
+    const VLRange all = pane->textView()->selectedRange();
+    EXPECT_EQ(pane->textView()->string().mid(qsizetype(all.location), qsizetype(all.length)), file);
+
+    // Find: the bar appears, the search runs over the one text.
+    QAction find;
+    find.setProperty("tag", 1);
+    viewer.performFindPanelAction(&find);
+    waitForViewer([&] { return viewer.isSearchViewVisible(); });
+    EXPECT_TRUE(viewer.isSearchViewVisible());
+    viewer.searchViewController()->searchField()->setText(QStringLiteral("NEEDLE"));
+    viewer.searchViewController()->searchFieldAction(true);
+    TSTextSearchController *search = viewer.dataController().textSearchController();
+    waitForViewer([&] { return search->resultsControllerUnified()->arrangedObjects().size() == 8; });
+    EXPECT_EQ(search->resultsControllerUnified()->arrangedObjects().size(), 8);
+    EXPECT_TRUE(pane->showsSearchResultsOverlay());
+    EXPECT_EQ(viewer.searchViewController()->primarySummaryString().endsWith(QStringLiteral(" of 8 results")), true);
+    QAction next;
+    next.setProperty("tag", 2);
+    const qsizetype before = search->resultsControllerUnified()->selectionIndex();
+    viewer.performFindPanelAction(&next);
+    waitForViewer([&] { return search->resultsControllerUnified()->selectionIndex() != before; });
+    EXPECT_EQ(search->resultsControllerUnified()->selectionIndex(), before + 1);
+
+    // Jump to line 70: it comes into view, the search bar goes.
+    viewer.jumpToLineAction();
+    waitForViewer([&] { return !viewer.isSearchViewVisible(); });
+    EXPECT_FALSE(viewer.isSearchViewVisible());
+    EXPECT_FALSE(pane->showsSearchResultsOverlay());
+    viewer.jumpToLineViewControllerEndedWithLine(70, 1);
+    const VLRange line70 = pane->textStorage()->lineRanges()[70];
+    const VLRange visible = pane->textView()->visibleCharactersRange();
+    EXPECT_TRUE(visible.contains(line70.location)) << visible.location << "+" << visible.length;
 }
