@@ -52,6 +52,12 @@ TSTextLayoutMarkerRangeSelector TSTextScopeViewerTextViewController::layoutMarke
     return &TSTextLayoutMarker::lineNumberRange;
 }
 
+void TSTextScopeViewerTextViewController::scrollTextViewToPoint(QPointF point)
+{
+    if (scrollView())
+        scrollView()->scrollToNewPoint(point);
+}
+
 VLLineNumbersView *TSTextScopeViewerTextViewController::makeLineNumbersView()
 {
     return new TSTextScopeViewerLineNumbersView;

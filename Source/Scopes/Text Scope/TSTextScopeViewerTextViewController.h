@@ -44,6 +44,8 @@ public:
     {
         return {};
     }
+    QList<TSTextLayoutMarker::Pointer> textLayoutMarkersOfType(TSTextLayoutMarkerType, VLRange) override { return {}; }
+    void scrollTextViewToPoint(QPointF point) override;
     TSTextLayoutMarkerRangeSelector layoutMarkerLineNumberRangeSelector() const override;
 
     bool textViewIsEditable(TSTextView *) override { return false; }

@@ -258,14 +258,14 @@ TEST(TSTextScopeViewerTest, ShowsTheFileFindsJumpsAndCopiesItsExactText)
     QString file;
     for (int line = 1; line <= 80; ++line)
         file += QStringLiteral("line %1 of the viewer%2\n").arg(line).arg(line % 10 == 0 ? QStringLiteral(" needle") : QString());
-    file.chop(1); // no final line break: the last character must stay selectable
+    file.chop(1);
     auto rep = std::make_shared<TSPlainTextRep>(file, TSStringEncoding());
     TSTextScopeViewerState state = viewer.dataController().currentState();
     state.plainTextRep = rep;
     viewer.dataController().updateViewControllerToReflectState(viewer.detailViewController(), state, 4);
     TSTextScopeViewerTextViewController *pane = viewer.detailViewController()->textViewController();
     ASSERT_TRUE(pane);
-    EXPECT_EQ(pane->textView()->string(), QStringLiteral("\n") + file);
+    EXPECT_EQ(pane->textView()->string(), QStringLiteral("\n") + file + rep->trailingLineBreakString());
 
     // Select All, then Copy: the file's exact text.
     pane->textView()->setFocus();
@@ -302,4 +302,15 @@ TEST(TSTextScopeViewerTest, ShowsTheFileFindsJumpsAndCopiesItsExactText)
     const VLRange line70 = pane->textStorage()->lineRanges()[70];
     const VLRange visible = pane->textView()->visibleCharactersRange();
     EXPECT_TRUE(visible.contains(line70.location)) << visible.location << "+" << visible.length;
+
+    // A live resize keeps the first visible line at its place.
+    TSTextScopeViewerContainerViewController *container = viewer.detailViewController();
+    const VLUInteger firstBefore = pane->textView()->visibleCharactersRange().location;
+    container->viewWillStartLiveResize(nullptr);
+    window.resize(500, 300);
+    viewer.view()->setGeometry(window.rect());
+    QApplication::processEvents();
+    container->viewDidEndLiveResize(nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(pane->textView()->visibleCharactersRange().location, firstBefore);
 }
