@@ -6,6 +6,7 @@
 #include "TSTextView.h"
 #include "VLRangeArrayController.h"
 #include "VLScrollView.h"
+#include "VLClipView.h"
 #include "VLScrollViewOverlayView.h"
 #include "VLTextStorage.h"
 
@@ -13,7 +14,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QVBoxLayout>
+#include <QEvent>
 
 #include <algorithm>
 
@@ -111,24 +112,36 @@ void TSTextScopeViewerTextViewController::showSearchResultsOverlay(bool showsRes
     if (!m_searchResultsViewController) {
         m_searchResultsViewController = new TSTextSearchResultsViewController(this);
         addChildViewController(m_searchResultsViewController);
-        VLScrollViewOverlayView *overlayView = scrollView()->overlayView();
-        if (!overlayView->layout()) {
-            auto *pin = new QVBoxLayout(overlayView);
-            pin->setContentsMargins(0, 0, 0, 0);
-        }
+        // Over the text but under the scroll view's overlay layer, which
+        // would take the clicks that must reach the text.
+        VLScrollView *scroll = scrollView();
         TSTextSearchResultsView *resultsView = m_searchResultsViewController->searchResultsView();
         resultsView->setTextView(textView());
-        overlayView->layout()->addWidget(resultsView);
+        resultsView->setParent(scroll);
+        resultsView->setGeometry(scroll->rect());
         resultsView->show();
+        resultsView->raise();
+        scroll->overlayView()->raise();
+        scroll->installEventFilter(this);
+        connect(scroll->contentView(), &VLClipView::boundsDidChange, resultsView, &TSTextSearchResultsView::invalidateContent);
     }
     m_searchResultsViewController->searchResultsView()->setShowsSearchResults(showsResults);
     updateSearchResultsOverlay();
+}
+
+bool TSTextScopeViewerTextViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_searchResultsViewController && watched == scrollView() && event->type() == QEvent::Resize)
+        m_searchResultsViewController->searchResultsView()->setGeometry(scrollView()->rect());
+    return TSTextViewController::eventFilter(watched, event);
 }
 
 void TSTextScopeViewerTextViewController::hideSearchResultsOverlay()
 {
     if (!m_searchResultsViewController)
         return;
+    if (scrollView())
+        scrollView()->removeEventFilter(this);
     delete m_searchResultsViewController->searchResultsView();
     m_searchResultsViewController->removeFromParentViewController();
     delete m_searchResultsViewController.data();

@@ -61,6 +61,7 @@ signals:
     void hideSearchResultsRequested();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     VLLineNumbersView *makeLineNumbersView() override;
     void viewDidLoad() override;
     void searchResultsControllerArrangedObjectsDidChange() override;

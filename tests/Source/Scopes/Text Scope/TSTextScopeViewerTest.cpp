@@ -285,6 +285,9 @@ TEST(TSTextScopeViewerTest, ShowsTheFileFindsJumpsAndCopiesItsExactText)
     waitForViewer([&] { return search->resultsControllerUnified()->arrangedObjects().size() == 8; });
     EXPECT_EQ(search->resultsControllerUnified()->arrangedObjects().size(), 8);
     EXPECT_TRUE(pane->showsSearchResultsOverlay());
+    // The results lie over the text, but a click goes to the text.
+    const QPoint inText = pane->textView()->mapTo(&window, pane->textView()->rect().center());
+    EXPECT_EQ(window.childAt(inText), pane->textView());
     EXPECT_EQ(viewer.searchViewController()->primarySummaryString().endsWith(QStringLiteral(" of 8 results")), true);
     QAction next;
     next.setProperty("tag", 2);
