@@ -39,6 +39,11 @@ constexpr const char *NextChangeTitle = "Next Change";
 constexpr const char *UndoTitle = "Undo";
 constexpr const char *RedoTitle = "Redo";
 constexpr const char *PreviousChangeTitle = "Previous Change";
+constexpr const char *FindTitle = "Find\u2026";
+constexpr const char *FindNextTitle = "Find Next";
+constexpr const char *FindPreviousTitle = "Find Previous";
+constexpr const char *UseSelectionForFindTitle = "Use Selection for Find";
+constexpr const char *JumpToLineTitle = "Jump to Line\u2026";
 const QString WrapAroundSymbolName = QStringLiteral("arrow.trianglehead.bottomleft.capsulepath.clockwise");
 
 QByteArray actionOf(const QAction *item)
@@ -146,6 +151,18 @@ void TSMainMenu::buildFixedItems()
         item->setShortcut(key);
     }
     m_editMenu->addSeparator();
+    // Find in the front window's text: its scope shows the search bar and steps; the tag says which command.
+    for (const auto &[title, tag, key] :
+         {std::tuple {FindTitle, 1, TSKeyEquivalent(Qt::Key_F, {Command})},
+          std::tuple {FindNextTitle, 2, TSKeyEquivalent(Qt::Key_G, {Command})},
+          std::tuple {FindPreviousTitle, 3, TSKeyEquivalent(Qt::Key_G, {Command, Shift})},
+          std::tuple {UseSelectionForFindTitle, 7, TSKeyEquivalent(Qt::Key_E, {Command})}}) {
+        QAction *item = m_editMenu->addAction(tr(title));
+        item->setProperty(TSMainWindowController::ActionPropertyName, QByteArrayLiteral("performFindPanelAction"));
+        TSSetMenuItemTag(item, tag);
+        item->setShortcut(key);
+    }
+    m_editMenu->addSeparator();
     if (m_commands.showSettings)
         addCommand(m_editMenu.get(), SettingsTitle, TSKeyEquivalent(Qt::Key_Comma, {Command}), m_commands.showSettings);
     if (m_commands.showIntegrationWindow)
@@ -157,6 +174,10 @@ void TSMainMenu::buildFixedItems()
         QAction *item = m_navigateMenu->addAction(tr(title));
         item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(action));
     }
+    m_navigateMenu->addSeparator();
+    QAction *jumpToLine = m_navigateMenu->addAction(tr(JumpToLineTitle));
+    jumpToLine->setProperty(TSMainWindowController::ActionPropertyName, QByteArrayLiteral("jumpToLineAction"));
+    jumpToLine->setShortcut(TSKeyEquivalent(Qt::Key_L, {Command}));
     m_navigateMenu->addSeparator();
     // Sent to the front window's scope, which keeps the setting, its title and its state.
     m_wrapAroundItem = m_navigateMenu->addAction(TSScopeViewController::WrapAroundTitle);

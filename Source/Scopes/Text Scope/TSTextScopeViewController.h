@@ -268,6 +268,8 @@ public:
     // This scope's panes only; the shared font settings stay as they are.
     void setFontSizeOfTextViews(double points);
     void changeTextSizeByPointAmount(double points);
+    // New items of the three text size commands (the caller owns them); the viewer offers them too.
+    static QList<QAction *> textSizeMenuItems();
     // The View menu adds the text size commands and the fold command to the layouts.
     QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) override;
     // The layout folds; the menu reaches it through the scope.

@@ -56,20 +56,28 @@ std::optional<bool> TSTextScopeViewController::validateTextSizeItem(const QByteA
     return std::nullopt;
 }
 
+QList<QAction *> TSTextScopeViewController::textSizeMenuItems()
+{
+    using enum TSKeyModifier;
+    const TSMenuItemRow rows[] = {
+        {"Increase Text Size", "textformat.size.larger", 610, "increaseTextSizeAction", TSKeyEquivalent(Qt::Key_Plus, {Command})},
+        {"Decrease Text Size", "textformat.size.smaller", 620, "decreaseTextSizeAction", TSKeyEquivalent(Qt::Key_Minus, {Command})},
+        {"Reset Text Size", "textformat.size", 630, "resetTextSizeAction", TSKeyEquivalent(Qt::Key_0, {Command})},
+    };
+    QList<QAction *> items;
+    for (const TSMenuItemRow &row : rows)
+        items.append(TSNewMenuItem(row));
+    return items;
+}
+
 QList<QAction *> TSTextScopeViewController::itemsForMenuWithIdentifier(const QString &identifier)
 {
     QList<QAction *> items = TSScopeViewController::itemsForMenuWithIdentifier(identifier);
     if (identifier != TSMainMenuViewMenuIdentifier)
         return items;
     using enum TSKeyModifier;
-    const TSMenuItemRow rows[] = {
-        {"Increase Text Size", "textformat.size.larger", 610, "increaseTextSizeAction", TSKeyEquivalent(Qt::Key_Plus, {Command})},
-        {"Decrease Text Size", "textformat.size.smaller", 620, "decreaseTextSizeAction", TSKeyEquivalent(Qt::Key_Minus, {Command})},
-        {"Reset Text Size", "textformat.size", 630, "resetTextSizeAction", TSKeyEquivalent(Qt::Key_0, {Command})},
-        {"Collapse Unchanged Lines", "Menu/View/Text/collapse.equal.ranges", 750, "toggleFoldedAction",
-         TSKeyEquivalent(Qt::Key_U, {Command, Shift})},
-    };
-    for (const TSMenuItemRow &row : rows)
-        items.append(TSNewMenuItem(row));
+    items.append(textSizeMenuItems());
+    items.append(TSNewMenuItem({"Collapse Unchanged Lines", "Menu/View/Text/collapse.equal.ranges", 750,
+                                "toggleFoldedAction", TSKeyEquivalent(Qt::Key_U, {Command, Shift})}));
     return items;
 }

@@ -1,6 +1,8 @@
 #include "ApplicationShellTestSupport.h"
 
 #include "TSMainMenu.h"
+#include "TSMainMenuIdentifiers.h"
+#include "TSMainWindowController.h"
 #include "TSMainWindow.h"
 #include "TSMainWindowTabGroup.h"
 
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -162,10 +165,39 @@ TEST_F(TSMainMenuTest, NavigateItemsGoOnTopWithOneSeparatorHoweverOftenWindowsSw
         m_menu.adjustMainMenuTo(second);
     }
     EXPECT_EQ(shownItems(m_menu.navigateMenu()),
-              QStringList({"Next Commit", "|", "Next Change", "Previous Change", "|", "Wrap Around"}));
+              QStringList({"Next Commit", "|", "Next Change", "Previous Change", "|", "Jump to Line\u2026", "|", "Wrap Around"}));
     m_menu.adjustMainMenuTo(first);
     EXPECT_EQ(shownItems(m_menu.navigateMenu()),
-              QStringList({"Next File", "Previous File", "|", "Next Change", "Previous Change", "|", "Wrap Around"}));
+              QStringList({"Next File", "Previous File", "|", "Next Change", "Previous Change", "|", "Jump to Line\u2026", "|",
+                           "Wrap Around"}));
+}
+
+TEST_F(TSMainMenuTest, FindAndJumpItemsReachTheScopeWithTheirTagsAndKeys)
+{
+    struct Row
+    {
+        const char *title;
+        const char *action;
+        qint64 tag;
+        QKeySequence keys;
+    };
+    const Row rows[] = {
+        {"Find\u2026", "performFindPanelAction", 1, QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"Find Next", "performFindPanelAction", 2, QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {"Find Previous", "performFindPanelAction", 3, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
+        {"Use Selection for Find", "performFindPanelAction", 7, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"Jump to Line\u2026", "jumpToLineAction", 0, QKeySequence(Qt::CTRL | Qt::Key_L)},
+    };
+    QList<QAction *> items = m_menu.editMenu()->actions() + m_menu.navigateMenu()->actions();
+    for (const Row &row : rows) {
+        const auto found = std::find_if(items.begin(), items.end(), [&](const QAction *item) {
+            return item->text() == QString::fromUtf8(row.title);
+        });
+        ASSERT_NE(found, items.end()) << row.title;
+        EXPECT_EQ((*found)->property(TSMainWindowController::ActionPropertyName).toByteArray(), QByteArray(row.action));
+        EXPECT_EQ(TSMenuItemTag(*found), row.tag) << row.title;
+        EXPECT_EQ((*found)->shortcut(), row.keys) << row.title;
+    }
 }
 
 TEST_F(TSMainMenuTest, TheKeyWindowsItemsReplaceThePreviousWindowsAndLeaveWithIt)

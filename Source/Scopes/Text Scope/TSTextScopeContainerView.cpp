@@ -1,0 +1,45 @@
+#include "TSTextScopeContainerView.h"
+
+#include <QVBoxLayout>
+
+TSTextScopeContainerView *TSTextScopeContainerView::containerView()
+{
+    return new TSTextScopeContainerView;
+}
+
+TSTextScopeContainerView::TSTextScopeContainerView(QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+}
+
+void TSTextScopeContainerView::replace(QPointer<QWidget> &slot, QWidget *view, int index, int stretch)
+{
+    if (slot == view)
+        return;
+    if (slot) {
+        m_layout->removeWidget(slot);
+        slot->setParent(nullptr);
+        slot->deleteLater();
+    }
+    slot = view;
+    if (view)
+        m_layout->insertWidget(index, view, stretch);
+}
+
+void TSTextScopeContainerView::setSearchView(QWidget *view)
+{
+    replace(m_searchView, view, 0, 0);
+}
+
+void TSTextScopeContainerView::setContentView(QWidget *view)
+{
+    replace(m_contentView, view, m_searchView ? 1 : 0, 1);
+}
+
+void TSTextScopeContainerView::setToolbarView(QWidget *view)
+{
+    replace(m_toolbarView, view, m_layout->count(), 0);
+}

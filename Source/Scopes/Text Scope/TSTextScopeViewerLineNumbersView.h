@@ -1,0 +1,21 @@
+#pragma once
+
+#include "TSTextLineNumbersView.h"
+
+// The single-file viewer's gutter: the file's own line numbers (the padding
+// line feed before the first line gets none), no change marks, no borders.
+// Owned by its scroll view; main thread only.
+class TSTextScopeViewerLineNumbersView : public TSTextLineNumbersView
+{
+    Q_OBJECT
+
+public:
+    explicit TSTextScopeViewerLineNumbersView(QWidget *parent = nullptr);
+
+protected:
+    using TSTextLineNumbersView::drawLineNumber;
+    void drawLineNumber(QPainter *painter, VLUInteger number, VLRange range, const QRectF &rect,
+                        const VLTextAttributes &attributes) override;
+    void drawLineNumberInExtraLineFragmentRect(QPainter *, VLUInteger, bool) override {}
+    void drawBordersInRect(QPainter *, const QRectF &) override {}
+};

@@ -1,0 +1,418 @@
+#include "TSTextScopeViewerViewController.h"
+
+#include "PLUserDefaults.h"
+#include "TSArrayController.h"
+#include "TSChangesetItemStepping.h"
+#include "TSDocument.h"
+#include "TSDocumentViewController.h"
+#include "TSLJumpToLineViewController.h"
+#include "TSMainMenuIdentifiers.h"
+#include "TSScopeViewControllerRepresentedObject.h"
+#include "TSTextScopeContainerView.h"
+#include "TSTextScopeFontController.h"
+#include "TSTextScopeViewController.h"
+#include "TSTextScopeViewerContainerViewController.h"
+#include "TSTextScopeViewerDataController.h"
+#include "TSTextScopeViewerTextViewController.h"
+#include "TSTextSearchController.h"
+#include "TSTextSearchField.h"
+#include "TSTextSearchViewController.h"
+#include "VLKVOContext.h"
+#include "VLTextView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+
+namespace {
+
+const QStringList &viewerScopeDefaultsKeys()
+{
+    static const QStringList keys = {TSTextScopeViewerViewController::LineWrapsKey,
+                                     TSTextScopeViewerViewController::ShowLineNumbersKey,
+                                     TSTextScopeViewerViewController::HideAllInvisiblesKey,
+                                     TSTextScopeViewerViewController::HighlightSyntaxKey};
+    return keys;
+}
+
+} // namespace
+
+TSTextScopeViewerViewController::TSTextScopeViewerViewController(const QString &scopeIdentifier, QObject *parent)
+    : TSScopeViewController(scopeIdentifier, parent)
+    , m_dataController(std::make_unique<TSTextScopeViewerDataController>())
+    , m_scopeDefaults(initialScopeDefaults())
+{
+}
+
+TSTextScopeViewerViewController::~TSTextScopeViewerViewController()
+{
+    if (m_dataController)
+        m_dataController->setCurrentViewController(nullptr);
+}
+
+QVariantMap TSTextScopeViewerViewController::initialScopeDefaults()
+{
+    const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    QVariantMap scopeDefaults;
+    for (const QString &key : viewerScopeDefaultsKeys()) {
+        const QVariant stored = defaults.objectForKey(key);
+        scopeDefaults.insert(key, stored.isValid() ? stored.toBool() : true);
+    }
+    return scopeDefaults;
+}
+
+TSTextScopeViewerContainerViewController *TSTextScopeViewerViewController::detailViewController() const
+{
+    return m_detailViewController;
+}
+
+TSTextSearchViewController *TSTextScopeViewerViewController::searchViewController() const
+{
+    return m_searchViewController;
+}
+
+TSLJumpToLineViewController *TSTextScopeViewerViewController::jumpToLineViewController() const
+{
+    return m_jumpToLineViewController;
+}
+
+void TSTextScopeViewerViewController::setRepresentedObject(TSScopeViewControllerRepresentedObject *representedObject)
+{
+    if (representedObject == this->representedObject())
+        return;
+    TSScopeViewController::setRepresentedObject(representedObject);
+    m_dataController->setFileArrayController(representedObject ? representedObject->fileArrayController() : nullptr);
+}
+
+void TSTextScopeViewerViewController::setContentLoadingDeferred(bool deferred)
+{
+    m_dataController->setContentLoadingDeferred(deferred);
+}
+
+QWidget *TSTextScopeViewerViewController::initialFirstResponder()
+{
+    return m_detailViewController ? m_detailViewController->initialFirstResponder() : nullptr;
+}
+
+void TSTextScopeViewerViewController::loadView()
+{
+    m_containerView = TSTextScopeContainerView::containerView();
+    setView(m_containerView);
+}
+
+void TSTextScopeViewerViewController::viewDidLoad()
+{
+    TSScopeViewController::viewDidLoad();
+    m_detailViewController = new TSTextScopeViewerContainerViewController(this);
+    m_detailViewController->setScope(this);
+    addChildViewController(m_detailViewController);
+
+    m_searchViewController = new TSTextSearchViewController(this);
+    addChildViewController(m_searchViewController);
+    m_searchViewController->setTextSearchController(m_dataController->textSearchController());
+    m_searchViewController->setMode(1);
+    m_searchViewController->setHidden(true, false);
+    m_containerView->setSearchView(m_searchViewController->view());
+    connect(m_searchViewController, &TSTextSearchViewController::endSearchRequested, this,
+            [this] { hideFindPanelAction(); });
+
+    m_jumpToLineViewController = new TSLJumpToLineViewController(this);
+    addChildViewController(m_jumpToLineViewController);
+    connect(m_jumpToLineViewController, &TSLJumpToLineViewController::hideFindPanelRequested, this,
+            [this] { hideFindPanelAction(); });
+
+    m_dataController->setCurrentViewController(m_detailViewController);
+    m_containerView->setContentView(m_detailViewController->view());
+    // The bottom toolbar: the pane's view options.
+    auto *toolbar = new QWidget;
+    toolbar->setObjectName(QStringLiteral("TSTextScopeViewerToolbar"));
+    auto *row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->addWidget(m_detailViewController->viewOptionsControl());
+    row->addStretch(1);
+    m_containerView->setToolbarView(toolbar);
+}
+
+// Options -------------------------------------------------------------------------
+
+bool TSTextScopeViewerViewController::shouldHighlightSyntax() const
+{
+    return m_scopeDefaults.value(HighlightSyntaxKey).toBool();
+}
+
+void TSTextScopeViewerViewController::setShouldHighlightSyntax(bool highlight)
+{
+    m_scopeDefaults.insert(HighlightSyntaxKey, highlight);
+    if (m_detailViewController)
+        m_detailViewController->setShouldHighlightSyntax(highlight);
+}
+
+void TSTextScopeViewerViewController::applyScopeDefault(const QString &key)
+{
+    TSTextScopeViewerContainerViewController *pane = m_detailViewController;
+    if (!pane)
+        return;
+    const bool value = m_scopeDefaults.value(key).toBool();
+    if (key == LineWrapsKey)
+        pane->wrapLines(value);
+    else if (key == ShowLineNumbersKey)
+        pane->setShowLineNumbers(value);
+    else if (key == HideAllInvisiblesKey)
+        pane->setHideAllInvisibles(value);
+    else if (key == HighlightSyntaxKey)
+        pane->setShouldHighlightSyntax(value);
+}
+
+void TSTextScopeViewerViewController::globalTextScopeUserDefaultsDidChange(const QStringList &keys)
+{
+    const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    QStringList changed = keys;
+    for (const QString &key : keys)
+        m_scopeDefaults.insert(key, defaults.objectForKey(key));
+    for (const QString &key : viewerScopeDefaultsKeys()) {
+        if (changed.contains(key))
+            applyScopeDefault(key);
+    }
+    if (changed.contains(HighlightSyntaxKey))
+        changed.append(HighlightThemeKey);
+    if (changed.contains(HighlightThemeKey) && m_detailViewController && m_detailViewController->textViewController())
+        m_detailViewController->textViewController()->updateThemeDisplay();
+}
+
+void TSTextScopeViewerViewController::saveStateInDictionary(QVariantMap &state) const
+{
+    TSScopeViewController::saveStateInDictionary(state);
+    for (const QString &key : viewerScopeDefaultsKeys()) {
+        const QVariant value = m_scopeDefaults.value(key);
+        if (value.isValid())
+            state.insert(key, value);
+    }
+}
+
+void TSTextScopeViewerViewController::restoreStateFromDictionary(const QVariantMap &state)
+{
+    TSScopeViewController::restoreStateFromDictionary(state);
+    for (const QString &key : viewerScopeDefaultsKeys()) {
+        if (!state.contains(key))
+            continue;
+        m_scopeDefaults.insert(key, state.value(key).toBool());
+        applyScopeDefault(key);
+    }
+}
+
+QString TSTextScopeViewerViewController::viewerPreferredContentType() const
+{
+    TSDocument *document = this->document();
+    return document ? document->preferredContentType() : preferredContentType();
+}
+
+void TSTextScopeViewerViewController::popUpSyntaxHighlightingMenu(QWidget *view, QPoint point)
+{
+    QAction *item = syntaxHighlightingMenuItem();
+    item->setParent(this);
+    QMenu *menu = item->menu();
+    connect(menu, &QMenu::aboutToHide, item, &QObject::deleteLater, Qt::QueuedConnection);
+    menu->popup(view ? view->mapToGlobal(point) : point);
+}
+
+QList<QAction *> TSTextScopeViewerViewController::itemsForMenuWithIdentifier(const QString &identifier)
+{
+    if (identifier != TSMainMenuViewMenuIdentifier)
+        return {};
+    QList<QAction *> items = TSTextScopeViewController::textSizeMenuItems();
+    items.append(syntaxHighlightingMenuItem());
+    return items;
+}
+
+// Text size ----------------------------------------------------------------------------
+
+QFont TSTextScopeViewerViewController::currentFont() const
+{
+    return m_dataController->font();
+}
+
+double TSTextScopeViewerViewController::currentTextSize() const
+{
+    return TSTextScopeFontController::sizeOfFont(currentFont());
+}
+
+void TSTextScopeViewerViewController::setFontSizeOfTextViews(double points)
+{
+    m_dataController->setFont(TSTextScopeFontController::fontOfSize(currentFont(), points));
+}
+
+void TSTextScopeViewerViewController::changeTextSizeByPointAmount(double points)
+{
+    setFontSizeOfTextViews(TSTextScopeViewController::clampedTextSize(currentTextSize() + points));
+}
+
+void TSTextScopeViewerViewController::resetTextSizeAction(QObject *)
+{
+    setFontSizeOfTextViews(TSTextScopeFontController::defaultController().pointSize());
+}
+
+// Find and jump ---------------------------------------------------------------------------
+
+void TSTextScopeViewerViewController::showSearchView(bool animated)
+{
+    if (!m_searchViewController)
+        return;
+    m_searchViewController->prepareForAppearance();
+    m_searchViewController->setHidden(false, animated, [this](bool finished) {
+        if (finished)
+            m_searchViewVisible = true;
+    });
+}
+
+void TSTextScopeViewerViewController::hideSearchView(bool animated)
+{
+    if (!m_searchViewController)
+        return;
+    m_searchViewController->setHidden(true, animated, [this](bool finished) {
+        if (finished)
+            m_searchViewVisible = false;
+    });
+}
+
+void TSTextScopeViewerViewController::performFindPanelAction(QObject *sender)
+{
+    auto *item = qobject_cast<QAction *>(sender);
+    if (!item || !m_searchViewController)
+        return;
+    TSTextSearchController *search = m_dataController->textSearchController();
+    auto *textView = qobject_cast<VLTextView *>(QApplication::focusWidget());
+    const VLRange selected = textView ? textView->selectedRange() : VLNotFoundRange;
+    const QString selectedText =
+        textView && !selected.isNotFound()
+            ? textView->string().mid(qsizetype(selected.location), qsizetype(selected.length))
+            : QString();
+    switch (TSMenuItemTag(item)) {
+    case ShowFindPanel:
+        if (m_searchViewVisible) {
+            m_searchViewController->makeSearchFieldFirstResponderSelectingText(true);
+        } else {
+            search->setSearchSourceWithComparisonIndex(QStringLiteral("Unified"));
+            showSearchView(true);
+        }
+        break;
+    case FindNext:
+    case FindPrevious:
+        if (!m_searchViewVisible) {
+            search->setSearchSourceWithComparisonIndex(QStringLiteral("Unified"));
+            showSearchView(true);
+        }
+        if (TSMenuItemTag(item) == FindNext)
+            search->selectNext();
+        else
+            search->selectPrevious();
+        break;
+    case SetFindString: {
+        VLKVOContext::beginTransaction();
+        VLKVOContext::setValueInCurrentContext(true, QStringLiteral("noSearchDisplayUpdate"));
+        search->setSearchSourceWithComparisonIndex(QStringLiteral("Unified"));
+        VLKVOContext::endTransaction();
+        search->performSearchWithString(selectedText,
+                                        {{TSTextSearchControllerShowSearchResultsOnCompletionKey, true},
+                                         {TSTextSearchControllerInitialSelectionRangeKey, QVariant::fromValue(selected)}});
+        if (m_searchViewVisible)
+            m_searchViewController->searchField()->setText(selectedText.isNull() ? QString(QLatin1String("")) : selectedText);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TSTextScopeViewerViewController::hideFindPanelAction(QObject *)
+{
+    hideSearchView(true);
+    m_dataController->textSearchController()->cancelCurrentSearchAndWaitForOperationsToFinish();
+    if (m_detailViewController)
+        m_detailViewController->hideSearchResults();
+}
+
+void TSTextScopeViewerViewController::jumpToLineAction(QObject *)
+{
+    view();
+    m_jumpToLineViewController->setDelegate(this);
+    m_jumpToLineViewController->setPickerMode(1);
+    m_jumpToLineViewController->presentInView(view());
+}
+
+void TSTextScopeViewerViewController::jumpToLineViewControllerEndedWithLine(qulonglong line, TSLJumpToLineDestination)
+{
+    m_jumpToLineViewController->setDelegate(nullptr);
+    if (m_detailViewController)
+        m_detailViewController->jumpToLine(line);
+}
+
+void TSTextScopeViewerViewController::jumpToLineViewControllerDismissed()
+{
+    if (QWidget *text = initialFirstResponder())
+        text->setFocus(Qt::OtherFocusReason);
+}
+
+// Changeset stepping ----------------------------------------------------------------------
+
+TSChangesetItemStepping *TSTextScopeViewerViewController::changesetItemStepping() const
+{
+    return dynamic_cast<TSChangesetItemStepping *>(documentViewController());
+}
+
+bool TSTextScopeViewerViewController::canNavigateToAdjacentChangesetFileForward(bool forward) const
+{
+    const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    TSChangesetItemStepping *stepping = changesetItemStepping();
+    return stepping && defaults.boolForKey(TSCrossFileNavigateUserDefaultsKey) &&
+           stepping->canAdvanceToAdjacentChangesetItemForward(forward, defaults.boolForKey(TSWrapAroundUserDefaultsKey));
+}
+
+void TSTextScopeViewerViewController::navigateToAdjacentChangesetFileForward(bool forward)
+{
+    if (!canNavigateToAdjacentChangesetFileForward(forward))
+        return;
+    const bool wrapAround = PLUserDefaults::standardUserDefaults().boolForKey(TSWrapAroundUserDefaultsKey);
+    changesetItemStepping()->advanceToAdjacentChangesetItemForward(forward, wrapAround, forward ? 0 : 1);
+}
+
+// Validation ---------------------------------------------------------------------------
+
+bool TSTextScopeViewerViewController::validateMenuItem(QAction *item)
+{
+    const QByteArray action = item->property("action").toByteArray();
+    if (action == "toggleLineWrapAction" || action == "toggleShowLineNumbersAction" ||
+        action == "toggleHideAllInvisiblesAction")
+        return m_detailViewController && m_detailViewController->validateMenuItem(item);
+    if (action == "performFindPanelAction" || action == "jumpToLineAction")
+        return true;
+    if (action == "navigateToggleWrapAroundAction" || action == "navigateToggleCrossFileNavigationAction")
+        return TSScopeViewController::validateMenuItem(item);
+    return validateUserInterfaceItem(item);
+}
+
+bool TSTextScopeViewerViewController::validateUserInterfaceItem(QAction *item)
+{
+    const QByteArray action = item->property("action").toByteArray();
+    if (action == "increaseTextSizeAction")
+        return currentTextSize() + 1 <= TSTextScopeViewController::MaximumTextSize;
+    if (action == "decreaseTextSizeAction")
+        return currentTextSize() - 1 >= TSTextScopeViewController::MinimumTextSize;
+    if (action == "resetTextSizeAction")
+        return currentTextSize() != TSTextScopeFontController::defaultController().pointSize();
+    if (action == "navigateSelectNextAction")
+        return canNavigateToAdjacentChangesetFileForward(true);
+    if (action == "navigateSelectPreviousAction")
+        return canNavigateToAdjacentChangesetFileForward(false);
+    return true;
+}
+
+void TSTextScopeViewerViewController::removeObservations()
+{
+    m_dataController->removeObservations();
+    if (m_detailViewController)
+        m_detailViewController->removeObservations();
+    if (m_searchViewController)
+        m_searchViewController->removeObservations();
+    TSScopeViewController::removeObservations();
+}

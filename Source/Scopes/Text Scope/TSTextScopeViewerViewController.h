@@ -1,0 +1,121 @@
+#pragma once
+
+#include "TSLJumpToLineViewControllerDelegate.h"
+#include "TSScopeViewController.h"
+#include "TSTextScopeViewerScope.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+class QAction;
+class TSChangesetItemStepping;
+class TSLJumpToLineViewController;
+class TSTextScopeContainerView;
+class TSTextScopeViewerContainerViewController;
+class TSTextScopeViewerDataController;
+class TSTextSearchViewController;
+
+// The text scope's viewer of one text file with no comparison: the file's
+// text read-only with its own view options (line wrapping, line numbers,
+// invisible characters, syntax colouring, taken from the text settings
+// when it opens, true where none is stored, then changed here alone until a
+// setting of the same key changes), its own text size, find with the search
+// bar, jump to line, the window state, and, in a changeset, next and
+// previous change stepping to the neighbouring files. The viewer host makes
+// it by its class name. Main thread only.
+class TSTextScopeViewerViewController : public TSScopeViewController,
+                                        public TSTextScopeViewerScope,
+                                        public TSLJumpToLineViewControllerDelegate
+{
+    Q_OBJECT
+
+public:
+    static inline const QString LineWrapsKey = QStringLiteral("VLTextViewLineWrapsUserDefaultsKey");
+    static inline const QString ShowLineNumbersKey = QStringLiteral("TSShowLineNumbersUserDefaultsKey");
+    static inline const QString HideAllInvisiblesKey = QStringLiteral("TSHideAllInvisiblesUserDefaultsKey");
+    static inline const QString HighlightSyntaxKey = QStringLiteral("TSHighlightSyntaxUserDefaultsKey");
+    static inline const QString HighlightThemeKey = QStringLiteral("highlightTheme");
+    // The find commands' tags.
+    enum FindPanelAction { ShowFindPanel = 1, FindNext = 2, FindPrevious = 3, SetFindString = 7 };
+
+    explicit TSTextScopeViewerViewController(const QString &scopeIdentifier, QObject *parent = nullptr);
+    ~TSTextScopeViewerViewController() override;
+
+    // The four options as the user defaults hold them, true where they hold none.
+    static QVariantMap initialScopeDefaults();
+
+    TSTextScopeViewerDataController &dataController() { return *m_dataController; }
+    TSTextScopeViewerContainerViewController *detailViewController() const;
+    TSTextSearchViewController *searchViewController() const;
+    TSLJumpToLineViewController *jumpToLineViewController() const;
+    bool isSearchViewVisible() const { return m_searchViewVisible; }
+
+    void setRepresentedObject(TSScopeViewControllerRepresentedObject *representedObject) override;
+    bool answersSetContentLoadingDeferred() const override { return true; }
+    void setContentLoadingDeferred(bool deferred) override;
+    QWidget *initialFirstResponder() override;
+    bool shouldHighlightSyntax() const override;
+    void setShouldHighlightSyntax(bool highlight) override;
+    QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) override;
+    void saveStateInDictionary(QVariantMap &state) const override;
+    void restoreStateFromDictionary(const QVariantMap &state) override;
+
+    // The text settings changed these keys: they override the viewer's own options, key by key.
+    void globalTextScopeUserDefaultsDidChange(const QStringList &keys);
+
+    // Text size: this viewer's own, one point a step within 8 to 36.
+    QFont currentFont() const;
+    double currentTextSize() const;
+    void setFontSizeOfTextViews(double points);
+    void changeTextSizeByPointAmount(double points);
+    Q_INVOKABLE void increaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(1); }
+    Q_INVOKABLE void decreaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(-1); }
+    Q_INVOKABLE void resetTextSizeAction(QObject * = nullptr);
+
+    // Find: the sender's tag says which command; other senders than menu items are ignored.
+    Q_INVOKABLE void performFindPanelAction(QObject *sender);
+    Q_INVOKABLE void hideFindPanelAction(QObject *sender = nullptr);
+    Q_INVOKABLE void jumpToLineAction(QObject *sender = nullptr);
+    // In a changeset, next and previous change step between its files.
+    Q_INVOKABLE void navigateSelectNextAction(QObject * = nullptr) { navigateToAdjacentChangesetFileForward(true); }
+    Q_INVOKABLE void navigateSelectPreviousAction(QObject * = nullptr) { navigateToAdjacentChangesetFileForward(false); }
+    bool canNavigateToAdjacentChangesetFileForward(bool forward) const;
+    void navigateToAdjacentChangesetFileForward(bool forward);
+
+    Q_INVOKABLE bool validateMenuItem(QAction *item);
+    Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
+
+    // TSTextScopeViewerScope
+    QVariantMap viewerScopeDefaults() const override { return m_scopeDefaults; }
+    void setViewerScopeDefaultsValue(const QString &key, const QVariant &value) override { m_scopeDefaults.insert(key, value); }
+    TSDocument *viewerDocument() const override { return document(); }
+    QString viewerPreferredContentType() const override;
+    void popUpSyntaxHighlightingMenu(QWidget *view, QPoint point) override;
+
+    // TSLJumpToLineViewControllerDelegate
+    void jumpToLineViewControllerEndedWithLine(qulonglong line, TSLJumpToLineDestination destination) override;
+    void jumpToLineViewControllerDismissed() override;
+
+    void removeObservations() override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    void showSearchView(bool animated);
+    void hideSearchView(bool animated);
+    void applyScopeDefault(const QString &key);
+    TSChangesetItemStepping *changesetItemStepping() const;
+
+    std::unique_ptr<TSTextScopeViewerDataController> m_dataController;
+    QVariantMap m_scopeDefaults;
+    bool m_searchViewVisible = false;
+    QPointer<TSTextScopeContainerView> m_containerView;
+    QPointer<TSTextScopeViewerContainerViewController> m_detailViewController;
+    QPointer<TSTextSearchViewController> m_searchViewController;
+    QPointer<TSLJumpToLineViewController> m_jumpToLineViewController;
+};
