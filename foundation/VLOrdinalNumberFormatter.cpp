@@ -30,7 +30,10 @@ QString VLOrdinalNumberFormatter::stringForObjectValue(const QVariant &object) c
     if (!number)
         return {};
     UErrorCode status = U_ZERO_ERROR;
-    const QByteArray locale = QLocale().name().toUtf8();
+    // A session without a locale ("C") reads English everywhere else; ICU's
+    // root locale has no ordinal suffixes and would print "2th".
+    const QLocale current;
+    const QByteArray locale = current.language() == QLocale::C ? QByteArray("en") : current.name().toUtf8();
     const std::unique_ptr<UNumberFormat, decltype(&unum_close)> format(
         unum_open(UNUM_ORDINAL, nullptr, 0, locale.constData(), nullptr, &status), &unum_close);
     if (U_FAILURE(status))

@@ -24,6 +24,8 @@ TEST(VLOrdinalNumberFormatter, FormatsNumbersAsOrdinalsOfTheLocale)
     }
     EXPECT_TRUE(formatter.stringForObjectValue(QStringLiteral("3")).isNull());
     EXPECT_TRUE(formatter.stringForObjectValue(QVariant()).isNull());
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(formatter.stringForObjectValue(2), "2nd") << "a session without a locale reads English";
     QLocale::setDefault(previous);
 }
 
