@@ -52,9 +52,9 @@ public:
         QString body;
         Presentation presentation = PresentationList;
         // Servers know no subtitle: it becomes the body's first line.
-        QString subtitle;
+        QString subtitle {};
         // A picture file of the notification's own, or empty.
-        QString imagePath;
+        QString imagePath {};
     };
 
     static TSLUserNotificationCenter &defaultUserNotificationCenter();

@@ -435,6 +435,12 @@ TEST_F(LiveSourceOnRepository, NotificationsFollowTheMinimumInterval)
     EXPECT_TRUE(image.startsWith(source->temporaryDirectoryPath())) << image.toStdString();
     EXPECT_TRUE(QImage(image).pixelColor(0, 0) == QColor(Qt::red)) << "a copy of the repository's logo";
 
+    // Both answers of the server known, as they are by the time a user closes the window.
+    const TSLUserNotificationRegistry &registry = TSLUserNotificationCenter::defaultUserNotificationCenter().registry();
+    ASSERT_TRUE(spinUntilTrue([&] {
+        const QStringList posted = registry.identifiersWithThreadIdentifier(source->notificationThreadIdentifier());
+        return std::ranges::all_of(posted, [&](const QString &identifier) { return registry.entry(identifier)->serverID != 0; });
+    }));
     source->documentDidClose();
     EXPECT_TRUE(spinUntilTrue([&] { return server.closed.size() == 2; })) << "closing removes them";
     server.stop();
