@@ -1,5 +1,7 @@
 #include "TSChangesetDocument.h"
 
+#include "TSChangesetSidebarContainerViewController.h"
+
 #include "TSLRecentDocumentsManager.h"
 
 #include "TGCDifftoolConfiguration.h"
@@ -105,6 +107,13 @@ void TSChangesetDocument::changesetModelStatusDidChange()
 TSChangesetItem::Pointer TSChangesetDocument::selectedChangesetItem() const
 {
     return m_changesetArrayController->firstSelectedChangesetItem();
+}
+
+void TSChangesetDocument::revealChangedItemsForRelativePaths(const QStringList &relativePaths)
+{
+    auto *controller = qobject_cast<TSChangesetDocumentViewController *>(documentViewController());
+    if (TSChangesetSidebarContainerViewController *sidebar = controller ? controller->sidebarViewController() : nullptr)
+        sidebar->revealChangedItemsForRelativePaths(relativePaths);
 }
 
 // The window's content shows the selected item; the names that follow it are the document's.

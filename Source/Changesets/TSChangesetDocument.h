@@ -59,6 +59,8 @@ public:
     bool isSavingAllModifiedFilesInChangeset() const { return m_saveAllModifiedFilesInChangeset; }
     const QString &defaultSubtitle() const { return m_defaultSubtitle; }
     TSChangesetItem::Pointer selectedChangesetItem() const;
+    // Selects the listed items of these paths in the window's file list.
+    void revealChangedItemsForRelativePaths(const QStringList &relativePaths);
 
     // TSDocument
     QString ourDocumentDisplayName() const override;

@@ -4,9 +4,12 @@
 #include "TGCDifftoolConfiguration.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QUrl;
 class TSDocument;
+class TSLGitRepository;
 
 // The document controller's opening of a changeset for a git comparison
 // (a commit, two references, staged or unstaged work, two folders): git
@@ -22,6 +25,12 @@ public:
                                               OpenHandler handler);
     // The same, reporting the outcome to the user.
     static void openChangesetForConfiguration(const TGCDifftoolConfiguration::Pointer &configuration, TSDocument *parent);
+    // Brings forward the open live changeset of the worktree (the
+    // repository's own working copy for an empty URL), or makes one whose
+    // source follows the working copy; false when none could be shown (the
+    // user has been told).
+    static bool openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
+                                                          const QUrl &worktreeURL, TSDocument *parent);
     static void handleOpenError(const std::optional<PLError> &error, const TGCDifftoolConfiguration::Pointer &configuration,
                                 TSDocument *document);
 };

@@ -2,6 +2,7 @@
 
 #include "TSChangesetController.h"
 #include "TSChangesetModel.h"
+#include "TSChangesetOpening.h"
 
 using Model = TSStagingChangesets::Model;
 
@@ -61,11 +62,13 @@ void TSChangesetStagingChangesets::takeSerializedChangesetSummary(const Model &c
     changeset->takeSerializedChangesetSummary(summary);
 }
 
-// The live working-copy source does not exist yet: a run over the whole
-// working copy is collected file by file meanwhile.
-std::optional<TSStagingChangesets::LiveWorkingCopy> TSChangesetStagingChangesets::liveWorkingCopyDifftool(const Model &)
+// A git run over the whole working copy is answered by the live changeset.
+std::optional<TSStagingChangesets::LiveWorkingCopy> TSChangesetStagingChangesets::liveWorkingCopyDifftool(const Model &changeset)
 {
-    return std::nullopt;
+    std::shared_ptr<TSLGitRepository> repository = changeset->liveWorkingCopyDifftoolRepository();
+    if (!repository)
+        return std::nullopt;
+    return LiveWorkingCopy {std::move(repository), changeset->liveWorkingCopyDifftoolWorktreeURL()};
 }
 
 QList<TSChangesetItem::Pointer> TSChangesetStagingChangesets::changesetItems(const Model &changeset)
@@ -89,9 +92,8 @@ void TSChangesetStagingChangesets::setChangesetModel(TSDocument *document, const
     controller().setChangesetModel(document, changeset);
 }
 
-// No live working-copy source exists yet: nothing opens.
-bool TSChangesetStagingChangesets::openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &,
-                                                                             const QUrl &, TSDocument *)
+bool TSChangesetStagingChangesets::openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
+                                                                             const QUrl &worktreeURL, TSDocument *parent)
 {
-    return false;
+    return TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(repository, worktreeURL, parent);
 }

@@ -64,11 +64,14 @@ void TSLUserNotificationCenter::postUserNotification(const Request &request, std
 void TSLUserNotificationCenter::deliver(const Request &request, bool withDefaultAction)
 {
     QDBusMessage call = userNotificationCall(QStringLiteral("Notify"));
-    const QVariantMap hints = {{ThreadIdentifierHint, request.threadIdentifier},
-                               {UrgencyHint, QVariant::fromValue(uchar(request.presentation == PresentationBanner ? 1 : 0))}};
+    QVariantMap hints = {{ThreadIdentifierHint, request.threadIdentifier},
+                         {UrgencyHint, QVariant::fromValue(uchar(request.presentation & PresentationBanner ? 1 : 0))}};
+    if (!request.imagePath.isEmpty())
+        hints.insert(ImagePathHint, request.imagePath);
+    const QString body = request.subtitle.isEmpty() ? request.body : request.subtitle + QLatin1Char('\n') + request.body;
     const QStringList actions = withDefaultAction ? QStringList {DefaultActionKey, DefaultActionLabel} : QStringList();
     call << ApplicationName << m_registry.entry(request.identifier)->serverID << ApplicationIcon << request.title
-         << request.body << actions << hints << qint32(-1);
+         << body << actions << hints << qint32(-1);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     const QString identifier = request.identifier;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, identifier](QDBusPendingCallWatcher *finished) {

@@ -40,7 +40,9 @@ public:
     // How a notification shows while the application is in front: a banner,
     // or only in the server's list. Servers know no such choice; a banner
     // is sent with normal urgency, a list-only one with low urgency.
-    enum Presentation : int { PresentationList = 8, PresentationBanner = 16 };
+    enum Presentation : int { PresentationList = 8, PresentationBanner = 16, PresentationListAndBanner = 24 };
+    // The server shows this picture in place of the application's icon.
+    static inline const QString ImagePathHint = QStringLiteral("image-path");
 
     struct Request
     {
@@ -49,6 +51,10 @@ public:
         QString title;
         QString body;
         Presentation presentation = PresentationList;
+        // Servers know no subtitle: it becomes the body's first line.
+        QString subtitle {};
+        // A picture file of the notification's own, or empty.
+        QString imagePath {};
     };
 
     static TSLUserNotificationCenter &defaultUserNotificationCenter();

@@ -3,7 +3,8 @@
 // (the test program, named by a desktop entry of a known terminal). The
 // header shows the Git logo and the counts; typing into the filter field
 // narrows the list, "\!" inverts it, and turning the added files' toggle off
-// hides the added file.
+// hides the added file. A `git difftool` of the whole working copy opens the
+// live changeset instead, whose list follows edits, staging and commits.
 
 #include "DifftoolRunScreenFixture.h"
 #include "TSScreenshotPath.h"
@@ -160,6 +161,44 @@ TEST_F(TSDifftoolChangesetSidebarScreenTest, HeaderCountsAndTheFilterFieldNarrow
     ASSERT_TRUE(click(*window, greenX - 3, greenY));
     EXPECT_TRUE(waitUntil([&] { return symbolRows(screen = grab(*window), listTop) == 3; }, 10000)) << symbolRows(screen, listTop);
     save(screen, "changeset-sidebar-added-off.png");
+}
+
+TEST_F(TSDifftoolChangesetSidebarScreenTest, LiveWorkingCopyFollowsEditsStagingAndCommits)
+{
+    configurePartialChangesetDifftool();
+    ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
+    QDir(path("repository")).mkpath(QStringLiteral("docs"));
+    for (const char *file : {"docs/alpha.txt", "docs/beta.txt"})
+        writeFile(path("repository/") + QLatin1String(file), QByteArray("first\nsecond\n") + file + "\n");
+    ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral(".")}), 0);
+    ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")}), 0);
+    writeFile(path("repository/docs/alpha.txt"), "first\nSECOND\n");
+
+    startGit(m_difftool, {QStringLiteral("difftool")});
+    std::optional<xcb_window_t> window;
+    ASSERT_TRUE(waitUntil([&] { return (window = m_windows.windowNamed(QStringLiteral("Working Copy"))).has_value(); },
+                          60000))
+        << "no live changeset window; git: " << m_difftool.readAllStandardError().constData();
+    m_applicationPID = m_windows.processID(*window);
+    EXPECT_TRUE(m_difftool.waitForFinished(60000)) << "git waits for nothing: the live changeset took its run";
+
+    QImage screen;
+    auto listTop = [&] {
+        const int logo = gitLogoRow(screen);
+        return logo >= 0 ? logo + 40 : 40;
+    };
+    auto rowsBecome = [&](int rows, const char *shot) {
+        const bool reached = waitUntil([&] { return symbolRows(screen = grab(*window), listTop()) == rows; }, 20000);
+        save(screen, shot);
+        return reached;
+    };
+    EXPECT_TRUE(rowsBecome(1, "live-changeset-edited.png")) << symbolRows(screen, listTop());
+    writeFile(path("repository/docs/beta.txt"), "first\nSECOND\n");
+    EXPECT_TRUE(rowsBecome(2, "live-changeset-two-edits.png")) << symbolRows(screen, listTop());
+    ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("docs/alpha.txt")}), 0);
+    EXPECT_TRUE(rowsBecome(2, "live-changeset-staged.png"));
+    ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("second")}), 0);
+    EXPECT_TRUE(rowsBecome(0, "live-changeset-committed.png")) << symbolRows(screen, listTop());
 }
 
 } // namespace
