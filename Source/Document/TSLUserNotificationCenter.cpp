@@ -82,20 +82,29 @@ void TSLUserNotificationCenter::deliver(const Request &request, bool withDefault
             m_registry.take(identifier);
             return;
         }
+        // Removed while the server was answering: the notification is on
+        // screen now, and only its id can take it away.
+        if (!m_registry.contains(identifier)) {
+            closeOnServer(reply.value());
+            return;
+        }
         m_registry.setServerID(identifier, reply.value());
     });
 }
 
+void TSLUserNotificationCenter::closeOnServer(uint serverID)
+{
+    QDBusMessage call = userNotificationCall(QStringLiteral("CloseNotification"));
+    call << serverID;
+    QDBusConnection::sessionBus().asyncCall(call);
+}
+
 void TSLUserNotificationCenter::removeDeliveredNotificationsWithIdentifiers(const QStringList &identifiers)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     for (const QString &identifier : identifiers) {
         const std::optional<TSLUserNotificationRegistry::Entry> entry = m_registry.take(identifier);
-        if (!entry || entry->serverID == 0)
-            continue;
-        QDBusMessage call = userNotificationCall(QStringLiteral("CloseNotification"));
-        call << entry->serverID;
-        bus.asyncCall(call);
+        if (entry && entry->serverID != 0)
+            closeOnServer(entry->serverID);
     }
 }
 

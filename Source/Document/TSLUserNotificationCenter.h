@@ -82,6 +82,7 @@ private slots:
 private:
     TSLUserNotificationCenter();
     void deliver(const Request &request, bool withDefaultAction);
+    void closeOnServer(uint serverID);
 
     TSLUserNotificationRegistry m_registry;
 };

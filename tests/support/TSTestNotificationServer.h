@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <utility>
+
 // A notification server for tests, on a bus connection of its own (so that
 // it is a peer of the application, as a desktop's server is): it answers
 // GetServerInformation, Notify and CloseNotification, records every call and
@@ -44,6 +46,15 @@ public:
         m_connection.unregisterObject(ObjectPath);
     }
     QDBusConnection &connection() { return m_connection; }
+    // While held, Notify is recorded but not answered, so a test can act in
+    // the moment a real server takes to reply.
+    void holdNotifyReplies() { m_holdingReplies = true; }
+    void releaseNotifyReplies()
+    {
+        m_holdingReplies = false;
+        for (const QDBusMessage &reply : std::exchange(m_heldReplies, {}))
+            m_connection.send(reply);
+    }
 
     void emitNotificationClosed(uint id, uint reason = 2)
     {
@@ -77,7 +88,11 @@ public:
             notification.hints = qdbus_cast<QVariantMap>(arguments[6]);
             notifications.append(notification);
             const uint id = notification.replacesID ? notification.replacesID : uint(notifications.size() + 40);
-            connection.send(message.createReply(QVariant::fromValue(id)));
+            const QDBusMessage reply = message.createReply(QVariant::fromValue(id));
+            if (m_holdingReplies)
+                m_heldReplies.append(reply);
+            else
+                connection.send(reply);
             return true;
         }
         if (member == QLatin1String("CloseNotification") && arguments.size() == 1) {
@@ -93,4 +108,6 @@ public:
 
 private:
     QDBusConnection m_connection;
+    bool m_holdingReplies = false;
+    QList<QDBusMessage> m_heldReplies;
 };

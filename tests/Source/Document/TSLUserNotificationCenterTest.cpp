@@ -195,6 +195,19 @@ TEST_F(NotificationCenterTest, RemovalsCloseOnTheServerByThread)
     EXPECT_TRUE(center().registry().identifiers().isEmpty());
 }
 
+TEST_F(NotificationCenterTest, ARemovalBeforeTheServerAnswersStillClosesTheNotification)
+{
+    server.holdNotifyReplies();
+    const qsizetype before = server.notifications.size();
+    center().postUserNotification(request("early"));
+    ASSERT_TRUE(spinUntil([&] { return server.notifications.size() > before; }));
+    center().removeDeliveredNotificationsWithIdentifiers({"early"});
+    server.releaseNotifyReplies();
+    ASSERT_TRUE(spinUntil([&] { return !server.closed.isEmpty(); }));
+    EXPECT_EQ(server.closed, QList<uint>({uint(before + 1 + 40)}));
+    EXPECT_FALSE(center().registry().contains("early"));
+}
+
 TEST_F(NotificationCenterTest, ReplacingAShownNotificationReusesItsPlace)
 {
     const uint first = postAndWait(request("again"));
