@@ -8,6 +8,7 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -63,6 +64,56 @@ private:
     Direction m_direction;
 };
 
+// A standard icon of the base style, asked of it only when first drawn or
+// measured: the base styles read their icons from image files, which loads
+// every image format plug-in, and most icons (menus, dialogs) are never
+// drawn in a run. Resolved from the application's style at that moment.
+class TSDeferredStandardIconEngine : public QIconEngine
+{
+public:
+    explicit TSDeferredStandardIconEngine(QStyle::StandardPixmap standardIcon)
+        : m_standardIcon(standardIcon)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        resolved().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return resolved().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return resolved().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return resolved().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return resolved().availableSizes(mode, state);
+    }
+    QIconEngine *clone() const override { return new TSDeferredStandardIconEngine(m_standardIcon); }
+
+private:
+    const QIcon &resolved()
+    {
+        if (!m_icon) {
+            const QStyle *style = QApplication::style();
+            if (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
+                style = proxy->baseStyle();
+            m_icon = style->standardIcon(m_standardIcon);
+        }
+        return *m_icon;
+    }
+
+    QStyle::StandardPixmap m_standardIcon;
+    std::optional<QIcon> m_icon;
+};
+
 } // namespace
 
 TSApplicationStyle::TSApplicationStyle(const QString &styleName)
@@ -93,6 +144,7 @@ QIcon TSApplicationStyle::standardIcon(StandardPixmap standardIcon, const QStyle
     case SP_ToolBarVerticalExtensionButton:
         return QIcon(new TSOverflowArrowIconEngine(Direction::Down));
     default:
-        return QProxyStyle::standardIcon(standardIcon, option, widget);
+        return standardIcon < SP_CustomBase ? QIcon(new TSDeferredStandardIconEngine(standardIcon))
+                                            : QProxyStyle::standardIcon(standardIcon, option, widget);
     }
 }

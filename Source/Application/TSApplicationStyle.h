@@ -2,12 +2,13 @@
 
 #include <QProxyStyle>
 
-// The application's style: a style from QStyleFactory, unchanged but for the
-// toolbar's overflow arrows, which it draws itself. The base styles read
-// those arrows from image files of their own, and reading them asks every
-// image format plug-in whether it knows the file: each plug-in and its
-// libraries would load while the first toolbar is made, before a window
-// shows. Main thread only.
+// The application's style: a style from QStyleFactory, unchanged but for its
+// standard icons. The base styles read those from image files of their own,
+// and reading them asks every image format plug-in whether it knows the
+// file: each plug-in and its libraries would load while the first toolbar
+// is made, before a window shows. So the toolbar's overflow arrows are drawn
+// here, and the other standard icons are asked of the base style only when
+// first drawn. Main thread only.
 class TSApplicationStyle : public QProxyStyle
 {
     Q_OBJECT
