@@ -10,6 +10,7 @@
 #include "VLSneakilyHiddenScrollView.h"
 
 #include <QEvent>
+#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -18,11 +19,16 @@
 #include <stdexcept>
 
 // The scrollers' images, "scrollbar_light_vert_" or "scrollbar_light_hor_"
-// followed by the part, and "_alternate" for the inactive look.
+// followed by the part, and "_alternate" for the inactive look. Read as PNG
+// only: with format detection on, an image is first offered to every image
+// format plug-in, which loads them all (and their libraries) while the first
+// pane is made.
 static VLScrollerStyle scrollerStyle(const QString &orientation, const QString &look)
 {
     const auto image = [&](const QString &part) {
-        return QImage(QStringLiteral(":/scrollers/scrollbar_light_%1_%2%3.png").arg(orientation, part, look));
+        QImageReader reader(QStringLiteral(":/scrollers/scrollbar_light_%1_%2%3.png").arg(orientation, part, look), "png");
+        reader.setAutoDetectImageFormat(false);
+        return reader.read();
     };
     VLScrollerStyle style;
     style.setSlotStartCapImage(image(QStringLiteral("slot_start_cap")));

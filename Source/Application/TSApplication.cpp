@@ -1,6 +1,7 @@
 #include "TSApplication.h"
 
 #include "TSApplicationController.h"
+#include "TSApplicationStyle.h"
 
 #include <QEvent>
 
@@ -9,6 +10,7 @@ TSApplication::TSApplication(int &argc, char **argv)
 {
     setOrganizationName(OrganizationName);
     setApplicationName(ApplicationName);
+    TSApplicationStyle::install(QString());
 }
 
 bool TSApplication::event(QEvent *event)

@@ -3,6 +3,7 @@
 #include "PLPrivateTemporaryDirectory.h"
 #include "PLUserDefaults.h"
 #include "TSApplicationLowerLayerServices.h"
+#include "TSApplicationStyle.h"
 #include "TSApplicationTerminationReview.h"
 #include "TSCLIProxy.h"
 #include "TSCLIProxyProtocol.h"
@@ -32,7 +33,6 @@
 #include <QDBusConnection>
 #include <QEventLoop>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTimer>
 
 #include <algorithm>
@@ -119,9 +119,9 @@ void TSApplicationController::applicationWillFinishLaunching()
     TSComparisonDocument::registerDocumentClass();
     TSChangesetDocument::registerDocumentClass();
     TSMergeDocument::registerDocumentClass();
-    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         m_systemPalette = QApplication::palette();
-        m_systemStyleName = application->style()->name();
+        m_systemStyleName = TSApplicationStyle::currentStyleName();
     }
     TSLPreferences::AppearanceOverride().observe(this, [this](const AppearanceOverride &) { updateAppAppearance(); });
 }
@@ -311,18 +311,18 @@ void TSApplicationController::updateAppAppearance()
         return;
     switch (TSLPreferences::AppearanceOverride().value()) {
     case AppearanceOverride::dark:
-        QApplication::setStyle(QStyleFactory::create(FusionStyleName));
+        TSApplicationStyle::install(FusionStyleName);
         QApplication::setPalette(darkPalette());
         return;
     case AppearanceOverride::light:
-        QApplication::setStyle(QStyleFactory::create(FusionStyleName));
+        TSApplicationStyle::install(FusionStyleName);
         QApplication::setPalette(QApplication::style()->standardPalette());
         return;
     case AppearanceOverride::followSystem:
         break;
     }
     if (!m_systemStyleName.isEmpty())
-        QApplication::setStyle(QStyleFactory::create(m_systemStyleName));
+        TSApplicationStyle::install(m_systemStyleName);
     QApplication::setPalette(m_systemPalette);
 }
 

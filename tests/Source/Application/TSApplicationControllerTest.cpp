@@ -2,11 +2,13 @@
 
 #include "PLUserDefaults.h"
 #include "TSApplicationCommandLine.h"
+#include "TSApplicationStyle.h"
 #include "TSCLIConnectionPath.h"
 #include "TSCLIProxy.h"
 #include "TSFileUTIFetchTask.h"
 #include "TSIgnoredFilesWindowController.h"
 #include "TSIntegrationWindowController.h"
+#include "TSLPreferenceKeys.h"
 #include "TSMainMenu.h"
 #include "TSResourceManager.h"
 
@@ -14,7 +16,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -200,6 +204,34 @@ TEST_F(TSApplicationControllerDocumentsTest, LaunchStartsTheServerAndOpensTheWel
     ASSERT_NE(delegate.cliProxy(), nullptr);
     EXPECT_TRUE(delegate.cliProxy()->isListening());
     EXPECT_EQ(delegate.events, QStringList {QStringLiteral("welcome")});
+}
+
+// Whatever style the appearance setting picks, the toolbar's overflow arrows
+// are drawn by the application's style (the base styles read them from
+// image files, which loads every image format plug-in), and following the
+// system again brings back the style the application started with.
+TEST_F(TSApplicationControllerDocumentsTest, EveryAppearanceKeepsTheApplicationStyleOverTheChosenOne)
+{
+    const QString startStyle = TSApplicationStyle::currentStyleName();
+    delegate.applicationWillFinishLaunching();
+    const struct
+    {
+        AppearanceOverride appearance;
+        QString baseStyle;
+    } rows[] = {{AppearanceOverride::dark, QStringLiteral("fusion")},
+                {AppearanceOverride::light, QStringLiteral("fusion")},
+                {AppearanceOverride::followSystem, startStyle}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(int(row.appearance));
+        PLUserDefaults::standardUserDefaults().setObject(qint64(row.appearance), AppearanceOverrideKey);
+        ASSERT_NE(qobject_cast<TSApplicationStyle *>(QApplication::style()), nullptr);
+        EXPECT_EQ(TSApplicationStyle::currentStyleName(), row.baseStyle);
+        for (const QStyle::StandardPixmap arrow : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+            const QImage drawn = QApplication::style()->standardIcon(arrow).pixmap(16, 16).toImage();
+            EXPECT_TRUE(std::any_of(drawn.constBits(), drawn.constBits() + drawn.sizeInBytes(), [](uchar byte) { return byte != 0; }));
+        }
+    }
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(AppearanceOverrideKey);
 }
 
 // The integration window is shared with every other test of the program:
