@@ -744,6 +744,27 @@ void VLTextView::deleteForward()
     replaceSelection(QString());
 }
 
+void VLTextView::copy(QObject *)
+{
+    copySelection();
+}
+
+void VLTextView::cut(QObject *)
+{
+    copySelection();
+    replaceSelection(QString());
+}
+
+void VLTextView::paste(QObject *)
+{
+    insertText(QApplication::clipboard()->text());
+}
+
+void VLTextView::selectAll(QObject *)
+{
+    selectAll();
+}
+
 void VLTextView::copySelection()
 {
     const VLRange range = selectedRange();
@@ -786,13 +807,11 @@ void VLTextView::keyPressEvent(QKeyEvent *event)
     if (event->matches(QKeySequence::SelectAll))
         return selectAll();
     if (event->matches(QKeySequence::Copy))
-        return copySelection();
-    if (event->matches(QKeySequence::Cut)) {
-        copySelection();
-        return replaceSelection(QString());
-    }
+        return copy(this);
+    if (event->matches(QKeySequence::Cut))
+        return cut(this);
     if (event->matches(QKeySequence::Paste))
-        return insertText(QApplication::clipboard()->text());
+        return paste(this);
     if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down)
         m_caretColumnX = -1;
     switch (event->key()) {

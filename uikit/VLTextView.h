@@ -162,6 +162,12 @@ public:
     void setSelectedRange(VLRange range);
     void selectAll();
 
+    // The edit commands as the main menu sends them (the keys do the same).
+    Q_INVOKABLE void copy(QObject *sender);
+    Q_INVOKABLE void cut(QObject *sender);
+    Q_INVOKABLE void paste(QObject *sender);
+    Q_INVOKABLE void selectAll(QObject *sender);
+
     // Scrolls the enclosing scroll view so that the characters are visible.
     void scrollRangeToVisible(VLRange range);
 

@@ -17,6 +17,8 @@
 #include "TSFolderScopeViewController.h"
 #include "TSIntegrationWindowController.h"
 #include "TSLApplicationBusObject.h"
+#include "TSLCurrentEventModifiers.h"
+#include "TSLResponderChain.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLPreferences.h"
 #include "TSLSettingsController.h"
@@ -81,6 +83,8 @@ TSApplicationController::TSApplicationController(QObject *parent)
 {
     s_sharedDelegate = this;
     TSRegisterNamedValueTransformers();
+    // What no window answers comes here, then to the document controller.
+    setApplicationResponders(this, &TSDocumentController::sharedDocumentController());
     connect(&TSStagingController::sharedController(), &TSStagingController::unsupportedFilesReported, this,
             &TSApplicationController::handleUnsupportedFiles);
 }
@@ -109,6 +113,7 @@ void TSApplicationController::initialize()
 void TSApplicationController::applicationWillFinishLaunching()
 {
     TSLSystemLogger::install(TSCLIProxyProtocol::ApplicationBundleIdentifier);
+    TSLInstallCurrentEventTracking();
     // Copies and links of a run that was killed or crashed are nobody's now.
     for (const QString &folder : PLPrivateTemporaryDirectory::removeFoldersOfEndedInstances())
         qInfo("Removed the temporary files an ended run left in %s", qUtf8Printable(folder));
@@ -232,7 +237,6 @@ TSMainMenu *TSApplicationController::mainMenu()
 {
     if (!m_mainMenu) {
         TSMainMenu::Commands commands;
-        commands.newDocument = [this] { showWelcomeWindowNewDocument(true); };
         commands.showSettings = [] { TSLSettingsController::sharedController().showSettingsWindow(nullptr, false); };
         commands.showIntegrationWindow = [] { TSIntegrationWindowController::sharedWindowController().showWindowWhenReady(); };
         commands.quit = [] { QCoreApplication::quit(); };

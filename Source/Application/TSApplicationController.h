@@ -4,6 +4,7 @@
 #include "TSCLIProxyDelegate.h"
 #include "TSIgnoredFiles.h"
 #include "TSIgnoredFilesWindowController.h"
+#include "TSLAddFilePanelDecision.h"
 #include "TSOrigin.h"
 
 #include <QList>
@@ -19,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+class QAction;
+class QFileDialog;
 class QWidget;
 class TSCLIProxy;
 class TSLApplicationBusObject;
@@ -153,8 +156,50 @@ public:
     // Brings the front document's window forward, or opens the start-up window.
     void activateFrontWindow();
 
+    // The application-wide commands: the last receivers of the menus' and
+    // toolbars' actions, after everything in the window in front.
+    Q_INVOKABLE void newDocument(QObject *sender);
+    // Files chosen here take the road of files handed to the application.
+    Q_INVOKABLE void openDocument(QObject *sender);
+    Q_INVOKABLE void pasteAsFile(QObject *sender);
+    Q_INVOKABLE void addNewFile(QObject *sender);
+    Q_INVOKABLE void addNewHistoryFile(QObject *sender);
+    Q_INVOKABLE void showHelp(QObject *sender);
+    Q_INVOKABLE void openReleaseNotes(QObject *sender);
+    Q_INVOKABLE void openWebsite(QObject *sender);
+    Q_INVOKABLE void reload(QObject *sender);
+    // By the item's action alone: the clipboard (read afresh) for pasting
+    // a new comparison, the Git switch for the open-commit menu item, yes otherwise.
+    Q_INVOKABLE bool validateMenuItem(QAction *item) const;
+    Q_INVOKABLE bool validateUserInterfaceItem(QAction *item) const;
+    static bool validateMenuItemAction(const QByteArray &action);
+    static bool validateUserInterfaceItemAction(const QByteArray &action);
+
+    // What the add-file command samples now for the sender.
+    TSLAddFileRequest addFileRequestForSender(QObject *sender) const;
+    // Shows the add-file panel for the request: application-modal (returns
+    // when it closes) or modal for the main window (returns at once).
+    void runAddFilePanel(const TSLAddFileRequest &request);
+    // The end of the add-file panel: the chosen files into the most recently
+    // used comparison or, with newWindow, a new one.
+    void _openPanelDidEnd(bool accepted, const QList<QUrl> &urls, bool newWindow);
+    // Whether the history panel takes the file: a file (not a folder) inside
+    // a Git working copy; a file outside one is refused with the error.
+    static bool panelValidateURL(const QUrl &url, PLError *error);
+    static inline const QString NotManagedByGitFormat = QStringLiteral("\"%1\" not managed by Git.");
+    static inline const QString NotManagedByGitSuggestion = QStringLiteral(
+        "Please select a file in a Git working directory to open its File History. Or use File > Open\u2026 for a regular comparison.");
+    static inline const QString RecoverySuggestionErrorKey = QStringLiteral("NSLocalizedRecoverySuggestion");
+
+    // Opens a web page in the user's browser (http and https only); the desktop's by default.
+    using URLOpener = std::function<bool(const QUrl &url)>;
+    void setURLOpener(URLOpener opener) { m_urlOpener = std::move(opener); }
+    bool openWebPage(const QUrl &url);
+
 signals:
     void ignoredFilesWindowControllersChanged();
+    // A panel of the commands was just shown (tests find it here).
+    void panelShown(QFileDialog *panel);
 
 protected:
     // An application-modal alert with the default button; returns once dismissed.
@@ -185,6 +230,7 @@ private:
     QString m_systemStyleName;
     URLHandler m_urlHandler;
     OtherURLsHandler m_otherURLsHandler;
+    URLOpener m_urlOpener;
     std::unique_ptr<TSLApplicationBusObject> m_busObject;
     bool m_terminatingForSignal = false;
 };

@@ -3,7 +3,7 @@
 #include "NSURLGRNLAdditions.h"
 #include "TSLCommitChangesetLookup.h"
 #include "TSLHexUtils.h"
-#include "TSLPasteboardStaging.h"
+#include "TSLPasteboardContent.h"
 #include "TSOrigin.h"
 #include "TSStagingController.h"
 
@@ -48,10 +48,11 @@ bool TSLApplicationServices::compareText(const Items &items, const QVariantMap &
     const std::optional<TSLIntegrationSourceInfo> record = TSLIntegrationSourceInfo::fromPasteboardPropertyList(source);
     const TSOriginValue origin = originForRecord(record);
     const TSLPasteboardContent content = TSLPasteboardContent::fromServiceItems(items);
+    TSStagingController &staging = TSStagingController::sharedController();
     if (record && record->documentLabel())
-        TSLPasteboardStaging::addPasteboardWithLabel(content, *record->documentLabel(), origin);
+        staging.addPasteboardWithLabel(content, *record->documentLabel(), origin);
     else
-        TSLPasteboardStaging::addPasteboardTryToAddToFrontDocument(content, shouldAddToFrontDocument(record), origin);
+        staging.addPasteboardTryToAddToFrontDocument(content, shouldAddToFrontDocument(record), origin);
     return true;
 }
 
@@ -62,7 +63,8 @@ bool TSLApplicationServices::compareImages(const Items &items, const QVariantMap
     const QList<QImage> images = TSLPasteboardContent::fromServiceItems(items).images;
     if (images.isEmpty())
         return true;
-    TSLPasteboardStaging::documentForDynamicContentFromServices(images.last(), shouldAddToFrontDocument(record), origin);
+    TSStagingController::sharedController().documentForDynamicContentFromServices(images.last(), shouldAddToFrontDocument(record),
+                                                                               origin);
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLHexUtils.h"
-#include "TSLPasteboardStaging.h"
+#include "TSLPasteboardContent.h"
 #include "TSLRecentGitRepositories.h"
 #include "TSLUserNotificationCenter.h"
 #include "TSStagingChangesets.h"
@@ -240,9 +240,10 @@ bool TSLTessellariumURLHandler::openFileURLS(const QList<NamedFileURL> &files, c
 bool TSLTessellariumURLHandler::openPasteboardWithLabel(const std::optional<QString> &label, TSOriginValue origin)
 {
     const TSLPasteboardContent content = TSLPasteboardContent::fromClipboard();
+    TSStagingController &staging = TSStagingController::sharedController();
     if (label && !label->isEmpty())
-        return TSLPasteboardStaging::addPasteboardWithLabel(content, *label, origin) != nullptr;
-    return TSLPasteboardStaging::addPasteboardTryToAddToFrontDocument(content, true, origin) != nullptr;
+        return staging.addPasteboardWithLabel(content, *label, origin) != nullptr;
+    return staging.addPasteboardTryToAddToFrontDocument(content, true, origin) != nullptr;
 }
 
 bool TSLTessellariumURLHandler::openHistoryForFile(const QUrl &file, const std::optional<QString> &label, TSOriginValue origin)

@@ -1,7 +1,9 @@
 #include "TSMainMenu.h"
 
 #include "TSDocument.h"
+#include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
+#include "TSLWebLinks.h"
 #include "TSMainWindow.h"
 #include "TSMainWindowController.h"
 #include "TSMainWindowTabGroup.h"
@@ -13,6 +15,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QWindow>
 
@@ -30,7 +33,20 @@ constexpr const char *MergeMenuTitle = "&Merge";
 constexpr const char *WindowMenuTitle = "&Window";
 constexpr const char *HelpMenuTitle = "&Help";
 constexpr const char *NewComparisonTitle = "New Comparison";
+constexpr const char *NewFromClipboardTitle = "New from Clipboard";
+constexpr const char *OpenTitle = "Open\u2026";
+constexpr const char *AddFileTitle = "Add File\u2026";
+constexpr const char *AddHistoryFileTitle = "Add History File\u2026";
+constexpr const char *MergeFromComparisonTitle = "Merge from Comparison";
+constexpr const char *CloseComparisonTitle = "Close Comparison";
 constexpr const char *CloseWindowTitle = "Close Window";
+constexpr const char *CutTitle = "Cut";
+constexpr const char *CopyTitle = "Copy";
+constexpr const char *PasteTitle = "Paste";
+constexpr const char *SelectAllTitle = "Select All";
+constexpr const char *HelpTitle = "Tessellarium Help";
+constexpr const char *ReleaseNotesTitle = "Release Notes";
+constexpr const char *WebsiteTitle = "Tessellarium Website";
 constexpr const char *QuitTitle = "Quit Tessellarium";
 constexpr const char *SettingsTitle = "Settings\u2026";
 constexpr const char *IntegrationTitle = "Integration\u2026";
@@ -66,11 +82,6 @@ QWidget *documentWindowOf(QWidget *widget)
     return widget->window();
 }
 
-QWidget *keyWindow()
-{
-    return documentWindowOf(QApplication::activeWindow());
-}
-
 QObject *windowControllerOf(QWidget *window)
 {
     auto *documentWindow = qobject_cast<TSWindow *>(window);
@@ -86,7 +97,75 @@ void releaseItems(const QList<QAction *> &items, QObject *owner)
     }
 }
 
+// The edit commands that Qt's own editing widgets take as slots without a sender.
+bool isStandardEditAction(const QByteArray &action)
+{
+    return action == "cut" || action == "copy" || action == "paste" || action == "selectAll";
+}
+
+QAction *addActionItem(QMenu *menu, const char *title, const char *action, const QList<QKeySequence> &keys = {})
+{
+    QAction *item = menu->addAction(TSMainMenu::tr(title));
+    item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(action));
+    item->setShortcuts(keys);
+    return item;
+}
+
+// Closes every tab of the window in front, or the window itself.
+void closeKeyWindowWithItsTabs()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (auto *group = qobject_cast<TSMainWindowTabGroup *>(active)) {
+        for (TSMainWindow *tab : group->windows())
+            tab->close();
+        return;
+    }
+    if (active)
+        active->close();
+}
+
+// Brings the items' enabling up to date before a key equivalent is matched
+// against it: the shortcut override reaches the focused widget first.
+class MainMenuShortcutValidation : public QObject
+{
+public:
+    explicit MainMenuShortcutValidation(TSMainMenu *menu)
+        : QObject(menu), m_menu(menu)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride
+            && (static_cast<QKeyEvent *>(event)->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            for (QMenu *menu : m_menu->menus())
+                m_menu->validateItems(menu);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TSMainMenu *m_menu;
+};
+
 } // namespace
+
+QWidget *TSMainMenu::keyWindow()
+{
+    return documentWindowOf(QApplication::activeWindow());
+}
+
+QObject *TSMainMenu::receiverForAction(const QByteArray &action)
+{
+    QWidget *key = keyWindow();
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && key && focus->window() == key->window()) {
+        if (respondsToAction(focus, action) || (isStandardEditAction(action) && answersMethod(focus, action + "()")))
+            return focus;
+    }
+    QObject *receiver = targetForAction(action, nullptr, key);
+    return respondsToAction(receiver, action) ? receiver : nullptr;
+}
 
 TSMainMenu::TSMainMenu(Commands commands, QObject *parent)
     : QObject(parent)
@@ -132,24 +211,8 @@ void TSMainMenu::buildFixedItems()
         });
         return item;
     };
-    if (m_commands.newDocument)
-        addCommand(m_fileMenu.get(), NewComparisonTitle, TSKeyEquivalent(Qt::Key_N, {Command}), m_commands.newDocument);
-    m_fileMenu->addSeparator();
-    addCommand(m_fileMenu.get(), CloseWindowTitle, TSKeyEquivalent(Qt::Key_W, {Command}), [] {
-        if (QWidget *window = keyWindow())
-            window->close();
-    });
-    if (m_commands.quit) {
-        m_fileMenu->addSeparator();
-        addCommand(m_fileMenu.get(), QuitTitle, TSKeyEquivalent(Qt::Key_Q, {Command}), m_commands.quit);
-    }
-    // Undo and redo of the front comparison's choices and edits, which its scope keeps per pair of files.
-    for (const auto &[title, action, key] : {std::tuple {UndoTitle, "undo", TSKeyEquivalent(Qt::Key_Z, {Command})},
-                                             std::tuple {RedoTitle, "redo", TSKeyEquivalent(Qt::Key_Z, {Command, Shift})}}) {
-        QAction *item = m_editMenu->addAction(tr(title));
-        item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(action));
-        item->setShortcut(key);
-    }
+    buildFileItems();
+    buildEditItems();
     m_editMenu->addSeparator();
     // Find in the front window's text: its scope shows the search bar and steps; the tag says which command.
     for (const auto &[title, tag, key] :
@@ -196,6 +259,76 @@ void TSMainMenu::buildFixedItems()
         if (QWidget *window = QApplication::activeWindow())
             window->showMinimized();
     });
+    buildHelpItems();
+}
+
+void TSMainMenu::buildFileItems()
+{
+    using enum TSKeyModifier;
+    QMenu *menu = m_fileMenu.get();
+    addActionItem(menu, NewComparisonTitle, "newDocument", {TSKeyEquivalent(Qt::Key_N, {Command})});
+    addActionItem(menu, NewFromClipboardTitle, "newDocumentFromClipboard", {TSKeyEquivalent(Qt::Key_N, {Command, Shift})});
+    addActionItem(menu, OpenTitle, "openDocument", {TSKeyEquivalent(Qt::Key_O, {Command})});
+    // The second key takes the command's Alt road from the keyboard, where a window manager may keep Alt-clicks.
+    addActionItem(menu, AddFileTitle, "addNewFile",
+                  {TSKeyEquivalent(Qt::Key_O, {Command, Shift}), TSKeyEquivalent(Qt::Key_O, {Command, Option, Shift})});
+    addActionItem(menu, AddHistoryFileTitle, "addNewHistoryFile");
+    menu->addSeparator();
+    addActionItem(menu, MergeFromComparisonTitle, "newMergeDocumentFromCurrentDocument",
+                  {TSKeyEquivalent(Qt::Key_M, {Command, Shift})});
+    menu->addSeparator();
+    QAction *closeComparison = menu->addAction(tr(CloseComparisonTitle));
+    closeComparison->setShortcut(TSKeyEquivalent(Qt::Key_W, {Command}));
+    connect(closeComparison, &QAction::triggered, this, [] {
+        if (QWidget *window = keyWindow())
+            window->close();
+    });
+    QAction *closeWindow = menu->addAction(tr(CloseWindowTitle));
+    closeWindow->setShortcut(TSKeyEquivalent(Qt::Key_W, {Command, Shift}));
+    connect(closeWindow, &QAction::triggered, this, &closeKeyWindowWithItsTabs);
+    if (m_commands.quit) {
+        menu->addSeparator();
+        QAction *quit = menu->addAction(tr(QuitTitle));
+        quit->setShortcut(TSKeyEquivalent(Qt::Key_Q, {Command}));
+        connect(quit, &QAction::triggered, this, [this] { m_commands.quit(); });
+    }
+}
+
+void TSMainMenu::buildEditItems()
+{
+    using enum TSKeyModifier;
+    QMenu *menu = m_editMenu.get();
+    // Undo and redo of the front comparison's choices and edits, which its scope keeps per pair of files.
+    addActionItem(menu, UndoTitle, "undo", {TSKeyEquivalent(Qt::Key_Z, {Command})});
+    addActionItem(menu, RedoTitle, "redo", {TSKeyEquivalent(Qt::Key_Z, {Command, Shift})});
+    menu->addSeparator();
+    addActionItem(menu, CutTitle, "cut", {TSKeyEquivalent(Qt::Key_X, {Command})});
+    addActionItem(menu, CopyTitle, "copy", {TSKeyEquivalent(Qt::Key_C, {Command})});
+    addActionItem(menu, PasteTitle, "paste", {TSKeyEquivalent(Qt::Key_V, {Command})});
+    addActionItem(menu, SelectAllTitle, "selectAll", {TSKeyEquivalent(Qt::Key_A, {Command})});
+}
+
+void TSMainMenu::buildHelpItems()
+{
+    // Pages without an address in this build are left out.
+    const std::pair<const char *, TSLWebLinks::Link> pages[] = {{HelpTitle, TSLWebLinks::TSLHelpURL},
+                                                                {ReleaseNotesTitle, TSLWebLinks::TSLReleaseNotesURL},
+                                                                {WebsiteTitle, TSLWebLinks::TSLWebsiteURL}};
+    const char *actions[] = {"showHelp", "openReleaseNotes", "openWebsite"};
+    for (qsizetype index = 0; index < std::ssize(pages); ++index) {
+        if (!TSLWebLinks::urlForLink(pages[index].second).isEmpty())
+            addActionItem(m_helpMenu.get(), pages[index].first, actions[index]);
+    }
+}
+
+void TSMainMenu::enableUpdateInfoMenuItem(std::function<void()> showUpdateInformation)
+{
+    QAction *item = m_helpMenu->addAction(UpdateInfoMenuItemTitle);
+    connect(item, &QAction::triggered, this, [command = std::move(showUpdateInformation)] {
+        if (command)
+            command();
+    });
+    updateMenuTitles();
 }
 
 void TSMainMenu::configureMainMenuItems()
@@ -353,8 +486,18 @@ void TSMainMenu::sendAction(QAction *item)
     const QByteArray action = actionOf(item);
     if (action.isEmpty())
         return;
-    if (auto *controller = qobject_cast<TSMainWindowController *>(windowControllerOf(keyWindow())))
-        controller->performActionSelector(action, item);
+    if (TSMainWindowController::forwardedActions().contains(action)) {
+        if (auto *controller = qobject_cast<TSMainWindowController *>(windowControllerOf(keyWindow())))
+            controller->performActionSelector(action, item);
+        return;
+    }
+    QObject *receiver = receiverForAction(action);
+    if (!receiver)
+        return;
+    if (respondsToAction(receiver, action))
+        QMetaObject::invokeMethod(receiver, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, item));
+    else
+        QMetaObject::invokeMethod(receiver, action.constData(), Qt::DirectConnection);
 }
 
 void TSMainMenu::validateItems(QMenu *menu)
@@ -364,8 +507,16 @@ void TSMainMenu::validateItems(QMenu *menu)
         const QByteArray action = actionOf(item);
         if (action.isEmpty())
             continue;
-        item->setEnabled(controller && TSMainWindowController::forwardedActions().contains(action)
-                         && controller->validateMenuItem(item));
+        if (TSMainWindowController::forwardedActions().contains(action)) {
+            item->setEnabled(controller && controller->validateMenuItem(item));
+            continue;
+        }
+        QObject *receiver = receiverForAction(action);
+        bool enabled = receiver != nullptr;
+        if (enabled && answersMethod(receiver, "validateMenuItem(QAction*)"))
+            QMetaObject::invokeMethod(receiver, "validateMenuItem", Qt::DirectConnection, Q_RETURN_ARG(bool, enabled),
+                                      Q_ARG(QAction *, item));
+        item->setEnabled(enabled);
     }
 }
 
@@ -388,6 +539,7 @@ void TSMainMenu::followKeyWindow()
     // Queued: the application names its new active window only after it announces the focus change.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TSMainMenu::keyWindowMayHaveChanged, Qt::QueuedConnection);
     connect(qApp, &QApplication::focusChanged, this, &TSMainMenu::keyWindowMayHaveChanged, Qt::QueuedConnection);
+    qApp->installEventFilter(new MainMenuShortcutValidation(this));
     keyWindowMayHaveChanged();
 }
 

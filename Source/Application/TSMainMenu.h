@@ -39,10 +39,14 @@ public:
     // The object name of the menu bars the main menu puts into document windows.
     static inline const QString MenuBarObjectName = QStringLiteral("TSMainMenuBar");
 
-    // What the fixed commands do; each is given by the application's delegate.
+    // What the fixed commands without an action of their own do; each is
+    // given by the application's delegate. The other fixed items carry their
+    // action's name and go along the chain of the window in front (its
+    // focused widget first), then to the application's delegate and the
+    // document controller; an item is enabled when a receiver answers its
+    // action and, where the receiver validates, says yes.
     struct Commands
     {
-        std::function<void()> newDocument;
         std::function<void()> showSettings;
         std::function<void()> showIntegrationWindow;
         std::function<void()> quit;
@@ -102,17 +106,30 @@ public:
 
     // Run once when launch completes: gives the wrap-around item its image.
     void configureMainMenuItems();
+    // Adds "Learn about a new Tessellarium…" to the Help menu; choosing it runs the command.
+    static inline const QString UpdateInfoMenuItemTitle = QStringLiteral("Learn about a new Tessellarium\u2026");
+    void enableUpdateInfoMenuItem(std::function<void()> showUpdateInformation);
+
+    // The document window in front (the selected tab of the active group),
+    // else the active top-level window; none without one.
+    static QWidget *keyWindow();
+    // The object that would receive the item's action now, or none.
+    static QObject *receiverForAction(const QByteArray &action);
+    // Enables the items of the menu as their receivers say now.
+    void validateItems(QMenu *menu);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildFixedItems();
+    void buildFileItems();
+    void buildEditItems();
+    void buildHelpItems();
     // Hears the window's activation, hiding and showing from now on.
     void watchWindow(QWidget *window);
     // Shows in the menu bar only the menus that hold a visible item.
     void updateMenuTitles();
-    void validateItems(QMenu *menu);
     void keyWindowMayHaveChanged();
     QList<QAction *> *itemsForResettableIdentifier(const QString &identifier);
 

@@ -7,6 +7,25 @@
 
 #include <QGuiApplication>
 #include <QMetaMethod>
+#include <QPointer>
+
+static QPointer<QObject> s_applicationDelegateResponder;
+static QPointer<QObject> s_documentControllerResponder;
+
+void setApplicationResponders(QObject *applicationDelegate, QObject *documentController)
+{
+    s_applicationDelegateResponder = applicationDelegate;
+    s_documentControllerResponder = documentController;
+}
+
+static QObject *applicationResponderForAction(const QByteArray &action)
+{
+    for (QObject *responder : {s_applicationDelegateResponder.data(), s_documentControllerResponder.data()}) {
+        if (respondsToAction(responder, action))
+            return responder;
+    }
+    return nullptr;
+}
 
 bool shouldRenderAsActive(const QWidget *window)
 {
@@ -39,7 +58,7 @@ QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sen
     if (target)
         return target;
     if (!sender)
-        return nullptr;
+        return applicationResponderForAction(action);
     auto *window = qobject_cast<TSWindow *>(sender->window());
     TSWindowController *windowController = window ? window->windowController() : nullptr;
     for (QWidget *widget = firstResponderFor(sender); widget; widget = widget->parentWidget()) {
@@ -49,11 +68,11 @@ QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sen
         if (owner && owner->view() == widget && respondsToAction(owner, action))
             return owner;
     }
-    if (!windowController)
-        return nullptr;
-    if (respondsToAction(windowController, action))
+    if (windowController && respondsToAction(windowController, action))
         return windowController;
-    return windowController->forwardingTargetForAction(action);
+    if (QObject *forwarded = windowController ? windowController->forwardingTargetForAction(action) : nullptr)
+        return forwarded;
+    return applicationResponderForAction(action);
 }
 
 bool sendAction(const QByteArray &action, QObject *target, QObject *sender, QWidget *chainStart)

@@ -17,13 +17,19 @@ bool answersMethod(const QObject *object, const QByteArray &signature);
 // through `Q_INVOKABLE void <action>(QObject *sender)`.
 bool respondsToAction(const QObject *object, const QByteArray &action);
 
+// The object that answers the actions that nothing in a window answers (the
+// application's delegate), and after it the one that answers the document
+// commands (the document controller); installed by the application at
+// start-up, held weakly, none before.
+void setApplicationResponders(QObject *applicationDelegate, QObject *documentController);
+
 // The object that is to receive an action sent by the sender: the target when
 // one is given (whether or not it answers the action); otherwise the first
 // along the sender's chain that answers it: the window's focus widget (the
 // sender when the focus lies elsewhere) and each of its ancestors, each
 // followed by the view controller whose view it is, then the window's
-// controller and the sub-controller that controller forwards the action to.
-// Null when nothing answers. Main thread only.
+// controller and the sub-controller that controller forwards the action to,
+// then the application's responders. Null when nothing answers. Main thread only.
 QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sender);
 
 // Sends the action with the sender to targetForAction(), whose chain starts

@@ -1,5 +1,7 @@
 #include "TSDocumentController.h"
 
+#include "TSMainWindowTabGroup.h"
+
 #include "TSDistributedNotificationCenter.h"
 #include "TSDocument.h"
 #include "TSDocumentCreationContext.h"
@@ -148,7 +150,10 @@ void TSDocumentController::removeDocuments(const QList<TSDocument *> &documents,
 
 TSDocument *TSDocumentController::currentDocument() const
 {
-    const QWidget *active = QApplication::activeWindow();
+    QWidget *active = QApplication::activeWindow();
+    // Of a window of tabs, the selected tab's document is the current one.
+    if (auto *group = qobject_cast<TSMainWindowTabGroup *>(active))
+        active = group->selectedWindow();
     if (!active)
         return nullptr;
     for (TSDocument *document : m_documents) {

@@ -3,6 +3,8 @@
 #include "TSDifference.h"
 #include "TSDocument.h"
 #include "TSDocumentCreationContext.h"
+#include "TSOrigin.h"
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -12,8 +14,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PLError;
+class QAction;
+class QMimeData;
+struct TSLPasteboardContent;
 class TGCDifftoolConfiguration;
 class TSLRecentDocument;
 class TSMainWindowController;
@@ -94,6 +100,41 @@ public:
     void setChangesetOpener(ChangesetOpener opener) { m_changesetOpener = std::move(opener); }
     bool openChangesetForConfiguration(const std::shared_ptr<TGCDifftoolConfiguration> &configuration);
 
+    // Menu commands.
+    static inline const QString MergeLabelFormat = QStringLiteral("Merge: %1");
+    static inline const QString MergedFileName = QStringLiteral("Merged");
+    // Stages what a pasteboard holds into a new document (or the document a
+    // request names); installed by the staging controller, which lies above.
+    using PasteboardStager = std::function<TSDocument *(const TSLPasteboardContent &content, TSOriginValue origin)>;
+    void setPasteboardStager(PasteboardStager stager) { m_pasteboardStager = std::move(stager); }
+    // Stages the clipboard with the origin "Clipboard".
+    Q_INVOKABLE void newDocumentFromClipboard(QObject *sender = nullptr);
+    // A three-way merge of the current text comparison's two files: A, B, an
+    // empty "Merged" file of their common type and a copy of A as the base,
+    // in a new tab of that comparison's window. Without a current two-file
+    // text comparison (the command's enabling conditions) nothing happens.
+    Q_INVOKABLE TSDocument *newMergeDocumentFromCurrentDocument(QObject *sender = nullptr);
+    bool canMakeMergeDocumentFromCurrentDocument() const;
+    // Whether the menu item of the command named by the action is enabled
+    // now (the clipboard is read afresh); nothing for an action that is not
+    // the controller's.
+    std::optional<bool> validateMenuItemForAction(const QByteArray &action) const;
+    // The same for a menu item (its action property); the controller's
+    // answer for the actions it does not name is yes.
+    Q_INVOKABLE bool validateMenuItem(QAction *item) const;
+
+    // What a pasteboard holds for a comparison. An image is anything QImage
+    // can read; an empty plain text counts as text here, though it gives no content.
+    static bool canReadDynamicContentObjectFromPasteboard(const QMimeData *pasteboard);
+    static bool canReadAddObjectFromPasteboard(const QMimeData *pasteboard);
+    // Files go into every scope; otherwise what the scope shows (nothing
+    // given: text or image; the folder scope: nothing else).
+    static bool canReadPasteboard(const QMimeData *pasteboard, const std::optional<QString> &scopeIdentifier);
+    // 2 for an image (even beside text), 1 for text, 0 for nothing.
+    static int documentTypeForDynamicContentObjectFromPasteboard(const QMimeData *pasteboard);
+    // The image (a QImage) or the non-empty text (a QString); invalid otherwise.
+    static QVariant dynamicContentObjectFromPasteboard(const QMimeData *pasteboard);
+
 signals:
     void didAddDocument(TSDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context);
     void didRemoveDocument(TSDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context);
@@ -113,4 +154,5 @@ private:
     QList<TSDocument *> m_documents;
     QPointer<TSDocument> m_mostRecentlyUsedStillExistingDocument;
     ChangesetOpener m_changesetOpener;
+    PasteboardStager m_pasteboardStager;
 };

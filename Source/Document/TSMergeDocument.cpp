@@ -50,6 +50,16 @@ void TSMergeDocument::setMergeModel(TSLMergeModel *model)
     mergeItemDidChange();
 }
 
+void TSMergeDocument::showMergeItem(TSLMergeModel *model, const QString &label,
+                                    const QList<std::shared_ptr<TSResource>> &resources, TSChangesetItem::Status status)
+{
+    setIgnoringWhitespace(false);
+    setMergeModel(model);
+    model->setLabel(label);
+    addTSResources(resources);
+    model->setMergeItem(TSChangesetItem::changesetItemWithLabel(QString(), resources, status));
+}
+
 void TSMergeDocument::mergeItemDidChange()
 {
     updateFileURL();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSChangesetItem.h"
 #include "TSDocument.h"
 
 #include <QPointer>
@@ -69,6 +70,10 @@ public:
     // The merge shown; the document owns it. A different model clears the resolved state.
     TSLMergeModel *mergeModel() const { return m_mergeModel; }
     void setMergeModel(TSLMergeModel *model);
+    // Shows the merge's files (A, B, output, base) as one item of a new
+    // model: whitespace counts, the model takes the label, the document the files.
+    void showMergeItem(TSLMergeModel *model, const QString &label, const QList<std::shared_ptr<TSResource>> &resources,
+                       TSChangesetItem::Status status);
     bool hasBase() const;
     TSDocumentViewController *mergeDocumentViewController() const { return documentViewController(); }
     void setMergeDocumentViewController(TSDocumentViewController *controller);

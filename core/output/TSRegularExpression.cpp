@@ -157,6 +157,38 @@ std::optional<QString> TSRegularExpression::stringByReplacingMatches(const QStri
     return QString(reinterpret_cast<const QChar *>(replaced.getBuffer()), replaced.length());
 }
 
+std::optional<TSRegularExpression::NamedGroupsMatch> TSRegularExpression::firstMatch(const QString &text,
+                                                                                   const QStringList &groupNames,
+                                                                                   PLError *error) const
+{
+    if (!fitsICULength(text.size())) {
+        setRegexError(error, U_INPUT_TOO_LONG_ERROR, kTextTooLongMessage);
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    MatcherPointer matcher(uregex_clone(m_compiled.get(), &status));
+    uregex_setText(matcher.get(), icuText(text), int32_t(text.size()), &status);
+    uregex_setTimeLimit(matcher.get(), timeLimitForLength(text.size()), &status);
+    uregex_setStackLimit(matcher.get(), kStackLimitBytes, &status);
+    NamedGroupsMatch match;
+    match.matched = uregex_findNext(matcher.get(), &status);
+    if (U_FAILURE(status)) {
+        setRegexError(error, status, messageForMatchStatus(status));
+        return std::nullopt;
+    }
+    if (!match.matched)
+        return match;
+    for (const QString &name : groupNames) {
+        UErrorCode groupStatus = U_ZERO_ERROR;
+        const int32_t group = uregex_groupNumberFromName(matcher.get(), icuText(name), int32_t(name.size()), &groupStatus);
+        const int32_t start = U_SUCCESS(groupStatus) ? uregex_start(matcher.get(), group, &groupStatus) : -1;
+        const int32_t end = U_SUCCESS(groupStatus) ? uregex_end(matcher.get(), group, &groupStatus) : -1;
+        // -1 marks a group that took no part; a name the pattern lacks fails the lookup.
+        match.groups.insert(name, U_SUCCESS(groupStatus) && start >= 0 ? text.mid(start, end - start) : QString());
+    }
+    return match;
+}
+
 bool TSRegularExpression::operator==(const TSRegularExpression &other) const
 {
     return m_pattern == other.m_pattern && m_options == other.m_options;

@@ -3,7 +3,9 @@
 #include "PLError.h"
 
 #include <QFlags>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -51,6 +53,17 @@ public:
     // backtracking stack grew past its limit, or the template names a
     // capture group that the pattern lacks; the error says which.
     std::optional<QString> stringByReplacingMatches(const QString &text, const QString &replaceTemplate, PLError *error) const;
+
+    // The first match's text of each named group asked for: null for a group
+    // that took no part in the match or that the pattern does not have.
+    struct NamedGroupsMatch
+    {
+        bool matched = false;
+        QHash<QString, QString> groups;
+    };
+    // Nothing, with the error, when ICU stops (as above); otherwise whether
+    // the text holds a match and, when it does, its groups.
+    std::optional<NamedGroupsMatch> firstMatch(const QString &text, const QStringList &groupNames, PLError *error) const;
 
     // Equal pattern text and equal options.
     bool operator==(const TSRegularExpression &other) const;

@@ -6,6 +6,7 @@
 #include "TSDocumentCreationContext.h"
 #include "TSFile.h"
 #include "TSFileUTIFetchTask.h"
+#include "TSLPasteboardContent.h"
 #include "TSMainWindowController.h"
 #include "TSPluginController.h"
 #include "TSResource.h"
@@ -42,6 +43,9 @@ TSStagingController::TSStagingController()
         watchDocumentReports(document);
     connect(&documents, &TSDocumentController::didAddDocument, this,
             [this](TSDocument *document) { watchDocumentReports(document); });
+    documents.setPasteboardStager([this](const TSLPasteboardContent &content, TSOriginValue origin) {
+        return addPasteboard(content, nullptr, origin);
+    });
 }
 
 TSStagingController::~TSStagingController() = default;

@@ -28,6 +28,7 @@ class TSDocumentCreationContext;
 class TSFile;
 class TSLGitHistoryItem;
 struct TSLGitRevisionToken;
+struct TSLPasteboardContent;
 class TSScopePluginDescriptor;
 class TSScopeViewControlling;
 class VLOperation;
@@ -212,6 +213,36 @@ public:
     // first two versions as A and B; none for the file alone.
     static Spots spotsForFileVersions(qsizetype resourceCount);
 
+    // Pasteboards and dynamic content (texts, images and data without a
+    // file): each answers the document that received the content, or null.
+    // The pasteboard is read before it is staged (TSLPasteboardContent).
+    // Files go in as files (origin "Clipboard", whatever was asked; no
+    // document is answered); a labelled text goes to the open comparison that
+    // carries the label, else into a new one that takes it; images go in one
+    // by one when the document shows images, text otherwise; a pasted test
+    // failure becomes its two sides, the left first.
+    TSDocument *addPasteboard(const TSLPasteboardContent &content, TSMainWindowController *windowController,
+                              const std::optional<QString> &label, TSOriginValue origin);
+    TSDocument *addPasteboard(const TSLPasteboardContent &content, TSMainWindowController *windowController,
+                              TSOriginValue origin);
+    TSDocument *addDragPasteboard(const TSLPasteboardContent &content, TSMainWindowController *windowController);
+    // Into the most recently used document when asked.
+    TSDocument *addPasteboardTryToAddToFrontDocument(const TSLPasteboardContent &content, bool tryToAddToFrontDocument,
+                                                     TSOriginValue origin);
+    // Into the first open comparison that carries the label.
+    TSDocument *addPasteboardWithLabel(const TSLPasteboardContent &content, const QString &label, TSOriginValue origin);
+    TSDocument *_addString(const QString &string, TSMainWindowController *windowController, TSOriginValue origin);
+    // The content is a QString, a QImage or a QByteArray; an empty name gives the generated one.
+    TSDocument *addDynamicContent(const QVariant &content, const QString &name, TSMainWindowController *windowController,
+                                  TSOriginValue origin);
+    TSDocument *addDynamicContentFromIntent(const QVariant &content, const QString &name,
+                                            TSMainWindowController *windowController);
+    TSDocument *makeDocumentForDynamicContents(const QVariantList &contents, TSOriginValue origin);
+    TSDocument *documentForDynamicContentsFromIntent(const QVariantList &contents);
+    TSDocument *documentForDynamicObject(const QVariant &content, const QString &name);
+    // An open document of the content's kind when reuse is allowed, else a new one.
+    TSDocument *documentForDynamicContentFromServices(const QVariant &content, bool allowDocumentReuse, TSOriginValue origin);
+
 signals:
     // Files that no scope can show and files that the receiving document's
     // scope does not show, for the application's ignored-files window.
@@ -235,6 +266,11 @@ private:
 
     QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTimeUtc(); }
     static bool isWindowVisible(const TSDocument *document);
+    // The listed document whose window controller it is; none for none.
+    static TSDocument *documentOfWindowController(const TSMainWindowController *windowController);
+    std::shared_ptr<TSResource> dynamicResource(const QVariant &content, const QString &name, TSOriginValue origin);
+    TSDocument *addImages(const TSLPasteboardContent &content, TSMainWindowController *windowController,
+                          const std::optional<QString> &label, TSOriginValue origin);
     TSDocument *openDocumentForFileVersions(const ResourceList &resources, TSDocument *parent, const QString &historyReferenceName);
     void presentOpenError(const PLError &error, TSDocument *document, std::function<void()> dismissed);
 

@@ -16,17 +16,6 @@ static TSMergeDocument *makeMergeDocument(const std::shared_ptr<TSDocumentCreati
     return qobject_cast<TSMergeDocument *>(document);
 }
 
-// The merge's files go in as one item, in the order A, B, output, base.
-static void showMerge(TSMergeDocument &document, TSLMergeModel *model, const QString &label,
-                      const TSStagingController::ResourceList &resources, TSChangesetItem::Status status)
-{
-    document.setIgnoringWhitespace(false);
-    document.setMergeModel(model);
-    model->setLabel(label);
-    document.addTSResources(resources);
-    model->setMergeItem(TSChangesetItem::changesetItemWithLabel(QString(), resources, status));
-}
-
 TSDocument *TSStagingController::makeDocumentForMergeInvocation(const TSCLISerializedDiffInvocation &invocation,
                                                                 const VLProcessInformation &processInfo)
 {
@@ -37,8 +26,8 @@ TSDocument *TSStagingController::makeDocumentForMergeInvocation(const TSCLISeria
     TSMergeDocument *document = makeMergeDocument(TSDocumentCreationContext::contextForIncomingMergeInvocation());
     if (document) {
         const auto status = TSChangesetItem::Status(changesetItemStatusForFileListStatus(fileList->status()));
-        showMerge(*document, new TSLMergeModel(invocation.parentPID()), invocation.merge()->label().value_or(QString()),
-                  resources, status);
+        document->showMergeItem(new TSLMergeModel(invocation.parentPID()), invocation.merge()->label().value_or(QString()),
+                                resources, status);
     }
     m_activateApplication(document);
     return document;
@@ -51,8 +40,8 @@ TSDocument *TSStagingController::openExampleMergeTextDocumentWithResources(const
     TSMergeDocument *document = makeMergeDocument(context);
     if (!document)
         return nullptr;
-    showMerge(*document, new TSLMergeModel(VLProcessInformation::currentProcess()), MergeExampleLabel, resources,
-              TSChangesetItem::Changed);
+    document->showMergeItem(new TSLMergeModel(VLProcessInformation::currentProcess()), MergeExampleLabel, resources,
+                            TSChangesetItem::Changed);
     document->setLabel(MergeExampleLabel);
     return document;
 }

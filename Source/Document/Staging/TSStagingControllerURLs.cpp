@@ -81,7 +81,7 @@ TSDocument *TSStagingController::addURLsMakeNewDocument(const QList<QUrl> &urls,
     return addURLsToDocument(urls, target, true, true, TSOrigin::FileOpen);
 }
 
-static TSDocument *documentOfWindowController(const TSMainWindowController *windowController)
+TSDocument *TSStagingController::documentOfWindowController(const TSMainWindowController *windowController)
 {
     if (!windowController)
         return nullptr;

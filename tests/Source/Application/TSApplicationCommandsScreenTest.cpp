@@ -1,0 +1,219 @@
+// The application's commands on a real X server: a comparison from a copied
+// test failure, a merge made from a comparison, the add-file panel with its
+// checkbox and with Alt, and Copy in a focused pane. Screenshots go to
+// $TS_SCREENSHOT_DIR.
+#include "TSRunningApplicationTestSupport.h"
+
+#include "TSLAddFilePanel.h"
+#include "TSLCurrentEventModifiers.h"
+#include "TSLMergeModel.h"
+#include "TSMainMenu.h"
+#include "TSMergeDocument.h"
+#include "TSScopeViewControlling.h"
+#include "TSScreenshotPath.h"
+#include "VLTextStorage.h"
+#include "VLTextView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TSApplicationCommandsScreenTest : public TSRunningApplicationFixture<RecordingApplicationController>
+{
+protected:
+    void SetUp() override
+    {
+        TSLInstallCurrentEventTracking();
+        TSMergeDocument::registerDocumentClass();
+        TSRunningApplicationFixture::SetUp();
+        writeFile(path(QStringLiteral("left.txt")), "one\ntwo\n");
+        writeFile(path(QStringLiteral("right.txt")), "one\n2\n");
+    }
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        TSRunningApplicationFixture::TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QAction *item(QMenu *menu, const QString &title)
+    {
+        for (QAction *candidate : menu->actions()) {
+            if (candidate->text() == title) {
+                delegate.mainMenu()->validateItems(menu);
+                return candidate;
+            }
+        }
+        ADD_FAILURE() << "no item " << title.toStdString();
+        return nullptr;
+    }
+    TSDocument *shownDocumentWith(qsizetype resourceCount)
+    {
+        TSDocument *shown = nullptr;
+        spinUntil(
+            [&] {
+                for (TSDocument *document : documents().documents()) {
+                    TSMainWindowController *controller = document->mainWindowController();
+                    if (document->resources().size() == resourceCount && controller && controller->isWindowLoaded()
+                        && controller->window()->window()->isVisible())
+                        shown = document;
+                }
+                return shown != nullptr;
+            },
+            20000);
+        return shown;
+    }
+    TSDocument *openPair()
+    {
+        delegate.openURLs({QUrl::fromLocalFile(path(QStringLiteral("left.txt"))), QUrl::fromLocalFile(path(QStringLiteral("right.txt")))});
+        TSDocument *document = shownDocumentWith(2);
+        if (document)
+            bringToFront(document);
+        return document;
+    }
+    static void bringToFront(TSDocument *document)
+    {
+        QWidget *window = document->mainWindowController()->window()->window();
+        window->raise();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        spinUntil([window] { return QApplication::activeWindow() == window; });
+        spinFor(300);
+    }
+    static QString contentsOf(const std::shared_ptr<TSResource> &resource)
+    {
+        QFile file(resource->dataURL().toLocalFile());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
+    }
+    static void saveScreenshot(QWidget *window, const QString &name)
+    {
+        window->grab().save(screenshotPath(name));
+    }
+    // Runs the check on the next panel the delegate shows, once it is on screen.
+    void onNextPanel(std::function<void(QFileDialog *)> check)
+    {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(&delegate, &TSApplicationController::panelShown, &delegate,
+                                       [connection, check = std::move(check)](QFileDialog *panel) {
+                                           QObject::disconnect(*connection);
+                                           QTimer::singleShot(400, panel, [panel, check] { check(panel); });
+                                       });
+    }
+};
+
+TEST_F(TSApplicationCommandsScreenTest, ACopiedTestFailureOpensAsItsTwoSides)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral(
+        "/src/Tests/ListTests.swift:21: error: ListTests.testOrder : XCTAssertEqual failed: (\"[1, 2, 3]\") is not equal to (\"[1, 3, 2]\")"));
+    QAction *newFromClipboard = item(delegate.mainMenu()->fileMenu(), QStringLiteral("New from Clipboard"));
+    ASSERT_TRUE(newFromClipboard && newFromClipboard->isEnabled());
+    newFromClipboard->trigger();
+    TSDocument *document = shownDocumentWith(2);
+    ASSERT_NE(document, nullptr);
+    const QList<std::shared_ptr<TSResource>> sides = document->resources();
+    for (const auto &side : sides) {
+        const QStringList lines = contentsOf(side).split(u'\n');
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" failed"))) << lines[2].toStdString();
+        EXPECT_EQ(side->origin(), TSOrigin::Clipboard);
+    }
+    EXPECT_TRUE(contentsOf(sides[0]).endsWith(QStringLiteral("[1, 2, 3]\n")));
+    EXPECT_TRUE(contentsOf(sides[1]).endsWith(QStringLiteral("[1, 3, 2]\n")));
+    spinFor(800);
+    saveScreenshot(document->mainWindowController()->window()->window(), QStringLiteral("commands-new-from-clipboard.png"));
+}
+
+TEST_F(TSApplicationCommandsScreenTest, MergeFromComparisonOpensATabOfFourFiles)
+{
+    TSDocument *comparison = openPair();
+    ASSERT_NE(comparison, nullptr);
+    ASSERT_TRUE(spinUntil([comparison] {
+        const TSScopeViewControlling *scope = comparison->activeScopeViewController();
+        return scope && scope->scopeIdentifier() == TSScopeViewControlling::TSTextScopeIdentifier;
+    }, 20000));
+    ASSERT_EQ(documents().currentDocument(), comparison);
+    QAction *merge = item(delegate.mainMenu()->fileMenu(), QStringLiteral("Merge from Comparison"));
+    ASSERT_TRUE(merge && merge->isEnabled());
+    merge->trigger();
+    TSMergeDocument *mergeDocument = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (TSDocument *document : documents().documents())
+            mergeDocument = mergeDocument ? mergeDocument : qobject_cast<TSMergeDocument *>(document);
+        return mergeDocument && mergeDocument->mainWindowController() && mergeDocument->mainWindowController()->isWindowLoaded();
+    }, 20000));
+    const QList<std::shared_ptr<TSResource>> files = mergeDocument->resources();
+    ASSERT_EQ(files.size(), 4);
+    EXPECT_EQ(files[2]->displayName(), QStringLiteral("Merged.txt"));
+    EXPECT_EQ(contentsOf(files[2]), QString());
+    EXPECT_EQ(contentsOf(files[3]), QStringLiteral("one\ntwo\n"));
+    EXPECT_EQ(mergeDocument->mainWindowController()->window()->window(), comparison->mainWindowController()->window()->window())
+        << "a tab of the comparison's window";
+    spinFor(1500);
+    saveScreenshot(mergeDocument->mainWindowController()->window()->window(), QStringLiteral("commands-merge-from-comparison.png"));
+}
+
+TEST_F(TSApplicationCommandsScreenTest, TheAddFilePanelHasItsCheckboxAndWithAltIsModalForTheWindow)
+{
+    TSDocument *comparison = openPair();
+    ASSERT_NE(comparison, nullptr);
+    bool checkboxShownCleared = false;
+    Qt::WindowModality plainModality = Qt::NonModal;
+    onNextPanel([&](QFileDialog *panel) {
+        QCheckBox *checkbox = static_cast<TSLAddFilePanel *>(panel)->newDocumentCheckbox();
+        checkboxShownCleared = checkbox && checkbox->isVisible() && !checkbox->isChecked();
+        plainModality = panel->windowModality();
+        saveScreenshot(panel, QStringLiteral("commands-add-file-panel.png"));
+        panel->reject();
+    });
+    delegate.addNewFile(nullptr);
+    EXPECT_TRUE(checkboxShownCleared);
+    EXPECT_EQ(plainModality, Qt::ApplicationModal);
+
+    bool checkboxWithAlt = true;
+    Qt::WindowModality altModality = Qt::NonModal;
+    bool done = false;
+    onNextPanel([&](QFileDialog *panel) {
+        checkboxWithAlt = static_cast<TSLAddFilePanel *>(panel)->newDocumentCheckbox() != nullptr;
+        altModality = panel->windowModality();
+        saveScreenshot(comparison->mainWindowController()->window()->window(), QStringLiteral("commands-add-file-alt.png"));
+        panel->reject();
+        done = true;
+    });
+    bringToFront(comparison);
+    // The key equivalent with Alt takes the Alt road.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow(), Qt::Key_O,
+                    Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(spinUntil([&] { return done; }, 10000));
+    EXPECT_FALSE(checkboxWithAlt);
+    EXPECT_EQ(altModality, Qt::WindowModal);
+}
+
+TEST_F(TSApplicationCommandsScreenTest, CopyTakesTheSelectionOfTheFocusedPane)
+{
+    TSDocument *comparison = openPair();
+    ASSERT_NE(comparison, nullptr);
+    VLTextView *pane = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        const QList<VLTextView *> panes = comparison->mainWindowController()->window()->findChildren<VLTextView *>();
+        pane = panes.isEmpty() ? nullptr : panes.first();
+        return pane && pane->isVisible();
+    }, 20000));
+    pane->setFocus();
+    spinUntil([pane] { return QApplication::focusWidget() == pane; });
+    pane->setSelectedRange({0, 3});
+    QAction *copy = item(delegate.mainMenu()->editMenu(), QStringLiteral("Copy"));
+    ASSERT_TRUE(copy && copy->isEnabled());
+    copy->trigger();
+    const VLRange range = pane->selectedRange();
+    const QString selected = pane->textStorage()->string().mid(range.location, range.length);
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), selected);
+}
+
+} // namespace
