@@ -372,10 +372,20 @@ void refuseTextsBeyondTokenRanges(QStringView stringA, QStringView stringB)
 
 // Source text has a word-boundary token every four to five units, and about
 // half of the tokens of a block repeat (spaces, punctuation, names). Long
-// blocks repeat far more, so the estimate stops at a table of 64 KiB and the
-// table grows from there when it must.
+// blocks repeat far more (a minified line: one distinct text in about 28
+// units), so up to 64K units the estimate stops at a table of 64 KiB; past
+// them it takes one distinct text in 16 units. A line of generated data
+// (a source map's mappings: one in about 12) then outgrows its table once
+// instead of doubling it from 64 KiB, each new table a fresh one to fill.
 constexpr VLUInteger kUnitsPerDistinctWord = 8;
 constexpr VLUInteger kMaximumExpectedDistinctWords = 4096;
+constexpr VLUInteger kUnitsPerDistinctWordOfLongBlock = 16;
+
+std::size_t expectedDistinctWords(VLUInteger units)
+{
+    return static_cast<std::size_t>(std::max(std::min(units / kUnitsPerDistinctWord, kMaximumExpectedDistinctWords),
+                                             units / kUnitsPerDistinctWordOfLongBlock));
+}
 
 } // namespace
 
@@ -410,8 +420,7 @@ VLTokenHashResult VLDiffTokenizer::createWordHashForStringA(QStringView stringA,
                                                             VLRange rangeB) const
 {
     refuseTextsBeyondTokenRanges(stringA, stringB);
-    VLTokenDictionary dictionary(static_cast<std::size_t>(
-        std::min((rangeA.length + rangeB.length) / kUnitsPerDistinctWord, kMaximumExpectedDistinctWords)));
+    VLTokenDictionary dictionary(expectedDistinctWords(rangeA.length + rangeB.length));
     // No more distinct texts than tokens, and every token but the final
     // blank one of each side covers a unit: the dictionary's entries and the
     // texts never copy themselves on a long line, where their copies and the
