@@ -4,12 +4,16 @@
 // names both sides a/NAME and b/NAME, NAME being B's file name, so that the
 // script can check that GNU patch and git apply rebuild B from it. Files of
 // the same bytes are reported identical without being read as text, and
-// their patch is empty.
+// their patch is empty. With --digest it also prints one SHA-256 of every
+// line and word difference and every layout-marker pair, so that two builds
+// can be shown to give the same results.
+#include "TSTextLayoutMarkerPair.h"
 #include "VLMemoryAdvice.h"
 #include "VLTextDiffGeneratorAdjusted.h"
 #include "VLTextDiffResult.h"
 #include "VLUniDiffRepresentationGenerator.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -189,6 +193,47 @@ static bool writePatch(const char *path, const char *fileB, const QString &textA
     return file.write(patch) == patch.size() && file.flush();
 }
 
+static void addRange(QCryptographicHash &hash, VLRange range)
+{
+    const VLUInteger values[] = {range.location, range.length};
+    hash.addData(QByteArrayView(reinterpret_cast<const char *>(values), sizeof values));
+}
+
+static void addDiffs(QCryptographicHash &hash, const VLTextDiffList &diffs)
+{
+    for (const VLTextDiff &diff : diffs) {
+        const qint64 flags[] = {diff.type(), diff.isChange(), diff.isEndOfFile(), diff.hasNoNewlineAtEndOfFile(),
+                                diff.string().size()};
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(flags), sizeof flags));
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(diff.string().utf16()),
+                                    diff.string().size() * qsizetype(sizeof(char16_t))));
+        addRange(hash, diff.rangeA());
+        addRange(hash, diff.rangeB());
+        addRange(hash, diff.lineNumberRangeA());
+        addRange(hash, diff.lineNumberRangeB());
+    }
+}
+
+// Everything a comparison hands its caller, in order: line differences, word
+// differences, then both markers of every pair.
+static QByteArray resultDigest(const VLTextDiffResult &result)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    addDiffs(hash, result.lineDiffs());
+    hash.addData("words");
+    addDiffs(hash, result.wordDiffs());
+    hash.addData("markers");
+    for (const auto &pair : result.layoutMarkerPairs()) {
+        for (const TSTextLayoutMarker *marker : {&pair->rawMarkerA(), &pair->rawMarkerB()}) {
+            const qint64 kind[] = {marker->type(), marker->isInWordDiffRegion()};
+            hash.addData(QByteArrayView(reinterpret_cast<const char *>(kind), sizeof kind));
+            addRange(hash, marker->range());
+            addRange(hash, marker->lineNumberRange());
+        }
+    }
+    return hash.result().toHex();
+}
+
 static bool writeEmptyPatch(const char *path)
 {
     QFile file(QString::fromLocal8Bit(path));
@@ -199,7 +244,7 @@ static bool writeEmptyPatch(const char *path)
 // false (after a message) when that fails. seconds, when given, gets the time
 // from reading the files to the end of the comparison.
 static bool comparePair(const char *pathA, const char *pathB, const char *patchPath, bool summary,
-                        double *seconds = nullptr)
+                        double *seconds = nullptr, bool digest = false)
 {
     const auto start = std::chrono::steady_clock::now();
     if (sameBytes(pathA, pathB)) {
@@ -236,6 +281,8 @@ static bool comparePair(const char *pathA, const char *pathB, const char *patchP
                             << " word differences, " << result->layoutMarkerPairs().size() << " marker pairs\n"
                             << generator->statistic().description();
     }
+    if (digest)
+        std::printf("digest %s\n", resultDigest(*result).constData());
     return true;
 }
 
@@ -277,6 +324,12 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::string_view(argv[1]) == "--pairs")
         return comparePairs(argv[2]);
+    bool digest = false;
+    if (argc >= 2 && std::string_view(argv[1]) == "--digest") {
+        digest = true;
+        ++argv;
+        --argc;
+    }
     const char *patchPath = nullptr;
     if (argc == 5 && std::string_view(argv[1]) == "--patch") {
         patchPath = argv[2];
@@ -284,9 +337,9 @@ int main(int argc, char **argv)
         argc -= 2;
     }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: tscore-compare [--patch FILE] FILE_A FILE_B\n"
+        std::fprintf(stderr, "usage: tscore-compare [--digest] [--patch FILE] FILE_A FILE_B\n"
                              "       tscore-compare --pairs LIST\n");
         return 2;
     }
-    return comparePair(argv[1], argv[2], patchPath, true) ? 0 : 1;
+    return comparePair(argv[1], argv[2], patchPath, true, nullptr, digest) ? 0 : 1;
 }

@@ -31,18 +31,18 @@ using Match = std::pair<VLUInteger, VLUInteger>;
 // in each range: a plain table serves every look-up after this.
 struct LocalTokens
 {
-    std::vector<std::uint64_t> a;
-    std::vector<std::uint64_t> b;
+    std::vector<VLTokenNumber> a;
+    std::vector<VLTokenNumber> b;
     std::vector<std::uint32_t> countA;
     std::vector<std::uint32_t> countB;
 };
 
-LocalTokens localTokens(const std::uint64_t *a, VLUInteger n, const std::uint64_t *b, VLUInteger m)
+LocalTokens localTokens(const VLTokenNumber *a, VLUInteger n, const VLTokenNumber *b, VLUInteger m)
 {
     LocalTokens local;
-    std::unordered_map<std::uint64_t, std::uint64_t> numbers;
+    std::unordered_map<VLTokenNumber, VLTokenNumber> numbers;
     numbers.reserve(static_cast<std::size_t>(n + m));
-    const auto number = [&](std::uint64_t token) {
+    const auto number = [&](VLTokenNumber token) {
         const auto [entry, added] = numbers.try_emplace(token, numbers.size());
         if (added) {
             local.countA.push_back(0);
@@ -65,7 +65,7 @@ std::vector<Match> uniqueAnchors(const LocalTokens &local)
 {
     std::vector<VLUInteger> placeInB(local.countA.size(), VLNotFound);
     for (std::size_t j = 0; j < local.b.size(); ++j) {
-        const std::uint64_t t = local.b[j];
+        const VLTokenNumber t = local.b[j];
         if (local.countA[t] == 1 && local.countB[t] == 1)
             placeInB[t] = static_cast<VLUInteger>(j);
     }
@@ -99,8 +99,8 @@ std::vector<Match> uniqueAnchors(const LocalTokens &local)
 
 // The elements of [from, to) of one side that occur in the other range at
 // all, and where each stands.
-void matchable(const std::vector<std::uint64_t> &tokens, const std::vector<std::uint32_t> &otherCounts,
-               VLUInteger from, VLUInteger to, std::vector<std::uint64_t> &kept, std::vector<VLUInteger> &places)
+void matchable(const std::vector<VLTokenNumber> &tokens, const std::vector<std::uint32_t> &otherCounts,
+               VLUInteger from, VLUInteger to, std::vector<VLTokenNumber> &kept, std::vector<VLUInteger> &places)
 {
     kept.clear();
     places.clear();
@@ -118,13 +118,13 @@ void matchable(const std::vector<std::uint64_t> &tokens, const std::vector<std::
 bool appendStretchMatches(const LocalTokens &local, Match from, Match to, const TSCancelableTask *owner,
                           std::int64_t &workLeft, std::vector<Match> &matches)
 {
-    std::vector<std::uint64_t> keptA, keptB;
+    std::vector<VLTokenNumber> keptA, keptB;
     std::vector<VLUInteger> placesA, placesB;
     matchable(local.a, local.countB, from.first, to.first, keptA, placesA);
     matchable(local.b, local.countA, from.second, to.second, keptB, placesB);
     if (keptA.empty() || keptB.empty())
         return true;
-    VLScriptSearch<std::uint64_t> search(keptA, keptB, owner,
+    VLScriptSearch<VLTokenNumber> search(keptA, keptB, owner,
                                          {&workLeft, costCapFor(static_cast<VLUInteger>(keptA.size() + keptB.size()))});
     const VLUInteger n = static_cast<VLUInteger>(keptA.size());
     const VLUInteger m = static_cast<VLUInteger>(keptB.size());
@@ -148,8 +148,8 @@ bool appendStretchMatches(const LocalTokens &local, Match from, Match to, const 
 
 } // namespace
 
-VLTextDiffList VLBoundedEditScript(std::span<const std::uint64_t> arrayA, VLRange rangeA,
-                                   std::span<const std::uint64_t> arrayB, VLRange rangeB,
+VLTextDiffList VLBoundedEditScript(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                   std::span<const VLTokenNumber> arrayB, VLRange rangeB,
                                    const TSCancelableTask *owner, std::int64_t workLeft, bool &exhausted)
 {
     exhausted = false;

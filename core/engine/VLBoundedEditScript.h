@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VLRange.h"
+#include "VLTokenHashInfo.h"
 #include "VLTextDiff.h"
 
 #include <cstdint>
@@ -22,6 +23,6 @@ class TSCancelableTask;
 // inserted and deleted, and exhausted is set. Inserts and Deletes in text
 // order, in element indexes; at a changed place the Insert comes first. Empty
 // when the owner (may be null) is cancelled.
-VLTextDiffList VLBoundedEditScript(std::span<const std::uint64_t> arrayA, VLRange rangeA,
-                                   std::span<const std::uint64_t> arrayB, VLRange rangeB,
+VLTextDiffList VLBoundedEditScript(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                   std::span<const VLTokenNumber> arrayB, VLRange rangeB,
                                    const TSCancelableTask *owner, std::int64_t workLeft, bool &exhausted);

@@ -156,14 +156,15 @@ void hashLines(QStringView string, VLRange range, LineText mode, const VLTokenDi
     const std::size_t bound = lineCountBound(units, begin, rangeEnd);
     info.tokenNumbers.reserve(bound);
     info.tokenRanges.reserve(bound);
-    VLAdviseHugePages(info.tokenNumbers.data(), bound * sizeof(std::uint64_t));
+    VLAdviseHugePages(info.tokenNumbers.data(), bound * sizeof(VLTokenNumber));
     VLAdviseHugePages(info.tokenRanges.data(), bound * sizeof(VLTokenRange));
     for (;;) {
         const VLUInteger end = lineEnd(units, begin, length);
         LineTextSpan text;
         if (lineTextSpan(units, begin, end, mode, text)) {
             info.tokenRanges.push_back({begin, end - begin});
-            info.tokenNumbers.push_back(dictionary.hashText(QStringView(units + text.begin, text.end - text.begin)));
+            const std::uint64_t hash = dictionary.hashText(QStringView(units + text.begin, text.end - text.begin));
+            info.tokenNumbers.push_back(VLTokenDictionary::upperHalf(hash));
         }
         if (end >= rangeEnd)
             return;
@@ -221,15 +222,15 @@ constexpr std::size_t kSlotPrefetchDistance = 16;
 // Second pass over one side, in token order: every hash becomes the number.
 void numberLines(const LineTokens &tokens, VLTokenDictionary &dictionary, VLTokenHashInfo &info, bool sideA)
 {
-    std::uint64_t *numbers = info.tokenNumbers.data();
+    VLTokenNumber *numbers = info.tokenNumbers.data();
     const std::size_t count = info.tokenNumbers.size();
     const auto textOf = [&tokens](std::size_t reference) { return tokens.textOfReference(reference); };
     for (std::size_t index = 0; index < count; ++index) {
         if (index + kSlotPrefetchDistance < count)
-            dictionary.prefetch(numbers[index + kSlotPrefetchDistance]);
+            dictionary.prefetch(VLTokenDictionary::hashWithUpperHalf(numbers[index + kSlotPrefetchDistance]));
         const LineTextSpan span = tokens.span(index, sideA);
-        numbers[index] = dictionary.number(tokens.text(span, sideA), numbers[index], tokens.reference(index, sideA),
-                                           span.blank, sideA, textOf);
+        numbers[index] = dictionary.number(tokens.text(span, sideA), VLTokenDictionary::hashWithUpperHalf(numbers[index]),
+                                           tokens.reference(index, sideA), span.blank, sideA, textOf);
     }
 }
 
@@ -278,7 +279,7 @@ public:
     }
 
     // Numbers the token now: the tokens waiting go first.
-    std::uint64_t numberNow(QStringView text, bool blank)
+    VLTokenNumber numberNow(QStringView text, bool blank)
     {
         flush();
         return number({text, m_dictionary.hashText(text), 0, blank});
@@ -299,10 +300,10 @@ private:
         bool blank;
     };
 
-    std::uint64_t number(const Pending &token)
+    VLTokenNumber number(const Pending &token)
     {
         const auto textOf = [this](std::size_t reference) { return m_texts[reference]; };
-        const std::uint64_t number =
+        const VLTokenNumber number =
             m_dictionary.number(token.text, token.hash, m_texts.size(), token.blank, m_sideA, textOf);
         if (m_dictionary.distinctCount() > m_texts.size())
             m_texts.push_back(token.text);
@@ -341,7 +342,7 @@ void hashWords(QStringView string, VLRange range, VLUInteger whitespaceHandling,
     const std::size_t bound = static_cast<std::size_t>(range.length) + 2;
     info.tokenNumbers.reserve(bound);
     info.tokenRanges.reserve(bound);
-    VLAdviseHugePages(info.tokenNumbers.data(), bound * sizeof(std::uint64_t));
+    VLAdviseHugePages(info.tokenNumbers.data(), bound * sizeof(VLTokenNumber));
     VLAdviseHugePages(info.tokenRanges.data(), bound * sizeof(VLTokenRange));
     DelayedWordNumbering numbering(dictionary, texts, info, sideA);
     enumerateWordsInRange(string, range, VLEnumerationWordBoundaries | wordLineOptions(whitespaceHandling),
@@ -353,7 +354,7 @@ void hashWords(QStringView string, VLRange range, VLUInteger whitespaceHandling,
                                   numbering.append(text, word, blank);
                                   return;
                               }
-                              const std::uint64_t number = numbering.numberNow(text, blank);
+                              const VLTokenNumber number = numbering.numberNow(text, blank);
                               info.tokenNumbers.resize(index + 1);
                               info.tokenRanges.resize(index + 1);
                               info.tokenNumbers[index] = number;
@@ -371,10 +372,20 @@ void refuseTextsBeyondTokenRanges(QStringView stringA, QStringView stringB)
 
 // Source text has a word-boundary token every four to five units, and about
 // half of the tokens of a block repeat (spaces, punctuation, names). Long
-// blocks repeat far more, so the estimate stops at a table of 64 KiB and the
-// table grows from there when it must.
+// blocks repeat far more (a minified line: one distinct text in about 28
+// units), so up to 64K units the estimate stops at a table of 64 KiB; past
+// them it takes one distinct text in 16 units. A line of generated data
+// (a source map's mappings: one in about 12) then outgrows its table once
+// instead of doubling it from 64 KiB, each new table a fresh one to fill.
 constexpr VLUInteger kUnitsPerDistinctWord = 8;
 constexpr VLUInteger kMaximumExpectedDistinctWords = 4096;
+constexpr VLUInteger kUnitsPerDistinctWordOfLongBlock = 16;
+
+std::size_t expectedDistinctWords(VLUInteger units)
+{
+    return static_cast<std::size_t>(std::max(std::min(units / kUnitsPerDistinctWord, kMaximumExpectedDistinctWords),
+                                             units / kUnitsPerDistinctWordOfLongBlock));
+}
 
 } // namespace
 
@@ -409,8 +420,7 @@ VLTokenHashResult VLDiffTokenizer::createWordHashForStringA(QStringView stringA,
                                                             VLRange rangeB) const
 {
     refuseTextsBeyondTokenRanges(stringA, stringB);
-    VLTokenDictionary dictionary(static_cast<std::size_t>(
-        std::min((rangeA.length + rangeB.length) / kUnitsPerDistinctWord, kMaximumExpectedDistinctWords)));
+    VLTokenDictionary dictionary(expectedDistinctWords(rangeA.length + rangeB.length));
     // No more distinct texts than tokens, and every token but the final
     // blank one of each side covers a unit: the dictionary's entries and the
     // texts never copy themselves on a long line, where their copies and the

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-VLUInteger VLEditCountLowerBound(std::span<const std::uint64_t> arrayA, VLRange rangeA,
-                                 std::span<const std::uint64_t> arrayB, VLRange rangeB, std::uint64_t numberCount)
+VLUInteger VLEditCountLowerBound(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                 std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount)
 {
     // Count of a number in A minus its count in B; the last slot takes every
     // number at or above numberCount.
     std::vector<std::int64_t> balance(static_cast<std::size_t>(numberCount) + 1, 0);
-    const auto slot = [numberCount](std::uint64_t number) {
+    const auto slot = [numberCount](VLTokenNumber number) {
         return static_cast<std::size_t>(std::min(number, numberCount));
     };
     for (VLUInteger i = rangeA.location; i < rangeA.end(); ++i)

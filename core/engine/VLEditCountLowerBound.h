@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VLRange.h"
+#include "VLTokenHashInfo.h"
 
 #include <cstdint>
 #include <span>
@@ -9,5 +10,5 @@
 // least: each token number must be deleted or inserted as often as its counts
 // in the two ranges differ. Numbers below numberCount are counted apart;
 // every larger one (the blank marker) counts as one number.
-VLUInteger VLEditCountLowerBound(std::span<const std::uint64_t> arrayA, VLRange rangeA,
-                                 std::span<const std::uint64_t> arrayB, VLRange rangeB, std::uint64_t numberCount);
+VLUInteger VLEditCountLowerBound(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                 std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount);

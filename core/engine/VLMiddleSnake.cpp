@@ -186,8 +186,8 @@ VLMiddleSnake absoluteMiddleSnake(std::span<const T> arrayA, VLRange rangeA, std
 
 } // namespace
 
-VLMiddleSnake VLMiddleSnakeGenericArray(std::span<const std::uint64_t> arrayA, VLRange rangeA,
-                                        std::span<const std::uint64_t> arrayB, VLRange rangeB,
+VLMiddleSnake VLMiddleSnakeGenericArray(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                        std::span<const VLTokenNumber> arrayB, VLRange rangeB,
                                         VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
                                         VLMiddleSnakeLimits limits)
 {

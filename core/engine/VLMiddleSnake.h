@@ -2,6 +2,7 @@
 
 #include "VLMiddleSnakeWorkspace.h"
 #include "VLRange.h"
+#include "VLTokenHashInfo.h"
 
 #include <cstdint>
 #include <span>
@@ -50,8 +51,8 @@ inline constexpr std::int64_t VLMiddleSnakeCapped = -2;
 // and then every 1024 steps, forward and reverse together; when it is
 // cancelled the result is MiddleSnakeZero. Throws std::bad_alloc when the
 // workspace cannot grow. Reentrant with one workspace per thread.
-VLMiddleSnake VLMiddleSnakeGenericArray(std::span<const std::uint64_t> arrayA, VLRange rangeA,
-                                        std::span<const std::uint64_t> arrayB, VLRange rangeB,
+VLMiddleSnake VLMiddleSnakeGenericArray(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                        std::span<const VLTokenNumber> arrayB, VLRange rangeB,
                                         VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
                                         VLMiddleSnakeLimits limits = {});
 

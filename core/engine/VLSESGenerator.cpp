@@ -59,8 +59,8 @@ bool VLSESGenerator::isCancelled() const
     return m_cancelableOwner && m_cancelableOwner->isCancelled();
 }
 
-VLTextDiffList VLSESGenerator::sesArrayA(std::span<const std::uint64_t> arrayA, VLRange rangeA,
-                                         std::span<const std::uint64_t> arrayB, VLRange rangeB,
+VLTextDiffList VLSESGenerator::sesArrayA(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                         std::span<const VLTokenNumber> arrayB, VLRange rangeB,
                                          bool generateEqualityDiffs, VLSESOutcome *outcome) const
 {
     if (outcome)
@@ -83,7 +83,7 @@ VLTextDiffList VLSESGenerator::sesArrayA(std::span<const std::uint64_t> arrayA, 
     VLTextDiffList diffs;
     bool shortest = false;
     if (!m_boundedSearch || !shortestScriptExceedsBudget(arrayA, innerA, arrayB, innerB, budget)) {
-        VLScriptSearch<std::uint64_t> search(arrayA, arrayB, m_cancelableOwner,
+        VLScriptSearch<VLTokenNumber> search(arrayA, arrayB, m_cancelableOwner,
                                              {m_boundedSearch ? &budget : nullptr, 0});
         shortest = search.appendScript(innerA, innerB);
         if (isCancelled())
@@ -109,8 +109,8 @@ VLTextDiffList VLSESGenerator::sesArrayA(std::span<const std::uint64_t> arrayA, 
     return diffs;
 }
 
-bool VLSESGenerator::shortestScriptExceedsBudget(std::span<const std::uint64_t> arrayA, VLRange rangeA,
-                                                 std::span<const std::uint64_t> arrayB, VLRange rangeB,
+bool VLSESGenerator::shortestScriptExceedsBudget(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                                 std::span<const VLTokenNumber> arrayB, VLRange rangeB,
                                                  std::int64_t budget) const
 {
     // With one range empty the script is found without a search; and when

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VLRange.h"
+#include "VLTokenHashInfo.h"
 #include "VLTextDiff.h"
 
 #include <QString>
@@ -42,7 +43,7 @@ public:
     // ranges and goes straight to the bounded script when the count proves
     // that the shortest one would spend its whole budget anyway: unrelated
     // ranges then cost no failed search. 0 (the default): no counting.
-    void setTokenNumberCount(std::uint64_t count) { m_tokenNumberCount = count; }
+    void setTokenNumberCount(VLTokenNumber count) { m_tokenNumberCount = count; }
 
     // Inserts and Deletes in text order, with ranges in element indexes; of
     // several shortest scripts, the one the middle-snake tie order picks.
@@ -52,8 +53,8 @@ public:
     // match element for element give one Equal (an empty one for two empty
     // ranges). A search cancelled by the owner gives an empty list. outcome,
     // when given, tells how the search ended.
-    VLTextDiffList sesArrayA(std::span<const std::uint64_t> arrayA, VLRange rangeA,
-                             std::span<const std::uint64_t> arrayB, VLRange rangeB, bool generateEqualityDiffs,
+    VLTextDiffList sesArrayA(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                             std::span<const VLTokenNumber> arrayB, VLRange rangeB, bool generateEqualityDiffs,
                              VLSESOutcome *outcome = nullptr) const;
 
     // The script between two ranges of UTF-16 units, with Inserts and Deletes
@@ -63,11 +64,11 @@ public:
 private:
     // Whether counting the tokens proves that a shortest-script search of the
     // two (stripped) ranges would run out of the budget.
-    bool shortestScriptExceedsBudget(std::span<const std::uint64_t> arrayA, VLRange rangeA,
-                                     std::span<const std::uint64_t> arrayB, VLRange rangeB,
+    bool shortestScriptExceedsBudget(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                     std::span<const VLTokenNumber> arrayB, VLRange rangeB,
                                      std::int64_t budget) const;
 
     const TSCancelableTask *m_cancelableOwner;
     bool m_boundedSearch = false;
-    std::uint64_t m_tokenNumberCount = 0;
+    VLTokenNumber m_tokenNumberCount = 0;
 };

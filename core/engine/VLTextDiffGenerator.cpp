@@ -91,8 +91,8 @@ std::optional<VLTextDiffList> VLTextDiffGenerator::diffByLineStringA(const QStri
     tokenizer.setWhitespaceHandling(m_whitespaceHandling);
     const VLTokenHashResult hash =
         tokenizer.createLineHashForStringA(stringA, {0, stringA.size()}, stringB, {0, stringB.size()});
-    const std::vector<std::uint64_t> &tokensA = hash.infoA.tokenNumbers;
-    const std::vector<std::uint64_t> &tokensB = hash.infoB.tokenNumbers;
+    const std::vector<VLTokenNumber> &tokensA = hash.infoA.tokenNumbers;
+    const std::vector<VLTokenNumber> &tokensB = hash.infoB.tokenNumbers;
     const std::optional<VLUniqueTokenSplitterResult> split =
         VLUniqueTokenSplitter(m_task).splitArrayA(tokensA, {0, hash.infoA.count()}, tokensB,
                                                   {0, hash.infoB.count()}, hash.occurrences);

@@ -163,7 +163,7 @@ private:
     }
 
     // Blank lines count at the blank number's entry, as the peeling does.
-    std::uint64_t entryOfToken(std::uint64_t token) const
+    VLTokenNumber entryOfToken(VLTokenNumber token) const
     {
         return token == VLTokenHashBlankMarker ? m_hashResult.blankNumber : token;
     }
@@ -178,7 +178,7 @@ private:
 
     // Once in A and once in B of the stretch. A blank line is never unique,
     // whatever the blank entry counts.
-    bool isUnique(std::uint64_t token) const
+    bool isUnique(VLTokenNumber token) const
     {
         return token != VLTokenHashBlankMarker && m_occurrences[token] == VLTokenOccurrence{1, 1};
     }
@@ -207,7 +207,7 @@ private:
             m_runIndexOfToken[m_tokensA[index]] = index;
         std::optional<Pivot> pivot;
         for (VLUInteger index = b.location; index < b.end() && !pivot; ++index) {
-            const std::uint64_t token = m_tokensB[index];
+            const VLTokenNumber token = m_tokensB[index];
             if (token != VLTokenHashBlankMarker && m_runIndexOfToken[token] != VLNotFound)
                 pivot = Pivot{m_runIndexOfToken[token], index};
         }
@@ -217,8 +217,8 @@ private:
     }
 
     VLTokenHashResult &m_hashResult;
-    const std::vector<std::uint64_t> &m_tokensA;
-    const std::vector<std::uint64_t> &m_tokensB;
+    const std::vector<VLTokenNumber> &m_tokensA;
+    const std::vector<VLTokenNumber> &m_tokensB;
     std::vector<VLTokenOccurrence> &m_occurrences;
     // The A index of each token of the best run while its pivot is looked
     // for; VLNotFound otherwise.

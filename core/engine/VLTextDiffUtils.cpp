@@ -52,11 +52,11 @@ public:
         Q_ASSERT_X(m_occurrences.size() >= m_distinctCount, "VLTextDiffUtils", "occurrence table too short");
     }
 
-    std::uint64_t tokenA(VLUInteger index) const { return m_tokensA[index]; }
-    std::uint64_t tokenB(VLUInteger index) const { return m_tokensB[index]; }
+    VLTokenNumber tokenA(VLUInteger index) const { return m_tokensA[index]; }
+    VLTokenNumber tokenB(VLUInteger index) const { return m_tokensB[index]; }
 
     // A line taken by both sides at once: a blank one counts at the blank entry.
-    void takeCommon(std::uint64_t number)
+    void takeCommon(VLTokenNumber number)
     {
         if (number == VLTokenHashBlankMarker)
             number = m_blankNumber;
@@ -68,23 +68,23 @@ public:
 
     // Whether a line of one side occurs nowhere in the other side's rest; the
     // blank marker lies outside the table, so blank lines never do.
-    bool isOnlyInA(std::uint64_t number) const
+    bool isOnlyInA(VLTokenNumber number) const
     {
         return number < m_distinctCount && m_occurrences[number].countB == 0;
     }
-    bool isOnlyInB(std::uint64_t number) const
+    bool isOnlyInB(VLTokenNumber number) const
     {
         return number < m_distinctCount && m_occurrences[number].countA == 0;
     }
-    void takeA(std::uint64_t number) { --m_occurrences[number].countA; }
-    void takeB(std::uint64_t number) { --m_occurrences[number].countB; }
+    void takeA(VLTokenNumber number) { --m_occurrences[number].countA; }
+    void takeB(VLTokenNumber number) { --m_occurrences[number].countB; }
 
 private:
-    const std::vector<std::uint64_t> &m_tokensA;
-    const std::vector<std::uint64_t> &m_tokensB;
+    const std::vector<VLTokenNumber> &m_tokensA;
+    const std::vector<VLTokenNumber> &m_tokensB;
     std::vector<VLTokenOccurrence> &m_occurrences;
-    std::uint64_t m_distinctCount;
-    std::uint64_t m_blankNumber;
+    VLTokenNumber m_distinctCount;
+    VLTokenNumber m_blankNumber;
 };
 
 } // namespace

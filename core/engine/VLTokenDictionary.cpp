@@ -130,12 +130,12 @@ std::uint64_t VLTokenDictionary::hashText(QStringView text) const
     return foldedProduct(foldedProduct(low ^ kPrime1, high ^ state) ^ kPrime2, text.size() ^ kPrime0);
 }
 
-std::uint64_t VLTokenDictionary::insert(std::size_t position, std::uint64_t hash, std::size_t reference, bool blank,
+VLTokenNumber VLTokenDictionary::insert(std::size_t position, std::uint64_t hash, std::size_t reference, bool blank,
                                         bool sideA)
 {
     if (reference > kMaximumReference)
         throw std::length_error("VLTokenDictionary: more than 2^31 tokens");
-    const std::uint64_t number = m_entries.size();
+    const auto number = static_cast<VLTokenNumber>(m_entries.size());
     if (blank && !m_blankSeen) {
         m_blankNumber = number;
         m_blankSeen = true;
@@ -146,9 +146,9 @@ std::uint64_t VLTokenDictionary::insert(std::size_t position, std::uint64_t hash
     return blank ? VLTokenHashBlankMarker : number;
 }
 
-std::uint64_t VLTokenDictionary::countAgain(std::size_t index, bool blankEntry, bool blank, bool sideA)
+VLTokenNumber VLTokenDictionary::countAgain(std::size_t index, bool blankEntry, bool blank, bool sideA)
 {
-    const std::uint64_t number = blankEntry ? m_blankNumber : index;
+    const VLTokenNumber number = blankEntry ? m_blankNumber : static_cast<VLTokenNumber>(index);
     VLTokenOccurrence &occurrence = m_occurrences[number];
     ++(sideA ? occurrence.countA : occurrence.countB);
     return blank ? VLTokenHashBlankMarker : number;
@@ -176,7 +176,7 @@ void VLTokenDictionary::grow()
 
 void VLTokenDictionary::moveCountsInto(VLTokenHashResult &result)
 {
-    result.distinctCount = m_entries.size();
+    result.distinctCount = static_cast<VLTokenNumber>(m_entries.size());
     result.blankNumber = m_blankNumber;
     result.occurrences = std::move(m_occurrences);
     m_occurrences.clear();

@@ -41,6 +41,12 @@ public:
     // The hash that number() takes for a text.
     std::uint64_t hashText(QStringView text) const;
 
+    // The table reads only the upper half of a hash (the slot keeps it, and
+    // a position is its top bits), so a token array can hold that half of
+    // a token's hash in the place its number will take.
+    static VLTokenNumber upperHalf(std::uint64_t hash) { return static_cast<VLTokenNumber>(hash >> 32); }
+    static std::uint64_t hashWithUpperHalf(VLTokenNumber half) { return std::uint64_t{half} << 32; }
+
     // Counts one occurrence of a token on side A or B and returns what its
     // token array holds: the number of its text, or the blank marker for a
     // blank token. reference names the token; textOf(reference) must give
@@ -48,7 +54,7 @@ public:
     // used. Throws std::length_error when a new text comes with a reference
     // beyond kMaximumReference.
     template <typename TextOf>
-    std::uint64_t number(QStringView text, std::uint64_t hash, std::size_t reference, bool blank, bool sideA,
+    VLTokenNumber number(QStringView text, std::uint64_t hash, std::size_t reference, bool blank, bool sideA,
                          TextOf &&textOf)
     {
         if (2 * (m_entries.size() + 1) > m_slots.size())
@@ -89,8 +95,8 @@ private:
             && (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), a.size() * sizeof(char16_t)) == 0);
     }
 
-    std::uint64_t insert(std::size_t position, std::uint64_t hash, std::size_t reference, bool blank, bool sideA);
-    std::uint64_t countAgain(std::size_t index, bool blankEntry, bool blank, bool sideA);
+    VLTokenNumber insert(std::size_t position, std::uint64_t hash, std::size_t reference, bool blank, bool sideA);
+    VLTokenNumber countAgain(std::size_t index, bool blankEntry, bool blank, bool sideA);
     void grow();
 
     std::uint64_t m_seed;
@@ -103,6 +109,6 @@ private:
     // by one, with bit 0 set for a blank text.
     std::vector<std::uint32_t> m_entries;
     std::vector<VLTokenOccurrence> m_occurrences;
-    std::uint64_t m_blankNumber = 0;
+    VLTokenNumber m_blankNumber = 0;
     bool m_blankSeen = false;
 };

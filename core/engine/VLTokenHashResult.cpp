@@ -6,7 +6,7 @@
 
 bool VLTokenHashCompareCallBack(const void *arrayA, VLUInteger indexA, const void *arrayB, VLUInteger indexB, void *)
 {
-    return static_cast<const std::uint64_t *>(arrayA)[indexA] == static_cast<const std::uint64_t *>(arrayB)[indexB];
+    return static_cast<const VLTokenNumber *>(arrayA)[indexA] == static_cast<const VLTokenNumber *>(arrayB)[indexB];
 }
 
 static QString countText(std::int64_t count)
@@ -21,7 +21,7 @@ static std::pair<QString, QString> tokenColumns(const VLTokenHashResult &result,
 {
     if (index >= info.count())
         return {QStringLiteral("   "), QStringLiteral("   ")};
-    const std::uint64_t number = info.tokenNumbers[index];
+    const VLTokenNumber number = info.tokenNumbers[index];
     if (number == VLTokenHashBlankMarker) {
         if (result.blankNumber >= result.distinctCount)
             return {QStringLiteral("  ?"), QStringLiteral("NL?")};
@@ -44,7 +44,7 @@ QString NSStringFromVLTokenHashResult(const VLTokenHashResult &result)
         rows.append(QStringList{countA, numberA, numberB, countB}.join(columnSeparator));
     }
     QStringList entries;
-    for (std::uint64_t number = 0; number < result.distinctCount; ++number) {
+    for (VLTokenNumber number = 0; number < result.distinctCount; ++number) {
         const VLTokenOccurrence &entry = result.occurrences[number];
         entries.append(QString::asprintf("%3lu:(%2lu%s%2lu)", static_cast<unsigned long>(number),
                                          static_cast<unsigned long>(entry.countA), entry.countA == entry.countB ? "=" : "|",

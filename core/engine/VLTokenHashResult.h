@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <vector>
 
-// How often one token number occurs in A and in B. Readers look the blank
+// How often one token number occurs in A and in B (fewer than 2^31 tokens
+// are ever numbered at once, so 32 bits hold every count). Readers look the blank
 // marker up at the result's blankNumber; those counts are not exact (every
 // blank text counts its first occurrence at an entry of its own).
 struct VLTokenOccurrence
 {
-    std::int64_t countA = 0;
-    std::int64_t countB = 0;
+    std::int32_t countA = 0;
+    std::int32_t countB = 0;
 
     bool operator==(const VLTokenOccurrence &) const = default;
 };
@@ -29,13 +30,13 @@ struct VLTokenHashResult
     VLTokenHashInfo infoB;
     // Indexed by token number; distinctCount entries.
     std::vector<VLTokenOccurrence> occurrences;
-    std::uint64_t distinctCount = 0;
+    VLTokenNumber distinctCount = 0;
     // The entry that counts blank tokens; 0 when there are none.
-    std::uint64_t blankNumber = 0;
+    VLTokenNumber blankNumber = 0;
 };
 
 // The array comparison function for token arrays: whether token indexA of
-// arrayA and token indexB of arrayB (both std::uint64_t arrays) carry the same
+// arrayA and token indexB of arrayB (both VLTokenNumber arrays) carry the same
 // number. The context is not used.
 bool VLTokenHashCompareCallBack(const void *arrayA, VLUInteger indexA, const void *arrayB, VLUInteger indexB,
                                 void *context);

@@ -18,22 +18,22 @@ bool VLUniqueTokenSplitter::isCancelled() const
     return m_cancelableOwner && m_cancelableOwner->isCancelled();
 }
 
-void VLUniqueTokenSplitter::vl_calculateCommonPrefixAndSuffixForArrayA(std::span<const std::uint64_t> arrayA,
+void VLUniqueTokenSplitter::vl_calculateCommonPrefixAndSuffixForArrayA(std::span<const VLTokenNumber> arrayA,
                                                                        VLRange rangeA,
-                                                                       std::span<const std::uint64_t> arrayB,
+                                                                       std::span<const VLTokenNumber> arrayB,
                                                                        VLRange rangeB, VLUInteger &commonPrefix,
                                                                        VLUInteger &commonSuffix)
 {
     Q_ASSERT_X(VLRangeLiesIn(rangeA, arrayA.size()) && VLRangeLiesIn(rangeB, arrayB.size()),
                "VLUniqueTokenSplitter::vl_calculateCommonPrefixAndSuffixForArrayA", "range out of bounds");
-    const std::uint64_t *a = arrayA.data() + rangeA.location;
-    const std::uint64_t *b = arrayB.data() + rangeB.location;
+    const VLTokenNumber *a = arrayA.data() + rangeA.location;
+    const VLTokenNumber *b = arrayB.data() + rangeB.location;
     const VLUInteger shorter = std::min(rangeA.length, rangeB.length);
     VLUInteger prefix = 0;
     while (prefix < shorter && a[prefix] == b[prefix])
         ++prefix;
-    const std::uint64_t *aEnd = a + rangeA.length;
-    const std::uint64_t *bEnd = b + rangeB.length;
+    const VLTokenNumber *aEnd = a + rangeA.length;
+    const VLTokenNumber *bEnd = b + rangeB.length;
     const VLUInteger rest = shorter - prefix;
     VLUInteger suffix = 0;
     while (suffix < rest && aEnd[-1 - suffix] == bEnd[-1 - suffix])
@@ -50,10 +50,10 @@ namespace {
 struct UniqueTokens
 {
     std::vector<std::uint32_t> offsets;
-    std::vector<std::uint64_t> numbers;
+    std::vector<VLTokenNumber> numbers;
 };
 
-UniqueTokens uniqueTokens(std::span<const std::uint64_t> tokens, VLUInteger begin, VLUInteger end,
+UniqueTokens uniqueTokens(std::span<const VLTokenNumber> tokens, VLUInteger begin, VLUInteger end,
                           std::span<const VLTokenOccurrence> occurrences)
 {
     const auto count = static_cast<std::size_t>(end - begin);
@@ -65,10 +65,10 @@ UniqueTokens uniqueTokens(std::span<const std::uint64_t> tokens, VLUInteger begi
     unique.offsets.reserve(count);
     unique.numbers.reserve(count);
     VLAdviseHugePages(unique.offsets.data(), count * sizeof(std::uint32_t));
-    VLAdviseHugePages(unique.numbers.data(), count * sizeof(std::uint64_t));
-    const std::uint64_t *first = tokens.data() + begin;
+    VLAdviseHugePages(unique.numbers.data(), count * sizeof(VLTokenNumber));
+    const VLTokenNumber *first = tokens.data() + begin;
     for (std::size_t offset = 0; offset < count; ++offset) {
-        const std::uint64_t number = first[offset];
+        const VLTokenNumber number = first[offset];
         if (number >= occurrences.size())
             continue;
         const VLTokenOccurrence &entry = occurrences[number];
@@ -83,8 +83,8 @@ UniqueTokens uniqueTokens(std::span<const std::uint64_t> tokens, VLUInteger begi
 } // namespace
 
 std::optional<VLUniqueTokenSplitterResult>
-VLUniqueTokenSplitter::splitArrayA(std::span<const std::uint64_t> arrayA, VLRange rangeA,
-                                   std::span<const std::uint64_t> arrayB, VLRange rangeB,
+VLUniqueTokenSplitter::splitArrayA(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                   std::span<const VLTokenNumber> arrayB, VLRange rangeB,
                                    std::span<const VLTokenOccurrence> occurrences) const
 {
     VLUInteger prefix = 0;

@@ -34,14 +34,14 @@ public:
     // an anchor. The anchors themselves belong to no pair; anchors that
     // follow each other directly on both sides give no pair. Nothing when
     // the owner was cancelled.
-    std::optional<VLUniqueTokenSplitterResult> splitArrayA(std::span<const std::uint64_t> arrayA, VLRange rangeA,
-                                                           std::span<const std::uint64_t> arrayB, VLRange rangeB,
+    std::optional<VLUniqueTokenSplitterResult> splitArrayA(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                                           std::span<const VLTokenNumber> arrayB, VLRange rangeB,
                                                            std::span<const VLTokenOccurrence> occurrences) const;
 
     // The length of the common prefix of the two ranges, and the length of
     // the common suffix of what follows that prefix.
-    static void vl_calculateCommonPrefixAndSuffixForArrayA(std::span<const std::uint64_t> arrayA, VLRange rangeA,
-                                                           std::span<const std::uint64_t> arrayB, VLRange rangeB,
+    static void vl_calculateCommonPrefixAndSuffixForArrayA(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                                           std::span<const VLTokenNumber> arrayB, VLRange rangeB,
                                                            VLUInteger &commonPrefix, VLUInteger &commonSuffix);
 
 private:

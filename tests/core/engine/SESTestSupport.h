@@ -6,6 +6,7 @@
 
 #include "TSCancelableTask.h"
 #include "VLTextDiff.h"
+#include "VLTokenHashInfo.h"
 
 #include <QHash>
 #include <QString>
@@ -22,7 +23,7 @@
 
 namespace ses_test {
 
-using Tokens = std::vector<std::uint64_t>;
+using Tokens = std::vector<VLTokenNumber>;
 
 // Answers isCancelled() with NO until its poll number `cancelAtPoll`, then YES.
 class PollCountingTask : public TSCancelableTask
@@ -60,7 +61,7 @@ public:
     }
 
 private:
-    QHash<QString, std::uint64_t> m_numbers;
+    QHash<QString, VLTokenNumber> m_numbers;
 };
 
 // One token per character: "pxq" is three tokens, equal letters equal tokens.
@@ -100,7 +101,7 @@ inline std::int64_t editDistance(const VLTextDiffList &diffs)
 }
 
 // The least number of inserts and deletes, by the longest common subsequence.
-inline std::int64_t minimalDistance(const std::uint64_t *a, std::int64_t n, const std::uint64_t *b, std::int64_t m)
+inline std::int64_t minimalDistance(const VLTokenNumber *a, std::int64_t n, const VLTokenNumber *b, std::int64_t m)
 {
     std::vector<std::int64_t> row(m + 1, 0);
     for (std::int64_t i = 1; i <= n; ++i) {

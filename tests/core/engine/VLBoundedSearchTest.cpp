@@ -217,7 +217,7 @@ TEST(BoundedWordSearch, ALongLineWithEditsEverywhereIsStillRefinedWordByWord)
 TEST(VLMiddleSnakeLimits, ACapSplitsStrictlyInsideAndASpentBudgetStops)
 {
     ses_test::Tokens a, b;
-    for (std::uint64_t i = 0; i < 400; ++i) {
+    for (VLTokenNumber i = 0; i < 400; ++i) {
         a.push_back(i);
         b.push_back(1000 + i);
     }
@@ -238,7 +238,7 @@ TEST(VLMiddleSnakeLimits, ACapSplitsStrictlyInsideAndASpentBudgetStops)
 
 TEST(VLEditCountLowerBound, CountsEachNumbersSurplusAndLumpsNumbersAboveTheCount)
 {
-    const std::uint64_t blank = VLTokenHashBlankMarker;
+    const VLTokenNumber blank = VLTokenHashBlankMarker;
     struct Row
     {
         ses_test::Tokens a, b;
@@ -266,10 +266,10 @@ TEST(VLEditCountLowerBound, NeverExceedsTheShortestScript)
 {
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {
-        const auto tokens = [&](std::uint64_t alphabet) {
+        const auto tokens = [&](VLTokenNumber alphabet) {
             ses_test::Tokens t(std::uniform_int_distribution<int>(0, 40)(random));
-            for (std::uint64_t &token : t)
-                token = std::uniform_int_distribution<std::uint64_t>(0, alphabet)(random);
+            for (VLTokenNumber &token : t)
+                token = std::uniform_int_distribution<VLTokenNumber>(0, alphabet)(random);
             return t;
         };
         const ses_test::Tokens a = tokens(6 + round % 20), b = tokens(6 + round % 20);
@@ -283,7 +283,7 @@ namespace {
 // The script and outcome of a bounded search, told the count of the token
 // numbers or not.
 std::pair<std::string, VLSESOutcome> boundedScript(const ses_test::Tokens &a, const ses_test::Tokens &b,
-                                                   std::uint64_t tokenNumberCount)
+                                                   VLTokenNumber tokenNumberCount)
 {
     VLSESGenerator generator(nullptr);
     generator.setBoundedSearch(true);
@@ -303,7 +303,7 @@ std::pair<std::string, VLSESOutcome> boundedScript(const ses_test::Tokens &a, co
 TEST(VLSESGeneratorTokenCount, SkipsOnlySearchesThatWouldRunOutOfTheirBudget)
 {
     std::map<VLSESOutcome, int> outcomes;
-    const auto expectSameScript = [&](const ses_test::Tokens &a, const ses_test::Tokens &b, std::uint64_t count) {
+    const auto expectSameScript = [&](const ses_test::Tokens &a, const ses_test::Tokens &b, VLTokenNumber count) {
         const auto skipping = boundedScript(a, b, count);
         const auto searching = boundedScript(a, b, 0);
         EXPECT_EQ(skipping, searching);
@@ -311,14 +311,14 @@ TEST(VLSESGeneratorTokenCount, SkipsOnlySearchesThatWouldRunOutOfTheirBudget)
     };
     std::mt19937 random(11);
     for (VLUInteger length = 100; length <= 1500; length += 40) {
-        for (const std::uint64_t shared : {0, 20, 60, 100}) {
+        for (const VLTokenNumber shared : {0, 20, 60, 100}) {
             SCOPED_TRACE(testing::Message() << length << " tokens, alphabets sharing " << shared);
             // A draws from 0..99, B from a window that overlaps it by `shared` numbers.
             ses_test::Tokens a(length), b(length + length / 7);
-            for (std::uint64_t &token : a)
-                token = std::uniform_int_distribution<std::uint64_t>(0, 99)(random);
-            for (std::uint64_t &token : b)
-                token = std::uniform_int_distribution<std::uint64_t>(100 - shared, 199 - shared)(random);
+            for (VLTokenNumber &token : a)
+                token = std::uniform_int_distribution<VLTokenNumber>(0, 99)(random);
+            for (VLTokenNumber &token : b)
+                token = std::uniform_int_distribution<VLTokenNumber>(100 - shared, 199 - shared)(random);
             if (shared == 100) {
                 // Mostly A itself: a cheap script.
                 for (VLUInteger i = 0; i < length; ++i)
@@ -334,7 +334,7 @@ TEST(VLSESGeneratorTokenCount, SkipsOnlySearchesThatWouldRunOutOfTheirBudget)
         ses_test::Tokens a(length);
         for (VLUInteger i = 0; i < length; ++i)
             a[i] = i;
-        expectSameScript(a, {std::uint64_t(length)}, length + 1);
+        expectSameScript(a, {VLTokenNumber(length)}, length + 1);
     }
     // The table reaches both sides of the budget.
     EXPECT_GT(outcomes[VLSESOutcome::Shortest], 0);

@@ -16,9 +16,9 @@ QString text(const char16_t *units)
     return QString::fromUtf16(units);
 }
 
-using Numbers = std::vector<std::uint64_t>;
+using Numbers = std::vector<VLTokenNumber>;
 using Ranges = std::vector<VLTokenRange>;
-constexpr std::uint64_t Blank = VLTokenHashBlankMarker;
+constexpr VLTokenNumber Blank = VLTokenHashBlankMarker;
 
 VLTokenHashResult hashLines(const QString &a, const QString &b, VLUInteger whitespaceHandling)
 {
@@ -161,7 +161,7 @@ VLTokenHashResult referenceHash(const QString &a, VLRange rangeA, const QString 
         : whitespaceHandling == 2 ? VLEnumerationExcludeLineTerminator | VLEnumerationTrimWhitespace
                                   : 0;
     VLTokenHashResult result;
-    std::map<QString, std::uint64_t> entries;
+    std::map<QString, VLTokenNumber> entries;
     bool blankSeen = false;
     const auto hashSide = [&](const QString &string, VLRange range, VLTokenHashInfo &info, bool sideA) {
         const auto enumerate = [&](auto &&function) {
@@ -173,7 +173,7 @@ VLTokenHashResult referenceHash(const QString &a, VLRange rangeA, const QString 
         enumerate([&](QStringView text, VLRange line, bool flag, VLUInteger, bool &) {
             const bool blank = flag && whitespaceHandling != 0;
             const auto [entry, isNew] = entries.emplace(text.toString(), 0);
-            std::uint64_t number;
+            VLTokenNumber number;
             if (isNew) {
                 number = result.distinctCount++;
                 if (blank && !blankSeen) {

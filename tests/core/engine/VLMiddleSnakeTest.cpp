@@ -29,7 +29,7 @@ std::vector<std::string> allStrings(std::string_view alphabet, int maxLength)
 
 // Puts a sequence between two guard tokens that match nothing, so that the
 // ranges do not start at 0 and nothing outside them may be read as a match.
-Tokens guarded(const std::string &letters, std::uint64_t guard)
+Tokens guarded(const std::string &letters, VLTokenNumber guard)
 {
     Tokens tokens{guard};
     tokens.insert(tokens.end(), letters.begin(), letters.end());
@@ -111,7 +111,7 @@ TEST(VLMiddleSnake, OwnerIsPolledOnTheFirstStepAndEvery1024Steps)
     // Disjoint sequences of 2000 meet in the reverse search of step 2000:
     // 4002 steps, polled at steps 0, 1024, 2048 and 3072.
     Tokens a(2000), b(2000);
-    for (std::uint64_t i = 0; i < 2000; ++i) {
+    for (VLTokenNumber i = 0; i < 2000; ++i) {
         a[i] = i;
         b[i] = 2000 + i;
     }
@@ -129,9 +129,9 @@ TEST(VLMiddleSnakeWorkspace, HoldsTheLastStepOfAnOddSearch)
 {
     // 64 against 63 disjoint elements meet forward in step 64: rows of 65.
     Tokens a(64), b(63);
-    for (std::uint64_t i = 0; i < 64; ++i)
+    for (VLTokenNumber i = 0; i < 64; ++i)
         a[i] = i;
-    for (std::uint64_t i = 0; i < 63; ++i)
+    for (VLTokenNumber i = 0; i < 63; ++i)
         b[i] = 100 + i;
     VLMiddleSnakeWorkspace workspace;
     EXPECT_EQ(VLMiddleSnakeGenericArray(a, {0, 64}, b, {0, 63}, workspace, nullptr).D, 127);

@@ -105,7 +105,7 @@ std::int64_t minimalDiffDistance(const QString &pathA, const QString &pathB)
 }
 
 // Ranges start after a few lines that belong to neither side's comparison.
-Tokens withSurroundings(const Tokens &tokens, std::uint64_t marker)
+Tokens withSurroundings(const Tokens &tokens, VLTokenNumber marker)
 {
     Tokens surrounded{marker, marker + 1};
     surrounded.insert(surrounded.end(), tokens.begin(), tokens.end());

@@ -134,7 +134,7 @@ struct ScatteredPair
     explicit ScatteredPair(std::size_t length) : a(length), b(length)
     {
         std::mt19937_64 random(7);
-        std::uniform_int_distribution<std::uint64_t> token(0, 3);
+        std::uniform_int_distribution<VLTokenNumber> token(0, 3);
         for (std::size_t i = 0; i < length; ++i) {
             a[i] = token(random);
             b[i] = token(random);

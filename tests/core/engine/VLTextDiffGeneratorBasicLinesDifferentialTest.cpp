@@ -30,9 +30,9 @@ public:
 private:
     using Table = std::vector<VLTokenOccurrence>;
 
-    std::uint64_t tokenA(VLUInteger index) const { return m_hash.infoA.tokenNumbers[index]; }
-    std::uint64_t tokenB(VLUInteger index) const { return m_hash.infoB.tokenNumbers[index]; }
-    VLTokenOccurrence &entry(Table &table, std::uint64_t token) const
+    VLTokenNumber tokenA(VLUInteger index) const { return m_hash.infoA.tokenNumbers[index]; }
+    VLTokenNumber tokenB(VLUInteger index) const { return m_hash.infoB.tokenNumbers[index]; }
+    VLTokenOccurrence &entry(Table &table, VLTokenNumber token) const
     {
         return table[token == VLTokenHashBlankMarker ? m_hash.blankNumber : token];
     }
@@ -127,9 +127,9 @@ private:
     VLTextDiffList pivot(Table &table, VLRange a, VLRange b)
     {
         std::vector<bool> unique(m_hash.distinctCount);
-        for (std::uint64_t token = 0; token < m_hash.distinctCount; ++token)
+        for (VLTokenNumber token = 0; token < m_hash.distinctCount; ++token)
             unique[token] = table[token] == VLTokenOccurrence{1, 1};
-        const auto isUnique = [&](std::uint64_t token) { return token < unique.size() && unique[token]; };
+        const auto isUnique = [&](VLTokenNumber token) { return token < unique.size() && unique[token]; };
 
         VLRange best{0, 0};
         VLRange run{0, 0};

@@ -1,4 +1,5 @@
 #include "VLTextDiffUtils.h"
+#include "VLTokenHashInfo.h"
 #include "TSTestDiffs.h"
 
 #include <gtest/gtest.h>
@@ -6,10 +7,10 @@
 #include <algorithm>
 #include <vector>
 
-using Tokens = std::vector<std::uint64_t>;
+using Tokens = std::vector<VLTokenNumber>;
 
 // The entry that counts blank lines in the hashes below.
-static constexpr std::uint64_t kBlankEntry = 0;
+static constexpr VLTokenNumber kBlankEntry = 0;
 
 // A line hash as the tokenizer makes it: token numbers 1 and up, blank lines
 // as the blank marker counted at entry 0.
@@ -18,9 +19,9 @@ static VLTokenHashResult hashOf(const Tokens &a, const Tokens &b)
     VLTokenHashResult hash;
     hash.infoA.tokenNumbers = a;
     hash.infoB.tokenNumbers = b;
-    std::uint64_t size = kBlankEntry + 1;
+    VLTokenNumber size = kBlankEntry + 1;
     for (const Tokens *side : {&a, &b}) {
-        for (std::uint64_t token : *side) {
+        for (VLTokenNumber token : *side) {
             if (token != BL)
                 size = std::max(size, token + 1);
         }
@@ -28,16 +29,16 @@ static VLTokenHashResult hashOf(const Tokens &a, const Tokens &b)
     hash.occurrences.resize(size);
     hash.distinctCount = size;
     hash.blankNumber = kBlankEntry;
-    for (std::uint64_t token : a)
+    for (VLTokenNumber token : a)
         ++hash.occurrences[token == BL ? kBlankEntry : token].countA;
-    for (std::uint64_t token : b)
+    for (VLTokenNumber token : b)
         ++hash.occurrences[token == BL ? kBlankEntry : token].countB;
     return hash;
 }
 
 
 // Line names.
-enum : std::uint64_t { p = 1, q, r, x, a1, a2, b1, c };
+enum : VLTokenNumber { p = 1, q, r, x, a1, a2, b1, c };
 
 enum class End { Leading, Trailing };
 
@@ -64,7 +65,7 @@ static VLTextDiffList peel(End end, VLTokenHashResult &hash, VLRange &rangeA, VL
 static std::vector<VLTokenOccurrence> countsOutside(const PeelCase &c, const VLTokenHashResult &original)
 {
     std::vector<VLTokenOccurrence> counts = original.occurrences;
-    const auto lower = [&counts](std::uint64_t token, std::int64_t VLTokenOccurrence::*side) {
+    const auto lower = [&counts](VLTokenNumber token, std::int32_t VLTokenOccurrence::*side) {
         --(counts[token == BL ? kBlankEntry : token].*side);
     };
     for (VLUInteger i = 0; i < static_cast<VLUInteger>(c.a.size()); ++i) {

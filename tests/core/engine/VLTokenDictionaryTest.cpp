@@ -17,10 +17,10 @@ namespace {
 class ReferenceNumbering
 {
 public:
-    std::uint64_t number(const std::u16string &text, bool blank, bool sideA)
+    VLTokenNumber number(const std::u16string &text, bool blank, bool sideA)
     {
         const auto found = m_entries.find(text);
-        std::uint64_t number;
+        VLTokenNumber number;
         if (found != m_entries.end()) {
             number = found->second == VLTokenHashBlankMarker ? m_blankNumber : found->second;
             ++(sideA ? m_occurrences[number].countA : m_occurrences[number].countB);
@@ -37,12 +37,12 @@ public:
     }
 
     const std::vector<VLTokenOccurrence> &occurrences() const { return m_occurrences; }
-    std::uint64_t blankNumber() const { return m_blankNumber; }
+    VLTokenNumber blankNumber() const { return m_blankNumber; }
 
 private:
-    std::map<std::u16string, std::uint64_t> m_entries;
+    std::map<std::u16string, VLTokenNumber> m_entries;
     std::vector<VLTokenOccurrence> m_occurrences;
-    std::uint64_t m_blankNumber = 0;
+    VLTokenNumber m_blankNumber = 0;
     bool m_blankSeen = false;
 };
 
@@ -83,7 +83,7 @@ void expectReferenceNumbering(const std::vector<Token> &tokens, std::size_t expe
     const auto textOf = [&tokens](std::size_t index) { return view(tokens[index].text); };
     for (std::size_t index = 0; index < tokens.size(); ++index) {
         const Token &token = tokens[index];
-        const std::uint64_t expected = reference.number(token.text, token.blank, token.sideA);
+        const VLTokenNumber expected = reference.number(token.text, token.blank, token.sideA);
         ASSERT_EQ(dictionary.number(view(token.text), hash(dictionary, token.text), index, token.blank, token.sideA,
                                     textOf),
                   expected)

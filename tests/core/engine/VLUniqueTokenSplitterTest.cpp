@@ -9,26 +9,26 @@
 #include <vector>
 
 using ses_test::PollCountingTask;
-using Tokens = std::vector<std::uint64_t>;
+using Tokens = std::vector<VLTokenNumber>;
 
 
 // Occurrence counts over the whole arrays, as the tokenizer makes them; the
 // blank marker has no entry of its own.
 static std::vector<VLTokenOccurrence> occurrencesOf(const Tokens &a, const Tokens &b)
 {
-    std::uint64_t size = 0;
+    VLTokenNumber size = 0;
     for (const Tokens *side : {&a, &b}) {
-        for (std::uint64_t token : *side) {
+        for (VLTokenNumber token : *side) {
             if (token != BL)
                 size = std::max(size, token + 1);
         }
     }
     std::vector<VLTokenOccurrence> occurrences(size);
-    for (std::uint64_t token : a) {
+    for (VLTokenNumber token : a) {
         if (token != BL)
             ++occurrences[token].countA;
     }
-    for (std::uint64_t token : b) {
+    for (VLTokenNumber token : b) {
         if (token != BL)
             ++occurrences[token].countB;
     }
@@ -69,7 +69,7 @@ TEST_P(VLUniqueTokenSplitterSplit, FindsAnchorsAndStretches)
 
 // Tokens: 1-9 lines that occur once per side (unique when on both sides),
 // 10+ repeated or one-sided lines.
-enum : std::uint64_t { u1 = 1, u2, u3, x1 = 10, x2, x3, w1 = 20, w2, w3, rep = 30, rep2 };
+enum : VLTokenNumber { u1 = 1, u2, u3, x1 = 10, x2, x3, w1 = 20, w2, w3, rep = 30, rep2 };
 
 static const auto whole = [](const Tokens &tokens) { return VLRange{0, static_cast<VLUInteger>(tokens.size())}; };
 

@@ -3,6 +3,7 @@
 #include "VLSESGenerator.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 static TSCoreFolderDifferenceGenerator::Listing nameSortedListing(const std::shared_ptr<TSFileSystemItemRep> &item)
@@ -107,6 +108,27 @@ qsizetype TSCoreFolderDifferenceGenerator::stripCommonSuffixesForFileArrayA(std:
     return length;
 }
 
+// The edit script compares 32-bit token numbers: the items' 64-bit hashes in
+// the two ranges are numbered densely first, equal hashes alike.
+static std::pair<std::vector<VLTokenNumber>, std::vector<VLTokenNumber>>
+folderTokenNumbers(std::span<const std::uint64_t> tokensA, VLRange rangeA, std::span<const std::uint64_t> tokensB,
+                   VLRange rangeB)
+{
+    std::unordered_map<std::uint64_t, VLTokenNumber> numbers;
+    numbers.reserve(static_cast<std::size_t>(rangeA.length + rangeB.length));
+    const auto numbered = [&numbers](std::span<const std::uint64_t> tokens, VLRange range) {
+        std::vector<VLTokenNumber> result;
+        result.reserve(static_cast<std::size_t>(range.length));
+        for (VLUInteger index = range.location; index < range.end(); ++index) {
+            const auto next = static_cast<VLTokenNumber>(numbers.size());
+            result.push_back(numbers.try_emplace(tokens[index], next).first->second);
+        }
+        return result;
+    };
+    std::vector<VLTokenNumber> numbersA = numbered(tokensA, rangeA);
+    return {std::move(numbersA), numbered(tokensB, rangeB)};
+}
+
 void TSCoreFolderDifferenceGenerator::sesForArrayA(std::span<const std::uint64_t> tokensA, VLRange rangeA,
                                                    std::span<const std::uint64_t> tokensB, VLRange rangeB,
                                                    QList<TSFolderDiff> &diffs)
@@ -114,12 +136,13 @@ void TSCoreFolderDifferenceGenerator::sesForArrayA(std::span<const std::uint64_t
     // The engine's script lists only inserts and deletes, in order; the
     // stretches between them are the equal runs, the same length on both sides.
     const VLSESGenerator generator(nullptr);
-    const VLTextDiffList edits = generator.sesArrayA(tokensA, rangeA, tokensB, rangeB, false);
+    const auto [numbersA, numbersB] = folderTokenNumbers(tokensA, rangeA, tokensB, rangeB);
+    const VLTextDiffList edits = generator.sesArrayA(numbersA, {0, rangeA.length}, numbersB, {0, rangeB.length}, false);
     VLUInteger positionA = rangeA.location;
     VLUInteger positionB = rangeB.location;
     for (const VLTextDiff &edit : edits) {
-        const VLRange editA = edit.rangeA();
-        const VLRange editB = edit.rangeB();
+        const VLRange editA{edit.rangeA().location + rangeA.location, edit.rangeA().length};
+        const VLRange editB{edit.rangeB().location + rangeB.location, edit.rangeB().length};
         if (editA.location > positionA)
             diffs.append(equalFolderDiff(positionA, positionB, editA.location - positionA));
         if (edit.type() == VLTextDiffTypeDelete)

@@ -100,19 +100,9 @@ TSTextLayoutMarker::TSTextLayoutMarker(ConstructionKey, VLRange range, TSTextLay
     , m_hash(qHashMulti(0, markerGUIDSource().high(), markerGUIDSource().low(m_serialNumber)))
 {
     m_ranges.fill(VLNotFoundRange);
-    m_offsetRanges.fill(VLNotFoundRange);
     m_lineNumberRanges.fill(VLNotFoundRange);
     storeCharacterRange(Side, range);
     storeCharacterRange(Merged, range);
-}
-
-VLRange TSTextLayoutMarker::offsetRange(VLRange range)
-{
-    if (range.isNotFound())
-        return VLNotFoundRange;
-    if (range.location < 0)
-        return {0, range.length};
-    return {range.location >= VLNotFound - 1 ? VLNotFound - 1 : range.location + 1, range.length};
 }
 
 VLRange TSTextLayoutMarker::plainRangeFromSetter(VLRange range) const
@@ -125,7 +115,6 @@ VLRange TSTextLayoutMarker::plainRangeFromSetter(VLRange range) const
 void TSTextLayoutMarker::storeCharacterRange(Place place, VLRange plain)
 {
     m_ranges[place] = plain;
-    m_offsetRanges[place] = offsetRange(plain);
 }
 
 void TSTextLayoutMarker::setRange(VLRange range)

@@ -100,7 +100,14 @@ public:
 
     // The offset form of a plain range: not found stays not found; otherwise
     // the location plus one, kept within 0 ... VLNotFound - 1.
-    static VLRange offsetRange(VLRange range);
+    static VLRange offsetRange(VLRange range)
+    {
+        if (range.isNotFound())
+            return VLNotFoundRange;
+        if (range.location < 0)
+            return {0, range.length};
+        return {range.location >= VLNotFound - 1 ? VLNotFound - 1 : range.location + 1, range.length};
+    }
 
 private:
     // Lets markerWithRange() use std::make_shared, which needs a public
@@ -118,13 +125,14 @@ private:
 
     VLRange characterRange(Place place) const
     {
-        return returnsMutatedRanges() ? m_offsetRanges[place] : m_ranges[place];
+        return returnsMutatedRanges() ? offsetRange(m_ranges[place]) : m_ranges[place];
     }
     VLRange plainRangeFromSetter(VLRange range) const;
     void storeCharacterRange(Place place, VLRange plain);
 
+    // The plain forms only: the offset forms follow from them, and a large
+    // comparison holds hundreds of thousands of markers.
     std::array<VLRange, PlaceCount> m_ranges;
-    std::array<VLRange, PlaceCount> m_offsetRanges;
     std::array<VLRange, PlaceCount> m_lineNumberRanges;
     TSTextLayoutMarkerType m_type;
     bool m_inWordDiffRegion = false;

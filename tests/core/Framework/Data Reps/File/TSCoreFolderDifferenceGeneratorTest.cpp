@@ -149,10 +149,12 @@ TEST(TSCoreFolderDifferenceGenerator, EditScriptCoversBothListingsMinimally)
     std::mt19937_64 random(20261213);
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
-        const auto randomTokens = [&random] {
+        // Every other round the hashes differ only above their lower 32 bits.
+        const std::uint64_t step = round % 2 ? std::uint64_t{1} << 40 : 1;
+        const auto randomTokens = [&random, step] {
             Tokens tokens(random() % 40);
             for (auto &token : tokens)
-                token = random() % 6;
+                token = random() % 6 * step;
             return tokens;
         };
         const Tokens a = randomTokens();
