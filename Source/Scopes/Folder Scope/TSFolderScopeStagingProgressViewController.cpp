@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -47,7 +48,18 @@ void TSFolderScopeStagingProgressViewController::loadView()
     layout->addWidget(m_fileNameTextField, 1, 1);
     layout->addWidget(m_progressIndicator, 2, 0, 1, 2);
     layout->setColumnStretch(1, 1);
+    container->installEventFilter(this);
     setView(container);
+}
+
+bool TSFolderScopeStagingProgressViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        emit cancelRequested();
+        return true;
+    }
+    return TSViewController::eventFilter(watched, event);
 }
 
 TSFolderScopeStagingProgressIndicator *TSFolderScopeStagingProgressViewController::progressIndicator()
