@@ -2,9 +2,9 @@
 
 #include "TSFolderScopeStagingProgressIndicator.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -48,18 +48,13 @@ void TSFolderScopeStagingProgressViewController::loadView()
     layout->addWidget(m_fileNameTextField, 1, 1);
     layout->addWidget(m_progressIndicator, 2, 0, 1, 2);
     layout->setColumnStretch(1, 1);
-    container->installEventFilter(this);
+    // The panel covers the comparison and holds the focus; Escape stops the copy wherever the focus went.
+    auto *escape = new QAction(container);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    connect(escape, &QAction::triggered, this, &TSFolderScopeStagingProgressViewController::cancelRequested);
+    container->addAction(escape);
     setView(container);
-}
-
-bool TSFolderScopeStagingProgressViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == view() && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        emit cancelRequested();
-        return true;
-    }
-    return TSViewController::eventFilter(watched, event);
 }
 
 TSFolderScopeStagingProgressIndicator *TSFolderScopeStagingProgressViewController::progressIndicator()

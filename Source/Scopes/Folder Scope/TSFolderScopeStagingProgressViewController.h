@@ -11,7 +11,7 @@ class TSFolderScopeStagingProgressIndicator;
 
 // The panel shown while copies between the sides of a folder comparison run:
 // a bar from 0 to 100, the current file's icon and name, and what is being
-// done to it. Escape on the panel asks for the copy to stop. The folder scope
+// done to it. Escape anywhere in its window asks for the copy to stop. The folder scope
 // view controller presents and updates it. Main thread only.
 class TSFolderScopeStagingProgressViewController : public TSViewController
 {
@@ -36,12 +36,11 @@ public:
     QLabel *fileNameTextField();
 
 signals:
-    // Escape was pressed on the panel.
+    // Escape was pressed while the panel shows.
     void cancelRequested();
 
 protected:
     void loadView() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<TSFolderScopeStagingProgressIndicator> m_progressIndicator;

@@ -196,7 +196,8 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
     EXPECT_EQ(scope->dataController().mergeChoiceCount(), 2u);
     TSFolderToolbarViewController *bottomBar = scope->bottomToolbarController();
     ASSERT_TRUE(bottomBar->view()->isVisible());
-    EXPECT_EQ(bottomBar->commitStagedChoicesLabel()->text(), QStringLiteral("2 items to copy"));
+    EXPECT_TRUE(spinUntil([bottomBar] { return bottomBar->commitStagedChoicesLabel()->text() == QStringLiteral("2 items to copy"); }))
+        << bottomBar->commitStagedChoicesLabel()->text().toStdString();
     TSToolbarSegmentedControlSegment *apply = bottomBar->commitStagedChoicesControl()->segmentAtIndex(0);
     EXPECT_EQ(apply->label(), QStringLiteral("Apply…"));
     ASSERT_TRUE(apply->isVisible() && apply->isEnabled());
@@ -271,8 +272,7 @@ TEST_F(TSFolderComparisonScreenTest, ClosingOrQuittingMidCopyAsksAndEscapeCancel
 
     // Escape while the copy is held at its copying stage: the panel holds the focus.
     window->activateWindow();
-    spinFor(100);
-    scope->stagingProgressViewController()->view()->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(scope->isCancelingCommit());
     EXPECT_EQ(scope->bottomToolbarController()->commitStagedChoicesLabel()->text(), QStringLiteral("Cancelling"));

@@ -530,7 +530,9 @@ TEST_F(FolderScopeViewTest, EscapeOnTheProgressPanelCancelsTheCopy)
     scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
     waitUntil([&gate] { return gate.reached(); });
     ASSERT_TRUE(scope.stagingProgressViewController());
-    QTest::keyClick(scope.stagingProgressViewController()->view(), Qt::Key_Escape);
+    scope.view()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(scope.view()));
+    QTest::keyClick(scope.view(), Qt::Key_Escape);
     EXPECT_TRUE(scope.isCancelingCommit());
     EXPECT_EQ(scope.bottomToolbarController()->commitStagedChoicesLabel()->text(), QStringLiteral("Cancelling"));
     gate.release();
