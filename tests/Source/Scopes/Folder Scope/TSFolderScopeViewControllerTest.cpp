@@ -348,6 +348,16 @@ protected:
         return findRow(scope.dataController().unfilteredContents().value_or(TSFolderScopeRowData::Rows()), path);
     }
     QByteArray pathB(const QString &name) const { return pair.b.nativePath(name); }
+    // Stages changed.txt from A to B and copies it without the sheet; the copy is held before its item goes to the Trash.
+    void startHeldCopy(FileOperationGate &gate, std::optional<bool> &reported)
+    {
+        PLUserDefaults::standardUserDefaults().setObject(false, Scope::ShowCopyConfirmationKey);
+        writeFolders();
+        open();
+        scope.changeMergeChoice(0x11, {row(QStringLiteral("/changed.txt"))});
+        scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
+        waitUntil([&gate] { return gate.reached(); });
+    }
 
     FolderPairFixture pair;
     FolderTestDocument document;
@@ -437,14 +447,9 @@ TEST_F(FolderScopeViewTest, ConfirmAndCommitReportsWhetherEveryCopyWasMade)
 
 TEST_F(FolderScopeViewTest, ACancelledCopyReportsNoAndClosingMidCopyOffersToStop)
 {
-    PLUserDefaults::standardUserDefaults().setObject(false, Scope::ShowCopyConfirmationKey);
-    writeFolders();
-    open();
-    scope.changeMergeChoice(0x11, {row(QStringLiteral("/changed.txt"))});
     std::optional<bool> reported;
     FileOperationGate gate(GRNLFileOperation::Trash);
-    scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
-    waitUntil([&gate] { return gate.reached(); });
+    startHeldCopy(gate, reported);
 
     TSScopeCloseError refusal;
     EXPECT_FALSE(scope.canCloseWithError(&refusal));
@@ -521,14 +526,9 @@ TEST_F(FolderScopeViewTest, BottomToolbarFollowsStagingAndItsSegmentsStageAndRes
 
 TEST_F(FolderScopeViewTest, EscapeOnTheProgressPanelCancelsTheCopy)
 {
-    PLUserDefaults::standardUserDefaults().setObject(false, Scope::ShowCopyConfirmationKey);
-    writeFolders();
-    open();
-    scope.changeMergeChoice(0x11, {row(QStringLiteral("/changed.txt"))});
     std::optional<bool> reported;
     FileOperationGate gate(GRNLFileOperation::Trash);
-    scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
-    waitUntil([&gate] { return gate.reached(); });
+    startHeldCopy(gate, reported);
     ASSERT_TRUE(scope.stagingProgressViewController());
     scope.view()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(scope.view()));
