@@ -93,6 +93,14 @@ void TSToolbarViewController::setHidden(bool hidden, bool animated, const std::f
     TSToolbarView *strip = toolbarView();
     const int targetHeight = hidden ? 0 : TSToolbarView::preferredHeight();
     const double targetAlpha = hidden ? 0 : 1;
+    if (!strip->parentWidget()) {
+        // Not placed yet: showing it now would open it as a window of its own; its height says it all.
+        strip->setHeightConstant(targetHeight);
+        strip->setAlphaValue(1);
+        if (completionHandler)
+            completionHandler(true);
+        return;
+    }
     if (!animated) {
         strip->setHeightConstant(targetHeight);
         strip->setAlphaValue(targetAlpha);

@@ -1,5 +1,7 @@
 #include "TSLContainerWithToolbarView.h"
 
+#include <QEvent>
+
 #include <algorithm>
 
 TSLContainerWithToolbarView::TSLContainerWithToolbarView(QWidget *parent) : QWidget(parent)
@@ -56,6 +58,13 @@ void TSLContainerWithToolbarView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutViews();
+}
+
+bool TSLContainerWithToolbarView::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        layoutViews();
+    return QWidget::event(event);
 }
 
 void TSLContainerWithToolbarView::layoutViews()

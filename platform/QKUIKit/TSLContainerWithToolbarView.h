@@ -28,6 +28,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The toolbar view's height may change (shown, hidden, animated): the views follow it.
+    bool event(QEvent *event) override;
 
 private:
     void install(QPointer<QWidget> &slot, QWidget *view);

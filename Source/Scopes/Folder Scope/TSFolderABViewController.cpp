@@ -6,6 +6,7 @@
 #include "TSFolderStagingGutterViewController.h"
 #include "TSFolderViewController.h"
 #include "TSMainWindowController.h"
+#include "TSPlaceholderViewController.h"
 
 #include <QAction>
 
@@ -80,7 +81,29 @@ void TSFolderABViewController::loadView()
 void TSFolderABViewController::viewDidLoad()
 {
     TSViewController::viewDidLoad();
+    QPointer<TSPlaceholderViewController> *sides[] = {&m_placeholderViewControllerA, &m_placeholderViewControllerB};
+    for (QPointer<TSPlaceholderViewController> *slot : sides) {
+        TSPlaceholderViewController *placeholder = TSPlaceholderViewController::newViewController();
+        placeholder->setParent(this);
+        placeholder->setPlaceholderViewControllerMode(TSPlaceholderViewController::DropFilesHere);
+        placeholder->setContentMode(1);
+        *slot = placeholder;
+    }
+    m_abView->setPlaceholderViewA(m_placeholderViewControllerA->view());
+    m_abView->setPlaceholderViewB(m_placeholderViewControllerB->view());
+    m_placeholderViewControllerA->view()->hide();
+    m_placeholderViewControllerB->view()->hide();
     setPresentationMode(2);
+}
+
+TSPlaceholderViewController *TSFolderABViewController::placeholderViewControllerA() const
+{
+    return m_placeholderViewControllerA;
+}
+
+TSPlaceholderViewController *TSFolderABViewController::placeholderViewControllerB() const
+{
+    return m_placeholderViewControllerB;
 }
 
 void TSFolderABViewController::setPresentationMode(int mode)
@@ -91,6 +114,8 @@ void TSFolderABViewController::setPresentationMode(int mode)
     m_viewControllerA->view()->setVisible(mode != 0);
     m_viewControllerB->view()->setVisible(mode != 1);
     m_gutter->view()->setVisible(mode == 2);
+    m_placeholderViewControllerA->view()->setVisible(mode == 0);
+    m_placeholderViewControllerB->view()->setVisible(mode == 1);
 }
 
 void TSFolderABViewController::reloadData()

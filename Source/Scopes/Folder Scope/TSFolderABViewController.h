@@ -14,10 +14,12 @@
 
 class QAction;
 class TSFolderABView;
+class TSPlaceholderViewController;
 
 // The two outlines of a folder comparison with the staging gutter between
 // them, over one shared model and one synchroniser. Side A leads: selection,
-// navigation and expansion go through it and B and the gutter follow.
+// navigation and expansion go through it and B and the gutter follow. A
+// side that is missing shows a placeholder asking for a folder.
 // Reloads are coalesced; after a reload of finished contents the folders are
 // expanded as remembered (or all of them while searching, or the changed ones)
 // and the selection is made again. Main thread only.
@@ -38,10 +40,13 @@ public:
     TSFolderViewController *viewControllerA() const { return m_viewControllerA; }
     TSFolderViewController *viewControllerB() const { return m_viewControllerB; }
     TSFolderStagingGutterViewController *stagingGutterViewController() const { return m_gutter; }
+    // Stand in a missing side's place ("Drag Folder(s) Here").
+    TSPlaceholderViewController *placeholderViewControllerA() const;
+    TSPlaceholderViewController *placeholderViewControllerB() const;
     TSFolderOutlineModel &outlineModel() { return m_model; }
     TSFolderABView *abView();
 
-    // 0 only side B, 1 only side A, 2 both.
+    // 0 only side B, 1 only side A, 2 both; a missing side shows its placeholder.
     void setPresentationMode(int mode);
     // One reload 0.2 s after the last request.
     void reloadData();
@@ -83,6 +88,8 @@ private:
     QPointer<TSFolderViewController> m_viewControllerB;
     QPointer<TSFolderStagingGutterViewController> m_gutter;
     QPointer<TSFolderABView> m_abView;
+    QPointer<TSPlaceholderViewController> m_placeholderViewControllerA;
+    QPointer<TSPlaceholderViewController> m_placeholderViewControllerB;
     TSFolderScopeRowData::Rows m_cachedSelectedRowItems;
     QTimer m_reloadTimer;
 };

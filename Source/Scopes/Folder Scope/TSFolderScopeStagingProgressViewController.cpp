@@ -2,6 +2,7 @@
 
 #include "TSFolderScopeStagingProgressIndicator.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -47,6 +48,12 @@ void TSFolderScopeStagingProgressViewController::loadView()
     layout->addWidget(m_fileNameTextField, 1, 1);
     layout->addWidget(m_progressIndicator, 2, 0, 1, 2);
     layout->setColumnStretch(1, 1);
+    // The panel covers the comparison and holds the focus; Escape stops the copy wherever the focus went.
+    auto *escape = new QAction(container);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    connect(escape, &QAction::triggered, this, &TSFolderScopeStagingProgressViewController::cancelRequested);
+    container->addAction(escape);
     setView(container);
 }
 

@@ -11,7 +11,8 @@ class TSFolderScopeStagingProgressIndicator;
 
 // The panel shown while copies between the sides of a folder comparison run:
 // a bar from 0 to 100, the current file's icon and name, and what is being
-// done to it. The folder scope view controller presents and updates it. Main thread only.
+// done to it. Escape anywhere in its window asks for the copy to stop. The folder scope
+// view controller presents and updates it. Main thread only.
 class TSFolderScopeStagingProgressViewController : public TSViewController
 {
     Q_OBJECT
@@ -33,6 +34,10 @@ public:
     TSFolderScopeStagingProgressIndicator *progressIndicator();
     QLabel *actionTextField();
     QLabel *fileNameTextField();
+
+signals:
+    // Escape was pressed while the panel shows.
+    void cancelRequested();
 
 protected:
     void loadView() override;

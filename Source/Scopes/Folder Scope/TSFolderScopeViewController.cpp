@@ -16,6 +16,7 @@
 #include "TSLContainerWithToolbarView.h"
 #include "TSScopeStateDescriptor.h"
 #include "TSScopeViewControllerRepresentedObject.h"
+#include "TSToolbarSegmentedControl.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -177,6 +178,11 @@ void TSFolderScopeViewController::removeObservations()
     TSScopeViewController::removeObservations();
 }
 
+TSFolderToolbarViewController *TSFolderScopeViewController::bottomToolbarController() const
+{
+    return m_bottomToolbarController;
+}
+
 TSLContainerWithToolbarView *TSFolderScopeViewController::containerView()
 {
     view();
@@ -195,6 +201,12 @@ void TSFolderScopeViewController::viewDidLoad()
     presentDetailViewController(new TSFolderABViewController(this));
     m_filterPlaceholderViewController = new TSFolderFilterPlaceholderViewController(this);
     m_filterPlaceholderViewController->setResetFilters([this] { resetFilters(); });
+    m_bottomToolbarController = new TSFolderToolbarViewController(this);
+    m_bottomToolbarController->setScope(this);
+    connect(m_bottomToolbarController, &TSFolderToolbarViewController::toolbarSelectionChanged, this,
+            [this](qint64 selection) { setFilterType(selection, false); });
+    containerView()->setToolbarView(m_bottomToolbarController->view());
+    m_bottomToolbarController->setCommitStagedChoicesControlTarget(this);
     m_dataController->setFilterType(PLUserDefaults::standardUserDefaults().integerForKey(FilterKey));
     updateDocumentSubtitle();
     updateToolbarCommitStagedChoicesControl();
@@ -234,8 +246,11 @@ void TSFolderScopeViewController::presentDetailViewController(TSFolderABViewCont
     }
     m_detailViewController = detail;
     detail->setDataSource(m_dataController.get());
-    connect(detail, &TSFolderABViewController::selectedRowItemsChanged, this,
-            &TSFolderScopeViewController::updateDocumentSubtitle);
+    connect(detail, &TSFolderABViewController::selectedRowItemsChanged, this, [this] {
+        if (m_bottomToolbarController)
+            m_bottomToolbarController->mergeSegmentedControl()->validateImmediately();
+        updateDocumentSubtitle();
+    });
     containerView()->setContentView(detail->view());
     reloadData();
     setWindowKeyViewLoopNeedsRecalculation();
@@ -351,6 +366,9 @@ void TSFolderScopeViewController::updateProgressStatus()
     }
     m_progress = progressStatus(progressA, progressB, hasUnfinishedImports(), differenceProgress,
                                 m_dataController->numberOfContentCreationOperations());
+    if (m_bottomToolbarController)
+        m_bottomToolbarController->setProgress(m_progress.label, m_progress.percentage / 100, progressA.value_or(0),
+                                               progressB.value_or(0));
     updateDocumentSubtitle();
 }
 

@@ -7,6 +7,7 @@
 #include "TSFolderScopeDataController.h"
 #include "TSFolderScopeDataControllerDelegate.h"
 #include "TSFolderScopeStagingProgressViewController.h"
+#include "TSFolderToolbarViewController.h"
 #include "TSLContainerWithToolbarView.h"
 #include "TSScopeCloseError.h"
 #include "TSScopeViewController.h"
@@ -14,6 +15,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 #include <functional>
@@ -94,6 +96,10 @@ public:
     static bool mergeSegmentEnabled(int index, bool altHeld, TSFolderMergeChoice possibility,
                                     TSFolderMergeChoice choice, bool hasContents);
     static TSFolderMergeChoice choiceForMergeSegment(int tag, bool alternate);
+    // The merge segments enabled after a copy, by the selection's possibility; nullopt leaves them as they are.
+    static std::optional<QSet<int>> enabledMergeSegmentIndexes(TSFolderMergeChoice possibility);
+    // The arrow of a copy segment or menu item (direction 1 or 2): filled for plain files, outlined for folders.
+    static QString copyArrowSymbol(int direction, TSFolderMergeChoice possibility);
 
     // --- Copy state texts ---
     struct CommitState {
@@ -128,6 +134,7 @@ public:
     {
         return m_filterPlaceholderViewController;
     }
+    TSFolderToolbarViewController *bottomToolbarController() const;
     bool isFilterPlaceholderShown() const;
     TSFolderScopeStagingProgressViewController *stagingProgressViewController() const
     {
@@ -196,8 +203,14 @@ public:
     Q_INVOKABLE void expandChanges(QObject *sender);
     Q_INVOKABLE void collapseUnchanged(QObject *sender);
     Q_INVOKABLE bool validateMenuItem(QAction *item);
-    // The merge segmented control's segment with the tag (1000 … 1006) was clicked.
+    // The segments of the bottom toolbar's merge-choice control and copy button.
+    Q_INVOKABLE bool validateUserInterfaceItem(QObject *item);
+    // A segment of the bottom toolbar's merge-choice control (the sender) was clicked.
+    Q_INVOKABLE void changeMergeChoiceSegmentedControlAction(QObject *sender);
+    // The merge segmented control's segment with the tag (1001 … 1006) was clicked.
     void changeMergeChoiceSegmentAction(int tag, bool alternate);
+    // Enables the merge segments for the selection (nothing while copying).
+    void updateToolbarState();
     void changeMergeChoice(TSFolderMergeChoice choice, const TSFolderScopeRowData::Rows &rows);
 
     // Copying.
@@ -256,6 +269,7 @@ private:
     QPointer<TSFolderABViewController> m_detailViewController;
     QPointer<TSFolderFilterPlaceholderViewController> m_filterPlaceholderViewController;
     QPointer<TSFolderScopeStagingProgressViewController> m_stagingProgressViewController;
+    QPointer<TSFolderToolbarViewController> m_bottomToolbarController;
     QPointer<QLineEdit> m_searchField;
     ConfirmationPresenter m_confirmationPresenter;
     ProgressStatus m_progress;

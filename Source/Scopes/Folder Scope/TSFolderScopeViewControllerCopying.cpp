@@ -15,6 +15,7 @@
 #include "TSLFolderConfirmationData.h"
 #include "TSLFolderConfirmationSheetViewController.h"
 #include "TSScopeStateDescriptor.h"
+#include "TSToolbarSegmentedControl.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -178,6 +179,13 @@ PLError TSFolderScopeViewController::presentableCopyError(const PLError &error)
 
 void TSFolderScopeViewController::updateToolbarCommitStagedChoicesControl()
 {
+    const CommitState state = commitState();
+    if (m_bottomToolbarController) {
+        m_bottomToolbarController->setCommitStagedChoicesControlTitle(commitControlTitle(state));
+        m_bottomToolbarController->setCommitStagedChoicesLabelTitle(commitLabelTitle(state));
+        m_bottomToolbarController->setCommitStagedChoicesActive(commitControlActive(state));
+        m_bottomToolbarController->setCommitStagedChoicesControlEnabled(commitControlEnabled(state));
+    }
     // The window's toolbar follows the signal; menus read the titles when they next validate.
     emit commitStagedChoicesStateChanged();
 }
@@ -187,6 +195,7 @@ void TSFolderScopeViewController::confirmAndCommitFolderDiff(std::function<void(
     if (isCopying()) {
         m_dataController->cancelCurrentCommit();
         m_cancelingCommit = true;
+        updateToolbarCommitStagedChoicesControl();
         return;
     }
     if (m_dataController->mergeChoiceCount() == 0) {
@@ -268,10 +277,14 @@ void TSFolderScopeViewController::startCommit(std::function<void(bool)> completi
             });
         });
     updateToolbarCommitStagedChoicesControl();
+    // While copying, the merge segments are off.
+    if (m_bottomToolbarController)
+        m_bottomToolbarController->mergeSegmentedControl()->validateImmediately();
 }
 
 void TSFolderScopeViewController::finishCommit(bool copiedEverything, const std::function<void(bool)> &completionHandler)
 {
+    updateToolbarState();
     updateToolbarCommitStagedChoicesControl();
     setShouldDismissOnReload(true);
     if (completionHandler)
@@ -310,6 +323,8 @@ void TSFolderScopeViewController::presentStagingProgressViewController()
     m_stagingProgressViewController->setActionString(tr("Preparing…"));
     m_stagingProgressViewController->setFileIconImage(QIcon());
     m_stagingProgressViewController->setFileNameString(QString());
+    connect(m_stagingProgressViewController, &TSFolderScopeStagingProgressViewController::cancelRequested, this,
+            [this] { cancel(nullptr); });
     QWidget *panel = m_stagingProgressViewController->view();
     panel->setAutoFillBackground(true);
     containerView()->setOverlayView(panel);

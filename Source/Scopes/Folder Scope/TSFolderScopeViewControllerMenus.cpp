@@ -3,12 +3,15 @@
 #include "PLUserDefaults.h"
 #include "TSDocumentViewController.h"
 #include "TSFolderABViewController.h"
+#include "TSFolderToolbarCopyControl.h"
 #include "TSFolderViewController.h"
 #include "TSLSymbolImage.h"
 #include "TSLWindowToolbarItem.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
 #include "TSMenuItemRow.h"
+#include "TSToolbarSegmentedControl.h"
+#include "TSToolbarSegmentedControlSegment.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -181,6 +184,81 @@ TSFolderMergeChoice TSFolderScopeViewController::choiceForMergeSegment(int tag, 
     }
 }
 
+std::optional<QSet<int>> TSFolderScopeViewController::enabledMergeSegmentIndexes(TSFolderMergeChoice possibility)
+{
+    switch (possibility & 15) {
+    case 0:
+        return QSet<int>();
+    case 1:
+        return QSet<int>{0, 1, 2};
+    case 2:
+        return QSet<int>{2, 3, 4};
+    case 3:
+        return QSet<int>{0, 1, 2, 3, 4};
+    default:
+        return std::nullopt;
+    }
+}
+
+QString TSFolderScopeViewController::copyArrowSymbol(int direction, TSFolderMergeChoice possibility)
+{
+    const TSFolderMergeChoice mask = 0xF00 | TSFolderMergeChoice(direction);
+    const bool plainFiles = (possibility & mask) == (0x100 | TSFolderMergeChoice(direction));
+    return TSFolderToolbarViewController::arrowSymbol(direction, 16, plainFiles ? 256 : 512);
+}
+
+bool TSFolderScopeViewController::validateUserInterfaceItem(QObject *item)
+{
+    auto *segment = qobject_cast<TSToolbarSegmentedControlSegment *>(item);
+    if (!segment || !m_bottomToolbarController)
+        return true;
+    TSToolbarSegmentedControl *control = segment->controlView();
+    if (control == m_bottomToolbarController->commitStagedChoicesControl())
+        return commitControlEnabled(commitState());
+    if (control != m_bottomToolbarController->mergeSegmentedControl())
+        return true;
+    if (isCopying())
+        return false;
+    const TSFolderScopeRowData::Rows selection =
+        m_detailViewController ? m_detailViewController->selectedRowItems() : TSFolderScopeRowData::Rows();
+    const TSFolderMergeChoice possibility = m_dataController->combinedPermissiveMergePossibilityForRowItems(selection);
+    const int index = control->indexForSegment(segment);
+    if (index == 1 || index == 3)
+        segment->setButtonImage(TSLSymbolImage::iconForSymbol(copyArrowSymbol(index == 1 ? 1 : 2, possibility)));
+    const bool altHeld = QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+    return mergeSegmentEnabled(index, altHeld, possibility, m_dataController->combinedMergeChoiceForRowItems(selection),
+                               m_dataController->hasContents());
+}
+
+void TSFolderScopeViewController::updateToolbarState()
+{
+    if (isCopying() || !m_bottomToolbarController)
+        return;
+    const TSFolderScopeRowData::Rows selection =
+        m_detailViewController ? m_detailViewController->selectedRowItems() : TSFolderScopeRowData::Rows();
+    if (const auto indexes =
+            enabledMergeSegmentIndexes(m_dataController->combinedPermissiveMergePossibilityForRowItems(selection)))
+        m_bottomToolbarController->mergeSegmentedControl()->setEnabledIndexes(*indexes);
+}
+
+void TSFolderScopeViewController::changeMergeChoiceSegmentedControlAction(QObject *sender)
+{
+    auto *segment = qobject_cast<TSToolbarSegmentedControlSegment *>(sender);
+    if (!segment || !m_bottomToolbarController)
+        return;
+    switch (segment->tag()) {
+    case TSFolderToolbarViewController::LeftMenuTag:
+        m_bottomToolbarController->showLeftMenu(segment);
+        break;
+    case TSFolderToolbarViewController::RightMenuTag:
+        m_bottomToolbarController->showRightMenu(segment);
+        break;
+    default:
+        changeMergeChoiceSegmentAction(segment->tag(), segment->shouldDoAlternateAction());
+        break;
+    }
+}
+
 bool TSFolderScopeViewController::validateMenuItem(QAction *item)
 {
     const QByteArray action = folderMenuItemAction(item);
@@ -215,8 +293,10 @@ bool TSFolderScopeViewController::validateMenuItem(QAction *item)
         return TSScopeViewController::validateMenuItem(item);
     const TSFolderScopeRowData::Rows selection =
         m_detailViewController ? m_detailViewController->selectedRowItems() : TSFolderScopeRowData::Rows();
-    return mergeActionEnabled(action, m_dataController->combinedPermissiveMergePossibilityForRowItems(selection),
-                              m_dataController->combinedMergeChoiceForRowItems(selection),
+    const TSFolderMergeChoice possibility = m_dataController->combinedPermissiveMergePossibilityForRowItems(selection);
+    if (action == "chooseAMenuItemAction" || action == "chooseBMenuItemAction")
+        item->setIcon(TSLSymbolImage::iconForSymbol(copyArrowSymbol(action == "chooseAMenuItemAction" ? 1 : 2, possibility)));
+    return mergeActionEnabled(action, possibility, m_dataController->combinedMergeChoiceForRowItems(selection),
                               m_dataController->hasContents());
 }
 
@@ -253,14 +333,19 @@ void TSFolderScopeViewController::resetFileNameFilterAction(QObject *)
 
 void TSFolderScopeViewController::quickLookSelection(QObject *)
 {
-    if (m_detailViewController)
-        m_detailViewController->viewControllerA()->makeTableViewFirstResponder();
+    if (!m_detailViewController)
+        return;
+    TSFolderViewController *sideB = m_detailViewController->viewControllerB();
+    const bool previewB = sideB && sideB->isViewLoaded() && sideB->isPreviewSide();
+    (previewB ? sideB : m_detailViewController->viewControllerA())->togglePreviewPanel();
 }
 
 void TSFolderScopeViewController::changeMergeChoice(TSFolderMergeChoice choice, const TSFolderScopeRowData::Rows &rows)
 {
     m_dataController->stageMergeChoice(choice, rows);
     reloadDataForRowItems(rows);
+    if (m_bottomToolbarController)
+        m_bottomToolbarController->mergeSegmentedControl()->validateImmediately();
 }
 
 static TSFolderScopeRowData::Rows folderScopeSelection(TSFolderABViewController *detail)

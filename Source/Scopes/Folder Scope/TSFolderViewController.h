@@ -135,7 +135,20 @@ public:
     bool selectPreviousChange();
     bool selectNextChange();
 
+    // The in-app preview panel over this side's items of the selected rows.
+    // This side's file URLs of the selected rows, in row order (rows without an item here give none).
+    QList<QUrl> previewItems();
+    // Opens the shared preview panel on the preview items, or closes it when it shows.
+    void togglePreviewPanel();
+    // While the panel shows, it follows the selection of the side that previews.
+    void updateQuickLookIfAdequate();
+    // The side that previews: the one whose outline has its window's focus, else side A.
+    bool isPreviewSide();
+
     // TSFolderOutlineViewDelegate
+    bool answersQuickLookSelection() const override { return true; }
+    void quickLookSelection(QKeyEvent *) override { togglePreviewPanel(); }
+    void outlineViewDidBecomeFirstResponder(TSFolderOutlineView *) override { updateQuickLookIfAdequate(); }
     QRect outlineViewFrameForOutlineCellWithItem(TSFolderOutlineView *, const QModelIndex &index,
                                                  const QRect &proposedFrame) override;
     void outlineViewDidAddRowView(TSFolderOutlineView *, TSFolderRowView &rowView, const QModelIndex &index,

@@ -1,16 +1,21 @@
 #include "TSLFolderConfirmationSheetViewController.h"
 
 #include "TSLFolderConfirmationData.h"
+#include "TSLPreviewPanel.h"
 #include "TSLSymbolImage.h"
+#include "TSMainMenuIdentifiers.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +69,14 @@ TSLFolderConfirmationSheetViewController::TSLFolderConfirmationSheetViewControll
     m_outlineView->header()->setSectionResizeMode(ConfirmationNameColumn, QHeaderView::Stretch);
     m_outlineView->header()->setSectionResizeMode(ConfirmationSizeColumn, QHeaderView::ResizeToContents);
     m_outlineView->header()->setSectionResizeMode(ConfirmationDirectionColumn, QHeaderView::ResizeToContents);
+    m_outlineView->installEventFilter(this);
+    m_outlineView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_outlineView, &QWidget::customContextMenuRequested, this,
+            &TSLFolderConfirmationSheetViewController::showContextMenu);
+    auto *quickLook = new QAction(this);
+    quickLook->setShortcut(TSKeyEquivalent(Qt::Key_Y, {TSKeyModifier::Command}));
+    connect(quickLook, &QAction::triggered, this, &TSLFolderConfirmationSheetViewController::quickLookSelection);
+    addAction(quickLook);
     layout->addWidget(m_outlineView, 1);
     auto *warning = new QLabel(tr("Items that are replaced are moved to the Trash."), this);
     warning->setEnabled(false);
@@ -125,6 +138,54 @@ void TSLFolderConfirmationSheetViewController::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool TSLFolderConfirmationSheetViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_outlineView || event->type() != QEvent::KeyPress ||
+        static_cast<QKeyEvent *>(event)->key() != Qt::Key_Space)
+        return QDialog::eventFilter(watched, event);
+    QTreeWidgetItem *row = m_outlineView->currentItem();
+    if (row && row->childCount() > 0)
+        row->setExpanded(!row->isExpanded());
+    else
+        quickLookSelection();
+    return true;
+}
+
+QList<QUrl> TSLFolderConfirmationSheetViewController::previewItems() const
+{
+    QList<QUrl> urls;
+    // Selected rows in the order the list shows them.
+    for (QTreeWidgetItemIterator row(m_outlineView, QTreeWidgetItemIterator::Selected); *row; ++row) {
+        const QUrl url = (*row)->data(ConfirmationNameColumn, Qt::UserRole).toUrl();
+        if ((*row)->childCount() == 0 && url.isLocalFile())
+            urls << url;
+    }
+    return urls;
+}
+
+void TSLFolderConfirmationSheetViewController::quickLookSelection()
+{
+    TSLPreviewPanel *panel = TSLPreviewPanel::sharedPreviewPanel();
+    if (!panel->isVisible())
+        panel->setPreviewItems(previewItems());
+    panel->togglePanel();
+}
+
+void TSLFolderConfirmationSheetViewController::showContextMenu(const QPoint &position)
+{
+    QTreeWidgetItem *row = m_outlineView->itemAt(position);
+    if (!row)
+        return;
+    m_outlineView->setCurrentItem(row);
+    if (row->childCount() > 0 || !row->data(ConfirmationNameColumn, Qt::UserRole).toUrl().isLocalFile())
+        return;
+    QMenu menu(this);
+    QAction *quickLook = menu.addAction(TSLSymbolImage::iconForSymbol(QStringLiteral("eye")), tr("Quick Look"));
+    quickLook->setShortcut(TSKeyEquivalent(Qt::Key_Y, {TSKeyModifier::Command}));
+    connect(quickLook, &QAction::triggered, this, &TSLFolderConfirmationSheetViewController::quickLookSelection);
+    menu.exec(m_outlineView->viewport()->mapToGlobal(position));
 }
 
 void TSLFolderConfirmationSheetViewController::startAction()

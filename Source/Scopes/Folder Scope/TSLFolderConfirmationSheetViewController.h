@@ -3,6 +3,8 @@
 #include "TSLFolderConfirmationItem.h"
 
 #include <QDialog>
+#include <QList>
+#include <QUrl>
 
 class QLabel;
 class QTreeWidget;
@@ -34,14 +36,21 @@ public:
 
     void startAction();
     void cancelAction();
+    // The URLs of the selected rows that have one (file rows), in row order.
+    QList<QUrl> previewItems() const;
+    // Opens the shared preview panel on the preview items, or closes it when it shows.
+    void quickLookSelection();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Space on the list: a row with children opens or closes, a file row is previewed.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TSLFolderConfirmationSheetViewController(TSLFolderConfirmationItem::Items data, QWidget *parent);
     void addRows(QTreeWidgetItem *parent, const TSLFolderConfirmationItem::Items &items);
     void finish(bool start);
+    void showContextMenu(const QPoint &position);
 
     TSLFolderConfirmationItem::Items m_data;
     std::function<void(bool)> m_onComplete;

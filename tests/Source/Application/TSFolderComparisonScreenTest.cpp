@@ -13,13 +13,19 @@
 #include "TSFolderOutsideTemporaryLocations.h"
 #include "TSFolderScopeViewController.h"
 #include "TSFolderStagingGutterTableCellView.h"
+#include "TSFolderToolbarCopyControl.h"
+#include "TSFolderToolbarViewController.h"
+#include "TSFolderViewController.h"
 #include "TSLFolderConfirmationSheetViewController.h"
 #include "TSLFolderGutterDirectionControl.h"
 #include "TSMainMenuIdentifiers.h"
+#include "TSLPreviewPanel.h"
 #include "TSScreenshotPath.h"
+#include "TSToolbarSegmentedControlSegment.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -188,11 +194,27 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
     EXPECT_TRUE(QRect(gutterView->mapToGlobal(QPoint()), gutterView->size()).contains(centre))
         << "the control lies inside the gutter";
     EXPECT_EQ(scope->dataController().mergeChoiceCount(), 2u);
-    EXPECT_EQ(scope->commitStagedChoicesLabelTitle(), QStringLiteral("2 items to copy"));
-    EXPECT_EQ(scope->commitStagedChoicesControlTitle(), QStringLiteral("Apply…"));
+    TSFolderToolbarViewController *bottomBar = scope->bottomToolbarController();
+    ASSERT_TRUE(bottomBar->view()->isVisible());
+    EXPECT_TRUE(spinUntil([bottomBar] { return bottomBar->commitStagedChoicesLabel()->text() == QStringLiteral("2 items to copy"); }))
+        << bottomBar->commitStagedChoicesLabel()->text().toStdString();
+    TSToolbarSegmentedControlSegment *apply = bottomBar->commitStagedChoicesControl()->segmentAtIndex(0);
+    EXPECT_EQ(apply->label(), QStringLiteral("Apply…"));
+    ASSERT_TRUE(apply->isVisible() && apply->isEnabled());
     saveScreenshot(window, QStringLiteral("folder-comparison-staged.png"));
 
-    scope->copyFolderScopeFiles(nullptr);
+    // Space on a selected row previews this side's file in the application's own panel.
+    TSFolderViewController *sideA = scope->detailViewController()->viewControllerA();
+    sideA->setSelectedRowItems({scope->dataController().contents()->first()});
+    sideA->makeTableViewFirstResponder();
+    QTest::keyClick(sideA->outlineView(), Qt::Key_Space);
+    ASSERT_TRUE(spinUntil([] { return TSLPreviewPanel::sharedPreviewPanelExists() && TSLPreviewPanel::sharedPreviewPanel()->isVisible(); }));
+    EXPECT_EQ(TSLPreviewPanel::sharedPreviewPanel()->previewItems(),
+              QList<QUrl>{QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("A/changed.txt")))});
+    saveScreenshot(TSLPreviewPanel::sharedPreviewPanel(), QStringLiteral("folder-comparison-preview.png"));
+    TSLPreviewPanel::sharedPreviewPanel()->hide();
+
+    QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
     TSLFolderConfirmationSheetViewController *sheet = nullptr;
     ASSERT_TRUE(spinUntil([&sheet] { return (sheet = shownWindow<TSLFolderConfirmationSheetViewController>()) != nullptr; }));
     EXPECT_EQ(sheet->outlineView()->topLevelItemCount(), 1);
@@ -248,15 +270,51 @@ TEST_F(TSFolderComparisonScreenTest, ClosingOrQuittingMidCopyAsksAndEscapeCancel
     EXPECT_TRUE(quitText.contains(QStringLiteral("If you quit Tessellarium")));
     EXPECT_TRUE(scope->isCopying());
 
-    // Escape while the copy is held at its copying stage.
-    QTest::keyClick(scope->stagingProgressViewController()->view(), Qt::Key_Escape);
-    if (!scope->isCancelingCommit())
-        scope->cancel(nullptr);
+    // Escape while the copy is held at its copying stage: the panel holds the focus.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(scope->isCancelingCommit());
+    EXPECT_EQ(scope->bottomToolbarController()->commitStagedChoicesLabel()->text(), QStringLiteral("Cancelling"));
     gate.release();
     ASSERT_TRUE(spinUntil([scope] { return !scope->isCopying(); }, 15000));
     spinFor(300);
     EXPECT_EQ(shownWindow<QMessageBox>(), nullptr) << "a cancel shows no error";
     EXPECT_EQ(fileContents(native("B/changed.txt")), "old text\n") << "untouched";
+    EXPECT_TRUE(temporaryCopiesBelow(native("B")).isEmpty());
+}
+
+TEST_F(TSFolderComparisonScreenTest, FailingItemShowsTheErrorAndLeavesEveryItemWholeOrUntouched)
+{
+    PLUserDefaults::standardUserDefaults().setObject(false, TSFolderScopeViewController::ShowCopyConfirmationKey);
+    TSFolderScopeViewController *scope = open();
+    ASSERT_NE(scope, nullptr);
+    for (const char *name : {"changed.txt", "only-a.txt"}) {
+        TSLFolderGutterDirectionControl *control = this->control(scope, QLatin1String(name));
+        ASSERT_NE(control, nullptr) << name;
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    }
+    ASSERT_EQ(scope->dataController().mergeChoiceCount(), 2u);
+    // A Trash that cannot be made: replacing changed.txt fails before anything is moved.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QString notAFolder = QDir(fixtures.path()).filePath(QStringLiteral("not-a-folder"));
+    write("not-a-folder", "");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(notAFolder));
+    scope->copyFolderScopeFiles(nullptr);
+    QMessageBox *error = nullptr;
+    const bool shown = spinUntil([&error] { return (error = shownWindow<QMessageBox>()) != nullptr; }, 15000);
+    qputenv("XDG_DATA_HOME", dataHome);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("Tessellarium could not copy ")) &&
+                error->text().contains(QStringLiteral("changed.txt")))
+        << error->text().toStdString();
+    EXPECT_TRUE(error->informativeText().contains(QStringLiteral("Not carried out:\n/changed.txt\n/only-a.txt")))
+        << error->informativeText().toStdString();
+    saveScreenshot(window, QStringLiteral("folder-comparison-copy-failed.png"));
+    EXPECT_TRUE(scope->stagingProgressViewController()) << "the panel stays until the error is read";
+    error->button(QMessageBox::Ok)->click();
+    ASSERT_TRUE(spinUntil([scope] { return !scope->isCopying() && !scope->stagingProgressViewController(); }, 15000));
+    EXPECT_EQ(fileContents(native("B/changed.txt")), "old text\n") << "untouched";
+    EXPECT_FALSE(itemExists(native("B/only-a.txt"))) << "not carried out";
     EXPECT_TRUE(temporaryCopiesBelow(native("B")).isEmpty());
 }

@@ -43,7 +43,7 @@ TEST(TSToolbarViewController, ViewIsAStripThatStartsHiddenInReaderMode)
     TSToolbarView *strip = qobject_cast<TSToolbarView *>(controller.view());
     ASSERT_NE(strip, nullptr);
     QTRY_COMPARE(strip->heightConstant(), 0);
-    EXPECT_TRUE(strip->isHidden());
+    EXPECT_TRUE(strip->isHidden()) << "never shown as a window of its own before it is placed";
     QTRY_COMPARE(strip->alphaValue(), 1.0);
 }
 
@@ -52,6 +52,10 @@ TEST(TSToolbarViewController, FollowsReaderModeWithAnimation)
     ReaderModeOff off;
     TSToolbarViewController controller;
     TSToolbarView *strip = controller.toolbarView();
+    // In its scope's container, as it is used.
+    QWidget host;
+    strip->setParent(&host);
+    host.show();
     QTRY_COMPARE(strip->heightConstant(), 32);
     EXPECT_FALSE(strip->isHidden());
 
@@ -72,6 +76,10 @@ TEST(TSToolbarViewController, SupersededAnimationHearsNo)
     ReaderModeOff off;
     TSToolbarViewController controller;
     TSToolbarView *strip = controller.toolbarView();
+    // In its scope's container, as it is used.
+    QWidget host;
+    strip->setParent(&host);
+    host.show();
     QTRY_COMPARE(strip->heightConstant(), 32);
 
     std::optional<bool> hiding;

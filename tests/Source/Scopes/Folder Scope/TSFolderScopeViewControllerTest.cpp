@@ -9,12 +9,28 @@
 #include "TSFolderScopeViewController.h"
 #include "TSFolderScopeStagingProgressViewController.h"
 #include "TSFolderStagingGutterViewController.h"
+#include "TSFolderToolbarCopyControl.h"
+#include "TSFolderToolbarCopyControlSegment.h"
+#include "TSFolderToolbarViewController.h"
+#include "TSFolderOutlineView.h"
+#include "TSFolderViewController.h"
+#include "TSLFolderConfirmationData.h"
+#include "TSLFolderConfirmationSheetViewController.h"
+#include "TSLPreviewPanel.h"
+#include "TSLSymbolImage.h"
+#include "TSPlaceholderViewController.h"
+#include "TSToolbarSegmentedControl.h"
+#include "TSToolbarSegmentedControlSegment.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSOrigin.h"
 #include "TSResource.h"
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +175,89 @@ TEST(FolderScopeTables, MergeItemsNeedAFreeSelectionThatAllowsThem)
     EXPECT_EQ(Scope::choiceForMergeSegment(1003, true), 34u);
 }
 
+TEST(FolderScopeTables, MergeSegmentsEnabledAfterACopyAndTheirArrows)
+{
+    struct Case { TSFolderMergeChoice p; std::optional<QSet<int>> indexes; };
+    const Case cases[] = {
+        {0, QSet<int>()}, {0x111, QSet<int>{0, 1, 2}}, {0x112, QSet<int>{2, 3, 4}},
+        {0x233, QSet<int>{0, 1, 2, 3, 4}}, {0x4, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Scope::enabledMergeSegmentIndexes(c.p), c.indexes) << std::hex << c.p;
+    EXPECT_EQ(Scope::copyArrowSymbol(1, 0x111), QStringLiteral("arrowtriangle.right.fill")) << "plain files";
+    EXPECT_EQ(Scope::copyArrowSymbol(1, 0x311), QStringLiteral("arrowtriangle.right")) << "folders among them";
+    EXPECT_EQ(Scope::copyArrowSymbol(2, 0x112), QStringLiteral("arrowtriangle.left.fill"));
+    EXPECT_EQ(Scope::copyArrowSymbol(2, 0x212), QStringLiteral("arrowtriangle.left"));
+    EXPECT_EQ(TSFolderToolbarViewController::arrowSymbol(1, 32, 256),
+              QStringLiteral("Folder/arrowtriangle.right.fill.and.outline"));
+    for (const QString &symbol : {Scope::copyArrowSymbol(1, 0x311), TSFolderToolbarViewController::arrowSymbol(2, 32, 256),
+                                  QStringLiteral("ellipsis"), QStringLiteral("xmark.circle.fill"),
+                                  QStringLiteral("chevron.down.circle.fill")})
+        EXPECT_FALSE(TSLSymbolImage::iconForSymbol(symbol).isNull()) << symbol.toStdString();
+}
+
+TEST(FolderToolbarTables, StatusTextsAndOverflowTitle)
+{
+    using Toolbar = TSFolderToolbarViewController;
+    EXPECT_EQ(Toolbar::statusText(QStringLiteral("Diffing"), 0.4567, false), QStringLiteral("Diffing…"));
+    EXPECT_EQ(Toolbar::statusText(QStringLiteral("Diffing"), 0.4567, true), QStringLiteral("Diffing… (45.67%)"));
+    EXPECT_EQ(Toolbar::statusText(QStringLiteral("Updating"), -1, true), QStringLiteral("Updating…"));
+    EXPECT_EQ(Toolbar::statusText(QStringLiteral("Diffing"), 0.05, true), QStringLiteral("Diffing… (5.00%)"));
+    EXPECT_EQ(Toolbar::statusToolTip(QStringLiteral("Importing"), 0.5), QStringLiteral("Importing (50.00%)"));
+    EXPECT_EQ(Toolbar::statusToolTip(QStringLiteral("Updating"), -1), QStringLiteral("Updating…"));
+    EXPECT_EQ(Toolbar::overflowCopyTitle(QStringLiteral("Apply…"), QStringLiteral("3 items to copy"), true),
+              QStringLiteral("Apply… (3 items to copy)"));
+    EXPECT_EQ(Toolbar::overflowCopyTitle(QStringLiteral("Apply…"), QStringLiteral("Select items to copy"), false),
+              QStringLiteral("Select items to copy"));
+
+    QPalette light;
+    light.setColor(QPalette::Window, Qt::white);
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    using Segment = TSFolderToolbarCopyControlSegment;
+    EXPECT_NEAR(Segment::lookFor(true, light).fill.alphaF(), Segment::ActiveFillAlpha, 1e-3);
+    EXPECT_NEAR(Segment::lookFor(false, light).fill.alphaF(), Segment::InactiveFillAlpha, 1e-3);
+    EXPECT_EQ(Segment::lookFor(false, dark).text, QColor(Qt::white));
+    EXPECT_NE(Segment::lookFor(false, light).text, QColor(Qt::white)) << "white cannot be read on a light bar";
+}
+
+TEST(FolderToolbarTables, StatusAreaShowsTheLatestRequestAtMostOnceIn300Ms)
+{
+    TSFolderToolbarViewController toolbar;
+    toolbar.view()->show();
+    toolbar.setProgressAt(QStringLiteral("Importing"), 0, 100);
+    EXPECT_FALSE(toolbar.hasPendingVisibilityChange()) << "a first 0 equals the starting progress";
+    EXPECT_TRUE(toolbar.statusLabel()->isHidden());
+
+    toolbar.setProgressAt(QStringLiteral("Importing"), 0.2, 100.0);
+    toolbar.setProgressAt(QStringLiteral("Updating"), -1, 100.1);
+    EXPECT_TRUE(toolbar.hasPendingVisibilityChange());
+    EXPECT_TRUE(toolbar.statusLabel()->isHidden()) << "nothing changes before the delay";
+    waitUntil([&toolbar] { return !toolbar.hasPendingVisibilityChange(); });
+    EXPECT_FALSE(toolbar.statusLabel()->isHidden());
+    EXPECT_FALSE(toolbar.statusProgressSpinner()->isHidden());
+    EXPECT_TRUE(toolbar.statusProgressBar()->isHidden()) << "the second request, indeterminate";
+    EXPECT_EQ(toolbar.statusLabel()->text(), QStringLiteral("Updating…"));
+
+    // The same status for more than five seconds gains its percentage, until the work ends.
+    toolbar.setProgressAt(QStringLiteral("Diffing"), 0.25, 200);
+    toolbar.setProgressAt(QStringLiteral("Diffing"), 0.5, 204);
+    EXPECT_FALSE(toolbar.showsPercentage());
+    toolbar.setProgressAt(QStringLiteral("Diffing"), 0.75, 206);
+    EXPECT_TRUE(toolbar.showsPercentage());
+    EXPECT_EQ(toolbar.progressString(), QStringLiteral("Diffing… (75.00%)"));
+    waitUntil([&toolbar] { return !toolbar.hasPendingVisibilityChange(); });
+    EXPECT_EQ(toolbar.statusProgressBar()->value(), 75);
+    EXPECT_FALSE(toolbar.statusProgressBar()->isHidden());
+    toolbar.setProgressAt(QStringLiteral("Done"), 1, 207);
+    EXPECT_FALSE(toolbar.showsPercentage());
+    waitUntil([&toolbar] { return !toolbar.hasPendingVisibilityChange(); });
+    EXPECT_TRUE(toolbar.statusLabel()->isHidden());
+    EXPECT_TRUE(toolbar.statusProgressSpinner()->isHidden());
+    toolbar.setProgressAt(QStringLiteral("Diffing"), 0.1, 300);
+    EXPECT_EQ(toolbar.progressString(), QStringLiteral("Diffing…")) << "the next run starts without a percentage";
+}
+
 TEST(FolderScopeTables, StageTexts)
 {
     const char *texts[] = {"Analyzing", "Preparing Move to Trash", "Moving to Trash", "Preparing to Move",
@@ -249,6 +348,16 @@ protected:
         return findRow(scope.dataController().unfilteredContents().value_or(TSFolderScopeRowData::Rows()), path);
     }
     QByteArray pathB(const QString &name) const { return pair.b.nativePath(name); }
+    // Stages changed.txt from A to B and copies it without the sheet; the copy is held before its item goes to the Trash.
+    void startHeldCopy(FileOperationGate &gate, std::optional<bool> &reported)
+    {
+        PLUserDefaults::standardUserDefaults().setObject(false, Scope::ShowCopyConfirmationKey);
+        writeFolders();
+        open();
+        scope.changeMergeChoice(0x11, {row(QStringLiteral("/changed.txt"))});
+        scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
+        waitUntil([&gate] { return gate.reached(); });
+    }
 
     FolderPairFixture pair;
     FolderTestDocument document;
@@ -338,14 +447,9 @@ TEST_F(FolderScopeViewTest, ConfirmAndCommitReportsWhetherEveryCopyWasMade)
 
 TEST_F(FolderScopeViewTest, ACancelledCopyReportsNoAndClosingMidCopyOffersToStop)
 {
-    PLUserDefaults::standardUserDefaults().setObject(false, Scope::ShowCopyConfirmationKey);
-    writeFolders();
-    open();
-    scope.changeMergeChoice(0x11, {row(QStringLiteral("/changed.txt"))});
     std::optional<bool> reported;
     FileOperationGate gate(GRNLFileOperation::Trash);
-    scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
-    waitUntil([&gate] { return gate.reached(); });
+    startHeldCopy(gate, reported);
 
     TSScopeCloseError refusal;
     EXPECT_FALSE(scope.canCloseWithError(&refusal));
@@ -360,4 +464,160 @@ TEST_F(FolderScopeViewTest, ACancelledCopyReportsNoAndClosingMidCopyOffersToStop
     EXPECT_EQ(reported, false) << "a cancelled copy did not make the copies";
     EXPECT_EQ(fileContents(pathB(QStringLiteral("changed.txt"))), "old");
     EXPECT_TRUE(scope.canCloseWithError(nullptr));
+}
+
+TEST_F(FolderScopeViewTest, BottomToolbarFollowsStagingAndItsSegmentsStageAndReset)
+{
+    writeFolders();
+    open();
+    TSFolderToolbarViewController *toolbar = scope.bottomToolbarController();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(scope.containerView()->toolbarView(), toolbar->view());
+    EXPECT_EQ(toolbar->commitStagedChoicesLabel()->text(), QStringLiteral("Select items to copy"));
+    TSToolbarSegmentedControlSegment *apply = toolbar->commitStagedChoicesControl()->segmentAtIndex(0);
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_FALSE(toolbar->commitStagedChoicesControl()->active());
+
+    TSToolbarSegmentedControl *merge = toolbar->mergeSegmentedControl();
+    ASSERT_EQ(merge->numberOfSegments(), 5);
+    QList<int> tags;
+    for (int index = 0; index < 5; ++index)
+        tags << merge->segmentAtIndex(index)->tag();
+    EXPECT_EQ(tags, (QList<int>{1000, 1001, 1006, 1003, 1004}));
+
+    // Select the changed row in side A: the copy segments follow its possibility.
+    TSFolderViewController *sideA = scope.detailViewController()->viewControllerA();
+    scope.detailViewController()->reloadDataNow();
+    sideA->setSelectedRowItems({row(QStringLiteral("/changed.txt"))});
+    ASSERT_EQ(scope.detailViewController()->selectedRowItems().size(), 1);
+    merge->validateImmediately();
+    EXPECT_TRUE(merge->segmentAtIndex(1)->isEnabled());
+    EXPECT_TRUE(merge->segmentAtIndex(3)->isEnabled());
+    EXPECT_FALSE(merge->segmentAtIndex(2)->isEnabled()) << "nothing to reset";
+
+    merge->segmentAtIndex(1)->click();
+    EXPECT_EQ(scope.dataController().mergeChoiceForRowItem(row(QStringLiteral("/changed.txt")).get()) & 0xF, 1u);
+    EXPECT_EQ(toolbar->commitStagedChoicesLabel()->text(), QStringLiteral("1 item to copy"));
+    EXPECT_EQ(apply->label(), QStringLiteral("Apply…"));
+    EXPECT_TRUE(apply->isEnabled());
+    EXPECT_TRUE(toolbar->commitStagedChoicesControl()->active());
+    EXPECT_TRUE(merge->segmentAtIndex(2)->isEnabled());
+    merge->segmentAtIndex(2)->click();
+    EXPECT_EQ(scope.dataController().mergeChoiceCount(), 0u);
+    EXPECT_EQ(toolbar->commitStagedChoicesLabel()->text(), QStringLiteral("Select items to copy"));
+
+    // The copy button runs the staged copies; while they run the merge segments are off.
+    PLUserDefaults::standardUserDefaults().setObject(false, Scope::ShowCopyConfirmationKey);
+    merge->segmentAtIndex(3)->click();
+    EXPECT_EQ(apply->label(), QStringLiteral("Apply"));
+    FileOperationGate gate(GRNLFileOperation::Trash);
+    apply->click();
+    waitUntil([&gate] { return gate.reached(); });
+    EXPECT_TRUE(scope.isCopying());
+    EXPECT_EQ(toolbar->commitStagedChoicesLabel()->text(), QStringLiteral("Copying…"));
+    EXPECT_EQ(apply->label(), QStringLiteral("Cancel"));
+    merge->validateImmediately();
+    for (int index = 0; index < 5; ++index)
+        EXPECT_FALSE(merge->segmentAtIndex(index)->isEnabled()) << index;
+    gate.release();
+    waitUntil([this] { return !scope.isCopying() && !scope.stagingProgressViewController(); });
+    EXPECT_EQ(fileContents(pair.a.nativePath(QStringLiteral("changed.txt"))), "old");
+}
+
+TEST_F(FolderScopeViewTest, EscapeOnTheProgressPanelCancelsTheCopy)
+{
+    std::optional<bool> reported;
+    FileOperationGate gate(GRNLFileOperation::Trash);
+    startHeldCopy(gate, reported);
+    ASSERT_TRUE(scope.stagingProgressViewController());
+    scope.view()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(scope.view()));
+    QTest::keyClick(scope.view(), Qt::Key_Escape);
+    EXPECT_TRUE(scope.isCancelingCommit());
+    EXPECT_EQ(scope.bottomToolbarController()->commitStagedChoicesLabel()->text(), QStringLiteral("Cancelling"));
+    gate.release();
+    waitUntil([&reported] { return reported.has_value(); });
+    EXPECT_EQ(reported, false);
+    EXPECT_EQ(fileContents(pathB(QStringLiteral("changed.txt"))), "old");
+}
+
+TEST_F(FolderScopeViewTest, PreviewShowsTheFocusedSidesFilesOfTheSelection)
+{
+    writeFolders();
+    open();
+    scope.detailViewController()->reloadDataNow();
+    TSFolderViewController *sideA = scope.detailViewController()->viewControllerA();
+    TSFolderViewController *sideB = scope.detailViewController()->viewControllerB();
+    sideA->setSelectedRowItems({row(QStringLiteral("/changed.txt")), row(QStringLiteral("/only-a.txt"))});
+    EXPECT_EQ(sideA->previewItems(), (QList<QUrl>{pair.a.url(QStringLiteral("changed.txt")), pair.a.url(QStringLiteral("only-a.txt"))}));
+    EXPECT_EQ(sideB->previewItems(), QList<QUrl>{pair.b.url(QStringLiteral("changed.txt"))}) << "B has no only-a.txt";
+
+    sideA->outlineView()->setFocus();
+    QTest::keyClick(sideA->outlineView(), Qt::Key_Space);
+    TSLPreviewPanel *panel = TSLPreviewPanel::sharedPreviewPanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->previewItems(), sideA->previewItems());
+    sideA->setSelectedRowItems({row(QStringLiteral("/same.txt"))});
+    EXPECT_EQ(panel->previewItems(), QList<QUrl>{pair.a.url(QStringLiteral("same.txt"))})
+        << "the open panel follows the side that previews, not the mirrored one";
+    // Clicking into side B: its window comes back to the front and B's outline takes the focus.
+    scope.view()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(scope.view()));
+    sideB->outlineView()->setFocus();
+    EXPECT_EQ(panel->previewItems(), QList<QUrl>{pair.b.url(QStringLiteral("same.txt"))}) << "taking the focus takes the panel";
+    scope.quickLookSelection(nullptr);
+    EXPECT_FALSE(panel->isVisible()) << "Ctrl+Y toggles it shut";
+    scope.quickLookSelection(nullptr);
+    EXPECT_EQ(panel->previewItems(), QList<QUrl>{pair.b.url(QStringLiteral("same.txt"))}) << "the focused side opens it";
+    panel->hide();
+}
+
+TEST_F(FolderScopeViewTest, SheetPreviewsFileRowsAndOpensFolderRowsWithSpace)
+{
+    pair.a.makeFolder(QStringLiteral("docs"));
+    pair.a.writeFile(QStringLiteral("docs/notes.txt"), "notes");
+    writeFolders();
+    open();
+    scope.changeMergeChoice(0x11, {row(QStringLiteral("/changed.txt")), row(QStringLiteral("/docs"))});
+    const TSLFolderConfirmationData data(scope.dataController().mergeChoicesSnapshot());
+    std::unique_ptr<TSLFolderConfirmationSheetViewController> sheet(
+        TSLFolderConfirmationSheetViewController::confirmationSheetWithConfirmationData(data, nullptr));
+    sheet->show();
+    QTreeWidget *list = sheet->outlineView();
+    QTreeWidgetItem *header = list->topLevelItem(0);
+    ASSERT_NE(header, nullptr);
+    list->setCurrentItem(header);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_FALSE(header->isExpanded()) << "Space closes a header row";
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_TRUE(header->isExpanded());
+
+    QTreeWidgetItem *file = nullptr;
+    for (QTreeWidgetItemIterator walk(list); *walk; ++walk) {
+        if ((*walk)->text(0) == QStringLiteral("changed.txt"))
+            file = *walk;
+    }
+    ASSERT_NE(file, nullptr);
+    list->setCurrentItem(file);
+    EXPECT_EQ(sheet->previewItems(), QList<QUrl>{pair.a.url(QStringLiteral("changed.txt"))});
+    QTest::keyClick(list, Qt::Key_Space);
+    TSLPreviewPanel *panel = TSLPreviewPanel::sharedPreviewPanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->previewItems(), sheet->previewItems());
+    sheet->quickLookSelection();
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(FolderScopeViewTest, AMissingSideShowsItsPlaceholder)
+{
+    TSFolderABViewController *detail = scope.detailViewController();
+    ASSERT_NE(detail->placeholderViewControllerA(), nullptr);
+    EXPECT_EQ(detail->placeholderViewControllerB()->placeholderViewControllerMode(), TSPlaceholderViewController::DropFilesHere);
+    EXPECT_EQ(detail->placeholderViewControllerB()->textString(), QStringLiteral("Drag Folder(s) Here"));
+    struct Case { int mode; bool placeholderA; bool placeholderB; };
+    for (const Case &c : {Case{0, true, false}, Case{1, false, true}, Case{2, false, false}}) {
+        detail->setPresentationMode(c.mode);
+        EXPECT_EQ(detail->placeholderViewControllerA()->view()->isVisible(), c.placeholderA) << c.mode;
+        EXPECT_EQ(detail->placeholderViewControllerB()->view()->isVisible(), c.placeholderB) << c.mode;
+    }
 }
