@@ -4,6 +4,7 @@
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLRecentDocumentsManager.h"
+#include "TSLRecentGitRepositories.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -16,6 +17,22 @@ TSLRecentGitRepositoryManager &TSLRecentGitRepositoryManager::sharedManager()
 {
     static auto *manager = new TSLRecentGitRepositoryManager;
     return *manager;
+}
+
+void TSLRecentGitRepositoryManager::installAsGitClientRecents()
+{
+    TSLRecentGitRepositoryManager &manager = sharedManager();
+    TSLRecentGitRepositories::install(
+        [&manager](const std::shared_ptr<TSLGitRepository> &repository) {
+            QMetaObject::invokeMethod(&manager, [&manager, repository] { manager.addToRecents(repository); });
+        },
+        [&manager] { return manager.recentRepositories(); });
+}
+
+QList<QUrl> TSLRecentGitRepositoryManager::recentRepositoryURLs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_recentRepositoryURLs;
 }
 
 TSLRecentGitRepositoryManager::TSLRecentGitRepositoryManager(QObject *parent)
@@ -71,14 +88,17 @@ void TSLRecentGitRepositoryManager::loadRecentRepositoryURLs()
 void TSLRecentGitRepositoryManager::storeRecentRepositoryURLs() const
 {
     QStringList strings;
-    for (const QUrl &url : m_recentRepositoryURLs)
+    for (const QUrl &url : recentRepositoryURLs())
         strings.append(url.toString(QUrl::FullyEncoded));
     PLUserDefaults::standardUserDefaults().setObject(strings, RecentGitWorkingTreeURLsKey);
 }
 
 void TSLRecentGitRepositoryManager::setRecentRepositoryURLs(const QList<QUrl> &urls)
 {
-    m_recentRepositoryURLs = urls;
+    {
+        std::lock_guard lock(m_mutex);
+        m_recentRepositoryURLs = urls;
+    }
     emit recentRepositoriesChanged();
 }
 
@@ -93,7 +113,7 @@ QList<std::shared_ptr<TSLGitRepository>> TSLRecentGitRepositoryManager::recentRe
     QList<std::shared_ptr<TSLGitRepository>> repositories;
     QSet<QUrl> walked;
     QSet<QString> identities;
-    for (const QUrl &listed : m_recentRepositoryURLs) {
+    for (const QUrl &listed : recentRepositoryURLs()) {
         const QUrl url = standardizedURL(listed);
         if (url.isEmpty() || walked.contains(url))
             continue;

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <mutex>
 
 class TSLGitRepository;
 
@@ -13,7 +14,8 @@ class TSLGitRepository;
 // are asked of the shared repository cache on every read of
 // recentRepositories(), which may open them: callers keep their copy.
 // Every change of the list emits recentRepositoriesChanged. One shared
-// instance (tests may make their own); main thread only.
+// instance (tests may make their own); main thread only, except
+// recentRepositories(), which any thread may call.
 class TSLRecentGitRepositoryManager : public QObject
 {
     Q_OBJECT
@@ -28,10 +30,13 @@ public:
     static constexpr qint64 DefaultRecentRepositoryCount = 10;
 
     static TSLRecentGitRepositoryManager &sharedManager();
+    // Makes the shared list the one the Git client records opened
+    // repositories in and reads (adds from other threads come to the main thread).
+    static void installAsGitClientRecents();
     // Loads and cleans the stored list.
     explicit TSLRecentGitRepositoryManager(QObject *parent = nullptr);
 
-    const QList<QUrl> &recentRepositoryURLs() const { return m_recentRepositoryURLs; }
+    QList<QUrl> recentRepositoryURLs() const;
     QList<std::shared_ptr<TSLGitRepository>> recentRepositories() const;
     void addToRecents(const std::shared_ptr<TSLGitRepository> &repository);
     void removeFromRecents(const std::shared_ptr<TSLGitRepository> &repository);
@@ -55,5 +60,6 @@ private:
     void setRecentRepositoryURLs(const QList<QUrl> &urls);
     static qint64 recentRepositoryCap();
 
+    mutable std::mutex m_mutex;
     QList<QUrl> m_recentRepositoryURLs;
 };

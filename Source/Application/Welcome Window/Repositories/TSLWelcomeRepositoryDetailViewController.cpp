@@ -16,6 +16,7 @@
 #include "TSLWelcomeListTable.h"
 #include "TSLWelcomeRecentsCellView.h"
 #include "TSLWelcomeRecentsRowView.h"
+#include "TSLWelcomeRecentsViewController.h"
 #include "TSLWelcomeRepositoryDetailCells.h"
 #include "TSStagingController.h"
 
@@ -28,8 +29,6 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-
-#include <unordered_set>
 
 using DetailEntry = TSLWelcomeRepositoryDetailEntry;
 
@@ -251,18 +250,8 @@ void TSLWelcomeRepositoryDetailViewController::updateDataAnimated(bool)
     snapshot.sections.append(
         {CommonSection, {DetailEntry::entryForWorkingCopyWithMultiDifftoolConfiguration(m_commonMultiComparisons.first())}});
     if (!m_recentDocuments.isEmpty()) {
-        QList<TSLRecentDocument::Pointer> taken;
-        std::unordered_set<quint64> hashes;
-        for (const TSLRecentDocument::Pointer &document : m_recentDocuments) {
-            const bool equalTaken = std::any_of(taken.begin(), taken.end(), [&document](const auto &other) {
-                return other->isEqualToRecentDocument(*document);
-            });
-            if (equalTaken || hashes.count(document->hash()))
-                continue;
-            hashes.insert(document->hash());
-            taken.append(document);
-        }
-        snapshot.sections.append({RecentsSection, DetailEntry::entriesForRecentDocuments(taken)});
+        snapshot.sections.append({RecentsSection, DetailEntry::entriesForRecentDocuments(
+                                                      TSLWelcomeRecentsViewController::uniqueRecentDocuments(m_recentDocuments))});
     }
     const QList<std::shared_ptr<TSLGitCommit>> commits =
         m_commitHistory ? m_commitHistory->commitHistory() : QList<std::shared_ptr<TSLGitCommit>>();

@@ -1,0 +1,20 @@
+#include "TSBuiltGitService.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The repository browser against the Git service the build made, with real
+// repositories made by git in a home of its own; widgets offscreen. No
+// avatar is ever fetched.
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    TSUseGitTestEnvironment(home);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
