@@ -69,11 +69,12 @@ static QString recentRepositoryIdentity(const TSLGitRepository &repository)
 
 void TSLRecentGitRepositoryManager::loadRecentRepositoryURLs()
 {
-    const QVariantList stored = PLUserDefaults::standardUserDefaults().objectForKey(RecentGitWorkingTreeURLsKey).toList();
+    // A list of one is read back from the settings file as a plain string.
+    const QStringList stored = PLUserDefaults::standardUserDefaults().stringArrayForKey(RecentGitWorkingTreeURLsKey);
     QList<QUrl> kept;
     QSet<QUrl> seen;
-    for (const QVariant &value : stored) {
-        const QUrl url = standardizedURL(QUrl(value.toString()));
+    for (const QString &value : stored) {
+        const QUrl url = standardizedURL(QUrl(value));
         if (url.isEmpty() || seen.contains(url) || !QFileInfo::exists(url.toLocalFile()))
             continue;
         seen.insert(url);
