@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 // The repository browser against the Git service the build made, with real
 // repositories made by git in a home of its own; widgets offscreen. No
 // avatar is ever fetched.
@@ -16,5 +19,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Ends without running the static destructors: tearing down the cached
+    // repositories' service connections after the tests waits forever (an
+    // open question of the Git client, reported with this test program).
+    std::fflush(nullptr);
+    std::_Exit(result);
 }

@@ -23,15 +23,17 @@ using DetailEntry = TSLWelcomeRepositoryDetailEntry;
 // Commits need a repository; one made once serves every case.
 std::shared_ptr<TSLGitCommit> detailTestCommit(const QString &hash, const QString &message = QStringLiteral("Message"))
 {
-    static const std::shared_ptr<TSLGitRepository> repository = [] {
+    // Kept to the end and never destroyed: a repository let go after the
+    // application object would wait for a service connection that is gone.
+    static const auto *repository = new std::shared_ptr<TSLGitRepository>([] {
         RepositoryBrowserRepositories repositories;
         return TSLGitRepositoryCache::sharedCache().repositoryForURL(
             QUrl::fromLocalFile(repositories.makeRepository(QStringLiteral("parts"))), false, false);
-    }();
+    }());
     TGICommitInformation information;
     information.commitHash = hash;
     information.message = message;
-    return TSLGitCommit::make(repository, information);
+    return TSLGitCommit::make(*repository, information);
 }
 
 // A changeset entry whose stored state names the configuration's kind.
