@@ -7,6 +7,7 @@
 #include "TSFolderScopeClassRegistration.h"
 #include "TSLImageScopeClassRegistration.h"
 #include "TSMainWindowController.h"
+#include "TSLRecentGitRepositoryManager.h"
 #include "TSPluginController.h"
 #include "TSScopeLoadingViewController.h"
 #include "TSStagingController.h"
@@ -31,4 +32,5 @@ void installApplicationServicesForLowerLayers()
     static TSChangesetStagingChangesets changesets;
     TSStagingController::sharedController().setChangesets(&changesets);
     TSChangesetSidebarContainerViewController::setCompletionNotificationPoster(postChangesetCompletionNotification);
+    TSLRecentGitRepositoryManager::installAsGitClientRecents();
 }

@@ -52,6 +52,10 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("arrow.up.right.square"), {QStringLiteral("go-jump-symbolic")}},
         {QStringLiteral("person.crop.square"), {QStringLiteral("avatar-default-symbolic")}},
         {QStringLiteral("mail"), {QStringLiteral("mail-send-symbolic")}},
+        {QStringLiteral("dot.radiowaves.right"), {QStringLiteral("network-wireless-symbolic"), QStyle::SP_DriveNetIcon}},
+        {QStringLiteral("arrow.left.arrow.right.circle"), {QStringLiteral("object-flip-horizontal-symbolic")}},
+        {QStringLiteral("clock"), {QStringLiteral("document-open-recent-symbolic"), QStyle::SP_FileDialogInfoView}},
+        {QStringLiteral("info.circle"), {QStringLiteral("dialog-information-symbolic"), QStyle::SP_MessageBoxInformation}},
     };
     return icons;
 }

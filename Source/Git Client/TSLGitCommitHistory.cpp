@@ -206,18 +206,25 @@ void TSLGitCommitHistory::takeHistory(const QList<CommitPointer> &history, bool 
 void TSLGitCommitHistory::updateResolvedHeadReference()
 {
     const QString name = m_repository->resolvedReferenceNameForReferenceName(QString());
-    m_resolvedHeadReference = name.isEmpty() ? std::nullopt : std::optional(TSLGitReference(m_repository, name));
+    std::optional<TSLGitReference> head = name.isEmpty() ? std::nullopt : std::optional(TSLGitReference(m_repository, name));
+    const bool changed = head != m_resolvedHeadReference;
+    m_resolvedHeadReference = std::move(head);
+    if (changed)
+        emit resolvedHeadReferenceChanged();
     updateResolvedReference();
 }
 
 void TSLGitCommitHistory::updateResolvedReference()
 {
+    const std::optional<TSLGitReference> previous = m_resolvedReference;
     if (!m_selectedReference)
         m_resolvedReference = m_resolvedHeadReference;
     else if (m_selectedReference->name() == QLatin1String("HEAD") && m_resolvedHeadReference)
         m_resolvedReference = m_resolvedHeadReference;
     else
         m_resolvedReference = m_selectedReference;
+    if (m_resolvedReference != previous)
+        emit resolvedReferenceChanged();
 }
 
 void TSLGitCommitHistory::repositoryMonitorDidDetectChange(TSLGitRepositoryMonitor *, const QUrl &fileURL)

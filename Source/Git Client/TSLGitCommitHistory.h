@@ -94,6 +94,10 @@ public:
     void scheduleUpdateTimer();
     void updateIfNeeded();
 
+signals:
+    void resolvedHeadReferenceChanged();
+    void resolvedReferenceChanged();
+
 private:
     void handleServiceEvent(const QString &event, const QCborArray &arguments);
     void takeHistory(const QList<CommitPointer> &history, bool finished);

@@ -8,6 +8,7 @@
 #include "TSLWelcomeMainTabChildViewController.h"
 #include "TSLWelcomeMainTabViewController.h"
 #include "TSLWelcomePlaceholderViewController.h"
+#include "TSLWelcomeRepositoriesBrowserPage.h"
 #include "TSLWelcomeRecentsViewController.h"
 #include "TSLWelcomeSidebarViewController.h"
 #include "TSLWelcomeSplitViewController.h"
@@ -165,6 +166,8 @@ void TSLWelcomeWindowController::windowDidLoad()
     for (const QString &identifier : welcomePageIdentifiers()) {
         if (identifier == ids::Recents)
             tabs->addTabViewItem(identifier, new TSLWelcomeRecentsViewController);
+        else if (identifier == ids::Repositories)
+            tabs->addTabViewItem(identifier, new TSLWelcomeRepositoriesBrowserPage);
         else
             tabs->addTabViewItem(identifier, new TSLWelcomePlaceholderViewController(
                                                  TSLWelcomeSidebarViewController::titleForIdentifier(identifier)));

@@ -1,0 +1,209 @@
+#include "PLUserDefaults.h"
+#include "RepositoryBrowserTestSupport.h"
+#include "TSLGitCommit.h"
+#include "TSLGitRepository.h"
+#include "TSLGitRepositoryCache.h"
+#include "TSLVimKeyTableView.h"
+#include "TSLWelcomeCommitCellView.h"
+#include "TSLWelcomeRepositoryDetailCells.h"
+#include "TSLWelcomeRepositoryDetailViewController.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Page = TSLWelcomeRepositoryDetailViewController;
+
+class TSLWelcomeRepositoryDetailViewControllerTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        repositories = new RepositoryBrowserRepositories;
+        repositories->makeRepositoryWithCommits("history", 300);
+        repositories->write("history/file1.txt", "edited\n");
+        repositories->write("history/file2.txt", "staged\n");
+        repositories->git("history", {"add", "file2.txt"});
+        repositories->write("history/untracked.txt", "new\n");
+        repositories->git("history", {"worktree", "add", "-q", "-b", "side", repositories->path("side")});
+    }
+
+    void SetUp() override
+    {
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(Page::RepositoryNumberOfCommitsInHistoryKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(Page::RepositoryCommitSearchTypeKey);
+    }
+
+    std::unique_ptr<Page> makePage()
+    {
+        const std::shared_ptr<TSLGitRepository> repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(
+            QUrl::fromLocalFile(repositories->path("history")), false, false);
+        EXPECT_TRUE(repository);
+        entry = TSLWelcomeRepositoriesEntry::entryForRepository(repository);
+        auto page = std::make_unique<Page>(entry);
+        page->view()->resize(900, 700);
+        page->view()->show();
+        return page;
+    }
+
+    static QStringList hashesOf(const QList<std::shared_ptr<TSLGitCommit>> &commits)
+    {
+        QStringList hashes;
+        for (const auto &commit : commits)
+            hashes.append(commit->commitHash());
+        return hashes;
+    }
+
+    static QStringList selectedCommitHashes(const Page &page)
+    {
+        QStringList hashes;
+        for (const QModelIndex &index : page.tableView()->selectionModel()->selectedRows()) {
+            if (const auto entry = page.entryForRow(index.row()); entry && entry->commit())
+                hashes.append(entry->commit()->commitHash());
+        }
+        return hashes;
+    }
+
+    // What "git log -i --grep" finds among the latest commits, newest first.
+    static QStringList grepWithinLatest(int count, const QString &text)
+    {
+        const QStringList latest =
+            repositories->gitLine("history", {"log", "-n", QString::number(count), "--format=%H"}).split('\n');
+        const QStringList matching =
+            repositories->gitLine("history", {"log", "-i", "--grep=" + text, "--format=%H"}).split('\n');
+        QStringList found;
+        for (const QString &hash : latest) {
+            if (matching.contains(hash))
+                found.append(hash);
+        }
+        return found;
+    }
+
+    static RepositoryBrowserRepositories *repositories;
+    TSLWelcomeRepositoriesEntry::Pointer entry;
+};
+
+RepositoryBrowserRepositories *TSLWelcomeRepositoryDetailViewControllerTest::repositories = nullptr;
+
+TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, ShowsTheStatusAndTheLatestCommitsAsGitLogsThem)
+{
+    const std::unique_ptr<Page> page = makePage();
+    ASSERT_TRUE(waitUntil([&] { return page->commitHistory()->commitHistory().size() == 100; }));
+    const QStringList expected =
+        repositories->gitLine("history", {"log", "-n", "100", "--format=%H"}).split('\n');
+    EXPECT_EQ(hashesOf(page->commitHistory()->commitHistory()), expected);
+
+    const TSLWelcomeRepositoryDetailSnapshot &snapshot = page->dataSource()->snapshot();
+    ASSERT_EQ(snapshot.sections.size(), 2);
+    EXPECT_EQ(snapshot.sections.at(0).identifier, Page::CommonSection);
+    EXPECT_EQ(snapshot.sections.at(1).identifier, Page::CommitsSection);
+    EXPECT_EQ(snapshot.sections.at(1).items.size(), 100);
+    EXPECT_EQ(page->dataSource()->rowCount(), 1 + 1 + 1 + 100);
+
+    auto *status = page->headerViewForSection(Page::CommonSection);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->primaryTitleField()->text(), "Current Status");
+    EXPECT_EQ(status->secondaryTitleField()->text(), "in");
+    // Two worktrees: a pop-up, the active one chosen.
+    ASSERT_TRUE(page->worktreesPopUpButton());
+    EXPECT_EQ(page->worktreesPopUpButton()->count(), 2);
+    EXPECT_TRUE(page->worktreesPopUpButton()->isEnabled());
+    EXPECT_TRUE(page->worktreesPopUpButton()->currentText().endsWith(" (Main)"));
+
+    auto *commits = page->headerViewForSection(Page::CommitsSection);
+    ASSERT_TRUE(commits);
+    EXPECT_EQ(commits->primaryTitleField()->text(), "Latest 100 Commits");
+    EXPECT_EQ(commits->secondaryTitleField()->text(), "on");
+    ASSERT_TRUE(page->refsPopUpButton());
+    EXPECT_EQ(page->refsPopUpButton()->currentText(), "main");
+
+    // The working-copy row counts what git status counts: a modified, a staged and an untracked file.
+    ASSERT_TRUE(waitUntil([&] { return entry->numberOfChangedFilesInWorkingCopy() == 3; }));
+    auto *workingCopy = qobject_cast<TSLWelcomeWorkingCopyCellView *>(page->cellViewAtRow(1));
+    ASSERT_TRUE(workingCopy);
+    EXPECT_TRUE(waitUntil([&] { return workingCopy->subtitleField()->text() == "3 changes"; }));
+    auto *firstCommit = qobject_cast<TSLWelcomeCommitCellView *>(page->cellViewAtRow(3));
+    ASSERT_TRUE(firstCommit);
+    EXPECT_EQ(firstCommit->commit()->commitHash(), expected.first());
+    EXPECT_TRUE(waitUntil([&] { return firstCommit->filesLabel()->text() == "1"; }));
+}
+
+TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, AStoredLimitSetsTheHistoryAndItsHeader)
+{
+    PLUserDefaults::standardUserDefaults().setObject(25, Page::RepositoryNumberOfCommitsInHistoryKey);
+    const std::unique_ptr<Page> page = makePage();
+    EXPECT_EQ(page->numberOfHistoryItemsToLoad(), 25);
+    ASSERT_TRUE(waitUntil([&] { return page->commitHistory()->commitHistory().size() == 25; }));
+    ASSERT_TRUE(page->headerViewForSection(Page::CommitsSection));
+    EXPECT_EQ(page->headerViewForSection(Page::CommitsSection)->primaryTitleField()->text(), "Latest 25 Commits");
+}
+
+TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, TheFilterAgreesWithGitLogGrepAndAMissShowsThePlaceholder)
+{
+    const std::unique_ptr<Page> page = makePage();
+    ASSERT_TRUE(waitUntil([&] { return page->commitHistory()->commitHistory().size() == 100; }));
+    page->setSearchString("fix CRASH");
+    const QStringList grepped = grepWithinLatest(100, "fix crash");
+    ASSERT_FALSE(grepped.isEmpty());
+    EXPECT_EQ(hashesOf(page->commitHistory()->commitHistory()), grepped);
+    EXPECT_EQ(page->dataSource()->snapshot().sectionWithIdentifier(Page::CommitsSection)->items.size(), grepped.size());
+
+    // Not a hexadecimal word: hashes match the filter too.
+    page->setSearchString("xyz");
+    const auto *commits = page->dataSource()->snapshot().sectionWithIdentifier(Page::CommitsSection);
+    ASSERT_EQ(commits->items.size(), 1);
+    EXPECT_EQ(commits->items.first()->type(), TSLWelcomeRepositoryDetailEntry::NoCommitFound);
+    auto *placeholder = qobject_cast<TSLWelcomeNoCommitFoundCellView *>(page->cellViewAtRow(3));
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->textField()->text(), "No Commits Found");
+    EXPECT_EQ(placeholder->secondaryTextField()->text(), "The filter **`xyz`** does not match any commits.");
+
+    page->setSearchString("");
+    EXPECT_EQ(page->commitHistory()->commitHistory().size(), 100);
+}
+
+TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, SelectModeSelectsTheMatchesAndSwitchingClearsTheSearch)
+{
+    const std::unique_ptr<Page> page = makePage();
+    ASSERT_TRUE(waitUntil([&] { return page->commitHistory()->commitHistory().size() == 100; }));
+    page->setSearchString("fix crash");
+    page->setSearchType(1);
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults().integerForKey(Page::RepositoryCommitSearchTypeKey), 1);
+    EXPECT_TRUE(page->searchString().isEmpty());
+    EXPECT_EQ(page->commitHistory()->commitHistory().size(), 100);
+
+    page->setSearchString("fix crash");
+    QStringList expected = grepWithinLatest(100, "fix crash");
+    QStringList selected = selectedCommitHashes(*page);
+    expected.sort();
+    selected.sort();
+    EXPECT_EQ(selected.join(' ').toStdString(), expected.join(' ').toStdString());
+    // The list itself stays whole.
+    EXPECT_EQ(page->commitHistory()->commitHistory().size(), 100);
+
+    page->setSearchString("no such words");
+    EXPECT_TRUE(page->tableView()->selectionModel()->selectedRows().isEmpty());
+}
+
+TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, ARebuildKeepsTheSelectedRowAndItsView)
+{
+    const std::unique_ptr<Page> page = makePage();
+    ASSERT_TRUE(waitUntil([&] { return page->commitHistory()->commitHistory().size() == 100; }));
+    const QString hash = page->commitHistory()->commitHistory().at(2)->commitHash();
+    page->tableView()->selectRowAlone(5);
+    QWidget *viewBefore = page->tableView()->indexWidget(page->dataSource()->index(5, 0));
+    ASSERT_TRUE(viewBefore);
+    page->setSearchString("Change");
+    // Still selected at its new place, with the same row view.
+    const QStringList selected = selectedCommitHashes(*page);
+    ASSERT_EQ(selected, QStringList {hash});
+    const int row = page->tableView()->selectedRow();
+    EXPECT_EQ(page->tableView()->indexWidget(page->dataSource()->index(row, 0)), viewBefore);
+    // Header rows are never selectable.
+    EXPECT_FALSE(page->dataSource()->flags(page->dataSource()->index(0, 0)) & Qt::ItemIsSelectable);
+}
+
+} // namespace
