@@ -8,6 +8,8 @@
 #include "TSLGitIntegrationService.h"
 #include "TSLGitServiceLauncher.h"
 
+#include "TSBenchFirstAndBest.h"
+
 #include <QCborMap>
 #include <QCoreApplication>
 #include <QDir>
@@ -18,23 +20,6 @@
 #include <cstdio>
 #include <functional>
 
-static void measure(const char *name, int repeats, const std::function<qint64()> &run)
-{
-    double first = 0;
-    double best = 1e300;
-    qint64 count = 0;
-    for (int round = 0; round < repeats; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        count = run();
-        const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
-        if (round == 0)
-            first = milliseconds;
-        best = std::min(best, milliseconds);
-    }
-    std::printf("%s %.1f %.1f %lld\n", name, first, best, static_cast<long long>(count));
-    std::fflush(stdout);
-}
 
 int main(int argc, char **argv)
 {
@@ -62,10 +47,10 @@ int main(int argc, char **argv)
         const std::optional<QCborArray> reply = service.callSynchronously(operation, arguments);
         return reply ? reply->at(0).toArray().size() : -1;
     };
-    measure("status", repeats, [&] {
+    tsBenchMeasureFirstAndBest("status", repeats, [&] {
         return arrayCount(QStringLiteral("requestWorkingCopyStatusEntriesIncludingUntracked:reply:"), {true});
     });
-    measure("history", repeats, [&] {
+    tsBenchMeasureFirstAndBest("history", repeats, [&] {
         std::atomic<qint64> commits = 0;
         service.callSynchronously(QStringLiteral("requestCommitHistoryForReferenceName:limit:requestHandler:reply:"),
                                   {QCborValue(nullptr), 0}, [&](const QString &event, const QCborArray &) {
@@ -73,9 +58,9 @@ int main(int argc, char **argv)
                                   });
         return commits.load();
     });
-    measure("changes", repeats,
+    tsBenchMeasureFirstAndBest("changes", repeats,
             [&] { return arrayCount(QStringLiteral("requestAllChangesInCommitForHash:reply:"), {headHash}); });
-    measure("references", repeats,
+    tsBenchMeasureFirstAndBest("references", repeats,
             [&] { return arrayCount(QStringLiteral("requestAllReferenceNamesForCommitHash:reply:"), {headHash}); });
     return 0;
 }

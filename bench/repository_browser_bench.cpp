@@ -8,6 +8,8 @@
 #include "TSLGitRepository.h"
 #include "TSLGitServiceLauncher.h"
 
+#include "TSBenchFirstAndBest.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,23 +22,6 @@
 
 namespace {
 
-void measureRepositoryBrowser(const char *name, int repeats, const std::function<qint64()> &run)
-{
-    double first = 0;
-    double best = 1e300;
-    qint64 count = 0;
-    for (int round = 0; round < repeats; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        count = run();
-        const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
-        if (round == 0)
-            first = milliseconds;
-        best = std::min(best, milliseconds);
-    }
-    std::printf("%s %.1f %.1f %lld\n", name, first, best, static_cast<long long>(count));
-    std::fflush(stdout);
-}
 
 // Waits in the event loop for the history's final list.
 class FinishedHistory : public TSLGitCommitHistoryDelegate
@@ -65,7 +50,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "repository-browser-bench: %s is not a working copy\n", qPrintable(path));
         return 1;
     }
-    measureRepositoryBrowser("counts", repeats, [&repository] {
+    tsBenchMeasureFirstAndBest("counts", repeats, [&repository] {
         QEventLoop loop;
         qint64 changed = 0;
         repository->numberOfChangedFilesWithCompletion([&](quint64, quint64, quint64 all) {
@@ -77,7 +62,7 @@ int main(int argc, char **argv)
     });
     for (const int limit : {100, 1000}) {
         const QByteArray name = "history" + QByteArray::number(limit);
-        measureRepositoryBrowser(name.constData(), repeats, [&repository, limit] {
+        tsBenchMeasureFirstAndBest(name.constData(), repeats, [&repository, limit] {
             const std::shared_ptr<TSLGitCommitHistory> history = std::make_shared<TSLGitCommitHistory>(repository);
             FinishedHistory waiter;
             history->setDelegate(&waiter);
