@@ -49,6 +49,11 @@ protected:
             }
             ASSERT_TRUE(sheet);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+            // A field ends its editing on losing focus only inside the active
+            // window; on a loaded machine the sheet is exposed well before it
+            // has the keyboard.
+            sheet->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
             step(sheet);
         });
         return TSLGitRepositoryUserSettingsViewController::showSettingsForRepository(repository);
