@@ -203,6 +203,8 @@ void TSApplicationController::applicationWillTerminate()
     if (m_cliProxy)
         m_cliProxy->stopListening();
     TSDynamicFileManager::sharedManager().finalizeAllDynamicFileResources();
+    if (TSIntegrationWindowController *integration = TSIntegrationWindowController::sharedWindowControllerIfMade())
+        integration->finishWorkBeforeQuit();
 }
 
 void TSApplicationController::terminateForSignal(int signalNumber)

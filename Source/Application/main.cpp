@@ -76,5 +76,10 @@ int main(int argc, char **argv)
     // Without the event loop nothing else would write out the tools' last events.
     if (TSCLIProxy *proxy = delegate.cliProxy())
         proxy->closeConnections();
+    // Calls still queued may own the last reference to a repository, whose
+    // teardown posts events of its own: dropped here, that is harmless; left
+    // to the application object's destructor, which holds the queue's lock
+    // while it drops them, the process never ends.
+    QCoreApplication::removePostedEvents(nullptr);
     return status;
 }

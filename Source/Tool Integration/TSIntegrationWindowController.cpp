@@ -28,12 +28,27 @@ constexpr qint64 kIntegrationCheckIntervalSeconds = 60;
 
 } // namespace
 
+// Lives as long as the process: as the application object's child its
+// window would go after the application object, which widgets cannot outlive.
+static TSIntegrationWindowController *sharedIntegrationWindowController = nullptr;
+
 TSIntegrationWindowController &TSIntegrationWindowController::sharedWindowController()
 {
-    // Lives as long as the process: as the application object's child its
-    // window would go after the application object, which widgets cannot outlive.
-    static auto *shared = new TSIntegrationWindowController(TSIntegrationPaths::defaultScriptsFolder());
-    return *shared;
+    if (!sharedIntegrationWindowController)
+        sharedIntegrationWindowController = new TSIntegrationWindowController(TSIntegrationPaths::defaultScriptsFolder());
+    return *sharedIntegrationWindowController;
+}
+
+TSIntegrationWindowController *TSIntegrationWindowController::sharedWindowControllerIfMade()
+{
+    return sharedIntegrationWindowController;
+}
+
+void TSIntegrationWindowController::finishWorkBeforeQuit()
+{
+    m_quitting = true;
+    m_installQueue.waitForDone();
+    m_checkQueue.waitForDone();
 }
 
 TSIntegrationWindowController::TSIntegrationWindowController(const QString &scriptsFolder, QObject *parent)
@@ -45,8 +60,7 @@ TSIntegrationWindowController::TSIntegrationWindowController(const QString &scri
 
 TSIntegrationWindowController::~TSIntegrationWindowController()
 {
-    m_installQueue.waitForDone();
-    m_checkQueue.waitForDone();
+    finishWorkBeforeQuit();
 }
 
 QString TSIntegrationWindowController::scriptPath(const QString &name) const
@@ -133,6 +147,8 @@ void TSIntegrationWindowController::launchCheckOperations()
             QMetaObject::invokeMethod(this, [this] { checkOperationFinished(QStringLiteral("tsdiff"), 1, {}, {}); }, Qt::QueuedConnection);
         }
         for (const auto &check : checks) {
+            if (m_quitting)
+                break;
             m_checkQueue.start([check, report] {
                 check->main();
                 report(check);

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <atomic>
+
 #include <functional>
 #include <memory>
 
@@ -27,6 +29,8 @@ class TSIntegrationWindowController : public TSWindowController
 
 public:
     static TSIntegrationWindowController &sharedWindowController();
+    // Null until sharedWindowController() made it.
+    static TSIntegrationWindowController *sharedWindowControllerIfMade();
     // The scripts of "Integration/scripts" in scriptsFolder.
     explicit TSIntegrationWindowController(const QString &scriptsFolder, QObject *parent = nullptr);
     ~TSIntegrationWindowController() override;
@@ -36,6 +40,10 @@ public:
     // visible or the last one started a minute ago or more.
     void checkIntegration();
     void startTSDiffInstallation();
+    // At quit: no further check starts, and the running checks and any
+    // install or remove end before the process's static data is torn down
+    // (a check thread still reading it crashed the ending application).
+    void finishWorkBeforeQuit();
 
     bool isTSDiffInstalled() const { return m_TSDiffInstalled; }
     const QString &TSDiffVersion() const { return m_TSDiffVersion; }
@@ -96,6 +104,7 @@ private:
     QString m_followUpScript;
     std::unique_ptr<TSLTSDiffInstallationWindowController> m_diffInstallationWindowController;
     std::function<void(const QString &)> m_fileOpener;
+    std::atomic_bool m_quitting = false;
     QThreadPool m_installQueue;
     QThreadPool m_checkQueue;
 };

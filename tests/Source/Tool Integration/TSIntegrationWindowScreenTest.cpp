@@ -117,6 +117,19 @@ TEST_F(IntegrationWindowScreenTest, AToolThatNeedsTsdiffAsksForItFirst)
     EXPECT_TRUE(asksForTsdiff);
 }
 
+// Quitting while a pass runs: the running check ends first and no other
+// starts, so no check thread outlives the application's data.
+TEST_F(IntegrationWindowScreenTest, QuittingWaitsForTheRunningCheckAndStartsNoOther)
+{
+    const QString ran = QDir(m_scripts.path()).filePath("ran-");
+    writeScript("check_tsdiff", "sleep 1\ntouch '" + ran.toUtf8() + "tsdiff'\nexit 0");
+    writeScript("check_pdb", "touch '" + ran.toUtf8() + "pdb'\nexit 210");
+    m_controller->page();
+    m_controller->finishWorkBeforeQuit();
+    EXPECT_TRUE(QFileInfo::exists(ran + "tsdiff"));
+    EXPECT_FALSE(QFileInfo::exists(ran + "pdb"));
+}
+
 TEST_F(IntegrationWindowScreenTest, OnlyTheKnownFilesOpenAndNothingIsTruncated)
 {
     QStringList opened;

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 // The repository browser against the Git service the build made, with real
 // repositories made by git in a home of its own; widgets offscreen. No
 // avatar is ever fetched.
@@ -20,9 +17,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    // Ends without running the static destructors: tearing down the cached
-    // repositories' service connections after the tests waits forever (an
-    // open question of the Git client, reported with this test program).
-    std::fflush(nullptr);
-    std::_Exit(result);
+    // As the application does: a queued call still owning a repository is
+    // dropped before the application object goes.
+    QCoreApplication::removePostedEvents(nullptr);
+    return result;
 }
