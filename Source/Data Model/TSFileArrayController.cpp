@@ -2,6 +2,7 @@
 
 #include "TSDifference.h"
 #include "TSFile.h"
+#include "TSLGitMergeInformation.h"
 #include "TSResource.h"
 #include "TSUndoManager.h"
 

@@ -13,6 +13,7 @@
 
 class TSDifference;
 class TSFile;
+class TSLGitMergeInformation;
 class TSResource;
 class TSUndoManager;
 
@@ -141,6 +142,11 @@ public:
     std::shared_ptr<TSDifference> difference();
     std::shared_ptr<TSFile> baseFile();
     std::shared_ptr<TSFile> mergedFile();
+    // The Git operation the merged file is in, made with each new
+    // difference of a merge (A's and B's versions come from it); null
+    // outside a merge.
+    TSLGitMergeInformation *mergeInformation() const { return m_mergeInformation.get(); }
+    void setMergeInformation(std::unique_ptr<TSLGitMergeInformation> information);
     // Drops the file's data and the differences that compare it.
     void reloadFile(const std::shared_ptr<TSFile> &file);
     void reloadCurrentABComparison();
@@ -160,6 +166,7 @@ signals:
     void selectionBChanged();
     void differenceChanged();
     void differencesChanged();
+    void mergeInformationChanged();
     void arrangedObjectsChanged();
 
 private:
@@ -176,6 +183,7 @@ private:
     std::shared_ptr<TSFile> m_selectionA;
     std::shared_ptr<TSFile> m_selectionB;
     QList<std::shared_ptr<TSDifference>> m_differences;
+    std::unique_ptr<TSLGitMergeInformation> m_mergeInformation;
     // One empty base file per pair of a merge without base, so lookups find their difference again.
     QHash<QString, std::shared_ptr<TSFile>> m_emptyBaseFiles;
     // Files whose reload waits for the answer to the alert that shows.

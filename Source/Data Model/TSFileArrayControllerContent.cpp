@@ -3,6 +3,7 @@
 
 #include "TSDifference.h"
 #include "TSFile.h"
+#include "TSLGitMergeInformation.h"
 #include "TSResource.h"
 
 #include <QPointer>
@@ -243,9 +244,26 @@ std::shared_ptr<TSDifference> TSFileArrayController::difference()
             return difference;
     }
     const auto difference = TSDifference::make(a, b, base, merged, options);
+    if (merged) {
+        const std::shared_ptr<TSResource> mergedResource = merged->resource();
+        auto information = std::make_unique<TSLGitMergeInformation>(mergedResource ? mergedResource->dataURL() : QUrl());
+        a->setHistoryItem(information->contentAItem());
+        b->setHistoryItem(information->contentBItem());
+        setMergeInformation(std::move(information));
+    } else {
+        setMergeInformation(nullptr);
+    }
     m_differences.append(difference);
     emit differencesChanged();
     return difference;
+}
+
+void TSFileArrayController::setMergeInformation(std::unique_ptr<TSLGitMergeInformation> information)
+{
+    if (!information && !m_mergeInformation)
+        return;
+    m_mergeInformation = std::move(information);
+    emit mergeInformationChanged();
 }
 
 std::shared_ptr<TSFile> TSFileArrayController::baseFile()

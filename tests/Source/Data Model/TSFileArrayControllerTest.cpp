@@ -2,6 +2,7 @@
 #include "TSDifference.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
+#include "TSLGitMergeInformation.h"
 #include "TSOrigin.h"
 #include "TSResource.h"
 
@@ -182,6 +183,11 @@ TEST(TSFileArrayControllerTest, TheDifferenceFollowsOptionsAndMerges)
     EXPECT_FALSE(difference->baseFile()->resource()) << "no fourth file: an empty base";
     EXPECT_EQ(merge.list.difference(), difference) << "the empty base is kept for the pair";
     EXPECT_EQ(merge.list.differences().size(), 1);
+    // A merge asks Git about the merged file; outside a repository it knows no operation.
+    ASSERT_TRUE(merge.list.mergeInformation());
+    EXPECT_EQ(merge.list.mergeInformation()->mergeType(), TSLGitMergeInformation::NotSupported);
+    EXPECT_FALSE(merge.at(0)->historyItem());
+    EXPECT_FALSE(fixture.list.mergeInformation());
 
     fixture.list.selectionB()->resource()->setDeleted(true);
     EXPECT_FALSE(fixture.list.difference()) << "a deleted side has no difference";
