@@ -5,6 +5,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <stdexcept>
+
 QString VLStringFromTextDiffType(VLTextDiffType type)
 {
     switch (static_cast<quint32>(type)) {
@@ -16,8 +19,15 @@ QString VLStringFromTextDiffType(VLTextDiffType type)
 }
 
 VLTextDiff::VLTextDiff(VLRange range, VLRange secondaryRange, QString string, VLTextDiffType type)
-    : m_type(type), m_string(std::move(string)), m_range(range), m_secondaryRange(secondaryRange)
+    : m_type(type), m_string(std::move(string)), m_range(store(range)), m_secondaryRange(store(secondaryRange))
 {
+}
+
+void VLTextDiff::refuseRange(VLRange range)
+{
+    throw std::length_error(QStringLiteral("VLTextDiff: the range %1 does not fit in 32 bits a number")
+                                .arg(VLStringFromRange(range))
+                                .toStdString());
 }
 
 VLTextDiff VLTextDiff::diffWithRange(VLRange range, VLRange secondaryRange, const QString &string, VLTextDiffType type)
@@ -54,14 +64,14 @@ VLTextDiff VLTextDiff::diffWithRangeA(VLRange rangeA, VLRange rangeB, VLTextDiff
 
 bool VLTextDiff::isEqualToTextDifference(const VLTextDiff &other) const
 {
-    return m_change == other.m_change && m_type == other.m_type && m_range == other.m_range
-        && m_secondaryRange == other.m_secondaryRange && m_string.isNull() == other.m_string.isNull()
+    return m_change == other.m_change && m_type == other.m_type && range() == other.range()
+        && secondaryRange() == other.secondaryRange() && m_string.isNull() == other.m_string.isNull()
         && m_string == other.m_string;
 }
 
 size_t VLTextDiff::hash() const
 {
-    return qHash(m_string) ^ static_cast<size_t>(m_type) ^ qHashMulti(0, m_range.location, m_range.length);
+    return qHash(m_string) ^ static_cast<size_t>(m_type) ^ qHashMulti(0, range().location, range().length);
 }
 
 int VLTextDiff::compare(const VLTextDiff &other) const
@@ -79,7 +89,7 @@ int VLTextDiff::compare(const VLTextDiff &other) const
 bool VLTextDiff::setNilValueForKey(const QString &key)
 {
     if (key == VLTextDiffRangeKey)
-        m_range = VLNotFoundRange;
+        m_range = kStoredNotFoundRange;
     else if (key == VLTextDiffTypeKey)
         m_type = VLTextDiffTypeEqual;
     else if (key == VLTextDiffChangeKey)
@@ -140,15 +150,75 @@ VLTextDiffList VLTextDiff::mapContiguousChangeDiffs(const DiffList &diffs, const
         [&map](const DiffList &group) { return group.size() < 2 ? group : map(group); });
 }
 
+// The part of source that QString::mid() gives for the range.
+static QStringView clippedPiece(const QString &source, VLRange range)
+{
+    const VLUInteger size = source.size();
+    const VLUInteger from = std::min(range.location, size);
+    return QStringView(source).sliced(from, std::min(range.length, size - from));
+}
+
+// The texts of a list are copied into shared blocks, each text followed by
+// a terminating null, and every record's string shares its block: a large
+// comparison gives hundreds of thousands of short texts, whose separate
+// allocations cost more than the copying. A block stays below the
+// allocator's mapping threshold, so that it takes memory used and freed
+// before rather than fresh pages; a longer text has a block of its own. A
+// string that is changed later detaches as any shared string does.
+static constexpr qsizetype kSharedTextBlockUnits = 32 * 1024;
+
 void VLTextDiff::ensureStringForDiffs(DiffList &diffs, const QString &stringA, const QString &stringB)
 {
-    for (VLTextDiff &diff : diffs) {
-        if (diff.m_range.isNotFound() || !diff.m_string.isNull())
-            continue;
-        const QString &source = diff.m_type == VLTextDiffTypeInsert ? stringB : stringA;
-        diff.m_string = source.mid(diff.m_range.location, diff.m_range.length);
-        if (diff.m_string.isNull())
-            diff.m_string = QLatin1String("");
+    const auto sourceOf = [&](const VLTextDiff &diff) -> const QString & {
+        return diff.m_type == VLTextDiffTypeInsert ? stringB : stringA;
+    };
+    const auto wanted = [](const VLTextDiff &diff) {
+        return diff.m_range.location != kStoredNotFound && diff.m_string.isNull();
+    };
+    // An empty text shares no block, and a text that is all of its source
+    // shares the source itself.
+    const auto unitsInBlock = [&](const VLTextDiff &diff) -> qsizetype {
+        if (!wanted(diff))
+            return 0;
+        const QString &source = sourceOf(diff);
+        const QStringView piece = clippedPiece(source, diff.range());
+        return piece.isEmpty() || piece.size() == source.size() ? 0 : piece.size() + 1;
+    };
+    const qsizetype count = diffs.size();
+    for (qsizetype first = 0; first < count;) {
+        qsizetype end = first;
+        qsizetype blockUnits = 0;
+        for (; end < count; ++end) {
+            const qsizetype units = unitsInBlock(diffs[end]);
+            if (blockUnits > 0 && blockUnits + units > kSharedTextBlockUnits)
+                break;
+            blockUnits += units;
+        }
+        QString block(blockUnits, Qt::Uninitialized);
+        char16_t *cursor = reinterpret_cast<char16_t *>(block.data());
+        for (qsizetype index = first; index < end; ++index) {
+            VLTextDiff &diff = diffs[index];
+            if (!wanted(diff))
+                continue;
+            const QString &source = sourceOf(diff);
+            const QStringView piece = clippedPiece(source, diff.range());
+            if (piece.isEmpty()) {
+                diff.m_string = QStringLiteral("");
+                continue;
+            }
+            if (piece.size() == source.size()) {
+                diff.m_string = source;
+                continue;
+            }
+            std::copy(piece.utf16(), piece.utf16() + piece.size(), cursor);
+            cursor[piece.size()] = u'\0';
+            QString::DataPointer shared = block.data_ptr();
+            shared.setBegin(cursor);
+            shared.size = piece.size();
+            diff.m_string = QString(std::move(shared));
+            cursor += piece.size() + 1;
+        }
+        first = end;
     }
 }
 

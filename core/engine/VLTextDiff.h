@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 // The kind of one stretch of a comparison.
@@ -31,6 +32,13 @@ inline const QString VLTextDiffRangeRootKey = QStringLiteral("range");
 // every algorithm of the engine speaks in. Ranges count UTF-16 units, or token
 // indexes while a generator works on token arrays. A plain value, built on
 // one thread and handed on whole.
+//
+// A large comparison holds hundreds of thousands of these, and the first
+// touch of their fresh pages costs more than filling them, so the record
+// keeps its ranges in 32 bits a number (64 bytes in all): every location
+// below 2^32 - 1 and VLNotFound, every length below 2^32. The engine refuses
+// longer texts (its tokenizer does); storing a range beyond those bounds
+// throws std::length_error.
 class VLTextDiff
 {
 public:
@@ -58,20 +66,20 @@ public:
     void setString(const QString &string) { m_string = string; }
 
     // Primary range: in A for Equal and Delete, in B for Insert.
-    VLRange range() const { return m_range; }
-    void setRange(VLRange range) { m_range = range; }
-    VLRange secondaryRange() const { return m_secondaryRange; }
-    void setSecondaryRange(VLRange range) { m_secondaryRange = range; }
+    VLRange range() const { return load(m_range); }
+    void setRange(VLRange range) { m_range = store(range); }
+    VLRange secondaryRange() const { return load(m_secondaryRange); }
+    void setSecondaryRange(VLRange range) { m_secondaryRange = store(range); }
 
-    VLRange rangeA() const { return m_type == VLTextDiffTypeInsert ? m_secondaryRange : m_range; }
-    VLRange rangeB() const { return m_type == VLTextDiffTypeInsert ? m_range : m_secondaryRange; }
-    void setRangeA(VLRange range) { (m_type == VLTextDiffTypeInsert ? m_secondaryRange : m_range) = range; }
-    void setRangeB(VLRange range) { (m_type == VLTextDiffTypeInsert ? m_range : m_secondaryRange) = range; }
+    VLRange rangeA() const { return load(m_type == VLTextDiffTypeInsert ? m_secondaryRange : m_range); }
+    VLRange rangeB() const { return load(m_type == VLTextDiffTypeInsert ? m_range : m_secondaryRange); }
+    void setRangeA(VLRange range) { (m_type == VLTextDiffTypeInsert ? m_secondaryRange : m_range) = store(range); }
+    void setRangeB(VLRange range) { (m_type == VLTextDiffTypeInsert ? m_range : m_secondaryRange) = store(range); }
 
-    VLRange lineNumberRangeA() const { return m_lineNumberRangeA; }
-    void setLineNumberRangeA(VLRange range) { m_lineNumberRangeA = range; }
-    VLRange lineNumberRangeB() const { return m_lineNumberRangeB; }
-    void setLineNumberRangeB(VLRange range) { m_lineNumberRangeB = range; }
+    VLRange lineNumberRangeA() const { return load(m_lineNumberRangeA); }
+    void setLineNumberRangeA(VLRange range) { m_lineNumberRangeA = store(range); }
+    VLRange lineNumberRangeB() const { return load(m_lineNumberRangeB); }
+    void setLineNumberRangeB(VLRange range) { m_lineNumberRangeB = store(range); }
 
     // Compares change, type, both ranges and the text; line numbers and
     // end-of-file flags take no part.
@@ -98,21 +106,47 @@ public:
     // Groups of two or more Inserts and Deletes, contiguous on both sides, are
     // replaced by the map's result; everything else passes through.
     static DiffList mapContiguousChangeDiffs(const DiffList &diffs, const GroupMap &map);
-    // Fills the missing texts from B for Inserts and from A otherwise.
+    // Fills the missing texts from B for Inserts and from A otherwise, as
+    // QString::mid() cuts them. New texts share blocks of memory.
     static void ensureStringForDiffs(DiffList &diffs, const QString &stringA, const QString &stringB);
     // "1 Insert, 3 Deletions", or "No Changes".
     static QString statSummaryForDiffs(const DiffList &diffs);
 
 private:
+    // A range in 32 bits a number; the location's largest value stands for
+    // VLNotFound.
+    struct StoredRange
+    {
+        std::uint32_t location;
+        std::uint32_t length;
+    };
+    static constexpr std::uint32_t kStoredNotFound = 0xFFFFFFFFu;
+    static constexpr StoredRange kStoredNotFoundRange{kStoredNotFound, 0};
+
+    static StoredRange store(VLRange range)
+    {
+        const bool notFound = range.location == VLNotFound;
+        if ((!notFound && static_cast<std::uint64_t>(range.location) >= kStoredNotFound)
+            || static_cast<std::uint64_t>(range.length) > kStoredNotFound)
+            refuseRange(range);
+        return {notFound ? kStoredNotFound : static_cast<std::uint32_t>(range.location),
+                static_cast<std::uint32_t>(range.length)};
+    }
+    static VLRange load(StoredRange range)
+    {
+        return {range.location == kStoredNotFound ? VLNotFound : VLUInteger{range.location}, range.length};
+    }
+    [[noreturn]] static void refuseRange(VLRange range);
+
     bool m_change = false;
     bool m_endOfFile = false;
     bool m_noNewlineAtEndOfFile = false;
     VLTextDiffType m_type = VLTextDiffTypeEqual;
     QString m_string;
-    VLRange m_range = VLNotFoundRange;
-    VLRange m_secondaryRange = VLNotFoundRange;
-    VLRange m_lineNumberRangeA = VLNotFoundRange;
-    VLRange m_lineNumberRangeB = VLNotFoundRange;
+    StoredRange m_range = kStoredNotFoundRange;
+    StoredRange m_secondaryRange = kStoredNotFoundRange;
+    StoredRange m_lineNumberRangeA = kStoredNotFoundRange;
+    StoredRange m_lineNumberRangeB = kStoredNotFoundRange;
 };
 
 // Its members move as bytes (QString is relocatable, the rest plain values),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 TEST(VLTextDiff, SideFormFollowsTheType)
 {
@@ -71,6 +72,94 @@ TEST(VLTextDiff, EnsureStringTakesInsertsFromBAndLeavesNotFoundAlone)
     EXPECT_EQ(diffs[1].string(), "xyz");
     EXPECT_TRUE(diffs[2].string().isNull());
     EXPECT_EQ(diffs[3].string(), "kept");
+}
+
+// The texts of one call share a block: each must still read as mid() cuts it,
+// end in a null (utf16() hands the units out as a C string), and change
+// without touching the texts of the other records.
+TEST(VLTextDiff, EnsuredTextsReadAsMidCutsThemAndDetachOnChange)
+{
+    const QString stringA = QStringLiteral("alpha beta gamma");
+    const QString stringB = QStringLiteral("delta");
+    VLTextDiffList diffs{VLTextDiff::diffWithRangeA({0, 5}, {0, 0}, VLTextDiffTypeDelete),
+                         VLTextDiff::diffWithRangeA({5, 6}, {0, 5}, VLTextDiffTypeEqual),
+                         VLTextDiff::diffWithRangeA({11, 0}, {0, 5}, VLTextDiffTypeInsert),
+                         VLTextDiff::diffWithRangeA({11, 0}, {5, 0}, VLTextDiffTypeEqual),
+                         VLTextDiff::diffWithRangeA({14, 9}, {5, 0}, VLTextDiffTypeDelete),
+                         VLTextDiff::diffWithRangeA({40, 2}, {5, 0}, VLTextDiffTypeDelete)};
+    VLTextDiff::ensureStringForDiffs(diffs, stringA, stringB);
+    // All of B is B's own text, not a copy (utf16() below copies a literal's text).
+    EXPECT_EQ(diffs[2].string().constData(), stringB.constData());
+    const QStringList expected{QStringLiteral("alpha"), QStringLiteral(" beta "), QStringLiteral("delta"),
+                               QString(""), QStringLiteral("ma"), QString("")};
+    for (qsizetype index = 0; index < diffs.size(); ++index) {
+        SCOPED_TRACE(index);
+        const QString &text = diffs[index].string();
+        const QString &source = diffs[index].type() == VLTextDiffTypeInsert ? stringB : stringA;
+        EXPECT_EQ(text, expected[index]);
+        EXPECT_EQ(text, source.mid(diffs[index].range().location, diffs[index].range().length));
+        EXPECT_FALSE(text.isNull());
+        EXPECT_EQ(text.utf16()[text.size()], 0);
+    }
+
+    QString changed = diffs[0].string();
+    changed.append(QStringLiteral("XYZ"));
+    diffs[1].setString(diffs[1].string() + QStringLiteral("!"));
+    EXPECT_EQ(changed, "alphaXYZ");
+    EXPECT_EQ(diffs[0].string(), "alpha");
+    EXPECT_EQ(diffs[1].string(), " beta !");
+    EXPECT_EQ(diffs[4].string(), "ma");
+
+    // The last holder of a shared block may change its text.
+    QString survivor = diffs[4].string();
+    diffs.clear();
+    survivor.append(QStringLiteral(" ray"));
+    EXPECT_EQ(survivor, "ma ray");
+}
+
+// Texts of more units than one shared block holds in all spread over several
+// blocks; a text longer than a block has one of its own.
+TEST(VLTextDiff, EnsuredTextsOfALongListFillSeveralBlocks)
+{
+    QString stringA;
+    for (int line = 0; line < 5000; ++line)
+        stringA += QStringLiteral("line %1 of the text\n").arg(line, 5, 10, QLatin1Char('0'));
+    VLTextDiffList diffs;
+    for (VLUInteger location = 0; location + 25 <= stringA.size(); location += 25)
+        diffs.append(VLTextDiff::diffWithRangeA({location, 25}, {0, 0}, VLTextDiffTypeDelete));
+    diffs.append(VLTextDiff::diffWithRangeA({3, stringA.size() - 4}, {0, 0}, VLTextDiffTypeDelete));
+    VLTextDiff::ensureStringForDiffs(diffs, stringA, QString());
+    for (const VLTextDiff &diff : diffs) {
+        ASSERT_EQ(diff.string(), stringA.mid(diff.range().location, diff.range().length));
+        ASSERT_EQ(diff.string().utf16()[diff.string().size()], 0);
+    }
+}
+
+// Ranges are kept in 32 bits a number: what fits comes back unchanged,
+// VLNotFound included; what does not is refused instead of cut.
+TEST(VLTextDiff, RangesBeyond32BitsAreRefused)
+{
+    constexpr VLUInteger kLargestLocation = 0xFFFFFFFEll;
+    constexpr VLUInteger kLargestLength = 0xFFFFFFFFll;
+    for (const VLRange range : {VLRange{0, 0}, VLNotFoundRange, VLRange{VLNotFound, 7}, VLRange{kLargestLocation, 1},
+                                VLRange{0, kLargestLength}}) {
+        SCOPED_TRACE(VLStringFromRange(range).toStdString());
+        VLTextDiff diff = VLTextDiff::diffWithRangeA(range, {3, 4}, VLTextDiffTypeDelete);
+        diff.setLineNumberRangeA(range);
+        diff.setRangeB(range);
+        EXPECT_EQ(diff.rangeA(), range);
+        EXPECT_EQ(diff.rangeB(), range);
+        EXPECT_EQ(diff.lineNumberRangeA(), range);
+    }
+    for (const VLRange range : {VLRange{kLargestLocation + 1, 0}, VLRange{-1, 1}, VLRange{5, kLargestLength + 1},
+                                VLRange{2, -1}, VLRange{VLNotFound - 1, 0}}) {
+        SCOPED_TRACE(VLStringFromRange(range).toStdString());
+        VLTextDiff diff = VLTextDiff::diffWithRange({1, 2}, VLTextDiffTypeEqual);
+        EXPECT_THROW(VLTextDiff::diffWithRangeA(range, {0, 0}, VLTextDiffTypeEqual), std::length_error);
+        EXPECT_THROW(diff.setSecondaryRange(range), std::length_error);
+        EXPECT_THROW(diff.setLineNumberRangeB(range), std::length_error);
+        EXPECT_EQ(diff.secondaryRange(), VLNotFoundRange);
+    }
 }
 
 TEST(VLTextDiff, SummariesAndTypeNames)

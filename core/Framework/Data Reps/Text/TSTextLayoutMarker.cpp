@@ -95,14 +95,18 @@ TSTextLayoutMarker::Pointer TSTextLayoutMarker::markerWithRange(VLRange range, T
 }
 
 TSTextLayoutMarker::TSTextLayoutMarker(ConstructionKey, VLRange range, TSTextLayoutMarkerType type)
-    : m_type(type)
-    , m_serialNumber(markerGUIDSource().nextSerialNumber())
-    , m_hash(qHashMulti(0, markerGUIDSource().high(), markerGUIDSource().low(m_serialNumber)))
+    : m_type(type), m_serialNumber(markerGUIDSource().nextSerialNumber())
 {
     m_ranges.fill(VLNotFoundRange);
     m_lineNumberRanges.fill(VLNotFoundRange);
     storeCharacterRange(Side, range);
     storeCharacterRange(Merged, range);
+}
+
+size_t TSTextLayoutMarker::hash() const
+{
+    const MarkerGUIDSource &source = markerGUIDSource();
+    return qHashMulti(0, source.high(), source.low(m_serialNumber));
 }
 
 VLRange TSTextLayoutMarker::plainRangeFromSetter(VLRange range) const

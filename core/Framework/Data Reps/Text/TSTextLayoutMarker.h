@@ -54,7 +54,7 @@ public:
     // An upper-case UUID string unique in the process and, through a random
     // part, across processes; or the GUID that setGUID() gave.
     QString GUID() const;
-    void setGUID(const QString &guid) { m_explicitGUID = guid; }
+    void setGUID(const QString &guid) { m_explicitGUID = std::make_unique<QString>(guid); }
 
     TSTextLayoutMarkerType type() const { return m_type; }
     void setType(TSTextLayoutMarkerType type) { m_type = type; }
@@ -95,7 +95,7 @@ public:
 
     bool isEqual(const VLTextComparisonItem *other) const override;
     bool isEqualToMarker(const TSTextLayoutMarker *other) const;
-    size_t hash() const override { return m_hash; }
+    size_t hash() const override;
     QString description() const override;
 
     // The offset form of a plain range: not found stays not found; otherwise
@@ -135,12 +135,13 @@ private:
     std::array<VLRange, PlaceCount> m_ranges;
     std::array<VLRange, PlaceCount> m_lineNumberRanges;
     TSTextLayoutMarkerType m_type;
-    bool m_inWordDiffRegion = false;
     // The process's count of markers when this one was made: the GUID string
-    // is made from it only when it is read, since most markers never are.
+    // and the hash are made from it only when they are read, since most
+    // markers never are.
     std::uint64_t m_serialNumber;
-    std::optional<QString> m_explicitGUID;
-    size_t m_hash;
+    // Rarely set: a pointer costs a marker a quarter of an empty string's room.
+    std::unique_ptr<QString> m_explicitGUID;
+    bool m_inWordDiffRegion = false;
 };
 
 // One of the marker's character range getters (range, unifiedRange,
