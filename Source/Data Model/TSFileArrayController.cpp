@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+TSFileArrayController::TSFileArrayController() = default;
+
 TSFileArrayController::~TSFileArrayController()
 {
     qDeleteAll(m_undoManagers);

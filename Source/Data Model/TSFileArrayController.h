@@ -48,6 +48,7 @@ public:
     using ResourceList = QList<std::shared_ptr<TSResource>>;
     using Completion = std::function<void(bool)>;
 
+    TSFileArrayController();
     ~TSFileArrayController() override;
 
     // The document is not owned; without one, every save prompt answers no.
