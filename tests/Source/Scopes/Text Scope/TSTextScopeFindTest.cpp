@@ -206,6 +206,7 @@ TEST_F(TSTextScopeFindTest, AWindowBecomingActiveSearchesTheSharedFindStringWith
     updateFindPasteboardWithString(QStringLiteral("needle"));
     focusPane(paneA());
     find(1);
+    ASSERT_TRUE(spinUntil([&] { return shown.scope->isSearchViewVisible(); }));
     ASSERT_TRUE(spinUntil([&] { return search().resultsControllerA()->arrangedObjects().size() == 3; }));
     search().resultsControllerA()->setSelectionIndex(2);
     const auto activate = [&] {
@@ -225,12 +226,13 @@ TEST_F(TSTextScopeFindTest, AWindowBecomingActiveSearchesTheSharedFindStringWith
     EXPECT_EQ(search().resultsControllerB()->arrangedObjects().size(), 1);
 }
 
-TEST_F(TSTextScopeFindTest, SteppingRoundTheEndAsksForTheLoopedOverlayOnlyWhenTheTextMoved)
+TEST_F(TSTextScopeFindTest, SteppingRoundTheEndAsksForTheLoopedOverlay)
 {
     PLUserDefaults::standardUserDefaults().setObject(true, TSWrapAroundUserDefaultsKey);
     updateFindPasteboardWithString(QStringLiteral("needle"));
     focusPane(paneA());
     find(1);
+    ASSERT_TRUE(spinUntil([&] { return shown.scope->isSearchViewVisible(); }));
     ASSERT_TRUE(spinUntil([&] { return search().resultsControllerA()->arrangedObjects().size() == 3; }));
     QSignalSpy overlays(shown.layout, &TSTextABViewController::interactionOverlayRequested);
     struct Step
