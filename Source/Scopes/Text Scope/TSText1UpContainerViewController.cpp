@@ -182,14 +182,10 @@ void TSText1UpContainerViewController::applyHighlightingIfPossible()
     m_textViewController->updateThemeDisplay();
 }
 
-void TSText1UpContainerViewController::jumpToLine(VLUInteger lineNumber, const QString &)
+void TSText1UpContainerViewController::jumpToLine(qulonglong lineNumber, TSLJumpToLineDestination)
 {
     view();
-    const std::vector<VLRange> &lines = m_textViewController->textStorage()->lineRanges();
-    // Line 1 is the one after the padding line.
-    if (lineNumber == 0 || lineNumber >= VLUInteger(lines.size()))
-        return;
-    m_textViewController->scrollTextViewToCharacterIndex(lines[std::size_t(lineNumber)].location);
+    m_textViewController->scrollTextViewToLineNumber(lineNumber);
 }
 
 void TSText1UpContainerViewController::updateDisplayForLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair)

@@ -44,9 +44,9 @@ public:
     void applyHighlightingIfPossible() override;
     void resetScrollToZero() override {}
 
-    // Scrolls the one pane to the line (counted from 1, padding line
-    // excluded) without selecting it, whatever the destination.
-    void jumpToLine(VLUInteger lineNumber, const QString &destination);
+    // Scrolls the one pane to the line without selecting it, whatever the
+    // destination; the keyboard stays where it is.
+    void jumpToLine(qulonglong lineNumber, TSLJumpToLineDestination destination) override;
     void updateDisplayForLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair) override;
     using TSTextABViewController::scrollToChangeSelection;
     void scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop) override;

@@ -377,6 +377,7 @@ void TSTextABViewController::viewDidEndLiveResize(TSLiveResizeView *)
 
 void TSTextABViewController::removeObservations()
 {
+    setTextSearchController(nullptr);
     stopObservingLayoutMarkerSelectionChange();
     setThemeController(nullptr);
     setFontController(nullptr);

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "TSLiveResizeViewDelegate.h"
+#include "TSLJumpToLine.h"
 #include "TSLOverlayTimer.h"
 #include "TSObjectController.h"
 #include "TSTextABViewControlling.h"
 #include "TSTextLayoutMarkerPair.h"
+#include "TSTextSearchControllerResultsPresenter.h"
 #include "TSViewController.h"
 #include "VLRange.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <QPointer>
 #include <QVariant>
 
@@ -21,6 +25,7 @@ class TSTextEditController;
 class TSLSyntaxHighlightingInformation;
 class TSTextLayoutMarkerController;
 class TSTextRep;
+class TSTextSearchController;
 class TSTextViewController;
 class VLTextView;
 
@@ -39,7 +44,8 @@ inline const QString TSLInteractionRequestedOverlayType = QStringLiteral("TSLInt
 // thread only.
 class TSTextABViewController : public TSViewController,
                                public TSTextABViewControlling,
-                               public TSLiveResizeViewDelegate
+                               public TSLiveResizeViewDelegate,
+                               public TSTextSearchControllerResultsPresenter
 {
     Q_OBJECT
 
@@ -147,6 +153,27 @@ public:
     // Syntax colouring after the texts changed; the layouts that colour do it.
     virtual void applyHighlightingIfPossible() {}
 
+    // --- Search (TSTextABViewControllerSearch.cpp) ---
+    // Each pane follows the results list of its own text, and the layout
+    // shows the results of the text the search's source names in its pane,
+    // dimming the others.
+    TSTextSearchController *textSearchController() const;
+    void setTextSearchController(TSTextSearchController *controller) override;
+    // The pane that shows the text of a search source (0 A, 1 B, 2 and 4 the
+    // merged text, 3 the unified text); null when the layout shows no such text.
+    TSTextViewController *textViewControllerForSearchSource(qulonglong source) const;
+    // The pane of the current source, or, with none, the last pane, proposes.
+    QVariant proposedSelectionForSearchResults(const QVariantList &results) override;
+    QVariant proposedSelectionForSearchResults(const QVariantList &results,
+                                               TSTextViewController *textViewController) override;
+    // With no result in any pane, the results are hidden instead.
+    void showSearchResults() override;
+    void hideSearchResults() override;
+    // Scrolls the pane of the destination (1 A, 2 the merged text, 3 B) to
+    // the line (1 is the text's first; past the end, its last) and gives it
+    // the keyboard; a destination the layout does not show does nothing.
+    virtual void jumpToLine(qulonglong lineNumber, TSLJumpToLineDestination destination);
+
     void hideTextViewControllers();
     void hidePlaceholderViewControllers();
     void setNeedsDeepDisplay();
@@ -193,6 +220,7 @@ protected:
 
 private:
     void followContextLinesSetting();
+    void stopFollowingTextSearchController();
     void mergeHighlightingDidBecomeAvailable(TSTextRep *rep);
 
     TSLOverlayTimerFactory m_overlayTimerFactory;
@@ -208,5 +236,7 @@ private:
     QMetaObject::Connection m_themeConnection;
     QList<QMetaObject::Connection> m_changeSelectionConnections;
     TSTextABOverlayViewController *m_overlayViewController = nullptr;
+    QPointer<TSTextSearchController> m_textSearchController;
+    QList<QMetaObject::Connection> m_textSearchConnections;
     std::function<void()> m_performOnEndLiveResizeBlock;
 };

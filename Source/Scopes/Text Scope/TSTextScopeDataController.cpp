@@ -139,6 +139,7 @@ void TSTextScopeDataController::differenceDidChange(const std::shared_ptr<TSDiff
         return;
     if (!difference && files->hasAAndBSelection())
         return;
+    m_textSearchController.cancelCurrentSearchAndWaitForOperationsToFinish();
     cancelTimeoutTimer();
 
     const std::shared_ptr<TSFile> previousA = m_currentStateDescriptor ? m_currentStateDescriptor->selectionA : nullptr;

@@ -11,6 +11,7 @@
 #include "TSTextScopeScrollStateDescriptor.h"
 #include "TSTextScopeSelectionDescriptor.h"
 #include "TSTextScopeStateDescriptor.h"
+#include "TSTextSearchController.h"
 
 #include <QPointer>
 
@@ -86,6 +87,12 @@ public:
     TSObjectController &themeController() { return m_themeController; }
     TSObjectController &fontObjectController() { return m_fontObjectController; }
     TSScopeDataObserver &dataObserver() { return m_dataObserver; }
+    // The scope's own text search, which the layout shows.
+    TSTextSearchController &textSearchController() { return m_textSearchController; }
+    // Hands the search the texts the layout now shows (the unified text in a
+    // unified layout, else A and B, and a merge's merged text) and the mode
+    // and source they allow.
+    void updateSearchControllerForViewController(TSTextABViewControlling *v);
     TSTextScopeDataObservationDelayer &dataObservationDelayer() { return m_dataObservationDelayer; }
 
     TSTextABViewControlling *textABViewController() const { return m_textABViewController; }
@@ -211,6 +218,7 @@ private:
     TSObjectController m_fontObjectController;
     TSScopeDataObserver m_dataObserver;
     TSTextScopeDataObservationDelayer m_dataObservationDelayer;
+    TSTextSearchController m_textSearchController;
 
     QPointer<TSFileArrayController> m_fileArrayController;
     // The files of the last result shown, A then B: a result for the same

@@ -23,6 +23,8 @@ public:
     virtual bool didShowViewAnimations() const = 0;
     virtual void updateDocumentSubtitle() = 0;
     virtual void postLocalDiffCompletedNotification() = 0;
+    // A new comparison was presented: a search that shows is run again.
+    virtual void updateSearchIfNeeded() {}
     // Shows the error as a sheet on the layout's window; the completion gets
     // the index of the recovery option chosen, or -1 when it had none.
     virtual void presentErrorSheet(const PLError &error, std::function<void(int optionIndex)> completion) = 0;

@@ -173,6 +173,7 @@ void TSTextScopeDataController::presentDifferences(TSTextABViewControlling *v, c
         m_layoutMarkerController.setLayoutMarkerTriplets(merge->layoutMarkerTriplets());
     }
     m_textDifferenceRepController.setContent(QVariant::fromValue(std::shared_ptr<TSDataRep>(r)));
+    updateSearchControllerForViewController(v);
 
     v->presentViewsForDifferences();
     v->presentDifferenceData();
@@ -180,6 +181,47 @@ void TSTextScopeDataController::presentDifferences(TSTextABViewControlling *v, c
     v->hideProcessingOverlay();
     v->startObservingLayoutMarkerSelectionChange();
     m_currentScrollStateDescriptor.reset();
+    if (m_host)
+        m_host->updateSearchIfNeeded();
+}
+
+void TSTextScopeDataController::updateSearchControllerForViewController(TSTextABViewControlling *v)
+{
+    TSTextSearchController &search = m_textSearchController;
+    const auto shown = [](const std::shared_ptr<TSTextRep> &text) { return text ? text->mergedText() : QString(); };
+    const auto trailing = [](const std::shared_ptr<TSTextRep> &text) {
+        return text ? text->trailingLineBreakString() : QString();
+    };
+    const auto difference = m_textDifferenceRepController.contentAs<std::shared_ptr<TSDataRep>>();
+    const auto r = std::dynamic_pointer_cast<TSTextDifferenceRep>(difference);
+    const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(m_plainTextRepControllerMerged.contentAs<std::shared_ptr<TSDataRep>>());
+    const std::shared_ptr<TSTextRep> combined = merge ? merge->combinedTextRep() : nullptr;
+    const bool isMerge = v && v->isMergeLayout();
+    if (v && v->isUnifiedLayout()) {
+        if (search.searchSource() != 3 && search.searchSource() != 4)
+            search.setSearchSource(3);
+        const std::shared_ptr<TSTextRep> unified = r ? r->unifiedTextRep() : nullptr;
+        search.setUnifiedString(shown(unified));
+        search.setTrailingLineBreakStringUnified(trailing(unified));
+        search.setStringA(QString());
+        search.setStringB(QString());
+        search.setTrailingLineBreakStringA(QString());
+        search.setTrailingLineBreakStringB(QString());
+    } else {
+        if (search.searchSource() > 2)
+            search.setSearchSource(0);
+        search.setUnifiedString(QString());
+        search.setTrailingLineBreakStringUnified(QString());
+        const auto a = m_plainTextRepControllerA.contentAs<std::shared_ptr<TSDataRep>>();
+        const auto b = m_plainTextRepControllerB.contentAs<std::shared_ptr<TSDataRep>>();
+        search.setStringA(shown(std::dynamic_pointer_cast<TSTextRep>(a)));
+        search.setStringB(shown(std::dynamic_pointer_cast<TSTextRep>(b)));
+        search.setTrailingLineBreakStringA(trailing(std::dynamic_pointer_cast<TSTextRep>(a)));
+        search.setTrailingLineBreakStringB(trailing(std::dynamic_pointer_cast<TSTextRep>(b)));
+    }
+    search.setSearchMode(isMerge ? 3 : v && v->isUnifiedLayout() ? 1 : 2);
+    search.setMergedString(isMerge ? shown(combined) : QString());
+    search.setTrailingLineBreakStringMerged(isMerge ? trailing(combined) : QString());
 }
 
 void TSTextScopeDataController::restoreScrollPosition(TSTextABViewControlling *v)

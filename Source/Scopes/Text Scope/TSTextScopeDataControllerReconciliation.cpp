@@ -4,6 +4,8 @@
 
 #include "TSTextScopeDataController.h"
 
+#include "TSTextSearchControllerResultsPresenter.h"
+
 #include "PLUserDefaults.h"
 #include "TSDifference.h"
 #include "TSDifferenceOptions.h"
@@ -462,6 +464,8 @@ void TSTextScopeDataController::connectControllers(TSTextABViewControlling *v)
     v->startObservingLayoutMarkerSelectionChange();
     v->setThemeController(&m_themeController);
     v->setFontController(&m_fontObjectController);
+    m_textSearchController.setSearchResultsPresenter(dynamic_cast<TSTextSearchControllerResultsPresenter *>(v));
+    v->setTextSearchController(&m_textSearchController);
 }
 
 void TSTextScopeDataController::disconnectControllers(TSTextABViewControlling *v)
@@ -477,6 +481,9 @@ void TSTextScopeDataController::disconnectControllers(TSTextABViewControlling *v
     v->setChangeSelectionController(nullptr);
     v->setThemeController(nullptr);
     v->setFontController(nullptr);
+    v->setTextSearchController(nullptr);
+    m_textSearchController.cancelCurrentSearchAndWaitForOperationsToFinish();
+    m_textSearchController.setSearchResultsPresenter(nullptr);
 }
 
 void TSTextScopeDataController::viewControllerWillResignDetail(TSTextABViewControlling *viewController)

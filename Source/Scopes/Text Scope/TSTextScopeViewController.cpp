@@ -11,6 +11,7 @@
 #include "TSPlainTextRep.h"
 #include "TSScopeViewControllerRepresentedObject.h"
 #include "TSTextRewriteBatch.h"
+#include "TSTextScopeContainerView.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeThemeController.h"
 #include "TSTextViewController.h"
@@ -19,7 +20,6 @@
 #include "VLTextView.h"
 
 #include <QMessageBox>
-#include <QVBoxLayout>
 #include <QPushButton>
 
 namespace {
@@ -199,8 +199,9 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
     m_dataController->viewControllerWillBecomeDetail(layout);
     // The panes exist once the layout's view has loaded; the data controller presents into them.
     QWidget *layoutView = layout->view();
-    if (isViewLoaded())
-        view()->layout()->addWidget(layoutView);
+    if (m_containerView)
+        m_containerView->setContentView(layoutView);
+    updateSearchViewMode();
     m_dataController->viewControllerDidBecomeDetail(layout);
     // Nothing is shown before a theme is selected; an open comparison follows every new selection.
     TSTextScopeThemeController &themes = TSTextScopeThemeController::sharedController();
@@ -239,13 +240,19 @@ void TSTextScopeViewController::applyFontSettingsToPanes()
     }
 }
 
+void TSTextScopeViewController::loadView()
+{
+    m_containerView = TSTextScopeContainerView::containerView();
+    setView(m_containerView);
+}
+
 void TSTextScopeViewController::viewDidLoad()
 {
     TSScopeViewController::viewDidLoad();
-    auto *layout = new QVBoxLayout(view());
-    layout->setContentsMargins(0, 0, 0, 0);
+    makeFindTools();
     if (m_detailViewController)
-        layout->addWidget(m_detailViewController->view());
+        m_containerView->setContentView(m_detailViewController->view());
+    updateSearchViewMode();
 }
 
 void TSTextScopeViewController::setContentLoadingDeferred(bool deferred)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSInitialChangeSelecting.h"
+#include "TSLJumpToLineViewControllerDelegate.h"
 #include "TSScopeViewController.h"
 #include "TSTextABViewController.h"
 #include "TSTextScopeDataController.h"
@@ -18,7 +19,11 @@
 #include <optional>
 
 class TSChangesetItemStepping;
+class TSLJumpToLineViewController;
+class TSTextFindBar;
 class TSTextMergeRep;
+class TSTextScopeContainerView;
+class TSTextSearchViewController;
 class TSTextRewriteBatch;
 class TSTextRep;
 class TSUndoManager;
@@ -43,7 +48,8 @@ class TSTextScopeViewController : public TSScopeViewController,
                                   public TSTextScopeDataControllerHost,
                                   public TSTextMergeScopeControlling,
                                   public TSInitialChangeSelecting,
-                                  public VLTextViewControllerEditingDelegate
+                                  public VLTextViewControllerEditingDelegate,
+                                  public TSLJumpToLineViewControllerDelegate
 {
     Q_OBJECT
     // The comparison view follows the data controller's unresolved-conflict count through it.
@@ -157,8 +163,8 @@ public:
     bool hasUnresolvedConflicts() const override;
     bool hasAutomergedChanges() const override;
     std::shared_ptr<TSPlainTextRep> combinedTextRep() const override;
-    // Refreshes a shown search; the search controller of the find bar is not built yet, so nothing shows one.
-    void updateSearchIfNeeded() {}
+    // A new comparison was presented: the open find bar searches its string again.
+    void updateSearchIfNeeded() override;
     // The stored request between a change request and its change notification.
     struct TextEditingContext
     {
@@ -281,6 +287,30 @@ public:
     // Enabled while a step stays within the limits; reset while the size differs from the shared one.
     std::optional<bool> validateTextSizeItem(const QByteArray &action) const;
 
+    // --- Find and jump to line (TSTextScopeViewControllerFind.cpp) ---
+    TSTextSearchViewController *searchViewController() const;
+    TSLJumpToLineViewController *jumpToLineViewController() const;
+    // The find bar has finished appearing (and not yet finished hiding).
+    bool isSearchViewVisible() const;
+    // The find commands by the sending menu item's tag (1 show the bar, 2
+    // next, 3 previous, 7 search the selection); other senders are ignored.
+    Q_INVOKABLE void performFindPanelAction(QObject *sender);
+    // Hides the find bar, ends the search and hides the layout's results.
+    Q_INVOKABLE void hideFindPanelAction(QObject *sender = nullptr);
+    // The panel over the scope, offering the texts of the layout shown.
+    Q_INVOKABLE void jumpToLineAction(QObject *sender = nullptr);
+    // The search source of the text a pane of the layout shows: the merged
+    // text beside the unified one is source 4; none for a view of no pane.
+    std::optional<qulonglong> searchSourceForTextView(const VLTextView *textView) const;
+    // Two-file layouts (indexes 0 to 2) offer A and B, the three-pane merge
+    // layouts A, merged and B, the unified merge layout A, B and merged.
+    static TSLJumpToLinePickerMode jumpToLinePickerModeForLayoutIndex(qint64 layoutIndex);
+    void jumpToLineViewControllerEndedWithLine(qulonglong line, TSLJumpToLineDestination destination) override;
+    void jumpToLineViewControllerDismissed() override;
+    // Whether a find item can act: show, next and previous always; searching
+    // the selection while a pane of this scope holds selected text.
+    bool validateFindItem(QAction *item) const;
+
 signals:
     // A guard's "Switch to Original": the layout is to show the unfiltered (or not normalised) texts.
     void switchToOriginalTextRequested(bool normalized);
@@ -290,9 +320,16 @@ signals:
     void unifiedViewDidResignActive(QObject *scope);
 
 protected:
+    void loadView() override;
     void viewDidLoad() override;
 
 private:
+    // The find bar and the jump-to-line panel, made once the view has loaded.
+    void makeFindTools();
+    // The find bar searches the texts the layout shows: one, two or a merge's.
+    void updateSearchViewMode();
+    // The texts the panes show now, as the search reads them.
+    void passPaneTextsToSearch();
     using EntryMethod = void (TSTextScopeViewController::*)(TSTextLayoutMarkerPairMergeChoice);
     // A pair and the choice (with its custom text) it is to get.
     struct MergeChoiceChange
@@ -337,6 +374,10 @@ private:
 
     std::unique_ptr<TSTextScopeDataController> m_dataController;
     QPointer<TSTextABViewController> m_detailViewController;
+    QPointer<TSTextScopeContainerView> m_containerView;
+    QPointer<TSTextSearchViewController> m_searchViewController;
+    QPointer<TSLJumpToLineViewController> m_jumpToLineViewController;
+    QPointer<TSTextFindBar> m_findBar;
     QVariantMap m_scopeDefaults;
     QPointer<QObject> m_errorSheet;
     std::optional<TextEditingContext> m_textEditingContext;

@@ -142,6 +142,8 @@ void TSTextScopeViewController::endRewriteBatch(bool opened)
     updateUnresolvedConflictCount(std::exchange(m_batchUnresolvedConflictChange, 0));
     if (std::exchange(m_batchChangedConflicts, false) && m_detailViewController)
         m_detailViewController->updateToolbarDisplayAsResultOfMergeChoiceChange();
+    if (m_detailViewController)
+        passPaneTextsToSearch();
 }
 
 bool TSTextScopeViewController::textViewShouldChangeTextInRanges(VLTextView *textView, const std::vector<VLRange> &ranges,

@@ -75,6 +75,7 @@ void TSTextScopeViewController::showDetailViewControllerForTag(qint64 layoutInde
     showDetailViewWithViewTag(known ? layoutTagForClassName(className) : UnknownLayoutTag);
     if (TSDocument *owner = document())
         emit owner->pathBarLayoutChanged(owner);
+    m_dataController->textSearchController().setSearchSource(qulonglong(searchSourceForClassName(className)));
 }
 
 void TSTextScopeViewController::showDetailViewWithViewTag(qint64 layoutTag)
@@ -113,6 +114,8 @@ bool TSTextScopeViewController::validateMenuItem(QAction *item)
         return validateLayoutMenuItem(item);
     if (action == "toggleFoldedAction")
         return validateUserInterfaceItem(item);
+    if (action == "performFindPanelAction")
+        return validateFindItem(item);
     return TSScopeViewController::validateMenuItem(item);
 }
 

@@ -74,7 +74,8 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
         return merge ? m_dataController->conflictCount() > 0
                      : !changes.arrangedObjects().isEmpty() || _canCrossFileNavigateForward(forward);
     }
-    if (action == "navigateAlternateSelectNextAction" || action == "navigateAlternateSelectPreviousAction")
+    if (action == "navigateAlternateSelectNextAction" || action == "navigateAlternateSelectPreviousAction"
+        || action == "jumpToLineAction")
         return true;
     if (const std::optional<bool> textSize = validateTextSizeItem(action))
         return *textSize;

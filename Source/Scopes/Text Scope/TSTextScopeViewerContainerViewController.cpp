@@ -34,15 +34,6 @@ std::shared_ptr<TSTextRep> viewerTextRepOf(const TSObjectController *controller)
     return TS3UpSyntaxColours::repOfController(controller);
 }
 
-QList<VLRange> viewerRangesOf(const QVariantList &results)
-{
-    QList<VLRange> ranges;
-    ranges.reserve(results.size());
-    for (const QVariant &result : results)
-        ranges.append(result.value<VLRange>());
-    return ranges;
-}
-
 } // namespace
 
 TSTextScopeViewerContainerViewController::TSTextScopeViewerContainerViewController(QObject *parent)
@@ -181,22 +172,13 @@ void TSTextScopeViewerContainerViewController::followSearchResults()
     if (!search)
         return;
     view();
-    // The pane's results list mirrors the search's list of the viewer's one text.
+    // The pane follows the search's list of the viewer's one text.
     TSArrayController *unified = search->resultsControllerUnified();
-    const auto mirror = [this, unified] {
-        if (!m_textViewController)
-            return;
-        VLRangeArrayController *pane = m_textViewController->searchResultsController();
-        pane->setArrangedObjects(viewerRangesOf(unified->arrangedObjects()));
-        pane->setSelectionIndex(unified->selectionIndex());
-    };
-    m_searchConnections << connect(unified, &TSArrayController::arrangedObjectsChanged, this, mirror);
-    m_searchConnections << connect(unified, &TSArrayController::selectionIndexesChanged, this, mirror);
+    m_textViewController->followSearchResultsList(unified);
     m_searchConnections << connect(unified, &TSArrayController::arrangedObjectsChanged, this, [this, unified] {
         if (unified->arrangedObjects().isEmpty())
             hideSearchResults();
     });
-    mirror();
 }
 
 void TSTextScopeViewerContainerViewController::stopFollowingSearchResults()
@@ -204,6 +186,8 @@ void TSTextScopeViewerContainerViewController::stopFollowingSearchResults()
     for (const QMetaObject::Connection &connection : std::as_const(m_searchConnections))
         disconnect(connection);
     m_searchConnections.clear();
+    if (m_textViewController)
+        m_textViewController->followSearchResultsList(nullptr);
 }
 
 bool TSTextScopeViewerContainerViewController::showsPlaceholder() const
@@ -467,14 +451,7 @@ QVariant TSTextScopeViewerContainerViewController::proposedSelectionForSearchRes
 QVariant TSTextScopeViewerContainerViewController::proposedSelectionForSearchResults(const QVariantList &results,
                                                                                      TSTextViewController *textViewController)
 {
-    if (!textViewController || !textViewController->textView())
-        return {};
-    const VLUInteger firstVisible = textViewController->textView()->visibleCharactersRange().location;
-    for (const QVariant &result : results) {
-        if (result.value<VLRange>().location >= firstVisible)
-            return result;
-    }
-    return {};
+    return textViewController ? textViewController->proposedSelectionForSearchResults(results) : QVariant();
 }
 
 void TSTextScopeViewerContainerViewController::showSearchResults()

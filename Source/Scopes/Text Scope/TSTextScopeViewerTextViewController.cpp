@@ -1,20 +1,14 @@
 #include "TSTextScopeViewerTextViewController.h"
 
 #include "TSTextScopeViewerLineNumbersView.h"
-#include "TSTextSearchResultsView.h"
-#include "TSTextSearchResultsViewController.h"
 #include "TSTextView.h"
-#include "VLRangeArrayController.h"
 #include "VLScrollView.h"
-#include "VLClipView.h"
-#include "VLScrollViewOverlayView.h"
 #include "VLTextStorage.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QEvent>
 
 #include <algorithm>
 
@@ -95,98 +89,4 @@ QMenu *TSTextScopeViewerTextViewController::textViewMenuForProposedMenu(TSTextVi
             QGuiApplication::clipboard()->setText(view->string().mid(qsizetype(selected.location), qsizetype(selected.length)));
     });
     return menu;
-}
-
-bool TSTextScopeViewerTextViewController::showsSearchResultsOverlay() const
-{
-    return !m_searchResultsViewController.isNull();
-}
-
-TSTextSearchResultsViewController *TSTextScopeViewerTextViewController::searchResultsViewController() const
-{
-    return m_searchResultsViewController;
-}
-
-void TSTextScopeViewerTextViewController::showSearchResultsOverlay(bool showsResults)
-{
-    if (!m_searchResultsViewController) {
-        m_searchResultsViewController = new TSTextSearchResultsViewController(this);
-        addChildViewController(m_searchResultsViewController);
-        // Over the text but under the scroll view's overlay layer, which
-        // would take the clicks that must reach the text.
-        VLScrollView *scroll = scrollView();
-        TSTextSearchResultsView *resultsView = m_searchResultsViewController->searchResultsView();
-        resultsView->setTextView(textView());
-        resultsView->setParent(scroll);
-        resultsView->setGeometry(scroll->rect());
-        resultsView->show();
-        resultsView->raise();
-        scroll->overlayView()->raise();
-        scroll->installEventFilter(this);
-        connect(scroll->contentView(), &VLClipView::boundsDidChange, resultsView, &TSTextSearchResultsView::invalidateContent);
-    }
-    m_searchResultsViewController->searchResultsView()->setShowsSearchResults(showsResults);
-    updateSearchResultsOverlay();
-}
-
-bool TSTextScopeViewerTextViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_searchResultsViewController && watched == scrollView() && event->type() == QEvent::Resize)
-        m_searchResultsViewController->searchResultsView()->setGeometry(scrollView()->rect());
-    return TSTextViewController::eventFilter(watched, event);
-}
-
-void TSTextScopeViewerTextViewController::hideSearchResultsOverlay()
-{
-    if (!m_searchResultsViewController)
-        return;
-    if (scrollView())
-        scrollView()->removeEventFilter(this);
-    delete m_searchResultsViewController->searchResultsView();
-    m_searchResultsViewController->removeFromParentViewController();
-    delete m_searchResultsViewController.data();
-    m_searchResultsViewController = nullptr;
-}
-
-void TSTextScopeViewerTextViewController::updateSearchResultsOverlay()
-{
-    if (!m_searchResultsViewController)
-        return;
-    TSTextSearchResultsView *resultsView = m_searchResultsViewController->searchResultsView();
-    resultsView->setResultRanges(searchResultsController()->arrangedObjects());
-    resultsView->setSelectedIndex(searchResultsController()->selectionIndex());
-    resultsView->update();
-}
-
-void TSTextScopeViewerTextViewController::scrollTextViewToCurrentSearchResult()
-{
-    scrollTextViewToSearchResultAtIndex(searchResultsController()->selectionIndex());
-}
-
-void TSTextScopeViewerTextViewController::scrollTextViewToSearchResultAtIndex(qsizetype index)
-{
-    const QList<VLRange> results = searchResultsController()->arrangedObjects();
-    if (index < 0 || index >= results.size())
-        return;
-    textView()->scrollRangeToVisible(results[index]);
-}
-
-void TSTextScopeViewerTextViewController::searchResultsControllerArrangedObjectsDidChange()
-{
-    updateSearchResultsOverlay();
-}
-
-void TSTextScopeViewerTextViewController::searchResultsControllerSelectionIndexDidChange()
-{
-    if (!m_searchResultsViewController)
-        return;
-    if (m_searchResultsViewController->searchResultsView()->showsSearchResults())
-        scrollTextViewToCurrentSearchResult();
-    updateSearchResultsOverlay();
-}
-
-void TSTextScopeViewerTextViewController::removeObservations()
-{
-    hideSearchResultsOverlay();
-    TSTextViewController::removeObservations();
 }

@@ -2,11 +2,7 @@
 
 #include "TSTextViewController.h"
 
-#include <QList>
-#include <QPointer>
-
 class QAction;
-class TSTextSearchResultsViewController;
 
 // The single-file viewer's text pane: the file's text read-only in the
 // text-scope theme and font, numbered from the file's first line, with
@@ -30,13 +26,6 @@ public:
 
     VLUInteger trailingLineBreakLength() const { return m_trailingLineBreakLength; }
     void setTrailingLineBreakLength(VLUInteger length) { m_trailingLineBreakLength = length; }
-    // Search results: an overlay over the text while they are shown.
-    bool showsSearchResultsOverlay() const;
-    TSTextSearchResultsViewController *searchResultsViewController() const;
-    void showSearchResultsOverlay(bool showsResults);
-    void hideSearchResultsOverlay();
-    void scrollTextViewToCurrentSearchResult();
-    void scrollTextViewToSearchResultAtIndex(qsizetype index);
 
     // The pane's own layout markers and edits: none.
     TSTextLayoutMarkerRangeSelector layoutMarkerRangeSelector() const override;
@@ -54,22 +43,10 @@ public:
     QMenu *textViewMenuForProposedMenu(TSTextView *textView, QMenu *menu, QContextMenuEvent *event) override;
     VLRange textViewSelectionRangeForProposedRange(TSTextView *textView, VLRange range) override;
 
-    void removeObservations() override;
-
-signals:
-    // A click in the text: the pane's owner hides the search results.
-    void hideSearchResultsRequested();
-
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     VLLineNumbersView *makeLineNumbersView() override;
     void viewDidLoad() override;
-    void searchResultsControllerArrangedObjectsDidChange() override;
-    void searchResultsControllerSelectionIndexDidChange() override;
 
 private:
-    void updateSearchResultsOverlay();
-
     VLUInteger m_trailingLineBreakLength = 1;
-    QPointer<TSTextSearchResultsViewController> m_searchResultsViewController;
 };

@@ -7,6 +7,7 @@
 #include "TSDocumentViewController.h"
 #include "TSLJumpToLineViewController.h"
 #include "TSMainMenuIdentifiers.h"
+#include "TSTextFindBar.h"
 #include "TSScopeViewControllerRepresentedObject.h"
 #include "TSTextScopeContainerView.h"
 #include "TSTextScopeFontController.h"
@@ -17,7 +18,6 @@
 #include "TSTextSearchController.h"
 #include "TSTextSearchField.h"
 #include "TSTextSearchViewController.h"
-#include "VLKVOContext.h"
 #include "VLTextView.h"
 
 #include <QAction>
@@ -77,6 +77,11 @@ TSLJumpToLineViewController *TSTextScopeViewerViewController::jumpToLineViewCont
     return m_jumpToLineViewController;
 }
 
+bool TSTextScopeViewerViewController::isSearchViewVisible() const
+{
+    return m_findBar && m_findBar->isSearchViewVisible();
+}
+
 void TSTextScopeViewerViewController::setRepresentedObject(TSScopeViewControllerRepresentedObject *representedObject)
 {
     if (representedObject == this->representedObject())
@@ -113,6 +118,8 @@ void TSTextScopeViewerViewController::viewDidLoad()
     m_searchViewController->setTextSearchController(m_dataController->textSearchController());
     m_searchViewController->setMode(1);
     m_searchViewController->setHidden(true, false);
+    m_findBar = new TSTextFindBar(m_searchViewController, this);
+    m_findBar->followWindowActivationOf(m_containerView);
     m_containerView->setSearchView(m_searchViewController->view());
     connect(m_searchViewController, &TSTextSearchViewController::endSearchRequested, this,
             [this] { hideFindPanelAction(); });
@@ -254,80 +261,21 @@ void TSTextScopeViewerViewController::resetTextSizeAction(QObject *)
 
 // Find and jump ---------------------------------------------------------------------------
 
-void TSTextScopeViewerViewController::showSearchView(bool animated)
-{
-    if (!m_searchViewController)
-        return;
-    m_searchViewController->prepareForAppearance();
-    m_searchViewController->setHidden(false, animated, [this](bool finished) {
-        if (finished)
-            m_searchViewVisible = true;
-    });
-}
-
-void TSTextScopeViewerViewController::hideSearchView(bool animated)
-{
-    if (!m_searchViewController)
-        return;
-    m_searchViewController->setHidden(true, animated, [this](bool finished) {
-        if (finished)
-            m_searchViewVisible = false;
-    });
-}
-
 void TSTextScopeViewerViewController::performFindPanelAction(QObject *sender)
 {
     auto *item = qobject_cast<QAction *>(sender);
-    if (!item || !m_searchViewController)
+    if (!item || !m_findBar)
         return;
-    TSTextSearchController *search = m_dataController->textSearchController();
-    auto *textView = qobject_cast<VLTextView *>(QApplication::focusWidget());
-    const VLRange selected = textView ? textView->selectedRange() : VLNotFoundRange;
-    const QString selectedText =
-        textView && !selected.isNotFound()
-            ? textView->string().mid(qsizetype(selected.location), qsizetype(selected.length))
-            : QString();
-    switch (TSMenuItemTag(item)) {
-    case ShowFindPanel:
-        if (m_searchViewVisible) {
-            m_searchViewController->makeSearchFieldFirstResponderSelectingText(true);
-        } else {
-            search->setSearchSourceWithComparisonIndex(QStringLiteral("Unified"));
-            showSearchView(true);
-        }
-        break;
-    case FindNext:
-    case FindPrevious:
-        if (!m_searchViewVisible) {
-            search->setSearchSourceWithComparisonIndex(QStringLiteral("Unified"));
-            showSearchView(true);
-        }
-        if (TSMenuItemTag(item) == FindNext)
-            search->selectNext();
-        else
-            search->selectPrevious();
-        break;
-    case SetFindString: {
-        VLKVOContext::beginTransaction();
-        VLKVOContext::setValueInCurrentContext(true, QStringLiteral("noSearchDisplayUpdate"));
-        search->setSearchSourceWithComparisonIndex(QStringLiteral("Unified"));
-        VLKVOContext::endTransaction();
-        search->performSearchWithString(selectedText,
-                                        {{TSTextSearchControllerShowSearchResultsOnCompletionKey, true},
-                                         {TSTextSearchControllerInitialSelectionRangeKey, QVariant::fromValue(selected)}});
-        if (m_searchViewVisible)
-            m_searchViewController->searchField()->setText(selectedText.isNull() ? QString(QLatin1String("")) : selectedText);
-        break;
-    }
-    default:
-        break;
-    }
+    // The viewer's one text is the unified text of its search.
+    constexpr qulonglong unifiedText = 3;
+    m_findBar->performFindPanelAction(int(TSMenuItemTag(item)), qobject_cast<VLTextView *>(QApplication::focusWidget()),
+                                      unifiedText);
 }
 
 void TSTextScopeViewerViewController::hideFindPanelAction(QObject *)
 {
-    hideSearchView(true);
-    m_dataController->textSearchController()->cancelCurrentSearchAndWaitForOperationsToFinish();
+    if (m_findBar)
+        m_findBar->endSearch();
     if (m_detailViewController)
         m_detailViewController->hideSearchResults();
 }

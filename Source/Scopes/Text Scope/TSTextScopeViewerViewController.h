@@ -13,6 +13,7 @@
 class QAction;
 class TSChangesetItemStepping;
 class TSLJumpToLineViewController;
+class TSTextFindBar;
 class TSTextScopeContainerView;
 class TSTextScopeViewerContainerViewController;
 class TSTextScopeViewerDataController;
@@ -38,8 +39,6 @@ public:
     static inline const QString HideAllInvisiblesKey = QStringLiteral("TSHideAllInvisiblesUserDefaultsKey");
     static inline const QString HighlightSyntaxKey = QStringLiteral("TSHighlightSyntaxUserDefaultsKey");
     static inline const QString HighlightThemeKey = QStringLiteral("highlightTheme");
-    // The find commands' tags.
-    enum FindPanelAction { ShowFindPanel = 1, FindNext = 2, FindPrevious = 3, SetFindString = 7 };
 
     explicit TSTextScopeViewerViewController(const QString &scopeIdentifier, QObject *parent = nullptr);
     ~TSTextScopeViewerViewController() override;
@@ -51,7 +50,7 @@ public:
     TSTextScopeViewerContainerViewController *detailViewController() const;
     TSTextSearchViewController *searchViewController() const;
     TSLJumpToLineViewController *jumpToLineViewController() const;
-    bool isSearchViewVisible() const { return m_searchViewVisible; }
+    bool isSearchViewVisible() const;
 
     void setRepresentedObject(TSScopeViewControllerRepresentedObject *representedObject) override;
     bool answersSetContentLoadingDeferred() const override { return true; }
@@ -106,15 +105,13 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void showSearchView(bool animated);
-    void hideSearchView(bool animated);
     void applyScopeDefault(const QString &key);
     TSChangesetItemStepping *changesetItemStepping() const;
 
     std::unique_ptr<TSTextScopeViewerDataController> m_dataController;
     QVariantMap m_scopeDefaults;
-    bool m_searchViewVisible = false;
     QPointer<TSTextScopeContainerView> m_containerView;
+    QPointer<TSTextFindBar> m_findBar;
     QPointer<TSTextScopeViewerContainerViewController> m_detailViewController;
     QPointer<TSTextSearchViewController> m_searchViewController;
     QPointer<TSLJumpToLineViewController> m_jumpToLineViewController;

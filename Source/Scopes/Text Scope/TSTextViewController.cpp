@@ -148,6 +148,8 @@ void TSTextViewController::_configureScrollers()
 
 void TSTextViewController::removeObservations()
 {
+    hideSearchResultsOverlay();
+    followSearchResultsList(nullptr);
     if (textView())
         textView()->setDelegate(nullptr);
     m_theme.reset();

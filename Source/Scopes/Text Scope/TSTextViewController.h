@@ -16,6 +16,8 @@
 #include "VLTextView.h"
 #include "VLTextViewController.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -26,6 +28,7 @@
 class TSTextLayoutManager;
 class TSTextLayoutMarkerController;
 class TSTextLineNumbersView;
+class TSTextSearchResultsViewController;
 class TSTextView;
 
 inline const QString TSShowLineNumbersUserDefaultsKey = QStringLiteral("TSShowLineNumbersUserDefaultsKey");
@@ -149,6 +152,9 @@ public:
     // of the pane high; what it lands on is laid out first.
     void scrollTextViewToLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
     void scrollTextViewToCharacterIndex(VLUInteger index);
+    // The same for a line as the gutter numbers it (1 is the text's first;
+    // past the end, its last line).
+    void scrollTextViewToLineNumber(qulonglong lineNumber);
     static QRectF readingBandForBounds(const QRectF &bounds);
     // Selecting while scrolling: the change under the reading line (at 1/3.5
     // of the visible height, 14 points high) becomes the selection, as one
@@ -181,6 +187,25 @@ public:
     QColor borderColorForLayoutMarker(const TSTextLayoutMarker &marker, const TSTextLayoutMarkerThemeGroup &group) const;
     QColor characterBackgroundColorForEdit(const VLTextEdit &edit) const;
     static QString markerCharacterForLayoutMarker(const TSTextLayoutMarker &marker);
+
+    // --- Search results ---
+    // The results list of the text search that the pane follows (null for
+    // none): its results and current result become the pane's.
+    TSArrayController *searchResultsList() const;
+    void followSearchResultsList(TSArrayController *list);
+    // The overlay that dims the text and marks the results while a layout shows a search; null otherwise.
+    TSTextSearchResultsViewController *searchResultsViewController() const;
+    // Lays the overlay over the text, or only changes whether it shows the
+    // results (true) or dims the whole pane (false).
+    void showSearchResultsOverlay(bool showsResults);
+    void hideSearchResultsOverlay();
+    void scrollTextViewToCurrentSearchResult();
+    // Scrolls the result into view without selecting it; nothing for an index outside the results.
+    void scrollTextViewToSearchResultAtIndex(qsizetype index);
+    // The first of the results that is not before the pane's first visible
+    // character (a VLRange value); invalid when there is none.
+    QVariant proposedSelectionForSearchResults(const QVariantList &results) const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     void removeObservations() override;
 
@@ -267,6 +292,10 @@ signals:
     void textDidLayout();
     void unfoldLinesRequested(VLUInteger characterIndex, const QString &comparisonIndex);
     void scopeDefaultsValueChanged(const QString &key, const QVariant &value);
+    // The interaction overlay of the type (1 looped to the first result, 3 to the last).
+    void interactionOverlayRequested(int type);
+    // A click in the text: the layout hides the search results.
+    void hideSearchResultsRequested();
 
 protected:
     void viewDidLoad() override;
@@ -281,8 +310,14 @@ protected:
     bool _shouldDrawBorder(unsigned edge, const TSTextLayoutMarker &marker) const;
     void scrollTextViewToLayoutRect(const QRectF &rect);
     void _configureScrollers();
+    // Follows the results and the current result; a step that went round the
+    // end and moved the text asks for the looped overlay.
+    void searchResultsControllerArrangedObjectsDidChange() override;
+    void searchResultsControllerSelectionIndexDidChange() override;
 
 private:
+    void updateSearchResultsOverlay();
+
     bool isFoldedInScopeDefaults() const;
     qint64 foldingContextLines() const;
 
@@ -296,4 +331,7 @@ private:
     std::shared_ptr<TSLineFolding> m_currentLineFolding;
     bool m_shouldHighlightSyntax = false;
     bool m_needsLayoutOnInvisibleCharactersInvisibilityChange = false;
+    QPointer<TSTextSearchResultsViewController> m_searchResultsViewController;
+    QPointer<TSArrayController> m_searchResultsList;
+    QList<QMetaObject::Connection> m_searchResultsListConnections;
 };

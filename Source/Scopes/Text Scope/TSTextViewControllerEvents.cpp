@@ -79,6 +79,7 @@ void moveFocusFrom(QWidget *widget, bool forward)
 bool TSTextViewController::textViewMouseDown(TSTextView *textView, QMouseEvent *event)
 {
     textView->setFocus(Qt::MouseFocusReason);
+    emit hideSearchResultsRequested();
     selectLayoutMarkerAtPoint(event->position() + textView->visibleRect().topLeft());
     return false;
 }

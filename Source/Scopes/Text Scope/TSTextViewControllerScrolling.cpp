@@ -15,6 +15,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -60,6 +61,17 @@ void TSTextViewController::scrollTextViewToCharacterIndex(VLUInteger index)
     if (!text || index > text->textStorage()->length())
         return;
     scrollTextViewToLayoutRect(text->layoutManager()->lineFragmentRectForCharacterIndex(index));
+}
+
+void TSTextViewController::scrollTextViewToLineNumber(qulonglong lineNumber)
+{
+    if (!textView())
+        return;
+    const std::vector<VLRange> &lines = textView()->textStorage()->lineRanges();
+    // Line 0 is the padding line before the text's first.
+    if (lines.size() < 2)
+        return;
+    scrollTextViewToCharacterIndex(lines[std::size_t(std::clamp<qulonglong>(lineNumber, 1, lines.size() - 1))].location);
 }
 
 void TSTextViewController::scrollTextViewToLayoutRect(const QRectF &rect)

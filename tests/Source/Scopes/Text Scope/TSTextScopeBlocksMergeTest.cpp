@@ -3,12 +3,17 @@
 #include "TS3UpBlocksContainerViewController.h"
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TSBlocksSeparatorTheme.h"
+#include "TSFindPasteboard.h"
 #include "TSLSyntaxHighlightingInformation.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextScopeTheme.h"
+#include "TSTextSearchController.h"
+#include "TSTextSearchResultsView.h"
+#include "TSTextSearchResultsViewController.h"
+#include "TSTextSearchViewController.h"
 #include "TSTextRep.h"
 #include "TSTextViewController.h"
 #include "VLTextAttributes.h"
@@ -394,6 +399,59 @@ TEST_F(TSTextScopeBlocksMergeTest, ResizingKeepsTheFirstVisibleLine)
     EXPECT_DOUBLE_EQ(scrollY(VLComparisonIndexAKey), lineTop(VLComparisonIndexAKey, QStringLiteral("tail 40")));
     EXPECT_DOUBLE_EQ(scrollY(VLComparisonIndexBKey), scrollY(VLComparisonIndexAKey));
     EXPECT_DOUBLE_EQ(scrollY(VLComparisonIndexMergedKey), scrollY(VLComparisonIndexAKey));
+}
+
+TEST_F(TSTextScopeBlocksMergeTest, FindSearchesTheTextOfTheFocusedPaneInBothMergeLayouts)
+{
+    const auto focus = [](VLTextView *text) {
+        text->setFocus(Qt::OtherFocusReason);
+        return spinUntil([&] { return QApplication::focusWidget() == text; });
+    };
+    const auto showsResults = [](TSTextViewController *pane) {
+        TSTextSearchResultsViewController *overlay = pane->searchResultsViewController();
+        return overlay && overlay->searchResultsView()->showsSearchResults();
+    };
+    const auto findCommand = [&](int tag) {
+        auto item = std::make_unique<QAction>();
+        item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray("performFindPanelAction"));
+        TSSetMenuItemTag(item.get(), tag);
+        document->mainWindowController()->performActionSelector("performFindPanelAction", item.get());
+    };
+    TSTextSearchController &search = scope->dataController().textSearchController();
+    documentWindow(document)->activateWindow();
+    updateFindPasteboardWithString(QStringLiteral("tail 14"));
+
+    // Blocks: the merged pane's text is source 2; "tail 14" is on eleven lines of each text.
+    ASSERT_TRUE(focus(pane(VLComparisonIndexMergedKey)));
+    findCommand(1);
+    EXPECT_EQ(search.searchSource(), 2u);
+    ASSERT_TRUE(spinUntil([&] { return search.resultsControllerMerged()->arrangedObjects().size() == 11; }));
+    EXPECT_EQ(search.resultsControllerA()->arrangedObjects().size(), 11);
+    ASSERT_TRUE(spinUntil([&] { return showsResults(blocks()->textViewControllerWithComparisonIndex(VLComparisonIndexMergedKey)); }));
+    EXPECT_FALSE(showsResults(blocks()->textViewControllerA()));
+    EXPECT_EQ(scope->searchViewController()->mode(), 3u);
+    // Jumping in the merged text moves its pane.
+    scope->jumpToLineViewControllerEndedWithLine(120, 2);
+    EXPECT_EQ(QApplication::focusWidget(), pane(VLComparisonIndexMergedKey));
+    EXPECT_GT(scrollY(VLComparisonIndexMergedKey), 0);
+    scope->hideFindPanelAction();
+
+    // Unified: the unified text is source 3, the merged text beside it 4.
+    chooseLayout(202);
+    auto *unified = qobject_cast<TS3UpUnifiedContainerViewController *>(scope->detailViewController());
+    ASSERT_TRUE(unified);
+    EXPECT_EQ(search.searchSource(), 3u);
+    TSTextViewController *merged = unified->textViewControllerWithComparisonIndex(VLComparisonIndexMergedKey);
+    ASSERT_TRUE(merged && focus(merged->textView()));
+    ASSERT_TRUE(spinUntil([&] { return !scope->isSearchViewVisible(); }));
+    findCommand(1);
+    EXPECT_EQ(search.searchSource(), 4u);
+    ASSERT_TRUE(spinUntil([&] { return search.resultsControllerMerged()->arrangedObjects().size() == 11; }));
+    EXPECT_FALSE(search.resultsControllerUnified()->arrangedObjects().isEmpty());
+    EXPECT_TRUE(spinUntil([&] { return showsResults(merged); }));
+    EXPECT_FALSE(showsResults(unified->textViewControllerWithComparisonIndex(VLComparisonIndexUnifiedKey)));
+    scope->hideFindPanelAction();
+    updateFindPasteboardWithString(QString());
 }
 
 } // namespace

@@ -284,7 +284,7 @@ TEST(TSTextScopeViewerTest, ShowsTheFileFindsJumpsAndCopiesItsExactText)
     TSTextSearchController *search = viewer.dataController().textSearchController();
     waitForViewer([&] { return search->resultsControllerUnified()->arrangedObjects().size() == 8; });
     EXPECT_EQ(search->resultsControllerUnified()->arrangedObjects().size(), 8);
-    EXPECT_TRUE(pane->showsSearchResultsOverlay());
+    EXPECT_TRUE(pane->searchResultsViewController());
     // The results lie over the text, but a click goes to the text.
     const QPoint inText = pane->textView()->mapTo(&window, pane->textView()->rect().center());
     EXPECT_EQ(window.childAt(inText), pane->textView());
@@ -300,7 +300,7 @@ TEST(TSTextScopeViewerTest, ShowsTheFileFindsJumpsAndCopiesItsExactText)
     viewer.jumpToLineAction();
     waitForViewer([&] { return !viewer.isSearchViewVisible(); });
     EXPECT_FALSE(viewer.isSearchViewVisible());
-    EXPECT_FALSE(pane->showsSearchResultsOverlay());
+    EXPECT_FALSE(pane->searchResultsViewController());
     viewer.jumpToLineViewControllerEndedWithLine(70, 1);
     const VLRange line70 = pane->textStorage()->lineRanges()[70];
     const VLRange visible = pane->textView()->visibleCharactersRange();

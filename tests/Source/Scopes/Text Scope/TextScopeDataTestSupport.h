@@ -122,6 +122,7 @@ public:
     void setChangeSelectionController(TSArrayController *c) override { connected(QStringLiteral("changes"), c); }
     void setThemeController(TSObjectController *c) override { connected(QStringLiteral("theme"), c); }
     void setFontController(TSObjectController *c) override { connected(QStringLiteral("font"), c); }
+    void setTextSearchController(TSTextSearchController *) override {}
     void startObservingLayoutMarkerSelectionChange() override { calls << QStringLiteral("startObservingSelection"); }
     void stopObservingLayoutMarkerSelectionChange() override { calls << QStringLiteral("stopObservingSelection"); }
 

@@ -1,0 +1,103 @@
+#include "TextScopeScreenSupport.h"
+
+#include "TSFindPasteboard.h"
+#include "TSMainMenuIdentifiers.h"
+#include "TSTextSearchController.h"
+#include "TSTextSearchField.h"
+#include "TSTextSearchViewController.h"
+#include "VLLayoutManager.h"
+
+#include <QAction>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Find in a real comparison window: the bar from the Find command, a string
+// typed into its field and Return, the summaries, the dimmed panes and the
+// yellow box over the current match as the X server shows them.
+class TSTextScopeFindScreenTest : public TextScopeScreenTest
+{
+protected:
+    void TearDown() override
+    {
+        updateFindPasteboardWithString(QString());
+        TextScopeScreenTest::TearDown();
+    }
+};
+
+QByteArray linesWithWord(std::initializer_list<int> wordLines)
+{
+    QByteArray text;
+    for (int line = 1; line <= 120; ++line) {
+        const bool word = std::find(wordLines.begin(), wordLines.end(), line) != wordLines.end();
+        text += (word ? "the quick fox " : "line ") + QByteArray::number(line) + '\n';
+    }
+    return text;
+}
+
+// How many pixels of the image have the find indicator's yellow.
+int yellowPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            count += colour.red() > 200 && colour.green() > 190 && colour.blue() < 90;
+        }
+    }
+    return count;
+}
+
+TEST_F(TSTextScopeFindScreenTest, TypingInTheBarFindsInTheFocusedPaneAndBoxesTheCurrentMatch)
+{
+    updateFindPasteboardWithString(QString());
+    TSDocument *document = openComparison(linesWithWord({5, 30, 90}), linesWithWord({5, 40, 90, 100}));
+    ASSERT_TRUE(document);
+    ShownComparison shown = shownComparison(document);
+    QWidget *window = documentWindow(document);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+    spinFor(300);
+    const QImage before = screenImageOfWindow(window);
+
+    shown.paneB()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == shown.paneB(); }));
+    QAction findItem;
+    findItem.setProperty(TSMainWindowController::ActionPropertyName, QByteArray("performFindPanelAction"));
+    TSSetMenuItemTag(&findItem, 1);
+    ASSERT_TRUE(document->mainWindowController()->validateMenuItem(&findItem));
+    document->mainWindowController()->performActionSelector("performFindPanelAction", &findItem);
+    TSTextSearchViewController *bar = shown.scope->searchViewController();
+    ASSERT_TRUE(spinUntil([&] { return shown.scope->isSearchViewVisible(); }));
+    EXPECT_EQ(bar->view()->height(), TSTextSearchViewController::textSearchPaneHeight);
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == bar->searchField(); }));
+
+    // The bar searches as the string is typed, ignoring case.
+    QTest::keyClicks(bar->searchField(), QStringLiteral("QUICK fox"));
+    TSTextSearchController &search = shown.scope->dataController().textSearchController();
+    ASSERT_TRUE(spinUntil([&] { return search.resultsControllerB()->arrangedObjects().size() == 4; }));
+    EXPECT_EQ(search.resultsControllerA()->arrangedObjects().size(), 3);
+    ASSERT_TRUE(spinUntil([&] { return bar->primarySummaryString() == QStringLiteral("1st of 4 results in B."); }));
+    EXPECT_EQ(bar->secondarySummaryString(), QStringLiteral("3 more in A."));
+    // Return steps to the next match.
+    QTest::keyClick(bar->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return bar->primarySummaryString() == QStringLiteral("2nd of 4 results in B."); }));
+    spinFor(400);
+
+    const QImage after = screenImageOfWindow(window);
+    saveScreenshot(window, QStringLiteral("find-in-comparison.png"));
+    const QImage paneABefore = imageOfWidget(before, window, shown.paneA());
+    const QImage paneAAfter = imageOfWidget(after, window, shown.paneA());
+    const QImage paneBAfter = imageOfWidget(after, window, shown.paneB());
+    // Pane A is dimmed evenly: its background is darker than before.
+    const QPoint blank(paneAAfter.width() - 40, paneAAfter.height() / 2);
+    EXPECT_LT(qGray(paneAAfter.pixel(blank)), qGray(paneABefore.pixel(blank)) - 20);
+    // Pane B boxes its current match in yellow; pane A has no box.
+    EXPECT_GT(yellowPixels(paneBAfter), 100);
+    EXPECT_EQ(yellowPixels(paneAAfter), 0);
+}
+
+} // namespace
