@@ -19,3 +19,7 @@ public:
     virtual void draggingExited(QWidget *draggingTarget) = 0;
     virtual bool draggingTargetWantsPeriodicDraggingUpdates(QWidget *draggingTarget) = 0;
 };
+
+// The controller of the document window that shows the widget, when it
+// handles drops; null otherwise.
+TSDragAndDropDelegate *TSDragAndDropDelegateForWidget(const QWidget *widget);

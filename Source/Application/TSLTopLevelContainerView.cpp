@@ -1,8 +1,6 @@
 #include "TSLTopLevelContainerView.h"
 
 #include "TSDragAndDropDelegate.h"
-#include "TSWindow.h"
-#include "TSWindowController.h"
 
 #include <QDragEnterEvent>
 
@@ -55,11 +53,7 @@ void TSLTopLevelContainerView::resizeEvent(QResizeEvent *event)
 
 TSDragAndDropDelegate *TSLTopLevelContainerView::dragAndDropDelegate() const
 {
-    for (QWidget *widget = parentWidget(); widget; widget = widget->parentWidget()) {
-        if (auto *window = qobject_cast<TSWindow *>(widget))
-            return dynamic_cast<TSDragAndDropDelegate *>(window->windowController());
-    }
-    return nullptr;
+    return TSDragAndDropDelegateForWidget(parentWidget());
 }
 
 void TSLTopLevelContainerView::dragEnterEvent(QDragEnterEvent *event)

@@ -1,6 +1,10 @@
 #include "TSLPreviewPanel.h"
 
+#include "TSCoreImageRep.h"
+#include "TSImageSizeLimit.h"
+
 #include <QFile>
+#include <QGuiApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -9,11 +13,16 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -85,6 +94,27 @@ QWidget *previewPanelFilePage(const QString &path)
     return page;
 }
 
+// The first page at most this many pixels a side: a preview, not a print.
+constexpr int PreviewPanelPDFPagePixels = 1200;
+
+QImage previewPanelFirstPDFPage(const QString &path)
+{
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+        return {};
+    const QSizeF points = document.pagePointSize(0);
+    if (points.isEmpty())
+        return {};
+    const QSize size = points.scaled(PreviewPanelPDFPagePixels, PreviewPanelPDFPagePixels, Qt::KeepAspectRatio).toSize();
+    if (size.isEmpty() || size.width() > TSMaximumImagePixelsPerSide || size.height() > TSMaximumImagePixelsPerSide)
+        return {};
+    QImage page(size, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawImage(0, 0, document.render(0, size));
+    return page;
+}
+
 } // namespace
 
 TSLPreviewPanel *TSLPreviewPanel::sharedPreviewPanel()
@@ -128,11 +158,22 @@ void TSLPreviewPanel::setPreviewItems(const QList<QUrl> &urls, const QStringList
     m_pages->tabBar()->setVisible(urls.size() > 1);
 }
 
-void TSLPreviewPanel::togglePanel()
+void TSLPreviewPanel::togglePanel(const QRect &sourceFrame)
 {
     if (isVisible()) {
         hide();
         return;
+    }
+    m_sourceFrame = sourceFrame;
+    if (!sourceFrame.isEmpty()) {
+        // Just below and right of the icon, inside the screen that shows it.
+        QPoint origin = sourceFrame.bottomRight() + QPoint(1, 1);
+        if (const QScreen *screen = QGuiApplication::screenAt(sourceFrame.center())) {
+            const QRect available = screen->availableGeometry();
+            origin.setX(std::clamp(origin.x(), available.left(), std::max(available.left(), available.right() - width())));
+            origin.setY(std::clamp(origin.y(), available.top(), std::max(available.top(), available.bottom() - height())));
+        }
+        move(origin);
     }
     show();
     raise();
@@ -144,9 +185,11 @@ TSLPreviewPanel::PageKind TSLPreviewPanel::pageKindForFile(const QString &path)
     const QFileInfo info(path);
     if (!info.isFile())
         return FilePage;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    if (type.inherits(QStringLiteral("application/pdf")))
+        return PDFPage;
     if (!QImageReader::imageFormat(path).isEmpty())
         return ImagePage;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
     return type.inherits(QStringLiteral("text/plain")) ? TextPage : FilePage;
 }
 
@@ -156,10 +199,15 @@ QWidget *TSLPreviewPanel::makePageForFile(const QString &path)
     case TextPage:
         return previewPanelTextPage(path);
     case ImagePage: {
-        QImageReader reader(path);
-        const QImage image = reader.read();
-        if (!image.isNull())
-            return new PreviewPanelImageView(image);
+        const auto image = TSCoreImageRep::makeWithURL(QUrl::fromLocalFile(path), nullptr);
+        if (image && !image->ciImage().isNull())
+            return new PreviewPanelImageView(image->ciImage());
+        return previewPanelFilePage(path);
+    }
+    case PDFPage: {
+        const QImage page = previewPanelFirstPDFPage(path);
+        if (!page.isNull())
+            return new PreviewPanelImageView(page);
         return previewPanelFilePage(path);
     }
     case FilePage:

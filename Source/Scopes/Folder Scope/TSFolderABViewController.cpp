@@ -10,14 +10,40 @@
 
 #include <QAction>
 
+namespace {
+
+class FolderABQtReloadTimer : public TSFolderABViewController::ReloadTimer
+{
+public:
+    FolderABQtReloadTimer()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_fire)
+                m_fire();
+        });
+    }
+    void start(int milliseconds, std::function<void()> fire) override
+    {
+        m_fire = std::move(fire);
+        m_timer.start(milliseconds);
+    }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+    std::function<void()> m_fire;
+};
+
+} // namespace
+
 TSFolderABViewController::TSFolderABViewController(QObject *parent)
     : TSViewController(parent), m_viewControllerA(new TSFolderViewController(this)),
-      m_viewControllerB(new TSFolderViewController(this)), m_gutter(new TSFolderStagingGutterViewController(this))
+      m_viewControllerB(new TSFolderViewController(this)), m_gutter(new TSFolderStagingGutterViewController(this)),
+      m_reloadTimer(std::make_unique<FolderABQtReloadTimer>())
 {
     m_syncController.setDelegate(this);
-    m_reloadTimer.setSingleShot(true);
-    m_reloadTimer.setInterval(ReloadDelayMilliseconds);
-    connect(&m_reloadTimer, &QTimer::timeout, this, &TSFolderABViewController::reloadDataNow);
     for (auto [side, position] : {std::pair{m_viewControllerA.data(), 0}, std::pair{m_viewControllerB.data(), 1}}) {
         side->setPosition(quint64(position));
         side->setOutlineModel(&m_model);
@@ -38,13 +64,20 @@ TSFolderABViewController::~TSFolderABViewController()
     removeObservations();
 }
 
+void TSFolderABViewController::setReloadTimer(std::unique_ptr<ReloadTimer> timer)
+{
+    m_reloadTimer->stop();
+    m_reloadTimer = std::move(timer);
+}
+
 void TSFolderABViewController::removeObservations()
 {
-    m_reloadTimer.stop();
+    m_reloadTimer->stop();
     for (TSFolderViewController *side : {m_viewControllerA.data(), m_viewControllerB.data()}) {
         if (side) {
             side->removeObservations();
             side->setDataSource(nullptr);
+            side->setSiblingViewController(nullptr);
         }
     }
     if (m_gutter) {
@@ -111,27 +144,49 @@ void TSFolderABViewController::setPresentationMode(int mode)
     if (mode < 0 || mode > 2)
         return;
     view();
-    m_viewControllerA->view()->setVisible(mode != 0);
-    m_viewControllerB->view()->setVisible(mode != 1);
-    m_gutter->view()->setVisible(mode == 2);
-    m_placeholderViewControllerA->view()->setVisible(mode == 0);
-    m_placeholderViewControllerB->view()->setVisible(mode == 1);
+    m_presentationMode = mode;
+    applyPresentationMode();
+}
+
+void TSFolderABViewController::applyPresentationMode()
+{
+    const int mode = m_presentationMode;
+    const std::pair<QWidget *, bool> views[] = {
+        {m_viewControllerA->view(), mode != 0},
+        {m_viewControllerB->view(), mode != 1},
+        {m_gutter->view(), mode == 2},
+        {m_placeholderViewControllerA->view(), mode == 0},
+        {m_placeholderViewControllerB->view(), mode == 1},
+    };
+    // A side's view joins the columns at the first reload; shown before, it would be a window of its own.
+    for (const auto &[widget, visible] : views) {
+        if (widget->parentWidget() == m_abView)
+            widget->setVisible(visible);
+    }
 }
 
 void TSFolderABViewController::reloadData()
 {
-    m_reloadTimer.start();
+    m_reloadTimer->start(ReloadDelayMilliseconds, [this] { reloadDataNow(); });
 }
 
 void TSFolderABViewController::reloadDataNow()
 {
-    m_reloadTimer.stop();
+    m_reloadTimer->stop();
     if (!isViewLoaded())
         return;
-    if (!m_abView->contentViewA()) {
+    bool structural = false;
+    if (m_gutter && m_gutter->view()->parentWidget() != m_abView) {
         m_abView->setGutterView(m_gutter->view());
+        structural = true;
+    }
+    if (m_viewControllerA->view()->parentWidget() != m_abView) {
         m_abView->setContentViewA(m_viewControllerA->view());
+        structural = true;
+    }
+    if (m_viewControllerB->view()->parentWidget() != m_abView) {
         m_abView->setContentViewB(m_viewControllerB->view());
+        structural = true;
     }
     m_gutter->reloadData();
     m_viewControllerA->reloadData();
@@ -146,6 +201,13 @@ void TSFolderABViewController::reloadDataNow()
             m_viewControllerA->expandChangedItems();
     }
     m_viewControllerA->setSelectedRowItems(m_cachedSelectedRowItems);
+    if (!structural)
+        return;
+    applyPresentationMode();
+    m_abView->layoutColumns();
+    // Nothing in the window has the focus yet: the rows take it.
+    if (!m_abView->window()->focusWidget())
+        m_viewControllerA->makeTableViewFirstResponder();
 }
 
 void TSFolderABViewController::reloadDataForRowItems(const TSFolderScopeRowData::Rows &rows)

@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
 class QAction;
 class TSFolderABView;
 class TSPlaceholderViewController;
@@ -32,6 +35,18 @@ public:
         QStringLiteral("TSFolderScopeAutomaticallyExpandChanges");
     static constexpr int ReloadDelayMilliseconds = 200;
 
+    // What runs the coalesced reload: start() arms it anew (a pending run is
+    // dropped) to call its function once after the delay. A QTimer on the main
+    // thread unless a test hands in one it runs by hand.
+    class ReloadTimer
+    {
+    public:
+        virtual ~ReloadTimer() = default;
+        virtual void start(int milliseconds, std::function<void()> fire) = 0;
+        virtual void stop() = 0;
+        virtual bool isActive() const = 0;
+    };
+
     explicit TSFolderABViewController(QObject *parent = nullptr);
     ~TSFolderABViewController() override;
 
@@ -47,11 +62,14 @@ public:
     TSFolderABView *abView();
 
     // 0 only side B, 1 only side A, 2 both; a missing side shows its placeholder.
+    // Both sides keep their vertical scroll bars in every mode: Qt's take
+    // room, so one side without would lay its columns out wider.
     void setPresentationMode(int mode);
     // One reload 0.2 s after the last request.
     void reloadData();
     void reloadDataNow();
-    bool hasPendingReload() const { return m_reloadTimer.isActive(); }
+    bool hasPendingReload() const { return m_reloadTimer->isActive(); }
+    void setReloadTimer(std::unique_ptr<ReloadTimer> timer);
     // Refreshes the rows' staging in the gutter.
     void reloadDataForRowItems(const TSFolderScopeRowData::Rows &rows);
     void setEnabled(bool enabled);
@@ -80,6 +98,7 @@ protected:
 
 private:
     void rememberExpansion(const QModelIndex &rowItem);
+    void applyPresentationMode();
 
     QPointer<TSFolderScopeDataController> m_dataSource;
     TSFolderOutlineModel m_model;
@@ -91,5 +110,6 @@ private:
     QPointer<TSPlaceholderViewController> m_placeholderViewControllerA;
     QPointer<TSPlaceholderViewController> m_placeholderViewControllerB;
     TSFolderScopeRowData::Rows m_cachedSelectedRowItems;
-    QTimer m_reloadTimer;
+    int m_presentationMode = 2;
+    std::unique_ptr<ReloadTimer> m_reloadTimer;
 };

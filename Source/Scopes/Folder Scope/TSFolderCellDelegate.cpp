@@ -28,13 +28,18 @@ static TSFolderCell cellAt(TSFolderViewController &controller, const QModelIndex
     return controller.cellForColumn(identifier, model ? model->rowItem(index) : nullptr);
 }
 
+QRect TSFolderCellDelegate::iconRectInCell(const QRect &cellRect, int iconSize)
+{
+    return QRect(cellRect.left() + CellPadding, cellRect.center().y() - iconSize / 2 + 1, iconSize, iconSize);
+}
+
 void TSFolderCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const TSFolderCell cell = cellAt(m_controller, index);
     QRect content = option.rect.adjusted(CellPadding, 0, -CellPadding, 0);
     const int iconSize = int(std::lround(m_controller.iconSize()));
     if (cell.icon) {
-        const QRect iconRect(content.left(), content.center().y() - iconSize / 2 + 1, iconSize, iconSize);
+        const QRect iconRect = iconRectInCell(option.rect, iconSize);
         if (!cell.icon->isNull()) {
             const QPixmap pixmap = cell.tint.isValid() ? TSLSymbolImage::tintedPixmap(*cell.icon, iconSize, cell.tint)
                                                        : cell.icon->pixmap(iconSize, iconSize);

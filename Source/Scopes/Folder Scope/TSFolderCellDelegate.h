@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QStyledItemDelegate>
 
 class TSFolderViewController;
@@ -15,6 +16,8 @@ class TSFolderCellDelegate : public QStyledItemDelegate
 public:
     // Every row of a folder outline (and of the staging gutter) has one height: the taller of the fonts and the icon, padded.
     static int rowHeight(const QFont &regularFont, const QFont &prominentFont, double iconSize);
+    // Where a cell's icon is drawn inside the cell.
+    static QRect iconRectInCell(const QRect &cellRect, int iconSize);
     explicit TSFolderCellDelegate(TSFolderViewController &controller, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -9,11 +9,12 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
-#include <memory>
 
 TSFolderOutlineView::TSFolderOutlineView(QWidget *parent) : QTreeView(parent)
 {
@@ -31,7 +32,10 @@ TSFolderOutlineView::TSFolderOutlineView(QWidget *parent) : QTreeView(parent)
     setExpandsOnDoubleClick(false);
     setAlternatingRowColors(false);
     setDragEnabled(true);
-    setDragDropMode(DragOnly);
+    // Drops are the delegate's to judge; the outline marks no place between rows.
+    setAcceptDrops(true);
+    setDragDropMode(DragDrop);
+    setDropIndicatorShown(false);
     setDefaultDropAction(Qt::CopyAction);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
@@ -146,19 +150,99 @@ QList<QUrl> TSFolderOutlineView::itemsToDrag(const QList<QUrl> &ownItems, Qt::Ke
     return items;
 }
 
+QModelIndexList TSFolderOutlineView::selectedRowsInShownOrder() const
+{
+    QList<std::pair<int, QModelIndex>> shown;
+    if (selectionModel()) {
+        for (const QModelIndex &index : selectionModel()->selectedRows())
+            shown.append({visibleRowForIndex(index), index});
+    }
+    std::sort(shown.begin(), shown.end(), [](const auto &left, const auto &right) { return left.first < right.first; });
+    QModelIndexList rows;
+    for (const auto &[row, index] : shown)
+        rows << index;
+    return rows;
+}
+
 void TSFolderOutlineView::startDrag(Qt::DropActions supportedActions)
 {
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    std::unique_ptr<QMimeData> ownData(model()->mimeData(rows));
-    const QList<QUrl> items =
-        itemsToDrag(ownData ? ownData->urls() : QList<QUrl>(), QGuiApplication::queryKeyboardModifiers());
-    if (items.isEmpty())
+    if (!m_delegate)
         return;
+    QList<QUrl> ownItems;
+    for (const QModelIndex &index : selectedRowsInShownOrder()) {
+        const QUrl url = m_delegate->outlineViewPasteboardWriterForItem(this, index);
+        if (url.isValid())
+            ownItems << url;
+    }
+    // Rows without a file on this side are not dragged; nothing of this side, no drag.
+    if (ownItems.isEmpty())
+        return;
+    const QList<QUrl> items = itemsToDrag(ownItems, QGuiApplication::queryKeyboardModifiers());
     auto *data = new QMimeData;
     data->setUrls(items);
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
+    const QPixmap image = m_delegate->outlineViewDraggingImageForItems(this, items);
+    if (!image.isNull())
+        drag->setPixmap(image);
     drag->exec(supportedActions, Qt::CopyAction);
+}
+
+void TSFolderOutlineView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const QModelIndex index = indexAt(point);
+    // A double click on a triangle opens or closes the folder twice, as two clicks would.
+    if (!m_delegate || event->button() != Qt::LeftButton ||
+        (index.isValid() && frameOfOutlineCellAtRow(index).contains(point))) {
+        QTreeView::mouseDoubleClickEvent(event);
+        return;
+    }
+    m_clickedRow = visibleRowForIndex(index);
+    m_delegate->outlineViewDoubleClick(this, event->modifiers());
+    m_clickedRow = -1;
+}
+
+void TSFolderOutlineView::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_clickedRow = event->reason() == QContextMenuEvent::Keyboard ? -1 : visibleRowForIndex(indexAt(event->pos()));
+    QMenu *menu = m_delegate ? m_delegate->outlineViewContextMenu(this) : nullptr;
+    if (menu)
+        menu->exec(event->globalPos());
+    else
+        QTreeView::contextMenuEvent(event);
+    m_clickedRow = -1;
+}
+
+void TSFolderOutlineView::validateDragOver(QDragMoveEvent *event)
+{
+    const Qt::DropAction operation =
+        m_delegate ? m_delegate->outlineViewValidateDrop(this, event, indexAt(event->position().toPoint()))
+                   : Qt::IgnoreAction;
+    if (operation == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(operation);
+    event->accept();
+}
+
+void TSFolderOutlineView::dragEnterEvent(QDragEnterEvent *event)
+{
+    validateDragOver(event);
+}
+
+void TSFolderOutlineView::dragMoveEvent(QDragMoveEvent *event)
+{
+    validateDragOver(event);
+}
+
+void TSFolderOutlineView::dropEvent(QDropEvent *event)
+{
+    if (m_delegate && m_delegate->outlineViewAcceptDrop(this, event, indexAt(event->position().toPoint())))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 QModelIndexList TSFolderOutlineView::visibleRows() const

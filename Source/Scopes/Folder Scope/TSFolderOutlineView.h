@@ -13,7 +13,9 @@ class TSFolderOutlineViewDelegate;
 // selection; Control with h copies A to B, with j and k steps to the next or
 // previous change, with l copies B to A: each sent along the responder chain),
 // tells its delegate when it takes the focus, can take the focus as soon as it
-// is shown, adds the delegate's items to a drag unless Shift is held, shows a
+// is shown, drags the files its delegate names for the selected rows and adds
+// the delegate's further items unless Shift is held, hands drags over it and
+// drops onto it, its context menu and double clicks to the delegate, shows a
 // row's disclosure triangle only where the delegate gives it a frame, and
 // draws each row's background and selection through a TSFolderRowView the
 // delegate colours. Rows have one height, so that both sides line up. Main thread only.
@@ -35,6 +37,13 @@ public:
     // The drag's items: the outline's own, then, unless Shift is held, the delegate's.
     QList<QUrl> itemsToDrag(const QList<QUrl> &ownItems, Qt::KeyboardModifiers modifiers);
 
+    // The shown row (counted from 0 at the top) under the right click whose
+    // menu is open, or under the double click being handled; -1 otherwise.
+    int clickedRow() const { return m_clickedRow; }
+    void setClickedRow(int row) { m_clickedRow = row; }
+    // The selected rows (column 0) in the order they are shown.
+    QModelIndexList selectedRowsInShownOrder() const;
+
     // The rows shown, top to bottom (column 0).
     QModelIndexList visibleRows() const;
     // The position of a shown row among visibleRows(); -1 when it is not shown.
@@ -45,6 +54,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -54,8 +68,10 @@ protected:
 
 private:
     QRect standardOutlineCellFrame(const QModelIndex &index) const;
+    void validateDragOver(QDragMoveEvent *event);
 
     TSFolderOutlineViewDelegate *m_delegate = nullptr;
     bool m_wantsInitialFirstResponder = false;
+    int m_clickedRow = -1;
     mutable TSFolderRowView m_rowView;
 };

@@ -106,9 +106,9 @@ public:
     bool isMerging() const { return m_mergeController->isMerging(); }
     quint64 mergeChoiceCount() const { return m_mergeController->mergeChoiceCount(); }
     TSFolderMergeChoice mergeChoiceForRowItem(const TSFolderScopeRowData *row) const override;
-    TSFolderMergeChoice combinedMergeChoiceForRowItems(const Rows &rows) const;
+    TSFolderMergeChoice combinedMergeChoiceForRowItems(const Rows &rows) const override;
     TSFolderMergeChoice mergePossibilityForRowItem(const TSFolderScopeRowData *row) const override;
-    TSFolderMergeChoice combinedPermissiveMergePossibilityForRowItems(const Rows &rows) const;
+    TSFolderMergeChoice combinedPermissiveMergePossibilityForRowItems(const Rows &rows) const override;
     // Asks the delegate first.
     void stageMergeChoice(TSFolderMergeChoice choice, const Rows &rows) override;
     // The staged copies a run would carry out (implicit deletes included),

@@ -40,6 +40,21 @@ public:
     virtual TSFolderMergeChoice mergePossibilityForRowItem(const TSFolderScopeRowData *row) const = 0;
     virtual TSFolderMergeChoice mergeChoiceForRowItem(const TSFolderScopeRowData *row) const = 0;
     virtual void stageMergeChoice(TSFolderMergeChoice choice, const TSFolderScopeRowData::Rows &rows) = 0;
+    // The rows' possibilities (and staged choices) joined bit by bit.
+    virtual TSFolderMergeChoice combinedPermissiveMergePossibilityForRowItems(const TSFolderScopeRowData::Rows &rows) const
+    {
+        TSFolderMergeChoice combined = 0;
+        for (const auto &row : rows)
+            combined |= mergePossibilityForRowItem(row.get());
+        return combined;
+    }
+    virtual TSFolderMergeChoice combinedMergeChoiceForRowItems(const TSFolderScopeRowData::Rows &rows) const
+    {
+        TSFolderMergeChoice combined = 0;
+        for (const auto &row : rows)
+            combined |= mergeChoiceForRowItem(row.get());
+        return combined;
+    }
     // The folder scope view controller; null when none is set.
     virtual TSFolderScopeDataControllerDelegate *delegate() const = 0;
 };

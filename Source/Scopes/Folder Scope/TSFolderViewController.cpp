@@ -282,9 +282,13 @@ QList<QUrl> TSFolderViewController::previewItems()
 void TSFolderViewController::togglePreviewPanel()
 {
     TSLPreviewPanel *panel = TSLPreviewPanel::sharedPreviewPanel();
-    if (!panel->isVisible())
-        panel->setPreviewItems(previewItems());
-    panel->togglePanel();
+    if (panel->isVisible()) {
+        panel->togglePanel();
+        return;
+    }
+    const QList<QUrl> items = previewItems();
+    panel->setPreviewItems(items);
+    panel->togglePanel(items.isEmpty() ? QRect() : previewSourceFrameOnScreenForPreviewItem(items.first()));
 }
 
 bool TSFolderViewController::isPreviewSide()

@@ -2,10 +2,12 @@
 
 #include "TSFolderCell.h"
 #include "TSFolderExpansionState.h"
+#include "TSFolderMergeChoice.h"
 #include "TSFolderOutlineModel.h"
 #include "TSFolderOutlineViewDelegate.h"
 #include "TSFolderScopeRowData.h"
 #include "TSLOutlineViewSyncScrollingController.h"
+#include "TSStagedURL.h"
 #include "TSViewController.h"
 
 #include <QColor>
@@ -15,9 +17,13 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class PLByteCountFormatter;
+class QAction;
+class QMenu;
+class TSDragAndDropDelegate;
 class PLDateFormatter;
 class TSFolderOutlineView;
 class TSFolderScopeDataSource;
@@ -32,6 +38,11 @@ class TSFolderView;
 // reflects and changes the data source's sort, fits the Name column to spare
 // width and the date format to the Date column, and expands, selects and
 // steps through changes.
+//
+// Its context menu and the commands stage merge choices for the rows under
+// the menu, open rows as comparisons (a double click too), copy names and
+// preview; a drag carries this side's files of the selected rows and the
+// other side's; drops go to the window's own drop handling.
 //
 // Made and set up (position, sibling, model, data source, synchroniser) by
 // the two-outline view controller before its view loads. Main thread only.
@@ -145,9 +156,60 @@ public:
     // The side that previews: the one whose outline has its window's focus, else side A.
     bool isPreviewSide();
 
+    // Where the preview of the item zooms from: the row's icon on screen (on
+    // the other side's outline when this side has no item); empty when no
+    // selected row holds it.
+    QRect previewSourceFrameOnScreenForPreviewItem(const QUrl &item);
+    Q_INVOKABLE void quickLookSelection(QObject *) { togglePreviewPanel(); }
+
+    // Context menu, menu commands and opening comparisons.
+    // The fixed items end with this tag; the single row's file entries follow it.
+    static constexpr int FileEntriesMenuItemTag = 555;
+    // The shown rows a context-menu command applies to: the clicked row alone
+    // when it is not selected (it then becomes the selection), else the selected rows.
+    QList<int> currentIndexSetForOutlineViewContextMenu();
+    // Their rows, in shown order; empty when none.
+    TSFolderScopeRowData::Rows currentRowItemsForOutlineViewContextMenu();
+    // The outline's context menu (made once): the fixed items, then the single row's file entries.
+    QMenu *contextMenu();
+    // Drops the file entries and appends those of the single context row's item on this side.
+    void menuNeedsUpdate(QMenu *menu);
+    Q_INVOKABLE bool validateMenuItem(QAction *item);
+    // The copy item's arrow (direction 1 right, 2 left): filled while only plain files may be copied that way.
+    static QString contextMenuArrowSymbol(int direction, TSFolderMergeChoice possibility);
+    Q_INVOKABLE void menuActionCopyRight(QObject *sender);
+    Q_INVOKABLE void menuActionCopyLeft(QObject *sender);
+    Q_INVOKABLE void menuActionCloneRight(QObject *sender);
+    Q_INVOKABLE void menuActionCloneLeft(QObject *sender);
+    Q_INVOKABLE void menuActionChooseNone(QObject *sender);
+    Q_INVOKABLE void menuActionNewComparison(QObject *sender);
+    Q_INVOKABLE void menuActionCopyFileName(QObject *sender);
+    Q_INVOKABLE void menuActionOpenContainingFolder(QObject *sender);
+    Q_INVOKABLE void openDocumentForSelection(QObject *sender);
+    // The side's file of the row (side B's at position 1, else side A's), empty when it has none.
+    static QUrl itemURLForRow(const TSFolderScopeRowData &row, quint64 position);
+    // Brings forward the document that compares these files, else opens one:
+    // in a new window, or as a child of this window's document.
+    void openDocumentWithURLs(const QList<TSStagedURL> &urls, bool inNewWindow);
+    // Replaces the opening (tests watch what would open); an empty function restores it.
+    using DocumentOpener = std::function<void(const QList<TSStagedURL> &urls, bool inNewWindow)>;
+    void setDocumentOpener(DocumentOpener opener) { m_documentOpener = std::move(opener); }
+
+    // Dragging out and dropping in.
+    // The window controller that handles drops on this window; null when it does not.
+    TSDragAndDropDelegate *dragAndDropDelegate();
+
     // TSFolderOutlineViewDelegate
     bool answersQuickLookSelection() const override { return true; }
     void quickLookSelection(QKeyEvent *) override { togglePreviewPanel(); }
+    QUrl outlineViewPasteboardWriterForItem(TSFolderOutlineView *, const QModelIndex &index) override;
+    QList<QUrl> outlineViewAdditionalPasteboardItemsForEvent(TSFolderOutlineView *, Qt::KeyboardModifiers) override;
+    QPixmap outlineViewDraggingImageForItems(TSFolderOutlineView *, const QList<QUrl> &items) override;
+    Qt::DropAction outlineViewValidateDrop(TSFolderOutlineView *outline, QDropEvent *info,
+                                           const QModelIndex &proposedItem) override;
+    bool outlineViewAcceptDrop(TSFolderOutlineView *outline, QDropEvent *info, const QModelIndex &item) override;
+    QMenu *outlineViewContextMenu(TSFolderOutlineView *) override;
+    void outlineViewDoubleClick(TSFolderOutlineView *, Qt::KeyboardModifiers modifiers) override;
     void outlineViewDidBecomeFirstResponder(TSFolderOutlineView *) override { updateQuickLookIfAdequate(); }
     QRect outlineViewFrameForOutlineCellWithItem(TSFolderOutlineView *, const QModelIndex &index,
                                                  const QRect &proposedFrame) override;
@@ -164,6 +226,9 @@ protected:
     void viewDidLoad() override;
 
 private:
+    void stageContextMergeChoice(TSFolderMergeChoice requiredPossibility, TSFolderMergeChoice choice);
+    // Each selected row's files, side A's marked with spot 1 and side B's with spot 2.
+    QList<QList<TSStagedURL>> stagedURLsOfSelectedRows();
     void displaySettingDidChange(const QString &key);
     void outlineViewColumnDidResize(int column, int width);
     void otherOutlineColumnDidResize(int column, int width);
@@ -196,4 +261,6 @@ private:
     QFont m_dateFieldFont;
     QColor m_evenColor;
     QColor m_oddColor;
+    QMenu *m_contextMenu = nullptr;
+    DocumentOpener m_documentOpener;
 };

@@ -144,16 +144,10 @@ void TSFolderViewController::collapseAll(QObject *)
 
 TSFolderScopeRowData::Rows TSFolderViewController::selectedRowItems()
 {
-    TSFolderOutlineView *outline = outlineView();
-    if (!m_outlineModel || !outline->selectionModel())
+    if (!m_outlineModel)
         return {};
-    QList<std::pair<int, QModelIndex>> selected;
-    for (const QModelIndex &index : outline->selectionModel()->selectedRows())
-        selected.append({outline->visibleRowForIndex(index), index});
-    std::sort(selected.begin(), selected.end(),
-              [](const auto &left, const auto &right) { return left.first < right.first; });
     TSFolderScopeRowData::Rows rows;
-    for (const auto &[visibleRow, index] : selected) {
+    for (const QModelIndex &index : outlineView()->selectedRowsInShownOrder()) {
         if (auto row = m_outlineModel->sharedRowItem(index))
             rows.append(std::move(row));
     }

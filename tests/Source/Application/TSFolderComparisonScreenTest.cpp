@@ -27,11 +27,18 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
 
 #include <gtest/gtest.h>
 
@@ -317,4 +324,160 @@ TEST_F(TSFolderComparisonScreenTest, FailingItemShowsTheErrorAndLeavesEveryItemW
     EXPECT_EQ(fileContents(native("B/changed.txt")), "old text\n") << "untouched";
     EXPECT_FALSE(itemExists(native("B/only-a.txt"))) << "not carried out";
     EXPECT_TRUE(temporaryCopiesBelow(native("B")).isEmpty());
+}
+
+namespace {
+
+// A window beside the comparison that records the files dropped on it.
+class DropRecorder : public QWidget
+{
+public:
+    DropRecorder() { setAcceptDrops(true); }
+    QList<QList<QUrl>> drops;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override { event->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent *event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent *event) override
+    {
+        drops << event->mimeData()->urls();
+        event->acceptProposedAction();
+    }
+};
+
+// The document comparing the file, other than the folder comparison; null when none.
+TSDocument *documentComparing(const QString &path)
+{
+    for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
+        for (const auto &resource : document->resources()) {
+            if (resource->dataURL().toLocalFile() == path)
+                return document;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAndDragOut)
+{
+    TSFolderScopeViewController *scope = open();
+    ASSERT_NE(scope, nullptr);
+    ASSERT_TRUE(spinUntil([scope] {
+        return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
+    }, 15000));
+    TSFolderViewController *sideA = scope->detailViewController()->viewControllerA();
+    TSFolderViewController *sideB = scope->detailViewController()->viewControllerB();
+    TSFolderOutlineView *outlineA = sideA->outlineView();
+    const QStringList names = shownNames(scope);
+    ASSERT_EQ(names, (QStringList{"changed.txt", "only-a.txt", "only-b.txt", "same.txt"}));
+    const auto rowCentre = [outlineA](int row) {
+        return outlineA->visualRect(outlineA->visibleRows().at(row)).center() + QPoint(20, 0);
+    };
+
+    // A right click on an unselected row selects it alone; its menu ends with the file's own entries.
+    QMenu *shownMenu = nullptr;
+    QStringList menuTitles;
+    QTimer::singleShot(500, [&] {
+        shownMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!shownMenu)
+            return;
+        for (QAction *item : shownMenu->actions())
+            menuTitles << (item->isSeparator() ? QStringLiteral("-") : item->text() + (item->isEnabled() ? "" : " (off)"));
+        saveScreenshot(window, QStringLiteral("folder-side-context-menu.png"));
+        shownMenu->close();
+    });
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, rowCentre(0), outlineA->viewport()->mapToGlobal(rowCentre(0)));
+    QApplication::sendEvent(outlineA->viewport(), &rightClick);
+    ASSERT_NE(shownMenu, nullptr);
+    EXPECT_EQ(sideA->selectedRowItems().size(), 1u);
+    EXPECT_EQ(sideA->selectedRowItems().first()->fileName(), QStringLiteral("changed.txt"));
+    EXPECT_TRUE(menuTitles.contains(QStringLiteral("Copy A to B")));
+    EXPECT_TRUE(menuTitles.contains(QStringLiteral("Clone A to B (off)"))) << menuTitles.join(" | ").toStdString();
+    EXPECT_TRUE(menuTitles.contains(QStringLiteral("Reveal in File Manager"))) << menuTitles.join(" | ").toStdString();
+
+    // Space opens the preview beside the row's icon; Space again closes it.
+    outlineA->setFocus();
+    QTest::keyClick(outlineA, Qt::Key_Space);
+    TSLPreviewPanel *panel = TSLPreviewPanel::sharedPreviewPanel();
+    ASSERT_TRUE(spinUntil([panel] { return panel->isVisible(); }));
+    EXPECT_EQ(panel->previewItems(), QList<QUrl>{QUrl::fromLocalFile(QDir(fixtures.path()).filePath("A/changed.txt"))});
+    EXPECT_TRUE(QRect(outlineA->mapToGlobal(QPoint()), outlineA->size()).contains(panel->sourceFrame().center()))
+        << "it opens from the row's icon";
+    saveScreenshot(panel, QStringLiteral("folder-side-preview.png"));
+    QTest::keyClick(panel, Qt::Key_Space);
+    EXPECT_FALSE(panel->isVisible());
+
+    // A double click opens the pair as a comparison inside the folder comparison's window; with Alt, in a new one.
+    window->activateWindow();
+    QTest::qWaitForWindowActive(window);
+    QTest::mouseDClick(outlineA->viewport(), Qt::LeftButton, {}, rowCentre(0));
+    const QString changedA = QDir(fixtures.path()).filePath(QStringLiteral("A/changed.txt"));
+    TSDocument *pairDocument = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (pairDocument = documentComparing(changedA)) != nullptr; }, 15000));
+    EXPECT_TRUE(pairDocument->hasParentDocument());
+    EXPECT_EQ(resourceNames(pairDocument), (QStringList{"changed.txt", "changed.txt"}));
+    spinFor(1000);
+    saveScreenshot(window, QStringLiteral("folder-side-opened-pair.png"));
+    const qsizetype documentsBefore = TSDocumentController::sharedDocumentController().documents().size();
+    QTest::mouseDClick(outlineA->viewport(), Qt::LeftButton, {}, rowCentre(0));
+    spinFor(500);
+    EXPECT_EQ(TSDocumentController::sharedDocumentController().documents().size(), documentsBefore)
+        << "the open comparison comes forward";
+
+    TSDocumentController::sharedDocumentController().selectDocument(scope->document());
+    ASSERT_TRUE(spinUntil([outlineA] { return outlineA->isVisible(); }));
+    window->activateWindow();
+    QTest::qWaitForWindowActive(window);
+    // The first click of a double click selects the row; the test's double click sends no such click.
+    sideA->setSelectedRowItems({scope->detailViewController()->outlineModel().sharedRowItem(outlineA->visibleRows().at(3))});
+    QTest::mouseDClick(outlineA->viewport(), Qt::LeftButton, Qt::AltModifier, rowCentre(3));
+    const QString sameA = QDir(fixtures.path()).filePath(QStringLiteral("A/same.txt"));
+    TSDocument *newWindowDocument = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (newWindowDocument = documentComparing(sameA)) != nullptr; }, 15000));
+    EXPECT_FALSE(newWindowDocument->hasParentDocument());
+
+    // A drag of changed.txt from side A carries both sides' files; with Shift only A's.
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    TSDocumentController::sharedDocumentController().selectDocument(scope->document());
+    ASSERT_TRUE(spinUntil([outlineA] { return outlineA->isVisible(); }));
+    window->activateWindow();
+    QTest::qWaitForWindowActive(window);
+    DropRecorder recorder;
+    recorder.setWindowTitle(QStringLiteral("Drop Recorder"));
+    recorder.resize(200, 200);
+    recorder.move(window->frameGeometry().right() + 20, window->y());
+    recorder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&recorder));
+    window->activateWindow();
+    sideA->setSelectedRowItems({scope->detailViewController()->outlineModel().sharedRowItem(outlineA->visibleRows().at(0))});
+    const QPoint from = outlineA->viewport()->mapToGlobal(rowCentre(0));
+    const QPoint to = recorder.mapToGlobal(recorder.rect().center());
+    for (bool shift : {false, true}) {
+        QStringList arguments = {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                                 QStringLiteral("sleep"), QStringLiteral("0.3")};
+        if (shift)
+            arguments << QStringLiteral("keydown") << QStringLiteral("shift");
+        arguments << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.3")
+                  << QStringLiteral("mousemove") << QString::number(from.x() + 30) << QString::number(from.y() + 5)
+                  << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mousemove")
+                  << QString::number(to.x()) << QString::number(to.y()) << QStringLiteral("sleep") << QStringLiteral("0.5")
+                  << QStringLiteral("mousemove") << QString::number(to.x() + 3) << QString::number(to.y() + 3)
+                  << QStringLiteral("sleep") << QStringLiteral("0.5") << QStringLiteral("mouseup") << QStringLiteral("1");
+        if (shift)
+            arguments << QStringLiteral("keyup") << QStringLiteral("shift");
+        QProcess drag;
+        drag.start(QStringLiteral("xdotool"), arguments);
+        const qsizetype dropsBefore = recorder.drops.size();
+        ASSERT_TRUE(spinUntil([&] { return recorder.drops.size() > dropsBefore && drag.state() == QProcess::NotRunning; },
+                              15000))
+            << (shift ? "with Shift" : "without Shift");
+        const QList<QUrl> expected = shift ? QList<QUrl>{QUrl::fromLocalFile(changedA)}
+                                           : QList<QUrl>{QUrl::fromLocalFile(changedA),
+                                                         QUrl::fromLocalFile(QDir(fixtures.path()).filePath("B/changed.txt"))};
+        EXPECT_EQ(recorder.drops.last(), expected) << (shift ? "with Shift" : "without Shift");
+        window->activateWindow();
+        spinFor(300);
+    }
 }

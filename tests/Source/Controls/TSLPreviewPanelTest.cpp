@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -64,6 +66,46 @@ TEST_F(TSLPreviewPanelTest, OnePagePerFileTextReadOnlyAndAToggle)
     EXPECT_TRUE(panel.isVisible());
     panel.togglePanel();
     EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(TSLPreviewPanelTest, APDFShowsItsFirstPageAndAnImageBeyondTheSizeLimitItsFile)
+{
+    const QString pdf = folder.filePath(QStringLiteral("two pages.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("first page"));
+        writer.newPage();
+        painter.drawText(100, 100, QStringLiteral("second page"));
+    }
+    EXPECT_EQ(TSLPreviewPanel::pageKindForFile(pdf), TSLPreviewPanel::PDFPage);
+    std::unique_ptr<QWidget> page(TSLPreviewPanel::makePageForFile(pdf));
+    auto *picture = qobject_cast<QLabel *>(page.get());
+    ASSERT_NE(picture, nullptr) << "the page is drawn";
+
+    const QString wide = folder.filePath(QStringLiteral("wide.png"));
+    QImage tooWide(16385, 2, QImage::Format_RGB32);
+    tooWide.fill(Qt::red);
+    ASSERT_TRUE(tooWide.save(wide));
+    EXPECT_EQ(TSLPreviewPanel::pageKindForFile(wide), TSLPreviewPanel::ImagePage);
+    std::unique_ptr<QWidget> widePage(TSLPreviewPanel::makePageForFile(wide));
+    EXPECT_EQ(qobject_cast<QLabel *>(widePage.get()), nullptr) << "shown by name, size and type instead";
+    std::unique_ptr<QWidget> imagePage(TSLPreviewPanel::makePageForFile(image(QStringLiteral("small.png"))));
+    EXPECT_NE(qobject_cast<QLabel *>(imagePage.get()), nullptr);
+}
+
+TEST_F(TSLPreviewPanelTest, OpensBesideTheSourceFrame)
+{
+    TSLPreviewPanel panel;
+    panel.resize(200, 100);
+    const QRect icon(100, 120, 16, 16);
+    panel.togglePanel(icon);
+    EXPECT_EQ(panel.sourceFrame(), icon);
+    EXPECT_EQ(panel.pos(), QPoint(116, 136)) << "just past the icon's last pixel";
+    panel.togglePanel();
+    panel.togglePanel();
+    EXPECT_TRUE(panel.sourceFrame().isEmpty()) << "opened without a row";
+    panel.togglePanel();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "FolderScopeFixture.h"
 #include "PLUserDefaults.h"
 #include "TSFile.h"
+#include "TSFolderABView.h"
 #include "TSFolderABViewController.h"
 #include "TSFolderFilterPlaceholderViewController.h"
 #include "TSFolderMergeErrors.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -620,4 +622,177 @@ TEST_F(FolderScopeViewTest, AMissingSideShowsItsPlaceholder)
         EXPECT_EQ(detail->placeholderViewControllerA()->view()->isVisible(), c.placeholderA) << c.mode;
         EXPECT_EQ(detail->placeholderViewControllerB()->view()->isVisible(), c.placeholderB) << c.mode;
     }
+}
+
+TEST(FolderABTables, SidesShareTheWidthBesideTheGutterAndAGetsTheOddPoint)
+{
+    struct Case
+    {
+        int width;
+        int gutter;
+        bool sideB;
+        TSFolderABView::SideWidths widths;
+    };
+    for (const Case &c : {Case{801, 40, true, {381, 380}}, Case{800, 40, true, {380, 380}}, Case{801, 40, false, {801, 0}},
+                          Case{801, 0, true, {401, 400}}, Case{40, 40, true, {0, 0}}}) {
+        EXPECT_EQ(TSFolderABView::sideWidths(c.width, c.gutter, c.sideB), c.widths)
+            << c.width << " with a gutter of " << c.gutter << (c.sideB ? "" : ", no side B");
+    }
+    TSFolderABView view;
+    QWidget a, gutter, b;
+    gutter.resize(40, 10);
+    view.setContentViewA(&a);
+    view.setGutterView(&gutter);
+    view.setContentViewB(&b);
+    view.resize(801, 300);
+    view.layoutColumns();
+    EXPECT_EQ(a.geometry(), QRect(0, 0, 381, 300));
+    EXPECT_EQ(gutter.geometry(), QRect(381, 0, 40, 300));
+    EXPECT_EQ(b.geometry(), QRect(421, 0, 380, 300));
+    for (QWidget *child : {&a, &gutter, &b})
+        child->setParent(nullptr);
+}
+
+TEST(FolderABViewController, APresentationModeBeforeTheFirstReloadOpensNoWindowOfItsOwnAndHoldsAfterIt)
+{
+    TSFolderABViewController detail;
+    detail.view()->resize(600, 300);
+    detail.setPresentationMode(1);
+    for (TSFolderViewController *side : {detail.viewControllerA(), detail.viewControllerB()})
+        EXPECT_FALSE(side->view()->isVisible()) << "not shown as a window of its own";
+    detail.view()->show();
+    detail.reloadDataNow();
+    EXPECT_TRUE(detail.viewControllerA()->view()->isVisible());
+    EXPECT_FALSE(detail.viewControllerB()->view()->isVisible());
+    EXPECT_TRUE(detail.placeholderViewControllerB()->view()->isVisible());
+    EXPECT_FALSE(detail.stagingGutterViewController()->view()->isVisible());
+    EXPECT_EQ(detail.viewControllerA()->view()->parentWidget(), detail.view());
+}
+
+namespace {
+
+// Runs the coalesced reload when the test says so.
+class HandRunReloadTimer : public TSFolderABViewController::ReloadTimer
+{
+public:
+    void start(int milliseconds, std::function<void()> fire) override
+    {
+        ++starts;
+        delay = milliseconds;
+        pending = std::move(fire);
+    }
+    void stop() override { pending = nullptr; }
+    bool isActive() const override { return pending != nullptr; }
+    void run()
+    {
+        auto fire = std::move(pending);
+        pending = nullptr;
+        if (fire)
+            fire();
+    }
+
+    int starts = 0;
+    int delay = 0;
+    std::function<void()> pending;
+};
+
+} // namespace
+
+TEST_F(FolderScopeViewTest, ReloadsComeTogetherIntoOneAfterTheLastRequest)
+{
+    TSFolderABViewController *detail = scope.detailViewController();
+    auto timer = std::make_unique<HandRunReloadTimer>();
+    HandRunReloadTimer *reloads = timer.get();
+    detail->setReloadTimer(std::move(timer));
+    writeFolders();
+    open();
+    reloads->run();
+    QSignalSpy layouts(&detail->outlineModel(), &QAbstractItemModel::layoutChanged);
+    // What one reload tells the model's views (each side and the gutter reload).
+    detail->reloadDataNow();
+    const qsizetype changesOfOneReload = layouts.count();
+    ASSERT_GT(changesOfOneReload, 0);
+    layouts.clear();
+    const int startsBefore = reloads->starts;
+    for (int request = 0; request < 3; ++request)
+        detail->reloadData();
+    EXPECT_EQ(reloads->starts - startsBefore, 3) << "each request starts the delay again";
+    EXPECT_EQ(reloads->delay, 200);
+    EXPECT_EQ(layouts.count(), 0);
+    EXPECT_TRUE(detail->hasPendingReload());
+    reloads->run();
+    EXPECT_EQ(layouts.count(), changesOfOneReload) << "one reload for the three requests";
+    EXPECT_FALSE(detail->hasPendingReload());
+}
+
+TEST_F(FolderScopeViewTest, AReloadKeepsTheSelection)
+{
+    writeFolders();
+    open();
+    TSFolderABViewController *detail = scope.detailViewController();
+    detail->reloadDataNow();
+    detail->viewControllerA()->setSelectedRowItems({row(QStringLiteral("/only-a.txt"))});
+    detail->reloadDataNow();
+    ASSERT_EQ(detail->selectedRowItems().size(), 1);
+    EXPECT_EQ(detail->selectedRowItems().first()->fileName(), QStringLiteral("only-a.txt"));
+}
+
+TEST_F(FolderScopeViewTest, FinishedContentsExpandAsRememberedAllWhileSearchingOrTheChangedOnes)
+{
+    for (FolderFixture *side : {&pair.a, &pair.b}) {
+        side->makeFolder(QStringLiteral("changed"));
+        side->makeFolder(QStringLiteral("same"));
+        side->writeFile(QStringLiteral("same/y.txt"), "y");
+    }
+    pair.a.writeFile(QStringLiteral("changed/x.txt"), "new");
+    pair.b.writeFile(QStringLiteral("changed/x.txt"), "old");
+    open();
+    TSFolderScopeDataController &data = scope.dataController();
+    TSFolderABViewController *detail = scope.detailViewController();
+    TSFolderViewController *sideA = detail->viewControllerA();
+    const auto expanded = [&](const char *name) {
+        return sideA->isOutlineViewExpandedForRowItem(row(QLatin1String("/") + QLatin1String(name)).get());
+    };
+    auto &defaults = PLUserDefaults::standardUserDefaults();
+    ASSERT_TRUE(data.finalizedContents());
+
+    struct Case
+    {
+        const char *name;
+        bool automaticallyExpandChanges;
+        bool remembered;
+        bool changedExpanded;
+        bool sameExpanded;
+    };
+    const Case cases[] = {
+        {"the changed folders, by the setting", true, false, true, false},
+        {"nothing without the setting", false, false, false, false},
+        {"the remembered state", true, true, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        detail->reloadDataNow();
+        sideA->collapseAllItems();
+        defaults.setObject(c.automaticallyExpandChanges, TSFolderABViewController::AutomaticallyExpandChangesKey);
+        std::shared_ptr<TSFolderExpansionState> state;
+        if (c.remembered) {
+            state = std::make_shared<TSFolderExpansionState>();
+            state->setExpanded(true, row(QStringLiteral("/same")).get());
+        }
+        data.setCurrentExpansionState(state);
+        detail->reloadDataNow();
+        EXPECT_EQ(expanded("changed"), c.changedExpanded);
+        EXPECT_EQ(expanded("same"), c.sameExpanded);
+    }
+
+    sideA->collapseAllItems();
+    data.setCurrentExpansionState(nullptr);
+    data.setSearchFilterString(QStringLiteral(".txt"));
+    waitUntil([&data] { return data.finalizedContents() && data.searchFilterString() == QStringLiteral(".txt"); });
+    ASSERT_FALSE(data.currentExpansionState()) << "no state yet for this search";
+    defaults.setObject(true, TSFolderABViewController::AutomaticallyExpandChangesKey);
+    detail->reloadDataNow();
+    EXPECT_TRUE(expanded("changed"));
+    EXPECT_TRUE(expanded("same")) << "a search shows every folder open";
+    defaults.removeObjectForKey(TSFolderABViewController::AutomaticallyExpandChangesKey);
 }

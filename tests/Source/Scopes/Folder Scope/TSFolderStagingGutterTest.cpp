@@ -1,6 +1,7 @@
 #include "FolderScopeTestSupport.h"
 #include "FolderSidesFixture.h"
 #include "TSFileSystemItemRep.h"
+#include "TSFolderOutlineView.h"
 #include "TSFolderScopeStagingProgressViewController.h"
 #include "TSFolderStagingGutterTableCellView.h"
 #include "TSFolderStagingGutterView.h"
