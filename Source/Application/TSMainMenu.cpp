@@ -1,6 +1,7 @@
 #include "TSMainMenu.h"
 
 #include "TSDocument.h"
+#include "TSDocumentController.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSLWebLinks.h"
@@ -35,6 +36,7 @@ constexpr const char *HelpMenuTitle = "&Help";
 constexpr const char *NewComparisonTitle = "New Comparison";
 constexpr const char *NewFromClipboardTitle = "New from Clipboard";
 constexpr const char *OpenTitle = "Open\u2026";
+constexpr const char *OpenRecentTitle = "Open Recent";
 constexpr const char *AddFileTitle = "Add File\u2026";
 constexpr const char *AddHistoryFileTitle = "Add History File\u2026";
 constexpr const char *MergeFromComparisonTitle = "Merge from Comparison";
@@ -269,6 +271,7 @@ void TSMainMenu::buildFileItems()
     addActionItem(menu, NewComparisonTitle, "newDocument", {TSKeyEquivalent(Qt::Key_N, {Command})});
     addActionItem(menu, NewFromClipboardTitle, "newDocumentFromClipboard", {TSKeyEquivalent(Qt::Key_N, {Command, Shift})});
     addActionItem(menu, OpenTitle, "openDocument", {TSKeyEquivalent(Qt::Key_O, {Command})});
+    TSDocumentController::sharedDocumentController().setRecentDocumentsMenu(menu->addMenu(tr(OpenRecentTitle)));
     // The second key takes the command's Alt road from the keyboard, where a window manager may keep Alt-clicks.
     addActionItem(menu, AddFileTitle, "addNewFile",
                   {TSKeyEquivalent(Qt::Key_O, {Command, Shift}), TSKeyEquivalent(Qt::Key_O, {Command, Option, Shift})});

@@ -43,12 +43,15 @@ void TSChangesetDocument::registerDocumentClass()
     });
     TSLRecentDocument::setDifftoolConfigurationReader(&TSChangesetDocument::difftoolConfigurationFromRestorableState);
     TSDocumentController::sharedDocumentController().setChangesetOpener([](const auto &configuration) {
-        TSChangesetOpening::openChangesetForConfiguration(configuration, nullptr);
-        return true;
+        return TSChangesetOpening::openChangesetForConfiguration(
+            configuration, nullptr, [configuration](TSDocument *document, const std::optional<PLError> &error) {
+                TSChangesetOpening::handleOpenError(error, configuration, document);
+            });
     });
     // Once, although the class may be registered again.
     static const bool stateCheckRegistered = [] {
-        TSLRecentDocumentsManager::registerRestorableStateCheck(
+        TSLRecentDocumentsManager::setRestorableStateCheck(
+            TSLRecentDocumentsManager::DocumentClass::Changeset,
             [](const QVariantMap &state) { return canCreateDocumentFromRestorableState(state, nullptr); });
         return true;
     }();
@@ -218,9 +221,12 @@ void TSChangesetDocument::restoreChangesetState(const QVariantMap &state)
 
 std::shared_ptr<TGCDifftoolConfiguration> TSChangesetDocument::difftoolConfigurationFromRestorableState(const QVariantMap &state)
 {
-    if (!state.value(IsChangesetDocumentKey).toBool())
+    // Stored states come from the settings file: the flag and the archive are read only with their own types.
+    const QVariant flag = state.value(IsChangesetDocumentKey);
+    const QVariant stored = state.value(DifftoolConfigurationKey);
+    if (flag.typeId() != QMetaType::Bool || !flag.toBool() || stored.typeId() != QMetaType::QByteArray)
         return nullptr;
-    const QCborValue archive = QCborValue::fromCbor(state.value(DifftoolConfigurationKey).toByteArray());
+    const QCborValue archive = QCborValue::fromCbor(stored.toByteArray());
     return archive.isMap() ? TGCDifftoolConfiguration::decode(archive.toMap()) : nullptr;
 }
 

@@ -48,6 +48,8 @@ void TSChangesetOpening::handleOpenError(const std::optional<PLError> &error,
 {
     const QPointer<TSDocument> shown(document);
     QTimer::singleShot(0, qApp, [error, configuration, shown] {
+        // The welcome window's one-time inversion of its closing rule ends with the run.
+        TSDocumentController::sharedDocumentController().postWelcomeWindowInvertClosingBehavior(false);
         TGCDifftoolErrorReporter::showOpenNotificationForConfiguration(configuration, shown, error);
     });
 }

@@ -24,6 +24,8 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("Document/text.compare"), {QStringLiteral("text-x-generic"), QStyle::SP_FileIcon}},
         {QStringLiteral("Document/image.compare"), {QStringLiteral("image-x-generic"), QStyle::SP_DesktopIcon}},
         {QStringLiteral("Document/folder.compare"), {QStringLiteral("folder"), QStyle::SP_DirIcon}},
+        {QStringLiteral("Document/changeset.compare"), {QStringLiteral("vcs-normal"), QStyle::SP_DirLinkIcon}},
+        {QStringLiteral("doc"), {QStringLiteral("text-x-generic"), QStyle::SP_FileIcon}},
         {QStringLiteral("internaldrive"), {QStringLiteral("drive-harddisk"), QStyle::SP_DriveHDIcon}},
         {QStringLiteral("hand.raised"), {QStringLiteral("security-high"), QStyle::SP_MessageBoxWarning}},
         {QStringLiteral("gearshape.2"), {QStringLiteral("preferences-other"), QStyle::SP_FileDialogListView}},
@@ -109,4 +111,25 @@ QPixmap TSLSymbolImage::tintedPixmap(const QIcon &icon, int pointSize, const QCo
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(pixmap.rect(), tint);
     return pixmap;
+}
+
+QString TSLSymbolImage::symbolNameForDocumentType(quint64 documentType)
+{
+    switch (documentType) {
+    case 1:
+        return QStringLiteral("Document/text.compare");
+    case 2:
+        return QStringLiteral("Document/image.compare");
+    case 3:
+        return QStringLiteral("Document/folder.compare");
+    case 4:
+        return QStringLiteral("Document/changeset.compare");
+    default:
+        return QStringLiteral("doc");
+    }
+}
+
+QIcon TSLSymbolImage::iconForDocumentType(quint64 documentType)
+{
+    return iconForSymbol(symbolNameForDocumentType(documentType));
 }

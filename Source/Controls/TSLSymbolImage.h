@@ -19,6 +19,10 @@ public:
     static QString themeIconNameForSymbol(const QString &symbolName);
     static QIcon iconForSymbol(const QString &symbolName);
     static QPixmap pixmapForSymbol(const QString &symbolName, int pointSize, const QColor &tint);
+    // The picture of a kind of document (1 text, 2 image, 3 folder, 4
+    // changeset), a plain document for any other kind.
+    static QString symbolNameForDocumentType(quint64 documentType);
+    static QIcon iconForDocumentType(quint64 documentType);
     // The icon drawn in one colour through its own shape: symbolic icons
     // keep their alpha and take the tint.
     static QPixmap tintedPixmap(const QIcon &icon, int pointSize, const QColor &tint);

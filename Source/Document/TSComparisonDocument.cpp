@@ -28,7 +28,9 @@ void TSComparisonDocument::registerDocumentClass()
                                                                            [] { return new TSComparisonDocument(); });
     // Once, although the class may be registered again.
     static const bool stateCheckRegistered = [] {
-        TSLRecentDocumentsManager::registerRestorableStateCheck(&TSComparisonDocument::canCreateDocumentFromRestorableState);
+        TSLRecentDocumentsManager::setRestorableStateCheck(
+            TSLRecentDocumentsManager::DocumentClass::Comparison,
+            [](const QVariantMap &state) { return canCreateDocumentFromRestorableState(state); });
         return true;
     }();
     Q_UNUSED(stateCheckRegistered);

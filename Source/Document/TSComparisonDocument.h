@@ -1,11 +1,16 @@
 #pragma once
 
 #include "TSDocument.h"
+#include "TSLGitHistoryItem.h"
 
+#include <QList>
 #include <QUrl>
+#include <QVariantList>
 #include <QVariantMap>
 
+#include <limits>
 #include <memory>
+#include <optional>
 
 class TSFileArrayController;
 
@@ -35,12 +40,44 @@ public:
     static inline const QString ResourceURLsStateKey = QStringLiteral("resourceURLs");
     static inline const QString ResourcesStateKey = QStringLiteral("resources");
     static inline const QString ResourceURLStateKey = QStringLiteral("resourceURL");
+    static inline const QString PreferredContentTypeStateKey = QStringLiteral("preferredContentType");
+    static inline const QString TextFilterUUIDsStateKey = QStringLiteral("textFilterUUIDs");
+    static inline const QString GitHashStateKey = QStringLiteral("gitHash");
+    static inline const QString GitRelativePathStateKey = QStringLiteral("gitRelativePath");
+    static inline const QString IsDefaultHistoryCommitStateKey = QStringLiteral("isDefaultHistoryCommit");
+    // A side without a file; stored indexes are compared unsigned.
+    static constexpr qint64 NotFoundStateIndex = std::numeric_limits<qint64>::max();
 
     // Makes the controller create this class for the comparison document type,
     // and lets the recents rebuild comparisons.
     static void registerDocumentClass();
-    // Whether every plain file the state names is still there.
-    static bool canCreateDocumentFromRestorableState(const QVariantMap &state);
+
+    // Readers of a stored state (see TSComparisonDocumentRestorableState.cpp).
+    // Every value is checked for its type; an entry that is not a map with a
+    // file reference is skipped.
+    // The entries under "resources"; nothing when absent or not a list.
+    static std::optional<QVariantList> resourceDictsFromRestorableState(const QVariantMap &state);
+    // The files on disk the entries name (a Git version names its file).
+    static QList<QUrl> resourceURLsFromRestorableState(const QVariantMap &state);
+    // One item per entry inside a Git repository: the working copy, the
+    // most recent versions, or the entry's commit when the repository knows it.
+    static QList<TSLGitHistoryItem> gitHistoryItemsFromRestorableState(const QVariantMap &state);
+    // The items at the stored A and B indexes. The indexes count files while
+    // the item list skips entries, so a skipped entry shifts them: kept, as
+    // stored states and their readers expect it.
+    static QList<TSLGitHistoryItem> usedGitHistoryItemsFromRestorableState(const QVariantMap &state);
+    // The entries' resources with their Git versions rebuilt; entries that
+    // cannot be had are dropped.
+    static QList<std::shared_ptr<TSResource>> allResourcesFromRestorableState(const QVariantMap &state);
+    // Whether the state's files are all there and out of the Trash (one
+    // entry without a file reference fails it); Cocoa 260 when it names none.
+    static bool canCreateDocumentFromRestorableState(const QVariantMap &state, PLError *error = nullptr);
+    // The stored reference of a file on disk: its canonical path as a file
+    // URL with the device and inode as query. Empty when the file is gone.
+    static QString fileReferenceForURL(const QUrl &fileURL);
+    // The file a reference names. The path decides: after an editor's safe
+    // save the inode is another, the file the same. Empty when it is no file URL.
+    static QUrl fileURLForFileReference(const QString &reference);
 
     explicit TSComparisonDocument(QObject *parent = nullptr);
     ~TSComparisonDocument() override;
@@ -58,9 +95,12 @@ public:
     // The shown pair's paths, one per line, with the repositories they lie in:
     // "a.txt\nb.txt\nin “repo”", or the one path when a side is missing; null without files.
     QString pathDisplayStringUsedByRecentDocument() const override;
-    // The shown pair and the files on disk in the file list's order.
+    // The files in the file list's order (Git versions by their file,
+    // commit and path), the shown pair, the chosen content type while syntax
+    // colouring is on, and the text filter.
     void encodeRecentsRestorableState(QVariantMap &state) const override;
-    // Adds the files of a state for which canCreateDocumentFromRestorableState answered yes.
+    // Rebuilds the files, the pair, the content type and the text filter of
+    // a state for which canCreateDocumentFromRestorableState answered yes.
     void restoreComparisonState(const QVariantMap &state);
 
     // The data URL of the first shown file that is not temporary (A before B); empty without one.

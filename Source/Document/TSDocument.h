@@ -4,6 +4,7 @@
 #include "TSMainWindowController.h"
 #include "PLError.h"
 #include "TSFileArrayControllerDocument.h"
+#include "TSTextFilter.h"
 
 #include <QHash>
 #include <QList>
@@ -158,6 +159,9 @@ public:
     // Empty makes the choice automatic again.
     void setPreferredContentType(const QString &contentType);
     bool shouldHighlightSyntax() const;
+    // The filter the document's texts are compared through; none by default.
+    const TSTextFilterPtr &textFilter() const { return m_textFilter; }
+    void setTextFilter(TSTextFilterPtr filter);
 
     // Restorable state.
     void encodeRestorableState(QVariantMap &state) const;
@@ -215,6 +219,7 @@ private:
     bool m_hasConsideredIgnoringWhitespace = false;
     QList<std::shared_ptr<TSResource>> m_resources;
     QString m_preferredContentType;
+    TSTextFilterPtr m_textFilter;
     std::shared_ptr<TSDocumentCreationContext> m_creationContext;
     QList<std::shared_ptr<TSResource>> m_initialDocumentResources;
     QPointer<TSMainWindowController> m_mainWindowController;

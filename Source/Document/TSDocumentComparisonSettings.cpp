@@ -61,6 +61,12 @@ void TSDocument::setPreferredContentType(const QString &contentType)
     TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
 }
 
+void TSDocument::setTextFilter(TSTextFilterPtr filter)
+{
+    m_textFilter = std::move(filter);
+    TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
+}
+
 bool TSDocument::shouldHighlightSyntax() const
 {
     if (const TSScopeViewControlling *scope = activeScopeViewController()) {

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 
 class PLError;
 class QAction;
+class QMenu;
 class QMimeData;
 struct TSLPasteboardContent;
 class TGCDifftoolConfiguration;
@@ -53,6 +55,9 @@ public:
     // Runs a git comparison into a changeset window; true when it started.
     using ChangesetOpener = std::function<bool(const std::shared_ptr<TGCDifftoolConfiguration> &configuration)>;
     static inline const QString CouldNotOpenRecentFormat = QStringLiteral("The document %1 could not be opened.");
+    static inline const QString TSErrorDomain = QStringLiteral("TSErrorDomain");
+    static inline const QString RecoverySuggestionErrorKey = QStringLiteral("NSLocalizedRecoverySuggestion");
+    static inline const QString ClearMenuTitle = QStringLiteral("Clear Menu");
 
     static TSDocumentController &sharedDocumentController();
 
@@ -90,15 +95,33 @@ public:
     void postDocumentWillResignActive(TSDocument *document);
     // Posted by the scope data observer (asynchronously on the main thread).
     void postDocumentMightConsiderIgnoringWhitespaceForDifference(const std::shared_ptr<TSDifference> &difference);
-    // Asks the recent comparisons to take in the document's present state.
-    void noteNewRecentDocument(TSDocument *document) { emit recentDocumentNoted(document); }
-    // Brings the entry's open document forward, or rebuilds it from its
-    // state, or runs its changeset again; false (after telling the user) when
-    // none of these can be done.
+    // Lets the recent comparisons take in the document's present state: an
+    // open document of a known kind that is listed there already or asks to
+    // be tracked; never the one being reopened from them.
+    void noteNewRecentDocument(TSDocument *document);
+    TSDocument *documentCurrentlyBeingOpenedFromRecents() const { return m_documentCurrentlyBeingOpenedFromRecents; }
+    // Brings the entry's open documents forward, or rebuilds the comparison
+    // from its state in a window of its frame, or runs its changeset again;
+    // false (after telling the user, or a beep) when none of these can be done.
     bool openRecentDocument(const TSLRecentDocument &entry);
+    // The error shown when an entry cannot be reopened: the entry's name in
+    // the text, the underlying error's texts as the suggestion.
+    static PLError couldNotOpenRecentDocumentError(const QString &displayName, const PLError &underlying);
+    // The Open Recent submenu: rebuilt each time it is about to show, from the validated list.
+    void setRecentDocumentsMenu(QMenu *menu);
+    QMenu *recentDocumentsMenu() const;
+    void recentDocumentsMenuNeedsUpdate(QMenu *menu);
+    Q_INVOKABLE void clearRecentDocuments(QObject *sender = nullptr);
+    // Documents are never reopened from a file: the handler gets the
+    // user-cancelled error (3072), always on a later turn of the event loop.
+    void reopenDocumentForURL(const QUrl &url, const QUrl &contentsURL, bool display,
+                              std::function<void(TSDocument *document, bool alreadyOpen, const PLError &error)> completionHandler);
     // Installed by the changeset document, which lies above this library.
     void setChangesetOpener(ChangesetOpener opener) { m_changesetOpener = std::move(opener); }
     bool openChangesetForConfiguration(const std::shared_ptr<TGCDifftoolConfiguration> &configuration);
+    // The local notification "TSLWelcomeWindowInvertClosingBehavior", which
+    // the welcome window (a layer above) receives through the signal.
+    void postWelcomeWindowInvertClosingBehavior(const QVariant &object) { emit welcomeWindowInvertClosingBehaviorPosted(object); }
 
     // Menu commands.
     static inline const QString MergeLabelFormat = QStringLiteral("Merge: %1");
@@ -143,6 +166,8 @@ signals:
     void documentDidBecomeActive(TSDocument *document);
     void documentWillResignActive(TSDocument *document);
     void documentMightConsiderIgnoringWhitespaceForDifference(const std::shared_ptr<TSDifference> &difference);
+    void welcomeWindowInvertClosingBehaviorPosted(const QVariant &object);
+    // Every note, before the rules decide whether the recents take it.
     void recentDocumentNoted(TSDocument *document);
 
 private:
@@ -153,6 +178,8 @@ private:
     QHash<QString, DocumentClass> m_documentClasses;
     QList<TSDocument *> m_documents;
     QPointer<TSDocument> m_mostRecentlyUsedStillExistingDocument;
+    QPointer<TSDocument> m_documentCurrentlyBeingOpenedFromRecents;
+    QPointer<QMenu> m_recentDocumentsMenu;
     ChangesetOpener m_changesetOpener;
     PasteboardStager m_pasteboardStager;
 };

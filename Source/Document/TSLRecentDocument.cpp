@@ -4,11 +4,13 @@
 #include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSLRecentDocumentsManager.h"
+#include "TSLRecentsArchive.h"
+#include "TSLSymbolImage.h"
 #include "TSMainWindowController.h"
 #include "TSHashMixing.h"
 #include "TSWindowFrameString.h"
 
-#include <QCborValue>
+#include <QCborArray>
 
 #include <algorithm>
 
@@ -24,6 +26,19 @@ void insertUnlessEmpty(QVariantMap &dictionary, const QString &key, const QStrin
 {
     if (!value.isEmpty())
         dictionary.insert(key, value);
+}
+
+// The value under key when it is of the given type or absent; false when another type is stored there.
+template<typename T>
+bool takeRecentsEntryValue(const QVariantMap &dictionary, const QString &key, QMetaType::Type type, T &field)
+{
+    const auto it = dictionary.constFind(key);
+    if (it == dictionary.constEnd())
+        return true;
+    if (it->typeId() != type)
+        return false;
+    field = it->value<T>();
+    return true;
 }
 
 bool isTokenOfType(const TSLGitRevisionToken &token, std::initializer_list<TSLGitRevisionToken::Type> types)
@@ -64,17 +79,28 @@ TSLRecentDocument::Pointer TSLRecentDocument::recentDocumentFromDocument(const T
 
 TSLRecentDocument::Pointer TSLRecentDocument::recentDocumentFromDictionaryRepresentation(const QVariantMap &dictionary)
 {
+    for (const QString &required : {DisplayNameKey, DateKey, GUIDKey}) {
+        if (!dictionary.contains(required))
+            return nullptr;
+    }
     auto entry = std::make_shared<TSLRecentDocument>();
-    entry->displayName = dictionary.value(DisplayNameKey).toString();
-    entry->pathString = dictionary.value(PathStringKey).toString();
-    entry->title = dictionary.value(TitleKey).toString();
-    entry->subtitle = dictionary.value(SubtitleKey).toString();
-    entry->date = dictionary.value(DateKey).toDateTime();
-    entry->guid = dictionary.value(GUIDKey).toString();
-    entry->documentType = dictionary.value(TypeKey).toULongLong();
-    entry->resourcePathsHash = dictionary.value(PathHashKey).toULongLong();
-    entry->restorableState = dictionary.value(RestorableStateKey).toByteArray();
-    entry->frameString = dictionary.value(FrameStringKey).toString();
+    qint64 type = 0;
+    qint64 pathHash = 0;
+    const bool typed = takeRecentsEntryValue(dictionary, DisplayNameKey, QMetaType::QString, entry->displayName)
+                       && takeRecentsEntryValue(dictionary, PathStringKey, QMetaType::QString, entry->pathString)
+                       && takeRecentsEntryValue(dictionary, TitleKey, QMetaType::QString, entry->title)
+                       && takeRecentsEntryValue(dictionary, SubtitleKey, QMetaType::QString, entry->subtitle)
+                       && takeRecentsEntryValue(dictionary, DateKey, QMetaType::QDateTime, entry->date)
+                       && takeRecentsEntryValue(dictionary, GUIDKey, QMetaType::QString, entry->guid)
+                       && takeRecentsEntryValue(dictionary, TypeKey, QMetaType::LongLong, type)
+                       && takeRecentsEntryValue(dictionary, PathHashKey, QMetaType::LongLong, pathHash)
+                       && takeRecentsEntryValue(dictionary, RestorableStateKey, QMetaType::QByteArray, entry->restorableState)
+                       && takeRecentsEntryValue(dictionary, FrameStringKey, QMetaType::QString, entry->frameString);
+    if (!typed)
+        return nullptr;
+    entry->documentType = quint64(type);
+    // CBOR integers are signed 64-bit here: the hash travels as its bit pattern.
+    entry->resourcePathsHash = quint64(pathHash);
     return entry;
 }
 
@@ -83,8 +109,8 @@ QVariantMap TSLRecentDocument::dictionaryRepresentation() const
     QVariantMap dictionary {{DisplayNameKey, displayName},
                             {DateKey, date},
                             {GUIDKey, guid},
-                            {TypeKey, documentType},
-                            {PathHashKey, resourcePathsHash},
+                            {TypeKey, qint64(documentType)},
+                            {PathHashKey, qint64(resourcePathsHash)},
                             {RestorableStateKey, restorableState}};
     insertUnlessEmpty(dictionary, PathStringKey, pathString);
     insertUnlessEmpty(dictionary, TitleKey, title);
@@ -93,14 +119,50 @@ QVariantMap TSLRecentDocument::dictionaryRepresentation() const
     return dictionary;
 }
 
+QByteArray TSLRecentDocument::storedValueFromEntries(const List &entries)
+{
+    QVariantList dictionaries;
+    dictionaries.reserve(entries.size());
+    for (const Pointer &entry : entries)
+        dictionaries.append(entry->dictionaryRepresentation());
+    return TSLRecentsArchive::archive(dictionaries);
+}
+
+TSLRecentDocument::List TSLRecentDocument::entriesFromStoredValue(const QVariant &stored)
+{
+    if (stored.typeId() != QMetaType::QByteArray)
+        return {};
+    const std::optional<QCborValue> list = TSLRecentsArchive::parse(stored.toByteArray(), TSLRecentsArchive::MaximumListBytes);
+    if (!list || !list->isArray())
+        return {};
+    // Each entry is read on its own: one that does not read back costs only itself.
+    List entries;
+    for (const QCborValue &value : list->toArray()) {
+        const std::optional<QVariant> dictionary = value.isMap() ? TSLRecentsArchive::variantFromValue(value) : std::nullopt;
+        if (!dictionary)
+            continue;
+        if (Pointer entry = recentDocumentFromDictionaryRepresentation(dictionary->toMap()))
+            entries.append(std::move(entry));
+    }
+    return entries;
+}
+
+bool TSLRecentDocument::removeEntriesFailing(List &entries, const std::function<bool(const TSLRecentDocument &entry)> &test)
+{
+    const qsizetype count = entries.size();
+    entries.removeIf([&test](const Pointer &entry) { return !test(*entry); });
+    return entries.size() != count;
+}
+
 QByteArray TSLRecentDocument::archiveRestorableState(const QVariantMap &state)
 {
-    return QCborValue::fromVariant(state).toCbor();
+    return TSLRecentsArchive::archive(state);
 }
 
 QVariantMap TSLRecentDocument::restorableStateDictionary() const
 {
-    return QCborValue::fromCbor(restorableState).toVariant().toMap();
+    const std::optional<QVariant> state = TSLRecentsArchive::unarchive(restorableState, TSLRecentsArchive::MaximumStateBytes);
+    return state && state->typeId() == QMetaType::QVariantMap ? state->toMap() : QVariantMap();
 }
 
 bool TSLRecentDocument::isEqualToRecentDocument(const TSLRecentDocument &other) const
@@ -119,6 +181,16 @@ quint64 TSLRecentDocument::hash() const
     if (documentType == TSDocument::ChangesetType)
         return resourcePathsHash ^ 4;
     return documentType ^ TSStringHash(guid);
+}
+
+QIcon TSLRecentDocument::documentIcon() const
+{
+    return TSLSymbolImage::iconForDocumentType(documentType);
+}
+
+QString TSLRecentDocument::description() const
+{
+    return QStringLiteral("%1 - resourcePathsHash: %2").arg(guid).arg(resourcePathsHash);
 }
 
 std::shared_ptr<TGCDifftoolConfiguration> TSLRecentDocument::difftoolConfiguration() const

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QIcon>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -21,6 +23,7 @@ class TSLRecentDocument
 {
 public:
     using Pointer = std::shared_ptr<TSLRecentDocument>;
+    using List = QList<Pointer>;
     // The changeset's git run read from a stored state; installed by the
     // changeset document, which lies above this library.
     using DifftoolConfigurationReader = std::function<std::shared_ptr<TGCDifftoolConfiguration>(const QVariantMap &state)>;
@@ -39,11 +42,22 @@ public:
     static void setDifftoolConfigurationReader(DifftoolConfigurationReader reader);
 
     static Pointer recentDocumentFromDocument(const TSDocument &document);
+    // Null when the dictionary lacks "displayName", "date" or "guid" or holds
+    // a value of the wrong type under one of the entry's keys.
     static Pointer recentDocumentFromDictionaryRepresentation(const QVariantMap &dictionary);
     QVariantMap dictionaryRepresentation() const;
 
+    // A list as the settings file keeps it: one CBOR value (bytes) holding
+    // the entries' dictionaries in order. Reading drops every entry that
+    // does not read back; a stored value that is no such list reads as none.
+    static QByteArray storedValueFromEntries(const List &entries);
+    static List entriesFromStoredValue(const QVariant &stored);
+    // Drops the entries that fail the test, keeping the order; true when any went.
+    static bool removeEntriesFailing(List &entries, const std::function<bool(const TSLRecentDocument &entry)> &test);
+
     // The stored state and its CBOR bytes, the form entries keep it in.
     static QByteArray archiveRestorableState(const QVariantMap &state);
+    // Empty when the bytes do not decode strictly into a map.
     QVariantMap restorableStateDictionary() const;
 
     // Same kind and, for a changeset, the same files; otherwise the same GUID.
@@ -60,6 +74,9 @@ public:
     QByteArray restorableState;
     quint64 resourcePathsHash = 0;
     QString frameString;
+
+    QIcon documentIcon() const;
+    QString description() const;
 
     // A changeset entry's git run, read once per entry object; none for other entries.
     std::shared_ptr<TGCDifftoolConfiguration> difftoolConfiguration() const;

@@ -2,7 +2,6 @@
 
 #include "PLUserDefaults.h"
 #include "TSDocument.h"
-#include "TSDocumentController.h"
 #include "TSLPreferences.h"
 
 #include <QSet>
@@ -11,17 +10,19 @@
 
 namespace {
 
-QList<TSLRecentDocumentsManager::RestorableStateCheck> &recentsStateChecks()
+TSLRecentDocumentsManager::RestorableStateCheck &recentsStateCheck(TSLRecentDocumentsManager::DocumentClass documentClass)
 {
-    static QList<TSLRecentDocumentsManager::RestorableStateCheck> checks;
-    return checks;
+    static TSLRecentDocumentsManager::RestorableStateCheck comparison;
+    static TSLRecentDocumentsManager::RestorableStateCheck changeset;
+    return documentClass == TSLRecentDocumentsManager::DocumentClass::Changeset ? changeset : comparison;
 }
 
+// The changeset's check first, then the comparison's.
 bool recentsEntryCanMakeADocument(const TSLRecentDocument &entry)
 {
-    const QVariantMap state = entry.restorableStateDictionary();
-    const auto &checks = recentsStateChecks();
-    return std::any_of(checks.begin(), checks.end(), [&state](const auto &check) { return check(state); });
+    using Class = TSLRecentDocumentsManager::DocumentClass;
+    return TSLRecentDocumentsManager::documentClassCanRestoreEntry(Class::Changeset, entry)
+           || TSLRecentDocumentsManager::documentClassCanRestoreEntry(Class::Comparison, entry);
 }
 
 } // namespace
@@ -35,13 +36,19 @@ TSLRecentDocumentsManager &TSLRecentDocumentsManager::sharedManager()
 TSLRecentDocumentsManager::TSLRecentDocumentsManager()
 {
     loadRecentDocuments();
-    connect(&TSDocumentController::sharedDocumentController(), &TSDocumentController::recentDocumentNoted, this,
-            &TSLRecentDocumentsManager::noteNewRecentDocument);
 }
 
-void TSLRecentDocumentsManager::registerRestorableStateCheck(RestorableStateCheck check)
+void TSLRecentDocumentsManager::setRestorableStateCheck(DocumentClass documentClass, RestorableStateCheck check)
 {
-    recentsStateChecks().append(std::move(check));
+    recentsStateCheck(documentClass) = std::move(check);
+}
+
+bool TSLRecentDocumentsManager::documentClassCanRestoreEntry(DocumentClass documentClass, const TSLRecentDocument &entry)
+{
+    const RestorableStateCheck &check = recentsStateCheck(documentClass);
+    if (!check || entry.restorableState.isEmpty())
+        return false;
+    return check(entry.restorableStateDictionary());
 }
 
 qint64 TSLRecentDocumentsManager::maximumRecentDocumentCount()
@@ -53,9 +60,8 @@ void TSLRecentDocumentsManager::loadRecentDocuments()
 {
     m_recentDocuments.clear();
     QSet<QString> guids;
-    const QVariantList stored = PLUserDefaults::standardUserDefaults().objectForKey(RecentDocumentsKey).toList();
-    for (const QVariant &dictionary : stored) {
-        auto entry = TSLRecentDocument::recentDocumentFromDictionaryRepresentation(dictionary.toMap());
+    const QVariant stored = PLUserDefaults::standardUserDefaults().objectForKey(RecentDocumentsKey);
+    for (TSLRecentDocument::Pointer &entry : TSLRecentDocument::entriesFromStoredValue(stored)) {
         // The first entry of a document wins.
         if (guids.contains(entry->guid))
             continue;
@@ -67,13 +73,8 @@ void TSLRecentDocumentsManager::loadRecentDocuments()
 
 void TSLRecentDocumentsManager::validateRecentDocuments()
 {
-    List valid;
-    std::copy_if(m_recentDocuments.begin(), m_recentDocuments.end(), std::back_inserter(valid),
-                 [](const auto &entry) { return recentsEntryCanMakeADocument(*entry); });
-    if (valid.size() == m_recentDocuments.size())
-        return;
-    m_recentDocuments = valid;
-    emit recentDocumentsChanged();
+    if (TSLRecentDocument::removeEntriesFailing(m_recentDocuments, recentsEntryCanMakeADocument))
+        emit recentDocumentsChanged();
 }
 
 TSLRecentDocumentsManager::List TSLRecentDocumentsManager::recentDocuments()
@@ -90,23 +91,8 @@ void TSLRecentDocumentsManager::setRecentDocuments(const List &entries)
 
 void TSLRecentDocumentsManager::storeRecentDocuments()
 {
-    QVariantList stored;
-    for (const auto &entry : recentDocuments())
-        stored.append(entry->dictionaryRepresentation());
-    PLUserDefaults::standardUserDefaults().setObject(stored, RecentDocumentsKey);
-}
-
-void TSLRecentDocumentsManager::noteNewRecentDocument(TSDocument *document)
-{
-    if (!document || document == m_documentBeingReopened)
-        return;
-    if (!TSDocumentController::sharedDocumentController().documents().contains(document))
-        return;
-    if (!documentIsInRecents(*document) && !document->documentShouldBeTrackedInRecents())
-        return;
-    if (document->documentType() == TSDocument::OtherType)
-        return;
-    addToRecents(*document);
+    PLUserDefaults::standardUserDefaults().setObject(TSLRecentDocument::storedValueFromEntries(recentDocuments()),
+                                                     RecentDocumentsKey);
 }
 
 TSLRecentDocumentsManager::List TSLRecentDocumentsManager::recentDocumentsMatchingDocument(const TSDocument &document)
@@ -136,8 +122,9 @@ void TSLRecentDocumentsManager::addToRecents(const TSDocument &document)
     const List matching = recentDocumentsMatchingDocument(document);
     auto entry = TSLRecentDocument::recentDocumentFromDocument(document);
     List entries = recentDocuments();
+    // Entries of the same date keep the newer record first.
     if (matching.isEmpty()) {
-        entries.append(entry);
+        entries.prepend(entry);
     } else {
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [&matching](const auto &old) {

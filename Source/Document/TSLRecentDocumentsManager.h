@@ -11,43 +11,43 @@
 class TSDocument;
 
 // The recent comparisons, newest first, kept in the user defaults under
-// "RecentDocuments" and capped at the recent-documents limit. Documents enter
-// through the document controller's notes; an entry whose stored state can
-// no longer make any document is dropped whenever the list is read. Every
-// change emits recentDocumentsChanged. One shared instance; main thread only.
+// "RecentDocuments" (one CBOR value, read strictly) and capped at the
+// recent-documents limit. Documents enter through the document controller's
+// notes; an entry whose stored state can no longer make any document is
+// dropped whenever the list is read. Every change emits
+// recentDocumentsChanged. One shared instance; main thread only.
 class TSLRecentDocumentsManager : public QObject
 {
     Q_OBJECT
 
 public:
-    using List = QList<TSLRecentDocument::Pointer>;
+    using List = TSLRecentDocument::List;
     // Whether a stored state can still make a document of one class.
     using RestorableStateCheck = std::function<bool(const QVariantMap &state)>;
+    enum class DocumentClass { Comparison, Changeset };
 
     static inline const QString RecentDocumentsKey = QStringLiteral("RecentDocuments");
     // The cap when the user has set no limit.
     static constexpr qint64 DefaultMaximumRecentDocumentCount = 10;
 
     static TSLRecentDocumentsManager &sharedManager();
-    // Each document class that can be rebuilt from the recents adds its check.
-    static void registerRestorableStateCheck(RestorableStateCheck check);
+    // Each document class that can be rebuilt from the recents sets its check.
+    static void setRestorableStateCheck(DocumentClass documentClass, RestorableStateCheck check);
+    // Whether the class's check accepts the entry's state (no when it has none).
+    static bool documentClassCanRestoreEntry(DocumentClass documentClass, const TSLRecentDocument &entry);
+    // "NSRecentDocumentsLimit" when set (Linux keeps no system-wide count), else 10.
     static qint64 maximumRecentDocumentCount();
 
     // Validated copy of the list.
     List recentDocuments();
     void setRecentDocuments(const List &entries);
 
-    // Records the document when the controller's rules let it in.
-    void noteNewRecentDocument(TSDocument *document);
     void addToRecents(const TSDocument &document);
     bool removeFromRecents(const TSLRecentDocument &entry);
     bool documentIsInRecents(const TSDocument &document);
     void clearRecentDocuments();
     List recentDocumentsMatchingDocument(const TSDocument &document);
     static List mostRecentDocumentsFromDocuments(List entries);
-
-    // The document being re-opened from the recents is not noted meanwhile.
-    void setDocumentBeingReopened(const TSDocument *document) { m_documentBeingReopened = document; }
 
     // Reads the list again from the user defaults (as at first use).
     void loadRecentDocuments();
@@ -61,5 +61,4 @@ private:
     void storeRecentDocuments();
 
     List m_recentDocuments;
-    const TSDocument *m_documentBeingReopened = nullptr;
 };

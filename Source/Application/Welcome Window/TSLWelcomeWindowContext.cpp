@@ -1,5 +1,7 @@
 #include "TSLWelcomeWindowContext.h"
 
+#include "TSDocumentController.h"
+
 #include "PLUserDefaults.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLWelcomeIdentifiers.h"
@@ -55,6 +57,11 @@ void TSLWelcomeWindowContext::setModifierQuery(ModifierQuery query)
 void TSLWelcomeWindowContext::initialize()
 {
     PLUserDefaults::standardUserDefaults().registerDefaults({{KeepWelcomeWindowOpenKey, KeepWelcomeWindowOpenDefault}});
+    // The documents post the notification through their controller, a layer below.
+    static const QMetaObject::Connection postedByDocuments =
+        QObject::connect(&TSDocumentController::sharedDocumentController(),
+                         &TSDocumentController::welcomeWindowInvertClosingBehaviorPosted, &postInvertClosingBehaviorNotification);
+    Q_UNUSED(postedByDocuments);
 }
 
 QString TSLWelcomeWindowContext::preferredSelectionIdentifier()

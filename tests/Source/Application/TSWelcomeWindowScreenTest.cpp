@@ -16,6 +16,7 @@
 #include "TSLWelcomeWindowContext.h"
 #include "TSLWelcomeWindowController.h"
 #include "TSMainMenu.h"
+#include "TSMainWindowController.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -193,4 +194,62 @@ TEST_F(TSWelcomeWindowScreenTest, FrameComesBackAndTheNewCommandShowsTheWindow)
     EXPECT_EQ(controller->window()->geometry().size(), frame.size());
     EXPECT_LE((controller->window()->geometry().topLeft() - frame.topLeft()).manhattanLength(), 2);
     saveScreenshot(controller->window(), QStringLiteral("welcome-new-command.png"));
+}
+
+TEST_F(TSWelcomeWindowScreenTest, OpenRecentListsTheComparisonAfterARestartAndReopensItInItsFrame)
+{
+    delegate.processOpenFileURLs(pair(), false);
+    TSDocument *comparison = shownComparison();
+    ASSERT_TRUE(comparison);
+    const QString guid = comparison->guid();
+    QWidget *window = comparison->mainWindowController()->window();
+    const QRect moved(140, 110, 880, 600);
+    window->setGeometry(moved);
+    ASSERT_TRUE(spinUntil([&] { return window->frameGeometry() == moved; }));
+    spinFor(100);
+    closeAllDocuments();
+    // Another window's frame was saved since: the entry's own brings the window back.
+    PLUserDefaults::standardUserDefaults().setObject(QStringLiteral("300 200 700 500 0 0 1600 1000 "),
+                                                     TSMainWindowController::TSMainWindowFrameKey);
+    TSLRecentDocumentsManager::sharedManager().loadRecentDocuments();
+
+    QMenu *recent = documents().recentDocumentsMenu();
+    ASSERT_TRUE(recent);
+    EXPECT_TRUE(delegate.mainMenu()->fileMenu()->actions().contains(recent->menuAction()));
+    recent->popup(QPoint(40, 40));
+    ASSERT_TRUE(spinUntil([&] { return recent->isVisible(); }));
+    spinFor(200);
+    saveScreenshot(recent, QStringLiteral("open-recent-menu.png"));
+    QList<QAction *> items = recent->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items.at(0)->text(), QStringLiteral("left.txt | right.txt"));
+    EXPECT_FALSE(items.at(0)->icon().isNull());
+    EXPECT_TRUE(items.at(1)->isSeparator());
+    EXPECT_EQ(items.at(2)->text(), QStringLiteral("Clear Menu"));
+    EXPECT_TRUE(items.at(2)->isEnabled());
+    recent->hide();
+
+    items.at(0)->trigger();
+    TSDocument *reopened = shownComparison();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(resourceNames(reopened), QStringList({QStringLiteral("left.txt"), QStringLiteral("right.txt")}));
+    EXPECT_EQ(reopened->guid(), guid);
+    QWidget *reopenedWindow = reopened->mainWindowController()->window();
+    EXPECT_TRUE(spinUntil([&] { return reopenedWindow->frameGeometry() == moved; }));
+    EXPECT_EQ(reopenedWindow->frameGeometry(), moved);
+    saveScreenshot(reopenedWindow, QStringLiteral("open-recent-reopened.png"));
+
+    recent->popup(QPoint(40, 40));
+    ASSERT_TRUE(spinUntil([&] { return recent->isVisible(); }));
+    recent->actions().last()->trigger();
+    recent->hide();
+    recent->popup(QPoint(40, 40));
+    ASSERT_TRUE(spinUntil([&] { return recent->isVisible(); }));
+    spinFor(200);
+    saveScreenshot(recent, QStringLiteral("open-recent-cleared.png"));
+    items = recent->actions();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first()->text(), QStringLiteral("Clear Menu"));
+    EXPECT_FALSE(items.first()->isEnabled());
+    recent->hide();
 }

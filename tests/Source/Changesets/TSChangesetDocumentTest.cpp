@@ -195,6 +195,13 @@ TEST(TSChangesetDocumentRestoring, NeedsAStoredConfigurationWithAnExistingFolder
     QVariantMap notChangeset = state;
     notChangeset.insert(TSChangesetDocument::IsChangesetDocumentKey, false);
     EXPECT_FALSE(TSChangesetDocument::difftoolConfigurationFromRestorableState(notChangeset));
+    // A settings file may hold anything: the flag and the archive count only with their own types.
+    QVariantMap flagAsText = state;
+    flagAsText.insert(TSChangesetDocument::IsChangesetDocumentKey, QStringLiteral("true"));
+    EXPECT_FALSE(TSChangesetDocument::difftoolConfigurationFromRestorableState(flagAsText));
+    QVariantMap archiveAsText = state;
+    archiveAsText.insert(TSChangesetDocument::DifftoolConfigurationKey, QStringLiteral("x"));
+    EXPECT_FALSE(TSChangesetDocument::difftoolConfigurationFromRestorableState(archiveAsText));
 
     const QString gone = folder.path();
     folder.remove();

@@ -4,6 +4,7 @@
 #include "PLUserDefaults.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetModel.h"
+#include "TSChangesetOpening.h"
 #include "TSDocumentController.h"
 #include "TSHashMixing.h"
 #include "TSLGitRepository.h"
@@ -542,6 +543,51 @@ TEST_F(LiveSourceOnRepository, FollowsTheWorkingCopyAsGitStatusSeesIt)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(weakSource.expired());
     EXPECT_FALSE(QFileInfo::exists(folder)) << "its folder goes with it";
+}
+
+// One live changeset per worktree: asked again (without a URL, or with one
+// that standardises to it), the open one is brought forward; its label
+// names the worktree, its status is 2 from the start.
+TEST_F(LiveSourceOnRepository, OpeningTheLiveWorkingCopyTwiceSelectsOneDocument)
+{
+    TSChangesetDocument::registerDocumentClass();
+    TSDocumentController &controller = TSDocumentController::sharedDocumentController();
+    const qsizetype before = controller.documents().size();
+    ASSERT_TRUE(TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(repository, QUrl(), nullptr));
+    ASSERT_EQ(controller.documents().size(), before + 1);
+    auto *live = qobject_cast<TSChangesetDocument *>(controller.documents().last());
+    ASSERT_TRUE(live && live->changesetModel());
+    EXPECT_EQ(live->changesetModel()->label(), QStringLiteral("repo Working Copy"));
+    EXPECT_EQ(live->changesetModel()->status(), TSChangesetModel::Finished);
+    EXPECT_TRUE(live->changesetModel()->isLiveWorkingCopyChangeset());
+
+    const QUrl dotted = QUrl::fromLocalFile(git.path("repo") + QStringLiteral("/./sub/.."));
+    EXPECT_TRUE(TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(repository, dotted, nullptr));
+    EXPECT_TRUE(TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(repository, QUrl(), nullptr));
+    EXPECT_EQ(controller.documents().size(), before + 1);
+    controller.removeDocument(live);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The outcome of a git run resets the welcome window's one-time inversion,
+// always on a later turn of the event loop, whatever the outcome.
+TEST(TSChangesetOpeningTest, TheOutcomeResetsTheWelcomeInversionLater)
+{
+    QList<QVariant> posted;
+    QObject receiver;
+    QObject::connect(&TSDocumentController::sharedDocumentController(),
+                     &TSDocumentController::welcomeWindowInvertClosingBehaviorPosted, &receiver,
+                     [&posted](const QVariant &object) { posted.append(object); });
+    TSChangesetOpening::handleOpenError(PLError(PLError::CocoaDomain, 4), nullptr, nullptr);
+    EXPECT_TRUE(posted.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(posted, QList<QVariant>({QVariant(false)}));
+
+    bool called = false;
+    EXPECT_FALSE(TSChangesetOpening::openChangesetForConfiguration(nullptr, nullptr, [&](TSDocument *document, const auto &error) {
+        called = !document && !error;
+    }));
+    EXPECT_TRUE(called) << "without a configuration the handler gets two nothings at once";
 }
 
 } // namespace

@@ -486,8 +486,8 @@ void TSLWelcomeRepositoryDetailViewController::recentDocumentsDidChange()
                 taken.append(document);
             continue;
         }
-        const QVariantList urls = document->restorableStateDictionary().value(TSComparisonDocument::ResourceURLsStateKey).toList();
-        if (std::any_of(urls.begin(), urls.end(), [&belongs](const QVariant &url) { return belongs(QUrl(url.toString())); }))
+        const QList<QUrl> urls = TSComparisonDocument::resourceURLsFromRestorableState(document->restorableStateDictionary());
+        if (std::any_of(urls.begin(), urls.end(), belongs))
             taken.append(document);
     }
     m_recentDocuments = taken;

@@ -176,17 +176,16 @@ TEST(TSLWelcomeRecentsTest, EntriesSurviveTheSettingsFileAndDropWhenTheirFilesGo
     auto second = recentsTestEntry(1, QStringLiteral("second"));
     second->restorableState = stateFor(gone);
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-    defaults.setObject(QVariantList({first->dictionaryRepresentation(), second->dictionaryRepresentation()}),
-                       TSLRecentDocumentsManager::RecentDocumentsKey);
+    defaults.setObject(TSLRecentDocument::storedValueFromEntries({first, second}), TSLRecentDocumentsManager::RecentDocumentsKey);
     defaults.synchronize();
     ASSERT_TRUE(QFile::remove(gone));
 
     // What another process (the next run) reads from the file.
     PLUserDefaults nextRun(defaults.filePath());
-    const QVariantList stored = nextRun.objectForKey(TSLRecentDocumentsManager::RecentDocumentsKey).toList();
+    const TSLRecentDocument::List stored =
+        TSLRecentDocument::entriesFromStoredValue(nextRun.objectForKey(TSLRecentDocumentsManager::RecentDocumentsKey));
     ASSERT_EQ(stored.size(), 2);
-    const auto readBack = TSLRecentDocument::recentDocumentFromDictionaryRepresentation(stored.first().toMap());
-    EXPECT_EQ(readBack->dictionaryRepresentation(), first->dictionaryRepresentation());
+    EXPECT_EQ(stored.first()->dictionaryRepresentation(), first->dictionaryRepresentation());
 
     TSLRecentDocumentsManager &manager = TSLRecentDocumentsManager::sharedManager();
     manager.loadRecentDocuments();
@@ -195,5 +194,5 @@ TEST(TSLWelcomeRecentsTest, EntriesSurviveTheSettingsFileAndDropWhenTheirFilesGo
     EXPECT_EQ(entries.first()->guid, QStringLiteral("first"));
     EXPECT_TRUE(manager.removeFromRecents(*entries.first()));
     EXPECT_FALSE(manager.removeFromRecents(*entries.first()));
-    EXPECT_TRUE(defaults.objectForKey(TSLRecentDocumentsManager::RecentDocumentsKey).toList().isEmpty());
+    EXPECT_TRUE(TSLRecentDocument::entriesFromStoredValue(defaults.objectForKey(TSLRecentDocumentsManager::RecentDocumentsKey)).isEmpty());
 }
