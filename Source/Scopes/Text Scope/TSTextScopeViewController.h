@@ -157,6 +157,7 @@ public:
     bool hasUnresolvedConflicts() const override;
     bool hasAutomergedChanges() const override;
     std::shared_ptr<TSPlainTextRep> combinedTextRep() const override;
+    std::shared_ptr<TSPlainTextRep> sidePlainTextRep(bool sideA) const override;
     // Refreshes a shown search; the search controller of the find bar is not built yet, so nothing shows one.
     void updateSearchIfNeeded() {}
     // The stored request between a change request and its change notification.

@@ -9,6 +9,7 @@
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
 #include "TSMergeDocument.h"
+#include "TSScopeViewController.h"
 #include "TSScopeViewControlling.h"
 #include "TSScreenshotPath.h"
 #include "VLTextStorage.h"
@@ -18,6 +19,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -94,6 +99,68 @@ protected:
     static void saveScreenshot(QWidget *window, const QString &name)
     {
         window->grab().save(screenshotPath(name));
+    }
+    // The first visible item of the title: a window's own items stand after hidden placeholders.
+    QAction *visibleItem(QMenu *menu, const QString &title)
+    {
+        delegate.mainMenu()->validateItems(menu);
+        for (QAction *candidate : menu->actions()) {
+            if (candidate->text() == title && candidate->isVisible())
+                return candidate;
+        }
+        return nullptr;
+    }
+    // Clicks the button of the next prompt on screen; the screen is
+    // photographed first when a screenshot name is given.
+    static void answerNextPrompt(const QString &button, const QString &screenshot = QString())
+    {
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, button, screenshot] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *prompt = qobject_cast<QMessageBox *>(widget);
+                if (!prompt || !prompt->isVisible())
+                    continue;
+                for (QAbstractButton *candidate : prompt->buttons()) {
+                    if (candidate->text() != button)
+                        continue;
+                    if (!screenshot.isEmpty())
+                        QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(screenshot));
+                    poll->deleteLater();
+                    candidate->click();
+                    return;
+                }
+            }
+        });
+        poll->start(200);
+    }
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    static QByteArray mimeOfFile(const QString &path)
+    {
+        QProcess file;
+        file.start(QStringLiteral("file"), {QStringLiteral("-b"), QStringLiteral("-i"), path});
+        file.waitForFinished();
+        return file.readAllStandardOutput();
+    }
+    // Opens the pair and copies the first change from A to B: B is edited, not saved.
+    TSDocument *openPairAndCopyAToB()
+    {
+        TSDocument *comparison = openPair();
+        if (!comparison)
+            return nullptr;
+        QAction *copyAToB = nullptr;
+        spinUntil([&] {
+            copyAToB = visibleItem(delegate.mainMenu()->mergeMenu(), QString::fromLatin1(TSScopeViewController::CopyAToBTitle));
+            return copyAToB && copyAToB->isEnabled();
+        }, 20000);
+        if (!copyAToB)
+            return nullptr;
+        copyAToB->trigger();
+        spinUntil([comparison] { return comparison->isDocumentEdited(); });
+        return comparison;
     }
     // Runs the check on the next panel the delegate shows, once it is on screen.
     void onNextPanel(std::function<void(QFileDialog *)> check)
@@ -214,6 +281,49 @@ TEST_F(TSApplicationCommandsScreenTest, CopyTakesTheSelectionOfTheFocusedPane)
     const QString selected = pane->textStorage()->string().mid(range.location, range.length);
     ASSERT_FALSE(selected.isEmpty());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), selected);
+}
+
+// An edited comparison asks before its window closes: Cancel keeps it with
+// its edits, Save writes the edited side in its own form, Don't Save lets
+// the edits go.
+TEST_F(TSApplicationCommandsScreenTest, AnEditedComparisonAsksBeforeItCloses)
+{
+    const QByteArray left = "caf\xE9\r\ntwo\r\n";
+    const QByteArray right = "caf\xE9\r\n2\r\n";
+    const QString rightPath = path(QStringLiteral("right.txt"));
+    writeFile(path(QStringLiteral("left.txt")), left);
+    writeFile(rightPath, right);
+    const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QFile::setPermissions(rightPath, mode);
+    const QByteArray mimeBefore = mimeOfFile(rightPath);
+
+    TSDocument *comparison = openPairAndCopyAToB();
+    ASSERT_NE(comparison, nullptr);
+    ASSERT_TRUE(comparison->isDocumentEdited());
+    QWidget *window = comparison->mainWindowController()->window()->window();
+
+    answerNextPrompt(QStringLiteral("Cancel"), QStringLiteral("commands-close-prompt.png"));
+    window->close();
+    spinFor(1500);
+    ASSERT_TRUE(documents().documents().contains(comparison));
+    EXPECT_TRUE(comparison->isDocumentEdited());
+    EXPECT_EQ(fileBytes(rightPath), right);
+
+    answerNextPrompt(QStringLiteral("Save"));
+    comparison->mainWindowController()->window()->window()->close();
+    ASSERT_TRUE(spinUntil([&] { return !documents().documents().contains(comparison); }, 10000));
+    EXPECT_EQ(fileBytes(rightPath), left);
+    EXPECT_EQ(mimeOfFile(rightPath), mimeBefore);
+    EXPECT_EQ(QFile::permissions(rightPath) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser), mode);
+    EXPECT_EQ(fileBytes(path(QStringLiteral("left.txt"))), left);
+
+    writeFile(rightPath, right);
+    comparison = openPairAndCopyAToB();
+    ASSERT_NE(comparison, nullptr);
+    answerNextPrompt(QStringLiteral("Don’t Save"));
+    comparison->mainWindowController()->window()->window()->close();
+    ASSERT_TRUE(spinUntil([&] { return !documents().documents().contains(comparison); }, 10000));
+    EXPECT_EQ(fileBytes(rightPath), right);
 }
 
 } // namespace
