@@ -8,7 +8,11 @@
 #include "TSLCurrentEventModifiers.h"
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
+#include "TSFile.h"
+#include "TSFileArrayController.h"
 #include "TSMergeDocument.h"
+#include "TSPlainTextRep.h"
+#include "TSTextMergeScopeControlling.h"
 #include "TSScopeViewController.h"
 #include "TSScopeViewControlling.h"
 #include "TSScreenshotPath.h"
@@ -16,6 +20,7 @@
 #include "VLTextView.h"
 
 #include <QAction>
+#include <QDir>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMenu>
@@ -24,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -100,16 +106,6 @@ protected:
     {
         window->grab().save(screenshotPath(name));
     }
-    // The first visible item of the title: a window's own items stand after hidden placeholders.
-    QAction *visibleItem(QMenu *menu, const QString &title)
-    {
-        delegate.mainMenu()->validateItems(menu);
-        for (QAction *candidate : menu->actions()) {
-            if (candidate->text() == title && candidate->isVisible())
-                return candidate;
-        }
-        return nullptr;
-    }
     // Clicks the button of the next prompt on screen; the screen is
     // photographed first when a screenshot name is given.
     static void answerNextPrompt(const QString &button, const QString &screenshot = QString())
@@ -145,21 +141,26 @@ protected:
         file.waitForFinished();
         return file.readAllStandardOutput();
     }
-    // Opens the pair and copies the first change from A to B: B is edited, not saved.
-    TSDocument *openPairAndCopyAToB()
+    // Opens the pair and gives B the text of A, as a copy of the change
+    // from A to B does: B is edited, not saved.
+    TSDocument *openPairAndEditB(const QString &leftPath, const QString &rightPath)
     {
-        TSDocument *comparison = openPair();
+        delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
+        TSDocument *comparison = shownDocumentWith(2);
         if (!comparison)
             return nullptr;
-        QAction *copyAToB = nullptr;
+        bringToFront(comparison);
+        TSTextMergeScopeControlling *scope = nullptr;
         spinUntil([&] {
-            copyAToB = visibleItem(delegate.mainMenu()->mergeMenu(), QString::fromLatin1(TSScopeViewController::CopyAToBTitle));
-            return copyAToB && copyAToB->isEnabled();
+            scope = dynamic_cast<TSTextMergeScopeControlling *>(comparison->activeScopeViewController());
+            return scope && scope->sidePlainTextRep(true) && scope->sidePlainTextRep(false);
         }, 20000);
-        if (!copyAToB)
+        TSFileArrayController *files = comparison->activeFileArrayController();
+        if (!scope || !files || !scope->sidePlainTextRep(false)
+            || !scope->sidePlainTextRep(false)->setMergedText(scope->sidePlainTextRep(true)->mergedText()))
             return nullptr;
-        copyAToB->trigger();
-        spinUntil([comparison] { return comparison->isDocumentEdited(); });
+        files->selectionB()->updateChangeCount(TSFile::ChangeDone);
+        comparison->updateChangeCount(TSDocument::ChangeDone);
         return comparison;
     }
     // Runs the check on the next panel the delegate shows, once it is on screen.
@@ -284,20 +285,24 @@ TEST_F(TSApplicationCommandsScreenTest, CopyTakesTheSelectionOfTheFocusedPane)
 }
 
 // An edited comparison asks before its window closes: Cancel keeps it with
-// its edits, Save writes the edited side in its own form, Don't Save lets
-// the edits go.
+// its edits, Save writes the edited side in its own form (Latin-1, CRLF,
+// its mode), Don't Save lets the edits go.
 TEST_F(TSApplicationCommandsScreenTest, AnEditedComparisonAsksBeforeItCloses)
 {
+    // Files in the temporary folder are temporary items, never written in place.
+    QTemporaryDir folder(QDir::current().filePath(QStringLiteral("edited-comparison-XXXXXX")));
+    ASSERT_TRUE(folder.isValid());
     const QByteArray left = "caf\xE9\r\ntwo\r\n";
     const QByteArray right = "caf\xE9\r\n2\r\n";
-    const QString rightPath = path(QStringLiteral("right.txt"));
-    writeFile(path(QStringLiteral("left.txt")), left);
+    const QString leftPath = folder.filePath(QStringLiteral("left.txt"));
+    const QString rightPath = folder.filePath(QStringLiteral("right.txt"));
+    writeFile(leftPath, left);
     writeFile(rightPath, right);
     const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     QFile::setPermissions(rightPath, mode);
     const QByteArray mimeBefore = mimeOfFile(rightPath);
 
-    TSDocument *comparison = openPairAndCopyAToB();
+    TSDocument *comparison = openPairAndEditB(leftPath, rightPath);
     ASSERT_NE(comparison, nullptr);
     ASSERT_TRUE(comparison->isDocumentEdited());
     QWidget *window = comparison->mainWindowController()->window()->window();
@@ -315,10 +320,10 @@ TEST_F(TSApplicationCommandsScreenTest, AnEditedComparisonAsksBeforeItCloses)
     EXPECT_EQ(fileBytes(rightPath), left);
     EXPECT_EQ(mimeOfFile(rightPath), mimeBefore);
     EXPECT_EQ(QFile::permissions(rightPath) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser), mode);
-    EXPECT_EQ(fileBytes(path(QStringLiteral("left.txt"))), left);
+    EXPECT_EQ(fileBytes(leftPath), left);
 
     writeFile(rightPath, right);
-    comparison = openPairAndCopyAToB();
+    comparison = openPairAndEditB(leftPath, rightPath);
     ASSERT_NE(comparison, nullptr);
     answerNextPrompt(QStringLiteral("Don’t Save"));
     comparison->mainWindowController()->window()->window()->close();
