@@ -175,10 +175,8 @@ TSApplicationController::TerminateReply TSApplicationController::applicationShou
 
 bool TSApplicationController::saveDocumentBeforeQuitting(TSDocument *document)
 {
-    auto *merge = qobject_cast<TSMergeDocument *>(document);
-    TSScopeViewControlling *scope = document->activeScopeViewController();
-    const bool folder = document->documentType() == TSDocument::FolderType && scope;
-    if (!merge && !folder)
+    // A changeset's files are saved from their comparisons.
+    if (document->isChangeset())
         return false;
     // The save may ask the user first; the quit waits for its answer.
     auto outcome = std::make_shared<std::optional<bool>>();
@@ -187,10 +185,7 @@ bool TSApplicationController::saveDocumentBeforeQuitting(TSDocument *document)
         *outcome = didSave;
         loop.quit();
     };
-    if (merge)
-        merge->saveDocument(saved);
-    else
-        scope->commitChangesForSave(saved);
+    document->saveDocument(saved);
     if (!outcome->has_value())
         loop.exec();
     return outcome->value_or(false);

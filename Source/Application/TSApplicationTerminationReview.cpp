@@ -31,12 +31,13 @@ TSApplicationTerminationReview::Answer TSApplicationTerminationReview::askAboutD
     TSDocumentController::sharedDocumentController().selectDocument(document);
     TSMainWindowController *controller = document->mainWindowController();
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window()->window() : nullptr;
-    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tessellarium"), MessageFormat.arg(document->displayName()),
-                      QMessageBox::NoButton, window);
-    alert.setInformativeText(InformativeText);
-    QPushButton *saveButton = alert.addButton(SaveButtonTitle, QMessageBox::AcceptRole);
-    QPushButton *dontSaveButton = alert.addButton(DontSaveButtonTitle, QMessageBox::DestructiveRole);
-    QPushButton *cancelButton = alert.addButton(CancelButtonTitle, QMessageBox::RejectRole);
+    const TSDocument::AlertTexts texts = document->closeAlertTexts();
+    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tessellarium"), texts.messageText, QMessageBox::NoButton, window);
+    alert.setInformativeText(texts.informativeText);
+    // Save (or review), don't save (or discard), cancel.
+    QPushButton *saveButton = alert.addButton(texts.buttons.value(0), QMessageBox::AcceptRole);
+    QPushButton *dontSaveButton = alert.addButton(texts.buttons.value(1), QMessageBox::DestructiveRole);
+    QPushButton *cancelButton = alert.addButton(texts.buttons.value(2), QMessageBox::RejectRole);
     alert.setDefaultButton(saveButton);
     alert.setEscapeButton(cancelButton);
     alert.exec();

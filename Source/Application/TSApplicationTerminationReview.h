@@ -18,18 +18,13 @@ class TSApplicationTerminationReview
 public:
     enum Answer { Save, DontSave, Cancel };
 
-    static inline const QString MessageFormat = QStringLiteral("Do you want to save the changes you made in “%1”?");
-    static inline const QString InformativeText = QStringLiteral("Your changes will be lost if you don't save them.");
-    static inline const QString SaveButtonTitle = QStringLiteral("Save");
-    static inline const QString DontSaveButtonTitle = QStringLiteral("Don't Save");
-    static inline const QString CancelButtonTitle = QStringLiteral("Cancel");
-
     using Ask = std::function<Answer(TSDocument *document)>;
     using SaveDocument = std::function<bool(TSDocument *document)>;
 
     // True when the application may quit. Documents without edits are not asked about.
     static bool reviewEditedDocuments(const QList<TSDocument *> &documents, const Ask &ask, const SaveDocument &save);
 
-    // The application-modal question for one document, on its window.
+    // The application-modal question for one document, on its window: the
+    // document's own close prompt, which names the edited files.
     static Answer askAboutDocument(TSDocument *document);
 };

@@ -41,6 +41,21 @@ constexpr const char *AddFileTitle = "Add File\u2026";
 constexpr const char *AddHistoryFileTitle = "Add History File\u2026";
 constexpr const char *MergeFromComparisonTitle = "Merge from Comparison";
 constexpr const char *CloseComparisonTitle = "Close Comparison";
+constexpr const char *SaveTitle = "Save";
+constexpr const char *SaveAsTitle = "Save As\u2026";
+constexpr const char *SaveToTitle = "Save To\u2026";
+constexpr const char *RevertTitle = "Revert to Saved";
+constexpr const char *ExportTitle = "Export\u2026";
+constexpr const char *ShareTitle = "Share";
+constexpr const char *PrintTitle = "Print\u2026";
+constexpr const char *SaveAsPDFTitle = "Save as PDF\u2026";
+constexpr const char *DevelopTitle = "Develop";
+constexpr const char *ContextLinesTitle = "Context Lines Around Folded Lines";
+constexpr const char *DefaultContextLinesTitle = "Default";
+constexpr const char *AlgorithmTitle = "Comparison Algorithm";
+constexpr const char *TimeLimitTitle = "Comparison Time Limit";
+constexpr const char *ShowTextInitiallyTitle = "Show Plain Text First";
+constexpr const char *ShowInterimResultsTitle = "Show Interim Results";
 constexpr const char *CloseWindowTitle = "Close Window";
 constexpr const char *CutTitle = "Cut";
 constexpr const char *CopyTitle = "Copy";
@@ -215,6 +230,7 @@ void TSMainMenu::buildFixedItems()
     };
     buildFileItems();
     buildEditItems();
+    buildDevelopItems();
     m_editMenu->addSeparator();
     // Find in the front window's text: its scope shows the search bar and steps; the tag says which command.
     for (const auto &[title, tag, key] :
@@ -280,6 +296,19 @@ void TSMainMenu::buildFileItems()
     addActionItem(menu, MergeFromComparisonTitle, "newMergeDocumentFromCurrentDocument",
                   {TSKeyEquivalent(Qt::Key_M, {Command, Shift})});
     menu->addSeparator();
+    // The document of the window in front answers these and says when they apply.
+    QAction *save = addActionItem(menu, SaveTitle, "saveDocument", {TSKeyEquivalent(Qt::Key_S, {Command})});
+    TSSetMenuItemTag(save, TSDocument::SaveMenuItemTag);
+    addActionItem(menu, SaveAsTitle, "saveDocumentAs", {TSKeyEquivalent(Qt::Key_S, {Command, Shift})});
+    addActionItem(menu, SaveToTitle, "saveDocumentTo", {TSKeyEquivalent(Qt::Key_S, {Command, Option, Shift})});
+    addActionItem(menu, RevertTitle, "revertDocumentToSaved");
+    menu->addSeparator();
+    addActionItem(menu, ExportTitle, "exportDocument");
+    addActionItem(menu, ShareTitle, "share");
+    menu->addSeparator();
+    addActionItem(menu, PrintTitle, "printDocument", {TSKeyEquivalent(Qt::Key_P, {Command})});
+    addActionItem(menu, SaveAsPDFTitle, "saveDocumentToPDF");
+    menu->addSeparator();
     QAction *closeComparison = menu->addAction(tr(CloseComparisonTitle));
     closeComparison->setShortcut(TSKeyEquivalent(Qt::Key_W, {Command}));
     connect(closeComparison, &QAction::triggered, this, [] {
@@ -295,6 +324,45 @@ void TSMainMenu::buildFileItems()
         quit->setShortcut(TSKeyEquivalent(Qt::Key_Q, {Command}));
         connect(quit, &QAction::triggered, this, [this] { m_commands.quit(); });
     }
+}
+
+// Tags of the View menu's own items: after every scope's items.
+constexpr qint64 DevelopMenuTag = 900;
+
+QMenu *TSMainMenu::addValidatedSubmenu(QMenu *menu, const QString &title)
+{
+    QMenu *submenu = menu->addMenu(title);
+    connect(submenu, &QMenu::aboutToShow, this, [this, submenu] { validateItems(submenu); });
+    return submenu;
+}
+
+void TSMainMenu::buildDevelopItems()
+{
+    QMenu *develop = addValidatedSubmenu(m_viewMenu.get(), tr(DevelopTitle));
+    TSSetMenuItemTag(develop->menuAction(), DevelopMenuTag);
+    const auto addChoices = [](QMenu *menu, const char *action, const QList<std::pair<qint64, QString>> &choices) {
+        for (const auto &[tag, title] : choices) {
+            QAction *item = menu->addAction(title);
+            item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(action));
+            item->setCheckable(true);
+            TSSetMenuItemTag(item, tag);
+        }
+    };
+    QMenu *contextLines = addValidatedSubmenu(develop, tr(ContextLinesTitle));
+    addChoices(contextLines, "selectLineFoldingContext",
+               {{-1, tr(DefaultContextLinesTitle)}, {0, QStringLiteral("0")}, {1, QStringLiteral("1")},
+                {2, QStringLiteral("2")}, {3, QStringLiteral("3")}, {5, QStringLiteral("5")}, {10, QStringLiteral("10")}});
+    QMenu *algorithm = addValidatedSubmenu(develop, tr(AlgorithmTitle));
+    addChoices(algorithm, "selectDiffingAlgorithm",
+               {{0, QStringLiteral("Legacy")}, {1, QStringLiteral("Adjusted Legacy")}, {2, QStringLiteral("Basic Lines")}});
+    QMenu *timeLimit = addValidatedSubmenu(develop, tr(TimeLimitTitle));
+    // The document titles the item with tag 0.
+    addChoices(timeLimit, "selectDiffingTimeout",
+               {{0, TSDocument::DisabledTimeoutTitle}, {10, tr("10 Seconds")}, {30, tr("30 Seconds")},
+                {60, tr("60 Seconds")}, {120, tr("120 Seconds")}});
+    develop->addSeparator();
+    addChoices(develop, "toggleShowTextInitially", {{0, tr(ShowTextInitiallyTitle)}});
+    addChoices(develop, "toggleShowInterimResults", {{0, tr(ShowInterimResultsTitle)}});
 }
 
 void TSMainMenu::buildEditItems()
@@ -419,6 +487,9 @@ void TSMainMenu::removeMenuItems(const QList<QAction *> &items, const QString &i
         return;
     for (QAction *item : items)
         menu->removeAction(item);
+    // The menu's own items keep their separators right without the window's.
+    if (identifier == TSMainMenuViewMenuIdentifier)
+        mergeMenuItems({}, menu);
     if (identifier == TSMainMenuNavigateMenuIdentifier && m_navigateSeparator) {
         menu->removeAction(m_navigateSeparator);
         m_navigateSeparator->deleteLater();

@@ -126,6 +126,9 @@ private:
     void buildFileItems();
     void buildEditItems();
     void buildHelpItems();
+    // The View menu's Develop submenu: the text comparison settings.
+    void buildDevelopItems();
+    QMenu *addValidatedSubmenu(QMenu *menu, const QString &title);
     // Hears the window's activation, hiding and showing from now on.
     void watchWindow(QWidget *window);
     // Shows in the menu bar only the menus that hold a visible item.

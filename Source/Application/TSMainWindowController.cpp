@@ -473,6 +473,11 @@ TSDocument *TSMainWindowController::document() const
     return m_document;
 }
 
+QObject *TSMainWindowController::documentResponder() const
+{
+    return m_document;
+}
+
 TSDocumentViewController *TSMainWindowController::documentViewController() const
 {
     return m_documentViewController;

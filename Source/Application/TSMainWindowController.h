@@ -135,6 +135,7 @@ public:
     void performActionSelector(const QByteArray &action, QObject *sender);
     // The first sub-controller that implements a forwarded action.
     QObject *forwardingTargetForAction(const QByteArray &action) const override;
+    QObject *documentResponder() const override;
 
     bool validateMenuItem(QAction *item);
     bool validateUserInterfaceItem(QAction *item);

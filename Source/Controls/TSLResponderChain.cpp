@@ -72,6 +72,9 @@ QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sen
         return windowController;
     if (QObject *forwarded = windowController ? windowController->forwardingTargetForAction(action) : nullptr)
         return forwarded;
+    if (QObject *document = windowController ? windowController->documentResponder() : nullptr;
+        respondsToAction(document, action))
+        return document;
     return applicationResponderForAction(action);
 }
 

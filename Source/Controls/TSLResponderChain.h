@@ -29,7 +29,8 @@ void setApplicationResponders(QObject *applicationDelegate, QObject *documentCon
 // sender when the focus lies elsewhere) and each of its ancestors, each
 // followed by the view controller whose view it is, then the window's
 // controller and the sub-controller that controller forwards the action to,
-// then the application's responders. Null when nothing answers. Main thread only.
+// then the window's document, then the application's responders. Null when nothing
+// answers. Main thread only.
 QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sender);
 
 // Sends the action with the sender to targetForAction(), whose chain starts

@@ -33,6 +33,9 @@ public:
     // The sub-controller that receives an action the window controller
     // passes on; null in the base, which passes nothing on.
     virtual QObject *forwardingTargetForAction(const QByteArray &action) const;
+    // The document the window shows, which answers the actions that nothing
+    // of the window answers; none for a window without a document.
+    virtual QObject *documentResponder() const { return nullptr; }
 
     void updateAppearanceForWindow(QWidget *window, bool renderAsActive) override;
     void windowWillClose(TSWindow *window) override;

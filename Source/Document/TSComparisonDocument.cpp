@@ -347,41 +347,17 @@ void TSComparisonDocument::makeViewControllerForMainWindowController(TSMainWindo
 
 void TSComparisonDocument::canCloseDocumentKeepingWindow(std::function<void(bool)> completion)
 {
-    // Unsaved edits are never dropped without the user's answer; until the
-    // save prompt exists here, a pair with edits keeps the window's state.
-    completion(!isDocumentEdited());
+    runCloseCheck(std::move(completion));
 }
 
 void TSComparisonDocument::canCloseDocument(std::function<void(bool shouldClose)> completion)
 {
-    TSScopeViewControlling *scope = activeScopeViewController();
-    TSScopeCloseError refusal;
-    if (scope && !scope->canCloseWithError(&refusal)) {
-        // The document stays; the option chosen goes to the scope.
-        TSShowDocumentAlert(*this, QMessageBox::Warning, refusal.description, refusal.recoverySuggestion,
-                            refusal.recoveryOptions, [attempt = refusal.attemptRecovery](int option) {
-                                if (attempt)
-                                    attempt(option);
-                            });
-        completion(false);
-        return;
-    }
-    if (!isDocumentEdited() || !scope || documentType() != FolderType) {
-        completion(!isDocumentEdited());
-        return;
-    }
-    const QStringList buttons{tr("Copy"), tr("Don't Copy"), tr("Cancel")};
-    QPointer<TSComparisonDocument> self(this);
-    TSShowDocumentAlert(*this, QMessageBox::Warning,
-                        tr("Do you want to copy the staged items of “%1” before closing?").arg(displayName()),
-                        tr("If you don't copy them, the staged items are forgotten."), buttons,
-                        [self, completion](int button) {
-                            TSScopeViewControlling *scope = self ? self->activeScopeViewController() : nullptr;
-                            if (button == 0 && scope)
-                                scope->commitChangesForSave(completion);
-                            else
-                                completion(button == 1);
-                        });
+    runCloseCheck(std::move(completion));
+}
+
+void TSComparisonDocument::reloadFromDisk()
+{
+    m_fileArrayController->reloadCurrentABComparison();
 }
 
 void TSComparisonDocument::showCriticalAlert(const QString &messageText, const QString &informativeText,

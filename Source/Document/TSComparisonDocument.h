@@ -127,9 +127,9 @@ public:
     // TSFileArrayControllerDocument
     void fileArrayControllerDidRemoveFile(TSFileArrayController &files, const std::shared_ptr<TSFile> &file) override;
     void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override;
-    // The shown scope may hold the close back (a copy between folder sides
-    // runs: its options are offered); a folder comparison with staged copies
-    // asks whether to make them first, and closes only when they were all made.
+    // The close check of the document (runCloseCheck()): a copy between
+    // folder sides that runs offers its options, edits are saved, dropped
+    // or kept as the user answers.
     void canCloseDocument(std::function<void(bool shouldClose)> completion) override;
     void showCriticalAlert(const QString &messageText, const QString &informativeText, const QStringList &buttons,
                            std::function<void(int)> completion) override;
@@ -140,6 +140,7 @@ signals:
 
 protected:
     void makeViewControllerForMainWindowController(TSMainWindowController *controller) override;
+    void reloadFromDisk() override;
 
 private:
     void installFileListObservations();

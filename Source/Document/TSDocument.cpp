@@ -220,16 +220,6 @@ void TSDocument::setMainWindowController(TSMainWindowController *controller)
                                    .toStdString());
 }
 
-void TSDocument::closeAfterCheck()
-{
-    QPointer<TSDocument> self(this);
-    canCloseDocument([self](bool shouldClose) {
-        TSDocumentController &controller = TSDocumentController::sharedDocumentController();
-        if (self && shouldClose && controller.documents().contains(self.data()))
-            controller.removeDocument(self);
-    });
-}
-
 void TSDocument::setDocumentViewController(TSDocumentViewController *controller)
 {
     if (m_documentViewController == controller)

@@ -4,6 +4,7 @@
 #include "TSMainWindowController.h"
 #include "PLError.h"
 #include "TSFileArrayControllerDocument.h"
+#include "TSDocumentFileWriting.h"
 #include "TSTextFilter.h"
 
 #include <QHash>
@@ -11,12 +12,20 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
+#include <QMessageBox>
+#include <QPair>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
+class QFileDialog;
+class QPrinter;
+class TSDocumentSharing;
 class TSDifference;
 class TSDocumentCreationContext;
 class TSDocumentViewController;
@@ -36,6 +45,10 @@ class TSDocument : public QObject, public TSFileArrayControllerDocument
     Q_OBJECT
 
 public:
+    // How a save was asked for: the files' own places, a new place the
+    // document moves to, or a copy at a place the user picks.
+    enum SaveOperationType { SaveOperation = 0, SaveAsOperation = 1, SaveToOperation = 2 };
+    using SaveCompletion = std::function<void(bool didSave)>;
     // Content kinds (documentType).
     enum DocumentType : int { OtherType = 0, TextType = 1, ImageType = 2, FolderType = 3, ChangesetType = 4 };
     // The changes a document's edit count can take.
@@ -47,6 +60,55 @@ public:
     static inline const QString NotAvailablePath = QStringLiteral("N/A");
     // A Git resource of the default history commit stands for "the file as committed".
     static constexpr quint64 DefaultHistoryCommitHashContribution = 0xC0FFEE;
+
+    // The texts of closing, saving and reverting (looked up in the
+    // translations with the English text as key, except where noted).
+    static inline const QString QuotedNameFormat = QStringLiteral("“%1”");
+    static inline const QString QuotedNameInFolderFormat = QStringLiteral("“%1” in “%2”");
+    static inline const QString TwoNamesFormat = QStringLiteral("%1 and %2");
+    static inline const QString SaveChangesMessageFormat = QStringLiteral("Do you want to save the changes made to the document %1?");
+    static inline const QString SaveChangesInformativeText = QStringLiteral("Your changes will be lost if you don’t save them.");
+    static inline const QString SaveButton = QStringLiteral("Save");
+    static inline const QString DontSaveButton = QStringLiteral("Don’t Save");
+    static inline const QString CancelButton = QStringLiteral("Cancel");
+    static inline const QString PendingFolderChangesMessageFormat =
+        QStringLiteral("You have pending file changes in the %1. Do you want to review these changes?");
+    static inline const QString OneFolderFormat = QStringLiteral("folder %1");
+    static inline const QString TwoFoldersFormat = QStringLiteral("folders %1 and %2");
+    static inline const QString PendingFolderChangesInformativeText =
+        QStringLiteral("Your changes will be lost if you don’t review them.");
+    // Not translated.
+    static inline const QString ReviewChangesButton = QStringLiteral("Review Changes…");
+    static inline const QString DiscardButton = QStringLiteral("Discard");
+    static inline const QString RevertMessageFormat =
+        QStringLiteral("Do you want to revert to the most recently saved version of the document %1?");
+    static inline const QString RevertInformativeText = QStringLiteral("Your current changes will be lost.");
+    static inline const QString RevertButton = QStringLiteral("Revert");
+    // The rename check's texts, not translated.
+    static inline const QString OneRenamedMessageFormat = QStringLiteral("The document %1 has been renamed to %2.");
+    static inline const QString OneRenamedInformativeText = QStringLiteral("Would you like to save it under its new name?");
+    static inline const QString TwoRenamedMessageFormat = QStringLiteral("The documents %1 have been renamed.");
+    static inline const QString TwoRenamedInformativeText = QStringLiteral("Would you like to save them under their new names?");
+    // An edited side that lies in a temporary file is never written there.
+    static inline const QString TemporarySideMessageFormat =
+        QStringLiteral("The changes made to %1 were not saved, because it is a temporary file.");
+    static inline const QString TemporarySideInformativeText =
+        QStringLiteral("Save them to a file of your choice, or they will be lost when the comparison closes.");
+    static inline const QString SaveAsButton = QStringLiteral("Save As…");
+    static inline const QString FileWriteErrorFormat = TSFileWriteErrorFormat;
+    static inline const QString FileReadErrorFormat = TSFileReadErrorFormat;
+    static inline const QString InapplicableEncodingFormat = TSInapplicableEncodingFormat;
+    static constexpr qint64 FileReadUnknownError = TSFileReadUnknownError;
+    static constexpr qint64 FileWriteUnknownError = TSFileWriteUnknownError;
+    static constexpr qint64 FileWriteInapplicableStringEncodingError = TSFileWriteInapplicableStringEncodingError;
+
+    // What a prompt shows: its message, its informative text and its buttons in order.
+    struct AlertTexts
+    {
+        QString messageText;
+        QString informativeText;
+        QStringList buttons;
+    };
 
     explicit TSDocument(QObject *parent = nullptr);
     ~TSDocument() override;
@@ -143,6 +205,113 @@ public:
     // The active scope's file list; null without one.
     TSFileArrayController *activeFileArrayController() const;
 
+    // Closing. The URLs the prompts name: those of the files with unsaved
+    // edits (onlyUnsaved) or of all the shown files; for a text comparison
+    // A, B and the merged file, for a folder comparison its roots.
+    virtual QList<QUrl> urlsOfResourcesWithUnsavedChanges(bool onlyUnsaved) const;
+    // The text with the quoted display name replaced by the quoted names of
+    // the one or two files (then "document" by "documents"); null for any
+    // other number of files.
+    QString adjustedDocumentAlertString(const QString &originalString, const QList<QUrl> &relevantURLs) const;
+    // The close prompt for this document's edits: save, don't save or cancel
+    // naming the edited files, or, for a folder comparison with pending
+    // changes, review, discard or cancel.
+    AlertTexts closeAlertTexts() const;
+    // The close check of the window or of the file list: a scope that
+    // refuses is asked first; then an edited document asks the close prompt
+    // and saves when told to. The completion hears whether the caller may go
+    // on; the check itself closes nothing, so the file list's caller keeps
+    // the window and the resources.
+    void runCloseCheck(std::function<void(bool)> completion);
+    // Ends the refusal alert of a scope whose reason went away (a copy ended)
+    // as if the user had chosen to stop it: the close goes on.
+    void saveErrorHasBeenResolved();
+
+    // Saving and reverting.
+    virtual bool documentCanBeSaved() const;
+    // The files a save may write: A and B of a text comparison.
+    virtual QList<std::shared_ptr<TSResource>> resourcesToBeWritten() const;
+    // A text comparison writes each edited side to its own file, a folder
+    // comparison copies its pending changes. The completion hears whether
+    // every edit reached a file; a failure was shown on the window.
+    virtual void saveDocument(SaveCompletion completion = {});
+    virtual void saveDocumentAs(SaveCompletion completion = {});
+    virtual void saveDocumentTo(SaveCompletion completion = {});
+    // Writes the edited sides of the text scope: A, then B unless A failed.
+    bool writeSafelyForTextScope(PLError *error);
+    // Writes one text atomically in its encoding, telling the resource of
+    // that file that the change is its own; no text writes nothing.
+    bool writeString(const std::optional<QString> &text, const QUrl &url, const TSStringEncoding &encoding,
+                     bool withUTF8ByteOrderMark, PLError *error);
+    // The shown resources whose file moved since the last save, each with
+    // its URL at that save; empty before the first save or after the files
+    // were swapped for others.
+    QList<QPair<std::shared_ptr<TSResource>, QUrl>> resourcesRenamedSinceLastSave() const;
+    // Asks, when files were renamed since the last save, whether to save
+    // under the new names; the answer says whether the save may go on.
+    void checkForSavingAllowed(std::function<void(bool allowed)> completion);
+    // The error with its description naming the file instead of the document.
+    PLError rewriteError(const PLError &error, const QUrl &relevantURL) const;
+    // Reads the shown pair again from disk after the user agreed, dropping the edits.
+    void revertDocumentToSaved();
+    AlertTexts revertAlertTexts() const;
+
+    // Menu commands. The main menu sends them to the document of the window
+    // in front (after the window's own responders); each validates here.
+    static constexpr qint64 SaveMenuItemTag = 19865;
+    static inline const QString SaveMenuItemTitle = QStringLiteral("Save");
+    static inline const QString DisabledTimeoutTitle = QStringLiteral("Disabled");
+    // The algorithms offered, in tag order.
+    static const QStringList &availableAlgorithms();
+    Q_INVOKABLE void saveDocument(QObject *sender);
+    Q_INVOKABLE void saveDocumentAs(QObject *sender);
+    Q_INVOKABLE void saveDocumentTo(QObject *sender);
+    Q_INVOKABLE void revertDocumentToSaved(QObject *sender);
+    Q_INVOKABLE void paste(QObject *sender);
+    // The export command ("export" is a C++ keyword).
+    Q_INVOKABLE void exportDocument(QObject *sender);
+    Q_INVOKABLE void share(QObject *sender);
+    Q_INVOKABLE void printDocument(QObject *sender);
+    Q_INVOKABLE void saveDocumentToPDF(QObject *sender);
+    Q_INVOKABLE void selectLineFoldingContext(QObject *sender);
+    Q_INVOKABLE void selectDiffingAlgorithm(QObject *sender);
+    Q_INVOKABLE void selectDiffingTimeout(QObject *sender);
+    Q_INVOKABLE void toggleShowTextInitially(QObject *sender);
+    Q_INVOKABLE void toggleShowInterimResults(QObject *sender);
+    Q_INVOKABLE bool validateMenuItem(QAction *item);
+    Q_INVOKABLE bool validateToolbarItem(QAction *item);
+    // What the Save item reads while this document's window is in front.
+    virtual QString saveMenuItemTitle() const { return SaveMenuItemTitle; }
+    qint64 selectedLineFoldingNumberOfContextLines() const;
+    // -1 when the algorithm of the options is none of the available ones.
+    qint64 selectedAlgorithmTag() const;
+    qint64 selectedDiffingTimeoutTag() const;
+    bool showTextInitiallyEnabled() const;
+    bool showInterimResultsEnabled() const;
+    bool documentCanBeExported() const;
+    virtual bool documentCanBePrinted() const;
+    virtual bool documentCanBeShared() const;
+    // The name an export, a print job or a shared page starts from: the
+    // display name and, for a text comparison, its change summary.
+    QString generatedFileName() const;
+    // The print options ("FontSize", "ShowLogo"), read from the defaults once per document.
+    QVariantMap &pdfOptions();
+    // The sharing of this document, made on first use.
+    TSDocumentSharing &documentSharing();
+    // What prints a scope's pages; installed by the print views, none before.
+    struct PrintView
+    {
+        std::function<bool(const TSScopeViewControlling &scope)> canPrintScope;
+        std::function<void(QPrinter &printer, TSScopeViewControlling &scope, const QVariantMap &options)> print;
+    };
+    static void setPrintView(PrintView view);
+    // Prints on the printer, after the print dialog with paper size,
+    // orientation and the options when asked; a finished print keeps the
+    // options as the next documents' defaults. False when nothing printed.
+    bool printDocumentWithSettings(QPrinter &printer, bool showPrintPanel);
+    // Shows a failed save's or export's error on the window.
+    virtual void presentError(const PLError &error);
+
     // Activity, told by the document controller.
     virtual void documentDidBecomeActive() {}
     virtual void documentDidResignActive() {}
@@ -192,6 +361,20 @@ signals:
                                         const QHash<TSResource *, PLError> &errors, TSMainWindowController *windowController);
 
 protected:
+    // Asks the prompt as a sheet on the window; answers the button's index.
+    // The alert shown, when there is one to close from elsewhere.
+    virtual QMessageBox *runAlert(QMessageBox::Icon icon, const AlertTexts &texts, std::function<void(int)> answer);
+    // Asks where to write (the save panel, as a sheet on the window); an empty URL is a cancel.
+    virtual void chooseSaveLocation(SaveOperationType operation, std::function<void(const QUrl &)> chosen);
+    // Fills in the save panel before it shows.
+    virtual void prepareSavePanel(QFileDialog &) const {}
+    // Sets the URL being saved around one write and tells the resource of
+    // that file that the change is its own.
+    bool writeBracketed(const QUrl &url, const std::function<bool()> &write);
+    // Takes the URLs of the resources to be written at the start of a save.
+    void storeURLsOfResourcesBeingWritten();
+    // Reads the shown files again; the subclasses that can, do.
+    virtual void reloadFromDisk() {}
     // Must end in setDocumentViewController().
     virtual void makeViewControllerForMainWindowController(TSMainWindowController *controller) = 0;
     virtual void startObservingResource(const std::shared_ptr<TSResource> &) {}
@@ -201,6 +384,9 @@ protected:
     void removePrimitiveResource(const std::shared_ptr<TSResource> &resource);
 
 private:
+    void continueCloseCheck(std::function<void(bool)> completion);
+    void saveTextComparison(SaveCompletion completion);
+    void offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> &sides, SaveCompletion completion);
     void processFinishedFile(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error);
     bool fileHasFinishedProcessing(const TSFile *file) const;
     void documentMightConsiderIgnoringWhitespaceForDifference(const std::shared_ptr<TSDifference> &difference);
@@ -226,4 +412,13 @@ private:
     TSDocumentViewController *m_documentViewController = nullptr;
     qint64 m_changeCount = 0;
     QMetaObject::Connection m_whitespaceSuggestion;
+    // The URL being written; stays set after a failed write until its error was shown.
+    QUrl m_urlBeingSaved;
+    // Each written resource with its URL at the start of the last save.
+    std::optional<QList<QPair<std::shared_ptr<TSResource>, QUrl>>> m_resourcesToSavedURLs;
+    // The shown refusal of a scope and what its ending as resolved runs.
+    QPointer<QMessageBox> m_closeRefusalAlert;
+    std::function<void()> m_closeRefusalResolved;
+    TSDocumentSharing *m_documentSharing = nullptr;
+    std::optional<QVariantMap> m_pdfOptions;
 };

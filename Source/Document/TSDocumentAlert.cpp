@@ -2,9 +2,10 @@
 
 #include "TSDocument.h"
 
+#include <QFileDialog>
 #include <QPushButton>
 
-void TSShowDocumentAlert(TSDocument &document, QMessageBox::Icon icon, const QString &messageText,
+QMessageBox *TSShowDocumentAlert(TSDocument &document, QMessageBox::Icon icon, const QString &messageText,
                          const QString &informativeText, const QStringList &buttons, std::function<void(int)> completion)
 {
     TSMainWindowController *controller = document.mainWindowController();
@@ -21,4 +22,23 @@ void TSShowDocumentAlert(TSDocument &document, QMessageBox::Icon icon, const QSt
             completion(int(added.indexOf(button)));
     });
     alert->open();
+    return alert;
+}
+
+void TSShowDocumentSavePanel(TSDocument &document, const std::function<void(QFileDialog &)> &prepare,
+                             std::function<void(const QUrl &)> chosen)
+{
+    TSMainWindowController *controller = document.mainWindowController();
+    QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
+    auto *panel = new QFileDialog(window);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    if (prepare)
+        prepare(*panel);
+    QObject::connect(panel, &QFileDialog::finished, &document, [panel, chosen](int result) {
+        const QList<QUrl> urls = panel->selectedUrls();
+        chosen(result == QDialog::Accepted && !urls.isEmpty() ? urls.first() : QUrl());
+    });
+    panel->open();
 }

@@ -126,10 +126,14 @@ public:
     // Menu commands.
     static inline const QString MergeLabelFormat = QStringLiteral("Merge: %1");
     static inline const QString MergedFileName = QStringLiteral("Merged");
-    // Stages what a pasteboard holds into a new document (or the document a
-    // request names); installed by the staging controller, which lies above.
-    using PasteboardStager = std::function<TSDocument *(const TSLPasteboardContent &content, TSOriginValue origin)>;
+    // Stages what a pasteboard holds into the window's document, or a new
+    // document without a window (or the document a request names);
+    // installed by the staging controller, which lies above.
+    using PasteboardStager = std::function<TSDocument *(const TSLPasteboardContent &content,
+                                                        TSMainWindowController *windowController, TSOriginValue origin)>;
     void setPasteboardStager(PasteboardStager stager) { m_pasteboardStager = std::move(stager); }
+    TSDocument *stagePasteboard(const TSLPasteboardContent &content, TSMainWindowController *windowController,
+                                TSOriginValue origin);
     // Stages the clipboard with the origin "Clipboard".
     Q_INVOKABLE void newDocumentFromClipboard(QObject *sender = nullptr);
     // A three-way merge of the current text comparison's two files: A, B, an

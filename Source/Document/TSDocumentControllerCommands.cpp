@@ -28,8 +28,13 @@ static const QMimeData *generalPasteboard()
 
 void TSDocumentController::newDocumentFromClipboard(QObject *)
 {
-    if (m_pasteboardStager)
-        m_pasteboardStager(TSLPasteboardContent::fromClipboard(), TSOrigin::Clipboard);
+    stagePasteboard(TSLPasteboardContent::fromClipboard(), nullptr, TSOrigin::Clipboard);
+}
+
+TSDocument *TSDocumentController::stagePasteboard(const TSLPasteboardContent &content, TSMainWindowController *windowController,
+                                                  TSOriginValue origin)
+{
+    return m_pasteboardStager ? m_pasteboardStager(content, windowController, origin) : nullptr;
 }
 
 bool TSDocumentController::canMakeMergeDocumentFromCurrentDocument() const

@@ -336,3 +336,9 @@ void TSMergeDocument::runCloseAlert(const QString &messageText, const QString &i
             [added, answer](QAbstractButton *button) { answer(int(added.indexOf(button))); });
     alert->open();
 }
+
+QString TSMergeDocument::saveMenuItemTitle() const
+{
+    // Saving an image merge writes the chosen side: it resolves the conflict.
+    return documentType() == ImageType ? ResolveConflictButton : SaveMenuItemTitle;
+}

@@ -30,32 +30,13 @@ public:
     static inline const QString DefaultDisplayName = QStringLiteral("Tessellarium");
     // The side of an image conflict: chosen, or committed by a save.
     enum ConflictResolution : qint32 { NoSide = 0, SideA = 1, SideB = 2 };
-    // How a save was asked for: the output's own place, a new place the
-    // document moves to, or a copy at a place the user picks.
-    enum SaveOperationType { SaveOperation = 0, SaveAsOperation = 1, SaveToOperation = 2 };
-    using SaveCompletion = std::function<void(bool didSave)>;
-
-    static inline const QString FileWriteErrorFormat = QStringLiteral("The file “%1” couldn’t be saved.");
-    static inline const QString FileReadErrorFormat = QStringLiteral("The file “%1” couldn’t be opened.");
-    static inline const QString InapplicableEncodingFormat =
-        QStringLiteral("The text can’t be saved in the encoding %1: some characters have no equivalent in it.");
-    static constexpr qint64 FileReadUnknownError = 256;
-    static constexpr qint64 FileWriteUnknownError = 512;
-    static constexpr qint64 FileWriteInapplicableStringEncodingError = 517;
-
     // The texts of closing (looked up in the translations with the English text as key).
-    static inline const QString QuotedNameFormat = QStringLiteral("“%1”");
     static inline const QString ReviewConflictsMessageFormat =
         QStringLiteral("The merge of %1 still has unresolved conflicts. Would you like to review them?");
     static inline const QString ReviewConflictsInformativeText =
         QStringLiteral("If you don’t resolve these conflicts, your merge will not succeed.");
     static inline const QString ReviewConflictsButton = QStringLiteral("Review Conflicts");
     static inline const QString DontResolveButton = QStringLiteral("Don’t Resolve");
-    static inline const QString SaveChangesMessageFormat = QStringLiteral("Do you want to save the changes made to the document %1?");
-    static inline const QString SaveChangesInformativeText = QStringLiteral("Your changes will be lost if you don’t save them.");
-    static inline const QString SaveButton = QStringLiteral("Save");
-    static inline const QString DontSaveButton = QStringLiteral("Don’t Save");
-    static inline const QString CancelButton = QStringLiteral("Cancel");
     static inline const QString ResolveConflictMessageFormat =
         QStringLiteral("Do you want to resolve the conflict in %1 by choosing side %2?");
     static inline const QString ResolveConflictInformativeText = QStringLiteral("Your choice will be lost if you do not resolve it.");
@@ -82,9 +63,11 @@ public:
     bool isMerge() const override { return true; }
     bool acceptsNewResources() const override { return false; }
     bool isEmptyDocument() const override;
-    bool documentCanBeSaved() const { return true; }
-    bool documentCanBePrinted() const { return false; }
-    bool documentCanBeShared() const { return false; }
+    bool documentCanBeSaved() const override { return true; }
+    bool documentCanBePrinted() const override { return false; }
+    bool documentCanBeShared() const override { return false; }
+    // "Resolve Conflict" while an image merge shows.
+    QString saveMenuItemTitle() const override;
     QString ourDocumentDisplayName() const override;
     // The output's data URL, unless the output is temporary; empty otherwise.
     const QUrl &fileURL() const { return m_fileURL; }
@@ -97,9 +80,9 @@ public:
     void removeAllTSResources() override;
     // The display URLs of the merge's files in item order: all of them, or
     // only those with unsaved changes; empty when none qualifies.
-    QList<QUrl> urlsOfResourcesWithUnsavedChanges(bool onlyUnsaved) const;
+    QList<QUrl> urlsOfResourcesWithUnsavedChanges(bool onlyUnsaved) const override;
     // The output alone for a valid merge; else every resource of the document.
-    QList<std::shared_ptr<TSResource>> resourcesToBeWritten() const;
+    QList<std::shared_ptr<TSResource>> resourcesToBeWritten() const override;
 
     // Edited and resolved state.
     bool hasUnresolvedConflicts() const;
@@ -118,9 +101,9 @@ public:
     // Saving. Save writes the output's own place, or asks for one when the
     // output is temporary; Save As and Save To ask for a place. The
     // completion gets whether the save succeeded (false also for a cancel).
-    void saveDocument(SaveCompletion completion = {});
-    void saveDocumentAs(SaveCompletion completion = {});
-    void saveDocumentTo(SaveCompletion completion = {});
+    void saveDocument(SaveCompletion completion = {}) override;
+    void saveDocumentAs(SaveCompletion completion = {}) override;
+    void saveDocumentTo(SaveCompletion completion = {}) override;
     // The image scope's Resolve: saves, and so commits the chosen side.
     void commitConflictResolutionSelection(SaveCompletion completion = {});
     // Writes to the place, then updates the merge's state; a failure comes
@@ -130,8 +113,9 @@ public:
     // Gives the file that shows the old resource a resource for the saved
     // file; answers the resource in use (the old one when no file shows it).
     std::shared_ptr<TSResource> replaceResource(const std::shared_ptr<TSResource> &oldResource, const QUrl &fileURL);
-    // A temporary output restricts the panel to the output's type, other types allowed.
-    void prepareSavePanel(QFileDialog &panel) const;
+    // The output's name; a temporary output restricts the panel to the
+    // output's type, other types allowed.
+    void prepareSavePanel(QFileDialog &panel) const override;
 
     // Closing. With unresolved conflicts (and no image side waiting to be
     // saved) the user is asked to review them: reviewing keeps the window,
@@ -156,10 +140,6 @@ signals:
 
 protected:
     void makeViewControllerForMainWindowController(TSMainWindowController *controller) override;
-    // Asks where to write (the save panel, as a sheet on the window); an empty URL is a cancel.
-    virtual void chooseSaveLocation(SaveOperationType operation, std::function<void(const QUrl &)> chosen);
-    // Shows a failed save's error on the window.
-    virtual void presentError(const PLError &error);
     // Shows a warning alert as a sheet on the window, the first button the
     // default; answers the index of the button chosen.
     virtual void runCloseAlert(const QString &messageText, const QString &informativeText, const QStringList &buttons,
@@ -175,7 +155,6 @@ private:
                          SaveOperationType operation, PLError *error);
     bool writeChosenImageSide(const std::shared_ptr<TSResource> &output, const QUrl &url, SaveOperationType operation,
                               PLError *error);
-    void storeURLsOfResourcesBeingWritten();
 
     QPointer<TSLMergeModel> m_mergeModel;
     QUrl m_fileURL;

@@ -4,6 +4,7 @@
 #include "TSMergeDocument.h"
 
 #include "TSDocumentController.h"
+#include "TSDocumentFileWriting.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLMergeModel.h"
@@ -21,95 +22,14 @@
 #include <QMessageBox>
 #include <QSaveFile>
 
-#include <unicode/ucnv.h>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
-
-static const QString FilePathKey = QStringLiteral("NSFilePath");
-static const QString FailureReasonKey = QStringLiteral("NSLocalizedFailureReason");
-
-static PLError fileError(qint64 code, const QString &format, const QString &path, const QString &reason = {})
-{
-    QVariantMap userInfo {{PLError::LocalizedDescriptionKey, format.arg(QFileInfo(path).fileName())},
-                          {FilePathKey, path}};
-    if (!reason.isEmpty())
-        userInfo.insert(FailureReasonKey, reason);
-    return PLError(PLError::CocoaDomain, code, userInfo);
-}
 
 static void setError(PLError *error, const PLError &value)
 {
     if (error)
         *error = value;
-}
-
-namespace {
-struct ConverterCloser
-{
-    void operator()(UConverter *converter) const { ucnv_close(converter); }
-};
-} // namespace
-
-// The text in the encoding, or nothing when a character has no equivalent
-// in it. A text whose encoding is not known is written as UTF-8.
-static std::optional<QByteArray> encodedText(const QString &text, const TSStringEncoding &encoding)
-{
-    const QByteArray name = encoding.isValid() ? encoding.name() : QByteArrayLiteral("UTF-8");
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(name.constData(), &status));
-    if (U_FAILURE(status))
-        return std::nullopt;
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    const auto *source = reinterpret_cast<const UChar *>(text.utf16());
-    const int32_t needed = ucnv_fromUChars(converter.get(), nullptr, 0, source, int32_t(text.size()), &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-        return std::nullopt;
-    QByteArray bytes(needed, Qt::Uninitialized);
-    status = U_ZERO_ERROR;
-    ucnv_fromUChars(converter.get(), bytes.data(), needed, source, int32_t(text.size()), &status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    return bytes;
-}
-
-// Writes the whole file or nothing: the bytes go to a temporary file beside
-// the target, which then replaces it.
-static bool writeFileAtomically(const QString &path, const std::function<bool(QSaveFile &)> &write, PLError *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit()) {
-        setError(error, fileError(TSMergeDocument::FileWriteUnknownError, TSMergeDocument::FileWriteErrorFormat, path,
-                                  file.errorString()));
-        return false;
-    }
-    return true;
-}
-
-// The document's resource that a write to the URL replaces on disk, told
-// before and after so that it takes the change as its own.
-static std::shared_ptr<TSResource> resourceBeingWrittenForURL(const QList<std::shared_ptr<TSResource>> &resources,
-                                                              const QUrl &url)
-{
-    std::shared_ptr<TSResource> found;
-    for (const auto &resource : resources) {
-        if (resource->dataURL() == url)
-            found = resource;
-    }
-    return found;
-}
-
-static bool writeBracketed(const QList<std::shared_ptr<TSResource>> &resources, const QUrl &url,
-                           const std::function<bool()> &write)
-{
-    const auto resource = resourceBeingWrittenForURL(resources, url);
-    if (resource)
-        resource->willWriteToURL(url);
-    const bool written = write();
-    if (resource)
-        resource->didWriteToURL(url);
-    return written;
 }
 
 void TSMergeDocument::saveDocument(SaveCompletion completion)
@@ -169,14 +89,6 @@ bool TSMergeDocument::saveToURL(const QUrl &url, const QString &typeName, SaveOp
     return written;
 }
 
-void TSMergeDocument::storeURLsOfResourcesBeingWritten()
-{
-    for (const auto &resource : resourcesToBeWritten()) {
-        if (resource->isTemporaryResource())
-            resource->updatePathImmediatelyWithoutDirtying();
-    }
-}
-
 bool TSMergeDocument::writeSafelyToURL(const QUrl &url, const QString &, SaveOperationType operation, PLError *error)
 {
     if (!m_mergeModel || !m_mergeModel->hasValidMergeResources())
@@ -222,19 +134,10 @@ bool TSMergeDocument::writeMergedText(TSTextMergeScopeControlling &scope, const 
     const QUrl target = targetForOperation(operation, *output, url);
     const QString path = target.toLocalFile();
     if (path.isEmpty()) {
-        setError(error, fileError(FileWriteUnknownError, FileWriteErrorFormat, target.toString()));
+        setError(error, TSFileError(TSFileWriteUnknownError, TSFileWriteErrorFormat, target.toString()));
         return false;
     }
-    const auto bytes = encodedText(combined->rawMergedText(), combined->encoding());
-    if (!bytes) {
-        const QString encodingName = QString::fromLatin1(combined->encoding().name());
-        setError(error, fileError(FileWriteInapplicableStringEncodingError, FileWriteErrorFormat, path,
-                                  InapplicableEncodingFormat.arg(encodingName)));
-        return false;
-    }
-    const bool written = writeBracketed(resources(), target, [&] {
-        return writeFileAtomically(path, [&](QSaveFile &file) { return file.write(*bytes) == bytes->size(); }, error);
-    });
+    const bool written = writeString(combined->rawMergedText(), target, combined->encoding(), combined->hasUTF8BOM(), error);
     if (!written || operation == SaveToOperation)
         return written;
 
@@ -255,7 +158,7 @@ static bool copyFileContents(const QString &sourcePath, QSaveFile &target, PLErr
 {
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly)) {
-        setError(error, fileError(TSMergeDocument::FileReadUnknownError, TSMergeDocument::FileReadErrorFormat,
+        setError(error, TSFileError(TSFileReadUnknownError, TSFileReadErrorFormat,
                                   sourcePath, source.errorString()));
         return false;
     }
@@ -263,7 +166,7 @@ static bool copyFileContents(const QString &sourcePath, QSaveFile &target, PLErr
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(ChunkSize);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
-            setError(error, fileError(TSMergeDocument::FileReadUnknownError, TSMergeDocument::FileReadErrorFormat,
+            setError(error, TSFileError(TSFileReadUnknownError, TSFileReadErrorFormat,
                                       sourcePath, source.errorString()));
             return false;
         }
@@ -291,8 +194,8 @@ bool TSMergeDocument::writeChosenImageSide(const std::shared_ptr<TSResource> &ou
         return true;
 
     PLError readError;
-    const bool written = writeBracketed(resources(), target, [&] {
-        return writeFileAtomically(targetPath, [&](QSaveFile &file) { return copyFileContents(sourcePath, file, &readError); },
+    const bool written = writeBracketed(target, [&] {
+        return TSWriteFileAtomically(targetPath, [&](QSaveFile &file) { return copyFileContents(sourcePath, file, &readError); },
                                    error);
     });
     if (!readError.isNull())
@@ -354,6 +257,8 @@ void TSMergeDocument::documentDidSave(bool didSave, SaveOperationType operation)
 void TSMergeDocument::prepareSavePanel(QFileDialog &panel) const
 {
     const auto output = m_mergeModel ? m_mergeModel->mergeOutputResource() : nullptr;
+    if (output)
+        panel.selectFile(output->displayName());
     if (!output || !output->isTemporaryResource())
         return;
     const UTType type = UTType::typeWithIdentifier(output->UTI());
@@ -365,33 +270,3 @@ void TSMergeDocument::prepareSavePanel(QFileDialog &panel) const
     panel.selectMimeTypeFilter(mimeType);
 }
 
-void TSMergeDocument::chooseSaveLocation(SaveOperationType, std::function<void(const QUrl &)> chosen)
-{
-    TSMainWindowController *controller = mainWindowController();
-    QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
-    auto *panel = new QFileDialog(window);
-    panel->setAcceptMode(QFileDialog::AcceptSave);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    prepareSavePanel(*panel);
-    const auto output = m_mergeModel ? m_mergeModel->mergeOutputResource() : nullptr;
-    if (output)
-        panel->selectFile(output->displayName());
-    connect(panel, &QFileDialog::finished, this, [panel, chosen](int result) {
-        const QList<QUrl> urls = panel->selectedUrls();
-        chosen(result == QDialog::Accepted && !urls.isEmpty() ? urls.first() : QUrl());
-    });
-    panel->open();
-}
-
-void TSMergeDocument::presentError(const PLError &error)
-{
-    TSMainWindowController *controller = mainWindowController();
-    QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
-    auto *alert = new QMessageBox(QMessageBox::Warning, error.localizedDescription(), error.localizedDescription(),
-                                  QMessageBox::Ok, window);
-    alert->setInformativeText(error.userInfo().value(FailureReasonKey).toString());
-    alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->open();
-}

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <memory>
 
 class TSPlainTextRep;
 
-// What a merge document reads of the text scope that shows its three-way
-// merge: whether conflicts or unsaved automatic merges remain, and the text
+// What a document reads of the text scope that shows it: for a three-way
+// merge whether conflicts or unsaved automatic merges remain, and the texts
 // that a save writes. The text scope's view controller implements it. Main
 // thread only.
 class TSTextMergeScopeControlling
@@ -20,4 +22,11 @@ public:
     // The combined text of the merged pane: its raw merged text is what is
     // saved, in its encoding. Null while the merge has not been made.
     virtual std::shared_ptr<TSPlainTextRep> combinedTextRep() const = 0;
+    // The text of side A or B as edited (its raw merged text), in the
+    // encoding it was read with; null while the side is not loaded.
+    virtual std::shared_ptr<TSPlainTextRep> sidePlainTextRep(bool sideA) const
+    {
+        Q_UNUSED(sideA);
+        return nullptr;
+    }
 };

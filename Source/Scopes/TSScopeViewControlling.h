@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -60,6 +61,9 @@ public:
     // (the folder scope copies them); the completion hears whether all of it
     // was done. Scopes without such changes report true at once.
     virtual void commitChangesForSave(std::function<void(bool done)> completion) { completion(true); }
+    // The roots into which staged changes would copy (only those, or all
+    // roots); a scope without staged changes has none.
+    virtual QList<QUrl> rootURLsWithUncommittedChangesOnly(bool) const { return {}; }
     // The text scope hands this to its detail view, which asks to save
     // unsaved edits before it switches; other scopes ignore it.
     virtual void setShouldIgnoreWhitespace(bool ignore) {}

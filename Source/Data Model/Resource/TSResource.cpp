@@ -411,6 +411,13 @@ void TSResource::willWriteToURL(const QUrl &url)
     PLFileSystemWatcher::noteWriteByThisProcess(url.toLocalFile());
 }
 
+void TSResource::didWriteToURL(const QUrl &url)
+{
+    // Only a write to the resource's own file; a copy written elsewhere leaves it alone.
+    if (url == dataURL())
+        resetBookmarkFromFileURL(url);
+}
+
 void TSResource::resetBookmarkFromFileURL(const QUrl &url)
 {
     if (isTemporaryResource() || isDynamicResource() || url.isEmpty())

@@ -132,7 +132,8 @@ public:
     void update();
     // Around the application's own atomic save: the path change it causes is not reported.
     void willWriteToURL(const QUrl &url);
-    void didWriteToURL(const QUrl &url) {}
+    // The write replaced the file by a new one: the resource follows the new file from now on.
+    void didWriteToURL(const QUrl &url);
 
     // The bookmark that follows the data file: a path record with the
     // file's identity, plus an open handle while the resource lives.

@@ -43,9 +43,10 @@ TSStagingController::TSStagingController()
         watchDocumentReports(document);
     connect(&documents, &TSDocumentController::didAddDocument, this,
             [this](TSDocument *document) { watchDocumentReports(document); });
-    documents.setPasteboardStager([this](const TSLPasteboardContent &content, TSOriginValue origin) {
-        return addPasteboard(content, nullptr, origin);
-    });
+    documents.setPasteboardStager(
+        [this](const TSLPasteboardContent &content, TSMainWindowController *windowController, TSOriginValue origin) {
+            return addPasteboard(content, windowController, origin);
+        });
 }
 
 TSStagingController::~TSStagingController() = default;

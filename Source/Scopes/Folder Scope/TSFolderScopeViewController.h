@@ -221,7 +221,7 @@ public:
     void startCommit(std::function<void(bool)> completionHandler);
     bool isCopying() const { return m_dataController->isMerging(); }
     // The roots that a save would change: with true only those that staged copies write into.
-    QList<QUrl> rootURLsWithUncommittedChangesOnly(bool uncommittedOnly) const;
+    QList<QUrl> rootURLsWithUncommittedChangesOnly(bool uncommittedOnly) const override;
     // Asked before the application quits: false keeps it running. "Quit" cancels
     // every running copy and waits until each has rolled its item back.
     static bool applicationShouldTerminate();

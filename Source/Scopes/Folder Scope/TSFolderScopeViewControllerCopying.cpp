@@ -290,7 +290,10 @@ void TSFolderScopeViewController::finishCommit(bool copiedEverything, const std:
     if (completionHandler)
         completionHandler(copiedEverything);
     m_cancelingCommit = false;
-    m_closeRefused = false;
+    // A close that waited for the copy to stop goes on.
+    if (std::exchange(m_closeRefused, false))
+        if (TSDocument *owner = document())
+            owner->saveErrorHasBeenResolved();
     reloadData();
 }
 

@@ -417,6 +417,11 @@ std::shared_ptr<TSPlainTextRep> TSTextScopeViewController::combinedTextRep() con
     return merge ? merge->combinedTextRep() : nullptr;
 }
 
+std::shared_ptr<TSPlainTextRep> TSTextScopeViewController::sidePlainTextRep(bool sideA) const
+{
+    return std::dynamic_pointer_cast<TSPlainTextRep>(plainTextRepForComparisonIndex(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey));
+}
+
 bool TSTextScopeViewController::hasAutomergedChanges() const
 {
     const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(

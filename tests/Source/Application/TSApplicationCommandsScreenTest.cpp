@@ -8,17 +8,28 @@
 #include "TSLCurrentEventModifiers.h"
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
+#include "TSFile.h"
+#include "TSFileArrayController.h"
 #include "TSMergeDocument.h"
+#include "TSPlainTextRep.h"
+#include "TSTextMergeScopeControlling.h"
+#include "TSScopeViewController.h"
 #include "TSScopeViewControlling.h"
 #include "TSScreenshotPath.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
 
 #include <QAction>
+#include <QDir>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -94,6 +105,63 @@ protected:
     static void saveScreenshot(QWidget *window, const QString &name)
     {
         window->grab().save(screenshotPath(name));
+    }
+    // Clicks the button of the next prompt on screen; the screen is
+    // photographed first when a screenshot name is given.
+    static void answerNextPrompt(const QString &button, const QString &screenshot = QString())
+    {
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, button, screenshot] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *prompt = qobject_cast<QMessageBox *>(widget);
+                if (!prompt || !prompt->isVisible())
+                    continue;
+                for (QAbstractButton *candidate : prompt->buttons()) {
+                    if (candidate->text() != button)
+                        continue;
+                    if (!screenshot.isEmpty())
+                        QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(screenshot));
+                    poll->deleteLater();
+                    candidate->click();
+                    return;
+                }
+            }
+        });
+        poll->start(200);
+    }
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    static QByteArray mimeOfFile(const QString &path)
+    {
+        QProcess file;
+        file.start(QStringLiteral("file"), {QStringLiteral("-b"), QStringLiteral("-i"), path});
+        file.waitForFinished();
+        return file.readAllStandardOutput();
+    }
+    // Opens the pair and gives B the text of A, as a copy of the change
+    // from A to B does: B is edited, not saved.
+    TSDocument *openPairAndEditB(const QString &leftPath, const QString &rightPath)
+    {
+        delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
+        TSDocument *comparison = shownDocumentWith(2);
+        if (!comparison)
+            return nullptr;
+        bringToFront(comparison);
+        TSTextMergeScopeControlling *scope = nullptr;
+        spinUntil([&] {
+            scope = dynamic_cast<TSTextMergeScopeControlling *>(comparison->activeScopeViewController());
+            return scope && scope->sidePlainTextRep(true) && scope->sidePlainTextRep(false);
+        }, 20000);
+        TSFileArrayController *files = comparison->activeFileArrayController();
+        if (!scope || !files || !scope->sidePlainTextRep(false)
+            || !scope->sidePlainTextRep(false)->setMergedText(scope->sidePlainTextRep(true)->mergedText()))
+            return nullptr;
+        files->selectionB()->updateChangeCount(TSFile::ChangeDone);
+        comparison->updateChangeCount(TSDocument::ChangeDone);
+        return comparison;
     }
     // Runs the check on the next panel the delegate shows, once it is on screen.
     void onNextPanel(std::function<void(QFileDialog *)> check)
@@ -214,6 +282,53 @@ TEST_F(TSApplicationCommandsScreenTest, CopyTakesTheSelectionOfTheFocusedPane)
     const QString selected = pane->textStorage()->string().mid(range.location, range.length);
     ASSERT_FALSE(selected.isEmpty());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), selected);
+}
+
+// An edited comparison asks before its window closes: Cancel keeps it with
+// its edits, Save writes the edited side in its own form (Latin-1, CRLF,
+// its mode), Don't Save lets the edits go.
+TEST_F(TSApplicationCommandsScreenTest, AnEditedComparisonAsksBeforeItCloses)
+{
+    // Files in the temporary folder are temporary items, never written in place.
+    QTemporaryDir folder(QDir::current().filePath(QStringLiteral("edited-comparison-XXXXXX")));
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray left = "caf\xE9\r\ntwo\r\n";
+    const QByteArray right = "caf\xE9\r\n2\r\n";
+    const QString leftPath = folder.filePath(QStringLiteral("left.txt"));
+    const QString rightPath = folder.filePath(QStringLiteral("right.txt"));
+    writeFile(leftPath, left);
+    writeFile(rightPath, right);
+    const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QFile::setPermissions(rightPath, mode);
+    const QByteArray mimeBefore = mimeOfFile(rightPath);
+
+    TSDocument *comparison = openPairAndEditB(leftPath, rightPath);
+    ASSERT_NE(comparison, nullptr);
+    ASSERT_TRUE(comparison->isDocumentEdited());
+    QWidget *window = comparison->mainWindowController()->window()->window();
+
+    answerNextPrompt(QStringLiteral("Cancel"), QStringLiteral("commands-close-prompt.png"));
+    window->close();
+    spinFor(1500);
+    ASSERT_TRUE(documents().documents().contains(comparison));
+    EXPECT_TRUE(comparison->isDocumentEdited());
+    EXPECT_EQ(fileBytes(rightPath), right);
+
+    answerNextPrompt(QStringLiteral("Save"));
+    comparison->mainWindowController()->window()->window()->close();
+    ASSERT_TRUE(spinUntil([&] { return !documents().documents().contains(comparison); }, 10000));
+    EXPECT_EQ(fileBytes(rightPath), left);
+    EXPECT_EQ(mimeOfFile(rightPath), mimeBefore);
+    EXPECT_EQ(QFile::permissions(rightPath) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser), mode);
+    EXPECT_EQ(fileBytes(leftPath), left);
+
+    writeFile(rightPath, right);
+    comparison = openPairAndEditB(leftPath, rightPath);
+    ASSERT_NE(comparison, nullptr);
+    answerNextPrompt(QStringLiteral("Don’t Save"));
+    comparison->mainWindowController()->window()->window()->close();
+    ASSERT_TRUE(spinUntil([&] { return !documents().documents().contains(comparison); }, 10000));
+    EXPECT_EQ(fileBytes(rightPath), right);
 }
 
 } // namespace

@@ -207,20 +207,20 @@ TEST_F(TSMainMenuTest, TheKeyWindowsItemsReplaceThePreviousWindowsAndLeaveWithIt
     activate(text);
     ASSERT_EQ(QApplication::activeWindow(), text);
     m_menu.adjustMainMenuTo(nullptr);
-    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Blocks", "Fluid", "|", "Syntax"}));
+    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Blocks", "Fluid", "|", "Syntax", "|", "Develop"}));
 
     // A window behind the key one does not take the menu.
     m_menu.adjustMainMenuTo(image);
-    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Blocks", "Fluid", "|", "Syntax"}));
+    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Blocks", "Fluid", "|", "Syntax", "|", "Develop"}));
 
     activate(image);
     m_menu.adjustMainMenuTo(nullptr);
-    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Zoom In"}));
+    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Zoom In", "|", "Develop"}));
 
     // No key window: every menu loses the window's items, the Merge placeholders come back.
     deactivate({text, image});
     m_menu.adjustMainMenuTo(nullptr);
-    EXPECT_TRUE(shownItems(m_menu.viewMenu()).isEmpty());
+    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Develop"}));
     EXPECT_EQ(shownItems(m_menu.mergeMenu()).size(), 3);
     EXPECT_TRUE(m_menu.viewMenuItems().isEmpty());
 }
@@ -233,20 +233,20 @@ TEST_F(TSMainMenuTest, FollowingTheKeyWindowGivesItTheMenuBarAndItsItems)
 
     activate(text);
     ASSERT_EQ(QApplication::activeWindow(), text);
-    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Blocks"}));
+    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Blocks", "|", "Develop"}));
     auto *bar = text->findChild<QMenuBar *>(TSMainMenu::MenuBarObjectName);
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->actions().contains(m_menu.viewMenu()->menuAction()));
 
     activate(image);
     ASSERT_EQ(QApplication::activeWindow(), image);
-    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Zoom In"}));
+    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Zoom In", "|", "Develop"}));
     EXPECT_NE(image->findChild<QMenuBar *>(TSMainMenu::MenuBarObjectName), nullptr);
 
     // The key window goes away: its items leave the menu.
     deactivate({text, image});
     ASSERT_EQ(QApplication::activeWindow(), nullptr);
-    EXPECT_TRUE(shownItems(m_menu.viewMenu()).isEmpty());
+    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Develop"}));
 }
 
 TEST_F(TSMainMenuTest, InATabGroupTheSelectedTabSuppliesTheItems)
@@ -261,21 +261,21 @@ TEST_F(TSMainMenuTest, InATabGroupTheSelectedTabSuppliesTheItems)
 
     group->selectWindow(second);
     m_menu.adjustMainMenuTo(nullptr);
-    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Second"}));
+    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Second", "|", "Develop"}));
     // A scope change in the tab behind does not take the menu.
     m_menu.adjustMainMenuTo(first);
-    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Second"}));
+    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Second", "|", "Develop"}));
 
     group->selectWindow(first);
     m_menu.adjustMainMenuTo(first);
-    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"First"}));
+    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"First", "|", "Develop"}));
 
     // Following the key window, choosing a tab is enough.
     m_menu.followKeyWindow();
     QCoreApplication::processEvents();
     group->selectWindow(second);
     QCoreApplication::processEvents();
-    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Second"}));
+    EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Second", "|", "Develop"}));
     EXPECT_NE(group->findChild<QMenuBar *>(TSMainMenu::MenuBarObjectName, Qt::FindDirectChildrenOnly), nullptr);
 }
 

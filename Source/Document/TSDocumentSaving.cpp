@@ -1,0 +1,329 @@
+// Saving and reverting a document: a text comparison writes each edited
+// side to its own file, in its own encoding, A before B; a folder
+// comparison copies its pending changes.
+#include "TSDocument.h"
+
+#include "TSDifference.h"
+#include "TSDocumentAlert.h"
+#include "TSFile.h"
+#include "TSFileArrayController.h"
+#include "TSPlainTextRep.h"
+#include "TSResourceManager.h"
+#include "TSScopeViewControlling.h"
+#include "TSTextMergeScopeControlling.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+bool TSDocument::documentCanBeSaved() const
+{
+    const int type = documentType();
+    if (type != TextType && type != FolderType)
+        return false;
+    return std::any_of(m_resources.begin(), m_resources.end(),
+                       [](const std::shared_ptr<TSResource> &resource) { return !resource->isTemporaryResource(); });
+}
+
+QList<std::shared_ptr<TSResource>> TSDocument::resourcesToBeWritten() const
+{
+    const TSScopeViewControlling *scope = activeScopeViewController();
+    const TSFileArrayController *files = activeFileArrayController();
+    if (!scope || !files || scope->scopeIdentifier() != TSScopeViewControlling::TSTextScopeIdentifier)
+        return {};
+    QList<std::shared_ptr<TSResource>> resources;
+    for (const auto &file : {files->selectionA(), files->selectionB()}) {
+        if (const auto resource = file ? file->resource() : nullptr)
+            resources.append(resource);
+    }
+    return resources;
+}
+
+void TSDocument::storeURLsOfResourcesBeingWritten()
+{
+    QList<QPair<std::shared_ptr<TSResource>, QUrl>> saved;
+    for (const auto &resource : resourcesToBeWritten()) {
+        if (resource->isTemporaryResource())
+            resource->updatePathImmediatelyWithoutDirtying();
+        saved.append({resource, resource->dataURL()});
+    }
+    m_resourcesToSavedURLs = saved;
+}
+
+QList<QPair<std::shared_ptr<TSResource>, QUrl>> TSDocument::resourcesRenamedSinceLastSave() const
+{
+    if (!m_resourcesToSavedURLs)
+        return {};
+    const QList<std::shared_ptr<TSResource>> current = resourcesToBeWritten();
+    const auto &saved = *m_resourcesToSavedURLs;
+    const auto savedURLOf = [&saved](const std::shared_ptr<TSResource> &resource) -> std::optional<QUrl> {
+        for (const auto &[savedResource, url] : saved)
+            if (savedResource == resource)
+                return url;
+        return std::nullopt;
+    };
+    // Files swapped for others since: nothing counts as renamed.
+    const bool sameResources = current.size() == saved.size()
+        && std::all_of(current.begin(), current.end(), [&](const auto &resource) { return savedURLOf(resource).has_value(); });
+    if (!sameResources)
+        return {};
+    QList<QPair<std::shared_ptr<TSResource>, QUrl>> renamed;
+    for (const auto &resource : current) {
+        const QUrl savedURL = *savedURLOf(resource);
+        if (QDir::cleanPath(savedURL.path()) != QDir::cleanPath(resource->dataURL().path()))
+            renamed.append({resource, savedURL});
+    }
+    return renamed;
+}
+
+void TSDocument::checkForSavingAllowed(std::function<void(bool allowed)> completion)
+{
+    const auto renamed = resourcesRenamedSinceLastSave();
+    if (renamed.isEmpty() || renamed.size() > 2) {
+        completion(true);
+        return;
+    }
+    const auto newName = [](const std::shared_ptr<TSResource> &resource) {
+        return QuotedNameFormat.arg(QFileInfo(resource->dataURL().toLocalFile()).fileName());
+    };
+    AlertTexts texts;
+    if (renamed.size() == 1) {
+        const QString renamedTo = QFileInfo(renamed.first().first->dataURL().toLocalFile()).fileName();
+        QString oldName = QFileInfo(renamed.first().second.toLocalFile()).fileName();
+        // A new name without an extension shows the old one without its own.
+        if (QFileInfo(renamedTo).suffix().isEmpty() && !QFileInfo(oldName).suffix().isEmpty())
+            oldName.chop(QFileInfo(oldName).suffix().size() + 1);
+        texts = {OneRenamedMessageFormat.arg(QuotedNameFormat.arg(oldName), newName(renamed.first().first)),
+                 OneRenamedInformativeText, {SaveButton, CancelButton}};
+    } else {
+        texts = {TwoRenamedMessageFormat.arg(TwoNamesFormat.arg(newName(renamed.at(0).first), newName(renamed.at(1).first))),
+                 TwoRenamedInformativeText, {SaveButton, CancelButton}};
+    }
+    runAlert(QMessageBox::Warning, texts, [completion](int button) { completion(button == 0); });
+}
+
+void TSDocument::saveDocument(SaveCompletion completion)
+{
+    QPointer<TSDocument> self(this);
+    if (documentType() == FolderType) {
+        TSScopeViewControlling *scope = activeScopeViewController();
+        if (!scope) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        scope->commitChangesForSave([self, completion](bool done) {
+            if (self && completion)
+                completion(done);
+        });
+        return;
+    }
+    checkForSavingAllowed([self, completion](bool allowed) {
+        if (!self)
+            return;
+        if (!allowed) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        self->saveTextComparison(completion);
+    });
+}
+
+// Each side goes to its own file whatever the operation.
+void TSDocument::saveDocumentAs(SaveCompletion completion)
+{
+    saveDocument(std::move(completion));
+}
+
+void TSDocument::saveDocumentTo(SaveCompletion completion)
+{
+    saveDocument(std::move(completion));
+}
+
+static QList<std::shared_ptr<TSFile>> editedTemporarySides(const TSFileArrayController *files)
+{
+    QList<std::shared_ptr<TSFile>> sides;
+    if (!files)
+        return sides;
+    for (const auto &file : {files->selectionA(), files->selectionB()}) {
+        const auto resource = file ? file->resource() : nullptr;
+        if (resource && resource->isTemporaryResource() && file->hasUnsavedChanges())
+            sides.append(file);
+    }
+    return sides;
+}
+
+void TSDocument::saveTextComparison(SaveCompletion completion)
+{
+    storeURLsOfResourcesBeingWritten();
+    PLError error;
+    const bool written = writeSafelyForTextScope(&error);
+    if (!written) {
+        presentError(m_urlBeingSaved.isEmpty() ? error : rewriteError(error, m_urlBeingSaved));
+        m_urlBeingSaved.clear();
+        if (completion)
+            completion(false);
+        return;
+    }
+    const QList<std::shared_ptr<TSFile>> temporarySides = editedTemporarySides(activeFileArrayController());
+    if (!temporarySides.isEmpty()) {
+        // Their edits stay marked: reporting success would let them go unsaved.
+        offerToSaveTemporarySides(temporarySides, std::move(completion));
+        return;
+    }
+    updateChangeCount(ChangeCleared);
+    if (completion)
+        completion(true);
+}
+
+void TSDocument::offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> &sides, SaveCompletion completion)
+{
+    const std::shared_ptr<TSFile> side = sides.first();
+    const auto resource = side->resource();
+    const AlertTexts texts {TemporarySideMessageFormat.arg(QuotedNameFormat.arg(resource->displayName())),
+                            TemporarySideInformativeText, {SaveAsButton, CancelButton}};
+    QPointer<TSDocument> self(this);
+    std::weak_ptr<TSFile> weakSide = side;
+    runAlert(QMessageBox::Warning, texts, [self, weakSide, completion](int button) {
+        const std::shared_ptr<TSFile> side = weakSide.lock();
+        if (!self || !side || button != 0) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        self->chooseSaveLocation(SaveAsOperation, [self, side, completion](const QUrl &url) {
+            auto *scope = self ? dynamic_cast<TSTextMergeScopeControlling *>(self->activeScopeViewController()) : nullptr;
+            const TSFileArrayController *files = self ? self->activeFileArrayController() : nullptr;
+            const auto rep = scope && files ? scope->sidePlainTextRep(side == files->selectionA()) : nullptr;
+            if (!self || url.isEmpty() || !rep) {
+                if (completion)
+                    completion(false);
+                return;
+            }
+            PLError error;
+            if (!self->writeString(rep->rawMergedText(), url, rep->encoding(), rep->hasUTF8BOM(), &error)) {
+                self->presentError(error);
+                self->m_urlBeingSaved.clear();
+                if (completion)
+                    completion(false);
+                return;
+            }
+            side->updateChangeCount(TSFile::ChangeCleared);
+            // The other temporary side, if edited too, is offered next.
+            self->saveTextComparison(completion);
+        });
+    });
+}
+
+bool TSDocument::writeSafelyForTextScope(PLError *error)
+{
+    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(activeScopeViewController());
+    TSFileArrayController *files = activeFileArrayController();
+    if (documentType() != TextType || !scope || !files)
+        return true;
+    bool wroteSide = false;
+    bool failed = false;
+    for (const bool sideA : {true, false}) {
+        const std::shared_ptr<TSFile> file = sideA ? files->selectionA() : files->selectionB();
+        const auto resource = file ? file->resource() : nullptr;
+        if (!resource || resource->isTemporaryResource() || !file->hasUnsavedChanges())
+            continue;
+        const auto rep = scope->sidePlainTextRep(sideA);
+        const std::optional<QString> text = rep ? std::optional<QString>(rep->rawMergedText()) : std::nullopt;
+        const TSStringEncoding encoding = rep ? rep->encoding() : TSStringEncoding();
+        if (!writeString(text, resource->dataURL(), encoding, rep && rep->hasUTF8BOM(), error)) {
+            // B is never written after A failed.
+            failed = true;
+            break;
+        }
+        file->updateChangeCount(TSFile::ChangeCleared);
+        TSResourceManager::sharedManager().postResourceDidBecomeDirty(
+            resource, {{TSResourceManager::SavedDocumentKey, QVariant::fromValue<QObject *>(this)}});
+        file->flushCache();
+        wroteSide = true;
+    }
+    if (wroteSide) {
+        if (const auto difference = files->difference())
+            difference->flushCache();
+    }
+    return !failed;
+}
+
+bool TSDocument::writeBracketed(const QUrl &url, const std::function<bool()> &write)
+{
+    m_urlBeingSaved = url;
+    std::shared_ptr<TSResource> resource;
+    for (const auto &candidate : std::as_const(m_resources)) {
+        if (candidate->dataURL() == url)
+            resource = candidate;
+    }
+    if (resource)
+        resource->willWriteToURL(url);
+    const bool written = write();
+    // After a failure the URL stays until the error was shown, which names it.
+    if (written)
+        m_urlBeingSaved.clear();
+    if (resource)
+        resource->didWriteToURL(url);
+    return written;
+}
+
+bool TSDocument::writeString(const std::optional<QString> &text, const QUrl &url, const TSStringEncoding &encoding,
+                             bool withUTF8ByteOrderMark, PLError *error)
+{
+    return writeBracketed(url, [&] {
+        if (!text)
+            return true;
+        const QString path = url.toLocalFile();
+        if (path.isEmpty()) {
+            if (error)
+                *error = TSFileError(FileWriteUnknownError, FileWriteErrorFormat, url.toString());
+            return false;
+        }
+        return TSWriteTextFileAtomically(path, *text, encoding, withUTF8ByteOrderMark, error);
+    });
+}
+
+PLError TSDocument::rewriteError(const PLError &error, const QUrl &relevantURL) const
+{
+    QVariantMap userInfo = error.userInfo();
+    const QString adjusted =
+        adjustedDocumentAlertString(userInfo.value(PLError::LocalizedDescriptionKey).toString(), {relevantURL});
+    if (!adjusted.isNull())
+        userInfo.insert(PLError::LocalizedDescriptionKey, adjusted);
+    return PLError(error.domain(), error.code(), userInfo);
+}
+
+void TSDocument::presentError(const PLError &error)
+{
+    runAlert(QMessageBox::Warning,
+             {error.localizedDescription(), error.userInfo().value(TSFailureReasonErrorKey).toString(), {QStringLiteral("OK")}},
+             nullptr);
+}
+
+void TSDocument::chooseSaveLocation(SaveOperationType, std::function<void(const QUrl &)> chosen)
+{
+    TSShowDocumentSavePanel(*this, [this](QFileDialog &panel) { prepareSavePanel(panel); }, std::move(chosen));
+}
+
+void TSDocument::revertDocumentToSaved()
+{
+    QPointer<TSDocument> self(this);
+    const auto revert = [self] {
+        if (!self)
+            return;
+        if (TSFileArrayController *files = self->activeFileArrayController())
+            files->clearChangeCountOnAllFiles();
+        self->updateChangeCount(ChangeCleared);
+        self->reloadFromDisk();
+    };
+    if (!isDocumentEdited()) {
+        revert();
+        return;
+    }
+    runAlert(QMessageBox::Warning, revertAlertTexts(), [revert](int button) {
+        if (button == 0)
+            revert();
+    });
+}

@@ -1,0 +1,678 @@
+#include "DocumentTestSupport.h"
+
+#include "TSDataType.h"
+#include "TSDocumentSharing.h"
+#include "TSFile.h"
+#include "TSLPreferenceKeys.h"
+#include "TSPlainTextRep.h"
+#include "TSScopeCloseError.h"
+#include "TSStringEncoding.h"
+#include "TSTextMergeScopeControlling.h"
+
+#include "PLUserDefaults.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <optional>
+
+namespace {
+
+class SavingHost : public TSScopeViewControllerRepresentedObject
+{
+public:
+    TSFileArrayController *fileArrayController() const override { return m_files.get(); }
+
+private:
+    std::unique_ptr<TSFileArrayController> m_files = std::make_unique<TSFileArrayController>();
+};
+
+// The scope of a comparison as the document sees it: the edited texts of
+// its sides, the roots with pending copies of a folder comparison, and a
+// close that it may hold back.
+class SavingScope : public TSScopeViewController, public TSTextMergeScopeControlling
+{
+public:
+    using TSScopeViewController::TSScopeViewController;
+
+    std::shared_ptr<TSPlainTextRep> sideA;
+    std::shared_ptr<TSPlainTextRep> sideB;
+    QList<QUrl> pendingRoots;
+    QList<QUrl> allRoots;
+    bool copying = false;
+    QList<int> recoveryAttempts;
+    QList<bool> commits;
+    bool commitSucceeds = true;
+
+    bool hasUnresolvedConflicts() const override { return false; }
+    bool hasAutomergedChanges() const override { return false; }
+    std::shared_ptr<TSPlainTextRep> combinedTextRep() const override { return nullptr; }
+    std::shared_ptr<TSPlainTextRep> sidePlainTextRep(bool isA) const override { return isA ? sideA : sideB; }
+    QList<QUrl> rootURLsWithUncommittedChangesOnly(bool only) const override { return only ? pendingRoots : allRoots; }
+    QString exportDataType() const override { return TSDataTypeTextPlain; }
+    bool canCloseWithError(TSScopeCloseError *error) override
+    {
+        if (!copying)
+            return true;
+        if (error) {
+            error->description = QStringLiteral("Still copying.");
+            error->recoverySuggestion = QStringLiteral("Continue?");
+            error->recoveryOptions = {QStringLiteral("Stop Copying"), QStringLiteral("Continue")};
+            error->attemptRecovery = [this](int option) {
+                recoveryAttempts.append(option);
+                if (option == 0)
+                    copying = false;
+            };
+        }
+        return false;
+    }
+    void commitChangesForSave(std::function<void(bool)> completion) override
+    {
+        commits.append(true);
+        completion(commitSucceeds);
+    }
+};
+
+class SavingView : public TSDocumentViewController
+{
+public:
+    TSScopeViewControlling *scope = nullptr;
+    TSScopeViewControlling *activeScopeViewController() const override { return scope; }
+};
+
+// Prompts are answered from a script and kept; errors are kept, not shown.
+class SavingDocument : public TSDocument
+{
+public:
+    QList<AlertTexts> alerts;
+    QList<int> answers;
+    QList<PLError> presentedErrors;
+    QUrl pickedLocation;
+    int reloads = 0;
+    // The answer of a prompt scripted as -1: the prompt stays up.
+    std::function<void(int)> unanswered;
+
+    QString ourDocumentDisplayName() const override { return QStringLiteral("Comparison"); }
+    void canCloseDocument(std::function<void(bool)> completion) override { runCloseCheck(std::move(completion)); }
+    void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { runCloseCheck(std::move(completion)); }
+    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override {}
+    void presentError(const PLError &error) override { presentedErrors.append(error); }
+    void setView(SavingView *view) { setDocumentViewController(view); }
+
+protected:
+    void makeViewControllerForMainWindowController(TSMainWindowController *) override {}
+    QMessageBox *runAlert(QMessageBox::Icon, const AlertTexts &texts, std::function<void(int)> answer) override
+    {
+        alerts.append(texts);
+        const int button = answers.isEmpty() ? 2 : answers.takeFirst();
+        if (button == -1)
+            unanswered = std::move(answer);
+        else if (answer)
+            answer(button);
+        return nullptr;
+    }
+    void chooseSaveLocation(SaveOperationType, std::function<void(const QUrl &)> chosen) override { chosen(pickedLocation); }
+    void reloadFromDisk() override { ++reloads; }
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class DocumentSavingTest : public testing::Test
+{
+protected:
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+    // A comparison of the two files (made with the bytes) shown by a scope of the identifier.
+    SavingDocument *makeComparison(const QStringList &names, const QList<QByteArray> &bytes = {},
+                                   const QString &scopeIdentifier = TSScopeViewControlling::TSTextScopeIdentifier)
+    {
+        QStringList paths;
+        for (qsizetype index = 0; index < names.size(); ++index) {
+            QDir().mkpath(QFileInfo(path(names[index])).path());
+            writeFile(path(names[index]), bytes.value(index, names[index].toUtf8() + "\n"));
+            paths << path(names[index]);
+        }
+        return makeComparisonOfResources(resourcesForPaths(paths), scopeIdentifier);
+    }
+
+    SavingDocument *makeComparisonOfResources(const QList<std::shared_ptr<TSResource>> &resources,
+                                              const QString &scopeIdentifier = TSScopeViewControlling::TSTextScopeIdentifier)
+    {
+        // Each comparison has a file list of its own: an edited pair never
+        // lets another pair in without its document's answer.
+        document.reset();
+        scope.reset();
+        host = std::make_unique<SavingHost>();
+        document = std::make_unique<SavingDocument>();
+        scope = std::make_unique<SavingScope>(scopeIdentifier);
+        scope->setRepresentedObject(host.get());
+        auto *view = new SavingView();
+        view->scope = scope.get();
+        document->setView(view);
+        document->addTSResources(resources);
+        host->fileArrayController()->setContent(resources);
+        return document.get();
+    }
+
+    std::shared_ptr<TSFile> file(bool isA) const
+    {
+        return isA ? host->fileArrayController()->selectionA() : host->fileArrayController()->selectionB();
+    }
+
+    // An edit of a side: its new text, read in the encoding, now unsaved.
+    void edit(bool isA, const QString &text, const char *encoding = "UTF-8", bool utf8Mark = false)
+    {
+        auto rep = std::make_shared<TSPlainTextRep>(text, TSStringEncoding::fromIANACharSetName(encoding));
+        rep->setHasUTF8BOM(utf8Mark);
+        (isA ? scope->sideA : scope->sideB) = rep;
+        file(isA)->updateChangeCount(TSFile::ChangeDone);
+        document->updateChangeCount(TSDocument::ChangeDone);
+    }
+
+    std::optional<bool> save()
+    {
+        std::optional<bool> saved;
+        document->saveDocument([&](bool didSave) { saved = didSave; });
+        return saved;
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<SavingHost> host;
+    std::unique_ptr<SavingScope> scope;
+    std::unique_ptr<SavingDocument> document;
+
+    void TearDown() override
+    {
+        document.reset();
+        scope.reset();
+        host.reset();
+    }
+};
+
+} // namespace
+
+// The close prompt names the files that really hold edits.
+TEST_F(DocumentSavingTest, ClosePromptNamesTheEditedFiles)
+{
+    struct Row
+    {
+        const char *name;
+        QStringList files;
+        bool editA;
+        bool editB;
+        QString message;
+    };
+    const Row rows[] = {
+        {"only A", {"a.txt", "b.txt"}, true, false, "Do you want to save the changes made to the document “a.txt”?"},
+        {"only B", {"a.txt", "b.txt"}, false, true, "Do you want to save the changes made to the document “b.txt”?"},
+        {"both", {"a.txt", "b.txt"}, true, true, "Do you want to save the changes made to the documents “a.txt” and “b.txt”?"},
+        {"equal names in two folders", {"one/dir1/x.txt", "one/dir2/x.txt"}, true, true,
+         "Do you want to save the changes made to the documents “x.txt” in “dir1” and “x.txt” in “dir2”?"},
+        {"equal names, one edited", {"one/dir1/x.txt", "one/dir2/x.txt"}, false, true,
+         "Do you want to save the changes made to the document “x.txt” in “dir2”?"},
+        {"a file named document", {"document.txt", "b.txt"}, true, true,
+         "Do you want to save the changes made to the documents “document.txt” and “b.txt”?"},
+        {"nothing edited in a file", {"a.txt", "b.txt"}, false, false,
+         "Do you want to save the changes made to the document “Comparison”?"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        makeComparison(row.files);
+        if (row.editA)
+            edit(true, QStringLiteral("A\n"));
+        if (row.editB)
+            edit(false, QStringLiteral("B\n"));
+        const TSDocument::AlertTexts texts = document->closeAlertTexts();
+        EXPECT_EQ(texts.messageText.toStdString(), row.message.toStdString());
+        EXPECT_EQ(texts.informativeText, QStringLiteral("Your changes will be lost if you don’t save them."));
+        EXPECT_EQ(texts.buttons, (QStringList {QStringLiteral("Save"), QStringLiteral("Don’t Save"), QStringLiteral("Cancel")}));
+    }
+}
+
+TEST_F(DocumentSavingTest, FolderClosePromptOffersToReviewPendingChanges)
+{
+    QDir().mkpath(path("left"));
+    QDir().mkpath(path("right"));
+    const QUrl left = QUrl::fromLocalFile(path("left"));
+    const QUrl right = QUrl::fromLocalFile(path("right"));
+    makeComparison({"a.txt", "b.txt"}, {}, TSScopeViewControlling::TSFileSystemItemScopeIdentifier);
+    scope->allRoots = {left, right};
+    document->updateChangeCount(TSDocument::ChangeDone);
+    const QStringList reviewButtons {QStringLiteral("Review Changes…"), QStringLiteral("Discard"), QStringLiteral("Cancel")};
+
+    scope->pendingRoots = {right};
+    TSDocument::AlertTexts texts = document->closeAlertTexts();
+    EXPECT_EQ(texts.messageText,
+              QStringLiteral("You have pending file changes in the folder “right”. Do you want to review these changes?"));
+    EXPECT_EQ(texts.informativeText, QStringLiteral("Your changes will be lost if you don’t review them."));
+    EXPECT_EQ(texts.buttons, reviewButtons);
+
+    scope->pendingRoots = {left, right};
+    EXPECT_EQ(document->closeAlertTexts().messageText,
+              QStringLiteral("You have pending file changes in the folders “left” and “right”. Do you want to review these "
+                             "changes?"));
+
+    // Nothing pending: the plain prompt.
+    scope->pendingRoots = {};
+    texts = document->closeAlertTexts();
+    EXPECT_EQ(texts.messageText, QStringLiteral("Do you want to save the changes made to the document “Comparison”?"));
+    EXPECT_EQ(texts.buttons.first(), QStringLiteral("Save"));
+
+    // Reviewing saves through the scope's copy.
+    scope->pendingRoots = {right};
+    document->answers = {0};
+    std::optional<bool> mayClose;
+    document->canCloseDocument([&](bool answer) { mayClose = answer; });
+    EXPECT_EQ(scope->commits.size(), 1);
+    EXPECT_EQ(mayClose, true);
+}
+
+TEST_F(DocumentSavingTest, RevertPromptNamesTheFilesAndVersions)
+{
+    makeComparison({"a.txt", "version.txt"});
+    edit(true, QStringLiteral("A\n"));
+    EXPECT_EQ(document->revertAlertTexts().messageText,
+              QStringLiteral("Do you want to revert to the most recently saved versions of the documents “a.txt” and "
+                             "“version.txt”?"));
+
+    // Cancel keeps the edits; Revert drops them and reads the files again.
+    document->answers = {1};
+    document->revertDocumentToSaved();
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(document->reloads, 0);
+    document->answers = {0};
+    document->revertDocumentToSaved();
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(file(true)->hasUnsavedChanges());
+    EXPECT_EQ(document->reloads, 1);
+}
+
+// Cancel keeps the window and the edits, Don't Save lets go, Save writes first.
+TEST_F(DocumentSavingTest, CloseCheckAnswers)
+{
+    struct Row
+    {
+        const char *name;
+        int answer;
+        bool mayClose;
+        QByteArray fileA;
+    };
+    const Row rows[] = {
+        {"save", 0, true, "edited\n"},
+        {"don't save", 1, true, "a.txt\n"},
+        {"cancel", 2, false, "a.txt\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        makeComparison({"a.txt", "b.txt"});
+        edit(true, QStringLiteral("edited\n"));
+        document->answers = {row.answer};
+        std::optional<bool> mayClose;
+        document->canCloseDocument([&](bool answer) { mayClose = answer; });
+        EXPECT_EQ(mayClose, row.mayClose);
+        EXPECT_EQ(fileBytes(path("a.txt")), row.fileA);
+        // Only a save clears the edits; the caller drops a document let go.
+        EXPECT_EQ(document->isDocumentEdited(), row.answer != 0);
+        // The check closes nothing itself: the resources stay with the document.
+        EXPECT_EQ(document->resources().size(), 2);
+    }
+    // An unedited comparison closes without a prompt.
+    makeComparison({"a.txt", "b.txt"});
+    std::optional<bool> mayClose;
+    document->canCloseDocument([&](bool answer) { mayClose = answer; });
+    EXPECT_EQ(mayClose, true);
+    EXPECT_TRUE(document->alerts.isEmpty());
+}
+
+TEST_F(DocumentSavingTest, ScopeThatRefusesToCloseIsAskedFirst)
+{
+    makeComparison({"a.txt", "b.txt"}, {}, TSScopeViewControlling::TSFileSystemItemScopeIdentifier);
+    scope->copying = true;
+
+    // "Continue" (the first button): the close does not happen and the copy goes on.
+    document->answers = {0};
+    std::optional<bool> mayClose;
+    document->canCloseDocument([&](bool answer) { mayClose = answer; });
+    ASSERT_EQ(document->alerts.size(), 1);
+    EXPECT_EQ(document->alerts.first().buttons, (QStringList {QStringLiteral("Continue"), QStringLiteral("Stop Copying")}));
+    EXPECT_EQ(mayClose, false);
+    EXPECT_EQ(scope->recoveryAttempts, QList {1});
+
+    // "Stop Copying": the copy stops and the close goes on.
+    document->answers = {1};
+    mayClose.reset();
+    document->canCloseDocument([&](bool answer) { mayClose = answer; });
+    EXPECT_EQ(scope->recoveryAttempts, (QList {1, 0}));
+    EXPECT_EQ(mayClose, true);
+
+    // A copy that ends by itself while the user is asked: the close goes on.
+    scope->copying = true;
+    mayClose.reset();
+    document->answers = {-1};
+    document->canCloseDocument([&](bool answer) { mayClose = answer; });
+    EXPECT_FALSE(mayClose.has_value());
+    scope->copying = false;
+    document->saveErrorHasBeenResolved();
+    EXPECT_EQ(mayClose, true);
+    EXPECT_EQ(scope->recoveryAttempts, (QList {1, 0}));
+}
+
+TEST_F(DocumentSavingTest, SavesOnlyTheEditedSidesInTheirEncodings)
+{
+    makeComparison({"a.txt", "b.txt"});
+    QList<std::shared_ptr<TSResource>> dirtied;
+    QObject::connect(&TSResourceManager::sharedManager(), &TSResourceManager::resourceDidBecomeDirty, document.get(),
+                     [&](const std::shared_ptr<TSResource> &resource, const QVariantMap &userInfo) {
+                         if (userInfo.value(TSResourceManager::SavedDocumentKey).value<QObject *>() == document.get())
+                             dirtied.append(resource);
+                     });
+    edit(false, QStringLiteral("caf\u00E9\n"), "ISO-8859-1");
+    EXPECT_EQ(save(), true);
+    EXPECT_EQ(fileBytes(path("a.txt")), QByteArray("a.txt\n"));
+    EXPECT_EQ(fileBytes(path("b.txt")), QByteArray("caf\xE9\n"));
+    EXPECT_EQ(dirtied, QList {file(false)->resource()});
+    EXPECT_FALSE(file(false)->hasUnsavedChanges());
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    // Nothing edited: nothing written, and still a success.
+    writeFile(path("b.txt"), "changed outside\n");
+    EXPECT_EQ(save(), true);
+    EXPECT_EQ(fileBytes(path("b.txt")), QByteArray("changed outside\n"));
+}
+
+TEST_F(DocumentSavingTest, KeepsEachFilesForm)
+{
+    struct Row
+    {
+        const char *name;
+        QByteArray original;
+        const char *encoding;
+        bool utf8Mark;
+        QString edited;
+        QByteArray written;
+    };
+    const Row rows[] = {
+        {"UTF-16 little-endian", QByteArray("\xFF\xFE" "a\0\n\0", 6), "UTF-16", false, QStringLiteral("b\n"),
+         QByteArray("\xFF\xFE" "b\0\n\0", 6)},
+        {"UTF-16 big-endian", QByteArray("\xFE\xFF\0a\0\n", 6), "UTF-16", false, QStringLiteral("b\n"),
+         QByteArray("\xFE\xFF\0b\0\n", 6)},
+        {"Latin-1", "caf\xE9\n", "ISO-8859-1", false, QStringLiteral("th\u00E9\n"), "th\xE9\n"},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" "a\n", "UTF-8", true, QStringLiteral("b\n"), "\xEF\xBB\xBF" "b\n"},
+        {"CRLF", "a\r\nb\r\n", "UTF-8", false, QStringLiteral("a\r\nc\r\n"), "a\r\nc\r\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        makeComparison({"a.txt", "b.txt"}, {row.original, "b\n"});
+        edit(true, row.edited, row.encoding, row.utf8Mark);
+        EXPECT_EQ(save(), true);
+        EXPECT_EQ(fileBytes(path("a.txt")), row.written);
+    }
+}
+
+TEST_F(DocumentSavingTest, KeepsPermissionBits)
+{
+    for (const QFileDevice::Permissions permissions :
+         {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup,
+          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+              | QFileDevice::ExeOther}) {
+        makeComparison({"a.sh", "b.sh"});
+        QFile::setPermissions(path("a.sh"), permissions);
+        edit(true, QStringLiteral("echo\n"));
+        EXPECT_EQ(save(), true);
+        EXPECT_EQ(fileBytes(path("a.sh")), QByteArray("echo\n"));
+        EXPECT_EQ(QFile::permissions(path("a.sh")) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                  permissions);
+    }
+}
+
+// A failed A stops the save: B keeps its bytes and its edits, the error names A.
+TEST_F(DocumentSavingTest, FailedSideAStopsTheSave)
+{
+    makeComparison({"a.txt", "b.txt"});
+    edit(true, QStringLiteral("price: 5 \u20AC\n"), "ISO-8859-1");
+    edit(false, QStringLiteral("edited B\n"));
+    EXPECT_EQ(save(), false);
+    EXPECT_EQ(fileBytes(path("a.txt")), QByteArray("a.txt\n"));
+    EXPECT_EQ(fileBytes(path("b.txt")), QByteArray("b.txt\n"));
+    ASSERT_EQ(document->presentedErrors.size(), 1);
+    EXPECT_EQ(document->presentedErrors.first().code(), TSDocument::FileWriteInapplicableStringEncodingError);
+    EXPECT_EQ(document->presentedErrors.first().localizedDescription(), QStringLiteral("The file “a.txt” couldn’t be saved."));
+    EXPECT_TRUE(file(true)->hasUnsavedChanges());
+    EXPECT_TRUE(file(false)->hasUnsavedChanges());
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(DocumentSavingTest, SideInAFolderWithoutWriteAccessFails)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the administrator may write into any folder";
+    makeComparison({"locked/a.txt", "b.txt"});
+    QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    edit(true, QStringLiteral("edited A\n"));
+    edit(false, QStringLiteral("edited B\n"));
+    EXPECT_EQ(save(), false);
+    QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(fileBytes(path("b.txt")), QByteArray("b.txt\n"));
+    ASSERT_EQ(document->presentedErrors.size(), 1);
+    EXPECT_EQ(document->presentedErrors.first().localizedDescription(), QStringLiteral("The file “a.txt” couldn’t be saved."));
+}
+
+// An edited temporary side is never written there, and never reported saved.
+TEST_F(DocumentSavingTest, TemporarySideIsOfferedSaveAs)
+{
+    writeFile(path("clip"), "clip\n");
+    writeFile(path("b.txt"), "b.txt\n");
+    auto temporary = TSResourceManager::sharedManager().createTemporaryFileResourceWithURL(QUrl::fromLocalFile(path("clip")), 6);
+    ASSERT_TRUE(temporary);
+    makeComparisonOfResources({temporary, resourcesForPaths({path("b.txt")}).first()});
+    edit(true, QStringLiteral("edited clip\n"));
+    edit(false, QStringLiteral("edited B\n"));
+
+    document->answers = {1};
+    EXPECT_EQ(save(), false);
+    EXPECT_EQ(fileBytes(path("clip")), QByteArray("clip\n"));
+    EXPECT_EQ(fileBytes(path("b.txt")), QByteArray("edited B\n"));
+    ASSERT_EQ(document->alerts.size(), 1);
+    EXPECT_EQ(document->alerts.first().buttons, (QStringList {QStringLiteral("Save As…"), QStringLiteral("Cancel")}));
+    EXPECT_TRUE(file(true)->hasUnsavedChanges());
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    // Save As writes the edits where the user chose.
+    document->answers = {0};
+    document->pickedLocation = QUrl::fromLocalFile(path("kept.txt"));
+    EXPECT_EQ(save(), true);
+    EXPECT_EQ(fileBytes(path("kept.txt")), QByteArray("edited clip\n"));
+    EXPECT_EQ(fileBytes(path("clip")), QByteArray("clip\n"));
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(DocumentSavingTest, RenameSinceTheLastSaveIsAskedAbout)
+{
+    makeComparison({"a.txt", "b.txt"});
+    edit(true, QStringLiteral("first\n"));
+    // The first save never asks.
+    EXPECT_EQ(save(), true);
+    EXPECT_TRUE(document->alerts.isEmpty());
+
+    ASSERT_TRUE(QFile::rename(path("a.txt"), path("renamed.txt")));
+    // What the file watching does when it sees the rename.
+    const auto resourceA = file(true)->resource();
+    resourceA->updatePathImmediatelyWithoutDirtying();
+    ASSERT_EQ(resourceA->dataURL().toLocalFile().toStdString(), path("renamed.txt").toStdString());
+    edit(true, QStringLiteral("second\n"));
+
+    document->answers = {1};
+    EXPECT_EQ(save(), false);
+    ASSERT_EQ(document->alerts.size(), 1);
+    EXPECT_EQ(document->alerts.first().messageText, QStringLiteral("The document “a.txt” has been renamed to “renamed.txt”."));
+    EXPECT_EQ(document->alerts.first().informativeText, QStringLiteral("Would you like to save it under its new name?"));
+    EXPECT_EQ(fileBytes(path("renamed.txt")), QByteArray("first\n"));
+
+    document->answers = {0};
+    EXPECT_EQ(save(), true);
+    EXPECT_EQ(fileBytes(path("renamed.txt")), QByteArray("second\n"));
+    // The next save asks nothing.
+    document->alerts.clear();
+    edit(true, QStringLiteral("third\n"));
+    EXPECT_EQ(save(), true);
+    EXPECT_TRUE(document->alerts.isEmpty());
+}
+
+TEST_F(DocumentSavingTest, MenuValidation)
+{
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    const auto validate = [&](const char *action, qint64 tag = 0) {
+        QAction item;
+        item.setProperty(TSMainWindowController::ActionPropertyName, QByteArray(action));
+        item.setProperty("tag", tag);
+        const bool enabled = document->validateMenuItem(&item);
+        return std::tuple {enabled, item.isChecked(), item.text()};
+    };
+    const auto enabled = [&](const char *action) { return std::get<0>(validate(action)); };
+
+    makeComparison({"a.txt", "b.txt"});
+    for (const char *action : {"saveDocument", "saveDocumentAs", "saveDocumentTo", "exportDocument"})
+        EXPECT_TRUE(enabled(action)) << action;
+    EXPECT_FALSE(enabled("revertDocumentToSaved"));
+    // No print view accepts a scope yet.
+    EXPECT_FALSE(enabled("printDocument"));
+    EXPECT_FALSE(enabled("saveDocumentToPDF"));
+    edit(true, QStringLiteral("A\n"));
+    EXPECT_TRUE(enabled("revertDocumentToSaved"));
+    EXPECT_EQ(std::get<2>(validate("saveDocument", TSDocument::SaveMenuItemTag)), QStringLiteral("Save"));
+
+    // A folder comparison: no revert, no print; saved when a root is a real folder.
+    makeComparison({"a.txt", "b.txt"}, {}, TSScopeViewControlling::TSFileSystemItemScopeIdentifier);
+    document->updateChangeCount(TSDocument::ChangeDone);
+    EXPECT_TRUE(enabled("saveDocument"));
+    EXPECT_FALSE(enabled("revertDocumentToSaved"));
+    EXPECT_FALSE(enabled("printDocument"));
+    // An image comparison is never saved nor reverted.
+    makeComparison({"a.png", "b.png"}, {}, TSScopeViewControlling::TSImageScopeIdentifier);
+    document->updateChangeCount(TSDocument::ChangeDone);
+    EXPECT_FALSE(enabled("saveDocument"));
+    EXPECT_FALSE(enabled("revertDocumentToSaved"));
+
+    // The Develop settings.
+    defaults.setObject(qint64(0), TSTextScopeDiffingTimeoutKey);
+    const auto [timeoutEnabled, timeoutChecked, timeoutTitle] = validate("selectDiffingTimeout", 0);
+    EXPECT_TRUE(timeoutEnabled);
+    EXPECT_TRUE(timeoutChecked);
+    EXPECT_EQ(timeoutTitle, QStringLiteral("Disabled"));
+    EXPECT_FALSE(std::get<1>(validate("selectDiffingTimeout", 60)));
+    defaults.removeObjectForKey(TSTextScopeDiffingTimeoutKey);
+    EXPECT_TRUE(std::get<1>(validate("selectDiffingTimeout", 60)));
+
+    QAction folding;
+    folding.setProperty("tag", qint64(5));
+    document->selectLineFoldingContext(&folding);
+    EXPECT_TRUE(std::get<1>(validate("selectLineFoldingContext", 5)));
+    folding.setProperty("tag", qint64(-1));
+    document->selectLineFoldingContext(&folding);
+    EXPECT_FALSE(std::get<1>(validate("selectLineFoldingContext", 5)));
+    EXPECT_TRUE(std::get<1>(validate("selectLineFoldingContext", 3)));
+
+    QAction algorithm;
+    algorithm.setProperty("tag", qint64(2));
+    document->selectDiffingAlgorithm(&algorithm);
+    EXPECT_EQ(document->selectedAlgorithmTag(), 2);
+    for (const qint64 outside : {qint64(3), qint64(-1)}) {
+        algorithm.setProperty("tag", outside);
+        document->selectDiffingAlgorithm(&algorithm);
+        EXPECT_EQ(document->selectedAlgorithmTag(), 2);
+    }
+    defaults.removeObjectForKey(TSTextScopeDiffingSelectedAlgorithmKey);
+    EXPECT_TRUE(std::get<1>(validate("selectDiffingAlgorithm", 1)));
+
+    const bool interim = document->showInterimResultsEnabled();
+    document->toggleShowInterimResults(nullptr);
+    EXPECT_EQ(std::get<1>(validate("toggleShowInterimResults")), !interim);
+    defaults.removeObjectForKey(TSTextScopeDiffingReportsInterimKey);
+}
+
+TEST_F(DocumentSavingTest, ShareMenu)
+{
+    makeComparison({"a.txt", "b.txt"});
+    const auto titles = [&] {
+        QObject parent;
+        QStringList list;
+        for (const QAction *action : document->documentSharing().sharingActions(&parent))
+            list << action->text();
+        return list;
+    };
+    const bool mail = !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty();
+    QStringList expected {QStringLiteral("Save Patch File…"), QStringLiteral("Copy Patch to Clipboard"),
+                          QStringLiteral("Export as HTML…")};
+    if (mail)
+        expected << QStringLiteral("Mail");
+    document->setIgnoringWhitespace(false);
+    EXPECT_EQ(titles(), expected);
+    // Ignoring whitespace, a patch would not apply to the files.
+    document->setIgnoringWhitespace(true);
+    expected.removeFirst();
+    expected.removeFirst();
+    EXPECT_EQ(titles(), expected);
+
+    TSDocumentSharing &sharing = document->documentSharing();
+    EXPECT_EQ(sharing.sharingMessageText(), QStringLiteral("Check out the comparison between a.txt and b.txt:\n"));
+    EXPECT_EQ(sharing.sharingMessageSubject(), QStringLiteral("File Comparison: Comparison"));
+    // The page lies in the private temporary folder, never in the shared one.
+    const QString page = sharing.exportedFileURL().toLocalFile();
+    EXPECT_TRUE(page.endsWith(QStringLiteral("/Comparison.html"))) << page.toStdString();
+    EXPECT_FALSE(QFileInfo(page).path() == QDir::tempPath());
+
+    makeComparison({"one/x.txt", "two/x.txt"});
+    EXPECT_EQ(document->documentSharing().sharingMessageText().toStdString(), "Check out this comparison of x.txt:\n");
+}
+
+TEST_F(DocumentSavingTest, PrintingKeepsTheOptionsOfAFinishedPrint)
+{
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    defaults.removeObjectForKey(QStringLiteral("PrintFontSize"));
+    makeComparison({"a.txt", "b.txt"});
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path("comparison.pdf"));
+    // Without a print view nothing prints and nothing is kept.
+    EXPECT_FALSE(document->printDocumentWithSettings(printer, false));
+    EXPECT_FALSE(defaults.objectForKey(QStringLiteral("PrintFontSize")).isValid());
+
+    QList<QVariantMap> printed;
+    TSDocument::setPrintView({[](const TSScopeViewControlling &) { return true; },
+                              [&](QPrinter &target, TSScopeViewControlling &, const QVariantMap &options) {
+                                  printed.append(options);
+                                  QPainter painter(&target);
+                                  painter.drawText(QPointF(20, 20), QStringLiteral("page"));
+                              }});
+    EXPECT_EQ(document->pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 8);
+    document->pdfOptions().insert(QStringLiteral("FontSize"), qint64(12));
+    EXPECT_TRUE(document->printDocumentWithSettings(printer, false));
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(fileBytes(path("comparison.pdf")).startsWith("%PDF"));
+    if (const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo")); !pdfinfo.isEmpty()) {
+        EXPECT_EQ(QProcess::execute(pdfinfo, {path("comparison.pdf")}), 0);
+    }
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("PrintFontSize")), 12);
+
+    // The next document starts from it; an open one keeps what it read.
+    makeComparison({"c.txt", "d.txt"});
+    EXPECT_EQ(document->pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 12);
+    defaults.setObject(qint64(20), QStringLiteral("PrintFontSize"));
+    EXPECT_EQ(document->pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 12);
+    TSDocument::setPrintView({});
+    defaults.removeObjectForKey(QStringLiteral("PrintFontSize"));
+}
