@@ -4,10 +4,9 @@
 
 #include <QMetaType>
 
-bool validatedBOOLForKey(const QVariantMap &dictionary, const QString &key)
+bool isNumberObject(const QVariant &object)
 {
-    const QVariant value = dictionary.value(key);
-    switch (value.metaType().id()) {
+    switch (object.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -15,10 +14,16 @@ bool validatedBOOLForKey(const QVariantMap &dictionary, const QString &key)
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
-        return value.toBool();
+        return true;
     default:
         return false;
     }
+}
+
+bool validatedBOOLForKey(const QVariantMap &dictionary, const QString &key)
+{
+    const QVariant value = dictionary.value(key);
+    return isNumberObject(value) && value.toBool();
 }
 
 QFont pathAttributes()

@@ -8,8 +8,9 @@
 // Pictures for the symbol names the windows show (settings panes, overlay
 // arrows, the merge badge's status, toolbar and placeholder pictures): our
 // own SVG pictures under the symbol's name come first; other names map to an
-// icon of the desktop's icon theme, with a style icon where a desktop may
-// lack the theme icon. A name without an icon gives a null icon. Main thread only.
+// icon of the desktop's icon theme (Adwaita when the desktop names none or
+// lacks the icon), with a style icon where even that may be missing. A name
+// without an icon gives a null icon. Main thread only.
 class TSLSymbolImage
 {
 public:

@@ -97,7 +97,12 @@ TEST(TSImageAdditions, EverySymbolInUseHasAPicture)
         "Menu/View/Text/blocks", "Menu/View/Text/fluid", "Menu/View/Text/unified", "BottomToolbar/Text/NextChange",
         "BottomToolbar/Text/PreviousChange", "Changeset/Header/git.logo.fill", "Changeset/Header/Terminal",
         "Toolbar/file.history", "Menu/open.as.comparison", "Menu/open.file.history", "a.square.fill",
-        "b.square.fill"};
+        "b.square.fill",
+        // The icons of the origins of requests, plain and filled.
+        "apple.terminal", "apple.terminal.fill", "cursorarrow.square", "cursorarrow.square.fill", "clipboard",
+        "clipboard.fill", "Application/integration", "Document/source.lantern.fill", "safari", "safari.fill",
+        "square.and.arrow.up", "square.and.arrow.up.fill", "square.2.layers.3d", "square.2.layers.3d.fill", "hammer",
+        "hammer.fill"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(TSLSymbolImage::iconForSymbol(QString::fromLatin1(name)).pixmap(16, 16).isNull());

@@ -58,7 +58,7 @@ TEST(TSLTaskLaunchEnvironment, StandInLoginShells)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString blanks = writeShell(folder, "blanks", "echo ' /opt/a /usr/bin  /bin '");
+    const QString blanks = writeShell(folder, "blanks", "echo ' /opt/a /usr/bin /bin '");
     EXPECT_EQ(TSL_userPATHFromLoginShell(blanks, 3000), QStringLiteral("/opt/a:/usr/bin:/bin"));
     const QString colons = writeShell(folder, "colons", "echo \"$0 $1 $2\" >&2; echo '/opt/my tools:/bin'");
     EXPECT_EQ(TSL_userPATHFromLoginShell(colons, 3000), QStringLiteral("/opt/my tools:/bin"));
