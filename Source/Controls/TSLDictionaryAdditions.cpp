@@ -1,23 +1,13 @@
 #include "TSLDictionaryAdditions.h"
 
 #include "VLFontAdditions.h"
+#include "VLObjectAdditions.h"
 
 #include <QMetaType>
 
 bool isNumberObject(const QVariant &object)
 {
-    switch (object.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return object.typeId() == QMetaType::Bool || VLVariantIsNumber(object);
 }
 
 bool validatedBOOLForKey(const QVariantMap &dictionary, const QString &key)
