@@ -127,8 +127,8 @@ void TSChangesetTableViewController::appendFileEntries(QMenu *menu, const TSChan
     if (resources.size() != 2)
         return;
     const std::array<std::pair<std::shared_ptr<TSResource>, QIcon>, 2> sides = {{
-        {resources.first(), headerAIcon()},
-        {resources.last(), headerBIcon()},
+        {resources.first(), menuAIcon()},
+        {resources.last(), menuBIcon()},
     }};
     for (const auto &[resource, icon] : sides) {
         auto *submenu = new QMenu(resource->displayName(), menu);

@@ -2,47 +2,213 @@
 
 #include "TSLSymbolImage.h"
 
-static QIcon imageAdditionsSymbol(const char *name)
-{
-    return TSLSymbolImage::iconForSymbol(QString::fromLatin1(name));
-}
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmapCache>
 
-QIcon changesetModifiedIcon()
-{
-    return imageAdditionsSymbol("Changeset/pencil.square.fill");
-}
+#include <cmath>
 
-QIcon changesetAddedIcon()
+static QIcon imageAdditionsSymbol(const QString &name)
 {
-    return imageAdditionsSymbol("plus.square.fill");
-}
-
-QIcon changesetDeletedIcon()
-{
-    return imageAdditionsSymbol("minus.square.fill");
-}
-
-QIcon changesetMovedIcon()
-{
-    return imageAdditionsSymbol("arrow.uturn.forward.square.fill");
-}
-
-QIcon changesetUntrackedIcon()
-{
-    return imageAdditionsSymbol("questionmark.square.fill");
+    return TSLSymbolImage::iconForSymbol(name);
 }
 
 QIcon headerAIcon()
 {
-    return imageAdditionsSymbol("a.square");
+    return imageAdditionsSymbol(QStringLiteral("a.square.fill"));
+}
+
+QIcon menuAIcon()
+{
+    return imageAdditionsSymbol(QStringLiteral("a.square"));
 }
 
 QIcon headerBIcon()
 {
-    return imageAdditionsSymbol("b.square");
+    return imageAdditionsSymbol(QStringLiteral("b.square.fill"));
+}
+
+QIcon menuBIcon()
+{
+    return imageAdditionsSymbol(QStringLiteral("b.square"));
 }
 
 QIcon headerMergeIcon()
 {
-    return imageAdditionsSymbol("merge.square");
+    return imageAdditionsSymbol(QStringLiteral("Document/arrow.triangle.merge.square.fill"));
+}
+
+QIcon headerBaseIcon()
+{
+    return imageAdditionsSymbol(QStringLiteral("Document/base.fill"));
+}
+
+QIcon headerBaseUnifiedIcon()
+{
+    return imageAdditionsSymbol(QStringLiteral("Document/base-unified.fill"));
+}
+
+QIcon changesetModifiedIcon()
+{
+    return imageAdditionsSymbol(QStringLiteral("Changeset/pencil.square.fill"));
+}
+
+QIcon changesetAddedIcon()
+{
+    return imageAdditionsSymbol(QStringLiteral("plus.square.fill"));
+}
+
+QIcon changesetDeletedIcon()
+{
+    return imageAdditionsSymbol(QStringLiteral("minus.square.fill"));
+}
+
+QIcon changesetMovedIcon()
+{
+    return imageAdditionsSymbol(QStringLiteral("arrow.uturn.forward.square.fill"));
+}
+
+QIcon changesetUntrackedIcon()
+{
+    return imageAdditionsSymbol(QStringLiteral("questionmark.square.fill"));
+}
+
+QIcon changesetModifiedOutlineIcon()
+{
+    return imageAdditionsSymbol(QStringLiteral("Changeset/pencil.square"));
+}
+
+QIcon changesetAddedOutlineIcon()
+{
+    return imageAdditionsSymbol(QStringLiteral("plus.square"));
+}
+
+QIcon changesetDeletedOutlineIcon()
+{
+    return imageAdditionsSymbol(QStringLiteral("minus.square"));
+}
+
+QIcon changesetMovedOutlineIcon()
+{
+    return imageAdditionsSymbol(QStringLiteral("arrow.uturn.forward.square"));
+}
+
+QIcon baseToAMenuIconWithAlternative(bool alternative)
+{
+    return imageAdditionsSymbol(alternative ? QStringLiteral("Menu/View/Text/base.to.a.plus")
+                                            : QStringLiteral("Menu/View/Text/base.to.a"));
+}
+
+QIcon baseToBMenuIconWithAlternative(bool alternative)
+{
+    return imageAdditionsSymbol(alternative ? QStringLiteral("Menu/View/Text/base.to.b.plus")
+                                            : QStringLiteral("Menu/View/Text/base.to.b"));
+}
+
+QString symbolNameForDocumentType(unsigned documentType)
+{
+    switch (documentType) {
+    case 1:
+        return QStringLiteral("Document/text.compare");
+    case 2:
+        return QStringLiteral("Document/image.compare");
+    case 3:
+        return QStringLiteral("Document/folder.compare");
+    case 4:
+        return QStringLiteral("Document/changeset.compare");
+    default:
+        return QStringLiteral("doc");
+    }
+}
+
+QIcon iconForDocumentType(unsigned documentType)
+{
+    return imageAdditionsSymbol(symbolNameForDocumentType(documentType));
+}
+
+QString symbolNameForArrow(unsigned direction, unsigned operation, unsigned type)
+{
+    constexpr unsigned CloneOperation = 32;
+    constexpr unsigned OutlinedType = 512;
+    const bool right = direction == 1;
+    if (operation == CloneOperation)
+        return right ? QStringLiteral("Folder/arrowtriangle.right.fill.and.outline")
+                     : QStringLiteral("Folder/arrowtriangle.left.fill.and.outline");
+    if (type == OutlinedType)
+        return right ? QStringLiteral("arrowtriangle.right") : QStringLiteral("arrowtriangle.left");
+    return right ? QStringLiteral("arrowtriangle.right.fill") : QStringLiteral("arrowtriangle.left.fill");
+}
+
+QIcon arrowForDirection(unsigned direction, unsigned operation, unsigned type, const TSSymbolConfiguration &configuration)
+{
+    return iconWithConfiguration(imageAdditionsSymbol(symbolNameForArrow(direction, operation, type)), configuration);
+}
+
+QIcon worktreeMenuIconForMainWorktree(bool mainWorktree)
+{
+    const QIcon branch = imageAdditionsSymbol(QStringLiteral("History/arrow.trianglehead.branch.right"));
+    if (branch.isNull())
+        return {};
+    TSSymbolConfiguration configuration;
+    configuration.pointSize = smallSystemFontSize() + 1;
+    configuration.weight = mainWorktree ? QFont::Black : QFont::Bold;
+    if (mainWorktree) {
+        configuration.rendering = TSSymbolConfiguration::Rendering::Hierarchical;
+    } else {
+        configuration.rendering = TSSymbolConfiguration::Rendering::Palette;
+        configuration.colors = {secondaryLabelColor(), QGuiApplication::palette().color(QPalette::WindowText)};
+    }
+    return iconWithConfiguration(branch, configuration);
+}
+
+QIcon iconWithConfiguration(const QIcon &icon, const TSSymbolConfiguration &configuration)
+{
+    if (icon.isNull() || configuration.isNull())
+        return icon;
+    const double scale = qApp ? qApp->devicePixelRatio() : 1.0;
+    const int side = int(std::lround(configuration.pointSize > 0 ? configuration.pointSize : 16));
+    QPixmap pixmap = icon.pixmap(QSize(side, side), scale);
+    const QColor color = configuration.primaryColor();
+    if (color.isValid())
+        pixmap = ts_tintedImageWithColor(pixmap, color);
+    return QIcon(pixmap);
+}
+
+QRectF ts_extent(const QPixmap &image)
+{
+    return QRectF(QPointF(0, 0), image.deviceIndependentSize());
+}
+
+QPixmap ts_tintedImageWithColor(const QPixmap &image, const QColor &color)
+{
+    if (image.isNull())
+        return image;
+    // The full RGBA value, not a hash of it: two colours never share a picture.
+    const QString key = QStringLiteral("ts-tinted:%1:%2").arg(image.cacheKey()).arg(quint64(color.rgba64()), 16, 16, QLatin1Char('0'));
+    QPixmap tinted;
+    if (QPixmapCache::find(key, &tinted))
+        return tinted;
+    tinted = QPixmap(image.size());
+    tinted.setDevicePixelRatio(image.devicePixelRatio());
+    tinted.fill(Qt::transparent);
+    QPainter painter(&tinted);
+    const QRectF whole = ts_extent(image);
+    painter.fillRect(whole, color);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawPixmap(whole.topLeft(), image);
+    painter.end();
+    QPixmapCache::insert(key, tinted);
+    return tinted;
+}
+
+QPixmap templateImageCenteredInSize(const QPixmap &image, const QSizeF &size)
+{
+    const double scale = image.isNull() ? 1.0 : image.devicePixelRatio();
+    QPixmap centred((size * scale).toSize());
+    centred.setDevicePixelRatio(scale);
+    centred.fill(Qt::transparent);
+    QPainter painter(&centred);
+    const QSizeF own = image.deviceIndependentSize();
+    painter.drawPixmap(QPointF((size.width() - own.width()) * 0.5, (size.height() - own.height()) * 0.5), image);
+    return centred;
 }

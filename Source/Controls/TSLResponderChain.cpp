@@ -5,9 +5,13 @@
 #include "TSWindowController.h"
 #include "VLWindowAdditions.h"
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QWidget>
+
+#include <functional>
 
 static QPointer<QObject> s_applicationDelegateResponder;
 static QPointer<QObject> s_documentControllerResponder;
@@ -86,4 +90,62 @@ bool sendAction(const QByteArray &action, QObject *target, QObject *sender, QWid
     if (!respondsToAction(receiver, action))
         return false;
     return QMetaObject::invokeMethod(receiver, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, sender));
+}
+
+static QString debugDescription(const QObject *object)
+{
+    QString text;
+    QDebug(&text).nospace() << object;
+    return text;
+}
+
+// The chain from the window's focus widget along next(), stopping at its end
+// or at the first widget seen again.
+static QStringList chainLines(const char *operation, const QWidget *window,
+                              const std::function<const QWidget *(const QWidget *)> &next)
+{
+    const QString name = QString::fromLatin1(operation);
+    const QString windowText = debugDescription(window);
+    QStringList lines = {QStringLiteral("%1: %2 Start =============================================").arg(name, windowText)};
+    QList<const QWidget *> seen;
+    const QWidget *widget = window ? window->focusWidget() : nullptr;
+    if (!widget)
+        widget = window;
+    while (widget) {
+        if (seen.contains(widget)) {
+            lines.append(QStringLiteral("CYCLE at %1").arg(debugDescription(widget)));
+            break;
+        }
+        seen.append(widget);
+        lines.append(debugDescription(widget));
+        widget = next(widget);
+    }
+    lines.append(QStringLiteral("%1: %2 Done  =============================================").arg(name, windowText));
+    return lines;
+}
+
+QStringList keyViewLoopLines(const QWidget *window)
+{
+    return chainLines("printKeyViewLoop", window, [](const QWidget *widget) { return widget->nextInFocusChain(); });
+}
+
+QStringList responderChainLines(const QWidget *window)
+{
+    return chainLines("printResponderChain", window, [](const QWidget *widget) { return widget->parentWidget(); });
+}
+
+static void logLines(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        qInfo().noquote() << line;
+}
+
+void printKeyViewLoop(const QWidget *window)
+{
+    logLines(keyViewLoopLines(window));
+}
+
+void printResponderChain(const QWidget *window)
+{
+    logLines(responderChainLines(window));
 }

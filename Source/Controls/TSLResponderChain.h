@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 
 class QObject;
 class QWidget;
@@ -37,3 +38,13 @@ QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sen
 // at chainStart (the sender when it is a widget); false when no receiver
 // answers it.
 bool sendAction(const QByteArray &action, QObject *target, QObject *sender, QWidget *chainStart = nullptr);
+
+// Debugging dumps of a window for the log: the focus chain from the focus
+// widget (the window when none), each widget once, "CYCLE at" the first one
+// seen again; and the chain of parents from the focus widget to the window.
+// Each begins with a "Start" line and ends with a "Done" line.
+QStringList keyViewLoopLines(const QWidget *window);
+QStringList responderChainLines(const QWidget *window);
+// The same lines written to the application's log.
+void printKeyViewLoop(const QWidget *window);
+void printResponderChain(const QWidget *window);

@@ -1,9 +1,12 @@
 #include "TSLSymbolImage.h"
 
+#include "TSImageAdditions.h"
+
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
-#include <QPainter>
+#include <QStandardPaths>
 #include <QStyle>
 
 namespace {
@@ -21,11 +24,6 @@ const QHash<QString, ThemeIcon> &themeIcons()
     static const QHash<QString, ThemeIcon> icons = {
         {QStringLiteral("gearshape"), {QStringLiteral("preferences-system"), QStyle::SP_FileDialogDetailedView}},
         {QStringLiteral("git.logo"), {QStringLiteral("vcs-normal"), QStyle::SP_DirLinkIcon}},
-        {QStringLiteral("Document/text.compare"), {QStringLiteral("text-x-generic"), QStyle::SP_FileIcon}},
-        {QStringLiteral("Document/image.compare"), {QStringLiteral("image-x-generic"), QStyle::SP_DesktopIcon}},
-        {QStringLiteral("Document/folder.compare"), {QStringLiteral("folder"), QStyle::SP_DirIcon}},
-        {QStringLiteral("Document/changeset.compare"), {QStringLiteral("vcs-normal"), QStyle::SP_DirLinkIcon}},
-        {QStringLiteral("doc"), {QStringLiteral("text-x-generic"), QStyle::SP_FileIcon}},
         {QStringLiteral("internaldrive"), {QStringLiteral("drive-harddisk"), QStyle::SP_DriveHDIcon}},
         {QStringLiteral("hand.raised"), {QStringLiteral("security-high"), QStyle::SP_MessageBoxWarning}},
         {QStringLiteral("gearshape.2"), {QStringLiteral("preferences-other"), QStyle::SP_FileDialogListView}},
@@ -38,14 +36,28 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("arrow.up.document"), {QStringLiteral("go-up-symbolic")}},
         {QStringLiteral("exclamationmark.triangle.fill"), {QStringLiteral("dialog-warning-symbolic"), QStyle::SP_MessageBoxWarning}},
         {QStringLiteral("checkmark.circle.fill"), {QStringLiteral("emblem-ok-symbolic"), QStyle::SP_DialogApplyButton}},
-        {QStringLiteral("Menu/View/Text/blocks"), {QStringLiteral("view-split-left-right")}},
-        {QStringLiteral("Menu/View/Text/fluid"), {QStringLiteral("format-justify-fill")}},
-        {QStringLiteral("Menu/View/Text/unified"), {QStringLiteral("view-list-text")}},
-        {QStringLiteral("Menu/View/Text/syntax.coloring"), {QStringLiteral("format-text-color")}},
         {QStringLiteral("arrowtriangle.right.fill"), {QStringLiteral("go-next-symbolic"), QStyle::SP_ArrowRight}},
         {QStringLiteral("arrowtriangle.left.fill"), {QStringLiteral("go-previous-symbolic"), QStyle::SP_ArrowLeft}},
         {QStringLiteral("xmark.circle"), {QStringLiteral("edit-clear-symbolic"), QStyle::SP_DialogResetButton}},
         {QStringLiteral("doc.fill"), {QStringLiteral("text-x-generic-symbolic"), QStyle::SP_FileIcon}},
+        {QStringLiteral("doc"), {QStringLiteral("text-x-generic-symbolic"), QStyle::SP_FileIcon}},
+        {QStringLiteral("play"), {QStringLiteral("media-playback-start-symbolic"), QStyle::SP_MediaPlay}},
+        {QStringLiteral("pause"), {QStringLiteral("media-playback-pause-symbolic"), QStyle::SP_MediaPause}},
+        {QStringLiteral("plus.circle.fill"), {QStringLiteral("list-add-symbolic")}},
+        {QStringLiteral("apple.terminal"), {QStringLiteral("utilities-terminal-symbolic")}},
+        {QStringLiteral("apple.terminal.fill"), {QStringLiteral("utilities-terminal-symbolic")}},
+        {QStringLiteral("cursorarrow.square"), {QStringLiteral("input-mouse-symbolic")}},
+        {QStringLiteral("cursorarrow.square.fill"), {QStringLiteral("input-mouse-symbolic")}},
+        {QStringLiteral("clipboard"), {QStringLiteral("edit-paste-symbolic")}},
+        {QStringLiteral("clipboard.fill"), {QStringLiteral("edit-paste-symbolic")}},
+        {QStringLiteral("safari"), {QStringLiteral("web-browser-symbolic")}},
+        {QStringLiteral("safari.fill"), {QStringLiteral("web-browser-symbolic")}},
+        {QStringLiteral("square.and.arrow.up"), {QStringLiteral("document-send-symbolic")}},
+        {QStringLiteral("square.and.arrow.up.fill"), {QStringLiteral("document-send-symbolic")}},
+        {QStringLiteral("square.2.layers.3d"), {QStringLiteral("view-app-grid-symbolic")}},
+        {QStringLiteral("square.2.layers.3d.fill"), {QStringLiteral("view-app-grid-symbolic")}},
+        {QStringLiteral("hammer.fill"), {QStringLiteral("applications-engineering-symbolic"), QStyle::SP_ComputerIcon}},
+        {QStringLiteral("minus.circle.fill"), {QStringLiteral("list-remove-symbolic")}},
         {QStringLiteral("text.page.fill"), {QStringLiteral("text-x-generic-symbolic"), QStyle::SP_FileIcon}},
         {QStringLiteral("photo.fill"), {QStringLiteral("image-x-generic-symbolic"), QStyle::SP_FileIcon}},
         {QStringLiteral("folder.fill"), {QStringLiteral("folder-symbolic"), QStyle::SP_DirIcon}},
@@ -75,6 +87,21 @@ static void registerOwnPictures()
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(symbols);
+        // Qt falls back to hicolor, which has no symbolic icons; Adwaita has
+        // them wherever it is installed, whatever theme is current. Without a
+        // desktop (no current theme, no search path) Qt looks in no theme at all.
+        QStringList searchPaths = QIcon::themeSearchPaths();
+        for (const QString &dataFolder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+            const QString icons = dataFolder + QStringLiteral("/icons");
+            if (!searchPaths.contains(icons) && QFileInfo(icons).isDir())
+                searchPaths.append(icons);
+        }
+        QIcon::setThemeSearchPaths(searchPaths);
+        const QString adwaita = QStringLiteral("Adwaita");
+        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+            QIcon::setFallbackThemeName(adwaita);
+        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+            QIcon::setThemeName(adwaita);
         return true;
     }();
     Q_UNUSED(registered);
@@ -104,32 +131,5 @@ QPixmap TSLSymbolImage::tintedPixmap(const QIcon &icon, int pointSize, const QCo
 {
     if (icon.isNull())
         return {};
-    QPixmap pixmap = icon.pixmap(pointSize, pointSize);
-    if (pixmap.isNull())
-        return pixmap;
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), tint);
-    return pixmap;
-}
-
-QString TSLSymbolImage::symbolNameForDocumentType(quint64 documentType)
-{
-    switch (documentType) {
-    case 1:
-        return QStringLiteral("Document/text.compare");
-    case 2:
-        return QStringLiteral("Document/image.compare");
-    case 3:
-        return QStringLiteral("Document/folder.compare");
-    case 4:
-        return QStringLiteral("Document/changeset.compare");
-    default:
-        return QStringLiteral("doc");
-    }
-}
-
-QIcon TSLSymbolImage::iconForDocumentType(quint64 documentType)
-{
-    return iconForSymbol(symbolNameForDocumentType(documentType));
+    return ts_tintedImageWithColor(icon.pixmap(pointSize, pointSize), tint);
 }

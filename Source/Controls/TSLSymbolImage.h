@@ -8,8 +8,9 @@
 // Pictures for the symbol names the windows show (settings panes, overlay
 // arrows, the merge badge's status, toolbar and placeholder pictures): our
 // own SVG pictures under the symbol's name come first; other names map to an
-// icon of the desktop's icon theme, with a style icon where a desktop may
-// lack the theme icon. A name without an icon gives a null icon. Main thread only.
+// icon of the desktop's icon theme (Adwaita when the desktop names none or
+// lacks the icon), with a style icon where even that may be missing. A name
+// without an icon gives a null icon. Main thread only.
 class TSLSymbolImage
 {
 public:
@@ -19,10 +20,6 @@ public:
     static QString themeIconNameForSymbol(const QString &symbolName);
     static QIcon iconForSymbol(const QString &symbolName);
     static QPixmap pixmapForSymbol(const QString &symbolName, int pointSize, const QColor &tint);
-    // The picture of a kind of document (1 text, 2 image, 3 folder, 4
-    // changeset), a plain document for any other kind.
-    static QString symbolNameForDocumentType(quint64 documentType);
-    static QIcon iconForDocumentType(quint64 documentType);
     // The icon drawn in one colour through its own shape: symbolic icons
     // keep their alpha and take the tint.
     static QPixmap tintedPixmap(const QIcon &icon, int pointSize, const QColor &tint);

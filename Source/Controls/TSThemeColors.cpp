@@ -1,5 +1,7 @@
 #include "TSThemeColors.h"
 
+#include "PLUserDefaults.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -23,12 +25,12 @@ QColor blendedColor(const QColor &color, double fraction, const QColor &other)
                             mix(from.alphaF(), to.alphaF()));
 }
 
-// Hues are fractions of a full turn; the alpha depends on the appearance.
-static QColor changeColor(double hueDegrees, double saturation, double brightness, double darkAlpha,
-                          double lightAlpha)
+// Hues are whole degrees of a full turn; the alpha depends on the appearance.
+static QColor changeColor(int hueDegrees, double saturation, double brightness, double darkAlpha, double lightAlpha)
 {
-    const double alpha = useDarkAppearance() ? darkAlpha : lightAlpha;
-    return QColor::fromHsvF(float(hueDegrees / 360.0), float(saturation), float(brightness), float(alpha));
+    const double hue = hueDegrees / 360.0;
+    const double alpha = isDark() ? darkAlpha : lightAlpha;
+    return QColor::fromHsvF(float(hue), float(saturation), float(brightness), float(alpha));
 }
 
 QColor scopeModifiedColor()
@@ -46,14 +48,14 @@ QColor scopeAddedColor()
     return changeColor(129, 0.65, 0.85, 0.95, 0.9);
 }
 
-QColor scopeDeletedColor()
-{
-    return changeColor(3, 0.7, 0.9, 0.95, 0.9);
-}
-
 QColor scopeAddedStrokeColor()
 {
     return changeColor(129, 0.8, 0.7, 1.0, 1.0);
+}
+
+QColor scopeDeletedColor()
+{
+    return changeColor(3, 0.7, 0.9, 0.95, 0.9);
 }
 
 QColor scopeDeletedStrokeColor()
@@ -61,9 +63,24 @@ QColor scopeDeletedStrokeColor()
     return changeColor(3, 0.7, 0.85, 1.0, 1.0);
 }
 
+QColor scopeMovedColor()
+{
+    return changeColor(187, 0.5, 0.6, 0.95, 0.9);
+}
+
 QColor scopeMovedStrokeColor()
 {
     return changeColor(187, 0.9, 0.7, 1.0, 1.0);
+}
+
+QColor scopeConflictColor()
+{
+    return changeColor(48, 1.0, 0.85, 1.0, 0.9);
+}
+
+QColor scopeConflictStrokeColor()
+{
+    return changeColor(48, 1.0, 0.75, 1.0, 1.0);
 }
 
 QColor scopeUntrackedColor()
@@ -71,17 +88,52 @@ QColor scopeUntrackedColor()
     return changeColor(317, 0.3, 0.5, 1.0, 0.9);
 }
 
+QColor scopeUntrackedStrokeColor()
+{
+    return changeColor(317, 0.6, 0.6, 1.0, 1.0);
+}
+
+double equalHue()
+{
+    return isDark() ? 281 / 360.0 : 268 / 360.0;
+}
+
+double equalSaturation()
+{
+    return isDark() ? 0.49 : 0.78;
+}
+
+static QColor equalColor(double alpha)
+{
+    return QColor::fromHsvF(float(equalHue()), float(equalSaturation()), 1.0f, float(alpha));
+}
+
+QColor scopeEqualFillColor()
+{
+    return equalColor(0.4);
+}
+
+QColor scopeEqualSelectedFillColor()
+{
+    return equalColor(0.9);
+}
+
+QColor scopeEqualStrokeColor()
+{
+    return equalColor(1.0);
+}
+
 QColor backgroundForBase(const QColor &base)
 {
     QColor background = base;
-    background.setAlphaF(useDarkAppearance() ? 0.3f : 0.25f);
+    background.setAlphaF(isDark() ? 0.3f : 0.25f);
     return background;
 }
 
 QColor selectedBackgroundForBase(const QColor &base)
 {
     QColor selected = base;
-    selected.setAlphaF(useDarkAppearance() ? 0.75f : 0.7f);
+    selected.setAlphaF(isDark() ? 0.75f : 0.7f);
     return blendedColor(selected, 0.05, Qt::black);
 }
 
@@ -119,7 +171,12 @@ QColor assetColorNamed(const QString &name)
 {
     // A hairline that reads on either appearance without drawing attention.
     if (name == QLatin1String("General/Divider"))
-        return useDarkAppearance() ? grayColor(1, 0.1) : grayColor(0, 0.1);
+        return isDark() ? grayColor(1, 0.1) : grayColor(0, 0.1);
+    // The avatar disc's gradient under its colour: a grey that is lighter at the top.
+    if (name == QLatin1String("Welcome/UserBottom"))
+        return isDark() ? grayColor(0.28) : grayColor(0.55);
+    if (name == QLatin1String("Welcome/UserTop"))
+        return isDark() ? grayColor(0.48) : grayColor(0.78);
     return {};
 }
 
@@ -133,15 +190,65 @@ QColor grayColor(double whiteValue, double alpha)
     return QColor::fromRgbF(float(whiteValue), float(whiteValue), float(whiteValue), float(alpha));
 }
 
+// The settings' key (TSLPreferenceKeys.h); its values 1 and 2 force light and dark.
+static const QString ThemeAppearanceOverrideKey = QStringLiteral("AppearanceOverride");
+
+bool isDark()
+{
+    switch (PLUserDefaults::standardUserDefaults().integerForKey(ThemeAppearanceOverrideKey)) {
+    case 1:
+        return false;
+    case 2:
+        return true;
+    default:
+        return isDarkPalette(QGuiApplication::palette());
+    }
+}
+
 bool useDarkAppearance()
 {
-    return isDarkPalette(QGuiApplication::palette());
+    return isDark();
 }
 
 QColor secondaryCheckerBoardColor()
 {
-    const float white = useDarkAppearance() ? 0.45f : 0.55f;
+    const float white = isDark() ? 0.45f : 0.55f;
     return QColor::fromRgbF(white, white, white);
+}
+
+// Squares of the side over the rectangle of the plane, drawn with the
+// rectangle's top left at the painter's origin.
+static void paintCheckerboard(QPainter &painter, const QRectF &rect, double side, const QColor &color1,
+                              const QColor &color2)
+{
+    painter.fillRect(QRectF(QPointF(0, 0), rect.size()), color2);
+    const auto first = [side](double from) { return qint64(std::floor(from / side)); };
+    const auto last = [side](double to) { return qint64(std::ceil(to / side)); };
+    for (qint64 row = first(rect.top()); row < last(rect.bottom()); ++row) {
+        for (qint64 column = first(rect.left()); column < last(rect.right()); ++column) {
+            if ((row + column) % 2 == 0)
+                continue;
+            const QRectF square(column * side - rect.left(), row * side - rect.top(), side, side);
+            painter.fillRect(square, color1);
+        }
+    }
+}
+
+QImage checkerboardPatternImageWithSize(double size, const QRectF &rect, const QColor &color1, const QColor &color2)
+{
+    const QSize pixels(int(std::ceil(rect.width())), int(std::ceil(rect.height())));
+    if (size <= 0 || pixels.isEmpty())
+        return {};
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    paintCheckerboard(painter, rect, size * 0.5, color1, color2);
+    return image;
+}
+
+QImage checkerboardPatternImageWithSize(double size, const QColor &color1, const QColor &color2)
+{
+    return checkerboardPatternImageWithSize(size, QRectF(0, 0, size, size), color1, color2);
 }
 
 QBrush checkerboardPatternColorWithSize(double size, const QColor &color1, const QColor &color2)
@@ -150,11 +257,16 @@ QBrush checkerboardPatternColorWithSize(double size, const QColor &color1, const
     const int side = std::max(2, int(std::lround(size * scale)));
     QPixmap tile(side, side);
     tile.setDevicePixelRatio(scale);
-    const double half = side / scale / 2;
     QPainter painter(&tile);
-    painter.fillRect(QRectF(0, 0, 2 * half, 2 * half), color2);
-    painter.fillRect(QRectF(0, half, half, half), color1);
-    painter.fillRect(QRectF(half, 0, half, half), color1);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const double points = side / scale;
+    paintCheckerboard(painter, QRectF(0, 0, points, points), points / 2, color1, color2);
     painter.end();
     return QBrush(tile);
+}
+
+QBrush defaultCheckerboardPatternColor()
+{
+    // The system's light grey and grey.
+    return checkerboardPatternColorWithSize(12, grayColor(2.0 / 3.0), grayColor(0.5));
 }

@@ -1,6 +1,7 @@
 #include "TSLMergeInfoToolbarItemViewController.h"
 
 #include "TSLSymbolImage.h"
+#include "TSThemeColors.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -175,8 +176,8 @@ void TSLMergeInfoToolbarItemViewController::windowFrameDidChange()
 
 void TSLMergeInfoToolbarItemViewController::didChangeAppearance()
 {
-    // The desktop tells dark from light by its palette; high contrast is not exposed.
-    m_isDark = m_containerView->palette().color(QPalette::Window).lightness() < 128;
+    // High contrast is not exposed by the desktop.
+    m_isDark = isDark();
     m_whiteValue = m_isDark ? 1.0 : 0.0;
     m_highContrast = false;
     updateColors();

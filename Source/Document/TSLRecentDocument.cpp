@@ -5,7 +5,7 @@
 #include "TSDocumentController.h"
 #include "TSLRecentDocumentsManager.h"
 #include "TSLRecentsArchive.h"
-#include "TSLSymbolImage.h"
+#include "TSImageAdditions.h"
 #include "TSMainWindowController.h"
 #include "TSHashMixing.h"
 #include "TSWindowFrameString.h"
@@ -185,7 +185,7 @@ quint64 TSLRecentDocument::hash() const
 
 QIcon TSLRecentDocument::documentIcon() const
 {
-    return TSLSymbolImage::iconForDocumentType(documentType);
+    return iconForDocumentType(unsigned(documentType));
 }
 
 QString TSLRecentDocument::description() const

@@ -2,6 +2,7 @@
 
 #include "TSLGradientView.h"
 #include "TSLSymbolImage.h"
+#include "TSThemeColors.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -29,11 +30,6 @@ const QList<QColor> &headerGradientColors(bool dark)
 const QList<qreal> HeaderGradientLocations {0, 0.09, 0.26, 0.42, 0.51, 0.59, 0.69, 0.77, 0.89, 1};
 const QList<qreal> HeaderTopAlphaValues {0, 0.01, 0.03, 0.06, 0.5};
 const QList<qreal> HeaderTopLocations {0, 0.09, 0.15, 0.22, 1};
-
-bool headerAppearanceIsDark()
-{
-    return QApplication::palette().color(QPalette::Window).lightness() < 128;
-}
 
 } // namespace
 
@@ -96,7 +92,7 @@ bool TSLWelcomeHeaderViewController::eventFilter(QObject *watched, QEvent *event
 
 void TSLWelcomeHeaderViewController::updateBackgroundGradient()
 {
-    const bool dark = headerAppearanceIsDark();
+    const bool dark = isDark();
     m_backgroundGradientView->setType(TSLGradientView::GradientType::Radial);
     m_backgroundGradientView->setColors(headerGradientColors(dark));
     m_backgroundGradientView->setLocations(HeaderGradientLocations);

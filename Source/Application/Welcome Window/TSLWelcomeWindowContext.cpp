@@ -3,6 +3,7 @@
 #include "TSDocumentController.h"
 
 #include "PLUserDefaults.h"
+#include "TSLDictionaryAdditions.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLWelcomeIdentifiers.h"
 
@@ -28,23 +29,6 @@ QString storedIdentifierOrRecents(const QString &key)
 {
     const QString stored = PLUserDefaults::standardUserDefaults().stringForKey(key);
     return stored.isEmpty() ? TSLWelcomeIdentifiers::Recents : stored;
-}
-
-// A number object in the other platform's sense: booleans and numbers, never text.
-bool isNumberObject(const QVariant &object)
-{
-    switch (object.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "TSFolderABViewController.h"
 #include "TSFolderToolbarCopyControl.h"
 #include "TSFolderViewController.h"
+#include "TSImageAdditions.h"
 #include "TSLSymbolImage.h"
 #include "TSLWindowToolbarItem.h"
 #include "TSMainMenuIdentifiers.h"
@@ -204,7 +205,8 @@ QString TSFolderScopeViewController::copyArrowSymbol(int direction, TSFolderMerg
 {
     const TSFolderMergeChoice mask = 0xF00 | TSFolderMergeChoice(direction);
     const bool plainFiles = (possibility & mask) == (0x100 | TSFolderMergeChoice(direction));
-    return TSFolderToolbarViewController::arrowSymbol(direction, 16, plainFiles ? 256 : 512);
+    // A copy of folders is drawn outlined: their contents go, not the folders themselves.
+    return symbolNameForArrow(unsigned(direction), 16, plainFiles ? 256 : 512);
 }
 
 bool TSFolderScopeViewController::validateUserInterfaceItem(QObject *item)

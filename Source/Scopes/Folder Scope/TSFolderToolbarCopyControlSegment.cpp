@@ -1,5 +1,7 @@
 #include "TSFolderToolbarCopyControlSegment.h"
 
+#include "TSThemeColors.h"
+
 #include <QPainter>
 #include <QPalette>
 
@@ -15,7 +17,7 @@ TSFolderToolbarCopyControlSegment::Look TSFolderToolbarCopyControlSegment::lookF
     if (active)
         return {gray, palette.color(QPalette::Active, QPalette::HighlightedText)};
     // White on the faint fill reads only on a dark bar; a light one takes its dimmed text colour.
-    const bool dark = palette.color(QPalette::Window).lightnessF() < 0.5;
+    const bool dark = isDarkPalette(palette);
     return {gray, dark ? QColor(Qt::white) : palette.color(QPalette::Disabled, QPalette::WindowText)};
 }
 

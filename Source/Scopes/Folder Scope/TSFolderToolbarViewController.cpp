@@ -2,6 +2,7 @@
 
 #include "TSFolderToolbarCopyControl.h"
 #include "TSFolderToolbarCopyControlSegment.h"
+#include "TSImageAdditions.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSMainWindowController.h"
@@ -61,17 +62,6 @@ void folderToolbarAddChainItems(QMenu *menu, const QList<TSMenuItemRow> &rows, Q
 
 } // namespace
 
-QString TSFolderToolbarViewController::arrowSymbol(int direction, int operation, int type)
-{
-    const QString side = direction == 2 ? QStringLiteral("left") : QStringLiteral("right");
-    if (operation == 32)
-        return QStringLiteral("Folder/arrowtriangle.%1.fill.and.outline").arg(side);
-    // A copy of folders is drawn outlined: their contents go, not the folders themselves.
-    if (type == 512)
-        return QStringLiteral("arrowtriangle.%1").arg(side);
-    return QStringLiteral("arrowtriangle.%1.fill").arg(side);
-}
-
 TSFolderToolbarViewController::TSFolderToolbarViewController(QObject *parent) : TSToolbarViewController(parent)
 {
     m_visibilityTimer.setSingleShot(true);
@@ -111,11 +101,11 @@ void TSFolderToolbarViewController::buildMergeSegmentedControl()
     };
     const MergeSegment segments[] = {
         {LeftMenuTag, "Show Menu", QStringLiteral("ellipsis"), nullptr, QString()},
-        {CopyAToBTag, "Copy A to B", arrowSymbol(1, 16, 256), "Clone A To B",
-         arrowSymbol(1, 32, 256)},
+        {CopyAToBTag, "Copy A to B", symbolNameForArrow(1, 16, 256), "Clone A To B",
+         symbolNameForArrow(1, 32, 256)},
         {ResetTag, "Reset Choice", QStringLiteral("xmark.circle"), "Reset All Choices", QStringLiteral("xmark.circle.fill")},
-        {CopyBToATag, "Copy B to A", arrowSymbol(2, 16, 256), "Clone B to A",
-         arrowSymbol(2, 32, 256)},
+        {CopyBToATag, "Copy B to A", symbolNameForArrow(2, 16, 256), "Clone B to A",
+         symbolNameForArrow(2, 32, 256)},
         {RightMenuTag, "Show Menu", QStringLiteral("ellipsis"), nullptr, QString()},
     };
     m_mergeSegmentedControl = standardMergeControlWithTarget(m_scope, true, true, false, true);

@@ -60,9 +60,6 @@ public:
     QProgressBar *statusProgressBar();
     QProgressBar *statusProgressSpinner();
 
-    // The symbol of a copy arrow: direction 1 A to B, 2 B to A; operation 16 copies, 32 clones;
-    // type 256 stands for plain files, 512 for folders.
-    static QString arrowSymbol(int direction, int operation, int type);
     // The status text for a status and value: its percentage only when asked to show it.
     static QString statusText(const QString &status, double value, bool showPercentage);
     static QString statusToolTip(const QString &status, double value);

@@ -1,18 +1,17 @@
 #include "TSTextScopeThemeController.h"
 
 #include "PLUserDefaults.h"
-#include "TSLPreferences.h"
 #include "TSLSyntaxHighlighter.h"
 #include "TSLSyntaxHighlighterTheme.h"
 #include "TSLSyntaxHighlighterThemeProvider.h"
 #include "TSTextScopeFontController.h"
+#include "TSThemeColors.h"
 #include "_TSScopePlistLoadOperation.h"
 #include "_TSTextScopeThemeUnarchiveOperation.h"
 
+#include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHash>
-#include <QPalette>
 
 TSTextScopeThemeController &TSTextScopeThemeController::sharedController()
 {
@@ -58,27 +57,13 @@ bool TSTextScopeThemeController::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-// The application's one test of darkness: the appearance setting, else the palette.
-static bool applicationIsDark()
-{
-    switch (TSLPreferences::AppearanceOverride().value()) {
-    case AppearanceOverride::dark:
-        return true;
-    case AppearanceOverride::light:
-        return false;
-    case AppearanceOverride::followSystem:
-        break;
-    }
-    return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
-}
-
 bool TSTextScopeThemeController::shouldUseWhiteOnBlack() const
 {
     switch (PLUserDefaults::standardUserDefaults().integerForKey(TSTextScopeThemeTextStyleTagUserDefaultsKey)) {
     case 1:
         return true;
     case 2:
-        return applicationIsDark();
+        return isDark();
     default:
         return false;
     }

@@ -15,6 +15,7 @@
 #include "TSFolderToolbarViewController.h"
 #include "TSFolderOutlineView.h"
 #include "TSFolderViewController.h"
+#include "TSImageAdditions.h"
 #include "TSLFolderConfirmationData.h"
 #include "TSLFolderConfirmationSheetViewController.h"
 #include "TSLPreviewPanel.h"
@@ -190,9 +191,9 @@ TEST(FolderScopeTables, MergeSegmentsEnabledAfterACopyAndTheirArrows)
     EXPECT_EQ(Scope::copyArrowSymbol(1, 0x311), QStringLiteral("arrowtriangle.right")) << "folders among them";
     EXPECT_EQ(Scope::copyArrowSymbol(2, 0x112), QStringLiteral("arrowtriangle.left.fill"));
     EXPECT_EQ(Scope::copyArrowSymbol(2, 0x212), QStringLiteral("arrowtriangle.left"));
-    EXPECT_EQ(TSFolderToolbarViewController::arrowSymbol(1, 32, 256),
+    EXPECT_EQ(symbolNameForArrow(1, 32, 256),
               QStringLiteral("Folder/arrowtriangle.right.fill.and.outline"));
-    for (const QString &symbol : {Scope::copyArrowSymbol(1, 0x311), TSFolderToolbarViewController::arrowSymbol(2, 32, 256),
+    for (const QString &symbol : {Scope::copyArrowSymbol(1, 0x311), symbolNameForArrow(2, 32, 256),
                                   QStringLiteral("ellipsis"), QStringLiteral("xmark.circle.fill"),
                                   QStringLiteral("chevron.down.circle.fill")})
         EXPECT_FALSE(TSLSymbolImage::iconForSymbol(symbol).isNull()) << symbol.toStdString();
@@ -214,8 +215,10 @@ TEST(FolderToolbarTables, StatusTextsAndOverflowTitle)
 
     QPalette light;
     light.setColor(QPalette::Window, Qt::white);
+    light.setColor(QPalette::WindowText, Qt::black);
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, Qt::white);
     using Segment = TSFolderToolbarCopyControlSegment;
     EXPECT_NEAR(Segment::lookFor(true, light).fill.alphaF(), Segment::ActiveFillAlpha, 1e-3);
     EXPECT_NEAR(Segment::lookFor(false, light).fill.alphaF(), Segment::InactiveFillAlpha, 1e-3);

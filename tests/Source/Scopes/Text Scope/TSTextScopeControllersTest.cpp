@@ -16,10 +16,13 @@ namespace {
 const QString kNormal = QStringLiteral("app.tessellarium.text-scope.theme.vozoriviv");
 const QString kInverted = kNormal + QStringLiteral("-inverted");
 
+// A palette of the window colour with text that reads on it (a dark one is
+// a window darker than its text).
 QPalette paletteWithWindow(const QColor &window)
 {
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, window.lightness() < 128 ? Qt::white : Qt::black);
     return palette;
 }
 

@@ -1,0 +1,58 @@
+#include "TSScreenshotPath.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Whether the screen shows the gallery: its two halves' backgrounds at their places.
+bool galleryIsShown(const QImage &screen)
+{
+    return screen.width() >= 1040 && screen.pixelColor(516, 8) == QColor(240, 240, 240)
+        && screen.pixelColor(1036, 8) == QColor(40, 40, 40);
+}
+
+// The gallery program on this virtual screen: the pictures and colours of both
+// appearances, which the screenshot keeps for a look.
+TEST(ThemeGalleryScreen, ShowsTheLightAndDarkHalves)
+{
+    QProcess gallery;
+    gallery.start(QStringLiteral(THEME_GALLERY_PROGRAM), {});
+    ASSERT_TRUE(gallery.waitForStarted(10000));
+    QImage screen;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000) {
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        if (galleryIsShown(screen))
+            break;
+        QThread::msleep(200);
+    }
+    screen.save(screenshotPath(QStringLiteral("theme-gallery.png")));
+    gallery.kill();
+    gallery.waitForFinished(5000);
+    ASSERT_TRUE(galleryIsShown(screen));
+
+    // The modified swatch: opaque enough to differ from each half's background,
+    // lighter over the light background than over the dark one.
+    const QColor lightSwatch = screen.pixelColor(50, 220);
+    const QColor darkSwatch = screen.pixelColor(520 + 50, 220);
+    EXPECT_NE(lightSwatch, QColor(240, 240, 240));
+    EXPECT_NE(darkSwatch, QColor(40, 40, 40));
+    EXPECT_GT(lightSwatch.blue(), lightSwatch.red());
+    EXPECT_GT(darkSwatch.blue(), darkSwatch.red());
+    // The first icon (A, tinted in the modified colour) drew something.
+    bool tinted = false;
+    for (int y = 40; y < 72; ++y)
+        for (int x = 12; x < 44; ++x)
+            tinted = tinted || screen.pixelColor(x, y) != QColor(240, 240, 240);
+    EXPECT_TRUE(tinted);
+}
+
+} // namespace
