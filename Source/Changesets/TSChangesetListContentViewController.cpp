@@ -1,5 +1,7 @@
 #include "TSChangesetListContentViewController.h"
 
+#include "TSChangesetDocument.h"
+#include "TSChangesetItemArrayController.h"
 #include "TSLChangesetTableView.h"
 
 #include <QDir>
@@ -14,6 +16,26 @@ void TSChangesetListContentViewController::loadView()
     m_changesetTableView = new TSLChangesetTableView(view);
     layout->addWidget(m_changesetTableView);
     setView(view);
+}
+
+TSChangesetDocument *TSChangesetListContentViewController::changesetDocument() const
+{
+    return m_changesetDocument;
+}
+
+void TSChangesetListContentViewController::setChangesetDocument(TSChangesetDocument *document)
+{
+    m_changesetDocument = document;
+}
+
+TSChangesetItemArrayController *TSChangesetListContentViewController::changesetArrayController() const
+{
+    return m_changesetArrayController;
+}
+
+void TSChangesetListContentViewController::setChangesetArrayController(TSChangesetItemArrayController *controller)
+{
+    m_changesetArrayController = controller;
 }
 
 QAbstractScrollArea *TSChangesetListContentViewController::changesetScrollView() const

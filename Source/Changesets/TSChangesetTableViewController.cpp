@@ -15,7 +15,6 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QMenu>
 
 TSChangesetTableViewController *TSChangesetTableViewController::newViewController()
 {
@@ -111,7 +110,7 @@ void TSChangesetTableViewController::viewDidLoad()
     connect(&TSChangesetItemNotifications::defaultCenter(), &TSChangesetItemNotifications::changesetItemChangesUpdated, this,
             &TSChangesetTableViewController::changesetItemChangesUpdated);
     updateRowSizeMode();
-    m_contextMenu = new QMenu(table);
+    makeContextMenu(table);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table, &QWidget::customContextMenuRequested, this, &TSChangesetTableViewController::showContextMenu);
 }
@@ -314,14 +313,9 @@ void TSChangesetTableViewController::clearPendingSelectionRetryState()
         m_selectionRetryCoordinator->clearPendingSelection();
 }
 
-bool TSChangesetTableViewController::canSelectPreviousChangesetItem() const
+bool TSChangesetTableViewController::hasSelectedRow() const
 {
-    return m_changesetArrayController && m_changesetArrayController->filteredChangesetItems().size() > 1;
-}
-
-bool TSChangesetTableViewController::canSelectNextChangesetItem() const
-{
-    return canSelectPreviousChangesetItem();
+    return changesetTableView() && changesetTableView()->selectedRow() >= 0;
 }
 
 // From the selected row in the step's direction, past the ends around, to the first file row.
