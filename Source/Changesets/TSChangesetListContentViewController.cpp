@@ -2,8 +2,10 @@
 
 #include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
+#include "TSChangesetItemNotifications.h"
 #include "TSLChangesetTableView.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QVBoxLayout>
 
@@ -53,4 +55,34 @@ QString TSChangesetListContentViewController::pathInsideWorkingCopy(const QStrin
     if (joined != cleanRoot && !joined.startsWith(prefix))
         return {};
     return joined;
+}
+
+bool TSChangesetListContentViewController::isItemModified(const TSChangesetItem::Pointer &item) const
+{
+    return item && m_modifiedItemIdentifiers.contains(item->stableIdentifier());
+}
+
+void TSChangesetListContentViewController::observeItemChanges()
+{
+    connect(&TSChangesetItemNotifications::defaultCenter(), &TSChangesetItemNotifications::changesetItemChangesUpdated, this,
+            &TSChangesetListContentViewController::changesetItemChangesUpdated);
+}
+
+void TSChangesetListContentViewController::changesetItemChangesUpdated(const TSChangesetItem *changed)
+{
+    if (!changed || !m_changesetArrayController)
+        return;
+    const TSChangesetItem::Pointer item = m_changesetArrayController->changesetItemForStableIdentifier(changed->stableIdentifier());
+    if (!item || item.get() != changed)
+        return;
+    TSChangesetDocument *document = changesetDocument();
+    const bool modified = document && TSChangesetItem::isChangesetItemModified(*item, *document);
+    if (modified == m_modifiedItemIdentifiers.contains(item->stableIdentifier()))
+        return;
+    if (modified)
+        m_modifiedItemIdentifiers.insert(item->stableIdentifier());
+    else
+        m_modifiedItemIdentifiers.remove(item->stableIdentifier());
+    if (QAbstractScrollArea *list = changesetScrollView())
+        list->viewport()->update();
 }

@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 class QAbstractScrollArea;
@@ -53,6 +54,9 @@ public:
     void markSelectionGenerationAsScrolled(quint64 generation) { m_lastScrolledSelectionGeneration = generation; }
     quint64 lastScrolledSelectionGeneration() const { return m_lastScrolledSelectionGeneration; }
 
+    // The item's files have unsaved edits in the document (its name shows in italics).
+    bool isItemModified(const TSChangesetItem::Pointer &item) const;
+
     // The file of the list's selected row; null for none or a folder row.
     virtual TSChangesetItem::Pointer selectedItem() const = 0;
     virtual bool hasSelectedRow() const = 0;
@@ -90,6 +94,8 @@ signals:
 protected:
     void loadView() override;
 
+    // Follows the items' files: an item whose unsaved state changed is drawn again.
+    void observeItemChanges();
     void makeContextMenu(QWidget *owner);
     // The commands of a file row, then its sides' own entries; "Copy
     // Filename" only where the list offers it.
@@ -103,6 +109,7 @@ protected:
     quint64 m_lastScrolledSelectionGeneration = 0;
 
 private:
+    void changesetItemChangesUpdated(const TSChangesetItem *item);
     void appendSideEntries(QMenu *menu, const TSChangesetItem::Pointer &item);
     QAction *addCommandItem(QMenu *menu, const QString &title, const QString &symbol, const char *action,
                             const QKeySequence &shortcut, const TSChangesetItem::Pointer &item);
@@ -112,4 +119,5 @@ private:
     QPointer<TSChangesetDocument> m_changesetDocument;
     TSLChangesetTableView *m_changesetTableView = nullptr;
     QMenu *m_contextMenu = nullptr;
+    QSet<QString> m_modifiedItemIdentifiers;
 };

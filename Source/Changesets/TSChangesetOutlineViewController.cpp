@@ -4,7 +4,6 @@
 #include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetItemCellView.h"
-#include "TSChangesetItemNotifications.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetOutlineCellDelegate.h"
 #include "TSChangesetOutlineModel.h"
@@ -83,8 +82,7 @@ void TSChangesetOutlineViewController::viewDidLoad()
         if (key == TSChangesetItemCellView::TSLSidebarIconSizeModeKey)
             updateRowSizeMode();
     });
-    connect(&TSChangesetItemNotifications::defaultCenter(), &TSChangesetItemNotifications::changesetItemChangesUpdated, this,
-            &TSChangesetOutlineViewController::changesetItemChangesUpdated);
+    observeItemChanges();
     updateRowSizeMode();
     makeContextMenu(outline);
     outline->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -96,29 +94,6 @@ void TSChangesetOutlineViewController::updateRowSizeMode()
 {
     m_cellDelegate->setRowSize(TSChangesetItemCellView::sidebarRowSizeMode());
     m_changesetOutlineView->doItemsLayout();
-    m_changesetOutlineView->viewport()->update();
-}
-
-bool TSChangesetOutlineViewController::isItemModified(const TSChangesetItem::Pointer &item) const
-{
-    return item && m_modifiedItemIdentifiers.contains(item->stableIdentifier());
-}
-
-void TSChangesetOutlineViewController::changesetItemChangesUpdated(const TSChangesetItem *changed)
-{
-    if (!changed || !m_changesetArrayController)
-        return;
-    const TSChangesetItem::Pointer item = m_changesetArrayController->changesetItemForStableIdentifier(changed->stableIdentifier());
-    if (!item || item.get() != changed)
-        return;
-    TSChangesetDocument *document = changesetDocument();
-    const bool modified = document && TSChangesetItem::isChangesetItemModified(*item, *document);
-    if (modified == m_modifiedItemIdentifiers.contains(item->stableIdentifier()))
-        return;
-    if (modified)
-        m_modifiedItemIdentifiers.insert(item->stableIdentifier());
-    else
-        m_modifiedItemIdentifiers.remove(item->stableIdentifier());
     m_changesetOutlineView->viewport()->update();
 }
 

@@ -127,8 +127,6 @@ private:
     void expandAncestorsOf(const TSChangesetOutlineNode &node);
     // The rows from top to bottom as the outline shows them (inside expanded folders only).
     QList<QModelIndex> visibleRows() const;
-    void changesetItemChangesUpdated(const TSChangesetItem *item);
-    bool isItemModified(const TSChangesetItem::Pointer &item) const;
 
     TSLChangesetOutlineView *m_changesetOutlineView = nullptr;
     TSChangesetOutlineModel *m_outlineModel = nullptr;
@@ -138,7 +136,6 @@ private:
     TSCoalescedMainQueueTask *m_deferredSelectionApplyTask = nullptr;
     TSCoalescedMainQueueTask *m_deferredRebuildTask = nullptr;
     QList<QMetaObject::Connection> m_arrayControllerConnections;
-    QSet<QString> m_modifiedItemIdentifiers;
 
     bool m_didExpandAllOnce = false;
     bool m_autoExpandWhileLoading = true;

@@ -5,7 +5,6 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetItemCellDelegate.h"
 #include "TSChangesetItemCellView.h"
-#include "TSChangesetItemNotifications.h"
 #include "TSChangesetSelectionRetryCoordinator.h"
 #include "TSChangesetTableViewHeaderItem.h"
 #include "TSCoalescedMainQueueTask.h"
@@ -71,11 +70,6 @@ bool TSChangesetTableViewController::isGroupRow(int row) const
     return m_dataSource && row >= 0 && row < m_dataSource->rows().size() && m_dataSource->rows().at(row).isSectionRow();
 }
 
-bool TSChangesetTableViewController::isItemModified(const TSChangesetItem::Pointer &item) const
-{
-    return item && m_modifiedItemIdentifiers.contains(item->stableIdentifier());
-}
-
 void TSChangesetTableViewController::viewDidLoad()
 {
     TSChangesetListContentViewController::viewDidLoad();
@@ -107,8 +101,7 @@ void TSChangesetTableViewController::viewDidLoad()
         if (key == TSChangesetItemCellView::TSLSidebarIconSizeModeKey)
             updateRowSizeMode();
     });
-    connect(&TSChangesetItemNotifications::defaultCenter(), &TSChangesetItemNotifications::changesetItemChangesUpdated, this,
-            &TSChangesetTableViewController::changesetItemChangesUpdated);
+    observeItemChanges();
     updateRowSizeMode();
     makeContextMenu(table);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -132,24 +125,6 @@ void TSChangesetTableViewController::hideNullSectionRow()
     const bool nullFirst = !rows.isEmpty() && rows.first().isSectionRow() && !rows.first().section;
     if (!rows.isEmpty())
         table->setRowHidden(0, nullFirst);
-}
-
-void TSChangesetTableViewController::changesetItemChangesUpdated(const TSChangesetItem *changed)
-{
-    if (!changed || !m_changesetArrayController)
-        return;
-    const TSChangesetItem::Pointer item = m_changesetArrayController->changesetItemForStableIdentifier(changed->stableIdentifier());
-    if (!item || item.get() != changed)
-        return;
-    TSChangesetDocument *document = changesetDocument();
-    const bool modified = document && TSChangesetItem::isChangesetItemModified(*item, *document);
-    if (modified == m_modifiedItemIdentifiers.contains(item->stableIdentifier()))
-        return;
-    if (modified)
-        m_modifiedItemIdentifiers.insert(item->stableIdentifier());
-    else
-        m_modifiedItemIdentifiers.remove(item->stableIdentifier());
-    changesetTableView()->viewport()->update();
 }
 
 void TSChangesetTableViewController::setChangesetArrayController(TSChangesetItemArrayController *controller)

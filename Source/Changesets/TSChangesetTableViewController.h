@@ -72,7 +72,6 @@ public:
     // The row height of a sidebar row size mode.
     static int rowHeightForRowSize(qint64 rowSize);
     void updateRowSizeMode();
-    bool isItemModified(const TSChangesetItem::Pointer &item) const;
 
     // The context menu of the file rows and the directory header rows.
     void updateContextMenuForRow(int row);
@@ -91,7 +90,6 @@ protected:
 private:
     void tableSelectionDidChange();
     void hideNullSectionRow();
-    void changesetItemChangesUpdated(const TSChangesetItem *item);
     void selectRowAvoidingGroups(int row, int step);
 
     void showContextMenu(const QPoint &position);
@@ -101,7 +99,6 @@ private:
     TSChangesetSelectionRetryCoordinator *m_selectionRetryCoordinator = nullptr;
     TSCoalescedMainQueueTask *m_deferredSelectionApplyTask = nullptr;
     QList<QMetaObject::Connection> m_arrayControllerConnections;
-    QSet<QString> m_modifiedItemIdentifiers;
     bool m_selectionBindingSuspended = false;
     bool m_resumeSelectionBindingAfterSelection = false;
     bool m_suppressSelectionSync = false;

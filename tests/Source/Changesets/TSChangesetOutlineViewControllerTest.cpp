@@ -33,14 +33,6 @@ namespace {
 using Item = TSChangesetItem;
 using Node = TSChangesetOutlineNode;
 
-bool outlineSpinUntil(const std::function<bool()> &condition, int milliseconds = 2000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
-
 class TSChangesetOutlineViewControllerTest : public testing::Test
 {
 protected:
@@ -274,7 +266,7 @@ TEST_F(TSChangesetOutlineViewControllerTest, WorkWaitsWhileTheMouseIsDownAndAPen
     QCoreApplication::processEvents();
     EXPECT_TRUE(inserted.isEmpty());
     releaseMouse();
-    ASSERT_TRUE(outlineSpinUntil([&] { return outlineSelectedName() == QStringLiteral("late.txt"); }));
+    ASSERT_TRUE(changesetSpinUntil([&] { return outlineSelectedName() == QStringLiteral("late.txt"); }));
     EXPECT_EQ(inserted, (QStringList {"1-1", "0-1"})) << "one rebuild after the release";
     EXPECT_FALSE(outline->selectionRetryCoordinator()->hasPendingSelection());
 }
@@ -291,7 +283,7 @@ TEST_F(TSChangesetOutlineViewControllerTest, OnlyTheLatestOfTwoSelectionsIsTaken
     outline->applySelectionFromArrayControllerWithoutMouseDeferral();
     arrayController.setSelectionIndex(arrangedIndexOf(second));
     releaseMouse();
-    ASSERT_TRUE(outlineSpinUntil([&] { return outlineSelectedName() == QStringLiteral("second.txt"); }));
+    ASSERT_TRUE(changesetSpinUntil([&] { return outlineSelectedName() == QStringLiteral("second.txt"); }));
     QTest::qWait(100);
     EXPECT_EQ(outlineSelectedName(), QStringLiteral("second.txt"));
     EXPECT_EQ(arraySelectedName(), QStringLiteral("second.txt"));
@@ -389,13 +381,13 @@ TEST_F(TSChangesetOutlineViewControllerTest, AStagedStateChangeFadesItsSymbolAnd
     apply({staged});
     EXPECT_TRUE(row.isValid());
     EXPECT_TRUE(outline->cellDelegate()->isFading(QStringLiteral("changesetItem:src/a.c")));
-    EXPECT_TRUE(outlineSpinUntil([&] { return !outline->cellDelegate()->isFading(QStringLiteral("changesetItem:src/a.c")); }));
+    EXPECT_TRUE(changesetSpinUntil([&] { return !outline->cellDelegate()->isFading(QStringLiteral("changesetItem:src/a.c")); }));
     EXPECT_EQ(view()->model()->data(row, Qt::ToolTipRole), QVariant());
     EXPECT_EQ(view()->model()->data(rowOf(QStringLiteral("dir:src")), Qt::ToolTipRole).toString(),
               TSLPathDisplayStringForPath(QStringLiteral("/src")));
 
     PLUserDefaults::standardUserDefaults().setObject(3, TSChangesetItemCellView::TSLSidebarIconSizeModeKey);
-    EXPECT_TRUE(outlineSpinUntil([&] { return outline->cellDelegate()->rowSize() == 3; }));
+    EXPECT_TRUE(changesetSpinUntil([&] { return outline->cellDelegate()->rowSize() == 3; }));
     EXPECT_EQ(view()->visualRect(row).height(), TSChangesetTableViewController::rowHeightForRowSize(3));
     PLUserDefaults::standardUserDefaults().removeObjectForKey(TSChangesetItemCellView::TSLSidebarIconSizeModeKey);
 }
@@ -403,14 +395,14 @@ TEST_F(TSChangesetOutlineViewControllerTest, AStagedStateChangeFadesItsSymbolAnd
 TEST_F(TSChangesetOutlineViewControllerTest, UnknownPathFilesOpenTheirFolderAndLoadingEndsWithAFullExpansion)
 {
     model->setStatus(TSChangesetModel::Tracking);
-    ASSERT_TRUE(outlineSpinUntil([&] { return arrayController.status() == TSChangesetModel::Tracking; }));
+    ASSERT_TRUE(changesetSpinUntil([&] { return arrayController.status() == TSChangesetModel::Tracking; }));
     EXPECT_TRUE(outline->autoExpandWhileLoading());
     const Item::Pointer loose = Item::changesetItemWithLabel(QStringLiteral("loose"), {files.resource("u/loose")}, Item::Changed);
     apply({loose, item("a/b.txt")});
     EXPECT_TRUE(outline->isNodeExpanded(node(Node::unknownPathDirectoryIdentifier())));
     EXPECT_TRUE(expanded("a"));
     model->setStatus(TSChangesetModel::Finished);
-    ASSERT_TRUE(outlineSpinUntil([&] { return arrayController.status() == TSChangesetModel::Finished; }));
+    ASSERT_TRUE(changesetSpinUntil([&] { return arrayController.status() == TSChangesetModel::Finished; }));
     EXPECT_FALSE(outline->autoExpandWhileLoading());
     EXPECT_FALSE(outline->forceExpandOnNextReload());
     EXPECT_TRUE(expanded("a"));
