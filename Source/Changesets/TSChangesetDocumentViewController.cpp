@@ -11,6 +11,7 @@
 #include "TSInitialChangeSelecting.h"
 #include "TSLChangesetTabViewController.h"
 #include "TSLInteractionOverlayViewController.h"
+#include "TSLPreferences.h"
 #include "TSLPixelInspectorScope.h"
 #include "TSPlaceholderScopeLoadingViewController.h"
 #include "TSPlaceholderViewController.h"
@@ -113,8 +114,10 @@ void TSChangesetDocumentViewController::loadView()
     m_splitView = new QSplitter(Qt::Horizontal);
     m_splitView->setChildrenCollapsible(false);
 
+    m_sidebarViewMode = qint64(TSLPreferences::TSLSidebarViewMode().value());
     m_sidebarViewController = new TSChangesetSidebarContainerViewController(this);
     m_sidebarViewController->setChangesetDocument(changesetDocument());
+    m_sidebarViewController->setShowsOutlineView(m_sidebarViewMode == 1);
     m_sidebarViewController->setIsRoot(true);
     addChildViewController(m_sidebarViewController);
     m_sidebarViewController->setChangesetArrayController(m_changesetArrayController);
@@ -156,6 +159,15 @@ void TSChangesetDocumentViewController::loadView()
         changesetArrangedObjectsDidChange();
         changesetSelectionDidChange();
     }
+}
+
+void TSChangesetDocumentViewController::setSidebarViewMode(qint64 mode)
+{
+    if (mode == m_sidebarViewMode)
+        return;
+    m_sidebarViewMode = mode;
+    if (m_sidebarViewController)
+        m_sidebarViewController->setShowsOutlineView(mode == 1);
 }
 
 bool TSChangesetDocumentViewController::eventFilter(QObject *watched, QEvent *event)

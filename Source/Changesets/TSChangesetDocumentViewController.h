@@ -61,6 +61,10 @@ public:
 
     TSLChangesetTabViewController *tabViewController() const;
     TSChangesetSidebarContainerViewController *sidebarViewController() const;
+    // How the file sidebar shows the files: 0 a flat list, 1 a folder
+    // outline; read from the settings when the view loads, never written back.
+    qint64 sidebarViewMode() const { return m_sidebarViewMode; }
+    void setSidebarViewMode(qint64 mode);
     QSplitter *splitView() const { return m_splitView; }
     QVariantMap &stateDataForComparisons() { return m_stateDataForComparisons; }
     static QString stateKeyForChangesetItem(const TSChangesetItem *item);
@@ -138,5 +142,6 @@ private:
     QTimer *m_adjacentTabPrewarmTimer = nullptr;
     QVariantMap m_stateDataForComparisons;
     bool m_sidebarDefaultVisible = false;
+    qint64 m_sidebarViewMode = 0;
     bool m_needsDefaultSidebarWidth = false;
 };

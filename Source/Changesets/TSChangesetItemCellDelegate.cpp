@@ -38,29 +38,47 @@ void TSChangesetItemCellDelegate::paint(QPainter *painter, const QStyleOptionVie
             paintHeader(painter, option, title);
         return;
     }
+    drawRowBackground(painter, option);
+
+    const TSChangesetItemCellView cell = cellViewForOption(item, option, m_rowSize, m_isModified && m_isModified(item));
+    // The symbol keeps a readable 12 pixels where the row's image frame is smaller.
+    const RowLayout layout = rowLayout(option.rect, item->representsDirectory() ? cell.folderSymbolPointSize()
+                                                                                : std::max(cell.imageHeight(), 12));
+    painter->save();
+    drawSymbol(painter, layout.imageRect, index, cell, layout.imageSide);
+    painter->setFont(cell.font());
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    const QString text = QFontMetrics(cell.font()).elidedText(cell.text(), Qt::ElideMiddle, layout.textRect.width());
+    painter->drawText(layout.textRect, Qt::AlignVCenter | Qt::AlignLeft, text);
+    painter->restore();
+}
+
+void TSChangesetItemCellDelegate::drawRowBackground(QPainter *painter, const QStyleOptionViewItem &option)
+{
     QStyleOptionViewItem background = option;
     background.text.clear();
     background.icon = QIcon();
     background.state &= ~QStyle::State_HasFocus;
     QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+}
 
-    const TSChangesetItemCellView cell = cellViewForOption(item, option, m_rowSize, m_isModified && m_isModified(item));
-    const QRect rect = option.rect;
-    // The symbol keeps a readable 12 pixels where the row's image frame is smaller.
-    const int imageSide = item->representsDirectory() ? cell.folderSymbolPointSize() : std::max(cell.imageHeight(), 12);
+TSChangesetItemCellDelegate::RowLayout TSChangesetItemCellDelegate::rowLayout(const QRect &rect, int imageSide)
+{
+    RowLayout layout;
+    layout.imageSide = imageSide;
+    layout.imageRect = QRect(rect.left() + CellDelegateLeadingInset, rect.top() + (rect.height() - imageSide) / 2, imageSide, imageSide);
+    const int textLeft = rect.left() + CellDelegateLeadingInset + std::max(CellDelegateImageFrameWidth, imageSide) + CellDelegateSpacing;
+    layout.textRect = QRect(textLeft, rect.top(), rect.right() - textLeft - CellDelegateLeadingInset, rect.height());
+    return layout;
+}
+
+void TSChangesetItemCellDelegate::drawSymbol(QPainter *painter, const QRect &imageRect, const QModelIndex &,
+                                             const TSChangesetItemCellView &cell, int imageSide) const
+{
     const QPixmap symbol = cell.symbolPixmap(imageSide);
-    const QRect imageRect(rect.left() + CellDelegateLeadingInset, rect.top() + (rect.height() - imageSide) / 2, imageSide, imageSide);
-    painter->save();
     if (!symbol.isNull())
         painter->drawPixmap(imageRect, symbol);
-    const int textLeft = rect.left() + CellDelegateLeadingInset + std::max(CellDelegateImageFrameWidth, imageSide) + CellDelegateSpacing;
-    const QRect textRect(textLeft, rect.top(), rect.right() - textLeft - CellDelegateLeadingInset, rect.height());
-    painter->setFont(cell.font());
-    const bool selected = option.state & QStyle::State_Selected;
-    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    const QString text = QFontMetrics(cell.font()).elidedText(cell.text(), Qt::ElideMiddle, textRect.width());
-    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text);
-    painter->restore();
 }
 
 void TSChangesetItemCellDelegate::paintHeader(QPainter *painter, const QStyleOptionViewItem &option, const QString &title) const

@@ -4,6 +4,8 @@
 
 #include <QStyledItemDelegate>
 
+class TSChangesetItemCellView;
+
 #include <functional>
 
 // Paints the rows of a changeset's file list without a widget per row: a
@@ -26,6 +28,21 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index) override;
+
+protected:
+    // Draws the row's status symbol in its frame; a subclass may blend in another look.
+    virtual void drawSymbol(QPainter *painter, const QRect &imageRect, const QModelIndex &index, const TSChangesetItemCellView &cell,
+                            int imageSide) const;
+    // Where the symbol and the name of a row stand, for an item's cell.
+    struct RowLayout
+    {
+        QRect imageRect;
+        QRect textRect;
+        int imageSide = 0;
+    };
+    static RowLayout rowLayout(const QRect &rect, int imageSide);
+    // The row's background and selection, drawn as the style draws an item view row.
+    static void drawRowBackground(QPainter *painter, const QStyleOptionViewItem &option);
 
 private:
     void paintHeader(QPainter *painter, const QStyleOptionViewItem &option, const QString &title) const;

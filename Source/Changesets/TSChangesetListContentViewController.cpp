@@ -1,7 +1,11 @@
 #include "TSChangesetListContentViewController.h"
 
+#include "TSChangesetDocument.h"
+#include "TSChangesetItemArrayController.h"
+#include "TSChangesetItemNotifications.h"
 #include "TSLChangesetTableView.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QVBoxLayout>
 
@@ -14,6 +18,26 @@ void TSChangesetListContentViewController::loadView()
     m_changesetTableView = new TSLChangesetTableView(view);
     layout->addWidget(m_changesetTableView);
     setView(view);
+}
+
+TSChangesetDocument *TSChangesetListContentViewController::changesetDocument() const
+{
+    return m_changesetDocument;
+}
+
+void TSChangesetListContentViewController::setChangesetDocument(TSChangesetDocument *document)
+{
+    m_changesetDocument = document;
+}
+
+TSChangesetItemArrayController *TSChangesetListContentViewController::changesetArrayController() const
+{
+    return m_changesetArrayController;
+}
+
+void TSChangesetListContentViewController::setChangesetArrayController(TSChangesetItemArrayController *controller)
+{
+    m_changesetArrayController = controller;
 }
 
 QAbstractScrollArea *TSChangesetListContentViewController::changesetScrollView() const
@@ -31,4 +55,34 @@ QString TSChangesetListContentViewController::pathInsideWorkingCopy(const QStrin
     if (joined != cleanRoot && !joined.startsWith(prefix))
         return {};
     return joined;
+}
+
+bool TSChangesetListContentViewController::isItemModified(const TSChangesetItem::Pointer &item) const
+{
+    return item && m_modifiedItemIdentifiers.contains(item->stableIdentifier());
+}
+
+void TSChangesetListContentViewController::observeItemChanges()
+{
+    connect(&TSChangesetItemNotifications::defaultCenter(), &TSChangesetItemNotifications::changesetItemChangesUpdated, this,
+            &TSChangesetListContentViewController::changesetItemChangesUpdated);
+}
+
+void TSChangesetListContentViewController::changesetItemChangesUpdated(const TSChangesetItem *changed)
+{
+    if (!changed || !m_changesetArrayController)
+        return;
+    const TSChangesetItem::Pointer item = m_changesetArrayController->changesetItemForStableIdentifier(changed->stableIdentifier());
+    if (!item || item.get() != changed)
+        return;
+    TSChangesetDocument *document = changesetDocument();
+    const bool modified = document && TSChangesetItem::isChangesetItemModified(*item, *document);
+    if (modified == m_modifiedItemIdentifiers.contains(item->stableIdentifier()))
+        return;
+    if (modified)
+        m_modifiedItemIdentifiers.insert(item->stableIdentifier());
+    else
+        m_modifiedItemIdentifiers.remove(item->stableIdentifier());
+    if (QAbstractScrollArea *list = changesetScrollView())
+        list->viewport()->update();
 }

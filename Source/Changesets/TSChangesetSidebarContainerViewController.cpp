@@ -3,6 +3,7 @@
 #include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
+#include "TSChangesetOutlineViewController.h"
 #include "TSChangesetStatusViewController.h"
 #include "TSChangesetTableViewController.h"
 #include "TSFilterField.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -66,7 +68,6 @@ TSChangesetSidebarContainerViewController::TSChangesetSidebarContainerViewContro
       m_fileExtensionFilterController(new TSLFileExtensionFilterViewController(this)), m_clock(sidebarSteadySeconds)
 {
     m_tableViewController->setParent(this);
-    addChildViewController(m_tableViewController);
     m_fileExtensionFilterController->setDelegate(this);
 }
 
@@ -112,13 +113,76 @@ bool TSChangesetSidebarContainerViewController::shouldPostCompletionNotification
 
 TSChangesetListContentViewController *TSChangesetSidebarContainerViewController::activeContentController() const
 {
+    return m_activeContentController;
+}
+
+TSChangesetOutlineViewController *TSChangesetSidebarContainerViewController::outlineViewController()
+{
+    if (!m_outlineViewController) {
+        m_outlineViewController = TSChangesetOutlineViewController::newViewController();
+        m_outlineViewController->setParent(this);
+        m_outlineViewController->setChangesetDocument(m_changesetDocument);
+        m_outlineViewController->setChangesetArrayController(m_changesetArrayController);
+    }
+    return m_outlineViewController;
+}
+
+TSChangesetListContentViewController *TSChangesetSidebarContainerViewController::contentControllerForOutline(bool outline)
+{
+    if (outline)
+        return outlineViewController();
     return m_tableViewController;
+}
+
+void TSChangesetSidebarContainerViewController::setShowsOutlineView(bool shows)
+{
+    if (shows == m_showsOutlineView)
+        return;
+    m_showsOutlineView = shows;
+    if (isViewLoaded())
+        updateContentControllerIfNeeded();
+}
+
+// The lists keep their own state while hidden; the one shown takes the
+// changeset's selection without passing a change back while it switches.
+void TSChangesetSidebarContainerViewController::updateContentControllerIfNeeded()
+{
+    TSChangesetListContentViewController *target = contentControllerForOutline(m_showsOutlineView);
+    if (!target || target == m_activeContentController)
+        return;
+    m_suppressSelectionSync = true;
+    if (TSChangesetListContentViewController *old = m_activeContentController) {
+        old->setSuppressSelectionSync(true);
+        disconnectScrollView();
+        m_contentContainerView->layout()->removeWidget(old->view());
+        old->view()->hide();
+        old->view()->setParent(nullptr);
+        old->removeFromParentViewController();
+        old->setSuppressSelectionSync(false);
+    }
+    m_activeContentController = target;
+    target->setChangesetDocument(m_changesetDocument);
+    target->setChangesetArrayController(m_changesetArrayController);
+    addChildViewController(target);
+    m_contentContainerView->layout()->addWidget(target->view());
+    target->view()->show();
+    if (auto *list = qobject_cast<QAbstractItemView *>(target->changesetScrollView()))
+        connectScrollView(list);
+    if (target == m_tableViewController && m_changesetArrayController && !m_changesetArrayController->selectedObjects().isEmpty())
+        m_tableViewController->suspendSelectionBindingUntilSelection();
+    target->setSuppressSelectionSync(true);
+    target->applySelectionFromArrayController();
+    target->setSuppressSelectionSync(false);
+    updateTableAllowsEmptySelection();
+    m_suppressSelectionSync = false;
 }
 
 void TSChangesetSidebarContainerViewController::setChangesetDocument(TSChangesetDocument *document)
 {
     m_changesetDocument = document;
     m_tableViewController->setChangesetDocument(document);
+    if (m_outlineViewController)
+        m_outlineViewController->setChangesetDocument(document);
 }
 
 void TSChangesetSidebarContainerViewController::setChangesetArrayController(TSChangesetItemArrayController *controller)
@@ -128,6 +192,8 @@ void TSChangesetSidebarContainerViewController::setChangesetArrayController(TSCh
     stopObservingArrayController();
     m_changesetArrayController = controller;
     m_tableViewController->setChangesetArrayController(controller);
+    if (m_outlineViewController)
+        m_outlineViewController->setChangesetArrayController(controller);
     if (controller) {
         view();
         m_statusBarController->setChangesetArrayController(controller);
@@ -174,13 +240,15 @@ void TSChangesetSidebarContainerViewController::stopObservingArrayController()
 
 QWidget *TSChangesetSidebarContainerViewController::initialFirstResponder()
 {
-    return m_tableViewController->initialFirstResponder();
+    return m_activeContentController ? m_activeContentController->initialFirstResponder() : nullptr;
 }
 
 void TSChangesetSidebarContainerViewController::removeObservations()
 {
     setChangesetArrayController(nullptr);
     m_tableViewController->removeObservations();
+    if (m_outlineViewController)
+        m_outlineViewController->removeObservations();
     disconnectScrollView();
     TSLSidebarBaseViewController::removeObservations();
 }
@@ -193,7 +261,6 @@ QWidget *TSChangesetSidebarContainerViewController::makeSidebarContentView()
     m_contentContainerView = new QWidget;
     auto *contentLayout = new QVBoxLayout(m_contentContainerView);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->addWidget(m_tableViewController->view());
     grid->addWidget(m_contentContainerView, 0, 0);
 
     m_noResultsView = new QWidget;
@@ -213,8 +280,6 @@ QWidget *TSChangesetSidebarContainerViewController::makeSidebarContentView()
     // Clicks pass through the message to the (empty) list behind it.
     m_noResultsView->setAttribute(Qt::WA_TransparentForMouseEvents);
     grid->addWidget(m_noResultsView, 0, 0);
-
-    connectScrollView(m_tableViewController->changesetTableView());
     return root;
 }
 
@@ -264,6 +329,7 @@ void TSChangesetSidebarContainerViewController::viewDidLoad()
     connect(m_filterTextField, &QLineEdit::textChanged, this, &TSChangesetSidebarContainerViewController::filterTextFieldAction);
     m_filterTextField->setDelegate(this);
     _updateHeaderVisibility();
+    updateContentControllerIfNeeded();
     if (m_changesetArrayController) {
         changesetArrayControllerFilterButtonsVisibilityChanged();
         emptyRowsChanged();
@@ -407,8 +473,15 @@ void TSChangesetSidebarContainerViewController::revealChangedItemsForRelativePat
             }
         }
     }
-    if (!matches.isEmpty())
-        controller->setSelectionIndex(matches.first());
+    if (matches.isEmpty())
+        return;
+    controller->setSelectionIndex(matches.first());
+    if (m_activeContentController && m_activeContentController == m_outlineViewController) {
+        QList<TSChangesetItem::Pointer> items;
+        for (qsizetype index : std::as_const(matches))
+            items.append(controller->changesetItemForObject(arranged.at(index)));
+        m_outlineViewController->revealItemsExpandingAncestors(items);
+    }
 }
 
 void TSChangesetSidebarContainerViewController::changesetArrayControllerFilterButtonsVisibilityChanged()
@@ -493,7 +566,8 @@ void TSChangesetSidebarContainerViewController::changesetArrayControllerSelectio
 // Once a file is selected, a click into the list's empty space does not take the selection away.
 void TSChangesetSidebarContainerViewController::updateTableAllowsEmptySelection()
 {
-    if (m_tableViewController && m_changesetArrayController && m_tableViewController->isViewLoaded())
+    if (m_tableViewController && m_activeContentController == m_tableViewController && m_changesetArrayController
+        && m_tableViewController->isViewLoaded())
         m_tableViewController->changesetTableView()->setAllowsEmptySelection(m_changesetArrayController->selectionIndexes().isEmpty());
 }
 

@@ -17,13 +17,16 @@ class QProgressBar;
 class TSChangesetDocument;
 class TSChangesetItemArrayController;
 class TSChangesetListContentViewController;
+class TSChangesetOutlineViewController;
 class TSChangesetStatusViewController;
 class TSChangesetTableViewController;
 class TSFilterField;
 class TSLFileExtensionFilterViewController;
 
 // The file sidebar of a changeset window: the status header at the top, the
-// file table in the middle with a message when no file shows, and at the
+// file table or the folder outline in the middle (the other one kept with
+// its state, both following the changeset) with a message when no file
+// shows, and at the
 // bottom a filter field with toggles for the change kinds and a button for
 // the extension popover, above it a progress bar while the changeset loads.
 // Turns the filter controls into the item array controller's filters,
@@ -67,7 +70,15 @@ public:
     ~TSChangesetSidebarContainerViewController() override;
 
     TSChangesetTableViewController *tableViewController() const;
+    // Made the first time it is asked for, then kept.
+    TSChangesetOutlineViewController *outlineViewController();
+    TSChangesetListContentViewController *contentControllerForOutline(bool outline);
+    // The list shown now; none before the view is loaded.
     TSChangesetListContentViewController *activeContentController() const;
+    bool showsOutlineView() const { return m_showsOutlineView; }
+    // Switches between the file table and the folder outline; the selected file stays selected.
+    void setShowsOutlineView(bool shows);
+    bool suppressSelectionSync() const { return m_suppressSelectionSync; }
     TSChangesetStatusViewController *statusBarController() const { return m_statusBarController; }
     TSLFileExtensionFilterViewController *fileExtensionFilterController() const { return m_fileExtensionFilterController; }
     TSLPopover *fileExtensionPopover() const { return m_fileExtensionPopover; }
@@ -131,6 +142,7 @@ private:
     void changesetArrayControllerObjectsDidChange();
     void changesetArrayControllerSelectionIndexesDidChange();
     void updateTableAllowsEmptySelection();
+    void updateContentControllerIfNeeded();
     void _updateNoResultsVisibility();
     void _updateHeaderVisibility();
     void postCompletionNotificationIfNeeded();
@@ -141,6 +153,10 @@ private:
     QPointer<TSChangesetItemArrayController> m_changesetArrayController;
     QList<QMetaObject::Connection> m_arrayControllerConnections;
     QPointer<TSChangesetTableViewController> m_tableViewController;
+    QPointer<TSChangesetOutlineViewController> m_outlineViewController;
+    QPointer<TSChangesetListContentViewController> m_activeContentController;
+    bool m_showsOutlineView = false;
+    bool m_suppressSelectionSync = false;
     TSChangesetStatusViewController *m_statusBarController = nullptr;
     TSLFileExtensionFilterViewController *m_fileExtensionFilterController = nullptr;
     QPointer<TSLPopover> m_fileExtensionPopover;

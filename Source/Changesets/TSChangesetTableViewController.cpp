@@ -5,7 +5,6 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetItemCellDelegate.h"
 #include "TSChangesetItemCellView.h"
-#include "TSChangesetItemNotifications.h"
 #include "TSChangesetSelectionRetryCoordinator.h"
 #include "TSChangesetTableViewHeaderItem.h"
 #include "TSCoalescedMainQueueTask.h"
@@ -15,7 +14,6 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QMenu>
 
 TSChangesetTableViewController *TSChangesetTableViewController::newViewController()
 {
@@ -72,11 +70,6 @@ bool TSChangesetTableViewController::isGroupRow(int row) const
     return m_dataSource && row >= 0 && row < m_dataSource->rows().size() && m_dataSource->rows().at(row).isSectionRow();
 }
 
-bool TSChangesetTableViewController::isItemModified(const TSChangesetItem::Pointer &item) const
-{
-    return item && m_modifiedItemIdentifiers.contains(item->stableIdentifier());
-}
-
 void TSChangesetTableViewController::viewDidLoad()
 {
     TSChangesetListContentViewController::viewDidLoad();
@@ -108,10 +101,9 @@ void TSChangesetTableViewController::viewDidLoad()
         if (key == TSChangesetItemCellView::TSLSidebarIconSizeModeKey)
             updateRowSizeMode();
     });
-    connect(&TSChangesetItemNotifications::defaultCenter(), &TSChangesetItemNotifications::changesetItemChangesUpdated, this,
-            &TSChangesetTableViewController::changesetItemChangesUpdated);
+    observeItemChanges();
     updateRowSizeMode();
-    m_contextMenu = new QMenu(table);
+    makeContextMenu(table);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table, &QWidget::customContextMenuRequested, this, &TSChangesetTableViewController::showContextMenu);
 }
@@ -133,24 +125,6 @@ void TSChangesetTableViewController::hideNullSectionRow()
     const bool nullFirst = !rows.isEmpty() && rows.first().isSectionRow() && !rows.first().section;
     if (!rows.isEmpty())
         table->setRowHidden(0, nullFirst);
-}
-
-void TSChangesetTableViewController::changesetItemChangesUpdated(const TSChangesetItem *changed)
-{
-    if (!changed || !m_changesetArrayController)
-        return;
-    const TSChangesetItem::Pointer item = m_changesetArrayController->changesetItemForStableIdentifier(changed->stableIdentifier());
-    if (!item || item.get() != changed)
-        return;
-    TSChangesetDocument *document = changesetDocument();
-    const bool modified = document && TSChangesetItem::isChangesetItemModified(*item, *document);
-    if (modified == m_modifiedItemIdentifiers.contains(item->stableIdentifier()))
-        return;
-    if (modified)
-        m_modifiedItemIdentifiers.insert(item->stableIdentifier());
-    else
-        m_modifiedItemIdentifiers.remove(item->stableIdentifier());
-    changesetTableView()->viewport()->update();
 }
 
 void TSChangesetTableViewController::setChangesetArrayController(TSChangesetItemArrayController *controller)
@@ -314,14 +288,9 @@ void TSChangesetTableViewController::clearPendingSelectionRetryState()
         m_selectionRetryCoordinator->clearPendingSelection();
 }
 
-bool TSChangesetTableViewController::canSelectPreviousChangesetItem() const
+bool TSChangesetTableViewController::hasSelectedRow() const
 {
-    return m_changesetArrayController && m_changesetArrayController->filteredChangesetItems().size() > 1;
-}
-
-bool TSChangesetTableViewController::canSelectNextChangesetItem() const
-{
-    return canSelectPreviousChangesetItem();
+    return changesetTableView() && changesetTableView()->selectedRow() >= 0;
 }
 
 // From the selected row in the step's direction, past the ends around, to the first file row.

@@ -9,8 +9,6 @@
 
 #include <memory>
 
-class QAction;
-class QMenu;
 class TSChangesetItemCellDelegate;
 class TSChangesetSelectionRetryCoordinator;
 class TSChangesetTableViewHeaderItem;
@@ -47,7 +45,7 @@ public:
     TSChangesetSelectionRetryCoordinator *selectionRetryCoordinator();
     TSCoalescedMainQueueTask *deferredSelectionApplyTask();
     // The item at the table's selected row; null for none or a header.
-    TSChangesetItem::Pointer selectedItem() const;
+    TSChangesetItem::Pointer selectedItem() const override;
     TSChangesetItem::Pointer itemAtRow(int row) const;
     bool isGroupRow(int row) const;
 
@@ -65,46 +63,26 @@ public:
     void scheduleSelectionRetryForGeneration(quint64 generation, bool scroll);
     void clearPendingSelectionRetryState();
 
-    bool canSelectPreviousChangesetItem() const;
-    bool canSelectNextChangesetItem() const;
-    Q_INVOKABLE void selectPreviousChangesetItem(QObject *sender);
-    Q_INVOKABLE void selectNextChangesetItem(QObject *sender);
+    Q_INVOKABLE void selectPreviousChangesetItem(QObject *sender) override;
+    Q_INVOKABLE void selectNextChangesetItem(QObject *sender) override;
+    bool hasSelectedRow() const override;
 
     // The title of a header row: its components joined by the path separator, else its label.
     static QString titleForHeaderItem(const TSChangesetTableViewHeaderItem &header);
     // The row height of a sidebar row size mode.
     static int rowHeightForRowSize(qint64 rowSize);
     void updateRowSizeMode();
-    bool isItemModified(const TSChangesetItem::Pointer &item) const;
 
     // The context menu of the file rows and the directory header rows.
-    QMenu *contextMenu() const { return m_contextMenu; }
     void updateContextMenuForRow(int row);
-    // While Alt is held a menu shows each "… in New Window" item in place of its plain one.
-    static void setAlternateMenuItemsShown(QMenu *menu, bool shown);
     // The file or folder of the working copy at a row (an item: its first
     // side, only when it exists; a header: its folder); empty without a
     // working-copy root or outside it.
     QString fullPathForRow(int row) const;
-    QString fullPathForItem(const TSChangesetItem::Pointer &item) const;
-    // The item a command acts on: the one its menu item was made for, else the selected one.
-    TSChangesetItem::Pointer selectedOrSenderItem(QObject *sender) const;
-    // The resource paths a preview of the selection shows: the first selected item's sides.
-    QList<QUrl> previewItemsForSelection() const;
-
-    Q_INVOKABLE void openInNewComparison(QObject *sender);
-    Q_INVOKABLE void openFileHistory(QObject *sender);
-    Q_INVOKABLE void revealCurrentVersion(QObject *sender);
-    Q_INVOKABLE void copyRelativePath(QObject *sender);
-    Q_INVOKABLE bool validateMenuItem(QAction *item);
 
     // TSLChangesetTableViewDelegate
     Q_INVOKABLE void quickLookSelection(QObject *sender) override;
     QList<int> tableViewSelectionIndexesForProposedSelection(TSLVimKeyTableView &, const QList<int> &proposed) override;
-
-signals:
-    // The space bar in the table: preview the selected files.
-    void quickLookSelectionRequested();
 
 protected:
     void viewDidLoad() override;
@@ -112,23 +90,15 @@ protected:
 private:
     void tableSelectionDidChange();
     void hideNullSectionRow();
-    void changesetItemChangesUpdated(const TSChangesetItem *item);
     void selectRowAvoidingGroups(int row, int step);
 
     void showContextMenu(const QPoint &position);
-    void appendFileEntries(QMenu *menu, const TSChangesetItem::Pointer &item);
-    QAction *addCommandItem(QMenu *menu, const QString &title, const QString &symbol, const char *action,
-                            const QKeySequence &shortcut, const TSChangesetItem::Pointer &item);
-    // Whether a command opens without the changeset as its parent document.
-    static bool opensInNewWindow(QObject *sender);
 
-    QMenu *m_contextMenu = nullptr;
     TSDiffableDataSource *m_dataSource = nullptr;
     TSChangesetItemCellDelegate *m_cellDelegate = nullptr;
     TSChangesetSelectionRetryCoordinator *m_selectionRetryCoordinator = nullptr;
     TSCoalescedMainQueueTask *m_deferredSelectionApplyTask = nullptr;
     QList<QMetaObject::Connection> m_arrayControllerConnections;
-    QSet<QString> m_modifiedItemIdentifiers;
     bool m_selectionBindingSuspended = false;
     bool m_resumeSelectionBindingAfterSelection = false;
     bool m_suppressSelectionSync = false;

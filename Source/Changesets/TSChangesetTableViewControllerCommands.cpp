@@ -1,161 +1,32 @@
-// The file table's commands: its context menu, the actions behind it, their
-// validation for menus anywhere in the window, and the preview of the selection.
+// The file table's context menu: the commands of a file row, the entries of
+// a directory header row's folder.
 
 #include "TSChangesetTableViewController.h"
 
-#include "TGCDifftoolConfiguration.h"
-#include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
-#include "TSChangesetModel.h"
+#include "TSChangesetTableViewHeaderItem.h"
 #include "TSDiffableDataSource.h"
-#include "TSImageAdditions.h"
 #include "TSLChangesetTableView.h"
-#include "TSLFileURLMenuEntries.h"
-#include "TSLPreviewPanel.h"
-#include "TSLSymbolImage.h"
-#include "TSMainWindowController.h"
-#include "TSResource.h"
-#include "TSResourceMenuActions.h"
-#include "TSStagingController.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
-#include <QEvent>
-#include <QFileInfo>
-#include <QKeyEvent>
 #include <QMenu>
-
-namespace {
-
-const char *const TableCommandItemProperty = "changesetItemIdentifier";
-const char *const TableCommandAlternateProperty = "alternateMenuItem";
-
-// Swaps the plain and "… in New Window" items while Alt goes down and up in an open menu.
-class TableCommandAlternateKeyWatcher : public QObject
-{
-public:
-    explicit TableCommandAlternateKeyWatcher(QMenu *menu) : QObject(menu) { menu->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Alt)
-            TSChangesetTableViewController::setAlternateMenuItemsShown(static_cast<QMenu *>(watched),
-                                                                       event->type() == QEvent::KeyPress);
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-QIcon tableCommandIcon(const QString &symbol)
-{
-    return QIcon(TSLSymbolImage::tintedPixmap(TSLSymbolImage::iconForSymbol(symbol), 16,
-                                              QApplication::palette().color(QPalette::WindowText)));
-}
-
-} // namespace
-
-QAction *TSChangesetTableViewController::addCommandItem(QMenu *menu, const QString &title, const QString &symbol,
-                                                        const char *action, const QKeySequence &shortcut,
-                                                        const TSChangesetItem::Pointer &item)
-{
-    QAction *menuItem = menu->addAction(title);
-    if (!symbol.isEmpty())
-        menuItem->setIcon(tableCommandIcon(symbol));
-    menuItem->setShortcut(shortcut);
-    menuItem->setShortcutVisibleInContextMenu(true);
-    menuItem->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(action));
-    menuItem->setProperty(TableCommandItemProperty, item->stableIdentifier());
-    const QByteArray name(action);
-    connect(menuItem, &QAction::triggered, this, [this, menuItem, name] {
-        QMetaObject::invokeMethod(this, name.constData(), Q_ARG(QObject *, menuItem));
-    });
-    menuItem->setEnabled(validateMenuItem(menuItem));
-    return menuItem;
-}
-
-void TSChangesetTableViewController::setAlternateMenuItemsShown(QMenu *menu, bool shown)
-{
-    for (QAction *item : menu->actions()) {
-        if (item->property(TableCommandAlternateProperty).isValid())
-            item->setVisible(item->property(TableCommandAlternateProperty).toBool() == shown);
-    }
-}
 
 void TSChangesetTableViewController::updateContextMenuForRow(int row)
 {
-    m_contextMenu->clear();
+    contextMenu()->clear();
     if (!m_dataSource || !m_changesetArrayController || row < 0 || row >= m_dataSource->rows().size())
         return;
     if (const TSChangesetItem::Pointer item = itemAtRow(row)) {
-        const bool hasResources = !item->resources().isEmpty();
-        const auto pair = [&](const QString &title, const QString &symbol, const char *action, const QString &key) {
-            QAction *plain = addCommandItem(m_contextMenu, title, symbol, action, QKeySequence(QStringLiteral("Meta+Shift+") + key), item);
-            QAction *alternate = addCommandItem(m_contextMenu, title + QStringLiteral(" in New Window"), symbol, action,
-                                                QKeySequence(QStringLiteral("Meta+Alt+Shift+") + key), item);
-            plain->setProperty(TableCommandAlternateProperty, false);
-            alternate->setProperty(TableCommandAlternateProperty, true);
-        };
-        if (hasResources)
-            pair(QStringLiteral("Open as Comparison"), QStringLiteral("Menu/open.as.comparison"), "openInNewComparison", QStringLiteral("O"));
-        pair(QStringLiteral("Open File History"), QStringLiteral("Menu/open.file.history"), "openFileHistory", QStringLiteral("H"));
-        m_contextMenu->addSeparator();
-        if (hasResources) {
-            addCommandItem(m_contextMenu, QStringLiteral("Reveal Current Version in File Manager"),
-                           QStringLiteral("Toolbar/General/Finder"), "revealCurrentVersion", QKeySequence(QStringLiteral("Meta+Shift+R")), item);
-            addCommandItem(m_contextMenu, QStringLiteral("Quick Look"), QStringLiteral("eye"), "quickLookSelection",
-                           QKeySequence(QStringLiteral("Ctrl+Y")), item);
-            m_contextMenu->addSeparator();
-        }
-        appendFileEntries(m_contextMenu, item);
-        setAlternateMenuItemsShown(m_contextMenu, QApplication::keyboardModifiers() & Qt::AltModifier);
+        appendFileCommands(item, false);
         return;
     }
-    const QString folder = fullPathForRow(row);
-    if (!folder.isEmpty())
-        m_contextMenu->addActions(defaultMenuEntries(QUrl::fromLocalFile(folder), m_contextMenu));
-}
-
-void TSChangesetTableViewController::appendFileEntries(QMenu *menu, const TSChangesetItem::Pointer &item)
-{
-    const auto &resources = item->resources();
-    if (resources.size() == 1) {
-        appendCombinedMenuEntries(menu, resources.first());
-        return;
-    }
-    if (resources.size() != 2)
-        return;
-    const std::array<std::pair<std::shared_ptr<TSResource>, QIcon>, 2> sides = {{
-        {resources.first(), menuAIcon()},
-        {resources.last(), menuBIcon()},
-    }};
-    for (const auto &[resource, icon] : sides) {
-        auto *submenu = new QMenu(resource->displayName(), menu);
-        submenu->setIcon(QIcon(TSLSymbolImage::tintedPixmap(icon, 16, QApplication::palette().color(QPalette::WindowText))));
-        appendCombinedMenuEntries(submenu, resource);
-        menu->addMenu(submenu);
-    }
+    appendFolderEntries(fullPathForRow(row));
 }
 
 void TSChangesetTableViewController::showContextMenu(const QPoint &position)
 {
     TSLChangesetTableView *table = changesetTableView();
     updateContextMenuForRow(table->rowAt(position.y()));
-    if (m_contextMenu->isEmpty())
-        return;
-    if (!m_contextMenu->findChild<TableCommandAlternateKeyWatcher *>())
-        new TableCommandAlternateKeyWatcher(m_contextMenu);
-    m_contextMenu->popup(table->viewport()->mapToGlobal(position));
-}
-
-QString TSChangesetTableViewController::fullPathForItem(const TSChangesetItem::Pointer &item) const
-{
-    const auto &model = m_changesetArrayController ? m_changesetArrayController->changesetModel() : nullptr;
-    if (!item || !model || item->resources().isEmpty() || !item->resources().first())
-        return {};
-    const QString path = pathInsideWorkingCopy(model->workingCopyRoot(), item->resources().first()->relativePath());
-    return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
+    popUpContextMenu(table->viewport(), position);
 }
 
 QString TSChangesetTableViewController::fullPathForRow(int row) const
@@ -165,120 +36,12 @@ QString TSChangesetTableViewController::fullPathForRow(int row) const
     if (!isGroupRow(row) || !m_changesetArrayController)
         return {};
     const auto header = m_changesetArrayController->headerItemForObject(m_dataSource->rows().at(row).section);
-    const auto &model = m_changesetArrayController->changesetModel();
-    if (!header || !model || header->pathComponents().isEmpty())
+    if (!header || header->pathComponents().isEmpty())
         return {};
-    return pathInsideWorkingCopy(model->workingCopyRoot(), header->pathComponents().join(QLatin1Char('/')));
+    return fullPathForRelativeFolder(header->pathComponents().join(QLatin1Char('/')));
 }
 
-TSChangesetItem::Pointer TSChangesetTableViewController::selectedOrSenderItem(QObject *sender) const
+void TSChangesetTableViewController::quickLookSelection(QObject *sender)
 {
-    const QVariant identifier = sender ? sender->property(TableCommandItemProperty) : QVariant();
-    if (identifier.isValid() && m_changesetArrayController) {
-        if (auto item = m_changesetArrayController->changesetItemForStableIdentifier(identifier.toString()))
-            return item;
-    }
-    return selectedItem();
-}
-
-bool TSChangesetTableViewController::opensInNewWindow(QObject *sender)
-{
-    if (sender && sender->property(TableCommandAlternateProperty).toBool())
-        return true;
-    return QApplication::keyboardModifiers() & Qt::AltModifier;
-}
-
-void TSChangesetTableViewController::openInNewComparison(QObject *sender)
-{
-    const TSChangesetItem::Pointer item = selectedOrSenderItem(sender);
-    if (!item) {
-        QApplication::beep();
-        return;
-    }
-    QList<TSStagedURL> urls;
-    for (const auto &resource : item->resources())
-        urls.append(TSStagedURL {resource->dataURL(), std::nullopt, resource->displayName()});
-    TSDocument *parent = opensInNewWindow(sender) ? nullptr : changesetDocument();
-    TSStagingController::sharedController().openDocumentForURLs(urls, parent);
-}
-
-void TSChangesetTableViewController::openFileHistory(QObject *sender)
-{
-    const TSChangesetItem::Pointer item = selectedOrSenderItem(sender);
-    if (!item) {
-        QApplication::beep();
-        return;
-    }
-    const QString path = fullPathForItem(item);
-    if (path.isEmpty())
-        return;
-    TGCDifftoolConfiguration::TokenList tokens;
-    const auto &model = m_changesetArrayController->changesetModel();
-    if (const auto configuration = model ? model->difftoolConfiguration() : nullptr)
-        tokens = configuration->revisionTokens().value_or(TGCDifftoolConfiguration::TokenList());
-    TSDocument *parent = opensInNewWindow(sender) ? nullptr : changesetDocument();
-    TSStagingController::sharedController().openDocumentForURLRevisionTokens(QUrl::fromLocalFile(path), tokens, parent);
-}
-
-void TSChangesetTableViewController::revealCurrentVersion(QObject *sender)
-{
-    const QString path = fullPathForItem(selectedOrSenderItem(sender));
-    if (!path.isEmpty())
-        revealInFileManager(path);
-}
-
-void TSChangesetTableViewController::copyRelativePath(QObject *sender)
-{
-    const TSChangesetItem::Pointer item = selectedOrSenderItem(sender);
-    const QString path = item && !item->resources().isEmpty() ? item->resources().first()->relativePath() : QString();
-    if (!path.isEmpty())
-        QGuiApplication::clipboard()->setText(path);
-}
-
-QList<QUrl> TSChangesetTableViewController::previewItemsForSelection() const
-{
-    const TSChangesetItem::Pointer item = selectedItem();
-    QList<QUrl> urls;
-    if (item) {
-        for (const auto &resource : item->resources())
-            urls.append(resource->dataURL());
-    }
-    return urls;
-}
-
-void TSChangesetTableViewController::quickLookSelection(QObject *)
-{
-    TSLPreviewPanel *panel = TSLPreviewPanel::sharedPreviewPanel();
-    if (!panel->isVisible()) {
-        const TSChangesetItem::Pointer item = selectedItem();
-        QStringList titles;
-        for (const auto &resource : item ? item->resources() : TSChangesetItem::ResourceList())
-            titles.append(resource->displayName());
-        panel->setPreviewItems(previewItemsForSelection(), titles);
-    }
-    panel->togglePanel();
-    emit quickLookSelectionRequested();
-}
-
-bool TSChangesetTableViewController::validateMenuItem(QAction *item)
-{
-    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
-    if (action == "selectPreviousChangesetItem")
-        return canSelectPreviousChangesetItem();
-    if (action == "selectNextChangesetItem")
-        return canSelectNextChangesetItem();
-    const TSChangesetItem::Pointer changesetItem = selectedOrSenderItem(item);
-    const bool untracked = changesetItem && changesetItem->status() == TSChangesetItem::Untracked;
-    if (action == "openFileHistory")
-        return !fullPathForItem(changesetItem).isEmpty() && !untracked;
-    if (action == "openInNewComparison")
-        return !untracked;
-    if (action == "revealCurrentVersion")
-        return !fullPathForItem(changesetItem).isEmpty();
-    if (action == "quickLookSelection") {
-        const bool shown = TSLPreviewPanel::sharedPreviewPanelExists() && TSLPreviewPanel::sharedPreviewPanel()->isVisible();
-        item->setText(shown ? QStringLiteral("Close Quick Look") : QStringLiteral("Quick Look"));
-        return shown || changesetTableView()->selectedRow() >= 0;
-    }
-    return true;
+    TSChangesetListContentViewController::quickLookSelection(sender);
 }

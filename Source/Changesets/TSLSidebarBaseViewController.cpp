@@ -97,7 +97,7 @@ int TSLSidebarBaseViewController::sidebarBottomInset() const
     return m_bottomChrome ? std::max(0, m_bottomChrome->sizeHint().expandedTo(m_bottomChrome->minimumSize()).height()) : 0;
 }
 
-void TSLSidebarBaseViewController::connectScrollView(TSLVimKeyTableView *scrollView)
+void TSLSidebarBaseViewController::connectScrollView(QAbstractItemView *scrollView)
 {
     disconnectScrollView();
     m_managedScrollView = scrollView;

@@ -6,7 +6,7 @@
 
 class QFrame;
 class TSLSidebarScrollInsetManager;
-class TSLVimKeyTableView;
+class QAbstractItemView;
 
 // The base of a changeset window's sidebars: a list between a strip of
 // chrome at the top and optionally one at the bottom, and a separator line
@@ -23,7 +23,7 @@ public:
     explicit TSLSidebarBaseViewController(QObject *parent = nullptr);
     ~TSLSidebarBaseViewController() override;
 
-    void connectScrollView(TSLVimKeyTableView *scrollView);
+    void connectScrollView(QAbstractItemView *scrollView);
     void disconnectScrollView();
     TSLSidebarScrollInsetManager *insetManager() const { return m_insetManager; }
 
@@ -53,5 +53,5 @@ private:
     QFrame *m_topSeparatorLine = nullptr;
     QFrame *m_bottomSeparatorLine = nullptr;
     TSLSidebarScrollInsetManager *m_insetManager = nullptr;
-    QPointer<TSLVimKeyTableView> m_managedScrollView;
+    QPointer<QAbstractItemView> m_managedScrollView;
 };

@@ -4,7 +4,7 @@
 
 #include <QScrollBar>
 
-TSLSidebarScrollInsetManager::TSLSidebarScrollInsetManager(TSLVimKeyTableView *scrollView, InsetBlock topInset, InsetBlock bottomInset,
+TSLSidebarScrollInsetManager::TSLSidebarScrollInsetManager(QAbstractItemView *scrollView, InsetBlock topInset, InsetBlock bottomInset,
                                                            QObject *parent)
     : QObject(parent), m_scrollView(scrollView), m_topInset(std::move(topInset)), m_bottomInset(std::move(bottomInset))
 {
@@ -53,8 +53,10 @@ void TSLSidebarScrollInsetManager::invalidate()
 void TSLSidebarScrollInsetManager::applyInsetsCore()
 {
     const QMargins insets(0, m_topInset ? m_topInset() : 0, 0, m_bottomInset ? m_bottomInset() : 0);
-    if (m_scrollView->contentInsets() != insets)
-        m_scrollView->setContentInsets(insets);
+    // Only the vim-key table keeps content insets; other lists lie clear of the chrome by layout alone.
+    auto *table = qobject_cast<TSLVimKeyTableView *>(m_scrollView.data());
+    if (table && table->contentInsets() != insets)
+        table->setContentInsets(insets);
 }
 
 void TSLSidebarScrollInsetManager::handleLiveScroll()

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class TSLVimKeyTableView;
+class QAbstractItemView;
 
 // Keeps a sidebar list's content insets matched to the chrome that lies over
 // it: applies the top and bottom insets the sidebar answers on every layout
@@ -18,10 +18,10 @@ class TSLSidebarScrollInsetManager : public QObject
 public:
     using InsetBlock = std::function<int()>;
 
-    TSLSidebarScrollInsetManager(TSLVimKeyTableView *scrollView, InsetBlock topInset, InsetBlock bottomInset, QObject *parent = nullptr);
+    TSLSidebarScrollInsetManager(QAbstractItemView *scrollView, InsetBlock topInset, InsetBlock bottomInset, QObject *parent = nullptr);
     ~TSLSidebarScrollInsetManager() override;
 
-    TSLVimKeyTableView *scrollView() const { return m_scrollView; }
+    QAbstractItemView *scrollView() const { return m_scrollView; }
     void setLayoutCallback(std::function<void()> callback) { m_layoutCallback = std::move(callback); }
     void setDidScroll(std::function<void()> callback) { m_didScroll = std::move(callback); }
     bool userHasScrolled() const { return m_userHasScrolled; }
@@ -40,7 +40,7 @@ private:
     void applyInsetsCore();
     void handleLiveScroll();
 
-    QPointer<TSLVimKeyTableView> m_scrollView;
+    QPointer<QAbstractItemView> m_scrollView;
     InsetBlock m_topInset;
     InsetBlock m_bottomInset;
     std::function<void()> m_layoutCallback;

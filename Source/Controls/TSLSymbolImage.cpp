@@ -39,6 +39,7 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("arrowtriangle.right.fill"), {QStringLiteral("go-next-symbolic"), QStyle::SP_ArrowRight}},
         {QStringLiteral("arrowtriangle.left.fill"), {QStringLiteral("go-previous-symbolic"), QStyle::SP_ArrowLeft}},
         {QStringLiteral("xmark.circle"), {QStringLiteral("edit-clear-symbolic"), QStyle::SP_DialogResetButton}},
+        {QStringLiteral("doc.on.doc"), {QStringLiteral("edit-copy-symbolic"), QStyle::SP_FileIcon}},
         {QStringLiteral("doc.fill"), {QStringLiteral("text-x-generic-symbolic"), QStyle::SP_FileIcon}},
         {QStringLiteral("doc"), {QStringLiteral("text-x-generic-symbolic"), QStyle::SP_FileIcon}},
         {QStringLiteral("play"), {QStringLiteral("media-playback-start-symbolic"), QStyle::SP_MediaPlay}},

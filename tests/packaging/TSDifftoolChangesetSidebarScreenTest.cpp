@@ -4,7 +4,9 @@
 // header shows the Git logo and the counts; typing into the filter field
 // narrows the list, "\!" inverts it, and turning the added files' toggle off
 // hides the added file. A `git difftool` of the whole working copy opens the
-// live changeset instead, whose list follows edits, staging and commits.
+// live changeset instead, whose list follows edits, staging and commits; in
+// the folder outline it keeps the folders the user closed closed, opens the
+// one a new change lands in, and opens none for an untracked file.
 
 #include "DifftoolRunScreenFixture.h"
 #include "TSScreenshotPath.h"
@@ -78,17 +80,23 @@ protected:
         return std::max({qRed(colour), qGreen(colour), qBlue(colour)}) - std::min({qRed(colour), qGreen(colour), qBlue(colour)}) > 90;
     }
     // Bands of rows holding a status symbol in the list's leading strip, between the header and the filter field.
-    static int symbolRows(const QImage &image, int top)
+    static int symbolRows(const QImage &image, int top) { return int(symbolBands(image, top).size()); }
+    // The middle of each such band, from the top.
+    static QList<int> symbolBands(const QImage &image, int top)
     {
-        int bands = 0;
-        bool inBand = false;
+        QList<int> bands;
+        int start = -1;
         for (int y = top; y < image.height() - 50; ++y) {
             int count = 0;
             for (int x = 0; x < 60; ++x)
                 count += isSaturated(image.pixel(x, y));
             const bool marked = count >= 3;
-            bands += marked && !inBand;
-            inBand = marked;
+            if (marked && start < 0)
+                start = y;
+            if (!marked && start >= 0) {
+                bands.append((start + y) / 2);
+                start = -1;
+            }
         }
         return bands;
     }
@@ -106,6 +114,25 @@ protected:
         return run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
     }
     static bool key(const QString &keys) { return run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
+    // A new repository whose first commit holds these files.
+    void commitFiles(std::initializer_list<const char *> files)
+    {
+        ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
+        for (const char *file : files) {
+            const QString filePath = path("repository/") + QLatin1String(file);
+            QDir().mkpath(QFileInfo(filePath).absolutePath());
+            writeFile(filePath, QByteArray("first\nsecond\n") + file + "\n");
+        }
+        ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral(".")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")}), 0);
+    }
+    static bool doubleClick(xcb_window_t window, int x, int y)
+    {
+        return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                                              QString::number(x), QString::number(y), QStringLiteral("click"),
+                                              QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                                              QStringLiteral("80"), QStringLiteral("1")});
+    }
 };
 
 TEST_F(TSDifftoolChangesetSidebarScreenTest, HeaderCountsAndTheFilterFieldNarrowTheList)
@@ -166,12 +193,7 @@ TEST_F(TSDifftoolChangesetSidebarScreenTest, HeaderCountsAndTheFilterFieldNarrow
 TEST_F(TSDifftoolChangesetSidebarScreenTest, LiveWorkingCopyFollowsEditsStagingAndCommits)
 {
     configurePartialChangesetDifftool();
-    ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
-    QDir(path("repository")).mkpath(QStringLiteral("docs"));
-    for (const char *file : {"docs/alpha.txt", "docs/beta.txt"})
-        writeFile(path("repository/") + QLatin1String(file), QByteArray("first\nsecond\n") + file + "\n");
-    ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral(".")}), 0);
-    ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")}), 0);
+    commitFiles({"docs/alpha.txt", "docs/beta.txt"});
     writeFile(path("repository/docs/alpha.txt"), "first\nSECOND\n");
 
     startGit(m_difftool, {QStringLiteral("difftool")});
@@ -199,6 +221,62 @@ TEST_F(TSDifftoolChangesetSidebarScreenTest, LiveWorkingCopyFollowsEditsStagingA
     EXPECT_TRUE(rowsBecome(2, "live-changeset-staged.png"));
     ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("second")}), 0);
     EXPECT_TRUE(rowsBecome(0, "live-changeset-committed.png")) << symbolRows(screen, listTop());
+}
+
+TEST_F(TSDifftoolChangesetSidebarScreenTest, LiveWorkingCopyOutlineKeepsWhatTheUserClosed)
+{
+    configurePartialChangesetDifftool();
+    QDir().mkpath(path("config/Tessellarium"));
+    writeFile(path("config/Tessellarium/Tessellarium.ini"), "[General]\nTSLSidebarViewMode=1\n");
+    commitFiles({"docs/alpha.txt", "docs/beta.txt", "src/gamma.txt", "src/delta.txt"});
+    writeFile(path("repository/docs/alpha.txt"), "first\nSECOND\n");
+    writeFile(path("repository/src/gamma.txt"), "first\nSECOND\n");
+
+    startGit(m_difftool, {QStringLiteral("difftool")});
+    std::optional<xcb_window_t> window;
+    ASSERT_TRUE(waitUntil([&] { return (window = m_windows.windowNamed(QStringLiteral("Working Copy"))).has_value(); },
+                          60000))
+        << "no live changeset window; git: " << m_difftool.readAllStandardError().constData();
+    m_applicationPID = m_windows.processID(*window);
+
+    QImage screen;
+    auto listTop = [&] {
+        const int logo = gitLogoRow(screen);
+        return logo >= 0 ? logo + 40 : 40;
+    };
+    auto rowsBecome = [&](int rows, const char *shot) {
+        const bool reached = waitUntil([&] { return symbolRows(screen = grab(*window), listTop()) == rows; }, 20000);
+        save(screen, shot);
+        return reached;
+    };
+    // Fully expanded: docs, alpha.txt, src, gamma.txt; the folders' symbols are grey.
+    ASSERT_TRUE(rowsBecome(2, "live-outline-expanded.png")) << symbolRows(screen, listTop());
+    // A folder's row lies just above its first file's row; a double click closes it.
+    constexpr int RowHeight = 24;
+    ASSERT_TRUE(doubleClick(*window, 120, symbolBands(screen, listTop()).first() - RowHeight));
+    ASSERT_TRUE(rowsBecome(1, "live-outline-docs-closed.png")) << symbolRows(screen, listTop());
+
+    writeFile(path("repository/docs/beta.txt"), "first\nSECOND\n");
+    EXPECT_TRUE(rowsBecome(3, "live-outline-docs-opened-by-a-change.png")) << symbolRows(screen, listTop());
+
+    ASSERT_TRUE(doubleClick(*window, 120, symbolBands(screen, listTop()).last() - RowHeight));
+    ASSERT_TRUE(rowsBecome(2, "live-outline-src-closed.png")) << symbolRows(screen, listTop());
+    // The untracked file at the top shows (its pale symbol is not counted, but
+    // its row pushes the others down); the one in the closed folder opens nothing.
+    const int alphaBefore = symbolBands(screen, listTop()).first();
+    writeFile(path("repository/src/new.txt"), "new\n");
+    writeFile(path("repository/notes.txt"), "notes\n");
+    const bool pushedDown = waitUntil(
+        [&] {
+            const QList<int> bands = symbolBands(screen = grab(*window), listTop());
+            return !bands.isEmpty() && std::abs(bands.first() - (alphaBefore + RowHeight)) <= 2;
+        },
+        20000);
+    save(screen, "live-outline-untracked.png");
+    EXPECT_TRUE(pushedDown) << "no row above docs for the new untracked file";
+    QThread::msleep(1500);
+    EXPECT_EQ(symbolRows(screen = grab(*window), listTop()), 2) << "src stays closed";
+    save(screen, "live-outline-untracked-later.png");
 }
 
 } // namespace

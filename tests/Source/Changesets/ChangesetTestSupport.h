@@ -5,13 +5,25 @@
 #include "TSResource.h"
 #include "TSThrottledNotification.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+
+// Runs the event loop until the condition holds or the time passes.
+inline bool changesetSpinUntil(const std::function<bool()> &condition, int milliseconds = 2000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
 
 // The clock, main queue and timers of a throttle, run by hand: nothing
 // happens until the test posts or advances time.

@@ -23,15 +23,6 @@ namespace {
 
 using Item = TSChangesetItem;
 
-// Runs the event loop until the condition holds or two seconds pass.
-bool changesetTableSpinUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(2000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
-
 class TSChangesetTableViewControllerTest : public testing::Test
 {
 protected:
@@ -156,7 +147,7 @@ TEST_F(TSChangesetTableViewControllerTest, ASelectionWhileTheMouseIsDownWaitsFor
     QMouseEvent release(QEvent::MouseButtonRelease, outside, tableView()->viewport()->mapToGlobal(outside), Qt::RightButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(tableView()->viewport(), &release);
-    EXPECT_TRUE(changesetTableSpinUntil([this] { return selectedRowName() == QStringLiteral("two.txt"); }));
+    EXPECT_TRUE(changesetSpinUntil([this] { return selectedRowName() == QStringLiteral("two.txt"); }));
 }
 
 TEST_F(TSChangesetTableViewControllerTest, WhileLoadingASelectionScrollsOncePerGeneration)
@@ -198,7 +189,7 @@ TEST_F(TSChangesetSelectionRetryCoordinatorTest, RetriesUntilTheItemIsSelected)
     schedule();
     EXPECT_TRUE(coordinator.isRetryScheduled());
     schedule();  // already scheduled: no second chain
-    EXPECT_TRUE(changesetTableSpinUntil([this] { return !coordinator.hasPendingSelection(); }));
+    EXPECT_TRUE(changesetSpinUntil([this] { return !coordinator.hasPendingSelection(); }));
     EXPECT_EQ(attempts, 3);
     EXPECT_EQ(staleCalls, 0);
 }
@@ -208,9 +199,9 @@ TEST_F(TSChangesetSelectionRetryCoordinatorTest, ANewerGenerationEndsTheRetryAsS
     coordinator.setPendingItem(item, 7);
     succeedAtAttempt = 1000;
     schedule();
-    EXPECT_TRUE(changesetTableSpinUntil([this] { return attempts >= 1; }));
+    EXPECT_TRUE(changesetSpinUntil([this] { return attempts >= 1; }));
     currentGeneration = 8;
-    EXPECT_TRUE(changesetTableSpinUntil([this] { return staleCalls == 1; }));
+    EXPECT_TRUE(changesetSpinUntil([this] { return staleCalls == 1; }));
     EXPECT_FALSE(coordinator.hasPendingSelection());
     const int attemptsAtStale = attempts;
     QCoreApplication::processEvents();
@@ -232,7 +223,7 @@ TEST_F(TSChangesetSelectionRetryCoordinatorTest, AViewThatLeftItsWindowStopsTheR
     coordinator.setPendingItem(item, 7);
     aborted = true;
     schedule();
-    EXPECT_TRUE(changesetTableSpinUntil([this] { return !coordinator.isRetryScheduled(); }));
+    EXPECT_TRUE(changesetSpinUntil([this] { return !coordinator.isRetryScheduled(); }));
     EXPECT_EQ(attempts, 0);
     EXPECT_TRUE(coordinator.hasPendingSelection());
 }
@@ -242,7 +233,7 @@ TEST_F(TSChangesetSelectionRetryCoordinatorTest, AReleasedItemIsNoLongerPending)
     coordinator.setPendingItem(item, 7);
     schedule();
     item.reset();
-    EXPECT_TRUE(changesetTableSpinUntil([this] { return !coordinator.isRetryScheduled(); }));
+    EXPECT_TRUE(changesetSpinUntil([this] { return !coordinator.isRetryScheduled(); }));
     EXPECT_EQ(attempts, 0);
     EXPECT_FALSE(coordinator.hasPendingSelection());
 }

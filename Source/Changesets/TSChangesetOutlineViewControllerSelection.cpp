@@ -1,0 +1,176 @@
+// The changeset outline's selection in step with the item array
+// controller's: clicks select there, its selection is shown here, and a
+// file not in the outline yet waits under its selection generation.
+
+#include "TSChangesetOutlineViewController.h"
+
+#include "TSChangesetItemArrayController.h"
+#include "TSChangesetModel.h"
+#include "TSChangesetOutlineModel.h"
+#include "TSChangesetSelectionRetryCoordinator.h"
+#include "TSCoalescedMainQueueTask.h"
+
+#include <QItemSelectionModel>
+
+TSChangesetSelectionRetryCoordinator *TSChangesetOutlineViewController::selectionRetryCoordinator()
+{
+    if (!m_selectionRetryCoordinator)
+        m_selectionRetryCoordinator = new TSChangesetSelectionRetryCoordinator(this);
+    return m_selectionRetryCoordinator;
+}
+
+TSCoalescedMainQueueTask *TSChangesetOutlineViewController::deferredSelectionApplyTask()
+{
+    if (!m_deferredSelectionApplyTask)
+        m_deferredSelectionApplyTask = new TSCoalescedMainQueueTask(this);
+    return m_deferredSelectionApplyTask;
+}
+
+TSChangesetItem::Pointer TSChangesetOutlineViewController::selectedItemFromArrayController() const
+{
+    if (!m_changesetArrayController || m_changesetArrayController->selectionIndexes().isEmpty())
+        return nullptr;
+    const qsizetype index = m_changesetArrayController->selectionIndexes().first();
+    const auto &arranged = m_changesetArrayController->arrangedObjects();
+    if (index < 0 || index >= arranged.size())
+        return nullptr;
+    return m_changesetArrayController->changesetItemForObject(arranged.at(index));
+}
+
+TSChangesetItem::Pointer TSChangesetOutlineViewController::selectedItem() const
+{
+    if (!m_changesetOutlineView)
+        return nullptr;
+    const QModelIndexList rows = m_changesetOutlineView->selectionModel()->selectedRows();
+    const TSChangesetOutlineNode *node = rows.isEmpty() ? nullptr : nodeAtRow(rows.first());
+    return node && node->isFile() ? node->item() : nullptr;
+}
+
+bool TSChangesetOutlineViewController::hasSelectedRow() const
+{
+    return m_changesetOutlineView && m_changesetOutlineView->selectionModel()->hasSelection();
+}
+
+void TSChangesetOutlineViewController::outlineViewSelectionDidChange()
+{
+    if (m_suppressSelectionSync || m_applyingSelection || !m_changesetArrayController)
+        return;
+    clearPendingSelectionRetryState();
+    const TSChangesetItem::Pointer item = selectedItem();
+    if (!item) {
+        m_changesetArrayController->setSelectionIndexes(TSDiffableArrayController::IndexList());
+        return;
+    }
+    const qsizetype index = m_changesetArrayController->arrangedObjects().indexOf(TSDiffableArrayController::Object(item));
+    if (index >= 0 && m_changesetArrayController->selectionIndexes() != TSDiffableArrayController::IndexList {index})
+        m_changesetArrayController->setSelectionIndexes(TSDiffableArrayController::IndexList {index});
+}
+
+void TSChangesetOutlineViewController::applySelectionFromArrayController()
+{
+    if (m_changesetOutlineView && m_changesetOutlineView->isMouseDownInProgress()) {
+        scheduleDeferredSelectionApply();
+        return;
+    }
+    applySelectionFromArrayControllerWithoutMouseDeferral();
+}
+
+void TSChangesetOutlineViewController::scheduleDeferredSelectionApply()
+{
+    QPointer<TSChangesetOutlineViewController> weakSelf = this;
+    deferredSelectionApplyTask()->schedule([weakSelf] {
+        if (weakSelf)
+            weakSelf->applySelectionFromArrayController();
+    });
+}
+
+void TSChangesetOutlineViewController::applySelectionFromArrayControllerWithoutMouseDeferral()
+{
+    if (!m_changesetArrayController || !m_changesetOutlineView)
+        return;
+    const TSChangesetItem::Pointer item = selectedItemFromArrayController();
+    const quint64 generation = m_changesetArrayController->selectionGeneration();
+    const bool scroll = shouldScrollSelectionForGeneration(generation, m_changesetArrayController->status() == TSChangesetModel::Tracking);
+    if (!item) {
+        clearPendingSelectionRetryState();
+        m_applyingSelection = true;
+        m_changesetOutlineView->selectionModel()->clearSelection();
+        m_applyingSelection = false;
+        return;
+    }
+    if (!selectChangesetItem(item, scroll, generation))
+        selectionRetryCoordinator()->setPendingItem(item, generation);
+}
+
+void TSChangesetOutlineViewController::selectRowAlone(const QModelIndex &index, bool scroll)
+{
+    m_changesetOutlineView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (scroll)
+        m_changesetOutlineView->scrollTo(index);
+}
+
+bool TSChangesetOutlineViewController::selectChangesetItem(const TSChangesetItem::Pointer &item, bool scroll, quint64 selectionGeneration)
+{
+    if (!m_changesetArrayController || !m_outlineModel || selectionGeneration != m_changesetArrayController->selectionGeneration())
+        return false;
+    const TSChangesetOutlineNode::Pointer node = nodeForItem(item);
+    if (!node)
+        return false;
+    expandAncestorsOf(*node);
+    const QModelIndex index = m_outlineModel->indexForNode(node.get());
+    if (!index.isValid()) {
+        selectionRetryCoordinator()->setPendingItem(item, selectionGeneration);
+        schedulePendingSelectionRetryForGeneration(selectionGeneration, scroll);
+        return false;
+    }
+    m_applyingSelection = true;
+    selectRowAlone(index, scroll);
+    m_applyingSelection = false;
+    if (scroll)
+        markSelectionGenerationAsScrolled(selectionGeneration);
+    return true;
+}
+
+void TSChangesetOutlineViewController::schedulePendingSelectionRetryForGeneration(quint64 generation, bool scroll)
+{
+    QPointer<TSChangesetOutlineViewController> weakSelf = this;
+    selectionRetryCoordinator()->scheduleRetryForGeneration(
+        generation, SelectionRetryDelay,
+        [weakSelf]() -> quint64 {
+            return weakSelf && weakSelf->m_changesetArrayController ? weakSelf->m_changesetArrayController->selectionGeneration() : 0;
+        },
+        // A view that left its window has no parent widget.
+        [weakSelf] { return !weakSelf || !weakSelf->view()->parentWidget(); }, nullptr,
+        [weakSelf, scroll, generation](const TSChangesetSelectionRetryCoordinator::Item &pending) {
+            if (!weakSelf || !weakSelf->m_changesetArrayController)
+                return false;
+            const TSChangesetItem::Pointer item = weakSelf->m_changesetArrayController->changesetItemForObject(pending);
+            return item && weakSelf->selectChangesetItem(item, scroll, generation);
+        });
+}
+
+void TSChangesetOutlineViewController::clearPendingSelectionRetryState()
+{
+    if (m_selectionRetryCoordinator)
+        m_selectionRetryCoordinator->clearPendingSelection();
+}
+
+void TSChangesetOutlineViewController::clearSelectionIfArrayControllerHasNone()
+{
+    if (!m_changesetArrayController || !m_changesetOutlineView)
+        return;
+    const bool hasSelection = !m_changesetArrayController->selectionIndexes().isEmpty();
+    if (hasSelection && !selectedItemFromArrayController())
+        m_changesetArrayController->setSelectionIndexes(TSDiffableArrayController::IndexList());
+    if (!m_changesetArrayController->selectionIndexes().isEmpty() && selectedItemFromArrayController()) {
+        const quint64 generation = m_changesetArrayController->selectionGeneration();
+        if (m_selectionRetryCoordinator && m_selectionRetryCoordinator->hasPendingSelection()
+            && m_selectionRetryCoordinator->pendingGeneration() != generation)
+            clearPendingSelectionRetryState();
+        return;
+    }
+    clearPendingSelectionRetryState();
+    m_applyingSelection = true;
+    m_changesetOutlineView->selectionModel()->clearSelection();
+    m_applyingSelection = false;
+}
