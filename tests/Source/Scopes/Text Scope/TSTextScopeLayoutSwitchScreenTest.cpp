@@ -116,16 +116,18 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToFluidToUnifiedAndBackInARealWi
     const double lineHeight = lineTop(fluidA, QStringLiteral("line 3")) - lineTop(fluidA, QStringLiteral("line 2"));
     EXPECT_EQ(lineTop(fluidA, QStringLiteral("line 20")), lineTop(fluidB, QStringLiteral("line 20")));
     EXPECT_EQ(lineTop(fluidB, QStringLiteral("line 40")) - lineTop(fluidA, QStringLiteral("line 40")), lineHeight);
-    scope->navigateSelectNextAction();
-    ASSERT_TRUE(spinUntil([&] { return scope->dataController().changeSelectionController().selectionIndex() == 0; }));
-    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("layout-fluid.png")));
-    // Scrolled into the unchanged text after the insertion, B keeps each line beside A's.
     VLScrollView *scrollA = fluidLayout->textViewControllerA()->scrollView();
     VLScrollView *scrollB = fluidLayout->textViewControllerB()->scrollView();
+    scope->navigateSelectNextAction();
+    ASSERT_TRUE(spinUntil([&] { return scope->dataController().changeSelectionController().selectionIndex() == 0; }));
+    spinUntil([] { return false; }, 300);
+    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("layout-fluid.png")));
+    // Scrolled into the unchanged text after the insertion, B keeps each line beside A's.
     scrollA->scrollToNewPoint(QPointF(0, lineTop(fluidA, QStringLiteral("line 50"))));
     ASSERT_TRUE(spinUntil([&] { return scrollB->contentView()->boundsOrigin().y() > 0; })) << "B did not follow A";
     EXPECT_EQ(lineTop(fluidA, QStringLiteral("line 60")) - scrollA->contentView()->boundsOrigin().y(),
               lineTop(fluidB, QStringLiteral("line 60")) - scrollB->contentView()->boundsOrigin().y());
+    spinUntil([] { return false; }, 300);
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("layout-fluid-scrolled.png")));
 
     document->mainWindowController()->performActionSelector("detailViewMenuAction", unified.get());
