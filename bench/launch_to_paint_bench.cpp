@@ -17,7 +17,8 @@
 // taken just before the program was started: process start, loading and
 // start-up included), else when main() begins. The application runs with its
 // own temporary home and settings; --layout opens the comparison in
-// "blocks" (two panes, the default) or "unified" (one pane). Needs a display
+// "blocks" (two panes, the default), "fluid" (two panes and the strip
+// between them) or "unified" (one pane). Needs a display
 // (or QT_QPA_PLATFORM); one run, wall-clock milliseconds.
 
 #include "PLUserDefaults.h"
@@ -144,6 +145,17 @@ static long peakResidentKibibytes()
     return usage.ru_maxrss;
 }
 
+static const char *const kLayoutNames[] = {"blocks", "fluid", "unified"};
+
+// The layout tag of the name; -1 for none.
+static qint64 layoutTagNamed(const char *name)
+{
+    for (qint64 tag = 0; tag < 3; ++tag)
+        if (!std::strcmp(name, kLayoutNames[tag]))
+            return tag;
+    return -1;
+}
+
 static int numberAfter(int &i, int argc, char **argv, const char *option)
 {
     if (i + 1 >= argc || std::atoi(argv[i + 1]) <= 0) {
@@ -158,7 +170,8 @@ int main(int argc, char **argv)
     qint64 startedAt = 0;
     int lineCount = 1000;
     int every = 100;
-    bool unified = false;
+    // The layout tag a new two-file comparison opens with: 0 Blocks, 1 Fluid, 2 Unified.
+    qint64 layoutTag = 0;
     const char *writeOnly = nullptr;
     QList<QUrl> pair;
     for (int i = 1; i < argc; ++i) {
@@ -166,9 +179,8 @@ int main(int argc, char **argv)
             lineCount = numberAfter(i, argc, argv, "--lines");
         } else if (!std::strcmp(argv[i], "--every")) {
             every = numberAfter(i, argc, argv, "--every");
-        } else if (!std::strcmp(argv[i], "--layout") && i + 1 < argc
-                   && (!std::strcmp(argv[i + 1], "unified") || !std::strcmp(argv[i + 1], "blocks"))) {
-            unified = !std::strcmp(argv[++i], "unified");
+        } else if (!std::strcmp(argv[i], "--layout") && i + 1 < argc && layoutTagNamed(argv[i + 1]) >= 0) {
+            layoutTag = layoutTagNamed(argv[++i]);
         } else if (!std::strcmp(argv[i], "--write") && i + 1 < argc) {
             writeOnly = argv[++i];
         } else if (!std::strcmp(argv[i], "--started-at") && i + 1 < argc) {
@@ -178,7 +190,7 @@ int main(int argc, char **argv)
                     QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[i + 2])).absoluteFilePath())};
             i += 2;
         } else {
-            std::fprintf(stderr, "usage: launch-to-paint-bench [--started-at NS] [--layout blocks|unified] [--lines N] [--every K | --pair A B]\n"
+            std::fprintf(stderr, "usage: launch-to-paint-bench [--started-at NS] [--layout blocks|fluid|unified] [--lines N] [--every K | --pair A B]\n"
                                  "       launch-to-paint-bench --write DIR [--lines N] [--every K]\n");
             return 2;
         }
@@ -205,12 +217,10 @@ int main(int argc, char **argv)
     const qint64 applicationMilliseconds = clock.elapsed();
     // Not a first launch: no welcome window competes with the comparison.
     PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
-    // The layout a new two-file comparison opens with: 0 Blocks, 2 Unified.
-    PLUserDefaults::standardUserDefaults().setObject(qint64(unified ? 2 : 0),
-                                                     TSTextScopeViewController::TS2UpInitialDetailControllerKey);
+    PLUserDefaults::standardUserDefaults().setObject(layoutTag, TSTextScopeViewController::TS2UpInitialDetailControllerKey);
     // A loop of its own: quitting the application would first close the documents.
     QEventLoop loop;
-    TSBenchPanePaints paints(clock, loop, unified ? 1 : 2, TSBenchPanePaints::Markers::Pairs);
+    TSBenchPanePaints paints(clock, loop, layoutTag == 2 ? 1 : 2, TSBenchPanePaints::Markers::Pairs);
     application.installEventFilter(&paints);
     TSApplicationController::initialize();
     TSApplicationController delegate;
@@ -235,7 +245,7 @@ int main(int argc, char **argv)
     application.removeEventFilter(&end);
 
     std::printf("%s | %s, %s layout, platform %s\n", qPrintable(pair[0].toLocalFile()), qPrintable(pair[1].toLocalFile()),
-                unified ? "unified" : "blocks", qPrintable(QGuiApplication::platformName()));
+                kLayoutNames[layoutTag], qPrintable(QGuiApplication::platformName()));
     std::printf("  main() reached                    %8lld ms\n", mainMilliseconds);
     std::printf("  application object made          %8lld ms\n", applicationMilliseconds);
     std::printf("  delegate about to finish launch   %8lld ms\n", willFinishMilliseconds);

@@ -11,8 +11,8 @@ usage() {
 Usage: bench/run_layouts_beside_meld.sh [options]
 
 Writes a generated pair (--lines lines, a change every --every lines) and, on
-a private Xvfb, for each run: build/bench/launch-to-paint-bench in the Unified
-and in the Blocks layout, reporting the milliseconds from its start to (b)
+a private Xvfb, for each run: build/bench/launch-to-paint-bench in the
+Unified, the Fluid and the Blocks layout, reporting the milliseconds from its start to (b)
 the layout painted with the changes and (c) its panes scrolled to the end and
 painted; then meld on the same pair, timed from its start until its window is
 mapped (xdotool search --sync). The ratios are ours over meld's.
@@ -95,7 +95,7 @@ echo "pair: $lines lines, a change every $every lines"
 printf '%-5s %-9s %12s %14s %10s %8s %8s\n' run layout "(b) shown" "(c) end" "meld" "(b)/meld" "(c)/meld"
 for run in $(seq 1 "$runs"); do
     meld_ms=$(run_meld)
-    for layout in unified blocks; do
+    for layout in unified fluid blocks; do
         result=$(run_ours "$layout")
         read -r shown end <<<"$result" || true
         if ! [[ "$shown" =~ ^[0-9]+$ ]]; then

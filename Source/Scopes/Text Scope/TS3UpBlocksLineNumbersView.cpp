@@ -3,6 +3,7 @@
 #include "PLShadow.h"
 #include "TS3UpBlocksSeparatorSource.h"
 #include "TSText2UpLineNumbersView.h"
+#include "TSTextLineNumbersViewDelegate.h"
 #include "VLComparisonIndex.h"
 #include "VLTextView.h"
 

@@ -1,6 +1,7 @@
 #include "TS3UpBlocksTextView.h"
 
 #include "TS3UpBlocksSeparatorSource.h"
+#include "VLTextViewDelegate.h"
 
 void TS3UpBlocksTextView::drawOverText(QPainter *painter, const QRectF &rect)
 {

@@ -10,6 +10,7 @@
 #include "TSTextLayoutMarkerTheme.h"
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextScopeTheme.h"
+#include "VLLayoutManager.h"
 #include "VLComparisonIndex.h"
 #include "VLLineNumbersView.h"
 #include "VLScrollView.h"

@@ -8,7 +8,6 @@
 #include "VLScroller.h"
 #include "VLTextView.h"
 
-#include <algorithm>
 
 static const QString kUnified = QStringLiteral("Unified");
 static const QString kMerged = QStringLiteral("Merged");
@@ -37,73 +36,6 @@ void TS3UpUnifiedSyncScrollController::scroll(const QString &comparisonIndex, QP
     enableSyncScrollingOf(comparisonIndex, other);
 }
 
-QRectF TS3UpUnifiedSyncScrollController::probeBandForBounds(const QRectF &bounds)
-{
-    const double h = bounds.height();
-    return QRectF(QRectF(bounds.x(), bounds.y() + 0.25 * h - 0.5 * 0.3 * h, bounds.width(), 0.3 * h).toAlignedRect());
-}
-
-VLRange TS3UpUnifiedSyncScrollController::rangeOnSide(const TSTextLayoutMarker &marker, const QString &comparisonIndex)
-{
-    return comparisonIndex == kUnified ? marker.mergedUnifiedRange() : marker.mergedRange();
-}
-
-QList<TSTextLayoutMarker::Pointer>
-TS3UpUnifiedSyncScrollController::candidatesInRange(const QList<TSTextLayoutMarker::Pointer> &markers,
-                                                    const QString &comparisonIndex, VLRange characters)
-{
-    QList<TSTextLayoutMarker::Pointer> candidates;
-    if (characters.isNotFound())
-        return candidates;
-    for (const TSTextLayoutMarker::Pointer &marker : markers) {
-        const VLRange range = rangeOnSide(*marker, comparisonIndex);
-        if (range.isNotFound())
-            continue;
-        const bool shares = std::max(range.location, characters.location) < std::min(range.end(), characters.end());
-        const bool startsInside = range.location >= characters.location && range.location - characters.location < characters.length;
-        if (shares || startsInside)
-            candidates.append(marker);
-    }
-    return candidates;
-}
-
-TSTextLayoutMarker::Pointer TS3UpUnifiedSyncScrollController::anchorAmongCandidates(const QList<TSTextLayoutMarker::Pointer> &candidates)
-{
-    const auto change = std::ranges::find_if(candidates, [](const auto &marker) {
-        return marker->type() == TSTextLayoutMarkerTypeChange;
-    });
-    if (change != candidates.end())
-        return *change;
-    return candidates.isEmpty() ? nullptr : candidates.first();
-}
-
-double TS3UpUnifiedSyncScrollController::clampedTargetY(double wantedY, double documentMaxY, double viewHeight)
-{
-    // The upper bound first: a document shorter than its view must not
-    // scroll to a negative top.
-    return std::max(0.0, std::min(documentMaxY - viewHeight, std::max(0.0, wantedY)));
-}
-
-static QList<TSTextLayoutMarker::Pointer> markersOf(const TSTextLayoutMarkerController *controller, const QString &side)
-{
-    QList<TSTextLayoutMarker::Pointer> markers;
-    if (!controller)
-        return markers;
-    for (const VLTextComparisonItem::Pointer &item : controller->itemsWithComparisonIndex(side))
-        if (auto marker = std::dynamic_pointer_cast<TSTextLayoutMarker>(item))
-            markers.append(std::move(marker));
-    return markers;
-}
-
-// The top of the line that holds the range's first character, laying out nothing more.
-static double lineTopOfRange(VLTextView *textView, VLRange range)
-{
-    VLLayoutManager *layoutManager = textView ? textView->layoutManager() : nullptr;
-    if (!layoutManager || range.isNotFound())
-        return 0;
-    return layoutManager->lineFragmentRectForCharacterIndex(range.location).y();
-}
-
 void TS3UpUnifiedSyncScrollController::scrollViewDidScrollToPoint(VLScrollView *source, QPointF)
 {
     const QString sourceIndex = source == scrollViewWithComparisonIndex(kUnified) ? kUnified : kMerged;
@@ -121,7 +53,7 @@ void TS3UpUnifiedSyncScrollController::scrollViewDidScrollToPoint(VLScrollView *
     band.setLeft(0);
     band.setWidth(sourceClip->documentSize().width());
     const QList<TSTextLayoutMarker::Pointer> candidates =
-        candidatesInRange(markersOf(layoutMarkerController(), markerSideOf(sourceIndex)), sourceIndex,
+        candidatesInRange(layoutMarkersOfSide(markerSideOf(sourceIndex)), sourceIndex,
                           sourceText->characterRangeInRect(band));
     const TSTextLayoutMarker::Pointer anchor = anchorAmongCandidates(candidates);
     if (!anchor)
@@ -133,8 +65,8 @@ void TS3UpUnifiedSyncScrollController::scrollViewDidScrollToPoint(VLScrollView *
     if (targetDocument.height() > targetClip->height()) {
         const auto sibling = std::dynamic_pointer_cast<TSTextLayoutMarker>(anchor->siblings().value(markerSideOf(targetIndex)));
         const VLRange siblingRange = sibling ? rangeOnSide(*sibling, targetIndex) : VLNotFoundRange;
-        const double offset = lineTopOfRange(sourceText, rangeOnSide(*anchor, sourceIndex)) - sourceOrigin.y();
-        wantedY = siblingRange.isNotFound() ? targetClip->boundsOrigin().y() : lineTopOfRange(targetText, siblingRange) - offset;
+        const double offset = lineTopOfCharacter(sourceText, rangeOnSide(*anchor, sourceIndex).location) - sourceOrigin.y();
+        wantedY = siblingRange.isNotFound() ? targetClip->boundsOrigin().y() : lineTopOfCharacter(targetText, siblingRange.location) - offset;
     }
     const double scrollableWidth = targetDocument.width() - targetClip->width();
     const VLScroller *sourceScroller = source->horizontalScroller();

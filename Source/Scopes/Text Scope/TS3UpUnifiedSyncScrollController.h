@@ -1,10 +1,6 @@
 #pragma once
 
 #include "TSSyncScrollController.h"
-#include "TSTextLayoutMarker.h"
-
-#include <QList>
-#include <QRectF>
 
 // Scrolls the unified pane ("Unified": A and B interleaved) and the merged
 // pane ("Merged") of a merge together although their texts differ in
@@ -30,21 +26,6 @@ public:
     // Scrolls one pane from code; only the other pane follows, once.
     void scroll(const QString &comparisonIndex, QPointF point);
     void scrollViewDidScrollToPoint(VLScrollView *scrollView, QPointF point) override;
-
-    // The band of the visible bounds a region is looked for under: from a
-    // tenth of the height down, 0.3 of it high, made whole points.
-    static QRectF probeBandForBounds(const QRectF &bounds);
-    // The markers whose range on the side (the merged unified range for
-    // "Unified", else the merged range) shares characters with the range or,
-    // empty, starts inside it; in their order.
-    static QList<TSTextLayoutMarker::Pointer> candidatesInRange(const QList<TSTextLayoutMarker::Pointer> &markers,
-                                                                const QString &comparisonIndex, VLRange characters);
-    // The first change among them, else the first.
-    static TSTextLayoutMarker::Pointer anchorAmongCandidates(const QList<TSTextLayoutMarker::Pointer> &candidates);
-    static VLRange rangeOnSide(const TSTextLayoutMarker &marker, const QString &comparisonIndex);
-    // The wanted top within 0 and the last top at which the document still
-    // fills the view; a document shorter than its view stays at 0.
-    static double clampedTargetY(double wantedY, double documentMaxY, double viewHeight);
 
 private:
     QPointer<QWidget> m_containerShadowView;

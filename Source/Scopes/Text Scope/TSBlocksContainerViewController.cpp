@@ -1,11 +1,8 @@
 #include "TSBlocksContainerViewController.h"
 
-#include "VLComparisonIndex.h"
-
 #include "TSBlocksSyncScrollController.h"
 #include "TSBlocksTextLayoutController.h"
 #include "TSBlocksTextViewController.h"
-#include "TSTextScopeDataControllerHost.h"
 #include "VLTextView.h"
 
 
@@ -17,9 +14,7 @@ TSBlocksTextLayoutController *TSBlocksContainerViewController::blocksTextLayoutC
 TSBlocksTextViewController *TSBlocksContainerViewController::makePane()
 {
     auto *pane = new TSBlocksTextViewController(this);
-    // A pane reads the scope's settings (line numbers, wrapping) once, when its view loads.
-    if (const auto *scope = dynamic_cast<const TSTextScopeDataControllerHost *>(parent()))
-        pane->setScopeDefaults(scope->scopeDefaults().value_or(QVariantMap()));
+    passScopeDefaultsToPane(pane);
     return pane;
 }
 
@@ -44,36 +39,9 @@ TSBlocksContainerViewController::makeTextLayoutController(TSTextLayoutMarkerCont
     return new TSBlocksTextLayoutController(textViewControllerA(), textViewControllerB(), layoutMarkerController, this);
 }
 
-void TSBlocksContainerViewController::setGutterRightBorder(const QString &comparisonIndex, double width)
-{
-    if (TSText2UpTextViewController *pane = textViewControllerForSide(comparisonIndex))
-        pane->setGutterRightBorderWidth(width);
-}
-
-void TSBlocksContainerViewController::presentTextViewWithComparisonIndex(const QString &comparisonIndex)
-{
-    TSText2UpContainerViewController::presentTextViewWithComparisonIndex(comparisonIndex);
-    setGutterRightBorder(comparisonIndex, 0);
-}
-
-void TSBlocksContainerViewController::presentStringForIndex(const QString &comparisonIndex, bool applyTheme)
-{
-    TSText2UpContainerViewController::presentStringForIndex(comparisonIndex, applyTheme);
-    setGutterRightBorder(comparisonIndex, 1);
-}
-
-void TSBlocksContainerViewController::presentLoadingABPlaceholderView()
-{
-    TSText2UpContainerViewController::presentLoadingABPlaceholderView();
-    setGutterRightBorder(VLComparisonIndexAKey, 0);
-    setGutterRightBorder(VLComparisonIndexBKey, 0);
-}
-
 void TSBlocksContainerViewController::presentDifferenceData()
 {
     TSText2UpContainerViewController::presentDifferenceData();
-    setGutterRightBorder(VLComparisonIndexAKey, 1);
-    setGutterRightBorder(VLComparisonIndexBKey, 1);
     // New markers: every block is placed again.
     if (TSBlocksTextLayoutController *layout = blocksTextLayoutController())
         layout->alignBlocks();

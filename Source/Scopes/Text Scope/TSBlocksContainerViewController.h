@@ -8,8 +8,8 @@ class TSBlocksTextViewController;
 // The Blocks layout (layout tag 0): texts A and B side by side, each change
 // as tall on both sides, so that unchanged text always sits on the same
 // screen line in both panes and the panes scroll by the same offsets. It
-// makes the Blocks panes with the settings of the scope that owns it, and
-// sets the gutters' right borders as the panes show text or wait for it.
+// makes the Blocks panes with the settings of the scope that owns it and
+// places the blocks again for every new comparison and width.
 // Owned by the text scope's view controller; main thread only.
 class TSBlocksContainerViewController : public TSText2UpContainerViewController
 {
@@ -20,9 +20,6 @@ public:
 
     TSBlocksTextLayoutController *blocksTextLayoutController() const;
 
-    void presentTextViewWithComparisonIndex(const QString &comparisonIndex) override;
-    void presentStringForIndex(const QString &comparisonIndex, bool applyTheme) override;
-    void presentLoadingABPlaceholderView() override;
     void presentDifferenceData() override;
     void viewDidEndLiveResize(TSLiveResizeView *view) override;
 
@@ -34,6 +31,4 @@ protected:
 
 private:
     TSBlocksTextViewController *makePane();
-    // The gutter's kit border on the right: 1 point once the pane shows text, none while it waits.
-    void setGutterRightBorder(const QString &comparisonIndex, double width);
 };

@@ -4,6 +4,7 @@
 #include "TSTextEditController.h"
 #include "TSTextLayoutMarkerController.h"
 #include "VLObjectAdditions.h"
+#include "VLLayoutManager.h"
 #include "VLScrollView.h"
 #include "VLTextView.h"
 #include "VLTextViewController.h"
@@ -13,6 +14,7 @@
 #include <QMutexLocker>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 static const QString kA = QStringLiteral("A");
@@ -218,4 +220,70 @@ bool TSSyncScrollController::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+QRectF TSSyncScrollController::probeBandForBounds(const QRectF &bounds)
+{
+    const double h = bounds.height();
+    return QRectF(QRectF(bounds.x(), bounds.y() + 0.25 * h - 0.5 * 0.3 * h, bounds.width(), 0.3 * h).toAlignedRect());
+}
+
+VLRange TSSyncScrollController::rangeOnSide(const TSTextLayoutMarker &marker, const QString &comparisonIndex)
+{
+    return comparisonIndex == QLatin1String("Unified") ? marker.mergedUnifiedRange() : marker.mergedRange();
+}
+
+QList<TSTextLayoutMarker::Pointer>
+TSSyncScrollController::candidatesInRange(const QList<TSTextLayoutMarker::Pointer> &markers,
+                                                    const QString &comparisonIndex, VLRange characters)
+{
+    QList<TSTextLayoutMarker::Pointer> candidates;
+    if (characters.isNotFound())
+        return candidates;
+    for (const TSTextLayoutMarker::Pointer &marker : markers) {
+        const VLRange range = rangeOnSide(*marker, comparisonIndex);
+        if (range.isNotFound())
+            continue;
+        const bool shares = std::max(range.location, characters.location) < std::min(range.end(), characters.end());
+        const bool startsInside = range.location >= characters.location && range.location - characters.location < characters.length;
+        if (shares || startsInside)
+            candidates.append(marker);
+    }
+    return candidates;
+}
+
+TSTextLayoutMarker::Pointer TSSyncScrollController::anchorAmongCandidates(const QList<TSTextLayoutMarker::Pointer> &candidates)
+{
+    const auto change = std::ranges::find_if(candidates, [](const auto &marker) {
+        return marker->type() == TSTextLayoutMarkerTypeChange;
+    });
+    if (change != candidates.end())
+        return *change;
+    return candidates.isEmpty() ? nullptr : candidates.first();
+}
+
+double TSSyncScrollController::clampedTargetY(double wantedY, double documentMaxY, double viewHeight)
+{
+    // The upper bound first: a document shorter than its view must not
+    // scroll to a negative top.
+    return std::max(0.0, std::min(documentMaxY - viewHeight, std::max(0.0, wantedY)));
+}
+
+QList<TSTextLayoutMarker::Pointer> TSSyncScrollController::layoutMarkersOfSide(const QString &comparisonIndex) const
+{
+    QList<TSTextLayoutMarker::Pointer> markers;
+    if (!layoutMarkerController())
+        return markers;
+    for (const VLTextComparisonItem::Pointer &item : layoutMarkerController()->itemsWithComparisonIndex(comparisonIndex))
+        if (auto marker = std::dynamic_pointer_cast<TSTextLayoutMarker>(item))
+            markers.append(std::move(marker));
+    return markers;
+}
+
+double TSSyncScrollController::lineTopOfCharacter(VLTextView *textView, VLUInteger index)
+{
+    VLLayoutManager *layoutManager = textView ? textView->layoutManager() : nullptr;
+    if (!layoutManager || index == VLNotFound)
+        return 0;
+    return layoutManager->lineFragmentRectForCharacterIndex(index).y();
 }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "TSSyncScrollControl.h"
+#include "TSTextLayoutMarker.h"
+#include "VLRange.h"
 
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 
 class TSTextEditController;
@@ -91,6 +95,22 @@ public:
     // The layout's reaction to a scroll; the base class has none and throws std::logic_error.
     void scrollViewDidScrollToPoint(VLScrollView *scrollView, QPointF point) override;
 
+    // --- The probe band of the layouts whose panes differ in height ---
+    // The band of the visible bounds a region is looked for under: from a
+    // tenth of the height down, 0.3 of it high, made whole points.
+    static QRectF probeBandForBounds(const QRectF &bounds);
+    // The markers whose range on the side (the merged unified range for
+    // "Unified", else the merged range) shares characters with the range or,
+    // empty, starts inside it; in their order.
+    static QList<TSTextLayoutMarker::Pointer> candidatesInRange(const QList<TSTextLayoutMarker::Pointer> &markers,
+                                                                const QString &comparisonIndex, VLRange characters);
+    // The first change among them, else the first.
+    static TSTextLayoutMarker::Pointer anchorAmongCandidates(const QList<TSTextLayoutMarker::Pointer> &candidates);
+    static VLRange rangeOnSide(const TSTextLayoutMarker &marker, const QString &comparisonIndex);
+    // The wanted top within 0 and the last top at which the document still
+    // fills the view; a document shorter than its view stays at 0.
+    static double clampedTargetY(double wantedY, double documentMaxY, double viewHeight);
+
 signals:
     // The side's text view controller should move the change selection to
     // what the side now shows (the pane's select-while-scrolling).
@@ -108,6 +128,10 @@ protected:
     // start or end of the text and leave the selection where it is).
     void updateSelectionAfterScrollOf(const QString &comparisonIndex);
     bool currentEventIsControlArrowKey() const { return m_inControlArrowKeyEvent; }
+    // The markers of the side in the controller's order; none without a controller.
+    QList<TSTextLayoutMarker::Pointer> layoutMarkersOfSide(const QString &comparisonIndex) const;
+    // The top of the line that holds the character, laid out first; 0 for none.
+    static double lineTopOfCharacter(VLTextView *textView, VLUInteger index);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -12,6 +12,7 @@
 #include "TSTextABContainerView.h"
 #include "TSTextABOverlayViewController.h"
 #include "TSTextRep.h"
+#include "TSTextScopeDataControllerHost.h"
 #include "TSTextScopeScrollStateDescriptor.h"
 #include "TSTextScopeTheme.h"
 #include "VLClipView.h"
@@ -71,6 +72,13 @@ QList<QKViewController *> TSText2UpContainerViewController::placeholderViewContr
             controllers.append(controller);
     }
     return controllers;
+}
+
+void TSText2UpContainerViewController::passScopeDefaultsToPane(TSTextViewController *pane) const
+{
+    // A pane reads the scope's settings (line numbers, wrapping) once, when its view loads.
+    if (const auto *scope = dynamic_cast<const TSTextScopeDataControllerHost *>(parent()))
+        pane->setScopeDefaults(scope->scopeDefaults().value_or(QVariantMap()));
 }
 
 TSText2UpLayoutController *TSText2UpContainerViewController::makeTextLayoutController(TSTextLayoutMarkerController *layoutMarkerController)
@@ -211,6 +219,7 @@ void TSText2UpContainerViewController::presentTextViewWithComparisonIndex(const 
     }
     pane->invalidateTextLayout();
     pane->textView()->update();
+    pane->setGutterRightBorderWidth(0);
 }
 
 // Whether the view holds that very string (not merely an equal one): a pane
@@ -250,6 +259,7 @@ void TSText2UpContainerViewController::presentStringForIndex(const QString &comp
     updateTextViewController(pane, textOfController(plainTextRepControllerWithComparisonIndex(comparisonIndex), false));
     if (applyTheme)
         pane->updateThemeDisplay();
+    pane->setGutterRightBorderWidth(1);
 }
 
 void TSText2UpContainerViewController::showPlaceholderViewController(const QString &comparisonIndex, int mode)
@@ -341,6 +351,8 @@ void TSText2UpContainerViewController::presentDifferenceData()
         scrollView->setCanShowVerticalScroller(false);
     m_syncScrollController->setSyncScrollingEnabled(true);
     m_textViewControllerA->textView()->setFocus();
+    for (TSText2UpTextViewController *pane : {m_textViewControllerA.data(), m_textViewControllerB.data()})
+        pane->setGutterRightBorderWidth(1);
 }
 
 std::unique_ptr<TSTextScopeScrollStateDescriptor> TSText2UpContainerViewController::currentScrollState() const

@@ -15,7 +15,8 @@
 // the synchronised-scroll controller and the two-text layout controller
 // through make...() hooks that the layouts override; passes the data
 // controller's controllers on to the panes; shows a loaded text, a
-// placeholder or the comparison in each pane; reports and restores the
+// placeholder or the comparison in each pane (a pane's gutter gets its right
+// border once it shows text, none while it waits); reports and restores the
 // scroll state; and keeps the top line in place over a live resize.
 // Abstract: only its layouts are made. Owned by the text scope's view
 // controller; main thread only.
@@ -86,6 +87,8 @@ protected:
     virtual TSText2UpLayoutController *makeTextLayoutController(TSTextLayoutMarkerController *layoutMarkerController);
 
     TSText2UpTextViewController *textViewControllerForSide(const QString &comparisonIndex) const;
+    // The settings of the scope that owns the layout, for a pane to read when its view loads.
+    void passScopeDefaultsToPane(TSTextViewController *pane) const;
     void showPlaceholderViewController(const QString &comparisonIndex, int mode);
 
 private:

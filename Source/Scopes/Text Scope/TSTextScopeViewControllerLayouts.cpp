@@ -8,6 +8,7 @@
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TSBlocksContainerViewController.h"
 #include "TSDocument.h"
+#include "TSFluidContainerViewController.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
 #include "TSUnifiedContainerViewController.h"
@@ -31,6 +32,8 @@ TSTextABViewController *TSTextScopeViewController::makeLayoutNamed(const QString
 {
     if (className == QLatin1String("TSBlocksContainerViewController"))
         return new TSBlocksContainerViewController(this);
+    if (className == QLatin1String("TSFluidContainerViewController"))
+        return new TSFluidContainerViewController(this);
     if (className == QLatin1String("TSUnifiedContainerViewController"))
         return new TSUnifiedContainerViewController(this);
     if (className == kMergeUnifiedLayout)
@@ -52,6 +55,7 @@ bool TSTextScopeViewController::canShowLayoutWithViewTag(qint64 layoutTag) const
 {
     const QString className = detailViewControllerClassNameForViewTag(layoutTag, is3UpScope());
     return className == QLatin1String("TSBlocksContainerViewController")
+        || className == QLatin1String("TSFluidContainerViewController")
         || className == QLatin1String("TSUnifiedContainerViewController") || className == kMergeUnifiedLayout
         || className == kMergeBlocksLayout;
 }

@@ -1,5 +1,7 @@
 #include "TSTextScopeViewerLineNumbersView.h"
 
+#include "VLTextView.h"
+
 TSTextScopeViewerLineNumbersView::TSTextScopeViewerLineNumbersView(QWidget *parent)
     : TSTextLineNumbersView(parent)
 {

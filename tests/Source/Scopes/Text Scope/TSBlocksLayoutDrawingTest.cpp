@@ -1,3 +1,4 @@
+#include "TwoPaneComparison.h"
 #include "TSArrayController.h"
 #include "TSBlocksSyncScrollController.h"
 #include "TSBlocksTextLayoutController.h"
@@ -29,64 +30,13 @@ namespace {
 
 enum Side : int { A, B, SideCount };
 
-// One stretch of the comparison: its lines on each side; a change when they differ.
-struct DrawnBlock
-{
-    QStringList lines[SideCount];
-    TSTextLayoutMarkerPairMergeChoice mergeChoice = TSTextLayoutMarkerPairMergeChoiceNone;
-    bool isChange() const { return lines[A] != lines[B]; }
-};
+using DrawnBlock = TwoPaneComparison::Block;
 
 struct Fixture
 {
     const char *name;
     std::vector<DrawnBlock> blocks;
 };
-
-// Where each block's lines start in a pane's text, which begins with the
-// padding line and ends with the trailing line break, as the panes show it.
-struct BlocksComparison
-{
-    std::array<QString, SideCount> text;
-    std::vector<std::array<VLRange, SideCount>> ranges;
-    TSTextLayoutMarkerPairList pairs;
-};
-
-BlocksComparison comparisonOf(const std::vector<DrawnBlock> &blocks)
-{
-    BlocksComparison comparison;
-    std::array<VLUInteger, SideCount> lineCount{1, 1};
-    for (int side : {A, B})
-        comparison.text[side] = QStringLiteral("\n");
-    comparison.pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA({0, 1}, {0, 1}, TSTextLayoutMarkerTypeEquality));
-    for (const DrawnBlock &block : blocks) {
-        std::array<VLRange, SideCount> range;
-        for (int side : {A, B}) {
-            const QString lines = block.lines[side].isEmpty() ? QString() : block.lines[side].join(u'\n') + u'\n';
-            range[side] = {VLUInteger(comparison.text[side].size()), VLUInteger(lines.size())};
-            comparison.text[side] += lines;
-        }
-        auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA(
-            range[A], range[B], block.isChange() ? TSTextLayoutMarkerTypeChange : TSTextLayoutMarkerTypeEquality);
-        pair->setMergeChoice(block.mergeChoice);
-        for (int side : {A, B}) {
-            const auto marker = side == A ? pair->markerA() : pair->markerB();
-            const auto lines = VLUInteger(block.lines[side].size());
-            marker->setLineNumberRange({lineCount[side], lines});
-            marker->setMergedLineNumberRange({lineCount[side], lines});
-            lineCount[side] += lines;
-        }
-        comparison.ranges.push_back(range);
-        comparison.pairs.append(pair);
-    }
-    std::array<VLRange, SideCount> sentinel;
-    for (int side : {A, B}) {
-        comparison.text[side] += u'\n';
-        sentinel[side] = {VLUInteger(comparison.text[side].size() - 1), 1};
-    }
-    comparison.pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA(sentinel[A], sentinel[B], TSTextLayoutMarkerTypeEquality));
-    return comparison;
-}
 
 // The two Blocks panes in a two-pane container of an odd width, wrapping
 // long lines, laid out and aligned as the Blocks layout does it, drawn offscreen.
@@ -95,7 +45,7 @@ struct BlocksPanes
     static constexpr int Width = 801;
     static constexpr int Height = 400;
 
-    BlocksComparison comparison;
+    TwoPaneComparison comparison;
     TSTextLayoutMarkerController markers;
     TSTextEditController edits;
     TSArrayController changes;
@@ -104,7 +54,7 @@ struct BlocksPanes
     TSBlocksSyncScrollController sync;
     TSTextABContainerView container;
 
-    explicit BlocksPanes(const std::vector<DrawnBlock> &blocks) : comparison(comparisonOf(blocks))
+    explicit BlocksPanes(const std::vector<DrawnBlock> &blocks) : comparison(TwoPaneComparison::of(blocks))
     {
         markers.setLayoutMarkerPairs(comparison.pairs);
         QVariantList changeList;

@@ -1,10 +1,14 @@
 #include "TextScopeScreenSupport.h"
 
+#include "TSFluidConnectionsViewController.h"
+#include "TSFluidContainerViewController.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSUnifiedContainerViewController.h"
 #include "TSUnifiedLineNumbersView.h"
 #include "TSUnifiedTextViewController.h"
+#include "VLClipView.h"
 #include "VLLayoutManager.h"
+#include "VLScrollView.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -65,7 +69,7 @@ qint64 storedTwoFileLayout()
     return PLUserDefaults::standardUserDefaults().objectForKey(TSTextScopeViewController::TS2UpInitialDetailControllerKey).toLongLong();
 }
 
-TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToUnifiedAndBackInARealWindow)
+TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToFluidToUnifiedAndBackInARealWindow)
 {
     TSDocument *document = openComparison(switchLines(false), switchLines(true));
     ASSERT_TRUE(document);
@@ -77,15 +81,54 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToUnifiedAndBackInARealWindow)
     QSignalSpy becameActive(scope, &TSTextScopeViewController::unifiedViewDidBecomeActive);
     QSignalSpy resignedActive(scope, &TSTextScopeViewController::unifiedViewDidResignActive);
 
-    // The View menu's items: Blocks checked; Fluid disabled until it is built.
+    // The View menu's items: all three enabled, Blocks checked.
     const auto blocks = layoutItem(200);
     const auto fluid = layoutItem(201);
     const auto unified = layoutItem(202);
     EXPECT_TRUE(scope->validateMenuItem(blocks.get()));
     EXPECT_TRUE(blocks->isChecked());
-    EXPECT_FALSE(scope->validateMenuItem(fluid.get()));
+    EXPECT_TRUE(scope->validateMenuItem(fluid.get()));
+    EXPECT_FALSE(fluid->isChecked());
     EXPECT_TRUE(scope->validateMenuItem(unified.get()));
     EXPECT_FALSE(unified->isChecked());
+
+    // Fluid: the texts flow freely, the strip between them shows, and the panes scroll together.
+    document->mainWindowController()->performActionSelector("detailViewMenuAction", fluid.get());
+    auto *fluidLayout = qobject_cast<TSFluidContainerViewController *>(scope->detailViewController());
+    ASSERT_TRUE(fluidLayout) << "View > Fluid did not show the Fluid layout";
+    EXPECT_EQ(resignedActive.count(), 1);
+    EXPECT_EQ(storedTwoFileLayout(), 1);
+    VLTextView *fluidA = fluidLayout->textViewWithComparisonIndex(QStringLiteral("A"));
+    VLTextView *fluidB = fluidLayout->textViewWithComparisonIndex(QStringLiteral("B"));
+    ASSERT_TRUE(spinUntil([&] {
+        return fluidA->string().contains(QStringLiteral("line 10")) && fluidB->string().contains(QStringLiteral("changed 10"))
+            && fluidA->isVisible() && fluidB->isVisible();
+    })) << "Fluid did not show both texts";
+    EXPECT_TRUE(scope->validateMenuItem(fluid.get()));
+    EXPECT_TRUE(fluid->isChecked());
+    QWidget *strip = fluidLayout->connectionsViewController()->view();
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->width(), 50);
+    // Between the panes: A ends where the strip begins, B begins where it ends.
+    EXPECT_EQ(fluidLayout->textViewControllerA()->view()->geometry().right() + 1, strip->geometry().left());
+    EXPECT_EQ(strip->geometry().right() + 1, fluidLayout->textViewControllerB()->view()->geometry().left());
+    // Below the inserted line, B's text stands one line lower than A's.
+    const double lineHeight = lineTop(fluidA, QStringLiteral("line 3")) - lineTop(fluidA, QStringLiteral("line 2"));
+    EXPECT_EQ(lineTop(fluidA, QStringLiteral("line 20")), lineTop(fluidB, QStringLiteral("line 20")));
+    EXPECT_EQ(lineTop(fluidB, QStringLiteral("line 40")) - lineTop(fluidA, QStringLiteral("line 40")), lineHeight);
+    VLScrollView *scrollA = fluidLayout->textViewControllerA()->scrollView();
+    VLScrollView *scrollB = fluidLayout->textViewControllerB()->scrollView();
+    scope->navigateSelectNextAction();
+    ASSERT_TRUE(spinUntil([&] { return scope->dataController().changeSelectionController().selectionIndex() == 0; }));
+    spinUntil([] { return false; }, 300);
+    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("layout-fluid.png")));
+    // Scrolled into the unchanged text after the insertion, B keeps each line beside A's.
+    scrollA->scrollToNewPoint(QPointF(0, lineTop(fluidA, QStringLiteral("line 50"))));
+    ASSERT_TRUE(spinUntil([&] { return scrollB->contentView()->boundsOrigin().y() > 0; })) << "B did not follow A";
+    EXPECT_EQ(lineTop(fluidA, QStringLiteral("line 60")) - scrollA->contentView()->boundsOrigin().y(),
+              lineTop(fluidB, QStringLiteral("line 60")) - scrollB->contentView()->boundsOrigin().y());
+    spinUntil([] { return false; }, 300);
+    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("layout-fluid-scrolled.png")));
 
     document->mainWindowController()->performActionSelector("detailViewMenuAction", unified.get());
     auto *layout = qobject_cast<TSUnifiedContainerViewController *>(scope->detailViewController());
@@ -121,7 +164,7 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToUnifiedAndBackInARealWindow)
         return shown.layout && shown.paneA()->string().contains(QStringLiteral("line 10"))
             && shown.paneB()->string().contains(QStringLiteral("changed 10"));
     })) << "back to Blocks did not show both texts";
-    EXPECT_GE(resignedActive.count(), 1);
+    EXPECT_GE(resignedActive.count(), 2);
     EXPECT_EQ(storedTwoFileLayout(), 0);
     ASSERT_TRUE(spinUntil([&] { return paneBandsOnScreen(window, shown).found(); })) << "the change is not tinted in Blocks";
 
