@@ -57,11 +57,7 @@ struct BlocksPanes
     explicit BlocksPanes(const std::vector<DrawnBlock> &blocks) : comparison(TwoPaneComparison::of(blocks))
     {
         markers.setLayoutMarkerPairs(comparison.pairs);
-        QVariantList changeList;
-        for (const auto &pair : comparison.pairs)
-            if (pair->type() == TSTextLayoutMarkerTypeChange)
-                changeList.append(QVariant::fromValue(pair));
-        changes.setContent(changeList);
+        changes.setContent(comparison.changeList());
         layout = std::make_unique<TSBlocksTextLayoutController>(&panes[A], &panes[B], &markers);
         for (int side : {A, B}) {
             TSBlocksTextViewController &pane = panes[side];

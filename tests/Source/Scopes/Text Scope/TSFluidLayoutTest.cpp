@@ -51,11 +51,7 @@ struct FluidPanes
         : comparison(TwoPaneComparison::of(blocks))
     {
         markers.setLayoutMarkerPairs(comparison.pairs);
-        QVariantList changeList;
-        for (const auto &pair : comparison.pairs)
-            if (pair->type() == TSTextLayoutMarkerTypeChange)
-                changeList.append(QVariant::fromValue(pair));
-        changes.setContent(changeList);
+        changes.setContent(comparison.changeList());
         layout = std::make_unique<TSText2UpLayoutController>(&panes[kFluidA], &panes[kFluidB], &markers);
         for (int side : {kFluidA, kFluidB}) {
             TSFluidTextViewController &pane = panes[side];

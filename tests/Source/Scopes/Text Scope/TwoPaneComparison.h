@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <array>
 #include <vector>
@@ -29,6 +30,16 @@ struct TwoPaneComparison
     // Where each block's lines start in each pane's text.
     std::vector<std::array<VLRange, SideCount>> ranges;
     TSTextLayoutMarkerPairList pairs;
+
+    // The change pairs, as a change-selection controller takes them.
+    QVariantList changeList() const
+    {
+        QVariantList changes;
+        for (const auto &pair : pairs)
+            if (pair->type() == TSTextLayoutMarkerTypeChange)
+                changes.append(QVariant::fromValue(pair));
+        return changes;
+    }
 
     static TwoPaneComparison of(const std::vector<Block> &blocks)
     {
