@@ -68,7 +68,6 @@ void TSFolderViewController::restoreExpansionState(const std::shared_ptr<TSFolde
     if (!state || !m_dataSource)
         return;
     state->setRestoring(true);
-    TSFolderOutlineView *outline = outlineView();
     // Level by level: a parent opens before its children are looked for.
     for (const auto &row : m_dataSource->flatUnfilteredContents())
         setRowExpanded(row.get(), state->isExpandedForRowItem(row.get()));

@@ -367,7 +367,6 @@ TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAn
         return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
     }, 15000));
     TSFolderViewController *sideA = scope->detailViewController()->viewControllerA();
-    TSFolderViewController *sideB = scope->detailViewController()->viewControllerB();
     TSFolderOutlineView *outlineA = sideA->outlineView();
     const QStringList names = shownNames(scope);
     ASSERT_EQ(names, (QStringList{"changed.txt", "only-a.txt", "only-b.txt", "same.txt"}));
@@ -410,7 +409,7 @@ TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAn
 
     // A double click opens the pair as a comparison inside the folder comparison's window; with Alt, in a new one.
     window->activateWindow();
-    QTest::qWaitForWindowActive(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::mouseDClick(outlineA->viewport(), Qt::LeftButton, {}, rowCentre(0));
     const QString changedA = QDir(fixtures.path()).filePath(QStringLiteral("A/changed.txt"));
     TSDocument *pairDocument = nullptr;
@@ -428,7 +427,7 @@ TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAn
     TSDocumentController::sharedDocumentController().selectDocument(scope->document());
     ASSERT_TRUE(spinUntil([outlineA] { return outlineA->isVisible(); }));
     window->activateWindow();
-    QTest::qWaitForWindowActive(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     // The first click of a double click selects the row; the test's double click sends no such click.
     sideA->setSelectedRowItems({scope->detailViewController()->outlineModel().sharedRowItem(outlineA->visibleRows().at(3))});
     QTest::mouseDClick(outlineA->viewport(), Qt::LeftButton, Qt::AltModifier, rowCentre(3));
@@ -443,7 +442,7 @@ TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAn
     TSDocumentController::sharedDocumentController().selectDocument(scope->document());
     ASSERT_TRUE(spinUntil([outlineA] { return outlineA->isVisible(); }));
     window->activateWindow();
-    QTest::qWaitForWindowActive(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     DropRecorder recorder;
     recorder.setWindowTitle(QStringLiteral("Drop Recorder"));
     recorder.resize(200, 200);
