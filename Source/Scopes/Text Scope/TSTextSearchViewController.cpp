@@ -218,7 +218,9 @@ void TSTextSearchViewController::loadView()
 void TSTextSearchViewController::viewDidLoad()
 {
     TSViewController::viewDidLoad();
-    view()->setFixedHeight(textSearchPaneHeight);
+    // A bar is hidden until asked for, also when it was hidden before its view existed.
+    view()->setFixedHeight(m_targetHidden ? 0 : textSearchPaneHeight);
+    view()->setVisible(!m_targetHidden);
     searchStateDidChange();
 }
 

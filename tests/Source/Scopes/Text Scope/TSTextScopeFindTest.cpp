@@ -108,6 +108,9 @@ TEST_F(TSTextScopeFindTest, FindNextWithTheBarHiddenShowsItOnThePaneOfTheCaretAn
     updateFindPasteboardWithString(QStringLiteral("needle"));
     focusPane(paneB());
     EXPECT_FALSE(shown.scope->isSearchViewVisible());
+    // A new comparison shows no bar at all, not merely one marked hidden.
+    EXPECT_FALSE(shown.scope->searchViewController()->view()->isVisible());
+    EXPECT_EQ(shown.scope->searchViewController()->view()->height(), 0);
     find(2);
     ASSERT_TRUE(spinUntil([&] { return shown.scope->isSearchViewVisible(); }));
     EXPECT_EQ(search().searchSource(), 1u);
@@ -241,7 +244,9 @@ TEST_F(TSTextScopeFindTest, SteppingRoundTheEndAsksForTheLoopedOverlay)
         qsizetype selected;
         QList<int> overlays;
     };
-    // From the last result round to the first: the text moves from line 290 to line 10.
+    // From the last result round to the first: the text moves from line 290 to line 10
+    // (once the bar has slid in and the panes have their new height).
+    spinFor(300);
     search().resultsControllerA()->setSelectionIndex(2);
     spinFor(100);
     overlays.clear();
