@@ -76,18 +76,7 @@ fi
 export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null LC_ALL=C
 unset GIT_DIR GIT_WORK_TREE
 
-# Best of the repeats in milliseconds, and the lines of the last run's output.
-time_git() {
-    local best="" lines=0 start end ms
-    for _ in $(seq "$repeats"); do
-        start=$(date +%s%N)
-        lines=$(git -C "$repository" "$@" | wc -l)
-        end=$(date +%s%N)
-        ms=$(( (end - start) / 1000000 ))
-        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-    done
-    echo "$best $lines"
-}
+source "$root/bench/time_git.sh"
 
 declare -A first best count
 while read -r name f b c; do

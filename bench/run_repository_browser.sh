@@ -25,17 +25,7 @@ git -C "$repository" checkout -q -- .
 # The first tracked files get a change each.
 git -C "$repository" ls-files | head -n "$changed" | while read -r file; do echo changed >> "$repository/$file"; done || true
 
-time_git() {
-    local best="" lines=0 start end ms
-    for _ in $(seq "$repeats"); do
-        start=$(date +%s%N)
-        lines=$(git -C "$repository" "$@" | wc -l)
-        end=$(date +%s%N)
-        ms=$(( (end - start) / 1000000 ))
-        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-    done
-    echo "$best $lines"
-}
+source "$root/bench/time_git.sh"
 
 declare -A best count
 while read -r name _ b c; do

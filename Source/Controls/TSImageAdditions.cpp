@@ -8,100 +8,95 @@
 
 #include <cmath>
 
-static QIcon imageAdditionsSymbol(const QString &name)
-{
-    return TSLSymbolImage::iconForSymbol(name);
-}
-
 QIcon headerAIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("a.square.fill"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("a.square.fill"));
 }
 
 QIcon menuAIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("a.square"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("a.square"));
 }
 
 QIcon headerBIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("b.square.fill"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("b.square.fill"));
 }
 
 QIcon menuBIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("b.square"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("b.square"));
 }
 
 QIcon headerMergeIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("Document/arrow.triangle.merge.square.fill"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("Document/arrow.triangle.merge.square.fill"));
 }
 
 QIcon headerBaseIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("Document/base.fill"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("Document/base.fill"));
 }
 
 QIcon headerBaseUnifiedIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("Document/base-unified.fill"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("Document/base-unified.fill"));
 }
 
 QIcon changesetModifiedIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("Changeset/pencil.square.fill"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("Changeset/pencil.square.fill"));
 }
 
 QIcon changesetAddedIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("plus.square.fill"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("plus.square.fill"));
 }
 
 QIcon changesetDeletedIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("minus.square.fill"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("minus.square.fill"));
 }
 
 QIcon changesetMovedIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("arrow.uturn.forward.square.fill"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("arrow.uturn.forward.square.fill"));
 }
 
 QIcon changesetUntrackedIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("questionmark.square.fill"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("questionmark.square.fill"));
 }
 
 QIcon changesetModifiedOutlineIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("Changeset/pencil.square"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("Changeset/pencil.square"));
 }
 
 QIcon changesetAddedOutlineIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("plus.square"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("plus.square"));
 }
 
 QIcon changesetDeletedOutlineIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("minus.square"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("minus.square"));
 }
 
 QIcon changesetMovedOutlineIcon()
 {
-    return imageAdditionsSymbol(QStringLiteral("arrow.uturn.forward.square"));
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("arrow.uturn.forward.square"));
 }
 
 QIcon baseToAMenuIconWithAlternative(bool alternative)
 {
-    return imageAdditionsSymbol(alternative ? QStringLiteral("Menu/View/Text/base.to.a.plus")
+    return TSLSymbolImage::iconForSymbol(alternative ? QStringLiteral("Menu/View/Text/base.to.a.plus")
                                             : QStringLiteral("Menu/View/Text/base.to.a"));
 }
 
 QIcon baseToBMenuIconWithAlternative(bool alternative)
 {
-    return imageAdditionsSymbol(alternative ? QStringLiteral("Menu/View/Text/base.to.b.plus")
+    return TSLSymbolImage::iconForSymbol(alternative ? QStringLiteral("Menu/View/Text/base.to.b.plus")
                                             : QStringLiteral("Menu/View/Text/base.to.b"));
 }
 
@@ -123,7 +118,7 @@ QString symbolNameForDocumentType(unsigned documentType)
 
 QIcon iconForDocumentType(unsigned documentType)
 {
-    return imageAdditionsSymbol(symbolNameForDocumentType(documentType));
+    return TSLSymbolImage::iconForSymbol(symbolNameForDocumentType(documentType));
 }
 
 QString symbolNameForArrow(unsigned direction, unsigned operation, unsigned type)
@@ -141,12 +136,13 @@ QString symbolNameForArrow(unsigned direction, unsigned operation, unsigned type
 
 QIcon arrowForDirection(unsigned direction, unsigned operation, unsigned type, const TSSymbolConfiguration &configuration)
 {
-    return iconWithConfiguration(imageAdditionsSymbol(symbolNameForArrow(direction, operation, type)), configuration);
+    const QIcon arrow = TSLSymbolImage::iconForSymbol(symbolNameForArrow(direction, operation, type));
+    return iconWithConfiguration(arrow, configuration);
 }
 
 QIcon worktreeMenuIconForMainWorktree(bool mainWorktree)
 {
-    const QIcon branch = imageAdditionsSymbol(QStringLiteral("History/arrow.trianglehead.branch.right"));
+    const QIcon branch = TSLSymbolImage::iconForSymbol(QStringLiteral("History/arrow.trianglehead.branch.right"));
     if (branch.isNull())
         return {};
     TSSymbolConfiguration configuration;

@@ -102,6 +102,17 @@ bool fitsICULength(qsizetype length)
     return length <= std::numeric_limits<int32_t>::max();
 }
 
+// A clone per call: a matcher holds its text and position, the compiled
+// pattern is shared. Bounded in time by the text's length and in stack.
+MatcherPointer boundedMatcherForText(URegularExpression *compiled, const QString &text, UErrorCode &status)
+{
+    MatcherPointer matcher(uregex_clone(compiled, &status));
+    uregex_setText(matcher.get(), icuText(text), int32_t(text.size()), &status);
+    uregex_setTimeLimit(matcher.get(), timeLimitForLength(text.size()), &status);
+    uregex_setStackLimit(matcher.get(), kStackLimitBytes, &status);
+    return matcher;
+}
+
 } // namespace
 
 TSRegularExpression::TSRegularExpression(std::shared_ptr<URegularExpression> compiled, QString pattern, Options options)
@@ -134,11 +145,7 @@ std::optional<QString> TSRegularExpression::stringByReplacingMatches(const QStri
         return std::nullopt;
     }
     UErrorCode status = U_ZERO_ERROR;
-    // A clone per call: a matcher holds its text and position, the compiled pattern is shared.
-    MatcherPointer matcher(uregex_clone(m_compiled.get(), &status));
-    uregex_setText(matcher.get(), icuText(text), int32_t(text.size()), &status);
-    uregex_setTimeLimit(matcher.get(), timeLimitForLength(text.size()), &status);
-    uregex_setStackLimit(matcher.get(), kStackLimitBytes, &status);
+    const MatcherPointer matcher = boundedMatcherForText(m_compiled.get(), text, status);
     UTextPointer replacement(utext_openUChars(nullptr, icuText(replaceTemplate), replaceTemplate.size(), &status));
     icu::UnicodeString replaced;
     UTextPointer destination(utext_openUnicodeString(nullptr, &replaced, &status));
@@ -166,10 +173,7 @@ std::optional<TSRegularExpression::NamedGroupsMatch> TSRegularExpression::firstM
         return std::nullopt;
     }
     UErrorCode status = U_ZERO_ERROR;
-    MatcherPointer matcher(uregex_clone(m_compiled.get(), &status));
-    uregex_setText(matcher.get(), icuText(text), int32_t(text.size()), &status);
-    uregex_setTimeLimit(matcher.get(), timeLimitForLength(text.size()), &status);
-    uregex_setStackLimit(matcher.get(), kStackLimitBytes, &status);
+    const MatcherPointer matcher = boundedMatcherForText(m_compiled.get(), text, status);
     NamedGroupsMatch match;
     match.matched = uregex_findNext(matcher.get(), &status);
     if (U_FAILURE(status)) {
