@@ -22,7 +22,6 @@ void TSTextScopeViewController::makeFindTools()
     m_searchViewController = new TSTextSearchViewController(this);
     addChildViewController(m_searchViewController);
     m_searchViewController->setTextSearchController(&m_dataController->textSearchController());
-    m_searchViewController->setHidden(true, false);
     connect(m_searchViewController, &TSTextSearchViewController::endSearchRequested, this, [this] { hideFindPanelAction(); });
     m_findBar = new TSTextFindBar(m_searchViewController, this);
     m_findBar->followWindowActivationOf(m_containerView);

@@ -117,7 +117,6 @@ void TSTextScopeViewerViewController::viewDidLoad()
     addChildViewController(m_searchViewController);
     m_searchViewController->setTextSearchController(m_dataController->textSearchController());
     m_searchViewController->setMode(1);
-    m_searchViewController->setHidden(true, false);
     m_findBar = new TSTextFindBar(m_searchViewController, this);
     m_findBar->followWindowActivationOf(m_containerView);
     m_containerView->setSearchView(m_searchViewController->view());
