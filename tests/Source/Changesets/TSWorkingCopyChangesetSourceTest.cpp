@@ -251,6 +251,22 @@ TEST(TSWorkingCopyChangesetSource, NotificationBodies)
 class LiveSourceOnRepository : public testing::Test
 {
 protected:
+    // Live sources post notifications; a server of our own holding the name
+    // for the whole suite keeps the bus from starting the desktop's server,
+    // which could take the name, or hand this suite's server the messages it
+    // had queued for itself.
+    static void SetUpTestSuite()
+    {
+        notificationServer = new TSTestNotificationServer;
+        ASSERT_TRUE(notificationServer->start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete notificationServer;
+        notificationServer = nullptr;
+    }
+    static inline TSTestNotificationServer *notificationServer = nullptr;
+
     void SetUp() override
     {
         Source::registerDefaults();
@@ -396,8 +412,7 @@ bool spinUntilTrue(const std::function<bool()> &condition)
 // them back.
 TEST_F(LiveSourceOnRepository, NotificationsFollowTheMinimumInterval)
 {
-    TSTestNotificationServer server;
-    ASSERT_TRUE(server.start());
+    TSTestNotificationServer &server = *notificationServer;
     QImage logo(8, 8, QImage::Format_RGB32);
     logo.fill(Qt::red);
     ASSERT_TRUE(logo.save(git.path("repo/logo.png")));
@@ -426,13 +441,20 @@ TEST_F(LiveSourceOnRepository, NotificationsFollowTheMinimumInterval)
     queue->advance(1);
     EXPECT_EQ(liveNotificationCount(source), 2) << "both changes in one notification";
 
-    ASSERT_TRUE(spinUntilTrue([&] { return server.notifications.size() == 2; }));
-    EXPECT_EQ(server.notifications[0].summary, "repo Working Copy");
-    EXPECT_EQ(server.notifications[0].body, QStringLiteral("Changed:\n\u270E  a.txt"));
-    EXPECT_EQ(server.notifications[1].body, QStringLiteral("Changed:\n\u270E  b.txt\n?  c.txt"));
-    EXPECT_EQ(server.notifications[1].hints.value(TSLUserNotificationCenter::ThreadIdentifierHint),
-              source->notificationThreadIdentifier());
-    const QString image = server.notifications[1].hints.value(TSLUserNotificationCenter::ImagePathHint).toString();
+    // Earlier tests' sources post to the same server: only this source's thread counts.
+    const auto ownNotifications = [&] {
+        QList<TSTestNotificationServer::Notification> own;
+        for (const auto &notification : server.notifications)
+            if (notification.hints.value(TSLUserNotificationCenter::ThreadIdentifierHint)
+                == source->notificationThreadIdentifier())
+                own.append(notification);
+        return own;
+    };
+    ASSERT_TRUE(spinUntilTrue([&] { return ownNotifications().size() == 2; }));
+    EXPECT_EQ(ownNotifications()[0].summary, "repo Working Copy");
+    EXPECT_EQ(ownNotifications()[0].body, QStringLiteral("Changed:\n\u270E  a.txt"));
+    EXPECT_EQ(ownNotifications()[1].body, QStringLiteral("Changed:\n\u270E  b.txt\n?  c.txt"));
+    const QString image = ownNotifications()[1].hints.value(TSLUserNotificationCenter::ImagePathHint).toString();
     EXPECT_TRUE(image.startsWith(source->temporaryDirectoryPath())) << image.toStdString();
     EXPECT_TRUE(QImage(image).pixelColor(0, 0) == QColor(Qt::red)) << "a copy of the repository's logo";
 
@@ -442,9 +464,14 @@ TEST_F(LiveSourceOnRepository, NotificationsFollowTheMinimumInterval)
         const QStringList posted = registry.identifiersWithThreadIdentifier(source->notificationThreadIdentifier());
         return std::ranges::all_of(posted, [&](const QString &identifier) { return registry.entry(identifier)->serverID != 0; });
     }));
+    QList<uint> serverIDs;
+    for (const QString &identifier : registry.identifiersWithThreadIdentifier(source->notificationThreadIdentifier()))
+        serverIDs.append(registry.entry(identifier)->serverID);
+    ASSERT_EQ(serverIDs.size(), 2);
     source->documentDidClose();
-    EXPECT_TRUE(spinUntilTrue([&] { return server.closed.size() == 2; })) << "closing removes them";
-    server.stop();
+    EXPECT_TRUE(spinUntilTrue([&] {
+        return std::ranges::all_of(serverIDs, [&](uint id) { return server.closed.contains(id); });
+    })) << "closing removes them";
 }
 
 // Paused, events are not watched, but the user's refresh still reads.
