@@ -1,6 +1,6 @@
 #include "PLDateFormatter.h"
+#include "PLICULocale.h"
 
-#include <QLocale>
 
 #include <unicode/udat.h>
 #include <unicode/udatpg.h>
@@ -13,11 +13,6 @@
 static const UChar *utf16(const QString &text)
 {
     return reinterpret_cast<const UChar *>(text.utf16());
-}
-
-static QByteArray localeID(const QString &localeName)
-{
-    return (localeName.isEmpty() ? QLocale().name() : localeName).toUtf8();
 }
 
 // The text an ICU call writes into a buffer, asked again with a larger
@@ -55,7 +50,7 @@ static UDateFormatStyle icuStyle(PLDateFormatter::Style style, bool relative)
 QString PLDateFormatter::localizedPatternFromTemplate(const QString &patternTemplate, const QString &localeName)
 {
     UErrorCode status = U_ZERO_ERROR;
-    UDateTimePatternGenerator *generator = udatpg_open(localeID(localeName).constData(), &status);
+    UDateTimePatternGenerator *generator = udatpg_open(PLICULocaleID(localeName).constData(), &status);
     if (U_FAILURE(status))
         return QString();
     const QString pattern = icuText([&](UChar *buffer, int32_t capacity, UErrorCode *error) {
@@ -68,7 +63,7 @@ QString PLDateFormatter::localizedPatternFromTemplate(const QString &patternTemp
 
 PLDateFormatter::PLDateFormatter(const Options &options) : m_options(options)
 {
-    const QByteArray locale = localeID(options.localeName);
+    const QByteArray locale = PLICULocaleID(options.localeName);
     const QString zone = icuZoneID(options.timeZone);
     QString pattern = options.pattern;
     if (pattern.isEmpty() && !options.patternTemplate.isEmpty())

@@ -1,6 +1,6 @@
 #include "PLRelativeDateTimeFormatter.h"
+#include "PLICULocale.h"
 
-#include <QLocale>
 
 #include <unicode/ureldatefmt.h>
 #include <unicode/udisplaycontext.h>
@@ -83,7 +83,7 @@ QString PLRelativeDateTimeFormatter::localizedStringForDate(const QDateTime &dat
 {
     const qint64 seconds = referenceDate.secsTo(date);
     const Unit unit = unitForInterval(seconds);
-    const QByteArray locale = (localeName.isEmpty() ? QLocale().name() : localeName).toUtf8();
+    const QByteArray locale = PLICULocaleID(localeName);
     UErrorCode status = U_ZERO_ERROR;
     URelativeDateTimeFormatter *formatter = ureldatefmt_open(locale.constData(), nullptr, UDAT_STYLE_LONG,
                                                              UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, &status);

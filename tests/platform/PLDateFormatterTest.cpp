@@ -1,4 +1,5 @@
 #include "PLDateFormatter.h"
+#include "PLRelativeDateTimeFormatter.h"
 #include "PLDateFormatterTSLGitFormatters.h"
 
 #include <QLocale>
@@ -78,6 +79,28 @@ TEST(PLDateFormatter, AFormatterWritesInItsOwnTimeZone)
     options.localeName = QStringLiteral("en_US");
     options.timeZone = QTimeZone(3600 * 2);
     EXPECT_EQ(PLDateFormatter(options).stringFromDate(fixedDate), "16:07");
+}
+
+// Qt names the unset locale "C"; the words must still agree with the count.
+TEST(PLRelativeDateTimeFormatter, CountsAgreeWithTheirUnitInEveryLocale)
+{
+    const QDateTime now = fixedDate;
+    const struct
+    {
+        qint64 secondsAgo;
+        QString localeName;
+        QString text;
+    } cases[] = {
+        {60, QStringLiteral("C"), QStringLiteral("1 minute ago")},
+        {120, QStringLiteral("C"), QStringLiteral("2 minutes ago")},
+        {3600, QStringLiteral("POSIX"), QStringLiteral("1 hour ago")},
+        {60, QStringLiteral("en_US"), QStringLiteral("1 minute ago")},
+        {60, QStringLiteral("de_DE"), QStringLiteral("Vor 1 Minute")},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(PLRelativeDateTimeFormatter::localizedStringForDate(now.addSecs(-row.secondsAgo), now, row.localeName),
+                  row.text)
+            << row.localeName.toStdString();
 }
 
 } // namespace
