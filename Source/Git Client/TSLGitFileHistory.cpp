@@ -1,0 +1,254 @@
+#include "TSLGitFileHistory.h"
+
+#include "TSLGitCommit.h"
+#include "TSLGitRepository.h"
+#include "TSLGitRepositoryCache.h"
+#include "TSLGitRepositoryMonitor.h"
+#include "VLOperationQueue.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <chrono>
+
+// The commits the two updates depend on, touched only on the repository's
+// serial working queue. Absent until first asked, so that the first update
+// always asks the service.
+struct TSLGitFileHistory::WorkingQueueState
+{
+    std::optional<CommitPointer> workingCopyHeadCommit;
+    std::optional<CommitPointer> selectedReferenceHeadCommit;
+};
+
+static double steadyClockSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+static bool isSameCommit(const std::optional<TSLGitFileHistory::CommitPointer> &known,
+                         const TSLGitFileHistory::CommitPointer &commit)
+{
+    if (!known)
+        return false;
+    if (!*known || !commit)
+        return !*known && !commit;
+    return (*known)->isEqualToCommit(commit.get());
+}
+
+// Answers arrive on the working queue or the service's reply thread,
+// possibly after the history went.
+static void runOnMainThread(const QPointer<TSLGitFileHistory> &history, std::function<void(TSLGitFileHistory &)> step)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [history, step = std::move(step)] {
+            if (history)
+                step(*history);
+        },
+        Qt::QueuedConnection);
+}
+
+TSLGitFileHistory::TSLGitFileHistory(const QUrl &fileURL, const QString &referenceFullName,
+                                     TSLGitFileHistoryDelegate *delegate, Clock clock)
+    : m_fileURL(fileURL)
+    , m_selectedReference(referenceFullName)
+    , m_delegate(delegate)
+    , m_clock(clock ? std::move(clock) : Clock(steadyClockSeconds))
+    , m_repository(TSLGitRepositoryCache::sharedCache().repositoryForURL(fileURL, false, false))
+    , m_workingQueueState(std::make_shared<WorkingQueueState>())
+{
+    m_updateTimer.setSingleShot(true);
+    m_updateTimer.setInterval(std::chrono::milliseconds(qint64(UpdateDelay * 1000)));
+    connect(&m_updateTimer, &QTimer::timeout, this, &TSLGitFileHistory::updateTimerFired);
+    if (!m_repository)
+        return;
+    m_relativeFilePath = m_repository->repositoryRelativePathOfURL(fileURL).value_or(QString());
+    m_repositoryMonitor = std::make_unique<TSLGitRepositoryMonitor>(m_repository);
+    m_repositoryMonitor->setDelegate(this);
+    m_repositoryMonitor->startMonitoringGitStateSwitches();
+    m_fileMonitor = std::make_unique<TSFileSystemEventsMonitor>(this, QStringList {fileURL.toLocalFile()});
+    m_fileMonitor->setCreationFlags(TSFileSystemEventsMonitor::FileEventsFlag);
+    m_fileMonitor->startWatchingPaths();
+    m_workingCopyNeedsUpdate = true;
+    m_historyNeedsUpdate = true;
+    updateIfNeeded();
+}
+
+TSLGitFileHistory::~TSLGitFileHistory()
+{
+    if (m_fileMonitor) {
+        m_fileMonitor->setDelegate(nullptr);
+        m_fileMonitor->invalidate();
+    }
+    if (m_repositoryMonitor) {
+        m_repositoryMonitor->setDelegate(nullptr);
+        m_repositoryMonitor->stopMonitoring();
+    }
+}
+
+void TSLGitFileHistory::setSelectedReference(const QString &referenceFullName)
+{
+    if (referenceFullName == m_selectedReference)
+        return;
+    m_selectedReference = referenceFullName;
+    if (m_repository)
+        updateHistory();
+}
+
+const std::optional<TSLGitHistoryItem> &TSLGitFileHistory::workingCopyHistoryItem() const
+{
+    return m_workingCopyIsModified ? m_modifiedWorkingCopyHistoryItem : m_unmodifiedWorkingCopyCommitItem;
+}
+
+void TSLGitFileHistory::updateIfNeeded()
+{
+    if (!m_repository)
+        return;
+    if (m_workingCopyNeedsUpdate)
+        updateWorkingCopyItem();
+    else if (m_historyNeedsUpdate)
+        updateHistory();
+}
+
+// Ends by updating the history.
+void TSLGitFileHistory::updateWorkingCopyItem()
+{
+    if (m_delegate)
+        m_delegate->fileHistoryWillUpdateWorkingCopy(this);
+    m_workingCopyNeedsUpdate = false;
+    const QPointer<TSLGitFileHistory> self(this);
+    const std::shared_ptr<TSLGitRepository> repository = m_repository;
+    const std::shared_ptr<WorkingQueueState> state = m_workingQueueState;
+    const QString relativePath = m_relativeFilePath;
+    repository->workingQueue().addOperationWithBlock([self, repository, state, relativePath] {
+        const CommitPointer head = repository->commitForHEADReference();
+        if (!isSameCommit(state->workingCopyHeadCommit, head)) {
+            state->workingCopyHeadCommit = head;
+            const CommitPointer latest = repository->mostRecentCommitOfFileAtRelativePath(relativePath);
+            runOnMainThread(self, [latest](TSLGitFileHistory &history) { history.m_latestCommit = latest; });
+        }
+        runOnMainThread(self, [repository, relativePath, self](TSLGitFileHistory &) {
+            repository->isModifiedFileAtRelativePath(relativePath, [self](bool modified) {
+                runOnMainThread(self, [modified](TSLGitFileHistory &history) { history.applyModifiedAnswer(modified); });
+            });
+        });
+    });
+}
+
+void TSLGitFileHistory::applyModifiedAnswer(bool modified)
+{
+    const std::optional<TSLGitHistoryItem> previousUnmodified = m_unmodifiedWorkingCopyCommitItem;
+    const std::optional<TSLGitHistoryItem> previousModified = m_modifiedWorkingCopyHistoryItem;
+    if (modified) {
+        m_unmodifiedWorkingCopyCommitItem.reset();
+        m_modifiedWorkingCopyHistoryItem =
+            TSLGitHistoryItem(TSLGitHistoryItem::WorkingCopy, m_repository->workingCopyURL(), m_relativeFilePath);
+    } else {
+        m_unmodifiedWorkingCopyCommitItem = TSLGitHistoryItem::withCommit(m_latestCommit, m_relativeFilePath);
+        m_modifiedWorkingCopyHistoryItem.reset();
+    }
+    m_workingCopyIsModified = modified;
+    if (previousUnmodified != m_unmodifiedWorkingCopyCommitItem || previousModified != m_modifiedWorkingCopyHistoryItem)
+        emit workingCopyHistoryItemChanged();
+    if (m_delegate)
+        m_delegate->fileHistoryDidUpdateWorkingCopy(this);
+    updateHistory();
+}
+
+void TSLGitFileHistory::updateHistory()
+{
+    if (m_delegate)
+        m_delegate->fileHistoryWillUpdateItems(this);
+    m_historyNeedsUpdate = false;
+    m_lastHistoryUpdateTime = m_clock();
+    const quint64 generation = ++m_historyGeneration;
+    const QPointer<TSLGitFileHistory> self(this);
+    const std::shared_ptr<TSLGitRepository> repository = m_repository;
+    const std::shared_ptr<WorkingQueueState> state = m_workingQueueState;
+    const QString relativePath = m_relativeFilePath;
+    const QString reference = m_selectedReference;
+    repository->workingQueue().addOperationWithBlock([=] {
+        const CommitPointer head = repository->commitForHeadOfReferenceWithFullName(reference);
+        if (isSameCommit(state->selectedReferenceHeadCommit, head)) {
+            runOnMainThread(self, [generation](TSLGitFileHistory &history) { history.finishHistory(generation); });
+            return;
+        }
+        state->selectedReferenceHeadCommit = head;
+        runOnMainThread(self, [generation](TSLGitFileHistory &history) { history.beginHistoryRequest(generation); });
+        // Items and the completion come on the reply thread, one after the other, and keep their order here.
+        repository->historyOfFileWithRelativePath(
+            relativePath, reference,
+            [self, generation](const TSLGitHistoryItem &item) {
+                runOnMainThread(self, [generation, item](TSLGitFileHistory &history) {
+                    history.appendFoundItem(generation, item);
+                });
+            },
+            [self, generation](const QList<TSLGitHistoryItem> &) {
+                runOnMainThread(self, [generation](TSLGitFileHistory &history) { history.finishHistory(generation); });
+            });
+    });
+}
+
+void TSLGitFileHistory::beginHistoryRequest(quint64 generation)
+{
+    if (generation == m_historyGeneration)
+        m_historyItemsForCommits.clear();
+}
+
+void TSLGitFileHistory::appendFoundItem(quint64 generation, const TSLGitHistoryItem &item)
+{
+    if (generation != m_historyGeneration || !m_delegate)
+        return;
+    m_historyItemsForCommits.append(item);
+    const double now = m_clock();
+    if (now - m_lastHistoryUpdateTime < PartialReportInterval)
+        return;
+    m_lastHistoryUpdateTime = now;
+    const QList<TSLGitHistoryItem> items = itemsWithWorkingCopyItem();
+    m_delegate->fileHistoryFoundItems(this, items.isEmpty() ? std::nullopt : std::optional(items));
+}
+
+void TSLGitFileHistory::finishHistory(quint64 generation)
+{
+    if (generation != m_historyGeneration)
+        return;
+    const QList<TSLGitHistoryItem> items = itemsWithWorkingCopyItem();
+    m_historyItems = items.isEmpty() ? std::nullopt : std::optional(items);
+    if (m_delegate)
+        m_delegate->fileHistoryDidUpdateItems(this, m_historyItems);
+}
+
+QList<TSLGitHistoryItem> TSLGitFileHistory::itemsWithWorkingCopyItem() const
+{
+    QList<TSLGitHistoryItem> items;
+    if (m_workingCopyIsModified && m_modifiedWorkingCopyHistoryItem)
+        items.append(*m_modifiedWorkingCopyHistoryItem);
+    items.append(m_historyItemsForCommits);
+    return items;
+}
+
+void TSLGitFileHistory::repositoryMonitorDidDetectChange(TSLGitRepositoryMonitor *, const QUrl &)
+{
+    m_workingCopyNeedsUpdate = true;
+    m_historyNeedsUpdate = true;
+    scheduleUpdateTimer();
+}
+
+void TSLGitFileHistory::fileSystemEventsMonitorDidReceiveEvent(TSFileSystemEventsMonitor *, const TSFileSystemEvent &)
+{
+    m_workingCopyNeedsUpdate = true;
+    scheduleUpdateTimer();
+}
+
+// Changes that come while a refresh waits are handled with it.
+void TSLGitFileHistory::scheduleUpdateTimer()
+{
+    if (!m_updateTimer.isActive())
+        m_updateTimer.start();
+}
+
+void TSLGitFileHistory::updateTimerFired()
+{
+    m_updateTimer.stop();
+    updateIfNeeded();
+}
