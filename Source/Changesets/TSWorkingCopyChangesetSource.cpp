@@ -20,11 +20,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 #include <QUuid>
 
 #include <algorithm>
+#include <cstdio>
 
 TSLLiveChangesetOptionsNotifier &TSLLiveChangesetOptionsNotifier::defaultNotifier()
 {
@@ -428,9 +428,17 @@ QUrl TSWorkingCopyChangesetSource::temporaryURLForHEADBlobData(const std::option
     const QString path = QDir(m_temporaryDirectoryPath).filePath(headBlobFileName(commitHash, relativePath));
     if (QFileInfo::exists(path))
         return QUrl::fromLocalFile(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !file.commit())
+    // A private scratch copy needs no flush to disk (one per file made the
+    // first snapshot of a thousand changes wait seconds); written aside and
+    // renamed, it is never seen half written, nor kept after a failed write.
+    const QString partialPath = path + QStringLiteral(".partial");
+    QFile file(partialPath);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(*data) == data->size();
+    file.close();
+    if (!written || ::rename(QFile::encodeName(partialPath).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(partialPath);
         return QUrl();
+    }
     return QUrl::fromLocalFile(path);
 }
 
