@@ -4,6 +4,7 @@
 #include "TSTextLayoutMarkerPair.h"
 #include "VLComparisonIndex.h"
 #include "VLDiffTokenizer.h"
+#include "VLMemoryAdvice.h"
 #include "VLSESGenerator.h"
 #include "VLTextDiffCleaner.h"
 #include "VLTextDiffInequalitiesByWordOperation.h"
@@ -267,6 +268,7 @@ VLTextDiffList gatherDiffs(std::vector<WordPassItem> &items, qsizetype diffCount
         return {};
     const auto [header, storage] = QTypedArrayData<VLTextDiff>::allocate(diffCount);
     Q_CHECK_PTR(storage);
+    VLAdviseHugePages(storage, static_cast<std::size_t>(diffCount) * sizeof(VLTextDiff));
     VLTextDiff *target = storage;
     std::size_t first = 0;
     qsizetype taskDiffCount = 0;
