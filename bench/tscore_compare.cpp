@@ -16,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
 #include <QStringDecoder>
 #include <QTextStream>
 
@@ -322,6 +323,10 @@ static int comparePairs(const char *listPath)
 
 int main(int argc, char **argv)
 {
+    // The engine's worker threads each get an event dispatcher when they
+    // start; this program runs no event loop, and the GLib one (a main
+    // context per thread) cost more page faults than comparing a small pair.
+    qputenv("QT_NO_GLIB", "1");
     if (argc == 3 && std::string_view(argv[1]) == "--pairs")
         return comparePairs(argv[2]);
     bool digest = false;

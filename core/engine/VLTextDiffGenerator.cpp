@@ -4,6 +4,7 @@
 #include "TSTextLayoutMarkerPair.h"
 #include "VLComparisonIndex.h"
 #include "VLDiffTokenizer.h"
+#include "VLMemoryAdvice.h"
 #include "VLSESGenerator.h"
 #include "VLTextDiffCleaner.h"
 #include "VLTextDiffInequalitiesByWordOperation.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 std::unique_ptr<VLTextDiffGenerator> VLTextDiffGenerator::differenceGenerator()
@@ -145,6 +147,58 @@ VLTextDiffGenerator::wordOperationForBlock(const VLTextDiff &first, const VLText
 
 namespace {
 
+// Changed characters (both sides together) below which the word pass runs its
+// tasks one after the other on the calling thread: a small pass costs less
+// than starting the pool's threads (each with its stack, its allocator arena
+// and its event dispatcher), which dominated comparisons with few changes.
+constexpr VLUInteger kSerialWordPassCharacters = VLUInteger{1} << 16;
+
+// Runs the word pass's tasks on a pool of the pass's own, or, for a small
+// pass, each at once on the calling thread. Each task writes only to its own
+// item, so both ways give the same result.
+class WordPassTasks
+{
+public:
+    explicit WordPassTasks(bool parallel)
+    {
+        if (parallel) {
+            m_pool.emplace();
+            m_pool->setMaxThreadCount(QThread::idealThreadCount());
+        }
+    }
+
+    template <typename Task>
+    void start(Task &&task)
+    {
+        if (m_pool)
+            m_pool->start(std::forward<Task>(task));
+        else
+            task();
+    }
+
+    void waitForDone()
+    {
+        if (m_pool)
+            m_pool->waitForDone();
+    }
+
+private:
+    // The waiting thread is none of the pool's threads, so the wait cannot
+    // starve the tasks it waits for.
+    std::optional<QThreadPool> m_pool;
+};
+
+bool wordPassIsLarge(const VLTextDiffList &lineDiffs)
+{
+    VLUInteger characters = 0;
+    for (const VLTextDiff &diff : lineDiffs) {
+        characters += diff.rangeA().length + diff.rangeB().length;
+        if (characters >= kSerialWordPassCharacters)
+            return true;
+    }
+    return false;
+}
+
 // One place of the word pass's output, in text order: a block refined by an
 // operation, or a run of line differences taken whole. A thread of the pass
 // fills it with the differences (texts filled in) and their marker pairs,
@@ -208,12 +262,13 @@ constexpr qsizetype kGatheredDiffsPerTask = 16384;
 // the list is therefore made from storage whose elements the tasks construct,
 // and it takes them only once every task is done. The items' lists are
 // emptied.
-VLTextDiffList gatherDiffs(std::vector<WordPassItem> &items, qsizetype diffCount, QThreadPool &pool)
+VLTextDiffList gatherDiffs(std::vector<WordPassItem> &items, qsizetype diffCount, WordPassTasks &tasks)
 {
     if (diffCount == 0)
         return {};
     const auto [header, storage] = QTypedArrayData<VLTextDiff>::allocate(diffCount);
     Q_CHECK_PTR(storage);
+    VLAdviseHugePages(storage, static_cast<std::size_t>(diffCount) * sizeof(VLTextDiff));
     VLTextDiff *target = storage;
     std::size_t first = 0;
     qsizetype taskDiffCount = 0;
@@ -221,7 +276,7 @@ VLTextDiffList gatherDiffs(std::vector<WordPassItem> &items, qsizetype diffCount
         taskDiffCount += items[index].diffs ? items[index].diffs->size() : 0;
         if (taskDiffCount < kGatheredDiffsPerTask && index + 1 < items.size())
             continue;
-        pool.start([&items, first, end = index + 1, target] {
+        tasks.start([&items, first, end = index + 1, target] {
             VLTextDiff *cursor = target;
             for (std::size_t item = first; item < end; ++item) {
                 std::optional<VLTextDiffList> &diffs = items[item].diffs;
@@ -235,7 +290,7 @@ VLTextDiffList gatherDiffs(std::vector<WordPassItem> &items, qsizetype diffCount
         first = index + 1;
         taskDiffCount = 0;
     }
-    pool.waitForDone();
+    tasks.waitForDone();
     return VLTextDiffList(QArrayDataPointer<VLTextDiff>(header, storage, diffCount));
 }
 
@@ -247,7 +302,7 @@ constexpr std::size_t kGapItemsPerTask = 2048;
 // of them, made one by one on the waiting thread, took it longer than all of
 // the rest of its share of the word pass. Only an item's first pair can
 // leave a gap, since the gaps within an item are filled already.
-void makeLeadingEqualities(std::vector<WordPassItem> &items, QThreadPool &pool)
+void makeLeadingEqualities(std::vector<WordPassItem> &items, WordPassTasks &tasks)
 {
     VLUInteger endA = 0, endB = 0;
     for (WordPassItem &item : items) {
@@ -259,7 +314,7 @@ void makeLeadingEqualities(std::vector<WordPassItem> &items, QThreadPool &pool)
         endB = item.pairs->back()->rawMarkerB().range().end();
     }
     for (std::size_t first = 0; first < items.size(); first += kGapItemsPerTask) {
-        pool.start([&items, first, end = std::min(first + kGapItemsPerTask, items.size())] {
+        tasks.start([&items, first, end = std::min(first + kGapItemsPerTask, items.size())] {
             for (std::size_t index = first; index < end; ++index) {
                 WordPassItem &item = items[index];
                 if (!item.pairs || item.pairs->isEmpty())
@@ -274,7 +329,7 @@ void makeLeadingEqualities(std::vector<WordPassItem> &items, QThreadPool &pool)
             }
         });
     }
-    pool.waitForDone();
+    tasks.waitForDone();
 }
 
 } // namespace
@@ -296,18 +351,15 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
     // Never more items than line differences: the items stay where the
     // pass's threads write into them.
     items.reserve(lineDiffCount);
-    // The pool is this pass's own: the waiting thread is none of its
-    // threads, so the wait cannot starve the tasks it waits for.
-    QThreadPool pool;
-    pool.setMaxThreadCount(QThread::idealThreadCount());
+    WordPassTasks tasks(wordPassIsLarge(lineDiffs));
     for (qsizetype index = 0; index < lineDiffCount;) {
         if (isCancelled()) {
-            pool.waitForDone();
+            tasks.waitForDone();
             return std::nullopt;
         }
         WordPassItem *item = &items.emplace_back();
         if (blockStartsAt(index)) {
-            pool.start([this, &lineDiffs, index, item, &stringA, &stringB] {
+            tasks.start([this, &lineDiffs, index, item, &stringA, &stringB] {
                 const std::unique_ptr<VLTextDiffInequalitiesByWordOperation> operation =
                     wordOperationForBlock(lineDiffs[index], lineDiffs[index + 1], stringA, stringB);
                 operation->main();
@@ -323,12 +375,12 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
         qsizetype end = index + 1;
         while (end < lineDiffCount && end - index < kWholeDiffsPerTask && !blockStartsAt(end))
             ++end;
-        pool.start([&lineDiffs, index, end, item, &stringA, &stringB] {
+        tasks.start([&lineDiffs, index, end, item, &stringA, &stringB] {
             takeWholeDiffs(lineDiffs, index, end, stringA, stringB, *item);
         });
         index = end;
     }
-    pool.waitForDone();
+    tasks.waitForDone();
     if (isCancelled())
         return std::nullopt;
 
@@ -339,11 +391,11 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
         diffCount += item.diffs ? item.diffs->size() : 0;
         pairCount += item.pairs ? item.pairs->size() : 0;
     }
-    VLTextDiffList wordDiffs = gatherDiffs(items, diffCount, pool);
+    VLTextDiffList wordDiffs = gatherDiffs(items, diffCount, tasks);
     TSTextLayoutMarkerPairList layoutMarkerPairs;
     // Room for an equality pair between every two items and at both ends.
     layoutMarkerPairs.reserve(pairCount + static_cast<qsizetype>(items.size()) + 1);
-    makeLeadingEqualities(items, pool);
+    makeLeadingEqualities(items, tasks);
     VLUInteger positionA = 0, positionB = 0;
     for (WordPassItem &item : items) {
         if (!item.pairs)

@@ -279,21 +279,38 @@ void VLTextDiffInequalitiesByWordOperation::assembleMatchedLines(
         layoutMarkers.append(wordDiffRegionChangePair(lines, {positionB, 0}));
     };
 
+    // The pairs' own word diffs first, so that the lists are sized once: a
+    // block of many lines grown a record at a time kept up to twice its
+    // records' memory until the word pass gathered them.
+    std::vector<VLTextDiffList> pairDiffs;
+    pairDiffs.reserve(pairs.size());
+    qsizetype diffCount = 0;
     for (const auto &[lineA, lineB] : pairs) {
-        if (nextB < lineB)
-            insertLines(lineB);
-        if (nextA < lineA)
-            deleteLines(lineA);
         const VLRange matchedA = lineRangesA[lineA];
         const VLRange matchedB = lineRangesB[lineB];
         const std::optional<VLRange> tokensA = blockTokens ? tokensOfLine(blockTokens->infoA.tokenRanges, matchedA)
                                                            : std::nullopt;
         const std::optional<VLRange> tokensB = blockTokens ? tokensOfLine(blockTokens->infoB.tokenRanges, matchedB)
                                                            : std::nullopt;
-        const VLTextDiffList lineDiffs = tokensA && tokensB
-            ? diffTokens(*blockTokens, *tokensA, *tokensB)
-            : diffByWordStringA(stringA, matchedA, stringB, matchedB);
-        for (VLTextDiff diff : lineDiffs) {
+        pairDiffs.push_back(tokensA && tokensB ? diffTokens(*blockTokens, *tokensA, *tokensB)
+                                               : diffByWordStringA(stringA, matchedA, stringB, matchedB));
+        diffCount += pairDiffs.back().size();
+    }
+    // Besides the pairs' diffs, at most an insertion and a deletion before
+    // each pair and after the last.
+    const qsizetype skippedRuns = 2 * static_cast<qsizetype>(pairs.size() + 1);
+    diffs.reserve(diffs.size() + diffCount + skippedRuns);
+    layoutMarkers.reserve(layoutMarkers.size() + static_cast<qsizetype>(pairs.size()) + skippedRuns);
+
+    for (std::size_t pair = 0; pair < pairs.size(); ++pair) {
+        const auto [lineA, lineB] = pairs[pair];
+        if (nextB < lineB)
+            insertLines(lineB);
+        if (nextA < lineA)
+            deleteLines(lineA);
+        const VLRange matchedA = lineRangesA[lineA];
+        const VLRange matchedB = lineRangesB[lineB];
+        for (VLTextDiff &diff : pairDiffs[pair]) {
             diff.setChange(diff.type() != VLTextDiffTypeEqual);
             diffs.append(std::move(diff));
         }

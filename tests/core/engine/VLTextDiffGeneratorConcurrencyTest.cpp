@@ -81,27 +81,68 @@ TEST_P(EveryGeneratorConcurrently, ManyBlocksAtOnceGiveASoundAndRepeatableResult
     }
 }
 
-// Thousands of changed lines, each its own block between unchanged lines,
-// with every other word changed: tens of thousands of word differences, which
-// the pass's threads gather into the one list in several stretches. A
-// stretch out of place or a difference lost breaks the order or the texts.
+namespace {
+
+// Changed lines, each its own block between unchanged lines, with every other
+// word changed.
+TextPair blocksWithEveryOtherWordChanged(int lineCount)
+{
+    TextPair pair;
+    for (int line = 0; line < lineCount; ++line) {
+        pair.stringA += QString("unchanged line %1\n").arg(line);
+        pair.stringB += QString("unchanged line %1\n").arg(line);
+        for (int word = 0; word < 12; ++word) {
+            pair.stringA += QString("a%1w%2 ").arg(line).arg(word);
+            pair.stringB += word % 2 == 0 ? QString("a%1w%2 ").arg(line).arg(word)
+                                          : QString("b%1w%2 ").arg(line).arg(word);
+        }
+        pair.stringA += '\n';
+        pair.stringB += '\n';
+    }
+    return pair;
+}
+
+} // namespace
+
+// Thousands of blocks give tens of thousands of word differences, which the
+// pass's threads gather into the one list in several stretches. A stretch out
+// of place or a difference lost breaks the order or the texts.
 TEST_P(EveryGeneratorConcurrently, TensOfThousandsOfWordDifferencesKeepTheirOrder)
 {
-    QString stringA, stringB;
-    for (int line = 0; line < 4000; ++line) {
-        stringA += QString("unchanged line %1\n").arg(line);
-        stringB += QString("unchanged line %1\n").arg(line);
-        for (int word = 0; word < 12; ++word) {
-            stringA += QString("a%1w%2 ").arg(line).arg(word);
-            stringB += word % 2 == 0 ? QString("a%1w%2 ").arg(line).arg(word) : QString("b%1w%2 ").arg(line).arg(word);
-        }
-        stringA += '\n';
-        stringB += '\n';
-    }
+    const auto [stringA, stringB] = blocksWithEveryOtherWordChanged(4000);
     const std::optional<VLTextDiffResult> result = GetParam().make(nullptr)->differencesBetweenString(stringA, stringB);
     ASSERT_TRUE(result);
     ASSERT_GT(result->wordDiffs().size(), 40000);
     expectSoundResult(*result, stringA, stringB);
+}
+
+// A pass with few changed characters runs on the calling thread, a large one
+// on the pool: the blocks both share must come out the same either way.
+TEST_P(EveryGeneratorConcurrently, ASmallPassOnTheCallingThreadGivesWhatThePoolGives)
+{
+    TextPair small = blocksWithEveryOtherWordChanged(12);
+    small.stringA += "unchanged tail\n";
+    small.stringB += "unchanged tail\n";
+    const TextPair large = blocksWithEveryOtherWordChanged(4000);
+    const std::optional<VLTextDiffResult> alone = GetParam().make(nullptr)->differencesBetweenString(small.stringA,
+                                                                                                     small.stringB);
+    const std::optional<VLTextDiffResult> pooled = GetParam().make(nullptr)->differencesBetweenString(large.stringA,
+                                                                                                      large.stringB);
+    ASSERT_TRUE(alone && pooled);
+    expectSoundResult(*alone, small.stringA, small.stringB);
+    const qsizetype count = alone->wordDiffs().size();
+    ASSERT_GT(count, 12 * 6);
+    EXPECT_EQ(pooled->wordDiffs().mid(0, count), alone->wordDiffs());
+    // All but the equality over the tail, which runs on in the large pair.
+    const qsizetype pairCount = alone->layoutMarkerPairs().size() - 1;
+    ASSERT_GT(pooled->layoutMarkerPairs().size(), pairCount);
+    for (qsizetype index = 0; index < pairCount; ++index) {
+        const auto &pairAlone = alone->layoutMarkerPairs()[index];
+        const auto &pairPooled = pooled->layoutMarkerPairs()[index];
+        EXPECT_EQ(pairPooled->rawMarkerA().range(), pairAlone->rawMarkerA().range()) << index;
+        EXPECT_EQ(pairPooled->rawMarkerB().range(), pairAlone->rawMarkerB().range()) << index;
+        EXPECT_EQ(pairPooled->rawMarkerA().type(), pairAlone->rawMarkerA().type()) << index;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
