@@ -268,8 +268,11 @@ void TSLCommitHashView::paintContent(QPainter &painter, const QRectF &rect) cons
         x += side + CommitHashIconGap;
     }
     const double textWidth = std::ceil(QFontMetricsF(m_titleFont).horizontalAdvance(m_presentedTitle));
+    // The title label itself stands at 0.9 and the parameter's at 0.8 of the text colour.
     painter.setFont(m_titleFont);
-    painter.setPen(color);
+    QColor titleColor = color;
+    titleColor.setAlphaF(color.alphaF() * 0.9f);
+    painter.setPen(titleColor);
     painter.drawText(QRectF(x, rect.top(), textWidth, rect.height()), Qt::AlignCenter | Qt::TextSingleLine, m_presentedTitle);
     if (parameterWidth > 0) {
         QColor parameterColor = color;

@@ -229,6 +229,12 @@ TEST(TSLCommitHashView, SizesAndColoursByControlSizeAndActivity)
     // A large size changes nothing of the mini one.
     chip.setControlSize(TSLControlSizeLarge);
     EXPECT_EQ(chip.cornerRadius(), 5);
+    // The drag picture is the chip's size, its body filled, its corners clear.
+    chip.resize(chip.sizeHint());
+    const QImage snapshot = chip.flatSnapshotImage().toImage();
+    EXPECT_EQ(snapshot.size(), chip.size() * chip.devicePixelRatioF());
+    EXPECT_GT(qAlpha(snapshot.pixel(snapshot.width() / 2, 1)), 0);
+    EXPECT_EQ(qAlpha(snapshot.pixel(0, 0)), 0);
 }
 
 TEST(TSLCommitHashView, TheTitleFontsDigitsShareOneWidth)

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPalette>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -147,6 +148,17 @@ TEST(HistoryChipsScreen, ChipsInAnActiveAndAnInactiveWindow)
     EXPECT_FALSE(inactive.hashChip->rendersAsActive());
     // The inactive window's chips are dimmed: the pictures differ.
     EXPECT_NE(activeImage, inactiveImage);
+
+    // The same windows in a dark palette.
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(40, 40, 42));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    QTest::qWait(200);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("history-chips-dark.png")));
+    EXPECT_NE(active.window.grab().toImage(), activeImage);
+    QApplication::setPalette(light);
 }
 
 TEST(HistoryChipsScreen, CopyItemsLeaveTheHashOnTheClipboardForOtherPrograms)
