@@ -29,6 +29,7 @@ LAYERS = [
     ("controls and settings", ["TSControls", "TSSettings"]),
     ("scope engines", ["TSTextScope", "TSImageProcessing"]),
     ("data model and plug-ins", ["TSDataModel", "TSExportSheet"]),
+    ("Git history views", ["TSHistoryViews"]),
     ("documents and their windows", ["TSCLIServer", "TSDocument", "TSStaging", "TSChangesets"]),
     ("scopes", ["TSTextScopeContainers", "TSTextScopePanes", "TSTextScopeLayouts", "TSTextScopeData",
                 "TSImageScope", "TSFolderScope"]),

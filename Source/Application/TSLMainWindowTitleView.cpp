@@ -1,6 +1,7 @@
 #include "TSLMainWindowTitleView.h"
 
-#include "TSLRevisionTokenChip.h"
+#include "TSLReferenceView.h"
+#include "TSLRevisionTokenViewFactory.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,7 +78,9 @@ void TSLMainWindowTitleView::applyDescriptor(const TSLWindowTitleDescriptor &des
             if (token->type == TSLGitRevisionToken::RevisionSequenceOperator)
                 view = textViewForSegment(TSLWindowTitleSegment::textSegment(token->stringValue));
             else
-                view = TSLRevisionTokenChip::chipForToken(*token, segment.repository());
+                view = TSLRevisionTokenViewFactory::viewForToken(*token, segment.repository());
+            if (auto *reference = qobject_cast<TSLReferenceView *>(view))
+                reference->setCompressibleInTitlebar(true);
         } else {
             view = textViewForSegment(segment);
         }
@@ -115,9 +118,10 @@ void TSLMainWindowTitleView::updateAccessibilityForDescriptor(const TSLWindowTit
     QStringList parts;
     for (const TSLWindowTitleSegment &segment : descriptor.segments) {
         if (const auto &token = segment.token()) {
-            const QString value = TSLRevisionTokenChip::accessibilityValueForToken(*token);
+            const QString value = TSLRevisionTokenViewFactory::accessibilityValueForToken(*token, segment.repository());
             if (!value.isEmpty())
-                parts.append(QStringLiteral("%1 %2").arg(TSLRevisionTokenChip::accessibilityLabelForToken(*token), value));
+                parts.append(QStringLiteral("%1 %2").arg(
+                    TSLRevisionTokenViewFactory::accessibilityLabelForToken(*token, segment.repository()), value));
         } else if (!segment.text().isEmpty()) {
             parts.append(segment.text());
         }

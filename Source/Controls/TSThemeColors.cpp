@@ -177,7 +177,33 @@ QColor assetColorNamed(const QString &name)
         return isDark() ? grayColor(0.28) : grayColor(0.55);
     if (name == QLatin1String("Welcome/UserTop"))
         return isDark() ? grayColor(0.48) : grayColor(0.78);
+    // The commit hash chip's slate: neutral enough that the hash itself draws the eye.
+    if (name == QLatin1String("General/HashViewBase"))
+        return isDark() ? QColor(0x9a, 0xa4, 0xb4) : QColor(0x6e, 0x78, 0x88);
+    // The live working copy: a green that stays apart from the mint of local branches.
+    if (name == QLatin1String("General/LiveWorkingCopyBase"))
+        return isDark() ? QColor(0x4c, 0xd9, 0x64) : QColor(0x28, 0xa7, 0x45);
     return {};
+}
+
+QColor systemColor(TSSystemColor color)
+{
+    struct LightAndDark
+    {
+        QRgb light;
+        QRgb dark;
+    };
+    static constexpr LightAndDark Values[] = {
+        {0xff3b30, 0xff453a}, // red
+        {0x007aff, 0x0a84ff}, // blue
+        {0x34c759, 0x30d158}, // green
+        {0x00c7be, 0x63e6e2}, // mint
+        {0x30b0c7, 0x40c8e0}, // teal
+        {0xaf52de, 0xbf5af2}, // purple
+        {0xff2d55, 0xff375f}, // pink
+    };
+    const LightAndDark &value = Values[int(color)];
+    return QColor::fromRgb(isDark() ? value.dark : value.light);
 }
 
 bool isDarkPalette(const QPalette &palette)

@@ -54,8 +54,14 @@ QColor scopeModifiedSelectedBackgroundColor();
 QColor scopeAddedSelectedBackgroundColor();
 QColor scopeDeletedSelectedBackgroundColor();
 
-// The application's named colours ("General/Divider"); an invalid colour for an unknown name.
+// The application's named colours ("General/Divider", "General/HashViewBase",
+// "General/LiveWorkingCopyBase"); an invalid colour for an unknown name.
 QColor assetColorNamed(const QString &name);
+
+// The desktop's named accent colours, opaque, in their light or dark value
+// by the appearance at the moment of the call.
+enum class TSSystemColor { Red, Blue, Green, Mint, Teal, Purple, Pink };
+QColor systemColor(TSSystemColor color);
 
 // Whether the palette is a dark one: its window darker than its text.
 bool isDarkPalette(const QPalette &palette);

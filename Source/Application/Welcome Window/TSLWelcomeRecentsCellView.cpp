@@ -4,7 +4,8 @@
 #include "TGCDifftoolConfiguration.h"
 #include "TSDocument.h"
 #include "TSLGitRepositoryCache.h"
-#include "TSLRevisionTokenChip.h"
+#include "TSLGlassChip.h"
+#include "TSLRevisionTokenViewFactory.h"
 #include "TSLSymbolImage.h"
 
 #include <QHBoxLayout>
@@ -162,11 +163,14 @@ QWidget *TSLWelcomeRecentsCellView::viewForRevisionToken(const TSLGitRevisionTok
         m_vsLabel->setText(token.stringValue);
         return m_vsLabel;
     }
-    return TSLRevisionTokenChip::chipForToken(token, repository, m_chipRow);
+    QWidget *chip = TSLRevisionTokenViewFactory::viewForToken(token, repository);
+    if (chip)
+        chip->setParent(m_chipRow);
+    return chip;
 }
 
 void TSLWelcomeRecentsCellView::updateAppearanceForWindow(QWidget *window, bool renderAsActive)
 {
-    for (auto *chip : m_chipRow->findChildren<TSLRevisionTokenChip *>(Qt::FindDirectChildrenOnly))
+    for (auto *chip : m_chipRow->findChildren<TSLGlassChip *>(Qt::FindDirectChildrenOnly))
         chip->updateAppearanceForWindow(window, renderAsActive);
 }

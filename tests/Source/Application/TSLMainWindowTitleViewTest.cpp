@@ -1,5 +1,6 @@
 #include "TSLMainWindowTitleView.h"
-#include "TSLRevisionTokenChip.h"
+#include "TSLCommitHashView.h"
+#include "TSLReferenceView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,8 +46,10 @@ QStringList shownTexts(const TSLMainWindowTitleView &view)
 {
     QStringList shown;
     for (QWidget *widget : rowOf(view)) {
-        if (auto *chip = qobject_cast<TSLRevisionTokenChip *>(widget))
-            shown.append(QStringLiteral("[%1]").arg(chip->title()));
+        if (auto *chip = qobject_cast<TSLCommitHashView *>(widget))
+            shown.append(QStringLiteral("[%1%2]").arg(chip->presentedTitle(), chip->showsParameter() ? chip->customParameter() : QString()));
+        else if (auto *reference = qobject_cast<TSLReferenceView *>(widget))
+            shown.append(QStringLiteral("[%1%2]").arg(reference->refTitle(), reference->customParameter()));
         else if (auto *label = qobject_cast<QLabel *>(widget))
             shown.append(label->text());
     }
@@ -136,10 +139,15 @@ TEST(TSLMainWindowTitleView, TheWholeTitleHasOneAccessibleText)
 TEST(TSLMainWindowTitleView, ChipsFollowTheWindowsLook)
 {
     TSLMainWindowTitleView view;
+    // A branch chip may shrink in the title bar.
+    view.applyDescriptor(descriptorWith({titleText("project"), token(Token::Reference, "refs/heads/main")}));
+    auto *reference = qobject_cast<TSLReferenceView *>(rowOf(view).at(1));
+    ASSERT_NE(reference, nullptr);
+    EXPECT_TRUE(reference->isCompressibleInTitlebar());
     view.updateAppearanceForWindow(nullptr, false);
     // Chips made later take the look last given.
     view.applyDescriptor(descriptorWith({titleText("left.txt"), token(Token::Commit, FullHash)}));
-    auto *chip = qobject_cast<TSLRevisionTokenChip *>(rowOf(view).at(1));
+    auto *chip = qobject_cast<TSLGlassChip *>(rowOf(view).at(1));
     ASSERT_NE(chip, nullptr);
     EXPECT_FALSE(chip->rendersAsActive());
     view.updateAppearanceForWindow(nullptr, true);

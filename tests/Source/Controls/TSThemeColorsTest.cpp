@@ -127,6 +127,37 @@ TEST_F(ThemeColors, ColoursAreWorkedOutAtEachCall)
     EXPECT_EQ(scopeAddedColor(), light);
 }
 
+TEST_F(ThemeColors, SystemAndChipColoursFollowTheAppearance)
+{
+    const struct
+    {
+        const char *name;
+        QColor light;
+        QColor dark;
+    } rows[] = {
+        {"mint", systemColor(TSSystemColor::Mint), QColor(0x63, 0xe6, 0xe2)},
+        {"teal", systemColor(TSSystemColor::Teal), QColor(0x40, 0xc8, 0xe0)},
+        {"purple", systemColor(TSSystemColor::Purple), QColor(0xbf, 0x5a, 0xf2)},
+        {"pink", systemColor(TSSystemColor::Pink), QColor(0xff, 0x37, 0x5f)},
+    };
+    setOverride(2);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(row.light, row.dark);
+        EXPECT_EQ(row.light.alpha(), 255);
+    }
+    EXPECT_EQ(systemColor(TSSystemColor::Mint), QColor(0x63, 0xe6, 0xe2));
+    EXPECT_EQ(systemColor(TSSystemColor::Pink), QColor(0xff, 0x37, 0x5f));
+    for (const char *name : {"General/HashViewBase", "General/LiveWorkingCopyBase"}) {
+        SCOPED_TRACE(name);
+        const QColor dark = assetColorNamed(QString::fromLatin1(name));
+        setOverride(1);
+        EXPECT_TRUE(dark.isValid());
+        EXPECT_NE(assetColorNamed(QString::fromLatin1(name)), dark);
+        setOverride(2);
+    }
+}
+
 TEST_F(ThemeColors, BackgroundsReplaceTheBaseAlpha)
 {
     for (const bool dark : {false, true}) {

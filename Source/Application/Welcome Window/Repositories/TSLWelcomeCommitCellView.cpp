@@ -264,7 +264,8 @@ void TSLWelcomeCommitCellView::configureForCommit(const std::shared_ptr<TSLGitCo
     }
     m_loadingFiles = !m_commitChanges.has_value();
 
-    m_hashView->setControlSize(2);
+    m_hashView->setControlSize(TSLControlSizeMini);
+    m_hashView->setAllowDirectClick(true);
     m_hashView->setDelegate(this);
     m_hashView->setCommit(commit);
     m_hashView->setLinkName(userSettings ? userSettings->accountName() : QString());

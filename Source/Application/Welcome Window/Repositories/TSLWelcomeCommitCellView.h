@@ -81,6 +81,10 @@ public:
     TSLCommitHashView *hashView() const { return m_hashView; }
     QToolButton *detailButton() const { return m_detailButton; }
 
+    int answeredHashViewMethods() const override
+    {
+        return ShowDetailsForCommit | OpenChangesetForCommitHashes | OpenLinkForCommit;
+    }
     void hashViewShowDetailsForCommit(TSLCommitHashView &view, const std::shared_ptr<TSLGitCommit> &commit) override;
     void hashViewOpenChangesetForCommitHashes(TSLCommitHashView &view, const QStringList &hashes) override;
     void hashViewOpenLinkForCommit(TSLCommitHashView &view, const std::shared_ptr<TSLGitCommit> &commit) override;
