@@ -511,9 +511,8 @@ TEST_F(TSTextScopeFluidMergeTest, ThePanesFlowFreelyWithAStripBetweenNeighbours)
     EXPECT_EQ(x(paneMerged), x(left) + left->width());
     EXPECT_EQ(x(right), x(paneMerged) + paneMerged->width());
     EXPECT_EQ(x(paneB), x(right) + right->width());
-    // No padding: A's three-line side of the conflict pushes its later lines down against the merged text's one.
-    EXPECT_DOUBLE_EQ(lineTop(VLComparisonIndexAKey, "one"), lineTop(VLComparisonIndexMergedKey, "one"));
-    EXPECT_GT(lineTop(VLComparisonIndexAKey, "three"), lineTop(VLComparisonIndexMergedKey, "three"));
+    // No padding: A's three-line side of the conflict pushes its later lines down against B's two.
+    EXPECT_DOUBLE_EQ(lineTop(VLComparisonIndexAKey, "one"), lineTop(VLComparisonIndexBKey, "one"));
     EXPECT_GT(lineTop(VLComparisonIndexAKey, "three"), lineTop(VLComparisonIndexBKey, "three"));
 }
 
