@@ -8,6 +8,8 @@
 #include "TSGitResource.h"
 #include "TSInspectorSidebar.h"
 #include "TSLComparisonContainerView.h"
+#include "TSLGitMergeInformation.h"
+#include "TSLMergeShelfViewController.h"
 #include "TSLPreferenceKeys.h"
 #include "TSPathBarViewController.h"
 #include "TSResource.h"
@@ -357,8 +359,43 @@ void TSComparisonViewController::makePathBarViewController()
     addChildViewController(pathBar);
 }
 
+// A merge of a Git conflict has its shelf while its merge information names
+// an operation; the shelf is made, or dropped, as that changes.
+void TSComparisonViewController::updateMergeShelf()
+{
+    TSFileArrayController *files = fileArrayController();
+    TSLGitMergeInformation *information = files ? files->mergeInformation() : nullptr;
+    disconnect(m_mergeInformationConnection);
+    disconnect(m_mergeTypeConnection);
+    if (files)
+        m_mergeInformationConnection = connect(files, &TSFileArrayController::mergeInformationChanged, this,
+                                               &TSComparisonViewController::updateMergeShelf, Qt::UniqueConnection);
+    if (information)
+        m_mergeTypeConnection = connect(information, &TSLGitMergeInformation::mergeTypeChanged, this,
+                                        &TSComparisonViewController::updateMergeShelf, Qt::UniqueConnection);
+    const TSDocumentViewController *owner = documentViewController();
+    const TSDocument *document = owner ? owner->document() : nullptr;
+    const bool wanted = document && document->isMerge() && information && information->mergeType() != 0;
+    if (wanted && !m_mergeShelfViewController) {
+        auto *shelf = new TSLMergeShelfViewController(this);
+        shelf->setFileArrayController(files);
+        shelf->setNumberOfUnresolvedConflicts(numberOfUnresolvedConflicts());
+        setMergeShelfViewController(shelf);
+        shelf->setHidden(true, false, nullptr);
+        showMergeShelfWithAnimation(true);
+    } else if (!wanted && m_mergeShelfViewController) {
+        QKViewController *shelf = m_mergeShelfViewController;
+        m_mergeShelfState = 0;
+        setMergeShelfViewController(nullptr);
+        if (shelf->isViewLoaded())
+            shelf->view()->setParent(nullptr);
+        shelf->deleteLater();
+    }
+}
+
 void TSComparisonViewController::updateAccessoryViewStatesWithInitial(bool initial)
 {
+    updateMergeShelf();
     if (auto *pathBar = qobject_cast<TSPathBarViewController *>(m_pathBarViewController))
         pathBar->setRepresentedObject(fileArrayController());
     using Change = TSComparisonAccessoryDecision::Change;

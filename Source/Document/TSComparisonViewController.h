@@ -80,6 +80,7 @@ public:
     // The state of the comparison that the accessory pass decides from.
     TSComparisonAccessoryDecision::Inputs accessoryInputs(bool initial) const;
     void updateAccessoryViewStatesWithInitial(bool initial);
+    void updateMergeShelf();
     // The path bar of the comparison's files, when no other was given before the view loaded.
     void makePathBarViewController();
 
@@ -137,5 +138,7 @@ private:
     bool m_hasFileShelf = true;
     int m_fileShelfState = 0;
     int m_mergeShelfState = 0;
+    QMetaObject::Connection m_mergeInformationConnection;
+    QMetaObject::Connection m_mergeTypeConnection;
     int m_pathBarState = 0;
 };

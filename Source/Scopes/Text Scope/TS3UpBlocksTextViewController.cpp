@@ -19,19 +19,6 @@
 
 #include <vector>
 
-void TS3UpBlocksTextViewController::viewDidLoad()
-{
-    TSBlocksTextViewController::viewDidLoad();
-    // The merged pane's gutter keeps its marks' column, empty, so that the three texts are equally wide.
-    if (VLLineNumbersView *gutter = lineNumbersView())
-        gutter->setShowMarkers(true);
-}
-
-bool TS3UpBlocksTextViewController::isMergedPane() const
-{
-    return VLComparisonIndexIsMerged(comparisonIndex());
-}
-
 VLTextView *TS3UpBlocksTextViewController::makeTextView(QSizeF frameSize, std::shared_ptr<VLTextStorage> textStorage,
                                                         std::unique_ptr<VLLayoutManager> layoutManager,
                                                         std::unique_ptr<VLTextContainer> textContainer)
@@ -98,79 +85,4 @@ QVariant TS3UpBlocksTextViewController::separatorInnerShadow()
 bool TS3UpBlocksTextViewController::shouldDrawMinXBorderInLineNumbersView(TSTextLineNumbersView *)
 {
     return comparisonIndex() != VLComparisonIndexAKey;
-}
-
-bool TS3UpBlocksTextViewController::textViewKeyDown(TSTextView *textView, QKeyEvent *event)
-{
-    // The merged text is typed in: space, Tab and the merge keys are its own.
-    if (isMergedPane())
-        return false;
-    return TSBlocksTextViewController::textViewKeyDown(textView, event);
-}
-
-void TS3UpBlocksTextViewController::textViewDidWrapText(VLTextView *textView, bool wrapsText)
-{
-    TSBlocksTextViewController::textViewDidWrapText(textView, wrapsText);
-    // Only the right-most pane keeps its vertical scroller.
-    if (isMergedPane() && scrollView())
-        scrollView()->setHasVerticalScroller(false);
-}
-
-QList<VLTextEdit::Pointer> TS3UpBlocksTextViewController::layoutManagerTextEditItemsForCharacterRange(TSTextLayoutManager *layoutManager,
-                                                                                                     VLRange range)
-{
-    if (isMergedPane())
-        return {};
-    return TSBlocksTextViewController::layoutManagerTextEditItemsForCharacterRange(layoutManager, range);
-}
-
-QColor TS3UpBlocksTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *,
-                                                                                          const TSTextLayoutMarker &marker)
-{
-    const TSTextLayoutMarkerTheme *regionTheme = TS3UpPaneColours::regionTheme(*this, marker, false);
-    return regionTheme ? regionTheme->backgroundColor : QColor();
-}
-
-QColor TS3UpBlocksTextViewController::layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *,
-                                                                             const TSTextLayoutMarker &marker)
-{
-    return TS3UpPaneColours::borderColor(*this, marker);
-}
-
-QColor TS3UpBlocksTextViewController::layoutManagerInsertionPointColor(TSTextLayoutManager *, const TSTextLayoutMarker &marker)
-{
-    return TS3UpPaneColours::insertionPointColor(*this, marker);
-}
-
-QColor TS3UpBlocksTextViewController::layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *, const VLTextEdit &edit)
-{
-    return TS3UpPaneColours::characterBackgroundColor(*this, edit);
-}
-
-QColor TS3UpBlocksTextViewController::lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *,
-                                                                                   const TSTextLayoutMarker &marker)
-{
-    return TS3UpPaneColours::gutterBackgroundColor(*this, marker);
-}
-
-QColor TS3UpBlocksTextViewController::lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *,
-                                                                               const TSTextLayoutMarker &marker)
-{
-    return TS3UpPaneColours::borderColor(*this, marker);
-}
-
-QColor TS3UpBlocksTextViewController::lineNumbersViewMarkerColorForLayoutMarker(TSTextLineNumbersView *,
-                                                                               const TSTextLayoutMarker &marker)
-{
-    return TS3UpPaneColours::markerColor(*this, marker);
-}
-
-QString TS3UpBlocksTextViewController::lineNumbersViewMarkerCharacterForLayoutMarker(TSTextLineNumbersView *,
-                                                                                    const TSTextLayoutMarker &marker)
-{
-    // The merged text's regions are marked in panes A and B; its gutter keeps
-    // their marks' column empty, so that the three texts are equally wide.
-    if (isMergedPane())
-        return QString();
-    return TS3UpMarkerCharacterForLayoutMarker(marker);
 }

@@ -18,15 +18,19 @@ TSFluidConnectionsView::TSFluidConnectionsView(QWidget *parent)
 {
 }
 
+QRectF TSFluidConnectionsView::spreadAcrossView(const QWidget *view, const QRectF &inDocument, const VLTextView *textView)
+{
+    const QPointF inTextView = inDocument.topLeft() - textView->visibleRect().topLeft();
+    const double y = view->mapFromGlobal(textView->mapToGlobal(inTextView)).y();
+    return QRectF(0, y, view->width(), inDocument.height());
+}
+
 QRectF TSFluidConnectionsView::lineFragmentUnionRectForLayoutMarker(const TSTextLayoutMarker::Pointer &marker,
                                                                     const VLTextView *textView)
 {
     if (!m_delegate || !textView)
         return {};
-    const QRectF inDocument = m_delegate->connectionsViewLineFragmentUnionRectForLayoutMarker(this, marker);
-    const QPointF inTextView = inDocument.topLeft() - textView->visibleRect().topLeft();
-    const double y = mapFromGlobal(textView->mapToGlobal(inTextView)).y();
-    return QRectF(0, y, width(), inDocument.height());
+    return spreadAcrossView(this, m_delegate->connectionsViewLineFragmentUnionRectForLayoutMarker(this, marker), textView);
 }
 
 void TSFluidConnectionsView::drawBackgroundInRect(QPainter *painter, const QRectF &rect)
@@ -35,60 +39,66 @@ void TSFluidConnectionsView::drawBackgroundInRect(QPainter *painter, const QRect
         painter->fillRect(rect, m_backgroundColor);
 }
 
+void TSFluidConnectionsView::drawConnections(QPainter *painter, const QRectF &bounds, const QColor &borderColor,
+                                             double borderLineWidth, double connectionLineWidth,
+                                             const std::vector<Connection> &connections)
+{
+    if (borderColor.isValid()) {
+        painter->setPen(QPen(borderColor, borderLineWidth, Qt::SolidLine, Qt::FlatCap));
+        const auto [left, right] = TSFluidConnectionGeometry::edgeLines(bounds, borderLineWidth);
+        painter->drawLine(left);
+        painter->drawLine(right);
+    }
+    for (const Connection &connection : connections) {
+        QPainterPath bars;
+        for (const auto &bar : {TSFluidConnectionGeometry::barA(connection.rectA, borderLineWidth, connectionLineWidth),
+                                TSFluidConnectionGeometry::barB(connection.rectB, borderLineWidth, connectionLineWidth)}) {
+            if (!bar)
+                continue;
+            bars.moveTo(bar->p1());
+            bars.lineTo(bar->p2());
+        }
+        painter->strokePath(bars, QPen(connection.color, borderLineWidth, Qt::SolidLine, Qt::FlatCap));
+    }
+    for (const Connection &connection : connections) {
+        const TSFluidConnectionGeometry::Curve curve =
+            TSFluidConnectionGeometry::curve(connection.rectA, connection.rectB, connection.centred, connectionLineWidth);
+        QPainterPath path(curve.start);
+        path.cubicTo(curve.controlA, curve.controlB, curve.end);
+        painter->strokePath(path, QPen(connection.color, connectionLineWidth));
+    }
+}
+
 void TSFluidConnectionsView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
     drawBackgroundInRect(&painter, bounds);
-    if (m_borderColor.isValid()) {
-        painter.setPen(QPen(m_borderColor, m_borderLineWidth, Qt::SolidLine, Qt::FlatCap));
-        const auto [left, right] = TSFluidConnectionGeometry::edgeLines(bounds, m_borderLineWidth);
-        painter.drawLine(left);
-        painter.drawLine(right);
+    std::vector<Connection> connections;
+    if (m_datasource && m_delegate) {
+        VLTextView *textA = m_datasource->textViewAForConnectionsView(this);
+        VLTextView *textB = m_datasource->textViewBForConnectionsView(this);
+        for (const TSTextLayoutMarkerPair::Pointer &pair : m_datasource->visibleInequalityLayoutMarkerPairsForConnectionsView(this))
+            connections.push_back({lineFragmentUnionRectForLayoutMarker(pair->markerA(), textA),
+                                   lineFragmentUnionRectForLayoutMarker(pair->markerB(), textB),
+                                   m_delegate->connectionsViewConnectionColorForLayoutMarkerPair(this, *pair),
+                                   m_delegate->connectionsViewShouldCenterConnectionPointForLayoutMarkerPair(this, *pair)});
     }
-    if (!m_datasource || !m_delegate)
-        return;
-    VLTextView *textA = m_datasource->textViewAForConnectionsView(this);
-    VLTextView *textB = m_datasource->textViewBForConnectionsView(this);
-
-    // Bars at once, curves in a second pass, so that every curve lies above every bar.
-    struct PendingCurve
-    {
-        TSFluidConnectionGeometry::Curve curve;
-        QColor color;
-    };
-    std::vector<PendingCurve> curves;
-    for (const TSTextLayoutMarkerPair::Pointer &pair : m_datasource->visibleInequalityLayoutMarkerPairsForConnectionsView(this)) {
-        const QRectF rectA = lineFragmentUnionRectForLayoutMarker(pair->markerA(), textA);
-        const QRectF rectB = lineFragmentUnionRectForLayoutMarker(pair->markerB(), textB);
-        const QColor color = m_delegate->connectionsViewConnectionColorForLayoutMarkerPair(this, *pair);
-        const bool centred = m_delegate->connectionsViewShouldCenterConnectionPointForLayoutMarkerPair(this, *pair);
-        QPainterPath bars;
-        for (const auto &bar : {TSFluidConnectionGeometry::barA(rectA, m_borderLineWidth, m_connectionLineWidth),
-                                TSFluidConnectionGeometry::barB(rectB, m_borderLineWidth, m_connectionLineWidth)}) {
-            if (!bar)
-                continue;
-            bars.moveTo(bar->p1());
-            bars.lineTo(bar->p2());
-        }
-        painter.strokePath(bars, QPen(color, m_borderLineWidth, Qt::SolidLine, Qt::FlatCap));
-        curves.push_back({TSFluidConnectionGeometry::curve(rectA, rectB, centred, m_connectionLineWidth), color});
-    }
-    for (const PendingCurve &pending : curves) {
-        QPainterPath path(pending.curve.start);
-        path.cubicTo(pending.curve.controlA, pending.curve.controlB, pending.curve.end);
-        painter.strokePath(path, QPen(pending.color, m_connectionLineWidth));
-    }
+    drawConnections(&painter, bounds, m_borderColor, m_borderLineWidth, m_connectionLineWidth, connections);
 }
 
-void TSFluidConnectionsView::wheelEvent(QWheelEvent *event)
+void TSFluidConnectionsView::scrollPaneOfTextView(VLTextView *textView, QWheelEvent *event)
 {
-    VLTextView *textA = m_datasource ? m_datasource->textViewAForConnectionsView(this) : nullptr;
-    VLScrollView *scrollView = textA ? enclosingVLScrollView(textA) : nullptr;
+    VLScrollView *scrollView = textView ? enclosingVLScrollView(textView) : nullptr;
     if (!scrollView) {
         event->ignore();
         return;
     }
     QCoreApplication::sendEvent(scrollView->representedScrollView()->viewport(), event);
+}
+
+void TSFluidConnectionsView::wheelEvent(QWheelEvent *event)
+{
+    scrollPaneOfTextView(m_datasource ? m_datasource->textViewAForConnectionsView(this) : nullptr, event);
 }

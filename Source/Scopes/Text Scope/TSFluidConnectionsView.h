@@ -6,6 +6,10 @@
 #include <QColor>
 #include <QWidget>
 
+#include <vector>
+
+class QPainter;
+class QWheelEvent;
 class TSFluidConnectionsViewDatasource;
 class TSFluidConnectionsViewDelegate;
 class VLTextView;
@@ -40,6 +44,26 @@ public:
 
     // The marker's rows in this view, spread over its width; the zero rectangle without a delegate.
     QRectF lineFragmentUnionRectForLayoutMarker(const TSTextLayoutMarker::Pointer &marker, const VLTextView *textView);
+
+    // One region joined across a connections view: its rows beside the left
+    // pane and beside the right pane (already in the view), its colour, and
+    // whether the curve joins the two blocks' middles.
+    struct Connection
+    {
+        QRectF rectA;
+        QRectF rectB;
+        QColor color;
+        bool centred = false;
+    };
+    // The drawing every connections view shares, after its background: the
+    // two edge lines in the border colour, each connection's bars, then
+    // every curve, so that the curves lie above all bars.
+    static void drawConnections(QPainter *painter, const QRectF &bounds, const QColor &borderColor, double borderLineWidth,
+                                double connectionLineWidth, const std::vector<Connection> &connections);
+    // Rows given in the text view's document, moved into the view and spread over its width.
+    static QRectF spreadAcrossView(const QWidget *view, const QRectF &inDocument, const VLTextView *textView);
+    // Hands the wheel to the scroll view that encloses the text view; ignored without one.
+    static void scrollPaneOfTextView(VLTextView *textView, QWheelEvent *event);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

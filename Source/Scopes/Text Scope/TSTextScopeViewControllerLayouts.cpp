@@ -5,6 +5,7 @@
 
 #include "PLUserDefaults.h"
 #include "TS3UpBlocksContainerViewController.h"
+#include "TS3UpFluidContainerViewController.h"
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TSBlocksContainerViewController.h"
 #include "TSDocument.h"
@@ -20,13 +21,7 @@ static constexpr qint64 kDetailViewMenuTagBase = 200;
 
 static const QString kMergeUnifiedLayout = QStringLiteral("TS3UpUnifiedContainerViewController");
 static const QString kMergeBlocksLayout = QStringLiteral("TS3UpBlocksContainerViewController");
-
-// A merge shows the Fluid tag in the unified merge layout until the Fluid merge layout exists.
-static QString builtLayoutClassName(const QString &className)
-{
-    return className.startsWith(QLatin1String("TS3Up")) && className != kMergeBlocksLayout ? kMergeUnifiedLayout
-                                                                                           : className;
-}
+static const QString kMergeFluidLayout = QStringLiteral("TS3UpFluidContainerViewController");
 
 TSTextABViewController *TSTextScopeViewController::makeLayoutNamed(const QString &className)
 {
@@ -40,6 +35,8 @@ TSTextABViewController *TSTextScopeViewController::makeLayoutNamed(const QString
         return new TS3UpUnifiedContainerViewController(this);
     if (className == kMergeBlocksLayout)
         return new TS3UpBlocksContainerViewController(this);
+    if (className == kMergeFluidLayout)
+        return new TS3UpFluidContainerViewController(this);
     return nullptr;
 }
 
@@ -57,7 +54,7 @@ bool TSTextScopeViewController::canShowLayoutWithViewTag(qint64 layoutTag) const
     return className == QLatin1String("TSBlocksContainerViewController")
         || className == QLatin1String("TSFluidContainerViewController")
         || className == QLatin1String("TSUnifiedContainerViewController") || className == kMergeUnifiedLayout
-        || className == kMergeBlocksLayout;
+        || className == kMergeBlocksLayout || className == kMergeFluidLayout;
 }
 
 void TSTextScopeViewController::detailViewMenuAction(QObject *sender)
@@ -89,7 +86,7 @@ void TSTextScopeViewController::showDetailViewWithViewTag(qint64 layoutTag)
     else
         emit unifiedViewDidResignActive(this);
     const bool merge = is3UpScope();
-    const QString className = builtLayoutClassName(detailViewControllerClassNameForViewTag(layoutTag, merge));
+    const QString className = detailViewControllerClassNameForViewTag(layoutTag, merge);
     if (m_detailViewController && m_detailViewController->metaObject()->className() == className)
         return;
     TSTextABViewController *layout = makeLayoutNamed(className);

@@ -1,6 +1,12 @@
 #include "TextScopeMergeStandIn.h"
 
 #include "TS3UpBlocksContainerViewController.h"
+#include "TS3UpFluidConnectionsView.h"
+#include "TS3UpFluidConnectionsViewController.h"
+#include "TS3UpFluidContainerViewController.h"
+#include "TS3UpPaneColours.h"
+#include "TSTextLayoutMarkerTheme.h"
+#include "TSTextAB3ContainerView.h"
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TSBlocksSeparatorTheme.h"
 #include "TSFindPasteboard.h"
@@ -24,7 +30,9 @@
 #include "VLScrollView.h"
 
 #include <QAction>
+#include <QWheelEvent>
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -84,11 +92,15 @@ protected:
             return merged && merged->string() == mergedText();
         });
     }
+    TS3UpFluidContainerViewController *fluid() const
+    {
+        return qobject_cast<TS3UpFluidContainerViewController *>(scope->detailViewController());
+    }
     TS3UpBlocksContainerViewController *blocks() const
     {
         return qobject_cast<TS3UpBlocksContainerViewController *>(scope->detailViewController());
     }
-    VLTextView *pane(const QString &side) const { return blocks()->textViewWithComparisonIndex(side); }
+    VLTextView *pane(const QString &side) const { return scope->detailViewController()->textViewWithComparisonIndex(side); }
     // The region's markers in A, the merged text and B.
     static QList<TSTextLayoutMarker::Pointer> regionMarkers(const TSTextLayoutMarkerTriplet &region)
     {
@@ -103,7 +115,7 @@ protected:
     }
     double scrollY(const QString &side) const
     {
-        return blocks()->textViewControllerWithComparisonIndex(side)->scrollView()->contentView()->boundsOrigin().y();
+        return scope->detailViewController()->textViewControllerWithComparisonIndex(side)->scrollView()->contentView()->boundsOrigin().y();
     }
     QColor separatorColor() const
     {
@@ -234,7 +246,7 @@ TEST_F(TSTextScopeBlocksMergeTest, OpensAtTheFirstConflictAndStoresTheLayout)
     blocks()->scrollToFirstConflict();
     EXPECT_EQ(scope->dataController().changeSelectionController().selectionIndex(), firstConflict);
     EXPECT_EQ(PLUserDefaults::standardUserDefaults().objectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey).toLongLong(), 0);
-    EXPECT_FALSE(scope->validateMenuItem(blocksMergeLayoutItem(201).get()));
+    EXPECT_TRUE(scope->validateMenuItem(blocksMergeLayoutItem(201).get()));
 }
 
 TEST_F(TSTextScopeBlocksMergeTest, MergedTextAndItsUndoSurviveASwitchOfLayout)
@@ -452,6 +464,113 @@ TEST_F(TSTextScopeBlocksMergeTest, FindSearchesTheTextOfTheFocusedPaneInBothMerg
     EXPECT_FALSE(showsResults(unified->textViewControllerWithComparisonIndex(VLComparisonIndexUnifiedKey)));
     scope->hideFindPanelAction();
     updateFindPasteboardWithString(QString());
+}
+
+} // namespace
+
+namespace {
+
+// The Fluid merge layout over the same merge: panes unpadded, strips between them.
+class TSTextScopeFluidMergeTest : public TSTextScopeBlocksMergeTest
+{
+protected:
+    void SetUp() override
+    {
+        TSTextScopeBlocksMergeTest::SetUp();
+        chooseLayout(201);
+        ASSERT_TRUE(fluid()) << "the Fluid merge layout never showed";
+        QWidget *window = fluid()->view()->window();
+        window->resize(1300, 500);
+        spinUntil([] { return false; }, 100);
+    }
+    // The line's top within its pane's viewport.
+    double lineTopInView(const QString &side, const QString &line) const { return lineTop(side, line) - scrollY(side); }
+    TSTextLayoutMarkerTriplet::Pointer firstConflict() const
+    {
+        for (const TSTextLayoutMarkerTriplet::Pointer &region : scope->dataController().layoutMarkerController().layoutMarkerTriplets())
+            if (const auto pair = TSTextLayoutMarkerPair::ofMarker(*region->markerA()); pair && pair->wasConflicted())
+                return region;
+        return nullptr;
+    }
+};
+
+TEST_F(TSTextScopeFluidMergeTest, ThePanesFlowFreelyWithAStripBetweenNeighbours)
+{
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults().objectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey).toLongLong(), 1);
+    QWidget *left = fluid()->leftConnectionsViewController()->view();
+    QWidget *right = fluid()->rightConnectionsViewController()->view();
+    ASSERT_TRUE(left->isVisible());
+    ASSERT_TRUE(right->isVisible());
+    EXPECT_EQ(left->width(), int(TSTextAB3ContainerView::ConnectionsViewWidth));
+    EXPECT_EQ(right->width(), int(TSTextAB3ContainerView::ConnectionsViewWidth));
+    const auto x = [](QWidget *widget) { return widget->mapToGlobal(QPoint()).x(); };
+    QWidget *paneA = fluid()->textViewControllerA()->view();
+    QWidget *paneMerged = fluid()->textViewControllerMerged()->view();
+    QWidget *paneB = fluid()->textViewControllerB()->view();
+    EXPECT_EQ(x(left), x(paneA) + paneA->width());
+    EXPECT_EQ(x(paneMerged), x(left) + left->width());
+    EXPECT_EQ(x(right), x(paneMerged) + paneMerged->width());
+    EXPECT_EQ(x(paneB), x(right) + right->width());
+    // No padding: A's three-line side of the conflict pushes its later lines down against B's two.
+    EXPECT_DOUBLE_EQ(lineTop(VLComparisonIndexAKey, "one"), lineTop(VLComparisonIndexBKey, "one"));
+    EXPECT_GT(lineTop(VLComparisonIndexAKey, "three"), lineTop(VLComparisonIndexBKey, "three"));
+}
+
+TEST_F(TSTextScopeFluidMergeTest, TheStripsTakeTheOuterPanesColourAndTheirBarsStandBesideTheirBlocks)
+{
+    const TSTextLayoutMarkerTriplet::Pointer conflict = firstConflict();
+    ASSERT_TRUE(conflict);
+    TS3UpFluidConnectionsViewController *leftStrip = fluid()->leftConnectionsViewController();
+    TS3UpFluidConnectionsViewController *rightStrip = fluid()->rightConnectionsViewController();
+    const QColor colourA = leftStrip->connectionsViewConnectionColorForLayoutMarkerTriplet(leftStrip->mergeConnectionsView(), *conflict);
+    const QColor colourB = rightStrip->connectionsViewConnectionColorForLayoutMarkerTriplet(rightStrip->mergeConnectionsView(), *conflict);
+    const TSTextLayoutMarkerTheme *memberA = TS3UpPaneColours::regionTheme(*fluid()->textViewControllerA(), *conflict->markerA(), true);
+    ASSERT_TRUE(memberA);
+    EXPECT_EQ(colourA, memberA->borderColor);
+    EXPECT_TRUE(colourB.isValid());
+    // A's three lines: a bar of that colour along the left strip's left edge, beside them.
+    QWidget *strip = leftStrip->view();
+    const QImage image = strip->grab().toImage();
+    const QRectF rows = leftStrip->mergeConnectionsView()->lineFragmentUnionRectForMergeMarker(conflict->markerA(), pane(VLComparisonIndexAKey));
+    ASSERT_GT(rows.height(), 30);
+    int barPixels = 0;
+    for (int y = int(rows.top()) + 3; y < int(rows.bottom()) - 3; ++y)
+    {
+        const QColor seen(image.pixel(0, y));
+        barPixels += std::abs(seen.red() - colourA.red()) + std::abs(seen.green() - colourA.green())
+                             + std::abs(seen.blue() - colourA.blue()) < 30
+            ? 1
+            : 0;
+    }
+    EXPECT_GT(barPixels, int(rows.height()) - 10);
+}
+
+TEST_F(TSTextScopeFluidMergeTest, ScrollingAnyPaneKeepsTheRegionsJoined)
+{
+    const QString sides[] = {VLComparisonIndexAKey, VLComparisonIndexMergedKey, VLComparisonIndexBKey};
+    double target = 600;
+    for (const QString &source : sides) {
+        fluid()->textViewControllerWithComparisonIndex(source)->scrollView()->scrollToNewPoint(QPointF(0, target));
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(scrollY(source), target);
+        // In unchanged text every pane shows the same line at the same height.
+        const double top = lineTopInView(VLComparisonIndexAKey, "tail 60");
+        for (const QString &side : sides)
+            EXPECT_NEAR(lineTopInView(side, "tail 60"), top, 0.5) << source.toStdString() << " moved " << side.toStdString();
+        target += 90;
+    }
+}
+
+TEST_F(TSTextScopeFluidMergeTest, AWheelOverTheRightStripScrollsTheMergedPane)
+{
+    QWidget *strip = fluid()->rightConnectionsViewController()->view();
+    const double before = scrollY(VLComparisonIndexMergedKey);
+    QWheelEvent wheel(QPointF(25, 100), strip->mapToGlobal(QPointF(25, 100)), QPoint(), QPoint(0, -360), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(strip, &wheel);
+    spinUntil([&] { return scrollY(VLComparisonIndexMergedKey) > before; }, 2000);
+    EXPECT_GT(scrollY(VLComparisonIndexMergedKey), before);
+    EXPECT_NEAR(lineTopInView(VLComparisonIndexAKey, "tail 60"), lineTopInView(VLComparisonIndexMergedKey, "tail 60"), 0.5);
 }
 
 } // namespace

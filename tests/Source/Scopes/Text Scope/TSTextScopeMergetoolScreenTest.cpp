@@ -4,10 +4,17 @@
 // keyboard and one from the context menu, undo and redo move the count, and
 // closing the window with Save hands git the merged file; closing with a
 // conflict left and "Don’t Resolve" leaves the file as it was. With the
-// Blocks layout kept from before, the merge opens as A | merged | B.
+// Blocks layout kept from before, the merge opens as A | merged | B; with
+// the Fluid layout kept, as A | merged | B joined by strips, under the
+// shelf that names the Git merge.
 #include "TextScopeScreenSupport.h"
 
 #include "TS3UpBlocksContainerViewController.h"
+#include "TS3UpFluidConnectionsViewController.h"
+#include "TS3UpFluidContainerViewController.h"
+#include "TSComparisonViewController.h"
+#include "TSLMergeColumnHeaderViewController.h"
+#include "TSLMergeShelfViewController.h"
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TS3UpUnifiedMergedTextViewController.h"
 #include "TS3UpUnifiedTextViewController.h"
@@ -18,6 +25,10 @@
 #include "TSMergeDocument.h"
 #include "TSMergeDocumentViewController.h"
 #include "TSBuiltToolPath.h"
+#include "VLClipView.h"
+#include "VLLayoutManager.h"
+#include "VLScrollView.h"
+#include "VLTextView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -192,6 +203,29 @@ protected:
             .arg(merge.layout ? merge.changes().arrangedObjects().size() : -1)
             .toStdString();
     }
+    // git mergetool on the conflicted merge with the merge layout of the tag
+    // kept from before: the layout once it shows both texts and the regions.
+    template <class Layout>
+    Layout *mergetoolInStoredLayout(qint64 layoutTag, TSTextScopeViewController *&scope)
+    {
+        PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+        defaults.setObject(layoutTag, TSTextScopeViewController::TS3UpInitialDetailControllerKey);
+        makeConflictedMerge();
+        startMergetool();
+        Layout *layout = nullptr;
+        const bool shown = spinUntil(
+            [&] {
+                TSDocument *document = firstDocument();
+                scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
+                layout = scope ? qobject_cast<Layout *>(scope->detailViewController()) : nullptr;
+                return layout && documentWindow(document) && documentWindow(document)->isVisible()
+                    && layout->textViewControllerMerged()->textView()->string().size() > 1
+                    && !scope->dataController().changeSelectionController().arrangedObjects().isEmpty();
+            },
+            30000);
+        defaults.removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
+        return shown ? layout : nullptr;
+    }
     TSTextLayoutMarkerPair::Pointer conflict(const ShownMerge &merge, int number) const
     {
         int seen = 0;
@@ -318,23 +352,9 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLea
 TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeepsItsChoicesThroughLayoutSwitches)
 {
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-    defaults.setObject(qint64(0), TSTextScopeViewController::TS3UpInitialDetailControllerKey);
-    makeConflictedMerge();
-    startMergetool();
-    TS3UpBlocksContainerViewController *blocks = nullptr;
     TSTextScopeViewController *scope = nullptr;
-    const bool shown = spinUntil(
-        [&] {
-            TSDocument *document = firstDocument();
-            scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
-            blocks = scope ? qobject_cast<TS3UpBlocksContainerViewController *>(scope->detailViewController()) : nullptr;
-            return blocks && documentWindow(document) && documentWindow(document)->isVisible()
-                && blocks->textViewControllerMerged()->textView()->string().size() > 1
-                && !scope->dataController().changeSelectionController().arrangedObjects().isEmpty();
-        },
-        30000);
-    defaults.removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
-    ASSERT_TRUE(shown) << shownInstead();
+    auto *blocks = mergetoolInStoredLayout<TS3UpBlocksContainerViewController>(0, scope);
+    ASSERT_TRUE(blocks) << shownInstead();
     TSDocument *document = firstDocument();
     QWidget *window = documentWindow(document);
     window->activateWindow();
@@ -370,6 +390,55 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeep
     defaults.removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
     blocks = qobject_cast<TS3UpBlocksContainerViewController *>(scope->detailViewController());
     ASSERT_TRUE(blocks);
+    documentWindow(document)->close();
+    answerAlert(TSMergeDocument::DontResolveButton);
+}
+
+TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredFluidLayoutUnderTheShelfThatNamesTheGitMerge)
+{
+    TSTextScopeViewController *scope = nullptr;
+    auto *fluid = mergetoolInStoredLayout<TS3UpFluidContainerViewController>(1, scope);
+    ASSERT_TRUE(fluid) << shownInstead();
+    TSDocument *document = firstDocument();
+    QWidget *window = documentWindow(document);
+    window->activateWindow();
+    EXPECT_TRUE(fluid->leftConnectionsViewController()->view()->isVisible());
+    EXPECT_TRUE(fluid->rightConnectionsViewController()->view()->isVisible());
+
+    // The shelf over the panes names the merge as git does.
+    auto *content = qobject_cast<TSMergeDocumentViewController *>(document->documentViewController());
+    ASSERT_TRUE(content);
+    TSLMergeShelfViewController *shelf = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        shelf = qobject_cast<TSLMergeShelfViewController *>(content->mergeViewController()->mergeShelfViewController());
+        return shelf && shelf->isViewLoaded() && shelf->view()->isVisible() && shelf->view()->height() == 60
+            && shelf->mergeHeaderViewController()->text().plainSentence().contains(QStringLiteral("branch other"));
+    }, 20000)) << "no shelf naming the merge";
+    QByteArray mainHash;
+    QByteArray otherHash;
+    git({QStringLiteral("rev-parse"), QStringLiteral("--short=8"), QStringLiteral("main")}, &mainHash);
+    git({QStringLiteral("rev-parse"), QStringLiteral("--short=8"), QStringLiteral("other")}, &otherHash);
+    TSLMergeColumnHeaderViewController *header = shelf->mergeHeaderViewController();
+    EXPECT_EQ(header->titleLabel()->text(), QStringLiteral("Conflict during Merge"));
+    EXPECT_EQ(header->text().plainSentence(), QStringLiteral("Merging branch other (%1) into branch main (%2)")
+                                                  .arg(QString::fromUtf8(otherHash.trimmed()), QString::fromUtf8(mainHash.trimmed())));
+    QTest::qWait(300);
+    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-fluid-opened.png")));
+
+    // Scrolling one pane moves the others; the strips keep the regions joined.
+    window->resize(window->width(), 300);
+    QTest::qWait(200);
+    fluid->textViewControllerA()->scrollView()->scrollToNewPoint(QPointF(0, 40));
+    QCoreApplication::processEvents();
+    const auto topOf = [&](TSText2UpTextViewController *pane, const QString &line) {
+        VLTextView *view = pane->textView();
+        const qsizetype at = view->string().indexOf(u'\n' + line + u'\n');
+        return view->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1)).top()
+            - pane->scrollView()->contentView()->boundsOrigin().y();
+    };
+    EXPECT_NEAR(topOf(fluid->textViewControllerMerged(), QStringLiteral("kilo")), topOf(fluid->textViewControllerA(), QStringLiteral("kilo")), 0.5);
+    EXPECT_NEAR(topOf(fluid->textViewControllerB(), QStringLiteral("kilo")), topOf(fluid->textViewControllerA(), QStringLiteral("kilo")), 0.5);
+    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-fluid-scrolled.png")));
     documentWindow(document)->close();
     answerAlert(TSMergeDocument::DontResolveButton);
 }
