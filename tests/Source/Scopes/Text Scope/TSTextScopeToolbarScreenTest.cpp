@@ -57,12 +57,20 @@ TEST_F(TSTextScopeToolbarScreenTest, StripStepsNarrowsAndIgnoresWhitespace)
     EXPECT_TRUE(spinUntil([&] { return stepper->summaryTextField()->text() == QStringLiteral("Change 2 of 3"); }))
         << stepper->summaryTextField()->text().toStdString();
 
-    // A narrow window puts the leading items behind the chevron; the stepper stays.
-    window->resize(420, 600);
-    EXPECT_TRUE(spinUntil([&] { return strip->overflowItems().contains(shown.layout->viewOptionsControl()); }));
+    // A narrow strip puts the leading items behind the chevron; the stepper stays. (The
+    // window keeps the panes' minimum width, so the strip is narrowed by itself.)
+    const int wide = strip->width();
+    int width = wide;
+    while (width > 100 && !strip->overflowItems().contains(shown.layout->viewOptionsControl())) {
+        width -= 20;
+        strip->resize(width, strip->height());
+    }
+    EXPECT_TRUE(strip->overflowItems().contains(shown.layout->viewOptionsControl()));
+    EXPECT_TRUE(strip->overflowItems().contains(shown.layout->ignoreWhitespaceControl())) << "inner leading items go first";
     EXPECT_FALSE(strip->overflowItems().contains(shown.layout->changeStepperToolbarItem()));
     EXPECT_TRUE(strip->overflowButtonIsInRow());
-    window->resize(1400, 800);
+    strip->resize(wide, strip->height());
+    EXPECT_FALSE(strip->overflowItems().contains(shown.layout->viewOptionsControl()));
 
     // Ignoring whitespace compares again: the indented line is no change.
     shown.layout->toggleIgnoreWhitespaceAction();
