@@ -12,6 +12,7 @@
 #include "TSScopeLoadingViewController.h"
 #include "TSStagingController.h"
 #include "TSTextScopeClassRegistration.h"
+#include "TSLWebLinks.h"
 
 void installApplicationServicesForLowerLayers()
 {
@@ -33,4 +34,5 @@ void installApplicationServicesForLowerLayers()
     TSStagingController::sharedController().setChangesets(&changesets);
     TSChangesetSidebarContainerViewController::setCompletionNotificationPoster(postChangesetCompletionNotification);
     TSLRecentGitRepositoryManager::installAsGitClientRecents();
+    setTextScopeSupportEmailAddressProvider([] { return TSLWebLinks::TSLSupportEmailAddress(); });
 }

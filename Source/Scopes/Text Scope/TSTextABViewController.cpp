@@ -1,5 +1,9 @@
 #include "TSTextABViewController.h"
 
+#include "TSChangeStepperToolbarItem.h"
+#include "TSTextToolbarChangeStepperViewController.h"
+#include "TSToolbarSegmentedControl.h"
+
 #include "TS3UpSyntaxColours.h"
 #include "TSCombinedTextRepOfController.h"
 #include "TSScopeViewController.h"
@@ -28,7 +32,16 @@ TSTextABViewController::TSTextABViewController(QObject *parent, TSLOverlayTimerF
 {
 }
 
-TSTextABViewController::~TSTextABViewController() = default;
+TSTextABViewController::~TSTextABViewController()
+{
+    // The strip holds the controls until its next reload hands them back; they go after that.
+    for (QWidget *control : {static_cast<QWidget *>(m_viewOptionsControl.data()), static_cast<QWidget *>(m_ignoreWhitespaceControl.data()),
+                             static_cast<QWidget *>(m_representationsControl.data()),
+                             static_cast<QWidget *>(m_changeStepperToolbarItem.data())}) {
+        if (control)
+            control->deleteLater();
+    }
+}
 
 TSTextABContainerView *TSTextABViewController::containerView()
 {
@@ -113,6 +126,8 @@ void TSTextABViewController::setLayoutMarkerController(TSTextLayoutMarkerControl
 void TSTextABViewController::setChangeSelectionController(TSArrayController *controller)
 {
     m_changeSelectionController = controller;
+    if (m_changeStepperViewController)
+        m_changeStepperViewController->setChangeSelectionController(controller);
 }
 
 void TSTextABViewController::setThemeController(TSObjectController *controller)
@@ -381,6 +396,8 @@ void TSTextABViewController::removeObservations()
     stopObservingLayoutMarkerSelectionChange();
     setThemeController(nullptr);
     setFontController(nullptr);
+    if (m_changeStepperViewController)
+        m_changeStepperViewController->removeObservations();
     if (isViewLoaded())
         containerView()->setDelegate(nullptr);
     TSViewController::removeObservations();

@@ -5,6 +5,7 @@
 #include "TSLOverlayTimer.h"
 #include "TSObjectController.h"
 #include "TSTextABViewControlling.h"
+#include "TSTextFilter.h"
 #include "TSTextLayoutMarkerPair.h"
 #include "TSTextSearchControllerResultsPresenter.h"
 #include "TSViewController.h"
@@ -13,12 +14,22 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 #include <memory>
 
+class QAction;
+class QMenu;
+class TSDocument;
 class TSArrayController;
+class TSChangeStepperToolbarItem;
+class TSTextScopeDataControllerHost;
+class TSTextToolbarChangeStepperViewController;
+class TSToolbarSegmentedControl;
+class TSToolbarView;
 class TSTextABContainerView;
 class TSTextABOverlayViewController;
 class TSTextEditController;
@@ -139,7 +150,7 @@ public:
     // Stores the setting and refolds every pane.
     void setFolded(bool folded);
     // Turns folding on or off; with Alt, folds again the places the user opened and keeps the setting.
-    void toggleFoldedAction(QObject *sender = nullptr);
+    Q_INVOKABLE void toggleFoldedAction(QObject *sender = nullptr);
     void toggleFolded(Qt::KeyboardModifiers modifiers);
     // The user opened the folded place at the index of the side: that pair stays open in every pane
     // and keeps its height on the screen. With Alt it toggles folding instead.
@@ -173,6 +184,75 @@ public:
     // the line (1 is the text's first; past the end, its last) and gives it
     // the keyboard; a destination the layout does not show does nothing.
     virtual void jumpToLine(qulonglong lineNumber, TSLJumpToLineDestination destination);
+
+    // --- View options and the bottom toolbar's controls (TSTextABViewControllerViewOptions.cpp) ---
+    // Segments of the view options control.
+    enum ViewOptionSegment : int { SyntaxColoringSegment = 0, WrapLinesSegment = 1, LineNumbersSegment = 2,
+                                   InvisiblesSegment = 3, FoldingSegment = 4 };
+    // Builds the controls once: view options always, ignore whitespace and
+    // file processing only for a two-file comparison.
+    void setupToolbarControls();
+    TSToolbarSegmentedControl *viewOptionsControl() const;
+    TSToolbarSegmentedControl *ignoreWhitespaceControl() const;
+    TSToolbarSegmentedControl *representationsControl() const;
+    TSChangeStepperToolbarItem *changeStepperToolbarItem() const;
+    TSTextToolbarChangeStepperViewController *changeStepperViewController() const;
+    // The strip's groups as the scope hands them on: the view options, then
+    // ignore whitespace and file processing where they apply; no centre
+    // items; the change stepper alone at the trailing end.
+    QList<QWidget *> leadingItemsForToolbar(TSToolbarView *toolbar);
+    QList<QWidget *> centerItemsForToolbar(TSToolbarView *toolbar);
+    QList<QWidget *> trailingItemsForToolbar(TSToolbarView *toolbar);
+
+    // Each option goes to every pane and into the scope's defaults.
+    bool currentShowLineNumbersState() const;
+    void setShowLineNumbers(bool show);
+    bool currentHideAllInvisiblesState() const;
+    void setHideAllInvisibles(bool hide);
+    void setShowInvisiblesInChangesOnly(bool changesOnly);
+    bool currentLineWrapState() const;
+    // Relays the panes out only when the wrapping changes, but always stores the value.
+    void wrapLines(bool wraps);
+    // Colouring is on and the document's language is more than plain text.
+    bool highlightsSyntax() const;
+    void setShouldHighlightSyntax(bool highlight);
+    // The scope's colouring setting changed: segment 0 shows it.
+    void syntaxHighlightChanged();
+    // The fold segment's picture, tool tip and state.
+    void updateFoldingIcon();
+    // The file processing segment is on while the texts are normalised or filtered.
+    void updateProcessingIcon();
+    bool isMergeDocument() const;
+    bool supportsNormalizing() const;
+    bool isNormalized() const;
+    // Text filters the document can apply.
+    bool hasAvailableTextFilters() const;
+    bool shouldIgnoreWhitespace() const;
+    // Each processing option asks to save unsaved edits of A or B first; a
+    // cancelled prompt keeps the option. The same value again does nothing,
+    // but for the text filter, which compares again.
+    void setShouldIgnoreWhitespace(bool ignore);
+    void setNormalized(bool normalized);
+    void setTextFilter(const TSTextFilterPtr &filter);
+    // Adds the filter to the document's filter, or takes it out when it is in.
+    void toggleTextFilter(const TSTextFilterPtr &filter);
+    // The Processing submenu: Normalize JSON, then No Filter and the user's and built-in filters.
+    void fillRepresentationsMenu(QMenu *menu);
+    // The settings of the keys changed: each reaches the panes.
+    void applyScopeDefaultsKeys(const QStringList &keys);
+
+    Q_INVOKABLE void viewOptionsSegmentedControlAction(QObject *sender = nullptr) {}
+    Q_INVOKABLE void syntaxColoringAction(QObject *sender = nullptr);
+    Q_INVOKABLE virtual void toggleLineWrapAction(QObject *sender = nullptr);
+    Q_INVOKABLE void toggleShowLineNumbersAction(QObject *sender = nullptr);
+    Q_INVOKABLE void toggleHideAllInvisiblesAction(QObject *sender = nullptr);
+    Q_INVOKABLE void toggleIgnoreWhitespaceAction(QObject *sender = nullptr);
+    Q_INVOKABLE void toggleNormalizeAction(QObject *sender = nullptr);
+    // Opens the representations popover, which is not part of this build yet.
+    Q_INVOKABLE void representationsAction(QObject *sender = nullptr);
+    // Enables and sets the state of a menu item or toolbar segment by its action.
+    Q_INVOKABLE bool validateUserInterfaceItem(QObject *item);
+    Q_INVOKABLE bool validateMenuItem(QAction *item);
 
     void hideTextViewControllers();
     void hidePlaceholderViewControllers();
@@ -218,8 +298,15 @@ protected:
     // and again whenever the highlighting of a side or of the merged text arrives.
     void colourMergeAndFollowItsHighlighting();
 
+    TSTextScopeDataControllerHost *scopeDataHost() const;
+
 private:
     void followContextLinesSetting();
+    // Enabled and state of an action, as the validation table gives them.
+    std::pair<bool, bool> validationForAction(const QByteArray &action) const;
+    TSToolbarSegmentedControl *newViewOptionsControl();
+    // Runs the change once A and B have no unsaved edits, then refreshes the controls either way.
+    void changeProcessingOption(std::function<void(TSDocument &)> change);
     void stopFollowingTextSearchController();
     void mergeHighlightingDidBecomeAvailable(TSTextRep *rep);
 
@@ -239,4 +326,9 @@ private:
     QPointer<TSTextSearchController> m_textSearchController;
     QList<QMetaObject::Connection> m_textSearchConnections;
     std::function<void()> m_performOnEndLiveResizeBlock;
+    QPointer<TSToolbarSegmentedControl> m_viewOptionsControl;
+    QPointer<TSToolbarSegmentedControl> m_ignoreWhitespaceControl;
+    QPointer<TSToolbarSegmentedControl> m_representationsControl;
+    QPointer<TSChangeStepperToolbarItem> m_changeStepperToolbarItem;
+    QPointer<TSTextToolbarChangeStepperViewController> m_changeStepperViewController;
 };

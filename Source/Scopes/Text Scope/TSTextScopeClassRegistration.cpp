@@ -16,3 +16,8 @@ void registerTextScopeViewControllerClass()
                 scopeIdentifier);
         });
 }
+
+void setTextScopeSupportEmailAddressProvider(std::function<QString()> provider)
+{
+    TSTextScopeViewController::setSupportEmailAddressProvider(std::move(provider));
+}

@@ -2,6 +2,7 @@
 
 #include "PLError.h"
 
+#include <QObject>
 #include <QVariantMap>
 
 #include <functional>
@@ -20,6 +21,13 @@ public:
     virtual std::optional<QVariantMap> scopeDefaults() const = 0;
     virtual void setScopeDefaultsValue(const QString &key, const QVariant &value) = 0;
     virtual bool shouldHighlightSyntax() const = 0;
+    // The comparison can run on normalised JSON, and does now.
+    virtual bool supportsNormalizing() const { return false; }
+    virtual bool isNormalized() const { return false; }
+    // Compares the normalised (or the plain) texts from now on.
+    virtual void setNormalized(bool) {}
+    // The scope's data controller, which the layout's change stepper keeps; null in the base.
+    virtual QObject *dataControllerObject() const { return nullptr; }
     virtual bool didShowViewAnimations() const = 0;
     virtual void updateDocumentSubtitle() = 0;
     virtual void postLocalDiffCompletedNotification() = 0;

@@ -139,11 +139,23 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
         {TSTextScopeFoldUnchangedUserDefaultsKey, defaultsValue(TSTextScopeFoldUnchangedUserDefaultsKey, false)},
         {TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey,
          defaultsValue(TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey, 3)},
+        {TSHideAllInvisiblesUserDefaultsKey, defaultsValue(TSHideAllInvisiblesUserDefaultsKey, false)},
+        {TSShowInvisiblesInChangesOnlyDefaultsKey, defaultsValue(TSShowInvisiblesInChangesOnlyDefaultsKey, true)},
     };
+    // A text setting changed while the window is open reaches its panes. The
+    // context lines are followed by the layout itself.
+    connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key != TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey && m_scopeDefaults.contains(key))
+            globalTextScopeUserDefaultsDidChange({key});
+    });
     // Change steps go round the ends as the wrap-around setting says, on a later turn of the event loop.
     m_dataController->changeSelectionController().setLoopsSelection(true);
     connect(&m_dataController->changeSelectionController(), &TSArrayController::arrangedObjectsChanged, this,
             &TSTextScopeViewController::applyPendingInitialChangeSelectionIfReady);
+    connect(m_dataController.get(), &TSTextScopeDataController::unresolvedConflictCountChanged, this,
+            &TSTextScopeViewController::updateDocumentSubtitle);
+    connect(m_dataController.get(), &TSTextScopeDataController::supportMailRequested, this,
+            &TSTextScopeViewController::openSupportMail);
 }
 
 TSTextScopeViewController::~TSTextScopeViewController()
@@ -203,6 +215,7 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
         m_containerView->setContentView(layoutView);
     updateSearchViewMode();
     m_dataController->viewControllerDidBecomeDetail(layout);
+    reloadBottomToolbar();
     // Nothing is shown before a theme is selected; an open comparison follows every new selection.
     TSTextScopeThemeController &themes = TSTextScopeThemeController::sharedController();
     m_dataController->selectedThemeDidChange(QVariant::fromValue(themes.selectedTheme()));
@@ -252,6 +265,7 @@ void TSTextScopeViewController::viewDidLoad()
     makeFindTools();
     if (m_detailViewController)
         m_containerView->setContentView(m_detailViewController->view());
+    makeBottomToolbar();
     updateSearchViewMode();
 }
 
@@ -305,7 +319,10 @@ bool TSTextScopeViewController::shouldHighlightSyntax() const
 
 void TSTextScopeViewController::setShouldHighlightSyntax(bool highlight)
 {
+    const bool changed = m_scopeDefaults.value(TSHighlightSyntaxUserDefaultsKey).toBool() != highlight;
     m_scopeDefaults.insert(TSHighlightSyntaxUserDefaultsKey, highlight);
+    if (changed && m_detailViewController)
+        m_detailViewController->syntaxHighlightChanged();
     if (TSDocument *owner = document())
         TSDocumentController::sharedDocumentController().noteNewRecentDocument(owner);
 }
@@ -319,6 +336,8 @@ void TSTextScopeViewController::globalTextScopeUserDefaultsDidChange(const QStri
         if (value.isValid())
             m_scopeDefaults.insert(key, value);
     }
+    if (m_detailViewController)
+        m_detailViewController->applyScopeDefaultsKeys(keys);
 }
 
 void TSTextScopeViewController::saveStateInDictionary(QVariantMap &state) const

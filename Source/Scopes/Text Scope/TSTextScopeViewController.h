@@ -9,12 +9,15 @@
 #include "TSTextEditRecord.h"
 #include "TSTextViewController.h"
 #include "TSTextMergeScopeControlling.h"
+#include "TSTextToolbarViewControllerDelegate.h"
 #include "TSTextTypingUndo.h"
 #include "VLTextViewControllerEditingDelegate.h"
 
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +27,8 @@ class TSTextFindBar;
 class TSTextMergeRep;
 class TSTextScopeContainerView;
 class TSTextSearchViewController;
+class TSTextToolbarViewController;
+class TSToolbarSegmentedControl;
 class TSTextRewriteBatch;
 class TSTextRep;
 class TSUndoManager;
@@ -49,7 +54,8 @@ class TSTextScopeViewController : public TSScopeViewController,
                                   public TSTextMergeScopeControlling,
                                   public TSInitialChangeSelecting,
                                   public VLTextViewControllerEditingDelegate,
-                                  public TSLJumpToLineViewControllerDelegate
+                                  public TSLJumpToLineViewControllerDelegate,
+                                  public TSTextToolbarViewControllerDelegate
 {
     Q_OBJECT
     // The comparison view follows the data controller's unresolved-conflict count through it.
@@ -66,6 +72,8 @@ public:
     static inline const QString VLTextViewLineWrapsUserDefaultsKey = QStringLiteral("VLTextViewLineWrapsUserDefaultsKey");
     static inline const QString TSShowLineNumbersUserDefaultsKey = QStringLiteral("TSShowLineNumbersUserDefaultsKey");
     static inline const QString TSHighlightSyntaxUserDefaultsKey = QStringLiteral("TSHighlightSyntaxUserDefaultsKey");
+    static inline const QString TSHideAllInvisiblesUserDefaultsKey = QStringLiteral("TSHideAllInvisiblesUserDefaultsKey");
+    static inline const QString TSShowInvisiblesInChangesOnlyDefaultsKey = QStringLiteral("TSShowInvisiblesInChangesOnlyDefaultsKey");
     static inline const QString TSTextScopeFoldUnchangedUserDefaultsKey = TSTextViewController::FoldUnchangedDefaultsKey;
     static inline const QString TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey =
         TSTextViewController::FoldingContextLinesDefaultsKey;
@@ -99,7 +107,7 @@ public:
 
     TSTextScopeDataController &dataController() { return *m_dataController; }
     const TSTextScopeDataController &dataController() const { return *m_dataController; }
-    QObject *dataControllerObject() const { return m_dataController.get(); }
+    QObject *dataControllerObject() const override { return m_dataController.get(); }
     // The layout now shown (the Blocks container for two texts); null for a merge, which has no layout yet.
     TSTextABViewController *detailViewController() const { return m_detailViewController; }
     // Shows the layout in place of the current one (taking it as a child),
@@ -115,12 +123,15 @@ public:
     bool hasBase() const;
     bool isChangeSetDocument() const;
     bool shouldHighlightSyntax() const override;
-    void setShouldHighlightSyntax(bool highlight);
+    void setShouldHighlightSyntax(bool highlight) override;
+    bool supportsNormalizing() const override;
+    bool isNormalized() const override;
+    void setNormalized(bool normalized) override;
 
     // The scope's own text-view settings.
     std::optional<QVariantMap> scopeDefaults() const override { return m_scopeDefaults; }
     void setScopeDefaultsValue(const QString &key, const QVariant &value) override { m_scopeDefaults.insert(key, value); }
-    // Copies the user defaults' values of the keys into the scope defaults and tells the data controller.
+    // Copies the user defaults' values of the keys into the scope defaults and applies them to the layout's panes.
     void globalTextScopeUserDefaultsDidChange(const QStringList &keys);
     // Exactly the line-wrap, line-number and syntax-colouring settings.
     void saveStateInDictionary(QVariantMap &state) const override;
@@ -129,8 +140,18 @@ public:
     // TSTextScopeDataControllerHost
     TSDocument *document() const override { return TSScopeViewController::document(); }
     bool didShowViewAnimations() const override { return false; }
-    void updateDocumentSubtitle() override { TSScopeViewController::updateDocumentSubtitle(); }
-    void postLocalDiffCompletedNotification() override {}
+    // The change summary with ", 1 Conflict" or ", N Conflicts" while conflicts are unresolved; none without both files.
+    void updateDocumentSubtitle() override;
+    static QString subtitleForChangeSummary(const QString &changeSummary, qint64 unresolvedConflicts);
+    // The support mail of a timed-out comparison, every part percent-encoded
+    // so that no text of the mail can add fields to it; empty without an address.
+    static QUrl supportMailURL(const QString &address, const QString &subject, const QString &body);
+    // Installed by the application: where support mail goes.
+    static void setSupportEmailAddressProvider(std::function<QString()> provider);
+    void openSupportMail(const QString &subject, const QString &body);
+    // "<title> completed", only while the scope's window is not the active one; a click brings the window forward.
+    void postLocalDiffCompletedNotification() override;
+    static inline const QString CompareNotificationThreadIdentifier = QStringLiteral("app.tessellarium.UserNotification.Compare");
     void presentErrorSheet(const PLError &error, std::function<void(int optionIndex)> completion) override;
     void endErrorSheet(int returnCode) override;
 
@@ -277,16 +298,76 @@ public:
     void changeTextSizeByPointAmount(double points);
     // New items of the three text size commands (the caller owns them); the viewer offers them too.
     static QList<QAction *> textSizeMenuItems();
+    // The text size items and the four view option toggles (720-750); the viewer offers them too.
+    static QList<QAction *> sharedViewTextMenuItems();
+    // "Processing", whose submenu the layout fills when it opens; none without a layout.
+    QAction *processingMenuItem();
     // The View menu adds the text size commands and the fold command to the layouts.
     QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) override;
     // The layout folds; the menu reaches it through the scope.
     Q_INVOKABLE void toggleFoldedAction(QObject *sender = nullptr);
+    // The layout's view options, for menu items sent from outside its panes.
+    Q_INVOKABLE void toggleLineWrapAction(QObject *sender = nullptr);
+    Q_INVOKABLE void toggleShowLineNumbersAction(QObject *sender = nullptr);
+    Q_INVOKABLE void toggleHideAllInvisiblesAction(QObject *sender = nullptr);
+    Q_INVOKABLE void toggleIgnoreWhitespaceAction(QObject *sender = nullptr);
+    static bool isViewOptionAction(const QByteArray &action);
     Q_INVOKABLE void increaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(1); }
     Q_INVOKABLE void decreaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(-1); }
     // The shared font's size; the scope keeps its face.
     Q_INVOKABLE void resetTextSizeAction(QObject * = nullptr);
     // Enabled while a step stays within the limits; reset while the size differs from the shared one.
     std::optional<bool> validateTextSizeItem(const QByteArray &action) const;
+
+    // --- The bottom toolbar (TSTextScopeViewControllerToolbar.cpp) ---
+    // Made when the view loads; null before.
+    TSTextToolbarViewController *bottomToolbarController() const;
+    // The layout's view options, ignore whitespace and file processing.
+    QList<QWidget *> leadingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) override;
+    // The merge-choice control, and the layout's own centre items.
+    QList<QWidget *> centerItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) override;
+    // The layout's change stepper.
+    QList<QWidget *> trailingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) override;
+    // The bottom toolbar's merge-choice control: the menus at its ends, else the choice of the segment.
+    Q_INVOKABLE void changeMergeChoiceSegmentedControlAction(QObject *sender);
+    // A merge-choice segment by its tag (Alt held means the alternate choice); other items as menu items.
+    Q_INVOKABLE bool validateUserInterfaceItem(QObject *item);
+    // At least one of A and B can be written.
+    bool canModifyAtLeastOneFile();
+    // The side's file is not temporary and an editor helper listens for the request.
+    bool canEditFileForComparisonIndex(const QString &comparisonIndex);
+    // Whether the selected change can take the choice.
+    bool canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoice choice);
+
+    // --- External editor (TSTextScopeViewControllerEditor.cpp) ---
+    static inline const QString SuppressEditingNormalizedOrFilteredTextAlertKey =
+        QStringLiteral("TSTextScopeSuppressEditingNormalizedOrFilteredTextAlert");
+    // Where the pane's insertion point lies in the file's own text.
+    struct OriginalSelection
+    {
+        VLUInteger line = 0;
+        VLUInteger column = 0;
+        VLUInteger length = 0;
+    };
+    Q_INVOKABLE void openEditorA(QObject *sender = nullptr);
+    Q_INVOKABLE void openEditorB(QObject *sender = nullptr);
+    // Asks to save unsaved edits and warns about a normalised or filtered side first.
+    void openEditorForComparisonIndex(const QString &comparisonIndex);
+    // Beeps without a file; otherwise asks for the editor at the insertion point.
+    void reallyOpenEditorForComparisonIndex(const QString &comparisonIndex);
+    // The insertion point at the start of the text stands for the selected change.
+    OriginalSelection originalSelectedPositionForComparisonIndex(const QString &comparisonIndex) const;
+    // In the Unified layout its one pane; else the layout's pane of the side.
+    TSTextViewController *textViewControllerForComparisonIndex(const QString &comparisonIndex) const;
+
+    // The window toolbar's Blocks/Fluid/Unified group.
+    static inline const QString TSTextViewModeGroupIdentifier = QStringLiteral("TSTextViewModeGroupIdentifier");
+    QStringList toolbarLeadingItemIdentifiers(QToolBar *toolbar) const override;
+    QAction *toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier) override;
+    // The group's button of the layout shown is checked.
+    Q_INVOKABLE bool validateToolbarItem(QAction *item);
+    // 2 for Unified, 1 for Fluid, else 0.
+    int viewModeToolbarSelectedIndex() const;
 
     // --- Find and jump to line (TSTextScopeViewControllerFind.cpp) ---
     TSTextSearchViewController *searchViewController() const;
@@ -313,6 +394,9 @@ public:
     bool validateFindItem(QAction *item) const;
 
 signals:
+    // The side's file is to open in the user's editor at the line (from 1) and
+    // column (from 0) of the insertion point, with the selection's length.
+    void externalEditorRequested(const QUrl &fileURL, qulonglong line, qulonglong column, qulonglong length);
     // A guard's "Switch to Original": the layout is to show the unfiltered (or not normalised) texts.
     void switchToOriginalTextRequested(bool normalized);
     // "unifiedViewDidBecomeActive" / "unifiedViewDidResignActive": a layout
@@ -327,6 +411,10 @@ protected:
 private:
     // The find bar and the jump-to-line panel, made once the view has loaded.
     void makeFindTools();
+    void makeBottomToolbar();
+    TSToolbarSegmentedControl *newEditButton(const QString &label, const QByteArray &action);
+    // The strip asks the layout shown for its items again.
+    void reloadBottomToolbar();
     // The find bar searches the texts the layout shows: one, two or a merge's.
     void updateSearchViewMode();
     // The texts the panes show now, as the search reads them.
@@ -379,6 +467,9 @@ private:
     QPointer<TSTextSearchViewController> m_searchViewController;
     QPointer<TSLJumpToLineViewController> m_jumpToLineViewController;
     QPointer<TSTextFindBar> m_findBar;
+    QPointer<TSTextToolbarViewController> m_bottomToolbarController;
+    QPointer<TSToolbarSegmentedControl> m_editAToolbarButton;
+    QPointer<TSToolbarSegmentedControl> m_editBToolbarButton;
     QVariantMap m_scopeDefaults;
     QPointer<QObject> m_errorSheet;
     std::optional<TextEditingContext> m_textEditingContext;

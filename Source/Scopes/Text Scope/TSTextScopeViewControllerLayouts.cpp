@@ -115,9 +115,42 @@ bool TSTextScopeViewController::validateMenuItem(QAction *item)
         return validateLayoutMenuItem(item);
     if (action == "toggleFoldedAction")
         return validateUserInterfaceItem(item);
+    if (isViewOptionAction(action))
+        return m_detailViewController && m_detailViewController->validateMenuItem(item);
     if (action == "performFindPanelAction")
         return validateFindItem(item);
     return TSScopeViewController::validateMenuItem(item);
+}
+
+bool TSTextScopeViewController::isViewOptionAction(const QByteArray &action)
+{
+    return action == "toggleLineWrapAction" || action == "toggleShowLineNumbersAction" || action == "toggleHideAllInvisiblesAction"
+           || action == "toggleIgnoreWhitespaceAction";
+}
+
+// The view options are the layout's; these reach it from outside its panes.
+void TSTextScopeViewController::toggleLineWrapAction(QObject *sender)
+{
+    if (m_detailViewController)
+        m_detailViewController->toggleLineWrapAction(sender);
+}
+
+void TSTextScopeViewController::toggleShowLineNumbersAction(QObject *sender)
+{
+    if (m_detailViewController)
+        m_detailViewController->toggleShowLineNumbersAction(sender);
+}
+
+void TSTextScopeViewController::toggleHideAllInvisiblesAction(QObject *sender)
+{
+    if (m_detailViewController)
+        m_detailViewController->toggleHideAllInvisiblesAction(sender);
+}
+
+void TSTextScopeViewController::toggleIgnoreWhitespaceAction(QObject *sender)
+{
+    if (m_detailViewController)
+        m_detailViewController->toggleIgnoreWhitespaceAction(sender);
 }
 
 void TSTextScopeViewController::toggleFoldedAction(QObject *sender)

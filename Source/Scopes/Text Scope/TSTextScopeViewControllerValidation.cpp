@@ -22,9 +22,19 @@ bool sideIsWritable(const std::shared_ptr<TSFile> &file, TSObjectController &tex
 
 } // namespace
 
-static bool canChooseForSelectedChange(TSTextScopeViewController &scope, TSTextLayoutMarkerPairMergeChoice choice)
+bool TSTextScopeViewController::canModifyAtLeastOneFile()
 {
-    TSTextScopeDataController &data = scope.dataController();
+    TSFileArrayController *files = m_dataController->fileArrayController();
+    if (!files)
+        return false;
+    const bool merge = is3UpScope();
+    return sideIsWritable(files->selectionA(), m_dataController->plainTextRepControllerA(), merge)
+           || sideIsWritable(files->selectionB(), m_dataController->plainTextRepControllerB(), merge);
+}
+
+bool TSTextScopeViewController::canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoice choice)
+{
+    TSTextScopeDataController &data = *m_dataController;
     const std::optional<QVariantList> selected = data.changeSelectionController().selectedObjects();
     if (!selected || selected->isEmpty())
         return false;
@@ -32,7 +42,7 @@ static bool canChooseForSelectedChange(TSTextScopeViewController &scope, TSTextL
     TSFileArrayController *files = data.fileArrayController();
     if (!change || !files)
         return false;
-    const bool merge = scope.is3UpScope();
+    const bool merge = is3UpScope();
     const bool writableA = sideIsWritable(files->selectionA(), data.plainTextRepControllerA(), merge);
     const bool writableB = sideIsWritable(files->selectionB(), data.plainTextRepControllerB(), merge);
     switch (choice) {
@@ -84,6 +94,8 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
         item->setChecked(m_detailViewController && m_detailViewController->isFolded());
         return !merge && m_detailViewController && m_detailViewController->supportsFoldingUnchangedLines();
     }
+    if (isViewOptionAction(action))
+        return m_detailViewController && m_detailViewController->validateMenuItem(item);
     if (action == "clearAllConflictsMenuItemAction")
         return m_dataController->unresolvedConflictCount().value_or(0) > 0;
     if (action == "resetAllMenuItemAction" || action == "resolveAllUsingAMenuItemAction" || action == "resolveAllUsingBMenuItemAction")
@@ -97,6 +109,6 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
     };
     for (const auto &[name, choice] : chooseActions)
         if (action == name)
-            return canChooseForSelectedChange(*this, choice);
+            return canChooseForSelectedChange(choice);
     return TSScopeViewController::validateMenuItem(item);
 }

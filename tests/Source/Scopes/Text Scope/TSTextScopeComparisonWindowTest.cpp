@@ -31,9 +31,11 @@ TEST_F(TSTextScopeComparisonWindowTest, TwoTextFilesOpenInTheTextScopeWithTheBlo
     QStringList viewItems;
     for (QAction *item : document->itemsForMenuWithIdentifier(TSMainMenuViewMenuIdentifier))
         viewItems.append(item->text());
-    EXPECT_EQ(viewItems, (QStringList{QStringLiteral("Blocks"), QStringLiteral("Fluid"), QStringLiteral("Unified"),
-                                      QStringLiteral("Increase Text Size"), QStringLiteral("Decrease Text Size"),
-                                      QStringLiteral("Reset Text Size"), QStringLiteral("Collapse Unchanged Lines")}));
+    // Syntax Coloring stands before the item before Wrap Long Lines; the menu sorts the items by tag.
+    EXPECT_EQ(viewItems, (QStringList{"Blocks", "Fluid", "Unified", "Increase Text Size", "Decrease Text Size",
+                                      "Syntax Coloring", "Reset Text Size", "Wrap Long Lines", "Show Line Numbers",
+                                      "Show Invisible Characters", "Collapse Unchanged Lines", "Ignore Whitespace",
+                                      "Processing"}));
     if (qEnvironmentVariableIsSet("TS_COMPARISON_SCREENSHOT"))
         window->grab().save(qEnvironmentVariable("TS_COMPARISON_SCREENSHOT"));
 }

@@ -1,0 +1,570 @@
+// The text scope's bottom toolbar: the merge-choice control and its menus,
+// the change stepper, the view options and what they do to the panes.
+
+#include "TextScopeMergeStandIn.h"
+
+#include "TSArrayController.h"
+#include "TSChangeStepperToolbarItem.h"
+#include "TSLUserNotificationCenter.h"
+#include "TSTextFilterManager.h"
+#include "TSTestNotificationServer.h"
+#include "TSTextToolbarChangeStepperViewController.h"
+#include "TSTextToolbarViewController.h"
+#include "TSToolbarSegmentedControl.h"
+#include "TSToolbarSegmentedControlSegment.h"
+#include "TSToolbarView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList menuTitles(QMenu *menu)
+{
+    QStringList titles;
+    for (QAction *item : menu->actions())
+        titles << (item->isSeparator() && item->text().isEmpty() ? QStringLiteral("-") : item->text());
+    return titles;
+}
+
+TSTextLayoutMarkerPair::Pointer toolbarTestPair(bool conflicted, TSTextLayoutMarkerPairMergeChoice choice = TSTextLayoutMarkerPairMergeChoiceNone)
+{
+    auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA({0, 1}, {0, 1}, TSTextLayoutMarkerTypeChange);
+    pair->setWasConflicted(conflicted);
+    pair->setMergeChoice(choice);
+    return pair;
+}
+
+QVariantList toolbarTestContent(const QList<TSTextLayoutMarkerPair::Pointer> &pairs)
+{
+    QVariantList content;
+    for (const auto &pair : pairs)
+        content << QVariant::fromValue(pair);
+    return content;
+}
+
+// Stands where the text scope stands in the responder chain and notes the navigation it is sent.
+class RecordingNavigator : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QStringList received;
+    Q_INVOKABLE void navigateSelectNextAction(QObject *) { received << QStringLiteral("next"); }
+    Q_INVOKABLE void navigateAlternateSelectNextAction(QObject *) { received << QStringLiteral("alternate next"); }
+    Q_INVOKABLE void navigateSelectPreviousAction(QObject *) { received << QStringLiteral("previous"); }
+};
+
+} // namespace
+
+TEST(TSTextToolbarViewControllerTitles, MergeControlTitlesFollowTheKindAlternateAndLayout)
+{
+    struct Row
+    {
+        int tag;
+        bool alternate;
+        bool is3Up;
+        bool unified;
+        const char *title;
+    };
+    const Row rows[] = {
+        {1001, false, false, false, "Copy A to B"},
+        {1003, false, false, true, "Copy B to A"},
+        {1001, true, false, false, "Keep Both (A then B)"},
+        {1003, true, false, true, "Keep Both (B then A)"},
+        {1001, false, true, false, "Choose A"},
+        {1003, false, true, true, "Choose B"},
+        {1001, true, true, true, "Choose Both (A First)"},
+        {1003, true, true, false, "Choose Both (B First)"},
+        {1000, false, false, false, ""},
+        {1002, false, true, false, ""},
+        {1002, true, false, true, ""},
+        {1004, true, true, false, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.tag << (row.alternate ? " Alt" : "") << (row.is3Up ? " 3Up" : " 2Up")
+                                        << (row.unified ? " Unified" : ""));
+        EXPECT_EQ(TSTextToolbarViewController::standardMergeControlTitleForSegment(row.tag, row.alternate, row.is3Up, row.unified),
+                  QString::fromLatin1(row.title));
+    }
+}
+
+TEST(TSTextToolbarViewControllerTitles, MergeControlHasItsFiveSegmentsWithResetAlwaysBuilt)
+{
+    QObject target;
+    std::unique_ptr<TSToolbarSegmentedControl> control(
+        TSTextToolbarViewController::standardMergeControlWithTarget(&target, false, true, false, true));
+    QList<int> tags;
+    QStringList labels;
+    QStringList alternates;
+    for (TSToolbarSegmentedControlSegment *segment : control->allSegments()) {
+        tags << segment->tag();
+        labels << segment->label();
+        alternates << segment->alternateLabel();
+        EXPECT_EQ(segment->target(), &target);
+    }
+    EXPECT_EQ(tags, (QList<int>{1000, 1001, 1002, 1003, 1004}));
+    EXPECT_EQ(labels, (QStringList{"Show Menu", "Copy A to B", "Reset Choice", "Copy B to A", "Show Menu"}));
+    EXPECT_EQ(alternates, (QStringList{"", "Keep Both (A then B)", "Reset all Choices", "Keep Both (B then A)", ""}));
+    EXPECT_EQ(control->controlType(), int(TSToolbarSegmentedControl::IndependentButtons));
+
+    std::unique_ptr<TSToolbarSegmentedControl> bare(
+        TSTextToolbarViewController::standardMergeControlWithTarget(&target, false, false, true, false));
+    ASSERT_EQ(bare->numberOfSegments(), 3);
+    EXPECT_EQ(bare->segmentAtIndex(0)->label(), QStringLiteral("Choose A"));
+    EXPECT_TRUE(bare->segmentAtIndex(0)->alternateLabel().isEmpty());
+    EXPECT_EQ(bare->segmentAtIndex(1)->tag(), 1002);
+}
+
+TEST(TSTextToolbarViewControllerTitles, ToolbarOfAnotherScopeHasEmptyMenus)
+{
+    TSTextToolbarViewController toolbar;
+    toolbar.view();
+    QMenu *left = toolbar.mergeChoiceLeftDropDownMenu();
+    left->addAction(QStringLiteral("stale"));
+    toolbar.menuNeedsUpdate(left);
+    EXPECT_TRUE(left->actions().isEmpty());
+}
+
+// The stepper's summary ---------------------------------------------------------------------
+
+TEST(TSTextToolbarChangeStepperSummary, CountsChangesOrConflictsOfTheSelection)
+{
+    struct Row
+    {
+        const char *name;
+        QList<TSTextLayoutMarkerPair::Pointer> pairs;
+        qsizetype selection;
+        const char *summary;
+    };
+    const Row rows[] = {
+        {"no changes", {}, TSArrayController::NoSelection, "No Changes"},
+        {"second of three", {toolbarTestPair(false), toolbarTestPair(false), toolbarTestPair(false)}, 1, "Change 2 of 3"},
+        {"nothing selected", {toolbarTestPair(false), toolbarTestPair(false)}, TSArrayController::NoSelection, "Change 0 of 2"},
+        {"second conflict", {toolbarTestPair(true), toolbarTestPair(false), toolbarTestPair(true)}, 2, "Conflict 2 of 2"},
+        {"resolved conflicts still count",
+         {toolbarTestPair(true, TSTextLayoutMarkerPairMergeChoiceA), toolbarTestPair(true, TSTextLayoutMarkerPairMergeChoiceB)}, 1,
+         "Conflict 2 of 2"},
+        {"a plain change among conflicts", {toolbarTestPair(true), toolbarTestPair(false), toolbarTestPair(true)}, 1,
+         "Change 2 of 3"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(TSTextToolbarChangeStepperViewController::summaryTextForChanges(row.pairs, row.selection),
+                  QString::fromLatin1(row.summary));
+    }
+}
+
+class TSTextToolbarChangeStepperTest : public ::testing::Test
+{
+protected:
+    void show(bool allowsConflictMode, const QList<TSTextLayoutMarkerPair::Pointer> &pairs, qsizetype selection)
+    {
+        stepper.setAllowsConflictMode(allowsConflictMode);
+        changes.setContent(toolbarTestContent(pairs));
+        changes.setSelectionIndex(selection);
+        QCoreApplication::processEvents();
+        stepper.setChangeSelectionController(&changes);
+        stepper.view()->setParent(&navigator);
+        QCoreApplication::processEvents();
+    }
+    QStringList overflowTitles()
+    {
+        QStringList titles;
+        for (QAction *item : stepper.currentOverflowMenuItems()) {
+            titles << item->text() + (item->isEnabled() ? "" : " (disabled)");
+            delete item;
+        }
+        return titles;
+    }
+
+    RecordingNavigator navigator;
+    TSArrayController changes;
+    TSTextToolbarChangeStepperViewController stepper;
+};
+
+TEST_F(TSTextToolbarChangeStepperTest, WithoutChangesTheButtonsHideAndTheMenuSaysSo)
+{
+    show(true, {}, TSArrayController::NoSelection);
+    EXPECT_EQ(stepper.summaryTextField()->text(), QStringLiteral("No Changes"));
+    EXPECT_TRUE(stepper.changeSelectionSegmentedControl()->isHidden());
+    EXPECT_EQ(overflowTitles(), QStringList{"No Changes (disabled)"});
+}
+
+TEST_F(TSTextToolbarChangeStepperTest, ConflictWordingNeedsConflictModeButTheBadgeFollowsTheSelection)
+{
+    for (const bool conflictMode : {false, true}) {
+        SCOPED_TRACE(conflictMode ? "merge" : "two files");
+        TSTextToolbarChangeStepperViewController fresh;
+        fresh.setAllowsConflictMode(conflictMode);
+        changes.setContent(toolbarTestContent({toolbarTestPair(true), toolbarTestPair(false)}));
+        changes.setSelectionIndex(0);
+        QCoreApplication::processEvents();
+        fresh.setChangeSelectionController(&changes);
+        fresh.view();
+        EXPECT_EQ(fresh.changeSelectionSegmentedControl()->segmentAtIndex(1)->label(),
+                  conflictMode ? QStringLiteral("Next Conflict") : QStringLiteral("Next Change"));
+        QStringList titles;
+        for (QAction *item : fresh.currentOverflowMenuItems()) {
+            titles << item->text();
+            delete item;
+        }
+        EXPECT_EQ(titles, conflictMode ? (QStringList{"Previous Conflict", "Next Conflict"})
+                                       : (QStringList{"Previous Change", "Next Change"}));
+        EXPECT_EQ(fresh.summaryTextField()->text(), QStringLiteral("Conflict 1 of 1"));
+        ASSERT_TRUE(fresh.conflictImageView());
+        fresh.setChangeSelectionController(nullptr);
+    }
+}
+
+TEST_F(TSTextToolbarChangeStepperTest, ResolvingTheSelectedConflictTurnsItsBadgeGreen)
+{
+    const auto conflict = toolbarTestPair(true);
+    show(true, {conflict, toolbarTestPair(true)}, 0);
+    ASSERT_TRUE(stepper.conflictImageView());
+    EXPECT_FALSE(stepper.conflictImageView()->property("resolved").toBool());
+    conflict->setMergeChoice(TSTextLayoutMarkerPairMergeChoiceA);
+    stepper.refreshSelectionSummaryText();
+    ASSERT_TRUE(stepper.conflictImageView());
+    EXPECT_TRUE(stepper.conflictImageView()->property("resolved").toBool());
+    EXPECT_EQ(stepper.changeSelectionSummaryText(), QStringLiteral("Conflict 1 of 2"));
+
+    changes.setSelectionIndex(1);
+    conflict->setWasConflicted(false);
+    changes.setContent(toolbarTestContent({conflict, toolbarTestPair(false)}));
+    changes.setSelectionIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(stepper.conflictImageView());
+}
+
+TEST_F(TSTextToolbarChangeStepperTest, ButtonsSendNavigationAndAltSendsTheAlternate)
+{
+    show(false, {toolbarTestPair(false), toolbarTestPair(false)}, 0);
+    TSToolbarSegmentedControl *buttons = stepper.changeSelectionSegmentedControl();
+    buttons->_performActionForSegment(buttons->segmentAtIndex(1));
+    buttons->_performActionForSegment(buttons->segmentAtIndex(0));
+    QTest::keyPress(&navigator, Qt::Key_Alt, Qt::AltModifier);
+    buttons->_performActionForSegment(buttons->segmentAtIndex(1));
+    QTest::keyRelease(&navigator, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(navigator.received, (QStringList{"next", "previous", "alternate next"}));
+    // The selection itself is the scope's to move.
+    EXPECT_EQ(changes.selectionIndex(), 0);
+}
+
+// The toolbar of a comparison window -------------------------------------------------------
+
+class TSTextScopeToolbarTest : public TextScopeWindowTest
+{
+protected:
+    void open(const QByteArray &a, const QByteArray &b)
+    {
+        document = openComparison(a, b);
+        ASSERT_TRUE(document);
+        shown = shownComparison(document);
+        ASSERT_TRUE(shown.scope);
+        toolbar = shown.scope->bottomToolbarController();
+        ASSERT_TRUE(toolbar);
+    }
+    QVariant scopeDefault(const QString &key) const { return shown.scope->scopeDefaults().value_or(QVariantMap()).value(key); }
+
+    TSDocument *document = nullptr;
+    ShownComparison shown;
+    TSTextToolbarViewController *toolbar = nullptr;
+};
+
+TEST_F(TSTextScopeToolbarTest, StripHoldsViewOptionsMergeControlAndStepper)
+{
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\nthree\nfour\n", "one\n2\nthree\n4\n"));
+    TSToolbarView *strip = toolbar->toolbarView();
+    ASSERT_GE(strip->leftItems().size(), 2);
+    EXPECT_EQ(strip->leftItems().at(0), shown.layout->viewOptionsControl());
+    EXPECT_EQ(strip->leftItems().at(1), shown.layout->ignoreWhitespaceControl());
+    // The merge buttons between Edit A and Edit B, which stay off until an editor helper listens.
+    ASSERT_EQ(strip->centerItems().size(), 3);
+    EXPECT_EQ(strip->centerItems().at(1), toolbar->mergeChoiceSegmentedControl());
+    auto *editA = qobject_cast<TSToolbarSegmentedControl *>(strip->centerItems().at(0));
+    ASSERT_TRUE(editA);
+    EXPECT_EQ(editA->segmentAtIndex(0)->label(), QStringLiteral("Edit A"));
+    EXPECT_FALSE(shown.scope->validateUserInterfaceItem(editA->segmentAtIndex(0)));
+    EXPECT_EQ(strip->rightItems(), QList<QWidget *>{shown.layout->changeStepperToolbarItem()});
+    EXPECT_EQ(strip->accessibleName(), QStringLiteral("Comparison Options"));
+    TSTextToolbarChangeStepperViewController *stepper = shown.layout->changeStepperViewController();
+    ASSERT_TRUE(stepper);
+    shown.scope->navigateSelectNextAction();
+    EXPECT_TRUE(spinUntil([&] { return stepper->changeSelectionSummaryText() == QStringLiteral("Change 1 of 2"); }))
+        << stepper->changeSelectionSummaryText().toStdString();
+    shown.scope->navigateSelectNextAction();
+    EXPECT_TRUE(spinUntil([&] { return stepper->changeSelectionSummaryText() == QStringLiteral("Change 2 of 2"); }))
+        << stepper->changeSelectionSummaryText().toStdString();
+}
+
+TEST_F(TSTextScopeToolbarTest, TwoFileMenusEndWithNewMergeFromComparison)
+{
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
+    QMenu *left = toolbar->mergeChoiceLeftDropDownMenu();
+    QMenu *right = toolbar->mergeChoiceRightDropDownMenu();
+    toolbar->menuNeedsUpdate(left);
+    toolbar->menuNeedsUpdate(right);
+    EXPECT_EQ(menuTitles(left), (QStringList{"Copy A to B", "Keep Both (A then B)", "-", "New Merge from Comparison"}));
+    EXPECT_EQ(menuTitles(right), (QStringList{"Copy B to A", "Keep Both (B then A)", "-", "New Merge from Comparison"}));
+    for (QAction *item : left->actions())
+        EXPECT_TRUE(item->shortcut().isEmpty());
+}
+
+TEST_F(TSTextScopeToolbarTest, ViewOptionSegmentsShowAndStoreTheOptions)
+{
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
+    TSTextABViewController *layout = shown.layout;
+    TSToolbarSegmentedControl *options = layout->viewOptionsControl();
+    ASSERT_TRUE(options);
+    ASSERT_EQ(options->numberOfSegments(), 5);
+
+    // Invisibles: the segment is on while they show, though the stored option hides them.
+    layout->setHideAllInvisibles(false);
+    EXPECT_EQ(options->stateOfAnySegment(TSTextABViewController::InvisiblesSegment), 1);
+    EXPECT_EQ(scopeDefault(QStringLiteral("TSHideAllInvisiblesUserDefaultsKey")), QVariant(false));
+    layout->toggleHideAllInvisiblesAction();
+    EXPECT_EQ(options->stateOfAnySegment(TSTextABViewController::InvisiblesSegment), 0);
+    EXPECT_EQ(scopeDefault(QStringLiteral("TSHideAllInvisiblesUserDefaultsKey")), QVariant(true));
+    for (TSTextViewController *pane : layout->textViewControllers())
+        EXPECT_TRUE(pane->hideAllInvisibles());
+
+    // Line numbers reach every gutter.
+    layout->setShowLineNumbers(false);
+    EXPECT_EQ(options->stateOfAnySegment(TSTextABViewController::LineNumbersSegment), 0);
+    EXPECT_EQ(scopeDefault(QStringLiteral("TSShowLineNumbersUserDefaultsKey")), QVariant(false));
+    layout->toggleShowLineNumbersAction();
+    EXPECT_TRUE(layout->currentShowLineNumbersState());
+    EXPECT_EQ(options->stateOfAnySegment(TSTextABViewController::LineNumbersSegment), 1);
+
+    // Wrapping to the value it has stores it all the same.
+    const bool wraps = layout->currentLineWrapState();
+    shown.scope->setScopeDefaultsValue(QStringLiteral("VLTextViewLineWrapsUserDefaultsKey"), QVariant());
+    options->setState(!wraps, TSTextABViewController::WrapLinesSegment);
+    layout->wrapLines(wraps);
+    EXPECT_EQ(scopeDefault(QStringLiteral("VLTextViewLineWrapsUserDefaultsKey")), QVariant(wraps));
+    EXPECT_EQ(options->stateOfAnySegment(TSTextABViewController::WrapLinesSegment), wraps ? 1 : 0);
+    layout->toggleLineWrapAction();
+    EXPECT_EQ(layout->currentLineWrapState(), !wraps);
+    for (TSTextViewController *pane : layout->textViewControllers())
+        EXPECT_EQ(pane->textView()->wrapsLines(), !wraps);
+    EXPECT_EQ(scopeDefault(QStringLiteral("VLTextViewLineWrapsUserDefaultsKey")), QVariant(!wraps));
+}
+
+TEST_F(TSTextScopeToolbarTest, ValidationFollowsTheOptions)
+{
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
+    TSTextABViewController *layout = shown.layout;
+    layout->setShowLineNumbers(true);
+    layout->setHideAllInvisibles(true);
+    struct Row
+    {
+        const char *action;
+        bool enabled;
+        bool checked;
+    };
+    const Row rows[] = {
+        {"toggleShowLineNumbersAction", true, true},
+        {"toggleHideAllInvisiblesAction", true, false},
+        {"toggleIgnoreWhitespaceAction", true, document->ignoringWhitespace()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.action);
+        QAction item;
+        item.setProperty("action", QByteArray(row.action));
+        EXPECT_EQ(layout->validateMenuItem(&item), row.enabled);
+        EXPECT_EQ(item.isChecked(), row.checked);
+    }
+}
+
+TEST_F(TSTextScopeToolbarTest, SettingsChangedWhileOpenReachThePanes)
+{
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    const QString key = QStringLiteral("TSShowLineNumbersUserDefaultsKey");
+    const QVariant before = defaults.objectForKey(key);
+    for (const bool show : {false, true}) {
+        defaults.setObject(show, key);
+        EXPECT_EQ(shown.layout->currentShowLineNumbersState(), show);
+        EXPECT_EQ(shown.layout->viewOptionsControl()->stateOfAnySegment(TSTextABViewController::LineNumbersSegment), show ? 1 : 0);
+        EXPECT_EQ(shown.layout->textViewControllerA()->lineNumbersView()->showLineNumbers(), show);
+    }
+    if (before.isValid())
+        defaults.setObject(before, key);
+    else
+        defaults.removeObjectForKey(key);
+}
+
+TEST_F(TSTextScopeToolbarTest, IgnoreWhitespaceRerunsTheComparison)
+{
+    // The documents start out comparing whitespace.
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    defaults.setObject(false, QStringLiteral("TSIgnoreWhitespaceUserDefaultsKey"));
+    ASSERT_NO_FATAL_FAILURE(open("if (a) {\n    call();\n}\nend\n", "if (a) {\n        call();\n}\nend\n"));
+    defaults.removeObjectForKey(QStringLiteral("TSIgnoreWhitespaceUserDefaultsKey"));
+    ASSERT_FALSE(document->ignoringWhitespace());
+    ASSERT_FALSE(shown.scope->dataController().changeSelectionController().arrangedObjects().isEmpty());
+    shown.layout->toggleIgnoreWhitespaceAction();
+    EXPECT_TRUE(document->ignoringWhitespace());
+    EXPECT_EQ(shown.layout->ignoreWhitespaceControl()->stateOfAnySegment(0), 1);
+    EXPECT_TRUE(spinUntil([&] { return shown.scope->dataController().changeSelectionController().arrangedObjects().isEmpty(); }));
+    // The same value again does nothing.
+    shown.layout->setShouldIgnoreWhitespace(true);
+    EXPECT_TRUE(document->ignoringWhitespace());
+}
+
+TEST_F(TSTextScopeToolbarTest, EditorOpensAtTheCaretsPlaceInTheFile)
+{
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\nthree\nfour\n", "one\nTWO\nthree\nFOUR\n"));
+    TSArrayController &changes = shown.scope->dataController().changeSelectionController();
+    changes.setSelectionIndex(1);
+    ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 1; }));
+    struct Row
+    {
+        const char *name;
+        VLRange caret;
+        VLUInteger line;
+        VLUInteger column;
+        VLUInteger length;
+    };
+    const Row rows[] = {
+        {"caret at the start stands for the selected change", {1, 0}, 4, 0, 5},
+        {"caret inside line three", {11, 0}, 3, 2, 0},
+        {"a selection keeps its length", {9, 5}, 3, 0, 5},
+        {"past the end clamps", {500, 3}, 5, 0, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        shown.paneA()->setSelectedRange(row.caret);
+        const auto position = shown.scope->originalSelectedPositionForComparisonIndex(QStringLiteral("A"));
+        EXPECT_EQ(position.line, row.line);
+        EXPECT_EQ(position.column, row.column);
+        EXPECT_EQ(position.length, row.length);
+    }
+    QSignalSpy requested(shown.scope, &TSTextScopeViewController::externalEditorRequested);
+    shown.paneB()->setSelectedRange({9, 0});
+    shown.scope->openEditorB();
+    ASSERT_EQ(requested.size(), 1);
+    EXPECT_EQ(requested.first().at(0).toUrl().fileName(), QStringLiteral("b.txt"));
+    EXPECT_EQ(requested.first().at(1).toULongLong(), 3u);
+}
+
+TEST_F(TSTextScopeToolbarTest, ProcessingMenuListsFiltersByOrigin)
+{
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
+    TSTextFilterManager *filters = TSTextFilterManager::sharedTextFilterManager();
+    const QList<TSTextFilterPtr> custom = filters->customFilters();
+    const QList<TSTextFilterPtr> presets = filters->presetFilters();
+    auto preset = std::make_shared<TSTextFilter>(QStringLiteral("Strip Dates"));
+    filters->setPresetFilters({preset});
+    filters->setCustomFilters({});
+    QMenu menu;
+    shown.layout->fillRepresentationsMenu(&menu);
+    EXPECT_EQ(menuTitles(&menu), (QStringList{"Normalize JSON", "-", "No Filter", "Built-In", "    Strip Dates", "-",
+                                             "Edit Filters\u2026"}));
+    EXPECT_FALSE(menu.actions().first()->isEnabled()) << "plain text cannot be normalised";
+
+    auto mine = std::make_shared<TSTextFilter>(QStringLiteral("Mine"));
+    filters->setCustomFilters({mine});
+    shown.layout->fillRepresentationsMenu(&menu);
+    EXPECT_EQ(menuTitles(&menu).mid(3, 4), (QStringList{"User", "    Mine", "Built-In", "    Strip Dates"}));
+    filters->setCustomFilters(custom);
+    filters->setPresetFilters(presets);
+}
+
+TEST(TSTextScopeSubtitle, ConflictsJoinTheChangeSummary)
+{
+    const QString summary = QStringLiteral("3 changes");
+    EXPECT_EQ(TSTextScopeViewController::subtitleForChangeSummary(summary, 0), summary);
+    EXPECT_EQ(TSTextScopeViewController::subtitleForChangeSummary(summary, 1), QStringLiteral("3 changes, 1 Conflict"));
+    EXPECT_EQ(TSTextScopeViewController::subtitleForChangeSummary(summary, 4), QStringLiteral("3 changes, 4 Conflicts"));
+}
+
+TEST(TSTextScopeSupportMail, NoTextOfTheMailAddsFieldsToIt)
+{
+    const QString subject = QStringLiteral("Timed Out & more?cc=evil@example.org#x");
+    const QString body = QStringLiteral("line 1\nline 2 &bcc=evil@example.org 100%");
+    const QUrl url = TSTextScopeViewController::supportMailURL(QStringLiteral("help@example.org"), subject, body);
+    EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(url.path(), QStringLiteral("help@example.org"));
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItems().size(), 2);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), body);
+    EXPECT_FALSE(query.hasQueryItem(QStringLiteral("cc")));
+    EXPECT_FALSE(url.hasFragment());
+    EXPECT_TRUE(TSTextScopeViewController::supportMailURL(QString(), subject, body).isEmpty());
+}
+
+TEST_F(TSTextScopeToolbarTest, CompletionIsNotifiedOnlyFromABackgroundWindow)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (the tests run under dbus-run-session)";
+    TSTestNotificationServer server(QStringLiteral("ts-text-scope-completion-server"));
+    ASSERT_TRUE(server.start());
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
+    QWidget *window = documentWindow(document);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
+    shown.scope->postLocalDiffCompletedNotification();
+    QTest::qWait(3 * TSLUserNotificationCenter::DeliveryDelayMilliseconds);
+    EXPECT_TRUE(server.notifications.isEmpty()) << "the window in front needs no notice";
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == &other; }));
+    shown.scope->postLocalDiffCompletedNotification();
+    ASSERT_TRUE(spinUntil([&] { return !server.notifications.isEmpty(); }));
+    const TSTestNotificationServer::Notification &sent = server.notifications.first();
+    EXPECT_EQ(sent.summary, document->title() + QStringLiteral(" completed"));
+    EXPECT_EQ(sent.body, document->subtitle());
+    EXPECT_EQ(sent.hints.value(TSLUserNotificationCenter::ThreadIdentifierHint).toString(),
+              QStringLiteral("app.tessellarium.UserNotification.Compare"));
+    TSLUserNotificationCenter &center = TSLUserNotificationCenter::defaultUserNotificationCenter();
+    ASSERT_TRUE(spinUntil([&] {
+        const auto entry = center.registry().entry(document->guid());
+        return entry && entry->serverID != 0;
+    }));
+    server.emitActionInvoked(center.registry().entry(document->guid())->serverID, QStringLiteral("default"));
+    EXPECT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
+    center.removeAllDeliveredNotifications();
+}
+
+class TSTextScopeMergeToolbarTest : public TextScopeMergeTest
+{
+};
+
+TEST_F(TSTextScopeMergeToolbarTest, MergeOffersViewOptionsOnlyAndChooseAllInItsMenus)
+{
+    ASSERT_TRUE(openMerge("a\nb\nc\n", "a\nB1\nc\n", "a\nB2\nc\n"));
+    TSTextToolbarViewController *toolbar = scope->bottomToolbarController();
+    ASSERT_TRUE(toolbar);
+    TSToolbarView *strip = toolbar->toolbarView();
+    EXPECT_EQ(strip->leftItems(), QList<QWidget *>{layout->viewOptionsControl()});
+    EXPECT_EQ(strip->centerItems(), QList<QWidget *>{toolbar->mergeChoiceSegmentedControl()});
+    EXPECT_FALSE(layout->ignoreWhitespaceControl());
+    EXPECT_EQ(strip->accessibleName(), QStringLiteral("Merge Options"));
+    QMenu *left = toolbar->mergeChoiceLeftDropDownMenu();
+    toolbar->menuNeedsUpdate(left);
+    EXPECT_EQ(menuTitles(left), (QStringList{"Choose A", "Choose Both (A First)", "-", "Choose All from A"}));
+    QMenu *right = toolbar->mergeChoiceRightDropDownMenu();
+    toolbar->menuNeedsUpdate(right);
+    EXPECT_EQ(menuTitles(right).last(), QStringLiteral("Choose All from B"));
+    EXPECT_EQ(toolbar->mergeChoiceSegmentedControl()->segmentWithTag(1001)->label(), QStringLiteral("Choose A"));
+
+    QAction whitespace;
+    whitespace.setProperty("action", QByteArray("toggleIgnoreWhitespaceAction"));
+    EXPECT_FALSE(layout->validateMenuItem(&whitespace));
+    ASSERT_TRUE(layout->changeStepperViewController());
+    EXPECT_TRUE(layout->changeStepperViewController()->allowsConflictMode());
+}
+
+#include "TSTextScopeToolbarTest.moc"
