@@ -28,6 +28,7 @@ LAYERS = [
     ("uikit", ["VellUIKit"]),
     ("controls and settings", ["TSControls", "TSSettings"]),
     ("scope engines", ["TSTextScope", "TSImageProcessing"]),
+    ("image work on OpenCV, loaded on first use", ["TSImageOpenCV"]),
     ("data model and plug-ins", ["TSDataModel", "TSExportSheet"]),
     ("documents and their windows", ["TSCLIServer", "TSDocument", "TSStaging", "TSChangesets"]),
     ("scopes", ["TSTextScopeContainers", "TSTextScopePanes", "TSTextScopeLayouts", "TSTextScopeData",
