@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TSLOpenCVFunctions.h"
+#include "../OpenCV/TSLOpenCVFunctions.h"
 
 // The OpenCV module's table, loaded on the first call (from any thread) and
 // kept until the program ends. A module that cannot be loaded is a broken

@@ -2,7 +2,7 @@
 
 #include "TSLCIImage.h"
 #include "TSLImageAlignmentObservation.h"
-#include "TSLOpenCVFunctions.h"
+#include "../OpenCV/TSLOpenCVFunctions.h"
 
 #include <optional>
 
