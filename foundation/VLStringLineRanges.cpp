@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <future>
 
 // Calls visit(line range) for every line that begins before the range's end,
@@ -85,9 +86,23 @@ std::vector<VLRange> getLineRanges(QStringView string)
         firstLines.push_back(count);
         count += part.get();
     }
+    firstLines.push_back(count);
     std::vector<VLRange> ranges;
     ranges.reserve(std::size_t(count));
     VLAdviseHugePages(ranges.data(), ranges.capacity() * sizeof(VLRange));
+    // The first write to each 4 KiB of a fresh table is a page fault, several
+    // microseconds on a virtual machine: a few megabytes of them cost this
+    // thread (the main thread, when a pane takes its text) tens of
+    // milliseconds. The parts take the faults of their own slices side by
+    // side, so that the clearing below finds every page in place.
+    std::vector<std::future<void>> faulting;
+    for (std::size_t part = 0; part < partRanges.size(); ++part) {
+        void *const slice = ranges.data() + firstLines[part];
+        const std::size_t bytes = std::size_t(firstLines[part + 1] - firstLines[part]) * sizeof(VLRange);
+        faulting.push_back(std::async(std::launch::async, [slice, bytes] { std::memset(slice, 0, bytes); }));
+    }
+    for (std::future<void> &part : faulting)
+        part.get();
     ranges.resize(std::size_t(count));
     std::vector<std::future<void>> filling;
     for (std::size_t part = 0; part < partRanges.size(); ++part) {

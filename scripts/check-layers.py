@@ -27,6 +27,7 @@ LAYERS = [
     ("core", ["TSCore", "TSCoreEngineArchive"]),
     ("uikit", ["VellUIKit"]),
     ("controls and settings", ["TSControls", "TSSettings"]),
+    ("image work on OpenCV, loaded on first use", ["TSImageOpenCV"]),
     ("scope engines", ["TSTextScope", "TSImageProcessing"]),
     ("data model and plug-ins", ["TSDataModel", "TSExportSheet"]),
     ("Git history views", ["TSHistoryViews"]),

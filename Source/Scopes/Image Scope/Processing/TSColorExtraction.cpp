@@ -1,10 +1,9 @@
 #include "TSColorExtraction.h"
 
-#include "TSLImageMat.h"
+#include "TSLOpenCV.h"
 
 #include <QColorTransform>
 
-#include <opencv2/core.hpp>
 
 static QColorSpace spaceOf(const TSLCIImage &image)
 {
@@ -42,7 +41,7 @@ std::optional<QColor> TSMeanColorFromImage(const TSLCIImage &image, const QColor
     if (image.isNull() || !space.isValid() || image.pixels().isNull())
         return std::nullopt;
     const QImage &pixels = image.pixels();
-    const cv::Scalar mean = cv::mean(TSLMatOfImage(pixels));
+    const std::array<double, 4> mean = TSLOpenCV().meanOfChannels(pixels);
     const double unit = pixels.format() == QImage::Format_RGBA32FPx4 ? 1.0
                         : pixels.format() == QImage::Format_RGBA64   ? 65535.0
                                                                      : 255.0;

@@ -4,7 +4,7 @@
 
 #include <QColorSpace>
 
-#include <opencv2/core/utility.hpp>
+#include "TSLOpenCV.h"
 
 #include <algorithm>
 #include <vector>
@@ -99,8 +99,8 @@ template <class RowWork>
 void forEachStripe(int height, RowWork &&rowWork)
 {
     const int stripes = std::max(1, std::min(kStripes, height));
-    cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range &range) {
-        for (int s = range.start; s < range.end; ++s)
+    TSLOpenCV().parallelFor(0, stripes, [&](int begin, int end) {
+        for (int s = begin; s < end; ++s)
             rowWork(s, int(qint64(height) * s / stripes), int(qint64(height) * (s + 1) / stripes));
     });
 }

@@ -9,8 +9,6 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <opencv2/core.hpp>
-
 #include <cmath>
 
 TSLImageRegistration &TSLImageRegistration::sharedInstance()
@@ -84,7 +82,7 @@ void TSLImageRegistration::alignmentObservationForFloatingImage(const TSLCIImage
                     return;
                 }
                 deliverOnMainThread(completion, *observation, {});
-            } catch (const cv::Exception &exception) {
+            } catch (const TSLOpenCVError &exception) {
                 const QString description = QString::fromStdString(exception.what());
                 qWarning("Registration error: %s", qPrintable(description));
                 deliverOnMainThread(completion, {},

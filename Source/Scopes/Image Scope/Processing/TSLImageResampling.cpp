@@ -1,6 +1,6 @@
 #include "TSLImageResampling.h"
 
-#include <opencv2/imgproc.hpp>
+#include "TSLOpenCV.h"
 
 #include <cmath>
 
@@ -22,28 +22,16 @@ static bool isWholePixelTranslation(const QTransform &transform)
            transform.dy() == std::round(transform.dy());
 }
 
-struct PremultipliedForm
-{
-    QImage::Format premultiplied;
-    int matType;
-};
-
-static PremultipliedForm premultipliedFormOf(QImage::Format straight)
+static QImage::Format premultipliedFormOf(QImage::Format straight)
 {
     switch (straight) {
     case QImage::Format_RGBA32FPx4:
-        return {QImage::Format_RGBA32FPx4_Premultiplied, CV_32FC4};
+        return QImage::Format_RGBA32FPx4_Premultiplied;
     case QImage::Format_RGBA64:
-        return {QImage::Format_RGBA64_Premultiplied, CV_16UC4};
+        return QImage::Format_RGBA64_Premultiplied;
     default:
-        return {QImage::Format_RGBA8888_Premultiplied, CV_8UC4};
+        return QImage::Format_RGBA8888_Premultiplied;
     }
-}
-
-// The projective matrix of a transform, as OpenCV reads it.
-static cv::Matx33d matrixOf(const QTransform &t)
-{
-    return cv::Matx33d(t.m11(), t.m21(), t.m31(), t.m12(), t.m22(), t.m32(), t.m13(), t.m23(), t.m33());
 }
 
 TSLCIImage TSLImageByApplyingTransform(const TSLCIImage &image, const QTransform &transform)
@@ -68,14 +56,10 @@ TSLCIImage TSLImageByApplyingTransform(const TSLCIImage &image, const QTransform
     const QTransform targetToSource = fromTargetPixel * inverse * toSourcePixel;
 
     const QImage::Format straight = image.pixels().format();
-    const PremultipliedForm form = premultipliedFormOf(straight);
-    const QImage premultiplied = image.pixels().convertToFormat(form.premultiplied);
-    const cv::Mat sourceMat(premultiplied.height(), premultiplied.width(), form.matType,
-                            const_cast<uchar *>(premultiplied.constBits()), size_t(premultiplied.bytesPerLine()));
-    QImage warped(int(target.width()), int(target.height()), form.premultiplied);
-    cv::Mat warpedMat(warped.height(), warped.width(), form.matType, warped.bits(), size_t(warped.bytesPerLine()));
-    cv::warpPerspective(sourceMat, warpedMat, cv::Mat(matrixOf(targetToSource)), warpedMat.size(),
-                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    const QImage::Format premultipliedForm = premultipliedFormOf(straight);
+    const QImage premultiplied = image.pixels().convertToFormat(premultipliedForm);
+    QImage warped(int(target.width()), int(target.height()), premultipliedForm);
+    TSLOpenCV().warpPerspective(premultiplied, warped, targetToSource);
     QImage result = warped.convertToFormat(straight);
     result.setColorSpace(image.colorSpace());
     return TSLCIImage(result).imageByApplyingTranslation(target.topLeft());

@@ -2,7 +2,7 @@
 
 #include "TSLImagePixels.h"
 
-#include <opencv2/core/utility.hpp>
+#include "TSLOpenCV.h"
 
 #include <cstring>
 
@@ -40,8 +40,8 @@ TSLCIImage TSLSplitterFilter::outputImage() const
     const QPointF direction = *m_location2 - p1;
     const double top = output.y() + output.height();
 
-    cv::parallel_for_(cv::Range(0, output.height()), [&](const cv::Range &rows) {
-        for (int r = rows.start; r < rows.end; ++r) {
+    TSLOpenCV().parallelFor(0, output.height(), [&](int firstRow, int endRow) {
+        for (int r = firstRow; r < endRow; ++r) {
             // Along a row the side changes once: find the first column of each side.
             const double y = top - r - 0.5 - p1.y();
             // cross(direction, p - p1) > 0 puts p left of the direction (y grows upwards).

@@ -8,7 +8,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 
-#include <opencv2/core/utility.hpp>
+#include "TSLOpenCV.h"
 
 #include <cmath>
 #include <cstring>
@@ -56,8 +56,8 @@ TSLCIImage TSLContainerImageWithRect(const TSLCIImage &image, const QRectF &rect
     const int column = int(at.x());
     const int firstRow = int(container.height() - at.y() - at.height());
     const int pixelBytes = pixels.depth() / 8;
-    cv::parallel_for_(cv::Range(0, pixels.height()), [&](const cv::Range &rows) {
-        for (int r = rows.start; r < rows.end; ++r)
+    TSLOpenCV().parallelFor(0, pixels.height(), [&](int begin, int end) {
+        for (int r = begin; r < end; ++r)
             std::memcpy(placed.scanLine(firstRow + r) + column * pixelBytes, pixels.constScanLine(r),
                         size_t(pixels.width()) * pixelBytes);
     });
@@ -112,8 +112,8 @@ TSLCIImage TSLProportionalDifferenceMask(const TSLCIImage &image, const TSLCIIma
 static void blendInto(QImage &result, const QImage &mask, const QRect &applies, double opacity)
 {
     const float o = float(opacity);
-    cv::parallel_for_(cv::Range(applies.top(), applies.top() + applies.height()), [&](const cv::Range &rows) {
-        for (int r = rows.start; r < rows.end; ++r) {
+    TSLOpenCV().parallelFor(applies.top(), applies.top() + applies.height(), [&](int firstRow, int endRow) {
+        for (int r = firstRow; r < endRow; ++r) {
             uint8_t *out = result.scanLine(r);
             const uint8_t *m = mask.constScanLine(r);
             for (int c = applies.left(); c < applies.left() + applies.width(); ++c) {

@@ -1,0 +1,117 @@
+#include "TSLOpenCVRegistrationWork.h"
+
+#include "TSLImageMat.h"
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
+namespace {
+
+// Phase correlation peaks below this response are noise (a flat or
+// unrelated pair gives a response near 0).
+constexpr double kMinimumCorrelationResponse = 0.05;
+constexpr int kFeatureCount = 4000;
+// Corners need only this much contrast (of 255): smooth photographs (sky,
+// skin, blurred backgrounds) give too few corners at ORB's usual 20.
+constexpr int kCornerContrast = 5;
+// Fewer inliers than this do not make a homography worth trusting.
+constexpr int kMinimumInliers = 12;
+constexpr double kRansacReprojectionError = 3.0;
+
+double workingScale(const QImage &pixels)
+{
+    const int side = std::max(pixels.width(), pixels.height());
+    return side > TSLRegistrationWorkingSide ? double(TSLRegistrationWorkingSide) / side : 1.0;
+}
+
+// Grey from 0 to 1, premultiplied by alpha, at the working scale: transparent
+// container areas read as black in both images.
+cv::Mat greyOf(const QImage &pixels, double scale)
+{
+    cv::Mat rgba = TSLMatOfImage(pixels);
+    if (scale < 1)
+        cv::resize(rgba, rgba, cv::Size(), scale, scale, cv::INTER_AREA);
+    const double unit = rgba.depth() == CV_8U ? 255.0 : rgba.depth() == CV_16U ? 65535.0 : 1.0;
+    cv::Mat floatRGBA;
+    rgba.convertTo(floatRGBA, CV_32F, 1.0 / unit);
+    cv::Mat grey;
+    cv::cvtColor(floatRGBA, grey, cv::COLOR_RGBA2GRAY);
+    cv::Mat alpha;
+    cv::extractChannel(floatRGBA, alpha, 3);
+    return grey.mul(alpha);
+}
+
+// From OpenCV's pixel coordinates of the working copy (top-left origin, pixel
+// centres at whole numbers) to extent coordinates (bottom-left origin, y up).
+QTransform extentFromWorkingPixels(const QRectF &extent, double scale)
+{
+    const double k = 1 / scale;
+    return QTransform(k, 0, 0, -k, extent.x() + 0.5 * k, extent.y() + extent.height() - 0.5 * k);
+}
+
+} // namespace
+
+std::optional<QTransform> TSLRegisterTranslationOnOpenCV(const QImage &floating, const QImage &reference,
+                                                         const QRectF &extent)
+{
+    const double scale = workingScale(reference);
+    const cv::Mat a = greyOf(reference, scale);
+    const cv::Mat b = greyOf(floating, scale);
+    if (a.size() != b.size() || a.rows < 2 || a.cols < 2)
+        return std::nullopt;
+    cv::Mat window;
+    cv::createHanningWindow(window, a.size(), CV_32F);
+    double response = 0;
+    const cv::Point2d shift = cv::phaseCorrelate(a, b, window, &response);
+    if (!std::isfinite(response) || response < kMinimumCorrelationResponse || !std::isfinite(shift.x) ||
+        !std::isfinite(shift.y))
+        return std::nullopt;
+    // B is A moved by shift (top-left, working pixels): moving B back lays it on A.
+    const QTransform back = QTransform::fromTranslate(-shift.x, -shift.y);
+    const QTransform toExtent = extentFromWorkingPixels(extent, scale);
+    const QTransform inExtent = toExtent.inverted() * back * toExtent;
+    return QTransform::fromTranslate(inExtent.dx(), inExtent.dy());
+}
+
+std::optional<QTransform> TSLRegisterHomographyOnOpenCV(const QImage &floating, const QImage &reference,
+                                                        const QRectF &extent)
+{
+    const double scale = workingScale(reference);
+    cv::Mat a8, b8;
+    greyOf(reference, scale).convertTo(a8, CV_8U, 255);
+    greyOf(floating, scale).convertTo(b8, CV_8U, 255);
+
+    const cv::Ptr<cv::ORB> orb =
+        cv::ORB::create(kFeatureCount, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, kCornerContrast);
+    std::vector<cv::KeyPoint> keysA, keysB;
+    cv::Mat descriptorsA, descriptorsB;
+    orb->detectAndCompute(a8, cv::noArray(), keysA, descriptorsA);
+    orb->detectAndCompute(b8, cv::noArray(), keysB, descriptorsB);
+    if (int(keysA.size()) < kMinimumInliers || int(keysB.size()) < kMinimumInliers)
+        return std::nullopt;
+
+    cv::BFMatcher matcher(cv::NORM_HAMMING, true); // cross-checked: each match is mutual
+    std::vector<cv::DMatch> matches;
+    matcher.match(descriptorsB, descriptorsA, matches);
+    if (int(matches.size()) < kMinimumInliers)
+        return std::nullopt;
+    std::vector<cv::Point2f> pointsB, pointsA;
+    for (const cv::DMatch &match : matches) {
+        pointsB.push_back(keysB[match.queryIdx].pt);
+        pointsA.push_back(keysA[match.trainIdx].pt);
+    }
+    cv::Mat inliers;
+    const cv::Mat homography = cv::findHomography(pointsB, pointsA, cv::RANSAC, kRansacReprojectionError, inliers);
+    if (homography.empty() || cv::countNonZero(inliers) < kMinimumInliers)
+        return std::nullopt;
+
+    const cv::Matx33d h = homography;
+    // QTransform's row-vector form of the column-vector matrix h.
+    const QTransform inWorking(h(0, 0), h(1, 0), h(2, 0), h(0, 1), h(1, 1), h(2, 1), h(0, 2), h(1, 2), h(2, 2));
+    const QTransform toExtent = extentFromWorkingPixels(extent, scale);
+    const QTransform inExtent = toExtent.inverted() * inWorking * toExtent;
+    return inExtent / inExtent.m33();
+}
