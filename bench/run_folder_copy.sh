@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Times a folder copy run against `cp -a` on the same trees: many small files
-# in many folders, and a few large files. See bench/README.md.
+# Times a folder copy run against `cp -a`, `cp -r` and `rsync -a` on the same
+# trees: many small files in many folders, and a few large files. See bench/README.md.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,9 +10,9 @@ usage() {
 Usage: bench/run_folder_copy.sh [options]
 
 Writes two source trees once (many small files; a few large files), warms
-the page cache, then copies each tree into an empty folder with cp -a and
-with folder-copy-run, one after the other, checks both copies with diff -r,
-and prints the times and their ratio.
+the page cache, then copies each tree into an empty folder with cp -a, cp -r,
+rsync -a (when installed) and folder-copy-run, one after the other, checks the
+copies with diff -r, and prints the times and the ratios.
 
 Options:
   --small N        small files (1 to 8 KiB, 100 to a folder; default: 20000)
@@ -106,6 +106,8 @@ best_of() {
 }
 
 cp_into() { cp -a "$1/." "$2/"; }
+cp_recursive_into() { cp -r "$1/." "$2/"; }
+rsync_into() { rsync -a "$1/" "$2/"; }
 
 write_trees
 rows=()
@@ -115,20 +117,27 @@ for tree in small large; do
     bytes=$(du -sb "$source" | cut -f1)
     cat $(find "$source" -type f) > /dev/null
     cp_seconds=$(best_of "$source" cp_into)
+    cpr_seconds=$(best_of "$source" cp_recursive_into)
+    rsync_seconds=0
+    if command -v rsync > /dev/null; then
+        rsync_seconds=$(best_of "$source" rsync_into)
+    fi
     ours=$(best_of "$source" "$program")
     if ! diff -r "$source" "$trees/copy" > /dev/null; then
         echo "run_folder_copy.sh: the copy of $tree differs from its source" >&2
         exit 1
     fi
-    rows+=("$tree $files $bytes $ours $cp_seconds")
+    rows+=("$tree $files $bytes $ours $cp_seconds $cpr_seconds $rsync_seconds")
 done
 rm -rf "$trees/copy"
 
 echo
 echo "$(cp --version | head -n1), $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg), best of $runs"
-printf '%6s %8s %10s %10s %9s %6s\n' tree files MiB "run s" "cp -a s" ratio
+# Ratios are the run's seconds over the other program's; rsync shows 0 when it is not installed.
+printf '%6s %8s %8s %8s %9s %9s %10s %8s %8s %8s\n' tree files MiB "run s" "cp -a s" "cp -r s" "rsync -a s" "/cp -a" "/cp -r" "/rsync"
 for row in "${rows[@]}"; do
-    read -r tree files bytes ours cp_seconds <<<"$row"
-    awk -v t="$tree" -v f="$files" -v b="$bytes" -v o="$ours" -v c="$cp_seconds" \
-        'BEGIN { printf "%6s %8d %10.1f %10.3f %9.3f %6.2f\n", t, f, b / 1048576, o, c, (c > 0 ? o / c : 0) }'
+    read -r tree files bytes ours cp_seconds cpr_seconds rsync_seconds <<<"$row"
+    awk -v t="$tree" -v f="$files" -v b="$bytes" -v o="$ours" -v c="$cp_seconds" -v r="$cpr_seconds" -v s="$rsync_seconds" \
+        'BEGIN { printf "%6s %8d %8.1f %8.3f %9.3f %9.3f %10.3f %8.2f %8.2f %8.2f\n", t, f, b / 1048576, o, c, r, s,
+                 (c > 0 ? o / c : 0), (r > 0 ? o / r : 0), (s > 0 ? o / s : 0) }'
 done

@@ -13,7 +13,7 @@
 #include "TSLSymbolImage.h"
 #include "TSOrigin.h"
 #include "TSResource.h"
-#include "TSResourceMenuActions.h"
+#include "TSSymbolConfiguration.h"
 #include "UTType.h"
 
 #include <QAction>
@@ -58,13 +58,6 @@ QString singlePathSymbolForType(const QString &typeIdentifier)
     if (type.conformsToIdentifier(UTType::DirectoryIdentifier))
         return QStringLiteral("folder.fill");
     return QStringLiteral("doc.fill");
-}
-
-QAction *singlePathRevealItem(const QUrl &url, const QString &title, QObject *parent)
-{
-    auto *item = new QAction(title, parent);
-    QObject::connect(item, &QAction::triggered, item, [url] { revealInFileManager(url.toLocalFile()); });
-    return item;
 }
 
 } // namespace
@@ -309,18 +302,17 @@ QMenu *TSLSinglePathViewController::contextMenuForURL(TSLPathView *, const QUrl 
     if (titleEntry)
         menu->addAction(titleEntry);
     const std::shared_ptr<TSResource> resource = m_file ? m_file->resource() : nullptr;
-    if (resource && url == resource->dataURL()) {
-        appendResourceMenuEntries(menu, resource);
-        if (resource->isTemporaryResource())
-            return menu->isEmpty() ? (delete menu, nullptr) : menu;
-    }
-    if (url.isLocalFile())
-        menu->addAction(singlePathRevealItem(url, QStringLiteral("Reveal in File Manager"), menu));
+    if (resource && url == resource->dataURL())
+        menu->addActions(m_file->combinedMenuEntries(menu));
+    else
+        menu->addActions(defaultMenuEntries(url, menu));
     if (menu->isEmpty()) {
         delete menu;
         return nullptr;
     }
-    menu->setFont(QApplication::font("QMenu"));
+    QFont small = QApplication::font("QMenu");
+    small.setPointSizeF(smallSystemFontSize());
+    menu->setFont(small);
     return menu;
 }
 

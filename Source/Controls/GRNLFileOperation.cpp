@@ -4,6 +4,7 @@
 #include "GRNLTrash.h"
 #include "TSCoreAdditions.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <cerrno>
@@ -22,6 +23,7 @@ namespace {
 
 // Large enough for copy_file_range to reach full speed, small enough that a cancel is seen at once.
 constexpr size_t kCopyChunkSize = 8 << 20;
+constexpr qint64 kProgressInterval = 1000;
 
 QByteArray lastComponent(const QByteArray &path)
 {
@@ -33,16 +35,19 @@ QByteArray parentPath(const QByteArray &path)
     return GRNLFileOperation::parentPath(path);
 }
 
-PLError fileError(int code, const QString &description, const QByteArray &fromPath, const QByteArray &toPath)
+// An error of the file manager's domain: the status for the system's error number, which stays the underlying error.
+PLError fileError(int errorNumber, const QString &description, const QByteArray &fromPath, const QByteArray &toPath)
 {
-    QVariantMap userInfo{{PLError::LocalizedDescriptionKey, description}};
+    QVariantMap userInfo{{PLError::LocalizedDescriptionKey, description},
+                         {GRNLFileManagerFailureReasonKey, GRNLFileManagerFailureReason(errorNumber)}};
     if (!fromPath.isEmpty())
         userInfo.insert(GRNLFileManagerErrorFromURLKey, TSFileURLWithNativePath(fromPath));
     if (!toPath.isEmpty()) {
         userInfo.insert(GRNLFileManagerErrorToURLKey, TSFileURLWithNativePath(parentPath(toPath)));
         userInfo.insert(GRNLFileManagerErrorFileNameKey, QFile::decodeName(lastComponent(toPath)));
     }
-    return PLError(GRNLFileManagerErrorDomain, code, userInfo).withUnderlyingError(PLError(PLError::POSIXDomain, code));
+    return PLError(GRNLFileManagerErrorDomain, GRNLFileManagerStatusForErrno(errorNumber), userInfo)
+        .withUnderlyingError(PLError(PLError::POSIXDomain, errorNumber));
 }
 
 PLError systemError(const char *action, const QByteArray &path, const QByteArray &fromPath, const QByteArray &toPath)
@@ -106,6 +111,12 @@ public:
 
     PLError copy(const QByteArray &from, const QByteArray &to);
     void removeWritten();
+    // The bytes copied so far, when there are any.
+    void reportBytesCopied() const
+    {
+        if (m_progress && m_total > 0 && m_done > 0)
+            m_progress(m_done, m_total);
+    }
 
 private:
     PLError copyFile(const QByteArray &from, const QByteArray &to, const struct stat &status);
@@ -115,16 +126,22 @@ private:
     {
         return systemError(action, path, m_fromRoot, m_toRoot);
     }
+    // At most once a second while bytes flow, as a status interval would.
     void reportProgress()
     {
-        if (m_progress && m_total > 0 && m_done > 0)
-            m_progress(m_done, m_total);
+        if (!m_sinceReport.isValid())
+            m_sinceReport.start();
+        if (m_sinceReport.elapsed() >= kProgressInterval) {
+            m_sinceReport.restart();
+            reportBytesCopied();
+        }
     }
 
     const std::atomic<bool> &m_cancelled;
     const GRNLFileOperation::Progress &m_progress;
     const qint64 m_total;
     qint64 m_done = 0;
+    QElapsedTimer m_sinceReport;
     const QByteArray m_fromRoot;
     const QByteArray m_toRoot;
     QList<QByteArray> m_written;
@@ -317,7 +334,7 @@ void GRNLFileOperation::run(const Progress &progress)
         finish(copyItem(progress));
         return;
     case Move:
-        finish(moveItem());
+        finish(moveItem(progress));
         return;
     case Trash:
         if (progress)
@@ -377,6 +394,7 @@ PLError GRNLFileOperation::copyItem(const Progress &progress)
     if (error.isNull())
         error = copy.copy(m_fromPath, m_toPath);
     if (error.isNull()) {
+        copy.reportBytesCopied();
         std::lock_guard lock(m_errorLock);
         m_createdFolders = createdFolders;
         return {};
@@ -387,10 +405,16 @@ PLError GRNLFileOperation::copyItem(const Progress &progress)
     return error;
 }
 
-PLError GRNLFileOperation::moveItem()
+PLError GRNLFileOperation::moveItem(const Progress &progress)
 {
-    if (::renameat2(AT_FDCWD, m_fromPath.constData(), AT_FDCWD, m_toPath.constData(), RENAME_NOREPLACE) != 0)
+    if (::renameat2(AT_FDCWD, m_fromPath.constData(), AT_FDCWD, m_toPath.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EXDEV)
         return systemError("move", m_fromPath, m_fromPath, m_toPath);
+    // Another file system: the item is copied whole, and only then is the original removed.
+    if (const PLError error = copyItem(progress); !error.isNull())
+        return error;
+    removeTree(m_fromPath);
     return {};
 }
 
@@ -399,7 +423,7 @@ PLError GRNLFileOperation::trashItem()
     struct stat status;
     if (::lstat(m_fromPath.constData(), &status) != 0) {
         if (errno == ENOENT)
-            return fileError(GRNLFileManagerItemNotFoundCode,
+            return fileError(ENOENT,
                              QStringLiteral("“%1” does not exist.").arg(QFile::decodeName(m_fromPath)), m_fromPath, {});
         return systemError("reach", m_fromPath, m_fromPath, {});
     }

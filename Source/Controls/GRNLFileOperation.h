@@ -18,7 +18,8 @@
 // with the modes of the source's folders at the same depth. When it fails or
 // is cancelled it removes everything it wrote, the folders it made included,
 // so its destination is either complete or absent. A move is a rename that
-// never replaces. Cancelling is seen between chunks of a copy and before any
+// never replaces; across file systems it is a copy followed by the removal
+// of the original. Cancelling is seen between chunks of a copy and before any
 // other work; an operation already past that point completes normally.
 //
 // Made by GRNLFileManager; cancel() and the read accessors may be called
@@ -60,7 +61,7 @@ public:
 
 private:
     PLError copyItem(const Progress &progress);
-    PLError moveItem();
+    PLError moveItem(const Progress &progress);
     PLError trashItem();
     PLError makeMissingParentFolders(QList<QByteArray> &createdFolders);
     void finish(const PLError &error);

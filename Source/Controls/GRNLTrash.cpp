@@ -18,9 +18,10 @@ namespace {
 
 PLError trashError(int code, const QByteArray &path, const QString &reason)
 {
-    return PLError(GRNLFileManagerErrorDomain, code,
+    return PLError(GRNLFileManagerErrorDomain, GRNLFileManagerStatusForErrno(code),
                    {{PLError::LocalizedDescriptionKey,
-                     QStringLiteral("Could not move “%1” to the Trash: %2.").arg(QFile::decodeName(path), reason)}})
+                     QStringLiteral("Could not move “%1” to the Trash: %2.").arg(QFile::decodeName(path), reason)},
+                    {GRNLFileManagerFailureReasonKey, GRNLFileManagerFailureReason(code)}})
         .withUnderlyingError(PLError(PLError::POSIXDomain, code));
 }
 

@@ -12,5 +12,5 @@
 // no other item uses, then the item is renamed into "files"; links are moved
 // as links. An item that cannot be renamed into a Trash is left where it is:
 // it is never copied and deleted, and never moved anywhere else. Errors are
-// in GRNLFileManagerErrorDomain with the system's error number. Any thread.
+// in GRNLFileManagerErrorDomain with the status for the system's error number. Any thread.
 PLError GRNLMoveItemToTrash(const QByteArray &path);

@@ -3,6 +3,8 @@
 #include "TSDataType.h"
 #include "TSNormalizedPlainTextRep.h"
 #include "TSPlainTextRep.h"
+#include "TSResourceForkBuilder.h"
+#include "TSRichDocumentText.h"
 #include "TSTextFileReader.h"
 #include "TSTextImporter.h"
 
@@ -312,3 +314,21 @@ INSTANTIATE_TEST_SUITE_P(
                          QString::fromLatin1(asciiFiller(qsizetype(1) << 20)) + QStringLiteral("caf"), "", false},
         StreamedUTF8Case{"UnfinishedSequenceAtTheEnd", QByteArray("abcd\xE2\x82"), QStringLiteral("abcd"), "", false}),
     [](const ::testing::TestParamInfo<StreamedUTF8Case> &info) { return std::string(info.param.name); });
+
+TEST(TSTextImporterTest, AnOlderTextClippingIsReadFromItsUTF16Resource)
+{
+    QTemporaryDir folder;
+    const QString clipping = folder.filePath(QStringLiteral("note.textClipping"));
+    QFile empty(clipping);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const QString text = QStringLiteral("Grüße\n");
+    QByteArray utf16;
+    for (const QChar character : text)
+        utf16 += char(character.unicode() >> 8) + QByteArray(1, char(character.unicode() & 0xFF));
+    QFile appleDouble(folder.filePath(QStringLiteral("._note.textClipping")));
+    ASSERT_TRUE(appleDouble.open(QIODevice::WriteOnly));
+    appleDouble.write(TSAppleDoubleWithResourceFork(TSResourceForkBytes({{"utxt", 256, std::nullopt, utf16}})));
+    appleDouble.close();
+    EXPECT_EQ(TSRichDocumentText::textClippingText(QByteArray(), clipping), text);
+}

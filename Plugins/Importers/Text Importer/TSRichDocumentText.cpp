@@ -1,5 +1,7 @@
 #include "TSRichDocumentText.h"
 
+#include "HXResourceFork.h"
+
 #include "TSBinaryPropertyListReader.h"
 #include "TSPropertyListReader.h"
 #include "TSRTFTextReader.h"
@@ -7,6 +9,7 @@
 
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 namespace {
@@ -83,7 +86,25 @@ std::optional<QString> TSRichDocumentText::pdfText(const QString &path)
     return pages.join(u'\n');
 }
 
-std::optional<QString> TSRichDocumentText::textClippingText(const QByteArray &data)
+// The text of a clipping that keeps it in its resource fork.
+static std::optional<QString> richDocumentClippingResourceText(const QString &path)
+{
+    const std::optional<HXResourceFork> fork = HXResourceFork::forkOfFile(path);
+    if (!fork)
+        return std::nullopt;
+    for (const quint32 type : {HXResourceFork::typeCode("utf8"), HXResourceFork::typeCode("utxt")}) {
+        const QList<qint16> identifiers = fork->usedResourcesOfType(type);
+        if (identifiers.isEmpty())
+            continue;
+        const QByteArray bytes = fork->dataForResource(identifiers.first(), type).value_or(QByteArray());
+        if (type == HXResourceFork::typeCode("utf8"))
+            return QString::fromUtf8(bytes);
+        return QString(QStringDecoder(QStringDecoder::Utf16BE)(bytes));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> TSRichDocumentText::textClippingText(const QByteArray &data, const QString &path)
 {
     PLError error;
     const QVariant clipping = TSBinaryPropertyListReader::isBinaryPropertyList(data)
@@ -95,7 +116,7 @@ std::optional<QString> TSRichDocumentText::textClippingText(const QByteArray &da
         return QString::fromUtf8(text.toByteArray());
     if (text.typeId() == QMetaType::QString)
         return text.toString();
-    return std::nullopt;
+    return richDocumentClippingResourceText(path);
 }
 
 std::optional<QString> TSRichDocumentText::rtfText(const QByteArray &data)

@@ -17,8 +17,10 @@ public:
 
     // The pages' texts, joined by line feeds.
     static std::optional<QString> pdfText(const QString &path);
-    // The UTF-8 plain text stored under "UTI-Data" / "public.utf8-plain-text".
-    static std::optional<QString> textClippingText(const QByteArray &data);
+    // The UTF-8 plain text stored under "UTI-Data" / "public.utf8-plain-text";
+    // for an older clipping, the file's first "utf8" resource, else its first
+    // "utxt" resource (UTF-16, big-endian).
+    static std::optional<QString> textClippingText(const QByteArray &data, const QString &path);
     static std::optional<QString> rtfText(const QByteArray &data);
     static std::optional<QString> wordprocessingMLText(const QByteArray &data);
     // word/document.xml of the package.

@@ -269,7 +269,7 @@ void readRichDocument(TSTextFileReading &reading, const UTType &type, const QStr
     if (type.conformsToIdentifier(UTType::PDFIdentifier))
         string = TSRichDocumentText::pdfText(path);
     else if (type.conformsToIdentifier(QStringLiteral("com.apple.finder.textclipping")))
-        string = TSRichDocumentText::textClippingText(reading.data);
+        string = TSRichDocumentText::textClippingText(reading.data, path);
     else if (type.conformsToIdentifier(UTType::RTFIdentifier))
         string = TSRichDocumentText::rtfText(reading.data);
     else if (type.conformsToIdentifier(QStringLiteral("com.microsoft.word.wordml")))

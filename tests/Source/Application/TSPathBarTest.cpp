@@ -2,18 +2,22 @@
 #include "TSDynamicFileResource.h"
 #include "TSFile.h"
 #include "TSLComparisonLayout.h"
+#include "TSLFileURLMenuEntries.h"
 #include "TSLGitHistoryItem.h"
+#include "TSLPathComponentView.h"
 #include "TSLSinglePathViewController.h"
 #include "TSMainWindowController.h"
 #include "TSOrigin.h"
 #include "TSPathBarView.h"
 #include "TSPathBarViewController.h"
 #include "TSResource.h"
+#include "TSResourceMenuEntryActions.h"
 #include "TSTemporaryResource.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -99,14 +103,16 @@ TEST(TSLSinglePathViewController, ThePathShowsWhatFollowsTheBase)
     column.setFile(file);
     ASSERT_NE(column.pathView(), nullptr);
     const QStringList whole = QDir::cleanPath(folder.filePath(QStringLiteral("p/f.txt"))).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    EXPECT_EQ(column.pathView()->componentTitles().size(), whole.size());
+    // Without a base the path starts at its volume's root.
+    EXPECT_EQ(column.pathView()->componentTitles().size(), whole.size() + 1);
+    EXPECT_EQ(column.pathView()->componentTitles().first(), TSLPathComponentView::titleForFileURL(QUrl::fromLocalFile(QStringLiteral("/"))));
     EXPECT_EQ(column.pathView()->componentTitles().last(), QStringLiteral("f.txt"));
 
     // The index of "p" (the root "/" is component 0): the path starts at the folder above it.
     column.setDivergentPathComponentIndex(whole.size() - 1);
     EXPECT_EQ(column.pathView()->componentTitles(), QStringList({whole.at(whole.size() - 3), QStringLiteral("p"), QStringLiteral("f.txt")}));
     column.setDivergentPathComponentIndex(1);
-    EXPECT_EQ(column.pathView()->componentTitles().size(), whole.size());
+    EXPECT_EQ(column.pathView()->componentTitles().size(), whole.size() + 1);
 
     // Without a file the column shows no badge and no path.
     column.setFile(nullptr);
@@ -267,4 +273,40 @@ TEST(TSPathBarViewController, ShowingAndHiding)
     EXPECT_TRUE(showFinished);
     EXPECT_FALSE(controller->pathBar()->isHidden());
     EXPECT_EQ(controller->heightConstant(), TSPathBarView::PreferredHeight);
+}
+
+TEST(TSLSinglePathViewController, TheFilesMenuHoldsItsOwnEntriesThenTheResourcesThenTheFileSystems)
+{
+    QTemporaryDir folder;
+    const auto file = pathBarTestFile(folder, QStringLiteral("f.txt"));
+    QObject owner;
+    const auto titles = [](const QList<QAction *> &actions) {
+        QStringList texts;
+        for (const QAction *action : actions)
+            texts << (action->isSeparator() ? QStringLiteral("—") : action->text());
+        return texts;
+    };
+    const QStringList resourceTitles = titles(TSResourceMenuEntryActions(file->resource(), &owner));
+    const QStringList fileSystemTitles = titles(defaultMenuEntries(file->resource()->dataURL(), &owner));
+    ASSERT_FALSE(fileSystemTitles.isEmpty());
+    // Nothing loaded and nothing edited: the file adds nothing, and a separator always comes before the file system's.
+    EXPECT_TRUE(file->defaultMenuEntries(&owner).isEmpty());
+    EXPECT_EQ(titles(file->combinedMenuEntries(&owner)), resourceTitles + QStringList{"—"} + fileSystemTitles);
+
+    file->setChangeCount(1);
+    const QList<QAction *> edited = file->defaultMenuEntries(&owner);
+    ASSERT_EQ(titles(edited), QStringList{"Save Copy As…"});
+    EXPECT_EQ(edited.first()->toolTip(), QStringLiteral("Saves the current (modified) editor state to a new file."));
+    EXPECT_EQ(titles(file->combinedMenuEntries(&owner)),
+              (QStringList{"Save Copy As…", "—"} + resourceTitles + QStringList{"—"} + fileSystemTitles));
+
+    // The path bar's menu for the file is the file's combined menu after its title.
+    TSLSinglePathViewController column;
+    column.view();
+    column.setFile(file);
+    auto *titleEntry = new QAction(QStringLiteral("f.txt"), &owner);
+    std::unique_ptr<QMenu> menu(column.contextMenuForURL(column.pathView(), file->resource()->dataURL(), titleEntry));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(titles(menu->actions()),
+              (QStringList{"f.txt", "Save Copy As…", "—"} + resourceTitles + QStringList{"—"} + fileSystemTitles));
 }

@@ -150,8 +150,12 @@ TEST_F(TSChangesetTableViewControllerCommandsTest, AFileOfOneSideEndsWithItsOwnE
     const QStringList titles = shownTitles();
     EXPECT_TRUE(titles.contains(QStringLiteral("Copy Path"))) << titles.join(u',').toStdString();
     EXPECT_TRUE(titles.contains(QStringLiteral("Copy Relative Path")));
-    for (QAction *action : table->contextMenu()->actions())
-        EXPECT_EQ(action->menu(), nullptr);
+    // No submenu per side: the only submenu is the file's own "Open With".
+    for (QAction *action : table->contextMenu()->actions()) {
+        if (action->text() != QLatin1String("Open With")) {
+            EXPECT_EQ(action->menu(), nullptr) << action->text().toStdString();
+        }
+    }
 }
 
 TEST_F(TSChangesetTableViewControllerCommandsTest, AltShowsTheNewWindowItemsAndUntrackedFilesCannotBeOpened)

@@ -1,0 +1,171 @@
+#include "TSFile.h"
+
+#include "TSCoreImageRep.h"
+#include "TSDataType.h"
+#include "TSLCurrentEventModifiers.h"
+#include "TSLFileURLMenuEntries.h"
+#include "TSLSymbolImage.h"
+#include "TSLTypeConvenience.h"
+#include "TSPlainTextRep.h"
+#include "TSResource.h"
+#include "TSResourceMenuEntryActions.h"
+#include "UTType.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSaveFile>
+
+namespace {
+
+// The name of the preferred text editor for "Edit in %1". Empty until the
+// text editor helper of the tool integration exists, which leaves the entry out.
+QString fileMenuPreferredTextEditorName()
+{
+    return {};
+}
+
+QAction *fileMenuSeparator(QObject *parent)
+{
+    auto *separator = new QAction(parent);
+    separator->setSeparator(true);
+    return separator;
+}
+
+template <class Rep>
+std::shared_ptr<Rep> fileMenuLoadedRep(TSFile &file, const QString &dataType)
+{
+    return std::dynamic_pointer_cast<Rep>(file.dataForDataTypeIfPresent(dataType).value<std::shared_ptr<TSDataRep>>());
+}
+
+} // namespace
+
+QList<QAction *> TSFile::defaultMenuEntries(QObject *parent)
+{
+    const Qt::KeyboardModifiers modifiers = TSLCurrentEventModifiers();
+    QList<QAction *> entries;
+    const QString editorName = fileMenuPreferredTextEditorName();
+    if (!editorName.isEmpty())
+        entries.append(new QAction(QStringLiteral("Edit in %1").arg(editorName), parent));
+    const bool textLoaded = statusForDataType(TSDataTypeTextPlain) == TSStatus_Finished;
+    const bool imageLoaded = statusForDataType(TSDataTypeCoreImage) == TSStatus_Finished;
+    const bool normalizedLoaded = statusForDataType(TSDataTypeTextNormalized) == TSStatus_Finished;
+    const QIcon clipboardIcon = TSLSymbolImage::iconForSymbol(QStringLiteral("document.on.clipboard.fill"));
+    const std::weak_ptr<TSFile> weakFile = std::static_pointer_cast<TSFile>(shared_from_this());
+    const auto onFile = [weakFile](void (TSFile::*action)()) {
+        return [weakFile, action] {
+            if (const std::shared_ptr<TSFile> file = weakFile.lock())
+                (file.get()->*action)();
+        };
+    };
+    if (textLoaded || imageLoaded) {
+        auto *copy = new QAction(clipboardIcon, QStringLiteral("Copy Contents"), parent);
+        copy->setToolTip(normalizedLoaded ? QStringLiteral("Copies the unprocessed JSON content to the clipboard.")
+                         : imageLoaded    ? QStringLiteral("Copies the current image content to the clipboard.")
+                                          : QStringLiteral("Copies the entire text content to the clipboard."));
+        QObject::connect(copy, &QAction::triggered, copy, onFile(&TSFile::copyFileContents));
+        entries.append(copy);
+    }
+    if (normalizedLoaded) {
+        auto *copy = new QAction(clipboardIcon, QStringLiteral("Copy Normalized Contents"), parent);
+        copy->setToolTip(QStringLiteral("Copies the normalized version of the JSON content to the clipboard."));
+        QObject::connect(copy, &QAction::triggered, copy, onFile(&TSFile::copyNormalizedFileContents));
+        entries.append(copy);
+    }
+    if (entries.size() > 1)
+        entries.append(fileMenuSeparator(parent));
+    const std::shared_ptr<TSResource> fileResource = resource();
+    if (modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier) && fileResource) {
+        const UTType type = UTType::typeWithIdentifier(fileResource->UTI());
+        if (type.isValid()) {
+            entries.append(fileMenuSeparator(parent));
+            auto *typeMenu = new QMenu(QStringLiteral("Type Information"));
+            typeMenu->addActions(TSL_descriptionMenuEntries(type, typeMenu));
+            auto *typeItem = new QAction(QStringLiteral("Type Information"), parent);
+            typeItem->setMenu(typeMenu);
+            QObject::connect(typeItem, &QObject::destroyed, typeMenu, &QObject::deleteLater);
+            entries.append(typeItem);
+        }
+    }
+    if (hasUnsavedChanges()) {
+        if (entries.size() >= 3)
+            entries.append(fileMenuSeparator(parent));
+        auto *save = new QAction(TSLSymbolImage::iconForSymbol(QStringLiteral("square.and.arrow.down.on.square.fill")),
+                                 QStringLiteral("Save Copy As…"), parent);
+        save->setToolTip(QStringLiteral("Saves the current (modified) editor state to a new file."));
+        QObject::connect(save, &QAction::triggered, save, onFile(&TSFile::saveCopyOfFile));
+        entries.append(save);
+    }
+    return entries;
+}
+
+QList<QAction *> TSFile::combinedMenuEntries(QObject *parent)
+{
+    QList<QAction *> entries = defaultMenuEntries(parent);
+    if (!entries.isEmpty())
+        entries.append(fileMenuSeparator(parent));
+    const std::shared_ptr<TSResource> fileResource = resource();
+    if (!fileResource)
+        return entries;
+    entries += TSResourceMenuEntryActions(fileResource, parent);
+    entries.append(fileMenuSeparator(parent));
+    entries += ::defaultMenuEntries(fileResource->dataURL(), parent);
+    return entries;
+}
+
+void TSFile::copyFileContents()
+{
+    auto *data = new QMimeData;
+    if (const auto text = fileMenuLoadedRep<TSPlainTextRep>(*this, TSDataTypeTextPlain))
+        data->setText(text->rawMergedText());
+    // An image replaces the text, as one clipboard entry holds one kind.
+    if (const auto image = fileMenuLoadedRep<TSCoreImageRep>(*this, TSDataTypeCoreImage)) {
+        data->setText(QString());
+        data->removeFormat(QStringLiteral("text/plain"));
+        data->setImageData(image->ciImage());
+    }
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void TSFile::copyNormalizedFileContents()
+{
+    if (const auto text = fileMenuLoadedRep<TSTextRep>(*this, TSDataTypeTextNormalized))
+        QApplication::clipboard()->setText(text->rawMergedText());
+}
+
+void TSFile::saveCopyOfFile()
+{
+    const std::shared_ptr<TSResource> fileResource = resource();
+    const QFileInfo original(fileResource ? fileResource->filename() : QString());
+    const QString proposed = original.suffix().isEmpty()
+                                 ? QStringLiteral("%1 Copy").arg(original.fileName())
+                                 : QStringLiteral("%1 Copy.%2").arg(original.completeBaseName(), original.suffix());
+    const QString folder = fileResource ? QFileInfo(fileResource->dataURL().toLocalFile()).absolutePath() : QDir::homePath();
+    const QString target = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Copy"),
+                                                        QDir(folder).filePath(proposed));
+    if (target.isEmpty())
+        return;
+    QSaveFile file(target);
+    bool written = false;
+    if (const auto text = fileMenuLoadedRep<TSPlainTextRep>(*this, TSDataTypeTextPlain)) {
+        written = file.open(QIODevice::WriteOnly) && file.write(text->rawMergedText().toUtf8()) >= 0 && file.commit();
+    } else if (const auto image = fileMenuLoadedRep<TSCoreImageRep>(*this, TSDataTypeCoreImage)) {
+        // The chosen name's format, else PNG, which keeps every pixel.
+        const QByteArray suffix = QFileInfo(target).suffix().toLower().toLatin1();
+        const QByteArray format = QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("png");
+        written = file.open(QIODevice::WriteOnly) && image->ciImage().save(&file, format.constData()) && file.commit();
+    } else {
+        qWarning("Don't know what to write, found neither text nor image.");
+        return;
+    }
+    if (!written)
+        QMessageBox::warning(nullptr, QStringLiteral("Save Copy"),
+                             QStringLiteral("The copy could not be saved to “%1”: %2").arg(target, file.errorString()));
+}
