@@ -1,5 +1,7 @@
 #include "TSLReferenceView.h"
 
+#include "TSLFileURLMenuEntries.h"
+
 #include "TSLHexUtils.h"
 #include "TSLSymbolImage.h"
 #include "TSThemeColors.h"
@@ -245,11 +247,6 @@ void TSLReferenceView::setLink(const QUrl &url, const QString &hostName)
     update();
 }
 
-QList<QAction *> TSLReferenceView::representedFileMenuEntries(QObject *) const
-{
-    return {};
-}
-
 QMenu *TSLReferenceView::contextMenu()
 {
     auto *menu = new QMenu(MenuTitle);
@@ -260,7 +257,7 @@ QMenu *TSLReferenceView::contextMenu()
     QAction *copy = menu->addAction(CopyNameTitle, menu, [title] { TS_writeToPasteboard(title); });
     copy->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("document.on.document")));
     if (!m_representedFileURL.isEmpty()) {
-        const QList<QAction *> entries = representedFileMenuEntries(menu);
+        const QList<QAction *> entries = defaultMenuEntries(m_representedFileURL, menu);
         if (!entries.isEmpty()) {
             menu->addSeparator();
             menu->addActions(entries);

@@ -120,7 +120,6 @@ private:
     void updateCompressionBehavior();
     void updateToolTip();
     // The folder's file commands; empty until the file URL menus are in.
-    QList<QAction *> representedFileMenuEntries(QObject *parent) const;
 
     QString m_refName;
     QString m_remotePrefix;

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,22 @@ TEST(TSLReferenceView, TheMenuOffersWhatTheChipKnows)
     // "Copy Name" copies the shown name, not the full one.
     menu->actions().constFirst()->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("origin/topic"));
+}
+
+// A worktree's chip offers its folder's own entries after "Copy Name".
+TEST(TSLReferenceView, AWorktreeChipOffersItsFoldersEntries)
+{
+    QTemporaryDir worktree;
+    ASSERT_TRUE(worktree.isValid());
+    TSLReferenceView chip;
+    chip.setRefName(QStringLiteral("refs/heads/feature"));
+    chip.setRepresentedFileURL(QUrl::fromLocalFile(worktree.path()));
+    std::unique_ptr<QMenu> menu(chip.contextMenu());
+    const QStringList titles = historyMenuTitles(*menu);
+    ASSERT_GE(titles.size(), 3);
+    EXPECT_EQ(titles.mid(0, 2), (QStringList {QStringLiteral("Copy Name"), QStringLiteral("-")}));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Reveal in File Manager")) || titles.contains(QStringLiteral("Open in Terminal")))
+        << titles.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST(TSLReferenceView, AMetaClickOpensTheMenuLikeARightClick)
