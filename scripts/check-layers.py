@@ -26,6 +26,7 @@ LAYERS = [
     ("foundation", ["VellFoundation"]),
     ("core", ["TSCore", "TSCoreEngineArchive"]),
     ("uikit", ["VellUIKit"]),
+    ("outside programs", ["TSToolHelpers"]),
     ("controls and settings", ["TSControls", "TSSettings"]),
     ("scope engines", ["TSTextScope", "TSImageProcessing"]),
     ("data model and plug-ins", ["TSDataModel", "TSExportSheet"]),
