@@ -118,20 +118,11 @@ protected:
     }
     void TearDown() override { removeStubs(); }
 
-    static QVariantMap entry(const QString &name, const QString &group, const QVariantMap &integration, bool builtIn = false)
-    {
-        QVariantMap made {{QStringLiteral("Name"), name}, {QStringLiteral("Integrations"), QVariantList {integration}}};
-        if (!group.isEmpty())
-            made.insert(QStringLiteral("Group"), group);
-        if (builtIn)
-            made.insert(QStringLiteral("Built-In"), true);
-        return made;
-    }
     static TSLHelperAppTable terminals()
     {
         return TSLHelperAppTable({
-            {QStringLiteral("org.test.Terminal"), entry(QStringLiteral("Test Terminal"), QString(), {}, true)},
-            {QStringLiteral("org.test.Other"), entry(QStringLiteral("Other Terminal"), QString(), {})},
+            {QStringLiteral("org.test.Terminal"), helperTableEntry(QStringLiteral("Test Terminal"), QString(), {}, true)},
+            {QStringLiteral("org.test.Other"), helperTableEntry(QStringLiteral("Other Terminal"), QString(), {})},
         });
     }
     static TSLHelperAppTable editors()
@@ -142,9 +133,9 @@ protected:
         QVariantMap builtIn = checked;
         builtIn.insert(QStringLiteral("Built-In"), true);
         return TSLHelperAppTable({
-            {QStringLiteral("org.test.EditorA"), entry(QStringLiteral("Editor A"), QStringLiteral("Suite"), builtIn)},
-            {QStringLiteral("org.test.EditorB"), entry(QStringLiteral("Editor B"), QStringLiteral(" Suite"), checked)},
-            {QStringLiteral("org.test.Gone"), entry(QStringLiteral("Gone"), QString(), checked)},
+            {QStringLiteral("org.test.EditorA"), helperTableEntry(QStringLiteral("Editor A"), QStringLiteral("Suite"), builtIn)},
+            {QStringLiteral("org.test.EditorB"), helperTableEntry(QStringLiteral("Editor B"), QStringLiteral(" Suite"), checked)},
+            {QStringLiteral("org.test.Gone"), helperTableEntry(QStringLiteral("Gone"), QString(), checked)},
         });
     }
 
@@ -175,7 +166,7 @@ TEST_F(HelperAppPickersTest, TerminalPickerListsPicksAndFallsBack)
               QStringLiteral("Other Terminal is not installed"));
 
     m_defaults.removeObjectForKey(TSLTerminalHelper::TerminalAppKey);
-    TSLTerminalHelper withoutBuiltIn(TSLHelperAppTable({{QStringLiteral("org.test.Terminal"), entry(QStringLiteral("Test Terminal"), {}, {})}}),
+    TSLTerminalHelper withoutBuiltIn(TSLHelperAppTable({{QStringLiteral("org.test.Terminal"), helperTableEntry(QStringLiteral("Test Terminal"), {}, {})}}),
                                      m_defaults);
     TerminalAppView unselected(withoutBuiltIn, 240);
     unselected.reload();
@@ -234,7 +225,7 @@ TEST_F(HelperAppPickersTest, EditorPickerWithoutEditorsOrWithAForeignChoice)
 
     // Without a built-in editor, a choice that is not in the table leaves the row unselected.
     const QVariantMap integration {{QStringLiteral("Command"), QStringLiteral("picker-editor")}, {QStringLiteral("SkipCheck"), true}};
-    TSLTextEditorHelper helper(TSLHelperAppTable({{QStringLiteral("org.test.EditorA"), entry(QStringLiteral("Editor A"), {}, integration)}}),
+    TSLTextEditorHelper helper(TSLHelperAppTable({{QStringLiteral("org.test.EditorA"), helperTableEntry(QStringLiteral("Editor A"), {}, integration)}}),
                                m_defaults);
     m_defaults.setObject(QStringLiteral("org.test.NotListed"), TSLTextEditorHelper::TextEditorKey);
     TextEditorView view(helper, 240, QUrl());

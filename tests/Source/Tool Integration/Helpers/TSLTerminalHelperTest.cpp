@@ -33,10 +33,7 @@ protected:
             integration.insert(QStringLiteral("Command"), command);
         if (!arguments.isEmpty())
             integration.insert(QStringLiteral("Arguments"), arguments);
-        QVariantMap made {{QStringLiteral("Name"), name}, {QStringLiteral("Integrations"), QVariantList {integration}}};
-        if (builtIn)
-            made.insert(QStringLiteral("Built-In"), true);
-        return made;
+        return helperTableEntry(name, QString(), integration, builtIn);
     }
     static TSLHelperAppTable table(bool withBuiltIn = true)
     {

@@ -59,7 +59,7 @@ protected:
 
     static QVariantMap editor(const QString &name, const QVariantMap &integration)
     {
-        return {{QStringLiteral("Name"), name}, {QStringLiteral("Integrations"), QVariantList {integration}}};
+        return helperTableEntry(name, QString(), integration);
     }
 
     QTemporaryDir m_settingsFolder;

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QThread>
+#include <QVariantMap>
 
 // Stub programs in ~/.local/bin and desktop entries in the user's
 // applications folder of the temporary home that the test main sets up.
@@ -67,4 +68,17 @@ inline QString waitForStubLog(const QString &path)
         QThread::msleep(20);
     }
     return QString();
+}
+
+// An entry of a helper's table: its name, group, one integration and, for a
+// terminal, the entry's own "Built-In" mark.
+inline QVariantMap helperTableEntry(const QString &name, const QString &group, const QVariantMap &integration,
+                                    bool builtIn = false)
+{
+    QVariantMap made {{QStringLiteral("Name"), name}, {QStringLiteral("Integrations"), QVariantList {integration}}};
+    if (!group.isEmpty())
+        made.insert(QStringLiteral("Group"), group);
+    if (builtIn)
+        made.insert(QStringLiteral("Built-In"), true);
+    return made;
 }
