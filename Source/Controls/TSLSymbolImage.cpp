@@ -71,6 +71,11 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("arrow.left.arrow.right.circle"), {QStringLiteral("object-flip-horizontal-symbolic")}},
         {QStringLiteral("clock"), {QStringLiteral("document-open-recent-symbolic"), QStyle::SP_FileDialogInfoView}},
         {QStringLiteral("info.circle"), {QStringLiteral("dialog-information-symbolic"), QStyle::SP_MessageBoxInformation}},
+        // The states of the editor check.
+        {QStringLiteral("exclamationmark.octagon.fill"), {QStringLiteral("dialog-error-symbolic"), QStyle::SP_MessageBoxCritical}},
+        {QStringLiteral("questionmark.circle.fill"), {QStringLiteral("dialog-question-symbolic"), QStyle::SP_MessageBoxQuestion}},
+        {QStringLiteral("apple.terminal.circle.fill"), {QStringLiteral("utilities-terminal-symbolic"), QStyle::SP_ComputerIcon}},
+        {QStringLiteral("arrow.up.circle.fill"), {QStringLiteral("go-up-symbolic"), QStyle::SP_ArrowUp}},
     };
     return icons;
 }
