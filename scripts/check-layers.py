@@ -26,6 +26,7 @@ LAYERS = [
     ("foundation", ["VellFoundation"]),
     ("core", ["TSCore", "TSCoreEngineArchive"]),
     ("uikit", ["VellUIKit"]),
+    ("outside programs", ["TSToolHelpers"]),
     ("controls and settings", ["TSControls", "TSSettings"]),
     ("image work on OpenCV, loaded on first use", ["TSImageOpenCV"]),
     ("scope engines", ["TSTextScope", "TSImageProcessing"]),

@@ -83,6 +83,11 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("document.on.document"), {QStringLiteral("edit-copy-symbolic")}},
         {QStringLiteral("number.square.fill"), {QStringLiteral("edit-copy-symbolic")}},
         {QStringLiteral("globe"), {QStringLiteral("web-browser-symbolic")}},
+        // The states of the editor check.
+        {QStringLiteral("exclamationmark.octagon.fill"), {QStringLiteral("dialog-error-symbolic"), QStyle::SP_MessageBoxCritical}},
+        {QStringLiteral("questionmark.circle.fill"), {QStringLiteral("dialog-question-symbolic"), QStyle::SP_MessageBoxQuestion}},
+        {QStringLiteral("apple.terminal.circle.fill"), {QStringLiteral("utilities-terminal-symbolic"), QStyle::SP_ComputerIcon}},
+        {QStringLiteral("arrow.up.circle.fill"), {QStringLiteral("go-up-symbolic"), QStyle::SP_ArrowUp}},
     };
     return icons;
 }

@@ -193,6 +193,31 @@ std::optional<TSRegularExpression::NamedGroupsMatch> TSRegularExpression::firstM
     return match;
 }
 
+std::optional<QStringList> TSRegularExpression::firstMatchWithGroups(const QString &text, PLError *error) const
+{
+    if (!fitsICULength(text.size())) {
+        setRegexError(error, U_INPUT_TOO_LONG_ERROR, kTextTooLongMessage);
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const MatcherPointer matcher = boundedMatcherForText(m_compiled.get(), text, status);
+    const bool matched = uregex_findNext(matcher.get(), &status);
+    if (U_FAILURE(status)) {
+        setRegexError(error, status, messageForMatchStatus(status));
+        return std::nullopt;
+    }
+    QStringList groups;
+    if (!matched)
+        return groups;
+    const int32_t groupCount = uregex_groupCount(matcher.get(), &status);
+    for (int32_t group = 0; group <= groupCount && U_SUCCESS(status); ++group) {
+        const int32_t start = uregex_start(matcher.get(), group, &status);
+        const int32_t end = uregex_end(matcher.get(), group, &status);
+        groups.append(U_SUCCESS(status) && start >= 0 ? text.mid(start, end - start) : QString());
+    }
+    return groups;
+}
+
 bool TSRegularExpression::operator==(const TSRegularExpression &other) const
 {
     return m_pattern == other.m_pattern && m_options == other.m_options;

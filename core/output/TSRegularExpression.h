@@ -65,6 +65,11 @@ public:
     // the text holds a match and, when it does, its groups.
     std::optional<NamedGroupsMatch> firstMatch(const QString &text, const QStringList &groupNames, PLError *error) const;
 
+    // The first match's whole text followed by the text of each numbered
+    // group (null for a group that took no part); an empty list when the
+    // text holds no match; nothing, with the error, when ICU stops.
+    std::optional<QStringList> firstMatchWithGroups(const QString &text, PLError *error) const;
+
     // Equal pattern text and equal options.
     bool operator==(const TSRegularExpression &other) const;
 

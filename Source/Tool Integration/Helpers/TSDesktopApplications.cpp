@@ -34,6 +34,18 @@ TSDesktopApplications::TSDesktopApplications(const QStringList &applicationFolde
     }
 }
 
+std::optional<TSDesktopApplications::Entry> TSDesktopApplications::entryForDesktopIdentifier(const QString &identifier)
+{
+    if (identifier.isEmpty() || identifier.contains(u'/'))
+        return std::nullopt;
+    for (const QString &folder : defaultApplicationFolders()) {
+        const QString path = folder + u'/' + identifier + QStringLiteral(".desktop");
+        if (QFileInfo::exists(path))
+            return readEntry(path);
+    }
+    return std::nullopt;
+}
+
 QString TSDesktopApplications::Entry::desktopIdentifier() const
 {
     const QString fileName = QFileInfo(desktopFilePath).fileName();

@@ -34,6 +34,11 @@ public:
     // The entry that starts this program (an absolute path, symbolic links resolved).
     std::optional<Entry> entryForProgram(const QString &program) const;
     static std::optional<Entry> readEntry(const QString &desktopFilePath);
+    // The entry with this desktop file identifier ("org.gnome.Terminal" for
+    // "org.gnome.Terminal.desktop") in the first of the default folders that
+    // holds one, as the desktop's own lookup finds it; nothing when none
+    // does or its program is not on the search path.
+    static std::optional<Entry> entryForDesktopIdentifier(const QString &identifier);
 
 private:
     QHash<QString, Entry> m_entriesByProgram;
