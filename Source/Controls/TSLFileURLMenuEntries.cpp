@@ -3,8 +3,11 @@
 #include "TSLDesktopApplications.h"
 #include "TSLPathDisplayString.h"
 #include "TSLSymbolImage.h"
+#include "TSLTerminalHelper.h"
+#include "TSLTextEditorHelper.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCollator>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -59,31 +62,35 @@ void revealInFileManager(const QString &path)
     });
 }
 
-// Debian's alternative names the user's choice; the others are the common desktops' own.
-static QString fileURLTerminalProgram()
-{
-    for (const char *name : {"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal", "xterm"}) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!program.isEmpty())
-            return program;
-    }
-    return {};
-}
-
 bool openFolderInTerminal(const QString &folder)
 {
-    const QString program = fileURLTerminalProgram();
-    if (program.isEmpty() || !QFileInfo(folder).isDir())
+    if (!QFileInfo(folder).isDir())
         return false;
-    QProcess process;
-    process.setProgram(program);
-    process.setWorkingDirectory(folder);
-    return process.startDetached();
+    bool started = false;
+    TSLTerminalHelper::shared().openFileURL(QUrl::fromLocalFile(folder), [&started](bool success, const PLError &error) {
+        started = success;
+        if (!success)
+            QMessageBox::warning(nullptr, QString(), error.localizedDescription());
+    });
+    return started;
 }
 
 QString preferredTerminalName()
 {
-    return QStringLiteral("Terminal");
+    return TSLTerminalHelper::shared().nameOfPreferredApp();
+}
+
+void openFileInTextEditor(const QUrl &fileURL, quint64 line, quint64 column, quint64 length)
+{
+    TSLTextEditorHelper::shared().openFileURL(fileURL, line, column, length,
+                                              [](bool started, const std::optional<PLError> &error) {
+                                                  if (started)
+                                                      return;
+                                                  if (error)
+                                                      QMessageBox::warning(nullptr, QString(), error->localizedDescription());
+                                                  else
+                                                      QApplication::beep();
+                                              });
 }
 
 static bool fileURLLiesInTemporaryFolder(const QString &path)

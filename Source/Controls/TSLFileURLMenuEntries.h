@@ -29,8 +29,14 @@ void populateMenuWithOpenWithItems(QMenu *menu, const QString &path);
 // or when it fails, opens the folder that holds the item.
 void revealInFileManager(const QString &path);
 
-// Opens the desktop's terminal emulator with the folder as its working folder; false when none started.
+// Opens the user's terminal with the folder as its working folder; false
+// when none started, which the user is told.
 bool openFolderInTerminal(const QString &folder);
 
 // The name menus give the terminal ("Open in %1").
 QString preferredTerminalName();
+
+// Opens the file in the user's text editor at the place (line and column
+// from 1, 0 for none); a beep when no editor is usable, an alert when it
+// could not be started.
+void openFileInTextEditor(const QUrl &fileURL, quint64 line = 0, quint64 column = 0, quint64 length = 0);

@@ -5,6 +5,7 @@
 #include "TSLCurrentEventModifiers.h"
 #include "TSLFileURLMenuEntries.h"
 #include "TSLSymbolImage.h"
+#include "TSLTextEditorHelper.h"
 #include "TSLTypeConvenience.h"
 #include "TSPlainTextRep.h"
 #include "TSResource.h"
@@ -25,13 +26,6 @@
 
 namespace {
 
-// The name of the preferred text editor for "Edit in %1". Empty until the
-// text editor helper of the tool integration exists, which leaves the entry out.
-QString fileMenuPreferredTextEditorName()
-{
-    return {};
-}
-
 QAction *fileMenuSeparator(QObject *parent)
 {
     auto *separator = new QAction(parent);
@@ -51,9 +45,14 @@ QList<QAction *> TSFile::defaultMenuEntries(QObject *parent)
 {
     const Qt::KeyboardModifiers modifiers = TSLCurrentEventModifiers();
     QList<QAction *> entries;
-    const QString editorName = fileMenuPreferredTextEditorName();
-    if (!editorName.isEmpty())
-        entries.append(new QAction(QStringLiteral("Edit in %1").arg(editorName), parent));
+    // Without a usable editor the entry is left out.
+    const QString editorName = TSLTextEditorHelper::shared().nameOfPreferredApp();
+    const QUrl editedURL = displayURL();
+    if (!editorName.isEmpty() && editedURL.isLocalFile()) {
+        auto *edit = new QAction(QStringLiteral("Edit in %1").arg(editorName), parent);
+        QObject::connect(edit, &QAction::triggered, edit, [editedURL] { openFileInTextEditor(editedURL); });
+        entries.append(edit);
+    }
     const bool textLoaded = statusForDataType(TSDataTypeTextPlain) == TSStatus_Finished;
     const bool imageLoaded = statusForDataType(TSDataTypeCoreImage) == TSStatus_Finished;
     const bool normalizedLoaded = statusForDataType(TSDataTypeTextNormalized) == TSStatus_Finished;

@@ -6,6 +6,7 @@
 #include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSFileArrayController.h"
+#include "TSLFileURLMenuEntries.h"
 #include "TSLMergeModel.h"
 #include "TSMergeDocument.h"
 #include "TSPlainTextRep.h"
@@ -148,6 +149,8 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
         if (key != TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey && m_scopeDefaults.contains(key))
             globalTextScopeUserDefaultsDidChange({key});
     });
+    // The user's editor opens the file at the caret's place.
+    connect(this, &TSTextScopeViewController::externalEditorRequested, this, &openFileInTextEditor);
     // Change steps go round the ends as the wrap-around setting says, on a later turn of the event loop.
     m_dataController->changeSelectionController().setLoopsSelection(true);
     connect(&m_dataController->changeSelectionController(), &TSArrayController::arrangedObjectsChanged, this,

@@ -10,6 +10,7 @@
 #include "TSResource.h"
 #include "VLComparisonIndex.h"
 #include "TSLSymbolImage.h"
+#include "TSLTextEditorHelper.h"
 #include "TSLToolbarItemGroup.h"
 #include "TSTextScopeContainerView.h"
 #include "TSTextToolbarViewController.h"
@@ -18,7 +19,6 @@
 #include "TSToolbarView.h"
 
 #include <QAction>
-#include <QMetaMethod>
 #include <QGuiApplication>
 #include <QToolBar>
 
@@ -92,9 +92,7 @@ bool TSTextScopeViewController::canEditFileForComparisonIndex(const QString &com
     const std::shared_ptr<TSFile> file =
         files ? (comparisonIndex == VLComparisonIndexAKey ? files->selectionA() : files->selectionB()) : nullptr;
     const std::shared_ptr<TSResource> resource = file ? file->resource() : nullptr;
-    // Nothing opens an editor until the editor helper listens for the request.
-    static const QMetaMethod request = QMetaMethod::fromSignal(&TSTextScopeViewController::externalEditorRequested);
-    return resource && !resource->isTemporaryResource() && isSignalConnected(request);
+    return resource && !resource->isTemporaryResource() && TSLTextEditorHelper::shared().editorAvailable();
 }
 
 QList<QWidget *> TSTextScopeViewController::trailingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
