@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using TSLPagination = TSLTextScopePrintPagination;
@@ -65,11 +66,16 @@ void TSLTextScopePrintPage::drawSkippedBackground(QPainter &painter, const QRect
 void TSLTextScopePrintPage::drawBackground(QPainter &painter, int page) const
 {
     painter.save();
-    painter.setClipRect(geometry.columnsUnionRectForPage(page).adjusted(-ClipWidening, 0, ClipWidening, 0));
+    const QRectF clip = geometry.columnsUnionRectForPage(page).adjusted(-ClipWidening, 0, ClipWidening, 0);
+    painter.setClipRect(clip);
     const double half = RuleWidth / 2;
     for (const MarkerPair &pair : pairs) {
         const QRectF blockA = blockRect(TSLPagination::A, pair.lines.markers[TSLPagination::A]);
         const QRectF blockB = blockRect(TSLPagination::B, pair.lines.markers[TSLPagination::B]);
+        // A PDF keeps every stroke of a page, clipped or not: blocks of other pages are left out.
+        const QRectF both = blockA.isNull() ? blockB : blockB.isNull() ? blockA : blockA.united(blockB);
+        if (both.isNull() || both.bottom() < clip.top() || both.top() > clip.bottom())
+            continue;
         // The tint of the changed lines themselves, as the panes show them.
         const QColor tint = pair.kind == PairKind::Change ? colours.changeBackground
                             : pair.kind == PairKind::Insert ? colours.insertBackground
@@ -108,7 +114,11 @@ void TSLTextScopePrintPage::drawColumnOverlay(QPainter &painter, int side, const
 {
     const Column &column = columns[side];
     painter.setFont(lineNumberFont);
-    for (std::size_t line = 1; line < column.lineTops.size(); ++line) {
+    // Tops grow with the line: start at the first line that starts less than a page above the clip.
+    const QRectF columnOnPage1 = columnRect(side);
+    const auto firstVisible = std::lower_bound(column.lineTops.begin() + std::min<std::size_t>(1, column.lineTops.size()),
+                                               column.lineTops.end(), clip.top() - columnOnPage1.y() - geometry.paper.height());
+    for (auto line = std::size_t(firstVisible - column.lineTops.begin()); line < column.lineTops.size(); ++line) {
         const QRectF fragment = lineRect(side, std::int64_t(line));
         const QRectF box(fragment.x() + LineNumberBoxInset, fragment.y(), lineNumberMargin - 3, fragment.height());
         if (box.top() > clip.bottom())

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QPdfDocument>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -66,20 +68,35 @@ TEST_F(TSTextScopePrintTest, AComparisonPrintsInTwoColumnsWithAHeaderAndAFooterO
     ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
     const int pages = pdf.pageCount();
     ASSERT_GE(pages, 3);
+    // QtPdf hands the text back glyph by glyph, with breaks between them: compare it without white space.
+    const auto compact = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
     QString allText;
     for (int page = 0; page < pages; ++page) {
-        const QString text = pdf.getAllText(page).text();
+        const QString text = compact(pdf.getAllText(page).text());
         allText += text;
-        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Page%1of%2").arg(page + 1).arg(pages))) << page;
         EXPECT_TRUE(text.contains(QStringLiteral("a.txt")) && text.contains(QStringLiteral("b.txt"))) << page;
+        EXPECT_EQ(text.contains(QStringLiteral("1Deletion,1Change")), page == 0) << page;
     }
     // Both texts, whole: A's deleted line, B's changed one, the last line on each side.
-    EXPECT_TRUE(allText.contains(QStringLiteral("deleted here")));
-    EXPECT_TRUE(allText.contains(QStringLiteral("row twenty")));
-    EXPECT_EQ(allText.count(QStringLiteral("row 200")), 2);
-    // The form feed broke the line.
-    EXPECT_FALSE(allText.contains(QStringLiteral("onetwo")));
-    EXPECT_TRUE(pdf.getAllText(0).text().contains(QRegularExpression(QStringLiteral("one\\s+two"))));
+    EXPECT_TRUE(allText.contains(QStringLiteral("deletedhere")));
+    EXPECT_TRUE(allText.contains(QStringLiteral("rowtwenty")));
+    EXPECT_EQ(allText.count(QStringLiteral("row200")), 2);
+    // Read as a page of text, the columns stand side by side: the form feed
+    // broke its line, and the lines after the deletion and after the change
+    // start level on both sides.
+    if (const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext")); !pdftotext.isEmpty()) {
+        QProcess reader;
+        reader.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                 QStringLiteral("1"), path, QStringLiteral("-")});
+        ASSERT_TRUE(reader.waitForFinished(30000));
+        const QString page = QString::fromUtf8(reader.readAllStandardOutput());
+        for (const char *row : {"^1\\s+one\\s+1\\s+one$", "^2\\s+two\\s+2\\s+two$", "^14\\s+row 11\\s+13\\s+row 11$",
+                                "^24\\s+row 21\\s+23\\s+row 21$"}) {
+            const QRegularExpression line(QString::fromLatin1(row), QRegularExpression::MultilineOption);
+            EXPECT_TRUE(page.contains(line)) << row << "\n" << page.left(1500).toStdString();
+        }
+    }
     // The logo of every footer links to the web site marked as a shared export, without the app's pair.
     EXPECT_EQ(bytes.count("/URI (https://site.example/?utm_source=shared-export&utm_medium=pdf)"), pages);
     EXPECT_FALSE(bytes.contains("utm_source=app"));
