@@ -127,8 +127,10 @@ void TSLTextScopePrintPage::drawColumnOverlay(QPainter &painter, int side, const
             continue;
         double iconX = box.x() + IconInset;
         if (showLineNumbers) {
+            const std::int64_t number = line < column.lineNumbers.size() ? column.lineNumbers[line] : std::int64_t(line);
             painter.setPen(LineNumberColour);
-            painter.drawText(box, int(Qt::AlignRight | Qt::AlignVCenter), QString::number(line < column.lineNumbers.size() ? column.lineNumbers[line] : std::int64_t(line)));
+            if (number > 0)
+                painter.drawText(box, int(Qt::AlignRight | Qt::AlignVCenter), QString::number(number));
             iconX = box.right() + IconInset;
         }
         const LineIcon icon = line < column.lineIcons.size() ? column.lineIcons[line] : LineIcon::None;

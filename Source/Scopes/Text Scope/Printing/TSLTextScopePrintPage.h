@@ -46,7 +46,7 @@ public:
 
     // One column: its lines' heights and placed tops, and each line's
     // number (its first stored line: a line that shows folded lines skips
-    // their numbers) and icon. Line 0 is the padding line, which shows neither.
+    // their numbers; 0 for none) and icon. Line 0 is the padding line, which shows neither.
     struct Column
     {
         std::span<const std::int32_t> lineHeights;

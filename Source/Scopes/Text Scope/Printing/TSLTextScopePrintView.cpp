@@ -219,6 +219,9 @@ void TSLTextScopePrintView::placeLines()
             column.lineNumbers[std::size_t(line)] =
                 storedLineOfCharacter(storedLines, layout.characterRangeForDisplayLine(line).location);
         }
+        // The empty line after a final line break is no line of the file: it gets no number, as on screen.
+        if (count > 1 && layout.characterRangeForDisplayLine(count - 1).length == 0)
+            column.lineNumbers[std::size_t(count - 1)] = 0;
         column.lastTextLine = column.storage->length() > 0 ? layout.displayLineForCharacterIndex(column.storage->length() - 1) : -1;
     }
 
