@@ -219,9 +219,13 @@ void TSLTextScopePrintView::placeLines()
             column.lineNumbers[std::size_t(line)] =
                 storedLineOfCharacter(storedLines, layout.characterRangeForDisplayLine(line).location);
         }
-        // The empty line after a final line break is no line of the file: it gets no number, as on screen.
-        if (count > 1 && layout.characterRangeForDisplayLine(count - 1).length == 0)
-            column.lineNumbers[std::size_t(count - 1)] = 0;
+        // A last line holding only the final line break is no line of the file: it gets no number, as on screen.
+        if (count > 1) {
+            const VLRange last = layout.characterRangeForDisplayLine(count - 1);
+            const QString lastLine = column.storage->string().mid(qsizetype(last.location), qsizetype(last.length));
+            if (lastLine == QLatin1String("\n") || lastLine == QLatin1String("\r\n") || lastLine == QLatin1String("\r"))
+                column.lineNumbers[std::size_t(count - 1)] = 0;
+        }
         column.lastTextLine = column.storage->length() > 0 ? layout.displayLineForCharacterIndex(column.storage->length() - 1) : -1;
     }
 
