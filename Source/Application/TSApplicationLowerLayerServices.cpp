@@ -12,6 +12,7 @@
 #include "TSScopeLoadingViewController.h"
 #include "TSStagingController.h"
 #include "TSTextScopeClassRegistration.h"
+#include "TSLTextScopePrintView.h"
 #include "TSLWebLinks.h"
 
 void installApplicationServicesForLowerLayers()
@@ -19,6 +20,9 @@ void installApplicationServicesForLowerLayers()
     registerTextScopeViewControllerClass();
     registerImageScopeViewControllerClass();
     registerFolderScopeViewControllerClass();
+    // The PDF's logo links to the web site marked as a shared export, without the app's own tracking pair.
+    TSLTextScopePrintView::installAsDocumentPrintView(
+        [] { return TSLWebLinks::urlForLink(TSLWebLinks::TSLSharedExportWebsiteURL); });
     // A file whose name gives a type some importer reads keeps that type;
     // only the others are sniffed, which reads the start of the file.
     TSFileUTIFetchTask::setSupportedUTIsProvider([] { return TSPluginController::sharedController().supportedUTIs(); });

@@ -302,7 +302,8 @@ public:
     struct PrintView
     {
         std::function<bool(const TSScopeViewControlling &scope)> canPrintScope;
-        std::function<void(QPrinter &printer, TSScopeViewControlling &scope, const QVariantMap &options)> print;
+        // False when the pages could not be painted (a PDF that cannot be written).
+        std::function<bool(QPrinter &printer, TSScopeViewControlling &scope, const QVariantMap &options)> print;
     };
     static void setPrintView(PrintView view);
     // Prints on the printer, after the print dialog with paper size,

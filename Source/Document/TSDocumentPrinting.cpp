@@ -88,7 +88,8 @@ bool TSDocument::printDocumentWithSettings(QPrinter &printer, bool showPrintPane
         pdfOptions().insert(FontSizeOptionKey, qint64(fontSize->value()));
         pdfOptions().insert(ShowLogoOptionKey, showLogo->isChecked());
     }
-    installedPrintView().print(printer, *scope, pdfOptions());
+    if (!installedPrintView().print(printer, *scope, pdfOptions()))
+        return false;
     // Only a finished print makes its options the next documents' defaults.
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     defaults.setObject(pdfOptions().value(FontSizeOptionKey).toLongLong(), PrintFontSizeDefaultsKey);

@@ -657,6 +657,7 @@ TEST_F(DocumentSavingTest, PrintingKeepsTheOptionsOfAFinishedPrint)
                                   printed.append(options);
                                   QPainter painter(&target);
                                   painter.drawText(QPointF(20, 20), QStringLiteral("page"));
+                                  return painter.end() && options.value(QStringLiteral("FontSize")).toLongLong() != 13;
                               }});
     EXPECT_EQ(document->pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 8);
     document->pdfOptions().insert(QStringLiteral("FontSize"), qint64(12));
@@ -667,6 +668,11 @@ TEST_F(DocumentSavingTest, PrintingKeepsTheOptionsOfAFinishedPrint)
         EXPECT_EQ(QProcess::execute(pdfinfo, {path("comparison.pdf")}), 0);
     }
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("PrintFontSize")), 12);
+    // A print that could not be painted is no success and keeps nothing.
+    document->pdfOptions().insert(QStringLiteral("FontSize"), qint64(13));
+    EXPECT_FALSE(document->printDocumentWithSettings(printer, false));
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("PrintFontSize")), 12);
+    document->pdfOptions().insert(QStringLiteral("FontSize"), qint64(12));
 
     // The next document starts from it; an open one keeps what it read.
     makeComparison({"c.txt", "d.txt"});

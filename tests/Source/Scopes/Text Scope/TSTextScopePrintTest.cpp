@@ -1,0 +1,109 @@
+#include "TextScopeScreenSupport.h"
+
+#include "TSLWebLinks.h"
+
+#include <QFile>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TSTextScopePrintTest : public TextScopeWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        TextScopeWindowTest::SetUp();
+        TSLWebLinks::setBaseAddresses(QStringLiteral("website=https://site.example"));
+    }
+    void TearDown() override
+    {
+        TSLWebLinks::setBaseAddresses(QString());
+        TextScopeWindowTest::TearDown();
+    }
+
+    // The comparison printed to a PDF on A4 as Save as PDF… prints it; its bytes.
+    QByteArray printToPDF(TSDocument *document, const QString &name, bool showLogo)
+    {
+        const QString path = QDir(folder.path()).filePath(name);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        document->pdfOptions().insert(QStringLiteral("ShowLogo"), showLogo);
+        EXPECT_TRUE(document->printDocumentWithSettings(printer, false));
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+QByteArray numberedLines(int count, const QByteArray &stem)
+{
+    QByteArray text;
+    for (int line = 1; line <= count; ++line)
+        text += stem + ' ' + QByteArray::number(line) + '\n';
+    return text;
+}
+
+} // namespace
+
+TEST_F(TSTextScopePrintTest, AComparisonPrintsInTwoColumnsWithAHeaderAndAFooterOnEveryPage)
+{
+    // 200 lines at 8 points fill more than two A4 pages; a deletion, a change and a form feed on the way.
+    QByteArray a = "one\ftwo\n" + numberedLines(200, "row");
+    QByteArray b = a;
+    a.replace("row 10\n", "row 10\ndeleted here\n");
+    b.replace("row 20\n", "row twenty\n");
+    TSDocument *document = openComparison(a, b);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->documentCanBePrinted());
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("comparison.pdf"));
+    const QByteArray bytes = printToPDF(document, QStringLiteral("comparison.pdf"), true);
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    const int pages = pdf.pageCount();
+    ASSERT_GE(pages, 3);
+    // QtPdf hands the text back glyph by glyph, with breaks between them: compare it without white space.
+    const auto compact = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    QString allText;
+    for (int page = 0; page < pages; ++page) {
+        const QString text = compact(pdf.getAllText(page).text());
+        allText += text;
+        EXPECT_TRUE(text.contains(QStringLiteral("Page%1of%2").arg(page + 1).arg(pages))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("a.txt")) && text.contains(QStringLiteral("b.txt"))) << page;
+        EXPECT_EQ(text.contains(QStringLiteral("1Deletion,1Change")), page == 0) << page;
+    }
+    // Both texts, whole: A's deleted line, B's changed one, the last line on each side.
+    EXPECT_TRUE(allText.contains(QStringLiteral("deletedhere")));
+    EXPECT_TRUE(allText.contains(QStringLiteral("rowtwenty")));
+    EXPECT_EQ(allText.count(QStringLiteral("row200")), 2);
+    // Read as a page of text, the columns stand side by side: the form feed
+    // broke its line, and the lines after the deletion and after the change
+    // start level on both sides.
+    if (const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext")); !pdftotext.isEmpty()) {
+        QProcess reader;
+        reader.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                 QStringLiteral("1"), path, QStringLiteral("-")});
+        ASSERT_TRUE(reader.waitForFinished(30000));
+        const QString page = QString::fromUtf8(reader.readAllStandardOutput());
+        for (const char *row : {"^1\\s+one\\s+1\\s+one$", "^2\\s+two\\s+2\\s+two$", "^14\\s+row 11\\s+13\\s+row 11$",
+                                "^24\\s+row 21\\s+23\\s+row 21$"}) {
+            const QRegularExpression line(QString::fromLatin1(row), QRegularExpression::MultilineOption);
+            EXPECT_TRUE(page.contains(line)) << row << "\n" << page.left(1500).toStdString();
+        }
+    }
+    // The logo of every footer links to the web site marked as a shared export, without the app's pair.
+    EXPECT_EQ(bytes.count("/URI (https://site.example/?utm_source=shared-export&utm_medium=pdf)"), pages);
+    EXPECT_FALSE(bytes.contains("utm_source=app"));
+
+    const QByteArray withoutLogo = printToPDF(document, QStringLiteral("nologo.pdf"), false);
+    EXPECT_TRUE(withoutLogo.startsWith("%PDF"));
+    EXPECT_FALSE(withoutLogo.contains("/URI"));
+    if (qEnvironmentVariableIsSet("TS_PRINT_PDF"))
+        QFile::copy(path, qEnvironmentVariable("TS_PRINT_PDF"));
+}
