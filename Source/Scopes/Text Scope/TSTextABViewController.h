@@ -3,6 +3,7 @@
 #include "TSLiveResizeViewDelegate.h"
 #include "TSLJumpToLine.h"
 #include "TSLOverlayTimer.h"
+#include "TSLTextRepresentationViewController.h"
 #include "TSObjectController.h"
 #include "TSTextABViewControlling.h"
 #include "TSTextFilter.h"
@@ -56,7 +57,8 @@ inline const QString TSLInteractionRequestedOverlayType = QStringLiteral("TSLInt
 class TSTextABViewController : public TSViewController,
                                public TSTextABViewControlling,
                                public TSLiveResizeViewDelegate,
-                               public TSTextSearchControllerResultsPresenter
+                               public TSTextSearchControllerResultsPresenter,
+                               public TSLTextRepresentationViewControllerDelegate
 {
     Q_OBJECT
 
@@ -248,8 +250,21 @@ public:
     Q_INVOKABLE void toggleHideAllInvisiblesAction(QObject *sender = nullptr);
     Q_INVOKABLE void toggleIgnoreWhitespaceAction(QObject *sender = nullptr);
     Q_INVOKABLE void toggleNormalizeAction(QObject *sender = nullptr);
-    // Opens the representations popover, which is not part of this build yet.
+    // Opens the representations popover under the File Processing button.
     Q_INVOKABLE void representationsAction(QObject *sender = nullptr);
+
+    // The representations popover reads and changes this comparison's processing.
+    bool textRepresentationPopoverSupportsNormalizing(TSLTextRepresentationViewController *) override;
+    bool textRepresentationPopoverIsNormalized(TSLTextRepresentationViewController *) override;
+    void textRepresentationPopoverSetNormalized(bool normalized, TSLTextRepresentationViewController *) override;
+    TSTextFilterPtr textRepresentationPopoverCurrentFilter(TSLTextRepresentationViewController *) override;
+    std::optional<QList<TSTextFilterPtr>> textRepresentationPopoverAvailableFilters(TSLTextRepresentationViewController *) override;
+    QList<TSTextFilterPtr> textRepresentationPopoverCustomFilters(TSLTextRepresentationViewController *) override;
+    QList<TSTextFilterPtr> textRepresentationPopoverPresetFilters(TSLTextRepresentationViewController *) override;
+    void textRepresentationPopoverToggleFilter(const TSTextFilterPtr &filter, TSLTextRepresentationViewController *) override;
+    void textRepresentationPopoverDisableAllFilters(TSLTextRepresentationViewController *) override;
+    void textRepresentationPopoverEditFilters(TSLTextRepresentationViewController *) override;
+    TSLTextRepresentationViewController *representationsPopover() const;
     // Enables and sets the state of a menu item or toolbar segment by its action.
     Q_INVOKABLE bool validateUserInterfaceItem(QObject *item);
     Q_INVOKABLE bool validateMenuItem(QAction *item);
@@ -329,6 +344,7 @@ private:
     QPointer<TSToolbarSegmentedControl> m_viewOptionsControl;
     QPointer<TSToolbarSegmentedControl> m_ignoreWhitespaceControl;
     QPointer<TSToolbarSegmentedControl> m_representationsControl;
+    QPointer<TSLTextRepresentationViewController> m_representationsPopover;
     QPointer<TSChangeStepperToolbarItem> m_changeStepperToolbarItem;
     QPointer<TSTextToolbarChangeStepperViewController> m_changeStepperViewController;
 };

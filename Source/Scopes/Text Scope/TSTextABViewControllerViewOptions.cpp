@@ -558,11 +558,6 @@ void TSTextABViewController::toggleNormalizeAction(QObject *)
         setNormalized(!isNormalized());
 }
 
-void TSTextABViewController::representationsAction(QObject *)
-{
-    // The representations popover opens here once it is part of the build.
-}
-
 // Validation --------------------------------------------------------------------------------
 
 std::pair<bool, bool> TSTextABViewController::validationForAction(const QByteArray &action) const

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -447,6 +448,8 @@ TEST_F(TSTextScopeToolbarTest, EditorOpensAtTheCaretsPlaceInTheFile)
         EXPECT_EQ(position.column, row.column);
         EXPECT_EQ(position.length, row.length);
     }
+    // The request is observed here, not handed to this machine's editor.
+    QObject::disconnect(shown.scope, &TSTextScopeViewController::externalEditorRequested, nullptr, nullptr);
     QSignalSpy requested(shown.scope, &TSTextScopeViewController::externalEditorRequested);
     shown.paneB()->setSelectedRange({9, 0});
     shown.scope->openEditorB();
@@ -474,6 +477,35 @@ TEST_F(TSTextScopeToolbarTest, ProcessingMenuListsFiltersByOrigin)
     filters->setCustomFilters({mine});
     shown.layout->fillRepresentationsMenu(&menu);
     EXPECT_EQ(menuTitles(&menu).mid(3, 4), (QStringList{"User", "    Mine", "Built-In", "    Strip Dates"}));
+    filters->setCustomFilters(custom);
+    filters->setPresetFilters(presets);
+}
+
+// The File Processing button's popover reads the comparison's filter and changes it.
+TEST_F(TSTextScopeToolbarTest, ProcessingPopoverTogglesTheComparisonsFilters)
+{
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
+    TSTextFilterManager *filters = TSTextFilterManager::sharedTextFilterManager();
+    const QList<TSTextFilterPtr> custom = filters->customFilters();
+    const QList<TSTextFilterPtr> presets = filters->presetFilters();
+    auto preset = std::make_shared<TSTextFilter>(QStringLiteral("Strip Dates"));
+    filters->setPresetFilters({preset});
+    filters->setCustomFilters({});
+    shown.layout->representationsAction();
+    TSLTextRepresentationViewController *popover = shown.layout->representationsPopover();
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->isPopoverShown());
+    ASSERT_EQ(popover->entries().size(), 4) << "Normalize JSON, separator, Text Filters, Strip Dates";
+    EXPECT_EQ(popover->entries().at(3).filter, preset);
+    EXPECT_FALSE(popover->disableAllButton()->isEnabled());
+
+    shown.layout->textRepresentationPopoverToggleFilter(preset, popover);
+    ASSERT_TRUE(document->textFilter());
+    EXPECT_TRUE(document->textFilter()->containsFilter(*preset));
+    EXPECT_TRUE(popover->disableAllButton()->isEnabled());
+    shown.layout->textRepresentationPopoverDisableAllFilters(popover);
+    EXPECT_FALSE(document->textFilter());
+    popover->closePopover();
     filters->setCustomFilters(custom);
     filters->setPresetFilters(presets);
 }
