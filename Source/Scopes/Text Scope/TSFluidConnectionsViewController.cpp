@@ -57,6 +57,27 @@ void TSFluidConnectionsViewController::setLayoutMarkerController(TSTextLayoutMar
     m_layoutMarkerController = controller;
 }
 
+// The accessors convert guarded pointers, which needs the complete types.
+TSTextLayoutMarkerController *TSFluidConnectionsViewController::layoutMarkerController() const
+{
+    return m_layoutMarkerController;
+}
+
+TSText2UpTextViewController *TSFluidConnectionsViewController::textViewControllerA() const
+{
+    return m_textViewControllerA;
+}
+
+TSText2UpTextViewController *TSFluidConnectionsViewController::textViewControllerB() const
+{
+    return m_textViewControllerB;
+}
+
+TSText2UpLayoutController *TSFluidConnectionsViewController::textLayoutController() const
+{
+    return m_textLayoutController;
+}
+
 void TSFluidConnectionsViewController::setTextLayoutController(TSText2UpLayoutController *controller)
 {
     m_textLayoutController = controller;

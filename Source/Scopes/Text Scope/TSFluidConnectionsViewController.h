@@ -35,13 +35,13 @@ public:
     TSFluidConnectionsView *connectionsView();
     QWidget *searchResultsView() const { return m_searchResultsView; }
 
-    TSTextLayoutMarkerController *layoutMarkerController() const { return m_layoutMarkerController; }
+    TSTextLayoutMarkerController *layoutMarkerController() const;
     void setLayoutMarkerController(TSTextLayoutMarkerController *controller);
-    TSText2UpLayoutController *textLayoutController() const { return m_textLayoutController; }
+    TSText2UpLayoutController *textLayoutController() const;
     void setTextLayoutController(TSText2UpLayoutController *controller);
-    TSText2UpTextViewController *textViewControllerA() const { return m_textViewControllerA; }
+    TSText2UpTextViewController *textViewControllerA() const;
     void setTextViewControllerA(TSText2UpTextViewController *controller);
-    TSText2UpTextViewController *textViewControllerB() const { return m_textViewControllerB; }
+    TSText2UpTextViewController *textViewControllerB() const;
     void setTextViewControllerB(TSText2UpTextViewController *controller);
     // The pane of "A"; the pane of B for any other index.
     TSText2UpTextViewController *textViewControllerWithComparisonIndex(const QString &comparisonIndex) const;
