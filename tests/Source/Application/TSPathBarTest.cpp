@@ -6,6 +6,7 @@
 #include "TSLGitHistoryItem.h"
 #include "TSLPathComponentView.h"
 #include "TSLSinglePathViewController.h"
+#include "TSLTextEditorHelper.h"
 #include "TSMainWindowController.h"
 #include "TSOrigin.h"
 #include "TSPathBarView.h"
@@ -289,16 +290,21 @@ TEST(TSLSinglePathViewController, TheFilesMenuHoldsItsOwnEntriesThenTheResources
     const QStringList resourceTitles = titles(TSResourceMenuEntryActions(file->resource(), &owner));
     const QStringList fileSystemTitles = titles(defaultMenuEntries(file->resource()->dataURL(), &owner));
     ASSERT_FALSE(fileSystemTitles.isEmpty());
-    // Nothing loaded and nothing edited: the file adds nothing, and a separator always comes before the file system's.
-    EXPECT_TRUE(file->defaultMenuEntries(&owner).isEmpty());
-    EXPECT_EQ(titles(file->combinedMenuEntries(&owner)), resourceTitles + QStringList{"—"} + fileSystemTitles);
+    // Nothing loaded and nothing edited: the file adds only its editor entry (when an editor is usable), and a
+    // separator always comes before the file system's.
+    const QString editorName = TSLTextEditorHelper::shared().nameOfPreferredApp();
+    const QStringList editEntry = editorName.isEmpty() ? QStringList() : QStringList{QStringLiteral("Edit in %1").arg(editorName)};
+    EXPECT_EQ(titles(file->defaultMenuEntries(&owner)), editEntry);
+    const QStringList afterEditEntry = editEntry.isEmpty() ? QStringList() : QStringList{"—"};
+    EXPECT_EQ(titles(file->combinedMenuEntries(&owner)),
+              editEntry + afterEditEntry + resourceTitles + QStringList{"—"} + fileSystemTitles);
 
     file->setChangeCount(1);
     const QList<QAction *> edited = file->defaultMenuEntries(&owner);
-    ASSERT_EQ(titles(edited), QStringList{"Save Copy As…"});
-    EXPECT_EQ(edited.first()->toolTip(), QStringLiteral("Saves the current (modified) editor state to a new file."));
+    ASSERT_EQ(titles(edited), editEntry + QStringList{"Save Copy As…"});
+    EXPECT_EQ(edited.last()->toolTip(), QStringLiteral("Saves the current (modified) editor state to a new file."));
     EXPECT_EQ(titles(file->combinedMenuEntries(&owner)),
-              (QStringList{"Save Copy As…", "—"} + resourceTitles + QStringList{"—"} + fileSystemTitles));
+              (editEntry + QStringList{"Save Copy As…", "—"} + resourceTitles + QStringList{"—"} + fileSystemTitles));
 
     // The path bar's menu for the file is the file's combined menu after its title.
     TSLSinglePathViewController column;
@@ -308,5 +314,6 @@ TEST(TSLSinglePathViewController, TheFilesMenuHoldsItsOwnEntriesThenTheResources
     std::unique_ptr<QMenu> menu(column.contextMenuForURL(column.pathView(), file->resource()->dataURL(), titleEntry));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(titles(menu->actions()),
-              (QStringList{"f.txt", "Save Copy As…", "—"} + resourceTitles + QStringList{"—"} + fileSystemTitles));
+              (QStringList{"f.txt"} + editEntry + QStringList{"Save Copy As…", "—"} + resourceTitles + QStringList{"—"}
+               + fileSystemTitles));
 }
