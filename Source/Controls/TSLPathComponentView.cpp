@@ -1,7 +1,6 @@
 #include "TSLPathComponentView.h"
 
 #include "TSLSymbolImage.h"
-#include "TSSymbolConfiguration.h"
 #include "TSThemeColors.h"
 
 #include <QAction>
@@ -147,11 +146,11 @@ QAction *TSLPathComponentView::overflowMenuItem(QObject *parent) const
     return item;
 }
 
+// The desktop's own interface font: the small system size is given in
+// pixels, which as points drew the titles larger than the text around them.
 QFont TSLPathComponentView::titleFont() const
 {
-    QFont small = font();
-    small.setPointSizeF(smallSystemFontSize());
-    return small;
+    return font();
 }
 
 int TSLPathComponentView::chevronWidth() const
