@@ -1,6 +1,7 @@
 #include "TSLPathComponentView.h"
 
 #include "TSLSymbolImage.h"
+#include "TSSymbolConfiguration.h"
 #include "TSThemeColors.h"
 
 #include <QAction>
