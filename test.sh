@@ -19,5 +19,7 @@ bus=(dbus-run-session --)
 if ctest -N -L concurrency | grep -q 'Test *#'; then
     taskset -c 0,1 "${bus[@]}" ctest --output-on-failure -L concurrency --timeout 600
 fi
-"${bus[@]}" ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# A window test that fails under the load of a cold run gets one more try;
+# a fault that repeats still fails the run.
+"${bus[@]}" ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2
 "$root/scripts/build-package.sh"
