@@ -252,12 +252,16 @@ void TSLWelcomeCommitCellView::configureForCommit(const std::shared_ptr<TSLGitCo
     m_commitChanges = commit->changes();
     if (!m_commitChanges) {
         QPointer<TSLWelcomeCommitCellView> cell(this);
-        commit->requestAllChangesCompletion([cell, commit](const QList<TSLGitHistoryItem> &changes) {
-            // The answer may come on the service's thread: the cell is only touched on the main thread.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [cell, commit, changes] {
+        const std::weak_ptr<TSLGitCommit> askedCommit = commit;
+        commit->requestAllChangesCompletion([cell, askedCommit](const QList<TSLGitHistoryItem> &changes) {
+            // The answer may come on the service's thread: the cell is only touched on the main thread. The
+            // queued call must not own the commit: dropped at exit under the event queue's lock, it would
+            // release the repository, whose monitor posts an event and waits for that same lock.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [cell, askedCommit, changes] {
                 if (!cell)
                     return;
-                const bool same = cell->m_commit && cell->m_commit->isEqualToCommit(commit.get());
+                const std::shared_ptr<TSLGitCommit> asked = askedCommit.lock();
+                const bool same = asked && cell->m_commit && cell->m_commit->isEqualToCommit(asked.get());
                 cell->setCommitChanges(same ? std::optional(changes) : std::nullopt);
             }, Qt::QueuedConnection);
         });
