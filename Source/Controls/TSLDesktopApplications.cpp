@@ -129,7 +129,7 @@ const TSLDesktopApplication *applicationWithID(const QList<TSLDesktopApplication
     return nullptr;
 }
 
-// Splits an Exec value into arguments by the entry specification's quoting:
+// Splits an Exec value into arguments by the desktop-entry quoting rules:
 // blanks separate, double quotes group, and inside them a backslash escapes " ` $ and \.
 QStringList splitExecLine(const QString &exec)
 {

@@ -52,7 +52,7 @@ QList<TSLDesktopApplication> applicationsForMimeTypes(const QStringList &mimeTyp
                                                       const QList<TSLDesktopApplication> &installed);
 
 // The program and its arguments that open the file with the application:
-// the Exec line split as the desktop entry specification quotes it, its
+// the Exec line split by the desktop-entry quoting rules, its
 // field codes expanded. Empty when the line names no program.
 QStringList launchCommand(const TSLDesktopApplication &application, const QString &filePath);
 
