@@ -1,25 +1,11 @@
 #include "TSDesktopApplications.h"
 
-#include <QDir>
+#include "TSLDesktopApplications.h"
+
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
-#include <QLocale>
-#include <QStandardPaths>
-#include <QTextStream>
 
-static QStringList defaultApplicationFolders()
-{
-    QStringList folders;
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
-    folders.append(dataHome + QStringLiteral("/applications"));
-    const QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
-    for (const QString &folder : dataDirs.split(u':', Qt::SkipEmptyParts))
-        folders.append(folder + QStringLiteral("/applications"));
-    return folders;
-}
-
-TSDesktopApplications::TSDesktopApplications() : TSDesktopApplications(defaultApplicationFolders()) {}
+TSDesktopApplications::TSDesktopApplications() : TSDesktopApplications(TSLDesktopApplications::applicationFolders()) {}
 
 TSDesktopApplications::TSDesktopApplications(const QStringList &applicationFolders)
 {
@@ -38,7 +24,7 @@ std::optional<TSDesktopApplications::Entry> TSDesktopApplications::entryForDeskt
 {
     if (identifier.isEmpty() || identifier.contains(u'/'))
         return std::nullopt;
-    for (const QString &folder : defaultApplicationFolders()) {
+    for (const QString &folder : TSLDesktopApplications::applicationFolders()) {
         const QString path = folder + u'/' + identifier + QStringLiteral(".desktop");
         if (QFileInfo::exists(path))
             return readEntry(path);
@@ -64,50 +50,14 @@ std::optional<TSDesktopApplications::Entry> TSDesktopApplications::entryForProgr
     return found == m_entriesByProgram.constEnd() ? std::nullopt : std::optional<Entry>(*found);
 }
 
-// The first word of an Exec line, without its quotes.
-static QString programOfExecLine(const QString &exec)
-{
-    const QString trimmed = exec.trimmed();
-    if (trimmed.startsWith(u'"')) {
-        const qsizetype end = trimmed.indexOf(u'"', 1);
-        return end > 0 ? trimmed.mid(1, end - 1) : QString();
-    }
-    return trimmed.section(u' ', 0, 0);
-}
-
 std::optional<TSDesktopApplications::Entry> TSDesktopApplications::readEntry(const QString &desktopFilePath)
 {
-    QFile file(desktopFilePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const std::optional<TSLDesktopApplication> application =
+        TSLDesktopApplications::readEntry(desktopFilePath, QFileInfo(desktopFilePath).fileName());
+    if (!application)
         return std::nullopt;
-    const QString localeName = QLocale().name();
-    const QString language = localeName.section(u'_', 0, 0);
-    QHash<QString, QString> values;
-    bool inMainGroup = false;
-    QTextStream stream(&file);
-    while (!stream.atEnd()) {
-        const QString line = stream.readLine().trimmed();
-        if (line.startsWith(u'[')) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (inMainGroup && equals > 0 && !line.startsWith(u'#'))
-            values.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
-    }
-    if (values.value(QStringLiteral("Type")) != QLatin1String("Application") || values.value(QStringLiteral("Hidden")) == u"true")
-        return std::nullopt;
-    QString program = programOfExecLine(values.value(QStringLiteral("Exec")));
+    const QString program = TSLDesktopApplications::programOfApplication(*application);
     if (program.isEmpty())
         return std::nullopt;
-    if (!QDir::isAbsolutePath(program))
-        program = QStandardPaths::findExecutable(program);
-    if (program.isEmpty())
-        return std::nullopt;
-    QString name = values.value(QStringLiteral("Name[%1]").arg(localeName));
-    if (name.isEmpty())
-        name = values.value(QStringLiteral("Name[%1]").arg(language));
-    if (name.isEmpty())
-        name = values.value(QStringLiteral("Name"));
-    return Entry {desktopFilePath, name, canonicalProgram(program), values.value(QStringLiteral("Icon"))};
+    return Entry {desktopFilePath, application->name, canonicalProgram(program), application->icon};
 }

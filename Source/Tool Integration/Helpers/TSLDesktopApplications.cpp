@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QSet>
@@ -68,6 +69,18 @@ QString unescapedDesktopValue(const QString &value)
     return result;
 }
 
+// The key's value for the user's locale ("Name[de_DE]", then "Name[de]"), else its plain value.
+QString localizedDesktopValue(const QHash<QString, QString> &keys, const QString &key)
+{
+    const QString localeName = QLocale().name();
+    for (const QString &suffix : {localeName, localeName.section(QLatin1Char('_'), 0, 0)}) {
+        const auto localized = keys.constFind(key + QLatin1Char('[') + suffix + QLatin1Char(']'));
+        if (localized != keys.constEnd())
+            return *localized;
+    }
+    return keys.value(key);
+}
+
 QStringList semicolonList(const QString &value)
 {
     QStringList items;
@@ -92,8 +105,9 @@ QString homeFolderFromEnvironment(const char *variable, const QString &belowHome
     return value.isEmpty() ? QDir::homePath() + belowHome : value;
 }
 
-// Most important first: the user's data folder, then the system's.
-QStringList applicationFolders()
+} // namespace
+
+QStringList TSLDesktopApplications::applicationFolders()
 {
     QStringList folders{homeFolderFromEnvironment("XDG_DATA_HOME", QStringLiteral("/.local/share"))};
     folders += pathListFromEnvironment("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
@@ -102,12 +116,14 @@ QStringList applicationFolders()
     return folders;
 }
 
+namespace {
+
 // The association lists in precedence order, each desktop's own before the common one.
 QStringList mimeappsListFiles()
 {
     QStringList folders{homeFolderFromEnvironment("XDG_CONFIG_HOME", QStringLiteral("/.config"))};
     folders += pathListFromEnvironment("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")});
-    folders += applicationFolders();
+    folders += TSLDesktopApplications::applicationFolders();
     QStringList prefixes;
     for (const QString &desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         prefixes.append(desktop.toLower() + QLatin1Char('-'));
@@ -222,7 +238,7 @@ std::optional<TSLDesktopApplication> TSLDesktopApplications::readEntry(const QSt
     TSLDesktopApplication application;
     application.desktopID = desktopID;
     application.entryPath = entryPath;
-    application.name = unescapedDesktopValue(keys.value(QStringLiteral("Name")));
+    application.name = unescapedDesktopValue(localizedDesktopValue(keys, QStringLiteral("Name")));
     application.exec = unescapedDesktopValue(keys.value(QStringLiteral("Exec")));
     application.icon = unescapedDesktopValue(keys.value(QStringLiteral("Icon")));
     application.workingFolder = unescapedDesktopValue(keys.value(QStringLiteral("Path")));
@@ -333,4 +349,13 @@ bool TSLDesktopApplications::openFileWithApplication(const QString &filePath, co
     if (program.isEmpty())
         return false;
     return QProcess::startDetached(program, command, application.workingFolder);
+}
+
+QString TSLDesktopApplications::programOfApplication(const TSLDesktopApplication &application)
+{
+    const QStringList arguments = splitExecLine(application.exec);
+    if (arguments.isEmpty() || arguments.first().isEmpty())
+        return {};
+    const QString &program = arguments.first();
+    return QDir::isAbsolutePath(program) ? program : QStandardPaths::findExecutable(program);
 }

@@ -32,9 +32,17 @@ struct TSLDesktopApplication
 // environment is read at every call. Any thread.
 namespace TSLDesktopApplications {
 
+// The "applications" folders below $XDG_DATA_HOME and $XDG_DATA_DIRS, most important first.
+QStringList applicationFolders();
+
 // The entry at the path, or nothing when it is not a usable application
-// (not an application, hidden, or its TryExec program is missing).
+// (not an application, hidden, or its TryExec program is missing). Its name
+// is the one in the user's language where the entry has one.
 std::optional<TSLDesktopApplication> readEntry(const QString &entryPath, const QString &desktopID);
+
+// The absolute path of the program the entry's Exec line starts (found on
+// the search path when the line names it alone); empty when there is none.
+QString programOfApplication(const TSLDesktopApplication &application);
 
 // Every application entry, the first of each desktop ID in folder precedence.
 QList<TSLDesktopApplication> installedApplications();
