@@ -1,5 +1,6 @@
 #include "TSLGitFileHistory.h"
 
+#include "PLMainThread.h"
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
@@ -33,19 +34,6 @@ static bool isSameCommit(const std::optional<TSLGitFileHistory::CommitPointer> &
     if (!*known || !commit)
         return !*known && !commit;
     return (*known)->isEqualToCommit(commit.get());
-}
-
-// Answers arrive on the working queue or the service's reply thread,
-// possibly after the history went.
-static void runOnMainThread(const QPointer<TSLGitFileHistory> &history, std::function<void(TSLGitFileHistory &)> step)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [history, step = std::move(step)] {
-            if (history)
-                step(*history);
-        },
-        Qt::QueuedConnection);
 }
 
 TSLGitFileHistory::TSLGitFileHistory(const QUrl &fileURL, const QString &referenceFullName,
@@ -125,11 +113,11 @@ void TSLGitFileHistory::updateWorkingCopyItem()
         if (!isSameCommit(state->workingCopyHeadCommit, head)) {
             state->workingCopyHeadCommit = head;
             const CommitPointer latest = repository->mostRecentCommitOfFileAtRelativePath(relativePath);
-            runOnMainThread(self, [latest](TSLGitFileHistory &history) { history.m_latestCommit = latest; });
+            runOnMainThreadWhileAlive(self, [latest](TSLGitFileHistory &history) { history.m_latestCommit = latest; });
         }
-        runOnMainThread(self, [repository, relativePath, self](TSLGitFileHistory &) {
+        runOnMainThreadWhileAlive(self, [repository, relativePath, self](TSLGitFileHistory &) {
             repository->isModifiedFileAtRelativePath(relativePath, [self](bool modified) {
-                runOnMainThread(self, [modified](TSLGitFileHistory &history) { history.applyModifiedAnswer(modified); });
+                runOnMainThreadWhileAlive(self, [modified](TSLGitFileHistory &history) { history.applyModifiedAnswer(modified); });
             });
         });
     });
@@ -170,21 +158,21 @@ void TSLGitFileHistory::updateHistory()
     repository->workingQueue().addOperationWithBlock([=] {
         const CommitPointer head = repository->commitForHeadOfReferenceWithFullName(reference);
         if (isSameCommit(state->selectedReferenceHeadCommit, head)) {
-            runOnMainThread(self, [generation](TSLGitFileHistory &history) { history.finishHistory(generation); });
+            runOnMainThreadWhileAlive(self, [generation](TSLGitFileHistory &history) { history.finishHistory(generation); });
             return;
         }
         state->selectedReferenceHeadCommit = head;
-        runOnMainThread(self, [generation](TSLGitFileHistory &history) { history.beginHistoryRequest(generation); });
+        runOnMainThreadWhileAlive(self, [generation](TSLGitFileHistory &history) { history.beginHistoryRequest(generation); });
         // Items and the completion come on the reply thread, one after the other, and keep their order here.
         repository->historyOfFileWithRelativePath(
             relativePath, reference,
             [self, generation](const TSLGitHistoryItem &item) {
-                runOnMainThread(self, [generation, item](TSLGitFileHistory &history) {
+                runOnMainThreadWhileAlive(self, [generation, item](TSLGitFileHistory &history) {
                     history.appendFoundItem(generation, item);
                 });
             },
             [self, generation](const QList<TSLGitHistoryItem> &) {
-                runOnMainThread(self, [generation](TSLGitFileHistory &history) { history.finishHistory(generation); });
+                runOnMainThreadWhileAlive(self, [generation](TSLGitFileHistory &history) { history.finishHistory(generation); });
             });
     });
 }

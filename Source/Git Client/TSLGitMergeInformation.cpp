@@ -1,5 +1,6 @@
 #include "TSLGitMergeInformation.h"
 
+#include "PLMainThread.h"
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
@@ -76,18 +77,6 @@ void TSLGitMergeInformation::start()
 
 TSLGitMergeInformation::~TSLGitMergeInformation() = default;
 
-void TSLGitMergeInformation::applyOnMainThread(const QPointer<TSLGitMergeInformation> &information,
-                                               std::function<void(TSLGitMergeInformation &information)> step)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [information, step = std::move(step)] {
-            if (information)
-                step(*information);
-        },
-        Qt::QueuedConnection);
-}
-
 void TSLGitMergeInformation::update()
 {
     if (!m_repository)
@@ -117,19 +106,19 @@ void TSLGitMergeInformation::update()
               BranchAInput);
 
     repository->requestBranchReferenceSearchForCommit(m_headCommit, [self](const std::optional<TSLGitReference> &branch) {
-        applyOnMainThread(self, [branch](TSLGitMergeInformation &information) {
+        runOnMainThreadWhileAlive(self, [branch](TSLGitMergeInformation &information) {
             information.setBranch(information.m_branchA, branch, BranchAInput);
         });
     });
     if (workflow) {
         repository->requestBranchReferenceSearchForCommit(workflow, [self](const std::optional<TSLGitReference> &branch) {
-            applyOnMainThread(self, [branch](TSLGitMergeInformation &information) {
+            runOnMainThreadWhileAlive(self, [branch](TSLGitMergeInformation &information) {
                 information.setBranch(information.m_branchB, branch, BranchBInput);
             });
         });
     }
     repository->previousChangeCommitFromCommit(m_headCommit, m_relativeFilePath, [self](const CommitPointer &commit) {
-        applyOnMainThread(self, [commit](TSLGitMergeInformation &information) {
+        runOnMainThreadWhileAlive(self, [commit](TSLGitMergeInformation &information) {
             if (!commit)
                 return;
             information.setCommit(information.m_lastChangeACommit, commit, LastChangeAInput);
@@ -138,7 +127,7 @@ void TSLGitMergeInformation::update()
     });
     if (workflow && row.searchesLastChangeB) {
         repository->previousChangeCommitFromCommit(workflow, m_relativeFilePath, [self](const CommitPointer &commit) {
-            applyOnMainThread(self, [commit](TSLGitMergeInformation &information) {
+            runOnMainThreadWhileAlive(self, [commit](TSLGitMergeInformation &information) {
                 if (!commit)
                     return;
                 information.setCommit(information.m_lastChangeBCommit, commit, LastChangeBInput);
@@ -150,7 +139,7 @@ void TSLGitMergeInformation::update()
         repository->baseCommitForMergeWithCommit(workflow, m_headCommit, [self](const CommitPointer &base) {
             if (!base)
                 return;
-            applyOnMainThread(self, [base](TSLGitMergeInformation &information) {
+            runOnMainThreadWhileAlive(self, [base](TSLGitMergeInformation &information) {
                 QList<TSLGitReference> hints;
                 for (const std::optional<TSLGitReference> &hint : {information.m_branchA, information.m_branchB}) {
                     if (hint)
@@ -158,7 +147,7 @@ void TSLGitMergeInformation::update()
                 }
                 information.m_repository->requestBranchReferenceSearchForCommit(
                     base, hints, [alive = QPointer(&information)](const std::optional<TSLGitReference> &branch) {
-                        applyOnMainThread(alive, [branch](TSLGitMergeInformation &later) {
+                        runOnMainThreadWhileAlive(alive, [branch](TSLGitMergeInformation &later) {
                             later.setBranch(later.m_branchBase, branch, BranchBaseInput);
                             later.scheduleUpdateNeededNotification();
                         });

@@ -130,9 +130,6 @@ private:
     void setCommit(CommitPointer &stored, const CommitPointer &commit, Input input);
     void setBranch(std::optional<TSLGitReference> &stored, const std::optional<TSLGitReference> &branch, Input input);
     void start();
-    // Runs the step on the main thread if the object is still alive then.
-    static void applyOnMainThread(const QPointer<TSLGitMergeInformation> &information,
-                                  std::function<void(TSLGitMergeInformation &information)> step);
     std::optional<TSLGitHistoryItem> itemWithBranch(const CommitPointer &commit, bool isDestination,
                                                     const std::optional<TSLGitReference> &branch) const;
     void requestMergeBaseHistory(const CommitPointer &sideCommit, bool canRequest, HistoryCompletion completion);

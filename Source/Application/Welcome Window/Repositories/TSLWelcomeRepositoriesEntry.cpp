@@ -1,5 +1,6 @@
 #include "TSLWelcomeRepositoriesEntry.h"
 
+#include "PLMainThread.h"
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryMonitor.h"
@@ -140,19 +141,6 @@ void TSLWelcomeRepositoriesEntry::loadLogo()
     emit repositoryLogoChanged();
 }
 
-// Runs the action on the main thread while the entry lives.
-static void runOnMainThreadForEntry(const std::weak_ptr<TSLWelcomeRepositoriesEntry> &weakEntry,
-                                    std::function<void(TSLWelcomeRepositoriesEntry &)> action)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [weakEntry, action = std::move(action)] {
-            if (const std::shared_ptr<TSLWelcomeRepositoriesEntry> entry = weakEntry.lock())
-                action(*entry);
-        },
-        Qt::QueuedConnection);
-}
-
 void TSLWelcomeRepositoriesEntry::requestNumberOfWorkingCopyChanges()
 {
     if (!m_repository)
@@ -160,7 +148,7 @@ void TSLWelcomeRepositoriesEntry::requestNumberOfWorkingCopyChanges()
     std::weak_ptr<TSLWelcomeRepositoriesEntry> weakEntry = weak_from_this();
     m_repository->numberOfChangedFilesWithCompletion([weakEntry](quint64 unstaged, quint64 staged, quint64 changed) {
         // The changed count goes last: its observers find the other two set.
-        runOnMainThreadForEntry(weakEntry, [unstaged, staged, changed](TSLWelcomeRepositoriesEntry &entry) {
+        runOnMainThreadWhileAlive(weakEntry, [unstaged, staged, changed](TSLWelcomeRepositoriesEntry &entry) {
             entry.setNumberOfUnstagedFilesInWorkingCopy(unstaged);
             entry.setNumberOfStagedFilesInWorkingCopy(staged);
             entry.setNumberOfChangedFilesInWorkingCopy(changed);
@@ -182,7 +170,7 @@ void TSLWelcomeRepositoriesEntry::requestReferences()
                 names.append(repository->displayReferenceNameForUI(name));
         }
         // The names go first: observers of the commit find them set.
-        runOnMainThreadForEntry(weakEntry, [head, names](TSLWelcomeRepositoriesEntry &entry) {
+        runOnMainThreadWhileAlive(weakEntry, [head, names](TSLWelcomeRepositoriesEntry &entry) {
             entry.m_headCommitReferenceNames = head ? names : QStringList();
             emit entry.headCommitReferenceNamesChanged();
             entry.m_headCommit = head;
