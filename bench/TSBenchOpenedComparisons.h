@@ -13,8 +13,10 @@
 #include "TSTestHome.h"
 #include "TSTextScopeViewController.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -117,6 +119,9 @@ inline int runInApplication(int argc, char **argv)
     TSDocumentController &documents = TSDocumentController::sharedDocumentController();
     for (TSDocument *document : QList(documents.documents()))
         documents.removeDocument(document);
+    // Removed documents go by deferred deletion; left to the exit, their
+    // windows would be torn down after the application.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
 
