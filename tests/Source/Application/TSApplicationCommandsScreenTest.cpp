@@ -15,6 +15,7 @@
 #include "TSTextMergeScopeControlling.h"
 #include "TSScopeViewController.h"
 #include "TSScopeViewControlling.h"
+#include "TSTextScopeViewController.h"
 #include "TSScreenshotPath.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
@@ -33,6 +34,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -107,11 +110,14 @@ protected:
         window->grab().save(screenshotPath(name));
     }
     // Clicks the button of the next prompt on screen; the screen is
-    // photographed first when a screenshot name is given.
-    static void answerNextPrompt(const QString &button, const QString &screenshot = QString())
+    // photographed first when a screenshot name is given. The answer tells
+    // when the click was made: a poller still waiting when the next prompt
+    // comes would answer that one instead.
+    static std::shared_ptr<bool> answerNextPrompt(const QString &button, const QString &screenshot = QString())
     {
+        auto answered = std::make_shared<bool>(false);
         auto *poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, button, screenshot] {
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, button, screenshot, answered] {
             for (QWidget *widget : QApplication::allWidgets()) {
                 auto *prompt = qobject_cast<QMessageBox *>(widget);
                 if (!prompt || !prompt->isVisible())
@@ -121,13 +127,16 @@ protected:
                         continue;
                     if (!screenshot.isEmpty())
                         QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(screenshot));
+                    poll->stop();
                     poll->deleteLater();
+                    *answered = true;
                     candidate->click();
                     return;
                 }
             }
         });
         poll->start(200);
+        return answered;
     }
     static QByteArray fileBytes(const QString &path)
     {
@@ -142,7 +151,9 @@ protected:
         return file.readAllStandardOutput();
     }
     // Opens the pair and gives B the text of A, as a copy of the change
-    // from A to B does: B is edited, not saved.
+    // from A to B does: B is edited, not saved. The edit waits for the
+    // comparison to list its change, as a user's would: a load still
+    // settling would otherwise take the edit's mark back.
     TSDocument *openPairAndEditB(const QString &leftPath, const QString &rightPath)
     {
         delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
@@ -153,7 +164,10 @@ protected:
         TSTextMergeScopeControlling *scope = nullptr;
         spinUntil([&] {
             scope = dynamic_cast<TSTextMergeScopeControlling *>(comparison->activeScopeViewController());
-            return scope && scope->sidePlainTextRep(true) && scope->sidePlainTextRep(false);
+            auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+            return scope && scope->sidePlainTextRep(true) && scope->sidePlainTextRep(false) && textScope
+                && textScope->detailViewController()
+                && !textScope->dataController().changeSelectionController().arrangedObjects().isEmpty();
         }, 20000);
         TSFileArrayController *files = comparison->activeFileArrayController();
         if (!scope || !files || !scope->sidePlainTextRep(false)
@@ -307,16 +321,17 @@ TEST_F(TSApplicationCommandsScreenTest, AnEditedComparisonAsksBeforeItCloses)
     ASSERT_TRUE(comparison->isDocumentEdited());
     QWidget *window = comparison->mainWindowController()->window()->window();
 
-    answerNextPrompt(QStringLiteral("Cancel"), QStringLiteral("commands-close-prompt.png"));
+    const std::shared_ptr<bool> cancelled = answerNextPrompt(QStringLiteral("Cancel"), QStringLiteral("commands-close-prompt.png"));
     window->close();
-    spinFor(1500);
+    ASSERT_TRUE(spinUntil([&] { return *cancelled; }, 20000));
+    spinFor(500);
     ASSERT_TRUE(documents().documents().contains(comparison));
     EXPECT_TRUE(comparison->isDocumentEdited());
     EXPECT_EQ(fileBytes(rightPath), right);
 
     answerNextPrompt(QStringLiteral("Save"));
     comparison->mainWindowController()->window()->window()->close();
-    ASSERT_TRUE(spinUntil([&] { return !documents().documents().contains(comparison); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return !documents().documents().contains(comparison); }, 20000));
     EXPECT_EQ(fileBytes(rightPath), left);
     EXPECT_EQ(mimeOfFile(rightPath), mimeBefore);
     EXPECT_EQ(QFile::permissions(rightPath) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser), mode);
@@ -327,7 +342,7 @@ TEST_F(TSApplicationCommandsScreenTest, AnEditedComparisonAsksBeforeItCloses)
     ASSERT_NE(comparison, nullptr);
     answerNextPrompt(QStringLiteral("Don’t Save"));
     comparison->mainWindowController()->window()->window()->close();
-    ASSERT_TRUE(spinUntil([&] { return !documents().documents().contains(comparison); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return !documents().documents().contains(comparison); }, 20000));
     EXPECT_EQ(fileBytes(rightPath), right);
 }
 
