@@ -63,12 +63,30 @@ void TSLUserNotificationCenter::postUserNotification(const Request &request, std
 
 void TSLUserNotificationCenter::deliver(const Request &request, bool withDefaultAction)
 {
+    // Servers that read the body as markup would take a file name's "<" or
+    // "&" for tags, so the body is escaped for them; asked at every delivery,
+    // as the server may have been replaced since the last one.
+    auto *capabilities = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(userNotificationCall(QStringLiteral("GetCapabilities"))), this);
+    connect(capabilities, &QDBusPendingCallWatcher::finished, this,
+            [this, request, withDefaultAction](QDBusPendingCallWatcher *finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<QStringList> reply = *finished;
+                const bool bodyIsMarkup = !reply.isError() && reply.value().contains(BodyMarkupCapability);
+                if (m_registry.contains(request.identifier))
+                    notify(request, withDefaultAction, bodyIsMarkup);
+            });
+}
+
+void TSLUserNotificationCenter::notify(const Request &request, bool withDefaultAction, bool bodyIsMarkup)
+{
     QDBusMessage call = userNotificationCall(QStringLiteral("Notify"));
     QVariantMap hints = {{ThreadIdentifierHint, request.threadIdentifier},
                          {UrgencyHint, QVariant::fromValue(uchar(request.presentation & PresentationBanner ? 1 : 0))}};
     if (!request.imagePath.isEmpty())
         hints.insert(ImagePathHint, request.imagePath);
-    const QString body = request.subtitle.isEmpty() ? request.body : request.subtitle + QLatin1Char('\n') + request.body;
+    const QString text = request.subtitle.isEmpty() ? request.body : request.subtitle + QLatin1Char('\n') + request.body;
+    const QString body = bodyIsMarkup ? text.toHtmlEscaped() : text;
     const QStringList actions = withDefaultAction ? QStringList {DefaultActionKey, DefaultActionLabel} : QStringList();
     call << ApplicationName << m_registry.entry(request.identifier)->serverID << ApplicationIcon << request.title
          << body << actions << hints << qint32(-1);

@@ -43,6 +43,8 @@ public:
     enum Presentation : int { PresentationList = 8, PresentationBanner = 16, PresentationListAndBanner = 24 };
     // The server shows this picture in place of the application's icon.
     static inline const QString ImagePathHint = QStringLiteral("image-path");
+    // A server with this capability reads the body as markup.
+    static inline const QString BodyMarkupCapability = QStringLiteral("body-markup");
 
     struct Request
     {
@@ -82,6 +84,7 @@ private slots:
 private:
     TSLUserNotificationCenter();
     void deliver(const Request &request, bool withDefaultAction);
+    void notify(const Request &request, bool withDefaultAction, bool bodyIsMarkup);
     void closeOnServer(uint serverID);
 
     TSLUserNotificationRegistry m_registry;

@@ -12,8 +12,8 @@
 
 // A notification server for tests, on a bus connection of its own (so that
 // it is a peer of the application, as a desktop's server is): it answers
-// GetServerInformation, Notify and CloseNotification, records every call and
-// sends the server's signals on request.
+// GetServerInformation, GetCapabilities, Notify and CloseNotification,
+// records every call and sends the server's signals on request.
 class TSTestNotificationServer : public QDBusVirtualObject
 {
 public:
@@ -79,6 +79,10 @@ public:
                                                               QStringLiteral("1"), QStringLiteral("1.2")}));
             return true;
         }
+        if (member == QLatin1String("GetCapabilities")) {
+            connection.send(message.createReply(QVariant::fromValue(capabilities)));
+            return true;
+        }
         if (member == QLatin1String("Notify") && arguments.size() == 8) {
             Notification notification;
             notification.replacesID = arguments[1].toUInt();
@@ -105,6 +109,7 @@ public:
 
     QList<Notification> notifications;
     QList<uint> closed;
+    QStringList capabilities {QStringLiteral("actions"), QStringLiteral("body")};
 
 private:
     QDBusConnection m_connection;

@@ -138,6 +138,21 @@ TEST_F(NotificationCenterTest, PostsAfterATenthOfASecondWithUrgencyForThePresent
     EXPECT_TRUE(server.notifications.last().actions.isEmpty()) << "nothing to click without a default action";
 }
 
+// A file name is text: a server that reads markup must not see it as tags.
+TEST_F(NotificationCenterTest, TheBodyIsEscapedOnlyForAServerThatReadsMarkup)
+{
+    Center::Request named = request("named");
+    named.subtitle = "a<b>.txt & <img src=x>";
+    named.body = "1 < 2";
+    ASSERT_NE(postAndWait(named), 0u);
+    EXPECT_EQ(server.notifications.last().body, "a<b>.txt & <img src=x>\n1 < 2");
+
+    server.capabilities.append(Center::BodyMarkupCapability);
+    named.identifier = "named-markup";
+    ASSERT_NE(postAndWait(named), 0u);
+    EXPECT_EQ(server.notifications.last().body, "a&lt;b&gt;.txt &amp; &lt;img src=x&gt;\n1 &lt; 2");
+}
+
 TEST_F(NotificationCenterTest, WithoutAServerNothingIsPostedOrKept)
 {
     server.stop();
