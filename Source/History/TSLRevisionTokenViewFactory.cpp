@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace {
 
@@ -233,4 +234,10 @@ void TSLRefsMenuSearchField::focusInEvent(QFocusEvent *event)
         deselect();
         setCursorPosition(1);
     }
+}
+
+void TSLRefsMenuSearchField::initStyleOption(QStyleOptionFrame *option) const
+{
+    QLineEdit::initStyleOption(option);
+    option->state &= ~QStyle::State_HasFocus;
 }

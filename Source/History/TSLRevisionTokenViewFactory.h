@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QStyleOptionFrame;
 class QWidget;
 class TSLCommitHashViewDelegate;
 class TSLGitRepository;
@@ -48,7 +49,8 @@ public:
 // The search field at the top of the references menu: focused while it
 // holds one character (the one typed to open it), it puts the caret after
 // that character instead of selecting it; its text keeps clear of the
-// clear button. Main thread only.
+// clear button; it shows no focus frame (the menu around it is what has
+// the focus to the user). Main thread only.
 class TSLRefsMenuSearchField : public QLineEdit
 {
     Q_OBJECT
@@ -61,4 +63,5 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void initStyleOption(QStyleOptionFrame *option) const override;
 };

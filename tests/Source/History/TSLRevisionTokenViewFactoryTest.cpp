@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
+#include <QImage>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,38 @@ TEST(TSLRefsMenuSearchField, OneCharacterGetsTheCaretAfterIt)
             EXPECT_EQ(field.cursorPosition(), 1);
         }
     }
+}
+
+// The field's frame looks the same focused or not: no focus frame.
+TEST(TSLRefsMenuSearchField, DrawsNoFocusFrame)
+{
+    QWidget window;
+    auto *field = new TSLRefsMenuSearchField(&window);
+    auto *other = new QLineEdit(&window);
+    field->setGeometry(0, 0, 160, 24);
+    other->setGeometry(0, 40, 160, 24);
+    window.show();
+    const auto frameOf = [](QLineEdit *edit) {
+        QImage image = edit->grab().toImage();
+        // The caret blinks inside; the frame is what the focus would change.
+        for (int y = 3; y < image.height() - 3; ++y) {
+            for (int x = 3; x < image.width() - 3; ++x)
+                image.setPixel(x, y, 0);
+        }
+        return image;
+    };
+    QApplication::setActiveWindow(&window);
+    field->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(field->hasFocus());
+    const QImage fieldFocused = frameOf(field);
+    const QImage otherUnfocused = frameOf(other);
+    other->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(other->hasFocus());
+    EXPECT_EQ(fieldFocused, frameOf(field));
+    // A plain field does show its focus, so the check can see a frame change.
+    EXPECT_NE(frameOf(other), otherUnfocused);
 }
 
 } // namespace
