@@ -86,15 +86,23 @@ static bool tslIsTransparent(float alpha)
     return double(alpha) <= 0.001;
 }
 
-TSLImagePixelSample TSLImagePixelInspectorUtilities::sampleImage(const TSLCIImage &image, QPointF imagePoint,
-                                                                 bool isInside, const PLColorSpace &colorSpace)
+// A sample before its colour is read: nothing without an image, the point
+// and the inside flag with one.
+static TSLImagePixelSample tslSampleWithoutColor(const TSLCIImage &image, QPointF imagePoint, bool isInside)
 {
     TSLImagePixelSample sample;
     if (image.isNull())
         return sample;
     sample.isInside = isInside;
     sample.imagePoint = imagePoint;
-    if (!isInside)
+    return sample;
+}
+
+TSLImagePixelSample TSLImagePixelInspectorUtilities::sampleImage(const TSLCIImage &image, QPointF imagePoint,
+                                                                 bool isInside, const PLColorSpace &colorSpace)
+{
+    TSLImagePixelSample sample = tslSampleWithoutColor(image, imagePoint, isInside);
+    if (!sample.isInside)
         return sample;
     const PLColorSpace::Model model = colorSpace.isNull() ? PLColorSpace::Model::RGB : colorSpace.model();
     const PLColorSpace resultSpace = colorSpace.isNull() ? PLColorSpace::sRGB() : colorSpace;
@@ -121,12 +129,8 @@ TSLImagePixelSample TSLImagePixelInspectorUtilities::sampleImageForDisplay(const
                                                                            QPointF imagePoint, bool isInside,
                                                                            const PLColorSpace &displayColorSpace)
 {
-    TSLImagePixelSample sample;
-    if (image.isNull())
-        return sample;
-    sample.isInside = isInside;
-    sample.imagePoint = imagePoint;
-    if (!isInside)
+    TSLImagePixelSample sample = tslSampleWithoutColor(image, imagePoint, isInside);
+    if (!sample.isInside)
         return sample;
     const PLColorSpace display =
         displayColorSpace.isNull() ? displayColorSpaceForPixelInspector() : displayColorSpace;
