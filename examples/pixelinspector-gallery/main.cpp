@@ -1,5 +1,6 @@
 // The pixel inspector's views in fixed states, one labelled row each:
-// swatches (opaque, half transparent, none), the tinted dual bars of an RGB
+// swatches (opaque, half transparent, none), hexadecimal values with
+// highlighted digit pairs and the clamped indicator, the tinted dual bars of an RGB
 // pixel with a reference line, and the gradient bars of hue and saturation
 // with A's and B's markers (values in linear light, as the bars take them).
 // Animations are off, so the window shows the
@@ -10,6 +11,7 @@
 #include "TSLColorSwatchView.h"
 #include "TSLDualColorBarView.h"
 #include "TSLGradientMarkerBarView.h"
+#include "TSLHexValueView.h"
 #include "TSLPixelInspectorColorMath.h"
 #include "TSLPixelInspectorPresenter.h"
 #include "TSLPixelInspectorValueFormatter.h"
@@ -60,6 +62,14 @@ int main(int argc, char **argv)
     addRow(QStringLiteral("Swatch B (P3, alpha 0.5)"), swatch(colorB),
            hexB.string + QStringLiteral("  ") + QString::number(int(hexB.indicator)));
     addRow(QStringLiteral("Swatch without colour"), swatch(PLColor()), TSLPixelInspectorValueFormatter::MissingValue);
+
+    auto hexView = [](const TSLPixelInspectorValueFormatter::HexValue &hex, const QList<qint64> &kinds) {
+        auto *view = new TSLHexValueView;
+        view->setHexValue(hex.string, hex.indicator, hex.info, kinds, true);
+        return view;
+    };
+    addRow(QStringLiteral("Hex A (G large, B small)"), hexView(hexA, {0, 2, 1}));
+    addRow(QStringLiteral("Hex B (clamped)"), hexView(hexB, {0, 2, 1, 2}), QStringLiteral("indicator: clamped"));
 
     TSLPixelComponents a, b;
     TSLPixelInspectorColorMath::rgbaComponents(&a, colorA);
