@@ -1,6 +1,7 @@
 // The whole-image extremes of one request of the pixel inspector: the
 // minimum and maximum of every channel, in the native and in the display
-// colour space, of image A and image B (here the same decoded file twice),
+// colour space, of image A and image B (two copies of the decoded file, made
+// anew for every round so that no round reuses an earlier one's measures),
 // eight reductions in all, with the time of each round. run_pixel_extremes.sh
 // runs it beside vips stats on the same file.
 //
@@ -36,13 +37,14 @@ int main(int argc, char **argv)
     std::printf("%d x %d pixels, format %d\n", image.pixels().width(), image.pixels().height(),
                 int(image.pixels().format()));
     for (int round = 0; round < rounds; ++round) {
+        const TSLCIImage sides[2] = {TSLCIImage(image.pixels().copy()), TSLCIImage(image.pixels().copy())};
         QElapsedTimer timer;
         timer.start();
         TSLPixelComponents max, min;
-        for (int side = 0; side < 2; ++side)
+        for (const TSLCIImage &side : sides)
             for (const PLColorSpace &space : {native, display}) {
-                TSLImagePixelInspectorUtilities::maxComponentsForImage(image, space, &max);
-                TSLImagePixelInspectorUtilities::minComponentsForImage(image, space, &min);
+                TSLImagePixelInspectorUtilities::maxComponentsForImage(side, space, &max);
+                TSLImagePixelInspectorUtilities::minComponentsForImage(side, space, &min);
             }
         std::printf("eight reductions: %.3f s (red %.4f ... %.4f, alpha %.4f ... %.4f)\n", timer.nsecsElapsed() / 1e9,
                     min.values[0], max.values[0], min.values[3], max.values[3]);

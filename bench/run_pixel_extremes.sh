@@ -14,8 +14,7 @@ mkdir -p "$folder"
 image="$folder/rgba-100mp.png"
 if [[ ! -f "$image" ]]; then
     echo "Writing a 10000x10000 RGBA PNG to $image (once)"
-    convert -limit memory 16GiB -limit area 16GiB -size 10000x10000 -seed 5 plasma:fractal \
-        \( +clone -colorspace gray \) -alpha off -compose copy_opacity -composite -depth 8 "PNG32:$image"
+    python3 "$root/bench/gen_rgba_png.py" 10000 10000 "$image"
 fi
 
 echo "== ours (decoding once, then eight reductions a round)"

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 PLColorSpace TSLImagePixelInspectorUtilities::displayColorSpaceForPixelInspector()
@@ -255,20 +256,14 @@ static void tslAccumulateRows(const QImage &pixels, const TSLLinearizer &lineari
     }
 }
 
-static bool tslExtremes(const TSLCIImage &image, const PLColorSpace &colorSpace, bool wantMaximum,
-                        TSLPixelComponents *components)
+// Both extremes of every channel in one pass over the rows, spread over
+// the pool: linear sRGB and alpha, or luminance alone for a gray answer.
+static TSLExtremesRange tslMeasureExtremes(const QImage &image, const PLColorSpace &source, bool luminance)
 {
-    if (!components)
-        return false;
-    *components = TSLPixelComponents();
-    QImage pixels = image.pixels();
-    if (image.isNull() || pixels.width() <= 0 || pixels.height() <= 0)
-        return false;
+    QImage pixels = image;
     const QImage::Format format = pixels.format();
     if (format != QImage::Format_RGBA8888 && format != QImage::Format_RGBA64 && format != QImage::Format_RGBA32FPx4)
         pixels = pixels.convertToFormat(QImage::Format_RGBA32FPx4);
-    const bool gray = !colorSpace.isNull() && colorSpace.model() == PLColorSpace::Model::Gray;
-    const PLColorSpace source = tslSourceSpaceOf(image);
     const TSLLinearizer linearizer(source, pixels.format());
     const int rows = pixels.height();
     const int parts = std::min(rows, std::max(1, tslExtremesPool().maxThreadCount() * 4));
@@ -283,13 +278,13 @@ static bool tslExtremes(const TSLCIImage &image, const PLColorSpace &colorSpace,
         work.push_back(QtConcurrent::run(&tslExtremesPool(), [&, begin, end, part] {
             switch (pixels.format()) {
             case QImage::Format_RGBA8888:
-                tslAccumulateRows<uchar>(pixels, linearizer, gray, begin, end, 1 / 255.0, ranges[part]);
+                tslAccumulateRows<uchar>(pixels, linearizer, luminance, begin, end, 1 / 255.0, ranges[part]);
                 break;
             case QImage::Format_RGBA64:
-                tslAccumulateRows<quint16>(pixels, linearizer, gray, begin, end, 1 / 65535.0, ranges[part]);
+                tslAccumulateRows<quint16>(pixels, linearizer, luminance, begin, end, 1 / 65535.0, ranges[part]);
                 break;
             default:
-                tslAccumulateRows<float>(pixels, linearizer, gray, begin, end, 1.0, ranges[part]);
+                tslAccumulateRows<float>(pixels, linearizer, luminance, begin, end, 1.0, ranges[part]);
                 break;
             }
         }));
@@ -302,6 +297,48 @@ static bool tslExtremes(const TSLCIImage &image, const PLColorSpace &colorSpace,
             total.min[i] = std::min(total.min[i], range.min[i]);
             total.max[i] = std::max(total.max[i], range.max[i]);
         }
+    return total;
+}
+
+// One request asks for the minimum and the maximum of two images in two
+// spaces that (unless gray) give the same measure: the last few measures are
+// kept by the pixels' cache key (unique to one set of pixels in the process,
+// and holding no pixels alive), so that each image is read once per kind.
+struct TSLExtremesCacheEntry
+{
+    qint64 pixelsKey = 0;
+    bool luminance = false;
+    TSLExtremesRange range;
+};
+
+static TSLExtremesRange tslCachedExtremes(const TSLCIImage &image, bool luminance)
+{
+    static std::mutex mutex;
+    static std::vector<TSLExtremesCacheEntry> recent;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        for (const TSLExtremesCacheEntry &entry : recent)
+            if (entry.pixelsKey == image.pixels().cacheKey() && entry.luminance == luminance)
+                return entry.range;
+    }
+    const TSLExtremesRange range = tslMeasureExtremes(image.pixels(), tslSourceSpaceOf(image), luminance);
+    const std::lock_guard<std::mutex> lock(mutex);
+    recent.insert(recent.begin(), TSLExtremesCacheEntry{image.pixels().cacheKey(), luminance, range});
+    if (recent.size() > 4)
+        recent.pop_back();
+    return range;
+}
+
+static bool tslExtremes(const TSLCIImage &image, const PLColorSpace &colorSpace, bool wantMaximum,
+                        TSLPixelComponents *components)
+{
+    if (!components)
+        return false;
+    *components = TSLPixelComponents();
+    if (image.isNull() || image.pixels().width() <= 0 || image.pixels().height() <= 0)
+        return false;
+    const bool gray = !colorSpace.isNull() && colorSpace.model() == PLColorSpace::Model::Gray;
+    const TSLExtremesRange total = tslCachedExtremes(image, gray);
     const std::array<double, 4> &chosen = wantMaximum ? total.max : total.min;
     if (gray) {
         // The curve is monotonic, so the extreme luminance gives the extreme level.

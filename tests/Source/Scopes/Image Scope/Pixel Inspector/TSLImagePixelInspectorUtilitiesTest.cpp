@@ -172,6 +172,21 @@ TEST(TSLImagePixelInspectorUtilities, ExtremesOfAColourImageInLinearLight)
     EXPECT_EQ(none, TSLPixelComponents());
 }
 
+TEST(TSLImagePixelInspectorUtilities, ExtremesFollowTheImageNotAnEarlierOne)
+{
+    // Two requests for images whose pixels differ, then the first again:
+    // the kept measures never answer for other pixels.
+    const TSLCIImage dark = floatImage({{0.1f, 0.1f, 0.1f, 1}});
+    const TSLCIImage light = floatImage({{0.9f, 0.9f, 0.9f, 1}});
+    TSLPixelComponents max;
+    for (const auto &[image, red] : {std::pair{dark, 0.1}, std::pair{light, 0.9}, std::pair{dark, 0.1}}) {
+        ASSERT_TRUE(TSLImagePixelInspectorUtilities::maxComponentsForImage(image, PLColorSpace::sRGB(), &max));
+        EXPECT_NEAR(max.values[0], std::pow((red + 0.055) / 1.055, 2.4), 1e-6);
+        ASSERT_TRUE(TSLImagePixelInspectorUtilities::maxComponentsForImage(image, PLColorSpace::genericGray(), &max));
+        EXPECT_NEAR(max.values[0], red, 1e-6) << "the gray measure is kept apart";
+    }
+}
+
 TEST(TSLImagePixelInspectorUtilities, ExtremesOfASixteenBitGrayPNG)
 {
     QImage gray(40, 30, QImage::Format_Grayscale16);
