@@ -1,6 +1,7 @@
 // The pixel inspector's views in fixed states, one labelled row each:
 // swatches (opaque, half transparent, none), hexadecimal values with
-// highlighted digit pairs and the clamped indicator, the tinted dual bars of an RGB
+// highlighted digit pairs and the clamped indicator, the folding swatch
+// section, the tinted dual bars of an RGB
 // pixel with a reference line, and the gradient bars of hue and saturation
 // with A's and B's markers (values in linear light, as the bars take them).
 // Animations are off, so the window shows the
@@ -16,6 +17,7 @@
 #include "TSLPixelInspectorPresenter.h"
 #include "TSLPixelInspectorValueFormatter.h"
 #include "TSLReduceMotion.h"
+#include "TSLSwatchAndHexView.h"
 #include "TSThemeColors.h"
 
 #include <QApplication>
@@ -70,6 +72,14 @@ int main(int argc, char **argv)
     };
     addRow(QStringLiteral("Hex A (G large, B small)"), hexView(hexA, {0, 2, 1}));
     addRow(QStringLiteral("Hex B (clamped)"), hexView(hexB, {0, 2, 1, 2}), QStringLiteral("indicator: clamped"));
+
+    auto *section = new TSLSwatchAndHexView(36);
+    section->setMinimumWidth(240);
+    section->swatchViewA()->setColor(colorA);
+    section->swatchViewB()->setColor(colorB);
+    section->setHexValueA(hexA.string, hexA.indicator, hexA.info, {0, 2, 1}, false);
+    section->setHexValueB(hexB.string, hexB.indicator, hexB.info, {0, 2, 1, 2}, true);
+    addRow(QStringLiteral("Swatch section (folds)"), section);
 
     TSLPixelComponents a, b;
     TSLPixelInspectorColorMath::rgbaComponents(&a, colorA);

@@ -1,5 +1,7 @@
 #include "TSLDifferenceTextAttributes.h"
 #include "TSLHexValueView.h"
+#include "TSLColorSwatchView.h"
+#include "TSLSwatchAndHexView.h"
 #include "TSLPixelInspectorValueFormatter.h"
 #include "TSSymbolConfiguration.h"
 #include "TSThemeColors.h"
@@ -138,6 +140,26 @@ TEST(TSLHexValueView, HighlightedDigitsDrawInTheModifiedStrokeColour)
     EXPECT_EQ(highlightedPixels(), 0);
     view.setHexValue(QStringLiteral("#12AB34"), TSLHexValueIndicatorNone, QString(), {0, 2, 0}, false);
     EXPECT_GT(highlightedPixels(), 5);
+}
+
+TEST(TSLSwatchAndHexView, SwatchesAsTheHeaderAndValuesBeneath)
+{
+    TSLSwatchAndHexView section(44);
+    section.resize(300, section.height());
+    EXPECT_EQ(section.contentLeadingInset(), 0);
+    EXPECT_EQ(section.swatchViewA()->height(), 44);
+    section.setHexValueA(QStringLiteral("#112233"), TSLHexValueIndicatorNone, QString(), {0, 0, 2}, false);
+    section.setHexValueB(QStringLiteral("#112234"), TSLHexValueIndicatorConverted, QStringLiteral("note"), {0, 0, 2}, false);
+    EXPECT_EQ(section.hexValueViewA()->shownValue().string, QStringLiteral("#112233"));
+    EXPECT_EQ(section.hexValueViewB()->indicator(), TSLHexValueIndicatorConverted);
+    EXPECT_EQ(section.hexValueViewB()->infoText(), QStringLiteral("note"));
+    // No top padding: the header is the swatch row, 44 + 8 below + 1.
+    EXPECT_EQ(section.headerHeight(), 53);
+    const int unfolded = section.height();
+    section.toggleHeader();
+    EXPECT_EQ(section.height(), 53) << "the values fold away under the swatches";
+    section.toggleHeader();
+    EXPECT_EQ(section.height(), unfolded);
 }
 
 } // namespace
