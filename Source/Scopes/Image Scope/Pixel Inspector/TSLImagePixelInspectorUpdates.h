@@ -9,7 +9,7 @@
 // The two records the coordinator builds for the inspector's view
 // controller: what changes only with the images, and what changes with
 // every sample. Made fresh for each update and not changed once handed on.
-// Strings may be null (the spec's absent values); main thread.
+// Strings may be null (absent, which differs from empty); main thread.
 
 class TSLImagePixelInspectorStaticUpdate
 {
