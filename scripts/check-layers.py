@@ -19,7 +19,7 @@ import tempfile
 # Lowest first. A library may link and include only the libraries listed
 # before it; a new library gets its place here.
 LAYERS = [
-    ("platform", ["TSPlatform", "TSPlatformEngineArchive", "QKUIKit"]),
+    ("platform", ["TSPlatform", "TSPlatformEngineArchive", "TSPlatformColor", "QKUIKit"]),
     ("tool records and tool", ["TSCLIShared", "TSDiffTool", "TSIntegrationSourceInfo"]),
     ("helper program", ["TessellariumLanternKit"]),
     ("Git service records, service and client", ["TGIRecords", "TGIService", "TSGitIntegration"]),
@@ -34,7 +34,7 @@ LAYERS = [
     ("Git history views", ["TSHistoryViews"]),
     ("documents and their windows", ["TSCLIServer", "TSDocument", "TSStaging", "TSChangesets"]),
     ("scopes", ["TSTextScopeContainers", "TSTextScopePanes", "TSTextScopeLayouts", "TSTextScopeData",
-                "TSImageScope", "TSFolderScope", "TSTextScopePrinting"]),
+                "TSImageScope", "TSPixelInspector", "TSFolderScope", "TSTextScopePrinting"]),
     ("tool integration", ["TSToolIntegration"]),
     ("welcome window", ["TSWelcomeWindow"]),
     ("application", ["TSApplication"]),

@@ -79,6 +79,8 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("arrow.left.arrow.right.circle"), {QStringLiteral("object-flip-horizontal-symbolic")}},
         {QStringLiteral("clock"), {QStringLiteral("document-open-recent-symbolic"), QStyle::SP_FileDialogInfoView}},
         {QStringLiteral("info.circle"), {QStringLiteral("dialog-information-symbolic"), QStyle::SP_MessageBoxInformation}},
+        {QStringLiteral("info.circle.fill"), {QStringLiteral("dialog-information-symbolic"), QStyle::SP_MessageBoxInformation}},
+        {QStringLiteral("arrow.down.right.circle.fill"), {QStringLiteral("emblem-synchronizing-symbolic"), QStyle::SP_BrowserReload}},
         {QStringLiteral("info.bubble"), {QStringLiteral("dialog-information-symbolic"), QStyle::SP_MessageBoxInformation}},
         {QStringLiteral("document.on.document"), {QStringLiteral("edit-copy-symbolic")}},
         {QStringLiteral("number.square.fill"), {QStringLiteral("edit-copy-symbolic")}},

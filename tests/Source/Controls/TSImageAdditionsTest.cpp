@@ -102,7 +102,9 @@ TEST(TSImageAdditions, EverySymbolInUseHasAPicture)
         "apple.terminal", "apple.terminal.fill", "cursorarrow.square", "cursorarrow.square.fill", "clipboard",
         "clipboard.fill", "Application/integration", "Document/source.lantern.fill", "safari", "safari.fill",
         "square.and.arrow.up", "square.and.arrow.up.fill", "square.2.layers.3d", "square.2.layers.3d.fill", "hammer",
-        "hammer.fill"};
+        "hammer.fill",
+        // The pixel inspector's hexadecimal value indicators.
+        "info.circle.fill", "exclamationmark.triangle.fill", "arrow.down.right.circle.fill"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(TSLSymbolImage::iconForSymbol(QString::fromLatin1(name)).pixmap(16, 16).isNull());

@@ -1,0 +1,35 @@
+#include "TSLDifferenceTextAttributes.h"
+
+#include "TSLPixelInspectorValueFormatter.h"
+
+#include <QFontDatabase>
+
+TSLRichText::Run TSLDifferenceTextAttributes(qint64 kind, const QFont &baseFont, const QFont &boldFont, int start,
+                                             int length)
+{
+    const QColor color = kind == TSLComponentDifferenceNone ? TSLPixelInspectorValueFormatter::labelColor()
+                                                            : TSLPixelInspectorValueFormatter::differenceColor();
+    return TSLRichText::Run{start, length, kind == TSLComponentDifferenceSmall ? boldFont : baseFont, color};
+}
+
+QFont TSLMonospacedValueFont(double pointSize, bool bold)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(pointSize);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+QString TSLRichTextToHTML(const TSLRichText &text)
+{
+    QString html;
+    for (const TSLRichText::Run &run : text.runs) {
+        const QString part = text.string.mid(run.start, run.length).toHtmlEscaped();
+        html += QStringLiteral("<span style=\"font-family:'%1'; font-size:%2pt; font-weight:%3; color:%4\">%5</span>")
+                    .arg(run.font.family().toHtmlEscaped())
+                    .arg(run.font.pointSizeF())
+                    .arg(int(run.font.weight()))
+                    .arg(run.color.name(QColor::HexArgb), part);
+    }
+    return html;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColorSpace>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+// A colour space of the colour layer: the RGB family with exact matrices
+// (sRGB, Display P3, their extended forms, extended linear sRGB), gray with
+// the sRGB curve, and an image's own profile. Every conversion runs through
+// extended linear sRGB in double precision, without clamping, except that a
+// space that is not extended clamps the channels it receives to 0...1.
+// Curves of extended spaces continue below 0 by sign symmetry. Spaces
+// compare by value. Immutable; any thread.
+class PLColorSpace
+{
+public:
+    enum class Model { Unknown, Gray, RGB, CMYK, Lab };
+    using Matrix = std::array<double, 9>; // row-major 3 x 3
+
+    // The null space: no model, converts nothing.
+    PLColorSpace() = default;
+
+    static PLColorSpace sRGB();
+    static PLColorSpace extendedSRGB();
+    static PLColorSpace extendedLinearSRGB();
+    static PLColorSpace displayP3();
+    static PLColorSpace extendedDisplayP3();
+    // One channel of gray with the sRGB curve: white w reads as sRGB (w, w, w).
+    static PLColorSpace genericGray();
+    // An image's colour space as Qt read it from its file: the named space
+    // it equals, else a profile converted through its primaries and curve.
+    // Invalid gives the null space.
+    static PLColorSpace fromQColorSpace(const QColorSpace &space);
+    // An ICC profile: its model from the header; RGB profiles that Qt reads
+    // convert, other models keep their model but convert nothing.
+    static PLColorSpace fromICCProfile(const QByteArray &profile);
+
+    bool isNull() const { return !m_data; }
+    Model model() const;
+    // Channels without alpha: 1 for gray, 3 for RGB and Lab, 4 for CMYK.
+    int numberOfColorComponents() const;
+    QString name() const;
+    // sRGB, extended sRGB or extended linear sRGB: values need no conversion
+    // to be shown as sRGB.
+    bool isSRGBFamily() const;
+    // Whether colours of this space can be converted at all.
+    bool canConvert() const;
+
+    // Channels of this space to extended linear sRGB and back; false when the
+    // space converts nothing. Channels are numberOfColorComponents() long.
+    bool toExtendedLinearSRGB(const double *channels, double linear[3]) const;
+    bool fromExtendedLinearSRGB(const double linear[3], double *channels) const;
+
+    // The pieces of toExtendedLinearSRGB for loops over many pixels (RGB
+    // and gray spaces): the curve that makes a channel linear, and for RGB
+    // the matrix from linear channels to linear sRGB.
+    double linearFromEncoded(double value) const;
+    const Matrix &matrixToLinearSRGB() const;
+
+    // Y of linear sRGB (the white's Y is 1).
+    static double luminanceOfLinearSRGB(const double linear[3]);
+
+    QColorSpace qColorSpace() const;
+
+    bool operator==(const PLColorSpace &other) const;
+    bool operator!=(const PLColorSpace &other) const { return !(*this == other); }
+
+    struct Data;
+
+private:
+    explicit PLColorSpace(std::shared_ptr<const Data> data) : m_data(std::move(data)) {}
+    std::shared_ptr<const Data> m_data;
+};
