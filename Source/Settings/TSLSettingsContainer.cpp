@@ -20,10 +20,15 @@ static constexpr int kSettingsContainerRowSpacing = 8;
 static constexpr int kSettingsContainerColumnSpacing = 8;
 
 TSLSettingsContainer::TSLSettingsContainer(int minimumLabelWidth, QWidget *parent)
-    : QWidget(parent), m_grid(new QGridLayout(this))
+    : QWidget(parent), m_grid(new QGridLayout)
 {
     setFixedWidth(ContentWidth);
-    m_grid->setContentsMargins(0, kSettingsContainerPaddingAbove, 0, kSettingsContainerPaddingBelow);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, kSettingsContainerPaddingAbove, 0, kSettingsContainerPaddingBelow);
+    outer->addLayout(m_grid);
+    // A pane shown in a taller window keeps its sections together at the top.
+    outer->addStretch(1);
+    m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setHorizontalSpacing(kSettingsContainerColumnSpacing);
     m_grid->setVerticalSpacing(kSettingsContainerRowSpacing);
     m_grid->setColumnMinimumWidth(0, minimumLabelWidth);

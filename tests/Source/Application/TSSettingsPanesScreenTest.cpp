@@ -22,6 +22,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -122,7 +125,7 @@ protected:
         TSLSettingsWindow *window = TSLSettingsController::sharedController().settingsWindow();
         EXPECT_NE(window, nullptr);
         if (window)
-            spinUntil([window] { return window->isVisible() && window->isActiveWindow(); }, 5000);
+            spinUntil([window] { return window->isVisible(); }, 5000);
         return window;
     }
     QWidget *showPane(TSLSettingsWindow *window, const QString &identifier)
