@@ -102,7 +102,9 @@ TEST(TSImageAdditions, EverySymbolInUseHasAPicture)
         "apple.terminal", "apple.terminal.fill", "cursorarrow.square", "cursorarrow.square.fill", "clipboard",
         "clipboard.fill", "Application/integration", "Document/source.lantern.fill", "safari", "safari.fill",
         "square.and.arrow.up", "square.and.arrow.up.fill", "square.2.layers.3d", "square.2.layers.3d.fill", "hammer",
-        "hammer.fill"};
+        "hammer.fill",
+        // The settings panes' symbols.
+        "arrow.triangle.2.circlepath.circle.fill", "list.bullet", "list.bullet.indent", "arrow.up.right.square"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(TSLSymbolImage::iconForSymbol(QString::fromLatin1(name)).pixmap(16, 16).isNull());

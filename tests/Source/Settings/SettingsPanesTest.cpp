@@ -14,6 +14,7 @@
 #include "TSLPreferenceKeys.h"
 #include "TSLPreferences.h"
 #include "TSLSegmentedPicker.h"
+#include "TSLSymbolImage.h"
 #include "TessellariumLanternView.h"
 #include "TokenFieldRepresentable.h"
 
@@ -95,6 +96,19 @@ TEST_F(SettingsPanesTest, AppearanceTilesShowTheStoredValueAndStoreAClick)
             EXPECT_EQ(tile->captionFont().weight(), ringed ? QFont::DemiBold : QFont::Normal);
             EXPECT_EQ(tile->captionColor(), tile->palette().color(ringed ? QPalette::WindowText : QPalette::PlaceholderText));
         }
+    }
+}
+
+TEST_F(SettingsPanesTest, TheTilesShowPicturesOfOurOwn)
+{
+    const GeneralAppearancePicker picker(7, QSizeF(68, 36));
+    for (const char *name : {"Settings/General/AppearanceLight", "Settings/General/AppearanceDark"}) {
+        SCOPED_TRACE(name);
+        const QImage picture = TSLSymbolImage::iconForSymbol(QString::fromLatin1(name)).pixmap(68, 36).toImage();
+        ASSERT_FALSE(picture.isNull());
+        // A drawing, not a theme's stand-in: the light picture is light, the dark one dark.
+        const QColor corner = picture.pixelColor(2, 2);
+        EXPECT_EQ(corner.lightness() > 128, QByteArray(name).endsWith("Light"));
     }
 }
 
