@@ -89,6 +89,8 @@ TEST(TSImageAdditions, EverySymbolInUseHasAPicture)
         EXPECT_FALSE(additions.at(index).pixmap(16, 16).isNull());
     }
     const char *names[] = {
+        // The settings panes' symbols.
+        "arrow.triangle.2.circlepath.circle.fill", "list.bullet", "list.bullet.indent", "arrow.up.right.square",
         "text.page.fill", "photo.fill", "folder.fill", "doc.fill", "person.crop.circle", "play", "pause",
         "play.fill", "pause.fill", "plus.circle.fill", "minus.circle.fill", "eye", "eye.circle.fill",
         "eye.slash.circle.fill", "xmark.circle", "xmark.circle.fill", "checkmark.circle.fill", "info.circle",
@@ -102,9 +104,7 @@ TEST(TSImageAdditions, EverySymbolInUseHasAPicture)
         "apple.terminal", "apple.terminal.fill", "cursorarrow.square", "cursorarrow.square.fill", "clipboard",
         "clipboard.fill", "Application/integration", "Document/source.lantern.fill", "safari", "safari.fill",
         "square.and.arrow.up", "square.and.arrow.up.fill", "square.2.layers.3d", "square.2.layers.3d.fill", "hammer",
-        "hammer.fill",
-        // The settings panes' symbols.
-        "arrow.triangle.2.circlepath.circle.fill", "list.bullet", "list.bullet.indent", "arrow.up.right.square"};
+        "hammer.fill"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(TSLSymbolImage::iconForSymbol(QString::fromLatin1(name)).pixmap(16, 16).isNull());
