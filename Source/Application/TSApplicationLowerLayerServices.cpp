@@ -8,6 +8,7 @@
 #include "TSLImageScopeClassRegistration.h"
 #include "TSMainWindowController.h"
 #include "TSLRecentGitRepositoryManager.h"
+#include "TSLSettingsController.h"
 #include "TSPluginController.h"
 #include "TSScopeLoadingViewController.h"
 #include "TSStagingController.h"
@@ -38,5 +39,7 @@ void installApplicationServicesForLowerLayers()
     TSStagingController::sharedController().setChangesets(&changesets);
     TSChangesetSidebarContainerViewController::setCompletionNotificationPoster(postChangesetCompletionNotification);
     TSLRecentGitRepositoryManager::installAsGitClientRecents();
+    TSLSettingsController::sharedController().setTextEditingHelpURL(
+        TSLWebLinks::urlForLink(TSLWebLinks::TSLTextEditingHelpURL));
     setTextScopeSupportEmailAddressProvider([] { return TSLWebLinks::TSLSupportEmailAddress(); });
 }

@@ -1,6 +1,7 @@
 #include "RestartPopover.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -30,7 +31,22 @@ RestartPopover::RestartPopover(QWidget *parent) : QWidget(parent)
     m_restartButton->setDefault(true);
     m_restartButton->setAutoDefault(true);
     layout->addWidget(m_restartButton, 0, Qt::AlignHCenter);
-    connect(m_restartButton, &QPushButton::clicked, this, [] { restart(); });
+    // Outside the click: the quit closes the window that holds the button.
+    connect(m_restartButton, &QPushButton::clicked, this, [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { restart(); }, Qt::QueuedConnection);
+    });
+}
+
+QStringList RestartPopover::relaunchAfterExitCommand(qint64 processID, const QString &program, const QStringList &arguments)
+{
+    // The identifiers travel as positional parameters, never inside the script.
+    // A process that ended but was not yet reaped by its parent counts as ended.
+    static const QString waitThenRun = QStringLiteral(
+        "while [ -e \"/proc/$1\" ] && ! grep -qs '^State:[[:space:]]*Z' \"/proc/$1/status\"; do sleep 0.1; done; "
+        "shift; exec \"$@\"");
+    return QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), waitThenRun, QStringLiteral("relaunch"),
+                       QString::number(processID), program}
+           + arguments;
 }
 
 bool RestartPopover::restart()
@@ -38,8 +54,12 @@ bool RestartPopover::restart()
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments))
+    // The quit asks about unsaved work first and may be refused.
+    QEvent quitRequest(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quitRequest);
+    if (!quitRequest.isAccepted())
         return false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-    return true;
+    const QStringList command = relaunchAfterExitCommand(QCoreApplication::applicationPid(),
+                                                         QCoreApplication::applicationFilePath(), arguments);
+    return QProcess::startDetached(command.first(), command.mid(1));
 }

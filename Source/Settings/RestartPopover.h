@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QPushButton;
 
 // Explains that a change needs a restart and offers to relaunch the
-// application: a new instance is started and, once it runs, this one quits;
-// when it cannot be started nothing happens. Main thread.
+// application: this instance quits and a new one starts once it has ended;
+// when the quit is refused nothing happens. Main thread.
 class RestartPopover : public QWidget
 {
     Q_OBJECT
@@ -16,9 +17,14 @@ public:
 
     QPushButton *restartButton() const { return m_restartButton; }
 
-    // Starts a new instance of this program with its arguments and, when that
-    // worked, asks this one to quit. Answers whether the new one started.
+    // Asks this program to quit and, when it does, starts it again with its
+    // arguments once this process has ended: a new instance started earlier
+    // would find this one still running, hand its start over to it and end.
+    // Answers whether the quit went ahead (the user may keep unsaved work).
     static bool restart();
+    // The command (program first) that waits until the process ends and then
+    // runs the program with the arguments; no shell sees the arguments' text.
+    static QStringList relaunchAfterExitCommand(qint64 processID, const QString &program, const QStringList &arguments);
 
 private:
     QPushButton *m_restartButton;

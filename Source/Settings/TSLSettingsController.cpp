@@ -1,5 +1,9 @@
 #include "TSLSettingsController.h"
 
+#include "FilesPane.h"
+#include "GeneralPane.h"
+#include "GitPane.h"
+#include "PrivacyPane.h"
 #include "TSLPreferences.h"
 #include "TSLSettingsWindow.h"
 
@@ -24,25 +28,49 @@ static std::function<TSLSettingsPane()> paneMaker(QString identifier, QString ti
     };
 }
 
+// The widths each pane is made with.
+static constexpr double kGeneralPanePickerWidth = 240;
+static constexpr double kGeneralPaneMaxWidth = 300;
+static constexpr double kFilesPanePickerWidth = 200;
+static constexpr double kFilesPaneLongerWidth = 320;
+static constexpr double kPrivacyPaneMaxRightColumnWidth = 360;
+
 TSLSettingsController::TSLSettingsController()
-    : GeneralSettingsPaneViewController(
-          paneMaker(QStringLiteral("General"), QStringLiteral("General"), QStringLiteral("gearshape"))),
-      FileSettingsPaneViewController(
-          paneMaker(QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("internaldrive"))),
-      GitSettingsPaneViewController(paneMaker(QStringLiteral("Git"), QStringLiteral("Git"), QStringLiteral("git.logo"))),
+    : GeneralSettingsPaneViewController([this] {
+          return TSLSettingsPane{QStringLiteral("General"), QStringLiteral("General"), QStringLiteral("gearshape"),
+                                 [helpURL = m_textEditingHelpURL] {
+                                     return new GeneralPane(kGeneralPanePickerWidth, kGeneralPaneMaxWidth, helpURL);
+                                 }};
+      }),
+      FileSettingsPaneViewController([] {
+          return TSLSettingsPane{QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("internaldrive"), [] {
+                                     return new FilesPane(kFilesPanePickerWidth, kFilesPaneLongerWidth);
+                                 }};
+      }),
+      GitSettingsPaneViewController([] {
+          return TSLSettingsPane{QStringLiteral("Git"), QStringLiteral("Git"), QStringLiteral("git.logo"),
+                                 [] { return new GitPane; }};
+      }),
       TextSettingsPaneViewController(
           paneMaker(QStringLiteral("Text"), QStringLiteral("Text"), QStringLiteral("Document/text.compare"))),
       ImageSettingsPaneViewController(paneMaker(TSLSettingsPaneIdentifierImages, QStringLiteral("Images"),
                                                 QStringLiteral("Document/image.compare"))),
       FolderSettingsPaneViewController(
           paneMaker(QStringLiteral("Folders"), QStringLiteral("Folders"), QStringLiteral("Document/folder.compare"))),
-      PrivacySettingsPaneViewController(
-          paneMaker(QStringLiteral("Privacy"), QStringLiteral("Privacy"), QStringLiteral("hand.raised"))),
+      PrivacySettingsPaneViewController([] {
+          return TSLSettingsPane{QStringLiteral("Privacy"), QStringLiteral("Privacy"), QStringLiteral("hand.raised"),
+                                 [] { return new PrivacyPane(kPrivacyPaneMaxRightColumnWidth); }};
+      }),
       AdvancedSettingsPaneViewController(
           paneMaker(QStringLiteral("Advanced"), QStringLiteral("Advanced"), QStringLiteral("gearshape.2"))),
       DebugSettingsPaneViewController(
           paneMaker(QStringLiteral("Development"), QStringLiteral("Develop"), QStringLiteral("hammer")))
 {
+}
+
+void TSLSettingsController::setTextEditingHelpURL(const QUrl &url)
+{
+    m_textEditingHelpURL = url;
 }
 
 TSLSettingsWindow *TSLSettingsController::settingsWindow() const

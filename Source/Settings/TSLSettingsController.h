@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 #include <functional>
 
@@ -54,6 +55,10 @@ public:
 
     TSLSettingsController();
 
+    // The online help on text editing, which the General pane's text editor
+    // picker offers; the application sets it at start-up.
+    void setTextEditingHelpURL(const QUrl &url);
+
 public slots:
     void windowWillClose();
 
@@ -61,4 +66,5 @@ private:
     void showWindow(const QList<TSLSettingsPane> &panes, const QString &paneIdentifier);
 
     QPointer<TSLSettingsWindow> m_settingsWindow;
+    QUrl m_textEditingHelpURL;
 };

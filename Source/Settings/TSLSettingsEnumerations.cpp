@@ -56,6 +56,21 @@ QString TSLLabel(SidebarViewMode value)
     return value == SidebarViewMode::flatList ? QStringLiteral("Flat List") : QStringLiteral("Outline");
 }
 
+QString TSLLabel(SidebarIconSize value)
+{
+    switch (value) {
+    case SidebarIconSize::system:
+        return QStringLiteral("System");
+    case SidebarIconSize::small:
+        return QStringLiteral("Small");
+    case SidebarIconSize::medium:
+        return QStringLiteral("Medium");
+    case SidebarIconSize::large:
+        return QStringLiteral("Large");
+    }
+    return {};
+}
+
 QString TSLLabel(ImageScopeBackgroundRendering value)
 {
     return value == ImageScopeBackgroundRendering::followAppearance ? QStringLiteral("Follow Appearance")

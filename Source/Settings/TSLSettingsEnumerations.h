@@ -106,6 +106,7 @@ std::optional<E> TSLSettingsEnumFromRawValue(const Raw &raw)
 QString TSLLabel(AppearanceOverride value);
 QString TSLLabel(FileShelfBehavior value);
 QString TSLLabel(SidebarViewMode value);
+QString TSLLabel(SidebarIconSize value);
 QString TSLLabel(ImageScopeBackgroundRendering value);
 QString TSLLabel(ImageScopeRenderTransparency value);
 QString TSLLabel(ImageScopeCheckerPatternSize value);

@@ -89,6 +89,8 @@ TEST(TSImageAdditions, EverySymbolInUseHasAPicture)
         EXPECT_FALSE(additions.at(index).pixmap(16, 16).isNull());
     }
     const char *names[] = {
+        // The settings panes' symbols.
+        "arrow.triangle.2.circlepath.circle.fill", "list.bullet", "list.bullet.indent", "arrow.up.right.square",
         "text.page.fill", "photo.fill", "folder.fill", "doc.fill", "person.crop.circle", "play", "pause",
         "play.fill", "pause.fill", "plus.circle.fill", "minus.circle.fill", "eye", "eye.circle.fill",
         "eye.slash.circle.fill", "xmark.circle", "xmark.circle.fill", "checkmark.circle.fill", "info.circle",

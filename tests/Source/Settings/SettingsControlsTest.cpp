@@ -8,6 +8,11 @@
 #include "TSLSegmentedPicker.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -142,6 +147,28 @@ TEST(SettingsControlsTest, RestartPopoverStaysUsableUnderADisabledPane)
     EXPECT_EQ(restart->restartButton()->text(), QStringLiteral("Restart Now"));
     closePopups();
     EXPECT_FALSE(warning->showRestartPopover());
+}
+
+// The relaunch waits for the old process to end, so the new instance never
+// meets it; the program's arguments reach it unchanged.
+TEST(SettingsControlsTest, TheRelaunchRunsOnlyAfterTheOldProcessEnded)
+{
+    QTemporaryDir folder;
+    const QString marker = QDir(folder.path()).filePath(QStringLiteral("it ran $(true) \"quoted\""));
+    QProcess oldInstance;
+    oldInstance.start(QStringLiteral("sleep"), {QStringLiteral("1")});
+    ASSERT_TRUE(oldInstance.waitForStarted());
+    const QStringList command =
+        RestartPopover::relaunchAfterExitCommand(oldInstance.processId(), QStringLiteral("touch"), {marker});
+    QProcess waiter;
+    waiter.start(command.first(), command.mid(1));
+    ASSERT_TRUE(waiter.waitForStarted());
+    QThread::msleep(300);
+    EXPECT_FALSE(QFile::exists(marker));
+    ASSERT_TRUE(oldInstance.waitForFinished(10000));
+    ASSERT_TRUE(waiter.waitForFinished(10000));
+    EXPECT_EQ(waiter.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(marker));
 }
 
 class TSLSegmentedPickerTest : public ::testing::Test

@@ -1,0 +1,283 @@
+// The General, Files, Privacy and Git settings panes in the settings window
+// of the running application on a real X server, with a configuration folder
+// of the test's own. For a table of controls, a user's change reaches the
+// settings file on disk at once, and a value another process writes into
+// that file shows in the open pane. Each pane is saved as a picture.
+#include "TSRunningApplicationTestSupport.h"
+
+#include "FilesPane.h"
+#include "GeneralAppearancePicker.h"
+#include "GeneralPane.h"
+#include "GitPane.h"
+#include "PrivacyPane.h"
+#include "TSLPreferenceKeys.h"
+#include "TSLLanternLauncherController.h"
+#include "TSLSegmentedPicker.h"
+#include "TSLSettingsController.h"
+#include "TSLSettingsWindow.h"
+#include "TSMainMenu.h"
+#include "TessellariumLanternView.h"
+#include "TokenFieldRepresentable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The text a key has in the settings file as it lies on disk; empty when the file does not hold it.
+QString textOnDisk(const QString &key)
+{
+    QFile file(PLUserDefaults::standardUserDefaults().filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix = key.toUtf8() + '=';
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return QString::fromUtf8(line.mid(prefix.size())).trimmed();
+    }
+    return {};
+}
+
+// A click where a check box's box and label are, as a user aims.
+void clickCheckBox(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+}
+
+// Picks the item with the keyboard, as a user does in a focused pop-up.
+void chooseWithKeyboard(QComboBox *comboBox, const QString &text)
+{
+    comboBox->setFocus();
+    const int target = comboBox->findText(text);
+    ASSERT_GE(target, 0) << text.toStdString();
+    for (int step = 0; step < comboBox->count() && comboBox->currentIndex() != target; ++step)
+        QTest::keyClick(comboBox, comboBox->currentIndex() < target || comboBox->currentIndex() < 0 ? Qt::Key_Down : Qt::Key_Up);
+}
+
+struct ControlRow
+{
+    const char *name;
+    QString paneIdentifier;
+    QString key;
+    // What the user does in the pane.
+    std::function<void(QWidget *pane)> change;
+    QString storedText;
+    // What another process writes, and whether the pane shows it.
+    QString outsideText;
+    std::function<bool(QWidget *pane)> showsOutsideValue;
+};
+
+template <typename Pane>
+Pane *as(QWidget *pane)
+{
+    auto *typed = qobject_cast<Pane *>(pane);
+    EXPECT_NE(typed, nullptr);
+    return typed;
+}
+
+class TSSettingsPanesScreenTest : public TSRunningApplicationTest
+{
+protected:
+    void SetUp() override
+    {
+        clearKeys();
+        GitSessionState::initialGitIntegrationEnabled.reset();
+        TSRunningApplicationTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (TSLSettingsWindow *window = TSLSettingsController::sharedController().settingsWindow())
+            window->close();
+        TSRunningApplicationTest::TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        clearKeys();
+    }
+    static void clearKeys()
+    {
+        for (const QString &key :
+             {AppearanceOverrideKey, KeepWelcomeWindowOpenKey, TSLLanternLauncherController::LaunchOptionKey,
+              TSLFileShelfBehaviorKey, TSLOverrideFileTypesKey, TSLInterpretSVGAsImageKey,
+              TSLInterpretUnknownFilesAsTextKey, UseGravatarKey, DisableDiagnosticsKey, DisableAnalyticsKey,
+              DisableGitRepositoriesKey, TSLFileHistoryShowSidebarKey, TSLFileHistoryAutoCompareKey,
+              TSLSidebarViewModeKey, TSLSidebarIconSizeModeKey})
+            PLUserDefaults::standardUserDefaults().removeObjectForKey(key);
+        PLUserDefaults::standardUserDefaults().synchronize();
+    }
+    // Opens the settings window through its menu command, as a user does.
+    TSLSettingsWindow *openSettings()
+    {
+        QAction *settings = nullptr;
+        for (QAction *candidate : delegate.mainMenu()->editMenu()->actions()) {
+            if (candidate->text() == QStringLiteral("Settings\u2026"))
+                settings = candidate;
+        }
+        EXPECT_NE(settings, nullptr);
+        if (!settings)
+            return nullptr;
+        settings->trigger();
+        TSLSettingsWindow *window = TSLSettingsController::sharedController().settingsWindow();
+        EXPECT_NE(window, nullptr);
+        if (window)
+            spinUntil([window] { return window->isVisible(); }, 5000);
+        return window;
+    }
+    QWidget *showPane(TSLSettingsWindow *window, const QString &identifier)
+    {
+        for (QAction *action : window->toolbar()->actions()) {
+            if (action->data().toString() == identifier)
+                QTest::mouseClick(window->toolbar()->widgetForAction(action), Qt::LeftButton);
+        }
+        EXPECT_EQ(window->selectedPaneIdentifier(), identifier);
+        QWidget *pane = window->contentOfPane(identifier);
+        spinUntil([pane] { return pane->isVisible(); }, 5000);
+        return pane;
+    }
+    void writeFromAnotherProcess(const QString &key, const QString &text)
+    {
+        QProcess writer;
+        writer.start(QStringLiteral(PL_USER_DEFAULTS_WRITER),
+                     {PLUserDefaults::standardUserDefaults().filePath(), key, text});
+        ASSERT_TRUE(writer.waitForFinished(30000));
+        ASSERT_EQ(writer.exitCode(), 0);
+    }
+};
+
+TEST_F(TSSettingsPanesScreenTest, ChangesReachTheFileAndOutsideChangesShow)
+{
+    const ControlRow rows[] = {
+        {"appearance", QStringLiteral("General"), AppearanceOverrideKey,
+         [](QWidget *pane) {
+             QTest::mouseClick(as<GeneralPane>(pane)->appearancePicker()->tile(AppearanceOverride::dark), Qt::LeftButton);
+         },
+         QStringLiteral("2"), QStringLiteral("1"),
+         [](QWidget *pane) {
+             return as<GeneralPane>(pane)->appearancePicker()->tile(AppearanceOverride::light)->isSelectedTile();
+         }},
+        {"welcome window", QStringLiteral("General"), KeepWelcomeWindowOpenKey,
+         [](QWidget *pane) { clickCheckBox(as<GeneralPane>(pane)->keepWelcomeWindowOpenBox()); }, QStringLiteral("true"),
+         QStringLiteral("false"), [](QWidget *pane) { return !as<GeneralPane>(pane)->keepWelcomeWindowOpenBox()->isChecked(); }},
+        {"lantern", QStringLiteral("General"), TSLLanternLauncherController::LaunchOptionKey,
+         [](QWidget *pane) {
+             chooseWithKeyboard(as<GeneralPane>(pane)->lanternView()->picker(), QStringLiteral("Start on Login"));
+         },
+         QStringLiteral("2"), QStringLiteral("0"),
+         [](QWidget *pane) {
+             TessellariumLanternView *lantern = as<GeneralPane>(pane)->lanternView();
+             return lantern->picker()->currentText() == QStringLiteral("Don't Start Automatically")
+                    && lantern->startButton()->isVisible();
+         }},
+        {"file shelf", QStringLiteral("Files"), TSLFileShelfBehaviorKey,
+         [](QWidget *pane) { chooseWithKeyboard(as<FilesPane>(pane)->fileShelfPicker(), QStringLiteral("Always Show")); },
+         QStringLiteral("1"), QStringLiteral("2"),
+         [](QWidget *pane) { return as<FilesPane>(pane)->fileShelfPicker()->currentText() == QStringLiteral("Keep Closed"); }},
+        {"svg", QStringLiteral("Files"), TSLInterpretSVGAsImageKey,
+         [](QWidget *pane) {
+             chooseWithKeyboard(as<FilesPane>(pane)->fileTypesView()->svgPicker(), QStringLiteral("Text"));
+         },
+         QStringLiteral("false"), QStringLiteral("true"),
+         [](QWidget *pane) {
+             return as<FilesPane>(pane)->fileTypesView()->svgPicker()->currentText() == QStringLiteral("Image");
+         }},
+        {"type overrides", QStringLiteral("Files"), TSLOverrideFileTypesKey,
+         [](QWidget *pane) {
+             QLineEdit *edit = as<FilesPane>(pane)->overridesView()->tokenField()->lineEdit();
+             QTest::mouseClick(edit, Qt::LeftButton);
+             QTest::keyClicks(edit, QStringLiteral(".SVG, txt"));
+             QTest::keyClick(edit, Qt::Key_Return);
+         },
+         QStringLiteral("SVG, txt"), QStringLiteral("md"),
+         [](QWidget *pane) {
+             return as<FilesPane>(pane)->overridesView()->tokenField()->fieldTokens() == QStringList{"md"};
+         }},
+        {"unknown files as text", QStringLiteral("Files"), TSLInterpretUnknownFilesAsTextKey,
+         [](QWidget *pane) { clickCheckBox(as<FilesPane>(pane)->overridesView()->unknownFilesAsTextBox()); },
+         QStringLiteral("true"), QStringLiteral("false"),
+         [](QWidget *pane) { return !as<FilesPane>(pane)->overridesView()->unknownFilesAsTextBox()->isChecked(); }},
+        {"gravatar", QStringLiteral("Privacy"), UseGravatarKey,
+         [](QWidget *pane) { clickCheckBox(as<PrivacyPane>(pane)->useGravatarBox()); }, QStringLiteral("false"),
+         QStringLiteral("true"), [](QWidget *pane) { return as<PrivacyPane>(pane)->useGravatarBox()->isChecked(); }},
+        {"diagnostics", QStringLiteral("Privacy"), DisableDiagnosticsKey,
+         [](QWidget *pane) { clickCheckBox(as<PrivacyPane>(pane)->disableDiagnosticsBox()); }, QStringLiteral("true"),
+         QStringLiteral("false"), [](QWidget *pane) { return !as<PrivacyPane>(pane)->disableDiagnosticsBox()->isChecked(); }},
+        {"analytics", QStringLiteral("Privacy"), DisableAnalyticsKey,
+         [](QWidget *pane) { clickCheckBox(as<PrivacyPane>(pane)->disableAnalyticsBox()); }, QStringLiteral("true"),
+         QStringLiteral("false"), [](QWidget *pane) { return !as<PrivacyPane>(pane)->disableAnalyticsBox()->isChecked(); }},
+        {"git switch", QStringLiteral("Git"), DisableGitRepositoriesKey,
+         [](QWidget *pane) { clickCheckBox(as<GitPane>(pane)->gitIntegrationSwitch()); }, QStringLiteral("true"),
+         QStringLiteral("false"),
+         [](QWidget *pane) {
+             GitPane *git = as<GitPane>(pane);
+             return git->gitIntegrationSwitch()->isChecked() && !git->restartWarningShown()
+                    && git->fileHistoryColumn()->isEnabled();
+         }},
+        {"file history", QStringLiteral("Git"), TSLFileHistoryShowSidebarKey,
+         [](QWidget *pane) { clickCheckBox(as<GitPane>(pane)->loadAndShowFileHistoryBox()); }, QStringLiteral("false"),
+         QStringLiteral("true"), [](QWidget *pane) { return as<GitPane>(pane)->loadAndShowFileHistoryBox()->isChecked(); }},
+        {"auto compare", QStringLiteral("Git"), TSLFileHistoryAutoCompareKey,
+         [](QWidget *pane) { clickCheckBox(as<GitPane>(pane)->autoCompareBox()); }, QStringLiteral("true"),
+         QStringLiteral("false"), [](QWidget *pane) { return !as<GitPane>(pane)->autoCompareBox()->isChecked(); }},
+        {"sidebar mode", QStringLiteral("Git"), TSLSidebarViewModeKey,
+         [](QWidget *pane) {
+             TSLSegmentedPicker *picker = as<GitPane>(pane)->sidebarViewModePicker();
+             QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, picker->segmentRect(1).center().toPoint());
+         },
+         QStringLiteral("1"), QStringLiteral("0"),
+         [](QWidget *pane) { return as<GitPane>(pane)->sidebarViewModePicker()->selection().toLongLong() == 0; }},
+        {"item size", QStringLiteral("Git"), TSLSidebarIconSizeModeKey,
+         [](QWidget *pane) { chooseWithKeyboard(as<GitPane>(pane)->sidebarIconSizePicker(), QStringLiteral("Medium")); },
+         QStringLiteral("2"), QStringLiteral("3"),
+         [](QWidget *pane) { return as<GitPane>(pane)->sidebarIconSizePicker()->currentText() == QStringLiteral("Large"); }},
+    };
+    TSLSettingsWindow *window = openSettings();
+    ASSERT_NE(window, nullptr);
+    for (const ControlRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget *pane = showPane(window, row.paneIdentifier);
+        ASSERT_NE(pane, nullptr);
+        row.change(pane);
+        // Nothing is stored before the user acts, and the change is on disk once the event loop has turned.
+        EXPECT_TRUE(spinUntil([&] { return textOnDisk(row.key) == row.storedText; }, 5000))
+            << textOnDisk(row.key).toStdString();
+        writeFromAnotherProcess(row.key, row.outsideText);
+        EXPECT_TRUE(spinUntil([&] { return row.showsOutsideValue(pane); }, 10000));
+    }
+}
+
+TEST_F(TSSettingsPanesScreenTest, OpeningThePanesStoresNothing)
+{
+    TSLSettingsWindow *window = openSettings();
+    ASSERT_NE(window, nullptr);
+    for (const QString &identifier : {QStringLiteral("General"), QStringLiteral("Files"), QStringLiteral("Privacy"),
+                                      QStringLiteral("Git")})
+        showPane(window, identifier);
+    spinFor(300);
+    for (const QString &key : {AppearanceOverrideKey, TSLSidebarViewModeKey, TSLSidebarIconSizeModeKey,
+                               TSLFileShelfBehaviorKey, DisableGitRepositoriesKey, TSLOverrideFileTypesKey})
+        EXPECT_TRUE(textOnDisk(key).isEmpty()) << key.toStdString();
+}
+
+TEST_F(TSSettingsPanesScreenTest, PicturesOfThePanes)
+{
+    PLUserDefaults::standardUserDefaults().setObject(QStringList{"SVG", "txt"}, TSLOverrideFileTypesKey);
+    PLUserDefaults::standardUserDefaults().setObject(true, DisableGitRepositoriesKey);
+    TSLSettingsWindow *window = openSettings();
+    ASSERT_NE(window, nullptr);
+    // The Git switch was off when the pane was first made; turning it on shows the restart warning.
+    QWidget *git = showPane(window, QStringLiteral("Git"));
+    clickCheckBox(as<GitPane>(git)->gitIntegrationSwitch());
+    EXPECT_TRUE(as<GitPane>(git)->restartWarningShown());
+    for (const QString &identifier : {QStringLiteral("General"), QStringLiteral("Files"), QStringLiteral("Privacy"),
+                                      QStringLiteral("Git")}) {
+        showPane(window, identifier);
+        saveScreenshot(window, QStringLiteral("settings-%1.png").arg(identifier.toLower()));
+    }
+}
+
+} // namespace
