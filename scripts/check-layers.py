@@ -25,6 +25,7 @@ LAYERS = [
     ("Git service records, service and client", ["TGIRecords", "TGIService", "TSGitIntegration"]),
     ("foundation", ["VellFoundation"]),
     ("core", ["TSCore", "TSCoreEngineArchive"]),
+    ("analytics and crash reports", ["TSAnalytics"]),
     ("uikit", ["VellUIKit"]),
     ("outside programs", ["TSToolHelpers"]),
     ("controls and settings", ["TSControls", "TSSettings"]),
