@@ -26,6 +26,7 @@ LAYERS = [
     ("foundation", ["VellFoundation"]),
     ("core", ["TSCore", "TSCoreEngineArchive"]),
     ("analytics and crash reports", ["TSAnalytics"]),
+    ("software update", ["TSSoftwareUpdate"]),
     ("uikit", ["VellUIKit"]),
     ("outside programs", ["TSToolHelpers"]),
     ("controls and settings", ["TSControls", "TSSettings"]),
