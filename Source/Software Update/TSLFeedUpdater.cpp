@@ -53,6 +53,15 @@ bool isUnderSystemPrefix(const QString &path)
     return false;
 }
 
+PLError feedAddressError(const QString &feed)
+{
+    if (feed.isEmpty())
+        return feedUpdaterError(TSLSoftwareUpdateErrors::InvalidUpdater, QStringLiteral("No update feed is configured."));
+    if (!TSLFeedUpdater::isAllowedURL(QUrl(feed)))
+        return feedUpdaterError(TSLSoftwareUpdateErrors::InvalidUpdater, QStringLiteral("The update feed address must use https."));
+    return {};
+}
+
 } // namespace
 
 TSLFeedUpdater::Options TSLFeedUpdater::defaultOptions()
@@ -86,11 +95,9 @@ TSLFeedUpdater::~TSLFeedUpdater() = default;
 
 PLError TSLFeedUpdater::start()
 {
-    const QString feed = m_delegate->feedURLString();
-    if (feed.isEmpty())
-        return feedUpdaterError(TSLSoftwareUpdateErrors::InvalidUpdater, QStringLiteral("No update feed is configured."));
-    if (!isAllowedURL(QUrl(feed)))
-        return feedUpdaterError(TSLSoftwareUpdateErrors::InvalidUpdater, QStringLiteral("The update feed address must use https."));
+    const PLError feedError = feedAddressError(m_delegate->feedURLString());
+    if (!feedError.isNull())
+        return feedError;
     const QFileInfo installation(m_options.installationPath);
     const QFileInfo parent(installation.absolutePath());
     if (m_options.installationPath.isEmpty() || !installation.isDir() || installation.ownerId() != ::getuid()
@@ -222,10 +229,12 @@ void TSLFeedUpdater::scheduleNextBackgroundCheck()
 
 void TSLFeedUpdater::beginCheck(CheckKind kind)
 {
-    const QUrl url(m_delegate->feedURLString());
+    const QString feed = m_delegate->feedURLString();
+    const QUrl url(feed);
     m_lastFeedURL = url;
-    if (!isAllowedURL(url)) {
-        failCheck(kind, feedUpdaterError(TSLSoftwareUpdateErrors::InvalidUpdater, QStringLiteral("The update feed address must use https.")));
+    const PLError feedError = feedAddressError(feed);
+    if (!feedError.isNull()) {
+        failCheck(kind, feedError);
         return;
     }
     QNetworkReply *reply = m_network->get(feedUpdaterRequest(url));

@@ -1,3 +1,5 @@
+#include "TSFakeSoftwareUpdater.h"
+
 #include <TSLSoftwareUpdateManager.h>
 
 #include <PLUserDefaults.h>
@@ -8,36 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Stands in for the framework: records what the manager asks of it.
-class FakeUpdater : public TSLSoftwareUpdater
-{
-public:
-    PLError start() override { return startError; }
-    double updateCheckInterval() const override { return interval; }
-    void setUpdateCheckInterval(double seconds) override { interval = seconds; }
-    bool automaticallyChecksForUpdates() const override { return automaticChecks; }
-    void setAutomaticallyChecksForUpdates(bool value) override { automaticChecks = value; }
-    bool automaticallyDownloadsUpdates() const override { return automaticDownloads; }
-    void setAutomaticallyDownloadsUpdates(bool value) override { automaticDownloads = value; }
-    QDateTime lastUpdateCheckDate() const override { return lastCheck; }
-    QUrl feedURL() const override { return feed; }
-    bool sessionInProgress() const override { return inSession; }
-    void checkForUpdates() override { ++explicitChecks; }
-    void checkForUpdatesInBackground() override { ++backgroundChecks; }
-    void checkForUpdateInformation() override { ++probes; }
-
-    PLError startError;
-    double interval = 0;
-    bool automaticChecks = true;
-    bool automaticDownloads = false;
-    QDateTime lastCheck;
-    QUrl feed{QStringLiteral("https://updates.example.org/prod/feed.json")};
-    bool inSession = false;
-    int explicitChecks = 0;
-    int backgroundChecks = 0;
-    int probes = 0;
-};
 
 const TSLUpdateItem FoundItem{QStringLiteral("4.1"), QStringLiteral("312"), 2048,
                               QUrl(QStringLiteral("https://updates.example.org/Tessellarium-4.1.tar.gz")),
@@ -65,7 +37,7 @@ protected:
     {
         return std::make_unique<TSLSoftwareUpdateManager>(
             [this](TSLSoftwareUpdateManager *) {
-                auto updater = std::make_unique<FakeUpdater>();
+                auto updater = std::make_unique<TSFakeSoftwareUpdater>();
                 fake = updater.get();
                 return std::unique_ptr<TSLSoftwareUpdater>(std::move(updater));
             },
@@ -81,7 +53,7 @@ protected:
         return manager;
     }
 
-    FakeUpdater *fake = nullptr;
+    TSFakeSoftwareUpdater *fake = nullptr;
 };
 
 } // namespace
