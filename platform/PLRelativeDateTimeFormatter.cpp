@@ -78,22 +78,33 @@ qint64 PLRelativeDateTimeFormatter::countInUnit(qint64 seconds, Unit unit)
     return seconds / secondsPerUnit(unit);
 }
 
-QString PLRelativeDateTimeFormatter::localizedStringForDate(const QDateTime &date, const QDateTime &referenceDate,
-                                                            const QString &localeName)
+static QString formatRelativeInterval(qint64 seconds, const QString &localeName, UDisplayContext context, bool numeric)
 {
-    const qint64 seconds = referenceDate.secsTo(date);
-    const Unit unit = unitForInterval(seconds);
+    using Unit = PLRelativeDateTimeFormatter::Unit;
+    const Unit unit = PLRelativeDateTimeFormatter::unitForInterval(seconds);
     const QByteArray locale = PLICULocaleID(localeName);
     UErrorCode status = U_ZERO_ERROR;
-    URelativeDateTimeFormatter *formatter = ureldatefmt_open(locale.constData(), nullptr, UDAT_STYLE_LONG,
-                                                             UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, &status);
+    URelativeDateTimeFormatter *formatter = ureldatefmt_open(locale.constData(), nullptr, UDAT_STYLE_LONG, context, &status);
     if (U_FAILURE(status))
         return {};
     std::array<UChar, 128> text {};
-    const int32_t length = ureldatefmt_format(formatter, double(countInUnit(seconds, unit)), icuRelativeUnit(unit), text.data(),
-                                              int32_t(text.size()), &status);
+    const double count = double(PLRelativeDateTimeFormatter::countInUnit(seconds, unit));
+    const int32_t length = numeric
+                               ? ureldatefmt_formatNumeric(formatter, count, icuRelativeUnit(unit), text.data(), int32_t(text.size()), &status)
+                               : ureldatefmt_format(formatter, count, icuRelativeUnit(unit), text.data(), int32_t(text.size()), &status);
     ureldatefmt_close(formatter);
     if (U_FAILURE(status))
         return {};
     return QString(reinterpret_cast<const QChar *>(text.data()), length);
+}
+
+QString PLRelativeDateTimeFormatter::localizedStringForDate(const QDateTime &date, const QDateTime &referenceDate,
+                                                            const QString &localeName)
+{
+    return formatRelativeInterval(referenceDate.secsTo(date), localeName, UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, false);
+}
+
+QString PLRelativeDateTimeFormatter::localizedNumericStringForInterval(qint64 seconds, const QString &localeName)
+{
+    return formatRelativeInterval(seconds, localeName, UDISPCTX_CAPITALIZATION_FOR_MIDDLE_OF_SENTENCE, true);
 }

@@ -21,4 +21,7 @@ public:
     // An empty locale name means the application's locale.
     static QString localizedStringForDate(const QDateTime &date, const QDateTime &referenceDate,
                                           const QString &localeName = QString());
+    // The same distance always in numbers and as the middle of a sentence
+    // words it: "in 23 hours", "2 days ago", never "tomorrow".
+    static QString localizedNumericStringForInterval(qint64 seconds, const QString &localeName = QString());
 };

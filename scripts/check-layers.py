@@ -25,6 +25,8 @@ LAYERS = [
     ("Git service records, service and client", ["TGIRecords", "TGIService", "TSGitIntegration"]),
     ("foundation", ["VellFoundation"]),
     ("core", ["TSCore", "TSCoreEngineArchive"]),
+    ("analytics and crash reports", ["TSAnalytics"]),
+    ("software update", ["TSSoftwareUpdate"]),
     ("uikit", ["VellUIKit"]),
     ("outside programs", ["TSToolHelpers"]),
     ("controls and settings", ["TSControls", "TSSettings"]),

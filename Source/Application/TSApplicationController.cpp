@@ -24,6 +24,8 @@
 #include "TSLSettingsController.h"
 #include "TSLRecentDocumentsManager.h"
 #include "TSLWelcomeWindowController.h"
+#include "TSLAnalytics.h"
+#include "TSLSoftwareUpdateManager.h"
 #include "TSLSystemLogger.h"
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
@@ -87,6 +89,10 @@ TSApplicationController::TSApplicationController(QObject *parent)
     setApplicationResponders(this, &TSDocumentController::sharedDocumentController());
     connect(&TSStagingController::sharedController(), &TSStagingController::unsupportedFilesReported, this,
             &TSApplicationController::handleUnsupportedFiles);
+    // Made with the delegate, started once launching has finished.
+    connect(&TSLSoftwareUpdateManager::shared(), &TSLSoftwareUpdateManager::showSoftwareUpdate, this,
+            [this](TSLSoftwareUpdateManager *manager) { showSoftwareUpdate(manager); });
+    TSLWelcomeWindowController::setUpdateInstalledQuery([] { return TSLSoftwareUpdateManager::shared().newUpdateInstalled(); });
 }
 
 TSApplicationController::~TSApplicationController()
@@ -133,6 +139,9 @@ void TSApplicationController::applicationWillFinishLaunching()
 
 void TSApplicationController::applicationDidFinishLaunching()
 {
+    TSLAnalytics &analytics = TSLAnalytics::sharedAnalytics();
+    analytics.setUserDefaultsSummaryProvider([] { return TSLSettingsController::sharedController().analyticsSummary(); });
+    analytics.start();
     // From now on every document that opens is remembered.
     TSLRecentDocumentsManager::sharedManager();
     m_cliProxy = new TSCLIProxy(*this, this);
@@ -149,8 +158,10 @@ void TSApplicationController::applicationDidFinishLaunching()
         });
     }
     if (firstLaunch()) {
+        analytics.trackFirstRun();
         QTimer::singleShot(GettingStartedDelayMilliseconds, this, &TSApplicationController::showGettingStartedWindow);
     } else {
+        TSLSoftwareUpdateManager::shared().startUpdater();
         TSIntegrationWindowController::sharedWindowController();
         if (!launchedForBusActivation())
             openWindowIfNeeded();
@@ -193,6 +204,7 @@ bool TSApplicationController::saveDocumentBeforeQuitting(TSDocument *document)
 
 void TSApplicationController::applicationWillTerminate()
 {
+    TSLAnalytics::sharedAnalytics().trackAppQuit();
     // A second instance started from now on runs on its own instead of
     // handing its files to an application that is going.
     if (m_cliProxy)
@@ -295,6 +307,7 @@ void TSApplicationController::gettingStartedDidEnd()
 {
     QTimer::singleShot(0, this, [this] {
         setFirstLaunch(false);
+        TSLSoftwareUpdateManager::shared().startUpdater();
         TSIntegrationWindowController::sharedWindowController();
         openWindowIfNeeded();
     });
@@ -336,6 +349,24 @@ void TSApplicationController::showWelcomeWindowNewDocument(bool newDocument)
     m_welcomeWindowController = TSLWelcomeWindowController::showWelcomeWindowNewDocument(newDocument);
     connect(m_welcomeWindowController, &TSLWelcomeWindowController::gettingStartedDidEnd, this,
             &TSApplicationController::gettingStartedDidEnd);
+}
+
+void TSApplicationController::showSoftwareUpdate(QObject *)
+{
+    if (m_welcomeWindowController && !m_welcomeWindowController->markedToClose()) {
+        m_welcomeWindowController->configureForSoftwareUpdate();
+        m_welcomeWindowController->showWindow();
+        return;
+    }
+    m_welcomeWindowController = TSLWelcomeWindowController::showSoftwareUpdate();
+    connect(m_welcomeWindowController, &TSLWelcomeWindowController::gettingStartedDidEnd, this,
+            &TSApplicationController::gettingStartedDidEnd);
+}
+
+void TSApplicationController::checkForUpdatesAction(QObject *sender)
+{
+    const QPointer<QObject> source(sender);
+    TSLSoftwareUpdateManager::shared().checkForUpdatesWithCompletion([this, source](bool) { showSoftwareUpdate(source); });
 }
 
 void TSApplicationController::showGettingStartedWindow()

@@ -27,6 +27,8 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("internaldrive"), {QStringLiteral("drive-harddisk"), QStyle::SP_DriveHDIcon}},
         {QStringLiteral("hand.raised"), {QStringLiteral("security-high"), QStyle::SP_MessageBoxWarning}},
         {QStringLiteral("gearshape.2"), {QStringLiteral("preferences-other"), QStyle::SP_FileDialogListView}},
+        {QStringLiteral("gearshape.arrow.triangle.2.circlepath"), {QStringLiteral("preferences-system"), QStyle::SP_BrowserReload}},
+        {QStringLiteral("checkmark.arrow.trianglehead.counterclockwise"), {QStringLiteral("view-refresh"), QStyle::SP_BrowserReload}},
         {QStringLiteral("hammer"), {QStringLiteral("applications-development"), QStyle::SP_ComputerIcon}},
         {QStringLiteral("arrow.trianglehead.bottomleft.capsulepath.clockwise"), {QStringLiteral("object-rotate-left-symbolic")}},
         {QStringLiteral("arrow.trianglehead.topright.capsulepath.clockwise"), {QStringLiteral("object-rotate-right-symbolic")}},

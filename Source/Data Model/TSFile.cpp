@@ -2,10 +2,14 @@
 
 #include "PLUserDefaults.h"
 #include "TSAsyncData.h"
+#include "TSCoreImageRep.h"
 #include "TSDataType.h"
 #include "TSFileChangeCenter.h"
+#include "TSFileSystemItemRep.h"
 #include "TSGitResource.h"
 #include "TSImporterPluginDescriptor.h"
+#include "TSLAnalytics.h"
+#include "TSOrigin.h"
 #include "TSPlainTextRep.h"
 #include "TSPluginController.h"
 #include "TSPluginProcessingRequest.h"
@@ -13,6 +17,7 @@
 #include "TSProcessingTask.h"
 #include "TSResource.h"
 #include "TSStringEncoding.h"
+#include "TSTextRep.h"
 
 #include <QFileInfo>
 #include <QUuid>
@@ -176,6 +181,37 @@ QVariant TSFile::requestDataForDataType(const QString &dataType)
     request->addHandler(shared_from_this());
     TSProcessingPipeline::sharedProcessingPipeline().addProcessingRequestUnlessExisting(request);
     return QVariant();
+}
+
+// Characters of a text, pixels of an image, items of a folder; 0 for anything else.
+static quint64 trackedSizeOfData(const QVariant &data)
+{
+    const auto rep = data.value<std::shared_ptr<TSDataRep>>();
+    if (const auto text = std::dynamic_pointer_cast<TSTextRep>(rep))
+        return quint64(text->text().size());
+    if (const auto image = std::dynamic_pointer_cast<TSCoreImageRep>(rep)) {
+        const QImage picture = image->ciImage();
+        return quint64(picture.width()) * quint64(picture.height());
+    }
+    if (const auto folder = std::dynamic_pointer_cast<TSFileSystemItemRep>(rep))
+        return folder->contents() ? quint64(folder->contents()->size()) : 0;
+    return 0;
+}
+
+QVariant TSFile::dataForDataTypeIfPresent(const QString &dataType)
+{
+    const QVariant present = TSAsyncObject::dataForDataTypeIfPresent(dataType);
+    const auto current = resource();
+    if (!present.isValid() || m_hasBeenTracked || !current)
+        return present;
+    const quint64 size = trackedSizeOfData(present);
+    if (size == 0)
+        return present;
+    m_hasBeenTracked = true;
+    const TSLAnalyticsResource described{TSOrigin::nameForOrigin(current->origin()), current->isTemporaryResource(),
+                                         current->isDynamicResource(), current->UTI(), QFileInfo(current->dataURL().path()).suffix()};
+    TSLAnalytics::sharedAnalytics().trackResource(described, dataType, size);
+    return present;
 }
 
 void TSFile::cleanUp()

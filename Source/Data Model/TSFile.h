@@ -100,6 +100,9 @@ public:
     // The cached data, or null after queuing the resource's import for the
     // data type. Without resource: a fresh empty text for the two text data types, null otherwise.
     QVariant requestDataForDataType(const QString &dataType) override;
+    // The cached data; its first presence with a size above 0 is reported
+    // to the usage events once per resource.
+    QVariant dataForDataTypeIfPresent(const QString &dataType) override;
 
     void cleanUp() override;
     void flushCache() { cleanUp(); }

@@ -1,5 +1,7 @@
 #include "TSDocumentController.h"
 
+#include "TSLAnalyticsDocument.h"
+
 #include "TSMainWindowTabGroup.h"
 
 #include "TSDistributedNotificationCenter.h"
@@ -67,10 +69,15 @@ TSDocument *TSDocumentController::makeDocumentOfType(const QString &type,
     addDocument(document);
     document->makeWindowControllersWithContext(context);
 
+    const QPointer<TSDocument> parent = context ? context->parentDocument : nullptr;
     if (context && context->waitForReadyToDisplay)
         showWindowWhenReady(document);
     else
         showWindowForDocument(document);
+    const QString creation = context && !context->analyticsCreation.isEmpty()
+                                 ? context->analyticsCreation
+                                 : TSLAnalyticsDocument::creationValue(type, parent.data());
+    TSLAnalyticsDocument::trackNewDocument(*document, QVariantMap{{QStringLiteral("Creation"), creation}});
     return document;
 }
 

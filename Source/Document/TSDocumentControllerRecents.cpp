@@ -1,4 +1,5 @@
 #include "TSDocumentController.h"
+#include "TSLAnalyticsDocument.h"
 
 #include "TSComparisonDocument.h"
 #include "TSDocumentCreationContext.h"
@@ -82,6 +83,7 @@ bool TSDocumentController::openRecentDocument(const TSLRecentDocument &entry)
         windowContext->windowFrameString = entry.frameString;
         document->makeWindowControllersWithContext(windowContext);
         showWindowForDocument(document);
+        TSLAnalyticsDocument::trackNewDocument(*document, QVariantMap{{QStringLiteral("Creation"), QStringLiteral("Open Recent")}});
         m_documentCurrentlyBeingOpenedFromRecents = nullptr;
         noteNewRecentDocument(document);
         return true;

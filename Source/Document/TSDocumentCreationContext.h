@@ -43,4 +43,8 @@ public:
     // Where the file history starts; empty means the default reference.
     QString historyReferenceName;
     CompletionHandler completionHandler;
+    // The "Creation" value the usage event reports; empty lets the document
+    // controller choose. The intake names its own new documents "New", so
+    // that such a document is reported once.
+    QString analyticsCreation;
 };

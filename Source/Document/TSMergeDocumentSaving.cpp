@@ -16,6 +16,7 @@
 
 #include "UTType.h"
 
+#include <TSLAnalytics.h>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -95,12 +96,15 @@ bool TSMergeDocument::writeSafelyToURL(const QUrl &url, const QString &, SaveOpe
         return true;
     const auto output = m_mergeModel->mergeOutputResource();
     bool written = true;
+    QString scopeName = QStringLiteral("unknown");
     switch (documentType()) {
     case TextType:
+        scopeName = QStringLiteral("Text");
         if (TSTextMergeScopeControlling *scope = textMergeScope())
             written = writeMergedText(*scope, output, url, operation, error);
         break;
     case ImageType:
+        scopeName = QStringLiteral("Image");
         written = writeChosenImageSide(output, url, operation, error);
         break;
     default:
@@ -114,6 +118,7 @@ bool TSMergeDocument::writeSafelyToURL(const QUrl &url, const QString &, SaveOpe
             m_mergeModel->mergeOutputResource(),
             {{TSResourceManager::SavedDocumentKey, QVariant::fromValue<QObject *>(this)}});
     }
+    TSLAnalytics::sharedAnalytics().trackMergeSaveOfScope(scopeName);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -31,6 +32,10 @@ public:
     void showSettingsWindow(QObject *sender, bool debug);
     // Closes an open window and opens a new one with the standard panes at Images.
     void showImageSettings();
+
+    // The user's current preferences by summary name, as the "UserDefaults"
+    // usage event carries them.
+    QVariantMap analyticsSummary() const;
 
     // The open settings window, or null.
     TSLSettingsWindow *settingsWindow() const;

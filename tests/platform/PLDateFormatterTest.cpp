@@ -1,4 +1,5 @@
 #include "PLDateFormatter.h"
+#include "PLDurationFormatter.h"
 #include "PLRelativeDateTimeFormatter.h"
 #include "PLDateFormatterTSLGitFormatters.h"
 
@@ -111,4 +112,29 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+TEST(PLRelativeDateTimeFormatter, NumericIntervalsReadAsTheMiddleOfASentence)
+{
+    const struct
+    {
+        qint64 seconds;
+        const char *text;
+    } rows[] = {{23 * 3600, "in 23 hours"}, {86400, "in 1 day"}, {-86400, "1 day ago"}, {-90, "1 minute ago"}, {30, "in 30 seconds"}};
+    for (const auto &row : rows)
+        EXPECT_EQ(PLRelativeDateTimeFormatter::localizedNumericStringForInterval(row.seconds, QStringLiteral("en_US")), row.text)
+            << row.seconds;
+}
+
+TEST(PLDurationFormatter, UnitsOfZeroGoAndALargestOneFoldsIntoTheNext)
+{
+    const struct
+    {
+        qint64 seconds;
+        const char *text;
+    } rows[] = {{86400, "1 day"},           {2 * 86400, "2 days"},          {26 * 3600, "26 hours"},
+                {3600 + 30 * 60, "90 minutes"}, {2 * 3600 + 30 * 60, "2 hours, 30 minutes"}, {86400 + 60, "24 hours, 1 minute"},
+                {2 * 86400 + 60, "2 days, 1 minute"}, {59, "0 minutes"}};
+    for (const auto &row : rows)
+        EXPECT_EQ(PLDurationFormatter::localizedStringForInterval(row.seconds, QStringLiteral("en_US")), row.text) << row.seconds;
 }

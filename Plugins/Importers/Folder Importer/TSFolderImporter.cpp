@@ -3,6 +3,7 @@
 #include "PLUserDefaults.h"
 #include "TSActivityCounter.h"
 #include "TSFile.h"
+#include "TSLAnalytics.h"
 #include "TSProcessingRequest.h"
 #include "VLMainThread.h"
 #include "VLObjectAdditions.h"
@@ -86,8 +87,10 @@ void TSFolderImporter::importURL(const QUrl &url, const QVariant &options)
             request->setProgress(1.0);
             request->setStatus(TSStatus_Failed);
         });
-        if (!isCancellation(error))
+        if (!isCancellation(error)) {
             qCritical().noquote() << ErrorLogFormat.arg(loggingID, relativePath, error.localizedDescription());
+            TSLAnalytics::sharedAnalytics().captureError(error);
+        }
         done();
     };
     // Increments come from the hashing threads; they are added on the main

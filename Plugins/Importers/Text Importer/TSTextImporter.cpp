@@ -2,10 +2,13 @@
 
 #include "TSDataType.h"
 #include "TSJSONNormalizer.h"
+#include "TSLAnalytics.h"
 #include "TSNormalizedPlainTextRep.h"
 #include "TSPlainTextRep.h"
 #include "TSProcessingRequest.h"
 #include "TSTextFileReader.h"
+
+#include <QtGlobal>
 
 namespace {
 
@@ -80,6 +83,10 @@ void TSTextImporter::importURL(const QUrl &url, const QVariant &)
     else if (reading.hasString())
         plain = TSPlainTextRep::plainTextRepWithString(reading.string, filter, reading.encoding, &error);
     if (!plain) {
+        if (!error.isNull()) {
+            qCritical("%p %s %s", static_cast<void *>(this), "importURL", qPrintable(error.localizedDescription()));
+            TSLAnalytics::sharedAnalytics().captureError(error);
+        }
         reportOnMainThread([&] {
             if (!error.isNull())
                 request->setError(error);

@@ -70,9 +70,10 @@ void TSLWelcomeMainTabViewController::selectItemWithIdentifier(const QString &id
     if (auto *receiver = dynamic_cast<TSLWelcomeContext *>(page))
         receiver->setWelcomeContext(context);
     if (identifier != currentIdentifier()) {
-        // The title bar changes together with the fade.
-        updateTitlebarForTabViewItem(page);
+        // The title bar changes together with the fade; the toolbar is built
+        // from the page now current, so the page is current first.
         m_currentIdentifier = identifier;
+        updateTitlebarForTabViewItem(page);
         crossFadeTo(page->view());
         emit currentIdentifierChanged(identifier);
     }

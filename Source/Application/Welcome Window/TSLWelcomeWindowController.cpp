@@ -8,6 +8,7 @@
 #include "TSLWelcomeMainTabChildViewController.h"
 #include "TSLWelcomeMainTabViewController.h"
 #include "TSLWelcomePlaceholderViewController.h"
+#include "TSLWelcomeSoftwareUpdateViewController.h"
 #include "TSLWelcomeRepositoriesBrowserPage.h"
 #include "TSLWelcomeRecentsViewController.h"
 #include "TSLWelcomeSidebarViewController.h"
@@ -168,6 +169,8 @@ void TSLWelcomeWindowController::windowDidLoad()
             tabs->addTabViewItem(identifier, new TSLWelcomeRecentsViewController);
         else if (identifier == ids::Repositories)
             tabs->addTabViewItem(identifier, new TSLWelcomeRepositoriesBrowserPage);
+        else if (identifier == ids::SoftwareUpdate)
+            tabs->addTabViewItem(identifier, new TSLWelcomeSoftwareUpdateViewController);
         else
             tabs->addTabViewItem(identifier, new TSLWelcomePlaceholderViewController(
                                                  TSLWelcomeSidebarViewController::titleForIdentifier(identifier)));

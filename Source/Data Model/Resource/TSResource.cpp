@@ -7,6 +7,7 @@
 #include "PLPrivateTemporaryDirectory.h"
 #include "PLUserDefaults.h"
 #include "TSFileUTIFetchTask.h"
+#include "TSLAnalytics.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLPreferenceKeys.h"
@@ -340,8 +341,10 @@ bool TSResource::updatePathFromBookmark(const QUrl &previousDataURL)
     if (path.isEmpty()) {
         if (isFileNotFound(error))
             setDeleted(true);
-        else
+        else {
             qWarning("%s: Bookmark resolution error: %s", Q_FUNC_INFO, qPrintable(error.localizedDescription()));
+            TSLAnalytics::sharedAnalytics().captureError(error);
+        }
         return false;
     }
     const QUrl url = QUrl::fromLocalFile(path);
@@ -429,16 +432,22 @@ void TSResource::resetBookmarkFromFileURL(const QUrl &url)
         m_bookmarkURL.clear();
         if (error.domain() == PLError::CocoaDomain && error.code() == TSResourceManager::FileReadNoSuchFileErrorCode)
             setDeleted(true);
-        else
+        else {
             qWarning("%s: Bookmark Creation Error: %s", Q_FUNC_INFO, qPrintable(error.localizedDescription()));
+            TSLAnalytics::sharedAnalytics().captureError(error);
+        }
         return;
     }
     m_bookmarkData = m_bookmark->data();
     PLError resolutionError;
     const QString resolved = m_bookmark->resolve(&resolutionError);
     m_bookmarkURL = resolved.isEmpty() ? QUrl() : QUrl::fromLocalFile(resolved);
-    if (resolved.isEmpty() && !isFileNotFound(resolutionError))
+    if (resolved.isEmpty() && !isFileNotFound(resolutionError)) {
         qWarning("%s: Bookmark Resolution Error: %s", Q_FUNC_INFO, qPrintable(resolutionError.localizedDescription()));
+        // Codes 4 and 260 (the file went away while it was resolved) are no fault of ours.
+        if (resolutionError.code() != 4 && resolutionError.code() != 260)
+            TSLAnalytics::sharedAnalytics().captureError(resolutionError);
+    }
 }
 
 bool TSResource::copyResourceToURL(const QUrl &destination, PLError *error) const

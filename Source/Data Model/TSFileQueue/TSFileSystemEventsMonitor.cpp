@@ -1,5 +1,7 @@
 #include "TSFileSystemEventsMonitor.h"
 
+#include "TSLAnalytics.h"
+
 #include <QDateTime>
 
 #include <atomic>
@@ -36,7 +38,9 @@ bool TSFileSystemEventsMonitor::startWatchingPaths(const QStringList &paths, qui
         m_watchers.push_back(std::move(watcher));
     }
     if (m_watchers.empty()) {
-        qWarning("Failed to create event stream for paths: %s", qPrintable(paths.join(QStringLiteral(", "))));
+        const QString message = QStringLiteral("Failed to create event stream for paths: %1").arg(paths.join(QStringLiteral(", ")));
+        qWarning("%s", qPrintable(message));
+        TSLAnalytics::sharedAnalytics().captureMessage(message);
         return false;
     }
     m_isWatchingPaths = true;

@@ -165,6 +165,7 @@ TSDocument *TSStagingController::_openTSResources(const ResourceList &resources,
     if (!document || activeScope) {
         auto context = TSDocumentCreationContext::context();
         context->waitForReadyToDisplay = false;
+        context->analyticsCreation = QStringLiteral("New");
         target = TSDocumentController::sharedDocumentController().makeDocumentOfType(TSDocumentController::ComparisonDocumentType,
                                                                                       context);
         if (!target)

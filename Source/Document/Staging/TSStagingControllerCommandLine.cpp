@@ -16,6 +16,8 @@
 #include "VLMainThread.h"
 #include "VLProcessInformation.h"
 
+#include <TSLAnalytics.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -37,6 +39,8 @@ void TSStagingController::markChangesetWithUUIDAsClosed(const QString &identifie
 TSDocument *TSStagingController::openDocumentForTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
 {
     const VLProcessInformation processInfo(invocation.parentPID());
+    TSLAnalytics::sharedAnalytics().trackInvocation(
+        invocation, VLProcessInformation::processInformationWithProcessIdentifier(invocation.parentPID()));
     m_invocationCopyError = {};
     TSDocument *document = nullptr;
     if (invocation.isChangeset())

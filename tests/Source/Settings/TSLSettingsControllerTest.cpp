@@ -127,3 +127,21 @@ TEST(TSLSettingsWindowTest, OnePaneHidesTheToolbarAndUnknownPanesOpenTheFirst)
 }
 
 } // namespace
+
+TEST(TSLSettingsControllerTest, AnalyticsSummaryNamesEveryPreferenceWithItsType)
+{
+    const QVariantMap summary = TSLSettingsController().analyticsSummary();
+    const QStringList texts = {"Lantern Launch Option", "Terminal App", "Text Editor", "Text Appearance", "Text Theme"};
+    const QStringList booleans = {"Software Update", "Software Update Beta", "Software Update Automatic",
+                                  "Software Update Show Updates", "Show File History", "Compare with History",
+                                  "Text Line Wrapping", "Collapse Unchanged Lines", "Text Ignore Whitespace", "Text Normalize JSON"};
+    EXPECT_EQ(summary.size(), texts.size() + booleans.size()) << qPrintable(summary.keys().join(", "));
+    for (const QString &key : texts)
+        EXPECT_EQ(summary.value(key).typeId(), QMetaType::QString) << qPrintable(key);
+    for (const QString &key : booleans)
+        EXPECT_EQ(summary.value(key).typeId(), QMetaType::Bool) << qPrintable(key);
+    EXPECT_EQ(summary.value("Lantern Launch Option"), "");
+    EXPECT_EQ(summary.value("Text Editor"), "N/A") << "no editor checked yet";
+    EXPECT_EQ(summary.value("Software Update Show Updates"), true);
+    EXPECT_EQ(summary.value("Text Appearance"), "App");
+}

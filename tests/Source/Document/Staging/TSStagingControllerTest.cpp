@@ -1,5 +1,9 @@
 #include "StagingTestSupport.h"
 
+#include <TSLAnalytics.h>
+#include <TSLAnalyticsClient.h>
+#include <TSLRecordingAnalyticsSink.h>
+
 #include "TSFileUTIFetchTask.h"
 #include "VLBlockOperation.h"
 #include "VLOperationQueue.h"
@@ -162,6 +166,25 @@ TEST_F(ShownScopeTest, OtherScopeGoesToANewDocumentOnlyWhenAsked)
     EXPECT_EQ(document->additions.size(), 1);
     settle();
     EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(ShownScopeTest, ANewDocumentOfTheIntakeIsReportedOnceAsNew)
+{
+    auto sink = std::make_shared<TSLRecordingAnalyticsSink>();
+    TSLAnalyticsClient::shared().setSink(sink);
+    TSLAnalytics::sharedAnalytics().startAnalytics();
+    StagingTestDocument *document = textDocument();
+    sink->clear();
+    const qint64 openedBefore = TSLAnalytics::sharedAnalytics().numberOfDocumentsOpened();
+    ASSERT_NE(Staging::sharedController()._openTSResources(resourcesNamed({"i1"}), std::nullopt, document, false, true), nullptr);
+    const auto created = sink->eventsNamed(QStringLiteral("Document Created"));
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(created.first().properties->value(QStringLiteral("Creation")), QStringLiteral("New"));
+    EXPECT_EQ(created.first().properties->value(QStringLiteral("Kind")), QStringLiteral("Comparison"));
+    EXPECT_EQ(TSLAnalytics::sharedAnalytics().numberOfDocumentsOpened(), openedBefore + 1);
+    TSLAnalytics::sharedAnalytics().resetForTesting();
+    TSLAnalyticsClient::shared().setSink(nullptr);
+    settle();
 }
 
 TEST_F(StagingTest, DocumentThatRefusesFilesGetsThemInANewDocument)
