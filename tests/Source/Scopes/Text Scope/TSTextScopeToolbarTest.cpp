@@ -618,7 +618,12 @@ TEST_F(TSTextScopeMergeToolbarTest, MergeOffersViewOptionsOnlyAndChooseAllInItsM
     ASSERT_TRUE(toolbar);
     TSToolbarView *strip = toolbar->toolbarView();
     EXPECT_EQ(strip->leftItems(), QList<QWidget *>{layout->viewOptionsControl()});
-    EXPECT_EQ(strip->centerItems(), QList<QWidget *>{toolbar->mergeChoiceSegmentedControl()});
+    // A merge with a base has its base buttons around the merge control.
+    const QList<QWidget *> centre = strip->centerItems();
+    ASSERT_EQ(centre.size(), 3);
+    EXPECT_EQ(centre.at(1), toolbar->mergeChoiceSegmentedControl());
+    EXPECT_EQ(qobject_cast<TSToolbarSegmentedControl *>(centre.first())->action(), QByteArray("toggleBaseA"));
+    EXPECT_EQ(qobject_cast<TSToolbarSegmentedControl *>(centre.last())->action(), QByteArray("toggleBaseB"));
     EXPECT_FALSE(layout->ignoreWhitespaceControl());
     EXPECT_EQ(strip->accessibleName(), QStringLiteral("Merge Options"));
     QMenu *left = toolbar->mergeChoiceLeftDropDownMenu();
