@@ -82,20 +82,10 @@ QList<QWidget *> TSTextScopeViewController::centerItemsForDetailViewInToolbarCon
 
 TSToolbarSegmentedControl *TSTextScopeViewController::newEditButton(const QString &label, const QByteArray &action)
 {
-    auto *control = new TSToolbarSegmentedControl;
-    control->setControlType(TSToolbarSegmentedControl::IndependentButtons);
-    control->setTarget(this);
-    control->setAction(action);
-    auto *segment = new TSToolbarSegmentedControlSegment;
-    segment->setLabel(label);
-    segment->setToolTip(label);
-    segment->setButtonImage(TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/OpenInEditor")));
-    segment->setTarget(this);
-    segment->setAction(action);
-    control->addSegment(segment);
-    return control;
+    return newBaseButton(label, QString(), QStringLiteral("BottomToolbar/Text/OpenInEditor"), action);
 }
 
+// One button of the strip's centre; an alternate label brings the "-alt" image with it.
 TSToolbarSegmentedControl *TSTextScopeViewController::newBaseButton(const QString &label, const QString &alternateLabel,
                                                                      const QString &image, const QByteArray &action)
 {
@@ -106,9 +96,11 @@ TSToolbarSegmentedControl *TSTextScopeViewController::newBaseButton(const QStrin
     auto *segment = new TSToolbarSegmentedControlSegment;
     segment->setLabel(label);
     segment->setToolTip(label);
-    segment->setAlternateLabel(alternateLabel);
     segment->setButtonImage(TSToolbarViewController::toolbarImageWithName(image));
-    segment->setAlternateImage(TSToolbarViewController::toolbarImageWithName(image + QStringLiteral("-alt")));
+    if (!alternateLabel.isEmpty()) {
+        segment->setAlternateLabel(alternateLabel);
+        segment->setAlternateImage(TSToolbarViewController::toolbarImageWithName(image + QStringLiteral("-alt")));
+    }
     segment->setTarget(this);
     segment->setAction(action);
     control->addSegment(segment);

@@ -286,6 +286,16 @@ void TSLTextFilterEditorViewController::prepareReplacementPicker()
     m_replacementEditRange = m_replacementField->hasFocus() ? fieldSelection(m_replacementField) : VLNotFoundRange;
 }
 
+// Replaces the range (cut to the text) of the field's text; where the string went.
+static qsizetype replaceFieldRange(QLineEdit *field, VLRange range, const QString &string)
+{
+    QString text = field->text();
+    const qsizetype at = std::min<qsizetype>(qsizetype(range.location), text.size());
+    text.replace(at, std::min<qsizetype>(qsizetype(range.length), text.size() - at), string);
+    field->setText(text);
+    return at;
+}
+
 void TSLTextFilterEditorViewController::patternViewControllerDidSelectString(const QString &pattern)
 {
     if (m_patternField->isReadOnly())
@@ -293,10 +303,7 @@ void TSLTextFilterEditorViewController::patternViewControllerDidSelectString(con
     if (m_patternEditRange.isNotFound()) {
         m_patternField->setText(pattern);
     } else {
-        QString text = m_patternField->text();
-        const qsizetype at = std::min<qsizetype>(qsizetype(m_patternEditRange.location), text.size());
-        text.replace(at, std::min<qsizetype>(qsizetype(m_patternEditRange.length), text.size() - at), pattern);
-        m_patternField->setText(text);
+        const qsizetype at = replaceFieldRange(m_patternField, m_patternEditRange, pattern);
         m_patternField->setFocus();
         m_patternField->setSelection(int(at), int(pattern.size()));
     }
@@ -308,10 +315,7 @@ void TSLTextFilterEditorViewController::charactersViewControllerDidSelectString(
     if (m_replacementEditRange.isNotFound()) {
         m_replacementField->setText(string);
     } else {
-        QString text = m_replacementField->text();
-        const qsizetype at = std::min<qsizetype>(qsizetype(m_replacementEditRange.location), text.size());
-        text.replace(at, std::min<qsizetype>(qsizetype(m_replacementEditRange.length), text.size() - at), string);
-        m_replacementField->setText(text);
+        const qsizetype at = replaceFieldRange(m_replacementField, m_replacementEditRange, string);
         m_replacementField->setCursorPosition(int(at + string.size()));
     }
     controlTextDidChange(m_replacementField);
