@@ -62,7 +62,8 @@ const QHash<QByteArray, Route> &menuValidationRoutes()
              "chooseAMenuItemAction", "chooseCloneBMenuItemAction", "chooseCloneAMenuItemAction",
              "chooseBothBFirstMenuItemAction", "chooseBothAFirstMenuItemAction", "increaseTextSizeAction",
              "decreaseTextSizeAction", "resetTextSizeAction", "navigateAlternateSelectPreviousAction",
-             "navigateAlternateSelectNextAction", "jumpToLineAction", "toggleReaderViewAction", "undo", "redo"});
+             "navigateAlternateSelectNextAction", "jumpToLineAction", "toggleReaderViewAction", "undo", "redo",
+             "toggleBaseA", "toggleBaseB", "openBaseA", "openBaseB"});
         add(Route::ChangesetList, {"selectNextChangesetItem", "selectPreviousChangesetItem"});
         add(Route::DocumentViewController,
             {"toggleFiles", "toggleFileList", "toggleFileOutline", "toggleCommitHistory", "toggleCommitSummary",

@@ -64,6 +64,8 @@ void TSDocument::setPreferredContentType(const QString &contentType)
 void TSDocument::setTextFilter(TSTextFilterPtr filter)
 {
     m_textFilter = std::move(filter);
+    // The text importer reads the filter from this property when it reads the texts again.
+    setProperty("textFilter", QVariant::fromValue(m_textFilter));
     TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
 }
 

@@ -218,6 +218,45 @@ std::optional<QStringList> TSRegularExpression::firstMatchWithGroups(const QStri
     return groups;
 }
 
+std::optional<QList<TSRegularExpression::MatchReplacement>>
+TSRegularExpression::matchesWithReplacements(const QString &text, const QString &replaceTemplate, PLError *error) const
+{
+    if (!fitsICULength(text.size()) || !fitsICULength(replaceTemplate.size())) {
+        setRegexError(error, U_INPUT_TOO_LONG_ERROR, kTextTooLongMessage);
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const MatcherPointer matcher = boundedMatcherForText(m_compiled.get(), text, status);
+    UTextPointer replacement(utext_openUChars(nullptr, icuText(replaceTemplate), replaceTemplate.size(), &status));
+    QList<MatchReplacement> matches;
+    qsizetype appendedUpTo = 0;
+    while (U_SUCCESS(status) && uregex_findNext(matcher.get(), &status)) {
+        const int32_t start = uregex_start(matcher.get(), 0, &status);
+        const int32_t end = uregex_end(matcher.get(), 0, &status);
+        // ICU appends the text since the previous match before the expansion; only the expansion is kept.
+        icu::UnicodeString appended;
+        UTextPointer destination(utext_openUnicodeString(nullptr, &appended, &status));
+        uregex_appendReplacementUText(matcher.get(), replacement.get(), destination.get(), &status);
+        if (U_FAILURE(status))
+            break;
+        const QString expansion(reinterpret_cast<const QChar *>(appended.getBuffer()), appended.length());
+        matches.append({start, end - start, expansion.mid(start - appendedUpTo)});
+        appendedUpTo = end;
+    }
+    if (U_FAILURE(status)) {
+        setRegexError(error, status, messageForMatchStatus(status));
+        return std::nullopt;
+    }
+    return matches;
+}
+
+int TSRegularExpression::captureGroupCount() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t count = uregex_groupCount(m_compiled.get(), &status);
+    return U_SUCCESS(status) ? int(count) : 0;
+}
+
 bool TSRegularExpression::operator==(const TSRegularExpression &other) const
 {
     return m_pattern == other.m_pattern && m_options == other.m_options;

@@ -70,6 +70,19 @@ public:
     // text holds no match; nothing, with the error, when ICU stops.
     std::optional<QStringList> firstMatchWithGroups(const QString &text, PLError *error) const;
 
+    // Every match in the whole text, in order, with the template's expansion
+    // for it; nothing, with the error, when ICU stops (as above).
+    struct MatchReplacement
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QString replacement;
+    };
+    std::optional<QList<MatchReplacement>> matchesWithReplacements(const QString &text, const QString &replaceTemplate,
+                                                                   PLError *error) const;
+    // The number of capture groups of the pattern.
+    int captureGroupCount() const;
+
     // Equal pattern text and equal options.
     bool operator==(const TSRegularExpression &other) const;
 

@@ -1,5 +1,7 @@
 #include "TSTextABViewController.h"
 
+#include "TSTextFilterManager.h"
+
 #include "TSChangeStepperToolbarItem.h"
 #include "TSTextToolbarChangeStepperViewController.h"
 #include "TSToolbarSegmentedControl.h"
@@ -30,6 +32,8 @@ TSTextABViewController::TSTextABViewController(QObject *parent, TSLOverlayTimerF
     : TSViewController(parent)
     , m_overlayTimerFactory(std::move(overlayTimerFactory))
 {
+    connect(TSTextFilterManager::sharedTextFilterManager(), &TSTextFilterManager::textFilterCustomFilterDidChange, this,
+            &TSTextABViewController::customFilterDidChange);
 }
 
 TSTextABViewController::~TSTextABViewController()

@@ -238,6 +238,8 @@ public:
     void setTextFilter(const TSTextFilterPtr &filter);
     // Adds the filter to the document's filter, or takes it out when it is in.
     void toggleTextFilter(const TSTextFilterPtr &filter);
+    // A user filter was edited: a comparison filtered by it is filtered again when it filters differently now.
+    void customFilterDidChange(const TSTextFilterPtr &filter, const TSTextFilterPtr &oldFilter);
     // The Processing submenu: Normalize JSON, then No Filter and the user's and built-in filters.
     void fillRepresentationsMenu(QMenu *menu);
     // The settings of the keys changed: each reaches the panes.

@@ -1,5 +1,7 @@
 #include "TSTextABViewController.h"
 
+#include "TSLTextFiltersWindowController.h"
+
 #include "TSDocument.h"
 #include "TSTextFilterManager.h"
 #include "TSTextScopeDataControllerHost.h"
@@ -78,8 +80,8 @@ void TSTextABViewController::textRepresentationPopoverDisableAllFilters(TSLTextR
     popover->reloadData();
 }
 
-// The text filters window is not part of this build: the popover only closes.
 void TSTextABViewController::textRepresentationPopoverEditFilters(TSLTextRepresentationViewController *popover)
 {
     popover->closePopover();
+    TSLTextFiltersWindowController::showTextFiltersWindow();
 }

@@ -3,6 +3,8 @@
 // kept in the scope's defaults) and their validation.
 #include "TSTextABViewController.h"
 
+#include "TSLTextFiltersWindowController.h"
+
 #include "PLUserDefaults.h"
 #include "TSChangeStepperToolbarItem.h"
 #include "TSDocument.h"
@@ -479,6 +481,18 @@ void TSTextABViewController::setTextFilter(const TSTextFilterPtr &filter)
     });
 }
 
+void TSTextABViewController::customFilterDidChange(const TSTextFilterPtr &filter, const TSTextFilterPtr &oldFilter)
+{
+    const TSTextScopeDataControllerHost *host = scopeDataHost();
+    const TSDocument *document = host ? host->document() : nullptr;
+    const TSTextFilterPtr current = document ? document->textFilter() : nullptr;
+    if (!current || !filter || !current->containsFilter(*filter))
+        return;
+    if (oldFilter && !filter->hasSignificantChangesComparedTo(*oldFilter))
+        return;
+    setTextFilter(current->textFilterByUpdatingFilter(filter));
+}
+
 void TSTextABViewController::toggleTextFilter(const TSTextFilterPtr &filter)
 {
     const TSTextScopeDataControllerHost *host = scopeDataHost();
@@ -540,10 +554,9 @@ void TSTextABViewController::fillRepresentationsMenu(QMenu *menu)
     addFilters(tr("User"), filters->customFilters());
     addFilters(tr("Built-In"), filters->presetFilters());
     menu->addSeparator();
-    // The text filters window opens here once it is part of the build.
     QAction *edit = menu->addAction(TSLSymbolImage::iconForSymbol(QStringLiteral("pencil")), tr("Edit Filters\u2026"));
     edit->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-    edit->setEnabled(false);
+    connect(edit, &QAction::triggered, menu, [] { TSLTextFiltersWindowController::showTextFiltersWindow(); });
 }
 
 void TSTextABViewController::toggleIgnoreWhitespaceAction(QObject *)

@@ -155,6 +155,9 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
     m_dataController->changeSelectionController().setLoopsSelection(true);
     connect(&m_dataController->changeSelectionController(), &TSArrayController::arrangedObjectsChanged, this,
             &TSTextScopeViewController::applyPendingInitialChangeSelectionIfReady);
+    // An open base comparison follows the selected change.
+    connect(&m_dataController->changeSelectionController(), &TSArrayController::selectionIndexesChanged, this,
+            &TSTextScopeViewController::updateBaseComparisonPopover);
     connect(m_dataController.get(), &TSTextScopeDataController::unresolvedConflictCountChanged, this,
             &TSTextScopeViewController::updateDocumentSubtitle);
     connect(m_dataController.get(), &TSTextScopeDataController::supportMailRequested, this,
@@ -236,11 +239,15 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
 
 void TSTextScopeViewController::applyFontSettingsToPanes()
 {
-    if (!m_detailViewController)
+    applyFontSettingsToLayoutPanes(m_detailViewController, currentFont());
+}
+
+void TSTextScopeViewController::applyFontSettingsToLayoutPanes(TSTextABViewController *layout, const QFont &font)
+{
+    if (!layout)
         return;
     const TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
-    const QFont font = currentFont();
-    for (TSTextViewController *pane : m_detailViewController->textViewControllers()) {
+    for (TSTextViewController *pane : layout->textViewControllers()) {
         VLTextView *view = pane->textView();
         if (!view)
             continue;

@@ -2,6 +2,7 @@
 
 #include "TSInitialChangeSelecting.h"
 #include "TSLJumpToLineViewControllerDelegate.h"
+#include "TSLMiniTextComparisonViewController.h"
 #include "TSScopeViewController.h"
 #include "TSTextABViewController.h"
 #include "TSTextScopeDataController.h"
@@ -55,7 +56,8 @@ class TSTextScopeViewController : public TSScopeViewController,
                                   public TSInitialChangeSelecting,
                                   public VLTextViewControllerEditingDelegate,
                                   public TSLJumpToLineViewControllerDelegate,
-                                  public TSTextToolbarViewControllerDelegate
+                                  public TSTextToolbarViewControllerDelegate,
+                                  public TSLMiniTextComparisonViewControllerDelegate
 {
     Q_OBJECT
     // The comparison view follows the data controller's unresolved-conflict count through it.
@@ -292,6 +294,8 @@ public:
     static double clampedTextSize(double points);
     // The scope's own font (set by the text size commands), else the shared font.
     QFont currentFont() const;
+    // The font with the font controller's tab width and line height, on every pane of the layout.
+    static void applyFontSettingsToLayoutPanes(TSTextABViewController *layout, const QFont &font);
     double currentTextSize() const;
     // This scope's panes only; the shared font settings stay as they are.
     void setFontSizeOfTextViews(double points);
@@ -360,6 +364,42 @@ public:
     // In the Unified layout its one pane; else the layout's pane of the side.
     TSTextViewController *textViewControllerForComparisonIndex(const QString &comparisonIndex) const;
 
+    // --- A merge's base comparison (TSTextScopeViewControllerBaseComparison.cpp) ---
+    // The popover's controller from its first showing until it closes; null otherwise.
+    TSLMiniTextComparisonViewController *miniComparisonViewController() const;
+    // Closes an open popover of either side; else opens the full comparison for
+    // a toolbar segment's alternate action, or shows the popover for the side.
+    Q_INVOKABLE void toggleBaseA(QObject *sender = nullptr);
+    Q_INVOKABLE void toggleBaseB(QObject *sender = nullptr);
+    Q_INVOKABLE void openBaseA(QObject *sender = nullptr);
+    Q_INVOKABLE void openBaseB(QObject *sender = nullptr);
+    // The merge base and the side's last change as Git history items, else the base file and the side's file.
+    void openBaseForSelectedChangeWithComparisonIndex(const QString &comparisonIndex);
+    QUrl mergedFileURLForBaseComparison() const;
+    // The base file's and the side's file, with the side's name; none when either is missing.
+    QList<TSStagedURL> fileURLsForBaseComparisonToIndex(const QString &comparisonIndex) const;
+    // The merge base (a commit) and the side's last change; none outside a Git merge.
+    QList<TSLGitHistoryItem> historyItemsForBaseComparisonToIndex(const QString &comparisonIndex) const;
+    // The popover for the selected change and its neighbouring changes on the side, with one line of context.
+    void showBaseForSelectedChangeWithComparisonIndex(const QString &comparisonIndex);
+    void showComparisonPopoverForChanges(const TSTextLayoutMarkerPairList &changes, const TSTextLayoutMarkerPair::Pointer &selection,
+                                         TSTextViewController *pane, const QString &comparisonIndex, const QString &baseSnippet,
+                                         VLRange baseLines, const QString &fileSnippet, VLRange fileLines);
+    TSLMiniTextComparisonViewController *createMiniComparison();
+    void updateBaseComparisonRepresentation(TSLMiniTextComparisonViewController *popover, const QString &comparisonIndex);
+    // An open popover follows a selected change that it does not show yet.
+    void updateBaseComparisonPopover();
+    void miniComparisonDidAppear(TSLMiniTextComparisonViewController *popover) override;
+    void miniComparisonDidDisappear(TSLMiniTextComparisonViewController *popover) override;
+    // A change is selected in a merge layout of a merge with a base.
+    bool canShowBaseComparison() const;
+    // A range of line numbers (from 1) with one line before it (none before the first) and one after.
+    static VLRange baseComparisonLineRangeWithContext(VLRange lineNumberRange);
+    // The lines (numbered from 1) of the text; empty when none of them exists.
+    static QString baseComparisonSnippet(const QString &text, VLRange lineNumberRange);
+    // The View menu's four base items (tags 510 to 540).
+    static QList<QAction *> baseComparisonMenuItems();
+
     // The window toolbar's Blocks/Fluid/Unified group.
     static inline const QString TSTextViewModeGroupIdentifier = QStringLiteral("TSTextViewModeGroupIdentifier");
     QStringList toolbarLeadingItemIdentifiers(QToolBar *toolbar) const override;
@@ -413,6 +453,10 @@ private:
     void makeFindTools();
     void makeBottomToolbar();
     TSToolbarSegmentedControl *newEditButton(const QString &label, const QByteArray &action);
+    TSToolbarSegmentedControl *newBaseButton(const QString &label, const QString &alternateLabel, const QString &image,
+                                             const QByteArray &action);
+    void toggleBaseForComparisonIndex(const QString &comparisonIndex, QObject *sender);
+    void setBaseToolbarButtonState(int comparisonType, int state);
     // The strip asks the layout shown for its items again.
     void reloadBottomToolbar();
     // The find bar searches the texts the layout shows: one, two or a merge's.
@@ -470,6 +514,9 @@ private:
     QPointer<TSTextToolbarViewController> m_bottomToolbarController;
     QPointer<TSToolbarSegmentedControl> m_editAToolbarButton;
     QPointer<TSToolbarSegmentedControl> m_editBToolbarButton;
+    QPointer<TSToolbarSegmentedControl> m_baseToAToolbarButton;
+    QPointer<TSToolbarSegmentedControl> m_baseToBToolbarButton;
+    QPointer<TSLMiniTextComparisonViewController> m_miniComparisonViewController;
     QVariantMap m_scopeDefaults;
     QPointer<QObject> m_errorSheet;
     std::optional<TextEditingContext> m_textEditingContext;

@@ -3,6 +3,8 @@
 
 #include "TSTextScopeViewController.h"
 
+#include "TSImageAdditions.h"
+
 #include "TSMainWindowController.h"
 
 #include "TSMainMenuIdentifiers.h"
@@ -112,6 +114,29 @@ QAction *TSTextScopeViewController::processingMenuItem()
     return item;
 }
 
+QList<QAction *> TSTextScopeViewController::baseComparisonMenuItems()
+{
+    using enum TSKeyModifier;
+    const struct
+    {
+        TSMenuItemRow row;
+        bool sideA;
+        bool opens;
+    } rows[] = {
+        {{"Show Base to A Comparison", "", 510, "toggleBaseA", TSKeyEquivalent(Qt::Key_Left, {Command, Control, Shift})}, true, false},
+        {{"Open Base to A Comparison", "", 520, "openBaseA", TSKeyEquivalent(Qt::Key_Left, {Command, Option, Control, Shift})}, true, true},
+        {{"Show Base to B Comparison", "", 530, "toggleBaseB", TSKeyEquivalent(Qt::Key_Right, {Command, Control, Shift})}, false, false},
+        {{"Open Base to B Comparison", "", 540, "openBaseB", TSKeyEquivalent(Qt::Key_Right, {Command, Option, Control, Shift})}, false, true},
+    };
+    QList<QAction *> items;
+    for (const auto &[row, sideA, opens] : rows) {
+        QAction *item = TSNewMenuItem(row);
+        item->setIcon(sideA ? baseToAMenuIconWithAlternative(opens) : baseToBMenuIconWithAlternative(opens));
+        items << item;
+    }
+    return items;
+}
+
 QList<QAction *> TSTextScopeViewController::itemsForMenuWithIdentifier(const QString &identifier)
 {
     QList<QAction *> items = TSScopeViewController::itemsForMenuWithIdentifier(identifier);
@@ -151,6 +176,8 @@ QList<QAction *> TSTextScopeViewController::itemsForMenuWithIdentifier(const QSt
     }
     if (identifier != TSMainMenuViewMenuIdentifier)
         return items;
+    if (merge)
+        items.append(baseComparisonMenuItems());
     items.append(sharedViewTextMenuItems());
     if (!merge) {
         QAction *whitespace = TSNewMenuItem({"Ignore Whitespace", "Menu/View/Text/ignore.whitespace", 760,

@@ -58,7 +58,17 @@ QList<QWidget *> TSTextScopeViewController::centerItemsForDetailViewInToolbarCon
     // A read-only changeset item offers no merge choices.
     if (!is3UpScope() && isChangeSetDocument() && !canModifyAtLeastOneFile())
         return {};
-    // A merge's base buttons come with the base comparison popover, which is not part of this build yet.
+    if (hasBase()) {
+        if (!m_baseToAToolbarButton) {
+            m_baseToAToolbarButton = newBaseButton(tr("Toggle Base to A Comparison"), tr("Open Base to A Comparison in new Document"),
+                                                   QStringLiteral("BottomToolbar/Text/BaseToA"), "toggleBaseA");
+            m_baseToBToolbarButton = newBaseButton(tr("Toggle Base to B Comparison"), tr("Open Base to B Comparison in new Document"),
+                                                   QStringLiteral("BottomToolbar/Text/BaseToB"), "toggleBaseB");
+        }
+        items.prepend(m_baseToAToolbarButton);
+        items.append(m_baseToBToolbarButton);
+        return items;
+    }
     if (is3UpScope())
         return items;
     if (!m_editAToolbarButton) {
@@ -72,6 +82,13 @@ QList<QWidget *> TSTextScopeViewController::centerItemsForDetailViewInToolbarCon
 
 TSToolbarSegmentedControl *TSTextScopeViewController::newEditButton(const QString &label, const QByteArray &action)
 {
+    return newBaseButton(label, QString(), QStringLiteral("BottomToolbar/Text/OpenInEditor"), action);
+}
+
+// One button of the strip's centre; an alternate label brings the "-alt" image with it.
+TSToolbarSegmentedControl *TSTextScopeViewController::newBaseButton(const QString &label, const QString &alternateLabel,
+                                                                     const QString &image, const QByteArray &action)
+{
     auto *control = new TSToolbarSegmentedControl;
     control->setControlType(TSToolbarSegmentedControl::IndependentButtons);
     control->setTarget(this);
@@ -79,7 +96,11 @@ TSToolbarSegmentedControl *TSTextScopeViewController::newEditButton(const QStrin
     auto *segment = new TSToolbarSegmentedControlSegment;
     segment->setLabel(label);
     segment->setToolTip(label);
-    segment->setButtonImage(TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/OpenInEditor")));
+    segment->setButtonImage(TSToolbarViewController::toolbarImageWithName(image));
+    if (!alternateLabel.isEmpty()) {
+        segment->setAlternateLabel(alternateLabel);
+        segment->setAlternateImage(TSToolbarViewController::toolbarImageWithName(image + QStringLiteral("-alt")));
+    }
     segment->setTarget(this);
     segment->setAction(action);
     control->addSegment(segment);
@@ -125,6 +146,8 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QObject *item)
         segment->setToolTip(editable ? segment->label() : tr("Editing is not available for temporary content."));
         return editable;
     }
+    if (control && (control->action() == "toggleBaseA" || control->action() == "toggleBaseB"))
+        return canShowBaseComparison();
     if (!control || control->action() != TSToolbarViewController::MergeChoiceAction)
         return true;
     const bool alternate = segment->wouldDoAlternateAction() || (QGuiApplication::keyboardModifiers() & Qt::AltModifier);

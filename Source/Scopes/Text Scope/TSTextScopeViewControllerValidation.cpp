@@ -96,6 +96,8 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
     }
     if (isViewOptionAction(action))
         return m_detailViewController && m_detailViewController->validateMenuItem(item);
+    if (action == "toggleBaseA" || action == "toggleBaseB" || action == "openBaseA" || action == "openBaseB")
+        return canShowBaseComparison();
     if (action == "clearAllConflictsMenuItemAction")
         return m_dataController->unresolvedConflictCount().value_or(0) > 0;
     if (action == "resetAllMenuItemAction" || action == "resolveAllUsingAMenuItemAction" || action == "resolveAllUsingBMenuItemAction")

@@ -5,6 +5,8 @@
 
 #include "TSTextViewController.h"
 
+#include "TSImageAdditions.h"
+
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSTextLayoutMarkerController.h"
@@ -199,17 +201,32 @@ QList<QAction *> TSTextViewController::contextMenuItemsForLayoutMarker(const TST
         item->setSeparator(true);
         return item;
     };
-    // The base comparisons and the external editor's items come with their
-    // commands; without a known editor there is none.
+    const auto baseItem = [parent, chain](bool sideA) {
+        auto *item = new QAction(sideA ? tr("Show Base to A Comparison") : tr("Show Base to B Comparison"), parent);
+        item->setIcon(sideA ? baseToAMenuIconWithAlternative(false) : baseToBMenuIconWithAlternative(false));
+        QPointer<QWidget> target(chain);
+        const char *action = sideA ? "toggleBaseA" : "toggleBaseB";
+        QObject::connect(item, &QAction::triggered, item, [action, item, target] {
+            if (target)
+                sendAction(action, nullptr, item, target);
+        });
+        return item;
+    };
+    // The external editor's items come with its command; without a known editor there is none.
     QList<QAction *> items;
     if (equality)
         return items;
-    if (VLComparisonIndexIsA(side))
+    if (VLComparisonIndexIsA(side)) {
         items << a() << aFirst();
-    else if (VLComparisonIndexIsB(side))
+        if (merge)
+            items << separator() << baseItem(true);
+    } else if (VLComparisonIndexIsB(side)) {
         items << b() << bFirst();
-    else
-        items << a() << b() << aFirst() << bFirst();
+        if (merge)
+            items << separator() << baseItem(false);
+    } else {
+        items << a() << b() << aFirst() << bFirst() << separator() << baseItem(true) << baseItem(false);
+    }
     items << separator();
     return items;
 }

@@ -175,3 +175,24 @@ TEST(TSRegularExpression, StepBudgetLeavesLinearPatternsOnLargeTextsAlone)
             << qPrintable(error.localizedDescription());
     }
 }
+
+TEST(TSRegularExpression, MatchesCarryTheirPlacesAndOnlyTheirOwnExpansion)
+{
+    PLError error;
+    const auto matches = compiled(QStringLiteral("(b+)(c?)")).matchesWithReplacements(QStringLiteral("abbcxbd"), QStringLiteral("<$2$1>"), &error);
+    ASSERT_TRUE(matches.has_value()) << qPrintable(error.localizedDescription());
+    ASSERT_EQ(matches->size(), 2);
+    EXPECT_EQ(matches->at(0).start, 1);
+    EXPECT_EQ(matches->at(0).length, 3);
+    EXPECT_EQ(matches->at(0).replacement, QStringLiteral("<cbb>"));
+    EXPECT_EQ(matches->at(1).start, 5);
+    EXPECT_EQ(matches->at(1).length, 1);
+    EXPECT_EQ(matches->at(1).replacement, QStringLiteral("<b>"));
+    // Empty matches are reported as matches of length 0.
+    const auto empty = compiled(QStringLiteral("x*")).matchesWithReplacements(QStringLiteral("ab"), QString(), &error);
+    ASSERT_TRUE(empty.has_value());
+    for (const auto &match : *empty)
+        EXPECT_EQ(match.length, 0);
+    EXPECT_EQ(compiled(QStringLiteral("(a)(b)(c)")).captureGroupCount(), 3);
+    EXPECT_EQ(compiled(QStringLiteral("abc")).captureGroupCount(), 0);
+}

@@ -125,10 +125,10 @@ TEST_F(TSTextPaneEventsTest, ContextMenusOfferTheSidesChoicesForTheChangeUnderTh
               QStringList({"Copy B to A", "Keep Both (B then A)", "|"}));
     EXPECT_EQ(titles(paneB->contextMenuItemsForLayoutMarker(nullptr, &owner)),
               QStringList({"Copy B to A (off)", "Keep Both (B then A) (off)", "|"}));
-    // A merge words them as choices.
+    // A merge words them as choices and offers the side's base comparison.
     paneA->setIs3UpScope(true);
     EXPECT_EQ(titles(paneA->contextMenuItemsForLayoutMarker(change(0)->markerA(), &owner)),
-              QStringList({"Choose A", "Choose Both (A First)", "|"}));
+              QStringList({"Choose A", "Choose Both (A First)", "|", "Show Base to A Comparison", "|"}));
     paneA->setIs3UpScope(false);
 
     // Right-clicking the second change selects it, and its first item copies it across.

@@ -7,6 +7,11 @@
 #include "TSChangeStepperToolbarItem.h"
 #include "TSLUserNotificationCenter.h"
 #include "TSTextFilterManager.h"
+#include "TSLTextFilterEditorViewController.h"
+#include "TSLTextFiltersSidebarViewController.h"
+#include "TSLTextFiltersWindowController.h"
+#include "TSRegularExpressionImprovedError.h"
+#include "TSRegularExpressionTextFilter.h"
 #include "TSTestNotificationServer.h"
 #include "TSTextToolbarChangeStepperViewController.h"
 #include "TSTextToolbarViewController.h"
@@ -16,6 +21,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -510,6 +516,37 @@ TEST_F(TSTextScopeToolbarTest, ProcessingPopoverTogglesTheComparisonsFilters)
     filters->setPresetFilters(presets);
 }
 
+TEST_F(TSTextScopeToolbarTest, EditingAnAppliedFilterInTheWindowFiltersTheComparisonAgainFromTheFirstEdit)
+{
+    ASSERT_NO_FATAL_FAILURE(open("id 1\nsame\n", "id 2\nsame\n"));
+    TSTextFilterManager *filters = TSTextFilterManager::sharedTextFilterManager();
+    const QList<TSTextFilterPtr> custom = filters->customFilters();
+    const QList<TSTextFilterPtr> presets = filters->presetFilters();
+    auto digits = std::make_shared<TSRegularExpressionTextFilter>(*regularExpressionWithPatternString(QStringLiteral("x"), nullptr),
+                                                                   QString(), QStringLiteral("Numbers"));
+    filters->setPresetFilters({});
+    filters->setCustomFilters({digits});
+    const auto changes = [&] { return shown.scope->dataController().changeSelectionController().arrangedObjects(); };
+    shown.layout->setTextFilter(digits);
+    ASSERT_TRUE(spinUntil([&] { return changes().size() == 1; })) << "\"x\" removes nothing: the ids differ";
+
+    TSLTextFiltersWindowController *window = TSLTextFiltersWindowController::showTextFiltersWindow();
+    window->sidebarController()->updateData(digits);
+    TSLTextFilterEditorViewController *editor = window->editorController();
+    ASSERT_TRUE(editor->currentTextFilter());
+    ASSERT_TRUE(editor->currentTextFilter()->isEqual(*digits));
+    // The first keystroke after the selection already reaches the open comparison.
+    editor->patternField()->setText(QStringLiteral("\\d"));
+    editor->controlTextDidChange(editor->patternField());
+    EXPECT_TRUE(spinUntil([&] { return changes().isEmpty(); })) << "with the digits removed both texts are equal";
+    const auto applied = std::dynamic_pointer_cast<TSRegularExpressionTextFilter>(document->textFilter());
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->regex().pattern(), QStringLiteral("\\d"));
+    window->window()->close();
+    filters->setCustomFilters(custom);
+    filters->setPresetFilters(presets);
+}
+
 TEST(TSTextScopeSubtitle, ConflictsJoinTheChangeSummary)
 {
     const QString summary = QStringLiteral("3 changes");
@@ -581,7 +618,12 @@ TEST_F(TSTextScopeMergeToolbarTest, MergeOffersViewOptionsOnlyAndChooseAllInItsM
     ASSERT_TRUE(toolbar);
     TSToolbarView *strip = toolbar->toolbarView();
     EXPECT_EQ(strip->leftItems(), QList<QWidget *>{layout->viewOptionsControl()});
-    EXPECT_EQ(strip->centerItems(), QList<QWidget *>{toolbar->mergeChoiceSegmentedControl()});
+    // A merge with a base has its base buttons around the merge control.
+    const QList<QWidget *> centre = strip->centerItems();
+    ASSERT_EQ(centre.size(), 3);
+    EXPECT_EQ(centre.at(1), toolbar->mergeChoiceSegmentedControl());
+    EXPECT_EQ(qobject_cast<TSToolbarSegmentedControl *>(centre.first())->action(), QByteArray("toggleBaseA"));
+    EXPECT_EQ(qobject_cast<TSToolbarSegmentedControl *>(centre.last())->action(), QByteArray("toggleBaseB"));
     EXPECT_FALSE(layout->ignoreWhitespaceControl());
     EXPECT_EQ(strip->accessibleName(), QStringLiteral("Merge Options"));
     QMenu *left = toolbar->mergeChoiceLeftDropDownMenu();
