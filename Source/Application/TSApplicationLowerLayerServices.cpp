@@ -9,8 +9,11 @@
 #include "TSMainWindowController.h"
 #include "TSLRecentGitRepositoryManager.h"
 #include "TSLSettingsController.h"
+#include "TSLSoftwareUpdateManager.h"
+#include "TSLSoftwareUpdateSettingsViewController.h"
 #include "TSPluginController.h"
 #include "TSScopeLoadingViewController.h"
+#include "SoftwareUpdateView.h"
 #include "TSStagingController.h"
 #include "TSTextScopeClassRegistration.h"
 #include "TSLTextScopePrintView.h"
@@ -42,4 +45,14 @@ void installApplicationServicesForLowerLayers()
     TSLSettingsController::sharedController().setTextEditingHelpURL(
         TSLWebLinks::urlForLink(TSLWebLinks::TSLTextEditingHelpURL));
     setTextScopeSupportEmailAddressProvider([] { return TSLWebLinks::TSLSupportEmailAddress(); });
+    // An updater that never started (no feed, or a copy the user cannot
+    // write) checks nothing, whatever its stored setting says.
+    SoftwareUpdateView::setUpdater({
+        [] {
+            const TSLSoftwareUpdateManager &manager = TSLSoftwareUpdateManager::shared();
+            return manager.state() > TSLSoftwareUpdateStateInactive && manager.automaticallyChecksForUpdates();
+        },
+        [](QWidget *window, std::function<void()> completion) {
+            TSLSoftwareUpdateSettingsViewController::showInWindow(window, [completion](int) { completion(); });
+        }});
 }
