@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Markdown styling of 3,000 commit messages (build/bench/markdown-style-bench:
 # parse, style, lay into a text document) beside the cmark program turning
-# the same files into HTML, once with all files in one call (its parse and
-# render throughput) and once per file (as a program started per message).
+# the same files into HTML in one call (its parse and render throughput; a
+# program started per message would time process start-up instead).
 # See bench/README.md.
 set -euo pipefail
 
@@ -50,7 +50,3 @@ for run in 1 2 3; do
     end=$(date +%s.%N)
     echo "cmark, all 3000 files in one call: $(echo "($end - $start) * 1000" | bc) ms"
 done
-start=$(date +%s.%N)
-for file in "$work"/*.md; do cmark "$file" > /dev/null; done
-end=$(date +%s.%N)
-echo "cmark, one call per file: $(echo "($end - $start) * 1000" | bc) ms"

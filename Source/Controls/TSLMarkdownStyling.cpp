@@ -212,8 +212,12 @@ static QTextCharFormat markdownCharFormat(const VLTextAttributes &attributes)
 
 void setTextDocumentToAttributedString(QTextDocument &document, const VLMutableAttributedString &string)
 {
+    // Styled text is shown, never edited: no undo steps, and one layout at the end.
+    const bool undoRedo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
     document.clear();
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     const QString &text = string.string();
     VLUInteger lineStart = 0;
     while (lineStart <= string.length()) {
@@ -234,4 +238,6 @@ void setTextDocumentToAttributedString(QTextDocument &document, const VLMutableA
         }
         lineStart = lineEnd + 1;
     }
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undoRedo);
 }
