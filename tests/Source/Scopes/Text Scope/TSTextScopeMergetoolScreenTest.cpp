@@ -84,7 +84,7 @@ QString badgeText(TSDocument *document)
     TSLMergeInfoToolbarItemViewController *badge = content->toolbarItemViewController();
     if (!badge || !badge->isViewLoaded())
         return TSLMergeInfoToolbarItemViewController::badgeTextForNumberOfUnresolvedConflicts(content->numberOfUnresolvedConflicts());
-    const QString count = badge->counterView()->isVisibleTo(badge->view()) ? badge->counterView()->text() + u' ' : QString();
+    const QString count = badge->counterView()->isVisibleTo(badge->view()) ? QString::number(badge->counterView()->count()) + u' ' : QString();
     return count + badge->messageLabel()->text();
 }
 
