@@ -18,6 +18,7 @@
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TS3UpUnifiedMergedTextViewController.h"
 #include "TS3UpUnifiedTextViewController.h"
+#include "TSLCounterView.h"
 #include "TSLMergeInfoToolbarItemViewController.h"
 #include "TSLMergeModel.h"
 #include "TSMainMenuIdentifiers.h"
