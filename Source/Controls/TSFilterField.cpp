@@ -1,75 +1,118 @@
 #include "TSFilterField.h"
 
 #include "TSFilterFieldDelegate.h"
+#include "TSImageAdditions.h"
 #include "TSLSymbolImage.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QResizeEvent>
-#include <QStyle>
 #include <QToolButton>
 
-static constexpr int FilterFieldButtonSize = 16;
-static constexpr int FilterFieldButtonIconSize = 12;
+#include <cmath>
+
+// The square every button of the field sits in, as the platform's search
+// field lays out its search and cancel buttons.
+static constexpr double FilterFieldButtonBox = 22;
+static constexpr double FilterFieldButtonInset = 2;
+static constexpr double FilterFieldTextGap = 4;
+static constexpr int FilterFieldToggleIconSize = 12;
 static const char *const FilterFieldMaskProperty = "filterMask";
+static const QString FilterFieldOffSymbol = QStringLiteral("line.horizontal.3.decrease.circle");
+static const QString FilterFieldOnSymbol = QStringLiteral("line.horizontal.3.decrease.circle.fill");
+static const QString FilterFieldSymbolDescription = QStringLiteral("Filter file extension");
+
+// The interface's faintest text: the text colour at a quarter strength.
+static QColor filterFieldTertiaryLabelColor(const QPalette &palette)
+{
+    QColor color = palette.color(QPalette::WindowText);
+    color.setAlphaF(0.26f);
+    return color;
+}
 
 // The toggle shows its kind's colour while on and a faint grey while off.
 static QIcon filterFieldToggleIcon(const QIcon &image, const QColor &tint)
 {
     QIcon icon;
-    icon.addPixmap(TSLSymbolImage::tintedPixmap(image, FilterFieldButtonIconSize, tint), QIcon::Normal, QIcon::On);
+    icon.addPixmap(TSLSymbolImage::tintedPixmap(image, FilterFieldToggleIconSize, tint), QIcon::Normal, QIcon::On);
     QColor off = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
-    icon.addPixmap(TSLSymbolImage::tintedPixmap(image, FilterFieldButtonIconSize, off), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(TSLSymbolImage::tintedPixmap(image, FilterFieldToggleIconSize, off), QIcon::Normal, QIcon::Off);
     return icon;
+}
+
+static QToolButton *makeFilterFieldButton(QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::ArrowCursor);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; background: transparent; }"));
+    return button;
 }
 
 TSFilterField::TSFilterField(QWidget *parent) : QLineEdit(parent)
 {
-    m_searchButton = new QToolButton(this);
-    m_searchButton->setAutoRaise(true);
-    m_searchButton->setFocusPolicy(Qt::NoFocus);
-    m_searchButton->setCursor(Qt::ArrowCursor);
-    m_searchButton->setFixedSize(FilterFieldButtonSize + 2, FilterFieldButtonSize + 2);
-    m_searchButton->setIconSize(QSize(FilterFieldButtonIconSize, FilterFieldButtonIconSize));
-    m_searchButton->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+    m_searchButton = makeFilterFieldButton(this);
+    m_searchButton->setAccessibleName(FilterFieldSymbolDescription);
+    m_searchButton->setToolTip(FilterFieldSymbolDescription);
     connect(m_searchButton, &QToolButton::clicked, this, [this] {
         if (m_delegate)
             m_delegate->filterExtensionButtonAction(this);
     });
-    updateSearchButtonImage();
-
-    m_buttonRow = new QWidget(this);
-    m_buttonLayout = new QHBoxLayout(m_buttonRow);
-    m_buttonLayout->setContentsMargins(0, 0, 0, 0);
-    m_buttonLayout->setSpacing(1);
+    m_cancelButton = makeFilterFieldButton(this);
+    m_cancelButton->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("xmark.circle")));
+    m_cancelButton->setAccessibleName(tr("Clear"));
+    m_cancelButton->hide();
+    connect(m_cancelButton, &QToolButton::clicked, this, [this] {
+        clear();
+        Q_EMIT textEdited(QString());
+    });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_cancelButton->setVisible(!text.isEmpty());
+        layOutButtons();
+    });
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!m_searching && !text.isEmpty() && m_delegate)
             m_delegate->searchFieldDidStartSearching(this);
     });
-    updateTextMargins();
+    updateLeftFilterButtonImages();
+    layOutButtons();
 }
 
-void TSFilterField::addFilterButtonWithMask(int mask, const QIcon &image, const QColor &tintColor, const QString &toolTip)
+QToolButton *TSFilterField::makeFilterButton(int mask, const QString &toolTip)
 {
-    auto *button = new QToolButton(m_buttonRow);
+    QToolButton *button = makeFilterFieldButton(this);
     button->setCheckable(true);
     button->setChecked(true);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::ArrowCursor);
-    button->setFixedSize(FilterFieldButtonSize, FilterFieldButtonSize);
-    button->setIconSize(QSize(FilterFieldButtonIconSize, FilterFieldButtonIconSize));
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
-    button->setIcon(filterFieldToggleIcon(image, tintColor));
+    button->setIconSize(QSize(FilterFieldToggleIconSize, FilterFieldToggleIconSize));
     button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
     button->setProperty(FilterFieldMaskProperty, mask);
     button->hide();
     // The click's own toggle has happened when clicked() arrives.
     connect(button, &QToolButton::clicked, this,
             [this] { filterButtonClicked(QApplication::keyboardModifiers() & Qt::AltModifier); });
     m_filterButtons.append(button);
-    m_buttonLayout->addWidget(button);
-    updateTextMargins();
+    layOutButtons();
+    return button;
+}
+
+QToolButton *TSFilterField::addFilterButtonWithMask(int mask, const QIcon &image, const QColor &tintColor, const QString &toolTip)
+{
+    QToolButton *button = makeFilterButton(mask, toolTip);
+    button->setIcon(filterFieldToggleIcon(image, tintColor));
+    return button;
+}
+
+QToolButton *TSFilterField::addFilterButtonWithMask(int mask, const QPixmap &onImage, const QPixmap &offImage, const QString &toolTip)
+{
+    QToolButton *button = makeFilterButton(mask, toolTip);
+    QIcon icon;
+    icon.addPixmap(onImage, QIcon::Normal, QIcon::On);
+    icon.addPixmap(offImage, QIcon::Normal, QIcon::Off);
+    button->setIcon(icon);
+    button->setIconSize(offImage.deviceIndependentSize().toSize());
+    return button;
 }
 
 void TSFilterField::clickFilterButton(QToolButton *button, bool alternate)
@@ -108,6 +151,12 @@ int TSFilterField::filterButtonsMaskState() const
     return mask;
 }
 
+void TSFilterField::setFilterButtonsMaskState(int mask)
+{
+    for (QToolButton *button : std::as_const(m_filterButtons))
+        button->setChecked(button->property(FilterFieldMaskProperty).toInt() & mask);
+}
+
 void TSFilterField::setShownButtonsMask(int mask)
 {
     QList<QToolButton *> shown;
@@ -118,7 +167,7 @@ void TSFilterField::setShownButtonsMask(int mask)
     }
     for (QToolButton *button : std::as_const(m_filterButtons))
         button->setVisible(shown.size() >= 2 && shown.contains(button));
-    updateTextMargins();
+    layOutButtons();
 }
 
 void TSFilterField::setFilteringExtensions(bool filtering)
@@ -126,44 +175,101 @@ void TSFilterField::setFilteringExtensions(bool filtering)
     if (m_filteringExtensions == filtering)
         return;
     m_filteringExtensions = filtering;
+    m_searchButton->setCheckable(true);
+    m_searchButton->setChecked(filtering);
     updateSearchButtonImage();
 }
 
-QRect TSFilterField::searchButtonBounds() const
+// The symbol follows the font: two points larger, medium weight.
+void TSFilterField::updateLeftFilterButtonImages()
 {
-    // Whole pixels: half a point up rounds to nothing.
-    return m_searchButton->geometry().translated(-3, 0).adjusted(-2, -2, 2, 2);
+    const int size = int(std::lround(font().pointSizeF() + 2));
+    m_leftFilterButtonOffImage = TSLSymbolImage::iconForSymbol(FilterFieldOffSymbol).pixmap(size, size);
+    m_leftFilterButtonOnImage = TSLSymbolImage::iconForSymbol(FilterFieldOnSymbol).pixmap(size, size);
+    m_searchButton->setIconSize(QSize(size, size));
+    updateSearchButtonImage();
 }
 
 void TSFilterField::updateSearchButtonImage()
 {
-    const QColor tint = m_filteringExtensions ? palette().color(QPalette::Highlight)
-                                              : palette().color(QPalette::PlaceholderText);
-    m_searchButton->setIcon(
-        TSLSymbolImage::tintedPixmap(QIcon::fromTheme(QStringLiteral("edit-find-symbolic"),
-                                                      style()->standardIcon(QStyle::SP_FileDialogContentsView)),
-                                     FilterFieldButtonIconSize, tint));
-    m_searchButton->setToolTip(m_filteringExtensions ? QStringLiteral("Some file extensions are hidden")
-                                                     : QStringLiteral("Filter by file extension"));
+    const QPixmap image = m_filteringExtensions
+                              ? ts_tintedImageWithColor(m_leftFilterButtonOnImage, palette().color(QPalette::Highlight))
+                              : ts_tintedImageWithColor(m_leftFilterButtonOffImage, filterFieldTertiaryLabelColor(palette()));
+    m_searchButton->setIcon(QIcon(image));
 }
 
-void TSFilterField::updateTextMargins()
+QRectF TSFilterField::searchButtonRect() const
 {
-    m_buttonRow->adjustSize();
-    int visible = 0;
-    for (const QToolButton *button : std::as_const(m_filterButtons))
-        visible += !button->isHidden();
-    const int trailing = visible ? visible * (FilterFieldButtonSize + 1) + 4 : 0;
-    setTextMargins(m_searchButton->width() + 2, 0, trailing, 0);
-    QResizeEvent event(size(), size());
-    resizeEvent(&event);
+    return {FilterFieldButtonInset, (height() - FilterFieldButtonBox) / 2, FilterFieldButtonBox, FilterFieldButtonBox};
+}
+
+QRect TSFilterField::searchButtonBounds() const
+{
+    return searchButtonRect().translated(-3, -0.5).adjusted(-2, -2, 2, 2).toAlignedRect();
+}
+
+QRectF TSFilterField::filterButtonsBaseRect() const
+{
+    return {width() - FilterFieldButtonInset - FilterFieldButtonBox, (height() - FilterFieldButtonBox) / 2,
+            FilterFieldButtonBox, FilterFieldButtonBox};
+}
+
+static QToolButton *firstVisibleFilterButton(const QList<QToolButton *> &buttons)
+{
+    return !buttons.isEmpty() && !buttons.first()->isHidden() ? buttons.first() : nullptr;
+}
+
+QRectF TSFilterField::cancelButtonBounds() const
+{
+    QRectF rect = filterButtonsBaseRect();
+    if (const QToolButton *first = firstVisibleFilterButton(m_filterButtons))
+        rect.moveLeft(first->geometry().x() - rect.width());
+    return rect;
+}
+
+QRectF TSFilterField::searchTextBounds() const
+{
+    const QRectF search = searchButtonRect();
+    const QRectF cancel = filterButtonsBaseRect();
+    // The platform's text rectangle runs from just after the search button
+    // over the cancel button's place; the field starts it 8 points sooner.
+    QRectF text(search.right() + FilterFieldTextGap - 8, 0, cancel.right() - search.right() - FilterFieldTextGap, height());
+    if (const QToolButton *first = firstVisibleFilterButton(m_filterButtons); first && first->geometry().x() > 0)
+        text.setWidth(first->geometry().x() - text.x() + 2);
+    text.setWidth(text.width() - cancel.width());
+    return text;
+}
+
+// The rightmost toggle takes the cancel button's place (moved 7 in and half
+// a point up, 8 narrower); each earlier one sits its width and 3 points
+// further back, so the row grows towards the leading end.
+void TSFilterField::layOutButtons()
+{
+    QRectF frame = filterButtonsBaseRect().translated(7, -0.5);
+    frame.setWidth(frame.width() - 8);
+    for (auto button = m_filterButtons.crbegin(); button != m_filterButtons.crend(); ++button) {
+        if ((*button)->isHidden())
+            continue;
+        (*button)->setGeometry(frame.toRect());
+        frame.translate(-(frame.width() + 3), 0);
+    }
+    m_searchButton->setGeometry(searchButtonRect().toRect());
+    m_cancelButton->setGeometry(cancelButtonBounds().toRect());
+    const QRectF text = searchTextBounds();
+    setTextMargins(std::max(0, int(std::lround(text.left()))), 0, std::max(0, int(std::lround(width() - text.right()))), 0);
+}
+
+void TSFilterField::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateLeftFilterButtonImages();
+    else if (event->type() == QEvent::PaletteChange)
+        updateSearchButtonImage();
 }
 
 void TSFilterField::resizeEvent(QResizeEvent *event)
 {
     QLineEdit::resizeEvent(event);
-    const int y = (height() - m_searchButton->height()) / 2;
-    m_searchButton->move(3, y);
-    const QSize row = m_buttonRow->sizeHint();
-    m_buttonRow->setGeometry(width() - row.width() - 4, (height() - row.height()) / 2, row.width(), row.height());
+    layOutButtons();
 }

@@ -1,6 +1,13 @@
 #include "TSLGradientView.h"
 
+#include <QConicalGradient>
+#include <QEasingCurve>
 #include <QLinearGradient>
+#include <QVariantAnimation>
+#include <QtMath>
+
+#include <cmath>
+#include <numbers>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QRadialGradient>
@@ -10,6 +17,18 @@ TSLGradientView::TSLGradientView(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_rotationAnimation = new QVariantAnimation(this);
+    m_rotationAnimation->setObjectName(RotationAnimationKey);
+    m_rotationAnimation->setStartValue(0.0);
+    m_rotationAnimation->setEndValue(-2 * std::numbers::pi);
+    m_rotationAnimation->setDuration(RotationAnimationDurationMs);
+    // The platform's ease-out timing: a cubic Bézier through (0.58, 1).
+    QEasingCurve easeOut(QEasingCurve::BezierSpline);
+    easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    m_rotationAnimation->setEasingCurve(easeOut);
+    m_rotationAnimation->setLoopCount(1);
+    connect(m_rotationAnimation, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_rotationAnimation, &QAbstractAnimation::finished, this, qOverload<>(&QWidget::update));
 }
 
 template <typename T>
@@ -27,9 +46,64 @@ void TSLGradientView::setColorMode(int mode) { change(m_colorMode, mode); }
 void TSLGradientView::setBaseColor(const QColor &color) { change(m_baseColor, color); }
 void TSLGradientView::setAlphaValues(const QList<qreal> &alphas) { change(m_alphaValues, alphas); }
 void TSLGradientView::setLocations(const QList<qreal> &locations) { change(m_locations, locations); }
-void TSLGradientView::setStartPoint(QPointF point) { change(m_startPoint, point); }
-void TSLGradientView::setEndPoint(QPointF point) { change(m_endPoint, point); }
-void TSLGradientView::setNoisePercentage(qreal percentage) { change(m_noisePercentage, percentage); }
+
+// The stored point starts at (0, 0) and the drawn one elsewhere: only a
+// point that differs from the stored one reaches the drawing.
+void TSLGradientView::setStartPoint(QPointF point)
+{
+    if (point == m_startPoint)
+        return;
+    m_startPoint = m_drawnStartPoint = point;
+    update();
+}
+
+void TSLGradientView::setEndPoint(QPointF point)
+{
+    if (point == m_endPoint)
+        return;
+    m_endPoint = m_drawnEndPoint = point;
+    update();
+}
+
+void TSLGradientView::setNoisePercentage(qreal percentage)
+{
+    change(m_noiseOpacity, float(percentage * 0.01));
+}
+
+void TSLGradientView::setRotation(qreal radians)
+{
+    if (radians == m_rotation)
+        return;
+    const bool spinning = isAnimationRunning();
+    if (spinning)
+        stopAnimation();
+    m_rotation = radians;
+    if (spinning)
+        startAnimation();
+    update();
+}
+
+void TSLGradientView::startAnimation()
+{
+    m_rotationAnimation->stop();
+    m_rotationAnimation->start();
+}
+
+void TSLGradientView::stopAnimation()
+{
+    m_rotationAnimation->stop();
+    update();
+}
+
+bool TSLGradientView::isAnimationRunning() const
+{
+    return m_rotationAnimation->state() == QAbstractAnimation::Running;
+}
+
+qreal TSLGradientView::effectiveRotation() const
+{
+    return m_rotation + (isAnimationRunning() ? m_rotationAnimation->currentValue().toDouble() : 0);
+}
 
 QList<QColor> TSLGradientView::gradientColors() const
 {
@@ -78,9 +152,21 @@ void TSLGradientView::paintEvent(QPaintEvent *)
         stops.append({std::clamp<qreal>(position, 0, 1), colors.at(index)});
     }
     QPainter painter(this);
-    if (m_type == GradientType::Radial) {
-        const QPointF center = toWidget(m_startPoint);
-        const QPointF reach = toWidget(m_endPoint) - center;
+    if (const qreal turn = effectiveRotation(); turn != 0) {
+        // Counterclockwise on screen is a negative angle for the painter (y down).
+        painter.translate(width / 2, height / 2);
+        painter.rotate(-qRadiansToDegrees(turn));
+        painter.translate(-width / 2, -height / 2);
+    }
+    if (m_type == GradientType::Conic) {
+        const QPointF center = toWidget(m_drawnStartPoint);
+        const QPointF towards = toWidget(m_drawnEndPoint) - center;
+        QConicalGradient gradient(center, qRadiansToDegrees(std::atan2(-towards.y(), towards.x())));
+        gradient.setStops(stops);
+        painter.fillRect(rect(), gradient);
+    } else if (m_type == GradientType::Radial) {
+        const QPointF center = toWidget(m_drawnStartPoint);
+        const QPointF reach = toWidget(m_drawnEndPoint) - center;
         const qreal radiusX = std::max<qreal>(std::abs(reach.x()), 1);
         const qreal radiusY = std::max<qreal>(std::abs(reach.y()), 1);
         QRadialGradient gradient(QPointF(0, 0), 1);
@@ -89,12 +175,12 @@ void TSLGradientView::paintEvent(QPaintEvent *)
         brush.setTransform(QTransform::fromTranslate(center.x(), center.y()).scale(radiusX, radiusY));
         painter.fillRect(rect(), brush);
     } else {
-        QLinearGradient gradient(toWidget(m_startPoint), toWidget(m_endPoint));
+        QLinearGradient gradient(toWidget(m_drawnStartPoint), toWidget(m_drawnEndPoint));
         gradient.setStops(stops);
         painter.fillRect(rect(), gradient);
     }
-    if (m_noisePercentage > 0) {
-        painter.setOpacity(m_noisePercentage / 100);
+    if (m_noiseOpacity > 0) {
+        painter.setOpacity(m_noiseOpacity);
         painter.setCompositionMode(QPainter::CompositionMode_Overlay);
         // Converted once: a banner repaints on every frame of its animations.
         static const QString noiseKey = QStringLiteral("TSLGradientView.noise");

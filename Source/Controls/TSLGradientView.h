@@ -4,24 +4,34 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QString>
 #include <QWidget>
 
-// A background of a colour gradient with a film of noise over it: axial or
-// radial, its colours given as they are or as one base colour at several
-// alphas, its points in the unit square with y growing upwards (as the
-// other platform's layers count it; (0, 0) is the bottom left corner). A
-// radial gradient is centred on the start point and reaches the end point
-// along each axis. Setters given the value the view has do nothing. Owned
-// by its parent widget; main thread only.
+// A background of a colour gradient with a film of noise over it: axial,
+// radial or conic, its colours given as they are or as one base colour at
+// several alphas, its points in the unit square with y growing upwards (as
+// the other platform's layers count it; (0, 0) is the bottom left corner).
+// A radial gradient is centred on the start point and reaches the end point
+// along each axis; a conic one turns about the start point, beginning
+// towards the end point. The gradient (with its noise) can be turned about
+// the view's centre and spun once around from there, slowing down. The
+// points read (0, 0) until set, while the gradient runs from (0.5, 0) to
+// (0.5, 1): setting (0, 0) on a fresh view changes nothing. Setters given
+// the value the view has do nothing. Owned by its parent widget; main
+// thread only.
+class QVariantAnimation;
+
 class TSLGradientView : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum class GradientType { Axial, Radial };
+    enum class GradientType { Axial, Radial, Conic };
     // 1: baseColor at each of alphaValues; any other value: colors.
     static constexpr int BaseColorMode = 1;
     static constexpr int NoiseTileSize = 128;
+    static inline const QString RotationAnimationKey = QStringLiteral("RotationAnimation");
+    static constexpr int RotationAnimationDurationMs = 8000;
 
     explicit TSLGradientView(QWidget *parent = nullptr);
 
@@ -41,8 +51,21 @@ public:
     void setStartPoint(QPointF point);
     QPointF endPoint() const { return m_endPoint; }
     void setEndPoint(QPointF point);
-    qreal noisePercentage() const { return m_noisePercentage; }
+    // The noise film's opacity times 100 (kept at single precision).
+    qreal noisePercentage() const { return m_noiseOpacity * 100; }
     void setNoisePercentage(qreal percentage);
+    float noiseOpacity() const { return m_noiseOpacity; }
+
+    // Radians, counterclockwise on screen, about the view's centre.
+    qreal rotation() const { return m_rotation; }
+    void setRotation(qreal radians);
+    // One turn clockwise (0 to −2π) over 8 s, slowing down, added to the rotation.
+    void startAnimation();
+    void stopAnimation();
+    bool isAnimationRunning() const;
+    QVariantAnimation *rotationAnimation() const { return m_rotationAnimation; }
+    // The rotation plus the spin's current angle.
+    qreal effectiveRotation() const;
 
     // The colours the gradient draws, one per stop.
     QList<QColor> gradientColors() const;
@@ -61,7 +84,11 @@ private:
     QColor m_baseColor;
     QList<qreal> m_alphaValues;
     QList<qreal> m_locations;
-    QPointF m_startPoint {0.5, 0};
-    QPointF m_endPoint {0.5, 1};
-    qreal m_noisePercentage = 0;
+    QPointF m_startPoint;
+    QPointF m_endPoint;
+    QPointF m_drawnStartPoint {0.5, 0};
+    QPointF m_drawnEndPoint {0.5, 1};
+    float m_noiseOpacity = 0;
+    qreal m_rotation = 0;
+    QVariantAnimation *m_rotationAnimation = nullptr;
 };

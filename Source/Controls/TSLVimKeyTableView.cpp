@@ -56,7 +56,7 @@ void TSLVimKeyTableView::selectFirstAcceptedRow(int first, int last)
             return;
         }
     }
-    QApplication::beep();
+    beep();
 }
 
 void TSLVimKeyTableView::selectRowDown()
@@ -69,7 +69,7 @@ void TSLVimKeyTableView::selectRowUp()
 {
     const int selected = selectedRow();
     if (selected < 1) {
-        QApplication::beep();
+        beep();
         return;
     }
     selectFirstAcceptedRow(selected - 1, 0);
@@ -141,4 +141,9 @@ void TSLVimKeyTableView::mousePressEvent(QMouseEvent *event)
     if (clickedRow >= 0 && clickedRow == selectedRow() && m_vimKeyDelegate)
         m_vimKeyDelegate->tableViewDidReselectRow(*this, clickedRow);
     QTableView::mousePressEvent(event);
+}
+
+void TSLVimKeyTableView::beep()
+{
+    QApplication::beep();
 }

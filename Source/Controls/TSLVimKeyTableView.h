@@ -41,6 +41,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // When no row can take the selection; tests count it.
+    virtual void beep();
 
 private:
     // Tries the rows from first towards last (inclusive, either direction); beeps when none is accepted.

@@ -1,5 +1,7 @@
 #include "TSLMergeInfoToolbarItemViewController.h"
 
+#include "TSLCounterView.h"
+#include "TSLGradientView.h"
 #include "TSLSymbolImage.h"
 #include "TSThemeColors.h"
 
@@ -105,11 +107,10 @@ void TSLMergeInfoToolbarItemViewController::loadView()
     auto *badge = new BadgeView;
     badge->setFixedHeight(Height);
     m_iconView = new QLabel;
-    m_counterView = new QLabel;
+    m_gradientView = new TSLGradientView(badge);
+    m_gradientView->hide();
+    m_counterView = new TSLCounterView;
     m_messageLabel = new QLabel;
-    QFont bold = m_counterView->font();
-    bold.setBold(true);
-    m_counterView->setFont(bold);
     auto *stack = new QHBoxLayout(badge);
     stack->setContentsMargins(StackInset, 0, StackInset, 0);
     stack->setSpacing(6);
@@ -189,6 +190,12 @@ void TSLMergeInfoToolbarItemViewController::updateColors()
     badge->fill = white(m_whiteValue, m_isDark ? 0.12 : 0.06);
     badge->border = white(m_whiteValue, m_highContrast ? 0.75 : 0.03);
     badge->update();
+    m_gradientView->setType(TSLGradientView::GradientType::Axial);
+    m_gradientView->setColors({tintColorForNumberOfUnresolvedConflicts(1), tintColorForNumberOfUnresolvedConflicts(0)});
+    m_gradientView->setLocations({0, 1});
+    m_gradientView->setStartPoint(QPointF(0.2, 0.5));
+    m_gradientView->setEndPoint(QPointF(0.8, 0.5));
+    m_gradientView->setNoisePercentage(5);
 }
 
 void TSLMergeInfoToolbarItemViewController::setNumberOfUnresolvedConflicts(quint64 count)
@@ -209,8 +216,10 @@ void TSLMergeInfoToolbarItemViewController::updateToolbarItem()
     m_iconView->setPixmap(TSLSymbolImage::pixmapForSymbol(m_iconSymbolName, IconPointSize, tint));
     m_iconView->setAccessibleName(m_iconDescription);
     m_iconView->setToolTip(m_iconDescription);
-    m_counterView->setText(QString::number(count));
+    m_counterView->setCount(count);
     m_counterView->setVisible(count > 0);
+    if (count == 0)
+        m_gradientView->setType(TSLGradientView::GradientType::Axial);
     m_messageLabel->setText(messageForNumberOfUnresolvedConflicts(count));
     m_containerView->setAccessibleName(badgeTextForNumberOfUnresolvedConflicts(count));
     if (m_initial) {

@@ -8,6 +8,8 @@
 #include <QVariantAnimation>
 
 class QLabel;
+class TSLCounterView;
+class TSLGradientView;
 
 // The merge information badge in the centre of a merge window's toolbar:
 // the number of unresolved conflicts on a yellow theme, or "Merge Resolved"
@@ -55,7 +57,9 @@ public:
 
     QWidget *containerView() const { return m_containerView; }
     QLabel *iconView() const { return m_iconView; }
-    QLabel *counterView() const { return m_counterView; }
+    TSLCounterView *counterView() const { return m_counterView; }
+    // Yellow to green, kept invisible.
+    TSLGradientView *gradientView() const { return m_gradientView; }
     QLabel *messageLabel() const { return m_messageLabel; }
     QString iconSymbolName() const { return m_iconSymbolName; }
     QString iconDescription() const { return m_iconDescription; }
@@ -84,7 +88,8 @@ private:
 
     QWidget *m_containerView = nullptr;
     QLabel *m_iconView = nullptr;
-    QLabel *m_counterView = nullptr;
+    TSLCounterView *m_counterView = nullptr;
+    TSLGradientView *m_gradientView = nullptr;
     QLabel *m_messageLabel = nullptr;
     QPointer<QWidget> m_observedWindow;
     QPointer<QVariantAnimation> m_backgroundAnimation;

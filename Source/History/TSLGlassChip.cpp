@@ -1,8 +1,9 @@
 #include "TSLGlassChip.h"
 
+#include "TSLWebPreviewWindowController.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMenu>
@@ -63,10 +64,7 @@ QFont chipFontForControlSize(int controlSize, QFont::Weight weight)
 
 bool openChipWebLink(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return false;
-    return QDesktopServices::openUrl(url);
+    return TSLWebPreviewWindowController::showPreviewForURL(url);
 }
 
 TSLGlassChip::TSLGlassChip(QWidget *parent)

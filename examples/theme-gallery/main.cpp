@@ -1,12 +1,15 @@
 #include "PLUserDefaults.h"
 #include "TSImageAdditions.h"
+#include "TSLMarkdownStyling.h"
 #include "TSLUserImage.h"
 #include "TSThemeColors.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <iterator>
@@ -48,7 +51,7 @@ public:
     explicit AppearancePanel(bool dark)
         : m_dark(dark)
     {
-        setFixedSize(520, 620);
+        setFixedSize(520, 860);
     }
 
 protected:
@@ -87,6 +90,27 @@ protected:
         QImage picture(66, 66, QImage::Format_ARGB32);
         picture.fill(QColor(60, 140, 90));
         painter.drawImage(QPointF(12 + 4 * 90, 470), TSLUserImage::userImageWithSize(QSize(64, 64), picture, QStringLiteral("XY")));
+
+        // A commit message as the history shows it, in this half's text colour.
+        TSLMarkdownStyle style;
+        style.setBaseTextColor(text);
+        const std::optional<VLMutableAttributedString> message = attributedStringWithMarkdownString(
+            QStringLiteral("## Fix the parser\n\nIt dropped *every* second line of a `CRLF` file:\n\n"
+                           "1. split on both breaks\n2. keep the last line\n   - with a test\n\n"
+                           "```\nparse(text, Breaks::All);\n```\n"),
+            style);
+        if (message) {
+            QTextDocument document;
+            setTextDocumentToAttributedString(document, *message);
+            document.setTextWidth(496);
+            painter.save();
+            painter.translate(12, 560);
+            // Runs without a colour of their own (headings, inline code) take the text colour, as in a field.
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.palette.setColor(QPalette::Text, text);
+            document.documentLayout()->draw(&painter, context);
+            painter.restore();
+        }
         PLUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("AppearanceOverride"));
     }
 

@@ -1,11 +1,6 @@
-#include "TSScreenshotPath.h"
+#include "GalleryScreenSupport.h"
 
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QImage>
-#include <QProcess>
-#include <QScreen>
-#include <QThread>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -22,21 +17,7 @@ bool galleryIsShown(const QImage &screen)
 // appearances, which the screenshot keeps for a look.
 TEST(ThemeGalleryScreen, ShowsTheLightAndDarkHalves)
 {
-    QProcess gallery;
-    gallery.start(QStringLiteral(THEME_GALLERY_PROGRAM), {});
-    ASSERT_TRUE(gallery.waitForStarted(10000));
-    QImage screen;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 30000) {
-        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        if (galleryIsShown(screen))
-            break;
-        QThread::msleep(200);
-    }
-    screen.save(screenshotPath(QStringLiteral("theme-gallery.png")));
-    gallery.kill();
-    gallery.waitForFinished(5000);
+    const QImage screen = galleryScreen(QStringLiteral(THEME_GALLERY_PROGRAM), galleryIsShown, QStringLiteral("theme-gallery.png"));
     ASSERT_TRUE(galleryIsShown(screen));
 
     // The modified swatch: opaque enough to differ from each half's background,
@@ -53,6 +34,19 @@ TEST(ThemeGalleryScreen, ShowsTheLightAndDarkHalves)
         for (int x = 12; x < 44; ++x)
             tinted = tinted || screen.pixelColor(x, y) != QColor(240, 240, 240);
     EXPECT_TRUE(tinted);
+
+    // The styled commit message: text in each half's own colour below the avatars.
+    auto hasTextPixel = [&](int left, bool dark) {
+        for (int y = 560; y < std::min(screen.height(), 850); ++y)
+            for (int x = left + 12; x < left + 500; ++x) {
+                const int gray = qGray(screen.pixel(x, y));
+                if (dark ? gray > 200 : gray < 60)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(hasTextPixel(0, false));
+    EXPECT_TRUE(hasTextPixel(520, true));
 }
 
 } // namespace

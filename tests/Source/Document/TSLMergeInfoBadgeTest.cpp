@@ -1,3 +1,5 @@
+#include "TSLCounterView.h"
+#include "TSLGradientView.h"
 #include "TSLMergeInfoToolbarItemViewController.h"
 #include "TSMergeDocumentViewController.h"
 
@@ -58,10 +60,14 @@ TEST(MergeInfoBadge, TheFirstUpdateIsSilentAndLaterOnesFlash)
     badge.setNumberOfUnresolvedConflicts(2);
     EXPECT_FALSE(badge.isInitial());
     EXPECT_EQ(badge.backgroundAnimation(), nullptr);
-    EXPECT_EQ(badge.counterView()->text(), QStringLiteral("2"));
+    EXPECT_EQ(badge.counterView()->count(), 2u);
     EXPECT_FALSE(badge.counterView()->isHidden());
     EXPECT_EQ(badge.messageLabel()->text(), QStringLiteral("Unresolved Conflicts"));
     EXPECT_EQ(badge.iconDescription(), QStringLiteral("Conflicted"));
+    EXPECT_TRUE(badge.gradientView()->isHidden()) << "the yellow-to-green gradient is kept invisible";
+    EXPECT_EQ(badge.gradientView()->colors(), QList<QColor>({Badge::tintColorForNumberOfUnresolvedConflicts(1),
+                                                            Badge::tintColorForNumberOfUnresolvedConflicts(0)}));
+    EXPECT_NEAR(badge.gradientView()->noisePercentage(), 5, 1e-4);
 
     badge.setNumberOfUnresolvedConflicts(1);
     ASSERT_NE(badge.backgroundAnimation(), nullptr);

@@ -18,6 +18,7 @@
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TS3UpUnifiedMergedTextViewController.h"
 #include "TS3UpUnifiedTextViewController.h"
+#include "TSLCounterView.h"
 #include "TSLMergeInfoToolbarItemViewController.h"
 #include "TSLMergeModel.h"
 #include "TSMainMenuIdentifiers.h"
@@ -84,7 +85,7 @@ QString badgeText(TSDocument *document)
     TSLMergeInfoToolbarItemViewController *badge = content->toolbarItemViewController();
     if (!badge || !badge->isViewLoaded())
         return TSLMergeInfoToolbarItemViewController::badgeTextForNumberOfUnresolvedConflicts(content->numberOfUnresolvedConflicts());
-    const QString count = badge->counterView()->isVisibleTo(badge->view()) ? badge->counterView()->text() + u' ' : QString();
+    const QString count = badge->counterView()->isVisibleTo(badge->view()) ? QString::number(badge->counterView()->count()) + u' ' : QString();
     return count + badge->messageLabel()->text();
 }
 

@@ -1,0 +1,26 @@
+#include "TSLClickActionView.h"
+
+#include <QMouseEvent>
+
+TSLClickActionView::TSLClickActionView(QWidget *parent) : QWidget(parent)
+{
+}
+
+QObject *TSLClickActionView::clickTarget() const
+{
+    return m_clickTarget;
+}
+
+void TSLClickActionView::setClickTarget(QObject *target)
+{
+    m_clickTarget = target;
+}
+
+void TSLClickActionView::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->modifiers() != Qt::NoModifier)
+        return;
+    if (m_clickTarget && m_clickAction)
+        m_clickAction(m_clickTarget, this);
+}

@@ -1,0 +1,147 @@
+#include "TSLBlurBackgroundView.h"
+#include "TSLFadeMaskView.h"
+#include "TSLFileClippedView.h"
+
+#include "QDWDrawablePDF.h"
+
+#include <QPushButton>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A child that needs the given width whatever it is given.
+QWidget *addChildNeeding(QWidget *parent, int width)
+{
+    auto *child = new QWidget(parent);
+    child->setMinimumSize(width, 10);
+    child->setGeometry(0, 0, width, 10);
+    child->show();
+    return child;
+}
+
+} // namespace
+
+TEST(TSLFadeMaskView, TrailingFadeOfAnOverflowingRow)
+{
+    QWidget window;
+    auto *view = new TSLFadeMaskView(&window);
+    view->resize(200, 20);
+    addChildNeeding(view, 300);
+    view->updateMaskForCurrentBounds();
+    const std::vector<TSLFadeMaskStop> &stops = view->maskStops();
+    ASSERT_EQ(stops.size(), 18u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(stops[i].alpha, 1) << i;
+    EXPECT_EQ(stops[0].location, 0);
+    EXPECT_DOUBLE_EQ(stops[3].location, 0.9);
+    EXPECT_DOUBLE_EQ(stops[4].location, 0.9);
+    EXPECT_EQ(stops[4].alpha, 1);
+    EXPECT_DOUBLE_EQ(stops[17].location, 1);
+    EXPECT_EQ(stops[17].alpha, 0);
+    for (std::size_t i = 5; i < 18; ++i)
+        EXPECT_LT(stops[i].alpha, stops[i - 1].alpha) << "falling at stop " << i;
+    EXPECT_NE(view->graphicsEffect(), nullptr);
+
+    view->setLayoutDirection(Qt::RightToLeft);
+    view->updateMaskForCurrentBounds();
+    ASSERT_EQ(view->maskStops().size(), 17u) << "14 falling stops on the left, the middle's two, one at the right end";
+    EXPECT_EQ(view->maskStops().front().alpha, 0) << "right to left: the left edge fades";
+    EXPECT_EQ(view->maskStops().back().alpha, 1);
+}
+
+TEST(TSLFadeMaskView, StopTable)
+{
+    struct Row
+    {
+        const char *name;
+        double width;
+        int edges;
+        std::size_t count;
+        double a;
+    };
+    const Row rows[] = {
+        {"narrower than the fade", 15, TSLFadeMaskView::FadeTrailing, 18, 1},
+        {"both edges", 200, TSLFadeMaskView::FadeBoth, 30, 0.1},
+        {"leading", 100, TSLFadeMaskView::FadeLeading, 17, 0.2},
+        {"one point", 1, TSLFadeMaskView::FadeBoth, 0, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto stops = TSLFadeMaskView::fadeMaskStops(row.width, row.edges, Qt::LeftToRight);
+        ASSERT_EQ(stops.size(), row.count);
+        if (stops.empty())
+            continue;
+        if (row.edges & TSLFadeMaskView::FadeLeading) {
+            EXPECT_EQ(stops.front().alpha, 0);
+            EXPECT_DOUBLE_EQ(stops[13].location, row.a);
+            EXPECT_EQ(stops[13].alpha, 1);
+            EXPECT_DOUBLE_EQ(stops[6].alpha, 1 - (6 * std::pow(7 / 13.0, 5) - 15 * std::pow(7 / 13.0, 4) + 10 * std::pow(7 / 13.0, 3)));
+        }
+        if (row.edges & TSLFadeMaskView::FadeTrailing) {
+            EXPECT_DOUBLE_EQ(stops[stops.size() - 14].location, 1 - row.a);
+            EXPECT_EQ(stops.back().alpha, 0);
+        }
+    }
+}
+
+TEST(TSLFadeMaskView, NoMaskWhileEverythingFitsOrNothingFades)
+{
+    QWidget window;
+    auto *view = new TSLFadeMaskView(&window);
+    view->resize(200, 20);
+    QWidget *child = addChildNeeding(view, 200);
+    view->updateMaskForCurrentBounds();
+    EXPECT_TRUE(view->maskStops().empty());
+    EXPECT_EQ(view->graphicsEffect(), nullptr);
+
+    view->setOnlyWhenOverflowing(false);
+    EXPECT_EQ(view->maskStops().size(), 18u) << "fading whether or not it overflows";
+    view->setFadedEdges(TSLFadeMaskView::FadeNone);
+    EXPECT_TRUE(view->maskStops().empty());
+
+    view->setFadedEdges(TSLFadeMaskView::FadeTrailing);
+    view->setOnlyWhenOverflowing(true);
+    child->setMinimumSize(260, 10);
+    view->updateMaskForCurrentBounds();
+    EXPECT_EQ(view->maskStops().size(), 18u);
+    child->hide();
+    view->updateMaskForCurrentBounds();
+    EXPECT_TRUE(view->maskStops().empty()) << "hidden children do not count";
+}
+
+TEST(TSLBlurBackgroundView, PassesClicksThroughWhenAsked)
+{
+    QWidget window;
+    window.resize(100, 100);
+    auto *behind = new QPushButton(&window);
+    behind->setGeometry(0, 0, 100, 100);
+    auto *blur = new TSLBlurBackgroundView(&window);
+    blur->setGeometry(0, 0, 100, 100);
+    EXPECT_EQ(blur->blurRadius(), 3);
+    EXPECT_EQ(window.childAt(50, 50), blur);
+    blur->setPassesThroughHitTesting(true);
+    EXPECT_EQ(window.childAt(50, 50), behind);
+    blur->setPassesThroughHitTesting(false);
+    EXPECT_EQ(window.childAt(50, 50), blur);
+}
+
+TEST(TSLFileClippedView, TheSilhouetteScalesWithTheWidth)
+{
+    TSLFileClippedView view;
+    ASSERT_NE(view.pdf(), nullptr) << "the default artwork is among the PDF assets";
+    EXPECT_EQ(view.fileName(), QStringLiteral("TessellariumSolid"));
+    const QSizeF artwork = view.pdf()->size();
+    view.resize(int(artwork.width()), int(artwork.height()));
+    const QRectF natural = view.silhouettePath().boundingRect();
+    ASSERT_FALSE(natural.isEmpty());
+    view.resize(int(artwork.width()) * 2, int(artwork.height()) * 2);
+    const QRectF doubled = view.silhouettePath().boundingRect();
+    EXPECT_NEAR(doubled.width(), 2 * natural.width(), 0.01);
+    EXPECT_NEAR(doubled.height(), 2 * natural.height(), 0.01);
+
+    view.setFileName(QStringLiteral("NoSuchArtwork"));
+    EXPECT_TRUE(view.silhouettePath().isEmpty());
+}
