@@ -13,7 +13,7 @@
 static constexpr int RefsStackSpacing = 4;
 
 TSLRefsViewController::TSLRefsViewController(QWidget *parent)
-    : QWidget(parent)
+    : TSLFadeMaskView(parent)
 {
     m_labelAndRefsStackView = new QBoxLayout(QBoxLayout::LeftToRight, this);
     m_labelAndRefsStackView->setContentsMargins(0, 0, 0, 0);
@@ -28,7 +28,7 @@ TSLRefsViewController::TSLRefsViewController(QWidget *parent)
     // The title lines up with the first row of chips.
     m_labelAndRefsStackView->addWidget(m_titleLabel, 0, Qt::AlignTop);
     m_labelAndRefsStackView->addWidget(m_refsStack, 1);
-    // The row shows what fits; a chip beyond the edge is cut off there.
+    // The row shows what fits; a chip beyond the edge is cut off there, under the fade.
     setAttribute(Qt::WA_NoSystemBackground);
     applyOverallAlignment();
     updateRefsLayoutMode();
@@ -66,6 +66,7 @@ void TSLRefsViewController::applyOverallAlignment()
     const bool leading = (m_overallAlignment & (Qt::AlignLeading | Qt::AlignLeft)) != 0;
     if (!trailing && !leading)
         return;
+    setFadedEdges(trailing ? FadeLeading : FadeTrailing);
     m_labelAndRefsStackView->setAlignment(trailing ? Qt::AlignTrailing : Qt::AlignLeading);
     m_refsStackLayout->setAlignment(m_refsAlignment | (trailing ? Qt::AlignTrailing : Qt::AlignLeading));
 }

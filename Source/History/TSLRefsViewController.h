@@ -1,8 +1,9 @@
 #pragma once
 
+#include "TSLFadeMaskView.h"
+
 #include <QPointer>
 #include <QStringList>
-#include <QWidget>
 
 #include <memory>
 
@@ -15,9 +16,11 @@ class TSLWrappingFlowView;
 // The references that point at one commit (branches, remote branches,
 // tags, HEAD) as a row of reference chips in the order given, after an
 // optional title: in one line (across or down), or flowing into as many
-// rows as the width needs. Hosts embed it and fill it again for each commit.
-// Main thread only.
-class TSLRefsViewController : public QWidget
+// rows as the width needs. A single line too long for its room is cut off,
+// its end fading out (the trailing end; the leading one when the row is
+// aligned to the trailing edge). Hosts embed it and fill it again for each
+// commit. Main thread only.
+class TSLRefsViewController : public TSLFadeMaskView
 {
     Q_OBJECT
 

@@ -174,4 +174,37 @@ TEST(TSLRefsViewController, TheWrappingRowAsksForTheHeightOfItsWidth)
     EXPECT_GT(flow->heightForWidth(150), 2 * chipHeight);
 }
 
+// A line too long for its room fades at its open end; a line that fits does not.
+TEST(TSLRefsViewController, ALineThatDoesNotFitFadesAtItsOpenEnd)
+{
+    QStringList names;
+    for (int index = 0; index < 8; ++index)
+        names.append(QStringLiteral("refs/heads/branch-%1").arg(index));
+    const auto alphaAt = [](const TSLRefsViewController &row, double position) {
+        for (const TSLFadeMaskStop &stop : row.maskStops()) {
+            if (stop.location >= position)
+                return stop.alpha;
+        }
+        return -1.0;
+    };
+    TSLRefsViewController row;
+    row.configureForCommit(nullptr, names, QString(), TSLControlSizeSmall);
+    row.resize(row.sizeHint().width() + 10, row.sizeHint().height());
+    row.updateMaskForCurrentBounds();
+    EXPECT_TRUE(row.maskStops().empty()) << "every chip fits";
+
+    row.resize(120, row.sizeHint().height());
+    row.updateMaskForCurrentBounds();
+    ASSERT_FALSE(row.maskStops().empty());
+    EXPECT_EQ(row.fadedEdges(), TSLFadeMaskView::FadeTrailing);
+    EXPECT_DOUBLE_EQ(alphaAt(row, 0.0), 1.0);
+    EXPECT_LT(alphaAt(row, 1.0), 0.01);
+
+    row.setOverallAlignment(Qt::AlignTrailing);
+    row.updateMaskForCurrentBounds();
+    EXPECT_EQ(row.fadedEdges(), TSLFadeMaskView::FadeLeading);
+    EXPECT_LT(alphaAt(row, 0.0), 0.01);
+    EXPECT_DOUBLE_EQ(alphaAt(row, 1.0), 1.0);
+}
+
 } // namespace
