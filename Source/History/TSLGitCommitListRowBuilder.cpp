@@ -28,14 +28,24 @@ TSLGitCommitListRowItem TSLGitCommitListRowItem::contextItem(const TSLGitCommitL
 
 TSLGitCommitListRowItem TSLGitCommitListRowItem::commitItem(const std::shared_ptr<TSLGitCommit> &commit)
 {
+    if (!commit)
+        return commitItem(commit, QString(), QString());
+    return commitItem(commit, TSLGitHistoryRowText::filterTextForCommit(*commit),
+                      TSLGitHistoryDateFormatting::shortRelativeDateStringForDate(
+                          TSLGitHistoryRowText::dateForCommit(*commit)));
+}
+
+TSLGitCommitListRowItem TSLGitCommitListRowItem::commitItem(const std::shared_ptr<TSLGitCommit> &commit,
+                                                            const QString &filterText, const QString &relativeDate)
+{
     TSLGitCommitListRowItem item;
     item.kind = Commit;
     item.commit = commit;
     if (!commit)
         return item;
     item.title = TSLGitHistoryRowText::titleForCommit(*commit);
-    item.subtitle = TSLGitHistoryRowText::subtitleForCommit(*commit);
-    item.filterText = TSLGitHistoryRowText::filterTextForCommit(*commit);
+    item.subtitle = TSLGitHistoryRowText::subtitleForCommit(*commit, relativeDate);
+    item.filterText = filterText;
     constexpr qint64 ModifiedChange = 3;
     if (const auto historyItem = TSLGitHistoryItem::withCommit(commit, QStringLiteral("."), QString(), ModifiedChange))
         item.historyEntry = TSLGitHistoryTableEntry::entryWithHistoryItem(*historyItem);
@@ -77,27 +87,58 @@ TSLCommitGraphLayout::CommitList TSLGitCommitListRowBuilder::sortedCommits(const
     return sorted;
 }
 
+const TSLGitCommitListRowBuilder::SortedCommits &TSLGitCommitListRowBuilder::sortedCommitsFor(const CommitArray &commits)
+{
+    if (m_hasSorted && m_sorted.commits == commits)
+        return m_sorted;
+    SortedCommits sorted;
+    sorted.commits = commits;
+    sorted.sorted = commits ? sortedCommits(*commits) : TSLCommitGraphLayout::CommitList();
+    const QCalendar calendar;
+    QList<QDateTime> dates;
+    dates.reserve(sorted.sorted.size());
+    sorted.filterTexts.reserve(sorted.sorted.size());
+    for (const std::shared_ptr<TSLGitCommit> &commit : sorted.sorted) {
+        const QDateTime date = commit ? TSLGitHistoryRowText::dateForCommit(*commit) : QDateTime();
+        if (date.isValid())
+            dates.append(date);
+        sorted.filterTexts.append(commit ? TSLGitHistoryRowText::filterTextForCommit(*commit) : QString());
+    }
+    const TSLGitHistorySectionGranularity granularity = TSLGitHistorySectioning::granularityForDates(dates, calendar);
+    sorted.sectionTitles.reserve(sorted.sorted.size());
+    // Neighbours mostly share a month: the title is formatted once per month.
+    QDate lastMonth;
+    QString lastTitle;
+    for (const std::shared_ptr<TSLGitCommit> &commit : sorted.sorted) {
+        const QDateTime date = commit ? TSLGitHistoryRowText::dateForCommit(*commit) : QDateTime();
+        if (granularity == TSLGitHistorySectionGranularity::None || !date.isValid()) {
+            sorted.sectionTitles.append(QString());
+            continue;
+        }
+        const QDate day = date.toLocalTime().date();
+        const QDate month(day.year(), day.month(), 1);
+        if (month != lastMonth) {
+            lastMonth = month;
+            lastTitle = TSLGitHistorySectioning::titleForDate(date, granularity, calendar);
+        }
+        sorted.sectionTitles.append(lastTitle);
+    }
+    m_sorted = std::move(sorted);
+    m_hasSorted = true;
+    return m_sorted;
+}
+
 TSLGitCommitListPresentation TSLGitCommitListRowBuilder::presentation(
     const CommitArray &commits, const QList<TSLGitCommitListContextItem> &contextItems, const SideTable &commitSides,
     const NameTable &refNamesByCommitHash, const QString &filterString)
 {
     const QString filter = filterString.toLower();
-    const TSLCommitGraphLayout::CommitList sorted = commits ? sortedCommits(*commits) : TSLCommitGraphLayout::CommitList();
-    const QCalendar calendar;
-
-    QList<QDateTime> dates;
-    dates.reserve(sorted.size());
-    for (const std::shared_ptr<TSLGitCommit> &commit : sorted) {
-        const QDateTime date = commit ? TSLGitHistoryRowText::dateForCommit(*commit) : QDateTime();
-        if (date.isValid())
-            dates.append(date);
-    }
-    const TSLGitHistorySectionGranularity granularity = TSLGitHistorySectioning::granularityForDates(dates, calendar);
+    const SortedCommits &sorted = sortedCommitsFor(commits);
 
     if (!m_layout || m_layoutCommits != commits || m_layoutSides != commitSides
         || m_layoutNames != refNamesByCommitHash) {
         m_layout = std::make_shared<const TSLCommitGraphLayout>(
-            sorted, commitSides ? *commitSides : TSLCommitGraphLayout::SideTable(),
+            sorted.sorted, commitSides ? *commitSides : TSLCommitGraphLayout::SideTable(),
             refNamesByCommitHash ? *refNamesByCommitHash : TSLCommitGraphLayout::NameTable());
         m_layoutCommits = commits;
         m_layoutSides = commitSides;
@@ -113,17 +154,27 @@ TSLGitCommitListPresentation TSLGitCommitListRowBuilder::presentation(
     }
 
     QList<TSLGitCommitListRowItem> &rows = presentation.rows;
-    rows.reserve(sorted.size() + contextRows.size());
+    rows.reserve(sorted.sorted.size() + contextRows.size());
     QString lastHeader;
-    for (const std::shared_ptr<TSLGitCommit> &commit : sorted) {
-        if (!filter.isEmpty() && !(commit && TSLGitHistoryRowText::filterTextForCommit(*commit).contains(filter)))
+    // The short relative date depends on the day alone: formatted once a day per build.
+    QHash<QDate, QString> relativeDateByDay;
+    for (qsizetype index = 0; index < sorted.sorted.size(); ++index) {
+        const std::shared_ptr<TSLGitCommit> &commit = sorted.sorted[index];
+        if (!filter.isEmpty() && !sorted.filterTexts[index].contains(filter))
             continue;
-        TSLGitCommitListRowItem row = TSLGitCommitListRowItem::commitItem(commit);
+        QString relativeDate;
+        if (commit) {
+            const QDateTime date = TSLGitHistoryRowText::dateForCommit(*commit);
+            const QDate day = date.isValid() ? date.toLocalTime().date() : QDate();
+            auto known = relativeDateByDay.constFind(day);
+            if (known == relativeDateByDay.constEnd())
+                known = relativeDateByDay.insert(day, TSLGitHistoryDateFormatting::shortRelativeDateStringForDate(date));
+            relativeDate = known.value();
+        }
+        TSLGitCommitListRowItem row = TSLGitCommitListRowItem::commitItem(commit, sorted.filterTexts[index], relativeDate);
         if (commit)
             row.graphRow = m_layout->rowForCommitHash(commit->commitHash());
-        const QString title = commit ? TSLGitHistorySectioning::titleForDate(
-                                           TSLGitHistoryRowText::dateForCommit(*commit), granularity, calendar)
-                                     : QString();
+        const QString &title = sorted.sectionTitles[index];
         if (!title.isEmpty() && title != lastHeader) {
             rows.append(TSLGitCommitListRowItem::headerItem(title));
             lastHeader = title;

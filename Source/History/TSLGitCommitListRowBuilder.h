@@ -39,6 +39,9 @@ struct TSLGitCommitListRowItem
     // Titles and texts of the commit; its history entry names the repository's
     // root as a modified file. No graph row.
     static TSLGitCommitListRowItem commitItem(const std::shared_ptr<TSLGitCommit> &commit);
+    // The same with the filter text and the subtitle's date already known.
+    static TSLGitCommitListRowItem commitItem(const std::shared_ptr<TSLGitCommit> &commit, const QString &filterText,
+                                              const QString &relativeDate);
 
     // Whether the lower-cased search text occurs in the row's filter text.
     bool matchesFilterString(const QString &filter) const;
@@ -58,7 +61,9 @@ struct TSLGitCommitListPresentation
 // into date sections, narrowed by a search text, each commit with its graph
 // row of the whole unfiltered history. The graph layout is kept while the
 // commit array, the side table and the name table are the very same objects
-// (a new filter or new context rows never lay the graph out again). Main thread.
+// (a new filter or new context rows never lay the graph out again); the
+// sorted commits with their filter texts and section titles while the commit
+// array is, so a keystroke in the search field only scans the texts. Main thread.
 class TSLGitCommitListRowBuilder
 {
 public:
@@ -80,6 +85,18 @@ public:
     const std::shared_ptr<const TSLCommitGraphLayout> &cachedLayout() const { return m_layout; }
 
 private:
+    // The commits in list order with what filtering and sectioning read of each.
+    struct SortedCommits
+    {
+        CommitArray commits;
+        TSLCommitGraphLayout::CommitList sorted;
+        QStringList filterTexts;
+        QStringList sectionTitles;
+    };
+    const SortedCommits &sortedCommitsFor(const CommitArray &commits);
+
+    SortedCommits m_sorted;
+    bool m_hasSorted = false;
     CommitArray m_layoutCommits;
     SideTable m_layoutSides;
     NameTable m_layoutNames;

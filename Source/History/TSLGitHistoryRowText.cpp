@@ -15,9 +15,12 @@ QString TSLGitHistoryRowText::titleForCommit(const TSLGitCommit &commit)
 
 QString TSLGitHistoryRowText::subtitleForCommit(const TSLGitCommit &commit)
 {
-    return QStringLiteral("%1  %2  %3")
-        .arg(commit.shortHash(), commit.authorName(),
-             TSLGitHistoryDateFormatting::shortRelativeDateStringForDate(dateForCommit(commit)));
+    return subtitleForCommit(commit, TSLGitHistoryDateFormatting::shortRelativeDateStringForDate(dateForCommit(commit)));
+}
+
+QString TSLGitHistoryRowText::subtitleForCommit(const TSLGitCommit &commit, const QString &relativeDate)
+{
+    return QStringLiteral("%1  %2  %3").arg(commit.shortHash(), commit.authorName(), relativeDate);
 }
 
 QString TSLGitHistoryRowText::filterTextForCommit(const TSLGitCommit &commit)

@@ -14,6 +14,8 @@ QDateTime dateForCommit(const TSLGitCommit &commit);
 QString titleForCommit(const TSLGitCommit &commit);
 // Short hash, author and short relative date, two spaces apart.
 QString subtitleForCommit(const TSLGitCommit &commit);
+// The same with the short relative date already formatted.
+QString subtitleForCommit(const TSLGitCommit &commit, const QString &relativeDate);
 // Short hash, hash, author name and e-mail, summary and message, lower-cased, one space apart.
 QString filterTextForCommit(const TSLGitCommit &commit);
 

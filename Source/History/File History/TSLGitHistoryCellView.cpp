@@ -23,10 +23,11 @@ namespace {
 constexpr int HistoryCellOriginIconSize = 16;
 constexpr int HistoryCellMessageLines = 2;
 
+// The text size of small controls.
 QFont historyCellSmallFont(bool bold)
 {
     QFont font = QApplication::font();
-    font.setPointSizeF(smallSystemFontSize());
+    font.setPointSizeF(systemFontSizeForControlSize(TSLControlSizeSmall));
     font.setBold(bold);
     return font;
 }

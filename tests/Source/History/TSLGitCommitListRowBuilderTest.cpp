@@ -160,6 +160,10 @@ TEST(TSLGitCommitListRowBuilderTest, Filtering)
     ASSERT_TRUE(row.historyEntry);
     EXPECT_EQ(row.historyEntry->historyItem().relativePath(), QStringLiteral("."));
     EXPECT_EQ(row.historyEntry->commit(), commits[2]);
+    const TSLGitCommitListRowItem alone = TSLGitCommitListRowItem::commitItem(commits[2]);
+    EXPECT_EQ(alone.subtitle, row.subtitle);
+    EXPECT_EQ(alone.filterText, row.filterText);
+    EXPECT_FALSE(alone.graphRow);
 }
 
 TEST(TSLGitCommitListRowBuilderTest, LayoutKeptWhileTheInputsAreTheSameObjects)
