@@ -115,7 +115,7 @@ const TSLGitCommitListRowBuilder::SortedCommits &TSLGitCommitListRowBuilder::sor
             sorted.sectionTitles.append(QString());
             continue;
         }
-        const QDate day = date.toLocalTime().date();
+        const QDate day = TSLGitHistorySectioning::localDayOfDate(date);
         const QDate month(day.year(), day.month(), 1);
         if (month != lastMonth) {
             lastMonth = month;
@@ -165,7 +165,7 @@ TSLGitCommitListPresentation TSLGitCommitListRowBuilder::presentation(
         QString relativeDate;
         if (commit) {
             const QDateTime date = TSLGitHistoryRowText::dateForCommit(*commit);
-            const QDate day = date.isValid() ? date.toLocalTime().date() : QDate();
+            const QDate day = TSLGitHistorySectioning::localDayOfDate(date);
             auto known = relativeDateByDay.constFind(day);
             if (known == relativeDateByDay.constEnd())
                 known = relativeDateByDay.insert(day, TSLGitHistoryDateFormatting::shortRelativeDateStringForDate(date));

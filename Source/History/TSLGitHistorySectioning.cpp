@@ -4,14 +4,42 @@
 #include "PLDateFormatterTSLGitFormatters.h"
 #include "VLDateAdditions.h"
 
+#include <array>
+#include <limits>
+
 namespace {
 
 QCalendar::YearMonthDay historySectionParts(const QDateTime &date, const QCalendar &calendar)
 {
-    return calendar.partsFromDate(date.toLocalTime().date());
+    return calendar.partsFromDate(TSLGitHistorySectioning::localDayOfDate(date));
 }
 
 } // namespace
+
+// Local time goes through the C library, which reads the zone file again on
+// every call; a long history converts hundreds of thousands of dates. Zone
+// offsets are whole quarter hours and change only on quarter hours, so one
+// conversion serves every date of a quarter hour.
+QDate TSLGitHistorySectioning::localDayOfDate(const QDateTime &date)
+{
+    if (!date.isValid())
+        return {};
+    constexpr qint64 QuarterHour = 15 * 60 * 1000;
+    const qint64 milliseconds = date.toMSecsSinceEpoch();
+    const qint64 quarter = milliseconds >= 0 ? milliseconds / QuarterHour : (milliseconds + 1) / QuarterHour - 1;
+    struct QuarterOffset
+    {
+        qint64 quarter = std::numeric_limits<qint64>::min();
+        int offsetSeconds = 0;
+    };
+    thread_local std::array<QuarterOffset, 256> offsets;
+    QuarterOffset &known = offsets[size_t(quarter) % offsets.size()];
+    if (known.quarter != quarter) {
+        known.quarter = quarter;
+        known.offsetSeconds = QDateTime::fromMSecsSinceEpoch(quarter * QuarterHour, Qt::LocalTime).offsetFromUtc();
+    }
+    return QDateTime::fromMSecsSinceEpoch(milliseconds + qint64(known.offsetSeconds) * 1000, Qt::UTC).date();
+}
 
 TSLGitHistorySectionGranularity TSLGitHistorySectioning::granularityForDates(const QList<QDateTime> &dates,
                                                                              const QCalendar &calendar)
@@ -67,7 +95,7 @@ QString TSLGitHistoryDateFormatting::sectionTitleForDate(const QDateTime &date, 
         return QStringLiteral("Unknown Date");
     if (isToday(date))
         return QStringLiteral("Today");
-    const QDate day = date.toLocalTime().date();
+    const QDate day = TSLGitHistorySectioning::localDayOfDate(date);
     if (day == QDate::currentDate().addDays(-1))
         return QStringLiteral("Yesterday");
     const int year = calendar.partsFromDate(day).year;

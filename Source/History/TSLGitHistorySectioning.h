@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCalendar>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -10,6 +11,9 @@
 enum class TSLGitHistorySectionGranularity : quint64 { None = 0, Month = 1, Year = 2 };
 
 namespace TSLGitHistorySectioning {
+
+// The day of the date in the local time zone; invalid for an invalid date.
+QDate localDayOfDate(const QDateTime &date);
 
 // Year as soon as two neighbouring dates differ in year; else Month when
 // any month differs from the first date's; else None (also for no dates).

@@ -205,3 +205,26 @@ TEST(TSLGitCommitListRowBuilderTest, RowTexts)
               QStringLiteral("Yesterday"));
     EXPECT_EQ(TSLGitHistoryDateFormatting::sectionTitleForDate(localDay(2001, 2, 3)), QStringLiteral("2001"));
 }
+
+// Across a change to summer time, every seven minutes over three days: the
+// day of each date as the local time zone gives it.
+TEST(TSLGitCommitListRowBuilderTest, LocalDayAcrossAZoneChange)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    const qint64 start = QDateTime(QDate(1987, 3, 27), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+    for (qint64 minutes = 0; minutes < 3 * 24 * 60; minutes += 7) {
+        const QDateTime date = QDateTime::fromMSecsSinceEpoch(start + minutes * 60000, Qt::UTC);
+        ASSERT_EQ(TSLGitHistorySectioning::localDayOfDate(date), date.toLocalTime().date())
+            << date.toString(Qt::ISODate).toStdString();
+    }
+    EXPECT_EQ(TSLGitHistorySectioning::localDayOfDate(QDateTime(QDate(1987, 3, 29), QTime(22, 0), Qt::UTC)),
+              QDate(1987, 3, 30));
+    EXPECT_EQ(TSLGitHistorySectioning::localDayOfDate(QDateTime(QDate(1987, 3, 28), QTime(22, 59), Qt::UTC)),
+              QDate(1987, 3, 28));
+    EXPECT_FALSE(TSLGitHistorySectioning::localDayOfDate(QDateTime()).isValid());
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+}
