@@ -39,7 +39,7 @@ void TSLCommitGraphView::setRow(std::shared_ptr<const TSLCommitGraphRow> row)
     update();
 }
 
-QList<QColor> TSLCommitGraphView::palette()
+QList<QColor> TSLCommitGraphView::laneColors()
 {
     return {systemColor(TSSystemColor::Blue),   systemColor(TSSystemColor::Green),
             systemColor(TSSystemColor::Orange), systemColor(TSSystemColor::Purple),
@@ -51,7 +51,7 @@ QColor TSLCommitGraphView::colorForIndex(qint64 index)
 {
     if (index < 0)
         return secondaryLabelColor();
-    const QList<QColor> colors = palette();
+    const QList<QColor> colors = laneColors();
     return colors[index % colors.size()];
 }
 
@@ -99,7 +99,7 @@ void TSLCommitGraphView::paintEvent(QPaintEvent *)
     const QPointF node(xForLane(nodeLane), centerY);
     const QColor nodeColor = colorForIndex(m_row->nodeColorIndex());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QWidget::palette().color(QPalette::Base));
+    painter.setBrush(palette().color(QPalette::Base));
     painter.drawEllipse(commitGraphCircle(node, CommitGraphNodeClearDiameter));
     const QPen ringPen(nodeColor, CommitGraphLineWidth);
     if (m_row->isHead()) {

@@ -26,9 +26,10 @@ public:
     const QHash<qint64, QString> &branchNameByLane() const { return m_branchNameByLane; }
     void setBranchNameByLane(const QHash<qint64, QString> &branchNameByLane) { m_branchNameByLane = branchNameByLane; }
 
-    // Blue, green, orange, purple, red, teal, yellow and pink, in the
-    // appearance of the moment.
-    static QList<QColor> palette();
+    // The eight lane colours: blue, green, orange, purple, red, teal, yellow
+    // and pink, in the appearance of the moment. (Not palette(): that stays
+    // the widget's own.)
+    static QList<QColor> laneColors();
     // The secondary text colour for a negative index, else the palette's entry modulo 8.
     static QColor colorForIndex(qint64 index);
     static double xForLane(qint64 lane);

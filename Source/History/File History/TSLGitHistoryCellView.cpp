@@ -131,7 +131,6 @@ void TSLGitHistoryCellView::configureForEntry(const std::shared_ptr<TSLGitHistor
                                               const std::shared_ptr<TSLGitRepositoryUserSettings> &userSettings)
 {
     m_entry = entry;
-    m_userSettings = userSettings;
     QFont author = authorFont();
     QFont message = messageFont();
     QFont date = dateFont();

@@ -98,7 +98,6 @@ private:
 
     TSLGitHistoryCellDelegate *m_delegate = nullptr;
     std::shared_ptr<TSLGitHistoryTableEntry> m_entry;
-    std::shared_ptr<TSLGitRepositoryUserSettings> m_userSettings;
     quint64 m_shownIn = 0;
     bool m_showsSelectionSwitcher = true;
     QHBoxLayout *m_topRowStack;

@@ -19,7 +19,7 @@ struct GraphCommit
 {
     QString hash;
     QStringList parents;
-    QString summary;
+    QString summary = QString();
 };
 
 TSLCommitGraphLayout::CommitList graphCommits(const std::vector<GraphCommit> &commits)
@@ -426,8 +426,9 @@ TEST(TSLCommitGraphLayoutTest, SweepMatchesAScanOfEveryChain)
         const auto &spans = layout.chainSpans();
         for (size_t a = 0; a < spans.size(); ++a) {
             for (size_t b = a + 1; b < spans.size(); ++b) {
-                if (spans[a].lane == spans[b].lane)
+                if (spans[a].lane == spans[b].lane) {
                     EXPECT_TRUE(spans[a].lastRow < spans[b].firstRow || spans[b].lastRow < spans[a].firstRow);
+                }
             }
         }
     }

@@ -67,7 +67,7 @@ TEST(TSLCommitGraphViewTest, Geometry)
     EXPECT_EQ(TSLCommitGraphView::colorForIndex(-1), secondaryLabelColor());
     EXPECT_EQ(TSLCommitGraphView::colorForIndex(9), systemColor(TSSystemColor::Green));
     EXPECT_EQ(TSLCommitGraphView::colorForIndex(2), systemColor(TSSystemColor::Orange));
-    EXPECT_EQ(TSLCommitGraphView::palette().size(), 8);
+    EXPECT_EQ(TSLCommitGraphView::laneColors().size(), 8);
 }
 
 TEST(TSLCommitGraphViewTest, StraightLaneZeroRunsThroughTheRow)
@@ -106,7 +106,7 @@ TEST(TSLCommitGraphViewTest, HeadMergeDrawsTwoRings)
 {
     TSLCommitGraphView view;
     view.resize(15, 24);
-    const QColor base = view.QWidget::palette().color(QPalette::Base);
+    const QColor base = view.palette().color(QPalette::Base);
     const QColor blue = TSLCommitGraphView::colorForIndex(0);
 
     view.setRow(graphViewRow(0, true, true, 1, {}));

@@ -24,9 +24,8 @@ namespace {
 class HistoryEntryRepository
 {
 public:
-    HistoryEntryRepository()
+    explicit HistoryEntryRepository(const QString &path) : m_path(path)
     {
-        const QString path = m_folder.path();
         git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
         QDir(path).mkpath(QStringLiteral("Docs"));
         write(QStringLiteral("first\n"));
@@ -39,7 +38,7 @@ public:
         head = TSLGitCommit::commitForRevision(repository, QStringLiteral("HEAD"));
     }
 
-    QUrl url() const { return QUrl::fromLocalFile(m_folder.path() + QLatin1Char('/')); }
+    QUrl url() const { return QUrl::fromLocalFile(m_path + QLatin1Char('/')); }
 
     std::shared_ptr<TSLGitRepository> repository;
     std::shared_ptr<TSLGitCommit> head;
@@ -47,23 +46,27 @@ public:
 private:
     void git(QStringList arguments)
     {
-        arguments.prepend(m_folder.path());
+        arguments.prepend(m_path);
         arguments.prepend(QStringLiteral("-C"));
         ASSERT_EQ(QProcess::execute(QStringLiteral("git"), arguments), 0);
     }
     void write(const QString &text)
     {
-        QFile file(m_folder.path() + QStringLiteral("/Docs/README.md"));
+        QFile file(m_path + QStringLiteral("/Docs/README.md"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());
     }
 
-    QTemporaryDir m_folder;
+    QString m_path;
 };
 
+// Made once and kept: a repository let go after the application object
+// would wait for a service connection that is gone. The folder itself goes
+// at exit.
 HistoryEntryRepository &historyEntryRepository()
 {
-    static auto *repository = new HistoryEntryRepository;
+    static QTemporaryDir folder;
+    static auto *repository = new HistoryEntryRepository(folder.path());
     return *repository;
 }
 
