@@ -33,6 +33,13 @@ QColor secondaryLabelColor()
     return color;
 }
 
+QColor tertiaryLabelColor()
+{
+    QColor color = labelColor();
+    color.setAlphaF(0.26f);
+    return color;
+}
+
 double smallSystemFontSize()
 {
     return QFontInfo(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)).pixelSize();

@@ -40,5 +40,7 @@ TSSymbolConfiguration bottomTolbarSliderIconConfigurationWithColor(const QColor 
 
 // The interface's secondary text: the text colour at half strength.
 QColor secondaryLabelColor();
+// The interface's faintest text, for dates and hints: the text colour at 0.26.
+QColor tertiaryLabelColor();
 // The size of the platform's small interface text.
 double smallSystemFontSize();

@@ -1,0 +1,81 @@
+// The commit list of a long history: its commits read once through the
+// repository's commit history, then, each timed best of REPEATS, the graph
+// layout alone, a commit list's rows from scratch (sorting, sections, texts,
+// layout) and one filter keystroke on the built list (the layout kept).
+// Prints "<name> <first ms> <best ms> <count>"; run_commit_graph.sh runs
+// git log beside it.
+
+#include "TSLCommitGraphLayout.h"
+#include "TSLGitCommitHistory.h"
+#include "TSLGitCommitListRowBuilder.h"
+#include "TSLGitRepository.h"
+#include "TSLGitServiceLauncher.h"
+
+#include "TSBenchFirstAndBest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+class CommitGraphHistoryEnd : public TSLGitCommitHistoryDelegate
+{
+public:
+    void commitHistoryDidUpdate(TSLGitCommitHistory *, const QList<std::shared_ptr<TSLGitCommit>> &) override {}
+    void commitHistoryDidFinishUpdating(TSLGitCommitHistory *) override { loop.quit(); }
+    QEventLoop loop;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "Usage: commit-graph-bench REPOSITORY [REPEATS] [FILTER]\n");
+        return 2;
+    }
+    const QString path = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const int repeats = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const QString filter = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("topic 12");
+    TSLGitServiceLauncher::setProgramPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/TessellariumGitService")));
+    const std::shared_ptr<TSLGitRepository> repository = TSLGitRepository::makeWithURL(QUrl::fromLocalFile(path), false);
+    if (!repository) {
+        std::fprintf(stderr, "commit-graph-bench: %s is not a working copy\n", qPrintable(path));
+        return 1;
+    }
+
+    TSLCommitGraphLayout::CommitList commits;
+    tsBenchMeasureFirstAndBest("read", 1, [&] {
+        TSLGitCommitHistory history(repository);
+        CommitGraphHistoryEnd end;
+        history.setDelegate(&end);
+        history.start();
+        end.loop.exec();
+        history.setDelegate(nullptr);
+        commits = history.unfilteredCommitHistory();
+        return qint64(commits.size());
+    });
+    const TSLCommitGraphLayout::CommitList sorted = TSLGitCommitListRowBuilder::sortedCommits(commits);
+
+    tsBenchMeasureFirstAndBest("graph-layout", repeats, [&] {
+        const TSLCommitGraphLayout layout(sorted);
+        return layout.laneCount();
+    });
+    const auto array = std::make_shared<const TSLCommitGraphLayout::CommitList>(commits);
+    tsBenchMeasureFirstAndBest("rows", repeats, [&] {
+        TSLGitCommitListRowBuilder builder;
+        return qint64(builder.presentation(array, {}, nullptr, nullptr, QString()).rows.size());
+    });
+    TSLGitCommitListRowBuilder builder;
+    builder.presentation(array, {}, nullptr, nullptr, QString());
+    tsBenchMeasureFirstAndBest("filter-keystroke", repeats, [&] {
+        return qint64(builder.presentation(array, {}, nullptr, nullptr, filter).rows.size());
+    });
+    return 0;
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Times a long history's commit graph layout, its commit list rows and one
+# filter keystroke beside git log --oneline --graph and git log --oneline on
+# one generated repository of merged topic branches. See bench/README.md.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+generator="$root/bench/gen_history_repository.py"
+commits=${COMMITS:-100000}
+repeats=${REPEATS:-5}
+build=${BUILD_DIR:-$root/build}
+repository=${REPOSITORY:-$build/bench-history-graph}
+
+cmake --build "$build" --target commit-graph-bench
+stamp="$(sha256sum "$generator" | cut -d' ' -f1) $commits"
+if [ "$(cat "$repository.generator" 2>/dev/null)" != "$stamp" ]; then
+    echo "Writing the repository into $repository" >&2
+    rm -rf "$repository" "$repository.generator"
+    python3 "$generator" --out "$repository" --commits "$commits"
+    echo "$stamp" > "$repository.generator"
+fi
+export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null LC_ALL=C QT_QPA_PLATFORM=offscreen
+unset GIT_DIR GIT_WORK_TREE
+source "$root/bench/time_git.sh"
+
+declare -A best count
+while read -r name _ b c; do
+    best[$name]=$b; count[$name]=$c
+done < <("$build/bench/commit-graph-bench" "$repository" "$repeats")
+read -r graph_ms graph_lines < <(time_git log --oneline --graph)
+read -r oneline_ms oneline_lines < <(time_git log --oneline)
+
+echo "$(git --version), $commits commits, best of $repeats, $(nproc) processors," \
+     "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "read through the commit history once: ${best[read]} ms, ${count[read]} commits"
+printf '%-17s %9s %8s %6s %8s %6s %8s\n' step "best ms" "graph" ratio oneline ratio answer
+row() {
+    local graph oneline
+    graph=$(awk -v a="${best[$1]}" -v b="$graph_ms" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+    oneline=$(awk -v a="${best[$1]}" -v b="$oneline_ms" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+    printf '%-17s %9s %8s %6s %8s %6s %8s\n' "$1" "${best[$1]}" "$graph_ms" "$graph" "$oneline_ms" "$oneline" "${count[$1]}"
+}
+row graph-layout
+row rows
+row filter-keystroke
+echo "graph: git log --oneline --graph ms ($graph_lines lines), oneline: git log --oneline ms ($oneline_lines lines);"
+echo "ratio: our best over git's best (below 1: faster than git); answer: lane count or rows"

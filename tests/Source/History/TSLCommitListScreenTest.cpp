@@ -1,0 +1,111 @@
+#include "HistoryTestSupport.h"
+#include "TSLCommitGraphCellView.h"
+#include "TSLCommitGraphView.h"
+#include "TSLGitCommitListRowBuilder.h"
+#include "TSLGitHistoryCellView.h"
+#include "TSLGitHistoryHeaderCellView.h"
+#include "TSLGitHistoryTableEntry.h"
+#include "TSScreenshotPath.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QScreen>
+#include <QTest>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A topic merged into main, an unmerged feature beside it, over two months.
+TSLCommitGraphLayout::CommitList screenHistory()
+{
+    struct Entry
+    {
+        const char *hash;
+        QStringList parents;
+        const char *summary;
+        int day;
+    };
+    const auto hash = [](const char *name) { return (QString::fromLatin1(name) + QString(40, QLatin1Char('0'))).left(40); };
+    const Entry entries[] = {
+        {"c1", {hash("b2")}, "Tidy the parser", 40},
+        {"f2", {hash("f1")}, "Feature: second step", 38},
+        {"b2", {hash("b1"), hash("d3")}, "Merge branch 'topic' into main", 36},
+        {"d3", {hash("d2")}, "Topic: finish", 34},
+        {"f1", {hash("a1")}, "Feature: first step", 30},
+        {"d2", {hash("d1")}, "Topic: tests", 28},
+        {"b1", {hash("a1")}, "Fix a crash on empty input", 20},
+        {"d1", {hash("a1")}, "Topic: start", 15},
+        {"a1", {}, "Initial commit", 1},
+    };
+    TSLCommitGraphLayout::CommitList commits;
+    for (const Entry &entry : entries) {
+        TGICommitInformation information;
+        information.commitHash = hash(entry.hash);
+        information.parentHashes = entry.parents;
+        information.firstParentHash = entry.parents.value(0);
+        information.summary = QString::fromLatin1(entry.summary);
+        information.message = information.summary;
+        information.authorName = QStringLiteral("Ada Lovelace");
+        information.authorEmail = QStringLiteral("ada@example.org");
+        information.committerDate = QDateTime(QDate(2024, 1, 1).addDays(entry.day), QTime(10, 30));
+        commits.append(historyTestCommit(information));
+    }
+    return commits;
+}
+
+} // namespace
+
+TEST(CommitListScreen, GraphBesideHistoryCells)
+{
+    TSLGitCommitListRowBuilder builder;
+    const auto commits = std::make_shared<const TSLCommitGraphLayout::CommitList>(screenHistory());
+    const auto names = std::make_shared<const TSLCommitGraphLayout::NameTable>(TSLCommitGraphLayout::NameTable{
+        {commits->at(0)->commitHash(), QStringLiteral("main")}, {commits->at(1)->commitHash(), QStringLiteral("feature")}});
+    const TSLGitCommitListPresentation presentation = builder.presentation(commits, {}, nullptr, names, QString());
+    QHash<qint64, QString> laneNames;
+    for (const TSLCommitGraphBranch &branch : presentation.graphBranches)
+        laneNames.insert(branch.lane, branch.name);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Commits"));
+    auto *list = new QVBoxLayout(&window);
+    list->setSpacing(0);
+    TSLCommitGraphView *topGraph = nullptr;
+    for (const TSLGitCommitListRowItem &row : presentation.rows) {
+        if (row.kind == TSLGitCommitListRowItem::Header) {
+            auto *header = new TSLGitHistoryHeaderCellView(&window);
+            header->setText(row.title);
+            list->addWidget(header);
+            continue;
+        }
+        auto *cell = new TSLGitHistoryCellView;
+        cell->configureForEntry(row.historyEntry, nullptr);
+        auto *graphCell = new TSLCommitGraphCellView(
+            cell, TSLCommitGraphView::gutterWidthForLaneCount(presentation.graphLaneCount), &window);
+        graphCell->graphView()->setRow(row.graphRow);
+        graphCell->graphView()->setBranchNameByLane(laneNames);
+        graphCell->setFixedHeight(48);
+        list->addWidget(graphCell);
+        if (!topGraph)
+            topGraph = graphCell->graphView();
+    }
+    window.resize(520, 560);
+    window.move(40, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(topGraph);
+    EXPECT_EQ(presentation.graphLaneCount, 3);
+
+    // The tooltip of the top row's node, as the desktop asks for it.
+    const QPoint node(int(TSLCommitGraphView::xForLane(0)), topGraph->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, node, topGraph->mapToGlobal(node));
+    QApplication::sendEvent(topGraph, &help);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("main (tip)"));
+    QTest::qWait(200);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commit-list.png")));
+    QToolTip::hideText();
+}
