@@ -6,31 +6,15 @@
 // git log beside it.
 
 #include "TSLCommitGraphLayout.h"
-#include "TSLGitCommitHistory.h"
 #include "TSLGitCommitListRowBuilder.h"
-#include "TSLGitRepository.h"
-#include "TSLGitServiceLauncher.h"
 
 #include "TSBenchFirstAndBest.h"
+#include "TSBenchGitRepository.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QUrl>
 
 #include <cstdio>
-
-namespace {
-
-class CommitGraphHistoryEnd : public TSLGitCommitHistoryDelegate
-{
-public:
-    void commitHistoryDidUpdate(TSLGitCommitHistory *, const QList<std::shared_ptr<TSLGitCommit>> &) override {}
-    void commitHistoryDidFinishUpdating(TSLGitCommitHistory *) override { loop.quit(); }
-    QEventLoop loop;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -39,21 +23,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "Usage: commit-graph-bench REPOSITORY [REPEATS] [FILTER]\n");
         return 2;
     }
-    const QString path = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const int repeats = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     const QString filter = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("topic 12");
-    TSLGitServiceLauncher::setProgramPath(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/TessellariumGitService")));
-    const std::shared_ptr<TSLGitRepository> repository = TSLGitRepository::makeWithURL(QUrl::fromLocalFile(path), false);
-    if (!repository) {
-        std::fprintf(stderr, "commit-graph-bench: %s is not a working copy\n", qPrintable(path));
+    const std::shared_ptr<TSLGitRepository> repository = tsBenchOpenRepository("commit-graph-bench", argv[1]);
+    if (!repository)
         return 1;
-    }
 
     TSLCommitGraphLayout::CommitList commits;
     tsBenchMeasureFirstAndBest("read", 1, [&] {
         TSLGitCommitHistory history(repository);
-        CommitGraphHistoryEnd end;
+        TSBenchFinishedHistory end;
         history.setDelegate(&end);
         history.start();
         end.loop.exec();
