@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <random>
 
@@ -275,6 +276,35 @@ TEST(VLEditCountLowerBound, NeverExceedsTheShortestScript)
         const ses_test::Tokens a = tokens(6 + round % 20), b = tokens(6 + round % 20);
         const VLUInteger n = a.size(), m = b.size();
         EXPECT_LE(VLEditCountLowerBound(a, {0, n}, b, {0, m}, 64), ses_test::minimalDistance(a.data(), n, b.data(), m));
+    }
+}
+
+// Ranges shorter than the numbering are counted by sorting, longer ones
+// through a table of every number: both give each number's surplus, with the
+// numbers at or above the count lumped together.
+TEST(VLEditCountLowerBound, CountsTheSameOnShortAndLongRanges)
+{
+    std::mt19937 random(11);
+    const VLTokenNumber count = 24;
+    for (int round = 0; round < 200; ++round) {
+        const auto tokens = [&] {
+            ses_test::Tokens t(std::uniform_int_distribution<int>(0, 30)(random));
+            for (VLTokenNumber &token : t) {
+                const VLTokenNumber drawn = std::uniform_int_distribution<VLTokenNumber>(0, count + 3)(random);
+                token = drawn > count ? VLTokenHashBlankMarker - (drawn - count) : drawn;
+            }
+            return t;
+        };
+        const ses_test::Tokens a = tokens(), b = tokens();
+        std::map<VLTokenNumber, std::int64_t> balance;
+        for (const VLTokenNumber token : a)
+            ++balance[std::min(token, count)];
+        for (const VLTokenNumber token : b)
+            --balance[std::min(token, count)];
+        VLUInteger expected = 0;
+        for (const auto &[number, surplus] : balance)
+            expected += static_cast<VLUInteger>(std::abs(surplus));
+        EXPECT_EQ(VLEditCountLowerBound(a, {0, VLUInteger(a.size())}, b, {0, VLUInteger(b.size())}, count), expected);
     }
 }
 
