@@ -387,37 +387,6 @@ std::size_t expectedDistinctWords(VLUInteger units)
                                              units / kUnitsPerDistinctWordOfLongBlock));
 }
 
-// Word hash arrays a thread keeps between blocks, each up to this many bytes:
-// a block's arrays are sized by its units, so without reuse every block
-// allocated and touched fresh memory for them.
-constexpr std::size_t kRecycledWordArrayBytes = std::size_t{4} << 20;
-
-struct RecycledWordArrays
-{
-    std::vector<VLTokenNumber> tokenNumbers[2];
-    std::vector<VLTokenRange> tokenRanges[2];
-    std::vector<QStringView> texts;
-};
-
-thread_local RecycledWordArrays recycledWordArrays;
-
-template <typename T>
-std::vector<T> takeRecycledArray(std::vector<T> &kept)
-{
-    std::vector<T> array;
-    array.swap(kept);
-    array.clear();
-    return array;
-}
-
-template <typename T>
-void keepRecycledArray(std::vector<T> &kept, std::vector<T> &array)
-{
-    if (array.capacity() > kept.capacity() && array.capacity() * sizeof(T) <= kRecycledWordArrayBytes)
-        kept.swap(array);
-    std::vector<T>().swap(array);
-}
-
 } // namespace
 
 VLTokenHashResult VLDiffTokenizer::createLineHashForStringA(QStringView stringA, VLRange rangeA, QStringView stringB,
@@ -458,32 +427,14 @@ VLTokenHashResult VLDiffTokenizer::createWordHashForStringA(QStringView stringA,
     // pages those touch cost more than the numbering.
     const std::size_t tokenBound = static_cast<std::size_t>(rangeA.length + rangeB.length) + 4;
     dictionary.reserveEntries(tokenBound);
-    RecycledWordArrays &recycled = recycledWordArrays;
     VLTokenHashResult result;
-    for (int side = 0; side < 2; ++side) {
-        VLTokenHashInfo &info = side == 0 ? result.infoA : result.infoB;
-        info.tokenNumbers = takeRecycledArray(recycled.tokenNumbers[side]);
-        info.tokenRanges = takeRecycledArray(recycled.tokenRanges[side]);
-    }
-    std::vector<QStringView> texts = takeRecycledArray(recycled.texts);
+    std::vector<QStringView> texts;
     texts.reserve(tokenBound);
     VLAdviseHugePages(texts.data(), tokenBound * sizeof(QStringView));
     hashWords(stringA, rangeA, m_whitespaceHandling, dictionary, texts, result.infoA, true);
     hashWords(stringB, rangeB, m_whitespaceHandling, dictionary, texts, result.infoB, false);
     dictionary.moveCountsInto(result);
-    keepRecycledArray(recycled.texts, texts);
     return result;
-}
-
-void VLDiffTokenizer::recycleWordHash(VLTokenHashResult &hash)
-{
-    RecycledWordArrays &recycled = recycledWordArrays;
-    for (int side = 0; side < 2; ++side) {
-        VLTokenHashInfo &info = side == 0 ? hash.infoA : hash.infoB;
-        keepRecycledArray(recycled.tokenNumbers[side], info.tokenNumbers);
-        keepRecycledArray(recycled.tokenRanges[side], info.tokenRanges);
-    }
-    hash = {};
 }
 
 VLTextDiffList &VLDiffTokenizer::reconstructTokenizedDiffs(VLTextDiffList &diffs,

@@ -33,11 +33,6 @@ public:
     // One token per word-boundary segment of the lines of the two ranges.
     VLTokenHashResult createWordHashForStringA(QStringView stringA, VLRange rangeA, QStringView stringB,
                                                VLRange rangeB) const;
-    // Gives the token arrays of a word hash that is no longer needed back to
-    // the calling thread, whose next word hashes fill them instead of fresh
-    // memory: a word pass hashes thousands of blocks one after another.
-    // Arrays of more than a few megabytes are freed. hash is left empty.
-    static void recycleWordHash(VLTokenHashResult &hash);
 
     // Rewrites each diff's A and B ranges, in place, from token indexes to the
     // character ranges from the first token's start to the last token's end;

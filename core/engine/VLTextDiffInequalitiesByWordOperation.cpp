@@ -17,24 +17,6 @@ static TSTextLayoutMarkerPair::Pointer wordDiffRegionChangePair(VLRange rangeA, 
     return pair;
 }
 
-namespace {
-
-// Hands a word hash's token arrays back to the thread when the function that
-// made the hash returns.
-class WordHashRecyclingOnReturn
-{
-public:
-    explicit WordHashRecyclingOnReturn(VLTokenHashResult &hash) : m_hash(hash) {}
-    ~WordHashRecyclingOnReturn() { VLDiffTokenizer::recycleWordHash(m_hash); }
-    WordHashRecyclingOnReturn(const WordHashRecyclingOnReturn &) = delete;
-    WordHashRecyclingOnReturn &operator=(const WordHashRecyclingOnReturn &) = delete;
-
-private:
-    VLTokenHashResult &m_hash;
-};
-
-} // namespace
-
 // The lines [from, to) of a block, which follow each other without gaps.
 static VLRange unionOfLines(const std::vector<VLRange> &lineRanges, VLUInteger from, VLUInteger to)
 {
@@ -131,8 +113,7 @@ VLTextDiffInequalitiesByWordOperation::diffInequalitiesByWord(const QString &str
 {
     VLDiffTokenizer tokenizer;
     tokenizer.setWhitespaceHandling(m_whitespaceHandling);
-    VLTokenHashResult hash = tokenizer.createWordHashForStringA(stringA, rangeA, stringB, rangeB);
-    const WordHashRecyclingOnReturn recycling(hash);
+    const VLTokenHashResult hash = tokenizer.createWordHashForStringA(stringA, rangeA, stringB, rangeB);
     const VLTextDiffList wordDiffs = diffTokens(hash, {0, hash.infoA.count()}, {0, hash.infoB.count()});
     if (isCancelled() || m_refinementGivenUp)
         return std::nullopt;
@@ -181,8 +162,7 @@ VLTextDiffList VLTextDiffInequalitiesByWordOperation::diffByWordStringA(const QS
 {
     VLDiffTokenizer tokenizer;
     tokenizer.setWhitespaceHandling(m_whitespaceHandling);
-    VLTokenHashResult hash = tokenizer.createWordHashForStringA(stringA, rangeA, stringB, rangeB);
-    const WordHashRecyclingOnReturn recycling(hash);
+    const VLTokenHashResult hash = tokenizer.createWordHashForStringA(stringA, rangeA, stringB, rangeB);
     return diffTokens(hash, {0, hash.infoA.count()}, {0, hash.infoB.count()});
 }
 

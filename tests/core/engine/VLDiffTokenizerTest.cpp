@@ -288,35 +288,6 @@ TEST(VLDiffTokenizer, WordTokensIncludeTheGaps)
     EXPECT_EQ(result.infoB.tokenRanges, (Ranges{{0, 3}, {3, 2}, {5, 3}, {8, 1}}));
 }
 
-// A thread's next word hashes fill the arrays of the hashes it gave back:
-// nothing of a larger or a smaller earlier block may show through.
-TEST(VLDiffTokenizer, WordHashesAfterRecyclingEqualFreshOnes)
-{
-    const QString large = QStringLiteral("alpha beta gamma delta epsilon\nzeta eta theta\n").repeated(40);
-    const QString small = QStringLiteral("beta zeta\n");
-    const QString other = QStringLiteral("gamma  eta\n");
-    const VLTokenHashResult fresh = hashWords(small, other, 0);
-    const VLTokenHashResult freshLarge = hashWords(large, small, 0);
-    for (const QString &earlier : {large, small, QString()}) {
-        VLTokenHashResult given = hashWords(earlier, large, 0);
-        VLDiffTokenizer::recycleWordHash(given);
-        EXPECT_EQ(given.infoA.count() + given.infoB.count(), 0);
-        const VLTokenHashResult again = hashWords(small, other, 0);
-        EXPECT_EQ(again.infoA.tokenNumbers, fresh.infoA.tokenNumbers);
-        EXPECT_EQ(again.infoA.tokenRanges, fresh.infoA.tokenRanges);
-        EXPECT_EQ(again.infoB.tokenNumbers, fresh.infoB.tokenNumbers);
-        EXPECT_EQ(again.infoB.tokenRanges, fresh.infoB.tokenRanges);
-        EXPECT_EQ(again.occurrences, fresh.occurrences);
-        VLTokenHashResult smallGiven = hashWords(other, small, 0);
-        VLDiffTokenizer::recycleWordHash(smallGiven);
-        const VLTokenHashResult largeAgain = hashWords(large, small, 0);
-        EXPECT_EQ(largeAgain.infoA.tokenNumbers, freshLarge.infoA.tokenNumbers);
-        EXPECT_EQ(largeAgain.infoA.tokenRanges, freshLarge.infoA.tokenRanges);
-        EXPECT_EQ(largeAgain.infoB.tokenNumbers, freshLarge.infoB.tokenNumbers);
-        EXPECT_EQ(largeAgain.infoB.tokenRanges, freshLarge.infoB.tokenRanges);
-    }
-}
-
 TEST(VLDiffTokenizer, FinalWordTerminatorIsAppendedAsBlank)
 {
     const VLTokenHashResult result = hashWords("a b\n", text(u"a b\r\n"), 1);
