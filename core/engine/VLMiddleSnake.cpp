@@ -98,6 +98,24 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
     };
     const auto overBudget = [&work, &limits] { return limits.workLeft && work > *limits.workLeft; };
     constexpr VLMiddleSnake outOfBudget{0, 0, 0, 0, VLMiddleSnakeOutOfBudget};
+    // Extends entries 1 ... d - 1 of a half step from where start(i) puts
+    // them, in three stretches of which only the middle one, the entries
+    // checkedFrom ... checkedTo, is checked for overlap. True once extend
+    // finds the middle snake.
+    const auto innerEntries = [](std::int64_t d, std::int64_t checkedFrom, std::int64_t checkedTo, auto &&extend,
+                                 auto &&start) __attribute__((always_inline)) {
+        const std::int64_t checkedBegin = std::clamp<std::int64_t>(checkedFrom, 1, d);
+        const std::int64_t checkedEnd = std::clamp<std::int64_t>(checkedTo + 1, checkedBegin, d);
+        for (std::int64_t i = 1; i < checkedBegin; ++i)
+            extend(i, start(i), std::false_type());
+        for (std::int64_t i = checkedBegin; i < checkedEnd; ++i) {
+            if (extend(i, start(i), std::true_type()))
+                return true;
+        }
+        for (std::int64_t i = checkedEnd; i < d; ++i)
+            extend(i, start(i), std::false_type());
+        return false;
+    };
 
     for (std::int64_t d = 0;; ++d) {
         Q_ASSERT_X(d <= maxD, "_MiddleSnake", "no overlap within the bound: element equality is inconsistent");
@@ -116,7 +134,7 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
         const std::int64_t firstOverlapping = (delta + 1) / 2;
         const std::int64_t checkedFrom = odd && d > 0 ? std::max<std::int64_t>(0, firstOverlapping) : d + 1;
         const std::int64_t checkedTo = std::min(d, (delta - 1) / 2 + d);
-        // mayOverlap: whether entry i can lie in the checked diagonals at all.
+        // mayOverlap: whether entry i can lie on a checked diagonal at all.
         const auto forwardSnake = [&](std::int64_t i, std::int64_t x, auto mayOverlap) __attribute__((always_inline)) {
             const std::int64_t startX = x;
             const std::int64_t startY = x - (2 * i - d);
@@ -134,28 +152,14 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
             return false;
         };
         // The first and last diagonals extend the only neighbour they have.
-        // The inner entries run in three stretches, of which only the middle
-        // one holds checked diagonals.
-        if (d == 0) {
-            if (forwardSnake(0, 0, std::true_type()))
-                return charge(found);
-        } else {
-            if (forwardSnake(0, previousForward[0], std::true_type()))
-                return charge(found);
-            const std::int64_t checkedBegin = std::clamp<std::int64_t>(checkedFrom, 1, d);
-            const std::int64_t checkedEnd = std::clamp<std::int64_t>(checkedTo + 1, checkedBegin, d);
-            const auto inner = [&](std::int64_t i) { return std::max(previousForward[i - 1] + 1, previousForward[i]); };
-            for (std::int64_t i = 1; i < checkedBegin; ++i)
-                forwardSnake(i, inner(i), std::false_type());
-            for (std::int64_t i = checkedBegin; i < checkedEnd; ++i) {
-                if (forwardSnake(i, inner(i), std::true_type()))
-                    return charge(found);
-            }
-            for (std::int64_t i = checkedEnd; i < d; ++i)
-                forwardSnake(i, inner(i), std::false_type());
-            if (forwardSnake(d, previousForward[d - 1] + 1, std::true_type()))
-                return charge(found);
-        }
+        const auto innerForward = [&](std::int64_t i) {
+            return std::max(previousForward[i - 1] + 1, previousForward[i]);
+        };
+        if (d == 0 ? forwardSnake(0, 0, std::true_type())
+                   : forwardSnake(0, previousForward[0], std::true_type())
+                         || innerEntries(d, checkedFrom, checkedTo, forwardSnake, innerForward)
+                         || forwardSnake(d, previousForward[d - 1] + 1, std::true_type()))
+            return charge(found);
         if (overBudget())
             return charge(outOfBudget);
 
@@ -184,26 +188,14 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
             }
             return false;
         };
-        if (d == 0) {
-            if (reverseSnake(0, N, std::true_type()))
-                return charge(found);
-        } else {
-            if (reverseSnake(0, previousReverse[0] - 1, std::true_type()))
-                return charge(found);
-            const std::int64_t meetingBegin = std::clamp<std::int64_t>(meetingFrom, 1, d);
-            const std::int64_t meetingEnd = std::clamp<std::int64_t>(meetingTo + 1, meetingBegin, d);
-            const auto inner = [&](std::int64_t i) { return std::min(previousReverse[i - 1], previousReverse[i] - 1); };
-            for (std::int64_t i = 1; i < meetingBegin; ++i)
-                reverseSnake(i, inner(i), std::false_type());
-            for (std::int64_t i = meetingBegin; i < meetingEnd; ++i) {
-                if (reverseSnake(i, inner(i), std::true_type()))
-                    return charge(found);
-            }
-            for (std::int64_t i = meetingEnd; i < d; ++i)
-                reverseSnake(i, inner(i), std::false_type());
-            if (reverseSnake(d, previousReverse[d - 1], std::true_type()))
-                return charge(found);
-        }
+        const auto innerReverse = [&](std::int64_t i) {
+            return std::min(previousReverse[i - 1], previousReverse[i] - 1);
+        };
+        if (d == 0 ? reverseSnake(0, N, std::true_type())
+                   : reverseSnake(0, previousReverse[0] - 1, std::true_type())
+                         || innerEntries(d, meetingFrom, meetingTo, reverseSnake, innerReverse)
+                         || reverseSnake(d, previousReverse[d - 1], std::true_type()))
+            return charge(found);
         if (overBudget())
             return charge(outOfBudget);
         if (limits.costCap > 0 && d >= limits.costCap)
