@@ -86,40 +86,60 @@ struct VLLineBounds
 
 namespace VLLineScanning {
 
+#if defined(__SSE2__)
+// Whether the eight units from units on may hold a line terminator: units
+// from U+000E to U+0084 are never one, and most text is made of them.
+inline bool blockMayHoldTerminator(const char16_t *units)
+{
+    // x - U+000E, taken as unsigned, is at least 0x77 exactly for the units
+    // outside U+000E...U+0084; flipping the sign bit lets a signed compare say so.
+    const __m128i offset = _mm_set1_epi16(0x0E);
+    const __m128i signBit = _mm_set1_epi16(std::int16_t(0x8000));
+    const __m128i lastOrdinary = _mm_set1_epi16(std::int16_t(0x8000 + 0x76));
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+    const __m128i shifted = _mm_xor_si128(_mm_sub_epi16(block, offset), signBit);
+    return _mm_movemask_epi8(_mm_cmpgt_epi16(shifted, lastOrdinary)) != 0;
+}
+#endif
+
+// The first index from index on whose block of eight units may hold a line
+// terminator. Lines are scanned across texts of millions of lines (line
+// tables, line numbers, the unified text), so this skips eight units a step.
+inline VLUInteger skipUnitsBelowTerminators(const char16_t *units, VLUInteger length, VLUInteger index)
+{
+#if defined(__SSE2__)
+    while (index + 8 <= length && !blockMayHoldTerminator(units + index))
+        index += 8;
+#else
+    (void)units;
+    (void)length;
+#endif
+    return index;
+}
+
+// The same backwards: index moved down eight units at a time while the eight
+// units before it hold no line terminator. A long line (a source map, a
+// minified script) is otherwise walked back unit by unit to find its start.
+inline VLUInteger skipUnitsBelowTerminatorsBackward(const char16_t *units, VLUInteger index)
+{
+#if defined(__SSE2__)
+    while (index >= 8 && !blockMayHoldTerminator(units + index - 8))
+        index -= 8;
+#else
+    (void)units;
+#endif
+    return index;
+}
+
 // Begin of the line holding index (0 <= index <= length). The LF of a CR LF
 // belongs to the line of its CR.
 inline VLUInteger lineBegin(const char16_t *units, VLUInteger length, VLUInteger index)
 {
     if (index > 0 && index < length && units[index] == u'\n' && units[index - 1] == u'\r')
         --index;
+    index = skipUnitsBelowTerminatorsBackward(units, index);
     while (index > 0 && !VLCharacterIsLineTerminator(units[index - 1]))
         --index;
-    return index;
-}
-
-// The first index from index on whose block of eight units may hold a line
-// terminator: units from U+000E to U+0084 are never one, and most text is
-// made of them. Lines are scanned across texts of millions of lines (line
-// tables, line numbers, the unified text), so this skips eight units a step.
-inline VLUInteger skipUnitsBelowTerminators(const char16_t *units, VLUInteger length, VLUInteger index)
-{
-#if defined(__SSE2__)
-    // x - U+000E, taken as unsigned, is at least 0x77 exactly for the units
-    // outside U+000E...U+0084; flipping the sign bit lets a signed compare say so.
-    const __m128i offset = _mm_set1_epi16(0x0E);
-    const __m128i signBit = _mm_set1_epi16(std::int16_t(0x8000));
-    const __m128i lastOrdinary = _mm_set1_epi16(std::int16_t(0x8000 + 0x76));
-    while (index + 8 <= length) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + index));
-        const __m128i shifted = _mm_xor_si128(_mm_sub_epi16(block, offset), signBit);
-        if (_mm_movemask_epi8(_mm_cmpgt_epi16(shifted, lastOrdinary)) != 0)
-            break;
-        index += 8;
-    }
-#else
-    (void)units;
-    (void)length;
-#endif
     return index;
 }
 

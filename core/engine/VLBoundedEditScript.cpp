@@ -37,25 +37,56 @@ struct LocalTokens
     std::vector<std::uint32_t> countB;
 };
 
+// Ranges whose largest number is below this many per element are renumbered
+// through a plain table indexed by number (a block's words, most stretches of
+// lines), the others through a hash table.
+constexpr VLUInteger kPlainRenumberingNumbersPerElement = 4;
+
 LocalTokens localTokens(const VLTokenNumber *a, VLUInteger n, const VLTokenNumber *b, VLUInteger m)
 {
     LocalTokens local;
-    std::unordered_map<VLTokenNumber, VLTokenNumber> numbers;
-    numbers.reserve(static_cast<std::size_t>(n + m));
-    const auto number = [&](VLTokenNumber token) {
-        const auto [entry, added] = numbers.try_emplace(token, numbers.size());
-        if (added) {
-            local.countA.push_back(0);
-            local.countB.push_back(0);
-        }
-        return entry->second;
-    };
     local.a.resize(static_cast<std::size_t>(n));
     local.b.resize(static_cast<std::size_t>(m));
+    // Numbers in the order the tokens first appear, A before B, with the
+    // count of every number in each range.
+    const auto renumber = [&](auto &&number) {
+        const auto counted = [&](VLTokenNumber token) {
+            const VLTokenNumber localNumber = number(token);
+            if (localNumber == local.countA.size()) {
+                local.countA.push_back(0);
+                local.countB.push_back(0);
+            }
+            return localNumber;
+        };
+        for (VLUInteger i = 0; i < n; ++i)
+            ++local.countA[local.a[i] = counted(a[i])];
+        for (VLUInteger j = 0; j < m; ++j)
+            ++local.countB[local.b[j] = counted(b[j])];
+    };
+
+    VLTokenNumber largest = 0;
     for (VLUInteger i = 0; i < n; ++i)
-        ++local.countA[local.a[i] = number(a[i])];
+        largest = a[i] == VLTokenHashBlankMarker ? largest : std::max(largest, a[i]);
     for (VLUInteger j = 0; j < m; ++j)
-        ++local.countB[local.b[j] = number(b[j])];
+        largest = b[j] == VLTokenHashBlankMarker ? largest : std::max(largest, b[j]);
+    if (largest < kPlainRenumberingNumbersPerElement * (n + m) + 1) {
+        // The blank marker takes the slot after the largest number.
+        constexpr VLTokenNumber kUnnumbered = VLTokenHashBlankMarker;
+        std::vector<VLTokenNumber> numbers(static_cast<std::size_t>(largest) + 2, kUnnumbered);
+        VLTokenNumber next = 0;
+        renumber([&](VLTokenNumber token) {
+            VLTokenNumber &entry = numbers[token == VLTokenHashBlankMarker ? largest + 1 : token];
+            if (entry == kUnnumbered)
+                entry = next++;
+            return entry;
+        });
+        return local;
+    }
+    std::unordered_map<VLTokenNumber, VLTokenNumber> numbers;
+    numbers.reserve(static_cast<std::size_t>(n + m));
+    renumber([&](VLTokenNumber token) {
+        return numbers.try_emplace(token, static_cast<VLTokenNumber>(numbers.size())).first->second;
+    });
     return local;
 }
 

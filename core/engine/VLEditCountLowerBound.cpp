@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-VLUInteger VLEditCountLowerBound(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
-                                 std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount)
+namespace {
+
+// Through a table of every number: for ranges that hold about as many tokens
+// as there are numbers (a block's words).
+VLUInteger editCountByTable(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                            std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount)
 {
     // Count of a number in A minus its count in B; the last slot takes every
     // number at or above numberCount.
@@ -20,4 +24,45 @@ VLUInteger VLEditCountLowerBound(std::span<const VLTokenNumber> arrayA, VLRange 
     for (const std::int64_t difference : balance)
         edits += difference < 0 ? -difference : difference;
     return edits;
+}
+
+// Through sorted copies of the two ranges: for ranges far shorter than the
+// numbering (a stretch of a long file's lines), whose table would cost more
+// to clear than the ranges to sort.
+VLUInteger editCountBySorting(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                              std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount)
+{
+    const auto sortedRange = [numberCount](std::span<const VLTokenNumber> array, VLRange range) {
+        std::vector<VLTokenNumber> sorted(array.begin() + range.location, array.begin() + range.end());
+        for (VLTokenNumber &number : sorted)
+            number = std::min(number, numberCount);
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    };
+    const std::vector<VLTokenNumber> sortedA = sortedRange(arrayA, rangeA);
+    const std::vector<VLTokenNumber> sortedB = sortedRange(arrayB, rangeB);
+    // Every token the two sorted ranges cannot pair off is an edit.
+    VLUInteger paired = 0;
+    for (std::size_t i = 0, j = 0; i < sortedA.size() && j < sortedB.size();) {
+        if (sortedA[i] < sortedB[j]) {
+            ++i;
+        } else if (sortedB[j] < sortedA[i]) {
+            ++j;
+        } else {
+            ++paired;
+            ++i;
+            ++j;
+        }
+    }
+    return rangeA.length + rangeB.length - 2 * paired;
+}
+
+} // namespace
+
+VLUInteger VLEditCountLowerBound(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                 std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount)
+{
+    if (numberCount > rangeA.length + rangeB.length)
+        return editCountBySorting(arrayA, rangeA, arrayB, rangeB, numberCount);
+    return editCountByTable(arrayA, rangeA, arrayB, rangeB, numberCount);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -97,6 +98,24 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
     };
     const auto overBudget = [&work, &limits] { return limits.workLeft && work > *limits.workLeft; };
     constexpr VLMiddleSnake outOfBudget{0, 0, 0, 0, VLMiddleSnakeOutOfBudget};
+    // Extends entries 1 ... d - 1 of a half step from where start(i) puts
+    // them, in three stretches of which only the middle one, the entries
+    // checkedFrom ... checkedTo, is checked for overlap. True once extend
+    // finds the middle snake.
+    const auto innerEntries = [](std::int64_t d, std::int64_t checkedFrom, std::int64_t checkedTo, auto &&extend,
+                                 auto &&start) __attribute__((always_inline)) {
+        const std::int64_t checkedBegin = std::clamp<std::int64_t>(checkedFrom, 1, d);
+        const std::int64_t checkedEnd = std::clamp<std::int64_t>(checkedTo + 1, checkedBegin, d);
+        for (std::int64_t i = 1; i < checkedBegin; ++i)
+            extend(i, start(i), std::false_type());
+        for (std::int64_t i = checkedBegin; i < checkedEnd; ++i) {
+            if (extend(i, start(i), std::true_type()))
+                return true;
+        }
+        for (std::int64_t i = checkedEnd; i < d; ++i)
+            extend(i, start(i), std::false_type());
+        return false;
+    };
 
     for (std::int64_t d = 0;; ++d) {
         Q_ASSERT_X(d <= maxD, "_MiddleSnake", "no overlap within the bound: element equality is inconsistent");
@@ -104,22 +123,21 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
         const std::int64_t *previousForward = workspace.forwardRow(d - 1);
         std::int64_t *reverse = workspace.reverseRow(d);
         const std::int64_t *previousReverse = workspace.reverseRow(d - 1);
+        VLMiddleSnake found;
 
+        // Forward: with an odd delta, the entries on the diagonals
+        // delta - (d - 1) ... delta + (d - 1), which the reverse search of
+        // step d - 1 reached, are checked for overlap; reverse entry
+        // i - firstOverlapping lies on the diagonal of forward entry i.
         if (cancelled())
             return charge(MiddleSnakeZero);
-        for (std::int64_t i = 0; i <= d; ++i) {
-            const std::int64_t k = 2 * i - d;
-            std::int64_t x;
-            if (d == 0)
-                x = 0;
-            else if (i == 0)
-                x = previousForward[0];
-            else if (i == d)
-                x = previousForward[d - 1] + 1;
-            else
-                x = std::max(previousForward[i - 1] + 1, previousForward[i]);
+        const std::int64_t firstOverlapping = (delta + 1) / 2;
+        const std::int64_t checkedFrom = odd && d > 0 ? std::max<std::int64_t>(0, firstOverlapping) : d + 1;
+        const std::int64_t checkedTo = std::min(d, (delta - 1) / 2 + d);
+        // mayOverlap: whether entry i can lie on a checked diagonal at all.
+        const auto forwardSnake = [&](std::int64_t i, std::int64_t x, auto mayOverlap) __attribute__((always_inline)) {
             const std::int64_t startX = x;
-            const std::int64_t startY = x - k;
+            const std::int64_t startY = x - (2 * i - d);
             std::int64_t y = startY;
             while (x < N && y < M && a[x] == b[y]) {
                 ++x;
@@ -127,28 +145,36 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
             }
             work += 1 + (x - startX);
             forward[i] = x;
-            if (odd && d > 0 && k >= delta - (d - 1) && k <= delta + (d - 1)
-                && previousReverse[(k - delta + d - 1) / 2] <= x)
-                return charge({startX, startY, x, y, 2 * d - 1});
-        }
+            if (mayOverlap && i >= checkedFrom && i <= checkedTo && previousReverse[i - firstOverlapping] <= x) {
+                found = {startX, startY, x, y, 2 * d - 1};
+                return true;
+            }
+            return false;
+        };
+        // The first and last diagonals extend the only neighbour they have.
+        const auto innerForward = [&](std::int64_t i) {
+            return std::max(previousForward[i - 1] + 1, previousForward[i]);
+        };
+        if (d == 0 ? forwardSnake(0, 0, std::true_type())
+                   : forwardSnake(0, previousForward[0], std::true_type())
+                         || innerEntries(d, checkedFrom, checkedTo, forwardSnake, innerForward)
+                         || forwardSnake(d, previousForward[d - 1] + 1, std::true_type()))
+            return charge(found);
         if (overBudget())
             return charge(outOfBudget);
 
+        // Reverse: with an even delta, the entries on the diagonals -d ... d,
+        // which the forward search of this step reached, are checked for
+        // overlap; forward entry i - firstMeeting lies on the diagonal of
+        // reverse entry i.
         if (cancelled())
             return charge(MiddleSnakeZero);
-        for (std::int64_t i = 0; i <= d; ++i) {
-            const std::int64_t k = delta + 2 * i - d;
-            std::int64_t x;
-            if (d == 0)
-                x = N;
-            else if (i == d)
-                x = previousReverse[d - 1];
-            else if (i == 0)
-                x = previousReverse[0] - 1;
-            else
-                x = std::min(previousReverse[i - 1], previousReverse[i] - 1);
+        const std::int64_t firstMeeting = -delta / 2;
+        const std::int64_t meetingFrom = odd ? d + 1 : std::max<std::int64_t>(0, firstMeeting);
+        const std::int64_t meetingTo = std::min(d, d - delta / 2);
+        const auto reverseSnake = [&](std::int64_t i, std::int64_t x, auto mayOverlap) __attribute__((always_inline)) {
             const std::int64_t endX = x;
-            const std::int64_t endY = x - k;
+            const std::int64_t endY = x - (delta + 2 * i - d);
             std::int64_t y = endY;
             while (x > 0 && y > 0 && a[x - 1] == b[y - 1]) {
                 --x;
@@ -156,9 +182,20 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
             }
             work += 1 + (endX - x);
             reverse[i] = x;
-            if (!odd && k >= -d && k <= d && x <= forward[(k + d) / 2])
-                return charge({x, y, endX, endY, 2 * d});
-        }
+            if (mayOverlap && i >= meetingFrom && i <= meetingTo && x <= forward[i - firstMeeting]) {
+                found = {x, y, endX, endY, 2 * d};
+                return true;
+            }
+            return false;
+        };
+        const auto innerReverse = [&](std::int64_t i) {
+            return std::min(previousReverse[i - 1], previousReverse[i] - 1);
+        };
+        if (d == 0 ? reverseSnake(0, N, std::true_type())
+                   : reverseSnake(0, previousReverse[0] - 1, std::true_type())
+                         || innerEntries(d, meetingFrom, meetingTo, reverseSnake, innerReverse)
+                         || reverseSnake(d, previousReverse[d - 1], std::true_type()))
+            return charge(found);
         if (overBudget())
             return charge(outOfBudget);
         if (limits.costCap > 0 && d >= limits.costCap)

@@ -104,6 +104,7 @@ std::optional<VLTextDiffList> VLTextDiffGenerator::diffByLineStringA(const QStri
 
     VLSESGenerator generator(m_task);
     generator.setBoundedSearch(m_boundedSearch);
+    generator.setTokenNumberCount(hash.distinctCount);
     VLTextDiffList diffs;
     for (const VLSplitRangePair &stretch : split->splitRanges()) {
         if (isCancelled())

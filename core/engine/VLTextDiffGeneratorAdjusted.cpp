@@ -146,6 +146,7 @@ std::optional<VLTextDiffList> VLTextDiffGeneratorAdjusted::diffByLineStringA(con
     const VLSplitRangePairList stretches = split ? split->splitRanges() : wholeStretch(hash);
     VLSESGenerator generator(&owner);
     generator.setBoundedSearch(boundedSearch());
+    generator.setTokenNumberCount(hash.distinctCount);
     VLTextDiffList diffs;
     for (const VLSplitRangePair &stretch : stretches) {
         if (isCancelled())

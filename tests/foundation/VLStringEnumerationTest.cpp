@@ -139,6 +139,33 @@ TEST(LineEnumeration, LineBoundsOfARange)
     }
 }
 
+// Line starts are found eight units at a time where no terminator can be:
+// on long lines with terminators of every kind at every offset, each index
+// still gets the start a unit-by-unit walk back finds.
+TEST(LineEnumeration, LineBeginsOfLongLinesMatchAWalkBack)
+{
+    const char16_t terminators[] = {u'\n', u'\r', u'\u0085', u'\u2028', u'\u2029'};
+    for (int place = 0; place < 40; ++place) {
+        QString string(80, QChar(u'x'));
+        string[2 * place % 80] = QChar(terminators[place % 5]);
+        string[(7 * place + 3) % 80] = QChar(u'\u00e9');
+        if (place % 3 == 0) {
+            string[(5 * place + 1) % 80] = QChar(u'\r');
+            string[(5 * place + 2) % 80] = QChar(u'\n');
+        }
+        const auto *units = reinterpret_cast<const char16_t *>(string.utf16());
+        for (VLUInteger index = 0; index <= string.size(); ++index) {
+            VLUInteger expected = index;
+            if (index > 0 && index < string.size() && units[index] == u'\n' && units[index - 1] == u'\r')
+                --expected;
+            while (expected > 0 && !VLCharacterIsLineTerminator(units[expected - 1]))
+                --expected;
+            ASSERT_EQ(VLLineScanning::lineBegin(units, string.size(), index), expected)
+                << "place " << place << ", index " << index;
+        }
+    }
+}
+
 TEST(CharacterSets, NewlineTerminatorAndWhitespace)
 {
     struct Case

@@ -1,6 +1,7 @@
 // The bounded search must not change a single result where the shortest
 // script stays within its budget, and must still find the edits where it
 // does not.
+#include "VLBoundedEditScript.h"
 #include "VLDiffTokenizer.h"
 #include "VLEditCountLowerBound.h"
 #include "VLMiddleSnake.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <random>
 
@@ -278,6 +280,35 @@ TEST(VLEditCountLowerBound, NeverExceedsTheShortestScript)
     }
 }
 
+// Ranges shorter than the numbering are counted by sorting, longer ones
+// through a table of every number: both give each number's surplus, with the
+// numbers at or above the count lumped together.
+TEST(VLEditCountLowerBound, CountsTheSameOnShortAndLongRanges)
+{
+    std::mt19937 random(11);
+    const VLTokenNumber count = 24;
+    for (int round = 0; round < 200; ++round) {
+        const auto tokens = [&] {
+            ses_test::Tokens t(std::uniform_int_distribution<int>(0, 30)(random));
+            for (VLTokenNumber &token : t) {
+                const VLTokenNumber drawn = std::uniform_int_distribution<VLTokenNumber>(0, count + 3)(random);
+                token = drawn > count ? VLTokenHashBlankMarker - (drawn - count) : drawn;
+            }
+            return t;
+        };
+        const ses_test::Tokens a = tokens(), b = tokens();
+        std::map<VLTokenNumber, std::int64_t> balance;
+        for (const VLTokenNumber token : a)
+            ++balance[std::min(token, count)];
+        for (const VLTokenNumber token : b)
+            --balance[std::min(token, count)];
+        VLUInteger expected = 0;
+        for (const auto &[number, surplus] : balance)
+            expected += static_cast<VLUInteger>(std::abs(surplus));
+        EXPECT_EQ(VLEditCountLowerBound(a, {0, VLUInteger(a.size())}, b, {0, VLUInteger(b.size())}, count), expected);
+    }
+}
+
 namespace {
 
 // The script and outcome of a bounded search, told the count of the token
@@ -339,4 +370,38 @@ TEST(VLSESGeneratorTokenCount, SkipsOnlySearchesThatWouldRunOutOfTheirBudget)
     // The table reaches both sides of the budget.
     EXPECT_GT(outcomes[VLSESOutcome::Shortest], 0);
     EXPECT_GT(outcomes[VLSESOutcome::Bounded], 0);
+}
+
+// Dense numbers (a block's words) are renumbered through a plain table,
+// numbers spread far apart through a hash table: the script is the same.
+TEST(VLBoundedEditScript, GivesTheSameScriptForDenseAndSpreadNumbers)
+{
+    std::mt19937 random(5);
+    for (const VLUInteger length : {0, 1, 40, 700, 2000}) {
+        SCOPED_TRACE(testing::Message() << length << " tokens");
+        const auto tokens = [&](VLUInteger count) {
+            ses_test::Tokens t(count);
+            for (VLTokenNumber &token : t) {
+                const VLTokenNumber drawn = std::uniform_int_distribution<VLTokenNumber>(0, 40)(random);
+                token = drawn == 40 ? VLTokenHashBlankMarker : drawn;
+            }
+            return t;
+        };
+        const ses_test::Tokens a = tokens(length), b = tokens(length + length / 5);
+        const auto spread = [](ses_test::Tokens t) {
+            for (VLTokenNumber &token : t)
+                token = token == VLTokenHashBlankMarker ? token : token * 50000017u + 3;
+            return t;
+        };
+        const ses_test::Tokens spreadA = spread(a), spreadB = spread(b);
+        const VLRange rangeA{0, VLUInteger(a.size())}, rangeB{0, VLUInteger(b.size())};
+        bool denseExhausted = true, spreadExhausted = true;
+        const VLTextDiffList dense = VLBoundedEditScript(a, rangeA, b, rangeB, nullptr, 1 << 24, denseExhausted);
+        const VLTextDiffList far =
+            VLBoundedEditScript(spreadA, rangeA, spreadB, rangeB, nullptr, 1 << 24, spreadExhausted);
+        EXPECT_EQ(ses_test::render(dense), ses_test::render(far));
+        EXPECT_FALSE(denseExhausted);
+        EXPECT_FALSE(spreadExhausted);
+        EXPECT_TRUE(ses_test::scriptRebuildsBothRanges(dense, a, rangeA, b, rangeB));
+    }
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using ses_test::kNeverCancels;
 using ses_test::minimalDistance;
@@ -57,6 +59,71 @@ testing::AssertionResult isMiddleSnakeOfAShortestScript(const VLMiddleSnake &sna
     if (before + after != whole)
         return testing::AssertionFailure() << "the snake lies on no shortest path";
     return testing::AssertionSuccess();
+}
+
+// The middle snake as the paper writes it, on arrays indexed by diagonal:
+// forward from (0, 0) and reverse from (N, M), diagonals in ascending order,
+// the forward search first within a step. No budget, no cap.
+VLMiddleSnake papersMiddleSnake(const std::string &a, const std::string &b)
+{
+    const std::int64_t N = static_cast<std::int64_t>(a.size());
+    const std::int64_t M = static_cast<std::int64_t>(b.size());
+    const std::int64_t delta = N - M;
+    const bool odd = (delta & 1) != 0;
+    // Diagonals from -(N + M + 1) to N + M + 1, shifted to start at 0.
+    const std::int64_t shift = N + M + 1;
+    std::vector<std::int64_t> forward(2 * shift + 1), reverse(2 * shift + 1);
+    const auto f = [&](std::int64_t k) -> std::int64_t & { return forward[k + shift]; };
+    const auto r = [&](std::int64_t k) -> std::int64_t & { return reverse[k + shift]; };
+    for (std::int64_t d = 0; d <= (N + M + 1) / 2; ++d) {
+        for (std::int64_t k = -d; k <= d; k += 2) {
+            std::int64_t x = d == 0 ? 0 : k == -d ? f(k + 1) : k == d ? f(k - 1) + 1 : std::max(f(k - 1) + 1, f(k + 1));
+            const std::int64_t startX = x, startY = x - k;
+            while (x < N && x - k < M && a[x] == b[x - k])
+                ++x;
+            f(k) = x;
+            if (odd && d > 0 && k >= delta - (d - 1) && k <= delta + (d - 1) && r(k) <= x)
+                return {startX, startY, x, x - k, 2 * d - 1};
+        }
+        for (std::int64_t k = delta - d; k <= delta + d; k += 2) {
+            std::int64_t x = d == 0         ? N
+                           : k == delta + d ? r(k - 1)
+                           : k == delta - d ? r(k + 1) - 1
+                                            : std::min(r(k - 1), r(k + 1) - 1);
+            const std::int64_t endX = x, endY = x - k;
+            while (x > 0 && x - k > 0 && a[x - 1] == b[x - k - 1])
+                --x;
+            r(k) = x;
+            if (!odd && k >= -d && k <= d && x <= f(k))
+                return {x, x - k, endX, endY, 2 * d};
+        }
+    }
+    return MiddleSnakeZero;
+}
+
+// Which of several shortest splits a search picks decides every script the
+// engine reports, so the search must pick the paper's, tie for tie.
+TEST(VLMiddleSnake, EveryPairOfSmallSequencesGivesThePapersSnake)
+{
+    for (const auto &[alphabet, maxLength] : {std::pair{std::string_view("ab"), 6}, {std::string_view("abc"), 4}}) {
+        const std::vector<std::string> strings = allStrings(alphabet, maxLength);
+        VLMiddleSnakeWorkspace workspace;
+        for (const std::string &left : strings) {
+            for (const std::string &right : strings) {
+                if (left.empty() || right.empty())
+                    continue;
+                SCOPED_TRACE(left + " / " + right);
+                const Tokens a = guarded(left, 1000);
+                const Tokens b = guarded(right, 2000);
+                const VLMiddleSnake snake = VLMiddleSnakeGenericArray(
+                    a, {1, static_cast<VLUInteger>(left.size())}, b, {1, static_cast<VLUInteger>(right.size())},
+                    workspace, nullptr);
+                const VLMiddleSnake expected = papersMiddleSnake(left, right);
+                ASSERT_EQ(snake, (VLMiddleSnake{expected.x + 1, expected.y + 1, expected.u + 1, expected.v + 1,
+                                                expected.D}));
+            }
+        }
+    }
 }
 
 // Small alphabets give the most ties and every shape of grid, including the
