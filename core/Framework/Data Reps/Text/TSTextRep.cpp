@@ -4,6 +4,7 @@
 #include "TSDeferredText.h"
 #include "TSLSyntaxHighlightingInformation.h"
 #include "VLSharedSubstring.h"
+#include "VLStringLineRanges.h"
 #include "VLStringAdditions.h"
 
 #include <QHash>
@@ -165,8 +166,25 @@ void TSTextRep::adoptMutatedString(const QString &mutated)
     m_cachedMutatedText = mutated;
 }
 
+void TSTextRep::countLinesOfMutatedText()
+{
+    if (m_cachedMutatedText)
+        m_countedLines.emplace(*m_cachedMutatedText, getLineRanges(*m_cachedMutatedText));
+}
+
+std::vector<VLRange> TSTextRep::takeLineRangesOfText(const QString &text)
+{
+    if (!m_countedLines || m_countedLines->first.constData() != text.constData()
+        || m_countedLines->first.size() != text.size())
+        return {};
+    std::vector<VLRange> lineRanges = std::move(m_countedLines->second);
+    m_countedLines.reset();
+    return lineRanges;
+}
+
 void TSTextRep::dropCaches()
 {
+    m_countedLines.reset();
     m_cachedMutatedText.reset();
     m_cachedMutatedMergedText.reset();
 }
