@@ -2,18 +2,14 @@
 
 #include <cstdint>
 
-#if defined(__linux__)
 #include <sys/mman.h>
-#endif
 
 void VLAdviseHugePages(void *begin, std::size_t byteCount)
 {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // The size of a huge page of x86-64 and of 4 KiB-page ARM64.
-    constexpr std::uintptr_t hugePageSize = std::uintptr_t{1} << 21;
+#if defined(MADV_HUGEPAGE)
     const auto start = reinterpret_cast<std::uintptr_t>(begin);
-    const std::uintptr_t first = (start + hugePageSize - 1) & ~(hugePageSize - 1);
-    const std::uintptr_t last = (start + byteCount) & ~(hugePageSize - 1);
+    const std::uintptr_t first = (start + VLHugePageSize - 1) & ~(VLHugePageSize - 1);
+    const std::uintptr_t last = (start + byteCount) & ~(VLHugePageSize - 1);
     // Advice is a hint: a kernel without huge pages refuses it, and the array
     // works the same either way.
     if (last > first)
@@ -22,4 +18,32 @@ void VLAdviseHugePages(void *begin, std::size_t byteCount)
     (void)begin;
     (void)byteCount;
 #endif
+}
+
+static std::size_t wholeHugePages(std::size_t byteCount)
+{
+    return (byteCount + VLHugePageSize - 1) & ~(VLHugePageSize - 1);
+}
+
+void *VLMapHugePages(std::size_t byteCount)
+{
+    const std::size_t size = wholeHugePages(byteCount);
+    // The system gives page-aligned memory: one huge page more than asked
+    // holds an aligned run, and the rest goes back at once.
+    void *mapped = ::mmap(nullptr, size + VLHugePageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + VLHugePageSize - 1) & ~std::uintptr_t(VLHugePageSize - 1);
+    if (aligned > start)
+        ::munmap(mapped, aligned - start);
+    if (const std::uintptr_t tail = start + size + VLHugePageSize - (aligned + size))
+        ::munmap(reinterpret_cast<void *>(aligned + size), tail);
+    VLAdviseHugePages(reinterpret_cast<void *>(aligned), size);
+    return reinterpret_cast<void *>(aligned);
+}
+
+void VLUnmapHugePages(void *begin, std::size_t byteCount) noexcept
+{
+    ::munmap(begin, wholeHugePages(byteCount));
 }

@@ -1,7 +1,5 @@
 #include "VLLineHeightIndex.h"
 
-#include "VLMemoryAdvice.h"
-
 #include <algorithm>
 #include <bit>
 
@@ -10,20 +8,8 @@ static std::size_t lowestBit(std::size_t i)
     return i & (~i + 1);
 }
 
-// Arrays of a million lines are made in huge pages: filled at once, they
-// would otherwise cost a page fault every 512 lines.
-template <typename T>
-static void reserveInHugePages(std::vector<T> &array, std::size_t size)
-{
-    if (size <= array.capacity())
-        return;
-    array.reserve(size);
-    VLAdviseHugePages(array.data(), size * sizeof(T));
-}
-
 void VLLineHeightIndex::reset(std::int64_t count, const std::function<std::int32_t(std::int64_t)> &heightOf)
 {
-    reserveInHugePages(m_tree, std::size_t(count) + 1);
     m_tree.resize(std::size_t(count) + 1);
     for (std::int64_t line = 0; line < count; ++line)
         m_tree[std::size_t(line) + 1] = heightOf(line);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VLMemoryAdvice.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -9,7 +11,9 @@
 // measured) kept as a Fenwick tree of running sums, so that the top of a line,
 // a line's height and the line at a height all cost O(log n) on a million
 // lines, in 8 bytes a line. Resetting to a count it already had reuses its
-// memory. The layout manager owns it; main thread only.
+// memory; a large index lies in huge pages, so that filling a fresh one costs
+// a page fault per 2 MiB rather than per 4 KiB. The layout manager owns it;
+// main thread only.
 class VLLineHeightIndex
 {
 public:
@@ -36,5 +40,5 @@ private:
     void buildTree();
     void unbuildTree();
 
-    std::vector<std::int64_t> m_tree{0}; // 1-based; slot 0 unused
+    std::vector<std::int64_t, VLHugePageAllocator<std::int64_t>> m_tree{0}; // 1-based; slot 0 unused
 };

@@ -25,7 +25,21 @@ void VLLineStorage::editedRange(VLRange, VLUInteger)
     resetLineRangesCache();
 }
 
+void VLLineStorage::offerLineRanges(const QString &text, std::vector<VLRange> lineRanges)
+{
+    m_offeredLineRanges.emplace(text, std::move(lineRanges));
+}
+
 void VLLineStorage::resetLineRangesCache()
 {
-    m_lineRanges = m_textContext ? getLineRanges(m_textContext->string()) : std::vector<VLRange>();
+    std::optional<std::pair<QString, std::vector<VLRange>>> offered = std::exchange(m_offeredLineRanges, std::nullopt);
+    if (!m_textContext) {
+        m_lineRanges.clear();
+        return;
+    }
+    const QString &text = m_textContext->string();
+    if (offered && offered->first.constData() == text.constData() && offered->first.size() == text.size())
+        m_lineRanges = std::move(offered->second);
+    else
+        m_lineRanges = getLineRanges(text);
 }

@@ -2,6 +2,11 @@
 
 #include "VLRange.h"
 
+#include <QString>
+
+#include <optional>
+#include <utility>
+
 #include <vector>
 
 class VLTextStorage;
@@ -22,6 +27,10 @@ public:
 
     // Rebuilds the table; the range and change are not needed for that.
     void editedRange(VLRange range, VLUInteger changeInLength);
+    // A table already made for text (on another thread, say): the next
+    // rebuild takes it instead of counting when the storage then holds that
+    // very string (the same memory, not merely equal text), and drops it either way.
+    void offerLineRanges(const QString &text, std::vector<VLRange> lineRanges);
 
     const std::vector<VLRange> &lineRanges() const { return m_lineRanges; }
     void setLineRanges(std::vector<VLRange> lineRanges) { m_lineRanges = std::move(lineRanges); }
@@ -32,4 +41,5 @@ private:
 
     VLTextStorage *m_textContext = nullptr;
     std::vector<VLRange> m_lineRanges;
+    std::optional<std::pair<QString, std::vector<VLRange>>> m_offeredLineRanges;
 };

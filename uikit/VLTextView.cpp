@@ -107,9 +107,11 @@ QString VLTextView::string() const
     return m_textStorage->string();
 }
 
-void VLTextView::setString(const QString &string)
+void VLTextView::setString(const QString &string, std::vector<VLRange> lineRanges)
 {
     m_textStorage->beginEditing();
+    if (!lineRanges.empty())
+        m_textStorage->lineStorage().offerLineRanges(string, std::move(lineRanges));
     m_textStorage->replaceCharactersInRange({0, m_textStorage->length()}, string);
     m_textStorage->setAttributes(m_typingAttributes, {0, m_textStorage->length()});
     m_textStorage->endEditing();

@@ -70,8 +70,10 @@ public:
     VLLayoutManager *layoutManager() const { return m_layoutManager.get(); }
     VLTextContainer *textContainer() const;
     QString string() const;
-    // Replaces every character (no delegate is asked).
-    void setString(const QString &string);
+    // Replaces every character (no delegate is asked). lineRanges, when not
+    // empty, is the line table of that very string, made elsewhere so that
+    // the storage need not count it again.
+    void setString(const QString &string, std::vector<VLRange> lineRanges = {});
 
     VLTextViewDelegate *delegate() const { return m_delegate; }
     void setDelegate(VLTextViewDelegate *delegate) { m_delegate = delegate; }

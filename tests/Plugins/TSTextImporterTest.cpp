@@ -7,6 +7,7 @@
 #include "TSRichDocumentText.h"
 #include "TSTextFileReader.h"
 #include "TSTextImporter.h"
+#include "VLStringLineRanges.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -289,6 +290,13 @@ TEST_P(TSTextFileReaderUTF8Test, DecodesWhileReadingIntoThePanesForm)
     rep->setReturnsMutatedString(true);
     EXPECT_EQ(rep->text().constData(), reading.mutatedString.constData());
     EXPECT_EQ(rep->mergedText().constData(), reading.mutatedString.constData());
+
+    // Its lines are counted where it was read, and handed over once, for that string only.
+    rep->countLinesOfMutatedText();
+    const QString equalElsewhere(reading.mutatedString.constData(), reading.mutatedString.size());
+    EXPECT_TRUE(rep->takeLineRangesOfText(equalElsewhere).empty());
+    EXPECT_EQ(rep->takeLineRangesOfText(rep->text()), getLineRanges(reading.mutatedString));
+    EXPECT_TRUE(rep->takeLineRangesOfText(rep->text()).empty());
 }
 
 static QByteArray acrossTheFirstBlock(const QByteArray &sequence)

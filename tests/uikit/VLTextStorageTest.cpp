@@ -62,6 +62,30 @@ TEST(VLTextStorage, CharacterEditRebuildsTheTableBeforeAnyoneHears)
 
 // Several replacements are one edit from the first to the last, heard
 // once, with the line table already rebuilt for the new text.
+// A table made elsewhere for the very string the storage takes is used as
+// it is (here one that counting would never give, to show it was not
+// counted); an equal string in other memory, or a later edit, is counted.
+TEST(VLTextStorage, OfferedTableServesOnlyTheVeryStringItWasMadeFor)
+{
+    const QString text = QStringLiteral("a\nb\nc");
+    const std::vector<VLRange> counted{{0, 2}, {2, 2}, {4, 1}};
+    const std::vector<VLRange> offered{{0, 4}, {4, 1}};
+
+    VLTextStorage storage;
+    storage.lineStorage().offerLineRanges(text, offered);
+    storage.replaceCharactersInRange({0, 0}, text);
+    EXPECT_EQ(storage.lineRanges(), offered);
+    // The offer went with that rebuild.
+    storage.replaceCharactersInRange({0, storage.length()}, text);
+    EXPECT_EQ(storage.lineRanges(), counted);
+
+    VLTextStorage other;
+    const QString equalElsewhere(text.constData(), text.size());
+    other.lineStorage().offerLineRanges(text, offered);
+    other.replaceCharactersInRange({0, 0}, equalElsewhere);
+    EXPECT_EQ(other.lineRanges(), counted);
+}
+
 TEST(VLTextStorage, ReplacementsInOnePassAreOneEdit)
 {
     VLTextStorage storage(QStringLiteral("one\ntwo\nthree\nfour\n"));

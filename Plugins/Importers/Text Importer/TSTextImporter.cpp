@@ -78,9 +78,11 @@ void TSTextImporter::importURL(const QUrl &url, const QVariant &)
         return;
     PLError error = reading.error;
     std::shared_ptr<TSPlainTextRep> plain;
-    if (!filter && !reading.mutatedString.isNull())
+    if (!filter && !reading.mutatedString.isNull()) {
         plain = TSPlainTextRep::plainTextRepWithMutatedString(reading.mutatedString, reading.encoding);
-    else if (reading.hasString())
+        // Here rather than on the main thread, where the pane takes the text.
+        plain->countLinesOfMutatedText();
+    } else if (reading.hasString())
         plain = TSPlainTextRep::plainTextRepWithString(reading.string, filter, reading.encoding, &error);
     if (!plain) {
         if (!error.isNull()) {

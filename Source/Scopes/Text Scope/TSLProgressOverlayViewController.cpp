@@ -1,7 +1,9 @@
 #include "TSLProgressOverlayViewController.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QProgressBar>
 #include <QTimer>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Seconds after which a known time limit turns the spinner into a filling bar.
 static constexpr double kDeterminateDelay = 5.0;
@@ -34,7 +37,8 @@ void TSLProgressOverlayViewController::viewDidLoad()
     QKViewController::viewDidLoad();
     QWidget *cover = view();
     cover->hide();
-    cover->setAutoFillBackground(true);
+    // The cover paints its own dimming, at the strength of the fade.
+    cover->installEventFilter(this);
     QPalette coverPalette = cover->palette();
     coverPalette.setColor(QPalette::Window, QColor::fromRgbF(0, 0, 0, kCoverAlpha));
     cover->setPalette(coverPalette);
@@ -57,11 +61,29 @@ void TSLProgressOverlayViewController::viewDidLoad()
     auto *coverLayout = new QVBoxLayout(cover);
     coverLayout->addWidget(m_progressContainerView, 0, Qt::AlignCenter);
 
-    m_opacity = new QGraphicsOpacityEffect(cover);
+    // Only the box fades through an effect: an effect on the whole cover
+    // would draw the cover, as large as both panes, into a fresh image on
+    // every frame of the fade and of the spinning indicator.
+    m_opacity = new QGraphicsOpacityEffect(m_progressContainerView);
     m_opacity->setOpacity(1.0);
     m_opacity->setEnabled(false);
-    cover->setGraphicsEffect(m_opacity);
+    m_progressContainerView->setGraphicsEffect(m_opacity);
     refreshIndicator();
+}
+
+bool TSLProgressOverlayViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && isViewLoaded() && watched == view()) {
+        QPainter painter(view());
+        painter.fillRect(view()->rect(), QColor::fromRgbF(0, 0, 0, kCoverAlpha * alphaValue()));
+    }
+    return QKViewController::eventFilter(watched, event);
+}
+
+void TSLProgressOverlayViewController::setAlphaValue(double alpha)
+{
+    m_opacity->setOpacity(alpha);
+    view()->update();
 }
 
 void TSLProgressOverlayViewController::setLabelText(const QString &text)
@@ -92,7 +114,10 @@ void TSLProgressOverlayViewController::setIndicatorRange(double maximum, double 
 
 void TSLProgressOverlayViewController::refreshIndicator()
 {
-    if (!m_progressIndicator)
+    // The bar repaints at once on a new range or value, together with
+    // whatever else waits to be drawn (the panes taking the comparison's
+    // result): a leaving cover keeps its bar as it is until it has gone.
+    if (!m_progressIndicator || m_leaving)
         return;
     // A busy bar (an empty range) is how the widget spins.
     if (m_indeterminate) {
@@ -129,10 +154,12 @@ void TSLProgressOverlayViewController::dismissProgress()
 {
     resetTimers();
     if (isViewLoaded()) {
+        m_leaving = !view()->isHidden();
         QPointer<TSLProgressOverlayViewController> weakSelf(this);
         hideViewAnimated(true, [weakSelf](bool stillVisible) {
             if (!weakSelf || stillVisible)
                 return;
+            weakSelf->m_leaving = false;
             weakSelf->setIndicatorAnimating(false);
             weakSelf->view()->setParent(nullptr);
         });
@@ -172,15 +199,15 @@ void TSLProgressOverlayViewController::animateAlphaTo(double alpha, bool animate
 {
     if (m_fade)
         m_fade->stop();
-    // While the effect is on, each step of the busy indicator repaints the
-    // whole cover and the text panes under it; a fully opaque cover needs no effect.
+    // While the effect is on, each step of the busy indicator draws the box
+    // through it; a fully opaque box needs no effect.
     const auto settle = [this, finished = std::move(finished)] {
         m_opacity->setEnabled(m_opacity->opacity() < 1.0);
         finished();
     };
     m_opacity->setEnabled(true);
     if (!animated) {
-        m_opacity->setOpacity(alpha);
+        setAlphaValue(alpha);
         settle();
         return;
     }
@@ -189,8 +216,7 @@ void TSLProgressOverlayViewController::animateAlphaTo(double alpha, bool animate
     fade->setEndValue(alpha);
     fade->setDuration(kFadeMilliseconds);
     fade->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(fade, &QVariantAnimation::valueChanged, m_opacity,
-            [opacity = m_opacity](const QVariant &value) { opacity->setOpacity(value.toDouble()); });
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { setAlphaValue(value.toDouble()); });
     connect(fade, &QVariantAnimation::finished, this, settle);
     m_fade = fade;
     fade->start(QAbstractAnimation::DeleteWhenStopped);
@@ -204,6 +230,8 @@ void TSLProgressOverlayViewController::showViewAnimated(bool animated, std::func
         cover->show();
         cover->raise();
     }
+    if (std::exchange(m_leaving, false))
+        refreshIndicator();
     animateAlphaTo(1.0, animated, [this, completionHandler] {
         if (completionHandler)
             completionHandler(alphaValue() < 1.0);

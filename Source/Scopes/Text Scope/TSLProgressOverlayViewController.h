@@ -72,6 +72,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setIndicatorIndeterminate(bool indeterminate);
@@ -82,6 +83,7 @@ private:
     void determinateDelayTimerFired();
     void updateProgressTimerFired(TSLOverlayTimer *timer);
     void animateAlphaTo(double alpha, bool animated, std::function<void()> finished);
+    void setAlphaValue(double alpha);
 
     TSLOverlayTimerFactory m_timerFactory;
     QString m_labelText = TSLProgressOverlayComparingLabelText;
@@ -98,6 +100,8 @@ private:
     double m_maxDuration = 0;
     bool m_indeterminate = true;
     bool m_animating = false;
+    // From dismissProgress() until the cover has faded out.
+    bool m_leaving = false;
     double m_value = 0;
     double m_maximum = 100;
 };

@@ -230,22 +230,27 @@ static bool holdsString(const VLTextView *textView, const QString &string)
     return held.constData() == string.constData() && held.size() == string.size();
 }
 
-void TSText2UpContainerViewController::updateTextViewController(TSText2UpTextViewController *pane, const QString &string)
+void TSText2UpContainerViewController::updateTextViewController(TSText2UpTextViewController *pane, const QString &string,
+                                                               std::vector<VLRange> lineRanges)
 {
     if (string.isNull() || holdsString(pane->textView(), string) || string == pane->textView()->string())
         return;
-    pane->textView()->setString(string);
+    pane->textView()->setString(string, std::move(lineRanges));
     // The storage has counted the lines while taking the text.
     if (VLLineNumbersView *gutter = pane->lineNumbersView())
         gutter->adjustWidthToFitNumberOfLines(std::max<VLUInteger>(1, pane->textView()->textStorage()->numberOfLines()));
 }
 
+// The text rep a side's plain-text controller holds; null for none.
+static std::shared_ptr<TSTextRep> textRepOfController(const TSObjectController *controller)
+{
+    return controller ? std::dynamic_pointer_cast<TSTextRep>(controller->contentAs<std::shared_ptr<TSDataRep>>()) : nullptr;
+}
+
 // The text a side's plain-text controller holds; a null string for none.
 static QString textOfController(const TSObjectController *controller, bool merged)
 {
-    if (!controller)
-        return {};
-    const auto rep = std::dynamic_pointer_cast<TSTextRep>(controller->contentAs<std::shared_ptr<TSDataRep>>());
+    const std::shared_ptr<TSTextRep> rep = textRepOfController(controller);
     if (!rep)
         return {};
     return merged ? rep->mergedText() : rep->text();
@@ -256,7 +261,10 @@ void TSText2UpContainerViewController::presentStringForIndex(const QString &comp
     TSText2UpTextViewController *pane = textViewControllerForSide(comparisonIndex);
     if (!pane)
         return;
-    updateTextViewController(pane, textOfController(plainTextRepControllerWithComparisonIndex(comparisonIndex), false));
+    const std::shared_ptr<TSTextRep> rep = textRepOfController(plainTextRepControllerWithComparisonIndex(comparisonIndex));
+    const QString text = rep ? rep->text() : QString();
+    // A large file's lines were counted where it was read.
+    updateTextViewController(pane, text, rep ? rep->takeLineRangesOfText(text) : std::vector<VLRange>());
     if (applyTheme)
         pane->updateThemeDisplay();
     pane->setGutterRightBorderWidth(1);

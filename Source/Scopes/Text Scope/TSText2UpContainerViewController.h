@@ -6,8 +6,10 @@
 #include "TSText2UpTextViewController.h"
 #include "TSText2UpLayoutController.h"
 #include "TSTextABViewController.h"
+#include "VLRange.h"
 
 #include <optional>
+#include <vector>
 
 
 // The base of the side-by-side text layouts (Blocks, Fluid): side A on the
@@ -92,7 +94,9 @@ protected:
     void showPlaceholderViewController(const QString &comparisonIndex, int mode);
 
 private:
-    void updateTextViewController(TSText2UpTextViewController *controller, const QString &string);
+    // lineRanges: the string's line table when it was already made, else empty.
+    void updateTextViewController(TSText2UpTextViewController *controller, const QString &string,
+                                  std::vector<VLRange> lineRanges);
 
     QPointer<TSText2UpTextViewController> m_textViewControllerA;
     QPointer<TSText2UpTextViewController> m_textViewControllerB;

@@ -1,17 +1,18 @@
 #include "TSLargePageArena.h"
 
+#include "VLMemoryAdvice.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
 #include <utility>
-#include <sys/mman.h>
 
 namespace {
 
-// The size of a large page on x86-64 and arm64 with 4 KiB pages; blocks are
-// aligned to it, so a block is found from any object in it.
-constexpr std::size_t kBlockSize = std::size_t(2) << 20;
+// A block is one large page, aligned to its size, so that a block is found
+// from any object in it.
+constexpr std::size_t kBlockSize = VLHugePageSize;
 constexpr std::size_t kObjectAlignment = alignof(std::max_align_t);
 
 struct Block {
@@ -45,28 +46,17 @@ Block *blockOf(void *object)
     return reinterpret_cast<Block *>(reinterpret_cast<std::uintptr_t>(object) & ~std::uintptr_t(kBlockSize - 1));
 }
 
-// The system gives page-aligned memory: twice a block's size holds one
-// aligned block, and the rest goes back at once. Null when the system has none.
+// Null when the system has no memory to map.
 Block *mapBlock()
 {
-    void *mapped = ::mmap(nullptr, 2 * kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kBlockSize - 1) & ~std::uintptr_t(kBlockSize - 1);
-    if (aligned > start)
-        ::munmap(mapped, aligned - start);
-    if (const std::uintptr_t tail = start + 2 * kBlockSize - (aligned + kBlockSize))
-        ::munmap(reinterpret_cast<void *>(aligned + kBlockSize), tail);
-    // Only a request: without large pages the block is ordinary memory.
-    ::madvise(reinterpret_cast<void *>(aligned), kBlockSize, MADV_HUGEPAGE);
-    return new (reinterpret_cast<void *>(aligned)) Block();
+    void *const mapped = VLMapHugePages(kBlockSize);
+    return mapped ? new (mapped) Block() : nullptr;
 }
 
 void release(Block *block) noexcept
 {
     if (block->liveCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        ::munmap(block, kBlockSize);
+        VLUnmapHugePages(block, kBlockSize);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "TSDeferredText.h"
 #include "TSLSyntaxHighlightingInformation.h"
 #include "VLSharedSubstring.h"
+#include "VLStringLineRanges.h"
 #include "VLStringAdditions.h"
 
 #include <QHash>
@@ -53,10 +54,11 @@ qsizetype TSTextRep::textLength() const
     return m_returnsMutatedString ? 1 + length + m_trailingLineBreakString.size() : length;
 }
 
-// Whether the merged text is still the stored text itself (not merely equal to it).
-static bool sharesText(const QString &mergedText, const QString &text)
+// Whether the two are one string in memory (the merged text still the
+// stored text itself, say), not merely equal.
+static bool sharesText(const QString &one, const QString &other)
 {
-    return mergedText.constData() == text.constData() && mergedText.size() == text.size();
+    return one.constData() == other.constData() && one.size() == other.size();
 }
 
 QString TSTextRep::mergedText() const
@@ -165,8 +167,24 @@ void TSTextRep::adoptMutatedString(const QString &mutated)
     m_cachedMutatedText = mutated;
 }
 
+void TSTextRep::countLinesOfMutatedText()
+{
+    if (m_cachedMutatedText)
+        m_countedLines.emplace(*m_cachedMutatedText, getLineRanges(*m_cachedMutatedText));
+}
+
+std::vector<VLRange> TSTextRep::takeLineRangesOfText(const QString &text)
+{
+    if (!m_countedLines || !sharesText(m_countedLines->first, text))
+        return {};
+    std::vector<VLRange> lineRanges = std::move(m_countedLines->second);
+    m_countedLines.reset();
+    return lineRanges;
+}
+
 void TSTextRep::dropCaches()
 {
+    m_countedLines.reset();
     m_cachedMutatedText.reset();
     m_cachedMutatedMergedText.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSDataRep.h"
+#include "VLRange.h"
 
 #include <QList>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class TSDeferredText;
 class TSLSyntaxHighlightingInformation;
@@ -85,6 +87,15 @@ public:
 
     bool returnsMutatedString() const { return m_returnsMutatedString; }
     void setReturnsMutatedString(bool returnsMutatedString) { m_returnsMutatedString = returnsMutatedString; }
+
+    // The line table of the mutated form that adoptMutatedString() took,
+    // counted on the calling thread (the importer's), so that the view that
+    // shows the text does not count a large file's lines on the main thread.
+    // Nothing without an adopted mutated form; dropped with it.
+    void countLinesOfMutatedText();
+    // The table counted for exactly this string (the same memory, not merely
+    // equal text), handed over once; empty otherwise.
+    std::vector<VLRange> takeLineRangesOfText(const QString &text);
 
     // The file name by which the highlighting language is chosen; null for none.
     const QString &logicalFilename() const { return m_logicalFilename; }
@@ -165,6 +176,9 @@ private:
     QString m_logicalFilename;
     mutable std::optional<QString> m_cachedMutatedText;
     mutable std::optional<QString> m_cachedMutatedMergedText;
+
+    // From countLinesOfMutatedText(): the text counted and its table.
+    std::optional<std::pair<QString, std::vector<VLRange>>> m_countedLines;
 
     // Results by syntax type, in the order they were first filed.
     QList<std::pair<QString, std::shared_ptr<TSLSyntaxHighlightingInformation>>> m_highlightingInformationByType;

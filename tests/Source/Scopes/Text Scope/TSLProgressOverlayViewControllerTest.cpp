@@ -1,12 +1,18 @@
 #include "TSLProgressOverlayViewController.h"
 #include "TSTextABOverlayView.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -181,6 +187,57 @@ TEST_F(ProgressOverlayTest, DismissingStopsEveryTimerAndResetsTheIndicator)
     EXPECT_TRUE(progress.isIndicatorIndeterminate());
     EXPECT_DOUBLE_EQ(progress.indicatorValue(), 0);
 
+}
+
+// Waits, running the event loop, until the condition holds; whether it did.
+static bool spinUntil(const std::function<bool()> &condition, int milliseconds = 5000)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition() && elapsed.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+// The bar would otherwise repaint at once, with everything else waiting to
+// be drawn, while the panes take the comparison's result.
+TEST_F(ProgressOverlayTest, ALeavingCoverKeepsItsBarUntilItHasGone)
+{
+    progress.presentProgressInView(&presenting, 60);
+    advanceTo(20);
+    ASSERT_TRUE(spinUntil([&] { return progress.alphaValue() >= 1.0; }));
+    QProgressBar *bar = progress.progressIndicator();
+    const int filledTo = bar->value();
+    ASSERT_GT(filledTo, 0);
+
+    progress.dismissProgress();
+    EXPECT_EQ(bar->value(), filledTo);
+    ASSERT_TRUE(spinUntil([&] { return !isShown(); }));
+    EXPECT_EQ(bar->maximum(), 1);
+    EXPECT_EQ(bar->value(), 0);
+
+    // Shown again, the bar spins from the start.
+    progress.presentProgressInView(&presenting, 0);
+    advanceTo(25);
+    EXPECT_TRUE(isShown());
+    EXPECT_EQ(bar->maximum(), 0);
+}
+
+// The cover paints its own dimming: the panes under it darken by the cover's
+// strength once it has faded in, and the box stays readable above it.
+TEST_F(ProgressOverlayTest, TheShownCoverDimsWhatLiesUnderIt)
+{
+    presenting.setAutoFillBackground(true);
+    QPalette white = presenting.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    presenting.setPalette(white);
+    progress.presentProgressInView(&presenting, 0);
+    advanceTo(1);
+    ASSERT_TRUE(spinUntil([&] { return progress.alphaValue() >= 1.0; }));
+    const QImage shown = presenting.grab().toImage();
+    const QColor corner = shown.pixelColor(2, 2);
+    EXPECT_LT(corner.lightness(), 235);
+    EXPECT_GT(corner.lightness(), 200);
 }
 
 TEST_F(ProgressOverlayTest, ComparisonEndingWithinTheDelayShowsNothing)
