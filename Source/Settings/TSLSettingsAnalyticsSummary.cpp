@@ -4,6 +4,7 @@
 #include "TSLSettingsEnumerations.h"
 
 #include <PLUserDefaults.h>
+#include <TSLLanternLauncherController.h>
 #include <TSLSoftwareUpdateManager.h>
 #include <TSLSyntaxHighlighterThemeProvider.h>
 #include <TSLTerminalHelper.h>
@@ -12,9 +13,10 @@
 QVariantMap TSLSettingsController::analyticsSummary() const
 {
     const TSLSoftwareUpdateManager &updates = TSLSoftwareUpdateManager::shared();
+    const std::optional<QString> lanternLaunchOption = TSLLanternLauncherController::stringForLaunchOption(
+        TSLLanternLauncherController::sharedController().selectedLaunchOption());
     QVariantMap summary{
-        // The drop-panel helper's launch option is not offered yet: no label.
-        {QStringLiteral("Lantern Launch Option"), QString()},
+        {QStringLiteral("Lantern Launch Option"), lanternLaunchOption.value_or(QStringLiteral(""))},
         {QStringLiteral("Terminal App"), TSLTerminalHelper::shared().preferredAppID_Analytics()},
         {QStringLiteral("Software Update"), updates.automaticallyChecksForUpdates()},
         {QStringLiteral("Software Update Beta"), updates.includeBetaUpdates()},

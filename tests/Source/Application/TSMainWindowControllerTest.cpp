@@ -121,13 +121,14 @@ struct Hierarchy
     }
 };
 
-// The seventy-four actions of the comparison windows, and Edit's undo and redo.
-TEST(TSMainWindowController, ForwardsSeventySixActions)
+// The seventy-eight actions of the comparison windows, and Edit's undo and redo.
+TEST(TSMainWindowController, ForwardsEightyActions)
 {
     const QList<QByteArray> &actions = TSMainWindowController::forwardedActions();
-    EXPECT_EQ(actions.size(), 76);
-    EXPECT_EQ(QSet<QByteArray>(actions.begin(), actions.end()).size(), 76);
+    EXPECT_EQ(actions.size(), 80);
+    EXPECT_EQ(QSet<QByteArray>(actions.begin(), actions.end()).size(), 80);
     EXPECT_TRUE(actions.contains("changeMergeChoiceSegmentedControlAction"));
+    EXPECT_TRUE(actions.contains("toggleBaseA"));
     EXPECT_TRUE(actions.contains("undo"));
     EXPECT_TRUE(actions.contains("redo"));
 }

@@ -1,4 +1,5 @@
 #include "TSLSettingsController.h"
+#include "TSLTextEditorHelper.h"
 #include "TSLSettingsWindow.h"
 
 #include <QApplication>
@@ -140,8 +141,9 @@ TEST(TSLSettingsControllerTest, AnalyticsSummaryNamesEveryPreferenceWithItsType)
         EXPECT_EQ(summary.value(key).typeId(), QMetaType::QString) << qPrintable(key);
     for (const QString &key : booleans)
         EXPECT_EQ(summary.value(key).typeId(), QMetaType::Bool) << qPrintable(key);
-    EXPECT_EQ(summary.value("Lantern Launch Option"), "");
-    EXPECT_EQ(summary.value("Text Editor"), "N/A") << "no editor checked yet";
+    EXPECT_EQ(summary.value("Lantern Launch Option").toString(), QStringLiteral("Start with Tessellarium")) << "the default option";
+    // Earlier tests of this program may have checked the editors: the entry is the helper's answer now.
+    EXPECT_EQ(summary.value("Text Editor").toString(), TSLTextEditorHelper::shared().preferredAppID_Analytics());
     EXPECT_EQ(summary.value("Software Update Show Updates"), true);
     EXPECT_EQ(summary.value("Text Appearance"), "App");
 }

@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,14 +43,27 @@ public:
                 const auto file = files.constFind(QString::fromLatin1(path));
                 if (file == files.constEnd()) {
                     socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
                 } else {
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + file->first + "\r\nContent-Length: "
                                   + QByteArray::number(file->second.size()) + "\r\nConnection: close\r\n\r\n");
-                    socket->write(file->second);
+                    writeInPieces(socket, file->second, 0);
                 }
-                socket->disconnectFromHost();
             });
         });
+    }
+
+    // A body sent in pieces a little apart, as a network delivers it, so
+    // that the client sees its download progress even on a loaded machine.
+    static void writeInPieces(QTcpSocket *socket, const QByteArray &body, qsizetype from)
+    {
+        constexpr qsizetype PieceSize = 512 * 1024;
+        socket->write(body.mid(from, PieceSize));
+        if (from + PieceSize >= body.size()) {
+            socket->disconnectFromHost();
+            return;
+        }
+        QTimer::singleShot(20, socket, [socket, body, from] { writeInPieces(socket, body, from + PieceSize); });
     }
 
     QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path); }
