@@ -100,11 +100,24 @@ QSizeF TSLMiniTextComparisonViewController::limitsForScrollViewSize(QSizeF scrol
     return {2 * scrollViewSize.width() + LimitWidthMargin, scrollViewSize.height()};
 }
 
+// A branch or file name as literal text inside the Markdown of a label.
+static QString escapedForMiniComparisonMarkdown(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar character : text) {
+        if (QStringLiteral("\\`*_[]<>~|#!").contains(character))
+            escaped.append(QLatin1Char('\\'));
+        escaped.append(character);
+    }
+    return escaped;
+}
+
 QString TSLMiniTextComparisonViewController::historyItemLabel(const TSLGitHistoryItem &item)
 {
     if (item.branchReference())
-        return tr("On branch **%1**").arg(item.branchReference()->shorthand());
-    return QFileInfo(item.fileURL().path()).fileName();
+        return tr("On branch **%1**").arg(escapedForMiniComparisonMarkdown(item.branchReference()->shorthand()));
+    return escapedForMiniComparisonMarkdown(QFileInfo(item.fileURL().path()).fileName());
 }
 
 std::optional<QVariantMap> TSLMiniTextComparisonViewController::scopeDefaults() const
@@ -214,6 +227,9 @@ void TSLMiniTextComparisonViewController::updateHeaders()
             m_rightHeaderHashView->setCommit(itemB.commit());
         }
     }
+    // History labels are Markdown (the branch in bold); file names are plain text.
+    for (QLabel *label : {m_leftHeaderLabel.data(), m_rightHeaderLabel.data()})
+        label->setTextFormat(history ? Qt::MarkdownText : Qt::PlainText);
     m_leftHeaderLabel->setText(labelA);
     m_rightHeaderLabel->setText(labelB);
     m_leftHeaderHashView->setVisible(history && m_leftHeaderHashView->commit());

@@ -157,12 +157,15 @@ TEST(TSLMiniTextComparisonSizes, LineRangesGainOneLineOfContextOnEachSide)
     EXPECT_TRUE(TSTextScopeViewController::baseComparisonSnippet(text, {9, 1}).isEmpty());
 }
 
-TEST(TSLMiniTextComparisonSizes, HistoryLabelsNameTheBranchWithItsAsterisks)
+// The labels are Markdown that sets the branch in bold; the names in them are literal text.
+TEST(TSLMiniTextComparisonSizes, HistoryLabelsSetTheBranchInBold)
 {
     TSLGitHistoryItem onBranch(TSLGitHistoryItem::Commit, QUrl::fromLocalFile(QStringLiteral("/repo/")), QStringLiteral("src/a.txt"));
     onBranch.setBranchReference(TSLGitReference(nullptr, QStringLiteral("refs/heads/feature")));
     ASSERT_TRUE(onBranch.branchReference());
     EXPECT_EQ(TSLMiniTextComparisonViewController::historyItemLabel(onBranch), QStringLiteral("On branch **feature**"));
+    onBranch.setBranchReference(TSLGitReference(nullptr, QStringLiteral("refs/heads/fix_*x*")));
+    EXPECT_EQ(TSLMiniTextComparisonViewController::historyItemLabel(onBranch), QStringLiteral("On branch **fix\\_\\*x\\***"));
     TSLGitHistoryItem detached(TSLGitHistoryItem::Commit, QUrl::fromLocalFile(QStringLiteral("/repo/")), QStringLiteral("src/a.txt"));
     EXPECT_EQ(TSLMiniTextComparisonViewController::historyItemLabel(detached),
               QFileInfo(detached.fileURL().path()).fileName());
