@@ -201,6 +201,9 @@ QColor systemColor(TSSystemColor color)
         {0x30b0c7, 0x40c8e0}, // teal
         {0xaf52de, 0xbf5af2}, // purple
         {0xff2d55, 0xff375f}, // pink
+        {0xff9500, 0xff9f0a}, // orange
+        {0xffcc00, 0xffd60a}, // yellow
+        {0x8e8e93, 0x98989d}, // gray
     };
     const LightAndDark &value = Values[int(color)];
     return QColor::fromRgb(isDark() ? value.dark : value.light);
