@@ -215,21 +215,6 @@ void TSLColorBarsView::reapply()
     applyMode(selectedModeSegment() == 1);
 }
 
-static void tslStoreGlobalSet(TSLColorBarsDataSet &set, const TSLPixelComponents &valuesA,
-                              const TSLPixelComponents &valuesB, TSLLogScaleMode logScaleMode,
-                              const QStringList &valueStringsA, const QStringList &valueStringsB, double deltaValue,
-                              double deltaMax, const QString &deltaText)
-{
-    set.valuesA = valuesA;
-    set.valuesB = valuesB;
-    set.logScaleMode = logScaleMode;
-    set.valueStringsA = valueStringsA;
-    set.valueStringsB = valueStringsB;
-    set.deltaValue = deltaValue;
-    set.deltaMax = deltaMax;
-    set.deltaText = deltaText.isNull() ? QStringLiteral("") : deltaText;
-}
-
 static void tslStoreRange(TSLColorBarsDataSet &set, double minComponent, double maxComponent)
 {
     set.minComponent = minComponent;
@@ -246,15 +231,30 @@ static void tslStorePerChannelRange(TSLColorBarsDataSet &set, const TSLPixelComp
     set.usesPerChannelRange = true;
 }
 
+void TSLColorBarsView::setBarsOfSet(TSLColorBarsDataSet &set, const TSLPixelComponents &valuesA,
+                                    const TSLPixelComponents &valuesB, TSLLogScaleMode logScaleMode,
+                                    const QStringList &valueStringsA, const QStringList &valueStringsB,
+                                    double deltaValue, double deltaMax, const QString &deltaText)
+{
+    set.valuesA = valuesA;
+    set.valuesB = valuesB;
+    set.logScaleMode = logScaleMode;
+    set.valueStringsA = valueStringsA;
+    set.valueStringsB = valueStringsB;
+    set.deltaValue = deltaValue;
+    set.deltaMax = deltaMax;
+    set.deltaText = deltaText.isNull() ? QStringLiteral("") : deltaText;
+    reapply();
+}
+
 void TSLColorBarsView::setNativeBars(const TSLPixelComponents &valuesA, const TSLPixelComponents &valuesB,
                                      double minComponent, double maxComponent, TSLLogScaleMode logScaleMode,
                                      const QStringList &valueStringsA, const QStringList &valueStringsB,
                                      double deltaValue, double deltaMax, const QString &deltaText)
 {
-    tslStoreGlobalSet(m_native, valuesA, valuesB, logScaleMode, valueStringsA, valueStringsB, deltaValue, deltaMax,
-                      deltaText);
     tslStoreRange(m_native, minComponent, maxComponent);
-    reapply();
+    setBarsOfSet(m_native, valuesA, valuesB, logScaleMode, valueStringsA, valueStringsB, deltaValue, deltaMax,
+                 deltaText);
 }
 
 void TSLColorBarsView::setNativeBars(const TSLPixelComponents &valuesA, const TSLPixelComponents &valuesB,
@@ -263,10 +263,9 @@ void TSLColorBarsView::setNativeBars(const TSLPixelComponents &valuesA, const TS
                                      const QStringList &valueStringsA, const QStringList &valueStringsB,
                                      double deltaValue, double deltaMax, const QString &deltaText)
 {
-    tslStoreGlobalSet(m_native, valuesA, valuesB, logScaleMode, valueStringsA, valueStringsB, deltaValue, deltaMax,
-                      deltaText);
     tslStorePerChannelRange(m_native, minComponents, maxComponents, referenceValues);
-    reapply();
+    setBarsOfSet(m_native, valuesA, valuesB, logScaleMode, valueStringsA, valueStringsB, deltaValue, deltaMax,
+                 deltaText);
 }
 
 void TSLColorBarsView::setDisplayBars(const TSLPixelComponents &valuesA, const TSLPixelComponents &valuesB,
@@ -274,10 +273,9 @@ void TSLColorBarsView::setDisplayBars(const TSLPixelComponents &valuesA, const T
                                       const QStringList &valueStringsA, const QStringList &valueStringsB,
                                       double deltaValue, double deltaMax, const QString &deltaText)
 {
-    tslStoreGlobalSet(m_display, valuesA, valuesB, logScaleMode, valueStringsA, valueStringsB, deltaValue, deltaMax,
-                      deltaText);
     tslStoreRange(m_display, minComponent, maxComponent);
-    reapply();
+    setBarsOfSet(m_display, valuesA, valuesB, logScaleMode, valueStringsA, valueStringsB, deltaValue, deltaMax,
+                 deltaText);
 }
 
 void TSLColorBarsView::setDisplayBars(const TSLPixelComponents &valuesA, const TSLPixelComponents &valuesB,
@@ -286,10 +284,9 @@ void TSLColorBarsView::setDisplayBars(const TSLPixelComponents &valuesA, const T
                                       const QStringList &valueStringsA, const QStringList &valueStringsB,
                                       double deltaValue, double deltaMax, const QString &deltaText)
 {
-    tslStoreGlobalSet(m_display, valuesA, valuesB, logScaleMode, valueStringsA, valueStringsB, deltaValue, deltaMax,
-                      deltaText);
     tslStorePerChannelRange(m_display, minComponents, maxComponents, referenceValues);
-    reapply();
+    setBarsOfSet(m_display, valuesA, valuesB, logScaleMode, valueStringsA, valueStringsB, deltaValue, deltaMax,
+                 deltaText);
 }
 
 void TSLColorBarsView::setNativeBarToolTips(const QStringList &toolTips)

@@ -153,6 +153,10 @@ private:
 
     void buildBars();
     void reapply();
+    // Stores the values, texts and delta every input of a set carries, then re-applies.
+    void setBarsOfSet(TSLColorBarsDataSet &set, const TSLPixelComponents &valuesA, const TSLPixelComponents &valuesB,
+                      TSLLogScaleMode logScaleMode, const QStringList &valueStringsA,
+                      const QStringList &valueStringsB, double deltaValue, double deltaMax, const QString &deltaText);
     void record(Push push) const;
     void updateModeDescriptionForDisplay(bool useDisplay);
     void replaceBarViewAtIndex(int index, TSLBarBaseView *bar);

@@ -73,14 +73,19 @@ void TSLPixelColorView::setValueFormat(const QString &format)
     valuesChanged();
 }
 
+void TSLPixelColorView::rangeChanged()
+{
+    updateReservedValueLength();
+    updateChannelValues();
+    layoutChannels();
+}
+
 void TSLPixelColorView::setValueRangeMin(double minimum)
 {
     if (minimum == m_valueRangeMin)
         return;
     m_valueRangeMin = minimum;
-    updateReservedValueLength();
-    updateChannelValues();
-    layoutChannels();
+    rangeChanged();
 }
 
 void TSLPixelColorView::setValueRangeMax(double maximum)
@@ -88,9 +93,7 @@ void TSLPixelColorView::setValueRangeMax(double maximum)
     if (maximum == m_valueRangeMax)
         return;
     m_valueRangeMax = maximum;
-    updateReservedValueLength();
-    updateChannelValues();
-    layoutChannels();
+    rangeChanged();
 }
 
 void TSLPixelColorView::setHasValueRange(bool hasRange)
@@ -98,9 +101,7 @@ void TSLPixelColorView::setHasValueRange(bool hasRange)
     if (hasRange == m_hasValueRange)
         return;
     m_hasValueRange = hasRange;
-    updateReservedValueLength();
-    updateChannelValues();
-    layoutChannels();
+    rangeChanged();
 }
 
 QStringList TSLPixelColorView::defaultLabelsForValueCount(qsizetype count)

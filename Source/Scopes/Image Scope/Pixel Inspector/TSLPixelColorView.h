@@ -68,6 +68,7 @@ private:
     void showPlaceholder(bool shown);
     void layoutChannels();
     void valuesChanged();
+    void rangeChanged();
 
     QList<double> m_channelValues;
     QStringList m_channelLabels;
