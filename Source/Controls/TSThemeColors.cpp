@@ -204,6 +204,7 @@ QColor systemColor(TSSystemColor color)
         {0xff9500, 0xff9f0a}, // orange
         {0xffcc00, 0xffd60a}, // yellow
         {0xa2845e, 0xac8e68}, // brown
+        {0x8e8e93, 0x98989d}, // gray
     };
     const LightAndDark &value = Values[int(color)];
     return QColor::fromRgb(isDark() ? value.dark : value.light);

@@ -60,7 +60,7 @@ QColor assetColorNamed(const QString &name);
 
 // The desktop's named accent colours, opaque, in their light or dark value
 // by the appearance at the moment of the call.
-enum class TSSystemColor { Red, Blue, Green, Mint, Teal, Purple, Pink, Orange, Yellow, Brown };
+enum class TSSystemColor { Red, Blue, Green, Mint, Teal, Purple, Pink, Orange, Yellow, Brown, Gray };
 QColor systemColor(TSSystemColor color);
 
 // Whether the palette is a dark one: its window darker than its text.

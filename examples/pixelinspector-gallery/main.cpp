@@ -3,13 +3,20 @@
 // highlighted digit pairs and the clamped indicator, the folding swatch
 // section, the tinted dual bars of an RGB
 // pixel with a reference line, and the gradient bars of hue and saturation
-// with A's and B's markers (values in linear light, as the bars take them).
-// Animations are off, so the window shows the
-// final states at once.
+// with A's and B's markers (values in linear light, as the bars take them);
+// on the right, image A's info section with its channel values and range
+// grid, the difference module with its common and display sets, and image
+// B's swatch card. Animations are off, so the window shows the final states
+// at once.
 //
 // Usage: pixelinspector-gallery
 
+#include "TSLColorBarsView.h"
+#include "TSLColorSwatchAndHexValueView.h"
 #include "TSLColorSwatchView.h"
+#include "TSLInfoValueField.h"
+#include "TSLPixelAndImageInfoView.h"
+#include "TSLPixelColorView.h"
 #include "TSLDualColorBarView.h"
 #include "TSLGradientMarkerBarView.h"
 #include "TSLHexValueView.h"
@@ -23,6 +30,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
 
 static QColor screenColor(const PLColor &color)
@@ -133,6 +141,51 @@ int main(int argc, char **argv)
     auto *toolTipLabel = new QLabel(toolTip);
     grid->addWidget(new QLabel(QStringLiteral("Red bar's tooltip")), row, 0);
     grid->addWidget(toolTipLabel, row, 1, 1, 2);
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(14);
+    auto *info = new TSLPixelAndImageInfoView(QIcon::fromTheme(QStringLiteral("image-x-generic")));
+    info->setFixedWidth(300);
+    info->valueView()->setValueFormat(QStringLiteral("%.0f"));
+    info->valueView()->setValueRangeMax(255);
+    info->valueView()->setHasValueRange(true);
+    info->valueView()->setChannelValues({217, 89, 51});
+    TSLPixelInspectorValueFormatter::applyDifferenceToInfoFields(info->coordinateField(), info->coordinateField(),
+                                                                 QStringLiteral("120, 48"), QStringLiteral("120, 48"), true);
+    info->sizeField()->setText(TSLPixelInspectorValueFormatter::sizeStringForSize(1920, 1080));
+    info->formatField()->setText(QStringLiteral("8-bit RGBA"));
+    info->colorField()->setText(QStringLiteral("sRGB IEC61966-2.1"));
+    auto rangeValues = [](const QStringList &values) {
+        QList<TSLRichText> texts;
+        for (const QString &value : values)
+            texts.append(TSLPixelInspectorValueFormatter::rangeValueAttributedStringForText(value, false, Qt::AlignLeft));
+        return texts;
+    };
+    info->showRangeGridWithLabels({QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B")},
+                                  rangeValues({QStringLiteral("0"), QStringLiteral("12")}),
+                                  rangeValues({QStringLiteral("255"), QStringLiteral("250"), QStringLiteral("240")}));
+    right->addWidget(info);
+
+    auto *bars = new TSLColorBarsView;
+    bars->setFixedWidth(300);
+    bars->setShowAlpha(true);
+    bars->setModeControlVisible(true, false);
+    bars->updateModeLabels(QStringLiteral("sRGB"), QStringLiteral("Display"), QStringLiteral("Both in sRGB"),
+                           QStringLiteral("As the display shows them"));
+    bars->setDeltaStartColor(systemColor(TSSystemColor::Green), systemColor(TSSystemColor::Red));
+    bars->setNativeBars(TSLPixelComponents{{217, 89, 51, 1}}, TSLPixelComponents{{255, 97, 30, 0.5}}, 0, 255,
+                        TSLLogScaleModeLinear, {"217", "89", "51", "1.000"}, {"255", "97", "30", "0.500"}, 0.21, 1,
+                        QStringLiteral("0.210"));
+    bars->setNativeBarToolTips({toolTip});
+    right->addWidget(bars);
+
+    auto *card = new TSLColorSwatchAndHexValueView(160, 36);
+    card->setFixedWidth(160);
+    card->swatchView()->setColor(colorB);
+    card->setHexValue(hexB.string, hexB.indicator, hexB.info, {0, 2, 1, 2}, true);
+    right->addWidget(card);
+    right->addStretch(1);
+    grid->addLayout(right, 0, 3, row + 1, 1);
 
     window.show();
     return application.exec();

@@ -1,5 +1,7 @@
 #include "PLColorSpace.h"
 
+#include "PLICCProfileTransform.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -20,6 +22,8 @@ struct PLColorSpace::Data
     Matrix fromLinearSRGB{1, 0, 0, 0, 1, 0, 0, 0, 1};
     QColorSpace qt;
     QByteArray profile;
+    // Set for profiles converted through lcms2 rather than by matrix and curve.
+    std::shared_ptr<const PLICCProfileTransform> icc;
 };
 
 using PLMatrix = PLColorSpace::Matrix;
@@ -215,7 +219,20 @@ static std::optional<PLColorCurve> plCurveOf(QColorSpace::TransferFunction funct
     return std::nullopt;
 }
 
+// A profile Qt reads but whose primaries or curve it keeps to itself
+// converts through lcms2, from the file's own bytes when there are some.
+static void plConvertThroughProfile(PLColorSpace::Data &data)
+{
+    data.icc = PLICCProfileTransform::make(data.profile);
+    data.converts = data.icc != nullptr;
+}
+
 PLColorSpace PLColorSpace::fromQColorSpace(const QColorSpace &space)
+{
+    return fromQColorSpace(space, QByteArray());
+}
+
+PLColorSpace PLColorSpace::fromQColorSpace(const QColorSpace &space, const QByteArray &originalProfile)
 {
     if (!space.isValid())
         return PLColorSpace();
@@ -227,7 +244,7 @@ PLColorSpace PLColorSpace::fromQColorSpace(const QColorSpace &space)
     data->model = Model::RGB;
     data->name = space.description();
     data->qt = space;
-    data->profile = space.iccProfile();
+    data->profile = originalProfile.isEmpty() ? space.iccProfile() : originalProfile;
     const auto matrix = plMatrixOfPrimaries(space.primaries());
     const auto curve = plCurveOf(space.transferFunction());
     if (matrix && curve) {
@@ -236,6 +253,8 @@ PLColorSpace PLColorSpace::fromQColorSpace(const QColorSpace &space)
         data->gamma = space.gamma();
         data->toLinearSRGB = *matrix;
         data->fromLinearSRGB = plInverse(*matrix);
+    } else {
+        plConvertThroughProfile(*data);
     }
     return PLColorSpace(data);
 }
@@ -249,7 +268,7 @@ PLColorSpace PLColorSpace::fromICCProfile(const QByteArray &profile)
     if (signature == "RGB ") {
         const QColorSpace qt = QColorSpace::fromIccProfile(profile);
         if (qt.isValid())
-            return fromQColorSpace(qt);
+            return fromQColorSpace(qt, profile);
     }
     auto data = std::make_shared<Data>();
     data->profile = profile;
@@ -263,6 +282,7 @@ PLColorSpace PLColorSpace::fromICCProfile(const QByteArray &profile)
         data->model = Model::Lab;
     // The profile's description tag is not read: "ICC" names it well enough.
     data->name = QStringLiteral("ICC Profile");
+    plConvertThroughProfile(*data);
     return PLColorSpace(data);
 }
 
@@ -304,6 +324,11 @@ bool PLColorSpace::isSRGBFamily() const
 bool PLColorSpace::canConvert() const
 {
     return m_data && m_data->converts;
+}
+
+bool PLColorSpace::convertsByMatrixAndCurve() const
+{
+    return canConvert() && !m_data->icc;
 }
 
 static double plSRGBLinearFromEncoded(double value)
@@ -375,6 +400,10 @@ bool PLColorSpace::toExtendedLinearSRGB(const double *channels, double linear[3]
 {
     if (!canConvert())
         return false;
+    if (m_data->icc) {
+        m_data->icc->toExtendedLinearSRGB(channels, linear);
+        return true;
+    }
     if (m_data->model == Model::Gray) {
         linear[0] = linear[1] = linear[2] = linearFromEncoded(channels[0]);
         return true;
@@ -395,6 +424,15 @@ bool PLColorSpace::fromExtendedLinearSRGB(const double linear[3], double *channe
         const double encoded = plEncodedFromLinear(*m_data, value);
         return m_data->extended ? encoded : std::clamp(encoded, 0.0, 1.0);
     };
+    if (m_data->icc) {
+        if (!m_data->icc->fromExtendedLinearSRGB(linear, channels))
+            return false;
+        // Lab has no 0...1 range to keep to.
+        if (m_data->model != Model::Lab)
+            for (int i = 0; i < numberOfColorComponents(); ++i)
+                channels[i] = std::clamp(channels[i], 0.0, 1.0);
+        return true;
+    }
     if (m_data->model == Model::Gray) {
         channels[0] = finish(luminanceOfLinearSRGB(linear));
         return true;

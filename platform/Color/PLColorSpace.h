@@ -34,8 +34,12 @@ public:
     // it equals, else a profile converted through its primaries and curve.
     // Invalid gives the null space.
     static PLColorSpace fromQColorSpace(const QColorSpace &space);
-    // An ICC profile: its model from the header; RGB profiles that Qt reads
-    // convert, other models keep their model but convert nothing.
+    // The same, keeping the profile Qt read the space from: what Qt cannot
+    // express by primaries and a curve converts through that profile.
+    static PLColorSpace fromQColorSpace(const QColorSpace &space, const QByteArray &originalProfile);
+    // An ICC profile: RGB profiles that Qt reads as above, gray, CMYK, Lab
+    // and other RGB profiles through lcms2. A profile lcms2 cannot read
+    // keeps the model of its header but converts nothing.
     static PLColorSpace fromICCProfile(const QByteArray &profile);
 
     bool isNull() const { return !m_data; }
@@ -48,14 +52,17 @@ public:
     bool isSRGBFamily() const;
     // Whether colours of this space can be converted at all.
     bool canConvert() const;
+    // Whether linearFromEncoded and matrixToLinearSRGB describe the
+    // conversion; other spaces convert one colour at a time.
+    bool convertsByMatrixAndCurve() const;
 
     // Channels of this space to extended linear sRGB and back; false when the
     // space converts nothing. Channels are numberOfColorComponents() long.
     bool toExtendedLinearSRGB(const double *channels, double linear[3]) const;
     bool fromExtendedLinearSRGB(const double linear[3], double *channels) const;
 
-    // The pieces of toExtendedLinearSRGB for loops over many pixels (RGB
-    // and gray spaces): the curve that makes a channel linear, and for RGB
+    // The pieces of toExtendedLinearSRGB for loops over many pixels (spaces
+    // that convert by matrix and curve): the curve that makes a channel linear, and for RGB
     // the matrix from linear channels to linear sRGB.
     double linearFromEncoded(double value) const;
     const Matrix &matrixToLinearSRGB() const;

@@ -139,6 +139,9 @@ TEST_F(ThemeColors, SystemAndChipColoursFollowTheAppearance)
         {"teal", systemColor(TSSystemColor::Teal), QColor(0x40, 0xc8, 0xe0)},
         {"purple", systemColor(TSSystemColor::Purple), QColor(0xbf, 0x5a, 0xf2)},
         {"pink", systemColor(TSSystemColor::Pink), QColor(0xff, 0x37, 0x5f)},
+        {"orange", systemColor(TSSystemColor::Orange), QColor(0xff, 0x9f, 0x0a)},
+        {"yellow", systemColor(TSSystemColor::Yellow), QColor(0xff, 0xd6, 0x0a)},
+        {"gray", systemColor(TSSystemColor::Gray), QColor(0x98, 0x98, 0x9d)},
     };
     setOverride(2);
     for (const auto &row : rows) {

@@ -57,8 +57,8 @@ static std::array<double, 4> tslStoredPixel(const QImage &pixels, int x, int y)
 
 // One pixel as a one-pixel float render into target: transparent black
 // outside the pixels, the stored values when target is null, NaN and
-// infinities replaced by 0. A target that converts nothing (CMYK, Lab) gets
-// sRGB values.
+// infinities replaced by 0. A render holds RGB and alpha, so a target of
+// another model (CMYK, Lab) or one that converts nothing gets sRGB values.
 static std::array<float, 4> tslRenderPixel(const TSLCIImage &image, QPointF imagePoint, const PLColorSpace &target)
 {
     std::array<float, 4> rendered{};
@@ -70,7 +70,8 @@ static std::array<float, 4> tslRenderPixel(const TSLCIImage &image, QPointF imag
     const std::array<double, 4> stored = tslStoredPixel(pixels, int(fx), int(fy));
     std::array<double, 4> values = stored;
     if (!target.isNull()) {
-        const PLColorSpace destination = target.canConvert() ? target : PLColorSpace::sRGB();
+        const bool rendersInto = target.canConvert() && target.model() == PLColorSpace::Model::RGB;
+        const PLColorSpace destination = rendersInto ? target : PLColorSpace::sRGB();
         const PLColor source(tslSourceSpaceOf(image), {stored[0], stored[1], stored[2], 0}, stored[3]);
         if (const auto converted = source.convertedTo(destination))
             values = {converted->channel(0), converted->channel(1), converted->channel(2), converted->alpha()};
@@ -191,17 +192,23 @@ static QThreadPool &tslExtremesPool()
 }
 
 // Per-pixel access in linear light: curve tables for the integer depths.
+// A space converted through its profile converts each pixel whole, from
+// the encoded values the tables then hold.
 struct TSLLinearizer
 {
     const PLColorSpace *space = nullptr;
+    bool throughProfile = false;
     std::vector<double> table;
 
-    TSLLinearizer(const PLColorSpace &sourceSpace, QImage::Format format) : space(&sourceSpace)
+    TSLLinearizer(const PLColorSpace &sourceSpace, QImage::Format format)
+        : space(&sourceSpace), throughProfile(!sourceSpace.convertsByMatrixAndCurve())
     {
         const int levels = format == QImage::Format_RGBA8888 ? 256 : format == QImage::Format_RGBA64 ? 65536 : 0;
         table.resize(levels);
-        for (int i = 0; i < levels; ++i)
-            table[i] = sourceSpace.linearFromEncoded(double(i) / (levels - 1));
+        for (int i = 0; i < levels; ++i) {
+            const double encoded = double(i) / (levels - 1);
+            table[i] = throughProfile ? encoded : sourceSpace.linearFromEncoded(encoded);
+        }
     }
 };
 
@@ -230,12 +237,14 @@ static void tslAccumulateRows(const QImage &pixels, const TSLLinearizer &lineari
             double c[3];
             for (int i = 0; i < 3; ++i) {
                 if constexpr (std::is_same_v<Component, float>)
-                    c[i] = linearizer.space->linearFromEncoded(p[i]);
+                    c[i] = linearizer.throughProfile ? double(p[i]) : linearizer.space->linearFromEncoded(p[i]);
                 else
                     c[i] = linearizer.table[p[i]];
             }
             double linear[3] = {c[0], c[1], c[2]};
-            if (!identity)
+            if (linearizer.throughProfile)
+                linearizer.space->toExtendedLinearSRGB(c, linear);
+            else if (!identity)
                 for (int row = 0; row < 3; ++row)
                     linear[row] = m[row * 3] * c[0] + m[row * 3 + 1] * c[1] + m[row * 3 + 2] * c[2];
             if (luminance) {

@@ -1,5 +1,6 @@
 #include "TSLPixelInspectorValueFormatter.h"
 
+#include "TSLInfoValueField.h"
 #include "TSLPixelInspectorColorMath.h"
 #include "TSThemeColors.h"
 #include "VLFontAdditions.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 static const QString kTSLNoBreakSpace = QStringLiteral("\u00A0");
 static const QString kTSLRangeSeparator = QStringLiteral("\u202F\u2026\u202F");
@@ -61,6 +63,16 @@ TSLRichText TSLPixelInspectorValueFormatter::attributedInfoStringForField(const 
         font = monospacedDigits ? monospacedNumbersFont(bold) : bold;
     }
     return TSLRichText::single(tslTextOrMissing(text), font, differs ? differenceColor() : labelColor(), alignment);
+}
+
+void TSLPixelInspectorValueFormatter::applyDifferenceToInfoFields(TSLInfoValueField *fieldA, TSLInfoValueField *fieldB,
+                                                                   const QString &textA, const QString &textB,
+                                                                   bool boldDifferences)
+{
+    const bool differs = stringsDifferBetween(textA, textB);
+    for (const auto &[field, text] : {std::pair{fieldA, textA}, std::pair{fieldB, textB}})
+        field->setAttributedStringValue(attributedInfoStringForField(
+            field->font(), field->alignment() & Qt::AlignHorizontal_Mask, text, differs, boldDifferences));
 }
 
 TSLRichText TSLPixelInspectorValueFormatter::rangeValueAttributedStringForText(const QString &text, bool differs,

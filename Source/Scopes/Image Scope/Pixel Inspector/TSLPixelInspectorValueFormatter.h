@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <array>
+
+class TSLInfoValueField;
 #include <optional>
 
 // The pixel inspector's texts: sizes, formats, value ranges (one string,
@@ -39,6 +41,9 @@ public:
     // font has them; the field's alignment.
     static TSLRichText attributedInfoStringForField(const std::optional<QFont> &fieldFont, Qt::Alignment alignment,
                                                     const QString &text, bool differs, bool boldDifferences);
+    // Both fields' texts, marked alike when A's and B's differ.
+    static void applyDifferenceToInfoFields(TSLInfoValueField *fieldA, TSLInfoValueField *fieldB, const QString &textA,
+                                            const QString &textB, bool boldDifferences);
     static TSLRichText rangeValueAttributedStringForText(const QString &text, bool differs, Qt::Alignment alignment);
     // Value i differs when it differs from otherValues[i] (a missing one included).
     static QList<TSLRichText> rangeValueAttributedStringsForValues(const QStringList &values,

@@ -1,5 +1,6 @@
 #include "TSLDifferenceTextAttributes.h"
 #include "TSLHexValueView.h"
+#include "TSLColorSwatchAndHexValueView.h"
 #include "TSLColorSwatchView.h"
 #include "TSLSwatchAndHexView.h"
 #include "TSLPixelInspectorValueFormatter.h"
@@ -160,6 +161,24 @@ TEST(TSLSwatchAndHexView, SwatchesAsTheHeaderAndValuesBeneath)
     EXPECT_EQ(section.height(), 53) << "the values fold away under the swatches";
     section.toggleHeader();
     EXPECT_EQ(section.height(), unfolded);
+}
+
+TEST(TSLColorSwatchAndHexValueView, ACardOfTheFullWidthSwatchAboveItsValue)
+{
+    TSLColorSwatchAndHexValueView card(10, 40);
+    card.resize(200, card.sizeHint().height());
+    card.show();
+    EXPECT_EQ(card.swatchView()->height(), 40);
+    EXPECT_EQ(card.swatchView()->width(), 200) << "the width argument constrains nothing";
+    EXPECT_EQ(card.hexValueView()->y(), 40 + TSLColorSwatchAndHexValueView::SpacingBelowSwatch);
+    EXPECT_EQ(card.hexValueView()->geometry().center().x(), card.rect().center().x());
+    card.setHexValue(QStringLiteral("#FF0000"), TSLHexValueIndicatorClamped, QStringLiteral("clamped"), {2, 0, 0}, true);
+    EXPECT_EQ(card.hexValueView()->shownValue().string, QStringLiteral("#FF0000"));
+    card.showHexInfoPopover();
+    ASSERT_NE(card.hexValueView()->infoPopover(), nullptr);
+    EXPECT_EQ(card.hexValueView()->infoPopover()->message(), QStringLiteral("clamped"));
+    card.setHexValue(QString(), TSLHexValueIndicatorNone, QString(), {}, false);
+    EXPECT_EQ(card.hexValueView()->shownValue().string, QStringLiteral("—"));
 }
 
 } // namespace

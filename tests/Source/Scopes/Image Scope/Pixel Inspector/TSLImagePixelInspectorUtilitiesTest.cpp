@@ -4,6 +4,8 @@
 #include "TSResource.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -172,6 +174,39 @@ TEST(TSLImagePixelInspectorUtilities, ExtremesOfAColourImageInLinearLight)
     EXPECT_EQ(none, TSLPixelComponents());
 }
 
+TEST(TSLImagePixelInspectorUtilities, ImagesWithPrimariesOfTheirOwnConvertThroughTheirProfile)
+{
+    // Primaries no named space has, so that the profile converts each pixel.
+    const QColorSpace wide(QPointF(0.3127, 0.3290), QPointF(0.69, 0.30), QPointF(0.19, 0.75), QPointF(0.14, 0.05),
+                           QColorSpace::TransferFunction::Gamma, 2.2f);
+    QImage pixels(2, 1, QImage::Format_RGBA8888);
+    pixels.setColorSpace(wide);
+    pixels.setPixel(0, 0, qRgba(0, 255, 0, 255));
+    pixels.setPixel(1, 0, qRgba(255, 0, 0, 255));
+    const TSLCIImage image(pixels);
+    const PLColorSpace space = PLColorSpace::fromQColorSpace(wide);
+    ASSERT_TRUE(space.canConvert());
+    ASSERT_FALSE(space.convertsByMatrixAndCurve());
+    const auto green = PLColor::rgb(space, 0, 1, 0).convertedTo(PLColorSpace::extendedLinearSRGB());
+    const auto red = PLColor::rgb(space, 1, 0, 0).convertedTo(PLColorSpace::extendedLinearSRGB());
+    ASSERT_TRUE(green && red);
+    ASSERT_LT(green->red(), 0) << "the wide green lies outside sRGB";
+
+    TSLPixelComponents max, min;
+    ASSERT_TRUE(TSLImagePixelInspectorUtilities::maxComponentsForImage(image, PLColorSpace::sRGB(), &max));
+    ASSERT_TRUE(TSLImagePixelInspectorUtilities::minComponentsForImage(image, PLColorSpace::sRGB(), &min));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(max.values[i], std::max(green->channel(i), red->channel(i)), 1e-9) << i;
+        EXPECT_NEAR(min.values[i], std::min(green->channel(i), red->channel(i)), 1e-9) << i;
+    }
+
+    const TSLImagePixelSample sample =
+        TSLImagePixelInspectorUtilities::sampleImage(image, QPointF(0.5, 0.5), true, PLColorSpace::extendedSRGB());
+    const auto expected = green->convertedTo(PLColorSpace::extendedSRGB());
+    EXPECT_NEAR(sample.color.red(), expected->red(), 1e-6);
+    EXPECT_NEAR(sample.color.green(), expected->green(), 1e-6);
+}
+
 TEST(TSLImagePixelInspectorUtilities, ExtremesFollowTheImageNotAnEarlierOne)
 {
     // Two requests for images whose pixels differ, then the first again:
@@ -211,6 +246,19 @@ TEST(TSLImagePixelInspectorUtilities, ExtremesOfASixteenBitGrayPNG)
         EXPECT_NEAR(min.values[i], lowest, 1e-9);
     }
     EXPECT_EQ(max.values[3], 0);
+
+    // vips reads the same file on its own: row 0 of its statistics starts
+    // with the minimum and the maximum over every band.
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("vips")).isEmpty())
+        << "vips comes with libvips-tools (scripts/packages.txt)";
+    const QString statsPath = folder.filePath("stats.csv");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("vips"), {"stats", path, statsPath}), 0);
+    QFile stats(statsPath);
+    ASSERT_TRUE(stats.open(QIODevice::ReadOnly));
+    const QList<QByteArray> allBands = stats.readLine().trimmed().split('\t');
+    ASSERT_GE(allBands.size(), 2);
+    EXPECT_NEAR(min.values[0], allBands[0].toDouble() / 65535.0, 1e-12);
+    EXPECT_NEAR(max.values[0], allBands[1].toDouble() / 65535.0, 1e-12);
 }
 
 TEST(TSLImagePixelInspectorUtilities, ProportionalDifferenceFromTheMask)
