@@ -142,6 +142,9 @@ void TSLAnalytics::trackUserDefaults()
     std::function<QVariantMap()> summary;
     {
         QMutexLocker locker(&m_mutex);
+        // Nothing would take the summary: it asks every helper and the updater, so it is not made at launch for nothing.
+        if (!m_analytics)
+            return;
         summary = m_userDefaultsSummary;
     }
     track(QStringLiteral("UserDefaults"), summary ? std::optional<QVariantMap>(summary()) : std::nullopt);
