@@ -188,8 +188,9 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
         const std::int64_t firstOverlapping = (delta + 1) / 2;
         const std::int64_t checkedFrom = odd && d > 0 ? std::max<std::int64_t>(0, firstOverlapping) : d + 1;
         const std::int64_t checkedTo = std::min(d, (delta - 1) / 2 + d);
-        // mayOverlap: whether entry i can lie on a checked diagonal at all.
-        const auto forwardSnake = [&](std::int64_t i, std::int64_t x, auto mayOverlap) __attribute__((always_inline)) {
+        // The first and last diagonals extend the only neighbour they have;
+        // the inner ones run in stretches.
+        const auto forwardSnake = [&](std::int64_t i, std::int64_t x) __attribute__((always_inline)) {
             const std::int64_t startX = x;
             const std::int64_t startY = x - (2 * i - d);
             std::int64_t y = startY;
@@ -199,32 +200,29 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
             }
             work += 1 + (x - startX);
             forward[i] = x;
-            if (mayOverlap && i >= checkedFrom && i <= checkedTo && previousReverse[i - firstOverlapping] <= x) {
+            if (i >= checkedFrom && i <= checkedTo && previousReverse[i - firstOverlapping] <= x) {
                 found = {startX, startY, x, y, 2 * d - 1};
                 return true;
             }
             return false;
         };
-        // The first and last diagonals extend the only neighbour they have.
-        const auto innerForward = [&](std::int64_t i) {
-            return std::max(previousForward[i - 1] + 1, previousForward[i]);
-        };
-        const auto forwardInner = [&](std::int64_t from, std::int64_t to, auto checked) __attribute__((always_inline)) {
+        const auto forwardStretchOf = [&](std::int64_t from, std::int64_t to, auto checked)
+            __attribute__((always_inline)) {
             return forwardStretch<decltype(checked)::value>(a, N, b, M, previousForward, forward, from, to, d,
                                                             previousReverse, firstOverlapping, work);
         };
-        const auto innerOverlap = [&](std::int64_t i) {
-            const std::int64_t startX = innerForward(i);
-            found = {startX, startX - (2 * i - d), forward[i], forward[i] - (2 * i - d), 2 * d - 1};
+        const auto innerForwardOverlap = [&] {
+            const std::int64_t i = innerEntries(d, checkedFrom, checkedTo, forwardStretchOf);
+            if (i == d)
+                return false;
+            const std::int64_t startX = std::max(previousForward[i - 1] + 1, previousForward[i]);
+            const std::int64_t k = 2 * i - d;
+            found = {startX, startX - k, forward[i], forward[i] - k, 2 * d - 1};
             return true;
         };
-        if (d == 0 ? forwardSnake(0, 0, std::true_type())
-                   : forwardSnake(0, previousForward[0], std::true_type())
-                         || (d > 1 && [&] {
-                                const std::int64_t overlapping = innerEntries(d, checkedFrom, checkedTo, forwardInner);
-                                return overlapping < d && innerOverlap(overlapping);
-                            }())
-                         || forwardSnake(d, previousForward[d - 1] + 1, std::true_type()))
+        if (d == 0 ? forwardSnake(0, 0)
+                   : forwardSnake(0, previousForward[0]) || innerForwardOverlap()
+                         || forwardSnake(d, previousForward[d - 1] + 1))
             return charge(found);
         if (overBudget())
             return charge(outOfBudget);
@@ -238,7 +236,7 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
         const std::int64_t firstMeeting = -delta / 2;
         const std::int64_t meetingFrom = odd ? d + 1 : std::max<std::int64_t>(0, firstMeeting);
         const std::int64_t meetingTo = std::min(d, d - delta / 2);
-        const auto reverseSnake = [&](std::int64_t i, std::int64_t x, auto mayOverlap) __attribute__((always_inline)) {
+        const auto reverseSnake = [&](std::int64_t i, std::int64_t x) __attribute__((always_inline)) {
             const std::int64_t endX = x;
             const std::int64_t endY = x - (delta + 2 * i - d);
             std::int64_t y = endY;
@@ -248,32 +246,29 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
             }
             work += 1 + (endX - x);
             reverse[i] = x;
-            if (mayOverlap && i >= meetingFrom && i <= meetingTo && x <= forward[i - firstMeeting]) {
+            if (i >= meetingFrom && i <= meetingTo && x <= forward[i - firstMeeting]) {
                 found = {x, y, endX, endY, 2 * d};
                 return true;
             }
             return false;
         };
-        const auto innerReverse = [&](std::int64_t i) {
-            return std::min(previousReverse[i - 1], previousReverse[i] - 1);
-        };
-        const auto reverseInner = [&](std::int64_t from, std::int64_t to, auto checked) __attribute__((always_inline)) {
+        const auto reverseStretchOf = [&](std::int64_t from, std::int64_t to, auto checked)
+            __attribute__((always_inline)) {
             return reverseStretch<decltype(checked)::value>(a, b, previousReverse, reverse, from, to, d, delta, forward,
                                                             firstMeeting, work);
         };
-        const auto innerMeeting = [&](std::int64_t i) {
-            const std::int64_t endX = innerReverse(i);
+        const auto innerReverseMeeting = [&] {
+            const std::int64_t i = innerEntries(d, meetingFrom, meetingTo, reverseStretchOf);
+            if (i == d)
+                return false;
+            const std::int64_t endX = std::min(previousReverse[i - 1], previousReverse[i] - 1);
             const std::int64_t k = delta + 2 * i - d;
             found = {reverse[i], reverse[i] - k, endX, endX - k, 2 * d};
             return true;
         };
-        if (d == 0 ? reverseSnake(0, N, std::true_type())
-                   : reverseSnake(0, previousReverse[0] - 1, std::true_type())
-                         || (d > 1 && [&] {
-                                const std::int64_t meeting = innerEntries(d, meetingFrom, meetingTo, reverseInner);
-                                return meeting < d && innerMeeting(meeting);
-                            }())
-                         || reverseSnake(d, previousReverse[d - 1], std::true_type()))
+        if (d == 0 ? reverseSnake(0, N)
+                   : reverseSnake(0, previousReverse[0] - 1) || innerReverseMeeting()
+                         || reverseSnake(d, previousReverse[d - 1]))
             return charge(found);
         if (overBudget())
             return charge(outOfBudget);
