@@ -33,6 +33,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Bytes decoded at a time. The mapped pages of a chunk are dropped once it is
 // decoded, so a file is never resident in full beside its text.
 static constexpr qint64 kChunkByteCount = qint64{4} << 20;
@@ -64,12 +68,38 @@ static void releaseDecodedPages(const uchar *bytes, qint64 from, qint64 end)
         madvise(const_cast<uchar *>(bytes) + releasedFrom, releasedTo - releasedFrom, MADV_DONTNEED);
 }
 
-// The UTF-16 units that valid UTF-8 decodes to: one per character, two for
-// a character of four bytes.
+// The UTF-16 units that valid UTF-8 decodes to: one per character (every
+// byte but a continuation byte 10xxxxxx starts one), two for a character of
+// four bytes (lead bytes from 0xF0). Sixteen bytes at a time: counted byte by
+// byte, this took two thirds of all the instructions of comparing two files
+// of long minified lines.
 static qint64 utf16Length(const uchar *bytes, qint64 count)
 {
     qint64 units = 0;
-    for (qint64 index = 0; index < count; ++index)
+    qint64 index = 0;
+#if defined(__SSE2__)
+    // As signed bytes, continuation bytes are -128 ... -65 and four-byte
+    // leads -16 ... -1. Each byte lane counts up to two a round, so the
+    // lanes are summed before 128 rounds.
+    constexpr int kRoundsPerSum = 127;
+    const __m128i lastContinuation = _mm_set1_epi8(static_cast<char>(0xBF));
+    const __m128i beforeFourByteLeads = _mm_set1_epi8(static_cast<char>(0xEF));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    while (index + 16 <= count) {
+        __m128i lanes = zero;
+        for (int round = 0; round < kRoundsPerSum && index + 16 <= count; ++round, index += 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + index));
+            const __m128i starts = _mm_cmpgt_epi8(sixteen, lastContinuation);
+            const __m128i fourByteLeads =
+                _mm_and_si128(_mm_cmpgt_epi8(sixteen, beforeFourByteLeads), _mm_cmplt_epi8(sixteen, zero));
+            lanes = _mm_sub_epi8(_mm_sub_epi8(lanes, starts), fourByteLeads);
+        }
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(lanes, zero));
+    }
+    units += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+#endif
+    for (; index < count; ++index)
         units += ((bytes[index] & 0xC0) != 0x80) + (bytes[index] >= 0xF0);
     return units;
 }

@@ -68,6 +68,64 @@ inline std::int64_t deepestStep(std::int64_t maxD, VLMiddleSnakeLimits limits)
     return deepest;
 }
 
+// One stretch [from, to) of the inner entries of a half step, on plain
+// arguments so that the loop keeps its values in registers: each entry's
+// starting point from the previous row, its snake, its place in the row and,
+// when checked, the overlap test against the other search's entry
+// i - overlapShift. Returns the entry that overlaps, or to; adds to work one
+// per entry visited (the overlapping one too) and the element pairs matched.
+template <bool checked, typename T>
+[[gnu::always_inline]] inline std::int64_t forwardStretch(const T *a, std::int64_t N, const T *b, std::int64_t M,
+                                                          const std::int64_t *previous, std::int64_t *row,
+                                                          std::int64_t from, std::int64_t to, std::int64_t d,
+                                                          const std::int64_t *overlapRow, std::int64_t overlapShift,
+                                                          std::int64_t &work)
+{
+    std::int64_t matched = 0;
+    std::int64_t i = from;
+    for (; i < to; ++i) {
+        std::int64_t x = std::max(previous[i - 1] + 1, previous[i]);
+        std::int64_t y = x - (2 * i - d);
+        const std::int64_t startX = x;
+        while (x < N && y < M && a[x] == b[y]) {
+            ++x;
+            ++y;
+        }
+        matched += x - startX;
+        row[i] = x;
+        if (checked && overlapRow[i - overlapShift] <= x)
+            break;
+    }
+    work += (i - from) + (i < to ? 1 : 0) + matched;
+    return i;
+}
+
+template <bool checked, typename T>
+[[gnu::always_inline]] inline std::int64_t reverseStretch(const T *a, const T *b, const std::int64_t *previous,
+                                                          std::int64_t *row, std::int64_t from, std::int64_t to,
+                                                          std::int64_t d, std::int64_t delta,
+                                                          const std::int64_t *overlapRow, std::int64_t overlapShift,
+                                                          std::int64_t &work)
+{
+    std::int64_t matched = 0;
+    std::int64_t i = from;
+    for (; i < to; ++i) {
+        std::int64_t x = std::min(previous[i - 1], previous[i] - 1);
+        std::int64_t y = x - (delta + 2 * i - d);
+        const std::int64_t endX = x;
+        while (x > 0 && y > 0 && a[x - 1] == b[y - 1]) {
+            --x;
+            --y;
+        }
+        matched += endX - x;
+        row[i] = x;
+        if (checked && x <= overlapRow[i - overlapShift])
+            break;
+    }
+    work += (i - from) + (i < to ? 1 : 0) + matched;
+    return i;
+}
+
 // Myers, "An O(ND) Difference Algorithm and Its Variations" (1986), section
 // 4b. N and M are the lengths of a and b; x indexes a, y indexes b, and
 // diagonal k holds the points with x - y = k. Row entry i of step d belongs to
@@ -98,23 +156,19 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
     };
     const auto overBudget = [&work, &limits] { return limits.workLeft && work > *limits.workLeft; };
     constexpr VLMiddleSnake outOfBudget{0, 0, 0, 0, VLMiddleSnakeOutOfBudget};
-    // Extends entries 1 ... d - 1 of a half step from where start(i) puts
-    // them, in three stretches of which only the middle one, the entries
-    // checkedFrom ... checkedTo, is checked for overlap. True once extend
-    // finds the middle snake.
-    const auto innerEntries = [](std::int64_t d, std::int64_t checkedFrom, std::int64_t checkedTo, auto &&extend,
-                                 auto &&start) __attribute__((always_inline)) {
+    // Entries 1 ... d - 1 of a half step, in three stretches of which only
+    // the middle one, the entries checkedFrom ... checkedTo, is checked for
+    // overlap: the entry that overlaps there, or d.
+    const auto innerEntries = [](std::int64_t d, std::int64_t checkedFrom, std::int64_t checkedTo, auto &&stretch)
+        __attribute__((always_inline)) {
         const std::int64_t checkedBegin = std::clamp<std::int64_t>(checkedFrom, 1, d);
         const std::int64_t checkedEnd = std::clamp<std::int64_t>(checkedTo + 1, checkedBegin, d);
-        for (std::int64_t i = 1; i < checkedBegin; ++i)
-            extend(i, start(i), std::false_type());
-        for (std::int64_t i = checkedBegin; i < checkedEnd; ++i) {
-            if (extend(i, start(i), std::true_type()))
-                return true;
-        }
-        for (std::int64_t i = checkedEnd; i < d; ++i)
-            extend(i, start(i), std::false_type());
-        return false;
+        stretch(1, checkedBegin, std::false_type());
+        const std::int64_t overlapping = stretch(checkedBegin, checkedEnd, std::true_type());
+        if (overlapping < checkedEnd)
+            return overlapping;
+        stretch(checkedEnd, d, std::false_type());
+        return d;
     };
 
     for (std::int64_t d = 0;; ++d) {
@@ -134,8 +188,9 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
         const std::int64_t firstOverlapping = (delta + 1) / 2;
         const std::int64_t checkedFrom = odd && d > 0 ? std::max<std::int64_t>(0, firstOverlapping) : d + 1;
         const std::int64_t checkedTo = std::min(d, (delta - 1) / 2 + d);
-        // mayOverlap: whether entry i can lie on a checked diagonal at all.
-        const auto forwardSnake = [&](std::int64_t i, std::int64_t x, auto mayOverlap) __attribute__((always_inline)) {
+        // The first and last diagonals extend the only neighbour they have;
+        // the inner ones run in stretches.
+        const auto forwardSnake = [&](std::int64_t i, std::int64_t x) __attribute__((always_inline)) {
             const std::int64_t startX = x;
             const std::int64_t startY = x - (2 * i - d);
             std::int64_t y = startY;
@@ -145,20 +200,29 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
             }
             work += 1 + (x - startX);
             forward[i] = x;
-            if (mayOverlap && i >= checkedFrom && i <= checkedTo && previousReverse[i - firstOverlapping] <= x) {
+            if (i >= checkedFrom && i <= checkedTo && previousReverse[i - firstOverlapping] <= x) {
                 found = {startX, startY, x, y, 2 * d - 1};
                 return true;
             }
             return false;
         };
-        // The first and last diagonals extend the only neighbour they have.
-        const auto innerForward = [&](std::int64_t i) {
-            return std::max(previousForward[i - 1] + 1, previousForward[i]);
+        const auto forwardStretchOf = [&](std::int64_t from, std::int64_t to, auto checked)
+            __attribute__((always_inline)) {
+            return forwardStretch<decltype(checked)::value>(a, N, b, M, previousForward, forward, from, to, d,
+                                                            previousReverse, firstOverlapping, work);
         };
-        if (d == 0 ? forwardSnake(0, 0, std::true_type())
-                   : forwardSnake(0, previousForward[0], std::true_type())
-                         || innerEntries(d, checkedFrom, checkedTo, forwardSnake, innerForward)
-                         || forwardSnake(d, previousForward[d - 1] + 1, std::true_type()))
+        const auto innerForwardOverlap = [&] {
+            const std::int64_t i = innerEntries(d, checkedFrom, checkedTo, forwardStretchOf);
+            if (i == d)
+                return false;
+            const std::int64_t startX = std::max(previousForward[i - 1] + 1, previousForward[i]);
+            const std::int64_t k = 2 * i - d;
+            found = {startX, startX - k, forward[i], forward[i] - k, 2 * d - 1};
+            return true;
+        };
+        if (d == 0 ? forwardSnake(0, 0)
+                   : forwardSnake(0, previousForward[0]) || innerForwardOverlap()
+                         || forwardSnake(d, previousForward[d - 1] + 1))
             return charge(found);
         if (overBudget())
             return charge(outOfBudget);
@@ -172,7 +236,7 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
         const std::int64_t firstMeeting = -delta / 2;
         const std::int64_t meetingFrom = odd ? d + 1 : std::max<std::int64_t>(0, firstMeeting);
         const std::int64_t meetingTo = std::min(d, d - delta / 2);
-        const auto reverseSnake = [&](std::int64_t i, std::int64_t x, auto mayOverlap) __attribute__((always_inline)) {
+        const auto reverseSnake = [&](std::int64_t i, std::int64_t x) __attribute__((always_inline)) {
             const std::int64_t endX = x;
             const std::int64_t endY = x - (delta + 2 * i - d);
             std::int64_t y = endY;
@@ -182,19 +246,29 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
             }
             work += 1 + (endX - x);
             reverse[i] = x;
-            if (mayOverlap && i >= meetingFrom && i <= meetingTo && x <= forward[i - firstMeeting]) {
+            if (i >= meetingFrom && i <= meetingTo && x <= forward[i - firstMeeting]) {
                 found = {x, y, endX, endY, 2 * d};
                 return true;
             }
             return false;
         };
-        const auto innerReverse = [&](std::int64_t i) {
-            return std::min(previousReverse[i - 1], previousReverse[i] - 1);
+        const auto reverseStretchOf = [&](std::int64_t from, std::int64_t to, auto checked)
+            __attribute__((always_inline)) {
+            return reverseStretch<decltype(checked)::value>(a, b, previousReverse, reverse, from, to, d, delta, forward,
+                                                            firstMeeting, work);
         };
-        if (d == 0 ? reverseSnake(0, N, std::true_type())
-                   : reverseSnake(0, previousReverse[0] - 1, std::true_type())
-                         || innerEntries(d, meetingFrom, meetingTo, reverseSnake, innerReverse)
-                         || reverseSnake(d, previousReverse[d - 1], std::true_type()))
+        const auto innerReverseMeeting = [&] {
+            const std::int64_t i = innerEntries(d, meetingFrom, meetingTo, reverseStretchOf);
+            if (i == d)
+                return false;
+            const std::int64_t endX = std::min(previousReverse[i - 1], previousReverse[i] - 1);
+            const std::int64_t k = delta + 2 * i - d;
+            found = {reverse[i], reverse[i] - k, endX, endX - k, 2 * d};
+            return true;
+        };
+        if (d == 0 ? reverseSnake(0, N)
+                   : reverseSnake(0, previousReverse[0] - 1) || innerReverseMeeting()
+                         || reverseSnake(d, previousReverse[d - 1]))
             return charge(found);
         if (overBudget())
             return charge(outOfBudget);

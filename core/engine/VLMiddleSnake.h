@@ -44,6 +44,17 @@ struct VLMiddleSnakeLimits
 inline constexpr std::int64_t VLMiddleSnakeOutOfBudget = -1;
 inline constexpr std::int64_t VLMiddleSnakeCapped = -2;
 
+// The least work a search of two ranges whose shortest script takes `edits`
+// edits spends before its last budget check: its middle snake cannot be found
+// before step ceil(edits / 2), and every step d before that one visits d + 1
+// diagonals forward and as many in reverse, with the budget checked after
+// each half step.
+constexpr std::int64_t VLMiddleSnakeLeastCheckedWork(std::int64_t edits)
+{
+    const std::int64_t steps = (edits + 1) / 2;
+    return steps * (steps + 1);
+}
+
 // Myers' linear-space middle snake of rangeA of arrayA and rangeB of arrayB,
 // both non-empty. Of several minimal snakes, the one on the lowest diagonal
 // wins, and within one step the forward search is tried before the reverse.

@@ -31,17 +31,6 @@ std::int64_t boundedScriptBudget(VLUInteger elementCount)
     return (std::int64_t{1} << 22) + 1024 * elementCount;
 }
 
-// The least work a shortest-script search of ranges that need at least
-// `edits` edits spends before it can stop: its middle snake cannot be found
-// before step ceil(edits / 2), and every step d before it visits d + 1
-// diagonals forward and as many in reverse, with the budget checked after
-// each half step.
-std::int64_t leastShortestScriptWork(VLUInteger edits)
-{
-    const std::int64_t steps = (edits + 1) / 2;
-    return steps * (steps + 1);
-}
-
 VLTextDiff equalDiff(VLUInteger locationA, VLUInteger locationB, VLUInteger length)
 {
     return VLTextDiff::diffWithRange({locationA, length}, {locationB, length}, QString(), VLTextDiffTypeEqual);
@@ -117,9 +106,9 @@ bool VLSESGenerator::shortestScriptExceedsBudget(std::span<const VLTokenNumber> 
     // not even every element edited would spend the budget, counting is not
     // worth its pass.
     if (m_tokenNumberCount == 0 || rangeA.length == 0 || rangeB.length == 0
-        || leastShortestScriptWork(rangeA.length + rangeB.length) <= budget)
+        || VLMiddleSnakeLeastCheckedWork(rangeA.length + rangeB.length) <= budget)
         return false;
-    return leastShortestScriptWork(VLEditCountLowerBound(arrayA, rangeA, arrayB, rangeB, m_tokenNumberCount))
+    return VLMiddleSnakeLeastCheckedWork(VLEditCountLowerBound(arrayA, rangeA, arrayB, rangeB, m_tokenNumberCount))
         > budget;
 }
 

@@ -6,6 +6,7 @@
 #include "VLTextDiff.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
@@ -42,6 +43,15 @@ VLUInteger VLCommonSuffixLength(const T *a, VLRange rangeA, const T *b, VLRange 
 // wait on a list of their own, not on the stack: a search capped per middle
 // snake can split a long range thousands of times in a row. Limits as for
 // VLMiddleSnakeGenericArray; one thread at a time.
+//
+// A search with a budget and no cost cap gives up as soon as the parts still
+// waiting are bound to spend more than is left: a split at a snake of D edits
+// leaves ceil(D / 2) edits before it and floor(D / 2) after it, and a part
+// with more edits than its length difference keeps elements on both sides
+// after stripping, so its own search must pass the checked steps that
+// VLMiddleSnakeLeastCheckedWork counts. Whichever of them ran last would fail
+// a budget check, so giving up early changes no outcome and no script; it
+// only skips the searches that would have spent the rest.
 template <typename T>
 class VLScriptSearch
 {
@@ -62,13 +72,14 @@ public:
         // kilobytes) is mapped and unmapped afresh by every search of
         // unrelated text, whose page faults cost more than the regrowing.
         m_diffs.reserve(m_diffs.size() + std::min<VLUInteger>(rangeA.length + rangeB.length, kReservedEdits));
-        m_pending.push_back({rangeA, rangeB});
+        m_pending.push_back({rangeA, rangeB, 0});
         while (!m_pending.empty()) {
-            auto [a, b] = m_pending.back();
+            const PendingRanges part = m_pending.back();
             m_pending.pop_back();
+            m_pendingLeastWork -= part.leastWork;
             if (isCancelled())
                 return true;
-            if (!appendOrSplit(a, b))
+            if (!appendOrSplit(part.a, part.b))
                 return false;
         }
         return true;
@@ -78,6 +89,21 @@ public:
 
 private:
     static constexpr VLUInteger kReservedEdits = 256;
+
+    struct PendingRanges
+    {
+        VLRange a;
+        VLRange b;
+        // What searching the part is bound to spend before its last budget
+        // check.
+        std::int64_t leastWork;
+    };
+
+    static std::int64_t leastWorkOfPart(VLRange a, VLRange b, std::int64_t edits)
+    {
+        const std::int64_t lengthDifference = a.length > b.length ? a.length - b.length : b.length - a.length;
+        return edits > lengthDifference ? VLMiddleSnakeLeastCheckedWork(edits) : 0;
+    }
 
     bool isCancelled() const { return m_owner && m_owner->isCancelled(); }
 
@@ -106,9 +132,19 @@ private:
             return false;
         if (isCancelled())
             return true;
-        m_pending.push_back({{snake.u, rangeA.end() - snake.u}, {snake.v, rangeB.end() - snake.v}});
-        m_pending.push_back({{rangeA.location, snake.x - rangeA.location}, {rangeB.location, snake.y - rangeB.location}});
-        return true;
+        const VLRange beforeA{rangeA.location, snake.x - rangeA.location};
+        const VLRange beforeB{rangeB.location, snake.y - rangeB.location};
+        const VLRange afterA{snake.u, rangeA.end() - snake.u};
+        const VLRange afterB{snake.v, rangeB.end() - snake.v};
+        const bool budgeted = m_limits.workLeft && m_limits.costCap == 0 && snake.D >= 0;
+        const std::int64_t beforeWork = budgeted ? leastWorkOfPart(beforeA, beforeB, (snake.D + 1) / 2) : 0;
+        const std::int64_t afterWork = budgeted ? leastWorkOfPart(afterA, afterB, snake.D / 2) : 0;
+        m_pending.push_back({afterA, afterB, afterWork});
+        m_pending.push_back({beforeA, beforeB, beforeWork});
+        m_pendingLeastWork += beforeWork + afterWork;
+        // With no checked step to come, a budget that the last half step of a
+        // snake overdrew fails nothing.
+        return !budgeted || m_pendingLeastWork == 0 || m_pendingLeastWork <= *m_limits.workLeft;
     }
 
     VLMiddleSnake middleSnake(VLRange rangeA, VLRange rangeB)
@@ -124,6 +160,7 @@ private:
     const TSCancelableTask *m_owner;
     VLMiddleSnakeLimits m_limits;
     VLMiddleSnakeWorkspace m_workspace;
-    std::vector<std::pair<VLRange, VLRange>> m_pending;
+    std::vector<PendingRanges> m_pending;
+    std::int64_t m_pendingLeastWork = 0;
     VLTextDiffList m_diffs;
 };

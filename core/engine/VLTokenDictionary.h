@@ -89,10 +89,23 @@ private:
     static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000u;
     static constexpr std::uint64_t kEntryMask = 0x00000000FFFFFFFFu;
 
+    // Most words are a few units long (a source map's are one to four), for
+    // which a call to memcmp costs more than comparing the units here.
+    static constexpr qsizetype kUnitsComparedInline = 8;
+
     static bool sameUnits(QStringView a, QStringView b)
     {
-        return a.size() == b.size()
-            && (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), a.size() * sizeof(char16_t)) == 0);
+        if (a.size() != b.size())
+            return false;
+        if (a.size() > kUnitsComparedInline)
+            return std::memcmp(a.utf16(), b.utf16(), a.size() * sizeof(char16_t)) == 0;
+        const char16_t *left = a.utf16();
+        const char16_t *right = b.utf16();
+        for (qsizetype index = 0; index < a.size(); ++index) {
+            if (left[index] != right[index])
+                return false;
+        }
+        return true;
     }
 
     VLTokenNumber insert(std::size_t position, std::uint64_t hash, std::size_t reference, bool blank, bool sideA);

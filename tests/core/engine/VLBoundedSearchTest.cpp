@@ -6,6 +6,7 @@
 #include "VLEditCountLowerBound.h"
 #include "VLMiddleSnake.h"
 #include "VLSESGenerator.h"
+#include "VLScriptSearch.h"
 #include "VLTextDiffGenerator.h"
 #include "VLTextDiffGeneratorAdjusted.h"
 #include "VLTextDiffInequalitiesByWordOperation.h"
@@ -18,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 
 using namespace text_diff_test;
@@ -404,4 +407,97 @@ TEST(VLBoundedEditScript, GivesTheSameScriptForDenseAndSpreadNumbers)
         EXPECT_FALSE(spreadExhausted);
         EXPECT_TRUE(ses_test::scriptRebuildsBothRanges(dense, a, rangeA, b, rangeB));
     }
+}
+
+namespace {
+
+// The budgeted search as it runs without giving up early: every part is
+// stripped and split at its middle snake, the part before the snake first,
+// until a middle snake runs out of the budget.
+std::optional<std::string> searchSpendingTheWholeBudget(const ses_test::Tokens &a, const ses_test::Tokens &b,
+                                                        std::int64_t &workLeft)
+{
+    VLMiddleSnakeWorkspace workspace;
+    VLTextDiffList diffs;
+    std::vector<std::pair<VLRange, VLRange>> pending{{{0, VLUInteger(a.size())}, {0, VLUInteger(b.size())}}};
+    while (!pending.empty()) {
+        auto [rangeA, rangeB] = pending.back();
+        pending.pop_back();
+        const VLUInteger prefix = VLCommonPrefixLength(a.data(), rangeA, b.data(), rangeB);
+        rangeA = {rangeA.location + prefix, rangeA.length - prefix};
+        rangeB = {rangeB.location + prefix, rangeB.length - prefix};
+        const VLUInteger suffix = VLCommonSuffixLength(a.data(), rangeA, b.data(), rangeB);
+        rangeA.length -= suffix;
+        rangeB.length -= suffix;
+        if (rangeA.length == 0 || rangeB.length == 0) {
+            if (rangeA.length > 0 || rangeB.length > 0)
+                diffs.append(VLTextDiff::diffWithRangeA(rangeA, rangeB,
+                                                        rangeA.length == 0 ? VLTextDiffTypeInsert : VLTextDiffTypeDelete));
+            continue;
+        }
+        const VLMiddleSnake snake = VLMiddleSnakeGenericArray(a, rangeA, b, rangeB, workspace, nullptr, {&workLeft, 0});
+        if (snake.D == VLMiddleSnakeOutOfBudget)
+            return std::nullopt;
+        pending.push_back({{snake.u, rangeA.end() - snake.u}, {snake.v, rangeB.end() - snake.v}});
+        pending.push_back({{rangeA.location, snake.x - rangeA.location}, {rangeB.location, snake.y - rangeB.location}});
+    }
+    return ses_test::render(diffs);
+}
+
+} // namespace
+
+// A budgeted search gives up once the parts still waiting must spend more
+// than is left; it must give up exactly where spending the whole budget
+// would fail, and otherwise find the same script with the same work left.
+TEST(VLScriptSearch, GivesUpEarlyOnlyWhereTheBudgetWouldRunOut)
+{
+    std::mt19937 random(29);
+    int gaveUpWithBudgetLeft = 0;
+    int succeeded = 0;
+    for (int round = 0; round < 240; ++round) {
+        const auto tokens = [&](int length, int alphabet) {
+            ses_test::Tokens t(length);
+            for (VLTokenNumber &token : t)
+                token = std::uniform_int_distribution<VLTokenNumber>(0, alphabet - 1)(random);
+            return t;
+        };
+        const int alphabet = 2 + round % 9;
+        const ses_test::Tokens a = tokens(10 + round % 70, alphabet);
+        ses_test::Tokens b = round % 3 == 0 ? a : tokens(10 + (round * 7) % 90, alphabet);
+        if (round % 3 == 0) {
+            // A with scattered edits: parts of every kind, one-sided ones too.
+            for (std::size_t i = round % 5; i < b.size(); i += 4 + round % 6)
+                b[i] = alphabet + static_cast<VLTokenNumber>(i % 3);
+            b.insert(b.begin() + static_cast<std::ptrdiff_t>(b.size() / 2), {VLTokenNumber(alphabet), 0, 1});
+        }
+        std::int64_t unlimited = std::int64_t{1} << 40;
+        ASSERT_TRUE(searchSpendingTheWholeBudget(a, b, unlimited));
+        const std::int64_t spent = (std::int64_t{1} << 40) - unlimited;
+        // Coarse steps up to the work the whole search needs, then every
+        // budget just below it, where the last snakes decide.
+        std::vector<std::int64_t> budgets;
+        for (std::int64_t budget = 0; budget < spent - 40; budget += std::max<std::int64_t>(1, spent / 41))
+            budgets.push_back(budget);
+        for (std::int64_t budget = std::max<std::int64_t>(0, spent - 40); budget <= spent + 1; ++budget)
+            budgets.push_back(budget);
+        for (const std::int64_t budget : budgets) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", budget " << budget << " of " << spent);
+            std::int64_t referenceLeft = budget;
+            const std::optional<std::string> reference = searchSpendingTheWholeBudget(a, b, referenceLeft);
+            std::int64_t workLeft = budget;
+            VLScriptSearch<VLTokenNumber> search(a, b, nullptr, {&workLeft, 0});
+            const bool found = search.appendScript({0, VLUInteger(a.size())}, {0, VLUInteger(b.size())});
+            ASSERT_EQ(found, reference.has_value());
+            if (found) {
+                EXPECT_EQ(ses_test::render(search.takeDiffs()), *reference);
+                EXPECT_EQ(workLeft, referenceLeft);
+                ++succeeded;
+            } else {
+                gaveUpWithBudgetLeft += workLeft >= 0;
+            }
+        }
+    }
+    // Both ways out are taken, and giving up early often.
+    EXPECT_GT(succeeded, 500);
+    EXPECT_GT(gaveUpWithBudgetLeft, 3000);
 }

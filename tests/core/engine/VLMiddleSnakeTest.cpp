@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -63,15 +65,20 @@ testing::AssertionResult isMiddleSnakeOfAShortestScript(const VLMiddleSnake &sna
 
 // The middle snake as the paper writes it, on arrays indexed by diagonal:
 // forward from (0, 0) and reverse from (N, M), diagonals in ascending order,
-// the forward search first within a step. No budget, no cap.
-VLMiddleSnake papersMiddleSnake(const std::string &a, const std::string &b)
+// the forward search first within a step. No budget, no cap. work, when
+// given, counts the diagonals visited and the element pairs matched.
+VLMiddleSnake papersMiddleSnake(const std::string &a, const std::string &b, std::int64_t *work = nullptr)
 {
+    std::int64_t visited = 0;
+    if (!work)
+        work = &visited;
     const std::int64_t N = static_cast<std::int64_t>(a.size());
     const std::int64_t M = static_cast<std::int64_t>(b.size());
     const std::int64_t delta = N - M;
     const bool odd = (delta & 1) != 0;
-    // Diagonals from -(N + M + 1) to N + M + 1, shifted to start at 0.
-    const std::int64_t shift = N + M + 1;
+    // Diagonals from -2(N + M + 1) to 2(N + M + 1), shifted to start at 0:
+    // the reverse search's reach beyond delta as much as the forward's.
+    const std::int64_t shift = 2 * (N + M + 1);
     std::vector<std::int64_t> forward(2 * shift + 1), reverse(2 * shift + 1);
     const auto f = [&](std::int64_t k) -> std::int64_t & { return forward[k + shift]; };
     const auto r = [&](std::int64_t k) -> std::int64_t & { return reverse[k + shift]; };
@@ -81,6 +88,7 @@ VLMiddleSnake papersMiddleSnake(const std::string &a, const std::string &b)
             const std::int64_t startX = x, startY = x - k;
             while (x < N && x - k < M && a[x] == b[x - k])
                 ++x;
+            *work += 1 + x - startX;
             f(k) = x;
             if (odd && d > 0 && k >= delta - (d - 1) && k <= delta + (d - 1) && r(k) <= x)
                 return {startX, startY, x, x - k, 2 * d - 1};
@@ -93,6 +101,7 @@ VLMiddleSnake papersMiddleSnake(const std::string &a, const std::string &b)
             const std::int64_t endX = x, endY = x - k;
             while (x > 0 && x - k > 0 && a[x - 1] == b[x - k - 1])
                 --x;
+            *work += 1 + endX - x;
             r(k) = x;
             if (!odd && k >= -d && k <= d && x <= f(k))
                 return {x, x - k, endX, endY, 2 * d};
@@ -123,6 +132,45 @@ TEST(VLMiddleSnake, EveryPairOfSmallSequencesGivesThePapersSnake)
                                                 expected.D}));
             }
         }
+    }
+}
+
+// Long sequences, unrelated or edited copies, over alphabets from two letters
+// (snakes everywhere) to many (hardly any): the search settles runs of
+// quiet diagonals several at a time, and must still give the paper's snake
+// for the same work.
+TEST(VLMiddleSnake, LongSequencesGiveThePapersSnakeForTheSameWork)
+{
+    std::mt19937 random(7);
+    VLMiddleSnakeWorkspace workspace;
+    for (int round = 0; round < 3000; ++round) {
+        const int letters = 2 + round % 40;
+        const auto randomString = [&](int length) {
+            std::string text(length, 'a');
+            for (char &letter : text)
+                letter = static_cast<char>('0' + std::uniform_int_distribution<int>(0, letters - 1)(random));
+            return text;
+        };
+        const std::string left = randomString(1 + static_cast<int>(random() % 300));
+        std::string right = round % 2 == 0 ? randomString(1 + static_cast<int>(random() % 300)) : left;
+        if (round % 2 == 1) {
+            for (std::size_t i = random() % 7; i < right.size(); i += 1 + random() % 12)
+                right[i] = random() % 3 == 0 ? '~' : right[i] == '0' ? '1' : '0';
+            right.insert(random() % right.size(), randomString(static_cast<int>(random() % 9)));
+        }
+        if (left == right)
+            continue;
+        SCOPED_TRACE(left + " / " + right);
+        const Tokens a = guarded(left, 1000);
+        const Tokens b = guarded(right, 2000);
+        std::int64_t workLeft = std::int64_t{1} << 40;
+        const VLMiddleSnake snake =
+            VLMiddleSnakeGenericArray(a, {1, static_cast<VLUInteger>(left.size())}, b,
+                                      {1, static_cast<VLUInteger>(right.size())}, workspace, nullptr, {&workLeft, 0});
+        std::int64_t work = 0;
+        const VLMiddleSnake expected = papersMiddleSnake(left, right, &work);
+        ASSERT_EQ(snake, (VLMiddleSnake{expected.x + 1, expected.y + 1, expected.u + 1, expected.v + 1, expected.D}));
+        ASSERT_EQ((std::int64_t{1} << 40) - workLeft, work);
     }
 }
 
