@@ -12,14 +12,18 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QVariantAnimation>
 
-#include <algorithm>
 #include <cmath>
+
+#include <fcntl.h>
+#include <poll.h>
 
 namespace {
 
@@ -36,16 +40,45 @@ constexpr int kComponentHoverDuration = 200;
 
 } // namespace
 
+namespace {
+
+// The roots of the mounted volumes. Listing the volumes parses the whole
+// mount table, and a path bar asks about every component of two paths while
+// a window opens, so the roots are read again only once the kernel reports
+// that the mount table changed (an open mountinfo file polls as changed
+// after any mount or unmount since its last poll).
+QSet<QString> pathComponentMountedVolumeRoots()
+{
+    static QMutex guard;
+    static int mountTable = -2;
+    static QSet<QString> roots;
+    static bool hasRoots = false;
+    const QMutexLocker locker(&guard);
+    if (mountTable == -2)
+        mountTable = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    bool changed = !hasRoots || mountTable < 0;
+    if (mountTable >= 0) {
+        pollfd watch {mountTable, POLLPRI, 0};
+        if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLERR | POLLPRI)))
+            changed = true;
+    }
+    if (changed) {
+        roots.clear();
+        for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
+            roots.insert(QDir::cleanPath(volume.rootPath()));
+        hasRoots = true;
+    }
+    return roots;
+}
+
+} // namespace
+
 bool TSLURLIsVolume(const QUrl &url)
 {
     if (!url.isLocalFile())
         return false;
     const QString path = QDir::cleanPath(url.toLocalFile());
-    if (path == QLatin1String("/"))
-        return true;
-    const QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
-    return std::any_of(volumes.cbegin(), volumes.cend(),
-                       [&](const QStorageInfo &volume) { return QDir::cleanPath(volume.rootPath()) == path; });
+    return path == QLatin1String("/") || pathComponentMountedVolumeRoots().contains(path);
 }
 
 TSLPathComponentView::TSLPathComponentView(const QString &title, QWidget *parent) : QWidget(parent), m_title(title)

@@ -135,9 +135,14 @@ static void registerOwnPictures()
 QIcon TSLSymbolImage::iconForSymbol(const QString &symbolName)
 {
     registerOwnPictures();
+    // Each of our pictures is read (its SVG packed into the icon) once: a
+    // window's toolbar, path bars and menus ask for the same few again and again.
+    static QHash<QString, QIcon> ownIcons;
+    if (const auto kept = ownIcons.constFind(symbolName); kept != ownIcons.constEnd())
+        return *kept;
     const QString ownPicture = QStringLiteral(":/symbols/%1.svg").arg(symbolName);
     if (QFile::exists(ownPicture))
-        return QIcon(ownPicture);
+        return *ownIcons.insert(symbolName, QIcon(ownPicture));
     const auto found = themeIcons().constFind(symbolName);
     if (found == themeIcons().constEnd())
         return {};

@@ -305,6 +305,32 @@ static QByteArray acrossTheFirstBlock(const QByteArray &sequence)
     return asciiFiller((qsizetype(1) << 20) - 1) + sequence + "\nend\n";
 }
 
+// A file of more than one 4 MiB chunk, decoded on several threads: the
+// sequence starts one byte before the first and the second chunk boundary.
+static QByteArray acrossTwoChunkBoundaries(const QByteArray &sequence)
+{
+    const qsizetype chunk = qsizetype(4) << 20;
+    QByteArray bytes = asciiFiller(chunk - 1) + sequence;
+    bytes += asciiFiller(2 * chunk - 1 - bytes.size()) + sequence + "\nend\n";
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, TSTextFileReaderUTF8Test,
+    ::testing::Values(
+        StreamedUTF8Case{"FourBytesAcrossChunks", acrossTwoChunkBoundaries("\xF0\x9F\x98\x80"),
+                         QString::fromUtf8(acrossTwoChunkBoundaries("\xF0\x9F\x98\x80")), "UTF-8", false},
+        StreamedUTF8Case{"TwoBytesAcrossChunks", acrossTwoChunkBoundaries("\xC3\xA9"),
+                         QString::fromUtf8(acrossTwoChunkBoundaries("\xC3\xA9")), "UTF-8", false},
+        // A byte order mark's bytes where a chunk may start are a character of the text.
+        StreamedUTF8Case{"ByteOrderMarkBytesInsideAreKept", acrossTwoChunkBoundaries("a\xEF\xBB\xBF"),
+                         QString::fromUtf8(acrossTwoChunkBoundaries("a\xEF\xBB\xBF")), "UTF-8", false},
+        StreamedUTF8Case{"ByteOrderMarkAtTheStartIsDropped", "\xEF\xBB\xBF" + acrossTwoChunkBoundaries("\xC3\xA9"),
+                         QString::fromUtf8(acrossTwoChunkBoundaries("\xC3\xA9")), "UTF-8", true},
+        StreamedUTF8Case{"LatinOneInALaterChunk", acrossTwoChunkBoundaries("caf\xE9"),
+                         QString::fromLatin1(asciiFiller((qsizetype(4) << 20) - 1)) + QStringLiteral("caf"), "", false}),
+    [](const ::testing::TestParamInfo<StreamedUTF8Case> &info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Blocks, TSTextFileReaderUTF8Test,
     ::testing::Values(

@@ -8,6 +8,7 @@
 #include "UTType.h"
 #include "VLMemoryAdvice.h"
 #include "VLSharedSubstring.h"
+#include "VLUTF8ChunkDecoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -140,36 +141,11 @@ bool startsWithWideByteOrderMark(const QByteArray &bytes)
                        [&](const ByteOrderMark &mark) { return bytes.startsWith(mark.bytes); });
 }
 
-// How many bytes at the end of a block begin a UTF-8 sequence that the
-// block does not finish (0 to 3); they are decoded with the next block.
-qsizetype unfinishedSequenceLength(const char *bytes, qsizetype length)
+// Decodes the open file's size bytes as UTF-8 into out, a block at a time,
+// dropping a byte order mark at the very start (and telling of it). False
+// when the bytes are not UTF-8 or cannot be read, with error set for the latter.
+bool decodeUTF8InBlocks(QFile &file, qint64 size, QChar *&out, bool &hadByteOrderMark, PLError &error)
 {
-    qsizetype back = 1;
-    while (back <= std::min<qsizetype>(3, length) && (uchar(bytes[length - back]) & 0xC0) == 0x80)
-        ++back;
-    if (back > length)
-        return 0;
-    const auto lead = uchar(bytes[length - back]);
-    const qsizetype needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return needed > back ? back : 0;
-}
-
-// Reads the open file as UTF-8, a block at a time, decoding each block
-// straight into the text views' form (a line feed, the text, a line feed):
-// neither the file's bytes nor a second copy of its text are ever held
-// whole. False, with nothing set, when the file begins with a UTF-16 or
-// UTF-32 byte order mark or holds bytes that are not UTF-8.
-bool readUTF8WhileDecoding(QFile &file, TSTextFileReading &reading)
-{
-    const qint64 size = file.size();
-    if (startsWithWideByteOrderMark(file.peek(4)))
-        return false;
-    // No UTF-8 sequence decodes to more UTF-16 units than it has bytes.
-    QString mutated(size + 2, Qt::Uninitialized);
-    QChar *const begin = mutated.data();
-    VLAdviseHugePages(begin, size_t(mutated.size()) * sizeof(QChar));
-    QChar *end = begin;
-    *end++ = u'\n';
     // Each block is decoded on its own, cut after its last whole sequence,
     // so that a sequence the file leaves unfinished is an error; a byte
     // order mark is dropped here and only here, at the very start.
@@ -183,8 +159,7 @@ bool readUTF8WhileDecoding(QFile &file, TSTextFileReading &reading)
         // Never more than the size the text was made for, should the file grow meanwhile.
         const qint64 read = remaining > 0 ? file.read(block.data() + carried, std::min(remaining, kDecodingBlockSize)) : 0;
         if (read < 0) {
-            reading.error = fileError(TSTextFileReader::FileReadUnknownErrorCode, TSTextFileReader::UnreadableMessage,
-                                      file.fileName());
+            error = fileError(TSTextFileReader::FileReadUnknownErrorCode, TSTextFileReader::UnreadableMessage, file.fileName());
             return false;
         }
         remaining -= read;
@@ -193,16 +168,43 @@ bool readUTF8WhileDecoding(QFile &file, TSTextFileReading &reading)
         qsizetype start = 0;
         if (first && QByteArrayView(block.constData(), length).startsWith(kUTF8ByteOrderMark))
             start = kUTF8ByteOrderMark.size();
-        carried = last ? 0 : unfinishedSequenceLength(block.constData() + start, length - start);
-        end = decoder.appendToBuffer(end, QByteArrayView(block.constData() + start, length - carried - start));
+        carried = last ? 0 : VLUTF8UnfinishedSequenceLength(block.constData() + start, length - start);
+        out = decoder.appendToBuffer(out, QByteArrayView(block.constData() + start, length - carried - start));
         if (decoder.hasError())
             return false;
-        reading.hasUTF8ByteOrderMark = reading.hasUTF8ByteOrderMark || (first && start > 0);
+        hadByteOrderMark = hadByteOrderMark || (first && start > 0);
         first = false;
         if (last)
-            break;
+            return true;
         std::memmove(block.data(), block.constData() + length - carried, size_t(carried));
     }
+}
+
+// Reads the open file as UTF-8 straight into the text views' form (a line
+// feed, the text, a line feed): neither the file's bytes nor a second copy of
+// its text are ever held whole. A large file without a byte order mark is
+// decoded on several threads, any other a block at a time. False, with
+// nothing set, when the file begins with a UTF-16 or UTF-32 byte order mark
+// or holds bytes that are not UTF-8.
+bool readUTF8WhileDecoding(QFile &file, TSTextFileReading &reading)
+{
+    const qint64 size = file.size();
+    const QByteArray opening = file.peek(4);
+    if (startsWithWideByteOrderMark(opening))
+        return false;
+    // No UTF-8 sequence decodes to more UTF-16 units than it has bytes.
+    QString mutated(size + 2, Qt::Uninitialized);
+    QChar *const begin = mutated.data();
+    VLAdviseHugePages(begin, size_t(mutated.size()) * sizeof(QChar));
+    QChar *end = begin;
+    *end++ = u'\n';
+    std::optional<qint64> decodedInParallel;
+    if (size > VLUTF8FileChunkByteCount && !opening.startsWith(kUTF8ByteOrderMark))
+        decodedInParallel = VLDecodeUTF8FileInParallel(file.handle(), size, end);
+    if (decodedInParallel)
+        end += *decodedInParallel;
+    else if (!decodeUTF8InBlocks(file, size, end, reading.hasUTF8ByteOrderMark, reading.error))
+        return false;
     *end++ = u'\n';
     mutated.truncate(end - begin);
     // Text outside ASCII takes fewer units than bytes: give back what is left over when that is much.

@@ -16,15 +16,35 @@ TSArrayController::~TSArrayController()
 
 void TSArrayController::setContent(const QVariantList &content)
 {
+    replaceContent(content, {});
+}
+
+void TSArrayController::setContentMadeWhenRead(std::function<QVariantList()> makeContent)
+{
+    replaceContent({}, std::move(makeContent));
+}
+
+void TSArrayController::replaceContent(const QVariantList &content, std::function<QVariantList()> makeContent)
+{
     m_content = content;
+    m_makeContent = std::move(makeContent);
     m_selectionIndex = NoSelection;
     emit arrangedObjectsChanged();
     emit selectionIndexesChanged();
 }
 
+const QVariantList &TSArrayController::arrangedObjects() const
+{
+    if (m_makeContent) {
+        m_content = m_makeContent();
+        m_makeContent = {};
+    }
+    return m_content;
+}
+
 void TSArrayController::setSelectionIndex(qsizetype index)
 {
-    const qsizetype valid = index >= 0 && index < m_content.size() ? index : NoSelection;
+    const qsizetype valid = index >= 0 && index < arrangedObjects().size() ? index : NoSelection;
     m_selectionIndex = valid;
     emit selectionIndexesChanged();
 }
@@ -35,13 +55,13 @@ std::optional<QVariantList> TSArrayController::selectedObjects() const
         return std::nullopt;
     if (m_selectionIndex == NoSelection)
         return QVariantList();
-    return QVariantList{m_content[m_selectionIndex]};
+    return QVariantList{arrangedObjects()[m_selectionIndex]};
 }
 
 void TSArrayController::setSelectedObjects(const QVariantList &objects)
 {
     for (const QVariant &object : objects) {
-        const qsizetype index = m_content.indexOf(object);
+        const qsizetype index = arrangedObjects().indexOf(object);
         if (index >= 0) {
             setSelectionIndex(index);
             return;
@@ -90,14 +110,14 @@ void TSArrayController::selectPrevious(const QVariantMap &context)
 bool TSArrayController::canSelectNext() const
 {
     if (loopsSelection())
-        return !m_content.isEmpty();
-    return m_selectionIndex != NoSelection && m_selectionIndex + 1 < m_content.size();
+        return !arrangedObjects().isEmpty();
+    return m_selectionIndex != NoSelection && m_selectionIndex + 1 < arrangedObjects().size();
 }
 
 bool TSArrayController::canSelectPrevious() const
 {
     if (loopsSelection())
-        return !m_content.isEmpty();
+        return !arrangedObjects().isEmpty();
     return m_selectionIndex != NoSelection && m_selectionIndex > 0;
 }
 
@@ -109,7 +129,7 @@ void TSArrayController::scheduleLoopingStep(int delta)
 
 qsizetype TSArrayController::loopingNextSelectionIndex(int delta, bool *didLoop) const
 {
-    const qsizetype count = m_content.size();
+    const qsizetype count = arrangedObjects().size();
     if (count == 1) {
         *didLoop = true;
         return 0;
@@ -132,7 +152,7 @@ qsizetype TSArrayController::loopingNextSelectionIndex(int delta, bool *didLoop)
 
 void TSArrayController::loopingSelect(int delta)
 {
-    if (m_content.isEmpty())
+    if (arrangedObjects().isEmpty())
         return;
     bool didLoop = false;
     const qsizetype next = loopingNextSelectionIndex(delta, &didLoop);
@@ -142,7 +162,7 @@ void TSArrayController::loopingSelect(int delta)
 void TSArrayController::loopingSelectIndex(qsizetype index, int direction, bool didLoop)
 {
     const qsizetype previous = m_selectionIndex;
-    setPreviousSelection(previous == NoSelection ? QVariant() : m_content[previous]);
+    setPreviousSelection(previous == NoSelection ? QVariant() : arrangedObjects()[previous]);
     setDidLoopSelection(didLoop);
     setSelectionChangeDirection(direction);
     setSelectionIndex(index);
@@ -163,7 +183,7 @@ void TSArrayController::changeSelectionDidChange()
     if (!completion)
         return;
     const QList<qsizetype> indexes = selectionIndexes();
-    completion(indexes.isEmpty() ? QVariant() : m_content[indexes.first()]);
+    completion(indexes.isEmpty() ? QVariant() : arrangedObjects()[indexes.first()]);
 }
 
 bool TSArrayController::loopsSelection() const

@@ -50,7 +50,7 @@ public:
 
     // Replacing the content selects nothing.
     virtual void setContent(const QVariantList &content);
-    const QVariantList &arrangedObjects() const { return m_content; }
+    const QVariantList &arrangedObjects() const;
 
     // NoSelection, or an index into the arranged objects; another index selects nothing.
     qsizetype selectionIndex() const { return m_selectionIndex; }
@@ -107,6 +107,11 @@ signals:
     void selectionDidChange(qsizetype previousSelectionIndex, qsizetype currentSelectionIndex);
 
 protected:
+    // Like setContent, with content made only when first read: a controller
+    // that serves its objects through typed lists of its own need not wrap
+    // every object of a large comparison in a variant up front.
+    void setContentMadeWhenRead(std::function<QVariantList()> makeContent);
+
     // Runs at the end of every looping step: consumes the stored context and
     // calls its completion handler with the selected object.
     virtual void changeSelectionDidChange();
@@ -118,7 +123,10 @@ private:
     void loopingSelectIndex(qsizetype index, int direction, bool didLoop);
     void scheduleLoopingStep(int delta);
 
-    QVariantList m_content;
+    void replaceContent(const QVariantList &content, std::function<QVariantList()> makeContent);
+
+    mutable QVariantList m_content;
+    mutable std::function<QVariantList()> m_makeContent;
     qsizetype m_selectionIndex = NoSelection;
     bool m_allowsSelection = true;
     bool m_postsSelectionChangeNotification = false;

@@ -7,11 +7,15 @@ void TSTextComparisonPairController::setComparisonPairs(const PairList &pairs)
     m_itemsA.reset();
     m_itemsB.reset();
     m_itemPairs = pairs;
-    QVariantList content;
-    content.reserve(pairs.size());
-    for (const auto &pair : pairs)
-        content.append(QVariant::fromValue(pair));
-    setContent(content);
+    // The pairs are read through the typed lists; a variant for each (a heap
+    // block apiece) is made only if something asks for the arranged objects.
+    setContentMadeWhenRead([this] {
+        QVariantList content;
+        content.reserve(m_itemPairs.size());
+        for (const auto &pair : m_itemPairs)
+            content.append(QVariant::fromValue(pair));
+        return content;
+    });
 }
 
 static TSTextComparisonPairController::ItemList itemsOf(const TSTextComparisonPairController::PairList &pairs,

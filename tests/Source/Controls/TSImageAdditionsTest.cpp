@@ -111,6 +111,16 @@ TEST(TSImageAdditions, EverySymbolInUseHasAPicture)
         SCOPED_TRACE(name);
         EXPECT_FALSE(TSLSymbolImage::iconForSymbol(QString::fromLatin1(name)).pixmap(16, 16).isNull());
     }
+    // Asked again, one of our pictures is the icon already made; a caller's
+    // change to its copy leaves the kept one alone.
+    const QString ownSymbol = QStringLiteral("a.square.fill");
+    QIcon copy = TSLSymbolImage::iconForSymbol(ownSymbol);
+    EXPECT_EQ(TSLSymbolImage::iconForSymbol(ownSymbol).cacheKey(), copy.cacheKey());
+    QPixmap red(4, 4);
+    red.fill(Qt::red);
+    copy.addPixmap(red);
+    EXPECT_NE(TSLSymbolImage::iconForSymbol(ownSymbol).cacheKey(), copy.cacheKey());
+    EXPECT_FALSE(TSLSymbolImage::iconForSymbol(ownSymbol).pixmap(16, 16).isNull());
 }
 
 QPixmap halfOpaqueSquare()

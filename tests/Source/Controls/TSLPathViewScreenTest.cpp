@@ -9,8 +9,10 @@
 #include "TSScreenshotPath.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QScreen>
+#include <QStorageInfo>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
@@ -107,6 +109,15 @@ TEST(TSLPathView, ComponentsForBasesAndVolumes)
     EXPECT_TRUE(TSLURLIsVolume(pathBarFile("/")));
     EXPECT_FALSE(TSLURLIsVolume(pathBarFile("/usr")));
     EXPECT_FALSE(TSLURLIsVolume(pathBarFile("/dev/shm/below")));
+    // Asked again and again, the kept roots still agree with the mount table.
+    for (int round = 0; round < 2; ++round) {
+        for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+            const QString root = QDir::cleanPath(volume.rootPath());
+            EXPECT_TRUE(TSLURLIsVolume(QUrl::fromLocalFile(root))) << root.toStdString();
+            if (root != QLatin1String("/"))
+                EXPECT_FALSE(TSLURLIsVolume(QUrl::fromLocalFile(root + QStringLiteral("/no-such-mount")))) << root.toStdString();
+        }
+    }
 }
 
 TEST(TSLPathView, ARelativePathShowsTitleOnlyFoldersAfterTheRootItem)

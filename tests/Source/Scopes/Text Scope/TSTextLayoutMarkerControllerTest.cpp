@@ -225,4 +225,23 @@ TEST(TSTextLayoutMarkerControllerTest, newContentRebuildsTheSideLists)
     EXPECT_EQ(f.controller.arrangedObjects().size(), 1);
 }
 
+TEST(TSTextLayoutMarkerControllerTest, arrangedObjectsAreThePairsInOrderWhenFirstRead)
+{
+    MarkerFixture f;
+    // Replaced before anything read them: the reader sees only the newest pairs.
+    f.controller.setLayoutMarkerPairs({f.tail, f.head});
+    f.controller.setSelectionIndex(1);
+    EXPECT_EQ(f.controller.selectionIndex(), 1);
+    using Pair = std::shared_ptr<VLTextComparisonPair>;
+    const QVariantList objects = f.controller.arrangedObjects();
+    ASSERT_EQ(objects.size(), 2);
+    EXPECT_EQ(objects.at(0).value<Pair>(), Pair(f.tail));
+    EXPECT_EQ(objects.at(1).value<Pair>(), Pair(f.head));
+    // New pairs select nothing, and selecting by object finds the pair.
+    f.controller.setLayoutMarkerPairs({f.head, f.change, f.tail});
+    EXPECT_EQ(f.controller.selectionIndex(), TSArrayController::NoSelection);
+    f.controller.setSelectedObjects({QVariant::fromValue(Pair(f.change))});
+    EXPECT_EQ(f.controller.selectionIndex(), 1);
+}
+
 } // namespace
