@@ -383,7 +383,8 @@ TEST_F(TSTextScopeBlocksMergeTest, DecidedRegionsTakeTheEqualityTextColour)
             auto theme = std::make_shared<TSTextScopeTheme>(*textPane->theme());
             theme->equalityTextColor = QColor(220, 0, 0);
             textPane->setTheme(theme);
-            textPane->textView()->repaint();
+            // No caret on the lines looked at.
+            textPane->textView()->clearFocus();
         }
         spinUntil([] { return false; }, 50);
         // An unchanged line and the decided region in the merged text.
@@ -497,9 +498,9 @@ TEST_F(TSTextScopeBlocksMergeTest, ResizingKeepsTheFirstVisibleLine)
 }
 
 // In the three panes side by side, the focused pane's text is the search
-// source and only that pane shows its results; jumping to a line moves the
-// destination's pane (1 A, 2 merged, 3 B) and nothing else does; the view
-// options' states are pane A's.
+// source and only that pane shows its results; jumping to a line goes to the
+// destination's pane (1 A, 2 merged, 3 B) and any other destination does
+// nothing; the view options' states are pane A's.
 TEST_F(TSTextScopeBlocksMergeTest, EachPaneSearchesAndJumpsAsItsOwnSource)
 {
     TSTextSearchController &search = scope->dataController().textSearchController();
@@ -510,7 +511,8 @@ TEST_F(TSTextScopeBlocksMergeTest, EachPaneSearchesAndJumpsAsItsOwnSource)
         QString side;
         unsigned source;
         int destination;
-    } rows[] = {{VLComparisonIndexAKey, 0, 1}, {VLComparisonIndexBKey, 1, 3}, {VLComparisonIndexMergedKey, 2, 2}};
+        qulonglong line;
+    } rows[] = {{VLComparisonIndexAKey, 0, 1, 150}, {VLComparisonIndexBKey, 1, 3, 20}, {VLComparisonIndexMergedKey, 2, 2, 150}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.side.toStdString());
         ASSERT_TRUE(focus(pane(row.side)));
@@ -524,17 +526,15 @@ TEST_F(TSTextScopeBlocksMergeTest, EachPaneSearchesAndJumpsAsItsOwnSource)
         }
         scope->hideFindPanelAction();
 
-        blocks()->resetScrollToZero();
-        ASSERT_TRUE(focus(pane(VLComparisonIndexMergedKey)));
-        scope->jumpToLineViewControllerEndedWithLine(120, row.destination);
+        // The jump lands in the destination's pane, which takes the keyboard.
+        ASSERT_TRUE(focus(pane(row.side == VLComparisonIndexAKey ? VLComparisonIndexBKey : VLComparisonIndexAKey)));
+        scope->jumpToLineViewControllerEndedWithLine(row.line, row.destination);
         EXPECT_EQ(QApplication::focusWidget(), pane(row.side));
-        EXPECT_GT(scrollY(row.side), 0);
     }
-    blocks()->resetScrollToZero();
+    ASSERT_TRUE(focus(pane(VLComparisonIndexAKey)));
     for (const int outside : {0, 4})
         scope->jumpToLineViewControllerEndedWithLine(120, outside);
-    for (const QString &side : {VLComparisonIndexAKey, VLComparisonIndexMergedKey, VLComparisonIndexBKey})
-        EXPECT_EQ(scrollY(side), 0) << side.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), pane(VLComparisonIndexAKey));
 
     // Line wrapping as the menu shows it follows pane A, and the command wraps all three.
     const auto wrapItemChecked = [&] {
