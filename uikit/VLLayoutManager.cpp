@@ -428,14 +428,76 @@ void VLLayoutManager::invalidateLayout()
     resetAllLines();
 }
 
+// Calls piece with the parts of range outside every selected range.
+template <typename Piece>
+static void forEachUnselectedPartOfRange(VLRange range, const std::vector<VLRange> &selectedRanges, Piece &&piece)
+{
+    const VLUInteger end = range.end();
+    VLUInteger begin = range.location;
+    while (begin < end) {
+        // The earliest selection that meets what is left cuts it; the part before it is unselected.
+        VLUInteger cut = end;
+        VLUInteger resume = end;
+        for (const VLRange &selected : selectedRanges) {
+            if (selected.length == 0 || selected.end() <= begin || selected.location >= end)
+                continue;
+            const VLUInteger selectedBegin = std::max(selected.location, begin);
+            const VLUInteger selectedEnd = std::min(selected.end(), end);
+            if (selectedBegin < cut) {
+                cut = selectedBegin;
+                resume = selectedEnd;
+            } else if (selectedBegin == cut) {
+                resume = std::max(resume, selectedEnd);
+            }
+        }
+        if (cut > begin)
+            piece(VLRange{begin, cut - begin});
+        begin = resume;
+    }
+}
+
+std::vector<VLLayoutManager::TextColorRun> VLLayoutManager::textColorRunsForCharacterRange(VLRange)
+{
+    return {};
+}
+
+void VLLayoutManager::appendTextColorFormats(const VLLineLayout &layout, const std::vector<TextColorRun> &runs,
+                                             const std::vector<VLRange> &selectedRanges,
+                                             QList<QTextLayout::FormatRange> &formats) const
+{
+    const VLUInteger lineStart = layout.characterRange().location;
+    const VLUInteger lineEnd = layout.contentsEnd();
+    for (const TextColorRun &run : runs) {
+        const VLUInteger begin = std::max(run.range.location, lineStart);
+        const VLUInteger end = std::min(run.range.end(), lineEnd);
+        if (begin >= end || !run.color.isValid() || run.color == m_plainTextColor)
+            continue;
+        QTextCharFormat format;
+        format.setForeground(run.color);
+        m_textStorage->enumerateAttribute(
+            VLForegroundColorAttributeName, {begin, end - begin}, [&](const QVariant &value, VLRange stretch, bool &) {
+                if (value.isValid() && value.value<QColor>() != m_plainTextColor)
+                    return;
+                forEachUnselectedPartOfRange(stretch, selectedRanges, [&](VLRange part) {
+                    const int from = layout.positionForCharacterIndex(part.location);
+                    formats.append({from, layout.positionForCharacterIndex(part.end()) - from, format});
+                });
+            });
+    }
+}
+
 void VLLayoutManager::drawTextInRect(QPainter *painter, const QRectF &rect, const DrawingState &state)
 {
     const std::int64_t count = numberOfDisplayLines();
+    const std::vector<TextColorRun> colorRuns =
+        count > 0 ? textColorRunsForCharacterRange(characterRangeForRect(rect)) : std::vector<TextColorRun>();
     for (std::int64_t line = std::max<std::int64_t>(0, displayLineAtY(rect.top()));
          line < count && double(m_heights.top(line)) < rect.bottom(); ++line) {
         VLLineLayout &layout = layoutForDisplayLine(line);
         const VLRange characters = layout.characterRange();
+        // Recoloured characters come first; the selection draws over none of them.
         QList<QTextLayout::FormatRange> selections;
+        appendTextColorFormats(layout, colorRuns, state.selectedRanges, selections);
         for (const VLRange &selected : state.selectedRanges) {
             const VLUInteger begin = std::max(selected.location, characters.location);
             const VLUInteger end = std::min(selected.end(), characters.end());

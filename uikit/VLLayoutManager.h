@@ -9,8 +9,10 @@
 #include <QCache>
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QObject>
 #include <QRectF>
+#include <QTextLayout>
 
 #include <memory>
 #include <vector>
@@ -138,7 +140,23 @@ public:
     // Draws the text of the lines that rect meets; subclasses draw around it.
     virtual void drawTextInRect(QPainter *painter, const QRectF &rect, const DrawingState &state);
 
+    // A colour in which the characters of a range that are in the plain text
+    // colour are drawn instead (a merge pane draws decided regions like
+    // unchanged text). Characters of any other colour (syntax colours) and
+    // selected characters keep theirs.
+    struct TextColorRun
+    {
+        VLRange range;
+        QColor color;
+    };
+    // The stored colour that runs stand in for; characters without a colour are plain too.
+    QColor plainTextColor() const { return m_plainTextColor; }
+    void setPlainTextColor(const QColor &color) { m_plainTextColor = color; }
+
 protected:
+    // The runs over the characters drawn; none in the base.
+    virtual std::vector<TextColorRun> textColorRunsForCharacterRange(VLRange range);
+
     // How a zero-advance control character (see VLLineLayout) is laid out:
     // a width of 0 or more shows it as a blank that wide; the base gives it
     // no room (-1).
@@ -186,8 +204,13 @@ private:
         bool operator==(const LineHeightInputs &) const = default;
     };
 
+    // The runs' share of one display line, as foreground formats of its layout.
+    void appendTextColorFormats(const VLLineLayout &layout, const std::vector<TextColorRun> &runs,
+                                const std::vector<VLRange> &selectedRanges, QList<QTextLayout::FormatRange> &formats) const;
+
     std::shared_ptr<VLTextStorage> m_textStorage;
     std::unique_ptr<VLTextContainer> m_textContainer;
+    QColor m_plainTextColor;
     QFont m_defaultFont;
     VLDisplayLineMap m_displayLines;
     VLLineHeightIndex m_heights;

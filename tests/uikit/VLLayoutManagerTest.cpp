@@ -8,6 +8,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 
 #include <functional>
 
@@ -229,6 +231,101 @@ TEST_F(VLLayoutManagerTest, FoldedLinesBecomeOneDisplayLineWithThePlaceholder)
     EXPECT_EQ(layoutManager.characterIndexForInsertionAtPoint(QPointF(4, band.center().y())), line(3).location);
     storage->updateAttributesToReflectFoldedCharacters({});
     EXPECT_EQ(layoutManager.numberOfDisplayLines(), 10);
+}
+
+// A layout manager whose text colour runs a test sets.
+class RecolouringLayoutManager : public VLLayoutManager
+{
+public:
+    std::vector<TextColorRun> runs;
+
+protected:
+    std::vector<TextColorRun> textColorRunsForCharacterRange(VLRange) override { return runs; }
+};
+
+// Counts of the pixels in a band of columns that are mostly one colour, or dark.
+struct InkCounts
+{
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    int dark = 0;
+    // Pixels that red ink on white never makes: something else was drawn there.
+    int notRedInk = 0;
+};
+
+InkCounts inkBetween(const QImage &image, double left, double right)
+{
+    InkCounts counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = int(left); x < int(right) && x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int r = pixel.red(), g = pixel.green(), b = pixel.blue();
+            counts.dark += r < 90 && g < 90 && b < 90;
+            counts.notRedInk += r < 230;
+            counts.red += r > 150 && g < 110 && b < 110;
+            counts.green += g > 110 && r < 90 && b < 90;
+            counts.blue += b > 150 && r < 110 && g < 110;
+        }
+    }
+    return counts;
+}
+
+// A run recolours only the characters in the plain colour: a word in a
+// colour of its own keeps it, selected characters take the selection's text
+// colour, and a run in the plain colour itself changes nothing.
+TEST(VLLayoutManagerTextColorRuns, RecolourPlainCharactersOutsideTheSelection)
+{
+    auto storage = std::make_shared<VLTextStorage>(QStringLiteral("aaaa bbbb cccc dddd\nnext\n"));
+    QFont font = testFont();
+    font.setPixelSize(20);
+    storage->addAttribute(VLFontAttributeName, font, {0, storage->length()});
+    storage->addAttribute(VLForegroundColorAttributeName, QColor(Qt::black), {0, storage->length()});
+    storage->addAttribute(VLForegroundColorAttributeName, QColor(Qt::blue), {10, 4});
+    RecolouringLayoutManager layoutManager;
+    layoutManager.setTextContainer(std::make_unique<VLTextContainer>(QSizeF(400, 1e7)));
+    layoutManager.replaceTextStorage(storage);
+    layoutManager.setPlainTextColor(Qt::black);
+    layoutManager.runs = {{{0, 19}, QColor(Qt::red)}, {{20, 4}, QColor(Qt::black)}};
+
+    VLLayoutManager::DrawingState state;
+    state.selectedRanges = {{5, 4}};
+    state.selectionColor = QColor(255, 255, 255, 0);
+    state.selectedTextColor = QColor(0, 160, 0);
+    const QRectF lineRect = layoutManager.lineFragmentRectForDisplayLine(0);
+    QImage image(400, int(lineRect.height()), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        layoutManager.drawTextInRect(&painter, QRectF(0, 0, 400, lineRect.height()), state);
+    }
+    const auto word = [&](VLUInteger location) {
+        const QRectF rect = layoutManager.boundingRectForCharacterRange({location, 4});
+        return inkBetween(image, rect.left(), rect.right());
+    };
+    const InkCounts plain = word(0);
+    EXPECT_GT(plain.red, 10);
+    EXPECT_EQ(plain.notRedInk, 0) << "the stored black is drawn under the run's colour";
+    const InkCounts selected = word(5);
+    EXPECT_GT(selected.green, 10);
+    EXPECT_EQ(selected.red, 0);
+    const InkCounts ownColour = word(10);
+    EXPECT_GT(ownColour.blue, 10);
+    EXPECT_EQ(ownColour.red, 0);
+    EXPECT_GT(word(15).red, 10);
+
+    // The second line: a run in the plain colour draws it as stored.
+    const QRectF nextLine = layoutManager.lineFragmentRectForDisplayLine(1);
+    QImage second(400, int(nextLine.height()), QImage::Format_RGB32);
+    second.fill(Qt::white);
+    {
+        QPainter painter(&second);
+        painter.translate(0, -nextLine.top());
+        layoutManager.drawTextInRect(&painter, nextLine, {});
+    }
+    const InkCounts next = inkBetween(second, 0, 100);
+    EXPECT_GT(next.dark, 10);
+    EXPECT_EQ(next.red, 0);
 }
 
 struct ShownCase

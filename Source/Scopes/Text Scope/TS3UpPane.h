@@ -58,6 +58,10 @@ public:
     {
         return TS3UpPaneColours::insertionPointColor(*this, marker);
     }
+    QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &marker) override
+    {
+        return TS3UpPaneColours::textColor(*this, marker);
+    }
     QColor layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *, const VLTextEdit &edit) override
     {
         return TS3UpPaneColours::characterBackgroundColor(*this, edit);

@@ -85,6 +85,12 @@ QColor TS3UpUnifiedMergedTextViewController::layoutManagerInsertionPointColor(TS
     return TS3UpPaneColours::insertionPointColor(*this, marker);
 }
 
+QColor TS3UpUnifiedMergedTextViewController::layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *,
+                                                                                  const TSTextLayoutMarker &marker)
+{
+    return TS3UpPaneColours::textColor(*this, marker);
+}
+
 QColor TS3UpUnifiedMergedTextViewController::lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *,
                                                                                           const TSTextLayoutMarker &marker)
 {

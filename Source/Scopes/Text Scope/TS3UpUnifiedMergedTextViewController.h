@@ -30,6 +30,7 @@ public:
     QColor layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *layoutManager,
                                                    const TSTextLayoutMarker &marker) override;
     QColor layoutManagerInsertionPointColor(TSTextLayoutManager *layoutManager, const TSTextLayoutMarker &marker) override;
+    QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *layoutManager, const TSTextLayoutMarker &marker) override;
     QColor lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *view, const TSTextLayoutMarker &marker) override;
     QColor lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *view, const TSTextLayoutMarker &marker) override;
 

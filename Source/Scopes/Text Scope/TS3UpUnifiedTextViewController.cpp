@@ -50,6 +50,11 @@ QColor TS3UpUnifiedTextViewController::layoutManagerInsertionPointColor(TSTextLa
     return TS3UpPaneColours::insertionPointColor(*this, marker);
 }
 
+QColor TS3UpUnifiedTextViewController::layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &marker)
+{
+    return TS3UpPaneColours::textColor(*this, marker);
+}
+
 QColor TS3UpUnifiedTextViewController::layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *, const VLTextEdit &edit)
 {
     return TS3UpPaneColours::characterBackgroundColor(*this, edit);

@@ -32,6 +32,7 @@ public:
     QColor layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *layoutManager,
                                                    const TSTextLayoutMarker &marker) override;
     QColor layoutManagerInsertionPointColor(TSTextLayoutManager *layoutManager, const TSTextLayoutMarker &marker) override;
+    QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *layoutManager, const TSTextLayoutMarker &marker) override;
     QColor layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *layoutManager, const VLTextEdit &edit) override;
     QColor lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *view, const TSTextLayoutMarker &marker) override;
     QColor lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *view, const TSTextLayoutMarker &marker) override;

@@ -246,6 +246,21 @@ void TSTextLayoutManager::drawTextInRect(QPainter *painter, const QRectF &rect, 
     painter->restore();
 }
 
+std::vector<VLLayoutManager::TextColorRun> TSTextLayoutManager::textColorRunsForCharacterRange(VLRange range)
+{
+    std::vector<TextColorRun> runs;
+    if (!m_datasource || !m_delegate || !m_datasource->is3UpScope())
+        return runs;
+    for (const TSTextLayoutMarkerType type : {TSTextLayoutMarkerTypeEquality, TSTextLayoutMarkerTypeChange}) {
+        for (const TSTextLayoutMarker::Pointer &marker : m_datasource->layoutManagerTextLayoutMarkersOfType(this, type, range)) {
+            const QColor color = m_delegate->layoutManagerTextColorForLayoutMarker(this, *marker);
+            if (color.isValid())
+                runs.push_back({(*marker.*m_layoutMarkerRangeSelector)(), color});
+        }
+    }
+    return runs;
+}
+
 void TSTextLayoutManager::drawFoldingBackgroundForCharacterRange(VLRange range, QPainter *painter)
 {
     if (!m_delegate)

@@ -92,6 +92,8 @@ public:
 
 protected:
     double widthForControlCharacterAtIndex(VLUInteger index) override;
+    // In a three-way merge, the delegate's text colour of every marker drawn.
+    std::vector<TextColorRun> textColorRunsForCharacterRange(VLRange range) override;
 
     // Nothing is drawn in an invalid colour.
     virtual void _drawBorder(unsigned edge, const QRectF &rect, const QColor &color, QPainter *painter);

@@ -40,6 +40,10 @@ public:
                                                                 const VLTextEdit &edit) = 0;
     virtual QColor layoutManagerInsertionPointColor(TSTextLayoutManager *layoutManager,
                                                     const TSTextLayoutMarker &marker) = 0;
+    // The colour of the marker's characters that are in the plain text
+    // colour (a merge's decided regions); invalid keeps the stored one.
+    virtual QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *layoutManager,
+                                                         const TSTextLayoutMarker &marker) = 0;
 
     // A zero-advance control character met during layout: the width of the
     // blank it is laid out as, or a negative width for no room.

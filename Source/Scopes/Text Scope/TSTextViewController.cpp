@@ -246,6 +246,7 @@ void TSTextViewController::updateThemeDisplay()
     VLTextAttributes typing = view->typingAttributes();
     typing.insert(VLForegroundColorAttributeName, colors.textColor);
     view->setTypingAttributes(typing);
+    view->layoutManager()->setPlainTextColor(colors.textColor);
     QPalette palette = view->palette();
     palette.setColor(QPalette::Text, colors.insertionPointColor.isValid() ? colors.insertionPointColor : colors.textColor);
     if (colors.selectionColor.isValid())
@@ -522,6 +523,11 @@ QColor TSTextViewController::layoutManagerCharacterBackgroundColorForEdit(TSText
 QColor TSTextViewController::layoutManagerInsertionPointColor(TSTextLayoutManager *, const TSTextLayoutMarker &)
 {
     return changeComponent(groupOrEmpty(theme()->textViewLineGroupsTheme).changeTheme).insertionPointColor;
+}
+
+QColor TSTextViewController::layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &)
+{
+    return {};
 }
 
 double TSTextViewController::layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager,

@@ -235,6 +235,9 @@ public:
                                                         const VLTextEdit &edit) override;
     QColor layoutManagerInsertionPointColor(TSTextLayoutManager *layoutManager,
                                             const TSTextLayoutMarker &marker) override;
+    // None: the stored colours stand.
+    QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *layoutManager,
+                                                 const TSTextLayoutMarker &marker) override;
     double layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager, VLUInteger index) override;
     void layoutManagerDidCompleteLayout(TSTextLayoutManager *layoutManager) override;
     void layoutManagerDidInvalidateLayout(TSTextLayoutManager *layoutManager) override;

@@ -30,6 +30,7 @@
 #include "VLScrollView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -116,6 +117,23 @@ protected:
     double scrollY(const QString &side) const
     {
         return scope->detailViewController()->textViewControllerWithComparisonIndex(side)->scrollView()->contentView()->boundsOrigin().y();
+    }
+    static bool focus(VLTextView *text)
+    {
+        text->setFocus(Qt::OtherFocusReason);
+        return spinUntil([&] { return QApplication::focusWidget() == text; });
+    }
+    static bool showsResults(TSTextViewController *pane)
+    {
+        TSTextSearchResultsViewController *overlay = pane->searchResultsViewController();
+        return overlay && overlay->searchResultsView()->showsSearchResults();
+    }
+    void findCommand(int tag)
+    {
+        auto item = std::make_unique<QAction>();
+        item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray("performFindPanelAction"));
+        TSSetMenuItemTag(item.get(), tag);
+        document->mainWindowController()->performActionSelector("performFindPanelAction", item.get());
     }
     QColor separatorColor() const
     {
@@ -314,6 +332,72 @@ TEST_F(TSTextScopeBlocksMergeTest, TypingInTheMergedPaneUndoesAcrossASwitchOfLay
     EXPECT_EQ(mergedText(), before);
 }
 
+// Unchanged lines and decided regions are drawn in the theme's equality
+// text colour, undecided changes in their own, in every merge layout: a
+// region looks like unchanged text once it is decided.
+TEST_F(TSTextScopeBlocksMergeTest, DecidedRegionsTakeTheEqualityTextColour)
+{
+    qsizetype conflict = -1;
+    for (qsizetype index = 0; index < changes().size() && conflict < 0; ++index)
+        if (change(index)->wasConflicted())
+            conflict = index;
+    ASSERT_GE(conflict, 0);
+    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(conflict)}, {});
+    ASSERT_TRUE(mergedText().contains(QStringLiteral("two-a1")));
+
+    // Red ink and dark ink on the line of the pane that reads the text.
+    struct Ink
+    {
+        int red = 0;
+        int dark = 0;
+    };
+    const auto inkOfLine = [&](const QString &side, const QString &line) {
+        VLTextView *view = pane(side);
+        const qsizetype at = view->string().indexOf(u'\n' + line + u'\n');
+        Ink ink;
+        if (at < 0)
+            return ink;
+        const QRectF band = view->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1));
+        const QImage image = view->grab().toImage();
+        const int top = int(band.top() - scrollY(side));
+        for (int y = std::max(0, top); y < std::min(image.height(), top + int(band.height())); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                ink.red += pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 110;
+                ink.dark += pixel.red() < 90 && pixel.green() < 90 && pixel.blue() < 90;
+            }
+        }
+        return ink;
+    };
+    const struct
+    {
+        qint64 tag;
+        QString sidePane;
+    } layouts[] = {{200, VLComparisonIndexAKey}, {201, VLComparisonIndexAKey}, {202, VLComparisonIndexUnifiedKey}};
+    for (const auto &layout : layouts) {
+        SCOPED_TRACE(layout.tag);
+        chooseLayout(layout.tag);
+        scope->detailViewController()->view()->window()->resize(1200, 800);
+        scope->detailViewController()->resetScrollToZero();
+        for (TSTextViewController *textPane : scope->detailViewController()->textViewControllers()) {
+            auto theme = std::make_shared<TSTextScopeTheme>(*textPane->theme());
+            theme->equalityTextColor = QColor(220, 0, 0);
+            textPane->setTheme(theme);
+            // No caret on the lines looked at.
+            textPane->textView()->clearFocus();
+        }
+        spinUntil([] { return false; }, 50);
+        // An unchanged line and the decided region in the merged text.
+        EXPECT_GT(inkOfLine(VLComparisonIndexMergedKey, QStringLiteral("one")).red, 5);
+        EXPECT_EQ(inkOfLine(VLComparisonIndexMergedKey, QStringLiteral("one")).dark, 0);
+        EXPECT_GT(inkOfLine(VLComparisonIndexMergedKey, QStringLiteral("two-a1")).red, 5);
+        // The conflict nobody decided keeps the change's own text colour.
+        const Ink undecided = inkOfLine(layout.sidePane, QStringLiteral("ins-a"));
+        EXPECT_GT(undecided.dark, 5);
+        EXPECT_EQ(undecided.red, 0);
+    }
+}
+
 // A keyword in each text, as the highlighter would answer it: the text
 // without the panes' padding line feed, one keyword run at the word.
 std::shared_ptr<TSLSyntaxHighlightingInformation> blocksMergeKeywordAt(const QByteArray &text, const char *word)
@@ -413,22 +497,63 @@ TEST_F(TSTextScopeBlocksMergeTest, ResizingKeepsTheFirstVisibleLine)
     EXPECT_DOUBLE_EQ(scrollY(VLComparisonIndexMergedKey), scrollY(VLComparisonIndexAKey));
 }
 
+// In the three panes side by side, the focused pane's text is the search
+// source and only that pane shows its results; jumping to a line goes to the
+// destination's pane (1 A, 2 merged, 3 B) and any other destination does
+// nothing; the view options' states are pane A's.
+TEST_F(TSTextScopeBlocksMergeTest, EachPaneSearchesAndJumpsAsItsOwnSource)
+{
+    TSTextSearchController &search = scope->dataController().textSearchController();
+    documentWindow(document)->activateWindow();
+    updateFindPasteboardWithString(QStringLiteral("tail 14"));
+    const struct
+    {
+        QString side;
+        unsigned source;
+        int destination;
+        qulonglong line;
+    } rows[] = {{VLComparisonIndexAKey, 0, 1, 150}, {VLComparisonIndexBKey, 1, 3, 20}, {VLComparisonIndexMergedKey, 2, 2, 150}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.side.toStdString());
+        ASSERT_TRUE(focus(pane(row.side)));
+        findCommand(1);
+        EXPECT_EQ(search.searchSource(), row.source);
+        TSTextViewController *own = blocks()->textViewControllerWithComparisonIndex(row.side);
+        EXPECT_TRUE(spinUntil([&] { return showsResults(own); }));
+        for (TSTextViewController *other : blocks()->textViewControllers()) {
+            if (other != own)
+                EXPECT_FALSE(showsResults(other)) << other->comparisonIndex().toStdString();
+        }
+        scope->hideFindPanelAction();
+
+        // The jump lands in the destination's pane, which takes the keyboard.
+        ASSERT_TRUE(focus(pane(row.side == VLComparisonIndexAKey ? VLComparisonIndexBKey : VLComparisonIndexAKey)));
+        scope->jumpToLineViewControllerEndedWithLine(row.line, row.destination);
+        EXPECT_EQ(QApplication::focusWidget(), pane(row.side));
+    }
+    ASSERT_TRUE(focus(pane(VLComparisonIndexAKey)));
+    for (const int outside : {0, 4})
+        scope->jumpToLineViewControllerEndedWithLine(120, outside);
+    EXPECT_EQ(QApplication::focusWidget(), pane(VLComparisonIndexAKey));
+
+    // Line wrapping as the menu shows it follows pane A, and the command wraps all three.
+    const auto wrapItemChecked = [&] {
+        QAction item;
+        item.setProperty(TSMainWindowController::ActionPropertyName, QByteArray("toggleLineWrapAction"));
+        EXPECT_TRUE(scope->validateMenuItem(&item));
+        return item.isChecked();
+    };
+    pane(VLComparisonIndexBKey)->setWrapsLines(!pane(VLComparisonIndexAKey)->wrapsLines());
+    const bool wrapsA = pane(VLComparisonIndexAKey)->wrapsLines();
+    EXPECT_EQ(wrapItemChecked(), wrapsA);
+    scope->toggleLineWrapAction(nullptr);
+    for (const QString &side : {VLComparisonIndexAKey, VLComparisonIndexMergedKey, VLComparisonIndexBKey})
+        EXPECT_EQ(pane(side)->wrapsLines(), !wrapsA) << side.toStdString();
+    EXPECT_EQ(wrapItemChecked(), !wrapsA);
+}
+
 TEST_F(TSTextScopeBlocksMergeTest, FindSearchesTheTextOfTheFocusedPaneInBothMergeLayouts)
 {
-    const auto focus = [](VLTextView *text) {
-        text->setFocus(Qt::OtherFocusReason);
-        return spinUntil([&] { return QApplication::focusWidget() == text; });
-    };
-    const auto showsResults = [](TSTextViewController *pane) {
-        TSTextSearchResultsViewController *overlay = pane->searchResultsViewController();
-        return overlay && overlay->searchResultsView()->showsSearchResults();
-    };
-    const auto findCommand = [&](int tag) {
-        auto item = std::make_unique<QAction>();
-        item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray("performFindPanelAction"));
-        TSSetMenuItemTag(item.get(), tag);
-        document->mainWindowController()->performActionSelector("performFindPanelAction", item.get());
-    };
     TSTextSearchController &search = scope->dataController().textSearchController();
     documentWindow(document)->activateWindow();
     updateFindPasteboardWithString(QStringLiteral("tail 14"));

@@ -42,6 +42,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,14 +158,14 @@ protected:
         writeFile(toolConfiguration + QStringLiteral("/app.tessellarium.v4.tsdiff.conf"), "debug-logging=true\n");
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), toolConfiguration);
         ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
-        writeFile(notes(), lines("bravo", "foxtrot", "juliet"));
+        writeFile(notes(), lines("bravo", "foxtrot", "juliet") + sharedTail);
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("notes.txt")}), 0);
         ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("base")}), 0);
         ASSERT_EQ(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")}), 0);
-        writeFile(notes(), lines("bravo other", "foxtrot other", "juliet other"));
+        writeFile(notes(), lines("bravo other", "foxtrot other", "juliet other") + sharedTail);
         ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("other")}), 0);
         ASSERT_EQ(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")}), 0);
-        writeFile(notes(), lines("bravo main", "foxtrot", "juliet main"));
+        writeFile(notes(), lines("bravo main", "foxtrot", "juliet main") + sharedTail);
         ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("main")}), 0);
         ASSERT_NE(git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")}), 0) << "the merge must conflict";
     }
@@ -240,6 +242,8 @@ protected:
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QProcess mergetool;
+    // Lines every version ends with, after the twelve.
+    QByteArray sharedTail;
 };
 
 TEST_F(TSTextScopeMergetoolScreenTest, ChoicesUndoRedoAndSaveResolveTheMergeForGit)
@@ -353,6 +357,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLea
 TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeepsItsChoicesThroughLayoutSwitches)
 {
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    for (int line = 1; line <= 80; ++line)
+        sharedTail += "tail " + QByteArray::number(line) + '\n';
     TSTextScopeViewController *scope = nullptr;
     auto *blocks = mergetoolInStoredLayout<TS3UpBlocksContainerViewController>(0, scope);
     ASSERT_TRUE(blocks) << shownInstead();
@@ -391,6 +397,42 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeep
     defaults.removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
     blocks = qobject_cast<TS3UpBlocksContainerViewController *>(scope->detailViewController());
     ASSERT_TRUE(blocks);
+
+    // The mouse wheel turned over pane A, on the screen, scrolls the three
+    // panes as one, down and back up, every line level across them.
+    TSText2UpTextViewController *const panes[] = {blocks->textViewControllerA(), blocks->textViewControllerMerged(),
+                                                  blocks->textViewControllerB()};
+    const auto scrollYOf = [](TSText2UpTextViewController *pane) { return pane->scrollView()->contentView()->boundsOrigin().y(); };
+    const auto topOnScreen = [&](TSText2UpTextViewController *pane, const QString &line) {
+        VLTextView *view = pane->textView();
+        const qsizetype at = view->string().indexOf(u'\n' + line + u'\n');
+        return view->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1)).top() - scrollYOf(pane);
+    };
+    const auto panesLevel = [&] {
+        for (TSText2UpTextViewController *pane : panes)
+            if (std::abs(topOnScreen(pane, QStringLiteral("tail 40")) - topOnScreen(panes[0], QStringLiteral("tail 40"))) > 0.5)
+                return false;
+        return true;
+    };
+    VLScrollView *scrollA = panes[0]->scrollView();
+    ASSERT_GT(panes[0]->textView()->layoutManager()->usedRect().height(), scrollA->contentView()->height() + 100)
+        << "the text must be taller than its pane";
+    const QPoint overA = scrollA->mapTo(window, scrollA->rect().center());
+    const auto turnWheel = [&](const char *button) {
+        return QProcess::execute(QStringLiteral("xdotool"),
+                                 {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
+                                  QString::number(overA.x()), QString::number(overA.y()), QStringLiteral("click"),
+                                  QStringLiteral("--repeat"), QStringLiteral("4"), QString::fromLatin1(button)});
+    };
+    ASSERT_EQ(turnWheel("5"), 0);
+    EXPECT_TRUE(spinUntil([&] { return scrollYOf(panes[0]) > 20 && panesLevel(); }, 5000))
+        << "A at " << scrollYOf(panes[0]) << ", merged at " << scrollYOf(panes[1]) << ", B at " << scrollYOf(panes[2]);
+    EXPECT_GT(scrollYOf(panes[1]), 20);
+    EXPECT_GT(scrollYOf(panes[2]), 20);
+    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-blocks-wheel.png")));
+    ASSERT_EQ(turnWheel("4"), 0);
+    EXPECT_TRUE(spinUntil([&] { return scrollYOf(panes[0]) == 0 && scrollYOf(panes[1]) == 0 && scrollYOf(panes[2]) == 0; }, 5000))
+        << "A at " << scrollYOf(panes[0]) << ", merged at " << scrollYOf(panes[1]) << ", B at " << scrollYOf(panes[2]);
     documentWindow(document)->close();
     answerAlert(TSMergeDocument::DontResolveButton);
 }
