@@ -5,6 +5,7 @@
 #include "TSIntegrationPage.h"
 #include "TSIntegrationPaths.h"
 #include "TSIntegrationTools.h"
+#include "TSLAnalytics.h"
 #include "TSLIntegrationHelperAndroidStudio.h"
 #include "TSLIntegrationHelperJetBrains.h"
 #include "TSLTSDiffInstallationWindowController.h"
@@ -118,6 +119,7 @@ void TSIntegrationWindowController::runOperationlessScript(const QString &tool, 
         std::optional<TSIntegrationConfigFile> file = TSIntegrationConfigFile::globalGitConfigFile();
         if (!file || (!file->updateForConfiguration(tool, isUninstall, &error) && !error.isNull())) {
             qWarning("%s %s", Q_FUNC_INFO, qUtf8Printable(error.localizedDescription()));
+            TSLAnalytics::sharedAnalytics().captureError(error);
             showAlert(QStringLiteral("Configuration unsuccessful"), error.localizedDescription());
             emit operationFinished(tool);
             return;

@@ -5,7 +5,9 @@
 #include "TSRunningApplicationTestSupport.h"
 
 #include "TSLAddFilePanel.h"
+#include "TSDocumentSharing.h"
 #include "TSLCurrentEventModifiers.h"
+#include "TSLHistoryFilePanel.h"
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
 #include "TSFile.h"
@@ -17,11 +19,17 @@
 #include "TSScopeViewControlling.h"
 #include "TSTextScopeViewController.h"
 #include "TSScreenshotPath.h"
+#include "PLUserDefaults.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMenu>
@@ -29,6 +37,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -177,6 +186,16 @@ protected:
         comparison->updateChangeCount(TSDocument::ChangeDone);
         return comparison;
     }
+    // Types the names into the panel's file name field, as a user does, and
+    // presses its default button: the panel decides what they name.
+    static void chooseInPanel(QFileDialog *panel, const QString &folder, const QString &names)
+    {
+        panel->setDirectory(folder);
+        auto *field = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        field->setText(names);
+        static_cast<QDialog *>(panel)->accept();
+    }
     // Runs the check on the next panel the delegate shows, once it is on screen.
     void onNextPanel(std::function<void(QFileDialog *)> check)
     {
@@ -274,6 +293,139 @@ TEST_F(TSApplicationCommandsScreenTest, TheAddFilePanelHasItsCheckboxAndWithAltI
     ASSERT_TRUE(spinUntil([&] { return done; }, 10000));
     EXPECT_FALSE(checkboxWithAlt);
     EXPECT_EQ(altModality, Qt::WindowModal);
+}
+
+TEST_F(TSApplicationCommandsScreenTest, OpenOnTwoFilesGivesOneComparisonOfBoth)
+{
+    bool chosen = false;
+    onNextPanel([&](QFileDialog *panel) {
+        chooseInPanel(panel, folder.path(), QStringLiteral("\"left.txt\" \"right.txt\""));
+        chosen = true;
+    });
+    delegate.openDocument(nullptr);
+    ASSERT_TRUE(chosen);
+    TSDocument *document = shownDocumentWith(2);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(resourceNames(document), QStringList({QStringLiteral("left.txt"), QStringLiteral("right.txt")}));
+    EXPECT_EQ(documents().documents().size(), 1);
+}
+
+TEST_F(TSApplicationCommandsScreenTest, TheHistoryPanelRefusesAFileOutsideGitAndStaysOpen)
+{
+    TSGitDifftoolRepository repository(folder.path(), QStringLiteral("true"));
+    repository.git({QStringLiteral("init"), QStringLiteral("-q")});
+    repository.write(QStringLiteral("tracked.txt"), "tracked\n");
+    repository.git({QStringLiteral("add"), QStringLiteral(".")});
+    repository.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")});
+
+    QPointer<QFileDialog> shown;
+    onNextPanel([&](QFileDialog *panel) { shown = panel; });
+    delegate.addNewHistoryFile(nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !shown.isNull(); }, 10000));
+    auto *historyPanel = qobject_cast<TSLHistoryFilePanel *>(shown.data());
+    ASSERT_NE(historyPanel, nullptr);
+    QStringList refusals;
+    QObject::connect(historyPanel, &TSLHistoryFilePanel::choiceRefused, historyPanel,
+                     [&](const PLError &error) { refusals << error.localizedDescription(); });
+    int result = -1;
+    QObject::connect(historyPanel, &QDialog::finished, historyPanel, [&](int code) { result = code; });
+
+    chooseInPanel(historyPanel, folder.path(), QStringLiteral("left.txt"));
+    EXPECT_EQ(refusals, QStringList({QStringLiteral("\"left.txt\" not managed by Git.")}));
+    QMessageBox *alert = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        alert = historyPanel->findChild<QMessageBox *>();
+        return alert && alert->isVisible();
+    }, 5000));
+    EXPECT_EQ(alert->informativeText(), TSApplicationController::NotManagedByGitSuggestion);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commands-history-refused.png")));
+    alert->accept();
+    spinFor(300);
+    EXPECT_TRUE(historyPanel->isVisible()) << "the panel stays open for another choice";
+    EXPECT_EQ(result, -1);
+
+    chooseInPanel(historyPanel, repository.path, QStringLiteral("tracked.txt"));
+    ASSERT_TRUE(spinUntil([&] { return result != -1; }, 10000));
+    EXPECT_EQ(result, int(QDialog::Accepted));
+    EXPECT_EQ(refusals.size(), 1);
+}
+
+// The share menu's patch applies to A to give B; Mail hands the page to the
+// desktop's mail program (a stand-in on PATH here); the print view prints a
+// PDF that pdfinfo reads, and a cancelled print keeps the print settings.
+TEST_F(TSApplicationCommandsScreenTest, AComparisonSharesItsPatchMailsItsPageAndPrints)
+{
+    TSDocument *comparison = openPair();
+    ASSERT_NE(comparison, nullptr);
+    ASSERT_TRUE(spinUntil([comparison] { return comparison->documentCanBePrinted(); }, 20000));
+
+    QGuiApplication::clipboard()->clear();
+    comparison->documentSharing().copyPatchToClipboard();
+    ASSERT_TRUE(spinUntil([] { return QGuiApplication::clipboard()->text().contains(QStringLiteral("@@")); }, 20000));
+    writeFile(path(QStringLiteral("change.patch")), QGuiApplication::clipboard()->text().toUtf8());
+    writeFile(path(QStringLiteral("patched.txt")), fileBytes(path(QStringLiteral("left.txt"))));
+    QProcess patch;
+    patch.setWorkingDirectory(folder.path());
+    patch.setStandardInputFile(path(QStringLiteral("change.patch")));
+    patch.start(QStringLiteral("patch"), {QStringLiteral("-p1"), QStringLiteral("-s"), QStringLiteral("patched.txt")});
+    ASSERT_TRUE(patch.waitForFinished(20000));
+    EXPECT_EQ(patch.exitCode(), 0) << patch.readAllStandardError().toStdString();
+    EXPECT_EQ(fileBytes(path(QStringLiteral("patched.txt"))), fileBytes(path(QStringLiteral("right.txt"))));
+
+    // The mail program: a stand-in that writes down its arguments, one a line.
+    QDir().mkpath(path(QStringLiteral("bin")));
+    const QString record = path(QStringLiteral("mail-arguments.txt"));
+    const QString mailer = path(QStringLiteral("bin/xdg-email"));
+    writeFile(mailer, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.toUtf8() + "'\n");
+    QFile::setPermissions(mailer, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray searchPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(path(QStringLiteral("bin"))) + ':' + searchPath);
+    comparison->documentSharing().mailPage();
+    const bool mailed = spinUntil([&] { return fileBytes(record).contains("--body"); }, 20000);
+    qputenv("PATH", searchPath);
+    ASSERT_TRUE(mailed);
+    const QStringList arguments = QString::fromUtf8(fileBytes(record)).split(u'\n');
+    ASSERT_GE(arguments.size(), 6);
+    EXPECT_EQ(arguments.mid(0, 2), QStringList({QStringLiteral("--subject"), comparison->documentSharing().sharingMessageSubject()}));
+    ASSERT_EQ(arguments.at(2), QStringLiteral("--attach"));
+    EXPECT_EQ(QUrl::fromLocalFile(arguments.at(3)), comparison->documentSharing().exportedFileURL());
+    EXPECT_TRUE(fileBytes(arguments.at(3)).contains("2")) << "the page with B's line";
+    EXPECT_EQ(arguments.at(4), QStringLiteral("--body"));
+
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    defaults.setObject(qint64(11), QStringLiteral("PrintFontSize"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path(QStringLiteral("comparison.pdf")));
+    ASSERT_TRUE(comparison->printDocumentWithSettings(printer, false));
+    EXPECT_TRUE(fileBytes(path(QStringLiteral("comparison.pdf"))).startsWith("%PDF"));
+    if (const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo")); !pdfinfo.isEmpty())
+        EXPECT_EQ(QProcess::execute(pdfinfo, {path(QStringLiteral("comparison.pdf"))}), 0);
+
+    // A print cancelled in its dialog prints nothing and keeps the settings, even a changed font size.
+    bool cancelled = false;
+    auto *cancel = new QTimer;
+    QObject::connect(cancel, &QTimer::timeout, cancel, [&cancelled, cancel] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QPrintDialog *>(window);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            for (QSpinBox *field : dialog->findChildren<QSpinBox *>()) {
+                if (field->parentWidget() && field->parentWidget()->windowTitle() == QStringLiteral("Comparison"))
+                    field->setValue(30);
+            }
+            cancelled = true;
+            cancel->stop();
+            cancel->deleteLater();
+            dialog->reject();
+            return;
+        }
+    });
+    cancel->start(200);
+    comparison->printDocument(nullptr);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("PrintFontSize")), 11);
+    defaults.removeObjectForKey(QStringLiteral("PrintFontSize"));
 }
 
 TEST_F(TSApplicationCommandsScreenTest, CopyTakesTheSelectionOfTheFocusedPane)

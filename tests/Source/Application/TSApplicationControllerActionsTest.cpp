@@ -5,6 +5,11 @@
 #include "TSLAddFilePanelDecision.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLHistoryFilePanel.h"
+#include "TSLTextFiltersWindowController.h"
+#include "TSLWelcomeIdentifiers.h"
+#include "TSLWelcomeSidebarViewController.h"
+#include "TSLWelcomeWindow.h"
+#include "TSLWelcomeWindowController.h"
 #include "TSLWebLinks.h"
 #include "TSLWindowToolbarItem.h"
 #include "TSMainMenu.h"
@@ -15,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QMessageBox>
@@ -174,6 +180,59 @@ TEST_F(TSApplicationControllerActionsTest, HelpItemsOpenTheirPagesWithTheTrackin
 
     delegate.reload(nullptr);
     EXPECT_EQ(delegate.events, QStringList({QStringLiteral("beep")}));
+}
+
+// The welcome window on screen and the page its sidebar shows; none without one.
+static std::pair<TSLWelcomeWindowController *, QString> shownWelcomePage()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<TSLWelcomeWindow *>(widget);
+        auto *controller = window ? qobject_cast<TSLWelcomeWindowController *>(window->windowController()) : nullptr;
+        if (controller && window->isVisible() && !controller->markedToClose())
+            return {controller, controller->sidebarViewController()->selectedIdentifier()};
+    }
+    return {nullptr, QString()};
+}
+
+TEST_F(TSApplicationControllerActionsTest, TheMenusOpenTheTextFiltersTheWelcomePagesAndTheUpdateCheck)
+{
+    TSMainMenu menu {TSMainMenu::Commands()};
+    QAction *textFilters = itemTitled(menu.editMenu(), QStringLiteral("Text Filters\u2026"));
+    ASSERT_NE(textFilters, nullptr);
+    textFilters->trigger();
+    ASSERT_NE(TSLTextFiltersWindowController::sharedController(), nullptr);
+    EXPECT_TRUE(TSLTextFiltersWindowController::sharedController()->window()->isVisible());
+    TSLTextFiltersWindowController::sharedController()->window()->close();
+
+    QAction *welcome = itemTitled(menu.windowMenu(), QStringLiteral("Welcome to Tessellarium"));
+    ASSERT_NE(welcome, nullptr);
+    welcome->trigger();
+    EXPECT_EQ(delegate.events, QStringList({QStringLiteral("welcome")}));
+
+    // Each page command opens the one welcome window, or turns the open one to its page.
+    const struct
+    {
+        const char *title;
+        QMenu *menu;
+        QString page;
+    } rows[] = {{"Repositories", menu.windowMenu(), TSLWelcomeIdentifiers::Repositories},
+                {"Check for Updates\u2026", menu.helpMenu(), TSLWelcomeIdentifiers::SoftwareUpdate},
+                {"Repositories", menu.windowMenu(), TSLWelcomeIdentifiers::Repositories}};
+    TSLWelcomeWindowController *first = nullptr;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.title);
+        QAction *item = itemTitled(row.menu, QString::fromUtf8(row.title));
+        ASSERT_NE(item, nullptr);
+        menu.validateItems(row.menu);
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+        EXPECT_TRUE(spinUntil([&] { return shownWelcomePage().second == row.page; }, 10000));
+        first = first ? first : shownWelcomePage().first;
+        EXPECT_EQ(shownWelcomePage().first, first);
+    }
+    if (first)
+        first->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(TSApplicationControllerActionsTest, TheFileMenuOffersTheCommandsAndEnablesThemAsTheirReceiversSay)

@@ -217,6 +217,10 @@ TEST_F(TSChangesetTableViewControllerCommandsTest, QuickLookReadsCloseWhileThePr
     table->quickLookSelection(nullptr);
     EXPECT_TRUE(table->validateMenuItem(&item));
     EXPECT_EQ(item.text(), QStringLiteral("Close Quick Look"));
+    // The panel opens from the selected row's symbol.
+    const QRect symbol = table->selectedRowSymbolFrameOnScreen();
+    EXPECT_FALSE(symbol.isEmpty());
+    EXPECT_EQ(TSLPreviewPanel::sharedPreviewPanel()->sourceFrame(), symbol);
     table->quickLookSelection(nullptr);
     table->validateMenuItem(&item);
     EXPECT_EQ(item.text(), QStringLiteral("Quick Look"));
