@@ -1,9 +1,11 @@
 // The application's commands on a real X server: a comparison from a copied
 // test failure, a merge made from a comparison, the add-file panel with its
-// checkbox and with Alt, and Copy in a focused pane. Screenshots go to
-// $TS_SCREENSHOT_DIR.
+// checkbox and with Alt, Open… and the history panel, sharing and printing,
+// saving after a rename, a waiting tool after Don’t Save, and Copy in a
+// focused pane. Screenshots go to $TS_SCREENSHOT_DIR.
 #include "TSRunningApplicationTestSupport.h"
 
+#include "TSBuiltToolPath.h"
 #include "TSLAddFilePanel.h"
 #include "TSDocumentSharing.h"
 #include "TSLCurrentEventModifiers.h"
@@ -44,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -122,11 +125,12 @@ protected:
     // photographed first when a screenshot name is given. The answer tells
     // when the click was made: a poller still waiting when the next prompt
     // comes would answer that one instead.
-    static std::shared_ptr<bool> answerNextPrompt(const QString &button, const QString &screenshot = QString())
+    static std::shared_ptr<bool> answerNextPrompt(const QString &button, const QString &screenshot = QString(),
+                                                  std::shared_ptr<QString> promptText = nullptr)
     {
         auto answered = std::make_shared<bool>(false);
         auto *poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, button, screenshot, answered] {
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, button, screenshot, answered, promptText] {
             for (QWidget *widget : QApplication::allWidgets()) {
                 auto *prompt = qobject_cast<QMessageBox *>(widget);
                 if (!prompt || !prompt->isVisible())
@@ -138,6 +142,8 @@ protected:
                         QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(screenshot));
                     poll->stop();
                     poll->deleteLater();
+                    if (promptText)
+                        *promptText = prompt->text();
                     *answered = true;
                     candidate->click();
                     return;
@@ -159,17 +165,11 @@ protected:
         file.waitForFinished();
         return file.readAllStandardOutput();
     }
-    // Opens the pair and gives B the text of A, as a copy of the change
-    // from A to B does: B is edited, not saved. The edit waits for the
-    // comparison to list its change, as a user's would: a load still
-    // settling would otherwise take the edit's mark back.
-    TSDocument *openPairAndEditB(const QString &leftPath, const QString &rightPath)
+    // Gives B the text, once the comparison has listed its change, as a
+    // user's edit would: a load still settling would otherwise take the
+    // edit's mark back. B is edited, not saved.
+    static bool editB(TSDocument *comparison, const std::function<QString(const QString &textA)> &text)
     {
-        delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
-        TSDocument *comparison = shownDocumentWith(2);
-        if (!comparison)
-            return nullptr;
-        bringToFront(comparison);
         TSTextMergeScopeControlling *scope = nullptr;
         spinUntil([&] {
             scope = dynamic_cast<TSTextMergeScopeControlling *>(comparison->activeScopeViewController());
@@ -180,11 +180,21 @@ protected:
         }, 20000);
         TSFileArrayController *files = comparison->activeFileArrayController();
         if (!scope || !files || !scope->sidePlainTextRep(false)
-            || !scope->sidePlainTextRep(false)->setMergedText(scope->sidePlainTextRep(true)->mergedText()))
-            return nullptr;
+            || !scope->sidePlainTextRep(false)->setMergedText(text(scope->sidePlainTextRep(true)->mergedText())))
+            return false;
         files->selectionB()->updateChangeCount(TSFile::ChangeDone);
         comparison->updateChangeCount(TSDocument::ChangeDone);
-        return comparison;
+        return true;
+    }
+    // Opens the pair and gives B the text of A, as a copy of the change from A to B does.
+    TSDocument *openPairAndEditB(const QString &leftPath, const QString &rightPath)
+    {
+        delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
+        TSDocument *comparison = shownDocumentWith(2);
+        if (!comparison)
+            return nullptr;
+        bringToFront(comparison);
+        return editB(comparison, [](const QString &textA) { return textA; }) ? comparison : nullptr;
     }
     // Types the names into the panel's file name field, as a user does, and
     // presses its default button: the panel decides what they name.
@@ -426,6 +436,62 @@ TEST_F(TSApplicationCommandsScreenTest, AComparisonSharesItsPatchMailsItsPageAnd
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("PrintFontSize")), 11);
     defaults.removeObjectForKey(QStringLiteral("PrintFontSize"));
+}
+
+// A file renamed with mv after a save: the next save asks first, then
+// writes under the new name.
+TEST_F(TSApplicationCommandsScreenTest, ASaveAfterTheFileWasRenamedAsksFirst)
+{
+    QTemporaryDir edited(QDir::current().filePath(QStringLiteral("renamed-comparison-XXXXXX")));
+    ASSERT_TRUE(edited.isValid());
+    const QString leftPath = edited.filePath(QStringLiteral("left.txt"));
+    const QString rightPath = edited.filePath(QStringLiteral("right.txt"));
+    const QString renamedPath = edited.filePath(QStringLiteral("renamed.txt"));
+    writeFile(leftPath, "one\ntwo\n");
+    writeFile(rightPath, "one\n2\n");
+    delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
+    TSDocument *comparison = shownDocumentWith(2);
+    ASSERT_NE(comparison, nullptr);
+    bringToFront(comparison);
+    ASSERT_TRUE(editB(comparison, [](const QString &) { return QStringLiteral("one\nthree\n"); }));
+    comparison->saveDocument(static_cast<QObject *>(nullptr));
+    ASSERT_TRUE(spinUntil([&] { return !comparison->isDocumentEdited(); }, 20000));
+    EXPECT_EQ(fileBytes(rightPath), QByteArray("one\nthree\n"));
+
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mv"), {rightPath, renamedPath}), 0);
+    ASSERT_TRUE(spinUntil([&] { return resourceNames(comparison).contains(QStringLiteral("renamed.txt")); }, 20000))
+        << resourceNames(comparison).join(u' ').toStdString();
+    ASSERT_TRUE(editB(comparison, [](const QString &) { return QStringLiteral("one\nfour\n"); }));
+    auto prompt = std::make_shared<QString>();
+    const std::shared_ptr<bool> answered = answerNextPrompt(QStringLiteral("Save"), QStringLiteral("commands-rename-alert.png"), prompt);
+    comparison->saveDocument(static_cast<QObject *>(nullptr));
+    ASSERT_TRUE(spinUntil([&] { return *answered; }, 20000));
+    EXPECT_TRUE(prompt->contains(QStringLiteral("has been renamed to"))) << prompt->toStdString();
+    EXPECT_TRUE(prompt->contains(QStringLiteral("renamed.txt"))) << prompt->toStdString();
+    ASSERT_TRUE(spinUntil([&] { return fileBytes(renamedPath) == QByteArray("one\nfour\n"); }, 20000));
+    EXPECT_FALSE(QFile::exists(rightPath));
+}
+
+// A waiting tsdiff returns 0 when its edited comparison closes without saving.
+TEST_F(TSApplicationCommandsScreenTest, AWaitingToolReturnsZeroAfterDontSave)
+{
+    QTemporaryDir edited(QDir::current().filePath(QStringLiteral("waiting-tool-XXXXXX")));
+    ASSERT_TRUE(edited.isValid());
+    const QString leftPath = edited.filePath(QStringLiteral("left.txt"));
+    const QString rightPath = edited.filePath(QStringLiteral("right.txt"));
+    writeFile(leftPath, "one\ntwo\n");
+    writeFile(rightPath, "one\n2\n");
+    QProcess *tool = start(kTool, {QStringLiteral("-w"), leftPath, rightPath}, QProcessEnvironment::systemEnvironment(), edited.path());
+    TSDocument *comparison = shownDocumentWith(2);
+    ASSERT_NE(comparison, nullptr) << tool->readAllStandardError().constData();
+    bringToFront(comparison);
+    ASSERT_TRUE(editB(comparison, [](const QString &textA) { return textA; }));
+    const std::shared_ptr<bool> answered = answerNextPrompt(QStringLiteral("Don’t Save"));
+    comparison->mainWindowController()->window()->window()->close();
+    ASSERT_TRUE(spinUntil([&] { return *answered && finished(tool); }, 20000));
+    EXPECT_EQ(tool->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool->exitCode(), 0) << tool->readAllStandardError().constData();
+    EXPECT_EQ(fileBytes(rightPath), QByteArray("one\n2\n"));
 }
 
 TEST_F(TSApplicationCommandsScreenTest, CopyTakesTheSelectionOfTheFocusedPane)
