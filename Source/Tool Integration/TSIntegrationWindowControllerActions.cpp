@@ -74,6 +74,7 @@ void TSIntegrationWindowController::handleCall(const QString &body)
         qWarning("Opening Apple Help Anchors is no longer supported! Anchor used: %s", qUtf8Printable(argument));
     } else {
         qWarning("Received call to unsupported message: %s", qUtf8Printable(body));
+        TSLAnalytics::sharedAnalytics().captureMessage(QStringLiteral("Received call to unsupported message: %1").arg(operation));
     }
 }
 
