@@ -198,13 +198,18 @@ protected:
     }
     // Types the names into the panel's file name field, as a user does, and
     // presses its default button: the panel decides what they name.
-    static void chooseInPanel(QFileDialog *panel, const QString &folder, const QString &names)
+    // A panel without that field is cancelled, so that a modal one never waits.
+    static bool chooseInPanel(QFileDialog *panel, const QString &folder, const QString &names)
     {
         panel->setDirectory(folder);
         auto *field = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(field, nullptr);
+        if (!field) {
+            panel->reject();
+            return false;
+        }
         field->setText(names);
         static_cast<QDialog *>(panel)->accept();
+        return true;
     }
     // Runs the check on the next panel the delegate shows, once it is on screen.
     void onNextPanel(std::function<void(QFileDialog *)> check)
@@ -308,10 +313,7 @@ TEST_F(TSApplicationCommandsScreenTest, TheAddFilePanelHasItsCheckboxAndWithAltI
 TEST_F(TSApplicationCommandsScreenTest, OpenOnTwoFilesGivesOneComparisonOfBoth)
 {
     bool chosen = false;
-    onNextPanel([&](QFileDialog *panel) {
-        chooseInPanel(panel, folder.path(), QStringLiteral("\"left.txt\" \"right.txt\""));
-        chosen = true;
-    });
+    onNextPanel([&](QFileDialog *panel) { chosen = chooseInPanel(panel, folder.path(), QStringLiteral("\"left.txt\" \"right.txt\"")); });
     delegate.openDocument(nullptr);
     ASSERT_TRUE(chosen);
     TSDocument *document = shownDocumentWith(2);
@@ -340,7 +342,7 @@ TEST_F(TSApplicationCommandsScreenTest, TheHistoryPanelRefusesAFileOutsideGitAnd
     int result = -1;
     QObject::connect(historyPanel, &QDialog::finished, historyPanel, [&](int code) { result = code; });
 
-    chooseInPanel(historyPanel, folder.path(), QStringLiteral("left.txt"));
+    ASSERT_TRUE(chooseInPanel(historyPanel, folder.path(), QStringLiteral("left.txt")));
     EXPECT_EQ(refusals, QStringList({QStringLiteral("\"left.txt\" not managed by Git.")}));
     QMessageBox *alert = nullptr;
     ASSERT_TRUE(spinUntil([&] {
@@ -354,7 +356,7 @@ TEST_F(TSApplicationCommandsScreenTest, TheHistoryPanelRefusesAFileOutsideGitAnd
     EXPECT_TRUE(historyPanel->isVisible()) << "the panel stays open for another choice";
     EXPECT_EQ(result, -1);
 
-    chooseInPanel(historyPanel, repository.path, QStringLiteral("tracked.txt"));
+    ASSERT_TRUE(chooseInPanel(historyPanel, repository.path, QStringLiteral("tracked.txt")));
     ASSERT_TRUE(spinUntil([&] { return result != -1; }, 10000));
     EXPECT_EQ(result, int(QDialog::Accepted));
     EXPECT_EQ(refusals.size(), 1);
