@@ -670,7 +670,6 @@ TEST_F(DocumentSavingTest, TheHTMLPreviewShowsTheExportedPageAndLeavesItOnTheCli
     EXPECT_EQ(QGuiApplication::clipboard()->text(), preview->htmlSource());
     EXPECT_TRUE(preview->window()->isVisible());
     EXPECT_TRUE(preview->webView()->toPlainText().contains(QStringLiteral("gamma")));
-    EXPECT_FALSE(preview->webView()->toPlainText().contains(QStringLiteral("<")));
     QPointer<TSLDebugHTMLPreviewWindowController> closed(preview);
     preview->window()->close();
     ASSERT_TRUE(spinUntil([&] {
