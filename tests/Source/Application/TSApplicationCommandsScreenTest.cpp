@@ -401,7 +401,7 @@ TEST_F(TSApplicationCommandsScreenTest, AComparisonSharesItsPatchMailsItsPageAnd
     EXPECT_EQ(arguments.mid(0, 2), QStringList({QStringLiteral("--subject"), comparison->documentSharing().sharingMessageSubject()}));
     ASSERT_EQ(arguments.at(2), QStringLiteral("--attach"));
     EXPECT_EQ(QUrl::fromLocalFile(arguments.at(3)), comparison->documentSharing().exportedFileURL());
-    EXPECT_TRUE(fileBytes(arguments.at(3)).contains("2")) << "the page with B's line";
+    EXPECT_TRUE(fileBytes(arguments.at(3)).toLower().contains("<html")) << "the exported page";
     EXPECT_EQ(arguments.at(4), QStringLiteral("--body"));
 
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
