@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 
 #include <gtest/gtest.h>
 
@@ -273,10 +274,12 @@ TEST(TSLWelcomeRecentsCell, TwoGitVersionsOfOneFileShowTheirHashChips)
     EXPECT_EQ(cell.textField()->text(), QStringLiteral("a.txt"));
     EXPECT_FALSE(cell.firstLineTrailingStack()->isHidden());
     QStringList row;
-    for (QObject *child : cell.firstLineTrailingStack()->children()) {
-        if (auto *chip = qobject_cast<TSLCommitHashView *>(child))
+    QLayout *chips = cell.firstLineTrailingStack()->layout();
+    for (int index = 0; index < chips->count(); ++index) {
+        QWidget *view = chips->itemAt(index)->widget();
+        if (auto *chip = qobject_cast<TSLCommitHashView *>(view))
             row << chip->commitHash();
-        else if (child == cell.vsLabel())
+        else if (view == cell.vsLabel())
             row << cell.vsLabel()->text();
     }
     EXPECT_EQ(row, QStringList({first, QStringLiteral("|"), second}));
