@@ -206,6 +206,9 @@ TEST_F(TSChangesetTableViewControllerCommandsTest, APathLeadingOutOfTheWorkingCo
 TEST_F(TSChangesetTableViewControllerCommandsTest, QuickLookReadsCloseWhileThePreviewShows)
 {
     show({workingCopyItem(QStringLiteral("a.txt"), 2)});
+    // On screen, where the panel can open from the row.
+    table->view()->resize(400, 300);
+    table->view()->show();
     QAction item;
     item.setProperty(TSMainWindowController::ActionPropertyName, QByteArray("quickLookSelection"));
     arrayController.setSelectionIndex(arrayController.arrangedObjects().size() - 1);
