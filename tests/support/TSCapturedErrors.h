@@ -19,8 +19,15 @@ public:
     }
     ~TSCapturedErrors() { TSLAnalytics::sharedAnalytics().stopDiagnostics(); }
 
-    // The lines appended since the instance was made, oldest first.
-    QStringList lines() const { return logText().mid(m_start).split(u'\n', Qt::SkipEmptyParts); }
+    // The reports appended since the instance was made, oldest first, each
+    // without the time that begins its line.
+    QStringList lines() const
+    {
+        QStringList reports;
+        for (const QString &line : logText().mid(m_start).split(u'\n', Qt::SkipEmptyParts))
+            reports << line.section(u' ', 1);
+        return reports;
+    }
 
 private:
     static QString logText()
