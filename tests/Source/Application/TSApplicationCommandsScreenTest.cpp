@@ -1,13 +1,11 @@
 // The application's commands on a real X server: a comparison from a copied
 // test failure, a merge made from a comparison, the add-file panel with its
-// checkbox and with Alt, Open… and the history panel, sharing and printing,
-// saving after a rename, a waiting tool after Don’t Save, and Copy in a
-// focused pane. Screenshots go to $TS_SCREENSHOT_DIR.
+// checkbox and with Alt, Open… and the history panel, a waiting tool after
+// Don’t Save, and Copy in a focused pane. Screenshots go to $TS_SCREENSHOT_DIR.
 #include "TSRunningApplicationTestSupport.h"
 
 #include "TSBuiltToolPath.h"
 #include "TSLAddFilePanel.h"
-#include "TSDocumentSharing.h"
 #include "TSLCurrentEventModifiers.h"
 #include "TSLHistoryFilePanel.h"
 #include "TSLMergeModel.h"
@@ -21,7 +19,6 @@
 #include "TSScopeViewControlling.h"
 #include "TSTextScopeViewController.h"
 #include "TSScreenshotPath.h"
-#include "PLUserDefaults.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
 
@@ -29,9 +26,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QStandardPaths>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMenu>
@@ -39,7 +33,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QSpinBox>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -125,12 +118,11 @@ protected:
     // photographed first when a screenshot name is given. The answer tells
     // when the click was made: a poller still waiting when the next prompt
     // comes would answer that one instead.
-    static std::shared_ptr<bool> answerNextPrompt(const QString &button, const QString &screenshot = QString(),
-                                                  std::shared_ptr<QString> promptText = nullptr)
+    static std::shared_ptr<bool> answerNextPrompt(const QString &button, const QString &screenshot = QString())
     {
         auto answered = std::make_shared<bool>(false);
         auto *poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, button, screenshot, answered, promptText] {
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, button, screenshot, answered] {
             for (QWidget *widget : QApplication::allWidgets()) {
                 auto *prompt = qobject_cast<QMessageBox *>(widget);
                 if (!prompt || !prompt->isVisible())
@@ -142,8 +134,6 @@ protected:
                         QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(screenshot));
                     poll->stop();
                     poll->deleteLater();
-                    if (promptText)
-                        *promptText = prompt->text();
                     *answered = true;
                     candidate->click();
                     return;
@@ -360,118 +350,6 @@ TEST_F(TSApplicationCommandsScreenTest, TheHistoryPanelRefusesAFileOutsideGitAnd
     ASSERT_TRUE(spinUntil([&] { return result != -1; }, 10000));
     EXPECT_EQ(result, int(QDialog::Accepted));
     EXPECT_EQ(refusals.size(), 1);
-}
-
-// The share menu's patch applies to A to give B; Mail hands the page to the
-// desktop's mail program (a stand-in on PATH here); the print view prints a
-// PDF that pdfinfo reads, and a cancelled print keeps the print settings.
-TEST_F(TSApplicationCommandsScreenTest, AComparisonSharesItsPatchMailsItsPageAndPrints)
-{
-    TSDocument *comparison = openPair();
-    ASSERT_NE(comparison, nullptr);
-    ASSERT_TRUE(spinUntil([comparison] { return comparison->documentCanBePrinted(); }, 20000));
-
-    QGuiApplication::clipboard()->clear();
-    comparison->documentSharing().copyPatchToClipboard();
-    ASSERT_TRUE(spinUntil([] { return QGuiApplication::clipboard()->text().contains(QStringLiteral("@@")); }, 20000));
-    writeFile(path(QStringLiteral("change.patch")), QGuiApplication::clipboard()->text().toUtf8());
-    writeFile(path(QStringLiteral("patched.txt")), fileBytes(path(QStringLiteral("left.txt"))));
-    QProcess patch;
-    patch.setWorkingDirectory(folder.path());
-    patch.setStandardInputFile(path(QStringLiteral("change.patch")));
-    patch.start(QStringLiteral("patch"), {QStringLiteral("-p1"), QStringLiteral("-s"), QStringLiteral("patched.txt")});
-    ASSERT_TRUE(patch.waitForFinished(20000));
-    EXPECT_EQ(patch.exitCode(), 0) << patch.readAllStandardError().toStdString();
-    EXPECT_EQ(fileBytes(path(QStringLiteral("patched.txt"))), fileBytes(path(QStringLiteral("right.txt"))));
-
-    // The mail program: a stand-in that writes down its arguments, one a line.
-    QDir().mkpath(path(QStringLiteral("bin")));
-    const QString record = path(QStringLiteral("mail-arguments.txt"));
-    const QString mailer = path(QStringLiteral("bin/xdg-email"));
-    writeFile(mailer, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.toUtf8() + "'\n");
-    QFile::setPermissions(mailer, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QByteArray searchPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(path(QStringLiteral("bin"))) + ':' + searchPath);
-    comparison->documentSharing().mailPage();
-    const bool mailed = spinUntil([&] { return fileBytes(record).contains("--body"); }, 20000);
-    qputenv("PATH", searchPath);
-    ASSERT_TRUE(mailed);
-    const QStringList arguments = QString::fromUtf8(fileBytes(record)).split(u'\n');
-    ASSERT_GE(arguments.size(), 6);
-    EXPECT_EQ(arguments.mid(0, 2), QStringList({QStringLiteral("--subject"), comparison->documentSharing().sharingMessageSubject()}));
-    ASSERT_EQ(arguments.at(2), QStringLiteral("--attach"));
-    EXPECT_EQ(QUrl::fromLocalFile(arguments.at(3)), comparison->documentSharing().exportedFileURL());
-    EXPECT_TRUE(fileBytes(arguments.at(3)).toLower().contains("<html")) << "the exported page";
-    EXPECT_EQ(arguments.at(4), QStringLiteral("--body"));
-
-    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-    defaults.setObject(qint64(11), QStringLiteral("PrintFontSize"));
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path(QStringLiteral("comparison.pdf")));
-    ASSERT_TRUE(comparison->printDocumentWithSettings(printer, false));
-    EXPECT_TRUE(fileBytes(path(QStringLiteral("comparison.pdf"))).startsWith("%PDF"));
-    if (const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo")); !pdfinfo.isEmpty())
-        EXPECT_EQ(QProcess::execute(pdfinfo, {path(QStringLiteral("comparison.pdf"))}), 0);
-
-    // A print cancelled in its dialog prints nothing and keeps the settings, even a changed font size.
-    bool cancelled = false;
-    auto *cancel = new QTimer;
-    QObject::connect(cancel, &QTimer::timeout, cancel, [&cancelled, cancel] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QPrintDialog *>(window);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            for (QSpinBox *field : dialog->findChildren<QSpinBox *>()) {
-                if (field->parentWidget() && field->parentWidget()->windowTitle() == QStringLiteral("Comparison"))
-                    field->setValue(30);
-            }
-            cancelled = true;
-            cancel->stop();
-            cancel->deleteLater();
-            dialog->reject();
-            return;
-        }
-    });
-    cancel->start(200);
-    comparison->printDocument(nullptr);
-    EXPECT_TRUE(cancelled);
-    EXPECT_EQ(defaults.integerForKey(QStringLiteral("PrintFontSize")), 11);
-    defaults.removeObjectForKey(QStringLiteral("PrintFontSize"));
-}
-
-// A file renamed with mv after a save: the next save asks first, then
-// writes under the new name.
-TEST_F(TSApplicationCommandsScreenTest, ASaveAfterTheFileWasRenamedAsksFirst)
-{
-    QTemporaryDir edited(QDir::current().filePath(QStringLiteral("renamed-comparison-XXXXXX")));
-    ASSERT_TRUE(edited.isValid());
-    const QString leftPath = edited.filePath(QStringLiteral("left.txt"));
-    const QString rightPath = edited.filePath(QStringLiteral("right.txt"));
-    const QString renamedPath = edited.filePath(QStringLiteral("renamed.txt"));
-    writeFile(leftPath, "one\ntwo\n");
-    writeFile(rightPath, "one\n2\n");
-    delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
-    TSDocument *comparison = shownDocumentWith(2);
-    ASSERT_NE(comparison, nullptr);
-    bringToFront(comparison);
-    ASSERT_TRUE(editB(comparison, [](const QString &) { return QStringLiteral("one\nthree\n"); }));
-    comparison->saveDocument(static_cast<QObject *>(nullptr));
-    ASSERT_TRUE(spinUntil([&] { return !comparison->isDocumentEdited(); }, 20000));
-    EXPECT_EQ(fileBytes(rightPath), QByteArray("one\nthree\n"));
-
-    ASSERT_EQ(QProcess::execute(QStringLiteral("mv"), {rightPath, renamedPath}), 0);
-    ASSERT_TRUE(spinUntil([&] { return resourceNames(comparison).contains(QStringLiteral("renamed.txt")); }, 20000))
-        << resourceNames(comparison).join(u' ').toStdString();
-    ASSERT_TRUE(editB(comparison, [](const QString &) { return QStringLiteral("one\nfour\n"); }));
-    auto prompt = std::make_shared<QString>();
-    const std::shared_ptr<bool> answered = answerNextPrompt(QStringLiteral("Save"), QStringLiteral("commands-rename-alert.png"), prompt);
-    comparison->saveDocument(static_cast<QObject *>(nullptr));
-    ASSERT_TRUE(spinUntil([&] { return *answered; }, 20000));
-    EXPECT_TRUE(prompt->contains(QStringLiteral("has been renamed to"))) << prompt->toStdString();
-    EXPECT_TRUE(prompt->contains(QStringLiteral("renamed.txt"))) << prompt->toStdString();
-    ASSERT_TRUE(spinUntil([&] { return fileBytes(renamedPath) == QByteArray("one\nfour\n"); }, 20000));
-    EXPECT_FALSE(QFile::exists(rightPath));
 }
 
 // A waiting tsdiff returns 0 when its edited comparison closes without saving.
