@@ -197,8 +197,9 @@ static std::pair<TSLWelcomeWindowController *, QString> shownWelcomePage()
 TEST_F(TSApplicationControllerActionsTest, TheMenusOpenTheTextFiltersTheWelcomePagesAndTheUpdateCheck)
 {
     // Welcome windows of earlier tests would answer for this one's.
-    while (TSLWelcomeWindowController *earlier = shownWelcomePage().first)
-        earlier->window()->close();
+    for (int attempt = 0; attempt < 10 && shownWelcomePage().first; ++attempt)
+        shownWelcomePage().first->window()->close();
+    ASSERT_EQ(shownWelcomePage().first, nullptr);
     TSMainMenu menu {TSMainMenu::Commands()};
     QAction *textFilters = itemTitled(menu.editMenu(), QStringLiteral("Text Filters\u2026"));
     ASSERT_NE(textFilters, nullptr);
