@@ -340,27 +340,69 @@ void TSApplicationController::updateAppAppearance()
     QApplication::setPalette(m_systemPalette);
 }
 
+TSLWelcomeWindowController *TSApplicationController::openWelcomeWindowController() const
+{
+    return m_welcomeWindowController && !m_welcomeWindowController->markedToClose() ? m_welcomeWindowController.data() : nullptr;
+}
+
+void TSApplicationController::keepWelcomeWindowController(TSLWelcomeWindowController *controller)
+{
+    m_welcomeWindowController = controller;
+    connect(controller, &TSLWelcomeWindowController::gettingStartedDidEnd, this, &TSApplicationController::gettingStartedDidEnd);
+}
+
 void TSApplicationController::showWelcomeWindowNewDocument(bool newDocument)
 {
-    if (m_welcomeWindowController && !m_welcomeWindowController->markedToClose()) {
-        m_welcomeWindowController->configureForNewDocument(newDocument, true);
+    if (TSLWelcomeWindowController *existing = openWelcomeWindowController()) {
+        existing->configureForNewDocument(newDocument, true);
         return;
     }
-    m_welcomeWindowController = TSLWelcomeWindowController::showWelcomeWindowNewDocument(newDocument);
-    connect(m_welcomeWindowController, &TSLWelcomeWindowController::gettingStartedDidEnd, this,
-            &TSApplicationController::gettingStartedDidEnd);
+    keepWelcomeWindowController(TSLWelcomeWindowController::showWelcomeWindowNewDocument(newDocument));
+}
+
+static void bringWelcomeWindowToFront(TSLWelcomeWindowController *controller)
+{
+    QWidget *window = controller->window();
+    window->raise();
+    window->activateWindow();
+}
+
+void TSApplicationController::showWelcomeWindow()
+{
+    TSLWelcomeWindowController *existing = openWelcomeWindowController();
+    if (existing && existing->isWindowLoaded() && existing->window()->isVisible())
+        bringWelcomeWindowToFront(existing);
+    else if (existing)
+        existing->configureForNewDocument(false, true);
+    else
+        keepWelcomeWindowController(TSLWelcomeWindowController::showWelcomeWindowNewDocument(false));
+}
+
+void TSApplicationController::showWelcomeWindow(QObject *)
+{
+    showWelcomeWindow();
+}
+
+void TSApplicationController::showRepositoriesWindow(QObject *)
+{
+    TSLWelcomeWindowController *existing = openWelcomeWindowController();
+    if (!existing) {
+        keepWelcomeWindowController(TSLWelcomeWindowController::showRepositories());
+        return;
+    }
+    if (existing->isWindowLoaded() && existing->window()->isVisible())
+        bringWelcomeWindowToFront(existing);
+    existing->configureForRepositories();
 }
 
 void TSApplicationController::showSoftwareUpdate(QObject *)
 {
-    if (m_welcomeWindowController && !m_welcomeWindowController->markedToClose()) {
-        m_welcomeWindowController->configureForSoftwareUpdate();
-        m_welcomeWindowController->showWindow();
+    if (TSLWelcomeWindowController *existing = openWelcomeWindowController()) {
+        existing->configureForSoftwareUpdate();
+        existing->showWindow();
         return;
     }
-    m_welcomeWindowController = TSLWelcomeWindowController::showSoftwareUpdate();
-    connect(m_welcomeWindowController, &TSLWelcomeWindowController::gettingStartedDidEnd, this,
-            &TSApplicationController::gettingStartedDidEnd);
+    keepWelcomeWindowController(TSLWelcomeWindowController::showSoftwareUpdate());
 }
 
 void TSApplicationController::checkForUpdatesAction(QObject *sender)

@@ -159,6 +159,12 @@ public:
     // The application-wide commands: the last receivers of the menus' and
     // toolbars' actions, after everything in the window in front.
     Q_INVOKABLE void newDocument(QObject *sender);
+    // The welcome window brought forward while it shows; a hidden one shown
+    // at its opening page; otherwise a new one.
+    Q_INVOKABLE void showWelcomeWindow(QObject *sender);
+    // The welcome window at its repositories page (the one open, else a new one).
+    Q_INVOKABLE void showRepositoriesWindow(QObject *sender);
+    Q_INVOKABLE void showTextFilterEditor(QObject *sender);
     // Files chosen here take the road of files handed to the application.
     Q_INVOKABLE void openDocument(QObject *sender);
     Q_INVOKABLE void pasteAsFile(QObject *sender);
@@ -209,9 +215,10 @@ protected:
     // An application-modal alert with the default button; returns once dismissed.
     virtual void runApplicationModalAlert(const QString &messageText, const QString &informativeText);
     virtual void beep();
+    // What the welcome-window command does (see showWelcomeWindow(QObject *)).
+    virtual void showWelcomeWindow();
     // The welcome window, opened or brought to its opening page; for the New
     // command newDocument is true.
-    virtual void showWelcomeWindow() { showWelcomeWindowNewDocument(false); }
     void showWelcomeWindowNewDocument(bool newDocument);
     // Until the getting-started pages exist, the first launch opens the
     // usual welcome window and counts as done.
@@ -219,6 +226,9 @@ protected:
 
 private:
     void handleIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController);
+    // The welcome window's controller while its window is not on its way out.
+    TSLWelcomeWindowController *openWelcomeWindowController() const;
+    void keepWelcomeWindowController(TSLWelcomeWindowController *controller);
     void showIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController);
     void presentIgnoredFilesWindow(TSIgnoredFilesWindowController *controller, TSMainWindowController *windowController);
     // Saves the document's edits and waits for the outcome; only a merge can be saved so far.

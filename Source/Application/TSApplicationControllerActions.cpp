@@ -9,6 +9,7 @@
 #include "TSLCurrentEventModifiers.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLHistoryFilePanel.h"
+#include "TSLTextFiltersWindowController.h"
 #include "TSLWebLinks.h"
 #include "TSLWelcomeWindow.h"
 #include "TSLWelcomeWindowController.h"
@@ -46,6 +47,11 @@ void TSApplicationController::openDocument(QObject *)
     if (panel.exec() != QDialog::Accepted)
         return;
     openURLs(panel.selectedUrls());
+}
+
+void TSApplicationController::showTextFilterEditor(QObject *)
+{
+    TSLTextFiltersWindowController::showTextFiltersWindow();
 }
 
 void TSApplicationController::pasteAsFile(QObject *sender)

@@ -1,11 +1,13 @@
 #include "TSLAppIntentActions.h"
 
+#include "TSLAnalytics.h"
 #include "NSURLGRNLAdditions.h"
 #include "PLPrivateTemporaryDirectory.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSDynamicFileManager.h"
 #include "TSDynamicFileResource.h"
+#include "TSLAnalytics.h"
 #include "TSLCommitChangesetLookup.h"
 #include "TSLHexUtils.h"
 #include "TSLTessellariumURLHandler.h"
@@ -142,14 +144,19 @@ bool TSLAppIntentActions::compareFolderWithFileURLs(const QList<QUrl> &urls, con
     if (parent.isEmpty() || !QDir().mkpath(folder)) {
         *error = parent.isEmpty() ? folderError.localizedDescription() : QStringLiteral("Cannot create %1").arg(folder);
         qCritical("Error in compareFolderWithFileURLs while creating temporary folder: %s", qUtf8Printable(*error));
+        TSLAnalytics::sharedAnalytics().captureError(
+            parent.isEmpty() ? folderError : PLError(PLError::CocoaDomain, 0, {{PLError::LocalizedDescriptionKey, *error}}));
         return false;
     }
     for (const QUrl &url : urls) {
         const QString source = url.toLocalFile();
         const QString name = QFileInfo(source).fileName();
         if (::link(QFile::encodeName(source).constData(), QFile::encodeName(QDir(folder).filePath(name)).constData()) != 0) {
+            const int linkError = errno;
             qCritical("Error in compareFolderWithFileURLs while linking file %s into temporary folder: %s", qUtf8Printable(name),
-                      std::strerror(errno));
+                      std::strerror(linkError));
+            TSLAnalytics::sharedAnalytics().captureError(PLError(
+                PLError::POSIXDomain, linkError, {{PLError::LocalizedDescriptionKey, QString::fromLocal8Bit(std::strerror(linkError))}}));
             unlinkedItems->append(name);
         }
     }

@@ -56,6 +56,7 @@ constexpr const char *AlgorithmTitle = "Comparison Algorithm";
 constexpr const char *TimeLimitTitle = "Comparison Time Limit";
 constexpr const char *ShowTextInitiallyTitle = "Show Plain Text First";
 constexpr const char *ShowInterimResultsTitle = "Show Interim Results";
+constexpr const char *HTMLExportPreviewTitle = "Preview HTML Export";
 constexpr const char *CloseWindowTitle = "Close Window";
 constexpr const char *CutTitle = "Cut";
 constexpr const char *CopyTitle = "Copy";
@@ -67,6 +68,10 @@ constexpr const char *WebsiteTitle = "Tessellarium Website";
 constexpr const char *QuitTitle = "Quit Tessellarium";
 constexpr const char *SettingsTitle = "Settings\u2026";
 constexpr const char *IntegrationTitle = "Integration\u2026";
+constexpr const char *TextFiltersTitle = "Text Filters\u2026";
+constexpr const char *WelcomeWindowTitle = "Welcome to Tessellarium";
+constexpr const char *RepositoriesTitle = "Repositories";
+constexpr const char *CheckForUpdatesTitle = "Check for Updates\u2026";
 constexpr const char *MinimizeTitle = "Minimize";
 constexpr const char *NextChangeTitle = "Next Change";
 constexpr const char *UndoTitle = "Undo";
@@ -248,6 +253,7 @@ void TSMainMenu::buildFixedItems()
         addCommand(m_editMenu.get(), SettingsTitle, TSKeyEquivalent(Qt::Key_Comma, {Command}), m_commands.showSettings);
     if (m_commands.showIntegrationWindow)
         addCommand(m_editMenu.get(), IntegrationTitle, QKeySequence(), m_commands.showIntegrationWindow);
+    addActionItem(m_editMenu.get(), TextFiltersTitle, "showTextFilterEditor");
 
     // Stepping is the front window's scope's; it titles them for changes or, in a merge, conflicts.
     for (const auto &[title, action] : {std::pair {NextChangeTitle, "navigateSelectNextAction"},
@@ -277,6 +283,9 @@ void TSMainMenu::buildFixedItems()
         if (QWidget *window = QApplication::activeWindow())
             window->showMinimized();
     });
+    m_windowMenu->addSeparator();
+    addActionItem(m_windowMenu.get(), WelcomeWindowTitle, "showWelcomeWindow");
+    addActionItem(m_windowMenu.get(), RepositoriesTitle, "showRepositoriesWindow");
     buildHelpItems();
 }
 
@@ -363,6 +372,8 @@ void TSMainMenu::buildDevelopItems()
     develop->addSeparator();
     addChoices(develop, "toggleShowTextInitially", {{0, tr(ShowTextInitiallyTitle)}});
     addChoices(develop, "toggleShowInterimResults", {{0, tr(ShowInterimResultsTitle)}});
+    develop->addSeparator();
+    addActionItem(develop, HTMLExportPreviewTitle, "DEBUG_showExportHTMLPreview");
 }
 
 void TSMainMenu::buildEditItems()
@@ -390,6 +401,9 @@ void TSMainMenu::buildHelpItems()
         if (!TSLWebLinks::urlForLink(pages[index].second).isEmpty())
             addActionItem(m_helpMenu.get(), pages[index].first, actions[index]);
     }
+    // The software-update page tells what the check found, also when the updater is off.
+    m_helpMenu->addSeparator();
+    addActionItem(m_helpMenu.get(), CheckForUpdatesTitle, "checkForUpdatesAction");
 }
 
 void TSMainMenu::enableUpdateInfoMenuItem(std::function<void()> showUpdateInformation)

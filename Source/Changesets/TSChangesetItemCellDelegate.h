@@ -28,6 +28,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index) override;
+    // Where a row of the rectangle shows its symbol of the given side: the
+    // Quick Look panel opens from there.
+    static QRect symbolFrameInRow(const QRect &rowRect, int imageSide) { return rowLayout(rowRect, imageSide).imageRect; }
 
 protected:
     // Draws the row's status symbol in its frame; a subclass may blend in another look.

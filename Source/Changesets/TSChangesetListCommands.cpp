@@ -7,6 +7,7 @@
 #include "TGCDifftoolConfiguration.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
+#include "TSChangesetItemCellDelegate.h"
 #include "TSChangesetModel.h"
 #include "TSImageAdditions.h"
 #include "TSLFileURLMenuEntries.h"
@@ -17,6 +18,7 @@
 #include "TSResourceMenuActions.h"
 #include "TSStagingController.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +27,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -271,8 +274,26 @@ void TSChangesetListContentViewController::quickLookSelection(QObject *)
             titles.append(resource->displayName());
         panel->setPreviewItems(previewItemsForSelection(), titles);
     }
-    panel->togglePanel();
+    panel->togglePanel(selectedRowSymbolFrameOnScreen());
     emit quickLookSelectionRequested();
+}
+
+QRect TSChangesetListContentViewController::selectedRowSymbolFrameOnScreen() const
+{
+    auto *view = qobject_cast<QAbstractItemView *>(changesetScrollView());
+    if (!view || !view->selectionModel())
+        return {};
+    QRect first;
+    for (const QModelIndex &row : view->selectionModel()->selectedRows()) {
+        const QRect rect = view->visualRect(row);
+        if (rect.isValid() && (first.isNull() || rect.top() < first.top()))
+            first = rect;
+    }
+    if (first.isNull() || !view->viewport()->rect().intersects(first))
+        return {};
+    const int imageSide = std::clamp(first.height() - 6, 12, 20);
+    const QRect symbol = TSChangesetItemCellDelegate::symbolFrameInRow(first, imageSide);
+    return QRect(view->viewport()->mapToGlobal(symbol.topLeft()), symbol.size());
 }
 
 bool TSChangesetListContentViewController::validateMenuItem(QAction *item)

@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QUrl>
 
@@ -85,6 +86,8 @@ public:
     Q_INVOKABLE void copyRelativePath(QObject *sender);
     Q_INVOKABLE void copyFilename(QObject *sender);
     Q_INVOKABLE virtual void quickLookSelection(QObject *sender);
+    // The symbol of the first selected row on screen; empty without a row on screen.
+    QRect selectedRowSymbolFrameOnScreen() const;
     Q_INVOKABLE bool validateMenuItem(QAction *item);
 
 signals:

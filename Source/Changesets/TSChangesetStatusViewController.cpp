@@ -1,9 +1,12 @@
 #include "TSChangesetStatusViewController.h"
 
+#include "TSChangesetItem.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
+#include "TSLAnalytics.h"
 #include "TSLChangeStatusDetailViewController.h"
 #include "TSLSymbolImage.h"
+#include "TSResource.h"
 #include "TSThemeColors.h"
 #include "VLProcessInformation.h"
 
@@ -241,6 +244,20 @@ void TSChangesetStatusViewController::changesetArrayControllerObjectsDidChange()
     m_progressIndicator->setValue(int(std::min<qsizetype>(controller->content().size(), INT_MAX)));
 }
 
+// Whether the first changed file of the changeset has a side that is no temporary copy.
+static bool changesetHasEditableFiles(const TSDiffableArrayController::ObjectList &content)
+{
+    for (const TSDiffableArrayController::Object &object : content) {
+        const auto item = std::static_pointer_cast<TSChangesetItem>(object);
+        if (item->status() != TSChangesetItem::Changed)
+            continue;
+        const TSChangesetItem::ResourceList &resources = item->resources();
+        return std::any_of(resources.begin(), resources.end(),
+                           [](const std::shared_ptr<TSResource> &resource) { return resource && !resource->isTemporaryResource(); });
+    }
+    return false;
+}
+
 void TSChangesetStatusViewController::changesetStatusDidChange()
 {
     TSChangesetItemArrayController *controller = m_changesetArrayController;
@@ -259,9 +276,15 @@ void TSChangesetStatusViewController::changesetStatusDidChange()
         m_progressIndicator->hide();
         m_bottomSeparator->show();
     }
-    // Usage events wait for the analytics layer; the caller is still named for them.
-    if (status == TSChangesetModel::Finished && m_originalAppName.isEmpty())
-        m_originalAppName = UnknownAppName;
+    if (status == TSChangesetModel::Finished) {
+        if (m_originalAppName.isEmpty())
+            m_originalAppName = UnknownAppName;
+        TSLAnalytics::sharedAnalytics().trackChangesetWithProperties(
+            {{QStringLiteral("Caller"), m_originalAppName},
+             {QStringLiteral("Item Count"), m_totalNumberOfItems},
+             {QStringLiteral("Editable files"), changesetHasEditableFiles(controller->content())},
+             {QStringLiteral("VCS"), m_changesetSourceVCS}});
+    }
     m_lastStatus = status;
 }
 

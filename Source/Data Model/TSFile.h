@@ -92,6 +92,9 @@ public:
     void copyNormalizedFileContents();
     // Asks where to save the current (edited) contents and writes them there atomically.
     void saveCopyOfFile();
+    // A developer's look at the plain text's highlighting: one window per
+    // result filed, titled with the file name and the result's syntax type.
+    void DEBUG_showStyledText();
 
     // Counts an edit like a document does; throws UnknownChangeTypeException
     // for another type, leaving the count. Emits changeUpdated().

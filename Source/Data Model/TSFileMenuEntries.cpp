@@ -3,8 +3,10 @@
 #include "TSCoreImageRep.h"
 #include "TSDataType.h"
 #include "TSLCurrentEventModifiers.h"
+#include "TSLDebugWindowControllers.h"
 #include "TSLFileURLMenuEntries.h"
 #include "TSLSymbolImage.h"
+#include "TSLSyntaxHighlightingInformation.h"
 #include "TSLTextEditorHelper.h"
 #include "TSLTypeConvenience.h"
 #include "TSPlainTextRep.h"
@@ -15,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,6 +26,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -37,6 +43,25 @@ template <class Rep>
 std::shared_ptr<Rep> fileMenuLoadedRep(TSFile &file, const QString &dataType)
 {
     return std::dynamic_pointer_cast<Rep>(file.dataForDataTypeIfPresent(dataType).value<std::shared_ptr<TSDataRep>>());
+}
+
+const QString StyledTextPreviewTitle = QStringLiteral("Preview Styled Text");
+
+// The highlighted text with each run in a colour of its style classes, which
+// its tool tip names.
+void fillStyledTextPreview(QTextDocument &document, const TSHighlightedText &highlighted)
+{
+    document.setPlainText(highlighted.string);
+    QTextCursor cursor(&document);
+    for (const TSStyleClassRun &run : highlighted.runs) {
+        const QString classes = run.styleClasses.join(u' ');
+        QTextCharFormat format;
+        format.setForeground(QColor::fromHsv(int(qHash(classes) % 360), 200, 170));
+        format.setToolTip(classes);
+        cursor.setPosition(int(run.range.location));
+        cursor.setPosition(int(run.range.location + run.range.length), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
 }
 
 } // namespace
@@ -93,6 +118,11 @@ QList<QAction *> TSFile::defaultMenuEntries(QObject *parent)
             entries.append(typeItem);
         }
     }
+    if (modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier)) {
+        auto *preview = new QAction(StyledTextPreviewTitle, parent);
+        QObject::connect(preview, &QAction::triggered, preview, onFile(&TSFile::DEBUG_showStyledText));
+        entries.append(preview);
+    }
     if (hasUnsavedChanges()) {
         if (entries.size() >= 3)
             entries.append(fileMenuSeparator(parent));
@@ -117,6 +147,23 @@ QList<QAction *> TSFile::combinedMenuEntries(QObject *parent)
     entries.append(fileMenuSeparator(parent));
     entries += ::defaultMenuEntries(fileResource->dataURL(), parent);
     return entries;
+}
+
+void TSFile::DEBUG_showStyledText()
+{
+    const auto text = fileMenuLoadedRep<TSPlainTextRep>(*this, TSDataTypeTextPlain);
+    if (!text)
+        return;
+    const QString fileName = displayURL().fileName();
+    for (const auto &[type, information] : text->highlightingInformationByType()) {
+        QTextDocument styled;
+        if (information && information->highlightedText())
+            fillStyledTextPreview(styled, *information->highlightedText());
+        auto *controller = new TSLDebugAttributedStringWindowController;
+        controller->setAttributedText(styled);
+        controller->window()->setWindowTitle(QStringLiteral("%1 (%2)").arg(fileName, type));
+        controller->showWindow();
+    }
 }
 
 void TSFile::copyFileContents()

@@ -273,6 +273,9 @@ public:
     Q_INVOKABLE void share(QObject *sender);
     Q_INVOKABLE void printDocument(QObject *sender);
     Q_INVOKABLE void saveDocumentToPDF(QObject *sender);
+    // A developer's look at the text comparison's HTML export, in a new
+    // window; nothing for other comparisons.
+    Q_INVOKABLE void DEBUG_showExportHTMLPreview(QObject *sender);
     Q_INVOKABLE void selectLineFoldingContext(QObject *sender);
     Q_INVOKABLE void selectDiffingAlgorithm(QObject *sender);
     Q_INVOKABLE void selectDiffingTimeout(QObject *sender);

@@ -9,6 +9,7 @@
 #include "TSDocumentSharing.h"
 #include "TSExportSheetController.h"
 #include "TSFileArrayController.h"
+#include "TSLDebugWindowControllers.h"
 #include "TSLPasteboardContent.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLPreferences.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMetaObject>
+#include <QPointer>
 
 const QStringList &TSDocument::availableAlgorithms()
 {
@@ -105,6 +107,19 @@ bool TSDocument::documentCanBeShared() const
 void TSDocument::share(QObject *sender)
 {
     documentSharing().share(sender);
+}
+
+void TSDocument::DEBUG_showExportHTMLPreview(QObject *)
+{
+    QPointer<TSDocument> self(this);
+    documentSharing().exportPage([self](const QByteArray &page) {
+        if (!self || page.isEmpty())
+            return;
+        auto *preview = new TSLDebugHTMLPreviewWindowController;
+        preview->setDocument(self);
+        preview->setHtmlSource(QString::fromUtf8(page));
+        preview->showWindow();
+    });
 }
 
 qint64 TSDocument::selectedLineFoldingNumberOfContextLines() const

@@ -1,5 +1,8 @@
 #include "TSLUserNotificationCenter.h"
 
+#include "PLError.h"
+#include "TSLAnalytics.h"
+
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -97,6 +100,8 @@ void TSLUserNotificationCenter::notify(const Request &request, bool withDefaultA
         const QDBusPendingReply<uint> reply = *finished;
         if (reply.isError()) {
             qCritical("%s - Error: %s", Q_FUNC_INFO, qUtf8Printable(reply.error().message()));
+            TSLAnalytics::sharedAnalytics().captureError(
+                PLError(reply.error().name(), 0, {{PLError::LocalizedDescriptionKey, reply.error().message()}}));
             m_registry.take(identifier);
             return;
         }

@@ -1,9 +1,11 @@
 #include "TGCCommandLine.h"
 
+#include "TSLAnalytics.h"
 #include "TGCChangesetDocumentTracker.h"
 #include "TSChangesetDocument.h"
 #include "TSDocumentCreationContext.h"
 #include "TSGitEnvironment.h"
+#include "TSLAnalytics.h"
 #include "TSLTaskLaunchEnvironment.h"
 #include "TSRunScriptOperation.h"
 #include "VLOperationQueue.h"
@@ -65,7 +67,9 @@ static std::shared_ptr<TSRunScriptOperation> runFindGitScript(const QString &scr
 {
     const auto operation = TSRunScriptOperation::operationWithScriptPath(QFileInfo::exists(scriptPath) ? scriptPath : QString());
     if (!operation) {
-        qWarning().noquote() << QStringLiteral("TGCCommandLine - Creating script operation for %1 failed.").arg(scriptPath);
+        const QString message = QStringLiteral("TGCCommandLine - Creating script operation for %1 failed.").arg(scriptPath);
+        qWarning().noquote() << message;
+        TSLAnalytics::sharedAnalytics().captureMessage(message);
         return nullptr;
     }
     VLOperationQueue queue;
@@ -75,6 +79,7 @@ static std::shared_ptr<TSRunScriptOperation> runFindGitScript(const QString &scr
         qWarning().noquote() << QStringLiteral("TGCCommandLine - Find git failed. Status:%1 (%2)")
                                     .arg(operation->exitStatus())
                                     .arg(operation->scriptLaunchError()->localizedDescription());
+        TSLAnalytics::sharedAnalytics().captureError(*operation->scriptLaunchError());
     }
     return operation;
 }
@@ -197,6 +202,7 @@ bool TGCCommandLine::launchTask(const QString &gitPath, const TGCDifftoolConfigu
 
     const PLError launchError(PLError::POSIXDomain, 2, {{PLError::LocalizedDescriptionKey, run->task->errorString()}});
     qWarning().noquote() << QStringLiteral("TGCCommandLine - Error launching git %1").arg(launchError.localizedDescription());
+    TSLAnalytics::sharedAnalytics().captureError(launchError);
     run->task->disconnect(this);
     run->task->deleteLater();
     m_difftoolTask = nullptr;

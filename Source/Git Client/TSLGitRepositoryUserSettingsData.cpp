@@ -1,6 +1,8 @@
 #include "TSLGitRepositoryUserSettingsData.h"
 
 #include "TSBinaryPropertyListReader.h"
+#include "PLError.h"
+#include "TSLAnalytics.h"
 #include "TSLGitNotifications.h"
 #include "TSPropertyListReader.h"
 #include "TSXMLPropertyListWriter.h"
@@ -173,9 +175,12 @@ void TSLGitRepositoryUserSettingsData::saveData() const
     const QString path = plistURL().toLocalFile();
     QSaveFile file(path);
     const QByteArray data = TSXMLPropertyListWriter::XMLDataWithPropertyList(values);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         qWarning().noquote() << QStringLiteral("Failed to write repository user settings to %1. Error: %2")
                                     .arg(path, file.errorString());
+        TSLAnalytics::sharedAnalytics().captureError(PLError(
+            PLError::CocoaDomain, 0, {{PLError::LocalizedDescriptionKey, QStringLiteral("%1: %2").arg(path, file.errorString())}}));
+    }
     {
         QMutexLocker lock(&cacheMutex);
         savedSettings().insert(repositoryURL, values);

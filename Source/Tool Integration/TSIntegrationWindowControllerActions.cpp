@@ -5,6 +5,7 @@
 #include "TSIntegrationPage.h"
 #include "TSIntegrationPaths.h"
 #include "TSIntegrationTools.h"
+#include "TSLAnalytics.h"
 #include "TSLIntegrationHelperAndroidStudio.h"
 #include "TSLIntegrationHelperJetBrains.h"
 #include "TSLTSDiffInstallationWindowController.h"
@@ -73,6 +74,7 @@ void TSIntegrationWindowController::handleCall(const QString &body)
         qWarning("Opening Apple Help Anchors is no longer supported! Anchor used: %s", qUtf8Printable(argument));
     } else {
         qWarning("Received call to unsupported message: %s", qUtf8Printable(body));
+        TSLAnalytics::sharedAnalytics().captureMessage(QStringLiteral("Received call to unsupported message: %1").arg(operation));
     }
 }
 
@@ -118,6 +120,7 @@ void TSIntegrationWindowController::runOperationlessScript(const QString &tool, 
         std::optional<TSIntegrationConfigFile> file = TSIntegrationConfigFile::globalGitConfigFile();
         if (!file || (!file->updateForConfiguration(tool, isUninstall, &error) && !error.isNull())) {
             qWarning("%s %s", Q_FUNC_INFO, qUtf8Printable(error.localizedDescription()));
+            TSLAnalytics::sharedAnalytics().captureError(error);
             showAlert(QStringLiteral("Configuration unsuccessful"), error.localizedDescription());
             emit operationFinished(tool);
             return;

@@ -83,6 +83,10 @@ public:
             connection.send(message.createReply(QVariant::fromValue(capabilities)));
             return true;
         }
+        if (member == QLatin1String("Notify") && arguments.size() == 8 && refusesNotify) {
+            connection.send(message.createErrorReply(RefusalErrorName, QStringLiteral("refused by the test")));
+            return true;
+        }
         if (member == QLatin1String("Notify") && arguments.size() == 8) {
             Notification notification;
             notification.replacesID = arguments[1].toUInt();
@@ -107,6 +111,9 @@ public:
         return false;
     }
 
+    static inline const QString RefusalErrorName = QStringLiteral("org.freedesktop.Notifications.Error.Refused");
+    // While set, Notify is answered with an error named RefusalErrorName.
+    bool refusesNotify = false;
     QList<Notification> notifications;
     QList<uint> closed;
     QStringList capabilities {QStringLiteral("actions"), QStringLiteral("body")};

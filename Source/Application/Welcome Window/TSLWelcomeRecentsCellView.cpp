@@ -2,7 +2,11 @@
 
 #include "PLRelativeDateTimeFormatter.h"
 #include "TGCDifftoolConfiguration.h"
+#include "TSComparisonDocument.h"
 #include "TSDocument.h"
+#include "TSLGitCommit.h"
+#include "TSLGitHistoryItem.h"
+#include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLGlassChip.h"
 #include "TSLRevisionTokenViewFactory.h"
@@ -138,8 +142,21 @@ void TSLWelcomeRecentsCellView::configureForRecentDocument()
     m_dateField->setText(dateTextForDate(entry->date, QDateTime::currentDateTime()));
 }
 
+void TSLWelcomeRecentsCellView::appendChip(QWidget *view)
+{
+    if (!view)
+        return;
+    view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_chipLayout->addWidget(view);
+    view->show();
+}
+
 void TSLWelcomeRecentsCellView::addChipsForEntry(const TSLRecentDocument &entry)
 {
+    if (entry.documentType == TSDocument::TextType) {
+        addChipsForGitVersions(entry);
+        return;
+    }
     if (entry.documentType != TSDocument::ChangesetType)
         return;
     const auto configuration = entry.difftoolConfiguration();
@@ -147,11 +164,26 @@ void TSLWelcomeRecentsCellView::addChipsForEntry(const TSLRecentDocument &entry)
         return;
     m_repositoryURL = configuration->workingDirectoryURL();
     const auto repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(m_repositoryURL, false, false);
-    for (const TSLGitRevisionToken &token : *configuration->revisionTokens()) {
-        if (QWidget *view = viewForRevisionToken(token, repository)) {
-            view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-            m_chipLayout->addWidget(view);
-            view->show();
+    for (const TSLGitRevisionToken &token : *configuration->revisionTokens())
+        appendChip(viewForRevisionToken(token, repository));
+}
+
+void TSLWelcomeRecentsCellView::addChipsForGitVersions(const TSLRecentDocument &entry)
+{
+    const QList<TSLGitHistoryItem> items = TSComparisonDocument::usedGitHistoryItemsFromRestorableState(entry.restorableStateDictionary());
+    if (items.size() != 2 || items[0].relativePath() != items[1].relativePath())
+        return;
+    m_textField->setText(items[0].fileURL().fileName());
+    for (const TSLGitHistoryItem &item : items) {
+        const std::shared_ptr<TSLGitRepository> repository = item.commit() ? item.commit()->repository() : nullptr;
+        m_repositoryURL = repository ? repository->workingCopyURL() : QUrl();
+        if (const std::optional<TSLGitRevisionToken> token = item.revisionToken())
+            appendChip(viewForRevisionToken(*token, repository));
+        if (&item == &items.first()) {
+            TSLGitRevisionToken separator;
+            separator.type = TSLGitRevisionToken::RevisionSequenceOperator;
+            separator.stringValue = QStringLiteral("|");
+            appendChip(viewForRevisionToken(separator, nullptr));
         }
     }
 }

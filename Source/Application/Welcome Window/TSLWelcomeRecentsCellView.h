@@ -55,6 +55,9 @@ public:
 private:
     void clearChipRow();
     void addChipsForEntry(const TSLRecentDocument &entry);
+    // Two Git versions of one file: the file's name as title, then chip A, "|", chip B.
+    void addChipsForGitVersions(const TSLRecentDocument &entry);
+    void appendChip(QWidget *view);
 
     std::weak_ptr<TSLRecentDocument> m_recentDocument;
     QUrl m_repositoryURL;

@@ -1,5 +1,6 @@
 #include "TSLXCTextParser.h"
 
+#include "TSLAnalytics.h"
 #include "TSPropertyListReader.h"
 
 #include <QFile>
@@ -64,6 +65,7 @@ void TSLXCTextParser::compilePatterns(const QStringList &patterns)
         std::optional<TSRegularExpression> expression = TSRegularExpression::make(pattern, {}, &error);
         if (!expression) {
             qCritical("%s (%s)", qUtf8Printable(PatternErrorFormat.arg(pattern)), qUtf8Printable(error.localizedDescription()));
+            TSLAnalytics::sharedAnalytics().captureError(error);
             continue;
         }
         m_expressions.append(*expression);

@@ -1,11 +1,13 @@
 // The application's commands on a real X server: a comparison from a copied
 // test failure, a merge made from a comparison, the add-file panel with its
-// checkbox and with Alt, and Copy in a focused pane. Screenshots go to
-// $TS_SCREENSHOT_DIR.
+// checkbox and with Alt, Open… and the history panel, a waiting tool after
+// Don’t Save, and Copy in a focused pane. Screenshots go to $TS_SCREENSHOT_DIR.
 #include "TSRunningApplicationTestSupport.h"
 
+#include "TSBuiltToolPath.h"
 #include "TSLAddFilePanel.h"
 #include "TSLCurrentEventModifiers.h"
+#include "TSLHistoryFilePanel.h"
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
 #include "TSFile.h"
@@ -22,6 +24,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
+#include <QPointer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMenu>
@@ -35,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -150,17 +155,11 @@ protected:
         file.waitForFinished();
         return file.readAllStandardOutput();
     }
-    // Opens the pair and gives B the text of A, as a copy of the change
-    // from A to B does: B is edited, not saved. The edit waits for the
-    // comparison to list its change, as a user's would: a load still
-    // settling would otherwise take the edit's mark back.
-    TSDocument *openPairAndEditB(const QString &leftPath, const QString &rightPath)
+    // Gives B the text, once the comparison has listed its change, as a
+    // user's edit would: a load still settling would otherwise take the
+    // edit's mark back. B is edited, not saved.
+    static bool editB(TSDocument *comparison, const std::function<QString(const QString &textA)> &text)
     {
-        delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
-        TSDocument *comparison = shownDocumentWith(2);
-        if (!comparison)
-            return nullptr;
-        bringToFront(comparison);
         TSTextMergeScopeControlling *scope = nullptr;
         spinUntil([&] {
             scope = dynamic_cast<TSTextMergeScopeControlling *>(comparison->activeScopeViewController());
@@ -171,11 +170,36 @@ protected:
         }, 20000);
         TSFileArrayController *files = comparison->activeFileArrayController();
         if (!scope || !files || !scope->sidePlainTextRep(false)
-            || !scope->sidePlainTextRep(false)->setMergedText(scope->sidePlainTextRep(true)->mergedText()))
-            return nullptr;
+            || !scope->sidePlainTextRep(false)->setMergedText(text(scope->sidePlainTextRep(true)->mergedText())))
+            return false;
         files->selectionB()->updateChangeCount(TSFile::ChangeDone);
         comparison->updateChangeCount(TSDocument::ChangeDone);
-        return comparison;
+        return true;
+    }
+    // Opens the pair and gives B the text of A, as a copy of the change from A to B does.
+    TSDocument *openPairAndEditB(const QString &leftPath, const QString &rightPath)
+    {
+        delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
+        TSDocument *comparison = shownDocumentWith(2);
+        if (!comparison)
+            return nullptr;
+        bringToFront(comparison);
+        return editB(comparison, [](const QString &textA) { return textA; }) ? comparison : nullptr;
+    }
+    // Types the names into the panel's file name field, as a user does, and
+    // presses its default button: the panel decides what they name.
+    // A panel without that field is cancelled, so that a modal one never waits.
+    static bool chooseInPanel(QFileDialog *panel, const QString &folder, const QString &names)
+    {
+        panel->setDirectory(folder);
+        auto *field = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!field) {
+            panel->reject();
+            return false;
+        }
+        field->setText(names);
+        static_cast<QDialog *>(panel)->accept();
+        return true;
     }
     // Runs the check on the next panel the delegate shows, once it is on screen.
     void onNextPanel(std::function<void(QFileDialog *)> check)
@@ -274,6 +298,80 @@ TEST_F(TSApplicationCommandsScreenTest, TheAddFilePanelHasItsCheckboxAndWithAltI
     ASSERT_TRUE(spinUntil([&] { return done; }, 10000));
     EXPECT_FALSE(checkboxWithAlt);
     EXPECT_EQ(altModality, Qt::WindowModal);
+}
+
+TEST_F(TSApplicationCommandsScreenTest, OpenOnTwoFilesGivesOneComparisonOfBoth)
+{
+    bool chosen = false;
+    onNextPanel([&](QFileDialog *panel) { chosen = chooseInPanel(panel, folder.path(), QStringLiteral("\"left.txt\" \"right.txt\"")); });
+    delegate.openDocument(nullptr);
+    ASSERT_TRUE(chosen);
+    TSDocument *document = shownDocumentWith(2);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(resourceNames(document), QStringList({QStringLiteral("left.txt"), QStringLiteral("right.txt")}));
+    EXPECT_EQ(documents().documents().size(), 1);
+}
+
+TEST_F(TSApplicationCommandsScreenTest, TheHistoryPanelRefusesAFileOutsideGitAndStaysOpen)
+{
+    TSGitDifftoolRepository repository(folder.path(), QStringLiteral("true"));
+    repository.git({QStringLiteral("init"), QStringLiteral("-q")});
+    repository.write(QStringLiteral("tracked.txt"), "tracked\n");
+    repository.git({QStringLiteral("add"), QStringLiteral(".")});
+    repository.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")});
+
+    QPointer<QFileDialog> shown;
+    onNextPanel([&](QFileDialog *panel) { shown = panel; });
+    delegate.addNewHistoryFile(nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !shown.isNull(); }, 10000));
+    auto *historyPanel = qobject_cast<TSLHistoryFilePanel *>(shown.data());
+    ASSERT_NE(historyPanel, nullptr);
+    QStringList refusals;
+    QObject::connect(historyPanel, &TSLHistoryFilePanel::choiceRefused, historyPanel,
+                     [&](const PLError &error) { refusals << error.localizedDescription(); });
+    int result = -1;
+    QObject::connect(historyPanel, &QDialog::finished, historyPanel, [&](int code) { result = code; });
+
+    ASSERT_TRUE(chooseInPanel(historyPanel, folder.path(), QStringLiteral("left.txt")));
+    EXPECT_EQ(refusals, QStringList({QStringLiteral("\"left.txt\" not managed by Git.")}));
+    QMessageBox *alert = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        alert = historyPanel->findChild<QMessageBox *>();
+        return alert && alert->isVisible();
+    }, 5000));
+    EXPECT_EQ(alert->informativeText(), TSApplicationController::NotManagedByGitSuggestion);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commands-history-refused.png")));
+    alert->accept();
+    spinFor(300);
+    EXPECT_TRUE(historyPanel->isVisible()) << "the panel stays open for another choice";
+    EXPECT_EQ(result, -1);
+
+    ASSERT_TRUE(chooseInPanel(historyPanel, repository.path, QStringLiteral("tracked.txt")));
+    ASSERT_TRUE(spinUntil([&] { return result != -1; }, 10000));
+    EXPECT_EQ(result, int(QDialog::Accepted));
+    EXPECT_EQ(refusals.size(), 1);
+}
+
+// A waiting tsdiff returns 0 when its edited comparison closes without saving.
+TEST_F(TSApplicationCommandsScreenTest, AWaitingToolReturnsZeroAfterDontSave)
+{
+    QTemporaryDir edited(QDir::current().filePath(QStringLiteral("waiting-tool-XXXXXX")));
+    ASSERT_TRUE(edited.isValid());
+    const QString leftPath = edited.filePath(QStringLiteral("left.txt"));
+    const QString rightPath = edited.filePath(QStringLiteral("right.txt"));
+    writeFile(leftPath, "one\ntwo\n");
+    writeFile(rightPath, "one\n2\n");
+    QProcess *tool = start(kTool, {QStringLiteral("-w"), leftPath, rightPath}, QProcessEnvironment::systemEnvironment(), edited.path());
+    TSDocument *comparison = shownDocumentWith(2);
+    ASSERT_NE(comparison, nullptr) << tool->readAllStandardError().constData();
+    bringToFront(comparison);
+    ASSERT_TRUE(editB(comparison, [](const QString &textA) { return textA; }));
+    const std::shared_ptr<bool> answered = answerNextPrompt(QStringLiteral("Don’t Save"));
+    comparison->mainWindowController()->window()->window()->close();
+    ASSERT_TRUE(spinUntil([&] { return *answered && finished(tool); }, 20000));
+    EXPECT_EQ(tool->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool->exitCode(), 0) << tool->readAllStandardError().constData();
+    EXPECT_EQ(fileBytes(rightPath), QByteArray("one\n2\n"));
 }
 
 TEST_F(TSApplicationCommandsScreenTest, CopyTakesTheSelectionOfTheFocusedPane)

@@ -5,6 +5,11 @@
 #include "TSLAddFilePanelDecision.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLHistoryFilePanel.h"
+#include "TSLTextFiltersWindowController.h"
+#include "TSLWelcomeIdentifiers.h"
+#include "TSLWelcomeSidebarViewController.h"
+#include "TSLWelcomeWindow.h"
+#include "TSLWelcomeWindowController.h"
 #include "TSLWebLinks.h"
 #include "TSLWindowToolbarItem.h"
 #include "TSMainMenu.h"
@@ -15,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QMessageBox>
@@ -174,6 +180,49 @@ TEST_F(TSApplicationControllerActionsTest, HelpItemsOpenTheirPagesWithTheTrackin
 
     delegate.reload(nullptr);
     EXPECT_EQ(delegate.events, QStringList({QStringLiteral("beep")}));
+}
+
+// The welcome window on screen and the page its sidebar shows; none without one.
+static std::pair<TSLWelcomeWindowController *, QString> shownWelcomePage()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<TSLWelcomeWindow *>(widget);
+        auto *controller = window ? qobject_cast<TSLWelcomeWindowController *>(window->windowController()) : nullptr;
+        if (controller && window->isVisible() && !controller->markedToClose())
+            return {controller, controller->sidebarViewController()->selectedIdentifier()};
+    }
+    return {nullptr, QString()};
+}
+
+TEST_F(TSApplicationControllerActionsTest, TheMenusOpenTheTextFiltersTheWelcomePagesAndTheUpdateCheck)
+{
+    // Welcome windows of earlier tests would answer for this one's.
+    for (int attempt = 0; attempt < 10 && shownWelcomePage().first; ++attempt)
+        shownWelcomePage().first->window()->close();
+    ASSERT_EQ(shownWelcomePage().first, nullptr);
+    TSMainMenu menu {TSMainMenu::Commands()};
+    QAction *textFilters = itemTitled(menu.editMenu(), QStringLiteral("Text Filters\u2026"));
+    ASSERT_NE(textFilters, nullptr);
+    textFilters->trigger();
+    ASSERT_NE(TSLTextFiltersWindowController::sharedController(), nullptr);
+    EXPECT_TRUE(TSLTextFiltersWindowController::sharedController()->window()->isVisible());
+    TSLTextFiltersWindowController::sharedController()->window()->close();
+
+    QAction *welcome = itemTitled(menu.windowMenu(), QStringLiteral("Welcome to Tessellarium"));
+    ASSERT_NE(welcome, nullptr);
+    welcome->trigger();
+    EXPECT_EQ(delegate.events, QStringList({QStringLiteral("welcome")}));
+
+    // The page commands reach the delegate, which answers them whatever the window in front.
+    const std::pair<QMenu *, const char *> pageItems[] = {{menu.windowMenu(), "Repositories"},
+                                                          {menu.helpMenu(), "Check for Updates\u2026"}};
+    for (const auto &[itemMenu, title] : pageItems) {
+        SCOPED_TRACE(title);
+        QAction *item = itemTitled(itemMenu, QString::fromUtf8(title));
+        ASSERT_NE(item, nullptr);
+        menu.validateItems(itemMenu);
+        EXPECT_TRUE(item->isEnabled());
+    }
 }
 
 TEST_F(TSApplicationControllerActionsTest, TheFileMenuOffersTheCommandsAndEnablesThemAsTheirReceiversSay)

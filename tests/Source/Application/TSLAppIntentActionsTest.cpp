@@ -1,10 +1,14 @@
 #include "ApplicationShellTestSupport.h"
 
+#include "TSCapturedErrors.h"
 #include "TSLAppIntentActions.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -53,8 +57,9 @@ TEST_F(AppIntentActionsTest, LooseFilesAreLinkedIntoAFolderNamedAfterTheFolderNa
     EXPECT_EQ(documents().documents().first()->resources().first()->displayName(), "Build");
 }
 
-TEST_F(AppIntentActionsTest, ItemsThatCannotBeLinkedAreNamed)
+TEST_F(AppIntentActionsTest, ItemsThatCannotBeLinkedAreNamedAndReported)
 {
+    const TSCapturedErrors captured;
     QString error;
     QStringList unlinked;
     ASSERT_TRUE(Actions::compareFolderWithFileURLs({url("one.txt"), url("gone.txt")}, std::nullopt, false, std::nullopt, &error,
@@ -63,6 +68,7 @@ TEST_F(AppIntentActionsTest, ItemsThatCannotBeLinkedAreNamed)
     const QString staged = stagedFolder();
     EXPECT_TRUE(QFileInfo(staged).fileName().startsWith("Shortcuts-")) << staged.toStdString();
     EXPECT_EQ(QDir(staged).entryList(QDir::Files), QStringList({"one.txt"}));
+    EXPECT_EQ(captured.lines(), QStringList({QStringLiteral("error NSPOSIXErrorDomain 2: ") + QString::fromLocal8Bit(std::strerror(ENOENT))}));
 }
 
 TEST_F(AppIntentActionsTest, TwoFoldersAreComparedThemselves)

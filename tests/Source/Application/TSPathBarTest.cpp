@@ -1,29 +1,38 @@
 #include "../Data Model/DataModelTestSupport.h"
+#include "TSDataType.h"
 #include "TSDynamicFileResource.h"
 #include "TSFile.h"
 #include "TSLComparisonLayout.h"
+#include "TSLDebugWindowControllers.h"
 #include "TSLFileURLMenuEntries.h"
 #include "TSLGitHistoryItem.h"
 #include "TSLPathComponentView.h"
 #include "TSLSinglePathViewController.h"
+#include "TSLSyntaxHighlightingInformation.h"
 #include "TSLTextEditorHelper.h"
 #include "TSMainWindowController.h"
 #include "TSOrigin.h"
 #include "TSPathBarView.h"
 #include "TSPathBarViewController.h"
+#include "TSPlainTextRep.h"
 #include "TSResource.h"
 #include "TSResourceMenuEntryActions.h"
 #include "TSTemporaryResource.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -316,4 +325,47 @@ TEST(TSLSinglePathViewController, TheFilesMenuHoldsItsOwnEntriesThenTheResources
     EXPECT_EQ(titles(menu->actions()),
               (QStringList{"f.txt"} + editEntry + QStringList{"Save Copy As…", "—"} + resourceTitles + QStringList{"—"}
                + fileSystemTitles));
+}
+
+TEST(TSFileDebugWindows, PreviewStyledTextOpensAWindowPerHighlightingResult)
+{
+    QTemporaryDir folder;
+    const auto file = pathBarTestFile(folder, QStringLiteral("f.txt"));
+    const auto debugWindowCount = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::count_if(windows.begin(), windows.end(), [](QWidget *window) {
+            return window->isVisible() && TSLDebugWindowControllerForWindow(window);
+        });
+    };
+    // Without its text loaded the file has nothing to show.
+    file->DEBUG_showStyledText();
+    EXPECT_EQ(debugWindowCount(), 0);
+
+    file->requestDataForDataType(TSDataTypeTextPlain);
+    ASSERT_TRUE(spinUntil([&] { return file->dataForDataTypeIfPresent(TSDataTypeTextPlain).isValid(); }, 10000));
+    const auto text = std::dynamic_pointer_cast<TSPlainTextRep>(
+        file->dataForDataTypeIfPresent(TSDataTypeTextPlain).value<std::shared_ptr<TSDataRep>>());
+    ASSERT_TRUE(text);
+    const QString string = QStringLiteral("let text");
+    for (const char *type : {"public.swift-source", "public.c-source"})
+        text->addSyntaxHighlightingInformation(std::make_shared<TSLSyntaxHighlightingInformation>(
+            TSHighlightedText {string, {{VLRange {0, 3}, {QStringLiteral("keyword")}}}}, QStringLiteral("lang"), QString::fromLatin1(type)));
+    file->DEBUG_showStyledText();
+
+    QStringList titles;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *controller = qobject_cast<TSLDebugAttributedStringWindowController *>(TSLDebugWindowControllerForWindow(window));
+        if (!controller)
+            continue;
+        titles << window->windowTitle();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(controller->textView()->toPlainText(), string);
+        QTextCursor keyword(controller->textView()->document());
+        keyword.setPosition(1);
+        EXPECT_EQ(keyword.charFormat().toolTip(), QStringLiteral("keyword"));
+        window->close();
+    }
+    EXPECT_EQ(debugWindowCount(), 0);
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({QStringLiteral("f.txt (public.c-source)"), QStringLiteral("f.txt (public.swift-source)")}));
 }

@@ -2,12 +2,22 @@
 // configuration folder of the test's own: empty recents at the first start,
 // the comparison just made on top after a restart, reopened by a double
 // click, the closing rule with the setting and Alt, the saved frame, and the
-// New command. Each state is saved as a picture.
+// New command; a repository's page with its status, its latest commits and
+// the search in both modes. Each state is saved as a picture.
 #include "TSRunningApplicationTestSupport.h"
 
 #include "TSFolderOutsideTemporaryLocations.h"
 #include "TSLPreferenceKeys.h"
+#include "RepositoryBrowserTestSupport.h"
+#include "TSLGitCommitHistory.h"
+#include "TSLGitRepository.h"
+#include "TSLGitRepositoryCache.h"
 #include "TSLRecentDocumentsManager.h"
+#include "TSLRecentGitRepositoryManager.h"
+#include "TSLWelcomeRepositoriesBrowserPage.h"
+#include "TSLWelcomeRepositoryDetailCells.h"
+#include "TSLWelcomeRepositoryDetailDataSource.h"
+#include "TSLWelcomeRepositoryDetailViewController.h"
 #include "TSLVimKeyTableView.h"
 #include "TSLWelcomeIdentifiers.h"
 #include "TSLWelcomeMainTabViewController.h"
@@ -19,6 +29,10 @@
 #include "TSMainWindowController.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -252,4 +266,63 @@ TEST_F(TSWelcomeWindowScreenTest, OpenRecentListsTheComparisonAfterARestartAndRe
     EXPECT_EQ(items.first()->text(), QStringLiteral("Clear Menu"));
     EXPECT_FALSE(items.first()->isEnabled());
     recent->hide();
+}
+
+// A repository's page as a user reaches it: Window ▸ Repositories, the
+// repository in the list, its status, its latest 100 commits, then "crash"
+// in the search field, filtering and then selecting.
+TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageShowsItsStatusAndCommitsAndSearchesThem)
+{
+    RepositoryBrowserRepositories repositories;
+    repositories.makeRepositoryWithCommits(QStringLiteral("demo"), 130);
+    repositories.write("demo/file1.txt", "edited\n");
+    repositories.write("demo/file2.txt", "staged\n");
+    repositories.git("demo", {"add", "file2.txt"});
+    repositories.write("demo/untracked.txt", "new\n");
+    const auto repository =
+        TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(repositories.path("demo")), false, false);
+    ASSERT_TRUE(repository);
+    TSLRecentGitRepositoryManager::sharedManager().clearRecentRepositories();
+    TSLRecentGitRepositoryManager::sharedManager().addToRecents(repository);
+
+    delegate.showRepositoriesWindow(nullptr);
+    TSLWelcomeWindowController *controller = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (controller = shownWelcomeWindowController()) != nullptr; }, 10000));
+    auto *page = qobject_cast<TSLWelcomeRepositoriesBrowserPage *>(
+        controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::Repositories));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return page->repositoryList()->count() == 1; }, 10000));
+    saveScreenshot(controller->window(), QStringLiteral("repositories-list.png"));
+
+    page->repositoryList()->setCurrentRow(0);
+    emit page->repositoryList()->itemActivated(page->repositoryList()->item(0));
+    TSLWelcomeRepositoryDetailViewController *detail = page->detailViewController();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return detail->commitHistory() && detail->commitHistory()->commitHistory().size() == 100; }, 30000));
+    ASSERT_TRUE(spinUntil([&] {
+        auto *workingCopy = qobject_cast<TSLWelcomeWorkingCopyCellView *>(detail->cellViewAtRow(1));
+        return workingCopy && workingCopy->subtitleField()->text() == QStringLiteral("3 changes");
+    }, 30000));
+    auto *commits = detail->headerViewForSection(TSLWelcomeRepositoryDetailViewController::CommitsSection);
+    ASSERT_NE(commits, nullptr);
+    EXPECT_EQ(commits->primaryTitleField()->text(), QStringLiteral("Latest 100 Commits"));
+    const int allRows = detail->dataSource()->rowCount();
+    EXPECT_EQ(allRows, 1 + 1 + 1 + 100);
+    saveScreenshot(controller->window(), QStringLiteral("repository-detail.png"));
+
+    // Filter mode keeps the matching commits only.
+    QTest::keyClicks(page->searchField(), QStringLiteral("crash"));
+    ASSERT_TRUE(spinUntil([&] { return detail->dataSource()->rowCount() < allRows; }, 10000));
+    EXPECT_GT(detail->dataSource()->rowCount(), 3);
+    saveScreenshot(controller->window(), QStringLiteral("repository-detail-filtered.png"));
+
+    // Select mode keeps every commit and selects the matches.
+    page->searchModePopUp()->setCurrentIndex(1);
+    emit page->searchModePopUp()->activated(1);
+    QTest::keyClicks(page->searchField(), QStringLiteral("crash"));
+    ASSERT_TRUE(spinUntil([&] {
+        return detail->dataSource()->rowCount() == allRows && detail->tableView()->selectionModel()->selectedRows().size() > 1;
+    }, 10000));
+    saveScreenshot(controller->window(), QStringLiteral("repository-detail-selected.png"));
+    TSLRecentGitRepositoryManager::sharedManager().clearRecentRepositories();
 }

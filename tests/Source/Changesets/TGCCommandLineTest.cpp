@@ -3,6 +3,7 @@
 #include "TGCChangesetDocumentTracker.h"
 #include "TGCCommandLine.h"
 #include "TSChangesetDocument.h"
+#include "TSCapturedErrors.h"
 #include "TSChangesetModel.h"
 #include "TSDocumentController.h"
 
@@ -207,6 +208,30 @@ TEST_F(TGCCommandLineRunTest, NoGitIsErrorTwoFiftySevenAndNothingRuns)
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->domain(), CLI::ErrorDomain);
     EXPECT_EQ(outcome.error->code(), CLI::GitNotFoundErrorCode);
+    EXPECT_TRUE(recordedCalls().isEmpty());
+}
+
+TEST_F(TGCCommandLineRunTest, LaunchProblemsAreReportedForDiagnostics)
+{
+    const TSCapturedErrors captured;
+    // A git that cannot start (no execute permission).
+    const QString unstartable = QDir(folder.path()).filePath("git");
+    QFile file(unstartable);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a program\n");
+    file.close();
+    CLI cli(unstartable, stub, QString());
+    const Outcome outcome = run(cli, configurationFor({}, {}));
+    EXPECT_FALSE(outcome.started);
+    ASSERT_TRUE(outcome.error);
+    ASSERT_EQ(captured.lines().size(), 1);
+    EXPECT_TRUE(captured.lines().first().startsWith("error ")) << captured.lines().first().toStdString();
+
+    // No script to find git with: the message names it.
+    const QString missing = QDir(folder.path()).filePath("missing_find_git.sh");
+    EXPECT_EQ(CLI::requestGitPath(missing), std::nullopt);
+    ASSERT_EQ(captured.lines().size(), 2);
+    EXPECT_TRUE(captured.lines().last().startsWith("message: TGCCommandLine - Creating script operation for"));
     EXPECT_TRUE(recordedCalls().isEmpty());
 }
 

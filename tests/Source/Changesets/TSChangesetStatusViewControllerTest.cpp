@@ -3,6 +3,7 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetStatusViewController.h"
+#include "TSRecordedAnalytics.h"
 #include "TSLChangeStatusDetailViewController.h"
 #include "VLProcessInformation.h"
 
@@ -141,6 +142,27 @@ TEST_F(TSChangesetStatusViewControllerTest, AChangesetOfThisApplicationShowsTheG
     EXPECT_FALSE(header.detailController()->rightParen()->isHidden());
     EXPECT_TRUE(header.progressIndicator()->isHidden()) << "complete";
     EXPECT_FALSE(header.bottomSeparator()->isHidden());
+}
+
+TEST_F(TSChangesetStatusViewControllerTest, ACompletedChangesetIsReportedOnceWithItsCallerSizeAndEditability)
+{
+    TSRecordedAnalytics analytics;
+    useModel(VLProcessInformation::processInformationWithProcessIdentifier(1));
+    header.setOriginatingApplicationLookup([](const auto &) { return std::nullopt; });
+    header.setChangesetArrayController(&arrayController);
+    model->setStatus(TSChangesetModel::Tracking);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(analytics.propertiesOf(QStringLiteral("Changeset Opened")).isEmpty()) << "not while loading";
+
+    const Item::Pointer added = files.item("new.txt", Item::Added);
+    const Item::Pointer changed = files.item("changed.txt", Item::Changed);
+    apply({added, changed}, true);
+    const bool editable = !changed->resources().first()->isTemporaryResource() || !changed->resources().last()->isTemporaryResource();
+    const QVariantMap opened {{QStringLiteral("Caller"), Header::UnknownAppName},
+                              {QStringLiteral("Item Count"), quint64(2)},
+                              {QStringLiteral("Editable files"), editable},
+                              {QStringLiteral("VCS"), header.changesetSourceVCS()}};
+    EXPECT_EQ(analytics.propertiesOf(QStringLiteral("Changeset Opened")), QList<QVariantMap>({opened}));
 }
 
 TEST_F(TSChangesetStatusViewControllerTest, AnUnknownCallerShowsTheTerminalImageAndIsReportedAsNotAvailable)

@@ -206,6 +206,9 @@ TEST_F(TSChangesetTableViewControllerCommandsTest, APathLeadingOutOfTheWorkingCo
 TEST_F(TSChangesetTableViewControllerCommandsTest, QuickLookReadsCloseWhileThePreviewShows)
 {
     show({workingCopyItem(QStringLiteral("a.txt"), 2)});
+    // On screen, where the panel can open from the row.
+    table->view()->resize(400, 300);
+    table->view()->show();
     QAction item;
     item.setProperty(TSMainWindowController::ActionPropertyName, QByteArray("quickLookSelection"));
     arrayController.setSelectionIndex(arrayController.arrangedObjects().size() - 1);
@@ -217,6 +220,10 @@ TEST_F(TSChangesetTableViewControllerCommandsTest, QuickLookReadsCloseWhileThePr
     table->quickLookSelection(nullptr);
     EXPECT_TRUE(table->validateMenuItem(&item));
     EXPECT_EQ(item.text(), QStringLiteral("Close Quick Look"));
+    // The panel opens from the selected row's symbol.
+    const QRect symbol = table->selectedRowSymbolFrameOnScreen();
+    EXPECT_FALSE(symbol.isEmpty());
+    EXPECT_EQ(TSLPreviewPanel::sharedPreviewPanel()->sourceFrame(), symbol);
     table->quickLookSelection(nullptr);
     table->validateMenuItem(&item);
     EXPECT_EQ(item.text(), QStringLiteral("Quick Look"));

@@ -3,6 +3,7 @@
 #include "TSDataType.h"
 #include "TSDocumentSharing.h"
 #include "TSFile.h"
+#include "TSLDebugWindowControllers.h"
 #include "TSLPreferenceKeys.h"
 #include "TSPlainTextRep.h"
 #include "TSScopeCloseError.h"
@@ -12,6 +13,10 @@
 #include "PLUserDefaults.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QPointer>
+#include <QTextBrowser>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -53,13 +58,14 @@ public:
     QList<int> recoveryAttempts;
     QList<bool> commits;
     bool commitSucceeds = true;
+    QString exportType = TSDataTypeTextPlain;
 
     bool hasUnresolvedConflicts() const override { return false; }
     bool hasAutomergedChanges() const override { return false; }
     std::shared_ptr<TSPlainTextRep> combinedTextRep() const override { return nullptr; }
     std::shared_ptr<TSPlainTextRep> sidePlainTextRep(bool isA) const override { return isA ? sideA : sideB; }
     QList<QUrl> rootURLsWithUncommittedChangesOnly(bool only) const override { return only ? pendingRoots : allRoots; }
-    QString exportDataType() const override { return TSDataTypeTextPlain; }
+    QString exportDataType() const override { return exportType; }
     bool canCloseWithError(TSScopeCloseError *error) override
     {
         if (!copying)
@@ -637,6 +643,45 @@ TEST_F(DocumentSavingTest, ShareMenu)
 
     makeComparison({"one/x.txt", "two/x.txt"});
     EXPECT_EQ(document->documentSharing().sharingMessageText().toStdString(), "Check out this comparison of x.txt:\n");
+}
+
+// The preview windows on screen, newest last.
+static QList<TSLDebugHTMLPreviewWindowController *> htmlPreviews()
+{
+    QList<TSLDebugHTMLPreviewWindowController *> previews;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *controller = qobject_cast<TSLDebugHTMLPreviewWindowController *>(TSLDebugWindowControllerForWindow(window)))
+            previews << controller;
+    }
+    return previews;
+}
+
+TEST_F(DocumentSavingTest, TheHTMLPreviewShowsTheExportedPageAndLeavesItOnTheClipboard)
+{
+    writeFile(path("a.txt"), "alpha\nbeta\n");
+    writeFile(path("b.txt"), "alpha\ngamma\n");
+    makeComparisonOfResources(resourcesForPaths({path("a.txt"), path("b.txt")}));
+    QGuiApplication::clipboard()->clear();
+    document->DEBUG_showExportHTMLPreview(nullptr);
+    ASSERT_TRUE(spinUntil([] { return htmlPreviews().size() == 1; }, 20000));
+    TSLDebugHTMLPreviewWindowController *preview = htmlPreviews().first();
+    EXPECT_EQ(preview->document(), document.get());
+    EXPECT_TRUE(preview->htmlSource().contains(QStringLiteral("gamma")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), preview->htmlSource());
+    EXPECT_TRUE(preview->window()->isVisible());
+    EXPECT_TRUE(preview->webView()->toPlainText().contains(QStringLiteral("gamma")));
+    QPointer<TSLDebugHTMLPreviewWindowController> closed(preview);
+    preview->window()->close();
+    ASSERT_TRUE(spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return htmlPreviews().isEmpty() && closed.isNull();
+    })) << "closing the window lets its controller go";
+
+    // Only a text comparison has a page.
+    scope->exportType = TSDataTypeCoreImage;
+    document->DEBUG_showExportHTMLPreview(nullptr);
+    spinFor(300);
+    EXPECT_TRUE(htmlPreviews().isEmpty());
 }
 
 TEST_F(DocumentSavingTest, PrintingKeepsTheOptionsOfAFinishedPrint)

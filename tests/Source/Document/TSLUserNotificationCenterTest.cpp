@@ -1,3 +1,4 @@
+#include "TSCapturedErrors.h"
 #include "TSLUserNotificationCenter.h"
 #include "TSLUserNotificationRegistry.h"
 #include "TSTestNotificationServer.h"
@@ -160,6 +161,16 @@ TEST_F(NotificationCenterTest, WithoutAServerNothingIsPostedOrKept)
     // The bus may first try to start a server it knows of.
     EXPECT_TRUE(spinUntil([] { return !center().registry().contains("unheard"); }, 30000));
     EXPECT_TRUE(server.notifications.isEmpty());
+}
+
+TEST_F(NotificationCenterTest, APostingTheServerRefusesIsForgottenAndReported)
+{
+    const TSCapturedErrors captured;
+    server.refusesNotify = true;
+    center().postUserNotification(request("refused"), [] {});
+    EXPECT_TRUE(spinUntil([] { return !center().registry().contains("refused"); }, 10000));
+    EXPECT_TRUE(server.notifications.isEmpty());
+    EXPECT_EQ(captured.lines(), QStringList({QStringLiteral("error %1 0: refused by the test").arg(TSTestNotificationServer::RefusalErrorName)}));
 }
 
 TEST_F(NotificationCenterTest, ClickRunsTheDefaultActionOnceAndClosingForgetsTheNotification)

@@ -1,3 +1,4 @@
+#include "TSCapturedErrors.h"
 #include "TGIGitFixture.h"
 #include "TSLGitCommit.h"
 #include "TSLGitNotifications.h"
@@ -163,6 +164,24 @@ TEST(TSLGitRepositoryUserSettingsData, SavingWritesTheFileAndAnnouncesIt)
     EXPECT_EQ(loaded->accountType, Data::Remote);
     EXPECT_EQ(loaded->ticketPattern, "T-(\\d+)");
     EXPECT_TRUE(loaded->ticketFormat.isNull());
+}
+
+TEST(TSLGitRepositoryUserSettingsData, AFailedSaveIsReportedAndStillAnnounced)
+{
+    QTemporaryDir common;
+    const QUrl repositoryURL = QUrl::fromLocalFile(common.filePath("gone"));
+    const TSCapturedErrors captured;
+    int announced = 0;
+    const auto connection = QObject::connect(&TSLGitNotifications::defaultCenter(),
+                                             &TSLGitNotifications::TSLGitRepositoryUserSettingsDidChangeNotification,
+                                             [&](const QVariantMap &) { ++announced; });
+    Data(Data::Remote, "origin", "https://tracker", repositoryURL).saveData();
+    QObject::disconnect(connection);
+    EXPECT_EQ(announced, 1);
+    ASSERT_EQ(captured.lines().size(), 1);
+    EXPECT_TRUE(captured.lines().first().contains(common.filePath("gone/TessellariumSettings.plist")))
+        << captured.lines().first().toStdString();
+    EXPECT_TRUE(Data::withRepositoryURL(repositoryURL)) << "kept in the cache for the run";
 }
 
 TEST(TSLGitRepositoryUserSettings, ARepositoryFollowsItsFirstRemoteOnAKnownHost)

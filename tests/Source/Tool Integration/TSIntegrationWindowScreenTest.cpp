@@ -1,4 +1,5 @@
 #include "PLUserDefaults.h"
+#include "TSCapturedErrors.h"
 #include "TSIntegrationConfigFile.h"
 #include "TSIntegrationConfigurationLines.h"
 #include "TSIntegrationPage.h"
@@ -115,6 +116,17 @@ TEST_F(IntegrationWindowScreenTest, AToolThatNeedsTsdiffAsksForItFirst)
                && window->findChildren<QLabel *>().first()->text() == "Command Line Tool Required";
     });
     EXPECT_TRUE(asksForTsdiff);
+}
+
+TEST_F(IntegrationWindowScreenTest, ACallThePageDoesNotKnowIsReportedAndChangesNothing)
+{
+    m_controller->page();
+    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    const TSCapturedErrors captured;
+    m_controller->handleCall(QStringLiteral("formatDisk:\ngit-normal"));
+    EXPECT_EQ(captured.lines(), QStringList({QStringLiteral("message: Received call to unsupported message: formatDisk:")}));
+    EXPECT_FALSE(TSIntegrationConfigFile::globalGitConfigFile()->isConfiguredFor("git-normal"));
+    EXPECT_EQ(alertCount(), 0);
 }
 
 // Quitting while a pass runs: the running check ends first and no other

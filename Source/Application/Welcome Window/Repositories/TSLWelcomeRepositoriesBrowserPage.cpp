@@ -1,10 +1,12 @@
 #include "TSLWelcomeRepositoriesBrowserPage.h"
 
+#include "TSLAnalytics.h"
 #include "TSLGitRepository.h"
 #include "TSLRecentGitRepositoryManager.h"
 #include "TSLWelcomeRepositoryDetailViewController.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +26,8 @@ void TSLWelcomeRepositoriesBrowserPage::loadView()
     m_stack = new QStackedWidget;
 
     auto *listPage = new QWidget;
+    m_listPage = listPage;
+    listPage->installEventFilter(this);
     auto *listLayout = new QVBoxLayout(listPage);
     m_repositoryList = new QListWidget(listPage);
     m_repositoryList->setIconSize(QSize(32, 32));
@@ -70,6 +74,13 @@ void TSLWelcomeRepositoriesBrowserPage::loadView()
     m_stack->addWidget(m_detailContainer);
     setView(m_stack);
     reloadRepositories();
+}
+
+bool TSLWelcomeRepositoriesBrowserPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_listPage && event->type() == QEvent::Show)
+        TSLAnalytics::sharedAnalytics().trackRecentRepositoriesWithCount(quint64(m_entries.size()));
+    return QKViewController::eventFilter(watched, event);
 }
 
 void TSLWelcomeRepositoriesBrowserPage::reloadRepositories()

@@ -45,9 +45,12 @@ public:
 
 protected:
     void loadView() override;
+    // Each time the list comes on screen, its number of repositories goes to the usage events.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QStackedWidget *m_stack = nullptr;
+    QWidget *m_listPage = nullptr;
     QListWidget *m_repositoryList = nullptr;
     QWidget *m_detailContainer = nullptr;
     QLineEdit *m_searchField = nullptr;

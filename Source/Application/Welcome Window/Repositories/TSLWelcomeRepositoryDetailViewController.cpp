@@ -1,10 +1,12 @@
 #include "TSLWelcomeRepositoryDetailViewController.h"
 
+#include "TSLAnalytics.h"
 #include "PLUserDefaults.h"
 #include "TGCDifftoolConfiguration.h"
 #include "TSComparisonDocument.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
+#include "TSLAnalytics.h"
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
@@ -160,6 +162,7 @@ bool TSLWelcomeRepositoryDetailViewController::eventFilter(QObject *watched, QEv
         if (event->type() == QEvent::Show) {
             m_viewVisible = true;
             recentDocumentsDidChange();
+            TSLAnalytics::sharedAnalytics().trackRepositoryDetailWithRecentsCount(quint64(m_recentDocuments.size()));
             m_minuteTimer.start();
         } else if (event->type() == QEvent::Hide) {
             m_viewVisible = false;

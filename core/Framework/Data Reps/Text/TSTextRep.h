@@ -126,6 +126,11 @@ public:
     void addSyntaxHighlightingInformation(std::shared_ptr<TSLSyntaxHighlightingInformation> information);
     // The result for the type's canonical type, else a related one, else any; null when there is none.
     std::shared_ptr<TSLSyntaxHighlightingInformation> highlightingInformationForPreferredType(const QString &type) const;
+    // Every result filed, by syntax type, in the order they were filed.
+    const QList<std::pair<QString, std::shared_ptr<TSLSyntaxHighlightingInformation>>> &highlightingInformationByType() const
+    {
+        return m_highlightingInformationByType;
+    }
 
     // Large texts are not highlighted unless the user asks; subclasses that know their size say so.
     virtual bool isLargeFile() const { return false; }

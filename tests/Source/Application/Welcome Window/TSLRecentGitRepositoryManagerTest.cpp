@@ -4,6 +4,8 @@
 #include "TSLGitRepositoryCache.h"
 #include "TSLRecentGitRepositories.h"
 #include "TSLRecentGitRepositoryManager.h"
+#include "TSLWelcomeRepositoriesBrowserPage.h"
+#include "TSRecordedAnalytics.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -64,6 +66,22 @@ TEST_F(TSLRecentGitRepositoryManagerTest, LoadingDropsDuplicatesAndMissingFolder
     TSLRecentGitRepositoryManager kept;
     EXPECT_EQ(kept.recentRepositoryURLs(), QList<QUrl> {QUrl(folderURL("r2"))});
     EXPECT_EQ(stored(), QStringList {unclean});
+}
+
+TEST_F(TSLRecentGitRepositoryManagerTest, TheListReportsItsNumberOfRepositoriesEachTimeItShows)
+{
+    TSLRecentGitRepositoryManager &shared = TSLRecentGitRepositoryManager::sharedManager();
+    shared.clearRecentRepositories();
+    for (const QString &name : {"r1", "r2"})
+        shared.addToRecents(repository(name));
+    TSRecordedAnalytics analytics;
+    TSLWelcomeRepositoriesBrowserPage page;
+    page.view()->show();
+    page.view()->hide();
+    page.view()->show();
+    const QVariantMap shown {{QStringLiteral("Recent Repository Count"), quint64(2)}};
+    EXPECT_EQ(analytics.propertiesOf(QStringLiteral("Repositories Shown")), QList<QVariantMap>({shown, shown}));
+    shared.clearRecentRepositories();
 }
 
 TEST_F(TSLRecentGitRepositoryManagerTest, AddingPutsTheWorkingCopyFirstAndKeepsTheOthersInOrder)

@@ -1,18 +1,24 @@
 #include "RepositoryBrowserTestSupport.h"
 #include "TGCDifftoolConfiguration.h"
 #include "TGICommitInformation.h"
+#include "TSComparisonDocument.h"
 #include "TSDocument.h"
 #include "TSLCellCustomDisplayInformation.h"
+#include "TSLCommitHashView.h"
 #include "TSLGitCommit.h"
 #include "TSLGitRepositoryCache.h"
+#include "TSLRecentDocument.h"
 #include "TSLWelcomeCommitCellView.h"
+#include "TSLWelcomeRecentsCellView.h"
 #include "TSLWelcomeRepositoryDetailCells.h"
 #include "TSLWelcomeRepositoryDetailEntry.h"
 #include "TSLWelcomeRepositoryDetailViewController.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 
 #include <gtest/gtest.h>
 
@@ -235,3 +241,59 @@ TEST(TSLWelcomeRepositoryDetailPage, SelectModeRowsCountOneHeaderPerSection)
 }
 
 } // namespace
+
+// A comparison of two Git versions of one file reads as the file's name with
+// chip A, "|", chip B; one version against another file has no chips.
+TEST(TSLWelcomeRecentsCell, TwoGitVersionsOfOneFileShowTheirHashChips)
+{
+    RepositoryBrowserRepositories repositories;
+    repositories.makeRepository("versions");
+    repositories.write("versions/a.txt", "one\n");
+    repositories.commitAll("versions", "first");
+    const QString first = QString::fromLatin1(repositories.git("versions", {"rev-parse", "HEAD"}).trimmed());
+    repositories.write("versions/a.txt", "two\n");
+    repositories.commitAll("versions", "second");
+    const QString second = QString::fromLatin1(repositories.git("versions", {"rev-parse", "HEAD"}).trimmed());
+    const QString reference = TSComparisonDocument::fileReferenceForURL(QUrl::fromLocalFile(repositories.path("versions/a.txt")));
+    const auto version = [&](const QString &hash) {
+        return QVariantMap {{TSComparisonDocument::ResourceURLStateKey, reference},
+                            {TSComparisonDocument::GitHashStateKey, hash},
+                            {TSComparisonDocument::GitRelativePathStateKey, "a.txt"},
+                            {TSComparisonDocument::IsDefaultHistoryCommitStateKey, false}};
+    };
+    const QVariantMap state {{TSComparisonDocument::ResourcesStateKey, QVariantList {version(first), version(second)}},
+                             {TSComparisonDocument::SelectionAIndexStateKey, qint64(0)},
+                             {TSComparisonDocument::SelectionBIndexStateKey, qint64(1)}};
+    auto entry = std::make_shared<TSLRecentDocument>();
+    entry->documentType = TSDocument::TextType;
+    entry->displayName = QStringLiteral("a.txt | a.txt");
+    entry->restorableState = TSLRecentDocument::archiveRestorableState(state);
+
+    TSLWelcomeRecentsCellView cell;
+    cell.setRecentDocument(entry);
+    EXPECT_EQ(cell.textField()->text(), QStringLiteral("a.txt"));
+    EXPECT_FALSE(cell.firstLineTrailingStack()->isHidden());
+    QStringList row;
+    QLayout *chips = cell.firstLineTrailingStack()->layout();
+    for (int index = 0; index < chips->count(); ++index) {
+        QWidget *view = chips->itemAt(index)->widget();
+        if (auto *chip = qobject_cast<TSLCommitHashView *>(view))
+            row << chip->commitHash();
+        else if (view == cell.vsLabel())
+            row << cell.vsLabel()->text();
+    }
+    EXPECT_EQ(row, QStringList({first, QStringLiteral("|"), second}));
+    EXPECT_EQ(QFileInfo(cell.repositoryURL().toLocalFile()).canonicalFilePath(), QFileInfo(repositories.path("versions")).canonicalFilePath());
+
+    // A Git version against a file on disk of another name: no chips, the entry's name.
+    QVariantMap other = state;
+    other.insert(TSComparisonDocument::ResourcesStateKey,
+                 QVariantList {version(first),
+                               QVariantMap {{TSComparisonDocument::ResourceURLStateKey,
+                                             TSComparisonDocument::fileReferenceForURL(QUrl::fromLocalFile(repositories.path("versions/README")))}}});
+    auto plain = std::make_shared<TSLRecentDocument>(*entry);
+    plain->restorableState = TSLRecentDocument::archiveRestorableState(other);
+    cell.setRecentDocument(plain);
+    EXPECT_EQ(cell.textField()->text(), QStringLiteral("a.txt | a.txt"));
+    EXPECT_TRUE(cell.firstLineTrailingStack()->isHidden());
+}

@@ -1,5 +1,6 @@
 #include "PLUserDefaults.h"
 #include "RepositoryBrowserTestSupport.h"
+#include "TSRecordedAnalytics.h"
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
@@ -129,6 +130,16 @@ TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, ShowsTheStatusAndTheLatestC
     ASSERT_TRUE(firstCommit);
     EXPECT_EQ(firstCommit->commit()->commitHash(), expected.first());
     EXPECT_TRUE(waitUntil([&] { return firstCommit->filesLabel()->text() == "1"; }));
+}
+
+TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, EachShowingReportsTheNumberOfRecentComparisons)
+{
+    TSRecordedAnalytics analytics;
+    const std::unique_ptr<Page> page = makePage();
+    page->view()->hide();
+    page->view()->show();
+    const QVariantMap shown {{QStringLiteral("Recent Count"), QString::number(page->recentDocuments().size())}};
+    EXPECT_EQ(analytics.propertiesOf(QStringLiteral("RepositoryDetail Shown")), QList<QVariantMap>({shown, shown}));
 }
 
 TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, AStoredLimitSetsTheHistoryAndItsHeader)

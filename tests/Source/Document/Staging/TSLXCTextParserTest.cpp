@@ -1,5 +1,7 @@
 #include "TSLXCTextParser.h"
 
+#include "TSCapturedErrors.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,12 +74,14 @@ TEST(TSLXCTextParserTest, TheResourceHoldsPatternsThatAllCompile)
     EXPECT_TRUE(TSLXCTextParser(QStringLiteral("/nonexistent/XCTestFormats.plist")).expressions().isEmpty());
 }
 
-TEST(TSLXCTextParserTest, ABadPatternIsSkippedAndTheOthersStillServe)
+TEST(TSLXCTextParserTest, ABadPatternIsSkippedReportedAndTheOthersStillServe)
 {
+    const TSCapturedErrors captured;
     const TSLXCTextParser parser({QStringLiteral("(?<assert>unclosed"),
                                   QStringLiteral("(?<assert>A): (?<lhs>\\w+) (?<rhs>\\w+)")});
     ASSERT_EQ(parser.expressions().size(), 1);
     EXPECT_TRUE(parser.parseString(QStringLiteral("A: x y")).match);
+    EXPECT_EQ(captured.lines().size(), 1) << captured.lines().join(u'|').toStdString();
 }
 
 TEST(TSLXCTextParserTest, AMatchWithoutAllThreePartsLeavesTheTextToALaterExpression)
