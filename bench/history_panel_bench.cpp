@@ -14,6 +14,7 @@
 #include "TSFileArrayController.h"
 #include "TSLGitCommitListViewController.h"
 #include "TSLGitHistoryTableView.h"
+#include "TSLGitFileHistory.h"
 #include "TSLGitHistoryViewController.h"
 #include "TSResourceManager.h"
 
@@ -59,7 +60,12 @@ PanelLoadTimes loadPanel(const QString &filePath, qint64 expected)
     ticker.start();
     panel.setFileArrayController(&files);
     panel.setFile(files.arrangedObjects().first());
-    while (panel.fileHistoryEntries().size() < expected || panel.isProgressShown()) {
+    // Complete: the final list has come (the history holds it) and the indicator has stopped.
+    const auto complete = [&] {
+        return panel.fileHistory() && panel.fileHistory()->historyItems() && !panel.isProgressShown()
+            && panel.fileHistoryEntries().size() >= std::min<qint64>(expected, qint64(panel.fileHistory()->historyItems()->size()));
+    };
+    while (!complete()) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (times.firstRows == 0 && panel.rowCount() > 0) {
             panel.view()->repaint();
