@@ -37,3 +37,15 @@ inline std::shared_ptr<TSLGitRepository> tsBenchOpenRepository(const char *progr
         std::fprintf(stderr, "%s: %s is not a working copy\n", program, qPrintable(path));
     return repository;
 }
+
+// The repository's commit history as the application streams it, read to its end.
+inline QList<std::shared_ptr<TSLGitCommit>> tsBenchReadCommitHistory(const std::shared_ptr<TSLGitRepository> &repository)
+{
+    TSLGitCommitHistory history(repository);
+    TSBenchFinishedHistory end;
+    history.setDelegate(&end);
+    history.start();
+    end.loop.exec();
+    history.setDelegate(nullptr);
+    return history.unfilteredCommitHistory();
+}

@@ -12,7 +12,6 @@
 #include "TSBenchGitRepository.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 #include <cstdio>
 
@@ -31,13 +30,7 @@ int main(int argc, char **argv)
 
     TSLCommitGraphLayout::CommitList commits;
     tsBenchMeasureFirstAndBest("read", 1, [&] {
-        TSLGitCommitHistory history(repository);
-        TSBenchFinishedHistory end;
-        history.setDelegate(&end);
-        history.start();
-        end.loop.exec();
-        history.setDelegate(nullptr);
-        commits = history.unfilteredCommitHistory();
+        commits = tsBenchReadCommitHistory(repository);
         return qint64(commits.size());
     });
     const TSLCommitGraphLayout::CommitList sorted = TSLGitCommitListRowBuilder::sortedCommits(commits);

@@ -5,20 +5,14 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-generator="$root/bench/gen_history_repository.py"
 commits=${COMMITS:-100000}
 repeats=${REPEATS:-5}
 build=${BUILD_DIR:-$root/build}
 repository=${REPOSITORY:-$build/bench-history-graph}
 
 cmake --build "$build" --target commit-graph-bench
-stamp="$(sha256sum "$generator" | cut -d' ' -f1) $commits"
-if [ "$(cat "$repository.generator" 2>/dev/null)" != "$stamp" ]; then
-    echo "Writing the repository into $repository" >&2
-    rm -rf "$repository" "$repository.generator"
-    python3 "$generator" --out "$repository" --commits "$commits"
-    echo "$stamp" > "$repository.generator"
-fi
+source "$root/bench/history_repository.sh"
+ensure_history_repository
 export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null LC_ALL=C QT_QPA_PLATFORM=offscreen
 unset GIT_DIR GIT_WORK_TREE
 source "$root/bench/time_git.sh"

@@ -82,6 +82,7 @@ constexpr const char *FindNextTitle = "Find Next";
 constexpr const char *FindPreviousTitle = "Find Previous";
 constexpr const char *UseSelectionForFindTitle = "Use Selection for Find";
 constexpr const char *JumpToLineTitle = "Jump to Line\u2026";
+constexpr const char *FileHistoryMenuTitle = "File History";
 const QString WrapAroundSymbolName = QStringLiteral("arrow.trianglehead.bottomleft.capsulepath.clockwise");
 
 QByteArray actionOf(const QAction *item)
@@ -271,6 +272,8 @@ void TSMainMenu::buildFixedItems()
     m_wrapAroundItem->setProperty(TSMainWindowController::ActionPropertyName, QByteArrayLiteral("navigateToggleWrapAroundAction"));
     m_wrapAroundItem->setCheckable(true);
 
+    buildFileHistoryItems();
+
     // What a comparison offers here, shown disabled while no document supplies its own.
     for (const char *title : {TSScopeViewController::CopyAToBTitle, TSScopeViewController::CopyBToATitle,
                               TSScopeViewController::ResetChoiceTitle}) {
@@ -374,6 +377,38 @@ void TSMainMenu::buildDevelopItems()
     addChoices(develop, "toggleShowInterimResults", {{0, tr(ShowInterimResultsTitle)}});
     develop->addSeparator();
     addActionItem(develop, HTMLExportPreviewTitle, "DEBUG_showExportHTMLPreview");
+}
+
+void TSMainMenu::buildFileHistoryItems()
+{
+    m_navigateMenu->addSeparator();
+    QMenu *history = m_navigateMenu->addMenu(tr(FileHistoryMenuTitle));
+    addActionItem(history, "Show File History", "toggleFileHistory");
+    addActionItem(history, "Compare with Previous Version", "historyCompareWithPreviousVersion");
+    history->addSeparator();
+    // Next is the newer version.
+    addActionItem(history, "Next A and B", "historySelectNextAB");
+    addActionItem(history, "Previous A and B", "historySelectPreviousAB");
+    addActionItem(history, "Next A", "historySelectNextA");
+    addActionItem(history, "Previous A", "historySelectPreviousA");
+    addActionItem(history, "Next B", "historySelectNextB");
+    addActionItem(history, "Previous B", "historySelectPreviousB");
+    history->addSeparator();
+    addActionItem(history, "Commit Details A", "commitDetailsA");
+    addActionItem(history, "Commit Details B", "commitDetailsB");
+    const QList<QAction *> changesetItems = {addActionItem(history, "Open Changeset A", "openChangesetA"),
+                                             addActionItem(history, "Open Changeset B", "openChangesetB"),
+                                             addActionItem(history, "Compare A to B", "openChangesetAB")};
+    // Alt held while the menu opens shows the items that open the changeset in a new window.
+    connect(history, &QMenu::aboutToShow, this, [this, history, changesetItems] {
+        const bool alternate = QApplication::keyboardModifiers().testFlag(Qt::AltModifier);
+        for (QAction *item : changesetItems)
+            item->setProperty("alternate", alternate);
+        validateItems(history);
+    });
+    history->addSeparator();
+    addActionItem(history, "Filter Commits", "filterCommits");
+    addActionItem(history, "Select Branch", "selectBranch");
 }
 
 void TSMainMenu::buildEditItems()

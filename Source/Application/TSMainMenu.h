@@ -125,6 +125,7 @@ private:
     void buildFixedItems();
     void buildFileItems();
     void buildEditItems();
+    void buildFileHistoryItems();
     void buildHelpItems();
     // The View menu's Develop submenu: the text comparison settings.
     void buildDevelopItems();

@@ -69,7 +69,11 @@ const QHash<QByteArray, Route> &menuValidationRoutes()
             {"toggleFiles", "toggleFileList", "toggleFileOutline", "toggleCommitHistory", "toggleCommitSummary",
              "commitHistoryComparisonModeAction", "validateCommitHistoryComparisonModeSubmenu", "filterInNavigator",
              "sidebarViewModeAction"});
-        add(Route::ScopeLoading, {"toggleFileProperties"});
+        add(Route::ScopeLoading,
+            {"toggleFileProperties", "historyCompareWithPreviousVersion", "historySelectNextAB", "historySelectPreviousAB",
+             "historySelectNextA", "historySelectPreviousA", "historySelectNextB", "historySelectPreviousB",
+             "commitDetailsA", "commitDetailsB", "openChangesetA", "openChangesetB", "openChangesetAB", "filterCommits",
+             "selectBranch"});
         add(Route::TextOrScope,
             {"navigateToggleWrapAroundAction", "navigateToggleCrossFileNavigationAction", "toggleIgnoreWhitespaceAction",
              "toggleLineWrapAction", "toggleShowLineNumbersAction", "toggleHideAllInvisiblesAction", "toggleFoldedAction",

@@ -9,6 +9,7 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetOpening.h"
+#include "TSLGitHistoryViewController.h"
 #include "TSChangesetDocumentViewController.h"
 #include "TSDifftoolChangesetSource.h"
 #include "TSDocumentAlert.h"
@@ -47,6 +48,9 @@ void TSChangesetDocument::registerDocumentClass()
             configuration, nullptr, [configuration](TSDocument *document, const std::optional<PLError> &error) {
                 TSChangesetOpening::handleOpenError(error, configuration, document);
             });
+    });
+    TSLGitHistoryViewController::setChangesetOpener([](const auto &configuration, TSFileArrayControllerDocument *parent) {
+        TSChangesetOpening::openChangesetForConfiguration(configuration, dynamic_cast<TSDocument *>(parent));
     });
     // Once, although the class may be registered again.
     static const bool stateCheckRegistered = [] {

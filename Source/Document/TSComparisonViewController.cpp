@@ -2,12 +2,14 @@
 
 #include "TSComparisonAccessoryPanel.h"
 #include "TSDocument.h"
+#include "TSDocumentCreationContext.h"
 #include "TSDocumentViewController.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
 #include "TSInspectorSidebar.h"
 #include "TSLComparisonContainerView.h"
+#include "TSLGitHistoryViewController.h"
 #include "TSLGitMergeInformation.h"
 #include "TSLMergeShelfViewController.h"
 #include "TSLPreferenceKeys.h"
@@ -411,8 +413,25 @@ void TSComparisonViewController::updateAccessoryViewStatesWithInitial(bool initi
     else if (decision.pathBar == Change::Hide)
         setPathBarHidden(true, false);
 
-    if (initial && PLUserDefaults::standardUserDefaults().boolForKey(TSImageScopeAutoShowPixelInspectorKey))
-        autoShowPixelInspectorIfNeeded();
+    const TSDocument *document = documentViewController() ? documentViewController()->document() : nullptr;
+    const std::shared_ptr<TSDocumentCreationContext> context = document ? document->creationContext() : nullptr;
+    const bool autoShowsPixelInspector = PLUserDefaults::standardUserDefaults().boolForKey(TSImageScopeAutoShowPixelInspectorKey);
+    if (initial && canShowFileHistory() && (shouldShowFileHistory() || (context && context->forceOpenHistory))) {
+        if (!m_fileHistoryViewController)
+            makeAndInstallHistoryViewControllerWithRefName(context ? context->historyReferenceName : QString());
+        if (shouldEnableFileHistory())
+            showHistoryForFirstFile();
+        else if (autoShowsPixelInspector)
+            autoShowPixelInspectorIfNeeded();
+    } else {
+        const TSFileArrayController *files = fileArrayController();
+        const std::shared_ptr<TSFile> historyFile = m_fileHistoryViewController ? m_fileHistoryViewController->file() : nullptr;
+        const bool present = files && historyFile && files->arrangedObjects().contains(historyFile);
+        if (m_fileHistoryViewController && fileHistoryState() == 1 && (!canShowFileHistory() || !present))
+            hideFileHistoryWithAnimation(true);
+        if (initial && autoShowsPixelInspector)
+            autoShowPixelInspectorIfNeeded();
+    }
     updatePixelInspectorForNewScope(true);
 }
 
@@ -430,6 +449,8 @@ void TSComparisonViewController::readerModeDidChange()
         setPathBarHidden(on, animatePathBar);
     if (hasMergeShelf() && m_mergeShelfState == 1)
         hideMergeShelfWithAnimation(true);
+    if (canShowFileHistory() && fileHistoryState() == 1)
+        hideFileHistoryWithAnimation(true);
 }
 
 void TSComparisonViewController::addObserverForScopeViewControllerDataControllerUnresolvedConflictCount()
@@ -543,10 +564,8 @@ bool TSComparisonViewController::validateMenuItem(QAction *item)
     }
     if (action == "swapAB" || action == "selectABNext" || action == "selectABPrevious")
         return validateUserInterfaceItem(item);
-    if (action == "toggleFileHistory") {
-        item->setText(ShowFileHistoryTitle);
-        return shouldEnableFileHistory();
-    }
+    if (action == "toggleFileHistory" || historyActions().contains(action))
+        return validateHistoryMenuItem(item, action);
     if (action == "togglePixelInspector")
         return validatePixelInspectorMenuItem(item);
     return true;

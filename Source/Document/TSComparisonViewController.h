@@ -4,11 +4,17 @@
 #include "TSInspectingScopeLoadingViewController.h"
 
 #include <QMetaObject>
+#include <QList>
 #include <QPointer>
+
+#include <functional>
+#include <memory>
 
 class QAction;
 class TSComparisonAccessoryPanel;
 class TSLComparisonContainerView;
+class TSFile;
+class TSLGitHistoryViewController;
 class TSScopePluginDescriptor;
 
 // Hosts one comparison between a document's view and the scope that shows
@@ -34,6 +40,7 @@ public:
     static inline const QString ShowContextShelfTitle = QStringLiteral("Show Context Shelf");
     static inline const QString HideContextShelfTitle = QStringLiteral("Hide Context Shelf");
     static inline const QString ShowFileHistoryTitle = QStringLiteral("Show File History");
+    static inline const QString HideFileHistoryTitle = QStringLiteral("Hide File History");
     static inline const QString FileShelfLabel = QStringLiteral("File Shelf");
     static inline const QString FileShelfToolTip = QStringLiteral("Toggle File Shelf");
     static inline const QString MergeShelfLabel = QStringLiteral("Merge Shelf");
@@ -84,10 +91,38 @@ public:
     // The path bar of the comparison's files, when no other was given before the view loaded.
     void makePathBarViewController();
 
-    // The file history lives in a panel of its own subsystem; this
-    // comparison has none, so it never offers it.
-    bool canShowFileHistory() const { return false; }
-    bool shouldEnableFileHistory() const { return false; }
+    // The file history of a file in a Git working copy, in the inspector
+    // sidebar; not for merges, changesets and folder comparisons.
+    bool canShowFileHistory() const;
+    // Whether the menu and toolbar offer it (a file lies in a repository).
+    bool shouldEnableFileHistory() const;
+    // The preference is on and the selected files agree on one repository.
+    bool shouldShowFileHistory() const;
+    TSLGitHistoryViewController *fileHistoryViewController() const;
+    // A null name starts the history at HEAD.
+    void makeAndInstallHistoryViewControllerWithRefName(const QString &referenceName);
+    void showHistoryForFirstFile();
+    void showHistoryForFile(const std::shared_ptr<TSFile> &file);
+    void showFileHistoryWithAnimation(bool animated);
+    void hideFileHistoryWithAnimation(bool animated, std::function<void()> completionHandler = {});
+    Q_INVOKABLE void toggleFileHistory(QObject *sender);
+    // The history commands, forwarded to the panel.
+    Q_INVOKABLE void historyCompareWithPreviousVersion(QObject *sender);
+    Q_INVOKABLE void historySelectNextAB(QObject *sender);
+    Q_INVOKABLE void historySelectPreviousAB(QObject *sender);
+    Q_INVOKABLE void historySelectNextA(QObject *sender);
+    Q_INVOKABLE void historySelectPreviousA(QObject *sender);
+    Q_INVOKABLE void historySelectNextB(QObject *sender);
+    Q_INVOKABLE void historySelectPreviousB(QObject *sender);
+    Q_INVOKABLE void commitDetailsA(QObject *sender);
+    Q_INVOKABLE void commitDetailsB(QObject *sender);
+    Q_INVOKABLE void openChangesetA(QObject *sender);
+    Q_INVOKABLE void openChangesetB(QObject *sender);
+    Q_INVOKABLE void openChangesetAB(QObject *sender);
+    Q_INVOKABLE void filterCommits(QObject *sender);
+    Q_INVOKABLE void selectBranch(QObject *sender);
+    // The actions above, as named in menu items.
+    static const QList<QByteArray> &historyActions();
 
     quint64 numberOfUnresolvedConflicts() const;
 
@@ -121,6 +156,8 @@ public:
 
 private:
     void readerModeDidChange();
+    void forwardHistoryAction(const char *action, QObject *sender);
+    bool validateHistoryMenuItem(QAction *item, const QByteArray &action);
     void setPathBarHidden(bool hidden, bool animated);
     void installPanel(QPointer<QKViewController> &slot, QKViewController *controller, bool isShelf);
     void addObserverForScopeViewControllerDataControllerUnresolvedConflictCount();
@@ -141,4 +178,5 @@ private:
     QMetaObject::Connection m_mergeInformationConnection;
     QMetaObject::Connection m_mergeTypeConnection;
     int m_pathBarState = 0;
+    QPointer<TSLGitHistoryViewController> m_fileHistoryViewController;
 };

@@ -158,7 +158,7 @@ void TSLGitFileHistory::updateHistory()
     repository->workingQueue().addOperationWithBlock([=] {
         const CommitPointer head = repository->commitForHeadOfReferenceWithFullName(reference);
         if (isSameCommit(state->selectedReferenceHeadCommit, head)) {
-            runOnMainThreadWhileAlive(self, [generation](TSLGitFileHistory &history) { history.finishHistory(generation); });
+            runOnMainThreadWhileAlive(self, [generation](TSLGitFileHistory &history) { history.finishUnchangedHistory(generation); });
             return;
         }
         state->selectedReferenceHeadCommit = head;
@@ -172,20 +172,26 @@ void TSLGitFileHistory::updateHistory()
                 });
             },
             [self, generation](const QList<TSLGitHistoryItem> &) {
-                runOnMainThreadWhileAlive(self, [generation](TSLGitFileHistory &history) { history.finishHistory(generation); });
+                runOnMainThreadWhileAlive(self, [generation](TSLGitFileHistory &history) { history.finishStream(generation); });
             });
     });
 }
 
 void TSLGitFileHistory::beginHistoryRequest(quint64 generation)
 {
-    if (generation == m_historyGeneration)
-        m_historyItemsForCommits.clear();
+    // Also when a later update has been asked meanwhile: its check may find the reference unmoved
+    // and then waits for this list; should it find it moved, its own request replaces this one.
+    if (generation <= m_streamingGeneration)
+        return;
+    m_historyItemsForCommits.clear();
+    m_streamingGeneration = generation;
 }
 
 void TSLGitFileHistory::appendFoundItem(quint64 generation, const TSLGitHistoryItem &item)
 {
-    if (generation != m_historyGeneration || !m_delegate)
+    // Items of the request that is streaming count, also while a later check that found the
+    // reference unmoved is under way; those of an older request do not.
+    if (generation != m_streamingGeneration || !m_delegate)
         return;
     m_historyItemsForCommits.append(item);
     const double now = m_clock();
@@ -194,6 +200,29 @@ void TSLGitFileHistory::appendFoundItem(quint64 generation, const TSLGitHistoryI
     m_lastHistoryUpdateTime = now;
     const QList<TSLGitHistoryItem> items = itemsWithWorkingCopyItem();
     m_delegate->fileHistoryFoundItems(this, items.isEmpty() ? std::nullopt : std::optional(items));
+}
+
+void TSLGitFileHistory::finishStream(quint64 generation)
+{
+    if (generation != m_streamingGeneration)
+        return;
+    m_streamingGeneration = 0;
+    // A newer request whose check is still to come reports for itself.
+    if (generation == m_historyGeneration || m_unchangedGenerationWaiting == m_historyGeneration)
+        finishHistory(m_historyGeneration);
+}
+
+void TSLGitFileHistory::finishUnchangedHistory(quint64 generation)
+{
+    if (generation != m_historyGeneration)
+        return;
+    // A request still streaming for the same commit reports the whole list when it ends;
+    // reporting now would hand over only what has arrived so far.
+    if (m_streamingGeneration != 0) {
+        m_unchangedGenerationWaiting = generation;
+        return;
+    }
+    finishHistory(generation);
 }
 
 void TSLGitFileHistory::finishHistory(quint64 generation)

@@ -109,6 +109,8 @@ private:
     void beginHistoryRequest(quint64 generation);
     void appendFoundItem(quint64 generation, const TSLGitHistoryItem &item);
     void finishHistory(quint64 generation);
+    void finishStream(quint64 generation);
+    void finishUnchangedHistory(quint64 generation);
     QList<TSLGitHistoryItem> itemsWithWorkingCopyItem() const;
 
     QUrl m_fileURL;
@@ -128,6 +130,10 @@ private:
     QList<TSLGitHistoryItem> m_historyItemsForCommits;
     // Items and answers of an older request are dropped: only the newest request fills the list.
     quint64 m_historyGeneration = 0;
+    // The request whose items are arriving; 0 when none is.
+    quint64 m_streamingGeneration = 0;
+    // A check that found the reference unmoved while a request was streaming; it reports when the stream ends.
+    quint64 m_unchangedGenerationWaiting = 0;
     double m_lastHistoryUpdateTime = 0;
     QTimer m_updateTimer;
     std::unique_ptr<TSLGitRepositoryMonitor> m_repositoryMonitor;

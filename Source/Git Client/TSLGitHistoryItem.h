@@ -64,5 +64,10 @@ private:
     QUrl m_fileURL;
 };
 
+inline size_t qHash(const TSLGitHistoryItem &item, size_t seed = 0)
+{
+    return item.hash() ^ seed;
+}
+
 // "(R)" and the like: the one-letter code of a change type in brackets; null outside -1 to 10.
 QString TSLGitDeltaTypeShortDescription(qint64 changeType);

@@ -11,6 +11,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -121,6 +122,8 @@ public:
                                                ReferenceCompletion completion);
     void requestBranchReferenceSearchForCommit(const CommitPointer &commit, ReferenceCompletion completion);
     QString firstMatchingReferenceShorthandForCommit(const CommitPointer &commit);
+    // One request for many commits: hash to the first matching reference's shorthand; empty without a connection.
+    QHash<QString, QString> firstMatchingReferenceShorthandsForCommitHashes(const QStringList &hashes);
     QString firstMatchingReferenceNameForCommit(const CommitPointer &commit);
     std::optional<TSLGitReference> firstMatchingReferenceForCommit(const CommitPointer &commit);
     void requestFirstMatchingReferenceForCommit(const CommitPointer &commit, ReferenceCompletion completion);

@@ -94,6 +94,23 @@ QString TSLGitRepository::firstMatchingReferenceShorthandForCommit(const CommitP
     return reply ? reply->at(0).toString() : QString();
 }
 
+QHash<QString, QString> TSLGitRepository::firstMatchingReferenceShorthandsForCommitHashes(const QStringList &hashes)
+{
+    QHash<QString, QString> shorthands;
+    if (hashes.isEmpty())
+        return shorthands;
+    const std::optional<QCborArray> reply = synchronousRequest(
+        QStringLiteral("requestFirstMatchingReferenceShorthandsForCommitHashes:reply:"),
+        // Wrapped, so that the list is one argument and not the argument list itself.
+        QCborArray {QCborValue(QCborArray::fromStringList(hashes))});
+    if (!reply)
+        return shorthands;
+    const QCborMap map = reply->at(0).toMap();
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        shorthands.insert(it.key().toString(), it.value().toString());
+    return shorthands;
+}
+
 QString TSLGitRepository::firstMatchingReferenceNameForCommit(const CommitPointer &commit)
 {
     const std::optional<QCborArray> reply = synchronousRequest(

@@ -218,6 +218,17 @@ QString TGIRepositoryReader::firstMatchingReferenceShorthand(const QString &hash
     return QString::fromUtf8(git_reference_shorthand(reference));
 }
 
+QVariantMap TGIRepositoryReader::firstMatchingReferenceShorthands(const QStringList &hashes)
+{
+    QVariantMap shorthands;
+    for (const QString &hash : hashes) {
+        const QString shorthand = firstMatchingReferenceShorthand(hash);
+        if (!shorthand.isEmpty())
+            shorthands.insert(hash, shorthand);
+    }
+    return shorthands;
+}
+
 QString TGIRepositoryReader::resolvedReferenceName(const QString &symbolicName) const
 {
     const QByteArray name = (symbolicName.isEmpty() ? QStringLiteral("HEAD") : symbolicName).toUtf8();

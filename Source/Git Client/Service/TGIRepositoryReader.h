@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVariant>
 
 #include <atomic>
@@ -41,6 +42,8 @@ public:
     QStringList allReferenceNames() const;
     QString branchReferenceNameSearch(const QString &hash, const QStringList &hints) const;
     QString firstMatchingReferenceShorthand(const QString &hash);
+    // The same for many commits at once: hash to shorthand, commits without a reference left out.
+    QVariantMap firstMatchingReferenceShorthands(const QStringList &hashes);
     QString firstMatchingReferenceName(const QString &hash);
     QStringList allReferenceNamesForCommit(const QString &hash);
     QString resolvedReferenceName(const QString &symbolicName) const;

@@ -76,6 +76,10 @@ static const QHash<QString, Operation> &operations()
          [](TGIRepositoryReader &r, const Request &q) {
              return QCborArray {textOrNull(r.firstMatchingReferenceShorthand(text(q.arguments, 0)))};
          }},
+        {"requestFirstMatchingReferenceShorthandsForCommitHashes:reply:",
+         [](TGIRepositoryReader &r, const Request &q) {
+             return QCborArray {QCborMap::fromVariantMap(r.firstMatchingReferenceShorthands(texts(q.arguments, 0)))};
+         }},
         {"requestFirstMatchingReferenceNameForCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
              return QCborArray {textOrNull(r.firstMatchingReferenceName(text(q.arguments, 0)))};

@@ -1,6 +1,7 @@
 #include "TSLWelcomeRepositoryDetailViewController.h"
 
 #include "TSLGitRepository.h"
+#include "TSLPopUpButton.h"
 #include "TSLRecentDocumentsManager.h"
 #include "TSLRecentGitRepositoryManager.h"
 #include "TSLWelcomeRepositoryDetailCells.h"
@@ -70,7 +71,7 @@ QLabel *TSLWelcomeRepositoryDetailViewController::singleWorktreeLabelField() con
     return m_singleWorktreeLabelField;
 }
 
-QComboBox *TSLWelcomeRepositoryDetailViewController::refsPopUpButton() const
+TSLPopUpButton *TSLWelcomeRepositoryDetailViewController::refsPopUpButton() const
 {
     return m_refsPopUpButton;
 }
@@ -145,7 +146,11 @@ void TSLWelcomeRepositoryDetailViewController::configureHeaderView(TSLWelcomeRep
         header->primaryTitleField()->setText(latestCommitsTitle(m_numberOfHistoryItemsToLoad));
         const bool resolved = m_commitHistory && m_commitHistory->resolvedReference();
         header->secondaryTitleField()->setText(resolved ? OnTitle : OnCurrentHEADTitle);
-        QComboBox *popUp = createInlinePopUpButtonWithToolTip(RefsPopupToolTip);
+        auto *popUp = new TSLPopUpButton;
+        popUp->setToolTip(RefsPopupToolTip);
+        popUp->setMinimumWidth(100);
+        popUp->setMaximumWidth(300);
+        popUp->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         popUp->setObjectName(RefsPopupIdentifier);
         m_refsPopUpButton = popUp;
         header->addLeadingView(popUp);
@@ -241,6 +246,9 @@ void TSLWelcomeRepositoryDetailViewController::updateBranchesPopUp()
     const bool includeHEAD = head ? head->isHEAD() : (repository() && repository()->isActiveWorktreeDetachedHEAD());
     if (includeHEAD && !reference)
         reference = TSLGitReference(repository(), QStringLiteral("HEAD"));
+    // One controller per button; the previous one may be handling its menu right now.
+    if (m_refsPopUpButtonController)
+        m_refsPopUpButtonController->deleteLater();
     auto *controller = new TSLGitReferencePopUpButtonController(m_refsPopUpButton, repository(), includeHEAD);
     controller->setSelectedReference(reference);
     controller->setDelegate(this);

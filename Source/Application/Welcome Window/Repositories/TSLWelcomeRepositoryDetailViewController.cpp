@@ -239,7 +239,7 @@ void TSLWelcomeRepositoryDetailViewController::commitHistoryDidUpdate(TSLGitComm
     updateDataAnimated(true);
 }
 
-void TSLWelcomeRepositoryDetailViewController::refPopUpButtonDidPickReference(QComboBox &, const TSLGitReference &reference)
+void TSLWelcomeRepositoryDetailViewController::refPopUpButtonDidPickReference(TSLPopUpButton &, const TSLGitReference &reference)
 {
     if (m_commitHistory)
         m_commitHistory->setSelectedReference(reference);

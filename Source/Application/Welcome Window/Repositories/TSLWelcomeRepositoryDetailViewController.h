@@ -89,7 +89,7 @@ public:
     qint64 numberOfHistoryItemsToLoad() const { return m_numberOfHistoryItemsToLoad; }
     QComboBox *worktreesPopUpButton() const;
     QLabel *singleWorktreeLabelField() const;
-    QComboBox *refsPopUpButton() const;
+    TSLPopUpButton *refsPopUpButton() const;
     bool isMinuteTimerRunning() const { return m_minuteTimer.isActive(); }
 
     quint64 searchType() const { return m_searchType; }
@@ -121,7 +121,7 @@ public:
     // TSLGitCommitHistoryDelegate
     void commitHistoryDidUpdate(TSLGitCommitHistory *history, const QList<std::shared_ptr<TSLGitCommit>> &commits) override;
     // TSLGitReferencePopUpButtonControllerDelegate
-    void refPopUpButtonDidPickReference(QComboBox &popUpButton, const TSLGitReference &reference) override;
+    void refPopUpButtonDidPickReference(TSLPopUpButton &popUpButton, const TSLGitReference &reference) override;
 
     std::optional<QString> windowTitle() const override;
 
@@ -153,7 +153,7 @@ private:
     QList<TSLRecentDocument::Pointer> m_recentDocuments;
     QList<TSLCommonComparisonMultiCellConfiguration::Pointer> m_commonMultiComparisons;
     std::shared_ptr<TSLGitCommitHistory> m_commitHistory;
-    QPointer<QComboBox> m_refsPopUpButton;
+    QPointer<TSLPopUpButton> m_refsPopUpButton;
     QPointer<TSLGitReferencePopUpButtonController> m_refsPopUpButtonController;
     QPointer<QComboBox> m_worktreesPopUpButton;
     QPointer<QLabel> m_singleWorktreeLabelField;

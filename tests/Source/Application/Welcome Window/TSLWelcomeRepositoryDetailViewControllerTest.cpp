@@ -4,6 +4,7 @@
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
+#include "TSLPopUpButton.h"
 #include "TSLVimKeyTableView.h"
 #include "TSLWelcomeCommitCellView.h"
 #include "TSLWelcomeRepositoryDetailCells.h"
@@ -119,7 +120,7 @@ TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, ShowsTheStatusAndTheLatestC
     EXPECT_EQ(commits->primaryTitleField()->text(), "Latest 100 Commits");
     EXPECT_EQ(commits->secondaryTitleField()->text(), "on");
     ASSERT_TRUE(page->refsPopUpButton());
-    EXPECT_EQ(page->refsPopUpButton()->currentText(), "main");
+    EXPECT_EQ(page->refsPopUpButton()->text(), "main");
 
     // The working-copy row counts what git status counts: a modified, a staged and an untracked file.
     ASSERT_TRUE(waitUntil([&] { return entry->numberOfChangedFilesInWorkingCopy() == 3; }));

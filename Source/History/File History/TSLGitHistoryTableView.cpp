@@ -1,0 +1,142 @@
+#include "TSLGitHistoryTableView.h"
+
+#include "TSLGitHistoryEntryRowView.h"
+
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+// The rows' own views draw everything, the selection included.
+class TSLGitHistoryTableBlankDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override {}
+};
+
+} // namespace
+
+TSLGitHistoryTableView::TSLGitHistoryTableView(QWidget *parent)
+    : TSLVimKeyTableView(parent)
+{
+    setItemDelegate(new TSLGitHistoryTableBlankDelegate(this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    setShowGrid(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+QWidget *TSLGitHistoryTableView::existingCellForRow(int row) const
+{
+    return model() && row >= 0 && row < model()->rowCount() ? indexWidget(model()->index(row, 0)) : nullptr;
+}
+
+void TSLGitHistoryTableView::fillVisibleCells()
+{
+    if (!model() || !m_cellProvider || model()->rowCount() == 0)
+        return;
+    const int first = std::max(0, rowAt(0));
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = model()->rowCount() - 1;
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        if (indexWidget(index))
+            continue;
+        if (QWidget *cell = m_cellProvider(row)) {
+            if (auto *rowView = qobject_cast<TSLGitHistoryEntryRowView *>(cell))
+                rowView->setSelected(selectionModel() && selectionModel()->isRowSelected(row));
+            setIndexWidget(index, cell);
+            m_cellRows.append(row);
+        }
+    }
+}
+
+void TSLGitHistoryTableView::dropCells()
+{
+    const QList<int> rows = std::exchange(m_cellRows, {});
+    if (!model())
+        return;
+    for (int row : rows)
+        if (row < model()->rowCount())
+            setIndexWidget(model()->index(row, 0), nullptr);
+}
+
+void TSLGitHistoryTableView::setRowHeights(int defaultHeight, const QList<int> &shortRows, int shortHeight)
+{
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(std::min(defaultHeight, shortHeight));
+    verticalHeader()->setDefaultSectionSize(defaultHeight);
+    for (int row : shortRows)
+        setRowHeight(row, shortHeight);
+}
+
+void TSLGitHistoryTableView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    TSLVimKeyTableView::selectionChanged(selected, deselected);
+    for (int row : std::as_const(m_cellRows))
+        if (auto *rowView = qobject_cast<TSLGitHistoryEntryRowView *>(existingCellForRow(row)))
+            rowView->setSelected(selectionModel()->isRowSelected(row));
+}
+
+void TSLGitHistoryTableView::keyPressEvent(QKeyEvent *event)
+{
+    const char *slot = nullptr;
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    switch (event->key()) {
+    case Qt::Key_A:
+        slot = shift ? nullptr : "showInA";
+        break;
+    case Qt::Key_Left:
+        slot = "showInA";
+        break;
+    case Qt::Key_B:
+        slot = shift ? nullptr : "showInB";
+        break;
+    case Qt::Key_Right:
+        slot = "showInB";
+        break;
+    case Qt::Key_Space:
+        slot = "dismissDetailPopover";
+        break;
+    default:
+        break;
+    }
+    if (slot && m_keyDelegate
+        && m_keyDelegate->metaObject()->indexOfMethod(QByteArray(slot).append("(QObject*)").constData()) >= 0) {
+        QMetaObject::invokeMethod(m_keyDelegate, slot, Qt::DirectConnection, Q_ARG(QObject *, nullptr));
+        event->accept();
+        return;
+    }
+    TSLVimKeyTableView::keyPressEvent(event);
+}
+
+void TSLGitHistoryTableView::scrollContentsBy(int dx, int dy)
+{
+    TSLVimKeyTableView::scrollContentsBy(dx, dy);
+    fillVisibleCells();
+}
+
+void TSLGitHistoryTableView::resizeEvent(QResizeEvent *event)
+{
+    TSLVimKeyTableView::resizeEvent(event);
+    fillVisibleCells();
+}
+
+void TSLGitHistoryTableView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    TSLVimKeyTableView::rowsInserted(parent, start, end);
+    QTimer::singleShot(0, this, &TSLGitHistoryTableView::fillVisibleCells);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "TSLVimKeyTableView.h"
+
+#include <QList>
+
+#include <functional>
+
+// The history table of the file history panel and the commit lists. Its
+// keys: "a" or Left shows the selected version in A, "b" or Right in B, the
+// space bar opens or closes its commit details; each goes to the delegate's
+// slot of that name when the delegate has one, else the table handles the
+// key ("A", a with Shift, is not "a"). Rows show widgets made by the cell
+// provider, only for the rows that come into view. Main thread.
+class TSLGitHistoryTableView : public TSLVimKeyTableView
+{
+    Q_OBJECT
+
+public:
+    // The widget of a row, parented by the table; null for none.
+    using CellProvider = std::function<QWidget *(int row)>;
+
+    explicit TSLGitHistoryTableView(QWidget *parent = nullptr);
+
+    QObject *keyDelegate() const { return m_keyDelegate; }
+    // Not owned; its slots showInA(QObject*), showInB(QObject*) and dismissDetailPopover(QObject*) take the keys.
+    void setKeyDelegate(QObject *delegate) { m_keyDelegate = delegate; }
+    void setCellProvider(CellProvider provider) { m_cellProvider = std::move(provider); }
+    // The row's widget when the row has been in view; null otherwise.
+    QWidget *existingCellForRow(int row) const;
+    // Makes the widgets of the rows in view that have none.
+    void fillVisibleCells();
+    // Forgets every widget: the rows changed.
+    void dropCells();
+    // The rows that have a widget now.
+    const QList<int> &cellRows() const { return m_cellRows; }
+    // Every row the default height but the short ones (section headers).
+    void setRowHeights(int defaultHeight, const QList<int> &shortRows, int shortHeight);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    // The rows' views show the selection; the table draws none.
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+
+private:
+    QObject *m_keyDelegate = nullptr;
+    CellProvider m_cellProvider;
+    QList<int> m_cellRows;
+};

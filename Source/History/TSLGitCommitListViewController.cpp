@@ -1,0 +1,407 @@
+#include "TSLGitCommitListViewController.h"
+
+#include "TSLCommitGraphCellView.h"
+#include "TSLCommitGraphView.h"
+#include "TSLCommitListContextCellView.h"
+#include "TSLCommitListHeaderCellView.h"
+#include "TSLGitCommit.h"
+#include "TSLGitHistoryCellView.h"
+#include "TSLGitHistoryEntryRowView.h"
+#include "TSLGitHistoryTableView.h"
+#include "TSLGitRepository.h"
+#include "VLOperationQueue.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+// The rows of the current presentation, one column.
+class TSLGitCommitListModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRows(const QList<TSLGitCommitListRowItem> &rows)
+    {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+    const QList<TSLGitCommitListRowItem> &rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            return {};
+        const TSLGitCommitListRowItem &row = m_rows.at(index.row());
+        if (role == Qt::SizeHintRole)
+            return QSize(0, row.kind == TSLGitCommitListRowItem::Header ? TSLGitCommitListViewController::HeaderRowHeight
+                                                                         : TSLGitCommitListViewController::CommitRowHeight);
+        if (role == Qt::AccessibleTextRole)
+            return row.title;
+        return {};
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        const bool commit = index.row() < m_rows.size() && m_rows.at(index.row()).kind == TSLGitCommitListRowItem::Commit;
+        return commit ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+    }
+
+private:
+    QList<TSLGitCommitListRowItem> m_rows;
+};
+
+TSLGitCommitListViewController::TSLGitCommitListViewController(QObject *parent)
+    : QObject(parent)
+    , m_commitArray(std::make_shared<const TSLCommitGraphLayout::CommitList>())
+    , m_sideTable(std::make_shared<const TSLCommitGraphLayout::SideTable>())
+    , m_nameTable(std::make_shared<const TSLCommitGraphLayout::NameTable>())
+{
+}
+
+TSLGitCommitListViewController::~TSLGitCommitListViewController()
+{
+    delete m_view;
+}
+
+QWidget *TSLGitCommitListViewController::view()
+{
+    if (!m_view)
+        loadView();
+    return m_view;
+}
+
+TSLGitHistoryTableView *TSLGitCommitListViewController::tableView()
+{
+    view();
+    return m_tableView;
+}
+
+QWidget *TSLGitCommitListViewController::commitDetailsAnchorView()
+{
+    return tableView();
+}
+
+bool TSLGitCommitListViewController::isNoResultsOverlayShown() const
+{
+    return m_noResultsOverlayView && !m_noResultsOverlayView->isHidden();
+}
+
+void TSLGitCommitListViewController::loadView()
+{
+    auto *root = new QWidget;
+    m_view = root;
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_model = new TSLGitCommitListModel(this);
+    m_tableView = new TSLGitHistoryTableView;
+    m_tableView->setModel(m_model);
+    m_tableView->setCellProvider([this](int row) { return cellForRow(row); });
+    m_tableView->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(m_tableView);
+    connect(m_tableView, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { tableViewAction(index.row()); });
+    connect(m_tableView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &TSLGitCommitListViewController::updateGraphGutterWidthForVisibleRows);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &TSLGitCommitListViewController::tableViewSelectionDidChange, Qt::UniqueConnection);
+    });
+
+    m_noResultsOverlayView = new QWidget(root);
+    m_noResultsOverlayView->hide();
+    auto *overlayLayout = new QVBoxLayout(m_noResultsOverlayView);
+    overlayLayout->setContentsMargins(16, 0, 16, 0);
+    m_noResultsLabel = new QLabel(NoFilterResultsTitle);
+    m_noResultsLabel->setAlignment(Qt::AlignCenter);
+    m_noResultsLabel->setForegroundRole(QPalette::PlaceholderText);
+    QFont titleFont = m_noResultsLabel->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    m_noResultsLabel->setFont(titleFont);
+    overlayLayout->addWidget(m_noResultsLabel);
+    layout->addWidget(m_noResultsOverlayView);
+    applyFilter();
+}
+
+void TSLGitCommitListViewController::setCommits(const QList<CommitPointer> &commits)
+{
+    m_commits = commits;
+    m_commitArray = std::make_shared<const TSLCommitGraphLayout::CommitList>(commits);
+    m_refNamesByCommitHash.clear();
+    m_nameTable = std::make_shared<const TSLCommitGraphLayout::NameTable>();
+    applyFilter();
+    scheduleRefNameLookupForCommits();
+}
+
+void TSLGitCommitListViewController::setContextItems(const QList<TSLGitCommitListContextItem> &items)
+{
+    m_contextItems = items;
+    applyFilter();
+}
+
+void TSLGitCommitListViewController::setFilterString(const QString &filter)
+{
+    const QString text = filter.isNull() ? QString(QLatin1String("")) : filter;
+    if (text == m_filterString)
+        return;
+    m_filterString = text;
+    applyFilter();
+}
+
+void TSLGitCommitListViewController::setSelectedCommitHash(const QString &hash)
+{
+    m_selectedCommitHash = hash;
+    updateSelectionForSelectedCommitHash();
+}
+
+void TSLGitCommitListViewController::applyFilter()
+{
+    ++m_rebuildCount;
+    // A list of one row has nothing to filter and forgets any search text.
+    const QString filter = supportsFiltering() ? m_filterString : QString();
+    m_filterString = filter;
+    if (*m_sideTable != m_commitSideByHash)
+        m_sideTable = std::make_shared<const TSLCommitGraphLayout::SideTable>(m_commitSideByHash);
+    m_presentation = m_rowBuilder.presentation(m_commitArray, m_contextItems, m_sideTable, m_nameTable, filter);
+    rebuildBranchNameByLane();
+    if (!m_tableView)
+        return;
+    m_tableView->dropCells();
+    m_model->setRows(m_presentation.rows);
+    QList<int> headerRows;
+    for (int row = 0; row < m_presentation.rows.size(); ++row)
+        if (m_presentation.rows.at(row).kind == TSLGitCommitListRowItem::Header)
+            headerRows.append(row);
+    m_tableView->setRowHeights(CommitRowHeight, headerRows, HeaderRowHeight);
+    m_currentGraphGutterWidth = 0;
+    m_tableView->fillVisibleCells();
+    updateGraphGutterWidthForVisibleRows();
+    m_noResultsOverlayView->setHidden(filter.isEmpty() || !m_presentation.rows.isEmpty());
+    m_tableView->setHidden(!m_noResultsOverlayView->isHidden());
+    refreshLayoutForVisibleWidth();
+    updateSelectionForSelectedCommitHash();
+}
+
+void TSLGitCommitListViewController::rebuildBranchNameByLane()
+{
+    QHash<qint64, QString> names;
+    for (const TSLCommitGraphBranch &branch : std::as_const(m_presentation.graphBranches)) {
+        QString name = branch.name;
+        if (branch.role == TSLCommitGraphBranch::RoleBase && !m_comparisonRefNames.value(0).isEmpty())
+            name = m_comparisonRefNames.value(0);
+        else if (branch.role == TSLCommitGraphBranch::RoleBranch && !m_comparisonRefNames.value(1).isEmpty())
+            name = m_comparisonRefNames.value(1);
+        names.insert(branch.lane, name);
+    }
+    m_branchNameByLane = names;
+}
+
+double TSLGitCommitListViewController::graphGutterWidthForLaneCount(qint64 laneCount)
+{
+    return TSLCommitGraphView::gutterWidthForLaneCount(laneCount);
+}
+
+double TSLGitCommitListViewController::graphGutterWidthForVisibleRows()
+{
+    if (!m_tableView || m_presentation.rows.isEmpty())
+        return graphGutterWidthForLaneCount(m_presentation.graphLaneCount);
+    const int first = m_tableView->rowAt(0);
+    int last = m_tableView->rowAt(m_tableView->viewport()->height() - 1);
+    if (first < 0)
+        return graphGutterWidthForLaneCount(m_presentation.graphLaneCount);
+    if (last < 0)
+        last = int(m_presentation.rows.size()) - 1;
+    qint64 lanes = 1;
+    for (int row = first; row <= last; ++row)
+        if (const auto &graphRow = m_presentation.rows.at(row).graphRow)
+            lanes = std::max(lanes, graphRow->laneCount());
+    return graphGutterWidthForLaneCount(lanes);
+}
+
+void TSLGitCommitListViewController::updateGraphGutterWidthForVisibleRows()
+{
+    if (!m_tableView)
+        return;
+    const double width = graphGutterWidthForVisibleRows();
+    if (std::abs(width - m_currentGraphGutterWidth) < GutterChangeThreshold)
+        return;
+    m_currentGraphGutterWidth = width;
+    for (int row : m_tableView->cellRows()) {
+        QWidget *cell = m_tableView->existingCellForRow(row);
+        // Commit rows hold their graph cell inside the row's background.
+        if (auto *graphCell = cell ? cell->findChild<TSLCommitGraphCellView *>() : nullptr)
+            graphCell->setGutterWidth(width);
+        else if (auto *contextCell = qobject_cast<TSLCommitListContextCellView *>(cell))
+            contextCell->setGraphGutterWidth(width);
+    }
+}
+
+void TSLGitCommitListViewController::refreshLayoutForVisibleWidth()
+{
+    if (m_tableView)
+        m_tableView->horizontalHeader()->setStretchLastSection(true);
+}
+
+QWidget *TSLGitCommitListViewController::cellForRow(int row)
+{
+    if (row < 0 || row >= m_presentation.rows.size())
+        return nullptr;
+    const TSLGitCommitListRowItem &item = m_presentation.rows.at(row);
+    if (item.kind == TSLGitCommitListRowItem::Header) {
+        auto *header = new TSLCommitListHeaderCellView;
+        header->setTitle(item.title);
+        return header;
+    }
+    if (m_currentGraphGutterWidth <= 0)
+        m_currentGraphGutterWidth = graphGutterWidthForLaneCount(m_presentation.graphLaneCount);
+    if (item.kind == TSLGitCommitListRowItem::Context) {
+        auto *context = new TSLCommitListContextCellView;
+        context->setGraphGutterWidth(m_currentGraphGutterWidth);
+        context->configureWithTitle(item.title, item.subtitle);
+        return context;
+    }
+    auto *historyCell = new TSLGitHistoryCellView;
+    if (item.historyEntry)
+        historyCell->configureForEntry(item.historyEntry, nullptr);
+    historyCell->setShowsSelectionSwitcher(false);
+    historyCell->setShowsChevronButton(false);
+    historyCell->setDelegate(nullptr);
+    auto *rowView = new TSLGitHistoryEntryRowView;
+    rowView->configureForEntry(item.historyEntry);
+    auto *rowLayout = new QVBoxLayout(rowView);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    if (!item.graphRow) {
+        rowLayout->addWidget(historyCell);
+        return rowView;
+    }
+    auto *graphCell = new TSLCommitGraphCellView(historyCell, m_currentGraphGutterWidth);
+    graphCell->graphView()->setBranchNameByLane(m_branchNameByLane);
+    graphCell->graphView()->setRow(item.graphRow);
+    rowLayout->addWidget(graphCell);
+    return rowView;
+}
+
+void TSLGitCommitListViewController::updateSelectionForSelectedCommitHash()
+{
+    if (!m_tableView)
+        return;
+    const qsizetype row = m_selectedCommitHash.isEmpty() ? -1 : m_presentation.rowIndexByCommitHash.value(m_selectedCommitHash, -1);
+    m_suppressSelectionHandler = true;
+    if (row >= 0 && row < m_presentation.rows.size())
+        m_tableView->selectRowAlone(int(row));
+    else if (m_tableView->selectedRow() >= 0)
+        m_tableView->clearSelection();
+    // The stored hash stays, so a commit that a filter hid is selected again when it returns.
+    m_suppressSelectionHandler = false;
+}
+
+void TSLGitCommitListViewController::tableViewSelectionDidChange()
+{
+    if (m_suppressSelectionHandler)
+        return;
+    const int row = m_tableView->selectedRow();
+    if (row < 0 || row >= m_presentation.rows.size())
+        return;
+    const CommitPointer commit = m_presentation.rows.at(row).commit;
+    if (!commit)
+        return;
+    setSelectedCommitHash(commit->commitHash());
+    if (m_selectionHandler) {
+        m_ignoreNextTableAction = true;
+        m_selectionHandler(commit);
+    }
+}
+
+void TSLGitCommitListViewController::tableViewAction(int row)
+{
+    // The selection change has already told the handler.
+    if (m_ignoreNextTableAction) {
+        m_ignoreNextTableAction = false;
+        return;
+    }
+    if (row < 0 || row >= m_presentation.rows.size())
+        return;
+    const CommitPointer commit = m_presentation.rows.at(row).commit;
+    if (!commit)
+        return;
+    setSelectedCommitHash(commit->commitHash());
+    if (m_selectionHandler)
+        m_selectionHandler(commit);
+}
+
+QRect TSLGitCommitListViewController::anchorRectForCommitHash(const QString &hash)
+{
+    if (!m_tableView)
+        return {};
+    const qsizetype row = hash.isEmpty() ? m_tableView->selectedRow() : m_presentation.rowIndexByCommitHash.value(hash, -1);
+    if (row < 0 || row >= m_model->rowCount())
+        return {};
+    return m_tableView->visualRect(m_model->index(int(row), 0));
+}
+
+QStringList TSLGitCommitListViewController::tipHashesForCommits(const QList<CommitPointer> &commits)
+{
+    QSet<QString> parents;
+    QSet<QString> listed;
+    for (const CommitPointer &commit : commits) {
+        for (const QString &parent : commit->parentHashes())
+            parents.insert(parent);
+        if (!commit->commitHash().isEmpty())
+            listed.insert(commit->commitHash());
+    }
+    QStringList tips;
+    QSet<QString> added;
+    const auto add = [&](const QString &hash) {
+        if (!added.contains(hash)) {
+            added.insert(hash);
+            tips.append(hash);
+        }
+    };
+    for (const CommitPointer &commit : commits)
+        if (!commit->commitHash().isEmpty() && !parents.contains(commit->commitHash()))
+            add(commit->commitHash());
+    for (const CommitPointer &commit : commits) {
+        const QStringList commitParents = commit->parentHashes();
+        for (qsizetype index = 1; index < commitParents.size(); ++index)
+            if (listed.contains(commitParents.at(index)))
+                add(commitParents.at(index));
+    }
+    return tips;
+}
+
+void TSLGitCommitListViewController::scheduleRefNameLookupForCommits()
+{
+    if (m_commits.isEmpty())
+        return;
+    const quint64 generation = ++m_refNameLookupGeneration;
+    const std::shared_ptr<TSLGitRepository> repository = m_commits.first()->repository();
+    if (!repository)
+        return;
+    const QStringList tips = tipHashesForCommits(m_commits);
+    QPointer<TSLGitCommitListViewController> guard(this);
+    // One request for all tips, on the repository's own worker.
+    repository->workingQueue().addOperationWithBlock([guard, repository, tips, generation] {
+        const QHash<QString, QString> names = repository->firstMatchingReferenceShorthandsForCommitHashes(tips);
+        QMetaObject::invokeMethod(qApp, [guard, names, generation] {
+            if (guard)
+                guard->applyRefNames(generation, names);
+        });
+    });
+}
+
+void TSLGitCommitListViewController::applyRefNames(quint64 generation, const QHash<QString, QString> &names)
+{
+    // An answer for a replaced list, or one that names nothing new, changes nothing.
+    if (generation != m_refNameLookupGeneration || names == m_refNamesByCommitHash)
+        return;
+    m_refNamesByCommitHash = names;
+    m_nameTable = std::make_shared<const TSLCommitGraphLayout::NameTable>(names);
+    applyFilter();
+}
