@@ -9,6 +9,7 @@
 #include "TSLCurrentEventModifiers.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLHistoryFilePanel.h"
+#include "TSLOpenCommitWindowController.h"
 #include "TSLWebLinks.h"
 #include "TSLWelcomeWindow.h"
 #include "TSLWelcomeWindowController.h"
@@ -108,6 +109,11 @@ void TSApplicationController::_openPanelDidEnd(bool accepted, const QList<QUrl> 
     if (!accepted || urls.isEmpty())
         return;
     TSStagingController::sharedController().addURLsMakeNewDocument(urls, newWindow);
+}
+
+void TSApplicationController::openCommitAction(QObject *)
+{
+    TSLOpenCommitWindowController::sharedWindowController().showWindow();
 }
 
 void TSApplicationController::addNewHistoryFile(QObject *)
