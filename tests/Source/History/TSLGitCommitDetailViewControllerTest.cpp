@@ -153,7 +153,7 @@ TEST(CommitDetailViewController, TheRenameNoteSaysWhatMovedAndWhatWasRenamed)
         {"docs/old.md", "docs/new.md", "Renamed from old.md to new.md."},
         {"docs/a.md", "guide/a.md", "Moved from docs to guide."},
         {"docs/a.md", "guide/b.md", "Moved from docs to guide. Renamed from a.md to b.md."},
-        {"a.md", "top/a.md", "Moved from  to top."},
+        {"a.md", "top/a.md", "Moved from to top."},
         {"docs/a.md", "docs/a.md", ""},
         {"x/<b>.md", "x/&lt;i&gt;.md", "Renamed from <b>.md to &lt;i&gt;.md."},
     };

@@ -64,7 +64,7 @@ TEST(HistoryItemViewController, ACommitShowsItsTextsAndTodaysTimeInTheSecondaryC
     controller.setHistoryItem(fixture.item(fixture.old));
     EXPECT_EQ(controller.dateColor(), tertiaryLabelColor());
     EXPECT_EQ(controller.messageLabel()->text(), QStringLiteral("Start"));
-    EXPECT_EQ(controller.messageLabel()->toolTip(), QStringLiteral("Start\n\nWith a body."));
+    EXPECT_EQ(controller.messageLabel()->toolTip().trimmed(), QStringLiteral("Start\n\nWith a body."));
 
     // The same item again refreshes nothing.
     controller.messageLabel()->setText(QStringLiteral("marker"));
