@@ -423,21 +423,23 @@ void TSLGitCommitDetailViewController::configureContent()
 
 void TSLGitCommitDetailViewController::requestChangesOfCommit(const std::shared_ptr<TSLGitCommit> &commit)
 {
+    // Only the hash travels: the answer comes on the service's thread, where
+    // the last reference to a commit (and its repository) must not end.
     const QPointer<TSLGitCommitDetailViewController> self(this);
-    commit->requestAllChangesCompletion([self, commit](const QList<TSLGitHistoryItem> &changes) {
-        runOnMainThreadWhileAlive(self, [commit, changes](TSLGitCommitDetailViewController &controller) {
-            controller.changesArrived(commit, changes);
+    const QString hash = commit->commitHash();
+    commit->requestAllChangesCompletion([self, hash](const QList<TSLGitHistoryItem> &changes) {
+        runOnMainThreadWhileAlive(self, [hash, changes](TSLGitCommitDetailViewController &controller) {
+            controller.changesArrived(hash, changes);
         });
     });
 }
 
 // An answer for a commit no longer shown asks again for the one shown now,
 // so the file row never stays at "Loading…" after quick changes of commit.
-void TSLGitCommitDetailViewController::changesArrived(const std::shared_ptr<TSLGitCommit> &askedCommit,
-                                                      const QList<TSLGitHistoryItem> &changes)
+void TSLGitCommitDetailViewController::changesArrived(const QString &askedHash, const QList<TSLGitHistoryItem> &changes)
 {
     const std::shared_ptr<TSLGitCommit> shown = shownCommit();
-    if (shown && shown->isEqualToCommit(askedCommit.get())) {
+    if (shown && shown->commitHash() == askedHash) {
         setCommitChanges(changes);
         return;
     }

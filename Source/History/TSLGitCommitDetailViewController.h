@@ -153,7 +153,7 @@ private:
     void viewDidAppear();
     void viewDidDisappear();
     void requestChangesOfCommit(const std::shared_ptr<TSLGitCommit> &commit);
-    void changesArrived(const std::shared_ptr<TSLGitCommit> &askedCommit, const QList<TSLGitHistoryItem> &changes);
+    void changesArrived(const QString &askedHash, const QList<TSLGitHistoryItem> &changes);
     std::shared_ptr<TSLGitCommit> shownCommit() const;
     void configureReferences(const std::shared_ptr<TSLGitCommit> &commit, const QStringList &names, const QString &title);
     void removeReferences();

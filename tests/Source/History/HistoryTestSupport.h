@@ -4,6 +4,7 @@
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
+#include "TSLPreferences.h"
 
 #include <QAction>
 #include <QDir>
@@ -90,9 +91,12 @@ public:
         revParse.waitForFinished();
         return QString::fromLatin1(revParse.readAllStandardOutput()).trimmed();
     }
+    // Kept by the folder, which tests keep to the end (see historyTestCommit).
     std::shared_ptr<TSLGitRepository> repository() const
     {
-        return TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(m_path), false, false);
+        if (!m_repository)
+            m_repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(m_path), false, false);
+        return m_repository;
     }
     // A fresh commit object each time: nothing of an earlier one is cached.
     std::shared_ptr<TSLGitCommit> commit(const QString &revision) const
@@ -103,4 +107,14 @@ public:
 private:
     QTemporaryDir m_folder;
     QString m_path;
+    mutable std::shared_ptr<TSLGitRepository> m_repository;
+};
+
+// Commits of real authors would ask the avatar service on the network (a
+// lookup that can hold the program at its exit on a machine without one):
+// tests of views that show authors turn it off while they run.
+struct HistoryTestWithoutAvatars
+{
+    HistoryTestWithoutAvatars() { TSLPreferences::UseGravatar().setValue(false); }
+    ~HistoryTestWithoutAvatars() { TSLPreferences::UseGravatar().setValue(true); }
 };

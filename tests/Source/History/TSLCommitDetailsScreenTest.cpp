@@ -20,7 +20,8 @@
 // references, "3 Files" with the counts per kind and the rendered message.
 TEST(CommitDetailsScreen, AClickOnAHistoryHeaderShowsTheCommitsDetails)
 {
-    static HistoryTestGitFolder folder(QStringLiteral("screen"));
+    const HistoryTestWithoutAvatars withoutAvatars;
+    static HistoryTestGitFolder &folder = *new HistoryTestGitFolder(QStringLiteral("screen"));
     folder.write(QStringLiteral("a.txt"), "a\n");
     folder.write(QStringLiteral("gone.txt"), "g\n");
     folder.commitAll(QStringLiteral("Start"));

@@ -113,6 +113,7 @@ public slots:
 
 TEST(CommitDetailViewController, TheFileRowCountsTheChangesByKind)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     const struct
     {
         const char *name;
@@ -144,6 +145,7 @@ TEST(CommitDetailViewController, TheFileRowCountsTheChangesByKind)
 
 TEST(CommitDetailViewController, TheRenameNoteSaysWhatMovedAndWhatWasRenamed)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     const struct
     {
         const char *before;
@@ -168,6 +170,7 @@ TEST(CommitDetailViewController, TheRenameNoteSaysWhatMovedAndWhatWasRenamed)
 
 TEST(CommitDetailViewController, ARenamedFileShowsItsNoteAndAnEntryOutsideTheCommitItsWarning)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     const std::shared_ptr<TSLGitCommit> commit = commitWithChanges({4});
     TSLGitCommitDetailViewController controller;
     controller.setItem(TSLGitHistoryItem::withCommit(commit, QStringLiteral("docs/new.md"), QStringLiteral("docs/old.md"), 4));
@@ -187,6 +190,7 @@ TEST(CommitDetailViewController, ARenamedFileShowsItsNoteAndAnEntryOutsideTheCom
 
 TEST(CommitDetailViewController, ReferencesFollowTheCommitAndAnInsertedEntryShowsOnlyItsBranch)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     CommitDetailRepository &fixture = commitDetailRepository();
     TSLGitCommitDetailViewController controller;
     controller.setCommit(fixture.folder.commit(fixture.second));
@@ -217,6 +221,7 @@ TEST(CommitDetailViewController, ReferencesFollowTheCommitAndAnInsertedEntryShow
 
 TEST(CommitDetailViewController, TheMessageRendersItsParagraphsShowsHtmlAsTextAndOpensOnlyWebLinks)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     CommitDetailRepository &fixture = commitDetailRepository();
     TSLGitCommitDetailViewController controller;
     controller.setCommit(fixture.folder.commit(fixture.second));
@@ -248,6 +253,7 @@ TEST(CommitDetailViewController, TheMessageRendersItsParagraphsShowsHtmlAsTextAn
 
 TEST(CommitDetailViewController, TwoQuickConfigurationsEndWithTheSecondCommitsCount)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     CommitDetailRepository &fixture = commitDetailRepository();
     TSLGitCommitDetailViewController controller;
     controller.view();
@@ -262,6 +268,7 @@ TEST(CommitDetailViewController, TwoQuickConfigurationsEndWithTheSecondCommitsCo
 
 TEST(CommitDetailViewController, NoCommitClearsWhatAnEarlierCommitLeft)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     CommitDetailRepository &fixture = commitDetailRepository();
     TSLGitCommitDetailViewController controller;
     controller.view();
@@ -291,6 +298,7 @@ TEST(CommitDetailViewController, NoCommitClearsWhatAnEarlierCommitLeft)
 
 TEST(CommitDetailViewController, ALongMessageStopsAtSevenHundredPointsAndTheCompareButtonFollowsItsAction)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     TGICommitInformation information;
     information.commitHash = QStringLiteral("1111111111111111111111111111111111111111");
     QStringList paragraphs;
@@ -318,6 +326,7 @@ TEST(CommitDetailViewController, ALongMessageStopsAtSevenHundredPointsAndTheComp
 
 TEST(CommitDetailViewController, TheKeepOpenFlagRefusesOneCloseForAFifthOfASecond)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     TSLGitCommitDetailViewController controller;
     controller.setCommit(commitWithChanges({3}));
     QWidget anchor;
@@ -337,6 +346,7 @@ TEST(CommitDetailViewController, TheKeepOpenFlagRefusesOneCloseForAFifthOfASecon
 
 TEST(GitHistoryTableViewConfiguration, HistoryTablesShareTheirSettings)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     QTableView table;
     table.setAlternatingRowColors(true);
     table.setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -51,6 +51,7 @@ HistoryItemRepository &historyItemRepository()
 
 TEST(HistoryItemViewController, ACommitShowsItsTextsAndTodaysTimeInTheSecondaryColour)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     HistoryItemRepository &fixture = historyItemRepository();
     TSLHistoryItemViewController controller;
     controller.setHistoryItem(fixture.item(fixture.today));
@@ -74,6 +75,7 @@ TEST(HistoryItemViewController, ACommitShowsItsTextsAndTodaysTimeInTheSecondaryC
 
 TEST(HistoryItemViewController, ReferencesComeFirstInTheTrailingGroupAndGoWithTheNextCommit)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     HistoryItemRepository &fixture = historyItemRepository();
     TSLHistoryItemViewController controller;
     controller.setHistoryItem(fixture.item(fixture.today));
@@ -87,6 +89,7 @@ TEST(HistoryItemViewController, ReferencesComeFirstInTheTrailingGroupAndGoWithTh
 
 TEST(HistoryItemViewController, ItemsWithoutACommitShowTheirPlaceholders)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     TSLHistoryItemViewController controller;
     const QString file = QDir::temp().filePath(QStringLiteral("history-item-patch.txt"));
     QFile(file).open(QIODevice::WriteOnly);
@@ -107,6 +110,7 @@ TEST(HistoryItemViewController, ItemsWithoutACommitShowTheirPlaceholders)
 
 TEST(HistoryItemViewController, TheCommitCountShowsTheStackAndAPlusCount)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     const struct
     {
         quint64 count;
@@ -130,6 +134,7 @@ TEST(HistoryItemViewController, TheCommitCountShowsTheStackAndAPlusCount)
 
 TEST(HistoryItemViewController, AClickTogglesTheCommitsDetails)
 {
+    const HistoryTestWithoutAvatars withoutAvatars;
     HistoryItemRepository &fixture = historyItemRepository();
     TSLHistoryItemViewController controller;
     controller.setHistoryItem(fixture.item(fixture.today));

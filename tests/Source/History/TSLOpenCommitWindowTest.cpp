@@ -66,6 +66,7 @@ protected:
     }
 
     QList<std::shared_ptr<TSLGitRepository>> m_recents;
+    const HistoryTestWithoutAvatars m_withoutAvatars;
 };
 
 } // namespace
