@@ -170,6 +170,8 @@ public:
     Q_INVOKABLE void pasteAsFile(QObject *sender);
     Q_INVOKABLE void addNewFile(QObject *sender);
     Q_INVOKABLE void addNewHistoryFile(QObject *sender);
+    // The one open-commit window, in front.
+    Q_INVOKABLE void openCommitAction(QObject *sender);
     Q_INVOKABLE void showHelp(QObject *sender);
     Q_INVOKABLE void openReleaseNotes(QObject *sender);
     Q_INVOKABLE void openWebsite(QObject *sender);

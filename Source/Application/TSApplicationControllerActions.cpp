@@ -10,6 +10,7 @@
 #include "TSLGitRepositoryCache.h"
 #include "TSLHistoryFilePanel.h"
 #include "TSLTextFiltersWindowController.h"
+#include "TSLOpenCommitWindowController.h"
 #include "TSLWebLinks.h"
 #include "TSLWelcomeWindow.h"
 #include "TSLWelcomeWindowController.h"
@@ -114,6 +115,11 @@ void TSApplicationController::_openPanelDidEnd(bool accepted, const QList<QUrl> 
     if (!accepted || urls.isEmpty())
         return;
     TSStagingController::sharedController().addURLsMakeNewDocument(urls, newWindow);
+}
+
+void TSApplicationController::openCommitAction(QObject *)
+{
+    TSLOpenCommitWindowController::sharedWindowController().showWindow();
 }
 
 void TSApplicationController::addNewHistoryFile(QObject *)

@@ -9,6 +9,8 @@
 #include "TSDocumentController.h"
 #include "TSLApplicationBusObject.h"
 #include "TSLCloudController.h"
+#include "TSLOpenCommitViewController.h"
+#include "TSLOpenCommitWindowController.h"
 #include "TSLTessellariumURLHandler.h"
 #include "TSLUserNotificationCenter.h"
 #include "TSMainWindowController.h"
@@ -28,6 +30,13 @@ void TSApplicationController::installRequestsFromOutside()
     }
     TSLTessellariumURLHandler::sharedHandler().setCloudRoute(
         [](const QUrl &url) { return TSLCloudController::sharedCloudController().processOpenOtherURL(url); });
+    // The link's commit command shows the open-commit window with the hash looked up.
+    TSLTessellariumURLHandler::sharedHandler().setCommitLookup([](const QString &hash) {
+        TSLOpenCommitWindowController &window = TSLOpenCommitWindowController::sharedWindowController();
+        window.showWindow();
+        window.contentViewController()->lookup(hash);
+        return true;
+    });
     setURLHandler([](const QUrl &url) { return TSLTessellariumURLHandler::sharedHandler().handleURL(url); });
     setOtherURLsHandler([](QList<QUrl> &urls) { TSLCloudController::sharedCloudController().processOpenOtherURLs(urls); });
     m_busObject = std::make_unique<TSLApplicationBusObject>([this] { activateFrontWindow(); },

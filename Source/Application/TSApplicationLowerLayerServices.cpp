@@ -3,9 +3,13 @@
 #include "TSApplicationController.h"
 #include "TSChangesetCompletionNotification.h"
 #include "TSChangesetStagingChangesets.h"
+#include "TGCDifftoolConfiguration.h"
+#include "TSDocumentController.h"
 #include "TSFileUTIFetchTask.h"
+#include "TSLGitCommit.h"
 #include "TSFolderScopeClassRegistration.h"
 #include "TSLImageScopeClassRegistration.h"
+#include "TSLOpenCommitViewController.h"
 #include "TSMainWindowController.h"
 #include "TSLRecentGitRepositoryManager.h"
 #include "TSLSettingsController.h"
@@ -18,6 +22,7 @@
 #include "TSTextScopeClassRegistration.h"
 #include "TSLTextScopePrintView.h"
 #include "TSLWebLinks.h"
+#include "TSLWelcomeWindowController.h"
 
 void installApplicationServicesForLowerLayers()
 {
@@ -42,6 +47,12 @@ void installApplicationServicesForLowerLayers()
     TSStagingController::sharedController().setChangesets(&changesets);
     TSChangesetSidebarContainerViewController::setCompletionNotificationPoster(postChangesetCompletionNotification);
     TSLRecentGitRepositoryManager::installAsGitClientRecents();
+    TSLOpenCommitViewController::setRepositoriesWindowOpener([] { TSLWelcomeWindowController::showRepositories(); });
+    // Commits' "Compare with …" commands and the history headers' hash chips open changesets here.
+    TSLGitCommit::setChangesetOpener([](const QUrl &workingCopyURL, const QStringList &revisions) {
+        if (auto configuration = TGCDifftoolConfiguration::makeWithURL(workingCopyURL, revisions))
+            TSDocumentController::sharedDocumentController().openChangesetForConfiguration(configuration);
+    });
     TSLSettingsController::sharedController().setTextEditingHelpURL(
         TSLWebLinks::urlForLink(TSLWebLinks::TSLTextEditingHelpURL));
     setTextScopeSupportEmailAddressProvider([] { return TSLWebLinks::TSLSupportEmailAddress(); });

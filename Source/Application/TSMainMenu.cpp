@@ -39,6 +39,7 @@ constexpr const char *OpenTitle = "Open\u2026";
 constexpr const char *OpenRecentTitle = "Open Recent";
 constexpr const char *AddFileTitle = "Add File\u2026";
 constexpr const char *AddHistoryFileTitle = "Add History File\u2026";
+constexpr const char *OpenCommitTitle = "Open Commit\u2026";
 constexpr const char *MergeFromComparisonTitle = "Merge from Comparison";
 constexpr const char *CloseComparisonTitle = "Close Comparison";
 constexpr const char *SaveTitle = "Save";
@@ -304,6 +305,7 @@ void TSMainMenu::buildFileItems()
     addActionItem(menu, AddFileTitle, "addNewFile",
                   {TSKeyEquivalent(Qt::Key_O, {Command, Shift}), TSKeyEquivalent(Qt::Key_O, {Command, Option, Shift})});
     addActionItem(menu, AddHistoryFileTitle, "addNewHistoryFile");
+    addActionItem(menu, OpenCommitTitle, "openCommitAction");
     menu->addSeparator();
     addActionItem(menu, MergeFromComparisonTitle, "newMergeDocumentFromCurrentDocument",
                   {TSKeyEquivalent(Qt::Key_M, {Command, Shift})});

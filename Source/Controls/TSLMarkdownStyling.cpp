@@ -241,3 +241,15 @@ void setTextDocumentToAttributedString(QTextDocument &document, const VLMutableA
     cursor.endEditBlock();
     document.setUndoRedoEnabled(undoRedo);
 }
+
+QString markdownLiteralText(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar character : text) {
+        if (QStringLiteral("\\`*_[]<>~|#!").contains(character))
+            escaped.append(QLatin1Char('\\'));
+        escaped.append(character);
+    }
+    return escaped;
+}

@@ -26,6 +26,10 @@ struct TSLMarkdownStylingState
     std::int64_t lastPrefixedBlockIdentity = 0;
 };
 
+// A name (branch, file, repository) as literal text inside Markdown: every
+// character Markdown gives a meaning is escaped with a backslash.
+QString markdownLiteralText(const QString &text);
+
 // The styled text; nothing when the Markdown cannot be parsed at all.
 std::optional<VLMutableAttributedString> attributedStringWithMarkdownString(const QString &markdown,
                                                                              const TSLMarkdownStyle &style);

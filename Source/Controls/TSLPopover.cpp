@@ -1,6 +1,7 @@
 #include "TSLPopover.h"
 
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -102,6 +103,15 @@ void TSLPopover::closeWhenAnchorWindowIsInactive(QWindow *focusWindow)
     const QWidget *anchorWindow = m_anchor ? m_anchor->window() : nullptr;
     if (!anchorWindow || focusWindow != anchorWindow->windowHandle())
         close();
+}
+
+void TSLPopover::closeEvent(QCloseEvent *event)
+{
+    if (m_shouldClose && !m_shouldClose()) {
+        event->ignore();
+        return;
+    }
+    QFrame::closeEvent(event);
 }
 
 void TSLPopover::hideEvent(QHideEvent *event)

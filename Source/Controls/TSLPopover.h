@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QFrame>
 #include <QPointer>
 #include <QRect>
@@ -27,6 +29,9 @@ public:
     bool deletesWhenClosed() const { return m_deletesWhenClosed; }
     void setDeletesWhenClosed(bool deletes) { m_deletesWhenClosed = deletes; }
     bool isShown() const { return isVisible(); }
+    // Asked whenever the popover is about to close (outside click, Escape,
+    // inactive window, close()); a false answer keeps it open.
+    void setShouldClose(std::function<bool()> shouldClose) { m_shouldClose = std::move(shouldClose); }
 
     // Shows the popover centred above the anchor (below it when there is no room above).
     void showAtAnchor();
@@ -40,6 +45,7 @@ signals:
     void closed();
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -51,4 +57,5 @@ private:
     QWidget *m_content;
     Behavior m_behavior;
     bool m_deletesWhenClosed = true;
+    std::function<bool()> m_shouldClose;
 };

@@ -25,6 +25,16 @@ QString stringWithInitials(const QString &name)
     return initials.toUpper();
 }
 
+QString initialsForAuthor(const QString &name, const QString &email)
+{
+    if (!name.isEmpty())
+        return stringWithInitials(name);
+    const qsizetype at = email.indexOf(QLatin1Char('@'));
+    if (!email.isEmpty() && at >= 0)
+        return stringWithInitials(email.left(at));
+    return QString();
+}
+
 QColor colorForInitials(const QString &initials)
 {
     const QByteArray digest = QCryptographicHash::hash(initials.toUtf8(), QCryptographicHash::Sha256);

@@ -19,6 +19,9 @@ namespace TSLUserImage {
 // first character; empty for a text without words. (No person-name parser
 // here: names are not split into given and family names.)
 QString stringWithInitials(const QString &name);
+// A commit author's initials: of the name, else of the e-mail's part before
+// "@"; empty with neither.
+QString initialsForAuthor(const QString &name, const QString &email);
 // The avatar colour of the initials: bytes 5, 6 and 7 of their UTF-8
 // SHA-256 digest as red, green and blue, at alpha 0.5 over the disc's gradient.
 QColor colorForInitials(const QString &initials);

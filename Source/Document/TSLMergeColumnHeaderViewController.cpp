@@ -1,10 +1,12 @@
 #include "TSLMergeColumnHeaderViewController.h"
 
+#include "TSLCommitHashView.h"
 #include "TSLGitMergeInformation.h"
 #include "TSSymbolConfiguration.h"
 #include "TSThemeColors.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -38,10 +40,15 @@ void TSLMergeColumnHeaderViewController::loadView()
     m_mergeLabel = mergeHeaderLabel(view);
     m_mergeLabel->setTextFormat(Qt::RichText);
     m_mergeLabel->setWordWrap(true);
+    // A narrow column would wrap the sentence past the shelf's bottom: it
+    // keeps two lines, and the whole sentence is its tool tip.
+    m_mergeLabel->setMaximumHeight(2 * QFontMetrics(m_mergeLabel->font()).lineSpacing());
+    m_mergeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_baseStackView = new QWidget(view);
     auto *baseRow = new QHBoxLayout(m_baseStackView);
     baseRow->setContentsMargins(0, 0, 0, 0);
-    m_baseHashView = new QWidget(m_baseStackView);
+    m_baseHashView = new TSLCommitHashView(m_baseStackView);
+    m_baseHashView->setControlSize(2);
     baseRow->addWidget(m_baseHashView);
     m_baseStackView->hide();
     column->addWidget(m_titleLabel);
@@ -69,7 +76,7 @@ QWidget *TSLMergeColumnHeaderViewController::baseStackView()
     return m_baseStackView;
 }
 
-QWidget *TSLMergeColumnHeaderViewController::baseHashView()
+TSLCommitHashView *TSLMergeColumnHeaderViewController::baseHashView()
 {
     view();
     return m_baseHashView;
@@ -100,6 +107,7 @@ void TSLMergeColumnHeaderViewController::rebuildTexts()
     m_mergeLabel->setText(m_text.sentence.isEmpty()
                               ? QString()
                               : m_text.richSentence(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
+    m_mergeLabel->setToolTip(m_text.plainSentence());
     m_baseStackView->hide();
 }
 

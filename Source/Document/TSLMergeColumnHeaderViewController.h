@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class QLabel;
+class TSLCommitHashView;
 class TSLGitMergeInformation;
 
 // The middle column of the merge shelf, over the merged pane: the title that
@@ -14,8 +15,8 @@ class TSLGitMergeInformation;
 // in the conflict stroke colour while the window is active, and the sentence
 // that says what is combined with what. Both are built again whenever the
 // shelf hands it the merge information, also the same object after a
-// refresh. The merge-base row stays hidden; its hash chip slot is empty
-// until the commit hash chip exists (hashes show as text in the sentence).
+// refresh. The merge-base row with its hash chip stays hidden (hashes show
+// as text in the sentence).
 // It stores the unresolved-conflict count and shows nothing of it. Owned by
 // the merge shelf; main thread only.
 class TSLMergeColumnHeaderViewController : public TSViewController, public TSWindowStateChange
@@ -36,8 +37,8 @@ public:
     QLabel *titleLabel();
     QLabel *mergeLabel();
     QWidget *baseStackView();
-    // The slot of the merge base's commit hash chip: empty for now.
-    QWidget *baseHashView();
+    // The merge base's commit hash chip, in the mini size.
+    TSLCommitHashView *baseHashView();
 
     // The texts now shown.
     const TSLMergeColumnHeaderText &text() const { return m_text; }
@@ -60,5 +61,5 @@ private:
     QPointer<QLabel> m_titleLabel;
     QPointer<QLabel> m_mergeLabel;
     QPointer<QWidget> m_baseStackView;
-    QPointer<QWidget> m_baseHashView;
+    QPointer<TSLCommitHashView> m_baseHashView;
 };

@@ -4,6 +4,7 @@
 #include "TSFileArrayController.h"
 #include "TSLComparisonLayout.h"
 #include "TSLGitMergeInformation.h"
+#include "TSLHistoryItemViewController.h"
 #include "TSLMergeColumnHeaderViewController.h"
 #include "TSThemeColors.h"
 
@@ -37,16 +38,32 @@ TSLMergeColumnHeaderViewController *TSLMergeShelfViewController::mergeHeaderView
     return m_mergeHeaderViewController;
 }
 
+TSLHistoryItemViewController *TSLMergeShelfViewController::historyItemAViewController()
+{
+    if (!m_historyItemAViewController) {
+        m_historyItemAViewController = new TSLHistoryItemViewController(this);
+        addChildViewController(m_historyItemAViewController);
+    }
+    return m_historyItemAViewController;
+}
+
+TSLHistoryItemViewController *TSLMergeShelfViewController::historyItemBViewController()
+{
+    if (!m_historyItemBViewController) {
+        m_historyItemBViewController = new TSLHistoryItemViewController(this);
+        addChildViewController(m_historyItemBViewController);
+    }
+    return m_historyItemBViewController;
+}
+
 QWidget *TSLMergeShelfViewController::historyItemAView()
 {
-    view();
-    return m_historyItemAView;
+    return historyItemAViewController()->view();
 }
 
 QWidget *TSLMergeShelfViewController::historyItemBView()
 {
-    view();
-    return m_historyItemBView;
+    return historyItemBViewController()->view();
 }
 
 QWidget *TSLMergeShelfViewController::containerView()
@@ -108,16 +125,14 @@ void TSLMergeShelfViewController::viewDidLoad()
     m_opacity = new QGraphicsOpacityEffect(shelf);
     m_opacity->setOpacity(1);
     shelf->setGraphicsEffect(m_opacity);
-    m_historyItemAView = new QWidget(m_containerView);
-    m_historyItemBView = new QWidget(m_containerView);
     m_comparisonLayout = new TSLComparisonLayout(m_containerView);
     m_comparisonLayout->setHasSwapButton(false);
     m_comparisonLayout->setType(2);
     m_comparisonLayout->setLayoutStyle(TSLComparisonLayout::defaultLayoutStyleForLayout(2));
     m_comparisonLayout->updateLayout();
-    m_comparisonLayout->addWidget(m_historyItemAView, TSLComparisonLayout::AreaA);
+    m_comparisonLayout->addWidget(historyItemAView(), TSLComparisonLayout::AreaA);
     m_comparisonLayout->addWidget(mergeHeaderViewController()->view(), TSLComparisonLayout::AreaM);
-    m_comparisonLayout->addWidget(m_historyItemBView, TSLComparisonLayout::AreaB);
+    m_comparisonLayout->addWidget(historyItemBView(), TSLComparisonLayout::AreaB);
     shelf->installEventFilter(this);
     didChangeAppearance();
     updateComparisonLayout();
@@ -194,10 +209,12 @@ void TSLMergeShelfViewController::updateMergeInformation()
     if (shown) {
         m_historyItemA = information->lastChangeAItem();
         m_historyItemB = information->lastChangeBItem();
+        historyItemAViewController()->setHistoryItem(m_historyItemA);
+        historyItemBViewController()->setHistoryItem(m_historyItemB);
         mergeHeaderViewController()->setMergeInformation(information);
     }
-    m_historyItemAView->setVisible(shown);
-    m_historyItemBView->setVisible(shown);
+    historyItemAView()->setVisible(shown);
+    historyItemBView()->setVisible(shown);
     m_topLine->setVisible(shown);
 }
 

@@ -16,6 +16,7 @@ class QVariantAnimation;
 class TSFileArrayController;
 class TSLComparisonLayout;
 class TSLGitMergeInformation;
+class TSLHistoryItemViewController;
 class TSLMergeColumnHeaderViewController;
 
 // The shelf above a merge of a Git conflict: a 60-point band whose three
@@ -26,9 +27,9 @@ class TSLMergeColumnHeaderViewController;
 // columns and the top line hide while there is none or its type is 0; the
 // header keeps its texts then), hands the unresolved-conflict count to the
 // header, tints itself for the light or dark appearance, and shows and
-// hides by animating its height and opacity. The side columns' history item
-// views are not built yet: their areas hold empty slots, and the items they
-// are to show are kept. Owned by the comparison view; main thread only.
+// hides by animating its height and opacity. Each side column is a history
+// item header whose click shows the commit's details. Owned by the
+// comparison view; main thread only.
 class TSLMergeShelfViewController : public TSViewController, public TSComparisonAccessoryPanel
 {
     Q_OBJECT
@@ -46,7 +47,9 @@ public:
     double whiteValue() const { return m_whiteValue; }
 
     TSLMergeColumnHeaderViewController *mergeHeaderViewController();
-    // The slots of the side columns' history item views.
+    // The side columns, made on first use.
+    TSLHistoryItemViewController *historyItemAViewController();
+    TSLHistoryItemViewController *historyItemBViewController();
     QWidget *historyItemAView();
     QWidget *historyItemBView();
     // The items the side columns show: the last change on each side.
@@ -98,8 +101,8 @@ private:
     QPointer<TSLMergeColumnHeaderViewController> m_mergeHeaderViewController;
     std::optional<TSLGitHistoryItem> m_historyItemA;
     std::optional<TSLGitHistoryItem> m_historyItemB;
-    QPointer<QWidget> m_historyItemAView;
-    QPointer<QWidget> m_historyItemBView;
+    QPointer<TSLHistoryItemViewController> m_historyItemAViewController;
+    QPointer<TSLHistoryItemViewController> m_historyItemBViewController;
     QPointer<QWidget> m_containerView;
     QPointer<QFrame> m_topLine;
     QPointer<QFrame> m_bottomLine;

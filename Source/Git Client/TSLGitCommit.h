@@ -86,6 +86,8 @@ public:
     // first; the document controller fills it in at start-up.
     using ChangesetOpener = std::function<void(const QUrl &workingCopyURL, const QStringList &revisions)>;
     static void setChangesetOpener(ChangesetOpener opener);
+    // Through the installed opener; nothing without one, a working copy or two revisions.
+    static void openChangesetForRevisions(const QUrl &workingCopyURL, const QStringList &revisions);
 
     // "Compare with Parent" items (one per parent of a merge), then, unless
     // this is the HEAD commit, a separator and "Compare with HEAD". The

@@ -23,6 +23,13 @@ void TSLGitCommit::setChangesetOpener(ChangesetOpener opener)
     changesetOpener() = std::move(opener);
 }
 
+void TSLGitCommit::openChangesetForRevisions(const QUrl &workingCopyURL, const QStringList &revisions)
+{
+    if (workingCopyURL.isEmpty() || revisions.size() < 2 || !changesetOpener())
+        return;
+    changesetOpener()(workingCopyURL, revisions);
+}
+
 // A menu item with its symbol (named in the "symbolName" property), tool
 // tip and the other side in its data.
 static QAction *menuItem(const QString &title, const QString &symbolName, const QString &toolTip,
@@ -108,10 +115,9 @@ void TSLGitCommit::openChangesetAction(const QAction *sender)
         left = ordered[0]->commitHash();
         right = ordered[1]->commitHash();
     }
-    const QUrl workingCopy = m_repository ? m_repository->workingCopyURL() : QUrl();
-    if (workingCopy.isEmpty() || left.isEmpty() || right.isEmpty() || !changesetOpener())
+    if (left.isEmpty() || right.isEmpty())
         return;
-    changesetOpener()(workingCopy, {left, right});
+    openChangesetForRevisions(m_repository ? m_repository->workingCopyURL() : QUrl(), {left, right});
 }
 
 // Everything but the unreserved characters (and the address's "@")

@@ -14,6 +14,7 @@
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryUserSettings.h"
 #include "TSLGlassChip.h"
+#include "TSLMarkdownStyling.h"
 #include "TSLPopover.h"
 #include "TSLSymbolImage.h"
 #include "TSOrigin.h"
@@ -100,24 +101,11 @@ QSizeF TSLMiniTextComparisonViewController::limitsForScrollViewSize(QSizeF scrol
     return {2 * scrollViewSize.width() + LimitWidthMargin, scrollViewSize.height()};
 }
 
-// A branch or file name as literal text inside the Markdown of a label.
-static QString escapedForMiniComparisonMarkdown(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar character : text) {
-        if (QStringLiteral("\\`*_[]<>~|#!").contains(character))
-            escaped.append(QLatin1Char('\\'));
-        escaped.append(character);
-    }
-    return escaped;
-}
-
 QString TSLMiniTextComparisonViewController::historyItemLabel(const TSLGitHistoryItem &item)
 {
     if (item.branchReference())
-        return tr("On branch **%1**").arg(escapedForMiniComparisonMarkdown(item.branchReference()->shorthand()));
-    return escapedForMiniComparisonMarkdown(QFileInfo(item.fileURL().path()).fileName());
+        return tr("On branch **%1**").arg(markdownLiteralText(item.branchReference()->shorthand()));
+    return markdownLiteralText(QFileInfo(item.fileURL().path()).fileName());
 }
 
 std::optional<QVariantMap> TSLMiniTextComparisonViewController::scopeDefaults() const

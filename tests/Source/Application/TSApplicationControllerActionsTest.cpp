@@ -235,7 +235,8 @@ TEST_F(TSApplicationControllerActionsTest, TheFileMenuOffersTheCommandsAndEnable
         const char *title;
         bool enabled;
     } rows[] = {{"New Comparison", true},     {"New from Clipboard", false},     {"Open\u2026", true},
-                {"Add File\u2026", true},     {"Add History File\u2026", true}, {"Merge from Comparison", false}};
+                {"Add File\u2026", true},     {"Add History File\u2026", true}, {"Open Commit\u2026", true},
+                {"Merge from Comparison", false}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.title);
         QAction *item = itemTitled(menu.fileMenu(), QString::fromUtf8(row.title));

@@ -2,13 +2,19 @@
 // operation (from values, and from repositories git stopped on a conflict,
 // read against git itself), and the shelf's show and hide.
 #include "TGIGitFixture.h"
+#include "TSFileArrayController.h"
+#include "TSLCommitHashView.h"
+#include "TSLGitCommit.h"
 #include "TSLGitMergeInformation.h"
+#include "TSLHistoryItemViewController.h"
 #include "TSLMergeColumnHeaderViewController.h"
 #include "TSLMergeShelfViewController.h"
 #include "TSSymbolConfiguration.h"
 #include "TSThemeColors.h"
 
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
+#include <QLayout>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -268,3 +274,37 @@ TEST_F(TSLMergeShelfGitTest, ARefreshOfTheSameInformationWithOtherCommitsChanges
 }
 
 } // namespace
+
+TEST_F(TSLMergeShelfGitTest, TheSideColumnsShowTheLastChangeOnEachSideAndTheBaseChipIsAMiniChip)
+{
+    git->makeConflictingBranches("sides");
+    git->git("sides", {"merge", "-q", "other"}, true);
+    TSFileArrayController files;
+    files.setMergeInformation(informationOf("sides"));
+    TSLMergeShelfViewController shelf;
+    shelf.setFileArrayController(&files);
+    shelf.view();
+    const struct
+    {
+        TSLHistoryItemViewController *column;
+        const char *revision;
+    } rows[] = {{shelf.historyItemAViewController(), "main"}, {shelf.historyItemBViewController(), "other"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.revision);
+        EXPECT_FALSE(row.column->view()->isHidden());
+        ASSERT_NE(row.column->hashView()->commit(), nullptr);
+        EXPECT_EQ(row.column->hashView()->commit()->commitHash(), git->gitLine("sides", {"rev-parse", row.revision}));
+        EXPECT_FALSE(row.column->authorLabel()->text().isEmpty());
+    }
+    TSLCommitHashView *baseChip = shelf.mergeHeaderViewController()->baseHashView();
+    ASSERT_NE(baseChip, nullptr);
+    EXPECT_EQ(baseChip->controlSize(), 2);
+    EXPECT_TRUE(shelf.mergeHeaderViewController()->baseStackView()->isHidden());
+
+    // In a narrow column the sentence keeps to two lines inside the shelf; the tool tip has all of it.
+    TSLMergeColumnHeaderViewController *header = shelf.mergeHeaderViewController();
+    header->view()->resize(90, TSLMergeShelfViewController::DesiredShelfHeight);
+    header->view()->layout()->activate();
+    EXPECT_LE(header->mergeLabel()->height(), 2 * QFontMetrics(header->mergeLabel()->font()).lineSpacing());
+    EXPECT_EQ(header->mergeLabel()->toolTip(), header->text().plainSentence());
+}

@@ -4,6 +4,8 @@
 #include "TGCDifftoolConfiguration.h"
 #include "TSDocumentController.h"
 #include "TSLGitCommit.h"
+#include "TSLGitCommitDetailViewController.h"
+#include "TSLGitCommitDetailViewControllerFactory.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryUserSettings.h"
 #include "TSLGradientView.h"
@@ -95,10 +97,7 @@ TSLWelcomeCommitCellView::TSLWelcomeCommitCellView(QWidget *parent)
     configureForCommit(nullptr, nullptr);
 }
 
-TSLWelcomeCommitCellView::~TSLWelcomeCommitCellView()
-{
-    delete m_detailsPopover;
-}
+TSLWelcomeCommitCellView::~TSLWelcomeCommitCellView() = default;
 
 QFont TSLWelcomeCommitCellView::authorFont()
 {
@@ -182,16 +181,6 @@ QString TSLWelcomeCommitCellView::filesTooltipForCount(qint64 count)
     return QString(FilesChangedFormat).replace(QLatin1String("%@"), QString::number(count));
 }
 
-QString TSLWelcomeCommitCellView::initialsForAuthor(const QString &name, const QString &email)
-{
-    if (!name.isEmpty())
-        return TSLUserImage::stringWithInitials(name);
-    const qsizetype at = email.indexOf(QLatin1Char('@'));
-    if (!email.isEmpty() && at >= 0)
-        return TSLUserImage::stringWithInitials(email.left(at));
-    return QString();
-}
-
 void TSLWelcomeCommitCellView::setCommitChanges(const std::optional<QList<TSLGitHistoryItem>> &changes)
 {
     const bool isNew = changes.has_value() != m_commitChanges.has_value()
@@ -228,7 +217,7 @@ void TSLWelcomeCommitCellView::configureForCommit(const std::shared_ptr<TSLGitCo
         updateFilesUI(false);
         return;
     }
-    const QString initials = initialsForAuthor(commit->authorName(), commit->authorEmail());
+    const QString initials = TSLUserImage::initialsForAuthor(commit->authorName(), commit->authorEmail());
     // No avatar service is asked: without one the initials stand in.
     m_authorImageView->setPixmap(QPixmap::fromImage(
         TSLUserImage::userImageWithSize(QSize(AvatarPointSize, AvatarPointSize), QImage(), initials)));
@@ -320,39 +309,26 @@ void TSLWelcomeCommitCellView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
-QWidget *TSLWelcomeCommitCellView::createDetailsPopover()
+QWidget *TSLWelcomeCommitCellView::detailsPopover() const
 {
-    auto *popover = new QLabel(this, Qt::Popup);
-    popover->setObjectName(QStringLiteral("TSLCommitDetailsPopover"));
-    popover->setTextFormat(Qt::PlainText);
-    popover->setWordWrap(true);
-    popover->setMargin(12);
-    popover->setMaximumWidth(480);
-    popover->setAttribute(Qt::WA_DeleteOnClose);
-    if (m_commit) {
-        popover->setText(QStringLiteral("%1\n%2 <%3>\n%4\n\n%5")
-                             .arg(m_commit->commitHash(), m_commit->authorName(), m_commit->authorEmail(),
-                                  TSLGitFormatters::fullGitDateFormatter().stringFromDate(m_commit->committerDate()),
-                                  m_commit->message().trimmed()));
-    }
-    popover->adjustSize();
-    return popover;
+    return m_detailViewController && m_detailViewController->popoverPresented() ? m_detailViewController->popover() : nullptr;
 }
 
 void TSLWelcomeCommitCellView::toggleCommitDetails(QWidget *sender)
 {
-    if (m_detailsPopover) {
-        m_detailsPopover->close();
+    if (m_detailViewController && m_detailViewController->popoverPresented()) {
+        m_detailViewController->dismissPopover();
         return;
     }
-    m_detailsPopover = createDetailsPopover();
-    QPoint anchor;
-    if (qobject_cast<QToolButton *>(sender))
-        anchor = sender->mapToGlobal(QPoint(sender->width(), 0));
-    else
-        anchor = mapToGlobal(QPoint(0, height()));
-    m_detailsPopover->move(anchor);
-    m_detailsPopover->show();
+    if (!m_commit)
+        return;
+    if (!m_detailViewController) {
+        m_detailViewController = TSLGitCommitDetailViewControllerFactory::newDetailViewController(nullptr, nullptr, this);
+        TSLGitCommitDetailViewControllerFactory::prepareDetailViewControllerForCommitMode(*m_detailViewController);
+    }
+    m_detailViewController->setCommit(m_commit);
+    QWidget *anchor = qobject_cast<QToolButton *>(sender) ? sender : this;
+    m_detailViewController->presentInPopover(anchor->rect(), anchor, TSLPopover::MaxXEdge, TSLPopover::Transient);
 }
 
 void TSLWelcomeCommitCellView::hashViewShowDetailsForCommit(TSLCommitHashView &, const std::shared_ptr<TSLGitCommit> &)

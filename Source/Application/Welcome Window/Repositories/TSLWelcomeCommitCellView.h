@@ -16,6 +16,7 @@ class QLabel;
 class QProgressBar;
 class QToolButton;
 class TSLGitCommit;
+class TSLGitCommitDetailViewController;
 class TSLGitRepositoryUserSettings;
 class TSLGradientView;
 
@@ -23,7 +24,8 @@ class TSLGradientView;
 // avatar, the commit date tinted by its weekday and fading toward grey with
 // age, the short hash chip, the message on one line and the number of
 // changed files (a spinner while it loads; the commit keeps the answer).
-// A button opens a popover with the commit's details. The class also gives
+// A button opens a popover with the commit's details (the commit details
+// every history view shows). The class also gives
 // the commit rows' fonts. Main thread only.
 class TSLWelcomeCommitCellView : public QWidget, public TSLCommitHashViewDelegate
 {
@@ -54,8 +56,6 @@ public:
     // The files line's label and tool tip for a count.
     static QString filesLabelForCount(qint64 count);
     static QString filesTooltipForCount(qint64 count);
-    // Initials of the name, else of the e-mail's part before "@".
-    static QString initialsForAuthor(const QString &name, const QString &email);
 
     const std::shared_ptr<TSLGitCommit> &commit() const { return m_commit; }
     const std::optional<QList<TSLGitHistoryItem>> &commitChanges() const { return m_commitChanges; }
@@ -69,7 +69,8 @@ public:
     void updateFilesUI(bool loading);
     void updateColors();
     void toggleCommitDetails(QWidget *sender);
-    QWidget *detailsPopover() const { return m_detailsPopover; }
+    // The shown details' popover; null while none shows.
+    QWidget *detailsPopover() const;
 
     QLabel *authorImageView() const { return m_authorImageView; }
     QLabel *authorLabel() const { return m_authorLabel; }
@@ -94,14 +95,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *createDetailsPopover();
 
     std::shared_ptr<TSLGitCommit> m_commit;
     std::shared_ptr<TSLGitRepositoryUserSettings> m_userSettings;
     std::optional<QList<TSLGitHistoryItem>> m_commitChanges;
     QColor m_dateColor;
     bool m_loadingFiles = false;
-    QPointer<QWidget> m_detailsPopover;
+    QPointer<TSLGitCommitDetailViewController> m_detailViewController;
     TSLGradientView *m_gradientView;
     QLabel *m_authorImageView;
     QLabel *m_authorLabel;

@@ -8,6 +8,7 @@
 #include "TSLGitCommit.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLRecentDocument.h"
+#include "TSLUserImage.h"
 #include "TSLWelcomeCommitCellView.h"
 #include "TSLWelcomeRecentsCellView.h"
 #include "TSLWelcomeRepositoryDetailCells.h"
@@ -195,9 +196,9 @@ TEST(TSLWelcomeCommitCell, FilesLineAndInitials)
     EXPECT_EQ(TSLWelcomeCommitCellView::filesTooltipForCount(1), "1 file changed");
     EXPECT_EQ(TSLWelcomeCommitCellView::filesLabelForCount(12), "12");
     EXPECT_EQ(TSLWelcomeCommitCellView::filesTooltipForCount(12), "12 files changed");
-    EXPECT_EQ(TSLWelcomeCommitCellView::initialsForAuthor("Ada King Lovelace", "ada@example.org"), "AL");
-    EXPECT_EQ(TSLWelcomeCommitCellView::initialsForAuthor("", "jo@example.org"), "J");
-    EXPECT_EQ(TSLWelcomeCommitCellView::initialsForAuthor("", "nobody"), "");
+    EXPECT_EQ(TSLUserImage::initialsForAuthor("Ada King Lovelace", "ada@example.org"), "AL");
+    EXPECT_EQ(TSLUserImage::initialsForAuthor("", "jo@example.org"), "J");
+    EXPECT_EQ(TSLUserImage::initialsForAuthor("", "nobody"), "");
 }
 
 TEST(TSLWelcomeRepositoryDetailPage, WorktreeTitles)

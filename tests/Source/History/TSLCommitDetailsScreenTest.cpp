@@ -1,0 +1,58 @@
+#include "HistoryTestSupport.h"
+#include "TSLChangeStatusDetailViewController.h"
+#include "TSLGitCommitDetailViewController.h"
+#include "TSLHistoryItemViewController.h"
+#include "TSLRefsViewController.h"
+#include "TSLReferenceView.h"
+#include "TSScreenshotPath.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+// A history header in a window on a real X server; a click opens the
+// commit's details below it: the author's initials, the hash chip, the
+// references, "3 Files" with the counts per kind and the rendered message.
+TEST(CommitDetailsScreen, AClickOnAHistoryHeaderShowsTheCommitsDetails)
+{
+    const HistoryTestWithoutAvatars withoutAvatars;
+    static HistoryTestGitFolder &folder = *new HistoryTestGitFolder(QStringLiteral("screen"));
+    folder.write(QStringLiteral("a.txt"), "a\n");
+    folder.write(QStringLiteral("gone.txt"), "g\n");
+    folder.commitAll(QStringLiteral("Start"));
+    folder.write(QStringLiteral("a.txt"), "a2\n");
+    folder.write(QStringLiteral("b.txt"), "b\n");
+    QFile::remove(folder.path() + QStringLiteral("/gone.txt"));
+    const QString hash = folder.commitAll(QStringLiteral(
+        "Show commit details\n\n**Why:**\n- the popup was plain text\n- links could open\n  anything\n\n"
+        "The details now render the message\nas Markdown.\n\nSigned-off-by: Ada Lovelace <ada@example.org>"));
+    folder.git({QStringLiteral("tag"), QStringLiteral("v3.1")});
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("History header"));
+    window.resize(520, 80);
+    TSLHistoryItemViewController header;
+    header.setHistoryItem(TSLGitHistoryItem::withCommit(folder.commit(hash), QStringLiteral("a.txt")));
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(header.view());
+    window.move(40, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(header.view(), Qt::LeftButton, {}, QPoint(20, 20));
+    TSLGitCommitDetailViewController *details = header.detailViewController();
+    ASSERT_NE(details, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(details->filesLabel()->text(), QStringLiteral("3 Files"), 10000);
+    ASSERT_TRUE(details->popoverPresented());
+    EXPECT_FALSE(details->filesDetailViewController()->view()->isHidden());
+    ASSERT_NE(details->refsViewController(), nullptr);
+    EXPECT_EQ(details->refsViewController()->referenceViews().size(), 2);
+    EXPECT_EQ(details->hashView()->commit()->commitHash(), hash);
+    EXPECT_TRUE(details->messageTextView()->toPlainText().contains(QStringLiteral("Why:")));
+    QTest::qWait(300);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commit-details.png")));
+}
