@@ -35,6 +35,15 @@ QPointF inspectorTopLeftImagePoint(const TSLCIImage &image, QPointF point)
     return QPointF(point.x() - extent.x(), extent.y() + extent.height() - point.y());
 }
 
+// A side compared with nothing: the document is the image's own extent.
+bool inspectorMapLoneImage(const TSLCIImage &image, const QRectF &content, QPointF point, QPointF *imagePoint,
+                           bool *isInside)
+{
+    *isInside = inspectorInsideGrown(content.isNull() ? image.extent() : content, point);
+    *imagePoint = inspectorTopLeftImagePoint(image, point + image.extent().topLeft());
+    return true;
+}
+
 PLColorSpace inspectorNativeSpace(const TSLCIImage &image)
 {
     return image.isNull() ? PLColorSpace() : PLColorSpace::fromQColorSpace(image.colorSpace());
@@ -194,11 +203,8 @@ bool TSLImageScopeViewController::pixelInspectorMapDocumentPointToImagePointA(QP
     const TSLImageComparisonView &view = *m_imageComparisonView;
     const TSLCIImage &imageA = view.imageA();
     const QRectF contentA = pixelInspectorContentRectA();
-    if (view.imageB().isNull()) {
-        *isInside = inspectorInsideGrown(contentA.isNull() ? imageA.extent() : contentA, point);
-        *imagePoint = inspectorTopLeftImagePoint(imageA, point + imageA.extent().topLeft());
-        return true;
-    }
+    if (view.imageB().isNull())
+        return inspectorMapLoneImage(imageA, contentA, point, imagePoint, isInside);
     QPointF mapped = point + inspectorDocumentOrigin(&view);
     if (inspectorAlignmentMode() == InspectorAnchorAlignment) {
         const QRectF container = imageA.extent().united(view.imageB().extent());
@@ -220,11 +226,8 @@ bool TSLImageScopeViewController::pixelInspectorMapDocumentPointToImagePointB(QP
     const TSLImageComparisonView &view = *m_imageComparisonView;
     const TSLCIImage &imageB = view.imageB();
     const QRectF contentB = pixelInspectorContentRectB();
-    if (view.imageA().isNull()) {
-        *isInside = inspectorInsideGrown(contentB.isNull() ? imageB.extent() : contentB, point);
-        *imagePoint = inspectorTopLeftImagePoint(imageB, point + imageB.extent().topLeft());
-        return true;
-    }
+    if (view.imageA().isNull())
+        return inspectorMapLoneImage(imageB, contentB, point, imagePoint, isInside);
     // A transform that cannot be inverted is used as it is.
     bool invertible = false;
     QTransform inverse = view.manualTransform().inverted(&invertible);

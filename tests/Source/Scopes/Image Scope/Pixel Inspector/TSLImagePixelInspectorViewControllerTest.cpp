@@ -80,8 +80,9 @@ TEST(TSLImagePixelInspectorViewController, DebugCoordinatesLine)
         TSLImagePixelInspectorViewController controller;
         controller.view();
         ASSERT_EQ(controller.coordinatesField() != nullptr, debug);
-        if (debug)
+        if (debug) {
             EXPECT_EQ(controller.coordinatesField()->text(), QStringLiteral("Coordinates: \u2014"));
+        }
     }
     inspectorDefaults().removeObjectForKey(TSLImagePixelInspectorViewController::DebugCoordinatesKey);
 }
