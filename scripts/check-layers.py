@@ -36,7 +36,7 @@ LAYERS = [
     ("Git history views", ["TSHistoryViews"]),
     ("documents and their windows", ["TSCLIServer", "TSDocument", "TSStaging", "TSChangesets"]),
     ("scopes", ["TSTextScopeContainers", "TSTextScopePanes", "TSTextScopeLayouts", "TSTextScopeData",
-                "TSImageScope", "TSPixelInspector", "TSFolderScope", "TSTextScopePrinting"]),
+                "TSPixelInspector", "TSImageScope", "TSFolderScope", "TSTextScopePrinting"]),
     ("tool integration", ["TSToolIntegration"]),
     ("welcome window", ["TSWelcomeWindow"]),
     ("application", ["TSApplication"]),

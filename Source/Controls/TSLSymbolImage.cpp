@@ -95,6 +95,10 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("questionmark.circle.fill"), {QStringLiteral("dialog-question-symbolic"), QStyle::SP_MessageBoxQuestion}},
         {QStringLiteral("apple.terminal.circle.fill"), {QStringLiteral("utilities-terminal-symbolic"), QStyle::SP_ComputerIcon}},
         {QStringLiteral("arrow.up.circle.fill"), {QStringLiteral("go-up-symbolic"), QStyle::SP_ArrowUp}},
+        // The pixel inspector's footer.
+        {QStringLiteral("lock.open.fill"), {QStringLiteral("changes-allow-symbolic")}},
+        {QStringLiteral("lock.fill"), {QStringLiteral("changes-prevent-symbolic")}},
+        {QStringLiteral("gear"), {QStringLiteral("emblem-system-symbolic"), QStyle::SP_FileDialogDetailedView}},
     };
     return icons;
 }

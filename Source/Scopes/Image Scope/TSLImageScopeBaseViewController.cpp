@@ -1,5 +1,8 @@
 #include "TSLImageScopeBaseViewController.h"
 
+#include "TSLImagePixelInspectorController.h"
+#include "TSLImagePixelInspectorViewController.h"
+
 #include "PLUserDefaults.h"
 #include "PLValueTransformer.h"
 #include "PYKeyValueBinding.h"
@@ -25,6 +28,29 @@ TSLImageScopeBaseViewController::TSLImageScopeBaseViewController(const QString &
     : TSScopeViewController(scopeIdentifier, parent)
 {
     setupToolbarControls();
+    m_pixelInspectorCoordinator = std::make_unique<TSLImagePixelInspectorCoordinator>(
+        std::make_unique<TSLImagePixelInspectorController>(
+            &TSLImageTransparencyBackgroundController::regularCheckerSizeForEnumValue));
+    TSLImagePixelInspectorViewController *inspector = m_pixelInspectorCoordinator->viewController();
+    inspector->setFreezeControlTarget(this);
+    inspector->setFreezeControlAction("togglePixelInspectorFreeze");
+    QPointer<TSLImageScopeBaseViewController> self(this);
+    m_pixelInspectorCoordinator->setVisibilityDidChange([self](bool) {
+        if (self)
+            self->updatePixelInspectorIndicators();
+    });
+    m_pixelInspectorCoordinator->setFreezeDidChange([self](bool) {
+        if (self)
+            self->updatePixelInspectorIndicators();
+    });
+}
+
+void TSLImageScopeBaseViewController::togglePixelInspectorFreeze(QObject *)
+{
+    TSLImagePixelInspectorViewController *inspector = m_pixelInspectorCoordinator->viewController();
+    inspector->setFrozen(!inspector->isFrozen());
+    if (TSToolbarSegmentedControl *control = inspector->freezeControl())
+        control->validateImmediately();
 }
 
 TSLImageScopeBaseViewController::~TSLImageScopeBaseViewController()
@@ -140,6 +166,17 @@ void TSLImageScopeBaseViewController::toolbarWillRemoveItem(TSToolbarView *, QWi
 
 bool TSLImageScopeBaseViewController::validateSegmentedControl(TSToolbarSegmentedControl *control)
 {
+    TSLImagePixelInspectorViewController *inspector = m_pixelInspectorCoordinator->viewController();
+    if (control && control == inspector->freezeControl()) {
+        const bool frozen = inspector->isFrozen();
+        if (TSToolbarSegmentedControlSegment *segment = control->segmentAtIndex(0)) {
+            segment->setLabel(frozen ? tr("Unlock Coordinate (Shift+Ctrl+L)") : tr("Lock Coordinate (Shift+Ctrl+L)"));
+            segment->setButtonImage(TSLSymbolImage::iconForSymbol(frozen ? QStringLiteral("lock.fill")
+                                                                         : QStringLiteral("lock.open.fill")));
+        }
+        control->setState(frozen ? 1 : 0, 0);
+        return true;
+    }
     if (control != m_zoomActionSegmentedControl)
         return true;
     const TSLImageViewProtocol *view = zoomableImageView();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSLActiveImageComparisonViewSource.h"
+#include "TSLImagePixelInspectorCoordinator.h"
 #include "TSLImageLoadingView.h"
 #include "TSLImageViewEnumerations.h"
 #include "TSScopeViewController.h"
@@ -111,8 +112,13 @@ public:
     Q_INVOKABLE void setBackgroundGrayValueForMenuItem(QObject *sender);
     Q_INVOKABLE void selectBackgroundGrayValueFromPreferencesWindow(QObject *sender = nullptr);
     Q_INVOKABLE void selectMinimapBehavior(QObject *sender);
-    // Flips the coordinator's freeze; nothing while no coordinator exists.
-    Q_INVOKABLE void togglePixelInspectorFreeze(QObject *sender = nullptr) {}
+    // The pixel inspector of this scope; a subclass that can answer for its
+    // images becomes its data source.
+    TSLImagePixelInspectorCoordinator *imagePixelInspectorCoordinator() const { return m_pixelInspectorCoordinator.get(); }
+    // Flips the inspector's lock and refreshes its lock button.
+    Q_INVOKABLE void togglePixelInspectorFreeze(QObject *sender = nullptr);
+    // The pointer and crosshair marks of the image views; none in the base.
+    virtual void updatePixelInspectorIndicators() {}
     Q_INVOKABLE bool validateMenuItem(QAction *item);
 
     // The loading badge.
@@ -139,6 +145,7 @@ private:
     QPointer<TSToolbarSliderItem> m_zoomSliderItem;
     QPointer<TSToolbarSegmentedControl> m_zoomActionSegmentedControl;
     std::unique_ptr<TSLImageTransparencyBackgroundController> m_transparencyBackgroundController;
+    std::unique_ptr<TSLImagePixelInspectorCoordinator> m_pixelInspectorCoordinator;
     QList<QMetaObject::Connection> m_defaultsConnections;
     quint64 m_pendingLoadingCount = 0;
     QPointer<QWidget> m_observedLoadingHostView;

@@ -152,9 +152,11 @@ bool TSLImageScopeBaseViewController::validateMenuItem(QAction *item)
         return true;
     }
     if (action == "togglePixelInspectorFreeze") {
-        // Enabled only while the inspector's sidebar shows, and nothing shows it yet.
-        item->setToolTip(tr("Stop sampling Pixels"));
-        return false;
+        const bool frozen = m_pixelInspectorCoordinator->isFrozen();
+        item->setCheckable(true);
+        item->setChecked(frozen);
+        item->setToolTip(frozen ? tr("Continue sampling Pixels") : tr("Stop sampling Pixels"));
+        return m_pixelInspectorCoordinator->isSidebarVisible();
     }
     const TSLImageViewProtocol *view = zoomableImageView();
     const qint64 zoomMode = view ? view->currentZoomMode() : -1;

@@ -35,10 +35,13 @@ TSLImageScopeViewController::TSLImageScopeViewController(const QString &scopeIde
 {
     registerStandardUserDefaults();
     installKVO();
+    imagePixelInspectorCoordinator()->setDataSource(this);
 }
 
 TSLImageScopeViewController::~TSLImageScopeViewController()
 {
+    // The coordinator lives in the base and outlasts this part of the scope.
+    imagePixelInspectorCoordinator()->setDataSource(nullptr);
     stopFlickering();
     removeUserDefaultsKVO();
     m_dataController->removeObservations();

@@ -7,6 +7,7 @@
 #include "TSLImageComparisonView.h"
 #include "TSLImageComparisonViewDelegate.h"
 #include "TSLImageScopeBaseViewController.h"
+#include "TSLImagePixelInspectorCoordinatorDataSource.h"
 #include "TSLPixelInspectorScope.h"
 #include "TSPlaceholderViewController.h"
 #include "TSToolbarItem.h"
@@ -35,7 +36,8 @@ class TSScopeStateDescriptor;
 // which owns it; main thread only.
 class TSLImageScopeViewController : public TSLImageScopeBaseViewController,
                                     public TSLImageComparisonViewDelegate,
-                                    public TSLPixelInspectorScope
+                                    public TSLPixelInspectorScope,
+                                    public TSLImagePixelInspectorCoordinatorDataSource
 {
     Q_OBJECT
     // The comparison view controller reads the merge's unresolved conflicts through it.
@@ -116,8 +118,33 @@ public:
     static bool isPhotographicFormatForFile(const TSFile *file);
     static quint64 alignmentModeHintForFileA(const TSFile *fileA, const TSFile *fileB);
 
-    // TSLPixelInspectorScope: no coordinator exists yet.
-    TSLPixelInspectorCoordinating *pixelInspectorCoordinator() const override { return nullptr; }
+    // TSLPixelInspectorScope.
+    TSLPixelInspectorCoordinating *pixelInspectorCoordinator() const override;
+
+    // TSLImagePixelInspectorCoordinatorDataSource: A and B as the comparison
+    // shows them; document points map into A through its placement and into
+    // B through the inverse of its alignment and manual transform. Image
+    // points come back top-left, as the images' rows run.
+    TSLCIImage pixelInspectorImageA() const override;
+    TSLCIImage pixelInspectorImageB() const override;
+    PLColorSpace pixelInspectorNativeColorSpaceA() const override;
+    PLColorSpace pixelInspectorNativeColorSpaceB() const override;
+    QRectF pixelInspectorContentRectA() const override;
+    QRectF pixelInspectorContentRectB() const override;
+    std::shared_ptr<TSFile> pixelInspectorFileA() const override;
+    std::shared_ptr<TSFile> pixelInspectorFileB() const override;
+    bool pixelInspectorImageHasAlphaA() const override;
+    bool pixelInspectorImageHasAlphaB() const override;
+    QString pixelInspectorCoordinatesTextForDocumentPoint(QPointF documentPoint, const TSLImagePixelSample *sampleA,
+                                                          const TSLImagePixelSample *sampleB) const override;
+    bool pixelInspectorMapDocumentPointToImagePointA(QPointF documentPoint, QPointF *imagePoint,
+                                                     bool *isInside) const override;
+    bool pixelInspectorMapDocumentPointToImagePointB(QPointF documentPoint, QPointF *imagePoint,
+                                                     bool *isInside) const override;
+    QPainterPath pixelInspectorContentPathB() const override;
+    // Modes 0, 2 and 3 count as anchor alignment while there is no observation.
+    quint64 inspectorAlignmentMode() const;
+    void updatePixelInspectorIndicators() override;
     bool hasPixelInspectorImage() const override;
     bool areImagesCurrentlyLoaded() const override;
     std::function<void()> imagesLoadedCallback() const override { return m_imagesLoadedCallback; }
@@ -182,6 +209,14 @@ public:
                                            const TSLCIImage &imageB) override;
     void imageComparisonViewNeedsAppearanceUpdate(TSLImageComparisonView *) override { updateForTransparencyDefaultsChange(); }
     std::optional<bool> shouldShowPlaceholderImageComparisonView(TSLImageComparisonView *view) override;
+    void imageComparisonViewDidHoverAtDocumentPoint(TSLImageComparisonView *view, QPointF point,
+                                                    TSLImageView *imageView) override;
+    void imageComparisonViewDidSingleClickAtDocumentPoint(TSLImageComparisonView *view, QPointF point,
+                                                          TSLImageView *imageView) override;
+    void imageComparisonViewDidDoubleClickAtDocumentPoint(TSLImageComparisonView *view, QPointF point,
+                                                          TSLImageView *imageView) override;
+    void imageComparisonViewDidExitHover(TSLImageComparisonView *view) override;
+    void imageComparisonViewDidChangeAlignment(TSLImageComparisonView *view) override;
 
     void removeObservations() override;
 
@@ -229,6 +264,9 @@ private:
     quint64 m_previousLoadingCount = 0;
     // The reps shown and their images, so that an unchanged rep keeps its image object.
     std::shared_ptr<TSCoreImageRep> m_shownReps[2];
+    std::optional<QPointF> m_lastPixelInspectorDocumentPoint;
+    QPointer<TSLImageView> m_lastPixelInspectorHoverView;
+    bool m_pixelInspectorHoverActive = false;
     TSLCIImage m_shownImages[2];
     QPointer<QObject> m_observedMergeDocument;
     QMetaObject::Connection m_mergeDocumentConnection;

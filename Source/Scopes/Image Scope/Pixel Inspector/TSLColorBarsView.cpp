@@ -8,6 +8,7 @@
 #include "TSLMonospaceFixedCharacterLabel.h"
 #include "TSLPixelAndImageInfoView.h"
 #include "TSLSymbolImage.h"
+#include "TSSymbolConfiguration.h"
 #include "TSThemeColors.h"
 #include "VLFontAdditions.h"
 
@@ -86,8 +87,13 @@ void TSLColorBarsView::buildBars()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(6);
+    // Drawn at the size of the inspector's other header pictures: at the
+    // value font's 13 points it went unseen beside the Δ.
+    const TSSymbolConfiguration headerIcon = headerIconConfigurationWithColor(accent);
     auto *icon = new QLabel;
-    icon->setPixmap(TSLSymbolImage::pixmapForSymbol(QStringLiteral("Document/difference.square.fill"), 13, accent));
+    icon->setObjectName(QStringLiteral("differenceHeaderIcon"));
+    icon->setPixmap(TSLSymbolImage::pixmapForSymbol(QStringLiteral("Document/difference.square.fill"),
+                                                    int(headerIcon.pointSize), headerIcon.primaryColor()));
     auto *delta = tslBarsLabelField(QStringLiteral("Δ"), tslBarsSystemFont(true));
     delta->setToolTip(DeltaToolTip);
     m_deltaValueField = new TSLMonospaceFixedCharacterLabel;
@@ -131,7 +137,6 @@ void TSLColorBarsView::buildBars()
         m_modeSegments->addButton(segment, id);
         segments->addWidget(segment);
     }
-    m_modeControl->setToolTip(ModeToolTip);
     m_modeControl->hide();
     connect(m_modeSegments, &QButtonGroup::idClicked, this, [this](int) { modeControlChanged(); });
     formatRow->addWidget(m_formatDescriptionLabel);
@@ -465,6 +470,11 @@ void TSLColorBarsView::setFormatSelection(qint64 index)
 {
     if (index >= 0 && index < m_formatPopUp->count())
         m_formatPopUp->setCurrentIndex(int(index));
+}
+
+void TSLColorBarsView::setModeToolTipShown(bool shown)
+{
+    m_modeControl->setToolTip(shown ? ModeToolTip : QString());
 }
 
 void TSLColorBarsView::setModeControlVisible(bool visible, bool useDisplay)

@@ -63,7 +63,7 @@ public:
     static constexpr double BarHeight = 13;
     static inline const QString DeltaToolTip = QStringLiteral("Proportional Difference, as shown in View > Difference");
     static inline const QString ModeToolTip =
-        QStringLiteral("Input Color Formats differ, so some colors need to converted. They can either be shown in a "
+        QStringLiteral("Input Color Formats differ, so some colors need to be converted. They can either be shown in a "
                        "common format or the display's format.");
 
     // The groups of views an application may push to; what the recording
@@ -106,6 +106,8 @@ public:
     void setFormatControlVisible(bool visible);
     void setFormatSelection(qint64 index);
     void setModeControlVisible(bool visible, bool useDisplay);
+    // The control's note explains differing inputs; it shows only while they differ.
+    void setModeToolTipShown(bool shown);
     void updateModeLabels(const QString &primary, const QString &secondary, const QString &primaryDescription,
                           const QString &displayDescription);
     void setModeChangedHandler(std::function<void(bool)> handler) { m_modeChangedHandler = std::move(handler); }
@@ -143,6 +145,8 @@ public:
     QComboBox *formatPopUp() const { return m_formatPopUp; }
     QLabel *formatDescriptionLabel() const { return m_formatDescriptionLabel; }
     QLabel *modeDescriptionLabel() const { return m_modeDescriptionLabel; }
+    const QString &modePrimaryDescription() const { return m_modePrimaryDescription; }
+    const QString &modeDisplayDescription() const { return m_modeDisplayDescription; }
     static QColor tintColorForChannelIndex(qint64 index);
 
 protected:

@@ -1,5 +1,7 @@
 #include "TSLColorSwatchView.h"
 
+#include "TSLPixelInspectorColorMath.h"
+
 #include "TSThemeColors.h"
 #include "TSLReduceMotion.h"
 
@@ -95,15 +97,6 @@ QColor TSLColorSwatchView::swatchBorderColor()
     return isDark() ? QColor::fromRgbF(1, 1, 1, 0.2f) : QColor::fromRgbF(0, 0, 0, 0.15f);
 }
 
-// The colour as the screen takes it: sRGB, clamped; the colour's own
-// channels when it does not convert.
-static QColor tslScreenColor(const PLColor &color)
-{
-    const PLColor srgb = color.convertedTo(PLColorSpace::sRGB()).value_or(color);
-    auto unit = [](double value) { return float(std::clamp(value, 0.0, 1.0)); };
-    return QColor::fromRgbF(unit(srgb.channel(0)), unit(srgb.channel(1)), unit(srgb.channel(2)), unit(srgb.alpha()));
-}
-
 void TSLColorSwatchView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -117,7 +110,7 @@ void TSLColorSwatchView::paintEvent(QPaintEvent *)
     if (!opaque)
         painter.fillRect(bounds, m_backgroundPattern.value_or(defaultCheckerboardPatternColor()));
     if (!shown.isNull())
-        painter.fillRect(bounds, tslScreenColor(shown));
+        painter.fillRect(bounds, TSLPixelInspectorColorMath::screenColorForColor(shown));
     painter.setClipping(false);
     painter.setPen(QPen(swatchBorderColor(), 1));
     painter.setBrush(Qt::NoBrush);

@@ -266,3 +266,10 @@ bool TSLPixelInspectorColorMath::displayValuesDifferForNativeColor(const PLColor
             return true;
     return std::fabs(native->alpha() - display->alpha()) > 0.002;
 }
+
+QColor TSLPixelInspectorColorMath::screenColorForColor(const PLColor &color)
+{
+    const PLColor srgb = color.convertedTo(PLColorSpace::sRGB()).value_or(color);
+    auto unit = [](double value) { return float(std::clamp(value, 0.0, 1.0)); };
+    return QColor::fromRgbF(unit(srgb.channel(0)), unit(srgb.channel(1)), unit(srgb.channel(2)), unit(srgb.alpha()));
+}

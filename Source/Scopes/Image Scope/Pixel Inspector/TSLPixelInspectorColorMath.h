@@ -3,6 +3,7 @@
 #include "PLColor.h"
 #include "TSLPixelInspectorTypes.h"
 
+#include <QColor>
 #include <QList>
 
 // The numbers the inspector shows for a colour in each value format, the
@@ -45,6 +46,9 @@ public:
     // 2 x the largest absolute channel, at least 2; 1.0 when a colour fails.
     static double deltaMaxValueForColorA(const PLColor &colorA, const PLColor &colorB, bool includeAlpha);
     static bool isGrayColor(const PLColor &color);
+    // The colour as the screen takes it: sRGB, clamped; the colour's own
+    // channels when it does not convert.
+    static QColor screenColorForColor(const PLColor &color);
     // Whether the two colours, both converted into the display space, differ
     // by more than 0.002 in red, green, blue or alpha.
     static bool displayValuesDifferForNativeColor(const PLColor &nativeColor, const PLColor &displayColor,

@@ -4,10 +4,13 @@
 #include "TSLCIImage.h"
 #include "TSLPixelInspectorTypes.h"
 
+#include <QBrush>
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 // The inspector's current display values, copied in by the presenter from
 // each update so that the panel can be drawn again without a new sample,
@@ -60,7 +63,8 @@ public:
     double lastDeltaValue = 0;
     double lastDeltaMaxValue = 0;
     bool lastHasDeltaValue = false;
-    PLColor lastSwatchBackgroundColor;
+    // The pattern behind the swatches (from the transparency background).
+    std::optional<QBrush> lastSwatchBackgroundColor;
     // A TSLPixelInspectorValueFormat; the view controller sets -1 (none yet).
     qint64 lastAppliedValueFormat = 0;
     // The images and native spaces of the last extremes request.

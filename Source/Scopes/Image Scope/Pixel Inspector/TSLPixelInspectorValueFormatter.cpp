@@ -70,9 +70,12 @@ void TSLPixelInspectorValueFormatter::applyDifferenceToInfoFields(TSLInfoValueFi
                                                                    bool boldDifferences)
 {
     const bool differs = stringsDifferBetween(textA, textB);
-    for (const auto &[field, text] : {std::pair{fieldA, textA}, std::pair{fieldB, textB}})
-        field->setAttributedStringValue(attributedInfoStringForField(
-            field->font(), field->alignment() & Qt::AlignHorizontal_Mask, text, differs, boldDifferences));
+    for (const auto &[field, text] : {std::pair{fieldA, textA}, std::pair{fieldB, textB}}) {
+        // A panel may lack either field.
+        if (field)
+            field->setAttributedStringValue(attributedInfoStringForField(
+                field->font(), field->alignment() & Qt::AlignHorizontal_Mask, text, differs, boldDifferences));
+    }
 }
 
 TSLRichText TSLPixelInspectorValueFormatter::rangeValueAttributedStringForText(const QString &text, bool differs,

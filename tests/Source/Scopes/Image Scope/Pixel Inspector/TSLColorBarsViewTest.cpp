@@ -9,6 +9,8 @@
 #include "TSThemeColors.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -299,6 +301,30 @@ TEST(TSLColorBarsView, DeltaColoursKeepTheBarsOwnEnds)
         view.setDeltaStartColor(QColor(), QColor());
         EXPECT_EQ(view.deltaBar()->gradientColors(), row.expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The difference module's header picture: the accent-coloured square drawn at
+// the header pictures' size, painted where the header row puts it.
+TEST(TSLColorBarsView, HeaderPictureShows)
+{
+    TSLColorBarsView bars;
+    bars.setFixedWidth(300);
+    bars.resize(300, bars.sizeHint().height());
+    const auto *icon = bars.findChild<QLabel *>(QStringLiteral("differenceHeaderIcon"));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_FALSE(icon->pixmap().isNull());
+    EXPECT_GE(icon->pixmap().deviceIndependentSize().width(), 17);
+    const QImage shot = bars.grab().toImage();
+    const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
+    int accentPixels = 0;
+    for (int y = 0; y < 30 && y < shot.height(); ++y)
+        for (int x = 0; x < 30 && x < shot.width(); ++x)
+            accentPixels += QColor(shot.pixel(x, y)).rgb() == accent.rgb();
+    EXPECT_GT(accentPixels, 40);
 }
 
 } // namespace
