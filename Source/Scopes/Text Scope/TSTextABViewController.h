@@ -191,6 +191,10 @@ public:
     // Segments of the view options control.
     enum ViewOptionSegment : int { SyntaxColoringSegment = 0, WrapLinesSegment = 1, LineNumbersSegment = 2,
                                    InvisiblesSegment = 3, FoldingSegment = 4 };
+    // The view options buttons (syntax colouring, wrapping, line numbers,
+    // invisibles and, when asked, collapsing unchanged lines), each sending
+    // its own action to the target; the single-file viewer has them too.
+    static TSToolbarSegmentedControl *newViewOptionsControl(QObject *target, bool withFolding);
     // Builds the controls once: view options always, ignore whitespace and
     // file processing only for a two-file comparison.
     void setupToolbarControls();
@@ -205,6 +209,11 @@ public:
     QList<QWidget *> leadingItemsForToolbar(TSToolbarView *toolbar);
     QList<QWidget *> centerItemsForToolbar(TSToolbarView *toolbar);
     QList<QWidget *> trailingItemsForToolbar(TSToolbarView *toolbar);
+    // The File Processing button leaves the strip while its popover shows:
+    // the popover comes back when the strip takes the leading items again.
+    void toolbarWillRemoveItem(TSToolbarView *toolbar, QWidget *item);
+    bool shouldRestoreRepresentationsPopover() const { return m_shouldRestoreRepresentationsPopover; }
+    void setShouldRestoreRepresentationsPopover(bool restore) { m_shouldRestoreRepresentationsPopover = restore; }
 
     // Each option goes to every pane and into the scope's defaults.
     bool currentShowLineNumbersState() const;
@@ -321,7 +330,6 @@ private:
     void followContextLinesSetting();
     // Enabled and state of an action, as the validation table gives them.
     std::pair<bool, bool> validationForAction(const QByteArray &action) const;
-    TSToolbarSegmentedControl *newViewOptionsControl();
     // Runs the change once A and B have no unsaved edits, then refreshes the controls either way.
     void changeProcessingOption(std::function<void(TSDocument &)> change);
     void stopFollowingTextSearchController();
@@ -347,6 +355,7 @@ private:
     QPointer<TSToolbarSegmentedControl> m_ignoreWhitespaceControl;
     QPointer<TSToolbarSegmentedControl> m_representationsControl;
     QPointer<TSLTextRepresentationViewController> m_representationsPopover;
+    bool m_shouldRestoreRepresentationsPopover = false;
     QPointer<TSChangeStepperToolbarItem> m_changeStepperToolbarItem;
     QPointer<TSTextToolbarChangeStepperViewController> m_changeStepperViewController;
 };

@@ -9,6 +9,7 @@
 class QAction;
 class QMenu;
 class TSScopeViewController;
+class TSTextScopeContainerView;
 class TSTextToolbarViewControllerDelegate;
 class TSToolbarSegmentedControl;
 
@@ -32,6 +33,19 @@ public:
     explicit TSTextToolbarViewController(QObject *parent = nullptr);
     ~TSTextToolbarViewController() override;
 
+    // A new strip of the scope (its child), with the delegate set, in the
+    // container's toolbar slot and filled with the delegate's items.
+    template<typename Scope>
+    static TSTextToolbarViewController *installStrip(Scope *scope, TSTextScopeContainerView *container)
+    {
+        auto *toolbar = new TSTextToolbarViewController(scope);
+        toolbar->setScope(scope);
+        toolbar->setDelegate(scope);
+        scope->addChildViewController(toolbar);
+        toolbar->placeInContainer(container);
+        return toolbar;
+    }
+
     // The title of a merge-choice segment; empty for the menu ends and the reset segment.
     static QString standardMergeControlTitleForSegment(int tag, bool isAlternate, bool is3UpScope, bool isUnifiedLayout);
     // The merge-choice control: drop-downs (when asked), choose A, reset, choose B.
@@ -51,6 +65,9 @@ public:
     bool mergeButtonsToUseUnifiedVariants() const { return m_mergeButtonsToUseUnifiedVariants; }
     void setMergeButtonsToUseUnifiedVariants(bool unified);
 
+    // Into the container's toolbar slot, then filled from the delegate.
+    void placeInContainer(TSTextScopeContainerView *container);
+
     // Pop the drop-down menus up under the sender.
     void showLeftMenu(QWidget *sender);
     void showRightMenu(QWidget *sender);
@@ -65,6 +82,8 @@ public:
     std::optional<QList<QWidget *>> leadingItemsForToolbar(TSToolbarView *) override;
     std::optional<QList<QWidget *>> centerItemsForToolbar(TSToolbarView *) override;
     std::optional<QList<QWidget *>> trailingItemsForToolbar(TSToolbarView *) override;
+    // Handed on to the delegate, whose layout may have to show a popover again.
+    void toolbarWillRemoveItem(TSToolbarView *, QWidget *item) override;
 
 protected:
     void viewDidLoad() override;
