@@ -284,7 +284,7 @@ TEST(TSTextScopeViewerTest, SettingsChangedWhileOpenReachTheViewer)
     }
     fonts.setTabWidth(tabWidth == 7 ? 3 : 7);
     EXPECT_EQ(qint64(text->tabWidth()), fonts.tabWidth());
-    fonts.setLineHeightMultipleInPercent(lineHeight == 150 ? 120 : 150);
+    fonts.setLineHeightMultipleInPercent(lineHeight == 150 ? 125 : 150);
     EXPECT_DOUBLE_EQ(text->lineHeightMultiple(), double(fonts.lineHeightMultipleInPercent()) / 100.0);
     fonts.setTabWidth(tabWidth);
     fonts.setLineHeightMultipleInPercent(lineHeight);
