@@ -209,11 +209,6 @@ public:
     QList<QWidget *> leadingItemsForToolbar(TSToolbarView *toolbar);
     QList<QWidget *> centerItemsForToolbar(TSToolbarView *toolbar);
     QList<QWidget *> trailingItemsForToolbar(TSToolbarView *toolbar);
-    // The File Processing button leaves the strip while its popover shows:
-    // the popover comes back when the strip takes the leading items again.
-    void toolbarWillRemoveItem(TSToolbarView *toolbar, QWidget *item);
-    bool shouldRestoreRepresentationsPopover() const { return m_shouldRestoreRepresentationsPopover; }
-    void setShouldRestoreRepresentationsPopover(bool restore) { m_shouldRestoreRepresentationsPopover = restore; }
 
     // Each option goes to every pane and into the scope's defaults.
     bool currentShowLineNumbersState() const;
@@ -355,7 +350,6 @@ private:
     QPointer<TSToolbarSegmentedControl> m_ignoreWhitespaceControl;
     QPointer<TSToolbarSegmentedControl> m_representationsControl;
     QPointer<TSLTextRepresentationViewController> m_representationsPopover;
-    bool m_shouldRestoreRepresentationsPopover = false;
     QPointer<TSChangeStepperToolbarItem> m_changeStepperToolbarItem;
     QPointer<TSTextToolbarChangeStepperViewController> m_changeStepperViewController;
 };

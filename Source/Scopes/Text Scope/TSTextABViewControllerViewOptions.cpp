@@ -27,7 +27,6 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QTimer>
 
 namespace {
 
@@ -158,21 +157,7 @@ QList<QWidget *> TSTextABViewController::leadingItemsForToolbar(TSToolbarView *)
         items << m_ignoreWhitespaceControl;
     if (m_representationsControl && (supportsNormalizing() || hasAvailableTextFilters()))
         items << m_representationsControl;
-    if (m_representationsControl && m_shouldRestoreRepresentationsPopover) {
-        m_shouldRestoreRepresentationsPopover = false;
-        // Once the strip has laid the button out again.
-        QTimer::singleShot(0, this, [this] {
-            if (m_representationsControl && m_representationsControl->isVisible())
-                representationsAction();
-        });
-    }
     return items;
-}
-
-void TSTextABViewController::toolbarWillRemoveItem(TSToolbarView *, QWidget *item)
-{
-    if (item && item == m_representationsControl && m_representationsPopover && m_representationsPopover->isPopoverShown())
-        m_shouldRestoreRepresentationsPopover = true;
 }
 
 QList<QWidget *> TSTextABViewController::centerItemsForToolbar(TSToolbarView *)

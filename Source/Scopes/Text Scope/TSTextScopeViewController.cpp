@@ -197,14 +197,7 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
 {
     if (layout == m_detailViewController)
         return;
-    bool restoreRepresentationsPopover = false;
     if (TSTextABViewController *former = m_detailViewController) {
-        // The new layout's strip shows an open File Processing popover again, over its own button.
-        if (TSLTextRepresentationViewController *popover = former->representationsPopover();
-            popover && popover->isPopoverShown()) {
-            popover->closePopover();
-            restoreRepresentationsPopover = true;
-        }
         m_dataController->viewControllerWillResignDetail(former);
         former->removeObservations();
         // Its view goes with it (a controller deletes only a view without a
@@ -229,7 +222,6 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
         m_containerView->setContentView(layoutView);
     updateSearchViewMode();
     m_dataController->viewControllerDidBecomeDetail(layout);
-    layout->setShouldRestoreRepresentationsPopover(restoreRepresentationsPopover);
     reloadBottomToolbar();
     connect(layout, &TSTextABViewController::interactionOverlayRequested, this,
             &TSTextScopeViewController::presentInteractionOverlayType);

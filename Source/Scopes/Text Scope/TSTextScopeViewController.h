@@ -337,8 +337,6 @@ public:
     // Reader mode hides the strip. It stands under the panes, not over them,
     // so the panes need no bottom inset to keep their last line in view.
     void _readerModeDidChange();
-    // The layout hears of its items leaving the strip.
-    void toolbarControllerWillRemoveItem(TSTextToolbarViewController *toolbar, QWidget *item) override;
     // The bottom toolbar's merge-choice control: the menus at its ends, else the choice of the segment.
     Q_INVOKABLE void changeMergeChoiceSegmentedControlAction(QObject *sender);
     // A merge-choice segment by its tag (Alt held means the alternate choice); other items as menu items.

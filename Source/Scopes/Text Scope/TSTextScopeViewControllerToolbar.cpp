@@ -124,12 +124,6 @@ QList<QWidget *> TSTextScopeViewController::trailingItemsForDetailViewInToolbarC
     return m_detailViewController ? m_detailViewController->trailingItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
 }
 
-void TSTextScopeViewController::toolbarControllerWillRemoveItem(TSTextToolbarViewController *toolbar, QWidget *item)
-{
-    if (m_detailViewController)
-        m_detailViewController->toolbarWillRemoveItem(toolbar->toolbarView(), item);
-}
-
 void TSTextScopeViewController::changeMergeChoiceSegmentedControlAction(QObject *sender)
 {
     auto *segment = qobject_cast<TSToolbarSegmentedControlSegment *>(sender);

@@ -82,8 +82,6 @@ public:
     std::optional<QList<QWidget *>> leadingItemsForToolbar(TSToolbarView *) override;
     std::optional<QList<QWidget *>> centerItemsForToolbar(TSToolbarView *) override;
     std::optional<QList<QWidget *>> trailingItemsForToolbar(TSToolbarView *) override;
-    // Handed on to the delegate, whose layout may have to show a popover again.
-    void toolbarWillRemoveItem(TSToolbarView *, QWidget *item) override;
 
 protected:
     void viewDidLoad() override;

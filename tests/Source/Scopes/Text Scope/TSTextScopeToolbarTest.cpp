@@ -629,7 +629,7 @@ TEST_F(TSTextScopeToolbarTest, CompletionIsNotifiedOnlyFromABackgroundWindow)
 // document's value, the button and the changes listed.
 TEST_F(TSTextScopeToolbarTest, CancelledSavePromptKeepsTheOption)
 {
-    ASSERT_NO_FATAL_FAILURE(open("if (a) {\n    call();\n}\n", "if (a) {\n        call();\n}\n"));
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
     TSTextFilterManager *filters = TSTextFilterManager::sharedTextFilterManager();
     const QList<TSTextFilterPtr> presets = filters->presetFilters();
     auto preset = std::make_shared<TSTextFilter>(QStringLiteral("Strip Dates"));
@@ -740,42 +740,6 @@ TEST_F(TSTextScopeToolbarTest, WrapAroundToolbarItemShowsTheSettingWhileThereAre
         }
     }
     defaults.removeObjectForKey(TSScopeViewController::TSWrapAroundUserDefaultsKey);
-}
-
-// The File Processing popover comes back when the strip takes its button
-// again, also over the new button of another layout.
-TEST_F(TSTextScopeToolbarTest, RepresentationsPopoverComesBackWhenTheStripIsRebuilt)
-{
-    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
-    TSTextFilterManager *filters = TSTextFilterManager::sharedTextFilterManager();
-    const QList<TSTextFilterPtr> presets = filters->presetFilters();
-    filters->setPresetFilters({std::make_shared<TSTextFilter>(QStringLiteral("Strip Dates"))});
-    TSToolbarView *strip = toolbar->toolbarView();
-    strip->reloadToolbar();
-    ASSERT_TRUE(strip->leftItems().contains(shown.layout->representationsControl()));
-    shown.layout->representationsAction();
-    ASSERT_TRUE(shown.layout->representationsPopover()->isPopoverShown());
-
-    strip->setLeftItems({});
-    EXPECT_TRUE(shown.layout->shouldRestoreRepresentationsPopover());
-    shown.layout->representationsPopover()->closePopover();
-    strip->reloadToolbar();
-    EXPECT_FALSE(shown.layout->shouldRestoreRepresentationsPopover());
-    EXPECT_TRUE(spinUntil([&] { return shown.layout->representationsPopover()->isPopoverShown(); }));
-
-    // A popover closed before the strip changes stays closed.
-    shown.layout->representationsPopover()->closePopover();
-    strip->setLeftItems({});
-    EXPECT_FALSE(shown.layout->shouldRestoreRepresentationsPopover());
-    strip->reloadToolbar();
-
-    shown.layout->representationsAction();
-    shown.scope->showDetailViewWithViewTag(2);
-    TSTextABViewController *unified = shown.scope->detailViewController();
-    ASSERT_NE(unified, shown.layout);
-    EXPECT_TRUE(spinUntil([&] { return unified->representationsPopover() && unified->representationsPopover()->isPopoverShown(); }));
-    unified->representationsPopover()->closePopover();
-    filters->setPresetFilters(presets);
 }
 
 TEST_F(TSTextScopeToolbarTest, ReaderModeHidesTheStrip)
