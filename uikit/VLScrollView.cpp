@@ -10,36 +10,12 @@
 #include "VLSneakilyHiddenScrollView.h"
 
 #include <QEvent>
-#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <stdexcept>
-
-// The scrollers' images, "scrollbar_light_vert_" or "scrollbar_light_hor_"
-// followed by the part, and "_alternate" for the inactive look. Read as PNG
-// only: with format detection on, an image is first offered to every image
-// format plug-in, which loads them all (and their libraries) while the first
-// pane is made.
-static VLScrollerStyle scrollerStyle(const QString &orientation, const QString &look)
-{
-    const auto image = [&](const QString &part) {
-        QImageReader reader(QStringLiteral(":/scrollers/scrollbar_light_%1_%2%3.png").arg(orientation, part, look), "png");
-        reader.setAutoDetectImageFormat(false);
-        return reader.read();
-    };
-    VLScrollerStyle style;
-    style.setSlotStartCapImage(image(QStringLiteral("slot_start_cap")));
-    style.setSlotEndCapImage(image(QStringLiteral("slot_end_cap")));
-    style.setSlotCenterFillImage(image(QStringLiteral("slot_center_fill")));
-    style.setKnobStartCapImage(image(QStringLiteral("knob_start_cap")));
-    style.setKnobEndCapImage(image(QStringLiteral("knob_end_cap")));
-    style.setKnobCenterFillImage(image(QStringLiteral("knob_center_fill")));
-    style.setBackgroundColor(Qt::white);
-    return style;
-}
 
 VLScrollView::VLScrollView(QWidget *parent, VLClipView *contentView)
     : QWidget(parent)
@@ -62,8 +38,9 @@ VLScrollView::VLScrollView(QWidget *parent, VLClipView *contentView)
 
     for (const auto &[scroller, orientation] :
          {std::pair{m_verticalScroller, QStringLiteral("vert")}, std::pair{m_horizontalScroller, QStringLiteral("hor")}}) {
-        scroller->setStyle(scrollerStyle(orientation, QString()));
-        scroller->setAlternateStyle(scrollerStyle(orientation, QStringLiteral("_alternate")));
+        scroller->setStyle(VLScrollerStyle::styleWithImages(QStringLiteral("light"), orientation, QString(), Qt::white));
+        scroller->setAlternateStyle(
+            VLScrollerStyle::styleWithImages(QStringLiteral("light"), orientation, QStringLiteral("_alternate"), Qt::white));
     }
     layoutSubviews();
 }

@@ -1,5 +1,29 @@
 #include "VLScrollerStyle.h"
 
+#include <QImageReader>
+
+// Read as PNG only: with format detection on, an image is first offered to
+// every image format plug-in, which loads them all (and their libraries)
+// while the first pane is made.
+VLScrollerStyle VLScrollerStyle::styleWithImages(const QString &tint, const QString &orientation, const QString &suffix,
+                                                 const QColor &backgroundColor)
+{
+    const auto image = [&](const QString &part) {
+        QImageReader reader(QStringLiteral(":/scrollers/scrollbar_%1_%2_%3%4.png").arg(tint, orientation, part, suffix), "png");
+        reader.setAutoDetectImageFormat(false);
+        return reader.read();
+    };
+    VLScrollerStyle style;
+    style.setSlotStartCapImage(image(QStringLiteral("slot_start_cap")));
+    style.setSlotEndCapImage(image(QStringLiteral("slot_end_cap")));
+    style.setSlotCenterFillImage(image(QStringLiteral("slot_center_fill")));
+    style.setKnobStartCapImage(image(QStringLiteral("knob_start_cap")));
+    style.setKnobEndCapImage(image(QStringLiteral("knob_end_cap")));
+    style.setKnobCenterFillImage(image(QStringLiteral("knob_center_fill")));
+    style.setBackgroundColor(backgroundColor);
+    return style;
+}
+
 bool VLScrollerStyle::isEqualToScrollerStyle(const VLScrollerStyle &other) const
 {
     const QImage own[] = {m_slotStartCapImage, m_slotCenterFillImage, m_slotEndCapImage,

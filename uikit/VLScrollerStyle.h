@@ -20,6 +20,13 @@ inline const QString VLScrollerStyleBackgroundColorKey = QStringLiteral("backgro
 class VLScrollerStyle
 {
 public:
+    // The style made of the kit's scroller images, named
+    // "scrollbar_<tint>_<orientation>_<part><suffix>": tint "light" or "dark",
+    // orientation "vert" or "hor", suffix "_alternate" for the look of an
+    // inactive window or empty; parts the tint lacks are null images.
+    static VLScrollerStyle styleWithImages(const QString &tint, const QString &orientation, const QString &suffix,
+                                           const QColor &backgroundColor);
+
     QImage slotStartCapImage() const { return m_slotStartCapImage; }
     void setSlotStartCapImage(const QImage &image) { m_slotStartCapImage = image; }
     QImage slotCenterFillImage() const { return m_slotCenterFillImage; }

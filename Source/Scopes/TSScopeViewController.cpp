@@ -53,6 +53,12 @@ TSDocumentViewController *TSScopeViewController::documentViewController() const
     return qobject_cast<TSDocumentViewController *>(m_documentViewController.data());
 }
 
+void TSScopeViewController::presentInteractionOverlayType(int type) const
+{
+    if (TSDocumentViewController *view = documentViewController())
+        view->presentInteractionOverlayType(type);
+}
+
 void TSScopeViewController::setDocumentViewController(TSDocumentViewController *documentViewController)
 {
     m_documentViewController = documentViewController;

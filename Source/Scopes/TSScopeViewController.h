@@ -75,6 +75,9 @@ public:
     void setRepresentedObject(TSScopeViewControllerRepresentedObject *representedObject) override;
     TSDocumentViewController *documentViewController() const override;
     void setDocumentViewController(TSDocumentViewController *documentViewController) override;
+    // A step or a search that went round an end, or stopped at one: the
+    // document view shows the overlay of the type; nothing outside a document view.
+    void presentInteractionOverlayType(int type) const;
     void saveStateInDictionary(QVariantMap &) const override {}
     void restoreStateFromDictionary(const QVariantMap &) override {}
     // New items without a target (the key window sends them to the first

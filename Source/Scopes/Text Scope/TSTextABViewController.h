@@ -191,6 +191,10 @@ public:
     // Segments of the view options control.
     enum ViewOptionSegment : int { SyntaxColoringSegment = 0, WrapLinesSegment = 1, LineNumbersSegment = 2,
                                    InvisiblesSegment = 3, FoldingSegment = 4 };
+    // The view options buttons (syntax colouring, wrapping, line numbers,
+    // invisibles and, when asked, collapsing unchanged lines), each sending
+    // its own action to the target; the single-file viewer has them too.
+    static TSToolbarSegmentedControl *newViewOptionsControl(QObject *target, bool withFolding);
     // Builds the controls once: view options always, ignore whitespace and
     // file processing only for a two-file comparison.
     void setupToolbarControls();
@@ -321,7 +325,6 @@ private:
     void followContextLinesSetting();
     // Enabled and state of an action, as the validation table gives them.
     std::pair<bool, bool> validationForAction(const QByteArray &action) const;
-    TSToolbarSegmentedControl *newViewOptionsControl();
     // Runs the change once A and B have no unsaved edits, then refreshes the controls either way.
     void changeProcessingOption(std::function<void(TSDocument &)> change);
     void stopFollowingTextSearchController();

@@ -76,22 +76,23 @@ TSTextScopeDataControllerHost *TSTextABViewController::scopeDataHost() const
 
 // Controls ----------------------------------------------------------------------------
 
-TSToolbarSegmentedControl *TSTextABViewController::newViewOptionsControl()
+TSToolbarSegmentedControl *TSTextABViewController::newViewOptionsControl(QObject *target, bool withFolding)
 {
-    TSToolbarSegmentedControl *control = newViewOptionControl(this, "viewOptionsSegmentedControlAction");
+    TSToolbarSegmentedControl *control = newViewOptionControl(target, "viewOptionsSegmentedControlAction");
     const QIcon invisibles = TSLSymbolImage::iconForSymbol(QStringLiteral("square.dashed"));
-    control->addSegment(newViewOptionSegment(this, tr("Syntax Coloring"),
+    control->addSegment(newViewOptionSegment(target, tr("Syntax Coloring"),
         TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/SyntaxColoring")), "syntaxColoringAction"));
-    control->addSegment(newViewOptionSegment(this, tr("Wrap Long Lines"),
+    control->addSegment(newViewOptionSegment(target, tr("Wrap Long Lines"),
         TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/WrapLines")), "toggleLineWrapAction"));
-    control->addSegment(newViewOptionSegment(this, tr("Show Line Numbers"),
+    control->addSegment(newViewOptionSegment(target, tr("Show Line Numbers"),
         TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/ShowLineNumbers")),
         "toggleShowLineNumbersAction"));
-    control->addSegment(newViewOptionSegment(this, tr("Show Invisible Characters"), invisibles, "toggleHideAllInvisiblesAction"));
+    control->addSegment(newViewOptionSegment(target, tr("Show Invisible Characters"), invisibles, "toggleHideAllInvisiblesAction"));
     control->segmentAtIndex(InvisiblesSegment)->setAccessibleDescription(QStringLiteral("invisibles"));
-    control->addSegment(newViewOptionSegment(this, tr("Collapse Unchanged Lines"),
-        TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/CollapseEqualRanges")),
-        "toggleFoldedAction"));
+    if (withFolding)
+        control->addSegment(newViewOptionSegment(target, tr("Collapse Unchanged Lines"),
+            TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/CollapseEqualRanges")),
+            "toggleFoldedAction"));
     return control;
 }
 
@@ -99,7 +100,7 @@ void TSTextABViewController::setupToolbarControls()
 {
     if (m_viewOptionsControl)
         return;
-    TSToolbarSegmentedControl *options = newViewOptionsControl();
+    TSToolbarSegmentedControl *options = newViewOptionsControl(this, true);
     options->setState(highlightsSyntax(), SyntaxColoringSegment);
     options->setState(currentLineWrapState(), WrapLinesSegment);
     options->setState(currentShowLineNumbersState(), LineNumbersSegment);

@@ -42,4 +42,13 @@ void TSTextScopeContainerView::setContentView(QWidget *view)
 void TSTextScopeContainerView::setToolbarView(QWidget *view)
 {
     replace(m_toolbarView, view, m_layout->count(), 0);
+    if (view)
+        view->setHidden(m_toolbarHidden);
+}
+
+void TSTextScopeContainerView::setToolbarHidden(bool hidden)
+{
+    m_toolbarHidden = hidden;
+    if (m_toolbarView)
+        m_toolbarView->setHidden(hidden);
 }

@@ -5,8 +5,9 @@
 
 class QVBoxLayout;
 
-// The single-file viewer's root view: the search bar (hidden until shown)
-// above the content, the bottom toolbar below it. Main thread only.
+// The root view of the text scope and of the single-file viewer: the search
+// bar (hidden until shown) above the content, the bottom toolbar below it
+// (hidden in reader mode). Main thread only.
 class TSTextScopeContainerView : public QWidget
 {
     Q_OBJECT
@@ -21,6 +22,8 @@ public:
     void setContentView(QWidget *view);
     QWidget *toolbarView() const { return m_toolbarView; }
     void setToolbarView(QWidget *view);
+    bool isToolbarHidden() const { return m_toolbarHidden; }
+    void setToolbarHidden(bool hidden);
 
 private:
     void replace(QPointer<QWidget> &slot, QWidget *view, int index, int stretch);
@@ -29,4 +32,5 @@ private:
     QPointer<QWidget> m_searchView;
     QPointer<QWidget> m_contentView;
     QPointer<QWidget> m_toolbarView;
+    bool m_toolbarHidden = false;
 };

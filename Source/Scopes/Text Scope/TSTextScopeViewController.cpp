@@ -16,7 +16,6 @@
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeThemeController.h"
 #include "TSTextViewController.h"
-#include "VLLineNumbersView.h"
 #include "VLScrollView.h"
 #include "VLTextView.h"
 
@@ -148,6 +147,8 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
     connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this, [this](const QString &key) {
         if (key != TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey && m_scopeDefaults.contains(key))
             globalTextScopeUserDefaultsDidChange({key});
+        else if (key == TSReaderViewUserDefaultsKey)
+            _readerModeDidChange();
     });
     // The user's editor opens the file at the caret's place.
     connect(this, &TSTextScopeViewController::externalEditorRequested, this, &openFileInTextEditor);
@@ -222,6 +223,8 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
     updateSearchViewMode();
     m_dataController->viewControllerDidBecomeDetail(layout);
     reloadBottomToolbar();
+    connect(layout, &TSTextABViewController::interactionOverlayRequested, this,
+            &TSTextScopeViewController::presentInteractionOverlayType);
     // Nothing is shown before a theme is selected; an open comparison follows every new selection.
     TSTextScopeThemeController &themes = TSTextScopeThemeController::sharedController();
     m_dataController->selectedThemeDidChange(QVariant::fromValue(themes.selectedTheme()));
@@ -246,21 +249,8 @@ void TSTextScopeViewController::applyFontSettingsToLayoutPanes(TSTextABViewContr
 {
     if (!layout)
         return;
-    const TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
-    for (TSTextViewController *pane : layout->textViewControllers()) {
-        VLTextView *view = pane->textView();
-        if (!view)
-            continue;
-        view->setFont(font);
-        if (fonts.tabWidth() > 0)
-            view->setTabWidth(qulonglong(fonts.tabWidth()));
-        view->setLineHeightMultiple(double(fonts.lineHeightMultipleInPercent()) / 100.0);
-        // The gutter sets its numbers on the text's baseline, which moves with the font.
-        if (VLLineNumbersView *gutter = pane->lineNumbersView()) {
-            gutter->setFont(font);
-            gutter->update();
-        }
-    }
+    for (TSTextViewController *pane : layout->textViewControllers())
+        pane->applyFontSettings(font);
 }
 
 void TSTextScopeViewController::loadView()

@@ -300,7 +300,7 @@ public:
     // This scope's panes only; the shared font settings stay as they are.
     void setFontSizeOfTextViews(double points);
     void changeTextSizeByPointAmount(double points);
-    // New items of the three text size commands (the caller owns them); the viewer offers them too.
+    // New items of the three text size commands (the caller owns them).
     static QList<QAction *> textSizeMenuItems();
     // The text size items and the four view option toggles (720-750); the viewer offers them too.
     static QList<QAction *> sharedViewTextMenuItems();
@@ -322,6 +322,8 @@ public:
     Q_INVOKABLE void resetTextSizeAction(QObject * = nullptr);
     // Enabled while a step stays within the limits; reset while the size differs from the shared one.
     std::optional<bool> validateTextSizeItem(const QByteArray &action) const;
+    // The same for a text of the size beside the shared size; none for an action that is not a text size command.
+    static std::optional<bool> validateTextSizeAction(const QByteArray &action, double size, double sharedSize);
 
     // --- The bottom toolbar (TSTextScopeViewControllerToolbar.cpp) ---
     // Made when the view loads; null before.
@@ -332,6 +334,9 @@ public:
     QList<QWidget *> centerItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) override;
     // The layout's change stepper.
     QList<QWidget *> trailingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) override;
+    // Reader mode hides the strip. It stands under the panes, not over them,
+    // so the panes need no bottom inset to keep their last line in view.
+    void _readerModeDidChange();
     // The bottom toolbar's merge-choice control: the menus at its ends, else the choice of the segment.
     Q_INVOKABLE void changeMergeChoiceSegmentedControlAction(QObject *sender);
     // A merge-choice segment by its tag (Alt held means the alternate choice); other items as menu items.

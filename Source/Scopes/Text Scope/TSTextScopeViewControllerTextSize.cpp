@@ -52,12 +52,17 @@ void TSTextScopeViewController::resetTextSizeAction(QObject *)
 
 std::optional<bool> TSTextScopeViewController::validateTextSizeItem(const QByteArray &action) const
 {
+    return validateTextSizeAction(action, currentTextSize(), TSTextScopeFontController::defaultController().pointSize());
+}
+
+std::optional<bool> TSTextScopeViewController::validateTextSizeAction(const QByteArray &action, double size, double sharedSize)
+{
     if (action == "increaseTextSizeAction")
-        return currentTextSize() + 1 <= MaximumTextSize;
+        return size + 1 <= MaximumTextSize;
     if (action == "decreaseTextSizeAction")
-        return currentTextSize() - 1 >= MinimumTextSize;
+        return size - 1 >= MinimumTextSize;
     if (action == "resetTextSizeAction")
-        return currentTextSize() != TSTextScopeFontController::defaultController().pointSize();
+        return size != sharedSize;
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 
 #include "TSTextScopeViewController.h"
 
+#include "PLUserDefaults.h"
 #include "TSDataType.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
@@ -12,6 +13,7 @@
 #include "TSLSymbolImage.h"
 #include "TSLTextEditorHelper.h"
 #include "TSLToolbarItemGroup.h"
+#include "TSMainWindowController.h"
 #include "TSTextScopeContainerView.h"
 #include "TSTextToolbarViewController.h"
 #include "TSToolbarSegmentedControl.h"
@@ -29,13 +31,14 @@ TSTextToolbarViewController *TSTextScopeViewController::bottomToolbarController(
 
 void TSTextScopeViewController::makeBottomToolbar()
 {
-    auto *toolbar = new TSTextToolbarViewController(this);
-    toolbar->setScope(this);
-    toolbar->setDelegate(this);
-    addChildViewController(toolbar);
-    m_bottomToolbarController = toolbar;
-    m_containerView->setToolbarView(toolbar->view());
-    reloadBottomToolbar();
+    m_bottomToolbarController = TSTextToolbarViewController::installStrip(this, m_containerView);
+    _readerModeDidChange();
+}
+
+void TSTextScopeViewController::_readerModeDidChange()
+{
+    if (m_containerView)
+        m_containerView->setToolbarHidden(PLUserDefaults::standardUserDefaults().boolForKey(TSReaderViewUserDefaultsKey));
 }
 
 void TSTextScopeViewController::reloadBottomToolbar()
@@ -148,6 +151,11 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QObject *item)
     }
     if (control && (control->action() == "toggleBaseA" || control->action() == "toggleBaseB"))
         return canShowBaseComparison();
+    if (control && control->action() == "navigateAlternateSelectNextAction") {
+        // Lit while conflicts wait to be resolved.
+        segment->setState(m_dataController->unresolvedConflictCount().value_or(0) > 0);
+        return is3UpScope() && m_dataController->conflictCount() > 0;
+    }
     if (!control || control->action() != TSToolbarViewController::MergeChoiceAction)
         return true;
     const bool alternate = segment->wouldDoAlternateAction() || (QGuiApplication::keyboardModifiers() & Qt::AltModifier);
@@ -224,6 +232,14 @@ QAction *TSTextScopeViewController::toolbarItemForItemIdentifier(QToolBar *toolb
 
 bool TSTextScopeViewController::validateToolbarItem(QAction *item)
 {
+    const auto *toolbarItem = qobject_cast<TSLWindowToolbarItem *>(item);
+    const QByteArray action =
+        toolbarItem ? toolbarItem->actionName() : item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    if (action == "navigateToggleWrapAroundAction") {
+        item->setCheckable(true);
+        item->setChecked(PLUserDefaults::standardUserDefaults().boolForKey(TSWrapAroundUserDefaultsKey));
+        return !m_dataController->changeSelectionController().arrangedObjects().isEmpty();
+    }
     const QVariant index = item->property("selectedIndex");
     if (index.isValid()) {
         const int layoutTag = index.toInt();

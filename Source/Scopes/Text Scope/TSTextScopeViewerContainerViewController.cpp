@@ -1,8 +1,8 @@
 #include "TSTextScopeViewerContainerViewController.h"
 
 #include "TS3UpSyntaxColours.h"
+#include "TSTextABViewController.h"
 #include "TSArrayController.h"
-#include "TSLSymbolImage.h"
 #include "TSLSyntaxHighlighter.h"
 #include "TSObjectController.h"
 #include "TSPlaceholderViewController.h"
@@ -14,6 +14,8 @@
 #include "TSTextSearchController.h"
 #include "TSTextLineNumbersView.h"
 #include "TSTextView.h"
+#include "TSToolbarSegmentedControl.h"
+#include "TSToolbarSegmentedControlSegment.h"
 #include "UTType.h"
 #include "VLRangeArrayController.h"
 #include "VLScrollView.h"
@@ -21,8 +23,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QToolButton>
 
 namespace {
 
@@ -91,6 +91,11 @@ void TSTextScopeViewerContainerViewController::viewDidLoad()
     m_textViewController->setTheme(TSTextScopeThemeController::sharedController().selectedTheme());
     connect(m_textViewController, &TSTextScopeViewerTextViewController::hideSearchResultsRequested, this,
             &TSTextScopeViewerContainerViewController::hideSearchResults);
+    // The tab width and line height of the text settings reach the open viewer at once.
+    TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
+    connect(&fonts, &TSTextScopeFontController::tabWidthChanged, this, &TSTextScopeViewerContainerViewController::fontDidChange);
+    connect(&fonts, &TSTextScopeFontController::lineHeightMultipleInPercentChanged, this,
+            &TSTextScopeViewerContainerViewController::fontDidChange);
 }
 
 void TSTextScopeViewerContainerViewController::setFontController(TSObjectController *controller)
@@ -130,9 +135,7 @@ void TSTextScopeViewerContainerViewController::fontDidChange()
     const QVariant content = m_fontController ? m_fontController->content() : QVariant();
     const QFont font = content.canConvert<QFont>() ? content.value<QFont>() : TSTextScopeFontController::defaultController().font();
     TSTextScopeViewerTextViewController *pane = m_textViewController;
-    pane->textView()->setFont(font);
-    if (VLLineNumbersView *gutter = pane->lineNumbersView())
-        gutter->setFont(font);
+    pane->applyFontSettings(font);
     pane->updateLineNumberWidth();
     pane->invalidateTextLayout();
     pane->updateThemeDisplay();
@@ -347,9 +350,10 @@ void TSTextScopeViewerContainerViewController::toggleHideAllInvisiblesAction(QOb
     setHideAllInvisibles(false);
 }
 
-bool TSTextScopeViewerContainerViewController::validateMenuItem(QAction *item)
+bool TSTextScopeViewerContainerViewController::validateUserInterfaceItem(QObject *item)
 {
-    const QByteArray action = item->property("action").toByteArray();
+    auto *segment = qobject_cast<TSToolbarSegmentedControlSegment *>(item);
+    const QByteArray action = segment ? segment->action() : item->property("action").toByteArray();
     bool state = false;
     if (action == "toggleLineWrapAction")
         state = currentLineWrapState();
@@ -359,73 +363,40 @@ bool TSTextScopeViewerContainerViewController::validateMenuItem(QAction *item)
         state = isCurrentlyShowingAllInvisibles();
     else if (action == "syntaxColoringAction")
         state = highlightsSyntax();
-    if (item->isCheckable())
-        item->setChecked(state);
+    if (TSToolbarSegmentedControl *control = segment ? segment->controlView() : nullptr)
+        control->setState(state, control->indexForSegment(segment));
+    else if (auto *menuItem = qobject_cast<QAction *>(item); menuItem && menuItem->isCheckable())
+        menuItem->setChecked(state);
     return true;
 }
 
-QWidget *TSTextScopeViewerContainerViewController::viewOptionsControl()
+void TSTextScopeViewerContainerViewController::setupToolbarControls()
 {
     if (m_viewOptionsControl)
-        return m_viewOptionsControl;
-    auto *control = new QWidget;
-    auto *row = new QHBoxLayout(control);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    struct Option
-    {
-        const char *label;
-        const char *symbol;
-        void (TSTextScopeViewerContainerViewController::*action)(QObject *);
-    };
-    const Option options[] = {
-        {"Syntax Coloring", "BottomToolbar/Text/SyntaxColoring", &TSTextScopeViewerContainerViewController::syntaxColoringAction},
-        {"Wrap Long Lines", "BottomToolbar/Text/WrapLines", &TSTextScopeViewerContainerViewController::toggleLineWrapAction},
-        {"Show Line Numbers", "BottomToolbar/Text/ShowLineNumbers",
-         &TSTextScopeViewerContainerViewController::toggleShowLineNumbersAction},
-        {"Show Invisible Characters", "square.dashed",
-         &TSTextScopeViewerContainerViewController::toggleHideAllInvisiblesAction},
-    };
-    for (const Option &option : options) {
-        auto *button = new QToolButton(control);
-        button->setCheckable(true);
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setToolTip(tr(option.label));
-        button->setText(tr(option.label));
-        const QIcon icon = TSLSymbolImage::iconForSymbol(QString::fromLatin1(option.symbol));
-        if (!icon.isNull())
-            button->setIcon(icon);
-        else
-            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        connect(button, &QToolButton::clicked, this, [this, button, action = option.action] {
-            (this->*action)(button);
-            updateViewOptionStates();
-        });
-        row->addWidget(button);
-        m_viewOptionButtons << button;
-    }
-    m_viewOptionsControl = control;
+        return;
+    m_viewOptionsControl = TSTextABViewController::newViewOptionsControl(this, false);
     updateViewOptionStates();
-    return control;
 }
 
-QToolButton *TSTextScopeViewerContainerViewController::viewOptionButton(ViewOptionSegment segment)
+TSToolbarSegmentedControl *TSTextScopeViewerContainerViewController::viewOptionsControl()
 {
-    viewOptionsControl();
-    return m_viewOptionButtons.value(int(segment));
+    setupToolbarControls();
+    return m_viewOptionsControl;
+}
+
+QList<QWidget *> TSTextScopeViewerContainerViewController::leadingItemsForToolbar(TSToolbarView *)
+{
+    return {viewOptionsControl()};
 }
 
 void TSTextScopeViewerContainerViewController::updateViewOptionStates()
 {
-    if (m_viewOptionButtons.size() != 4)
+    if (!m_viewOptionsControl)
         return;
-    const bool states[] = {highlightsSyntax(), currentLineWrapState(), currentShowLineNumbersState(),
-                           isCurrentlyShowingAllInvisibles()};
-    for (int segment = 0; segment < 4; ++segment) {
-        if (QToolButton *button = m_viewOptionButtons[segment])
-            button->setChecked(states[segment]);
-    }
+    m_viewOptionsControl->setState(highlightsSyntax(), SyntaxColoringSegment);
+    m_viewOptionsControl->setState(currentLineWrapState(), WrapLinesSegment);
+    m_viewOptionsControl->setState(currentShowLineNumbersState(), LineNumbersSegment);
+    m_viewOptionsControl->setState(isCurrentlyShowingAllInvisibles(), InvisiblesSegment);
 }
 
 // Jump to line and search ------------------------------------------------------------

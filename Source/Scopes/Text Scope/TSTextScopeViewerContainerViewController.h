@@ -12,12 +12,13 @@
 #include <optional>
 
 class QAction;
-class QToolButton;
 class TSObjectController;
 class TSPlaceholderViewController;
 class TSTextScopeViewerScope;
 class TSTextScopeViewerTextViewController;
 class TSTextSearchController;
+class TSToolbarSegmentedControl;
+class TSToolbarView;
 
 // The single-file viewer's pane: the text pane or, for a missing file, the
 // "Item Missing" placeholder; the file's text put into the text view and
@@ -74,11 +75,17 @@ public:
     Q_INVOKABLE void toggleLineWrapAction(QObject *sender = nullptr);
     Q_INVOKABLE void toggleShowLineNumbersAction(QObject *sender = nullptr);
     Q_INVOKABLE void toggleHideAllInvisiblesAction(QObject *sender = nullptr);
-    // A toggle item gets its state; every item stays enabled.
-    Q_INVOKABLE bool validateMenuItem(QAction *item);
-    // The view-option buttons, made once.
-    QWidget *viewOptionsControl();
-    QToolButton *viewOptionButton(ViewOptionSegment segment);
+    Q_INVOKABLE void viewOptionsSegmentedControlAction(QObject * = nullptr) {}
+    // A toggle item or a view-option segment gets its state; every item stays enabled.
+    Q_INVOKABLE bool validateUserInterfaceItem(QObject *item);
+    Q_INVOKABLE bool validateMenuItem(QAction *item) { return validateUserInterfaceItem(item); }
+    // The view-option buttons, made once with their states.
+    void setupToolbarControls();
+    TSToolbarSegmentedControl *viewOptionsControl();
+    // The viewer's strip: the view-option buttons at the leading end, nothing else.
+    QList<QWidget *> leadingItemsForToolbar(TSToolbarView *toolbar);
+    QList<QWidget *> centerItemsForToolbar(TSToolbarView *) { return {}; }
+    QList<QWidget *> trailingItemsForToolbar(TSToolbarView *) { return {}; }
 
     // Scrolls the file's line into view (line 1 is the first) and takes the keyboard.
     void jumpToLine(qulonglong lineNumber);
@@ -118,7 +125,6 @@ private:
     QList<QMetaObject::Connection> m_themeConnections;
     QList<QMetaObject::Connection> m_searchConnections;
     QMetaObject::Connection m_highlightingConnection;
-    QPointer<QWidget> m_viewOptionsControl;
-    QList<QPointer<QToolButton>> m_viewOptionButtons;
+    QPointer<TSToolbarSegmentedControl> m_viewOptionsControl;
     std::optional<TSLiveResizeScrollInfo> m_scrollInfo;
 };

@@ -2,6 +2,8 @@
 
 #include "VLTextView.h"
 
+#include <algorithm>
+
 TSTextScopeViewerLineNumbersView::TSTextScopeViewerLineNumbersView(QWidget *parent)
     : TSTextLineNumbersView(parent)
 {
@@ -14,4 +16,10 @@ void TSTextScopeViewerLineNumbersView::drawLineNumber(QPainter *painter, VLUInte
     // The text view's second line is the file's first.
     if (showsNumberForLine(number))
         TSTextLineNumbersView::drawLineNumber(painter, number - 1, range, rect, attributes);
+}
+
+void TSTextScopeViewerLineNumbersView::setFont(const QFont &textFont)
+{
+    TSTextLineNumbersView::setFont(textFont);
+    setBaselineOffset(std::max(0.0, baselineOffset() - 2));
 }

@@ -12,6 +12,10 @@ class TSTextScopeViewerLineNumbersView : public TSTextLineNumbersView
 public:
     explicit TSTextScopeViewerLineNumbersView(QWidget *parent = nullptr);
 
+    // The numbers sit 2 points higher than in a comparison's gutter: the
+    // viewer's lines have no spacing before them.
+    void setFont(const QFont &textFont) override;
+
 protected:
     using TSTextLineNumbersView::drawLineNumber;
     void drawLineNumber(QPainter *painter, VLUInteger number, VLRange range, const QRectF &rect,

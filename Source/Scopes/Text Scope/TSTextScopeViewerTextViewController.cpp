@@ -61,7 +61,11 @@ VLLineNumbersView *TSTextScopeViewerTextViewController::makeLineNumbersView()
 void TSTextScopeViewerTextViewController::viewDidLoad()
 {
     TSTextViewController::viewDidLoad();
+    // A plain text view: no spacing around the lines, which the comparison
+    // panes keep for their change borders.
     textView()->setEditable(false);
+    textView()->setParagraphSpacingBefore(0);
+    textView()->setParagraphSpacing(0);
 }
 
 bool TSTextScopeViewerTextViewController::textViewMouseDown(TSTextView *textView, QMouseEvent *)

@@ -2,6 +2,8 @@
 
 #include "PLUserDefaults.h"
 #include "TSArrayController.h"
+#include "TSChangesetFileStepperToolbarItem.h"
+#include "TSChangesetFileStepperViewController.h"
 #include "TSChangesetItemStepping.h"
 #include "TSDocument.h"
 #include "TSDocumentViewController.h"
@@ -18,11 +20,12 @@
 #include "TSTextSearchController.h"
 #include "TSTextSearchField.h"
 #include "TSTextSearchViewController.h"
+#include "TSTextToolbarViewController.h"
+#include "TSToolbarView.h"
 #include "VLTextView.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QMenu>
 
 namespace {
@@ -43,6 +46,15 @@ TSTextScopeViewerViewController::TSTextScopeViewerViewController(const QString &
     , m_dataController(std::make_unique<TSTextScopeViewerDataController>())
     , m_scopeDefaults(initialScopeDefaults())
 {
+    // A text setting changed while the viewer is open overrides its own option of that key.
+    connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this, [this](const QString &key) {
+        if (viewerScopeDefaultsKeys().contains(key) || key == HighlightThemeKey)
+            globalTextScopeUserDefaultsDidChange({key});
+        else if (key == TSCrossFileNavigateUserDefaultsKey || key == TSWrapAroundUserDefaultsKey)
+            crossFileNavigationDefaultsDidChange();
+        else if (key == TSReaderViewUserDefaultsKey)
+            _readerModeDidChange();
+    });
 }
 
 TSTextScopeViewerViewController::~TSTextScopeViewerViewController()
@@ -75,6 +87,11 @@ TSTextSearchViewController *TSTextScopeViewerViewController::searchViewControlle
 TSLJumpToLineViewController *TSTextScopeViewerViewController::jumpToLineViewController() const
 {
     return m_jumpToLineViewController;
+}
+
+TSTextToolbarViewController *TSTextScopeViewerViewController::bottomToolbarController() const
+{
+    return m_bottomToolbarController;
 }
 
 bool TSTextScopeViewerViewController::isSearchViewVisible() const
@@ -130,14 +147,56 @@ void TSTextScopeViewerViewController::viewDidLoad()
 
     m_dataController->setCurrentViewController(m_detailViewController);
     m_containerView->setContentView(m_detailViewController->view());
-    // The bottom toolbar: the pane's view options.
-    auto *toolbar = new QWidget;
-    toolbar->setObjectName(QStringLiteral("TSTextScopeViewerToolbar"));
-    auto *row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(6, 2, 6, 2);
-    row->addWidget(m_detailViewController->viewOptionsControl());
-    row->addStretch(1);
-    m_containerView->setToolbarView(toolbar);
+    // A search that goes round the end of the text says so over the document.
+    connect(m_detailViewController->textViewController(), &TSTextViewController::interactionOverlayRequested, this,
+            &TSTextScopeViewerViewController::presentInteractionOverlayType);
+
+    m_bottomToolbarController = TSTextToolbarViewController::installStrip(this, m_containerView);
+    validateBottomToolbar();
+    _readerModeDidChange();
+}
+
+void TSTextScopeViewerViewController::_readerModeDidChange()
+{
+    if (m_containerView)
+        m_containerView->setToolbarHidden(PLUserDefaults::standardUserDefaults().boolForKey(TSReaderViewUserDefaultsKey));
+}
+
+// The bottom toolbar ----------------------------------------------------------------
+
+QList<QWidget *> TSTextScopeViewerViewController::leadingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
+{
+    return m_detailViewController ? m_detailViewController->leadingItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
+}
+
+QList<QWidget *> TSTextScopeViewerViewController::centerItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
+{
+    return m_detailViewController ? m_detailViewController->centerItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
+}
+
+QList<QWidget *> TSTextScopeViewerViewController::trailingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
+{
+    QList<QWidget *> items =
+        m_detailViewController ? m_detailViewController->trailingItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
+    if (TSChangesetFileStepperToolbarItem *stepper = currentChangesetFileStepperToolbarItem())
+        items << stepper;
+    return items;
+}
+
+void TSTextScopeViewerViewController::validateBottomToolbar()
+{
+    if (m_bottomToolbarController)
+        m_bottomToolbarController->toolbarView()->validateItems();
+    if (m_fileStepperViewController)
+        m_fileStepperViewController->refreshEnabledState();
+}
+
+void TSTextScopeViewerViewController::crossFileNavigationDefaultsDidChange()
+{
+    if (!isViewLoaded() || !m_bottomToolbarController)
+        return;
+    m_bottomToolbarController->toolbarView()->reloadToolbar();
+    validateBottomToolbar();
 }
 
 // Options -------------------------------------------------------------------------
@@ -174,8 +233,11 @@ void TSTextScopeViewerViewController::globalTextScopeUserDefaultsDidChange(const
 {
     const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     QStringList changed = keys;
-    for (const QString &key : keys)
-        m_scopeDefaults.insert(key, defaults.objectForKey(key));
+    for (const QString &key : keys) {
+        // A key the user defaults have no value for keeps the viewer's own.
+        if (const QVariant value = defaults.objectForKey(key); value.isValid())
+            m_scopeDefaults.insert(key, value);
+    }
     for (const QString &key : viewerScopeDefaultsKeys()) {
         if (changed.contains(key))
             applyScopeDefault(key);
@@ -184,6 +246,7 @@ void TSTextScopeViewerViewController::globalTextScopeUserDefaultsDidChange(const
         changed.append(HighlightThemeKey);
     if (changed.contains(HighlightThemeKey) && m_detailViewController && m_detailViewController->textViewController())
         m_detailViewController->textViewController()->updateThemeDisplay();
+    validateBottomToolbar();
 }
 
 void TSTextScopeViewerViewController::saveStateInDictionary(QVariantMap &state) const
@@ -226,9 +289,27 @@ QList<QAction *> TSTextScopeViewerViewController::itemsForMenuWithIdentifier(con
 {
     if (identifier != TSMainMenuViewMenuIdentifier)
         return {};
-    QList<QAction *> items = TSTextScopeViewController::textSizeMenuItems();
+    QList<QAction *> items = TSTextScopeViewController::sharedViewTextMenuItems();
     items.append(syntaxHighlightingMenuItem());
     return items;
+}
+
+void TSTextScopeViewerViewController::toggleLineWrapAction(QObject *sender)
+{
+    if (m_detailViewController)
+        m_detailViewController->toggleLineWrapAction(sender);
+}
+
+void TSTextScopeViewerViewController::toggleShowLineNumbersAction(QObject *sender)
+{
+    if (m_detailViewController)
+        m_detailViewController->toggleShowLineNumbersAction(sender);
+}
+
+void TSTextScopeViewerViewController::toggleHideAllInvisiblesAction(QObject *sender)
+{
+    if (m_detailViewController)
+        m_detailViewController->toggleHideAllInvisiblesAction(sender);
 }
 
 // Text size ----------------------------------------------------------------------------
@@ -307,6 +388,28 @@ TSChangesetItemStepping *TSTextScopeViewerViewController::changesetItemStepping(
     return dynamic_cast<TSChangesetItemStepping *>(documentViewController());
 }
 
+bool TSTextScopeViewerViewController::changesetFileNavigationAvailable() const
+{
+    return changesetItemStepping() && PLUserDefaults::standardUserDefaults().boolForKey(TSCrossFileNavigateUserDefaultsKey);
+}
+
+TSChangesetFileStepperToolbarItem *TSTextScopeViewerViewController::currentChangesetFileStepperToolbarItem()
+{
+    if (!changesetFileNavigationAvailable())
+        return nullptr;
+    if (!m_fileStepperToolbarItem) {
+        m_fileStepperViewController = TSChangesetFileStepperViewController::newViewController();
+        m_fileStepperViewController->setParent(this);
+        m_fileStepperViewController->setDelegate(this);
+        auto *item = new TSChangesetFileStepperToolbarItem;
+        item->setCanOverflow(false);
+        item->setFileStepperViewController(m_fileStepperViewController);
+        item->setView(m_fileStepperViewController->view());
+        m_fileStepperToolbarItem = item;
+    }
+    return m_fileStepperToolbarItem;
+}
+
 bool TSTextScopeViewerViewController::canNavigateToAdjacentChangesetFileForward(bool forward) const
 {
     const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
@@ -341,12 +444,9 @@ bool TSTextScopeViewerViewController::validateMenuItem(QAction *item)
 bool TSTextScopeViewerViewController::validateUserInterfaceItem(QAction *item)
 {
     const QByteArray action = item->property("action").toByteArray();
-    if (action == "increaseTextSizeAction")
-        return currentTextSize() + 1 <= TSTextScopeViewController::MaximumTextSize;
-    if (action == "decreaseTextSizeAction")
-        return currentTextSize() - 1 >= TSTextScopeViewController::MinimumTextSize;
-    if (action == "resetTextSizeAction")
-        return currentTextSize() != TSTextScopeFontController::defaultController().pointSize();
+    if (const std::optional<bool> textSize = TSTextScopeViewController::validateTextSizeAction(
+            action, currentTextSize(), TSTextScopeFontController::defaultController().pointSize()))
+        return *textSize;
     if (action == "navigateSelectNextAction")
         return canNavigateToAdjacentChangesetFileForward(true);
     if (action == "navigateSelectPreviousAction")

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "TSChangesetFileStepperDelegate.h"
 #include "TSLJumpToLineViewControllerDelegate.h"
 #include "TSScopeViewController.h"
 #include "TSTextScopeViewerScope.h"
+#include "TSTextToolbarViewControllerDelegate.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -11,6 +13,8 @@
 #include <memory>
 
 class QAction;
+class TSChangesetFileStepperToolbarItem;
+class TSChangesetFileStepperViewController;
 class TSChangesetItemStepping;
 class TSLJumpToLineViewController;
 class TSTextFindBar;
@@ -18,6 +22,7 @@ class TSTextScopeContainerView;
 class TSTextScopeViewerContainerViewController;
 class TSTextScopeViewerDataController;
 class TSTextSearchViewController;
+class TSTextToolbarViewController;
 
 // The text scope's viewer of one text file with no comparison: the file's
 // text read-only with its own view options (line wrapping, line numbers,
@@ -25,11 +30,14 @@ class TSTextSearchViewController;
 // when it opens, true where none is stored, then changed here alone until a
 // setting of the same key changes), its own text size, find with the search
 // bar, jump to line, the window state, and, in a changeset, next and
-// previous change stepping to the neighbouring files. The viewer host makes
-// it by its class name. Main thread only.
+// previous change stepping to the neighbouring files (with the file stepper
+// in its bottom toolbar, the text scope's strip). The viewer host makes it
+// by its class name. Main thread only.
 class TSTextScopeViewerViewController : public TSScopeViewController,
                                         public TSTextScopeViewerScope,
-                                        public TSLJumpToLineViewControllerDelegate
+                                        public TSLJumpToLineViewControllerDelegate,
+                                        public TSTextToolbarViewControllerDelegate,
+                                        public TSChangesetFileStepperDelegate
 {
     Q_OBJECT
 
@@ -50,6 +58,7 @@ public:
     TSTextScopeViewerContainerViewController *detailViewController() const;
     TSTextSearchViewController *searchViewController() const;
     TSLJumpToLineViewController *jumpToLineViewController() const;
+    TSTextToolbarViewController *bottomToolbarController() const;
     bool isSearchViewVisible() const;
 
     void setRepresentedObject(TSScopeViewControllerRepresentedObject *representedObject) override;
@@ -74,6 +83,11 @@ public:
     Q_INVOKABLE void decreaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(-1); }
     Q_INVOKABLE void resetTextSizeAction(QObject * = nullptr);
 
+    // The pane's view options, for menu items sent from outside the pane.
+    Q_INVOKABLE void toggleLineWrapAction(QObject *sender = nullptr);
+    Q_INVOKABLE void toggleShowLineNumbersAction(QObject *sender = nullptr);
+    Q_INVOKABLE void toggleHideAllInvisiblesAction(QObject *sender = nullptr);
+
     // Find: the sender's tag says which command; other senders than menu items are ignored.
     Q_INVOKABLE void performFindPanelAction(QObject *sender);
     Q_INVOKABLE void hideFindPanelAction(QObject *sender = nullptr);
@@ -83,6 +97,25 @@ public:
     Q_INVOKABLE void navigateSelectPreviousAction(QObject * = nullptr) { navigateToAdjacentChangesetFileForward(false); }
     bool canNavigateToAdjacentChangesetFileForward(bool forward) const;
     void navigateToAdjacentChangesetFileForward(bool forward);
+    // Inside a changeset with stepping across its files on.
+    bool changesetFileNavigationAvailable() const;
+    // The file stepper of the strip, made on first use; null while stepping across files is not available.
+    TSChangesetFileStepperToolbarItem *currentChangesetFileStepperToolbarItem();
+    // TSChangesetFileStepperDelegate
+    bool changesetFileStepperCanNavigateForward(TSChangesetFileStepperViewController *, bool forward) override
+    {
+        return canNavigateToAdjacentChangesetFileForward(forward);
+    }
+    void changesetFileStepperNavigateForward(TSChangesetFileStepperViewController *, bool forward) override
+    {
+        navigateToAdjacentChangesetFileForward(forward);
+    }
+
+    // TSTextToolbarViewControllerDelegate: the pane's items, then the file stepper at the trailing end.
+    QList<QWidget *> leadingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) override;
+    QList<QWidget *> centerItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) override;
+    QList<QWidget *> trailingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) override;
+    void validateBottomToolbar();
 
     Q_INVOKABLE bool validateMenuItem(QAction *item);
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
@@ -106,6 +139,10 @@ protected:
 
 private:
     void applyScopeDefault(const QString &key);
+    // Reader mode hides the strip, as in a comparison.
+    void _readerModeDidChange();
+    // Stepping across files or wrapping around was switched: the strip offers the stepper or not.
+    void crossFileNavigationDefaultsDidChange();
     TSChangesetItemStepping *changesetItemStepping() const;
 
     std::unique_ptr<TSTextScopeViewerDataController> m_dataController;
@@ -115,4 +152,7 @@ private:
     QPointer<TSTextScopeViewerContainerViewController> m_detailViewController;
     QPointer<TSTextSearchViewController> m_searchViewController;
     QPointer<TSLJumpToLineViewController> m_jumpToLineViewController;
+    QPointer<TSTextToolbarViewController> m_bottomToolbarController;
+    QPointer<TSChangesetFileStepperViewController> m_fileStepperViewController;
+    QPointer<TSChangesetFileStepperToolbarItem> m_fileStepperToolbarItem;
 };

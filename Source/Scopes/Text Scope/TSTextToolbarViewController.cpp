@@ -4,6 +4,7 @@
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSMainWindowController.h"
+#include "TSTextScopeContainerView.h"
 #include "TSTextScopeViewController.h"
 #include "TSTextToolbarViewControllerDelegate.h"
 #include "TSToolbarSegmentedControl.h"
@@ -124,6 +125,13 @@ TSToolbarSegmentedControl *TSTextToolbarViewController::standardMergeControlWith
     control->setTarget(target);
     control->setAction(MergeChoiceAction);
     return control;
+}
+
+void TSTextToolbarViewController::placeInContainer(TSTextScopeContainerView *container)
+{
+    if (container)
+        container->setToolbarView(view());
+    toolbarView()->reloadToolbar();
 }
 
 TSScopeViewController *TSTextToolbarViewController::scope() const

@@ -9,6 +9,7 @@
 class QAction;
 class QMenu;
 class TSScopeViewController;
+class TSTextScopeContainerView;
 class TSTextToolbarViewControllerDelegate;
 class TSToolbarSegmentedControl;
 
@@ -32,6 +33,19 @@ public:
     explicit TSTextToolbarViewController(QObject *parent = nullptr);
     ~TSTextToolbarViewController() override;
 
+    // A new strip of the scope (its child), with the delegate set, in the
+    // container's toolbar slot and filled with the delegate's items.
+    template<typename Scope>
+    static TSTextToolbarViewController *installStrip(Scope *scope, TSTextScopeContainerView *container)
+    {
+        auto *toolbar = new TSTextToolbarViewController(scope);
+        toolbar->setScope(scope);
+        toolbar->setDelegate(scope);
+        scope->addChildViewController(toolbar);
+        toolbar->placeInContainer(container);
+        return toolbar;
+    }
+
     // The title of a merge-choice segment; empty for the menu ends and the reset segment.
     static QString standardMergeControlTitleForSegment(int tag, bool isAlternate, bool is3UpScope, bool isUnifiedLayout);
     // The merge-choice control: drop-downs (when asked), choose A, reset, choose B.
@@ -50,6 +64,9 @@ public:
     QMenu *mergeChoiceRightDropDownMenu();
     bool mergeButtonsToUseUnifiedVariants() const { return m_mergeButtonsToUseUnifiedVariants; }
     void setMergeButtonsToUseUnifiedVariants(bool unified);
+
+    // Into the container's toolbar slot, then filled from the delegate.
+    void placeInContainer(TSTextScopeContainerView *container);
 
     // Pop the drop-down menus up under the sender.
     void showLeftMenu(QWidget *sender);

@@ -13,11 +13,14 @@
 #include "TSTextLineNumbersView.h"
 #include "TSTextScrollerSlot.h"
 #include "TSTextScrollerSlotDelegate.h"
+#include "TSTextScopeFontController.h"
+#include "TSTextScopeScrollerTheme.h"
 #include "TSTextScopeThemeController.h"
 #include "TSTextStorageHighlightingTarget.h"
 #include "TSLSyntaxHighlighterTheme.h"
 #include "TSTextView.h"
 #include "VLScrollView.h"
+#include "VLScrollViewCornerView.h"
 #include "VLScroller.h"
 #include "VLTextContainer.h"
 #include "VLTextStorage.h"
@@ -259,6 +262,46 @@ void TSTextViewController::updateThemeDisplay()
     if (scrollView())
         scrollView()->setBackgroundColor(colors.backgroundColor);
     view->update();
+    _updateScrollersWithTheme(*theme());
+}
+
+void TSTextViewController::_updateScrollersWithTheme(const TSTextScopeTheme &theme)
+{
+    const TSTextScopeScrollerTheme *scrollerTheme = theme.scrollerTheme.get();
+    VLScrollView *scroll = scrollView();
+    if (!scrollerTheme || !scroll)
+        return;
+    const QString tint = scrollerTheme->usesDarkThemeImages ? QStringLiteral("dark") : QStringLiteral("light");
+    const QColor background = scrollerTheme->backgroundColor.isValid() ? scrollerTheme->backgroundColor : QColor(Qt::black);
+    for (const auto &[scroller, orientation] : {std::pair{scroll->verticalScroller(), QStringLiteral("vert")},
+                                                std::pair{scroll->horizontalScroller(), QStringLiteral("hor")}}) {
+        if (!scroller)
+            continue;
+        scroller->setStyle(VLScrollerStyle::styleWithImages(tint, orientation, QString(), background));
+        scroller->setAlternateStyle(VLScrollerStyle::styleWithImages(tint, orientation, QStringLiteral("_alternate"), background));
+        scroller->setBorderColor(scrollerTheme->borderColor);
+        scroller->setBorderColorAlternate(scrollerTheme->borderColorInactive);
+        scroller->update();
+    }
+    if (VLScrollViewCornerView *corner = scroll->scrollerCornerView())
+        corner->update();
+}
+
+void TSTextViewController::applyFontSettings(const QFont &font)
+{
+    VLTextView *view = textView();
+    if (!view)
+        return;
+    const TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
+    view->setFont(font);
+    if (fonts.tabWidth() > 0)
+        view->setTabWidth(qulonglong(fonts.tabWidth()));
+    view->setLineHeightMultiple(double(fonts.lineHeightMultipleInPercent()) / 100.0);
+    // The gutter sets its numbers on the text's baseline, which moves with the font.
+    if (VLLineNumbersView *gutter = lineNumbersView()) {
+        gutter->setFont(font);
+        gutter->update();
+    }
 }
 
 bool TSTextViewController::applySyntaxColours()

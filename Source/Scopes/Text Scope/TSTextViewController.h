@@ -74,6 +74,12 @@ public:
     std::shared_ptr<const TSTextScopeTheme> theme() const;
     void setTheme(std::shared_ptr<const TSTextScopeTheme> theme);
     virtual void updateThemeDisplay();
+    // Both scrollers take the look of the theme's scroller part: its dark
+    // images when it asks for them, else the light ones, its background and
+    // its border colours (active and inactive); without that part they stay.
+    void _updateScrollersWithTheme(const TSTextScopeTheme &theme);
+    // The font, the shared tab width and line height, on the text and its gutter.
+    void applyFontSettings(const QFont &font);
     // Colours the syntax highlighting's style classes that the storage
     // carries with the syntax-colouring theme of the pane's font; false,
     // touching nothing, when the storage carries none or there is no theme.

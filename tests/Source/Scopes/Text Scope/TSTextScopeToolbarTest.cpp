@@ -4,6 +4,9 @@
 #include "TextScopeMergeStandIn.h"
 
 #include "TSArrayController.h"
+#include "TSDocumentViewController.h"
+#include "TSLInteractionOverlayViewController.h"
+#include "TSLWindowToolbarItem.h"
 #include "TSChangeStepperToolbarItem.h"
 #include "TSLUserNotificationCenter.h"
 #include "TSTextFilterManager.h"
@@ -18,11 +21,14 @@
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
 #include "TSToolbarView.h"
+#include "TSToolbarViewController.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -127,6 +133,18 @@ TEST(TSTextToolbarViewControllerTitles, MergeControlHasItsFiveSegmentsWithResetA
     EXPECT_EQ(bare->segmentAtIndex(0)->label(), QStringLiteral("Choose A"));
     EXPECT_TRUE(bare->segmentAtIndex(0)->alternateLabel().isEmpty());
     EXPECT_EQ(bare->segmentAtIndex(1)->tag(), 1002);
+}
+
+// Every picture the text strip names is among the application's images.
+TEST(TSTextToolbarViewControllerTitles, EveryPictureOfTheStripExists)
+{
+    const char *names[] = {"SyntaxColoring", "WrapLines", "ShowLineNumbers", "CollapseEqualRanges", "ExpandEqualRanges",
+                           "IgnoreWhitespace", "FileProcessing", "OpenInEditor", "BaseToA", "BaseToA-alt", "BaseToB",
+                           "BaseToB-alt", "PreviousChange", "NextChange", "PreviousConflict", "NextConflict"};
+    for (const char *name : names) {
+        const QString image = QStringLiteral("BottomToolbar/Text/") + QString::fromLatin1(name);
+        EXPECT_FALSE(TSToolbarViewController::toolbarImageWithName(image).isNull()) << name;
+    }
 }
 
 TEST(TSTextToolbarViewControllerTitles, ToolbarOfAnotherScopeHasEmptyMenus)
@@ -607,6 +625,144 @@ TEST_F(TSTextScopeToolbarTest, CompletionIsNotifiedOnlyFromABackgroundWindow)
     center.removeAllDeliveredNotifications();
 }
 
+// A processing option refused at the save prompt stays as it was: the
+// document's value, the button and the changes listed.
+TEST_F(TSTextScopeToolbarTest, CancelledSavePromptKeepsTheOption)
+{
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
+    TSTextFilterManager *filters = TSTextFilterManager::sharedTextFilterManager();
+    const QList<TSTextFilterPtr> presets = filters->presetFilters();
+    auto preset = std::make_shared<TSTextFilter>(QStringLiteral("Strip Dates"));
+    filters->setPresetFilters({preset});
+    const bool ignoring = document->ignoringWhitespace();
+    struct Row
+    {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Row rows[] = {
+        {"Ignore Whitespace", [&] { shown.layout->toggleIgnoreWhitespaceAction(); }},
+        {"a text filter", [&] { shown.layout->setTextFilter(preset); }},
+    };
+    const qsizetype changes = shown.scope->dataController().changeSelectionController().arrangedObjects().size();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        document->updateChangeCount(TSDocument::ChangeDone);
+        row.change();
+        QPointer<QMessageBox> prompt;
+        ASSERT_TRUE(spinUntil([&] { return (prompt = documentWindow(document)->findChild<QMessageBox *>()) != nullptr; }));
+        QAbstractButton *cancel = nullptr;
+        for (QAbstractButton *button : prompt->buttons())
+            if (button->text() == TSDocument::CancelButton)
+                cancel = button;
+        ASSERT_TRUE(cancel);
+        cancel->click();
+        QApplication::processEvents();
+        EXPECT_EQ(document->ignoringWhitespace(), ignoring);
+        EXPECT_EQ(shown.layout->ignoreWhitespaceControl()->stateOfAnySegment(0), ignoring ? 1 : 0);
+        EXPECT_FALSE(document->textFilter());
+        EXPECT_EQ(shown.layout->representationsControl()->stateOfAnySegment(0), 0);
+        EXPECT_TRUE(document->isDocumentEdited());
+        EXPECT_EQ(shown.scope->dataController().changeSelectionController().arrangedObjects().size(), changes);
+        delete prompt.data();
+    }
+    document->updateChangeCount(TSDocument::ChangeCleared);
+    filters->setPresetFilters(presets);
+}
+
+// Increase is offered while one more point stays within 36, decrease while
+// one less stays within 8; a step past a limit stops at it.
+TEST(TSTextScopeTextSize, StepsAreOfferedWithinTheLimits)
+{
+    constexpr double shared = 12;
+    struct Row
+    {
+        double size;
+        bool increase;
+        bool decrease;
+        double afterIncrease;
+        double afterDecrease;
+    };
+    const Row rows[] = {
+        {35.5, false, true, 36, 34.5},
+        {35, true, true, 36, 34},
+        {36, false, true, 36, 35},
+        {8.5, true, false, 9.5, 8},
+        {9, true, true, 10, 8},
+        {8, true, false, 9, 8},
+        {12, true, true, 13, 11},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.size);
+        EXPECT_EQ(TSTextScopeViewController::validateTextSizeAction("increaseTextSizeAction", row.size, shared), row.increase);
+        EXPECT_EQ(TSTextScopeViewController::validateTextSizeAction("decreaseTextSizeAction", row.size, shared), row.decrease);
+        EXPECT_EQ(TSTextScopeViewController::validateTextSizeAction("resetTextSizeAction", row.size, shared), row.size != shared);
+        EXPECT_EQ(TSTextScopeViewController::clampedTextSize(row.size + 1), row.afterIncrease);
+        EXPECT_EQ(TSTextScopeViewController::clampedTextSize(row.size - 1), row.afterDecrease);
+    }
+    EXPECT_FALSE(TSTextScopeViewController::validateTextSizeAction("toggleLineWrapAction", 12, shared).has_value());
+}
+
+// The comparison's own size follows the same rule at its limits.
+TEST_F(TSTextScopeToolbarTest, TextSizeItemsStopAtTheLimits)
+{
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
+    QAction increase, decrease, reset;
+    increase.setProperty("action", QByteArray("increaseTextSizeAction"));
+    decrease.setProperty("action", QByteArray("decreaseTextSizeAction"));
+    reset.setProperty("action", QByteArray("resetTextSizeAction"));
+    shown.scope->setFontSizeOfTextViews(TSTextScopeViewController::MaximumTextSize);
+    EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&increase));
+    shown.scope->increaseTextSizeAction();
+    EXPECT_EQ(shown.scope->currentTextSize(), TSTextScopeViewController::MaximumTextSize);
+    shown.scope->setFontSizeOfTextViews(TSTextScopeViewController::MinimumTextSize);
+    EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&decrease));
+    EXPECT_TRUE(shown.scope->validateUserInterfaceItem(&increase));
+    EXPECT_TRUE(shown.scope->validateUserInterfaceItem(&reset));
+    shown.scope->resetTextSizeAction();
+    EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&reset));
+}
+
+// A wrap-around item of a window toolbar shows the setting and needs changes to step through.
+TEST_F(TSTextScopeToolbarTest, WrapAroundToolbarItemShowsTheSettingWhileThereAreChanges)
+{
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    for (const auto &[a, b, hasChanges] : {std::tuple{"one\ntwo\n", "one\n2\n", true}, std::tuple{"same\n", "same\n", false}}) {
+        SCOPED_TRACE(a);
+        closeAllDocuments();
+        ASSERT_NO_FATAL_FAILURE(open(a, b));
+        TSLWindowToolbarItem item(QStringLiteral("wrap"));
+        item.setActionName("navigateToggleWrapAroundAction");
+        for (const bool wrap : {false, true}) {
+            defaults.setObject(wrap, TSScopeViewController::TSWrapAroundUserDefaultsKey);
+            EXPECT_EQ(shown.scope->validateToolbarItem(&item), hasChanges);
+            EXPECT_EQ(item.isChecked(), wrap);
+        }
+    }
+    defaults.removeObjectForKey(TSScopeViewController::TSWrapAroundUserDefaultsKey);
+}
+
+TEST_F(TSTextScopeToolbarTest, ReaderModeHidesTheStrip)
+{
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    for (const bool reader : {true, false}) {
+        defaults.setObject(reader, TSScopeViewController::TSReaderViewUserDefaultsKey);
+        EXPECT_EQ(toolbar->view()->isHidden(), reader);
+    }
+    defaults.removeObjectForKey(TSScopeViewController::TSReaderViewUserDefaultsKey);
+}
+
+// Steps and searches that go round an end show the overlay of the document.
+TEST_F(TSTextScopeToolbarTest, LoopedStepsShowTheOverlayOfTheDocument)
+{
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
+    TSDocumentViewController *view = shown.scope->documentViewController();
+    ASSERT_TRUE(view);
+    emit shown.layout->interactionOverlayRequested(3);
+    EXPECT_EQ(view->interactionOverlayViewController()->imageName(), TSLInteractionOverlayViewController::imageNameForOverlayType(3));
+}
+
 class TSTextScopeMergeToolbarTest : public TextScopeMergeTest
 {
 };
@@ -639,6 +795,24 @@ TEST_F(TSTextScopeMergeToolbarTest, MergeOffersViewOptionsOnlyAndChooseAllInItsM
     EXPECT_FALSE(layout->validateMenuItem(&whitespace));
     ASSERT_TRUE(layout->changeStepperViewController());
     EXPECT_TRUE(layout->changeStepperViewController()->allowsConflictMode());
+}
+
+// A segment that steps to the next change of any kind is offered while the
+// merge has conflicts and lit while some wait to be resolved.
+TEST_F(TSTextScopeMergeToolbarTest, AlternateNextSegmentIsLitWhileConflictsWait)
+{
+    ASSERT_TRUE(openMerge("a\nb\nc\n", "a\nB1\nc\n", "a\nB2\nc\n"));
+    TSToolbarSegmentedControl control;
+    control.setAction("navigateAlternateSelectNextAction");
+    auto *segment = new TSToolbarSegmentedControlSegment;
+    control.addSegment(segment);
+    ASSERT_GT(scope->dataController().conflictCount(), 0);
+    EXPECT_TRUE(scope->validateUserInterfaceItem(segment));
+    EXPECT_EQ(segment->state(), 1);
+    scope->resolveAllUsingAMenuItemAction();
+    ASSERT_TRUE(spinUntil([&] { return scope->dataController().unresolvedConflictCount().value_or(0) == 0; }));
+    EXPECT_TRUE(scope->validateUserInterfaceItem(segment));
+    EXPECT_EQ(segment->state(), 0);
 }
 
 #include "TSTextScopeToolbarTest.moc"

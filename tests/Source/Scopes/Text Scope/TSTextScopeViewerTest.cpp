@@ -1,4 +1,13 @@
 #include "PLUserDefaults.h"
+#include "TSDocumentViewController.h"
+#include "TSLInteractionOverlayViewController.h"
+#include "TSMainMenuIdentifiers.h"
+#include "TSTextLineNumbersView.h"
+#include "TSTextScopeContainerView.h"
+#include "TSTextToolbarViewController.h"
+#include "TSToolbarSegmentedControl.h"
+#include "TSToolbarSegmentedControlSegment.h"
+#include "TSToolbarView.h"
 #include "TSPlainTextRep.h"
 #include "TSScopeViewControlling.h"
 #include "TSTextScopeFontController.h"
@@ -18,7 +27,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QThread>
-#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -202,6 +210,20 @@ TEST(TSTextScopeViewerTest, ViewOptionButtonsAndMenuItemsAgree)
     window.resize(600, 400);
     window.show();
     TSTextScopeViewerContainerViewController *pane = viewer.detailViewController();
+    // The viewer's strip is the text scope's, with the pane's four buttons at its leading end.
+    ASSERT_TRUE(viewer.bottomToolbarController());
+    TSToolbarSegmentedControl *options = pane->viewOptionsControl();
+    EXPECT_EQ(viewer.bottomToolbarController()->toolbarView()->leftItems(), QList<QWidget *>{options});
+    ASSERT_EQ(options->numberOfSegments(), 4);
+    EXPECT_EQ(options->segmentAtIndex(TSTextScopeViewerContainerViewController::InvisiblesSegment)->label(),
+              QStringLiteral("Show Invisible Characters"));
+    // The View menu: text size, the view toggles and syntax colouring.
+    QList<QAction *> items = viewer.itemsForMenuWithIdentifier(TSMainMenuViewMenuIdentifier);
+    QList<int> tags;
+    for (QAction *item : items)
+        tags << TSMenuItemTag(item);
+    EXPECT_EQ(tags, (QList<int>{610, 620, 630, 720, 730, 740, 750, 710}));
+    qDeleteAll(items);
     struct Toggle
     {
         const char *action;
@@ -214,10 +236,16 @@ TEST(TSTextScopeViewerTest, ViewOptionButtonsAndMenuItemsAgree)
         item.setCheckable(true);
         item.setProperty("action", QByteArray(toggle.action));
         for (int click = 0; click < 2; ++click) {
-            pane->viewOptionButton(toggle.segment)->click();
+            options->segmentAtIndex(toggle.segment)->click();
             EXPECT_TRUE(viewer.validateMenuItem(&item));
-            EXPECT_EQ(item.isChecked(), pane->viewOptionButton(toggle.segment)->isChecked()) << toggle.action << click;
+            EXPECT_EQ(item.isChecked(), options->stateOfAnySegment(toggle.segment) == 1) << toggle.action << click;
         }
+        // The menu item sent to the viewer toggles the same option.
+        const bool before = item.isChecked();
+        QMetaObject::invokeMethod(&viewer, toggle.action, Q_ARG(QObject *, &item));
+        viewer.validateMenuItem(&item);
+        EXPECT_NE(item.isChecked(), before) << toggle.action;
+        EXPECT_EQ(options->stateOfAnySegment(toggle.segment) == 1, item.isChecked()) << toggle.action;
     }
     // The invisibles switch goes from invisibles in changes only to all shown, then all hidden.
     pane->textViewController()->setShowInvisiblesInChangesOnly(true);
@@ -233,6 +261,74 @@ TEST(TSTextScopeViewerTest, ViewOptionButtonsAndMenuItemsAgree)
     pane->toggleLineWrapAction();
     EXPECT_EQ(pane->currentLineWrapState(), wraps);
     EXPECT_EQ(viewer.viewerScopeDefaults().value(Viewer::LineWrapsKey).toBool(), wraps);
+}
+
+// Settings changed while the viewer is open: its options of those keys, the
+// tab width and line height; reader mode hides its strip.
+TEST(TSTextScopeViewerTest, SettingsChangedWhileOpenReachTheViewer)
+{
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
+    const qint64 tabWidth = fonts.tabWidth();
+    const qint64 lineHeight = fonts.lineHeightMultipleInPercent();
+    Viewer viewer(TSScopeViewControlling::TSTextScopeIdentifier);
+    viewer.view();
+    TSTextScopeViewerContainerViewController *pane = viewer.detailViewController();
+    VLTextView *text = pane->textViewController()->textView();
+    for (const bool show : {false, true}) {
+        defaults.setObject(show, Viewer::ShowLineNumbersKey);
+        EXPECT_EQ(pane->currentShowLineNumbersState(), show);
+        EXPECT_EQ(pane->textViewController()->lineNumbersView()->showLineNumbers(), show);
+        EXPECT_EQ(pane->viewOptionsControl()->stateOfAnySegment(TSTextScopeViewerContainerViewController::LineNumbersSegment),
+                  show ? 1 : 0);
+    }
+    fonts.setTabWidth(tabWidth == 7 ? 3 : 7);
+    EXPECT_EQ(qint64(text->tabWidth()), fonts.tabWidth());
+    fonts.setLineHeightMultipleInPercent(lineHeight == 150 ? 125 : 150);
+    EXPECT_DOUBLE_EQ(text->lineHeightMultiple(), double(fonts.lineHeightMultipleInPercent()) / 100.0);
+    fonts.setTabWidth(tabWidth);
+    fonts.setLineHeightMultipleInPercent(lineHeight);
+
+    auto *container = qobject_cast<TSTextScopeContainerView *>(viewer.view());
+    ASSERT_TRUE(container);
+    defaults.setObject(true, TSScopeViewController::TSReaderViewUserDefaultsKey);
+    EXPECT_TRUE(container->toolbarView()->isHidden());
+    defaults.setObject(false, TSScopeViewController::TSReaderViewUserDefaultsKey);
+    EXPECT_FALSE(container->toolbarView()->isHidden());
+    defaults.removeObjectForKey(TSScopeViewController::TSReaderViewUserDefaultsKey);
+    defaults.removeObjectForKey(Viewer::ShowLineNumbersKey);
+}
+
+// The viewer's lines have no spacing before them, so its numbers sit 2 points higher than a comparison's.
+TEST(TSTextScopeViewerTest, LineNumbersSitOnTheViewersBaseline)
+{
+    Viewer viewer(TSScopeViewControlling::TSTextScopeIdentifier);
+    viewer.view();
+    TSTextScopeViewerTextViewController *pane = viewer.detailViewController()->textViewController();
+    EXPECT_EQ(pane->textView()->paragraphSpacingBefore(), 0.0);
+    EXPECT_EQ(pane->textView()->paragraphSpacing(), 0.0);
+    for (const int size : {8, 13, 30}) {
+        QFont font = TSTextScopeFontController::defaultController().font();
+        font.setPixelSize(size);
+        TSTextLineNumbersView comparisonGutter;
+        comparisonGutter.setFont(font);
+        pane->lineNumbersView()->setFont(font);
+        EXPECT_DOUBLE_EQ(pane->lineNumbersView()->baselineOffset(), std::max(0.0, comparisonGutter.baselineOffset() - 2)) << size;
+    }
+}
+
+// A search that goes round the end of the text says so over the document.
+TEST(TSTextScopeViewerTest, LoopedSearchShowsTheOverlayOfTheDocument)
+{
+    Viewer viewer(TSScopeViewControlling::TSTextScopeIdentifier);
+    TSDocumentViewController document;
+    viewer.setDocumentViewController(&document);
+    viewer.view();
+    emit viewer.detailViewController()->textViewController()->interactionOverlayRequested(1);
+    TSLInteractionOverlayViewController *overlay = document.interactionOverlayViewController();
+    EXPECT_EQ(overlay->imageName(), TSLInteractionOverlayViewController::imageNameForOverlayType(1));
+    EXPECT_EQ(overlay->presentingView(), document.view());
+    viewer.setDocumentViewController(nullptr);
 }
 
 namespace {

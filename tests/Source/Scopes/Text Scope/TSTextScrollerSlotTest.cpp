@@ -1,7 +1,13 @@
+#include "TextPaneFixture.h"
+
 #include "TSTextLayoutMarkerPair.h"
+#include "TSTextScopeScrollerTheme.h"
 #include "TSTextScopeTheme.h"
 #include "TSTextScrollerSlot.h"
 #include "TSTextScrollerSlotDelegate.h"
+#include "VLScrollView.h"
+#include "VLScroller.h"
+#include "VLScrollerStyle.h"
 #include "VLTextView.h"
 
 #include <QCoreApplication>
@@ -176,3 +182,55 @@ TEST(TSTextScrollerSlotTest, aChangeIsMarkedInTheSelectedChangeBorderColour)
 }
 
 } // namespace
+
+// A pane's scrollers take the look its theme's scroller part asks for.
+TEST(TSTextPaneScrollerStyleTest, ScrollersTakeTheThemesLightOrDarkImagesAndColours)
+{
+    TextPaneFixture panes(QStringLiteral("\none\n"), QStringLiteral("\ntwo\n"), {}, {});
+    struct Row
+    {
+        bool dark;
+        QColor background;
+        QColor border;
+        QColor inactiveBorder;
+        const char *tint;
+    };
+    const Row rows[] = {
+        {true, QColor(33, 33, 36), QColor(70, 70, 74), QColor(56, 56, 59), "dark"},
+        {false, QColor(250, 250, 250), QColor(219, 219, 219), QColor(230, 230, 230), "light"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tint);
+        auto theme = std::make_shared<TSTextScopeTheme>();
+        theme->scrollerTheme = std::make_shared<TSTextScopeScrollerTheme>();
+        theme->scrollerTheme->usesDarkThemeImages = row.dark;
+        theme->scrollerTheme->backgroundColor = row.background;
+        theme->scrollerTheme->borderColor = row.border;
+        theme->scrollerTheme->borderColorInactive = row.inactiveBorder;
+        panes.paneA.setTheme(theme);
+        const QString tint = QString::fromLatin1(row.tint);
+        for (const auto &[scroller, orientation] :
+             {std::pair{panes.paneA.scrollView()->verticalScroller(), QStringLiteral("vert")},
+              std::pair{panes.paneA.scrollView()->horizontalScroller(), QStringLiteral("hor")}}) {
+            const VLScrollerStyle expected = VLScrollerStyle::styleWithImages(tint, orientation, QString(), row.background);
+            ASSERT_FALSE(expected.knobCenterFillImage().isNull()) << "the images exist";
+            EXPECT_TRUE(scroller->style() == expected) << orientation.toStdString();
+            EXPECT_TRUE(scroller->alternateStyle()
+                        == VLScrollerStyle::styleWithImages(tint, orientation, QStringLiteral("_alternate"), row.background));
+            EXPECT_EQ(scroller->borderColor(), row.border);
+            EXPECT_EQ(scroller->borderColorAlternate(), row.inactiveBorder);
+        }
+    }
+    // The dark knob stands out on a dark slot: it is drawn light.
+    const QImage darkKnob = VLScrollerStyle::styleWithImages(QStringLiteral("dark"), QStringLiteral("vert"), QString(), Qt::black)
+                                .knobCenterFillImage();
+    const QImage lightKnob = VLScrollerStyle::styleWithImages(QStringLiteral("light"), QStringLiteral("vert"), QString(), Qt::white)
+                                 .knobCenterFillImage();
+    const int middle = darkKnob.width() / 2;
+    EXPECT_GT(qGray(darkKnob.pixel(middle, 0)), 200);
+    EXPECT_LT(qGray(lightKnob.pixel(middle, 0)), 50);
+    // A theme without a scroller part leaves the scrollers as they were.
+    const VLScrollerStyle before = panes.paneA.scrollView()->verticalScroller()->style();
+    panes.paneA.setTheme(std::make_shared<TSTextScopeTheme>());
+    EXPECT_TRUE(panes.paneA.scrollView()->verticalScroller()->style() == before);
+}
