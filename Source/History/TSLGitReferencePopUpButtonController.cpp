@@ -104,8 +104,8 @@ TSLGitReferencePopUpButtonController::~TSLGitReferencePopUpButtonController()
 {
     if (m_filterPopup)
         m_filterPopup->close();
-    if (m_button && m_button->popUpMenu() == m_buttonMenu.get())
-        m_button->setPopUpMenu(nullptr);
+    // The button holds its menu by a guarded pointer, so deleting the menu is enough; calling into the
+    // button here would reach a half-destroyed widget when the controller goes as the button's child.
 }
 
 TSLPopUpButton *TSLGitReferencePopUpButtonController::button() const

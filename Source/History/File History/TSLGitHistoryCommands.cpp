@@ -6,6 +6,8 @@
 #include "TSFileArrayController.h"
 #include "TSLAnalytics.h"
 #include "TSLGitCommit.h"
+#include "TSLGitCommitDetailViewController.h"
+#include "TSLGitCommitDetailViewControllerFactory.h"
 #include "TSLGitHistoryEntryRowView.h"
 #include "TSLGitHistoryTableModel.h"
 #include "TSLGitHistoryTableView.h"
@@ -364,11 +366,39 @@ void TSLGitHistoryViewController::showCommitDetailsForEntry(const EntryPointer &
 {
     if (!entry) {
         m_detailsEntry.reset();
+        presentDetailsOfShownEntry();
         return;
     }
     TSLAnalytics::sharedAnalytics().trackShowHistoryCommitDetailsFrom(QStringLiteral("File History"));
     // Opening the details of the entry they show closes them.
     m_detailsEntry = m_detailsEntry == entry ? nullptr : entry;
+    presentDetailsOfShownEntry();
+}
+
+void TSLGitHistoryViewController::presentDetailsOfShownEntry()
+{
+    const int row = m_detailsEntry && m_tableView ? rowForEntry(m_detailsEntry) : -1;
+    if (row < 0) {
+        m_detailsEntry.reset();
+        if (m_detailViewController)
+            m_detailViewController->dismissPopover();
+        return;
+    }
+    if (!m_detailViewController)
+        m_detailViewController = TSLGitCommitDetailViewControllerFactory::newDetailViewController(nullptr, this, this);
+    m_detailViewController->setPreviousEntry(entryForRow(row + 1));
+    m_detailViewController->setEntry(m_detailsEntry);
+    QRect rowRect = m_tableView->visualRect(m_tableView->model()->index(row, 0));
+    rowRect.setLeft(0);
+    rowRect.setRight(m_tableView->viewport()->width() - 1);
+    // The panel stands at the window's trailing side, so the details open towards the comparison and
+    // move with the selection rather than closing.
+    m_detailViewController->presentInPopover(rowRect, m_tableView->viewport(), TSLPopover::MinXEdge, TSLPopover::SemiTransient);
+    TSLPopover *popover = m_detailViewController->popover();
+    if (popover && popover != m_detailsPopover) {
+        m_detailsPopover = popover;
+        connect(popover, &TSLPopover::closed, this, [this] { m_detailsEntry.reset(); });
+    }
 }
 
 void TSLGitHistoryViewController::dismissDetailPopover(QObject *)

@@ -26,9 +26,11 @@ class QWidget;
 class TSFile;
 class TSFileArrayController;
 class TSFileArrayControllerDocument;
+class TSLGitCommitDetailViewController;
 class TSLGitHistoryTableModel;
 class TSLGitHistoryTableView;
 class TSLPopUpButton;
+class TSLPopover;
 class TSLSidebarHeaderView;
 
 // The file history panel: the Git history of one file beside its
@@ -206,6 +208,8 @@ private:
     void installSearchMenu();
     QWidget *cellForRow(int row);
     void tableViewSelectionDidChange();
+    // Shows the details of m_detailsEntry beside its row, or closes them when there is none.
+    void presentDetailsOfShownEntry();
     void scrollToRow(int row);
     void stepSelection(int newRowA, int newRowB, int scrollRow);
     void userSettingsDidChange(const QVariantMap &userInfo);
@@ -242,6 +246,8 @@ private:
     QPointer<QMenu> m_currentContextMenu;
     EntryPointer m_contextMenuEntry;
     EntryPointer m_detailsEntry;
+    QPointer<TSLGitCommitDetailViewController> m_detailViewController;
+    QPointer<TSLPopover> m_detailsPopover;
     EntryPointer m_pendingDetailsEntry;
     QTimer m_detailsTimer;
     QStringList m_recentSearches;

@@ -165,11 +165,12 @@ TEST_F(TSMainMenuTest, NavigateItemsGoOnTopWithOneSeparatorHoweverOftenWindowsSw
         m_menu.adjustMainMenuTo(second);
     }
     EXPECT_EQ(shownItems(m_menu.navigateMenu()),
-              QStringList({"Next Commit", "|", "Next Change", "Previous Change", "|", "Jump to Line\u2026", "|", "Wrap Around"}));
+              QStringList({"Next Commit", "|", "Next Change", "Previous Change", "|", "Jump to Line\u2026", "|", "Wrap Around", "|",
+                           "File History"}));
     m_menu.adjustMainMenuTo(first);
     EXPECT_EQ(shownItems(m_menu.navigateMenu()),
               QStringList({"Next File", "Previous File", "|", "Next Change", "Previous Change", "|", "Jump to Line\u2026", "|",
-                           "Wrap Around"}));
+                           "Wrap Around", "|", "File History"}));
 }
 
 TEST_F(TSMainMenuTest, FindAndJumpItemsReachTheScopeWithTheirTagsAndKeys)

@@ -121,12 +121,12 @@ struct Hierarchy
     }
 };
 
-// The seventy-eight actions of the comparison windows, and Edit's undo and redo.
-TEST(TSMainWindowController, ForwardsEightyActions)
+// The seventy-eight actions of the comparison windows, the fourteen of the file history, and Edit's undo and redo.
+TEST(TSMainWindowController, ForwardsNinetyFourActions)
 {
     const QList<QByteArray> &actions = TSMainWindowController::forwardedActions();
-    EXPECT_EQ(actions.size(), 80);
-    EXPECT_EQ(QSet<QByteArray>(actions.begin(), actions.end()).size(), 80);
+    EXPECT_EQ(actions.size(), 94);
+    EXPECT_EQ(QSet<QByteArray>(actions.begin(), actions.end()).size(), 94);
     EXPECT_TRUE(actions.contains("changeMergeChoiceSegmentedControlAction"));
     EXPECT_TRUE(actions.contains("toggleBaseA"));
     EXPECT_TRUE(actions.contains("undo"));

@@ -194,14 +194,23 @@ TEST(FileHistoryPanel, OpensDetailsAfterHalfTheDoubleClickIntervalUnlessDoubleCl
     EXPECT_EQ(panel.detailsTimer().interval(), QApplication::doubleClickInterval() / 2);
     EXPECT_FALSE(panel.detailsEntry());
     // The timer run by hand: the details open for the clicked commit, then follow the selection at once.
+    const auto shownPopovers = [] {
+        int shown = 0;
+        for (const QWidget *widget : QApplication::topLevelWidgets())
+            shown += widget->inherits("TSLPopover") && widget->isVisible();
+        return shown;
+    };
     panel.detailsTimer().start(0);
     QTest::qWait(5);
     EXPECT_EQ(panel.detailsEntry(), fixture.entryWithSummary("Second"));
+    EXPECT_EQ(shownPopovers(), 1);
     panel.selectRow(fixture.rowOf("Third"));
     EXPECT_FALSE(panel.detailsTimer().isActive());
     EXPECT_EQ(panel.detailsEntry(), fixture.entryWithSummary("Third"));
+    EXPECT_EQ(shownPopovers(), 1) << "the details move to the newly selected commit";
     panel.dismissDetailPopover(nullptr);
     EXPECT_FALSE(panel.detailsEntry());
+    EXPECT_EQ(shownPopovers(), 0);
 
     // A double click cancels the pending details and shows the row in A.
     panel.selectRow(fixture.rowOf("Rename"));
