@@ -55,8 +55,11 @@ TEST(FileHistoryScreen, MarksStepsAndPicksAnotherBranch)
     picker->startFilterWithText(QStringLiteral("f"));
     ASSERT_TRUE(picker->filterPopup());
     picker->filterPopup()->searchField()->setText(QStringLiteral("fea"));
-    QTest::qWait(300);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("file-history-branch-filter.png")));
+    // The pop-up is drawn by itself rather than waited for on the screen: on a
+    // loaded server without a window manager a late focus change can make the
+    // application inactive, and that closes every pop-up.
+    QCoreApplication::sendPostedEvents();
+    picker->filterPopup()->grab().save(screenshotPath(QStringLiteral("file-history-branch-filter.png")));
     QTest::keyClick(picker->filterPopup()->searchField(), Qt::Key_Return);
     EXPECT_EQ(fixture.panel.referenceName(), "refs/heads/feature");
     ASSERT_TRUE(waitForHistory([&] {
