@@ -257,6 +257,9 @@ TEST(VLEditCountLowerBound, CountsEachNumbersSurplusAndLumpsNumbersAboveTheCount
         // Numbers at or above the count (4 here) are one number, as blanks are.
         {{blank, 1}, {4, 1}, 0},
         {{blank, blank, 1}, {1}, 2},
+        // Surpluses beyond what 16 bits count, on either side.
+        {ses_test::Tokens(70000, 2), ses_test::Tokens(3, 2), 69997},
+        {ses_test::Tokens(3, 1), ses_test::Tokens(70000, 1), 69997},
     };
     for (const Row &row : rows) {
         EXPECT_EQ(VLEditCountLowerBound(row.a, {0, VLUInteger(row.a.size())}, row.b, {0, VLUInteger(row.b.size())}, 4),
