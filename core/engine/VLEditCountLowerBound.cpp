@@ -1,18 +1,22 @@
 #include "VLEditCountLowerBound.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
 
 // Through a table of every number: for ranges that hold about as many tokens
-// as there are numbers (a block's words).
+// as there are numbers (a block's words). Count is wide enough for a count of
+// either range.
+template <typename Count>
 VLUInteger editCountByTable(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
                             std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount)
 {
     // Count of a number in A minus its count in B; the last slot takes every
     // number at or above numberCount.
-    std::vector<std::int64_t> balance(static_cast<std::size_t>(numberCount) + 1, 0);
+    std::vector<Count> balance(static_cast<std::size_t>(numberCount) + 1, 0);
     const auto slot = [numberCount](VLTokenNumber number) {
         return static_cast<std::size_t>(std::min(number, numberCount));
     };
@@ -64,5 +68,11 @@ VLUInteger VLEditCountLowerBound(std::span<const VLTokenNumber> arrayA, VLRange 
 {
     if (numberCount > rangeA.length + rangeB.length)
         return editCountBySorting(arrayA, rangeA, arrayB, rangeB, numberCount);
-    return editCountByTable(arrayA, rangeA, arrayB, rangeB, numberCount);
+    // Half the table's bytes where the counts allow: a long line's table of
+    // hundreds of thousands of numbers, hit at random, then stays in the
+    // processor's cache far more often.
+    constexpr VLUInteger narrowLimit = std::numeric_limits<std::int32_t>::max();
+    if (rangeA.length <= narrowLimit && rangeB.length <= narrowLimit)
+        return editCountByTable<std::int32_t>(arrayA, rangeA, arrayB, rangeB, numberCount);
+    return editCountByTable<std::int64_t>(arrayA, rangeA, arrayB, rangeB, numberCount);
 }

@@ -69,11 +69,16 @@ VLTextDiffList VLSESGenerator::sesArrayA(std::span<const VLTokenNumber> arrayA, 
     const VLRange innerA{rangeA.location + prefix, rangeA.length - prefix - suffix};
     const VLRange innerB{rangeB.location + prefix, rangeB.length - prefix - suffix};
     std::int64_t budget = shortestScriptBudget(innerA.length + innerB.length);
+    // The head's equality goes into the search's list before the script:
+    // prepended afterwards, it copied a block's whole script into a fresh list.
+    const bool headFirst = generateEqualityDiffs && prefix > 0;
     VLTextDiffList diffs;
     bool shortest = false;
     if (!m_boundedSearch || !shortestScriptExceedsBudget(arrayA, innerA, arrayB, innerB, budget)) {
         VLScriptSearch<VLTokenNumber> search(arrayA, arrayB, m_cancelableOwner,
                                              {m_boundedSearch ? &budget : nullptr, 0});
+        if (headFirst)
+            search.appendDiff(equalDiff(rangeA.location, rangeB.location, prefix));
         shortest = search.appendScript(innerA, innerB);
         if (isCancelled())
             return {};
@@ -88,11 +93,11 @@ VLTextDiffList VLSESGenerator::sesArrayA(std::span<const VLTokenNumber> arrayA, 
             return {};
         if (outcome)
             *outcome = exhausted ? VLSESOutcome::Exhausted : VLSESOutcome::Bounded;
+        if (headFirst)
+            diffs.prepend(equalDiff(rangeA.location, rangeB.location, prefix));
     }
     if (!generateEqualityDiffs)
         return diffs;
-    if (prefix > 0)
-        diffs.prepend(equalDiff(rangeA.location, rangeB.location, prefix));
     if (suffix > 0)
         diffs.append(equalDiff(rangeA.end() - suffix, rangeB.end() - suffix, suffix));
     return diffs;

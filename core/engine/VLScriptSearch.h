@@ -85,6 +85,9 @@ public:
         return true;
     }
 
+    // Puts a difference before whatever the searches append.
+    void appendDiff(VLTextDiff diff) { m_diffs.append(std::move(diff)); }
+
     VLTextDiffList takeDiffs() { return std::move(m_diffs); }
 
 private:

@@ -257,6 +257,9 @@ TEST(VLEditCountLowerBound, CountsEachNumbersSurplusAndLumpsNumbersAboveTheCount
         // Numbers at or above the count (4 here) are one number, as blanks are.
         {{blank, 1}, {4, 1}, 0},
         {{blank, blank, 1}, {1}, 2},
+        // Surpluses beyond what 16 bits count, on either side.
+        {ses_test::Tokens(70000, 2), ses_test::Tokens(3, 2), 69997},
+        {ses_test::Tokens(3, 1), ses_test::Tokens(70000, 1), 69997},
     };
     for (const Row &row : rows) {
         EXPECT_EQ(VLEditCountLowerBound(row.a, {0, VLUInteger(row.a.size())}, row.b, {0, VLUInteger(row.b.size())}, 4),
@@ -500,4 +503,76 @@ TEST(VLScriptSearch, GivesUpEarlyOnlyWhereTheBudgetWouldRunOut)
     // Both ways out are taken, and giving up early often.
     EXPECT_GT(succeeded, 500);
     EXPECT_GT(gaveUpWithBudgetLeft, 3000);
+}
+
+namespace {
+
+struct FramedRoute
+{
+    const char *name;
+    VLSESOutcome outcome;
+    // The middle of B, made from the middle of A (0, 1, … 999); both ends
+    // differ, so that the head and tail are exactly the common ones.
+    ses_test::Tokens (*middleB)(const ses_test::Tokens &middleA);
+};
+
+} // namespace
+
+// Whichever way a budgeted search finds the script between a common head and
+// tail, the head's equality comes first and the tail's last, and the whole
+// script tiles both ranges: through the shortest script, through the bounded
+// search after the shortest one ran out of its budget (A's middle reversed:
+// the same tokens, nothing in order), and through the bounded search alone
+// when the token counts already rule the shortest one out.
+TEST(VLSESGeneratorTokenCount, FramesEveryRouteWithTheHeadAndTailEqualities)
+{
+    const FramedRoute routes[] = {
+        {"shortest", VLSESOutcome::Shortest,
+         [](const ses_test::Tokens &middle) {
+             ses_test::Tokens b = middle;
+             for (std::size_t i = 0; i < b.size(); i += 97)
+                 b[i] += 5000;
+             b.back() += 5000;
+             return b;
+         }},
+        {"shortest runs out", VLSESOutcome::Bounded,
+         [](const ses_test::Tokens &middle) { return ses_test::Tokens(middle.rbegin(), middle.rend()); }},
+        {"counts rule it out", VLSESOutcome::Bounded,
+         [](const ses_test::Tokens &middle) {
+             ses_test::Tokens b = middle;
+             for (VLTokenNumber &token : b)
+                 token += 5000;
+             return b;
+         }},
+    };
+    const ses_test::Tokens head{7001, 7002, 7003, 7004, 7005};
+    const ses_test::Tokens tail{7006, 7007, 7008};
+    ses_test::Tokens middleA(1000);
+    for (std::size_t i = 0; i < middleA.size(); ++i)
+        middleA[i] = static_cast<VLTokenNumber>(i);
+    for (const FramedRoute &route : routes) {
+        SCOPED_TRACE(route.name);
+        const ses_test::Tokens middleB = route.middleB(middleA);
+        ses_test::Tokens a = head, b = head;
+        a.insert(a.end(), middleA.begin(), middleA.end());
+        b.insert(b.end(), middleB.begin(), middleB.end());
+        a.insert(a.end(), tail.begin(), tail.end());
+        b.insert(b.end(), tail.begin(), tail.end());
+        const VLRange rangeA{0, VLUInteger(a.size())};
+        const VLRange rangeB{0, VLUInteger(b.size())};
+
+        VLSESGenerator generator(nullptr);
+        generator.setBoundedSearch(true);
+        generator.setTokenNumberCount(8000);
+        VLSESOutcome outcome = VLSESOutcome::Exhausted;
+        const VLTextDiffList diffs = generator.sesArrayA(a, rangeA, b, rangeB, true, &outcome);
+        EXPECT_EQ(outcome, route.outcome);
+        ASSERT_GE(diffs.size(), 3);
+        EXPECT_EQ(ses_test::render({diffs.first()}), "= A0,5 B0,5");
+        EXPECT_EQ(ses_test::render({diffs.last()}), "= A1005,3 B1005,3");
+        EXPECT_EQ(std::count_if(diffs.begin(), diffs.end(),
+                                [](const VLTextDiff &diff) { return diff.type() == VLTextDiffTypeEqual; }),
+                  2);
+        EXPECT_TRUE(ses_test::scriptRebuildsBothRanges(diffs, a, rangeA, b, rangeB));
+    }
 }
