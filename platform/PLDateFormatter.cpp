@@ -1,8 +1,10 @@
 #include "PLDateFormatter.h"
+#include "PLDateIntervalFormatter.h"
 #include "PLICULocale.h"
 
 
 #include <unicode/udat.h>
+#include <unicode/udateintervalformat.h>
 #include <unicode/udatpg.h>
 #include <unicode/udisplaycontext.h>
 
@@ -59,6 +61,25 @@ QString PLDateFormatter::localizedPatternFromTemplate(const QString &patternTemp
     });
     udatpg_close(generator);
     return pattern;
+}
+
+QString PLDateIntervalString(const QDateTime &from, const QDateTime &to, const QString &skeleton,
+                             const QString &localeName, const QTimeZone &timeZone)
+{
+    if (!from.isValid() || !to.isValid())
+        return QString();
+    const QString zone = icuZoneID(timeZone);
+    UErrorCode status = U_ZERO_ERROR;
+    UDateIntervalFormat *format = udtitvfmt_open(PLICULocaleID(localeName).constData(), utf16(skeleton), int32_t(skeleton.size()),
+                                                 utf16(zone), int32_t(zone.size()), &status);
+    if (U_FAILURE(status))
+        return QString();
+    const QString text = icuText([&](UChar *buffer, int32_t capacity, UErrorCode *writeStatus) {
+        return udtitvfmt_format(format, UDate(from.toMSecsSinceEpoch()), UDate(to.toMSecsSinceEpoch()), buffer, capacity,
+                                nullptr, writeStatus);
+    });
+    udtitvfmt_close(format);
+    return text;
 }
 
 PLDateFormatter::PLDateFormatter(const Options &options) : m_options(options)

@@ -48,9 +48,12 @@ public:
 
     const QList<CommitPointer> &commits() const { return m_commits; }
     void setCommits(const QList<CommitPointer> &commits);
+    const QList<TSLGitCommitListContextItem> &contextItems() const { return m_contextItems; }
     void setContextItems(const QList<TSLGitCommitListContextItem> &items);
     // Taken at the next rebuild: hosts set them before the commits.
+    const QHash<QString, qint64> &commitSideByHash() const { return m_commitSideByHash; }
     void setCommitSideByHash(const QHash<QString, qint64> &sides) { m_commitSideByHash = sides; }
+    const QStringList &comparisonRefNames() const { return m_comparisonRefNames; }
     void setComparisonRefNames(const QStringList &names) { m_comparisonRefNames = names; }
     const QString &filterString() const { return m_filterString; }
     void setFilterString(const QString &filter);

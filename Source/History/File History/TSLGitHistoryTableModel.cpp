@@ -14,6 +14,19 @@ void TSLGitHistoryTableModel::setRows(const QList<Row> &rows)
     endResetModel();
 }
 
+void TSLGitHistoryTableModel::appendRows(const QList<Row> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    m_rows += rows;
+    for (int row = first; row < m_rows.size(); ++row)
+        if (m_rows.at(row).entry)
+            m_rowByItem.insert(m_rows.at(row).entry->historyItem(), row);
+    endInsertRows();
+}
+
 QList<std::shared_ptr<TSLGitHistoryTableEntry>> TSLGitHistoryTableModel::entries() const
 {
     QList<std::shared_ptr<TSLGitHistoryTableEntry>> entries;

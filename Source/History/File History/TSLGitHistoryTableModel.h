@@ -27,6 +27,7 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void setRows(const QList<Row> &rows);
+    void appendRows(const QList<Row> &rows);
     const QList<Row> &rows() const { return m_rows; }
     QList<std::shared_ptr<TSLGitHistoryTableEntry>> entries() const;
     // -1 for an entry without a row; found by its version.

@@ -105,6 +105,8 @@ void TSLGitHistoryViewController::setFile(const std::shared_ptr<TSFile> &aFile)
     if (aFile ? aFile == file() : (m_file.expired() && m_hasEntries))
         return;
     m_file = aFile;
+    m_itemEntries.clear();
+    m_insertedEntries.clear();
     view();
     if (m_fileHistory)
         m_fileHistory->setDelegate(nullptr);
@@ -171,18 +173,32 @@ TSLGitHistoryViewController::entriesForHistoryItems(const QList<TSLGitHistoryIte
                                                                 : (m_referenceName.isEmpty() ? QStringLiteral("HEAD") : m_referenceName);
         resolvedReference = TSLGitReference(gitRepository, name);
     }
-    EntryList entries;
-    entries.reserve(items.size() + 2);
-    for (const TSLGitHistoryItem &item : items)
-        entries.append(TSLGitHistoryTableEntry::entryWithHistoryItem(item));
-    if (!m_fileArrayController || !shown)
-        return entries;
+    // Interim lists repeat the items of the one before: their entries are made once.
+    qsizetype reused = 0;
+    const qsizetype reusable = std::min(items.size(), m_itemEntries.size());
+    while (reused < reusable && m_itemEntries.at(reused)->historyItem() == items.at(reused))
+        ++reused;
+    m_itemEntries.resize(reused);
+    m_itemEntries.reserve(items.size());
+    for (qsizetype index = reused; index < items.size(); ++index)
+        m_itemEntries.append(TSLGitHistoryTableEntry::entryWithHistoryItem(items.at(index)));
+    if (!m_fileArrayController || !shown) {
+        m_insertedEntries.clear();
+        return m_itemEntries;
+    }
+    // Versions of the document that the list lacks come first, so that a longer list of the
+    // same items extends the one before; the date order places them.
+    const EntryList previousInserted = std::exchange(m_insertedEntries, {});
+    EntryList &entries = m_insertedEntries;
     for (const std::shared_ptr<TSFile> &documentFile : m_fileArrayController->arrangedObjects()) {
         const std::shared_ptr<TSGitResource> resource = gitResourceOfHistoryFile(documentFile);
         if (!resource || resource->parentResource() != shown->resource() || items.contains(resource->historyItem()))
             continue;
         const TSLGitHistoryItem &item = resource->historyItem();
-        const EntryPointer entry = TSLGitHistoryTableEntry::entryWithHistoryItem(item);
+        const auto previous = std::find_if(previousInserted.begin(), previousInserted.end(),
+                                           [&](const EntryPointer &entry) { return entry->historyItem() == item; });
+        const EntryPointer entry =
+            previous != previousInserted.end() ? *previous : TSLGitHistoryTableEntry::entryWithHistoryItem(item);
         if (item.branchReference()) {
             const bool sameBranch = resolvedReference && item.branchReference()->isEqualToReference(&*resolvedReference);
             entry->setType(sameBranch ? TSLGitHistoryTableEntry::InsertedForCommit : TSLGitHistoryTableEntry::InsertedFromBranch);
@@ -222,13 +238,20 @@ TSLGitHistoryViewController::entriesForHistoryItems(const QList<TSLGitHistoryIte
         }
         entries.append(entry);
     }
-    return entries;
+    return entries + m_itemEntries;
 }
 
 void TSLGitHistoryViewController::setFileHistoryEntries(const EntryList &entries)
 {
     if (m_hasEntries && entries == m_fileHistoryEntries && !entries.isEmpty())
         return;
+    const qsizetype shownCount = m_fileHistoryEntries.size();
+    const bool extendsShownList = m_hasEntries && shownCount > 0 && entries.size() > shownCount
+        && std::equal(m_fileHistoryEntries.begin(), m_fileHistoryEntries.end(), entries.begin());
+    if (extendsShownList && appendFileHistoryEntries(entries.mid(shownCount))) {
+        m_fileHistoryEntries = entries;
+        return;
+    }
     m_fileHistoryEntries = entries;
     m_hasEntries = true;
     updateFilteredHistory();
@@ -277,6 +300,7 @@ void TSLGitHistoryViewController::updateFilteredHistory()
     const TSLGitHistorySectionGranularity granularity = sorted.size() < SectionedEntryCount
         ? TSLGitHistorySectionGranularity::None
         : TSLGitHistorySectioning::granularityForDates(validDates);
+    m_granularity = granularity;
     if (granularity == TSLGitHistorySectionGranularity::None) {
         m_filteredFileHistory.append({QString(), sorted});
         return;
@@ -286,6 +310,66 @@ void TSLGitHistoryViewController::updateFilteredHistory()
         titles.append(date.isValid() ? TSLGitHistorySectioning::titleForDate(date, granularity) : QString());
     m_filteredFileHistory = sectionsForSortedEntries(sorted, titles);
     m_sectioned = true;
+}
+
+bool TSLGitHistoryViewController::appendFileHistoryEntries(const EntryList &addedEntries)
+{
+    // Only a tail that sorts after every row shown, in the sections as they are, is added in
+    // place; anything else (a newer version, another granularity, a list still too short to
+    // be sectioned) rebuilds the list.
+    view();
+    qsizetype shownCount = 0;
+    for (const Section &section : std::as_const(m_filteredFileHistory))
+        shownCount += section.entries.size();
+    if (shownCount < SectionedEntryCount)
+        return false;
+    const QDateTime oldestShown = m_filteredFileHistory.constLast().entries.constLast()->date();
+    if (!oldestShown.isValid())
+        return false;
+    EntryList added;
+    QList<QDateTime> addedDates;
+    for (const EntryPointer &entry : addedEntries) {
+        if (!m_searchString.isEmpty() && !entry->matchesFilterString(m_searchString))
+            continue;
+        const QDateTime date = entry->date();
+        if (!date.isValid() || date > oldestShown)
+            return false;
+        added.append(entry);
+        addedDates.append(date);
+    }
+    QList<qsizetype> order(added.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return addedDates.at(a) > addedDates.at(b); });
+    const TSLGitHistorySectionGranularity addedGranularity =
+        TSLGitHistorySectioning::granularityForDates(QList<QDateTime> {oldestShown} + addedDates);
+    if (std::max(int(addedGranularity), int(m_granularity)) != int(m_granularity))
+        return false;
+
+    QList<TSLGitHistoryTableModel::Row> rows;
+    QList<int> headerRows;
+    EntryList sorted;
+    for (qsizetype index : std::as_const(order)) {
+        const EntryPointer &entry = added.at(index);
+        sorted.append(entry);
+        if (m_sectioned) {
+            const QString title = TSLGitHistorySectioning::titleForDate(addedDates.at(index), m_granularity);
+            if (title != m_filteredFileHistory.constLast().title) {
+                m_filteredFileHistory.append({title, {}});
+                headerRows.append(int(m_model->rowCount() + rows.size()));
+                rows.append({title, nullptr});
+            }
+        }
+        m_filteredFileHistory.last().entries.append(entry);
+        rows.append({QString(), entry});
+    }
+    m_model->appendRows(rows);
+    m_tableView->setRowHeights(TSLGitHistoryTableModel::EntryRowHeight, headerRows, TSLGitHistoryTableModel::HeaderRowHeight);
+    setStatus(QString(), false, m_historyInProgress);
+    EntryList changed = findTableEntries(sorted, m_fileArrayController ? m_fileArrayController->selectionA() : nullptr, 1);
+    changed += findTableEntries(sorted, m_fileArrayController ? m_fileArrayController->selectionB() : nullptr, 2);
+    updateRowsForEntries(changed);
+    m_tableView->fillVisibleCells();
+    return true;
 }
 
 QList<TSLGitHistoryViewController::Section> TSLGitHistoryViewController::sectionsForSortedEntries(const EntryList &entries,

@@ -3,6 +3,7 @@
 #include "TGCDifftoolConfiguration.h"
 #include "TSLGitFileHistory.h"
 #include "TSLGitHistoryCellView.h"
+#include "TSLGitHistorySectioning.h"
 #include "TSLGitHistoryTableEntry.h"
 #include "TSLGitReferencePopUpButtonController.h"
 
@@ -107,6 +108,10 @@ public:
     // Consecutive entries of one title form a section; an entry without a title (no date) joins the current one.
     static QList<Section> sectionsForSortedEntries(const EntryList &entries, const QStringList &titles);
     void reloadTableViewAnimated(bool animated);
+    // Adds entries that extend the list to the rows shown, keeping the rows, their widgets,
+    // the selection and the scroll position; false, changing nothing, when they do not
+    // simply follow the rows shown.
+    bool appendFileHistoryEntries(const EntryList &addedEntries);
     // Re-marks the entries of the file at the spot; returns those whose mark changed.
     EntryList findTableEntries(const EntryList &entries, const std::shared_ptr<TSFile> &file, quint64 spot);
     // "selectionA", "selectionB", or empty for both.
@@ -231,6 +236,10 @@ private:
     std::shared_ptr<TSLGitRepositoryUserSettings> m_userSettings;
     TSLGitHistoryViewSelection m_viewSelection;
     EntryList m_fileHistoryEntries;
+    // The entries of the last history items, in their order, and of the document's versions that they lack.
+    EntryList m_itemEntries;
+    EntryList m_insertedEntries;
+    TSLGitHistorySectionGranularity m_granularity = TSLGitHistorySectionGranularity::None;
     bool m_hasEntries = false;
     QList<Section> m_filteredFileHistory;
     QString m_searchString;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,75 @@ TEST(FileHistoryPanel, FiltersAndKeepsTheSelectionOverAReload)
     panel.setSearchString(QString());
     panel.setFileHistoryEntries({});
     EXPECT_EQ(panel.statusText(), "No Entries");
+}
+
+// Interim lists while a long history streams in: each repeats the one before and adds older
+// versions. They are added to the rows shown, not rebuilt.
+TEST(FileHistoryPanel, InterimListsAddWhatTheyBringAndKeepEntriesRowsSelectionAndScroll)
+{
+    // 120 versions, newest first, one a day from June back into February: sectioned by month.
+    QList<TSLGitHistoryItem> items;
+    const QDateTime newest(QDate(2024, 6, 3), QTime(18, 0));
+    for (int index = 0; index < 120; ++index) {
+        TGICommitInformation information;
+        information.commitHash = QStringLiteral("c%1").arg(index, 3, 10, QLatin1Char('0'));
+        information.summary = information.commitHash;
+        information.committerDate = newest.addDays(-index);
+        items.append(*TSLGitHistoryItem::withCommit(historyTestCommit(information), "f.txt"));
+    }
+    TSLGitHistoryViewController panel;
+    panel.view()->resize(270, 500);
+    panel.view()->show();
+    QAbstractItemModel *model = panel.tableView()->model();
+    int resets = 0;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+
+    panel.setFileHistoryEntries(panel.entriesForHistoryItems(items.mid(0, 10), false));
+    const QList<Entry> firstEntries = panel.fileHistoryEntries();
+    panel.selectRow(3);
+    const Entry selected = panel.entryForRow(3);
+    ASSERT_TRUE(selected);
+    panel.tableView()->verticalScrollBar()->setValue(40);
+    QWidget *const cellShown = panel.tableView()->existingCellForRow(3);
+
+    for (qsizetype count : {25, 26, 60, 119, 120})
+        panel.setFileHistoryEntries(panel.entriesForHistoryItems(items.mid(0, count), false));
+    // The final list holds the same items: nothing changes.
+    panel.setFileHistoryEntries(panel.entriesForHistoryItems(items, false));
+
+    EXPECT_EQ(resets, 1);
+    // Each entry was made once: the first list's are still the list's.
+    EXPECT_EQ(panel.fileHistoryEntries().mid(0, 10), firstEntries);
+    EXPECT_EQ(panel.entryForRow(panel.selectedRow()), selected);
+    EXPECT_EQ(panel.tableView()->verticalScrollBar()->value(), 40);
+    EXPECT_EQ(panel.tableView()->existingCellForRow(3), cellShown);
+
+    // The same rows and sections as the whole list given at once.
+    TSLGitHistoryViewController whole;
+    whole.setFileHistoryEntries(whole.entriesForHistoryItems(items, false));
+    EXPECT_EQ(sectionShape(panel.filteredFileHistory()), sectionShape(whole.filteredFileHistory()));
+    ASSERT_EQ(panel.rowCount(), whole.rowCount());
+    EXPECT_EQ(sectionShape(panel.filteredFileHistory()).size(), 5);
+    for (int row = 0; row < panel.rowCount(); ++row) {
+        EXPECT_EQ(bool(panel.entryForRow(row)), bool(whole.entryForRow(row))) << row;
+        EXPECT_EQ(panel.tableView()->rowHeight(row), whole.tableView()->rowHeight(row)) << row;
+    }
+
+    // A list whose added version is newer than a row shown is sorted in by a rebuild.
+    TSLGitHistoryViewController rebuilt;
+    rebuilt.setFileHistoryEntries(rebuilt.entriesForHistoryItems(items.mid(1, 10), false));
+    rebuilt.setFileHistoryEntries(rebuilt.entriesForHistoryItems(items.mid(1, 10) + items.mid(0, 1), false));
+    EXPECT_EQ(rebuilt.filteredFileHistory().constFirst().entries.constFirst()->commit()->commitHash(), "c000");
+    EXPECT_EQ(rebuilt.filteredFileHistory().constLast().entries.constLast()->commit()->commitHash(), "c010");
+
+    // A filtered list adds only the matching versions, as the whole list filtered shows them.
+    TSLGitHistoryViewController filtered;
+    filtered.setSearchString("c1");
+    filtered.setFileHistoryEntries(filtered.entriesForHistoryItems(items.mid(0, 105), false));
+    filtered.setFileHistoryEntries(filtered.entriesForHistoryItems(items, false));
+    whole.setSearchString("c1");
+    EXPECT_EQ(sectionShape(filtered.filteredFileHistory()), sectionShape(whole.filteredFileHistory()));
+    EXPECT_EQ(filtered.rowCount(), whole.rowCount());
 }
 
 TEST(FileHistoryPanel, ListsTheFilesCommitsAndMarksAAndB)
