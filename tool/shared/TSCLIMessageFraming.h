@@ -13,9 +13,11 @@
 class TSCLIMessageFraming
 {
 public:
-    // Far above the largest changeset record; stops a peer from making the
-    // other side buffer without end.
-    static constexpr qsizetype MaximumMessageLength = 16 * 1024 * 1024;
+    // Far above the largest changeset record and the whole history of a file
+    // with a hundred thousand versions (about 30 MB), which the Git service
+    // sends as one reply; stops a peer from making the other side buffer
+    // without end.
+    static constexpr qsizetype MaximumMessageLength = 256 * 1024 * 1024;
 
     static QByteArray frame(const QCborMap &message);
 

@@ -363,7 +363,9 @@ bool TSLGitHistoryViewController::appendFileHistoryEntries(const EntryList &adde
         rows.append({QString(), entry});
     }
     m_model->appendRows(rows);
-    m_tableView->setRowHeights(TSLGitHistoryTableModel::EntryRowHeight, headerRows, TSLGitHistoryTableModel::HeaderRowHeight);
+    // Only the new headers: setting the default height again would reset the headers shown.
+    for (int row : std::as_const(headerRows))
+        m_tableView->setRowHeight(row, TSLGitHistoryTableModel::HeaderRowHeight);
     setStatus(QString(), false, m_historyInProgress);
     EntryList changed = findTableEntries(sorted, m_fileArrayController ? m_fileArrayController->selectionA() : nullptr, 1);
     changed += findTableEntries(sorted, m_fileArrayController ? m_fileArrayController->selectionB() : nullptr, 2);
