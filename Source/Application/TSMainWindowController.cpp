@@ -537,11 +537,14 @@ void TSMainWindowController::setDocumentViewController(TSDocumentViewController 
         // Back to its controller, which deletes it with itself.
         view->setParent(nullptr);
         removeViewController(current);
+        disconnect(current, &TSDocumentViewController::sidebarDidChange, this, &TSMainWindowController::updateWindowToolbar);
         m_documentViewController = nullptr;
     }
     if (!controller)
         return;
     m_documentViewController = controller;
+    connect(controller, &TSDocumentViewController::sidebarDidChange, this, &TSMainWindowController::updateWindowToolbar,
+            Qt::UniqueConnection);
     window->layout()->addWidget(controller->view());
     controller->view()->show();
     addViewController(controller);

@@ -13,12 +13,14 @@
 #include "TSLInteractionOverlayViewController.h"
 #include "TSLPreferences.h"
 #include "TSLPixelInspectorScope.h"
+#include "TSLPopover.h"
 #include "TSPlaceholderScopeLoadingViewController.h"
 #include "TSPlaceholderViewController.h"
 #include "TSPluginController.h"
 #include "TSScopePluginDescriptor.h"
 #include "TSScopeViewControlling.h"
 #include "TSViewerViewController.h"
+#include "TSWorkingCopyChangesetSource.h"
 
 #include <QEvent>
 #include <QSplitter>
@@ -42,6 +44,8 @@ TSChangesetDocumentViewController::TSChangesetDocumentViewController(QObject *pa
         if (key == TSReaderViewUserDefaultsKey)
             readerModeDidChange();
     });
+    connect(&TSLLiveChangesetOptionsNotifier::defaultNotifier(), &TSLLiveChangesetOptionsNotifier::liveChangesetOptionsDidChange,
+            this, &TSChangesetDocumentViewController::liveChangesetOptionsDidChange);
 }
 
 TSChangesetDocumentViewController::~TSChangesetDocumentViewController()
@@ -100,6 +104,10 @@ void TSChangesetDocumentViewController::removeObservations()
 {
     setChangesetArrayController(nullptr);
     m_adjacentTabPrewarmTimer->stop();
+    // The popovers are windows of their own: they go with the window.
+    dismissCommitDetailViewController();
+    if (TSLPopover *popover = workingCopyOptionsPopover())
+        popover->close();
     if (m_sidebarViewController)
         m_sidebarViewController->removeObservations();
     if (m_tabViewController) {
@@ -115,6 +123,8 @@ void TSChangesetDocumentViewController::loadView()
     m_splitView->setChildrenCollapsible(false);
 
     m_sidebarViewMode = qint64(TSLPreferences::TSLSidebarViewMode().value());
+    const QVariant comparisonMode = PLUserDefaults::standardUserDefaults().objectForKey(CommitHistoryComparisonModeKey);
+    m_commitHistoryComparisonMode = comparisonMode.isValid() ? comparisonMode.toLongLong() : 1;
     m_sidebarViewController = new TSChangesetSidebarContainerViewController(this);
     m_sidebarViewController->setChangesetDocument(changesetDocument());
     m_sidebarViewController->setShowsOutlineView(m_sidebarViewMode == 1);
@@ -225,10 +235,19 @@ void TSChangesetDocumentViewController::fileListDidChange()
     QPointer<TSChangesetDocumentViewController> weakSelf = this;
     QMetaObject::invokeMethod(
         this, [weakSelf] {
-            if (weakSelf)
-                weakSelf->applyDefaultSidebarWidthIfNeeded();
+            if (!weakSelf)
+                return;
+            weakSelf->applyDefaultSidebarWidthIfNeeded();
+            weakSelf->updateSidebarModeControl();
+            emit weakSelf->sidebarDidChange();
         },
         Qt::QueuedConnection);
+}
+
+void TSChangesetDocumentViewController::liveChangesetOptionsDidChange()
+{
+    if (liveWorkingCopySource())
+        updateSidebarModeControl();
 }
 
 void TSChangesetDocumentViewController::applyDefaultSidebarWidthIfNeeded()
@@ -577,14 +596,6 @@ TSScopeViewControlling *TSChangesetDocumentViewController::activeScopeViewContro
 {
     TSScopeViewControlling *scope = changesetTabScope(m_tabViewController ? m_tabViewController->selectedTabViewItem() : nullptr);
     return dynamic_cast<TSPlaceholderViewController *>(scope) ? nullptr : scope;
-}
-
-QList<QAction *> TSChangesetDocumentViewController::itemsForMenuWithIdentifier(const QString &identifier)
-{
-    auto *host = m_tabViewController && m_tabViewController->selectedTabViewItem()
-                     ? qobject_cast<TSScopeLoadingViewController *>(m_tabViewController->selectedTabViewItem()->viewController())
-                     : nullptr;
-    return host ? host->itemsForMenuWithIdentifier(identifier) : QList<QAction *>();
 }
 
 QWidget *TSChangesetDocumentViewController::initialFirstResponder()

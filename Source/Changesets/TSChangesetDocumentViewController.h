@@ -3,19 +3,31 @@
 #include "TSChangesetItem.h"
 #include "TSChangesetItemStepping.h"
 #include "TSDocumentViewController.h"
+#include "TSLGitHistoryCellView.h"
 #include "TSLChangesetTabViewItem.h"
 #include "TSScopeLoadingViewControllerDelegate.h"
 #include "TSWindowStateChange.h"
 
 #include <QList>
 #include <QMetaObject>
+#include <QPoint>
 #include <QPointer>
 #include <QVariantMap>
 
+#include <memory>
+
+class QMenu;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
 class TSChangesetDocument;
+class TSLGitCommit;
+class TSLGitCommitDetailViewController;
+class TSLPopover;
+class TSLToolbarItemGroup;
+class TSLWindowToolbarItem;
+class TSLWorkingCopyOptionsViewController;
+class TSWorkingCopyChangesetSource;
 class TSChangesetItemArrayController;
 class TSChangesetSidebarContainerViewController;
 class TSLChangesetTabViewController;
@@ -28,11 +40,15 @@ class TSLChangesetTabViewController;
 // decide whether the sidebar shows, and the neighbours of the selection are
 // made ahead 0.2 s after the last selection change. Carries view settings
 // from tab to tab in one state dictionary, and steps the scopes from file to
-// file. Made by the changeset document, which owns it; main thread only.
+// file. Its toolbar group and its Navigate and View items switch the sidebar
+// between the file list, the folder outline and the commit history, step
+// through the files and open the live working copy's options. Made by the
+// changeset document, which owns it; main thread only.
 class TSChangesetDocumentViewController : public TSDocumentViewController,
                                           public TSChangesetItemStepping,
                                           public TSScopeLoadingViewControllerDelegate,
-                                          public TSWindowStateChange
+                                          public TSWindowStateChange,
+                                          public TSLGitHistoryCellDelegate
 {
     Q_OBJECT
 
@@ -47,6 +63,38 @@ public:
     static constexpr int PrewarmDelayMilliseconds = 200;
     static constexpr int PrewarmPositionLimit = 16;
     static constexpr int PrewarmItemLimit = 2;
+
+    static inline const QString TSChangesetToolbarCommitHistoryItemIdentifier =
+        QStringLiteral("TSChangesetToolbarCommitHistoryItemIdentifier");
+    static inline const QString TSChangesetToolbarFileModeSubitemIdentifier =
+        QStringLiteral("TSChangesetToolbarFileModeSubitemIdentifier");
+    static inline const QString TSChangesetToolbarCommitHistorySubitemIdentifier =
+        QStringLiteral("TSChangesetToolbarCommitHistorySubitemIdentifier");
+    static inline const QString TSChangesetToolbarSummarizeItemIdentifier =
+        QStringLiteral("TSChangesetToolbarSummarizeItemIdentifier");
+    static inline const QString CommitHistoryComparisonModeKey = QStringLiteral("TSLCommitHistoryComparisonMode");
+    // The View menu's tags: they place the items among the menu's own.
+    enum ViewMenuTag : int {
+        ShowFileListTag = 100,
+        ShowFileOutlineTag = 101,
+        ShowCommitHistoryTag = 102,
+        CommitHistoryComparisonTag = 103,
+        RefreshWorkingCopyTag = 190,
+        QuickLookTag = 380,
+    };
+    // The sidebar's choices as the user sees them: never stored, derived from
+    // the sidebar mode and the file sidebar's view mode.
+    enum SidebarControlMode : int { FileListControlMode = 0, FileOutlineControlMode = 1, CommitHistoryControlMode = 2 };
+    // Which sidebar shows: the files or the commit history.
+    enum SidebarMode : quint64 { FilesSidebarMode = 0, CommitHistorySidebarMode = 1 };
+
+    // The second segment's picture and tool tip for a live working copy.
+    struct WorkingCopyGlyph
+    {
+        QString symbolName;
+        QString toolTip;
+    };
+    static WorkingCopyGlyph workingCopyGlyph(bool paused, bool notifiesFileChanges, bool notifiesSourceControlChanges);
 
     static TSChangesetDocumentViewController *newViewController();
     explicit TSChangesetDocumentViewController(QObject *parent = nullptr);
@@ -93,6 +141,79 @@ public:
     bool canAdvanceToAdjacentChangesetItemForward(bool forward, bool wrapAround) override;
     bool advanceToAdjacentChangesetItemForward(bool forward, bool wrapAround, qint64 boundaryChangeSelection) override;
 
+    // The sidebar's modes and the one switch behind every sidebar command:
+    // asking for the mode shown again collapses the sidebar when toggling is allowed.
+    quint64 sidebarMode() const { return m_sidebarMode; }
+    SidebarControlMode activeControlMode() const;
+    void setSidebarControlMode(SidebarControlMode mode, QObject *sender, bool allowToggleWhenAlreadySelected);
+    // Whether the changeset has commits between its sides to show.
+    bool canShowChangesetCommitHistory() const;
+    // 0 "Right Side Only", 1 "Both Sides"; 1 when the setting has no value.
+    qint64 commitHistoryComparisonMode() const { return m_commitHistoryComparisonMode; }
+    void setCommitHistoryComparisonMode(qint64 mode);
+    std::shared_ptr<TSWorkingCopyChangesetSource> liveWorkingCopySource() const;
+
+    // Toolbar.
+    QStringList toolbarLeadingItemIdentifiers(QToolBar *toolbar) const override;
+    QStringList toolbarCenterItemIdentifiers(QToolBar *toolbar) const override;
+    QStringList toolbarTrailingItemIdentifiers(QToolBar *toolbar) const override;
+    QAction *toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier) override;
+    Q_INVOKABLE bool validateToolbarItem(QAction *item);
+    // The sidebar-mode group in the window's toolbar; none without a changeset sidebar.
+    TSLToolbarItemGroup *findSidebarModeToolbarGroupItem() const;
+    // Brings the group's pictures, labels, enabled state and selection in line
+    // with the window: the group in the window's toolbar, or the one given.
+    void updateSidebarModeControl();
+    void updateSidebarModeControl(TSLToolbarItemGroup *group);
+
+    // Menus and their actions.
+    Q_INVOKABLE bool validateMenuItem(QAction *item);
+    Q_INVOKABLE void toggleFileList(QObject *sender);
+    Q_INVOKABLE void toggleFileOutline(QObject *sender);
+    Q_INVOKABLE void toggleCommitHistory(QObject *sender);
+    Q_INVOKABLE void sidebarViewModeAction(QObject *sender);
+    Q_INVOKABLE void toggleFileModeToolbarPrimary(QObject *sender);
+    Q_INVOKABLE void setSidebarModeFromControl(QObject *sender);
+    Q_INVOKABLE void commitHistoryComparisonModeAction(QObject *sender);
+    Q_INVOKABLE void filterInNavigator(QObject *sender);
+    // The comparison-mode submenu's item: validated, never sent.
+    Q_INVOKABLE void validateCommitHistoryComparisonModeSubmenu(QObject *) {}
+    // The summary needs a language model, which this system does not have.
+    Q_INVOKABLE void toggleCommitSummary(QObject *) {}
+    Q_INVOKABLE void refreshWorkingCopy(QObject *sender);
+    Q_INVOKABLE void quickLookSelection(QObject *sender);
+    Q_INVOKABLE void openInNewComparison(QObject *sender);
+    Q_INVOKABLE void openFileHistory(QObject *sender);
+    Q_INVOKABLE void revealCurrentVersion(QObject *sender);
+
+    // Popovers.
+    TSLPopover *workingCopyOptionsPopover() const;
+    TSLWorkingCopyOptionsViewController *workingCopyOptionsViewController() const;
+    void toggleWorkingCopyOptionsPopoverFromSender(QObject *sender);
+    // Shows the popover from the sender: a toolbar item or a view, else the
+    // sidebar-mode group's second segment, else a point of this view.
+    void presentChangesetToolbarPopover(TSLPopover *popover, QObject *sender);
+    // Where a popover without an anchor opens, in this view: the pointer
+    // when it is inside the window, else 24 in from the left, 1 below the top.
+    QPoint popoverFallbackPoint() const;
+    static constexpr int PopoverFallbackX = 24;
+
+    // Commit details: one controller at a time, whichever path shows them.
+    TSLGitCommitDetailViewController *commitDetailViewController() const;
+    // A controller for a commit on its own, opening changesets in this window; none without a commit.
+    TSLGitCommitDetailViewController *newCommitDetailViewControllerForCommit(const std::shared_ptr<TSLGitCommit> &commit);
+    // The same object, or the same non-empty hash.
+    static bool isSameCommit(const TSLGitCommit *a, const TSLGitCommit *b);
+    // Below the history segment; asked again for the commit shown, it closes them.
+    void showSingleCommitDetailPopoverFromToolbarForCommit(const std::shared_ptr<TSLGitCommit> &commit, QObject *sender);
+    void dismissCommitDetailViewController();
+
+    // TSLGitHistoryCellDelegate: details of a commit on its own have no entry to place.
+    void showEntryInSelectionSpot(const std::shared_ptr<TSLGitHistoryTableEntry> &, quint64) override {}
+    bool entryLeftMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &, QMouseEvent *) override { return false; }
+    bool entryRightMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &, QMouseEvent *) override { return false; }
+    void cellOpenChangesetForHashes(TSLGitHistoryCellView *, const QStringList &) override {}
+
     // TSDocumentViewController
     TSScopeViewControlling *activeScopeViewController() const override;
     QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) override;
@@ -119,6 +240,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void setSidebarMode(quint64 mode);
+    void setSidebarViewModeFromControl(qint64 mode);
+    void liveChangesetOptionsDidChange();
+    bool commitSummaryCanRun() const { return false; }
+    bool forwardToFileSidebar(const char *action, QObject *sender);
+    bool fileSidebarValidates(QAction *item) const;
+    TSLWindowToolbarItem *makeSidebarModeGroup();
+    QMenu *newCommitHistoryComparisonMenu();
+    void updateLiveWorkingCopySubitem(TSLWindowToolbarItem *subitem) const;
+    void commitDetailPopoverDidClose(TSLGitCommitDetailViewController *controller);
+    QList<QAction *> navigateMenuItems();
+    QList<QAction *> viewMenuItems();
     void changesetArrangedObjectsDidChange();
     void changesetSelectionDidChange();
     void readerModeDidChange();
@@ -144,4 +277,14 @@ private:
     bool m_sidebarDefaultVisible = false;
     qint64 m_sidebarViewMode = 0;
     bool m_needsDefaultSidebarWidth = false;
+    quint64 m_sidebarMode = FilesSidebarMode;
+    qint64 m_commitHistoryComparisonMode = 1;
+    // Set while the commit history has nothing to show and switching the comparison mode would not help.
+    bool m_hideCommitHistoryToolbarItemBecauseNoCommits = false;
+    // Set while the history is one commit without context rows: the control offers its details.
+    bool m_commitHistoryKnownSingleCommitWithoutContext = false;
+    QPointer<TSLWindowToolbarItem> m_sidebarFileModeMenuToolbarItem;
+    QPointer<TSLPopover> m_workingCopyOptionsPopover;
+    QPointer<TSLWorkingCopyOptionsViewController> m_workingCopyOptionsViewController;
+    QPointer<TSLGitCommitDetailViewController> m_changesetCommitDetailViewController;
 };

@@ -83,6 +83,7 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("mail"), {QStringLiteral("mail-send-symbolic")}},
         {QStringLiteral("dot.radiowaves.right"), {QStringLiteral("network-wireless-symbolic"), QStyle::SP_DriveNetIcon}},
         {QStringLiteral("arrow.left.arrow.right.circle"), {QStringLiteral("object-flip-horizontal-symbolic")}},
+        {QStringLiteral("arrow.clockwise"), {QStringLiteral("view-refresh-symbolic"), QStyle::SP_BrowserReload}},
         {QStringLiteral("clock"), {QStringLiteral("document-open-recent-symbolic"), QStyle::SP_FileDialogInfoView}},
         {QStringLiteral("clock.fill"), {QStringLiteral("document-open-recent-symbolic"), QStyle::SP_FileDialogInfoView}},
         {QStringLiteral("info.circle"), {QStringLiteral("dialog-information-symbolic"), QStyle::SP_MessageBoxInformation}},

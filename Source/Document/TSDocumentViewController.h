@@ -69,6 +69,11 @@ public:
     // between files with a name shows it for 0.8 s, anything else for 0.5 s.
     void presentInteractionOverlayType(int type, const QString &filename);
 
+signals:
+    // "TSSSidebarDidChangeNotification": the sidebar or what the toolbar shows
+    // for it changed; the window composes its toolbar again.
+    void sidebarDidChange();
+
 private:
     QPointer<TSDocument> m_document;
     QPointer<TSLInteractionOverlayViewController> m_interactionOverlayViewController;

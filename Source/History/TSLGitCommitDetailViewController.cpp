@@ -199,12 +199,7 @@ void TSLGitCommitDetailViewController::loadView()
     m_messageTextView->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
     rootLayout->addWidget(m_messageTextView);
 
-    QHBoxLayout *buttonLayout = nullptr;
-    m_buttonStack = commitDetailRow(root, &buttonLayout);
-    m_compareWithPreviousButton = new QPushButton(QStringLiteral("Compare"), m_buttonStack);
-    buttonLayout->addWidget(m_compareWithPreviousButton);
-    buttonLayout->addStretch();
-    rootLayout->addWidget(m_buttonStack);
+    buildActionRow(root);
     setView(root);
 }
 
@@ -395,12 +390,17 @@ void TSLGitCommitDetailViewController::configureContent()
     m_hashView->setLinkName(settings ? settings->accountName() : QString());
     m_hashView->setHidden(!commit);
 
+    const bool commitMode = !entry && !emptyMode;
     m_buttonStack->setHidden(emptyMode);
+    m_showInStack->setHidden(commitMode);
+    m_settingsButton->setHidden(commitMode);
+    updateSwitcher();
     m_compareWithPreviousButton->setHidden(!compareWithPrevious);
     const std::shared_ptr<TSLGitHistoryTableEntry> previous = m_previousEntry.lock();
     const QString previousHash = previous && previous->commit() ? previous->commit()->shortHash() : QString();
     m_compareWithPreviousButton->setToolTip(
         commitDetailFormat(CompareCommitsToolTipFormat, {previousHash, commit ? commit->shortHash() : QString()}));
+    configureChangesetButtonForCommit(commit, compareWithPrevious);
 
     if (changesLoaded) {
         m_filesProgressIndicator->hide();
@@ -597,14 +597,6 @@ void TSLGitCommitDetailViewController::hashViewOpenLinkForCommit(TSLCommitHashVi
         return;
     if (const std::shared_ptr<TSLGitRepositoryUserSettings> settings = commit->repository()->userSettings())
         openChipWebLink(settings->urlForCommit(*commit));
-}
-
-void TSLGitCommitDetailViewController::detailViewSwitchTo(TSLGitCommitDetailView *, quint64 spot)
-{
-    setKeepPopoverOpen(true);
-    const std::shared_ptr<TSLGitHistoryTableEntry> entry = m_entry.lock();
-    if (m_delegate && entry)
-        m_delegate->showEntryInSelectionSpot(entry, spot);
 }
 
 void TSLGitCommitDetailViewController::presentInPopover(const QRect &rect, QWidget *anchorView,

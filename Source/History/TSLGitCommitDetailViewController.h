@@ -6,6 +6,7 @@
 #include "TSLPopover.h"
 #include "TSViewController.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -19,10 +20,12 @@ class QPushButton;
 class QTextBrowser;
 class QWidget;
 class TSLChangeStatusDetailViewController;
+class TSLComboButton;
 class TSLGitCommit;
 class TSLGitHistoryCellDelegate;
 class TSLGitHistoryTableEntry;
 class TSLRefsViewController;
+class TSLSelectionSpotSwitcher;
 
 // The details of one commit: the author's avatar, name (a link that starts
 // a mail to them) and date, the hash chip, the references that point at it,
@@ -56,6 +59,15 @@ public:
     static constexpr int MessageMaximumHeight = 700;
     static constexpr int AvatarSize = 42;
     static constexpr int KeepPopoverOpenMilliseconds = 200;
+    static inline const QString OpenChangesetToolTip = QStringLiteral("Open Changeset with First Parent");
+    static inline const QString OpenChangesetMenuTitle = QStringLiteral("Open Changeset");
+    static inline const QString CompareWithPreviousEntryTitle = QStringLiteral("Compare with Previous History Entry");
+    static inline const QString CompareWithPreviousEntryToolTipFormat = QStringLiteral("Open Changeset [%1] .. [%2]");
+    // The open-changeset button's older revision, a string property of the button.
+    static inline const char *RepresentedObjectPropertyName = "representedObject";
+    // Where the open-changeset menu's top left goes, measured upward from the
+    // button's bottom left corner: 2 points below the button, 3 in.
+    static constexpr QPoint OpenChangesetMenuLocation{3, -2};
 
     using Action = std::function<void(QObject *sender)>;
 
@@ -113,6 +125,26 @@ public:
     // Set, it refuses the popover's next close request within 0.2 s.
     void setKeepPopoverOpen(bool keep);
 
+    // The commit's actions. The open-changeset button opens the commit
+    // against its first parent, or pops up a menu of the other sides (each
+    // parent, HEAD, the previous history entry); hidden without a commit or
+    // while compare actions are off. Unified when it has nothing to choose.
+    void configureChangesetButtonForCommit(const std::shared_ptr<TSLGitCommit> &commit, bool compareWithPrevious);
+    void showMenu(QObject *sender);
+    // Opens the changeset from the older revision the sender names (the
+    // button's first parent, a menu item's revision; any other sender: the
+    // first parent) to the commit, in the parent document's window.
+    void openChangesetAction(QObject *sender);
+    // Whether a click on the open-changeset button pops its menu up rather than opening.
+    bool openChangesetButtonShowsMenu() const { return m_openChangesetButtonShowsMenu; }
+    // Shows the entry's spot (1 A, 2 B) on the switcher.
+    void updateSwitcher();
+    void switcherAction(QObject *sender);
+    // Asks the delegate to put the entry into spot 1 (A) or 2 (B).
+    void switchToSide(quint64 side);
+    // The repository settings of the entry's commit, else of the item's.
+    void settingsAction(QObject *sender);
+
     // TSLCommitHashViewDelegate: the chip opens the commit's page on its web host.
     int answeredHashViewMethods() const override { return OpenLinkForCommit; }
     void hashViewOpenLinkForCommit(TSLCommitHashView &view, const std::shared_ptr<TSLGitCommit> &commit) override;
@@ -132,6 +164,10 @@ public:
     // come with the commit actions.
     QWidget *buttonStack() const { return m_buttonStack; }
     QPushButton *compareWithPreviousButton() const { return m_compareWithPreviousButton; }
+    TSLComboButton *openChangesetButton() const { return m_openChangesetButton; }
+    QWidget *showInStack() const { return m_showInStack; }
+    TSLSelectionSpotSwitcher *switcher() const { return m_switcher; }
+    QPushButton *settingsButton() const { return m_settingsButton; }
     QProgressBar *filesProgressIndicator() const { return m_filesProgressIndicator; }
     QLabel *filesLabel() const { return m_filesLabel; }
     TSLChangeStatusDetailViewController *filesDetailViewController() const { return m_filesDetailViewController; }
@@ -160,6 +196,9 @@ private:
     void showAvatar(const QString &name, const QString &email);
     void setMessage(const QString &markdown, bool rendered);
     void messageLinkClicked(const QUrl &url);
+    void buildActionRow(QWidget *root);
+    // The commit the actions act on: the commit, else the item's, else the entry's.
+    std::shared_ptr<TSLGitCommit> actionCommit() const;
 
     std::weak_ptr<TSLGitHistoryTableEntry> m_entry;
     std::weak_ptr<TSLGitHistoryTableEntry> m_previousEntry;
@@ -185,6 +224,11 @@ private:
     QWidget *m_contentView = nullptr;
     QWidget *m_buttonStack = nullptr;
     QPushButton *m_compareWithPreviousButton = nullptr;
+    TSLComboButton *m_openChangesetButton = nullptr;
+    bool m_openChangesetButtonShowsMenu = false;
+    QWidget *m_showInStack = nullptr;
+    TSLSelectionSpotSwitcher *m_switcher = nullptr;
+    QPushButton *m_settingsButton = nullptr;
     QProgressBar *m_filesProgressIndicator = nullptr;
     QLabel *m_filesLabel = nullptr;
     TSLChangeStatusDetailViewController *m_filesDetailViewController = nullptr;

@@ -5,6 +5,7 @@
 #include "TSLGitHistoryTableEntry.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryUserSettings.h"
+#include "TSLSelectionSpotSwitcher.h"
 #include "TSLSymbolImage.h"
 #include "TSSymbolConfiguration.h"
 #include "TSThemeColors.h"
@@ -49,7 +50,7 @@ void setHistoryCellLabel(QLabel *label, const QString &text, const QString &tool
 
 TSLGitHistoryCellView::TSLGitHistoryCellView(QWidget *parent)
     : QWidget(parent), m_originIcon(new QLabel(this)), m_authorLabel(new QLabel(this)),
-      m_hashView(new TSLCommitHashView(this)), m_dateLabel(new QLabel(this)), m_switcher(new QWidget(this)),
+      m_hashView(new TSLCommitHashView(this)), m_dateLabel(new QLabel(this)), m_switcher(new TSLSelectionSpotSwitcher(this)),
       m_chevronButton(new QToolButton(this)), m_messageLabel(new QLabel(this))
 {
     auto *column = new QVBoxLayout(this);
@@ -71,20 +72,7 @@ TSLGitHistoryCellView::TSLGitHistoryCellView(QWidget *parent)
     m_topRowStack->addStretch(1);
     m_topRowStack->addWidget(m_dateLabel);
 
-    auto *switcherLayout = new QHBoxLayout(m_switcher);
-    switcherLayout->setContentsMargins(0, 0, 0, 0);
-    switcherLayout->setSpacing(0);
-    const QString titles[2] = {QStringLiteral("A"), QStringLiteral("B")};
-    for (int segment = 0; segment < 2; ++segment) {
-        QToolButton *button = new QToolButton(m_switcher);
-        button->setText(titles[segment]);
-        button->setCheckable(true);
-        button->setAutoRaise(true);
-        button->setProperty("tag", segment + 1);
-        connect(button, &QToolButton::clicked, this, [this, segment] { switcherAction(segment); });
-        switcherLayout->addWidget(button);
-        m_switcherButtons[segment] = button;
-    }
+    connect(m_switcher, &TSLSelectionSpotSwitcher::segmentClicked, this, &TSLGitHistoryCellView::switcherAction);
     m_topRowStack->addWidget(m_switcher);
     m_chevronButton->setArrowType(Qt::RightArrow);
     m_chevronButton->setAutoRaise(true);
@@ -232,26 +220,24 @@ void TSLGitHistoryCellView::setShowsChevronButton(bool shows)
 
 bool TSLGitHistoryCellView::isSwitcherSegmentSelected(int segment) const
 {
-    return m_switcherButtons[segment]->isChecked();
+    return m_switcher->isSegmentSelected(segment);
 }
 
 void TSLGitHistoryCellView::updateSwitcher()
 {
-    m_switcherButtons[0]->setChecked(m_showsSelectionSwitcher && m_shownIn == 1);
-    m_switcherButtons[1]->setChecked(m_showsSelectionSwitcher && m_shownIn == 2);
+    m_switcher->setSelectedSegment(m_showsSelectionSwitcher ? int(m_shownIn) - 1 : -1);
 }
 
 // Both segments stay deselected until the panel has made the version the
 // compared side and configures the row again.
 void TSLGitHistoryCellView::switcherAction(int segment)
 {
-    const quint64 spot = m_switcherButtons[segment]->property("tag").toULongLong();
+    const quint64 spot = quint64(segment) + 1;
     if (!m_delegate || !m_entry) {
         updateSwitcher();
         return;
     }
-    m_switcherButtons[0]->setChecked(false);
-    m_switcherButtons[1]->setChecked(false);
+    m_switcher->setSelectedSegment(-1);
     m_delegate->showEntryInSelectionSpot(m_entry, spot);
 }
 

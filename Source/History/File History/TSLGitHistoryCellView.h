@@ -13,6 +13,7 @@ class QLabel;
 class QMouseEvent;
 class QToolButton;
 class TSLGitHistoryCellView;
+class TSLSelectionSpotSwitcher;
 class TSLGitHistoryTableEntry;
 class TSLGitRepositoryUserSettings;
 
@@ -105,8 +106,7 @@ private:
     QLabel *m_authorLabel;
     TSLCommitHashView *m_hashView;
     QLabel *m_dateLabel;
-    QToolButton *m_switcherButtons[2];
-    QWidget *m_switcher;
+    TSLSelectionSpotSwitcher *m_switcher;
     QToolButton *m_chevronButton;
     QLabel *m_messageLabel;
 };

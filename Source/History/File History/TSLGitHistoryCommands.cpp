@@ -67,6 +67,13 @@ void TSLGitHistoryViewController::setChangesetOpener(ChangesetOpener opener)
     historyChangesetOpener() = std::move(opener);
 }
 
+void TSLGitHistoryViewController::openChangeset(const TGCDifftoolConfiguration::Pointer &configuration,
+                                                TSFileArrayControllerDocument *parentDocument)
+{
+    if (configuration && historyChangesetOpener())
+        historyChangesetOpener()(configuration, parentDocument);
+}
+
 QWidget *TSLGitHistoryViewController::view()
 {
     if (!m_view)
@@ -384,9 +391,16 @@ void TSLGitHistoryViewController::presentDetailsOfShownEntry()
             m_detailViewController->dismissPopover();
         return;
     }
-    if (!m_detailViewController)
-        m_detailViewController = TSLGitCommitDetailViewControllerFactory::newDetailViewController(nullptr, this, this);
-    m_detailViewController->setPreviousEntry(entryForRow(row + 1));
+    if (!m_detailViewController) {
+        QObject *document = m_fileArrayController ? dynamic_cast<QObject *>(m_fileArrayController->document()) : nullptr;
+        m_detailViewController = TSLGitCommitDetailViewControllerFactory::newDetailViewController(document, this, this);
+    }
+    const EntryPointer previous = entryForRow(rowWithCommitAfterRow(row));
+    m_detailViewController->setPreviousEntry(previous);
+    TSLGitCommitDetailViewController::Action compare;
+    if (previous)
+        compare = [this, entry = m_detailsEntry](QObject *) { compareEntryWithPrevious(entry); };
+    m_detailViewController->setCompareWithPreviousAction(compare);
     m_detailViewController->setEntry(m_detailsEntry);
     QRect rowRect = m_tableView->visualRect(m_tableView->model()->index(row, 0));
     rowRect.setLeft(0);
@@ -428,10 +442,10 @@ void TSLGitHistoryViewController::commitDetailsB(QObject *)
 void TSLGitHistoryViewController::changesetWithURL(const QUrl &url, const QStringList &revisions, bool inNewWindow)
 {
     const bool missingRevision = std::any_of(revisions.begin(), revisions.end(), [](const QString &revision) { return revision.isEmpty(); });
-    if (url.isEmpty() || revisions.isEmpty() || missingRevision || !historyChangesetOpener())
+    if (url.isEmpty() || revisions.isEmpty() || missingRevision)
         return;
     TSFileArrayControllerDocument *parent = inNewWindow || !m_fileArrayController ? nullptr : m_fileArrayController->document();
-    historyChangesetOpener()(TGCDifftoolConfiguration::makeWithURL(url, revisions), parent);
+    openChangeset(TGCDifftoolConfiguration::makeWithURL(url, revisions), parent);
 }
 
 namespace {

@@ -78,6 +78,8 @@ public:
 
     // Set by the documents layer, which can open changesets.
     static void setChangesetOpener(ChangesetOpener opener);
+    // Through the installed opener; nothing without a configuration or an opener.
+    static void openChangeset(const TGCDifftoolConfiguration::Pointer &configuration, TSFileArrayControllerDocument *parentDocument);
 
     QWidget *view();
     TSLGitHistoryTableView *tableView();

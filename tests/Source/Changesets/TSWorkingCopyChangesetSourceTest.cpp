@@ -3,21 +3,28 @@
 #include "PLPrivateTemporaryDirectory.h"
 #include "PLUserDefaults.h"
 #include "TSChangesetDocument.h"
+#include "TSChangesetDocumentViewController.h"
+#include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetOpening.h"
 #include "TSDocumentController.h"
 #include "TSHashMixing.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryMonitor.h"
+#include "TSLPopover.h"
+#include "TSLToolbarItemGroup.h"
+#include "TSLWorkingCopyOptionsViewController.h"
 #include "TSLUserNotificationCenter.h"
 #include "TSWorkingCopyChangesetQueue.h"
 #include "TSWorkingCopyChangesetSource.h"
 #include "TSTestNotificationServer.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QPushButton>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -503,6 +510,100 @@ TEST_F(LiveSourceOnRepository, PausedSourceOnlyRefreshesByHand)
     EXPECT_TRUE(source->monitor()->fileSystemMonitor()) << "watching again";
     EXPECT_EQ(optionNotices, 2);
     source->stop();
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(Source::PausedKey);
+}
+
+// Every control writes one key through the source, which tells the windows
+// once per change; pausing disables the notification switches.
+TEST_F(LiveSourceOnRepository, TheOptionsPopoverWritesThroughTheSource)
+{
+    makeLiveDocument();
+    auto source = Source::make(&document, TSLGitWorktree(repository, repository->workingCopyURL()), std::make_shared<ManualLiveQueue>());
+    int optionNotices = 0;
+    QObject::connect(&TSLLiveChangesetOptionsNotifier::defaultNotifier(),
+                     &TSLLiveChangesetOptionsNotifier::liveChangesetOptionsDidChange, &document, [&] { ++optionNotices; });
+    auto &defaults = PLUserDefaults::standardUserDefaults();
+    TSLWorkingCopyOptionsViewController options(source);
+    EXPECT_EQ(options.view()->width(), TSLWorkingCopyOptionsViewController::ViewWidth);
+    QCheckBox *files = options.fileChangesSwitch();
+    QCheckBox *sourceControl = options.sourceControlSwitch();
+    QPushButton *pause = options.pauseResumeButton();
+    EXPECT_TRUE(files->isChecked() && sourceControl->isChecked());
+    EXPECT_EQ(pause->text(), QStringLiteral("Pause"));
+
+    files->click();
+    EXPECT_FALSE(defaults.boolForKey(Source::NotifiesFileChangesKey));
+    EXPECT_EQ(optionNotices, 1);
+    files->click();
+    EXPECT_TRUE(defaults.boolForKey(Source::NotifiesFileChangesKey));
+    sourceControl->click();
+    EXPECT_FALSE(defaults.boolForKey(Source::NotifiesSourceControlChangesKey));
+    EXPECT_EQ(optionNotices, 3);
+
+    pause->click();
+    EXPECT_TRUE(defaults.boolForKey(Source::PausedKey));
+    EXPECT_EQ(pause->text(), QStringLiteral("Resume"));
+    EXPECT_FALSE(files->isEnabled() || sourceControl->isEnabled());
+    pause->click();
+    EXPECT_FALSE(defaults.boolForKey(Source::PausedKey));
+    EXPECT_EQ(pause->text(), QStringLiteral("Pause"));
+    EXPECT_TRUE(files->isEnabled() && sourceControl->isEnabled());
+    EXPECT_EQ(optionNotices, 5);
+
+    // A source that has gone answers no to everything and takes nothing.
+    source->stop();
+    source.reset();
+    TSLWorkingCopyOptionsViewController orphan{std::shared_ptr<Source>()};
+    orphan.view();
+    EXPECT_FALSE(orphan.fileChangesSwitch()->isChecked());
+    EXPECT_TRUE(orphan.fileChangesSwitch()->isEnabled());
+    EXPECT_EQ(orphan.pauseResumeButton()->text(), QStringLiteral("Pause"));
+    orphan.pauseResumeButton()->click();
+    EXPECT_EQ(optionNotices, 5);
+    defaults.removeObjectForKey(Source::NotifiesSourceControlChangesKey);
+}
+
+// A live working copy's window: the bell in the group's second segment,
+// the paused bell once paused, and the options popover toggled from it.
+TEST_F(LiveSourceOnRepository, ALiveWindowShowsTheBellAndToggleItsOptions)
+{
+    makeLiveDocument();
+    auto source = Source::make(&document, TSLGitWorktree(repository, repository->workingCopyURL()), std::make_shared<ManualLiveQueue>());
+    document.setSource(source);
+    auto *content = TSChangesetDocumentViewController::newViewController();
+    content->setDocument(&document);
+    content->setRepresentedObject(document.changesetArrayController());
+    content->view()->resize(900, 600);
+    std::unique_ptr<QAction> made(
+        content->toolbarItemForItemIdentifier(nullptr, TSChangesetDocumentViewController::TSChangesetToolbarCommitHistoryItemIdentifier));
+    auto *group = qobject_cast<TSLToolbarItemGroup *>(made.get());
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->label(), QStringLiteral("Show Files or Working Copy Options"));
+    TSLWindowToolbarItem *bell = group->subitems().at(1);
+    EXPECT_EQ(bell->toolTip(), QStringLiteral("Working copy notification options"));
+    EXPECT_TRUE(content->validateToolbarItem(bell));
+
+    source->setPaused(true);
+    content->updateSidebarModeControl(group);
+    EXPECT_EQ(bell->toolTip(), QStringLiteral("Live updates paused"));
+
+    content->toggleCommitHistory(bell);
+    ASSERT_TRUE(content->workingCopyOptionsPopover());
+    EXPECT_TRUE(content->workingCopyOptionsPopover()->isShown());
+    EXPECT_EQ(content->workingCopyOptionsViewController()->pauseResumeButton()->text(), QStringLiteral("Resume"));
+    content->toggleCommitHistory(bell);
+    EXPECT_FALSE(content->workingCopyOptionsPopover()->isShown());
+    TSLPopover *kept = content->workingCopyOptionsPopover();
+    content->toggleCommitHistory(bell);
+    EXPECT_EQ(content->workingCopyOptionsPopover(), kept) << "made once and kept";
+    content->workingCopyOptionsPopover()->close();
+
+    source->setPaused(false);
+    source->stop();
+    made.reset();
+    content->removeObservations();
+    delete content;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     PLUserDefaults::standardUserDefaults().removeObjectForKey(Source::PausedKey);
 }
 
