@@ -122,7 +122,8 @@ AdvancedPane::AdvancedPane(double pickerWidth, double maxRightColumnWidth, qint6
         recentKey.setValue(limit == SystemItemData ? std::nullopt : std::optional<qint64>(limit));
     });
 
-    m_thresholdView->setMaximumWidth(int(maxRightColumnWidth));
+    // A fixed width lets the wrapped explanation take the height it needs.
+    m_thresholdView->setFixedWidth(int(maxRightColumnWidth));
     TSLPreferenceBindings::bindCheckBox(m_reduceAnimations, TSLPreferences::TSMainWindowNoResizeAnimations());
     auto *animations = new QWidget;
     animations->setMaximumWidth(int(maxRightColumnWidth));

@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,7 @@ QWidget *FolderIgnorePatternEditor::makeTestArea()
 
 QString FolderIgnorePatternEditor::errorText(const PLError &error, const QString &regexString)
 {
+    const QString secondary = QGuiApplication::palette().color(QPalette::Disabled, QPalette::WindowText).name();
     QString text = error.localizedDescription().toHtmlEscaped();
     const QVariant rangeValue = error.userInfo().value(TSRegularExpressionErrorRangeKey);
     if (!rangeValue.canConvert<VLRange>())
@@ -155,9 +157,9 @@ QString FolderIgnorePatternEditor::errorText(const PLError &error, const QString
             .arg(style, part.toHtmlEscaped());
     };
     text += QStringLiteral(": ");
-    text += mono(regexString.left(range.location), QStringLiteral("color: palette(placeholder-text);"));
+    text += mono(regexString.left(range.location), QStringLiteral("color: %1;").arg(secondary));
     text += mono(regexString.mid(range.location, range.length), QStringLiteral("background-color: rgba(255, 59, 48, 84);"));
-    text += mono(regexString.mid(range.end()), QStringLiteral("color: palette(placeholder-text);"));
+    text += mono(regexString.mid(range.end()), QStringLiteral("color: %1;").arg(secondary));
     return text;
 }
 

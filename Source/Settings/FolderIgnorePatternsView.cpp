@@ -16,6 +16,8 @@
 
 static constexpr int kIgnorePatternsSpacing = 8;
 static constexpr int kIgnorePatternsButtonGroupWidth = 66;
+// As wide as the Folders pane leaves right of its label column.
+static constexpr int kIgnorePatternsMinimumWidth = 360;
 
 enum FolderIgnorePatternColumn { OnColumn, NameColumn, RegexColumn };
 
@@ -40,7 +42,10 @@ FolderIgnorePatternsView::FolderIgnorePatternsView(QUrl helpURL, QWidget *parent
       m_editButton(makeIgnorePatternsBarButton(QStringLiteral("pencil"), tr("Edit"), tr("Edit selected Pattern"), this)),
       m_helpButton(new HelpButton(this))
 {
+    setMinimumWidth(kIgnorePatternsMinimumWidth);
     m_table->setHorizontalHeaderLabels({tr("On"), tr("Name"), tr("Regular Expression")});
+    m_table->setWordWrap(false);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setFixedHeight(TableHeight);
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -165,10 +165,11 @@ ImagesPane::ImagesPane(double width, double shorterWidth, QWidget *parent)
     addSection({tr("Background"), m_backgroundView, true, Alignment::firstTextBaseline, {}});
     addSection({tr("Image Transparency"), m_transparencyView, true, Alignment::firstTextBaseline, {}});
     addSection({tr("Image Alignment"), withSpaceBelow(m_automaticAlignment, kImagesSectionSpaceBelow), false, Alignment::firstTextBaseline, {}});
-    addSection({tr("Image Zoom"), withSpaceBelow(m_zoomView, kImagesSectionSpaceBelow), false, Alignment::firstTextBaseline, {}});
+    // The segmented pickers draw their own text; their labels sit at their top.
+    addSection({tr("Image Zoom"), withSpaceBelow(m_zoomView, kImagesSectionSpaceBelow), false, Alignment::top, {}});
     addSection({tr("Navigator"), withSpaceBelow(m_showNavigator, kImagesSectionSpaceBelow), false, Alignment::firstTextBaseline, {}});
     addSection({tr("Pixel Comparison"), makePixelComparisonRow(), true, Alignment::firstTextBaseline, {}});
-    addSection({tr("Render Differences"), m_differenceView, false, Alignment::firstTextBaseline, {}});
+    addSection({tr("Render Differences"), m_differenceView, false, Alignment::top, {}});
     addSection({tr("Coloring"), makeColoringColumn(width), true, Alignment::firstTextBaseline, {}});
 }
 

@@ -15,6 +15,7 @@
 
 static constexpr int kTabWidthRowSpacing = 2;
 static constexpr int kTabWidthUnitSpacing = 6;
+static constexpr int kTabWidthStepperWidth = 18;
 static constexpr int kTextPaneSectionSpaceBelow = 10;
 
 std::optional<qint64> TextPane::tabWidthFromText(const QString &text)
@@ -75,8 +76,10 @@ QWidget *TextPane::makeTabWidthRow()
                                 int(TSTextScopeFontControlling::MaximumTabWidth));
     m_tabWidthStepper->setSingleStep(1);
     // Only the arrows of the stepper show; the field beside it is the text.
-    m_tabWidthStepper->setFixedWidth(m_tabWidthStepper->sizeHint().height());
-    m_tabWidthStepper->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; background: transparent; }"));
+    if (auto *stepperText = m_tabWidthStepper->findChild<QLineEdit *>())
+        stepperText->hide();
+    m_tabWidthStepper->setFrame(false);
+    m_tabWidthStepper->setFixedWidth(kTabWidthStepperWidth);
     m_tabWidthStepper->setAccessibleName(tr("Tab Width Stepper"));
 
     const auto showTabWidth = [this](qint64 width) {
