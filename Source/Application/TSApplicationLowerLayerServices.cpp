@@ -20,6 +20,8 @@
 #include "SoftwareUpdateView.h"
 #include "TSStagingController.h"
 #include "TSTextScopeClassRegistration.h"
+#include "TSTextScopeFontController.h"
+#include "TSLRecentDocumentsManager.h"
 #include "TSLTextScopePrintView.h"
 #include "TSLWebLinks.h"
 #include "TSLWelcomeWindowController.h"
@@ -53,6 +55,12 @@ void installApplicationServicesForLowerLayers()
         if (auto configuration = TGCDifftoolConfiguration::makeWithURL(workingCopyURL, revisions))
             TSDocumentController::sharedDocumentController().openChangesetForConfiguration(configuration);
     });
+    TSLSettingsController::sharedController().setTextFontControllerProvider(
+        [] { return &TSTextScopeFontController::defaultController(); });
+    TSLSettingsController::sharedController().setSystemRecentDocumentsLimit(
+        TSLRecentDocumentsManager::DefaultMaximumRecentDocumentCount);
+    TSLSettingsController::sharedController().setFolderCompareSettingsHelpURL(
+        TSLWebLinks::urlForLink(TSLWebLinks::TSLFolderCompareSettingsHelpURL));
     TSLSettingsController::sharedController().setTextEditingHelpURL(
         TSLWebLinks::urlForLink(TSLWebLinks::TSLTextEditingHelpURL));
     setTextScopeSupportEmailAddressProvider([] { return TSLWebLinks::TSLSupportEmailAddress(); });

@@ -102,6 +102,13 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("lock.open.fill"), {QStringLiteral("changes-allow-symbolic")}},
         {QStringLiteral("lock.fill"), {QStringLiteral("changes-prevent-symbolic")}},
         {QStringLiteral("gear"), {QStringLiteral("emblem-system-symbolic"), QStyle::SP_FileDialogDetailedView}},
+        {QStringLiteral("plus"), {QStringLiteral("list-add-symbolic")}},
+        {QStringLiteral("minus"), {QStringLiteral("list-remove-symbolic")}},
+        {QStringLiteral("pencil"), {QStringLiteral("document-edit-symbolic")}},
+        {QStringLiteral("doc.viewfinder"), {QStringLiteral("edit-find-symbolic")}},
+        {QStringLiteral("doc.viewfinder.fill"), {QStringLiteral("edit-find-symbolic")}},
+        {QStringLiteral("checkmark.diamond.fill"), {QStringLiteral("emblem-ok-symbolic"), QStyle::SP_DialogApplyButton}},
+        {QStringLiteral("xmark.octagon.fill"), {QStringLiteral("dialog-error-symbolic"), QStyle::SP_MessageBoxCritical}},
     };
     return icons;
 }

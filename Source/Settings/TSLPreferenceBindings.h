@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OptionRow.h"
 #include "PLUserDefaultsKey.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,16 @@ inline void bindCheckBox(QAbstractButton *box, const PLUserDefaultsKey<bool> &ke
         box->setChecked(value != inverted);
     });
     QObject::connect(box, &QAbstractButton::toggled, box, [&key, inverted](bool on) { key.setValue(on != inverted); });
+}
+
+// An option row's switch shows the key's value, or its inverse.
+inline void bindOptionRow(OptionRow *row, const PLUserDefaultsKey<bool> &key, bool inverted = false)
+{
+    key.observe(row, [row, inverted](const bool &value) {
+        const QSignalBlocker blocker(row);
+        row->setOn(value != inverted);
+    });
+    QObject::connect(row, &OptionRow::toggled, row, [&key, inverted](bool on) { key.setValue(on != inverted); });
 }
 
 // A pop-up whose items carry their values as item data, compared as integers;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVBoxLayout>
 
 #include <optional>
 
@@ -168,4 +169,13 @@ void TSLSettingsContainer::alignLabels()
         if (row.label->contentsMargins().top() != offset)
             row.label->setContentsMargins(0, offset, 0, 0);
     }
+}
+
+QWidget *TSLSettingsContainer::withSpaceBelow(QWidget *content, int space)
+{
+    auto *holder = new QWidget;
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, space);
+    layout->addWidget(content, 0, Qt::AlignLeft);
+    return holder;
 }

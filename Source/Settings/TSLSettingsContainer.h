@@ -48,6 +48,9 @@ public:
     QLabel *labelOfSection(int index) const;
     QWidget *contentOfSection(int index) const;
 
+    // The content in a holder that leaves the given space under it, leading-aligned.
+    static QWidget *withSpaceBelow(QWidget *content, int space);
+
     // The first baseline of text in a view, from its top; none when it shows no text.
     static std::optional<int> firstTextBaseline(const QWidget *view);
 

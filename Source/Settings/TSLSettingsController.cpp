@@ -1,11 +1,16 @@
 #include "TSLSettingsController.h"
 
+#include "AdvancedPane.h"
+#include "DevelopPane.h"
 #include "FilesPane.h"
+#include "FoldersPane.h"
 #include "GeneralPane.h"
 #include "GitPane.h"
+#include "ImagesPane.h"
 #include "PrivacyPane.h"
 #include "TSLPreferences.h"
 #include "TSLSettingsWindow.h"
+#include "TextPane.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -34,6 +39,13 @@ static constexpr double kGeneralPaneMaxWidth = 300;
 static constexpr double kFilesPanePickerWidth = 200;
 static constexpr double kFilesPaneLongerWidth = 320;
 static constexpr double kPrivacyPaneMaxRightColumnWidth = 360;
+static constexpr double kImagesPaneWidth = 320;
+static constexpr double kImagesPaneShorterWidth = 290;
+static constexpr double kFoldersPaneWidth = 388;
+static constexpr double kTextPanePickerWidth = 200;
+static constexpr double kTextPaneLongerWidth = 290;
+static constexpr double kAdvancedPanePickerWidth = 200;
+static constexpr double kAdvancedPaneMaxRightColumnWidth = 300;
 
 TSLSettingsController::TSLSettingsController()
     : GeneralSettingsPaneViewController([this] {
@@ -51,21 +63,53 @@ TSLSettingsController::TSLSettingsController()
           return TSLSettingsPane{QStringLiteral("Git"), QStringLiteral("Git"), QStringLiteral("git.logo"),
                                  [] { return new GitPane; }};
       }),
-      TextSettingsPaneViewController(
-          paneMaker(QStringLiteral("Text"), QStringLiteral("Text"), QStringLiteral("Document/text.compare"))),
-      ImageSettingsPaneViewController(paneMaker(TSLSettingsPaneIdentifierImages, QStringLiteral("Images"),
-                                                QStringLiteral("Document/image.compare"))),
-      FolderSettingsPaneViewController(
-          paneMaker(QStringLiteral("Folders"), QStringLiteral("Folders"), QStringLiteral("Document/folder.compare"))),
+      TextSettingsPaneViewController([this] {
+          TSLSettingsPane pane = paneMaker(QStringLiteral("Text"), QStringLiteral("Text"),
+                                           QStringLiteral("Document/text.compare"))();
+          if (TSTextScopeFontControlling *controller = m_textFontControllerProvider ? m_textFontControllerProvider() : nullptr)
+              pane.makeContent = [controller] { return new TextPane(kTextPanePickerWidth, kTextPaneLongerWidth, *controller); };
+          return pane;
+      }),
+      ImageSettingsPaneViewController([] {
+          return TSLSettingsPane{TSLSettingsPaneIdentifierImages, QStringLiteral("Images"),
+                                 QStringLiteral("Document/image.compare"),
+                                 [] { return new ImagesPane(kImagesPaneWidth, kImagesPaneShorterWidth); }};
+      }),
+      FolderSettingsPaneViewController([this] {
+          return TSLSettingsPane{QStringLiteral("Folders"), QStringLiteral("Folders"),
+                                 QStringLiteral("Document/folder.compare"),
+                                 [helpURL = m_folderCompareSettingsHelpURL] { return new FoldersPane(kFoldersPaneWidth, helpURL); }};
+      }),
       PrivacySettingsPaneViewController([] {
           return TSLSettingsPane{QStringLiteral("Privacy"), QStringLiteral("Privacy"), QStringLiteral("hand.raised"),
                                  [] { return new PrivacyPane(kPrivacyPaneMaxRightColumnWidth); }};
       }),
-      AdvancedSettingsPaneViewController(
-          paneMaker(QStringLiteral("Advanced"), QStringLiteral("Advanced"), QStringLiteral("gearshape.2"))),
-      DebugSettingsPaneViewController(
-          paneMaker(QStringLiteral("Development"), QStringLiteral("Develop"), QStringLiteral("hammer")))
+      AdvancedSettingsPaneViewController([this] {
+          return TSLSettingsPane{QStringLiteral("Advanced"), QStringLiteral("Advanced"), QStringLiteral("gearshape.2"),
+                                 [limit = m_systemRecentDocumentsLimit] {
+                                     return new AdvancedPane(kAdvancedPanePickerWidth, kAdvancedPaneMaxRightColumnWidth, limit);
+                                 }};
+      }),
+      DebugSettingsPaneViewController([] {
+          return TSLSettingsPane{QStringLiteral("Development"), QStringLiteral("Develop"), QStringLiteral("hammer"),
+                                 [] { return new DevelopPane; }};
+      })
 {
+}
+
+void TSLSettingsController::setTextFontControllerProvider(std::function<TSTextScopeFontControlling *()> provider)
+{
+    m_textFontControllerProvider = std::move(provider);
+}
+
+void TSLSettingsController::setSystemRecentDocumentsLimit(qint64 limit)
+{
+    m_systemRecentDocumentsLimit = limit;
+}
+
+void TSLSettingsController::setFolderCompareSettingsHelpURL(const QUrl &url)
+{
+    m_folderCompareSettingsHelpURL = url;
 }
 
 void TSLSettingsController::setTextEditingHelpURL(const QUrl &url)

@@ -11,6 +11,7 @@
 #include <functional>
 
 class TSLSettingsWindow;
+class TSTextScopeFontControlling;
 
 // The one way the rest of the program reaches the settings: it registers the
 // launch defaults, opens the settings window with its panes and opens it at
@@ -60,6 +61,17 @@ public:
 
     TSLSettingsController();
 
+    // The text scope's shared font controller, which the Text pane edits; the
+    // application sets it at start-up (without it the pane is an empty page).
+    void setTextFontControllerProvider(std::function<TSTextScopeFontControlling *()> provider);
+    // The number of recent documents kept while "NSRecentDocumentsLimit" is
+    // unset, which the Advanced pane names; the application sets it.
+    void setSystemRecentDocumentsLimit(qint64 limit);
+
+    // The online help on folder comparison settings, which the Folders pane's
+    // ignore patterns offer; the application sets it at start-up.
+    void setFolderCompareSettingsHelpURL(const QUrl &url);
+
     // The online help on text editing, which the General pane's text editor
     // picker offers; the application sets it at start-up.
     void setTextEditingHelpURL(const QUrl &url);
@@ -72,4 +84,7 @@ private:
 
     QPointer<TSLSettingsWindow> m_settingsWindow;
     QUrl m_textEditingHelpURL;
+    QUrl m_folderCompareSettingsHelpURL;
+    std::function<TSTextScopeFontControlling *()> m_textFontControllerProvider;
+    qint64 m_systemRecentDocumentsLimit = 10;
 };

@@ -106,6 +106,20 @@ QString TSLSymbolName(SidebarViewMode value)
     return value == SidebarViewMode::flatList ? QStringLiteral("list.bullet") : QStringLiteral("list.bullet.indent");
 }
 
+// Every word capitalised, as the zoom picker's segments read.
+QString TSLLabel(ImageScopeZoomBehavior value)
+{
+    switch (value) {
+    case ImageScopeZoomBehavior::actualPixels:
+        return QStringLiteral("Fixed");
+    case ImageScopeZoomBehavior::adaptive:
+        return QStringLiteral("Adaptive");
+    case ImageScopeZoomBehavior::zoomToFit:
+        return QStringLiteral("Fit To View");
+    }
+    return {};
+}
+
 QString TSLPaneDescription(ImageScopeZoomBehavior value)
 {
     switch (value) {
@@ -122,8 +136,8 @@ QString TSLPaneDescription(ImageScopeZoomBehavior value)
 QString TSLPaneDescription(ImageScopeDifferenceMaskType value)
 {
     return value == ImageScopeDifferenceMaskType::absolute
-               ? QStringLiteral("A changed pixel is highlighted at full intensity.")
-               : QStringLiteral("Intensity of the highlight is proportional to the change of the pixel.");
+               ? QStringLiteral("Any difference between two pixels is highlighted at full color intensity.")
+               : QStringLiteral("The Highlight intensity is proportional to the change between the pixels.");
 }
 
 QString TSLAnalyticsName(TextScopeThemeTextStyleTag value)

@@ -111,6 +111,7 @@ QString TSLLabel(ImageScopeBackgroundRendering value);
 QString TSLLabel(ImageScopeRenderTransparency value);
 QString TSLLabel(ImageScopeCheckerPatternSize value);
 QString TSLLabel(ImageScopeDifferenceMaskType value);
+QString TSLLabel(ImageScopeZoomBehavior value);
 // The symbol that the settings show beside a sidebar view mode.
 QString TSLSymbolName(SidebarViewMode value);
 // The explanations that the settings panes show under a choice.

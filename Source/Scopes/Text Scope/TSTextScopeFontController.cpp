@@ -14,7 +14,7 @@ TSTextScopeFontController &TSTextScopeFontController::defaultController()
 }
 
 TSTextScopeFontController::TSTextScopeFontController(QObject *parent)
-    : QObject(parent)
+    : TSTextScopeFontControlling(parent)
 {
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     defaults.registerDefaults({{LineHeightMultipleKey, 100}});
@@ -61,8 +61,11 @@ void TSTextScopeFontController::setFont(const QFont &font)
 {
     if (font == m_font)
         return;
+    const double oldSize = pointSize();
     m_font = font;
     emit fontChanged(m_font);
+    if (pointSize() != oldSize)
+        emit pointSizeChanged(pointSize());
 }
 
 void TSTextScopeFontController::updateFont(const std::optional<QFont> &font)
@@ -74,20 +77,21 @@ void TSTextScopeFontController::updateFont(const std::optional<QFont> &font)
 
 void TSTextScopeFontController::setPointSize(double size)
 {
-    if (size == pointSize())
+    const std::optional<double> kept = clampedPointSize(size);
+    if (!kept || *kept == pointSize())
         return;
-    updateFont(fontOfSize(m_font, size));
+    updateFont(fontOfSize(m_font, *kept));
 }
 
 qint64 TSTextScopeFontController::tabWidth() const
 {
     const QVariant width = PLUserDefaults::standardUserDefaults().objectForKey(VLTextViewTabWidthUserDefaultsKey);
-    return width.isValid() ? width.toLongLong() : 4;
+    return width.isValid() ? clampedTabWidth(width.toLongLong()) : 4;
 }
 
 void TSTextScopeFontController::setTabWidth(qint64 width)
 {
-    PLUserDefaults::standardUserDefaults().setObject(width, VLTextViewTabWidthUserDefaultsKey);
+    PLUserDefaults::standardUserDefaults().setObject(clampedTabWidth(width), VLTextViewTabWidthUserDefaultsKey);
 }
 
 qint64 TSTextScopeFontController::lineHeightMultipleInPercent() const

@@ -150,6 +150,11 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
         else if (key == TSReaderViewUserDefaultsKey)
             _readerModeDidChange();
     });
+    // The text settings announce the keys they show and change; open comparisons copy them in.
+    connect(&TSTextScopeUserDefaultsNotifier::sharedNotifier(), &TSTextScopeUserDefaultsNotifier::textScopeUserDefaultsDidChange,
+            this, [this](const QVariantMap &userInfo) {
+                globalTextScopeUserDefaultsDidChange(userInfo.value(ChangedKeysKey).toStringList());
+            });
     // The user's editor opens the file at the caret's place.
     connect(this, &TSTextScopeViewController::externalEditorRequested, this, &openFileInTextEditor);
     // Change steps go round the ends as the wrap-around setting says, on a later turn of the event loop.

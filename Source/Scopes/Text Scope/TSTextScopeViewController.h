@@ -12,6 +12,7 @@
 #include "TSTextMergeScopeControlling.h"
 #include "TSTextToolbarViewControllerDelegate.h"
 #include "TSTextTypingUndo.h"
+#include "TSTextScopeUserDefaultsNotifier.h"
 #include "VLTextViewControllerEditingDelegate.h"
 
 #include <QStringList>
@@ -79,9 +80,9 @@ public:
     static inline const QString TSTextScopeFoldUnchangedUserDefaultsKey = TSTextViewController::FoldUnchangedDefaultsKey;
     static inline const QString TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey =
         TSTextViewController::FoldingContextLinesDefaultsKey;
-    // Posted by the text settings with the changed keys under "keys".
-    static inline const QString TSTextScopeUserDefaultsDidChange = QStringLiteral("TSTextScopeUserDefaultsDidChange");
-    static inline const QString ChangedKeysKey = QStringLiteral("keys");
+    // Posted by the text settings through TSTextScopeUserDefaultsNotifier with the changed keys under "keys".
+    static inline const QString TSTextScopeUserDefaultsDidChange = TSTextScopeUserDefaultsNotifier::TSTextScopeUserDefaultsDidChange;
+    static inline const QString ChangedKeysKey = TSTextScopeUserDefaultsNotifier::ChangedKeysKey;
 
     // Layout tags: 0 Blocks, 1 Fluid, 2 Unified; 3 for a class outside the table.
     static constexpr qint64 NotFoundLayoutIndex = std::numeric_limits<qint64>::max();

@@ -13,6 +13,7 @@
 #include "TSScopeViewControllerRepresentedObject.h"
 #include "TSTextScopeContainerView.h"
 #include "TSTextScopeFontController.h"
+#include "TSTextScopeUserDefaultsNotifier.h"
 #include "TSTextScopeViewController.h"
 #include "TSTextScopeViewerContainerViewController.h"
 #include "TSTextScopeViewerDataController.h"
@@ -55,6 +56,11 @@ TSTextScopeViewerViewController::TSTextScopeViewerViewController(const QString &
         else if (key == TSReaderViewUserDefaultsKey)
             _readerModeDidChange();
     });
+    // The text settings announce the keys they show and change; open comparisons copy them in.
+    connect(&TSTextScopeUserDefaultsNotifier::sharedNotifier(), &TSTextScopeUserDefaultsNotifier::textScopeUserDefaultsDidChange,
+            this, [this](const QVariantMap &userInfo) {
+                globalTextScopeUserDefaultsDidChange(userInfo.value(TSTextScopeUserDefaultsNotifier::ChangedKeysKey).toStringList());
+            });
 }
 
 TSTextScopeViewerViewController::~TSTextScopeViewerViewController()

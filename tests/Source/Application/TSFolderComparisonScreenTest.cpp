@@ -8,6 +8,9 @@
 #include "ApplicationShellTestSupport.h"
 
 #include "FolderCopyTestSupport.h"
+#include "FolderIgnorePatternEditor.h"
+#include "FolderIgnorePatternsView.h"
+#include "FoldersPane.h"
 #include "PLUserDefaults.h"
 #include "TSFolderOutlineView.h"
 #include "TSFolderOutsideTemporaryLocations.h"
@@ -20,6 +23,8 @@
 #include "TSLFolderGutterDirectionControl.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSLPreviewPanel.h"
+#include "TSLSettingsController.h"
+#include "TSLSettingsWindow.h"
 #include "TSScreenshotPath.h"
 #include "TSToolbarSegmentedControlSegment.h"
 
@@ -87,8 +92,12 @@ protected:
     }
     void TearDown() override
     {
+        if (TSLSettingsWindow *settings = TSLSettingsController::sharedController().settingsWindow())
+            settings->close();
         closeAllDocuments();
         PLUserDefaults::standardUserDefaults().removeObjectForKey(TSFolderScopeViewController::ShowCopyConfirmationKey);
+        for (const char *key : {"FolderScopeIgnorePatterns", "TSFileSystemItemRepScanIgnoredFileNamesKey"})
+            PLUserDefaults::standardUserDefaults().removeObjectForKey(QLatin1String(key));
     }
 
     void write(const char *relative, const QByteArray &content)
@@ -136,6 +145,16 @@ protected:
         TSFolderOutlineView *outline = scope->detailViewController()->viewControllerA()->outlineView();
         for (const QModelIndex &index : outline->visibleRows())
             names << scope->detailViewController()->outlineModel().rowItem(index)->fileName();
+        return names;
+    }
+
+    // The names the comparison's rows hold, whatever the outline has drawn yet.
+    static QStringList comparedNames(TSFolderScopeViewController *scope)
+    {
+        QStringList names;
+        for (const auto &row : scope->dataController().contents().value_or(TSFolderScopeRowData::Rows()))
+            names << row->fileName();
+        names.sort();
         return names;
     }
 
@@ -479,4 +498,39 @@ TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAn
         window->activateWindow();
         spinFor(300);
     }
+}
+
+// A pattern saved in the Folders pane's editor reaches the folder scan
+// through the settings: the open comparison is listed again without what it
+// matches, and switching it off brings the items back.
+TEST_F(TSFolderComparisonScreenTest, AnIgnorePatternSavedInTheSettingsRescansTheOpenComparison)
+{
+    TSFolderScopeViewController *scope = open();
+    ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shownNames(scope), (QStringList{"changed.txt", "only-a.txt", "only-b.txt", "same.txt"}));
+
+    TSLSettingsController::sharedController().showSettingsWindow(nullptr, false);
+    TSLSettingsWindow *settings = TSLSettingsController::sharedController().settingsWindow();
+    ASSERT_NE(settings, nullptr);
+    settings->selectPane(QStringLiteral("Folders"));
+    auto *pane = qobject_cast<FoldersPane *>(settings->contentOfPane(QStringLiteral("Folders")));
+    ASSERT_NE(pane, nullptr);
+    spinUntil([pane] { return pane->isVisible(); }, 5000);
+    FolderIgnorePatternsView *patterns = pane->ignorePatternsView();
+    patterns->openPatternEditor(std::nullopt);
+    FolderIgnorePatternEditor *editor = patterns->patternEditor();
+    ASSERT_NE(editor, nullptr);
+    spinUntil([editor] { return editor->isVisible(); }, 5000);
+    QTest::keyClicks(editor->nameField(), QStringLiteral("Only One Side"));
+    QTest::keyClicks(editor->regexField(), QStringLiteral("/ONLY-[ab]\\.txt$"));
+    EXPECT_TRUE(editor->validityLabel()->text().contains(QStringLiteral("Valid")));
+    saveScreenshot(editor, QStringLiteral("settings-folders-pattern-editor.png"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    saveScreenshot(settings, QStringLiteral("settings-folders-with-pattern.png"));
+
+    EXPECT_TRUE(spinUntil([&] { return comparedNames(scope) == QStringList({"changed.txt", "same.txt"}); }, 15000))
+        << comparedNames(scope).join(QLatin1Char(' ')).toStdString();
+    FolderIgnorePatternStore::setEnabled(patterns->userPatterns().first(), false);
+    EXPECT_TRUE(spinUntil([&] { return comparedNames(scope).size() == 4; }, 15000))
+        << comparedNames(scope).join(QLatin1Char(' ')).toStdString();
 }

@@ -1,14 +1,20 @@
-// The General, Files, Privacy and Git settings panes in the settings window
+// The General, Files, Privacy, Git, Text, Images and Folders settings panes
+// (and Advanced and Develop in debug mode) in the settings window
 // of the running application on a real X server, with a configuration folder
 // of the test's own. For a table of controls, a user's change reaches the
 // settings file on disk at once, and a value another process writes into
 // that file shows in the open pane. Each pane is saved as a picture.
 #include "TSRunningApplicationTestSupport.h"
 
+#include "AdvancedPane.h"
+#include "DevelopPane.h"
 #include "FilesPane.h"
+#include "FoldersPane.h"
 #include "GeneralAppearancePicker.h"
 #include "GeneralPane.h"
 #include "GitPane.h"
+#include "ImagesPane.h"
+#include "OptionRow.h"
 #include "PrivacyPane.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLLanternLauncherController.h"
@@ -17,13 +23,19 @@
 #include "TSLSettingsWindow.h"
 #include "TSMainMenu.h"
 #include "TessellariumLanternView.h"
+#include "TextOptionsViews.h"
+#include "TextPane.h"
+#include "TextThemeView.h"
 #include "TokenFieldRepresentable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QTest>
 
@@ -106,7 +118,12 @@ protected:
               TSLFileShelfBehaviorKey, TSLOverrideFileTypesKey, TSLInterpretSVGAsImageKey,
               TSLInterpretUnknownFilesAsTextKey, UseGravatarKey, DisableDiagnosticsKey, DisableAnalyticsKey,
               DisableGitRepositoriesKey, TSLFileHistoryShowSidebarKey, TSLFileHistoryAutoCompareKey,
-              TSLSidebarViewModeKey, TSLSidebarIconSizeModeKey})
+              TSLSidebarViewModeKey, TSLSidebarIconSizeModeKey, TSShowLineNumbersUserDefaultsKey,
+              TSHighlightSyntaxUserDefaultsKey, TSImageScopeAutoShowNavigatorKey, ImageScopeZoomBehaviorKey,
+              ImageScopeBackgroundRenderingKey, TSFolderScopeAlternatingRowsKey, TSFolderScopeHashLastLargeFileLimitKey,
+              TSTextScopeThemeTextStyleTagUserDefaultsKey, TSTextScopeDiffingTimeoutKey,
+              QStringLiteral("VLTextViewTabWidthUserDefaultsKey"), QStringLiteral("TSFolderScopeHashLargeFileLimit"),
+              QStringLiteral("TSFileSystemItemRepScanHiddenFilesKey"), QStringLiteral("TSPlainTextRepLargeFileThreshold")})
             PLUserDefaults::standardUserDefaults().removeObjectForKey(key);
         PLUserDefaults::standardUserDefaults().synchronize();
     }
@@ -234,6 +251,47 @@ TEST_F(TSSettingsPanesScreenTest, ChangesReachTheFileAndOutsideChangesShow)
          [](QWidget *pane) { chooseWithKeyboard(as<GitPane>(pane)->sidebarIconSizePicker(), QStringLiteral("Medium")); },
          QStringLiteral("2"), QStringLiteral("3"),
          [](QWidget *pane) { return as<GitPane>(pane)->sidebarIconSizePicker()->currentText() == QStringLiteral("Large"); }},
+        {"line numbers", QStringLiteral("Text"), TSShowLineNumbersUserDefaultsKey,
+         [](QWidget *pane) { clickCheckBox(as<TextPane>(pane)->viewOptionsView()->showLineNumbersRow()->checkBox()); },
+         QStringLiteral("false"), QStringLiteral("true"),
+         [](QWidget *pane) { return as<TextPane>(pane)->viewOptionsView()->showLineNumbersRow()->isOn(); }},
+        {"tab width", QStringLiteral("Text"), QStringLiteral("VLTextViewTabWidthUserDefaultsKey"),
+         [](QWidget *pane) {
+             QLineEdit *field = as<TextPane>(pane)->tabWidthField();
+             QTest::mouseClick(field, Qt::LeftButton);
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("8"));
+         },
+         QStringLiteral("8"), QStringLiteral("3"),
+         [](QWidget *pane) { return as<TextPane>(pane)->tabWidthStepper()->value() == 3; }},
+        {"syntax colouring", QStringLiteral("Text"), TSHighlightSyntaxUserDefaultsKey,
+         [](QWidget *pane) { clickCheckBox(as<TextPane>(pane)->highlightSyntaxView()->toggle()); },
+         QStringLiteral("false"), QStringLiteral("true"),
+         [](QWidget *pane) { return as<TextPane>(pane)->highlightSyntaxView()->toggle()->isChecked(); }},
+        {"navigator", QStringLiteral("Images"), TSImageScopeAutoShowNavigatorKey,
+         [](QWidget *pane) { clickCheckBox(as<ImagesPane>(pane)->showNavigatorBox()); }, QStringLiteral("false"),
+         QStringLiteral("true"), [](QWidget *pane) { return as<ImagesPane>(pane)->showNavigatorBox()->isChecked(); }},
+        {"zoom", QStringLiteral("Images"), ImageScopeZoomBehaviorKey,
+         [](QWidget *pane) {
+             TSLSegmentedPicker *picker = as<ImagesPane>(pane)->zoomView()->picker();
+             QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, picker->segmentRect(2).center().toPoint());
+         },
+         QStringLiteral("2"), QStringLiteral("0"),
+         [](QWidget *pane) { return as<ImagesPane>(pane)->zoomView()->picker()->selection().toLongLong() == 0; }},
+        {"hidden files", QStringLiteral("Folders"), QStringLiteral("TSFileSystemItemRepScanHiddenFilesKey"),
+         [](QWidget *pane) { clickCheckBox(as<FoldersPane>(pane)->hiddenFilesBox()); }, QStringLiteral("true"),
+         QStringLiteral("false"), [](QWidget *pane) { return !as<FoldersPane>(pane)->hiddenFilesBox()->isChecked(); }},
+        {"large file limit", QStringLiteral("Folders"), QStringLiteral("TSFolderScopeHashLargeFileLimit"),
+         [](QWidget *pane) { clickCheckBox(as<FoldersPane>(pane)->performanceView()->limitSwitch()); },
+         QStringLiteral("-1"), QStringLiteral("100"),
+         [](QWidget *pane) {
+             FolderPerformanceView *performance = as<FoldersPane>(pane)->performanceView();
+             return performance->limitSwitch()->isChecked() && performance->limitMenu()->currentData().toLongLong() == 100;
+         }},
+        {"alternating rows", QStringLiteral("Folders"), TSFolderScopeAlternatingRowsKey,
+         [](QWidget *pane) { clickCheckBox(as<FoldersPane>(pane)->displayView()->alternatingRowsBox()); },
+         QStringLiteral("false"), QStringLiteral("true"),
+         [](QWidget *pane) { return as<FoldersPane>(pane)->displayView()->alternatingRowsBox()->isChecked(); }},
     };
     TSLSettingsWindow *window = openSettings();
     ASSERT_NE(window, nullptr);
@@ -278,6 +336,29 @@ TEST_F(TSSettingsPanesScreenTest, PicturesOfThePanes)
         showPane(window, identifier);
         saveScreenshot(window, QStringLiteral("settings-%1.png").arg(identifier.toLower()));
     }
+}
+
+TEST_F(TSSettingsPanesScreenTest, PicturesOfTheComparisonPanesAndTheDebugPanes)
+{
+    PLUserDefaults::standardUserDefaults().setObject(qint64(1), ImageScopeBackgroundRenderingKey);
+    PLUserDefaults::standardUserDefaults().setObject(qint64(300000), QStringLiteral("TSPlainTextRepLargeFileThreshold"));
+    PLUserDefaults::standardUserDefaults().setObject(qint64(90), TSTextScopeDiffingTimeoutKey);
+    TSLSettingsController::sharedController().showSettingsWindow(nullptr, true);
+    TSLSettingsWindow *window = TSLSettingsController::sharedController().settingsWindow();
+    ASSERT_NE(window, nullptr);
+    spinUntil([window] { return window->isVisible(); }, 5000);
+    for (const QString &identifier : {QStringLiteral("Text"), QStringLiteral("Images"), QStringLiteral("Folders"),
+                                      QStringLiteral("Advanced"), QStringLiteral("Development")}) {
+        QWidget *pane = showPane(window, identifier);
+        ASSERT_NE(pane, nullptr) << identifier.toStdString();
+        spinFor(200);
+        saveScreenshot(window, QStringLiteral("settings-%1.png").arg(identifier.toLower()));
+    }
+    EXPECT_EQ(as<AdvancedPane>(window->contentOfPane(QStringLiteral("Advanced")))->thresholdView()->stepLabel()->text(),
+              QStringLiteral("500 KB"));
+    EXPECT_EQ(as<DevelopPane>(window->contentOfPane(QStringLiteral("Development")))->diffingTimeoutSeconds(), 90);
+    // Showing the Text pane gave the text style its one-time value.
+    EXPECT_EQ(textOnDisk(TSTextScopeThemeTextStyleTagUserDefaultsKey), QStringLiteral("2"));
 }
 
 } // namespace

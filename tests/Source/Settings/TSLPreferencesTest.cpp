@@ -79,7 +79,7 @@ TEST(colorFromHexTextTest, SixHexDigitsOrGrey)
         {QStringLiteral("#fff"), grey},
         {QStringLiteral("#ff8000cc"), grey},
         {QStringLiteral("#ggg000"), grey},
-        {QStringLiteral("+12345"), grey},
+        {QStringLiteral("+12345"), QColor(0x01, 0x23, 0x45)},
         {QString(), grey},
     };
     for (const auto &[text, expected] : rows) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 const QString kNormal = QStringLiteral("app.tessellarium.text-scope.theme.vozoriviv");
@@ -128,6 +130,25 @@ TEST_F(TSTextScopeControllersTest, FontDefaults)
     controller.setTabWidth(8);
     EXPECT_EQ(controller.tabWidth(), 8);
     EXPECT_EQ(tabs.count(), 1);
+
+    // Widths and sizes stay within what a text view lays out, where they are
+    // written and where a stored value (written by an older version, say) is read.
+    const std::pair<qint64, qint64> widths[] = {{20, 16}, {-5, 1}, {0, 1}, {16, 16}};
+    for (const auto &[written, kept] : widths) {
+        SCOPED_TRACE(written);
+        controller.setTabWidth(written);
+        EXPECT_EQ(PLUserDefaults::standardUserDefaults()
+                      .objectForKey(TSTextScopeFontController::VLTextViewTabWidthUserDefaultsKey).toLongLong(), kept);
+        PLUserDefaults::standardUserDefaults().setObject(written, TSTextScopeFontController::VLTextViewTabWidthUserDefaultsKey);
+        EXPECT_EQ(controller.tabWidth(), kept);
+    }
+    QSignalSpy sizes(&controller, &TSTextScopeFontController::pointSizeChanged);
+    controller.setPointSize(std::numeric_limits<double>::quiet_NaN());
+    controller.setPointSize(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(controller.pointSize(), 14.0);
+    controller.setPointSize(1000);
+    EXPECT_EQ(controller.pointSize(), 288.0);
+    EXPECT_EQ(sizes.count(), 1);
 }
 
 TEST_F(TSTextScopeControllersTest, AbsentFontsAndPresets)

@@ -1,6 +1,7 @@
 #include "PLUserDefaults.h"
 #include "TSScopeViewControlling.h"
 #include "TSTextScopeFontController.h"
+#include "TSTextScopeUserDefaultsNotifier.h"
 #include "TSTextScopeViewController.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,19 @@ TEST(TextScopeViewControllerTest, GlobalChangesReachTheScopeDefaults)
     scope.globalTextScopeUserDefaultsDidChange({Scope::TSShowLineNumbersUserDefaultsKey, QStringLiteral("NoSuchKey")});
     EXPECT_FALSE(scope.scopeDefaults()->value(Scope::TSShowLineNumbersUserDefaultsKey).toBool());
     EXPECT_FALSE(scope.scopeDefaults()->contains(QStringLiteral("NoSuchKey")));
+    defaults.removeObjectForKey(Scope::TSShowLineNumbersUserDefaultsKey);
+}
+
+TEST(TextScopeViewControllerTest, TheTextSettingsAnnouncementCopiesTheListedKeys)
+{
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    defaults.setObject(false, Scope::TSShowLineNumbersUserDefaultsKey);
+    Scope scope(TSScopeViewControlling::TSTextScopeIdentifier);
+    // The window's own choice, as a restored window has it.
+    scope.restoreStateFromDictionary({{Scope::TSShowLineNumbersUserDefaultsKey, true}});
+    ASSERT_TRUE(scope.scopeDefaults()->value(Scope::TSShowLineNumbersUserDefaultsKey).toBool());
+    TSTextScopeUserDefaultsNotifier::sharedNotifier().postTextScopeDefaultsChange(Scope::TSShowLineNumbersUserDefaultsKey);
+    EXPECT_FALSE(scope.scopeDefaults()->value(Scope::TSShowLineNumbersUserDefaultsKey).toBool());
     defaults.removeObjectForKey(Scope::TSShowLineNumbersUserDefaultsKey);
 }
 
