@@ -152,10 +152,12 @@ TSFileHashCache::Slots &TSFileHashCache::slotsForSize(quint64 size)
     return *m_slots[index];
 }
 
-// A folder held open while its files are read by name through it.
+// A folder held open while its files are read by name through it: the
+// descriptor handed over, else one opened by its path.
 struct TSFileHashCache::OpenFolder {
-    explicit OpenFolder(const QByteArray &path)
-        : path(path), descriptor(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+    OpenFolder(const QByteArray &path, int descriptor)
+        : path(path),
+          descriptor(descriptor >= 0 ? descriptor : ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
     {
     }
     ~OpenFolder()
@@ -239,9 +241,9 @@ void TSFileHashCache::startReading(const QUrl &url, quint64 size, std::atomic<bo
 }
 
 void TSFileHashCache::contentHashesForListedFiles(const QByteArray &folderPath, QList<ListedFile> files,
-                                                  std::atomic<bool> *stop)
+                                                  std::atomic<bool> *stop, int folderDescriptor)
 {
-    const auto folder = std::make_shared<const OpenFolder>(folderPath);
+    const auto folder = std::make_shared<const OpenFolder>(folderPath, folderDescriptor);
     // Batches are runs of the one list, which lives until its last batch is
     // done: a folder's files cost no list per batch. A file completed here
     // leaves an empty completion block, which its batch skips.

@@ -82,7 +82,12 @@ public:
     // and so holds one slot of the smallest class: a folder of small files
     // costs a few hand-offs instead of several per file. The names must stay
     // valid until each file's completion.
-    void contentHashesForListedFiles(const QByteArray &folderPath, QList<ListedFile> files, std::atomic<bool> *stop);
+    // folderDescriptor, when not -1, is the folder already open (a listing's
+    // descriptor, duplicated): the files are read through it instead of
+    // opening the folder by its path again. The cache takes it over and
+    // closes it once the last of these files is read.
+    void contentHashesForListedFiles(const QByteArray &folderPath, QList<ListedFile> files, std::atomic<bool> *stop,
+                                     int folderDescriptor = -1);
 
     // The stored hash, or the file read and hashed on this thread and stored;
     // 0 and the error when it cannot be read. No quick hash here.

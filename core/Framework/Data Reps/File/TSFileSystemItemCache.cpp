@@ -8,7 +8,9 @@
 #include <QDebug>
 #include <QThreadPool>
 
+#include <array>
 #include <mutex>
+#include <optional>
 
 // Dropping a compared tree frees every item in it; that happens on a thread
 // of the global pool (it waits for nothing) instead of the caller's.
@@ -73,6 +75,35 @@ void TSFileSystemItemCache::Container::insert(const std::shared_ptr<TSFileSystem
     stripe.collisions.insert(key, item);
 }
 
+void TSFileSystemItemCache::Container::fileFolder(quint64 folderHash)
+{
+    Stripe &stripe = stripes[stripeIndexOf(folderHash)];
+    std::lock_guard lock(stripe.mutex);
+    stripe.folders.insert(folderHash);
+}
+
+bool TSFileSystemItemCache::Container::mayHoldItemsOfFolder(quint64 folderHash) const
+{
+    const Stripe &stripe = stripes[stripeIndexOf(folderHash)];
+    std::lock_guard lock(stripe.mutex);
+    return stripe.folders.contains(folderHash);
+}
+
+// A folder is filed before its items, so that a listing that finds no
+// folder also could not have found an item.
+template <class ItemList>
+void TSFileSystemItemCache::Container::insertWithFolders(const ItemList &items)
+{
+    std::optional<quint64> lastFolder;
+    for (const auto &item : items) {
+        const quint64 folder = item->nativeFolderHash();
+        if (folder != lastFolder)
+            fileFolder(folder);
+        lastFolder = folder;
+        insert(item);
+    }
+}
+
 void TSFileSystemItemCache::Container::remove(const QByteArray &path)
 {
     const quint64 key = TSBytesHash(path);
@@ -131,7 +162,7 @@ void TSFileSystemItemCache::addFileSystemItemRep(const std::shared_ptr<TSFileSys
     if (item->isRootObject())
         container->rootObject = item;
     else
-        container->insert(item);
+        container->insertWithFolders(std::array{item});
 }
 
 void TSFileSystemItemCache::addFileSystemItemReps(const QList<std::shared_ptr<TSFileSystemItemRep>> &items,
@@ -142,8 +173,7 @@ void TSFileSystemItemCache::addFileSystemItemReps(const QList<std::shared_ptr<TS
     {
         std::shared_lock lock(m_mutex);
         if (const std::shared_ptr<Container> container = m_containerCache.value(basePath)) {
-            for (const auto &item : items)
-                container->insert(item);
+            container->insertWithFolders(items);
             return;
         }
     }
@@ -152,8 +182,7 @@ void TSFileSystemItemCache::addFileSystemItemReps(const QList<std::shared_ptr<TS
     std::shared_ptr<Container> &container = m_containerCache[basePath];
     if (!container)
         container = std::make_shared<Container>();
-    for (const auto &item : items)
-        container->insert(item);
+    container->insertWithFolders(items);
 }
 
 std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::cachedFileSystemItemRepForURL(const QUrl &url,
@@ -179,7 +208,8 @@ TSFileSystemItemCache::cachedFileSystemItemRepsForNames(const TSFolderEntryNames
     QList<std::shared_ptr<TSFileSystemItemRep>> items(qsizetype(offsets.size()));
     std::shared_lock lock(m_mutex);
     const std::shared_ptr<Container> container = m_containerCache.value(basePath);
-    if (!container)
+    // A folder listed for the first time, the usual case, costs one look-up.
+    if (!container || !container->mayHoldItemsOfFolder(names.folderHash()))
         return items;
     for (size_t i = 0; i < offsets.size(); ++i) {
         // A path is built only to confirm an item found under its hash.

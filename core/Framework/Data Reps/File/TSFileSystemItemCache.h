@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <utility>
 #include <shared_mutex>
@@ -79,6 +80,11 @@ private:
             mutable std::mutex mutex;
             Items items;
             QMultiHash<quint64, std::shared_ptr<TSFileSystemItemRep>> collisions;
+            // The nativeFolderHash() of every folder an item was ever filed
+            // in, spread over the stripes by that hash: the listing of a
+            // folder none was filed in looks up none of its names. Kept
+            // when items go; a folder left here costs only look-ups.
+            std::unordered_set<quint64> folders;
         };
         static constexpr size_t kStripeCount = 64;
 
@@ -91,8 +97,14 @@ private:
         template <class IsPath>
         std::shared_ptr<TSFileSystemItemRep> find(quint64 key, const IsPath &isPath) const;
         std::shared_ptr<TSFileSystemItemRep> find(const QByteArray &path) const;
-        // Replaces the item of that path.
+        // Replaces the item of that path. Its folder must have been filed first.
         void insert(const std::shared_ptr<TSFileSystemItemRep> &item);
+        void fileFolder(quint64 folderHash);
+        // Whether an item may have been filed in the folder of that nativeFolderHash().
+        bool mayHoldItemsOfFolder(quint64 folderHash) const;
+        // Files the items, each after its folder.
+        template <class ItemList>
+        void insertWithFolders(const ItemList &items);
         void remove(const QByteArray &path);
         template <class Predicate>
         void removeIf(const Predicate &predicate);

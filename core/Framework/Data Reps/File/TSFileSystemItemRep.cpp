@@ -366,6 +366,14 @@ QByteArray TSFileSystemItemRep::nativePath() const
     return m_resolvedPath ? *m_resolvedPath : locationPath();
 }
 
+quint64 TSFileSystemItemRep::nativeFolderHash() const
+{
+    if (!m_resolvedPath)
+        return m_location->folderHash();
+    const QByteArrayView path(*m_resolvedPath);
+    return TSBytesHash(path.first(path.lastIndexOf('/') + 1));
+}
+
 QUrl TSFileSystemItemRep::url() const
 {
     return TSFileURLWithNativePath(nativePath());
@@ -521,12 +529,12 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::listForWalk(ListingWal
     return next;
 }
 
-void TSFileSystemItemRep::listUnlistedDirectory()
+void TSFileSystemItemRep::listUnlistedDirectory(int *folderDescriptor)
 {
     if (contents())
         return;
     quint64 ignoredCount = 0;
-    setContents(listDirectory(&ignoredCount));
+    setContents(listDirectory(&ignoredCount, folderDescriptor));
     m_numberOfIgnoredContentItems = ignoredCount;
 }
 
@@ -542,7 +550,8 @@ TSFileSystemItemRep::recreateDirectoryContentsForGranularity(FileSystemItemRepHa
     return children;
 }
 
-TSFileSystemItemRep::Contents TSFileSystemItemRep::listDirectory(quint64 *numberOfIgnoredContentItems) const
+TSFileSystemItemRep::Contents TSFileSystemItemRep::listDirectory(quint64 *numberOfIgnoredContentItems,
+                                                                 int *folderDescriptor) const
 {
     const QByteArray path = nativePath();
     const QByteArray basePath = TSNativePathOfFileURL(m_baseURL);
@@ -602,6 +611,9 @@ TSFileSystemItemRep::Contents TSFileSystemItemRep::listDirectory(quint64 *number
     }
     if (numberOfIgnoredContentItems)
         *numberOfIgnoredContentItems = ignoredCount;
+    // A duplicate costs no look-up of the folder's path, as opening it again would.
+    if (folderDescriptor)
+        *folderDescriptor = directory ? ::fcntl(::dirfd(directory.get()), F_DUPFD_CLOEXEC, 0) : -1;
     return children;
 }
 

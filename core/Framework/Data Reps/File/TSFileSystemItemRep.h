@@ -169,6 +169,9 @@ public:
     quint64 hash() const { return m_hash; }
     // TSBytesHash() of nativePath(), without building the path.
     quint64 nativePathHash() const { return m_hash ^ (m_isDirectory ? 4 : 0) ^ (m_rootObject ? 1 : 0); }
+    // TSBytesHash() of nativePath() up to and with its last "/", where
+    // nativePathHash() starts: the same for every item of a listed folder.
+    quint64 nativeFolderHash() const;
     bool isEqual(const TSDataRep *object) const;
     // Equal directory and root flags and equal URLs.
     bool isEqualToFileSystemRep(const TSFileSystemItemRep &other) const;
@@ -263,11 +266,14 @@ private:
                                                          quint32 nameOffset, const QByteArray &basePath) const;
     // The path of the place in the tree (a followed link's own path, not its target's).
     QByteArray locationPath() const { return m_location->path(m_nameOffset); }
-    // The directory's entries as items, without listing below them.
-    Contents listDirectory(quint64 *numberOfIgnoredContentItems) const;
+    // The directory's entries as items, without listing below them. With
+    // folderDescriptor, also a descriptor of the listed folder (-1 when it
+    // could not be opened), which the caller closes.
+    Contents listDirectory(quint64 *numberOfIgnoredContentItems, int *folderDescriptor = nullptr) const;
     std::shared_ptr<TSFileSystemItemRep> listForWalk(ListingWalk &walk);
-    // Lists the directory's own entries unless it holds a listing.
-    void listUnlistedDirectory();
+    // Lists the directory's own entries unless it holds a listing; a
+    // descriptor of the folder when it listed it, as listDirectory() gives it.
+    void listUnlistedDirectory(int *folderDescriptor = nullptr);
     bool isHashedByMetadataOnly() const { return !m_isReadable || m_isAlias || m_isSymbolicLink; }
 
     void hashItem(FileSystemItemRepHashGranularity granularity, const ProgressHandler &progressHandler,
@@ -275,9 +281,10 @@ private:
     void calculateRootObjectHashWithGranularity(FileSystemItemRepHashGranularity granularity,
                                                 const ProgressHandler &progressHandler, std::atomic<bool> &stop,
                                                 const OutcomeHandler &done);
+    // folderDescriptor: the folder already open (or -1), taken over.
     void calculateDirectoryHashWithGranularity(FileSystemItemRepHashGranularity granularity,
                                                const ProgressHandler &progressHandler, std::atomic<bool> &stop,
-                                               const OutcomeHandler &done);
+                                               const OutcomeHandler &done, int folderDescriptor);
     void calculateFileHashWithGranularity(FileSystemItemRepHashGranularity granularity, std::atomic<bool> &stop,
                                           const OutcomeHandler &done);
     // Stores what a read of the file's content found and says what to hand on.

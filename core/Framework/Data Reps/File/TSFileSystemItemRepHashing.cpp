@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <semaphore>
+#include <unistd.h>
 
 // A folder reports progress every 10 children at granularity 3 (it reads
 // files) and every 100 otherwise.
@@ -223,16 +224,20 @@ void TSFileSystemItemRep::hashItem(FileSystemItemRepHashGranularity granularity,
     // is listed when its walk begins, so that listing and hashing overlap;
     // a folder listed before keeps its listing. What a completed walk leaves
     // listed is what calculateContents() would have listed.
+    // A folder whose files are read next keeps the listing's descriptor for them.
+    const bool readsOwnFiles = m_isDirectory && !m_rootObject
+        && granularity == FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent;
+    int folderDescriptor = -1;
     if (granularity <= FileSystemItemRepHashGranularityBasic)
         calculateContents(granularity);
     else if (m_isDirectory)
-        listUnlistedDirectory();
+        listUnlistedDirectory(readsOwnFiles ? &folderDescriptor : nullptr);
     else if (!listedByParent)
         setContents(std::nullopt);
     if (m_rootObject)
         return calculateRootObjectHashWithGranularity(granularity, progressHandler, stop, finish);
     if (m_isDirectory && granularity >= FileSystemItemRepHashGranularityIncludesDirectoryContent)
-        return calculateDirectoryHashWithGranularity(granularity, progressHandler, stop, finish);
+        return calculateDirectoryHashWithGranularity(granularity, progressHandler, stop, finish, folderDescriptor);
     if (!m_isDirectory && granularity == FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent)
         return calculateFileHashWithGranularity(granularity, stop, finish);
     // Not hashed at this granularity: the parent takes what is stored, or the
@@ -270,7 +275,8 @@ void TSFileSystemItemRep::calculateFileHashWithGranularity(FileSystemItemRepHash
 
 void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRepHashGranularity granularity,
                                                                 const ProgressHandler &progressHandler,
-                                                                std::atomic<bool> &stop, const OutcomeHandler &done)
+                                                                std::atomic<bool> &stop, const OutcomeHandler &done,
+                                                                int folderDescriptor)
 {
     // One folder's walk, made once for all its children. It keeps itself
     // alive until the last of them (or the walk itself) reports, which
@@ -359,7 +365,10 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
         child->hashItem(granularity, progressHandler, stop, childDone, true);
     }
     if (!files.isEmpty())
-        TSFileHashCache::sharedCache().contentHashesForListedFiles(folderPath, std::move(files), &stop);
+        TSFileHashCache::sharedCache().contentHashesForListedFiles(folderPath, std::move(files), &stop,
+                                                                   folderDescriptor);
+    else if (folderDescriptor >= 0)
+        ::close(folderDescriptor);
     walk->finishIfLast();
 }
 

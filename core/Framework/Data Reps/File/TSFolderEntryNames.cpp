@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+TSFolderEntryNames::TSFolderEntryNames(QByteArray folderPath) : m_folderPath(std::move(folderPath))
+{
+    m_folderHash = TSBytesHash(separator(), TSBytesHash(m_folderPath));
+}
+
 std::shared_ptr<const TSFolderEntryNames> TSFolderEntryNames::forPath(const QByteArray &path, quint32 *offset)
 {
     const qsizetype slash = path.lastIndexOf('/');
@@ -32,14 +37,15 @@ QByteArray TSFolderEntryNames::path(quint32 offset) const
 
 std::array<QByteArrayView, 3> TSFolderEntryNames::pathPieces(quint32 offset) const
 {
-    return {m_folderPath, m_folderPath.endsWith('/') ? QByteArrayView() : QByteArrayView("/", 1),
-            QByteArrayView(name(offset))};
+    return {m_folderPath, separator(), QByteArrayView(name(offset))};
+}
+
+QByteArrayView TSFolderEntryNames::separator() const
+{
+    return m_folderPath.endsWith('/') ? QByteArrayView() : QByteArrayView("/", 1);
 }
 
 quint64 TSFolderEntryNames::pathHash(quint32 offset) const
 {
-    quint64 hash = TSFNVOffsetBasis;
-    for (const QByteArrayView piece : pathPieces(offset))
-        hash = TSBytesHash(piece, hash);
-    return hash;
+    return TSBytesHash(QByteArrayView(name(offset)), m_folderHash);
 }

@@ -15,7 +15,7 @@
 class TSFolderEntryNames
 {
 public:
-    explicit TSFolderEntryNames(QByteArray folderPath) : m_folderPath(std::move(folderPath)) {}
+    explicit TSFolderEntryNames(QByteArray folderPath);
 
     // The block of one path: its folder and its last component, whose offset
     // is stored through offset. "/" is the empty name in the empty folder.
@@ -36,8 +36,15 @@ public:
     std::array<QByteArrayView, 3> pathPieces(quint32 offset) const;
     // TSBytesHash() of that path, without building it.
     quint64 pathHash(quint32 offset) const;
+    // TSBytesHash() of the path up to its name (the folder's path and the
+    // separator): the same for every entry, where their path hashes start.
+    quint64 folderHash() const { return m_folderHash; }
 
 private:
+    // What joins a name to the folder's path: nothing after a path that ends in "/".
+    QByteArrayView separator() const;
+
     QByteArray m_folderPath;
+    quint64 m_folderHash;
     QByteArray m_names;
 };

@@ -1,6 +1,7 @@
 #include "TSFileSystemItemCache.h"
 
 #include "FileTestSupport.h"
+#include "TSFolderEntryNames.h"
 #include "TSFileSystemItemRep.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,46 @@ TEST_F(TSFileSystemItemCacheTest, IgnoresMissingItemsAndBaseFolders)
     cache.addFileSystemItemRep(TSFileSystemItemRep::makeWithURL(url("/z/a"), QUrl(), false, false), QUrl());
     EXPECT_EQ(find("/z/a", "/z"), nullptr);
     EXPECT_EQ(find("/x", "/x", true), nullptr);
+}
+
+// A listing asks for its names in one call; it must find what was filed one
+// by one as well as what listings filed, whichever way its folder is spelt,
+// and nothing of a folder where nothing was filed.
+TEST_F(TSFileSystemItemCacheTest, ListingsFindItemsFiledOneByOneOrAtOnce)
+{
+    const auto single = add("/x/a/one", "/x");
+    const auto top = add("/top", "/x");
+    const QList<std::shared_ptr<TSFileSystemItemRep>> listed = {
+        TSFileSystemItemRep::makeWithURL(url("/x/a/two"), QUrl(), false, false),
+        TSFileSystemItemRep::makeWithURL(url("/x/b/three"), QUrl(), false, false)};
+    cache.addFileSystemItemReps(listed, "/x");
+    const auto lookUp = [this](const char *folder, const std::vector<const char *> &names, const char *basePath) {
+        TSFolderEntryNames entries(folder);
+        std::vector<quint32> offsets;
+        for (const char *name : names)
+            offsets.push_back(entries.append(name));
+        return cache.cachedFileSystemItemRepsForNames(entries, offsets, basePath);
+    };
+    using Items = QList<std::shared_ptr<TSFileSystemItemRep>>;
+    const struct {
+        const char *folder;
+        std::vector<const char *> names;
+        const char *basePath;
+        Items expected;
+    } cases[] = {
+        {"/x/a", {"one", "two", "none"}, "/x", {single, listed.at(0), nullptr}},
+        {"/x/a/", {"two", "one"}, "/x", {listed.at(0), single}},
+        {"/x/b", {"three", "one"}, "/x", {listed.at(1), nullptr}},
+        {"", {"top"}, "/x", {top}},
+        {"/", {"top"}, "/x", {top}},
+        {"/x/c", {"one", "two", "three"}, "/x", {nullptr, nullptr, nullptr}},
+        {"/x/a", {"one", "two"}, "/y", {nullptr, nullptr}},
+    };
+    for (const auto &test : cases)
+        EXPECT_EQ(lookUp(test.folder, test.names, test.basePath), test.expected) << test.folder;
+
+    cache.invalidateFileRepsForURL(url("/x/a/one"), false);
+    EXPECT_EQ(lookUp("/x/a", {"one", "two"}, "/x"), (Items{nullptr, listed.at(0)}));
 }
 
 TEST_F(TSFileSystemItemCacheTest, InvalidatingABaseFolderDropsItsRootAndItems)

@@ -8,6 +8,10 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -360,6 +364,57 @@ TEST_F(TSFolderTreeHashTest, AStopEndsTheHashAsCancelledAndStoresNothing)
     ASSERT_TRUE(completed->try_acquire_for(kGenerousDeadline));
     EXPECT_EQ(error, PLError(PLError::CocoaDomain, TSUserCancelledErrorCode));
     EXPECT_EQ(root->contentOnlyHash(), TSHashNotComputed);
+}
+
+// How many of this process's descriptors are open on something in the folder.
+static qsizetype descriptorsOpenBelow(const QByteArray &folderPath)
+{
+    qsizetype count = 0;
+    for (const auto &descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(descriptor.path(), error).string();
+        count += !error && QByteArray::fromStdString(target).startsWith(folderPath);
+    }
+    return count;
+}
+
+// None of the folder's descriptors open, waiting for the last batch, which
+// lets go of its folder just after reporting.
+static bool leavesNothingOpenBelow(const QByteArray &folderPath)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kGenerousDeadline;
+    while (descriptorsOpenBelow(folderPath) > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return descriptorsOpenBelow(folderPath) == 0;
+}
+
+// Each listed folder hands its descriptor on to the reading of its files:
+// whether the walk reads files there, finds none, or is stopped first,
+// every one is closed once the hash is done.
+TEST_F(TSFolderTreeHashTest, HashingATreeLeavesNoFolderOpen)
+{
+    FolderFixture folder;
+    makeTree(folder);
+    folder.makeFolder("outer/inner");
+    folder.writeFile("outer/inner/z", "zeta");
+    const auto root = folder.root();
+    const HashResult hashed = hashItem(root, FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, nullptr);
+    ASSERT_TRUE(hashed.error.isNull());
+    EXPECT_EQ(findItem(root, "/outer/inner/z")->contentOnlyHash(), chunkedHash("zeta"));
+    EXPECT_EQ(findItem(root, "/docs/deep/c.txt")->contentOnlyHash(), chunkedHash("gamma"));
+    EXPECT_TRUE(leavesNothingOpenBelow(folder.nativePath()));
+
+    // Stopped at the first file read: the folders walked after the stop read nothing.
+    FolderFixture other;
+    makeTree(other);
+    other.makeFolder("outer/inner");
+    other.writeFile("outer/inner/z", "zeta");
+    std::atomic<bool> stop = false;
+    TSFileHashCache::setBeforeFileReadHookForTesting([&stop] { stop = true; });
+    const HashResult stopped = hashItem(other.root(), FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, &stop);
+    TSFileHashCache::setBeforeFileReadHookForTesting(nullptr);
+    EXPECT_EQ(stopped.error, PLError(PLError::CocoaDomain, TSUserCancelledErrorCode));
+    EXPECT_TRUE(leavesNothingOpenBelow(other.nativePath()));
 }
 
 // Without a stop flag of the caller's, the hash is stored like any other.
