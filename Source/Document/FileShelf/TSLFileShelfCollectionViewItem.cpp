@@ -363,8 +363,17 @@ void TSLFileShelfCollectionViewItem::mouseMoveEvent(QMouseEvent *event)
     if (m_pressed && !m_renaming && (event->buttons() & Qt::LeftButton) &&
         (event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
         m_pressed = false;
-        if (m_shelf)
-            m_shelf->beginDraggingFile(file(), grab());
+        // The drag runs its own loop, during which the shelf may rebuild its
+        // tiles: it starts from the event loop, not inside this tile's handler.
+        if (QPointer<TSLFileShelfViewController> shelf = m_shelf) {
+            QMetaObject::invokeMethod(
+                shelf,
+                [shelf, file = file(), image = grab()] {
+                    if (shelf)
+                        shelf->beginDraggingFile(file, image);
+                },
+                Qt::QueuedConnection);
+        }
         return;
     }
     QFrame::mouseMoveEvent(event);

@@ -211,7 +211,9 @@ QSize TSLFileShelfViewController::proposedItemSizeForCount(int shelfWidth, qsize
 QSize TSLFileShelfViewController::proposedItemSize() const
 {
     // While a file of the shelf is dragged over it the gap stands in its place: the count stays.
-    return proposedItemSizeForCount(m_scrollView ? m_scrollView->width() : 0, m_items.size());
+    // The shelf's own width (the scroll view follows it only once laid out).
+    const QWidget *root = m_scrollView ? m_scrollView->parentWidget() : nullptr;
+    return proposedItemSizeForCount(root ? root->width() : 0, m_items.size());
 }
 
 std::shared_ptr<TSFile> TSLFileShelfViewController::fileForGUID(const QString &GUID) const
