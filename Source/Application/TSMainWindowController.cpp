@@ -406,7 +406,7 @@ Qt::DropAction TSMainWindowController::dragOperationForDrop(const QDropEvent *in
     if (!info->source())
         return Qt::CopyAction;
     TSLFileShelfViewController *shelf = TSLFileShelfViewController::shelfForWidget(info->source());
-    const bool fromAnotherWindow = shelf && shelf->isViewLoaded() && shelf->view()->window() != window();
+    const bool fromAnotherWindow = shelf && shelf->isViewLoaded() && shelf->view()->window() != window()->window();
     return fromAnotherWindow && TSLDragAndDropHelpers::internalFileFromDraggingInfoSource(info->source(), info->mimeData())
                ? Qt::MoveAction
                : Qt::IgnoreAction;

@@ -355,6 +355,8 @@ TEST_F(TSMainWindowScreenTest, AShelfFileDraggedToAnotherComparisonWindowMovesTh
     sourceWindow->setGeometry(0, 0, 790, 700);
     targetWindow->setGeometry(800, 0, 790, 700);
     ASSERT_TRUE(spinUntil([&] { return shelfTiles(source).size() == 3; }));
+    sourceWindow->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(sourceWindow));
     spinFor(400);
     TSLFileShelfCollectionViewItem *moved = shelfTiles(source).at(2);
     const QString movedName = moved->file()->resource()->displayName();

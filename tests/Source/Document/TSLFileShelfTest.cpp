@@ -323,6 +323,13 @@ TEST(TSLDragAndDropHelpers, DropsBecomeFileURLsOnce)
         qsizetype count = -1;
         int calls = 0;
     };
+    // The fixture's files lie in the temporary folder, so each comes back as a durable copy of the same name.
+    const auto namesOf = [](const QList<QUrl> &urls) {
+        QStringList names;
+        for (const QUrl &url : urls)
+            names << url.fileName();
+        return names;
+    };
     const auto perform = [](const QObject *source, const QMimeData &data, Outcome &outcome) {
         TSLDragAndDropHelpers helpers;
         return helpers.performDragOperation(source, &data, [&outcome](const QList<QUrl> &urls, qsizetype count) {
@@ -339,7 +346,8 @@ TEST(TSLDragAndDropHelpers, DropsBecomeFileURLsOnce)
     EXPECT_TRUE(perform(nullptr, files, dropped));
     EXPECT_EQ(dropped.calls, 1);
     EXPECT_EQ(dropped.count, 3);
-    EXPECT_EQ(dropped.urls, urlsOf());
+    EXPECT_EQ(namesOf(dropped.urls), namesOf(urlsOf()));
+    EXPECT_NE(dropped.urls, urlsOf());
 
     // A file of another window's shelf: its data file, nothing read from the drag.
     QMimeData shelfDrag;
@@ -359,7 +367,7 @@ TEST(TSLDragAndDropHelpers, DropsBecomeFileURLsOnce)
     browser.setText(urlsOf().at(0).toLocalFile() + QStringLiteral("\nnot a path\n") + urlsOf().at(2).toLocalFile());
     Outcome fromBrowser;
     EXPECT_TRUE(perform(nullptr, browser, fromBrowser));
-    EXPECT_EQ(fromBrowser.urls, (QList<QUrl>{urlsOf().at(0), urlsOf().at(2)}));
+    EXPECT_EQ(namesOf(fromBrowser.urls), namesOf({urlsOf().at(0), urlsOf().at(2)}));
 
     // Plain text from elsewhere is no file: the caller stages it as text.
     QMimeData text;
