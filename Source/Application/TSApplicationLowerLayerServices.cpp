@@ -8,7 +8,9 @@
 #include "TSFileUTIFetchTask.h"
 #include "TSLGitCommit.h"
 #include "TSFolderScopeClassRegistration.h"
+#include "TSLFileShelfViewController.h"
 #include "TSLImageScopeClassRegistration.h"
+#include "TSLPasteboardContent.h"
 #include "TSLOpenCommitViewController.h"
 #include "TSMainWindowController.h"
 #include "TSLRecentGitRepositoryManager.h"
@@ -43,6 +45,13 @@ void installApplicationServicesForLowerLayers()
     });
     TSMainWindowController::setDroppedFilesIntake([](const QList<QUrl> &fileURLs, TSMainWindowController *windowController) {
         TSStagingController::sharedController().addURLsFromDrag(fileURLs, windowController, true);
+    });
+    TSMainWindowController::setDroppedPasteboardIntake(
+        [](const TSLPasteboardContent &content, TSMainWindowController *windowController) {
+            TSStagingController::sharedController().addDragPasteboard(content, windowController);
+        });
+    TSLFileShelfViewController::setFileMover([](const QList<std::shared_ptr<TSFile>> &files) {
+        TSStagingController::sharedController().moveFiles(files, nullptr, true, true);
     });
     // Lives as long as the application, as the staging controller does.
     static TSChangesetStagingChangesets changesets;

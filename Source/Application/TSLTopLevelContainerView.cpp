@@ -90,8 +90,9 @@ void TSLTopLevelContainerView::dragLeaveEvent(QDragLeaveEvent *event)
 void TSLTopLevelContainerView::dropEvent(QDropEvent *event)
 {
     TSDragAndDropDelegate *delegate = dragAndDropDelegate();
+    // The delegate sets the operation it performed (a shelf file moves).
     if (delegate && delegate->performDragOperation(event, this))
-        event->acceptProposedAction();
+        event->accept();
     else
         event->ignore();
 }

@@ -39,6 +39,10 @@ constexpr const char *OpenTitle = "Open\u2026";
 constexpr const char *OpenRecentTitle = "Open Recent";
 constexpr const char *AddFileTitle = "Add File\u2026";
 constexpr const char *AddHistoryFileTitle = "Add History File\u2026";
+constexpr const char *ItemATitle = "Item A";
+constexpr const char *ItemBTitle = "Item B";
+// A side's item shows its plain title and no menu unless the front comparison gives it its file's.
+constexpr const char *SideItemTitlePropertyName = "sideItemTitle";
 constexpr const char *OpenCommitTitle = "Open Commit\u2026";
 constexpr const char *MergeFromComparisonTitle = "Merge from Comparison";
 constexpr const char *CloseComparisonTitle = "Close Comparison";
@@ -306,6 +310,12 @@ void TSMainMenu::buildFileItems()
                   {TSKeyEquivalent(Qt::Key_O, {Command, Shift}), TSKeyEquivalent(Qt::Key_O, {Command, Option, Shift})});
     addActionItem(menu, AddHistoryFileTitle, "addNewHistoryFile");
     addActionItem(menu, OpenCommitTitle, "openCommitAction");
+    menu->addSeparator();
+    // The front comparison names each side's file here and gives it a menu of its commands.
+    for (const char *title : {ItemATitle, ItemBTitle}) {
+        QAction *item = addActionItem(menu, title, title == ItemATitle ? "itemAAction" : "itemBAction");
+        item->setProperty(SideItemTitlePropertyName, QString::fromUtf8(title));
+    }
     menu->addSeparator();
     addActionItem(menu, MergeFromComparisonTitle, "newMergeDocumentFromCurrentDocument",
                   {TSKeyEquivalent(Qt::Key_M, {Command, Shift})});
@@ -632,6 +642,12 @@ void TSMainMenu::validateItems(QMenu *menu)
         const QByteArray action = actionOf(item);
         if (action.isEmpty())
             continue;
+        if (const QVariant title = item->property(SideItemTitlePropertyName); title.isValid()) {
+            item->setText(title.toString());
+            item->setIcon(QIcon());
+            item->setMenu(static_cast<QMenu *>(nullptr));
+            item->setVisible(true);
+        }
         if (TSMainWindowController::forwardedActions().contains(action)) {
             item->setEnabled(controller && controller->validateMenuItem(item));
             continue;

@@ -6,6 +6,9 @@
 #include "TSDocumentController.h"
 #include "TSDocumentViewController.h"
 #include "TSDropNewFilesOverlayController.h"
+#include "TSLDragAndDropHelpers.h"
+#include "TSLFileShelfViewController.h"
+#include "TSLPasteboardContent.h"
 #include "TSLMainWindowTabAccessoryViewController.h"
 #include "TSLMainWindowTitleResolver.h"
 #include "TSLResponderChain.h"
@@ -113,11 +116,22 @@ TSMainWindowController::DroppedFilesIntake &droppedFilesIntake()
     return intake;
 }
 
+TSMainWindowController::DroppedPasteboardIntake &droppedPasteboardIntake()
+{
+    static TSMainWindowController::DroppedPasteboardIntake intake;
+    return intake;
+}
+
 } // namespace
 
 void TSMainWindowController::setDroppedFilesIntake(DroppedFilesIntake intake)
 {
     droppedFilesIntake() = std::move(intake);
+}
+
+void TSMainWindowController::setDroppedPasteboardIntake(DroppedPasteboardIntake intake)
+{
+    droppedPasteboardIntake() = std::move(intake);
 }
 
 TSMainWindowController::TSMainWindowController(QObject *parent)
@@ -387,14 +401,22 @@ TSDropNewFilesOverlayController *TSMainWindowController::overlayController() con
     return m_overlayController;
 }
 
+Qt::DropAction TSMainWindowController::dragOperationForDrop(const QDropEvent *info)
+{
+    if (!info->source())
+        return Qt::CopyAction;
+    TSLFileShelfViewController *shelf = TSLFileShelfViewController::shelfForWidget(info->source());
+    const bool fromAnotherWindow = shelf && shelf->isViewLoaded() && shelf->view()->window() != window()->window();
+    return fromAnotherWindow && TSLDragAndDropHelpers::internalFileFromDraggingInfoSource(info->source(), info->mimeData())
+               ? Qt::MoveAction
+               : Qt::IgnoreAction;
+}
+
 Qt::DropAction TSMainWindowController::draggingEntered(QDropEvent *info, QWidget *draggingTarget)
 {
-    // Drags that start inside the application are file-shelf items of some
-    // document; only another document's item may be dropped, and the shelf
-    // that tells them apart is not part of these windows yet.
-    if (info->source())
+    const Qt::DropAction operation = dragOperationForDrop(info);
+    if (operation == Qt::IgnoreAction)
         return Qt::IgnoreAction;
-    const Qt::DropAction operation = Qt::CopyAction;
     m_activeDraggingTargets.clear();
     m_activeDraggingTargets.insert(draggingTarget);
     QPointer<TSDropNewFilesOverlayController> overlayAtEntry = m_overlayController;
@@ -408,24 +430,38 @@ Qt::DropAction TSMainWindowController::draggingEntered(QDropEvent *info, QWidget
     return operation;
 }
 
-Qt::DropAction TSMainWindowController::draggingUpdated(QDropEvent *, QWidget *)
+Qt::DropAction TSMainWindowController::draggingUpdated(QDropEvent *info, QWidget *)
 {
-    return Qt::CopyAction;
+    return dragOperationForDrop(info);
 }
 
 bool TSMainWindowController::performDragOperation(QDropEvent *info, QWidget *)
 {
     m_activeDraggingTargets.clear();
     endDropNewFilesOverlayWithAnimation(false);
-    QList<QUrl> fileURLs;
-    for (const QUrl &url : info->mimeData()->urls()) {
-        if (url.isLocalFile())
-            fileURLs.append(url);
-    }
-    const DroppedFilesIntake &intake = droppedFilesIntake();
-    if (fileURLs.isEmpty() || !intake)
+    const Qt::DropAction operation = dragOperationForDrop(info);
+    if (operation == Qt::IgnoreAction)
         return false;
-    intake(fileURLs, this);
+    QList<QUrl> fileURLs;
+    TSLDragAndDropHelpers helpers;
+    const bool tookFiles = helpers.performDragOperation(info->source(), info->mimeData(),
+                                                        [&fileURLs](const QList<QUrl> &urls, qsizetype) { fileURLs = urls; });
+    if (tookFiles) {
+        const DroppedFilesIntake &intake = droppedFilesIntake();
+        if (!intake)
+            return false;
+        intake(fileURLs, this);
+        info->setDropAction(operation);
+        return true;
+    }
+    // Text or an image, also that of a shelf file the application wrote itself.
+    TSLPasteboardContent content = TSLPasteboardContent::fromMimeData(info->mimeData());
+    content.fileURLs.clear();
+    const DroppedPasteboardIntake &pasteboardIntake = droppedPasteboardIntake();
+    if (content.isEmpty() || !pasteboardIntake)
+        return false;
+    pasteboardIntake(content, this);
+    info->setDropAction(operation);
     return true;
 }
 

@@ -21,6 +21,7 @@ class TSDocument;
 class TSDocumentViewController;
 class TSDropNewFilesOverlayController;
 class TSLMainWindowTabAccessoryViewController;
+struct TSLPasteboardContent;
 class TSLMainWindowTitleView;
 class TSLToolbar;
 class TSLToolbarItem;
@@ -152,6 +153,14 @@ public:
     // fills it in at start-up with its intake; until then a drop is refused.
     using DroppedFilesIntake = std::function<void(const QList<QUrl> &fileURLs, TSMainWindowController *windowController)>;
     static void setDroppedFilesIntake(DroppedFilesIntake intake);
+    // Takes dragged content that is no file (text, an image): the intake of
+    // pasteboards, filled in the same way.
+    using DroppedPasteboardIntake = std::function<void(const TSLPasteboardContent &content, TSMainWindowController *windowController)>;
+    static void setDroppedPasteboardIntake(DroppedPasteboardIntake intake);
+    // A drag that began in this application moves a shelf file of another
+    // window here; any other drag from inside is refused; drags from
+    // elsewhere are copies.
+    Qt::DropAction dragOperationForDrop(const QDropEvent *info);
 
     Qt::DropAction draggingEntered(QDropEvent *info, QWidget *draggingTarget) override;
     Qt::DropAction draggingUpdated(QDropEvent *info, QWidget *draggingTarget) override;

@@ -2,6 +2,7 @@
 
 #include "TSDifference.h"
 #include "TSFile.h"
+#include "TSGitResource.h"
 #include "TSLGitMergeInformation.h"
 #include "TSResource.h"
 #include "TSUndoManager.h"
@@ -54,6 +55,17 @@ void TSFileArrayController::cleanUp()
     removeDifferencesWhere([](const TSDifference &) { return true; });
     for (const auto &file : std::as_const(m_content))
         file->cleanUp();
+}
+
+qsizetype TSFileArrayController::numberOfDependentFilesFor(const TSFile *file) const
+{
+    const std::shared_ptr<TSResource> resource = file ? file->resource() : nullptr;
+    if (!resource)
+        return 0;
+    return std::count_if(m_content.begin(), m_content.end(), [&resource](const std::shared_ptr<TSFile> &listed) {
+        const auto version = listed ? std::dynamic_pointer_cast<TSGitResource>(listed->resource()) : nullptr;
+        return version && version->parentResource() == resource;
+    });
 }
 
 void TSFileArrayController::rearrangeObjects()

@@ -69,6 +69,9 @@ public:
     const FileList &arrangedObjects() const { return m_content; }
     // Whether the resource of any listed file lies in a Git repository.
     bool someArrangedObjectIsInGitRepository() const;
+    // The listed versions of the file taken from Git: files whose Git
+    // resource has the file's very resource as parent.
+    qsizetype numberOfDependentFilesFor(const TSFile *file) const;
     void rearrangeObjects();
 
     // The differences made so far for compared pairs.

@@ -2,6 +2,7 @@
 
 #include "TSComparisonDocument.h"
 #include "TSComparisonViewController.h"
+#include "TSLFileShelfViewController.h"
 #include "TSFileArrayController.h"
 #include "TSLLoadingViewHostView.h"
 #include "TSLToolbar.h"
@@ -82,6 +83,16 @@ void TSComparisonDocumentViewController::loadView()
     addChildViewController(comparison);
     m_comparisonViewController = comparison;
     comparison->setDocumentFileArrayController(m_fileArrayController);
+    if (comparison->hasFileShelf()) {
+        auto *shelf = new TSLFileShelfViewController(comparison);
+        shelf->setFileArrayController(m_fileArrayController);
+        QPointer<TSComparisonViewController> weakComparison = comparison;
+        shelf->setFileHistoryHandler([weakComparison](const std::shared_ptr<TSFile> &file) {
+            if (weakComparison)
+                weakComparison->showHistoryForFile(file);
+        });
+        comparison->setFileShelfViewController(shelf);
+    }
     comparison->view();
     updateComparisonUI();
 }
@@ -120,8 +131,11 @@ void TSComparisonDocumentViewController::setFileArrayController(TSFileArrayContr
         return;
     disconnect(m_arrangedObjectsConnection);
     m_fileArrayController = controller;
-    if (m_comparisonViewController)
+    if (m_comparisonViewController) {
         m_comparisonViewController->setDocumentFileArrayController(controller);
+        if (auto *shelf = qobject_cast<TSLFileShelfViewController *>(m_comparisonViewController->fileShelfViewController()))
+            shelf->setFileArrayController(controller);
+    }
     if (!controller)
         return;
     m_arrangedObjectsConnection = connect(controller, &TSFileArrayController::arrangedObjectsChanged, this,

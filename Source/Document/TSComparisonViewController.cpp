@@ -534,6 +534,8 @@ void TSComparisonViewController::toggleFiles(QObject *)
 
 bool TSComparisonViewController::validateUserInterfaceItem(QAction *item)
 {
+    if (bool enabled = false; validateHostMenuItem(item, &enabled))
+        return enabled;
     const QByteArray action = menuActionOf(item);
     const bool pairAction = action == "swapAB" || action == "selectABNext" || action == "selectABPrevious";
     if (!pairAction)
@@ -548,6 +550,8 @@ bool TSComparisonViewController::validateUserInterfaceItem(QAction *item)
 
 bool TSComparisonViewController::validateMenuItem(QAction *item)
 {
+    if (bool enabled = false; validateHostMenuItem(item, &enabled))
+        return enabled;
     const QByteArray action = menuActionOf(item);
     if (action == "toggleFiles") {
         if (m_fileShelfViewController) {

@@ -10,6 +10,7 @@
 #include "UTType.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 
 #include <sys/stat.h>
@@ -296,6 +297,37 @@ QStringList TSLFilePropertiesDataController::extendedAttributeKeysSortedFor(cons
 {
     // A map's keys come sorted by plain string comparison.
     return extendedAttributesFor(file).keys();
+}
+
+QString TSLFilePropertiesDataController::displayNameForExtendedAttribute(const QString &name)
+{
+    // Attributes that files brought from other systems keep in the user
+    // namespace read as they did there.
+    static const QString UserNamespace = QStringLiteral("user.");
+    static const QString MetadataPrefix = QStringLiteral("com.apple.metadata:");
+    static const QHash<QString, QString> displayNames = {
+        {QStringLiteral("com.apple.quarantine"), QStringLiteral("Quarantine")},
+        {QStringLiteral("com.apple.macl"), QStringLiteral("MACL")},
+        {QStringLiteral("com.apple.provenance"), QStringLiteral("Provenance")},
+        {QStringLiteral("com.apple.FinderInfo"), QStringLiteral("Finder Info")},
+        {QStringLiteral("com.apple.ResourceFork"), QStringLiteral("Resource Fork")},
+        {QStringLiteral("com.apple.rootless"), QStringLiteral("Rootless")},
+        {QStringLiteral("com.apple.lastuseddate#PS"), QStringLiteral("Last Used Date")},
+    };
+    const QString bare = name.startsWith(UserNamespace) ? name.mid(UserNamespace.size()) : name;
+    if (const auto known = displayNames.constFind(bare); known != displayNames.constEnd())
+        return *known;
+    if (bare.startsWith(MetadataPrefix))
+        return QString(bare).remove(MetadataPrefix);
+    return name;
+}
+
+QStringList TSLFilePropertiesDataController::extendedAttributeKeyStringsSortedFor(const TSFile *file)
+{
+    QStringList names;
+    for (const QString &name : extendedAttributeKeysSortedFor(file))
+        names << displayNameForExtendedAttribute(name);
+    return names;
 }
 
 TSStringEncoding TSLFilePropertiesDataController::encodingFor(TSFile *file)

@@ -61,8 +61,13 @@ public:
     // The permissions as four octal digits ("0644").
     static std::optional<QString> permissionNumberStringFor(const TSFile *file);
     static QMap<QString, QByteArray> extendedAttributesFor(const TSFile *file);
-    // The names, sorted; shown as they are.
+    // The names, sorted by plain string comparison.
     static QStringList extendedAttributeKeysSortedFor(const TSFile *file);
+    // Their display names in the same order.
+    static QStringList extendedAttributeKeyStringsSortedFor(const TSFile *file);
+    // A known attribute's name ("user.com.apple.quarantine" reads
+    // "Quarantine"), the metadata prefix dropped, else the name itself.
+    static QString displayNameForExtendedAttribute(const QString &name);
     // The invalid encoding without a loaded text.
     static TSStringEncoding encodingFor(TSFile *file);
     static bool hasUTF8BOMFor(TSFile *file);

@@ -3,6 +3,8 @@
 #include "PLByteCountFormatter.h"
 #include "PLDateFormatterTSLGitFormatters.h"
 #include "TSFile.h"
+#include "TSImageAdditions.h"
+#include "TSSymbolConfiguration.h"
 #include "TSLSymbolImage.h"
 #include "TSThemeColors.h"
 #include "TSScopeViewControlling.h"
@@ -23,12 +25,9 @@ namespace {
 
 const QString HeaderCellIdentifier = QStringLiteral("header");
 const QString ContentCellIdentifier = QStringLiteral("content");
-const QString HeaderASymbol = QStringLiteral("a.square.fill");
-const QString HeaderBSymbol = QStringLiteral("b.square.fill");
 const QString HeaderAToolTip = QStringLiteral("File A");
 const QString HeaderBToolTip = QStringLiteral("File B");
 const QString WithBOMText = QStringLiteral(", with BOM");
-constexpr int HeaderIconPointSize = 17;
 constexpr int PopoverWidthPadding = 20;
 constexpr int PopoverHeightPadding = 80;
 
@@ -195,7 +194,7 @@ TSLFilePropertiesViewController::Cell TSLFilePropertiesViewController::cellForRo
         return permissionsCell(file, side);
     case ExtendedAttributesRow: {
         // Shown only when the two differ.
-        const QStringList names = Data::extendedAttributeKeysSortedFor(file);
+        const QStringList names = Data::extendedAttributeKeyStringsSortedFor(file);
         return names.isEmpty() ? missingCell() : valueCell(names.join(QLatin1Char('\n')), true);
     }
     case EncodingRow:
@@ -342,17 +341,17 @@ void TSLFilePropertiesViewController::viewDidLoad()
         item->setData(Qt::UserRole, identifiers[size_t(column)]);
         m_tableView->setHorizontalHeaderItem(column, item);
     }
-    const auto setHeaderIcon = [&](int column, const QString &symbol, const QString &toolTip) {
+    const auto setHeaderIcon = [&](int column, const QIcon &badge, const QString &toolTip) {
         QTableWidgetItem *item = m_tableView->horizontalHeaderItem(column);
-        const QPixmap pixmap = TSLSymbolImage::pixmapForSymbol(symbol, HeaderIconPointSize, accent);
-        if (pixmap.isNull())
+        const QIcon icon = iconWithConfiguration(badge, headerIconConfigurationWithColor(accent));
+        if (icon.isNull())
             item->setText(item->data(Qt::UserRole).toString());
         else
-            item->setIcon(QIcon(pixmap));
+            item->setIcon(icon);
         item->setToolTip(toolTip);
     };
-    setHeaderIcon(1, HeaderASymbol, HeaderAToolTip);
-    setHeaderIcon(2, HeaderBSymbol, HeaderBToolTip);
+    setHeaderIcon(1, headerAIcon(), HeaderAToolTip);
+    setHeaderIcon(2, headerBIcon(), HeaderBToolTip);
     reloadData();
 }
 

@@ -6,16 +6,13 @@
 #include "TSLGitMergeInformation.h"
 #include "TSLHistoryItemViewController.h"
 #include "TSLMergeColumnHeaderViewController.h"
+#include "TSLShelfHeightAnimator.h"
 #include "TSThemeColors.h"
 
-#include <QEasingCurve>
 #include <QEvent>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
-#include <cmath>
 #include <utility>
 
 TSLMergeShelfViewController::TSLMergeShelfViewController(QObject *parent)
@@ -91,7 +88,7 @@ TSLComparisonLayout *TSLMergeShelfViewController::comparisonLayout() const
 
 QVariantAnimation *TSLMergeShelfViewController::runningAnimation() const
 {
-    return m_animation;
+    return m_animator ? m_animator->runningAnimation() : nullptr;
 }
 
 static QFrame *mergeShelfLine(QWidget *parent)
@@ -122,9 +119,7 @@ void TSLMergeShelfViewController::viewDidLoad()
 {
     TSViewController::viewDidLoad();
     QWidget *shelf = view();
-    m_opacity = new QGraphicsOpacityEffect(shelf);
-    m_opacity->setOpacity(1);
-    shelf->setGraphicsEffect(m_opacity);
+    m_animator = new TSLShelfHeightAnimator(shelf, DesiredShelfHeight, this);
     m_comparisonLayout = new TSLComparisonLayout(m_containerView);
     m_comparisonLayout->setHasSwapButton(false);
     m_comparisonLayout->setType(2);
@@ -248,66 +243,10 @@ void TSLMergeShelfViewController::setPanelHidden(bool hidden, bool animated, std
 
 void TSLMergeShelfViewController::setHidden(bool hidden, bool animated, std::function<void(bool)> completionHandler)
 {
-    const auto report = [](const std::function<void(bool)> &handler, bool finished) {
-        if (handler)
-            handler(finished);
-    };
-    if (!isViewLoaded()) {
-        report(completionHandler, true);
+    if (!m_animator) {
+        if (completionHandler)
+            completionHandler(true);
         return;
     }
-    QWidget *shelf = view();
-    const int targetHeight = hidden ? 0 : DesiredShelfHeight;
-    const double targetOpacity = hidden ? 0 : 1;
-    // A later call retargets: the earlier one's animation stops and it reports not finished.
-    const quint64 generation = ++m_animationGeneration;
-    std::function<void(bool)> superseded = std::exchange(m_pendingCompletion, nullptr);
-    if (m_animation)
-        m_animation->stop();
-    if (!animated) {
-        shelf->setFixedHeight(targetHeight);
-        m_opacity->setOpacity(targetOpacity);
-        shelf->setHidden(hidden);
-        report(superseded, false);
-        report(completionHandler, true);
-        return;
-    }
-    if (!hidden && shelf->isHidden()) {
-        shelf->setFixedHeight(0);
-        m_opacity->setOpacity(0);
-        shelf->setHidden(false);
-    }
-    const int startHeight = shelf->height();
-    const double startOpacity = m_opacity->opacity();
-    auto *animation = new QVariantAnimation(this);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setDuration(200);
-    animation->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(animation, &QVariantAnimation::valueChanged, this, [=, this](const QVariant &value) {
-        const double t = value.toDouble();
-        if (isViewLoaded()) {
-            view()->setFixedHeight(int(std::lround(startHeight + (targetHeight - startHeight) * t)));
-            m_opacity->setOpacity(startOpacity + (targetOpacity - startOpacity) * t);
-        }
-    });
-    connect(animation, &QVariantAnimation::finished, this, [this, hidden, generation] { finishAnimation(hidden, generation); });
-    m_animation = animation;
-    m_pendingCompletion = std::move(completionHandler);
-    report(superseded, false);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void TSLMergeShelfViewController::finishAnimation(bool hidden, quint64 generation)
-{
-    // Only the latest request may settle the shelf.
-    if (generation != m_animationGeneration)
-        return;
-    std::function<void(bool)> completion = std::exchange(m_pendingCompletion, nullptr);
-    if (isViewLoaded()) {
-        view()->setHidden(hidden);
-        m_opacity->setOpacity(1);
-    }
-    if (completion)
-        completion(true);
+    m_animator->setHidden(hidden, animated, std::move(completionHandler));
 }

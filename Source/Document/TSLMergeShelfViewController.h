@@ -11,13 +11,13 @@
 #include <optional>
 
 class QFrame;
-class QGraphicsOpacityEffect;
 class QVariantAnimation;
 class TSFileArrayController;
 class TSLComparisonLayout;
 class TSLGitMergeInformation;
 class TSLHistoryItemViewController;
 class TSLMergeColumnHeaderViewController;
+class TSLShelfHeightAnimator;
 
 // The shelf above a merge of a Git conflict: a 60-point band whose three
 // columns stand over the comparison's panes (placed by the comparison's
@@ -90,7 +90,6 @@ protected:
 private:
     void mergeInformationDidChange();
     void didChangeAppearance();
-    void finishAnimation(bool hidden, quint64 generation);
 
     bool m_isDark = false;
     bool m_highContrast = false;
@@ -107,10 +106,7 @@ private:
     QPointer<QFrame> m_topLine;
     QPointer<QFrame> m_bottomLine;
     QPointer<TSLComparisonLayout> m_comparisonLayout;
-    QPointer<QGraphicsOpacityEffect> m_opacity;
-    QPointer<QVariantAnimation> m_animation;
-    std::function<void(bool)> m_pendingCompletion;
-    quint64 m_animationGeneration = 0;
+    QPointer<TSLShelfHeightAnimator> m_animator;
     QList<QMetaObject::Connection> m_fileConnections;
     QList<QMetaObject::Connection> m_informationConnections;
 };

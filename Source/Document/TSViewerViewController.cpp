@@ -93,6 +93,8 @@ void TSViewerViewController::placeInspectorSidebar(QWidget *sidebar)
 
 bool TSViewerViewController::validateMenuItem(QAction *item)
 {
+    if (bool enabled = false; validateHostMenuItem(item, &enabled))
+        return enabled;
     if (item->property("action").toByteArray() == "togglePixelInspector")
         return validatePixelInspectorMenuItem(item);
     return true;

@@ -5,6 +5,7 @@
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLFilePropertiesViewController.h"
+#include "TSLPopover.h"
 #include "TSPlaceholderViewController.h"
 #include "TSPluginController.h"
 #include "TSResource.h"
@@ -46,6 +47,11 @@ TSScopeLoadingViewController::TSScopeLoadingViewController(TSDocumentViewControl
 
 TSScopeLoadingViewController::~TSScopeLoadingViewController()
 {
+    // An open popover goes with its host, the properties table in it.
+    if (m_filesInfoPopover) {
+        disconnect(m_filesInfoPopover, nullptr, this, nullptr);
+        delete m_filesInfoPopover.data();
+    }
     setFileArrayController(nullptr);
     setScopeViewController(nullptr);
 }

@@ -12,6 +12,10 @@
 #include <optional>
 
 class QAction;
+class QIcon;
+class QMenu;
+class TSFile;
+class TSLPopover;
 class TSDocumentViewController;
 class TSFileArrayController;
 class TSLFilePropertiesViewController;
@@ -74,6 +78,53 @@ public:
     // The content of the file-properties popover; follows the installed scope's identifier.
     TSLFilePropertiesViewController *filePropertiesViewController() const { return m_filePropertiesViewController.get(); }
 
+    // The files of sides A (spot 1) and B (spot 2), and the "Item A" and
+    // "Item B" menus over them.
+    static inline const QString ItemATitle = QStringLiteral("Item A");
+    static inline const QString ItemBTitle = QStringLiteral("Item B");
+    static inline const QString NoItemTitle = QStringLiteral(" No Item");
+    static inline const QString RemoveFromComparisonToolTip = QStringLiteral("Remove this File from the Comparison, leave Comparison open");
+    static inline const QString MoveToNewComparisonTitle = QStringLiteral("Move to New Comparison");
+    static inline const QString MoveToNewComparisonToolTip = QStringLiteral("Opens a New Comparison with this File");
+    static inline const QString CompareWithPreviousVersionTitle = QStringLiteral("Compare with Previous Version");
+    static inline const QString CompareWithPreviousVersionToolTip =
+        QStringLiteral("Retrieves the most recent version from Git and compares those two");
+    static inline const QString AddFileTitle = QStringLiteral("Add File\u2026");
+    static inline const QString AddFileToolTip = QStringLiteral("Select a new File to be compared here");
+    static inline const QString ShowFilePropertiesTitle = QStringLiteral("Show File Properties");
+    static inline const QString HideFilePropertiesTitle = QStringLiteral("Hide File Properties");
+    // The title of a spot without a resource: -1 "Any Item", 0 "None", 1 "Item A", 2 "Item B".
+    static QString titleForSpot(int spot);
+    std::shared_ptr<TSFile> fileForSpot(int spot) const;
+    // A shown changeset item's resources decide; otherwise the file's.
+    std::shared_ptr<TSResource> resourceForSpot(int spot) const;
+    // " name", or " No Item" without a resource (drawn in the tertiary colour).
+    QString titleForItem(int spot) const;
+    static QIcon iconForItem(int spot);
+    // A new menu owned by the parent.
+    QMenu *menuForItem(int spot, QWidget *parent);
+    QAction *removeItemForFile(const std::shared_ptr<TSFile> &file, QObject *parent) const;
+    // Asks to save first; the file leaves the list on yes.
+    void itemMenuRemoveFile(const std::shared_ptr<TSFile> &file);
+    void itemMoveToNewComparison(const std::shared_ptr<TSFile> &file);
+    // The items exist to show a side's title and menu.
+    Q_INVOKABLE void itemAAction(QObject *) {}
+    Q_INVOKABLE void itemBAction(QObject *) {}
+    // For the items the host decides: true, with the answer in enabled.
+    bool validateHostMenuItem(QAction *item, bool *enabled);
+
+    // The file-properties popover: 0 closed, 1 opening, 2 shown, 3 closing.
+    int filePropertiesPopoverVisibilityState() const { return m_filePropertiesPopoverVisibilityState; }
+    bool canShowFileProperties() const;
+    void updateFilesInfo();
+    // Opens the popover under the sender button, else under the window's
+    // "Files Info" toolbar button; closes it once shown; while it opens or
+    // closes a toggle does nothing.
+    Q_INVOKABLE void toggleFileProperties(QObject *sender);
+    TSLPopover *filesInfoPopover() const;
+    // The "Files Info" item's symbol by the verdict.
+    static QString filesInfoSymbolForDifference(int filePropertiesDifference);
+
     TSScopeViewControlling *scopeViewController() const { return m_scopeViewController; }
     // The host owns the installed controller; the one replaced is deleted.
     void setScopeViewController(TSScopeViewControlling *controller);
@@ -116,6 +167,9 @@ private:
     QList<QMetaObject::Connection> m_resourceDeletedConnections;
     TSChangesetItem::Pointer m_changesetItem;
     std::unique_ptr<TSLFilePropertiesViewController> m_filePropertiesViewController;
+    QPointer<TSLPopover> m_filesInfoPopover;
+    int m_filePropertiesPopoverVisibilityState = 0;
+    QPointer<QMenu> m_itemMenus[2];
     TSScopeViewControlling *m_scopeViewController = nullptr;
     bool m_didBecomeReady = false;
     bool m_defersContentUntilReady = false;

@@ -6,7 +6,12 @@
 #include "ApplicationShellTestSupport.h"
 
 #include "PLUserDefaults.h"
+#include "TSFile.h"
+#include "TSFileArrayController.h"
+#include "TSLFileShelfCollectionViewItem.h"
+#include "TSLFileShelfViewController.h"
 #include "TSLMainWindowTabAccessoryViewController.h"
+#include "TSResource.h"
 #include "TSLTopLevelContainerView.h"
 #include "TSMainWindow.h"
 #include "TSScreenshotPath.h"
@@ -16,6 +21,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
 #include <QMimeData>
 #include <QScreen>
 #include <QTabBar>
@@ -24,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -244,6 +253,123 @@ TEST_F(TSMainWindowScreenTest, AFileDroppedOntoTheWindowIsStaged)
     EXPECT_EQ(documents().documents().size(), 1);
     spinFor(300);
     saveScreenshot(window, QStringLiteral("main-window-dropped-file-staged.png"));
+}
+
+// The shelf tiles of a document's window, once its three files are shown.
+QList<TSLFileShelfCollectionViewItem *> shelfTiles(TSDocument *document)
+{
+    QList<TSLFileShelfCollectionViewItem *> tiles;
+    for (TSLFileShelfCollectionViewItem *tile : document->mainWindowController()->window()->findChildren<TSLFileShelfCollectionViewItem *>()) {
+        if (tile->isVisible() && tile->file())
+            tiles << tile;
+    }
+    std::sort(tiles.begin(), tiles.end(), [](const QWidget *left, const QWidget *right) { return left->x() < right->x(); });
+    return tiles;
+}
+
+QStringList shelfNames(TSDocument *document)
+{
+    QStringList names;
+    for (const TSLFileShelfCollectionViewItem *tile : shelfTiles(document))
+        names << tile->file()->resource()->displayName();
+    return names;
+}
+
+// A drag as a hand makes it, through the X server: press on one point, move
+// in small steps (the drag starts after the first steps), release on the other.
+void dragWithThePointer(const QPoint &from, const QPoint &to)
+{
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                          QStringLiteral("mousedown"), QStringLiteral("1")};
+    constexpr int Steps = 12;
+    for (int step = 1; step <= Steps; ++step) {
+        const QPoint point = from + (to - from) * step / Steps;
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove") << QString::number(point.x())
+                  << QString::number(point.y());
+    }
+    arguments << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    QProcess::startDetached(QStringLiteral("xdotool"), arguments);
+}
+
+TEST_F(TSMainWindowScreenTest, ThreeFilesShowTheShelfWhereADoubleClickedTileBecomesB)
+{
+    for (const char *name : {"one.txt", "two.txt", "three.txt"})
+        writeFile(path(QString::fromUtf8(name)), QByteArray(name) + "\nshared\n");
+    TSDocument *document = openComparison({url("one.txt"), url("two.txt"), url("three.txt")});
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return shelfTiles(document).size() == 3; }));
+    TSLFileShelfViewController *shelf = shelfTiles(document).first()->shelfViewController();
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_TRUE(spinUntil([&] { return shelf->view()->height() == TSLFileShelfViewController::FileShelfDesiredHeight; }));
+    EXPECT_EQ(shelf->collectionView()->accessibleName(), QStringLiteral("File Shelf, 3 items"));
+    spinFor(300);
+    saveScreenshot(document->mainWindowController()->window(), QStringLiteral("file-shelf-three-files.png"));
+
+    TSLFileShelfCollectionViewItem *third = shelfTiles(document).at(2);
+    const std::shared_ptr<TSFile> thirdFile = third->file();
+    QTest::mouseDClick(third, Qt::LeftButton, Qt::NoModifier, third->iconView()->geometry().center());
+    EXPECT_TRUE(spinUntil([&] { return shelf->fileArrayController()->selectionB() == thirdFile; }));
+    spinFor(300);
+    saveScreenshot(document->mainWindowController()->window(), QStringLiteral("file-shelf-third-made-b.png"));
+}
+
+TEST_F(TSMainWindowScreenTest, ATileDraggedToANewPlaceKeepsIt)
+{
+    for (const char *name : {"one.txt", "two.txt", "three.txt"})
+        writeFile(path(QString::fromUtf8(name)), QByteArray(name) + "\nshared\n");
+    TSDocument *document = openComparison({url("one.txt"), url("two.txt"), url("three.txt")});
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return shelfTiles(document).size() == 3; }));
+    QWidget *window = document->mainWindowController()->window();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    const QStringList before = shelfNames(document);
+    TSLFileShelfCollectionViewItem *last = shelfTiles(document).at(2);
+    TSLFileShelfCollectionViewItem *first = shelfTiles(document).at(0);
+    // From the last tile's date line to the left edge of the first tile.
+    dragWithThePointer(last->mapToGlobal(last->iconView()->geometry().center() + QPoint(40, 0)),
+                       first->mapToGlobal(QPoint(12, first->height() / 2)));
+    const QStringList expected{before.at(2), before.at(0), before.at(1)};
+    EXPECT_TRUE(spinUntil([&] { return shelfNames(document) == expected; }))
+        << shelfNames(document).join(QLatin1Char(' ')).toStdString();
+    const TSFileArrayController *files = shelfTiles(document).first()->shelfViewController()->fileArrayController();
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->arrangedObjects().first()->resource()->displayName(), before.at(2));
+    spinFor(400);
+    saveScreenshot(window, QStringLiteral("file-shelf-reordered.png"));
+}
+
+TEST_F(TSMainWindowScreenTest, AShelfFileDraggedToAnotherComparisonWindowMovesThere)
+{
+    for (const char *name : {"one.txt", "two.txt", "three.txt", "four.txt", "five.txt"})
+        writeFile(path(QString::fromUtf8(name)), QByteArray(name) + "\nshared\n");
+    TSDocument *source = openComparison({url("one.txt"), url("two.txt"), url("three.txt")});
+    ASSERT_NE(source, nullptr);
+    // Text comparisons join one window as tabs; this one keeps a window of its own.
+    source->mainWindowController()->setTabbingIdentifier(QStringLiteral("shelf-source"));
+    TSDocument *target = openComparison({url("four.txt"), url("five.txt")});
+    ASSERT_NE(target, nullptr);
+    QWidget *sourceWindow = source->mainWindowController()->window()->window();
+    QWidget *targetWindow = target->mainWindowController()->window()->window();
+    ASSERT_NE(sourceWindow, targetWindow) << "the two comparisons share a window";
+    sourceWindow->setGeometry(0, 0, 790, 700);
+    targetWindow->setGeometry(800, 0, 790, 700);
+    ASSERT_TRUE(spinUntil([&] { return shelfTiles(source).size() == 3; }));
+    sourceWindow->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(sourceWindow));
+    spinFor(400);
+    TSLFileShelfCollectionViewItem *moved = shelfTiles(source).at(2);
+    const QString movedName = moved->file()->resource()->displayName();
+    dragWithThePointer(moved->mapToGlobal(moved->iconView()->geometry().center() + QPoint(40, 0)),
+                       targetWindow->mapToGlobal(targetWindow->rect().center()));
+    EXPECT_TRUE(spinUntil([&] { return resourceNames(target).contains(movedName); }))
+        << resourceNames(target).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(spinUntil([&] { return !shelfNames(source).contains(movedName); }))
+        << shelfNames(source).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path(movedName)));
+    spinFor(400);
+    saveScreenshot(sourceWindow, QStringLiteral("file-shelf-moved-from.png"));
+    saveScreenshot(targetWindow, QStringLiteral("file-shelf-moved-to.png"));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "TSFile.h"
+#include "TSFileArrayController.h"
 #include "TSGitResource.h"
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
@@ -120,4 +122,35 @@ TEST_F(TSGitResourceTest, HistoryItemOfAnotherKindGivesNoResource)
 {
     const auto parent = TSResource::makeResource(QUrl::fromLocalFile(folder.filePath("tool.sh")), false, TSOrigin::FileOpen);
     EXPECT_EQ(TSGitResource::gitResourceWithResource(parent, {TSLGitHistoryItem::WorkingCopy, QUrl(), "tool.sh"}), nullptr);
+}
+
+TEST_F(TSGitResourceTest, DependentFilesAreTheListedGitVersionsOfTheVeryResource)
+{
+    TSResourceManager &manager = TSResourceManager::sharedManager();
+    writeFile(folder.filePath("other.txt"), "other\n");
+    const auto resources = manager.lookupOrCreateResourcesForURLs(
+        {QUrl::fromLocalFile(folder.filePath("tool.sh")), QUrl::fromLocalFile(folder.filePath("other.txt"))}, false,
+        TSOrigin::FileOpen);
+    ASSERT_EQ(resources.size(), 2);
+    const auto first = commit(QStringLiteral("HEAD~1"));
+    const auto second = commit(QStringLiteral("HEAD"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const auto older = TSGitResource::gitResourceWithResource(resources[0], *TSLGitHistoryItem::withCommit(first, "tool.sh"));
+    const auto newer = TSGitResource::gitResourceWithResource(resources[0], *TSLGitHistoryItem::withCommit(second, "tool.sh"));
+    ASSERT_NE(older, nullptr);
+    ASSERT_NE(newer, nullptr);
+
+    TSFileArrayController list;
+    list.addObjects({resources[0], resources[1], older, newer});
+    ASSERT_EQ(list.arrangedObjects().size(), 4);
+    const auto tool = list.arrangedObjects().at(0);
+    const auto other = list.arrangedObjects().at(1);
+    EXPECT_EQ(list.numberOfDependentFilesFor(tool.get()), 2);
+    EXPECT_EQ(list.numberOfDependentFilesFor(other.get()), 0);
+    // A Git version has no versions of its own in the list.
+    EXPECT_EQ(list.numberOfDependentFilesFor(list.arrangedObjects().at(2).get()), 0);
+    EXPECT_EQ(list.numberOfDependentFilesFor(nullptr), 0);
+    list.removeObject(list.arrangedObjects().at(3));
+    EXPECT_EQ(list.numberOfDependentFilesFor(tool.get()), 1);
 }

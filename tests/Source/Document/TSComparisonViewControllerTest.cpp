@@ -7,6 +7,7 @@
 #include "TSComparisonViewController.h"
 #include "TSInspectorSidebar.h"
 #include "TSLComparisonContainerView.h"
+#include "TSLFileShelfViewController.h"
 #include "TSLTopLevelContainerView.h"
 #include "TSLPixelInspectorCoordinating.h"
 #include "TSLPixelInspectorScope.h"
@@ -194,9 +195,15 @@ TEST_F(ComparisonViewControllerTest, TheDocumentsFilesChooseTheScopeShownInTheCo
     EXPECT_EQ(view->groupMemberIdentifiers(QStringLiteral("TSToolbarInspectorGroupIdentifier")),
               QStringList{QStringLiteral("TSToolbarPixelInspectorItemIdentifier")});
 
-    // Swapping and stepping validate by the file list; without a shelf there is nothing to toggle.
+    // Swapping and stepping validate by the file list; the comparison's file shelf shows the document's files.
     EXPECT_TRUE(comparison->validateMenuItem(menuItem("swapAB").get()));
-    EXPECT_FALSE(comparison->validateMenuItem(menuItem("toggleFiles").get()));
+    auto *shelf = qobject_cast<TSLFileShelfViewController *>(comparison->fileShelfViewController());
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_EQ(shelf->fileArrayController(), document.fileArrayController());
+    EXPECT_EQ(shelf->items().size(), 2);
+    const auto toggleFiles = menuItem("toggleFiles");
+    EXPECT_TRUE(comparison->validateMenuItem(toggleFiles.get()));
+    EXPECT_EQ(toggleFiles->text(), TSComparisonViewController::ShowFileShelfTitle);
     const auto history = menuItem("toggleFileHistory");
     EXPECT_FALSE(comparison->validateMenuItem(history.get()));
     EXPECT_EQ(history->text(), QStringLiteral("Show File History"));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -307,3 +308,66 @@ TEST_F(FilePropertiesTest, SettingTheSameFilesAgainDoesNotReloadTheTable)
 }
 
 } // namespace
+
+TEST(FilePropertiesAttributeNames, KnownNamesReadAsOnTheirSystemWithTheUserNamespaceDropped)
+{
+    const std::vector<std::pair<const char *, const char *>> rows{
+        {"user.com.apple.quarantine", "Quarantine"},
+        {"com.apple.quarantine", "Quarantine"},
+        {"user.com.apple.FinderInfo", "Finder Info"},
+        {"user.com.apple.lastuseddate#PS", "Last Used Date"},
+        {"user.com.apple.metadata:kMDItemWhereFroms", "kMDItemWhereFroms"},
+        {"user.xdg.origin.url", "user.xdg.origin.url"},
+        {"user.test", "user.test"},
+        {"security.selinux", "security.selinux"},
+    };
+    for (const auto &[name, shown] : rows)
+        EXPECT_EQ(TSLFilePropertiesDataController::displayNameForExtendedAttribute(QString::fromUtf8(name)), QString::fromUtf8(shown))
+            << name;
+}
+
+// What the table shows of real files agrees with what stat and getfattr say of them.
+TEST_F(FilePropertiesTest, SizesPermissionsAndAttributesAgreeWithTheSystemTools)
+{
+    writeBoth("short\n", "a longer text\n");
+    ASSERT_TRUE(QFile::setPermissions(path(A), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                   | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(path(B), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                   | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    if (setxattr(QFile::encodeName(path(B)).constData(), "user.com.apple.quarantine", "0081;", 5, 0) != 0)
+        GTEST_SKIP() << "the file system of the temporary folder keeps no user extended attributes";
+    makeFiles();
+    const auto run = [](const QString &program, const QStringList &arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished();
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
+                   ? QString::fromUtf8(process.readAllStandardOutput())
+                   : QString();
+    };
+    for (const Side side : {A, B}) {
+        const std::shared_ptr<TSFile> file = side == A ? m_a : m_b;
+        const QStringList stat = run(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%s %04a"), path(side)})
+                                     .trimmed()
+                                     .split(QLatin1Char(' '));
+        ASSERT_EQ(stat.size(), 2);
+        EXPECT_EQ(TSLFilePropertiesDataController::fileSizeFor(file.get()), stat[0].toLongLong());
+        EXPECT_EQ(m_properties.cellForRow(6, side).toolTip, stat[1]);
+    }
+    // Characters 4 (the owner's execute bit) and 11 (the attribute mark) differ.
+    QList<bool> marks(11, false);
+    marks[3] = marks[10] = true;
+    EXPECT_EQ(m_properties.cellForRow(6, A).markedCharacters, marks);
+    EXPECT_EQ(m_properties.cellForRow(6, B).markedCharacters, marks);
+    EXPECT_EQ(m_properties.cellForRow(7, B).text, QStringLiteral("Quarantine"));
+
+    const QString dump = run(QStringLiteral("getfattr"), {QStringLiteral("-d"), path(B)});
+    if (dump.isEmpty())
+        GTEST_SKIP() << "getfattr (Debian package attr) is not installed";
+    QStringList dumped;
+    for (const QString &line : dump.split(QLatin1Char('\n'))) {
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            dumped << line.section(QLatin1Char('='), 0, 0);
+    }
+    EXPECT_EQ(TSLFilePropertiesDataController::extendedAttributeKeysSortedFor(m_b.get()), dumped);
+}
