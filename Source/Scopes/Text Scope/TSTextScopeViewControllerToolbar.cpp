@@ -52,12 +52,6 @@ QList<QWidget *> TSTextScopeViewController::leadingItemsForDetailViewInToolbarCo
     return m_detailViewController ? m_detailViewController->leadingItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
 }
 
-void TSTextScopeViewController::toolbarControllerWillRemoveItem(TSTextToolbarViewController *, QWidget *item)
-{
-    if (m_detailViewController)
-        m_detailViewController->toolbarWillRemoveItem(item);
-}
-
 QList<QWidget *> TSTextScopeViewController::centerItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
 {
     if (!m_detailViewController)

@@ -314,9 +314,3 @@ std::optional<QList<QWidget *>> TSTextToolbarViewController::trailingItemsForToo
 {
     return m_delegate ? m_delegate->trailingItemsForDetailViewInToolbarController(this) : QList<QWidget *>();
 }
-
-void TSTextToolbarViewController::toolbarWillRemoveItem(TSToolbarView *, QWidget *item)
-{
-    if (m_delegate)
-        m_delegate->toolbarControllerWillRemoveItem(this, item);
-}
