@@ -77,7 +77,8 @@ void TSTextABViewController::setTextSearchController(TSTextSearchController *con
         pane->followSearchResultsList(list);
         if (list) {
             m_textSearchConnections << connect(list, &TSArrayController::arrangedObjectsChanged, this, [this] {
-                if (!anyPaneHasSearchResults())
+                const QList<TSTextViewController *> panes = textViewControllers();
+                if (std::none_of(panes.begin(), panes.end(), paneHasSearchResults))
                     hideSearchResults();
             });
         }
@@ -130,19 +131,13 @@ QVariant TSTextABViewController::proposedSelectionForSearchResults(const QVarian
     return textViewController ? textViewController->proposedSelectionForSearchResults(results) : QVariant();
 }
 
-bool TSTextABViewController::anyPaneHasSearchResults() const
-{
-    const QList<TSTextViewController *> panes = textViewControllers();
-    return std::any_of(panes.begin(), panes.end(), paneHasSearchResults);
-}
-
 void TSTextABViewController::showSearchResults()
 {
-    if (!anyPaneHasSearchResults()) {
+    const QList<TSTextViewController *> panes = textViewControllers();
+    if (std::none_of(panes.begin(), panes.end(), paneHasSearchResults)) {
         hideSearchResults();
         return;
     }
-    const QList<TSTextViewController *> panes = textViewControllers();
     TSTextViewController *active =
         m_textSearchController ? textViewControllerForSearchSource(m_textSearchController->searchSource()) : nullptr;
     for (TSTextViewController *pane : panes) {
