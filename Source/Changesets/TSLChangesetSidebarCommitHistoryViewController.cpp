@@ -90,7 +90,7 @@ QWidget *TSLChangesetSidebarCommitHistoryViewController::makeTopChromeContentVie
 
     m_summarySubtitleLabel = new QLabel;
     QFont subtitleFont = m_summarySubtitleLabel->font();
-    subtitleFont.setPixelSize(int(smallSystemFontSize()) + 1);
+    subtitleFont.setPointSizeF(smallSystemFontSize() + 1);
     m_summarySubtitleLabel->setFont(subtitleFont);
     m_summarySubtitleLabel->setTextInteractionFlags(Qt::NoTextInteraction);
     commitHistorySidebarLabelColor(m_summarySubtitleLabel, tertiaryLabelColor());
@@ -110,7 +110,7 @@ QWidget *TSLChangesetSidebarCommitHistoryViewController::makeBottomChromeContent
     m_filterTextField->setPlaceholderText(FilterPlaceholder);
     m_filterTextField->setAttribute(Qt::WA_MacShowFocusRect, false);
     QFont font = m_filterTextField->font();
-    font.setPixelSize(int(smallSystemFontSize()));
+    font.setPointSizeF(smallSystemFontSize());
     font.setWeight(QFont::Medium);
     m_filterTextField->setFont(font);
     m_filterTextField->setDelegate(this);

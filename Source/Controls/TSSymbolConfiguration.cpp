@@ -1,5 +1,7 @@
 #include "TSSymbolConfiguration.h"
 
+#include <algorithm>
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -40,9 +42,16 @@ QColor tertiaryLabelColor()
     return color;
 }
 
+// Small interface text is 11 points where ordinary text is 13. A desktop
+// without a theme answers a "smallest readable" font larger than its
+// ordinary text, so the ratio to the application's font bounds it.
+static constexpr double smallToOrdinaryInterfaceTextRatio = 11.0 / 13.0;
+
 double smallSystemFontSize()
 {
-    return QFontInfo(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)).pixelSize();
+    const double smallestReadable = QFontInfo(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)).pointSizeF();
+    const double ordinary = QFontInfo(QGuiApplication::font()).pointSizeF();
+    return std::min(smallestReadable, ordinary * smallToOrdinaryInterfaceTextRatio);
 }
 
 TSSymbolConfiguration headerIconConfigurationWithColor(const QColor &color)

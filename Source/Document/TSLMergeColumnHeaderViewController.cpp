@@ -6,26 +6,20 @@
 #include "TSThemeColors.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 TSLMergeColumnHeaderViewController::~TSLMergeColumnHeaderViewController() = default;
 
-// The small interface size is in the window's own units, as the shelf's 60
-// points are, and never above the label's ordinary text (a desktop without
-// a theme answers a "smallest readable" size larger than that): as a point
-// size it grew by a third and pushed the sentence's second line out of the
-// shelf.
+// Small text lets a title and two lines of the sentence fit between the
+// shelf's border lines.
 static QLabel *mergeHeaderLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     QFont font = label->font();
-    font.setPixelSize(std::min(qRound(smallSystemFontSize()), QFontInfo(font).pixelSize()));
+    font.setPointSizeF(smallSystemFontSize());
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = label->palette();
