@@ -12,8 +12,9 @@ struct URegularExpression;
 // matched without regard to case, that a scanned entry's path below the
 // compared folder must not contain. A match runs under a time limit, so that
 // a pattern with catastrophic backtracking cannot stall the scan. Immutable
-// once compiled; matches may run on several threads at once.
-class TSIgnoredNameRegex
+// once compiled; matches may run on several threads at once, each thread
+// keeping a matcher of its own for every expression it matches.
+class TSIgnoredNameRegex : public std::enable_shared_from_this<TSIgnoredNameRegex>
 {
 public:
     // The match engine's time limit, in its steps (roughly milliseconds).
@@ -37,7 +38,10 @@ private:
     TSIgnoredNameRegex(QString pattern, URegularExpression *compiled);
 
     QString m_pattern;
-    // The compiled form; each match works on a clone of it, as an ICU matcher
-    // holds the state of one match.
+    // The compiled form; each thread matches with a clone of it, as an ICU
+    // matcher holds the state of one match.
     URegularExpression *m_compiled;
+    // The pattern starts with `.*` over its whole top level, so trying the
+    // starts of lines finds what a search from every position finds.
+    bool m_matchesFromLineStarts;
 };
