@@ -182,6 +182,7 @@ public:
     // With no result in any pane, the results are hidden instead.
     void showSearchResults() override;
     void hideSearchResults() override;
+    bool anyPaneHasSearchResults() const;
     // Scrolls the pane of the destination (1 A, 2 the merged text, 3 B) to
     // the line (1 is the text's first; past the end, its last) and gives it
     // the keyboard; a destination the layout does not show does nothing.
