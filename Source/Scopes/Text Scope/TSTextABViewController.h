@@ -272,6 +272,13 @@ public:
     void textRepresentationPopoverDisableAllFilters(TSLTextRepresentationViewController *) override;
     void textRepresentationPopoverEditFilters(TSLTextRepresentationViewController *) override;
     TSLTextRepresentationViewController *representationsPopover() const;
+    bool isRepresentationsPopoverShown() const;
+    // Set while the popover was shown as its control left the strip: it
+    // shows again once the strip's leading items are built again, also by
+    // the layout that replaces this one.
+    bool shouldRestoreRepresentationsPopover() const { return m_shouldRestoreRepresentationsPopover; }
+    void setShouldRestoreRepresentationsPopover(bool restore) { m_shouldRestoreRepresentationsPopover = restore; }
+    void toolbarWillRemoveItem(QWidget *item);
     // Enables and sets the state of a menu item or toolbar segment by its action.
     Q_INVOKABLE bool validateUserInterfaceItem(QObject *item);
     Q_INVOKABLE bool validateMenuItem(QAction *item);
@@ -351,6 +358,7 @@ private:
     QPointer<TSToolbarSegmentedControl> m_ignoreWhitespaceControl;
     QPointer<TSToolbarSegmentedControl> m_representationsControl;
     QPointer<TSLTextRepresentationViewController> m_representationsPopover;
+    bool m_shouldRestoreRepresentationsPopover = false;
     QPointer<TSChangeStepperToolbarItem> m_changeStepperToolbarItem;
     QPointer<TSTextToolbarChangeStepperViewController> m_changeStepperViewController;
 };

@@ -25,6 +25,17 @@ TSLTextRepresentationViewController *TSTextABViewController::representationsPopo
     return m_representationsPopover;
 }
 
+bool TSTextABViewController::isRepresentationsPopoverShown() const
+{
+    return m_representationsPopover && m_representationsPopover->isPopoverShown();
+}
+
+void TSTextABViewController::toolbarWillRemoveItem(QWidget *item)
+{
+    if (item && item == m_representationsControl && isRepresentationsPopoverShown())
+        m_shouldRestoreRepresentationsPopover = true;
+}
+
 bool TSTextABViewController::textRepresentationPopoverSupportsNormalizing(TSLTextRepresentationViewController *)
 {
     return supportsNormalizing();

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -157,6 +158,14 @@ QList<QWidget *> TSTextABViewController::leadingItemsForToolbar(TSToolbarView *)
         items << m_ignoreWhitespaceControl;
     if (m_representationsControl && (supportsNormalizing() || hasAvailableTextFilters()))
         items << m_representationsControl;
+    // The strip places the control after this answer: the popover follows on a later turn.
+    if (m_representationsControl && m_shouldRestoreRepresentationsPopover) {
+        m_shouldRestoreRepresentationsPopover = false;
+        QTimer::singleShot(0, this, [this] {
+            if (m_representationsControl && m_representationsControl->isVisible())
+                representationsAction();
+        });
+    }
     return items;
 }
 

@@ -1,5 +1,7 @@
 #include "TSTextScopeViewController.h"
 
+#include "TSLTextRepresentationViewController.h"
+
 #include "VLComparisonIndex.h"
 
 #include "PLUserDefaults.h"
@@ -202,7 +204,12 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
 {
     if (layout == m_detailViewController)
         return;
+    // The strip is built again for the new layout: a representations popover shown now comes back with it.
+    bool restoreRepresentationsPopover = false;
     if (TSTextABViewController *former = m_detailViewController) {
+        restoreRepresentationsPopover = former->isRepresentationsPopoverShown() || former->shouldRestoreRepresentationsPopover();
+        if (TSLTextRepresentationViewController *popover = former->representationsPopover())
+            popover->closePopover();
         m_dataController->viewControllerWillResignDetail(former);
         former->removeObservations();
         // Its view goes with it (a controller deletes only a view without a
@@ -220,6 +227,7 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
         return;
     }
     addChildViewController(layout);
+    layout->setShouldRestoreRepresentationsPopover(restoreRepresentationsPopover);
     m_dataController->viewControllerWillBecomeDetail(layout);
     // The panes exist once the layout's view has loaded; the data controller presents into them.
     QWidget *layoutView = layout->view();
