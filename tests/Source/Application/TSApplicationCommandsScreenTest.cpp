@@ -14,6 +14,10 @@
 #include "TSResource.h"
 #include "TSFileArrayController.h"
 #include "TSMergeDocument.h"
+#include "TSChangesetDocument.h"
+#include "TSChangesetModel.h"
+#include "TSLUserNotificationCenter.h"
+#include "TSTestNotificationServer.h"
 #include "TSDocumentSharing.h"
 #include "PLUserDefaults.h"
 #include "TSPlainTextRep.h"
@@ -642,6 +646,84 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveAfterARenameWithMvAsksAndWritesTheN
     answerNextPrompt(QStringLiteral("Don’t Save"));
     comparison->mainWindowController()->window()->window()->close();
     spinUntil([&] { return !documents().documents().contains(comparison); }, 20000);
+}
+
+// A changeset from git difftool that takes more than 5 s and finishes while
+// the user works in another window is announced once on the desktop; the
+// announcement's default action brings the changeset's window forward.
+TEST_F(TSApplicationCommandsScreenTest, ALongChangesetFinishingBehindAnotherWindowIsAnnouncedOnce)
+{
+    TSTestNotificationServer server;
+    ASSERT_TRUE(server.start());
+    TSChangesetDocument::registerDocumentClass();
+    const auto unregister = qScopeGuard([this] {
+        documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {});
+    });
+    // The tool pauses before each of the three files, so the changeset takes over 6 s.
+    const QString slowTool = path(QStringLiteral("slow-tool"));
+    writeFile(slowTool, QStringLiteral("#!/bin/sh\nsleep 2.5\nexec \"%1\" \"$@\"\n").arg(kTool).toUtf8());
+    QFile::setPermissions(slowTool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const TSGitDifftoolRepository repository(
+        folder.path(), QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"").arg(slowTool));
+    repository.git({"init", "-q"});
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        repository.write(QLatin1String(name), "one\n");
+    repository.git({"add", "-A"});
+    repository.git({"commit", "-q", "-m", "one"});
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        repository.write(QLatin1String(name), "two\n");
+    repository.git({"commit", "-q", "-am", "two"});
+
+    // The user's other window, kept in front while the changeset loads.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another window"));
+    other.resize(400, 300);
+    other.show();
+    QTimer keepInFront;
+    QObject::connect(&keepInFront, &QTimer::timeout, &other, [&other] {
+        if (QApplication::activeWindow() != &other) {
+            other.raise();
+            other.activateWindow();
+            QApplication::setActiveWindow(&other);
+        }
+    });
+    keepInFront.start(100);
+    QProcess *difftool = start(QStringLiteral("git"), {"difftool", "-y", "-t", "tessellarium", "HEAD~1", "HEAD"},
+                               repository.environment, repository.path);
+    TSChangesetDocument *changeset = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        const QList<TSDocument *> open = documents().documents();
+        changeset = open.size() == 1 ? qobject_cast<TSChangesetDocument *>(open.first()) : nullptr;
+        const auto model = changeset ? changeset->changesetModel() : nullptr;
+        return model && model->countOfChangesetItems() == 3 && model->status() == TSChangesetModel::Finished;
+    }, 60000)) << "git difftool: " << difftool->readAllStandardError().constData();
+    keepInFront.stop();
+    EXPECT_EQ(QApplication::activeWindow(), &other);
+
+    ASSERT_TRUE(spinUntil([&] { return !server.notifications.isEmpty(); }, 10000)) << "nothing announced";
+    spinFor(1000);
+    ASSERT_EQ(server.notifications.size(), 1);
+    EXPECT_EQ(server.notifications.first().summary, QStringLiteral("Changeset Complete"));
+    EXPECT_TRUE(server.notifications.first().body.startsWith(QStringLiteral("3 Items"))) << server.notifications.first().body.toStdString();
+    EXPECT_EQ(server.notifications.first().hints.value(TSLUserNotificationCenter::ThreadIdentifierHint).toString(),
+              QStringLiteral("app.tessellarium.UserNotification.Changeset"));
+    const QString identifier = changeset->changesetModel()->UUID();
+    ASSERT_FALSE(identifier.isEmpty());
+    TSLUserNotificationCenter &center = TSLUserNotificationCenter::defaultUserNotificationCenter();
+    ASSERT_TRUE(spinUntil([&] {
+        const auto entry = center.registry().entry(identifier);
+        return entry && entry->serverID != 0;
+    }));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commands-changeset-announced.png")));
+    server.emitActionInvoked(center.registry().entry(identifier)->serverID, QStringLiteral("default"));
+    QWidget *changesetWindow = changeset->mainWindowController()->window()->window();
+    EXPECT_TRUE(spinUntil([&] { return QApplication::activeWindow() == changesetWindow; }, 10000))
+        << "the announcement's action left the changeset behind";
+    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commands-changeset-raised.png")));
+    center.removeAllDeliveredNotifications();
+    spinUntil([&] { return finished(difftool); }, 20000);
+    changesetWindow->close();
+    spinUntil([&] { return documents().documents().isEmpty(); }, 10000);
 }
 
 } // namespace
