@@ -659,9 +659,9 @@ TEST_F(TSApplicationCommandsScreenTest, ALongChangesetFinishingBehindAnotherWind
     const auto unregister = qScopeGuard([this] {
         documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {});
     });
-    // The tool pauses before each of the three files, so the changeset takes over 6 s.
+    // The tool pauses before each of the three files: the first to the last takes about 7 s.
     const QString slowTool = path(QStringLiteral("slow-tool"));
-    writeFile(slowTool, QStringLiteral("#!/bin/sh\nsleep 2.5\nexec \"%1\" \"$@\"\n").arg(kTool).toUtf8());
+    writeFile(slowTool, QStringLiteral("#!/bin/sh\nsleep 3.5\nexec \"%1\" \"$@\"\n").arg(kTool).toUtf8());
     QFile::setPermissions(slowTool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const TSGitDifftoolRepository repository(
         folder.path(), QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"").arg(slowTool));
