@@ -705,10 +705,15 @@ TEST_F(TSTextScopeFluidMergeTest, TheStripsDimWhileASearchShowsResults)
         << "the dimming covers only part of the strip";
     EXPECT_NEAR(leftDim->palette().color(QPalette::Window).alphaF(), TSTextSearchResultsView::OtherPaneDimmingAlpha, 0.01);
 
-    scope->dataController().textSearchController().performSearchWithString(QStringLiteral("no such text"));
+    // Searched as the find field searches: its results are shown once found.
+    const auto searchFor = [&](const QString &string) {
+        scope->dataController().textSearchController().performSearchWithString(
+            string, {{TSTextSearchControllerShowSearchResultsOnCompletionKey, true}});
+    };
+    searchFor(QStringLiteral("no such text"));
     EXPECT_TRUE(spinUntil([&] { return !leftDim->isVisible() && !rightDim->isVisible(); }));
 
-    scope->dataController().textSearchController().performSearchWithString(QStringLiteral("tail 14"));
+    searchFor(QStringLiteral("tail 14"));
     ASSERT_TRUE(spinUntil(dimmed));
     scope->hideFindPanelAction();
     EXPECT_TRUE(spinUntil([&] { return !leftDim->isVisible() && !rightDim->isVisible(); }));
