@@ -274,11 +274,14 @@ public:
     TSLTextRepresentationViewController *representationsPopover() const;
     bool isRepresentationsPopoverShown() const;
     // Set while the popover was shown as its control left the strip: it
-    // shows again once the strip's leading items are built again, also by
-    // the layout that replaces this one.
+    // moves under the control once the strip's leading items are built
+    // again, also by the layout that replaces this one.
     bool shouldRestoreRepresentationsPopover() const { return m_shouldRestoreRepresentationsPopover; }
-    void setShouldRestoreRepresentationsPopover(bool restore) { m_shouldRestoreRepresentationsPopover = restore; }
     void toolbarWillRemoveItem(QWidget *item);
+    // A layout switch hands a shown popover to the new layout (null when
+    // none is shown); the former layout no longer answers it.
+    TSLTextRepresentationViewController *takeShownRepresentationsPopover();
+    void adoptShownRepresentationsPopover(TSLTextRepresentationViewController *popover);
     // Enables and sets the state of a menu item or toolbar segment by its action.
     Q_INVOKABLE bool validateUserInterfaceItem(QObject *item);
     Q_INVOKABLE bool validateMenuItem(QAction *item);

@@ -36,6 +36,23 @@ void TSTextABViewController::toolbarWillRemoveItem(QWidget *item)
         m_shouldRestoreRepresentationsPopover = true;
 }
 
+TSLTextRepresentationViewController *TSTextABViewController::takeShownRepresentationsPopover()
+{
+    if (!isRepresentationsPopoverShown())
+        return nullptr;
+    TSLTextRepresentationViewController *popover = m_representationsPopover;
+    popover->setDelegate(nullptr);
+    m_representationsPopover = nullptr;
+    return popover;
+}
+
+void TSTextABViewController::adoptShownRepresentationsPopover(TSLTextRepresentationViewController *popover)
+{
+    m_representationsPopover = popover;
+    popover->setDelegate(this);
+    m_shouldRestoreRepresentationsPopover = true;
+}
+
 bool TSTextABViewController::textRepresentationPopoverSupportsNormalizing(TSLTextRepresentationViewController *)
 {
     return supportsNormalizing();

@@ -204,12 +204,11 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
 {
     if (layout == m_detailViewController)
         return;
-    // The strip is built again for the new layout: a representations popover shown now comes back with it.
-    bool restoreRepresentationsPopover = false;
+    // The strip is built again for the new layout: a representations popover
+    // shown now stays up and moves under the new layout's button.
+    TSLTextRepresentationViewController *shownRepresentationsPopover = nullptr;
     if (TSTextABViewController *former = m_detailViewController) {
-        restoreRepresentationsPopover = former->isRepresentationsPopoverShown() || former->shouldRestoreRepresentationsPopover();
-        if (TSLTextRepresentationViewController *popover = former->representationsPopover())
-            popover->closePopover();
+        shownRepresentationsPopover = former->takeShownRepresentationsPopover();
         m_dataController->viewControllerWillResignDetail(former);
         former->removeObservations();
         // Its view goes with it (a controller deletes only a view without a
@@ -227,7 +226,8 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
         return;
     }
     addChildViewController(layout);
-    layout->setShouldRestoreRepresentationsPopover(restoreRepresentationsPopover);
+    if (shownRepresentationsPopover)
+        layout->adoptShownRepresentationsPopover(shownRepresentationsPopover);
     m_dataController->viewControllerWillBecomeDetail(layout);
     // The panes exist once the layout's view has loaded; the data controller presents into them.
     QWidget *layoutView = layout->view();

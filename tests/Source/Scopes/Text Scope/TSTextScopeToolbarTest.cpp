@@ -539,7 +539,7 @@ TEST_F(TSTextScopeToolbarTest, ProcessingPopoverTogglesTheComparisonsFilters)
 }
 
 // Switching the layout builds the strip again with the new layout's
-// controls: a processing popover shown before shows again under the new
+// controls: a processing popover shown before stays up under the new
 // button. The case leaves no popover open and the stored layout as it was.
 TEST_F(TSTextScopeToolbarTest, ProcessingPopoverShowsAgainAfterALayoutSwitch)
 {
@@ -560,12 +560,17 @@ TEST_F(TSTextScopeToolbarTest, ProcessingPopoverShowsAgainAfterALayoutSwitch)
         else
             defaults.removeObjectForKey(TSTextScopeViewController::TS2UpInitialDetailControllerKey);
     });
-    documentWindow(document)->show();
+    // Qt closes every pop-up when the application has no active window.
+    QWidget *window = documentWindow(document);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
     ASSERT_TRUE(spinUntil([&] { return shown.layout->representationsControl()->isVisible(); }));
     shown.layout->representationsAction();
     ASSERT_TRUE(shown.layout->isRepresentationsPopoverShown());
 
     const QPointer<TSTextABViewController> former = shown.layout;
+    const QPointer<TSLTextRepresentationViewController> popover = former->representationsPopover();
     const qint64 otherLayout = shown.scope->detailViewControllerTag() == 2 ? 0 : 2;
     shown.scope->showDetailViewWithViewTag(otherLayout);
     TSTextABViewController *switched = shown.scope->detailViewController();
@@ -573,6 +578,7 @@ TEST_F(TSTextScopeToolbarTest, ProcessingPopoverShowsAgainAfterALayoutSwitch)
     EXPECT_TRUE(spinUntil([&] { return switched->isRepresentationsPopoverShown(); }))
         << "no popover under the new layout's button";
     EXPECT_FALSE(switched->shouldRestoreRepresentationsPopover());
+    EXPECT_EQ(switched->representationsPopover(), popover.data()) << "the popover closed and another opened";
     ASSERT_TRUE(switched->representationsPopover());
     EXPECT_FALSE(former) << "the former layout went";
 
