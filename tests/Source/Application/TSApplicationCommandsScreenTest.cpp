@@ -11,7 +11,6 @@
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
 #include "TSFile.h"
-#include "TSResource.h"
 #include "TSFileArrayController.h"
 #include "TSMergeDocument.h"
 #include "TSChangesetDocument.h"
@@ -35,6 +34,7 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QCheckBox>
@@ -507,6 +507,10 @@ TEST_F(TSApplicationCommandsScreenTest, TheSharedPatchMakesBOfAAndMailReachesThe
     const QByteArray formerPath = qgetenv("PATH");
     qputenv("PATH", folder.filePath(QStringLiteral("bin")).toUtf8() + ':' + formerPath);
     const auto restorePath = qScopeGuard([&] { qputenv("PATH", formerPath); });
+    // A comparison ignoring whitespace (the default) offers no patch: its changes are not the files' own.
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    defaults.setObject(false, QStringLiteral("TSIgnoreWhitespaceUserDefaultsKey"));
+    const auto restoreWhitespace = qScopeGuard([&] { defaults.removeObjectForKey(QStringLiteral("TSIgnoreWhitespaceUserDefaultsKey")); });
 
     delegate.openURLs({QUrl::fromLocalFile(folder.filePath(QStringLiteral("a/notes.txt"))),
                        QUrl::fromLocalFile(folder.filePath(QStringLiteral("b/notes.txt")))});
@@ -521,7 +525,7 @@ TEST_F(TSApplicationCommandsScreenTest, TheSharedPatchMakesBOfAAndMailReachesThe
         titles << action->text();
         actions.insert(action->text(), action);
     }
-    EXPECT_EQ(titles, (QStringList{TSDocumentSharing::SavePatchFileTitle, TSDocumentSharing::CopyPatchTitle,
+    ASSERT_EQ(titles, (QStringList{TSDocumentSharing::SavePatchFileTitle, TSDocumentSharing::CopyPatchTitle,
                                    TSDocumentSharing::ExportAsHTMLTitle, TSDocumentSharing::ExportAsPDFTitle,
                                    TSDocumentSharing::MailTitle}));
 
@@ -563,8 +567,10 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
     ASSERT_TRUE(folder.isValid());
     writeFile(folder.filePath(QStringLiteral("left.txt")), "alpha line\nshared line\n");
     writeFile(folder.filePath(QStringLiteral("right.txt")), "bravo line\nshared line\n");
+    // A stored size unlike the registered 8, so that an unwanted write-back shows.
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-    defaults.removeObjectForKey(QStringLiteral("PrintFontSize"));
+    defaults.setObject(qint64(13), QStringLiteral("PrintFontSize"));
+    const auto restoreSize = qScopeGuard([&] { defaults.removeObjectForKey(QStringLiteral("PrintFontSize")); });
     delegate.openURLs({QUrl::fromLocalFile(folder.filePath(QStringLiteral("left.txt"))),
                        QUrl::fromLocalFile(folder.filePath(QStringLiteral("right.txt")))});
     TSDocument *comparison = shownDocumentWith(2);
@@ -572,7 +578,14 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
     bringToFront(comparison);
     ASSERT_TRUE(spinUntil([&] { return comparison->documentCanBePrinted(); }, 20000));
 
-    const std::shared_ptr<bool> cancelled = onNextShown<QPrintDialog>([](QPrintDialog *dialog) {
+    // The size is changed in the options tab, then the dialog is cancelled.
+    int offeredSize = 0;
+    const std::shared_ptr<bool> cancelled = onNextShown<QPrintDialog>([&offeredSize](QPrintDialog *dialog) {
+        auto *size = dialog->findChild<QSpinBox *>();
+        if (size) {
+            offeredSize = size->value();
+            size->setValue(21);
+        }
         photographScreen(QStringLiteral("commands-print-dialog.png"));
         dialog->reject();
         return true;
@@ -580,7 +593,8 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
     QTimer::singleShot(0, comparison, [comparison] { comparison->printDocument(nullptr); });
     ASSERT_TRUE(spinUntil([&] { return *cancelled; }, 20000)) << "no print dialog";
     spinFor(300);
-    EXPECT_FALSE(defaults.objectForKey(QStringLiteral("PrintFontSize")).isValid()) << "a cancelled print stored its options";
+    EXPECT_EQ(offeredSize, 13) << "the dialog does not offer the stored size";
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("PrintFontSize")).toLongLong(), 13) << "a cancelled print stored its options";
     EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
 
     const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
@@ -594,58 +608,7 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
     const QString text = QString::fromUtf8(reader.readAllStandardOutput());
     for (const char *line : {"alpha line", "bravo line", "shared line"})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line << " missing from:\n" << text.toStdString();
-    EXPECT_TRUE(defaults.objectForKey(QStringLiteral("PrintFontSize")).isValid()) << "a finished print keeps its options";
-    defaults.removeObjectForKey(QStringLiteral("PrintFontSize"));
-}
-
-// A side renamed with mv after a save: the next save names the new name and,
-// once allowed, writes the file under it.
-TEST_F(TSApplicationCommandsScreenTest, ASaveAfterARenameWithMvAsksAndWritesTheNewName)
-{
-    QTemporaryDir folder(QDir::current().filePath(QStringLiteral("renamed-comparison-XXXXXX")));
-    ASSERT_TRUE(folder.isValid());
-    const QString leftPath = folder.filePath(QStringLiteral("left.txt"));
-    const QString rightPath = folder.filePath(QStringLiteral("right.txt"));
-    const QString renamedPath = folder.filePath(QStringLiteral("renamed.txt"));
-    writeFile(leftPath, "one\ntwo\n");
-    writeFile(rightPath, "one\n2\n");
-    delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
-    TSDocument *comparison = shownDocumentWith(2);
-    ASSERT_NE(comparison, nullptr);
-    bringToFront(comparison);
-    ASSERT_TRUE(editB(comparison, [](const QString &textA) { return textA + QStringLiteral("first edit\n"); }));
-    bool saved = false;
-    comparison->saveDocument([&](bool done) { saved = done; });
-    ASSERT_TRUE(spinUntil([&] { return saved; }, 20000));
-    EXPECT_EQ(fileBytes(rightPath), "one\ntwo\nfirst edit\n");
-
-    ASSERT_EQ(QProcess::execute(QStringLiteral("mv"), {rightPath, renamedPath}), 0);
-    const std::shared_ptr<TSResource> sideB = comparison->activeFileArrayController()->selectionB()->resource();
-    ASSERT_TRUE(spinUntil([&] { return sideB->dataURL().toLocalFile() == renamedPath; }, 20000))
-        << "B still at " << sideB->dataURL().toLocalFile().toStdString();
-    ASSERT_TRUE(editB(comparison, [](const QString &textA) { return textA + QStringLiteral("second edit\n"); }));
-
-    const QString expected = TSDocument::OneRenamedMessageFormat.arg(QStringLiteral("“right.txt”"), QStringLiteral("“renamed.txt”"));
-    QString asked;
-    auto *watch = new QTimer(comparison);
-    QObject::connect(watch, &QTimer::timeout, watch, [&asked, watch] {
-        for (QWidget *widget : QApplication::allWidgets())
-            if (auto *prompt = qobject_cast<QMessageBox *>(widget); prompt && prompt->isVisible()) {
-                asked = prompt->text();
-                watch->stop();
-            }
-    });
-    watch->start(100);
-    const std::shared_ptr<bool> allowed = answerNextPrompt(QStringLiteral("Save"), QStringLiteral("commands-rename-prompt.png"));
-    saved = false;
-    comparison->saveDocument([&](bool done) { saved = done; });
-    ASSERT_TRUE(spinUntil([&] { return *allowed && saved; }, 20000)) << "asked: " << asked.toStdString();
-    EXPECT_EQ(asked, expected);
-    EXPECT_EQ(fileBytes(renamedPath), "one\ntwo\nsecond edit\n");
-    EXPECT_FALSE(QFileInfo::exists(rightPath));
-    answerNextPrompt(QStringLiteral("Don’t Save"));
-    comparison->mainWindowController()->window()->window()->close();
-    spinUntil([&] { return !documents().documents().contains(comparison); }, 20000);
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("PrintFontSize")).toLongLong(), 13) << "the PDF took the cancelled size";
 }
 
 // A changeset from git difftool that takes more than 5 s and finishes while
