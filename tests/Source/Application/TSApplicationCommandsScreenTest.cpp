@@ -11,6 +11,8 @@
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
 #include "TSFile.h"
+#include "TSResource.h"
+#include "PLFileSystemWatcher.h"
 #include "TSFileArrayController.h"
 #include "TSMergeDocument.h"
 #include "TSChangesetDocument.h"
@@ -609,6 +611,58 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
     for (const char *line : {"alpha line", "bravo line", "shared line"})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line << " missing from:\n" << text.toStdString();
     EXPECT_EQ(defaults.objectForKey(QStringLiteral("PrintFontSize")).toLongLong(), 13) << "the PDF took the cancelled size";
+}
+
+// A side renamed with mv after a save: the next save names the new name and,
+// once allowed, writes the file under it.
+TEST_F(TSApplicationCommandsScreenTest, ASaveAfterARenameWithMvAsksAndWritesTheNewName)
+{
+    QTemporaryDir folder(QDir::current().filePath(QStringLiteral("renamed-comparison-XXXXXX")));
+    ASSERT_TRUE(folder.isValid());
+    const QString leftPath = folder.filePath(QStringLiteral("left.txt"));
+    const QString rightPath = folder.filePath(QStringLiteral("right.txt"));
+    const QString renamedPath = folder.filePath(QStringLiteral("renamed.txt"));
+    writeFile(leftPath, "one\ntwo\n");
+    writeFile(rightPath, "one\n2\n");
+    delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
+    TSDocument *comparison = shownDocumentWith(2);
+    ASSERT_NE(comparison, nullptr);
+    bringToFront(comparison);
+    ASSERT_TRUE(editB(comparison, [](const QString &textA) { return QString(textA).replace(QStringLiteral("two"), QStringLiteral("first edit")); }));
+    bool saved = false;
+    comparison->saveDocument([&](bool done) { saved = done; });
+    ASSERT_TRUE(spinUntil([&] { return saved; }, 20000));
+    EXPECT_EQ(fileBytes(rightPath), "one\nfirst edit\n");
+
+    // Changes to a file just saved are taken for the save's own for a moment: the user renames it later.
+    spinFor(int(PLFileSystemWatcher::OwnWriteWindowMilliseconds) + 500);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mv"), {rightPath, renamedPath}), 0);
+    const std::shared_ptr<TSResource> sideB = comparison->activeFileArrayController()->selectionB()->resource();
+    ASSERT_TRUE(spinUntil([&] { return sideB->dataURL().toLocalFile() == renamedPath; }, 20000))
+        << "B still at " << sideB->dataURL().toLocalFile().toStdString();
+    ASSERT_TRUE(editB(comparison, [](const QString &textA) { return QString(textA).replace(QStringLiteral("two"), QStringLiteral("second edit")); }));
+
+    const QString expected = TSDocument::OneRenamedMessageFormat.arg(QStringLiteral("“right.txt”"), QStringLiteral("“renamed.txt”"));
+    QString asked;
+    auto *watch = new QTimer(comparison);
+    QObject::connect(watch, &QTimer::timeout, watch, [&asked, watch] {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *prompt = qobject_cast<QMessageBox *>(widget); prompt && prompt->isVisible()) {
+                asked = prompt->text();
+                watch->stop();
+            }
+    });
+    watch->start(100);
+    const std::shared_ptr<bool> allowed = answerNextPrompt(QStringLiteral("Save"), QStringLiteral("commands-rename-prompt.png"));
+    saved = false;
+    comparison->saveDocument([&](bool done) { saved = done; });
+    ASSERT_TRUE(spinUntil([&] { return *allowed && saved; }, 20000)) << "asked: " << asked.toStdString();
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(fileBytes(renamedPath), "one\nsecond edit\n");
+    EXPECT_FALSE(QFileInfo::exists(rightPath));
+    answerNextPrompt(QStringLiteral("Don’t Save"));
+    comparison->mainWindowController()->window()->window()->close();
+    spinUntil([&] { return !documents().documents().contains(comparison); }, 20000);
 }
 
 // A changeset from git difftool that takes more than 5 s and finishes while
