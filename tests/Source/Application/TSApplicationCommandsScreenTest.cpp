@@ -562,7 +562,8 @@ TEST_F(TSApplicationCommandsScreenTest, TheSharedPatchMakesBOfAAndMailReachesThe
     EXPECT_TRUE(fileBytes(page).contains("notes.txt")) << "the attached page is not the comparison's";
 }
 
-// Print… cancelled changes nothing; Save as PDF… writes the comparison's text into the file chosen.
+// Print… cancelled changes nothing; Save as PDF… writes the comparison's text into the file chosen;
+// a finished print stores its font size for the next.
 TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPDFWritesTheComparison)
 {
     QTemporaryDir folder(QDir::current().filePath(QStringLiteral("printed-comparison-XXXXXX")));
@@ -611,6 +612,27 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
     for (const char *line : {"alpha line", "bravo line", "shared line"})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line << " missing from:\n" << text.toStdString();
     EXPECT_EQ(defaults.objectForKey(QStringLiteral("PrintFontSize")).toLongLong(), 13) << "the PDF took the cancelled size";
+
+    // A print finished with another size makes it the next print's.
+    const QString printed = folder.filePath(QStringLiteral("print-to-file.pdf"));
+    const std::shared_ptr<bool> printedWith11 = onNextShown<QPrintDialog>([&printed](QPrintDialog *dialog) {
+        auto *size = dialog->findChild<QSpinBox *>();
+        QLineEdit *output = nullptr;
+        for (QLineEdit *field : dialog->findChildren<QLineEdit *>())
+            if (field->text().endsWith(QStringLiteral(".pdf")))
+                output = field;
+        if (!size || !output) {
+            dialog->reject();
+            return true;
+        }
+        size->setValue(11);
+        output->setText(printed);
+        dialog->accept();
+        return true;
+    });
+    QTimer::singleShot(0, comparison, [comparison] { comparison->printDocument(nullptr); });
+    ASSERT_TRUE(spinUntil([&] { return *printedWith11 && QFileInfo(printed).size() > 0; }, 20000)) << "nothing printed to the file";
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("PrintFontSize")).toLongLong(), 11);
 }
 
 // A side renamed with mv after a save: the next save names the new name and,
