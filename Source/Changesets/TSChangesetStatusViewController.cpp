@@ -263,8 +263,11 @@ void TSChangesetStatusViewController::changesetStatusDidChange()
     TSChangesetItemArrayController *controller = m_changesetArrayController;
     if (!controller)
         return;
-    if (controller->changesetModel() && m_changesetSourceIcon.isNull()) {
-        _updateSourceData();
+    if (controller->changesetModel()) {
+        if (m_changesetSourceIcon.isNull())
+            _updateSourceData();
+        // The text reads the status; a changeset finishing with its last
+        // items has them in the model before the list hears of them.
         _updateStatusText();
     }
     const qint64 status = controller->status();
@@ -324,10 +327,11 @@ void TSChangesetStatusViewController::_updateStatusText()
 {
     const TSChangesetItemArrayController *controller = m_changesetArrayController;
     const auto &model = controller ? controller->changesetModel() : nullptr;
-    m_statusString = statusTextForItems(m_totalNumberOfItems, m_appName, controller ? controller->status() : 0,
+    const quint64 count = model ? quint64(model->countOfChangesetItems()) : m_totalNumberOfItems;
+    m_statusString = statusTextForItems(count, m_appName, controller ? controller->status() : 0,
                                         model && model->isLiveWorkingCopyChangeset());
     m_statusTextField->setText(m_statusString);
-    m_detailController->view()->setHidden(m_totalNumberOfItems == 0);
+    m_detailController->view()->setHidden(count == 0);
 }
 
 void TSChangesetStatusViewController::_updateImageViewWithImage(const QIcon &image)

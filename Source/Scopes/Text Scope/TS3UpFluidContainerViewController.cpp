@@ -188,3 +188,19 @@ void TS3UpFluidContainerViewController::updateToolbarDisplayAsResultOfMergeChoic
     // The connections' colours follow the merge choices.
     setConnectionsNeedDisplay();
 }
+
+void TS3UpFluidContainerViewController::showSearchResults()
+{
+    TSText3UpContainerViewController::showSearchResults();
+    if (!anyPaneHasSearchResults())
+        return;
+    for (TS3UpFluidConnectionsViewController *strip : connectionsViewControllers())
+        strip->showSearchResultsOverlay();
+}
+
+void TS3UpFluidContainerViewController::hideSearchResults()
+{
+    TSText3UpContainerViewController::hideSearchResults();
+    for (TS3UpFluidConnectionsViewController *strip : connectionsViewControllers())
+        strip->hideSearchResultsOverlay();
+}

@@ -1,5 +1,7 @@
 #include "TSFluidConnectionsViewController.h"
 
+#include "TSTextSearchResultsView.h"
+
 #include "TSFluidConnectionsView.h"
 #include "TSText2UpLayoutController.h"
 #include "TSText2UpTextViewController.h"
@@ -38,6 +40,11 @@ void TSFluidConnectionsViewController::viewDidLoad()
     layout->setContentsMargins(0, 0, 0, 0);
     m_searchResultsView = new QWidget(view);
     m_searchResultsView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Dimmed as a pane without the current result is, so the strip does not glare between dimmed panes.
+    m_searchResultsView->setAutoFillBackground(true);
+    QPalette dimmed = m_searchResultsView->palette();
+    dimmed.setColor(QPalette::Window, QColor::fromRgbF(0, 0, 0, TSTextSearchResultsView::OtherPaneDimmingAlpha));
+    m_searchResultsView->setPalette(dimmed);
     m_searchResultsView->hide();
     layout->addWidget(m_searchResultsView);
     applyTheme();

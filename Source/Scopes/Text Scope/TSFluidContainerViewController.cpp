@@ -138,6 +138,20 @@ void TSFluidContainerViewController::updateToolbarDisplayAsResultOfMergeChoiceCh
     setConnectionsNeedDisplay();
 }
 
+void TSFluidContainerViewController::showSearchResults()
+{
+    TSText2UpContainerViewController::showSearchResults();
+    if (m_connectionsViewController && anyPaneHasSearchResults())
+        m_connectionsViewController->showSearchResultsOverlay();
+}
+
+void TSFluidContainerViewController::hideSearchResults()
+{
+    TSText2UpContainerViewController::hideSearchResults();
+    if (m_connectionsViewController)
+        m_connectionsViewController->hideSearchResultsOverlay();
+}
+
 void TSFluidContainerViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &anchor)
 {
     TSText2UpContainerViewController::updateFoldingWithAnchorLayoutMarkerPair(anchor);

@@ -182,6 +182,7 @@ public:
     // With no result in any pane, the results are hidden instead.
     void showSearchResults() override;
     void hideSearchResults() override;
+    bool anyPaneHasSearchResults() const;
     // Scrolls the pane of the destination (1 A, 2 the merged text, 3 B) to
     // the line (1 is the text's first; past the end, its last) and gives it
     // the keyboard; a destination the layout does not show does nothing.
@@ -271,6 +272,16 @@ public:
     void textRepresentationPopoverDisableAllFilters(TSLTextRepresentationViewController *) override;
     void textRepresentationPopoverEditFilters(TSLTextRepresentationViewController *) override;
     TSLTextRepresentationViewController *representationsPopover() const;
+    bool isRepresentationsPopoverShown() const;
+    // Set while the popover was shown as its control left the strip: it
+    // moves under the control once the strip's leading items are built
+    // again, also by the layout that replaces this one.
+    bool shouldRestoreRepresentationsPopover() const { return m_shouldRestoreRepresentationsPopover; }
+    void toolbarWillRemoveItem(QWidget *item);
+    // A layout switch hands a shown popover to the new layout (null when
+    // none is shown); the former layout no longer answers it.
+    TSLTextRepresentationViewController *takeShownRepresentationsPopover();
+    void adoptShownRepresentationsPopover(TSLTextRepresentationViewController *popover);
     // Enables and sets the state of a menu item or toolbar segment by its action.
     Q_INVOKABLE bool validateUserInterfaceItem(QObject *item);
     Q_INVOKABLE bool validateMenuItem(QAction *item);
@@ -350,6 +361,7 @@ private:
     QPointer<TSToolbarSegmentedControl> m_ignoreWhitespaceControl;
     QPointer<TSToolbarSegmentedControl> m_representationsControl;
     QPointer<TSLTextRepresentationViewController> m_representationsPopover;
+    bool m_shouldRestoreRepresentationsPopover = false;
     QPointer<TSChangeStepperToolbarItem> m_changeStepperToolbarItem;
     QPointer<TSTextToolbarChangeStepperViewController> m_changeStepperViewController;
 };

@@ -25,6 +25,34 @@ TSLTextRepresentationViewController *TSTextABViewController::representationsPopo
     return m_representationsPopover;
 }
 
+bool TSTextABViewController::isRepresentationsPopoverShown() const
+{
+    return m_representationsPopover && m_representationsPopover->isPopoverShown();
+}
+
+void TSTextABViewController::toolbarWillRemoveItem(QWidget *item)
+{
+    if (item && item == m_representationsControl && isRepresentationsPopoverShown())
+        m_shouldRestoreRepresentationsPopover = true;
+}
+
+TSLTextRepresentationViewController *TSTextABViewController::takeShownRepresentationsPopover()
+{
+    if (!isRepresentationsPopoverShown())
+        return nullptr;
+    TSLTextRepresentationViewController *popover = m_representationsPopover;
+    popover->setDelegate(nullptr);
+    m_representationsPopover = nullptr;
+    return popover;
+}
+
+void TSTextABViewController::adoptShownRepresentationsPopover(TSLTextRepresentationViewController *popover)
+{
+    m_representationsPopover = popover;
+    popover->setDelegate(this);
+    m_shouldRestoreRepresentationsPopover = true;
+}
+
 bool TSTextABViewController::textRepresentationPopoverSupportsNormalizing(TSLTextRepresentationViewController *)
 {
     return supportsNormalizing();

@@ -77,8 +77,7 @@ void TSTextABViewController::setTextSearchController(TSTextSearchController *con
         pane->followSearchResultsList(list);
         if (list) {
             m_textSearchConnections << connect(list, &TSArrayController::arrangedObjectsChanged, this, [this] {
-                const QList<TSTextViewController *> panes = textViewControllers();
-                if (std::none_of(panes.begin(), panes.end(), paneHasSearchResults))
+                if (!anyPaneHasSearchResults())
                     hideSearchResults();
             });
         }
@@ -131,13 +130,19 @@ QVariant TSTextABViewController::proposedSelectionForSearchResults(const QVarian
     return textViewController ? textViewController->proposedSelectionForSearchResults(results) : QVariant();
 }
 
-void TSTextABViewController::showSearchResults()
+bool TSTextABViewController::anyPaneHasSearchResults() const
 {
     const QList<TSTextViewController *> panes = textViewControllers();
-    if (std::none_of(panes.begin(), panes.end(), paneHasSearchResults)) {
+    return std::any_of(panes.begin(), panes.end(), paneHasSearchResults);
+}
+
+void TSTextABViewController::showSearchResults()
+{
+    if (!anyPaneHasSearchResults()) {
         hideSearchResults();
         return;
     }
+    const QList<TSTextViewController *> panes = textViewControllers();
     TSTextViewController *active =
         m_textSearchController ? textViewControllerForSearchSource(m_textSearchController->searchSource()) : nullptr;
     for (TSTextViewController *pane : panes) {

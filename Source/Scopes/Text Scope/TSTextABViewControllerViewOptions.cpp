@@ -4,6 +4,7 @@
 #include "TSTextABViewController.h"
 
 #include "TSLTextFiltersWindowController.h"
+#include "TSLTextRepresentationViewController.h"
 
 #include "PLUserDefaults.h"
 #include "TSChangeStepperToolbarItem.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -157,6 +159,16 @@ QList<QWidget *> TSTextABViewController::leadingItemsForToolbar(TSToolbarView *)
         items << m_ignoreWhitespaceControl;
     if (m_representationsControl && (supportsNormalizing() || hasAvailableTextFilters()))
         items << m_representationsControl;
+    // The strip places the control after this answer: the popover follows on a later turn.
+    if (m_shouldRestoreRepresentationsPopover) {
+        m_shouldRestoreRepresentationsPopover = false;
+        QTimer::singleShot(0, this, [this] {
+            if (m_representationsControl && m_representationsControl->isVisible())
+                representationsAction();
+            else if (m_representationsPopover)
+                m_representationsPopover->closePopover();
+        });
+    }
     return items;
 }
 

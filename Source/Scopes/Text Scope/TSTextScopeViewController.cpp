@@ -1,5 +1,7 @@
 #include "TSTextScopeViewController.h"
 
+#include "TSLTextRepresentationViewController.h"
+
 #include "VLComparisonIndex.h"
 
 #include "PLUserDefaults.h"
@@ -202,7 +204,11 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
 {
     if (layout == m_detailViewController)
         return;
+    // The strip is built again for the new layout: a representations popover
+    // shown now stays up and moves under the new layout's button.
+    TSLTextRepresentationViewController *shownRepresentationsPopover = nullptr;
     if (TSTextABViewController *former = m_detailViewController) {
+        shownRepresentationsPopover = former->takeShownRepresentationsPopover();
         m_dataController->viewControllerWillResignDetail(former);
         former->removeObservations();
         // Its view goes with it (a controller deletes only a view without a
@@ -220,6 +226,8 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
         return;
     }
     addChildViewController(layout);
+    if (shownRepresentationsPopover)
+        layout->adoptShownRepresentationsPopover(shownRepresentationsPopover);
     m_dataController->viewControllerWillBecomeDetail(layout);
     // The panes exist once the layout's view has loaded; the data controller presents into them.
     QWidget *layoutView = layout->view();

@@ -335,6 +335,7 @@ public:
     QList<QWidget *> centerItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) override;
     // The layout's change stepper.
     QList<QWidget *> trailingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) override;
+    void toolbarControllerWillRemoveItem(TSTextToolbarViewController *toolbar, QWidget *item) override;
     // Reader mode hides the strip. It stands under the panes, not over them,
     // so the panes need no bottom inset to keep their last line in view.
     void _readerModeDidChange();

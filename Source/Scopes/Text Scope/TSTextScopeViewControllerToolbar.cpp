@@ -52,6 +52,12 @@ QList<QWidget *> TSTextScopeViewController::leadingItemsForDetailViewInToolbarCo
     return m_detailViewController ? m_detailViewController->leadingItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
 }
 
+void TSTextScopeViewController::toolbarControllerWillRemoveItem(TSTextToolbarViewController *, QWidget *item)
+{
+    if (m_detailViewController)
+        m_detailViewController->toolbarWillRemoveItem(item);
+}
+
 QList<QWidget *> TSTextScopeViewController::centerItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
 {
     if (!m_detailViewController)

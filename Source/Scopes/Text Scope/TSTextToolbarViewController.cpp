@@ -314,3 +314,9 @@ std::optional<QList<QWidget *>> TSTextToolbarViewController::trailingItemsForToo
 {
     return m_delegate ? m_delegate->trailingItemsForDetailViewInToolbarController(this) : QList<QWidget *>();
 }
+
+void TSTextToolbarViewController::toolbarWillRemoveItem(TSToolbarView *, QWidget *item)
+{
+    if (m_delegate)
+        m_delegate->toolbarControllerWillRemoveItem(this, item);
+}

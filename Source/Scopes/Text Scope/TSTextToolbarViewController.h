@@ -82,6 +82,7 @@ public:
     std::optional<QList<QWidget *>> leadingItemsForToolbar(TSToolbarView *) override;
     std::optional<QList<QWidget *>> centerItemsForToolbar(TSToolbarView *) override;
     std::optional<QList<QWidget *>> trailingItemsForToolbar(TSToolbarView *) override;
+    void toolbarWillRemoveItem(TSToolbarView *, QWidget *item) override;
 
 protected:
     void viewDidLoad() override;

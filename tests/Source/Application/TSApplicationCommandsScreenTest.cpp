@@ -11,8 +11,16 @@
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
 #include "TSFile.h"
+#include "TSResource.h"
+#include "PLFileSystemWatcher.h"
 #include "TSFileArrayController.h"
 #include "TSMergeDocument.h"
+#include "TSChangesetDocument.h"
+#include "TSChangesetModel.h"
+#include "TSLUserNotificationCenter.h"
+#include "TSTestNotificationServer.h"
+#include "TSDocumentSharing.h"
+#include "PLUserDefaults.h"
 #include "TSPlainTextRep.h"
 #include "TSTextMergeScopeControlling.h"
 #include "TSScopeViewController.h"
@@ -24,6 +32,11 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QScopeGuard>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QCheckBox>
@@ -114,34 +127,47 @@ protected:
     {
         window->grab().save(screenshotPath(name));
     }
-    // Clicks the button of the next prompt on screen; the screen is
-    // photographed first when a screenshot name is given. The answer tells
-    // when the click was made: a poller still waiting when the next prompt
-    // comes would answer that one instead.
-    static std::shared_ptr<bool> answerNextPrompt(const QString &button, const QString &screenshot = QString())
+    // Polls the screen every 200 ms for a shown widget of the class that
+    // the action takes (it answers whether it did); the flag tells when it
+    // did: a poller still waiting when the next one comes would take that.
+    template<class Widget>
+    static std::shared_ptr<bool> onNextShown(std::function<bool(Widget *)> action)
     {
-        auto answered = std::make_shared<bool>(false);
+        auto done = std::make_shared<bool>(false);
         auto *poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, button, screenshot, answered] {
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action), done] {
             for (QWidget *widget : QApplication::allWidgets()) {
-                auto *prompt = qobject_cast<QMessageBox *>(widget);
-                if (!prompt || !prompt->isVisible())
+                auto *shown = qobject_cast<Widget *>(widget);
+                if (!shown || !shown->isVisible() || !action(shown))
                     continue;
-                for (QAbstractButton *candidate : prompt->buttons()) {
-                    if (candidate->text() != button)
-                        continue;
-                    if (!screenshot.isEmpty())
-                        QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(screenshot));
-                    poll->stop();
-                    poll->deleteLater();
-                    *answered = true;
-                    candidate->click();
-                    return;
-                }
+                poll->stop();
+                poll->deleteLater();
+                *done = true;
+                return;
             }
         });
         poll->start(200);
-        return answered;
+        return done;
+    }
+    static void photographScreen(const QString &screenshot)
+    {
+        if (!screenshot.isEmpty())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(screenshot));
+    }
+    // Clicks the button of the next prompt on screen; the screen is
+    // photographed first when a screenshot name is given.
+    static std::shared_ptr<bool> answerNextPrompt(const QString &button, const QString &screenshot = QString())
+    {
+        return onNextShown<QMessageBox>([button, screenshot](QMessageBox *prompt) {
+            for (QAbstractButton *candidate : prompt->buttons()) {
+                if (candidate->text() == button) {
+                    photographScreen(screenshot);
+                    candidate->click();
+                    return true;
+                }
+            }
+            return false;
+        });
     }
     static QByteArray fileBytes(const QString &path)
     {
@@ -200,6 +226,23 @@ protected:
         field->setText(names);
         static_cast<QDialog *>(panel)->accept();
         return true;
+    }
+    // Chooses the name in the folder in the next file panel on screen.
+    static std::shared_ptr<bool> chooseInNextFilePanel(const QString &folder, const QString &name)
+    {
+        return onNextShown<QFileDialog>([folder, name](QFileDialog *panel) { return chooseInPanel(panel, folder, name); });
+    }
+    static int runPatch(const QString &folder, const QByteArray &patch, QByteArray *output)
+    {
+        QProcess process;
+        process.setWorkingDirectory(folder);
+        process.start(QStringLiteral("patch"), {QStringLiteral("-p1"), QStringLiteral("--batch")});
+        process.waitForStarted();
+        process.write(patch);
+        process.closeWriteChannel();
+        process.waitForFinished();
+        *output = process.readAll();
+        return process.exitCode();
     }
     // Runs the check on the next panel the delegate shows, once it is on screen.
     void onNextPanel(std::function<void(QFileDialog *)> check)
@@ -442,6 +485,284 @@ TEST_F(TSApplicationCommandsScreenTest, AnEditedComparisonAsksBeforeItCloses)
     comparison->mainWindowController()->window()->window()->close();
     ASSERT_TRUE(spinUntil([&] { return !documents().documents().contains(comparison); }, 20000));
     EXPECT_EQ(fileBytes(rightPath), right);
+}
+
+// Share's own menu on real files: the patch on the clipboard and the saved
+// patch file are the same, and patch -p1 makes B of A with it; Mail hands
+// the subject, the message and the page to the desktop's mail program.
+TEST_F(TSApplicationCommandsScreenTest, TheSharedPatchMakesBOfAAndMailReachesTheMailProgram)
+{
+    QTemporaryDir folder(QDir::current().filePath(QStringLiteral("shared-comparison-XXXXXX")));
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray textA = "one\ntwo\nthree\nfour\nfive\nsix\n";
+    const QByteArray textB = "one\n2\nthree\nfour\nfive\nsix\nseven\n";
+    for (const char *subfolder : {"a", "b", "bin", "work"})
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QLatin1String(subfolder)));
+    writeFile(folder.filePath(QStringLiteral("a/notes.txt")), textA);
+    writeFile(folder.filePath(QStringLiteral("b/notes.txt")), textB);
+    // The mail program's stand-in records its arguments, one to a line.
+    const QString mailRecord = folder.filePath(QStringLiteral("mail-arguments"));
+    writeFile(folder.filePath(QStringLiteral("bin/xdg-email")),
+              QStringLiteral("#!/bin/sh\nfor each in \"$@\"; do printf '%s\\n' \"$each\" >> '%1'; done\n").arg(mailRecord).toUtf8());
+    QFile::setPermissions(folder.filePath(QStringLiteral("bin/xdg-email")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray formerPath = qgetenv("PATH");
+    qputenv("PATH", folder.filePath(QStringLiteral("bin")).toUtf8() + ':' + formerPath);
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", formerPath); });
+    // A comparison ignoring whitespace (the default) offers no patch: its changes are not the files' own.
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    defaults.setObject(false, QStringLiteral("TSIgnoreWhitespaceUserDefaultsKey"));
+    const auto restoreWhitespace = qScopeGuard([&] { defaults.removeObjectForKey(QStringLiteral("TSIgnoreWhitespaceUserDefaultsKey")); });
+
+    delegate.openURLs({QUrl::fromLocalFile(folder.filePath(QStringLiteral("a/notes.txt"))),
+                       QUrl::fromLocalFile(folder.filePath(QStringLiteral("b/notes.txt")))});
+    TSDocument *comparison = shownDocumentWith(2);
+    ASSERT_NE(comparison, nullptr);
+    bringToFront(comparison);
+    ASSERT_TRUE(spinUntil([&] { return TSDocumentSharing::documentCanBeShared(*comparison); }, 20000));
+    QMenu menu;
+    QStringList titles;
+    QHash<QString, QAction *> actions;
+    for (QAction *action : comparison->documentSharing().sharingActions(&menu)) {
+        titles << action->text();
+        actions.insert(action->text(), action);
+    }
+    ASSERT_EQ(titles, (QStringList{TSDocumentSharing::SavePatchFileTitle, TSDocumentSharing::CopyPatchTitle,
+                                   TSDocumentSharing::ExportAsHTMLTitle, TSDocumentSharing::ExportAsPDFTitle,
+                                   TSDocumentSharing::MailTitle}));
+
+    QGuiApplication::clipboard()->clear();
+    actions.value(TSDocumentSharing::CopyPatchTitle)->trigger();
+    ASSERT_TRUE(spinUntil([] { return QGuiApplication::clipboard()->text().startsWith(QStringLiteral("--- ")); }, 20000))
+        << "no patch on the clipboard: \"" << QGuiApplication::clipboard()->text().toStdString() << '"';
+    const QByteArray copied = QGuiApplication::clipboard()->text().toUtf8();
+    writeFile(folder.filePath(QStringLiteral("work/notes.txt")), textA);
+    QByteArray output;
+    EXPECT_EQ(runPatch(folder.filePath(QStringLiteral("work")), copied, &output), 0) << output.constData();
+    EXPECT_EQ(fileBytes(folder.filePath(QStringLiteral("work/notes.txt"))), textB);
+
+    const std::shared_ptr<bool> saved = chooseInNextFilePanel(folder.path(), QStringLiteral("notes.patch"));
+    actions.value(TSDocumentSharing::SavePatchFileTitle)->trigger();
+    ASSERT_TRUE(spinUntil([&] { return *saved && QFileInfo(folder.filePath(QStringLiteral("notes.patch"))).size() > 0; }, 20000));
+    EXPECT_EQ(fileBytes(folder.filePath(QStringLiteral("notes.patch"))), copied);
+
+    actions.value(TSDocumentSharing::MailTitle)->trigger();
+    ASSERT_TRUE(spinUntil([&] { return fileBytes(mailRecord).contains("--body"); }, 20000)) << "the mail program never ran";
+    spinFor(300);
+    const QStringList mailArguments = QString::fromUtf8(fileBytes(mailRecord)).split(u'\n');
+    ASSERT_GE(mailArguments.size(), 6);
+    EXPECT_EQ(mailArguments.at(0), QStringLiteral("--subject"));
+    EXPECT_EQ(mailArguments.at(1), comparison->documentSharing().sharingMessageSubject());
+    EXPECT_TRUE(mailArguments.at(1).startsWith(QStringLiteral("File Comparison: "))) << mailArguments.at(1).toStdString();
+    const qsizetype attach = mailArguments.indexOf(QStringLiteral("--attach"));
+    ASSERT_GE(attach, 0);
+    const QString page = mailArguments.value(attach + 1);
+    EXPECT_EQ(QUrl::fromLocalFile(page), comparison->documentSharing().exportedFileURL());
+    EXPECT_TRUE(page.endsWith(QStringLiteral(".html")));
+    EXPECT_TRUE(fileBytes(page).contains("notes.txt")) << "the attached page is not the comparison's";
+}
+
+// Print… cancelled changes nothing; Save as PDF… writes the comparison's text into the file chosen;
+// a finished print stores its font size for the next.
+TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPDFWritesTheComparison)
+{
+    QTemporaryDir folder(QDir::current().filePath(QStringLiteral("printed-comparison-XXXXXX")));
+    ASSERT_TRUE(folder.isValid());
+    writeFile(folder.filePath(QStringLiteral("left.txt")), "alpha line\nshared line\n");
+    writeFile(folder.filePath(QStringLiteral("right.txt")), "bravo line\nshared line\n");
+    // A stored size unlike the registered 8, so that an unwanted write-back shows.
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    defaults.setObject(qint64(13), QStringLiteral("PrintFontSize"));
+    const auto restoreSize = qScopeGuard([&] { defaults.removeObjectForKey(QStringLiteral("PrintFontSize")); });
+    delegate.openURLs({QUrl::fromLocalFile(folder.filePath(QStringLiteral("left.txt"))),
+                       QUrl::fromLocalFile(folder.filePath(QStringLiteral("right.txt")))});
+    TSDocument *comparison = shownDocumentWith(2);
+    ASSERT_NE(comparison, nullptr);
+    bringToFront(comparison);
+    ASSERT_TRUE(spinUntil([&] { return comparison->documentCanBePrinted(); }, 20000));
+
+    // The size is changed in the options tab, then the dialog is cancelled.
+    int offeredSize = 0;
+    const std::shared_ptr<bool> cancelled = onNextShown<QPrintDialog>([&offeredSize](QPrintDialog *dialog) {
+        auto *size = dialog->findChild<QSpinBox *>();
+        if (size) {
+            offeredSize = size->value();
+            size->setValue(21);
+        }
+        photographScreen(QStringLiteral("commands-print-dialog.png"));
+        dialog->reject();
+        return true;
+    });
+    QTimer::singleShot(0, comparison, [comparison] { comparison->printDocument(nullptr); });
+    ASSERT_TRUE(spinUntil([&] { return *cancelled; }, 20000)) << "no print dialog";
+    spinFor(300);
+    EXPECT_EQ(offeredSize, 13) << "the dialog does not offer the stored size";
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("PrintFontSize")).toLongLong(), 13) << "a cancelled print stored its options";
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+
+    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
+    const std::shared_ptr<bool> chosen = chooseInNextFilePanel(folder.path(), QStringLiteral("printed.pdf"));
+    comparison->saveDocumentToPDF(nullptr);
+    ASSERT_TRUE(spinUntil([&] { return *chosen && QFileInfo(pdf).size() > 0; }, 20000)) << "no PDF written";
+    spinFor(300);
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(20000));
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    for (const char *line : {"alpha line", "bravo line", "shared line"})
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line << " missing from:\n" << text.toStdString();
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("PrintFontSize")).toLongLong(), 13) << "the PDF took the cancelled size";
+
+    // A print finished with another size makes it the next print's.
+    const QString printed = folder.filePath(QStringLiteral("print-to-file.pdf"));
+    const std::shared_ptr<bool> printedWith11 = onNextShown<QPrintDialog>([&printed](QPrintDialog *dialog) {
+        auto *size = dialog->findChild<QSpinBox *>();
+        QLineEdit *output = nullptr;
+        for (QLineEdit *field : dialog->findChildren<QLineEdit *>())
+            if (field->text().endsWith(QStringLiteral(".pdf")))
+                output = field;
+        if (!size || !output) {
+            dialog->reject();
+            return true;
+        }
+        size->setValue(11);
+        output->setText(printed);
+        dialog->accept();
+        return true;
+    });
+    QTimer::singleShot(0, comparison, [comparison] { comparison->printDocument(nullptr); });
+    ASSERT_TRUE(spinUntil([&] { return *printedWith11 && QFileInfo(printed).size() > 0; }, 20000)) << "nothing printed to the file";
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("PrintFontSize")).toLongLong(), 11);
+}
+
+// A side renamed with mv after a save: the next save names the new name and,
+// once allowed, writes the file under it.
+TEST_F(TSApplicationCommandsScreenTest, ASaveAfterARenameWithMvAsksAndWritesTheNewName)
+{
+    QTemporaryDir folder(QDir::current().filePath(QStringLiteral("renamed-comparison-XXXXXX")));
+    ASSERT_TRUE(folder.isValid());
+    const QString leftPath = folder.filePath(QStringLiteral("left.txt"));
+    const QString rightPath = folder.filePath(QStringLiteral("right.txt"));
+    const QString renamedPath = folder.filePath(QStringLiteral("renamed.txt"));
+    writeFile(leftPath, "one\ntwo\n");
+    writeFile(rightPath, "one\n2\n");
+    delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
+    TSDocument *comparison = shownDocumentWith(2);
+    ASSERT_NE(comparison, nullptr);
+    bringToFront(comparison);
+    ASSERT_TRUE(editB(comparison, [](const QString &textA) { return QString(textA).replace(QStringLiteral("two"), QStringLiteral("first edit")); }));
+    bool saved = false;
+    comparison->saveDocument([&](bool done) { saved = done; });
+    ASSERT_TRUE(spinUntil([&] { return saved; }, 20000));
+    EXPECT_EQ(fileBytes(rightPath), "one\nfirst edit\n");
+
+    // Changes to a file just saved are taken for the save's own for a moment: the user renames it later.
+    spinFor(int(PLFileSystemWatcher::OwnWriteWindowMilliseconds) + 500);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mv"), {rightPath, renamedPath}), 0);
+    const std::shared_ptr<TSResource> sideB = comparison->activeFileArrayController()->selectionB()->resource();
+    ASSERT_TRUE(spinUntil([&] { return sideB->dataURL().toLocalFile() == renamedPath; }, 20000))
+        << "B still at " << sideB->dataURL().toLocalFile().toStdString();
+    ASSERT_TRUE(editB(comparison, [](const QString &textA) { return QString(textA).replace(QStringLiteral("two"), QStringLiteral("second edit")); }));
+
+    const QString expected = TSDocument::OneRenamedMessageFormat.arg(QStringLiteral("“right.txt”"), QStringLiteral("“renamed.txt”"));
+    QString asked;
+    auto *watch = new QTimer(comparison);
+    QObject::connect(watch, &QTimer::timeout, watch, [&asked, watch] {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *prompt = qobject_cast<QMessageBox *>(widget); prompt && prompt->isVisible()) {
+                asked = prompt->text();
+                watch->stop();
+            }
+    });
+    watch->start(100);
+    const std::shared_ptr<bool> allowed = answerNextPrompt(QStringLiteral("Save"), QStringLiteral("commands-rename-prompt.png"));
+    saved = false;
+    comparison->saveDocument([&](bool done) { saved = done; });
+    ASSERT_TRUE(spinUntil([&] { return *allowed && saved; }, 20000)) << "asked: " << asked.toStdString();
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(fileBytes(renamedPath), "one\nsecond edit\n");
+    EXPECT_FALSE(QFileInfo::exists(rightPath));
+    answerNextPrompt(QStringLiteral("Don’t Save"));
+    comparison->mainWindowController()->window()->window()->close();
+    spinUntil([&] { return !documents().documents().contains(comparison); }, 20000);
+}
+
+// A changeset from git difftool that takes more than 5 s and finishes while
+// the user works in another window is announced once on the desktop; the
+// announcement's default action brings the changeset's window forward.
+TEST_F(TSApplicationCommandsScreenTest, ALongChangesetFinishingBehindAnotherWindowIsAnnouncedOnce)
+{
+    TSTestNotificationServer server;
+    ASSERT_TRUE(server.start());
+    TSChangesetDocument::registerDocumentClass();
+    const auto unregister = qScopeGuard([this] {
+        documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {});
+    });
+    // The tool pauses before each of the three files: the first to the last takes about 7 s.
+    const QString slowTool = path(QStringLiteral("slow-tool"));
+    writeFile(slowTool, QStringLiteral("#!/bin/sh\nsleep 3.5\nexec \"%1\" \"$@\"\n").arg(kTool).toUtf8());
+    QFile::setPermissions(slowTool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const TSGitDifftoolRepository repository(
+        folder.path(), QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"").arg(slowTool));
+    repository.git({"init", "-q"});
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        repository.write(QLatin1String(name), "one\n");
+    repository.git({"add", "-A"});
+    repository.git({"commit", "-q", "-m", "one"});
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        repository.write(QLatin1String(name), "two\n");
+    repository.git({"commit", "-q", "-am", "two"});
+
+    // The user's other window, kept in front while the changeset loads.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another window"));
+    other.resize(400, 300);
+    other.show();
+    QTimer keepInFront;
+    QObject::connect(&keepInFront, &QTimer::timeout, &other, [&other] {
+        if (QApplication::activeWindow() != &other) {
+            other.raise();
+            other.activateWindow();
+            QApplication::setActiveWindow(&other);
+        }
+    });
+    keepInFront.start(100);
+    QProcess *difftool = start(QStringLiteral("git"), {"difftool", "-y", "-t", "tessellarium", "HEAD~1", "HEAD"},
+                               repository.environment, repository.path);
+    TSChangesetDocument *changeset = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        const QList<TSDocument *> open = documents().documents();
+        changeset = open.size() == 1 ? qobject_cast<TSChangesetDocument *>(open.first()) : nullptr;
+        const auto model = changeset ? changeset->changesetModel() : nullptr;
+        return model && model->countOfChangesetItems() == 3 && model->status() == TSChangesetModel::Finished;
+    }, 60000)) << "git difftool: " << difftool->readAllStandardError().constData();
+    keepInFront.stop();
+    EXPECT_EQ(QApplication::activeWindow(), &other);
+
+    ASSERT_TRUE(spinUntil([&] { return !server.notifications.isEmpty(); }, 10000)) << "nothing announced";
+    spinFor(1000);
+    ASSERT_EQ(server.notifications.size(), 1);
+    EXPECT_EQ(server.notifications.first().summary, QStringLiteral("Changeset Complete"));
+    EXPECT_TRUE(server.notifications.first().body.startsWith(QStringLiteral("3 Items"))) << server.notifications.first().body.toStdString();
+    EXPECT_EQ(server.notifications.first().hints.value(TSLUserNotificationCenter::ThreadIdentifierHint).toString(),
+              QStringLiteral("app.tessellarium.UserNotification.Changeset"));
+    const QString identifier = changeset->changesetModel()->UUID();
+    ASSERT_FALSE(identifier.isEmpty());
+    TSLUserNotificationCenter &center = TSLUserNotificationCenter::defaultUserNotificationCenter();
+    ASSERT_TRUE(spinUntil([&] {
+        const auto entry = center.registry().entry(identifier);
+        return entry && entry->serverID != 0;
+    }));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commands-changeset-announced.png")));
+    server.emitActionInvoked(center.registry().entry(identifier)->serverID, QStringLiteral("default"));
+    QWidget *changesetWindow = changeset->mainWindowController()->window()->window();
+    EXPECT_TRUE(spinUntil([&] { return QApplication::activeWindow() == changesetWindow; }, 10000))
+        << "the announcement's action left the changeset behind";
+    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commands-changeset-raised.png")));
+    center.removeAllDeliveredNotifications();
+    spinUntil([&] { return finished(difftool); }, 20000);
+    changesetWindow->close();
+    spinUntil([&] { return documents().documents().isEmpty(); }, 10000);
 }
 
 } // namespace

@@ -299,8 +299,15 @@ QSize TSLTextRepresentationViewController::preferredPopoverSize()
 
 void TSLTextRepresentationViewController::showFromButton(QWidget *button)
 {
-    closePopover();
     reloadData();
+    // Shown already (its button was rebuilt): it moves under the new button
+    // instead of closing, which would flicker and, on some platforms, take
+    // the window's activation with it.
+    if (isPopoverShown()) {
+        m_popover->showRelativeToRect(button->rect(), button, TSLPopover::MaxYEdge);
+        return;
+    }
+    closePopover();
     m_popover = new TSLPopover(this, button);
     // The popover goes; this controller stays with its host.
     connect(m_popover, &TSLPopover::closed, this, [this] {

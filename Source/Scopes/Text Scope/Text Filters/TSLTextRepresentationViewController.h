@@ -100,7 +100,8 @@ public:
     int listContentHeight() const;
     bool showsVerticalScroller() const;
 
-    // Shows the popover below the button (closing on a click outside it).
+    // Shows the popover below the button (closing on a click outside it);
+    // a popover already shown moves under the button.
     void showFromButton(QWidget *button);
     // Closes the popover when it is shown.
     void closePopover();

@@ -686,6 +686,39 @@ TEST_F(TSTextScopeFluidMergeTest, ScrollingAnyPaneKeepsTheRegionsJoined)
     }
 }
 
+// While a search shows its results, both strips are dimmed with the panes;
+// a search without results or closing the search clears them.
+TEST_F(TSTextScopeFluidMergeTest, TheStripsDimWhileASearchShowsResults)
+{
+    documentWindow(document)->activateWindow();
+    QWidget *leftDim = fluid()->leftConnectionsViewController()->searchResultsView();
+    QWidget *rightDim = fluid()->rightConnectionsViewController()->searchResultsView();
+    ASSERT_TRUE(leftDim && rightDim);
+    EXPECT_FALSE(leftDim->isVisible());
+    const auto dimmed = [&] { return leftDim->isVisible() && rightDim->isVisible(); };
+
+    updateFindPasteboardWithString(QStringLiteral("tail 14"));
+    ASSERT_TRUE(focus(pane(VLComparisonIndexMergedKey)));
+    findCommand(1);
+    EXPECT_TRUE(spinUntil(dimmed)) << "the strips stay bright over a search with results";
+    EXPECT_TRUE(spinUntil([&] { return leftDim->size() == fluid()->leftConnectionsViewController()->view()->size(); }))
+        << "the dimming covers only part of the strip";
+    EXPECT_NEAR(leftDim->palette().color(QPalette::Window).alphaF(), TSTextSearchResultsView::OtherPaneDimmingAlpha, 0.01);
+
+    // Searched as the find field searches: its results are shown once found.
+    const auto searchFor = [&](const QString &string) {
+        scope->dataController().textSearchController().performSearchWithString(
+            string, {{TSTextSearchControllerShowSearchResultsOnCompletionKey, true}});
+    };
+    searchFor(QStringLiteral("no such text"));
+    EXPECT_TRUE(spinUntil([&] { return !leftDim->isVisible() && !rightDim->isVisible(); }));
+
+    searchFor(QStringLiteral("tail 14"));
+    ASSERT_TRUE(spinUntil(dimmed));
+    scope->hideFindPanelAction();
+    EXPECT_TRUE(spinUntil([&] { return !leftDim->isVisible() && !rightDim->isVisible(); }));
+}
+
 TEST_F(TSTextScopeFluidMergeTest, AWheelOverTheRightStripScrollsTheMergedPane)
 {
     QWidget *strip = fluid()->rightConnectionsViewController()->view();

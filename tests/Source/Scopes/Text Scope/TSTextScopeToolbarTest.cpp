@@ -9,6 +9,8 @@
 #include "TSLWindowToolbarItem.h"
 #include "TSChangeStepperToolbarItem.h"
 #include "TSLUserNotificationCenter.h"
+#include "TSLTextRepresentationViewController.h"
+#include "PLUserDefaults.h"
 #include "TSTextFilterManager.h"
 #include "TSLTextFilterEditorViewController.h"
 #include "TSLTextFiltersSidebarViewController.h"
@@ -24,12 +26,14 @@
 #include "TSToolbarViewController.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -532,6 +536,57 @@ TEST_F(TSTextScopeToolbarTest, ProcessingPopoverTogglesTheComparisonsFilters)
     popover->closePopover();
     filters->setCustomFilters(custom);
     filters->setPresetFilters(presets);
+}
+
+// Switching the layout builds the strip again with the new layout's
+// controls: a processing popover shown before stays up under the new
+// button. The case leaves no popover open and the stored layout as it was.
+TEST_F(TSTextScopeToolbarTest, ProcessingPopoverShowsAgainAfterALayoutSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
+    // A built-in filter puts the File Processing button in the strip.
+    TSTextFilterManager *filters = TSTextFilterManager::sharedTextFilterManager();
+    const QList<TSTextFilterPtr> presets = filters->presetFilters();
+    filters->setPresetFilters({std::make_shared<TSTextFilter>(QStringLiteral("Strip Dates"))});
+    toolbar->toolbarView()->reloadToolbar();
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    const QVariant storedLayout = defaults.objectForKey(TSTextScopeViewController::TS2UpInitialDetailControllerKey);
+    const auto restore = qScopeGuard([&] {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        filters->setPresetFilters(presets);
+        if (storedLayout.isValid())
+            defaults.setObject(storedLayout, TSTextScopeViewController::TS2UpInitialDetailControllerKey);
+        else
+            defaults.removeObjectForKey(TSTextScopeViewController::TS2UpInitialDetailControllerKey);
+    });
+    // Qt closes every pop-up when the application has no active window.
+    QWidget *window = documentWindow(document);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
+    ASSERT_TRUE(spinUntil([&] { return shown.layout->representationsControl()->isVisible(); }));
+    shown.layout->representationsAction();
+    ASSERT_TRUE(shown.layout->isRepresentationsPopoverShown());
+
+    const QPointer<TSTextABViewController> former = shown.layout;
+    const QPointer<TSLTextRepresentationViewController> popover = former->representationsPopover();
+    const qint64 otherLayout = shown.scope->detailViewControllerTag() == 2 ? 0 : 2;
+    shown.scope->showDetailViewWithViewTag(otherLayout);
+    TSTextABViewController *switched = shown.scope->detailViewController();
+    ASSERT_NE(switched, former.data());
+    EXPECT_TRUE(spinUntil([&] { return switched->isRepresentationsPopoverShown(); }))
+        << "no popover under the new layout's button";
+    EXPECT_FALSE(switched->shouldRestoreRepresentationsPopover());
+    EXPECT_EQ(switched->representationsPopover(), popover.data()) << "the popover closed and another opened";
+    ASSERT_TRUE(switched->representationsPopover());
+    EXPECT_FALSE(former) << "the former layout went";
+
+    // Closed by the user, it stays closed through the next switch.
+    switched->representationsPopover()->closePopover();
+    shown.scope->showDetailViewWithViewTag(2 - otherLayout);
+    QTest::qWait(50);
+    EXPECT_FALSE(shown.scope->detailViewController()->isRepresentationsPopoverShown());
 }
 
 TEST_F(TSTextScopeToolbarTest, EditingAnAppliedFilterInTheWindowFiltersTheComparisonAgainFromTheFirstEdit)
