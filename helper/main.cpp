@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "DropHandler.h"
 #include "LanternBusService.h"
 #include "LanternCommandLine.h"
 #include "PLUserDefaults.h"
@@ -13,6 +14,24 @@ static void printLanternUsage(FILE *stream)
                          "Runs the Tessellarium Lantern helper in the system tray, or hands one action to it:\n");
     for (const LanternCommandLine::Entry &entry : LanternCommandLine::entries())
         std::fprintf(stream, "  %-24s %s\n", entry.option, entry.description);
+    std::fprintf(stream, "  %-24s %s\n", "--compare-files FILE...", "compare the files (the file manager's selection)");
+}
+
+// The file manager's "Compare in Tessellarium": one request, then this start ends.
+static int compareFiles(const QStringList &files)
+{
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls.append(QUrl::fromLocalFile(file));
+    std::optional<bool> answer;
+    if (!DropHandler::shared().sendURLs(urls, [&answer](bool handled) { answer = handled; }))
+        return 0;
+    while (!answer)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!*answer)
+        std::fprintf(stderr, "TessellariumLantern: Tessellarium did not take the files.\n");
+    DropHandler::shared().releasePasteboards();
+    return *answer ? 0 : 1;
 }
 
 int main(int argc, char **argv)
@@ -28,6 +47,13 @@ int main(int argc, char **argv)
         return 0;
     }
     QString error;
+    const std::optional<QStringList> files = LanternCommandLine::filesToCompare(arguments, &error);
+    if (files)
+        return compareFiles(*files);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "TessellariumLantern: %s\n", qPrintable(error));
+        return 1;
+    }
     const std::optional<QString> shortcut = LanternCommandLine::shortcutForArguments(arguments, &error);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "TessellariumLantern: %s\n", qPrintable(error));
