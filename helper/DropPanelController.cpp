@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 
 namespace {
 
@@ -45,23 +44,8 @@ protected:
 
     void mousePressEvent(QMouseEvent *event) override
     {
-        if (event->button() == Qt::LeftButton && windowHandle())
-            windowHandle()->startSystemMove();
-    }
-};
-
-// The decorative picture; it takes neither drops nor clicks, so a press on
-// it moves the panel.
-class DropPanelImageLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && window()->windowHandle())
-            window()->windowHandle()->startSystemMove();
+        if (event->button() == Qt::LeftButton)
+            DropView::startMovingWindowOf(this);
     }
 };
 
@@ -124,7 +108,8 @@ void DropPanelController::windowDidLoad()
     m_dropView->setDelegate(this);
     layout->addWidget(m_dropView, 0, 0, 3, 3);
 
-    m_imageView = new DropPanelImageLabel(m_dropView);
+    // The decorative picture takes neither drops nor clicks: a press on it moves the panel.
+    m_imageView = new QLabel(m_dropView);
     m_imageView->setPixmap(QIcon(QStringLiteral(":/lantern/StatusItemIcon.svg")).pixmap(64, 64));
     m_imageView->setAlignment(Qt::AlignCenter);
     m_imageView->setAcceptDrops(false);

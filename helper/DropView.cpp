@@ -105,8 +105,14 @@ void DropView::leaveEvent(QEvent *)
     setMousePointerInside(false);
 }
 
+void DropView::startMovingWindowOf(QWidget *widget)
+{
+    if (QWindow *handle = widget->window()->windowHandle())
+        handle->startSystemMove();
+}
+
 void DropView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && window()->windowHandle())
-        window()->windowHandle()->startSystemMove();
+    if (event->button() == Qt::LeftButton)
+        startMovingWindowOf(this);
 }

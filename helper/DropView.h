@@ -34,6 +34,9 @@ public:
 
     explicit DropView(QWidget *parent = nullptr);
 
+    // A press on the panel's background, picture or drop view moves the panel.
+    static void startMovingWindowOf(QWidget *widget);
+
     void setDelegate(DropViewDelegate *delegate) { m_delegate = delegate; }
     bool isHighlighted() const { return m_highlighted; }
     bool mousePointerInside() const { return m_mousePointerInside; }

@@ -4,12 +4,15 @@
 #include "PasteboardItem.h"
 
 #include <QGuiApplication>
+#include <QPoint>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+
+#include <optional>
 
 namespace {
 
@@ -19,6 +22,28 @@ constexpr int kDragButtonPollMilliseconds = 30;
 Display *x11Display(void *display)
 {
     return static_cast<Display *>(display);
+}
+
+struct X11PointerState
+{
+    QPoint position;
+    unsigned int buttons = 0;
+};
+
+// Where the pointer is on the root window and which buttons are down; none
+// when it is on another screen.
+std::optional<X11PointerState> queryX11Pointer(Display *display, Window root)
+{
+    Window rootReturn = 0;
+    Window childReturn = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, root, &rootReturn, &childReturn, &rootX, &rootY, &windowX, &windowY, &mask))
+        return std::nullopt;
+    return X11PointerState {QPoint(rootX, rootY), mask};
 }
 
 } // namespace
@@ -96,19 +121,11 @@ void X11FileDragMonitor::selectionOwnerChanged(unsigned long owner)
     const QStringList types = typeListOfWindow(owner);
     if (!types.isEmpty() && !typesAreReadable(types))
         return;
-    Display *x = x11Display(m_display);
-    Window rootReturn = 0;
-    Window childReturn = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned int mask = 0;
     std::optional<QPoint> pointer;
-    if (XQueryPointer(x, m_root, &rootReturn, &childReturn, &rootX, &rootY, &windowX, &windowY, &mask)) {
+    if (const std::optional<X11PointerState> state = queryX11Pointer(x11Display(m_display), m_root)) {
         // X reports device pixels; Qt places windows in device-independent ones.
         const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-        pointer = QPoint(qRound(rootX / ratio), qRound(rootY / ratio));
+        pointer = QPoint(qRound(state->position.x() / ratio), qRound(state->position.y() / ratio));
     }
     m_buttonTimer->start();
     if (m_callbacks.fileDragStarted)
@@ -145,18 +162,9 @@ QStringList X11FileDragMonitor::typeListOfWindow(unsigned long window) const
 
 void X11FileDragMonitor::followButton()
 {
-    Display *x = x11Display(m_display);
-    Window rootReturn = 0;
-    Window childReturn = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned int mask = 0;
-    if (XQueryPointer(x, m_root, &rootReturn, &childReturn, &rootX, &rootY, &windowX, &windowY, &mask)
-        && (mask & Button1Mask)) {
+    const std::optional<X11PointerState> state = queryX11Pointer(x11Display(m_display), m_root);
+    if (state && (state->buttons & Button1Mask))
         return;
-    }
     m_buttonTimer->stop();
     if (m_callbacks.mouseUp)
         m_callbacks.mouseUp();

@@ -63,8 +63,6 @@ public:
     virtual bool hasSelectedRow() const = 0;
     virtual bool canSelectPreviousChangesetItem() const;
     virtual bool canSelectNextChangesetItem() const { return canSelectPreviousChangesetItem(); }
-    // The list keeps the keyboard while the comparison of a file it selected comes up.
-    Q_INVOKABLE bool wantsViewToKeepFirstResponder(QWidget *) const { return true; }
     Q_INVOKABLE virtual void selectPreviousChangesetItem(QObject *sender) = 0;
     Q_INVOKABLE virtual void selectNextChangesetItem(QObject *sender) = 0;
 
