@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 #include "DropHandler.h"
+#include "DropPanelController.h"
+#include "KeyboardShortcuts.h"
 #include "LanternBusService.h"
 #include "LanternCommandLine.h"
 #include "PLUserDefaults.h"
@@ -76,7 +78,10 @@ int main(int argc, char **argv)
     }
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     delegate.applicationDidFinishLaunching();
-    if (shortcut)
+    // A start made to show the panel leaves it shown where launching already did.
+    const QWidget *panel = delegate.dropPanelController()->loadedWindow();
+    const bool panelShown = panel && panel->isVisible();
+    if (shortcut && !(*shortcut == KeyboardShortcuts::ToggleLauncherDropPanel && panelShown))
         delegate.performShortcut(*shortcut);
     return application.exec();
 }
