@@ -1,12 +1,14 @@
 #include "AppDelegate.h"
 
 #include "DropHandler.h"
+#include "DropPanelController.h"
 #include "KeyboardShortcuts.h"
 #include "LanternUserDefaults.h"
 #include "PLPrivateTemporaryDirectory.h"
 #include "PLUserDefaults.h"
 #include "SettingsWindowController.h"
 #include "StatusItemController.h"
+#include "X11FileDragMonitor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +37,9 @@ AppDelegate::AppDelegate(PLUserDefaults &defaults, QObject *parent)
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     // Made with the delegate, so that its defaults hold before launch reads them.
     m_statusItemController = std::make_unique<StatusItemController>(*this, defaults);
+    m_dropPanelController = std::make_unique<DropPanelController>(
+        defaults, [this](QWidget *parent) { return makeStatusMenu(false, parent); }, [this] { closeDropPanelClicked(); },
+        X11FileDragMonitor::factory());
 }
 
 AppDelegate::~AppDelegate()
@@ -55,8 +60,6 @@ SettingsWindowController *AppDelegate::settingsWindowController() const
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // The drop panel would be shown here when it was visible at the last quit
-    // or when there is no status item; the helper has no panel yet.
     KeyboardShortcuts &shortcuts = KeyboardShortcuts::shared();
     QPointer<AppDelegate> weakSelf(this);
     const std::pair<QString, void (AppDelegate::*)()> actions[] = {
@@ -72,12 +75,18 @@ void AppDelegate::applicationDidFinishLaunching()
         });
     }
     // With no tray on the desktop the helper acts as with the icon switched off.
-    if (LanternUserDefaults::showStatusItem(m_defaults) && StatusItemController::isTrayAvailable())
+    const bool statusItemShown = LanternUserDefaults::showStatusItem(m_defaults) && StatusItemController::isTrayAvailable();
+    if (statusItemShown)
         m_statusItemController->installStatusItem();
+    // Without an icon the panel is the helper's only face.
+    if (LanternUserDefaults::dropPanelVisible(m_defaults) || !statusItemShown)
+        toggleDropPanelClicked();
 }
 
 void AppDelegate::applicationWillTerminate()
 {
+    const QWidget *panel = m_dropPanelController->loadedWindow();
+    LanternUserDefaults::setDropPanelVisible(m_defaults, panel && panel->isVisible());
     m_statusItemController->removeStatusItem();
     DropHandler::shared().releasePasteboards();
     PLPrivateTemporaryDirectory::removeOwnFolders();
@@ -184,9 +193,13 @@ bool AppDelegate::validateMenuItem(QAction *item)
     switch (item->data().value<StatusMenuAction>()) {
     case StatusMenuAction::None:
         return false;
-    case StatusMenuAction::ToggleDropPanel:
-        // Retitled "Show/Hide Tessellarium Lantern" by the panel's state once the helper has one.
+    case StatusMenuAction::ToggleDropPanel: {
+        if (const QWidget *panel = m_dropPanelController->loadedWindow()) {
+            item->setText(panel->isVisible() ? HideTitle : ShowTitle);
+            item->setProperty(TitleProperty, item->text());
+        }
         return true;
+    }
     case StatusMenuAction::SendPasteboardToNewComparison:
     case StatusMenuAction::SendPasteboardToFrontDocument:
         return DropHandler::canReadItemWithReadableTypes(generalPasteboardItems());
@@ -232,7 +245,15 @@ void AppDelegate::performMenuAction(StatusMenuAction action)
     }
 }
 
-void AppDelegate::toggleDropPanelClicked() {}
+void AppDelegate::toggleDropPanelClicked()
+{
+    m_dropPanelController->stateMachine()->handle(DropPanelStateMachine::Input::Toggle);
+}
+
+void AppDelegate::closeDropPanelClicked()
+{
+    m_dropPanelController->stateMachine()->handle(DropPanelStateMachine::Input::Close);
+}
 
 void AppDelegate::sendPasteboardToNewComparison()
 {

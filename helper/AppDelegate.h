@@ -18,6 +18,8 @@ class StatusItemController;
 // the tray icon shows with the validation of its items, the actions behind
 // them, opening the application and the settings window. Owns the status
 // item controller and the settings window; one per process; main thread.
+class DropPanelController;
+
 class AppDelegate : public QObject
 {
     Q_OBJECT
@@ -61,8 +63,9 @@ public:
     bool validateMenuItem(QAction *item);
     void performMenuAction(StatusMenuAction action);
 
-    // The drop panel's input: nothing happens while the helper has no panel.
+    // The drop panel's inputs.
     void toggleDropPanelClicked();
+    void closeDropPanelClicked();
     void sendPasteboardToNewComparison();
     void sendPasteboardToFrontDocument();
     void sendPasteboardToNewChangeset();
@@ -72,6 +75,7 @@ public:
     bool performShortcut(const QString &name);
 
     StatusItemController *statusItemController() const { return m_statusItemController.get(); }
+    DropPanelController *dropPanelController() const { return m_dropPanelController.get(); }
     SettingsWindowController *settingsWindowController() const;
 
     // The clipboard's items (tests read a pasteboard of their own).
@@ -90,6 +94,7 @@ private:
 
     PLUserDefaults &m_defaults;
     std::unique_ptr<StatusItemController> m_statusItemController;
+    std::unique_ptr<DropPanelController> m_dropPanelController;
     std::unique_ptr<SettingsWindowController> m_settingsWindowController;
     PasteboardReader m_pasteboardReader;
     QString m_applicationProgramPath;

@@ -2,6 +2,8 @@
 
 #include "KeyboardShortcuts.h"
 
+#include <QFileInfo>
+
 namespace LanternCommandLine {
 
 const QList<Entry> &entries()
@@ -33,6 +35,22 @@ std::optional<QString> shortcutForArguments(const QStringList &arguments, QStrin
         shortcut = entry->shortcutName;
     }
     return shortcut;
+}
+
+std::optional<QStringList> filesToCompare(const QStringList &arguments, QString *error)
+{
+    if (arguments.size() < 2 || arguments[1] != QLatin1String(CompareFilesOption))
+        return std::nullopt;
+    QStringList files;
+    for (const QString &argument : arguments.mid(2)) {
+        const QFileInfo file(argument);
+        if (!file.exists()) {
+            *error = QStringLiteral("No such file: %1").arg(argument);
+            return std::nullopt;
+        }
+        files.append(file.absoluteFilePath());
+    }
+    return files;
 }
 
 } // namespace LanternCommandLine

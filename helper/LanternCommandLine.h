@@ -24,4 +24,10 @@ const QList<Entry> &entries();
 // unknown argument or more than one option is an error.
 std::optional<QString> shortcutForArguments(const QStringList &arguments, QString *error);
 
+inline constexpr char CompareFilesOption[] = "--compare-files";
+
+// The files after "--compare-files" (the file manager's selection), made
+// absolute; none without the option. A missing file is an error.
+std::optional<QStringList> filesToCompare(const QStringList &arguments, QString *error);
+
 } // namespace LanternCommandLine

@@ -1,8 +1,8 @@
 #include "ServiceRequestSender.h"
 
 #include "PLPrivateTemporaryDirectory.h"
+#include "TSLComparisonServiceCall.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -46,13 +46,7 @@ void ServiceRequestSender::send(const DropHandler::ServiceRequest &request, Drop
         reply(false);
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(ApplicationBusName, ServicesObjectPath, ServicesInterface, request.service);
-    QDBusArgument marshalledItems;
-    marshalledItems.beginArray(QMetaType::fromType<QVariantMap>());
-    for (const QVariantMap &item : *items)
-        marshalledItems << item;
-    marshalledItems.endArray();
-    call << QVariant::fromValue(marshalledItems) << request.source << QString();
+    const QDBusMessage call = TSLComparisonServiceCall::makeCall(request.service, *items, request.source);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, m_timeoutMilliseconds), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, reply = std::move(reply), service = request.service] {
         watcher->deleteLater();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DropHandler.h"
+#include "TSLComparisonServiceCall.h"
 
 #include <QObject>
 #include <QStringList>
@@ -17,11 +18,7 @@ class ServiceRequestSender : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString ApplicationBusName = QStringLiteral("app.tessellarium.v4");
-    static inline const QString ServicesObjectPath = QStringLiteral("/app/tessellarium/v4");
-    static inline const QString ServicesInterface = QStringLiteral("app.tessellarium.v4.service");
-    // Long enough for the bus to start the application and for it to stage a request.
-    static constexpr int DefaultTimeoutMilliseconds = 30000;
+    static constexpr int DefaultTimeoutMilliseconds = TSLComparisonServiceCall::DefaultTimeoutMilliseconds;
 
     explicit ServiceRequestSender(QObject *parent = nullptr);
 

@@ -1,4 +1,7 @@
 #include "AppDelegate.h"
+#include "DropHandler.h"
+#include "DropPanelController.h"
+#include "KeyboardShortcuts.h"
 #include "LanternBusService.h"
 #include "LanternCommandLine.h"
 #include "PLUserDefaults.h"
@@ -13,6 +16,24 @@ static void printLanternUsage(FILE *stream)
                          "Runs the Tessellarium Lantern helper in the system tray, or hands one action to it:\n");
     for (const LanternCommandLine::Entry &entry : LanternCommandLine::entries())
         std::fprintf(stream, "  %-24s %s\n", entry.option, entry.description);
+    std::fprintf(stream, "  %-24s %s\n", "--compare-files FILE...", "compare the files (the file manager's selection)");
+}
+
+// The file manager's "Compare in Tessellarium": one request, then this start ends.
+static int compareFiles(const QStringList &files)
+{
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls.append(QUrl::fromLocalFile(file));
+    std::optional<bool> answer;
+    if (!DropHandler::shared().sendURLs(urls, [&answer](bool handled) { answer = handled; }))
+        return 0;
+    while (!answer)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!*answer)
+        std::fprintf(stderr, "TessellariumLantern: Tessellarium did not take the files.\n");
+    DropHandler::shared().releasePasteboards();
+    return *answer ? 0 : 1;
 }
 
 int main(int argc, char **argv)
@@ -28,6 +49,13 @@ int main(int argc, char **argv)
         return 0;
     }
     QString error;
+    const std::optional<QStringList> files = LanternCommandLine::filesToCompare(arguments, &error);
+    if (files)
+        return compareFiles(*files);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "TessellariumLantern: %s\n", qPrintable(error));
+        return 1;
+    }
     const std::optional<QString> shortcut = LanternCommandLine::shortcutForArguments(arguments, &error);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "TessellariumLantern: %s\n", qPrintable(error));
@@ -50,7 +78,10 @@ int main(int argc, char **argv)
     }
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     delegate.applicationDidFinishLaunching();
-    if (shortcut)
+    // A start made to show the panel leaves it shown where launching already did.
+    const QWidget *panel = delegate.dropPanelController()->loadedWindow();
+    const bool panelShown = panel && panel->isVisible();
+    if (shortcut && !(*shortcut == KeyboardShortcuts::ToggleLauncherDropPanel && panelShown))
         delegate.performShortcut(*shortcut);
     return application.exec();
 }

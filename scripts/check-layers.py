@@ -21,6 +21,7 @@ import tempfile
 LAYERS = [
     ("platform", ["TSPlatform", "TSPlatformEngineArchive", "TSPlatformColor", "QKUIKit"]),
     ("tool records and tool", ["TSCLIShared", "TSDiffTool", "TSIntegrationSourceInfo"]),
+    ("service requests of the extensions", ["TSExtensionKit"]),
     ("helper program", ["TessellariumLanternKit"]),
     ("Git service records, service and client", ["TGIRecords", "TGIService", "TSGitIntegration"]),
     ("foundation", ["VellFoundation"]),

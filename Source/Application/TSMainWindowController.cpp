@@ -1,5 +1,7 @@
 #include "TSMainWindowController.h"
 
+#include "TSScopeLoadingViewController.h"
+
 #include "PLUserDefaults.h"
 #include "QKViewController.h"
 #include "TSDocument.h"
@@ -367,6 +369,18 @@ bool TSMainWindowController::validateUserInterfaceItem(QAction *item)
     const QByteArray action = actionOf(item);
     const bool loadingActions = action == "toggleFiles" || action == "toggleFileProperties" || action == "swapAB";
     bool answer = false;
+    // Change stepping is the scope host's: it asks its scope, else decides on stepping to the adjacent file.
+    if (TSScopeLoadingViewController::isNavigationAction(action)) {
+        bool asked = false;
+        enumerateSubControllers([&](QKViewController *controller, bool &stop) {
+            if (!controller->inherits("TSScopeLoadingViewController") || !answersMethod(controller, "validateMenuItem(QAction*)"))
+                return;
+            answer = ask(controller, "validateMenuItem", item);
+            asked = stop = true;
+        });
+        if (asked)
+            return answer;
+    }
     enumerateSubControllers([&](QKViewController *controller, bool &stop) {
         if (loadingActions) {
             if (!controller->inherits("TSScopeLoadingViewController")

@@ -82,6 +82,20 @@ QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sen
     return applicationResponderForAction(action);
 }
 
+bool focusWidgetWantsToKeepFocus(QWidget *window)
+{
+    QWidget *focus = window ? window->focusWidget() : nullptr;
+    auto *documentWindow = qobject_cast<TSWindow *>(window);
+    TSWindowController *windowController = documentWindow ? documentWindow->windowController() : nullptr;
+    QKViewController *owner = focus && windowController ? windowController->owningViewControllerForView(focus) : nullptr;
+    if (!owner || !answersMethod(owner, "wantsViewToKeepFirstResponder(QWidget*)"))
+        return false;
+    bool keeps = false;
+    QMetaObject::invokeMethod(owner, "wantsViewToKeepFirstResponder", Qt::DirectConnection, Q_RETURN_ARG(bool, keeps),
+                              Q_ARG(QWidget *, focus));
+    return keeps;
+}
+
 bool sendAction(const QByteArray &action, QObject *target, QObject *sender, QWidget *chainStart)
 {
     if (!chainStart)

@@ -39,6 +39,11 @@ QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sen
 // answers it.
 bool sendAction(const QByteArray &action, QObject *target, QObject *sender, QWidget *chainStart = nullptr);
 
+// Whether the window's focus widget keeps the focus while a view presents new
+// content: the view controller that owns it answers
+// wantsViewToKeepFirstResponder(QWidget*) with true for it.
+bool focusWidgetWantsToKeepFocus(QWidget *window);
+
 // Debugging dumps of a window for the log: the focus chain from the focus
 // widget (the window when none), each widget once, "CYCLE at" the first one
 // seen again; and the chain of parents from the focus widget to the window.

@@ -225,6 +225,9 @@ bool TSScopeLoadingViewController::isChangeset() const
 
 bool TSScopeLoadingViewController::isMerge() const
 {
+    // The file list's document is the shown document, also before a document view is attached.
+    if (const TSFileArrayController *files = fileArrayController(); files && files->document())
+        return files->document()->isMerge();
     const TSDocumentViewController *view = documentViewController();
     return view && view->document() && view->document()->isMerge();
 }

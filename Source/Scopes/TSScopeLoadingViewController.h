@@ -14,6 +14,7 @@
 class QAction;
 class QIcon;
 class QMenu;
+class TSChangesetItemStepping;
 class TSFile;
 class TSLPopover;
 class TSDocumentViewController;
@@ -113,6 +114,23 @@ public:
     // For the items the host decides: true, with the answer in enabled.
     bool validateHostMenuItem(QAction *item, bool *enabled);
 
+    // Change stepping: the installed scope's when it has it; otherwise, in a
+    // changeset window with cross-file navigation on, the step to the
+    // adjacent file of the changeset.
+    static inline const QString NextChangeTitle = QStringLiteral("Next Change");
+    static inline const QString PreviousChangeTitle = QStringLiteral("Previous Change");
+    static bool isNavigationAction(const QByteArray &action);
+    Q_INVOKABLE void navigateSelectNextAction(QObject *sender) { navigate("navigateSelectNextAction", true, sender); }
+    Q_INVOKABLE void navigateAlternateSelectNextAction(QObject *sender)
+    {
+        navigate("navigateAlternateSelectNextAction", true, sender);
+    }
+    Q_INVOKABLE void navigateSelectPreviousAction(QObject *sender) { navigate("navigateSelectPreviousAction", false, sender); }
+    Q_INVOKABLE void navigateAlternateSelectPreviousAction(QObject *sender)
+    {
+        navigate("navigateAlternateSelectPreviousAction", false, sender);
+    }
+
     // The file-properties popover: 0 closed, 1 opening, 2 shown, 3 closing.
     int filePropertiesPopoverVisibilityState() const { return m_filePropertiesPopoverVisibilityState; }
     bool canShowFileProperties() const;
@@ -149,6 +167,9 @@ protected:
     virtual void willRemoveScopeViewController(TSScopeViewControlling *) {}
 
 private:
+    void navigate(const QByteArray &action, bool forward, QObject *sender);
+    // The changeset window's stepping while cross-file navigation is on; null otherwise.
+    TSChangesetItemStepping *crossFileStepping() const;
     bool shouldReplaceScopeViewController(const TSScopeViewControlling *current, const TSScopeViewControlling *replacement,
                                           const TSScopePluginDescriptor *descriptor) const;
     bool shouldMarkCurrentScopeViewControllerAsReady() const;

@@ -2,6 +2,7 @@
 // popover.
 #include "TSScopeLoadingViewController.h"
 
+#include "TSChangesetItemStepping.h"
 #include "TSDocumentViewController.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
@@ -16,6 +17,8 @@
 #include "TSLToolbar.h"
 #include "TSLWindowToolbarItem.h"
 #include "TSResource.h"
+#include "TSScopeViewController.h"
+#include "PLUserDefaults.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -166,9 +169,55 @@ QMenu *TSScopeLoadingViewController::menuForItem(int spot, QWidget *parent)
     return menu;
 }
 
+bool TSScopeLoadingViewController::isNavigationAction(const QByteArray &action)
+{
+    return action == "navigateSelectNextAction" || action == "navigateAlternateSelectNextAction"
+        || action == "navigateSelectPreviousAction" || action == "navigateAlternateSelectPreviousAction";
+}
+
+TSChangesetItemStepping *TSScopeLoadingViewController::crossFileStepping() const
+{
+    if (!PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSCrossFileNavigateUserDefaultsKey))
+        return nullptr;
+    // Only the changeset window's document view steps from file to file.
+    return dynamic_cast<TSChangesetItemStepping *>(documentViewController());
+}
+
+void TSScopeLoadingViewController::navigate(const QByteArray &action, bool forward, QObject *sender)
+{
+    if (auto *scope = dynamic_cast<QObject *>(scopeViewController()); scope && respondsToAction(scope, action)) {
+        QMetaObject::invokeMethod(scope, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, sender));
+        return;
+    }
+    if (TSChangesetItemStepping *stepping = crossFileStepping()) {
+        const bool wrapAround =
+            PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSWrapAroundUserDefaultsKey);
+        // Going back, the previous file opens at its last change.
+        stepping->advanceToAdjacentChangesetItemForward(forward, wrapAround, forward ? 0 : 1);
+    }
+}
+
 bool TSScopeLoadingViewController::validateHostMenuItem(QAction *item, bool *enabled)
 {
     const QByteArray action = hostMenuActionOf(item);
+    if (isNavigationAction(action)) {
+        auto *scope = dynamic_cast<QObject *>(scopeViewController());
+        if (scope && respondsToAction(scope, action) && answersMethod(scope, "validateMenuItem(QAction*)")) {
+            QMetaObject::invokeMethod(scope, "validateMenuItem", Qt::DirectConnection, Q_RETURN_ARG(bool, *enabled),
+                                      Q_ARG(QAction *, item));
+            return true;
+        }
+        const bool forward = action.contains("Next");
+        if (action == "navigateSelectNextAction")
+            item->setText(NextChangeTitle);
+        else if (action == "navigateSelectPreviousAction")
+            item->setText(PreviousChangeTitle);
+        TSChangesetItemStepping *stepping = crossFileStepping();
+        *enabled = stepping
+            && stepping->canAdvanceToAdjacentChangesetItemForward(
+                forward, PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSWrapAroundUserDefaultsKey));
+        return true;
+    }
     if (action == "itemAAction" || action == "itemBAction") {
         const int spot = action == "itemAAction" ? 1 : 2;
         if (isChangeset() && !resourceForSpot(spot)) {

@@ -8,12 +8,14 @@ QStringList windowTools()
 {
     return {QStringLiteral("tsdiff"),     QStringLiteral("git-default"), QStringLiteral("git-normal"),
             QStringLiteral("jetbrains"),  QStringLiteral("androidstudio"), QStringLiteral("pdb"),
-            QStringLiteral("lldb"),       QStringLiteral("bzr-diff"),    QStringLiteral("bzr-tsdiff")};
+            QStringLiteral("lldb"),       QStringLiteral("bzr-diff"),    QStringLiteral("bzr-tsdiff"),
+            QStringLiteral("safari")};
 }
 
 QStringList scriptCheckedTools()
 {
-    return {QStringLiteral("lldb"), QStringLiteral("pdb"), QStringLiteral("bzr-diff"), QStringLiteral("bzr-tsdiff")};
+    return {QStringLiteral("lldb"), QStringLiteral("pdb"), QStringLiteral("bzr-diff"), QStringLiteral("bzr-tsdiff"),
+            QStringLiteral("safari")};
 }
 
 QString prettyNameForTool(const QString &tool)
@@ -29,6 +31,7 @@ QString prettyNameForTool(const QString &tool)
         {QStringLiteral("androidstudio"), QStringLiteral("Android Studio")},
         {QStringLiteral("svn"), QStringLiteral("Subversion")},
         {QStringLiteral("hg"), QStringLiteral("Mercurial")},
+        {QStringLiteral("safari"), QStringLiteral("Browser Extension")},
     };
     return names.value(tool, tool);
 }

@@ -4,6 +4,9 @@
 // clipboard to a fake application and quitting when the application asks.
 
 #include "AppDelegate.h"
+#include "DropHandler.h"
+#include "DropPanelController.h"
+#include "DropView.h"
 #include "KeyboardShortcuts.h"
 #include "LanternBusService.h"
 #include "PLUserDefaults.h"
@@ -17,6 +20,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCursor>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
@@ -83,6 +90,98 @@ TEST(LanternScreenTest, AGlobalShortcutRunsItsActionWhateverHasTheFocus)
     waitForLantern([] { return false; }, 300);
     EXPECT_EQ(presses, 1);
     shortcuts.onKeyDown(KeyboardShortcuts::ToggleLauncherDropPanel, {});
+}
+
+// A window that starts a drag of its content when pressed, as another
+// program's window would.
+class LanternDragSource : public QWidget
+{
+public:
+    std::function<QMimeData *()> content;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override
+    {
+        auto *drag = new QDrag(this);
+        drag->setMimeData(content());
+        drag->exec(Qt::CopyAction | Qt::MoveAction);
+    }
+};
+
+// Drags from the source's middle onto the panel shown next to the pointer and
+// drops there; the panel's place follows the pointer once the drag started.
+void dragWithXdotool(QPoint start)
+{
+    const QPoint over = start + QPoint(20, 20) + QPoint(DropPanelStateMachine::PointerOffset, DropPanelStateMachine::PointerOffset)
+        + QPoint(DropPanelController::PanelSize / 2, DropPanelController::PanelSize / 2);
+    auto point = [](QPoint at) { return QStringList {QString::number(at.x()), QString::number(at.y())}; };
+    QStringList arguments {"mousemove"};
+    arguments << point(start) << "mousedown" << "1" << "sleep" << "0.3" << "mousemove" << point(start + QPoint(10, 10))
+              << "sleep" << "0.3" << "mousemove" << point(start + QPoint(20, 20)) << "sleep" << "0.8" << "mousemove"
+              << point(over) << "sleep" << "0.3" << "mousemove" << point(over + QPoint(4, 4)) << "sleep" << "1.2"
+              << "mouseup" << "1";
+    QProcess::startDetached("xdotool", arguments);
+}
+
+TEST(LanternScreenTest, ADragShowsThePanelNextToThePointerAndItsDropsReachTheApplication)
+{
+    FakeTessellariumService application(QStringLiteral("drop-panel-application"));
+    ASSERT_TRUE(application.ownsName());
+    QTemporaryDir folder;
+    PLUserDefaults defaults(folder.filePath("lantern.ini"));
+    defaults.setObject(1, DropPanelStateMachine::WindowModeKey);
+    defaults.setObject(1, DropPanelStateMachine::WindowPositionKey);
+    AppDelegate delegate(defaults);
+    DropPanelController &panel = *delegate.dropPanelController();
+    ASSERT_TRUE(panel.stateMachine()->isMonitoringFileDrags()) << "XFixes watches the drags on X11";
+
+    LanternDragSource source;
+    source.setGeometry(60, 60, 200, 120);
+    source.show();
+    ASSERT_TRUE(waitForLantern([&source] { return source.isVisible(); }));
+    waitForLantern([] { return false; }, 300);
+
+    QTemporaryDir files;
+    const QStringList paths {files.filePath("left.txt"), files.filePath("right.txt")};
+    const QList<std::function<QMimeData *()>> drops {
+        [&paths] {
+            auto *data = new QMimeData;
+            data->setUrls({QUrl::fromLocalFile(paths[0]), QUrl::fromLocalFile(paths[1])});
+            return data;
+        },
+        [] {
+            auto *data = new QMimeData;
+            data->setText("dragged text");
+            return data;
+        },
+    };
+    for (qsizetype index = 0; index < drops.size(); ++index) {
+        SCOPED_TRACE(index);
+        source.content = drops[index];
+        bool highlighted = false;
+        QTimer watch;
+        // The drag runs its own event loop: the panel is watched from inside it.
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!highlighted && panel.dropView() && panel.dropView()->isHighlighted()) {
+                highlighted = true;
+                saveLanternScreenshot(QStringLiteral("lantern-drop-panel-highlighted-%1.png").arg(index));
+            }
+        });
+        watch.start(50);
+        dragWithXdotool(source.geometry().center());
+        ASSERT_TRUE(waitForLantern([&] { return application.calls.size() == index + 1; }, 15000));
+        EXPECT_TRUE(highlighted);
+        // Dropped on the panel: the drag that showed it hides it.
+        EXPECT_TRUE(waitForLantern([&panel] { return !panel.loadedWindow()->isVisible(); }));
+    }
+    ASSERT_EQ(application.calls.size(), 2);
+    EXPECT_EQ(application.calls[0].member, "compareURLs");
+    EXPECT_EQ(application.calls[0].items,
+              QList<QVariantMap>({{{"text/uri-list", QUrl::fromLocalFile(paths[0]).toString()}},
+                                  {{"text/uri-list", QUrl::fromLocalFile(paths[1]).toString()}}}));
+    EXPECT_EQ(application.calls[1].member, "compareText");
+    EXPECT_EQ(application.calls[1].items, QList<QVariantMap>({{{"text/plain;charset=utf-8", "dragged text"}}}));
+    EXPECT_EQ(application.calls[1].source, QVariantMap({{"Source", "Lantern"}, {"OpenInFrontmostDocument", false}}));
 }
 
 bool lanternRunning()

@@ -117,6 +117,8 @@ public:
     // The shelf's menu: "Add File…".
     QMenu *contextMenu();
 
+    // A tile keeps the keyboard while the comparison it chose comes up.
+    Q_INVOKABLE bool wantsViewToKeepFirstResponder(QWidget *) const { return true; }
     Q_INVOKABLE void selectANext(QObject *sender);
     Q_INVOKABLE void selectAPrevious(QObject *sender);
     Q_INVOKABLE void selectBNext(QObject *sender);

@@ -1,5 +1,7 @@
 #include "TSText2UpContainerViewController.h"
 
+#include "TSLResponderChain.h"
+
 #include "VLComparisonIndex.h"
 
 #include "TSAdditions.h"
@@ -358,7 +360,8 @@ void TSText2UpContainerViewController::presentDifferenceData()
     if (VLScrollView *scrollView = m_textViewControllerA->scrollView())
         scrollView->setCanShowVerticalScroller(false);
     m_syncScrollController->setSyncScrollingEnabled(true);
-    m_textViewControllerA->textView()->setFocus();
+    if (!focusWidgetWantsToKeepFocus(isViewLoaded() ? view()->window() : nullptr))
+        m_textViewControllerA->textView()->setFocus();
     for (TSText2UpTextViewController *pane : {m_textViewControllerA.data(), m_textViewControllerB.data()})
         pane->setGutterRightBorderWidth(1);
 }

@@ -14,7 +14,11 @@
 #include "TSLPopover.h"
 #include "TSOrigin.h"
 #include "TSResourceManager.h"
+#include "PLUserDefaults.h"
+#include "TSChangesetItemStepping.h"
+#include "TSDocumentViewController.h"
 #include "TSScopeLoadingViewController.h"
+#include "TSScopeViewController.h"
 
 #include <QAction>
 #include <QDrag>
@@ -441,6 +445,95 @@ TEST(TSScopeLoadingViewControllerItemMenus, APreviousVersionIsOfferedBesideAFile
     list->compoundSetSelection(nullptr, list->arrangedObjects().at(0), false);
     std::unique_ptr<QMenu> menuA(host.menuForItem(1, nullptr));
     EXPECT_EQ(titlesOf(menuA.get()), (QStringList{"Compare with Previous Version", "Add File\u2026", "-"}));
+}
+
+TEST(TSScopeLoadingViewControllerItemMenus, AMergeOffersOnlyTheFilesOwnEntries)
+{
+    QTemporaryDir folder;
+    const QStringList paths{folder.filePath(QStringLiteral("left.txt")), folder.filePath(QStringLiteral("right.txt"))};
+    for (const QString &path : paths)
+        writeFile(path, "text\n");
+    FakeFileListDocument document;
+    document.merge = true;
+    TSScopeLoadingViewController host(nullptr);
+    TSFileArrayController *list = host.fileArrayController();
+    list->setDocument(&document);
+    list->addObjects(resourcesForPaths(paths));
+    list->compoundSetSelection(list->arrangedObjects().at(0), list->arrangedObjects().at(1), false);
+    const QStringList comparisonItems{QStringLiteral("Remove from Comparison"),
+                                      TSScopeLoadingViewController::MoveToNewComparisonTitle,
+                                      TSScopeLoadingViewController::AddFileTitle};
+    for (const int spot : {1, 2}) {
+        std::unique_ptr<QMenu> menu(host.menuForItem(spot, nullptr));
+        const QStringList titles = titlesOf(menu.get());
+        ASSERT_FALSE(titles.isEmpty()) << "the file's own entries";
+        EXPECT_NE(titles.first(), QStringLiteral("-"));
+        for (const QString &title : comparisonItems)
+            EXPECT_FALSE(titles.contains(title)) << spot << " " << title.toStdString();
+    }
+    // Without a file on a side the merge offers nothing to add there either.
+    list->compoundSetSelection(nullptr, list->arrangedObjects().at(1), false);
+    std::unique_ptr<QMenu> empty(host.menuForItem(1, nullptr));
+    EXPECT_TRUE(titlesOf(empty.get()).isEmpty());
+}
+
+// The changeset window's side of stepping from file to file, as recorded.
+class RecordingChangesetStepping : public TSDocumentViewController, public TSChangesetItemStepping
+{
+public:
+    bool canAdvance = true;
+    QList<std::tuple<bool, bool, qint64>> advances;
+
+    bool canAdvanceToAdjacentChangesetItemForward(bool, bool) override { return canAdvance; }
+    bool advanceToAdjacentChangesetItemForward(bool forward, bool wrapAround, qint64 boundaryChangeSelection) override
+    {
+        advances.append({forward, wrapAround, boundaryChangeSelection});
+        return true;
+    }
+};
+
+TEST(TSScopeLoadingViewControllerItemMenus, WithoutAScopeThatStepsChangesTheHostStepsToTheAdjacentFile)
+{
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    RecordingChangesetStepping changeset;
+    TSScopeLoadingViewController host(&changeset);
+    auto validate = [&host](const char *action) {
+        QAction item;
+        item.setProperty("action", QByteArray(action));
+        bool enabled = false;
+        EXPECT_TRUE(host.validateHostMenuItem(&item, &enabled));
+        return std::pair {item.text(), enabled};
+    };
+
+    // Cross-file navigation off: titled, disabled, and stepping does nothing.
+    defaults.setObject(false, TSScopeViewController::TSCrossFileNavigateUserDefaultsKey);
+    EXPECT_EQ(validate("navigateSelectNextAction"), std::pair(QStringLiteral("Next Change"), false));
+    host.navigateSelectNextAction(nullptr);
+    EXPECT_TRUE(changeset.advances.isEmpty());
+
+    defaults.setObject(true, TSScopeViewController::TSCrossFileNavigateUserDefaultsKey);
+    defaults.setObject(true, TSScopeViewController::TSWrapAroundUserDefaultsKey);
+    EXPECT_EQ(validate("navigateSelectNextAction"), std::pair(QStringLiteral("Next Change"), true));
+    EXPECT_EQ(validate("navigateSelectPreviousAction"), std::pair(QStringLiteral("Previous Change"), true));
+    // The alternate items keep their own titles.
+    EXPECT_EQ(validate("navigateAlternateSelectNextAction").first, QString());
+    changeset.canAdvance = false;
+    EXPECT_FALSE(validate("navigateAlternateSelectPreviousAction").second);
+
+    // Past the last change: the next file opens at its first change, the previous one at its last.
+    host.navigateSelectNextAction(nullptr);
+    host.navigateAlternateSelectPreviousAction(nullptr);
+    EXPECT_EQ(changeset.advances, (QList<std::tuple<bool, bool, qint64>>{{true, true, 0}, {false, true, 1}}));
+
+    // A plain comparison has no files to step to.
+    TSScopeLoadingViewController plain(nullptr);
+    QAction item;
+    item.setProperty("action", QByteArrayLiteral("navigateSelectNextAction"));
+    bool enabled = true;
+    EXPECT_TRUE(plain.validateHostMenuItem(&item, &enabled));
+    EXPECT_FALSE(enabled);
+    defaults.removeObjectForKey(TSScopeViewController::TSCrossFileNavigateUserDefaultsKey);
+    defaults.removeObjectForKey(TSScopeViewController::TSWrapAroundUserDefaultsKey);
 }
 
 TEST(TSScopeLoadingViewControllerItemMenus, AToggleWhileThePopoverOpensDoesNothing)

@@ -1,0 +1,227 @@
+#include "DropPanelController.h"
+
+#include "DropHandler.h"
+#include "HoverButton.h"
+#include "PasteboardItem.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// The panel's background: a translucent rounded fill in place of a blurred
+// material, which the desktops here do not offer to a window. A press on it
+// moves the panel.
+class DropPanelBackgroundWidget : public QWidget
+{
+public:
+    DropPanelBackgroundWidget()
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setMouseTracking(true);
+        setWindowTitle(QStringLiteral("Tessellarium Lantern"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = palette().color(QPalette::Window);
+        fill.setAlphaF(0.92);
+        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            DropView::startMovingWindowOf(this);
+    }
+};
+
+} // namespace
+
+DropPanelController::DropPanelController(PLUserDefaults &defaults, MenuFactory menuFactory, CloseAction closeAction,
+                                         DropPanelStateMachine::FileDragMonitorFactory monitorFactory, QObject *parent)
+    : QObject(parent), m_menuFactory(std::move(menuFactory)), m_closeAction(std::move(closeAction))
+{
+    m_stateMachine = std::make_unique<DropPanelStateMachine>(
+        defaults, [this]() -> DropPanelWindow * { return window() ? this : nullptr; }, std::move(monitorFactory));
+}
+
+DropPanelController::~DropPanelController()
+{
+    m_stateMachine.reset();
+    if (m_dropView)
+        m_dropView->setAcceptDrops(false);
+}
+
+QWidget *DropPanelController::window()
+{
+    if (!m_dropPanel) {
+        m_dropPanel = std::make_unique<DropPanelBackgroundWidget>();
+        windowDidLoad();
+    }
+    return m_dropPanel.get();
+}
+
+QWidget *DropPanelController::loadedWindow() const
+{
+    return m_dropPanel.get();
+}
+
+DropView *DropPanelController::dropView() const
+{
+    return m_dropView.data();
+}
+
+HoverButton *DropPanelController::closeButton() const
+{
+    return m_closeButton.data();
+}
+
+HoverButton *DropPanelController::menuButton() const
+{
+    return m_menuButton.data();
+}
+
+void DropPanelController::windowDidLoad()
+{
+    QWidget *panel = m_dropPanel.get();
+    panel->resize(PanelSize, PanelSize);
+
+    auto *layout = new QGridLayout(panel);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(0);
+
+    m_dropView = new DropView(panel);
+    m_dropView->setDelegate(this);
+    layout->addWidget(m_dropView, 0, 0, 3, 3);
+
+    // The decorative picture takes neither drops nor clicks: a press on it moves the panel.
+    m_imageView = new QLabel(m_dropView);
+    m_imageView->setPixmap(QIcon(QStringLiteral(":/lantern/StatusItemIcon.svg")).pixmap(64, 64));
+    m_imageView->setAlignment(Qt::AlignCenter);
+    m_imageView->setAcceptDrops(false);
+    m_imageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *dropLayout = new QGridLayout(m_dropView);
+    dropLayout->addWidget(m_imageView, 0, 0, Qt::AlignCenter);
+
+    m_closeButton = new HoverButton(QIcon::fromTheme(QStringLiteral("window-close-symbolic")),
+                                    QIcon::fromTheme(QStringLiteral("window-close")), panel);
+    m_closeButton->setToolTip(QStringLiteral("Close"));
+    connect(m_closeButton, &QToolButton::clicked, this, [this] {
+        if (m_closeAction)
+            m_closeAction();
+    });
+    layout->addWidget(m_closeButton, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+
+    m_menuButton = new HoverButton(QIcon::fromTheme(QStringLiteral("open-menu-symbolic")),
+                                   QIcon::fromTheme(QStringLiteral("open-menu")), panel);
+    m_menuButton->setToolTip(QStringLiteral("Menu"));
+    connect(m_menuButton, &QToolButton::clicked, this, &DropPanelController::showMenu);
+    layout->addWidget(m_menuButton, 0, 2, Qt::AlignRight | Qt::AlignTop);
+    m_closeButton->raise();
+    m_menuButton->raise();
+    setButtonTint(QuaternaryLabelAlpha);
+}
+
+QMenu *DropPanelController::buttonMenu()
+{
+    if (!m_buttonMenu && m_menuFactory && window())
+        m_buttonMenu = m_menuFactory(m_dropPanel.get());
+    return m_buttonMenu.data();
+}
+
+void DropPanelController::showMenu()
+{
+    QMenu *menu = buttonMenu();
+    if (!menu || !m_menuButton)
+        return;
+    menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
+}
+
+void DropPanelController::setButtonTint(double alpha)
+{
+    for (HoverButton *button : {m_closeButton.data(), m_menuButton.data()}) {
+        if (!button)
+            continue;
+        // Symbolic icons carry no colour of their own: the label colour's
+        // weight shows as the button's opacity.
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(button->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(button);
+            button->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(alpha);
+    }
+}
+
+bool DropPanelController::draggingEnteredForDropView(DropView &, Qt::DropActions possibleActions)
+{
+    m_stateMachine->handle(DropPanelStateMachine::Input::FileDragEntered);
+    return possibleActions.testFlag(Qt::CopyAction);
+}
+
+void DropPanelController::draggingExitedForDropView(DropView &)
+{
+    m_stateMachine->handle(DropPanelStateMachine::Input::FileDragExited);
+}
+
+void DropPanelController::draggingEndedForDropView(DropView &)
+{
+    m_stateMachine->handle(DropPanelStateMachine::Input::FileDragEnded);
+}
+
+bool DropPanelController::performDragOperationForDropView(DropView &, const QMimeData &data)
+{
+    return DropHandler::shared().performDragOperation({PasteboardItem::fromMimeData(data)});
+}
+
+void DropPanelController::mousePointerEnteredForDropView(DropView &)
+{
+    setButtonTint(TertiaryLabelAlpha);
+}
+
+void DropPanelController::mousePointerExitedForDropView(DropView &)
+{
+    setButtonTint(QuaternaryLabelAlpha);
+}
+
+bool DropPanelController::isVisible() const
+{
+    return m_dropPanel && m_dropPanel->isVisible();
+}
+
+QRect DropPanelController::frame() const
+{
+    return m_dropPanel ? m_dropPanel->frameGeometry() : QRect();
+}
+
+void DropPanelController::setFrameOrigin(QPoint origin)
+{
+    if (m_dropPanel)
+        m_dropPanel->move(origin);
+}
+
+void DropPanelController::orderFront()
+{
+    if (m_dropPanel)
+        m_dropPanel->show();
+}
+
+void DropPanelController::orderOut()
+{
+    if (m_dropPanel)
+        m_dropPanel->hide();
+}
