@@ -705,7 +705,7 @@ void TSLImageView::miniMapDidNavigateToPercentage(TSLImageMiniMap *, QPointF fra
 void TSLImageView::miniMapDidReceiveGesture(TSLImageMiniMap *miniMap, QNativeGestureEvent *gesture)
 {
     QWidget *viewport = m_scrollView->viewport();
-    const QPointF local = viewport->mapFrom(miniMap, gesture->position());
+    const QPointF local = viewport->mapFrom(this, miniMap->mapTo(this, gesture->position()));
     QNativeGestureEvent forwarded(gesture->gestureType(), gesture->pointingDevice(), gesture->fingerCount(), local,
                                   local, gesture->globalPosition(), gesture->value(), gesture->delta());
     QCoreApplication::sendEvent(viewport, &forwarded);
