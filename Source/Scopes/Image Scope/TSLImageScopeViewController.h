@@ -142,6 +142,13 @@ public:
     bool pixelInspectorMapDocumentPointToImagePointB(QPointF documentPoint, QPointF *imagePoint,
                                                      bool *isInside) const override;
     QPainterPath pixelInspectorContentPathB() const override;
+    // The colours' absolute differences in sRGB and their distance.
+    static QString deltaTextForColorA(const std::optional<PLColor> &colorA, const std::optional<PLColor> &colorB,
+                                      bool includeAlpha);
+    // The debug window with the content rectangles of A and B and B's outline
+    // over the container, and the alignment's results and transforms.
+    Q_INVOKABLE void debugShowContentRectVisualization(QObject *sender = nullptr);
+    QString contentRectVisualizationText() const;
     // Modes 0, 2 and 3 count as anchor alignment while there is no observation.
     quint64 inspectorAlignmentMode() const;
     void updatePixelInspectorIndicators() override;

@@ -1,7 +1,10 @@
 #include "TSLImageScopeViewController.h"
 
 #include "TSImageScopeDataController.h"
+#include "TSLImageCellAdditions.h"
+#include "TSLImageDebugPictures.h"
 #include "TSLImageScopePixelInspectorAnswers.h"
+#include "TSLImageViewDebugPanel.h"
 #include "TSLImagePixelInspectorViewController.h"
 #include "TSLImageProcessor.h"
 #include "TSLImageView.h"
@@ -9,6 +12,8 @@
 #include "TSLTiffData.h"
 #include "TSScopeStateDescriptor.h"
 #include "TSToolbarSegmentedControl.h"
+
+#include <algorithm>
 
 
 namespace {
@@ -299,4 +304,114 @@ void TSLImageScopeViewController::updatePixelInspectorIndicators()
         if (crosshair)
             view->setPixelInspectorCrosshairDocumentPoint(*lastPixelInspectorDocumentPoint());
     }
+}
+
+QString TSLImageScopeViewController::deltaTextForColorA(const std::optional<PLColor> &colorA,
+                                                        const std::optional<PLColor> &colorB, bool includeAlpha)
+{
+    return TSLInspectorDeltaText(colorA, colorB, includeAlpha);
+}
+
+// --- The content rectangles for the eye ---
+
+namespace {
+
+QString debugLine(const QString &text, const QString &color = {})
+{
+    const QString escaped = text.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+    return (color.isEmpty() ? escaped : QStringLiteral("<span style=\"color:%1\">%2</span>").arg(color, escaped))
+           + QStringLiteral("<br>");
+}
+
+constexpr auto DebugSecondaryColor = "#808080";
+
+} // namespace
+
+QString TSLImageScopeViewController::contentRectVisualizationText() const
+{
+    const TSLImageComparisonView &view = *m_imageComparisonView;
+    const quint64 effective = view.effectiveAlignmentMode();
+    const QString secondary = QString::fromLatin1(DebugSecondaryColor);
+    QString text = debugLine(QStringLiteral("Content Rect Visualization"));
+    text += debugLine(QStringLiteral("Requested: %1").arg(NSStringFromTSLImageAlignmentMode(view.alignmentMode())));
+    text += debugLine(QStringLiteral("Effective: %1").arg(NSStringFromTSLImageAlignmentMode(effective)));
+    if (effective == InspectorAnchorAlignment)
+        text += debugLine(QStringLiteral("Image Alignment: %1").arg(TSLDisplayNameForImageAlignment(view.imageAlignment())));
+    if (!view.alignmentResults().isEmpty()) {
+        text += debugLine(QString()) + debugLine(QStringLiteral("Alignment Results:"));
+        for (quint64 mode = InspectorAnchorAlignment; mode <= InspectorHomographicAlignment; ++mode) {
+            const auto found = std::find_if(view.alignmentResults().begin(), view.alignmentResults().end(),
+                                            [mode](const TSLImageComparisonView::ResultPointer &result) { return result->alignmentMode == mode; });
+            if (found == view.alignmentResults().end())
+                continue;
+            const TSLImageAlignmentResult &result = **found;
+            const QString score = result.alignmentQualityScore ? QString::asprintf("%.6f", *result.alignmentQualityScore)
+                                                               : QStringLiteral("—");
+            QString marker;
+            if (mode == effective)
+                marker = result.isAutoSelectedChoice ? QStringLiteral("  ← auto-selected, effective")
+                                                     : QStringLiteral("  ← effective");
+            else if (result.isAutoSelectedChoice)
+                marker = QStringLiteral("  ← auto-selected");
+            const QString color = mode != effective         ? secondary
+                                  : result.isReasonable() ? QStringLiteral("#28a745")
+                                                          : QStringLiteral("#ff9500");
+            text += debugLine(QStringLiteral("  %1 %2%3")
+                                  .arg(NSStringFromTSLImageAlignmentMode(mode).leftJustified(18), score, marker),
+                              color);
+        }
+    } else {
+        text += debugLine(QStringLiteral("Alignment Quality: Unavailable"), secondary);
+    }
+    text += debugLine(QString());
+    const TSLImageAlignmentObservation &observation = view.alignmentObservation();
+    if (const auto *translation = std::get_if<TSLTranslationalAlignmentObservation>(&observation)) {
+        const QTransform &t = translation->alignmentTransform;
+        text += debugLine(QString::asprintf("Translation Transform: a=%.3f b=%.3f c=%.3f d=%.3f tx=%.1f ty=%.1f", t.m11(),
+                                            t.m12(), t.m21(), t.m22(), t.dx(), t.dy()));
+    } else if (const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&observation)) {
+        if (view.imageB().isNull()) {
+            text += debugLine(QStringLiteral("Warp Transform: —"), secondary);
+        } else {
+            const std::array<QPointF, 4> c = TSLWarpRectCorners(view.imageB().extent(), homography->warpTransform);
+            text += debugLine(QStringLiteral("Warp Transform: %1")
+                                  .arg(QString::asprintf("TL(%.1f, %.1f) TR(%.1f, %.1f) BR(%.1f, %.1f) BL(%.1f, %.1f)",
+                                                         c[0].x(), c[0].y(), c[1].x(), c[1].y(), c[2].x(), c[2].y(),
+                                                         c[3].x(), c[3].y())));
+            const auto &w = homography->warpTransform.columns;
+            text += debugLine(QStringLiteral("Warp Matrix: %1")
+                                  .arg(QString::asprintf("[%.6f %.6f %.6f] [%.6f %.6f %.6f] [%.6f %.6f %.6f]", w[0][0],
+                                                         w[0][1], w[0][2], w[1][0], w[1][1], w[1][2], w[2][0],
+                                                         w[2][1], w[2][2])));
+        }
+    } else {
+        text += debugLine(QStringLiteral("Alignment Observation: None"), secondary);
+    }
+    const QTransform m = view.manualTransform();
+    text += debugLine(m.isIdentity() ? QStringLiteral("Manual Transform: Identity")
+                                     : QStringLiteral("Manual Transform: %1")
+                                           .arg(QString::asprintf("[%.4f %.4f %.4f %.4f %.4f %.4f]", m.m11(), m.m12(),
+                                                                  m.m21(), m.m22(), m.dx(), m.dy())));
+    return text;
+}
+
+void TSLImageScopeViewController::debugShowContentRectVisualization(QObject *)
+{
+    if (!m_imageComparisonView || m_imageComparisonView->comparableImageA().isNull()) {
+        qWarning("No comparable image available for content rect visualization");
+        return;
+    }
+    const TSLImageComparisonView &view = *m_imageComparisonView;
+    const std::optional<QPainterPath> pathB = TSLImageProcessor::contentPathForImage(
+        view.imageB(), view.comparableImageA(), view.effectiveAlignmentMode(), view.imageAlignment(),
+        view.manualTransform(), view.alignmentObservation(), false);
+    const QImage picture = TSLDebugVisualizationForContentRects(pixelInspectorContentRectA(), pixelInspectorContentRectB(),
+                                                                pathB, view.comparableImageA(),
+                                                                view.effectiveAlignmentMode());
+    if (picture.isNull())
+        return;
+    auto *panel = new TSLImageViewDebugPanel;
+    panel->setImage(picture);
+    panel->setText(contentRectVisualizationText());
+    panel->showWindow();
 }
