@@ -63,36 +63,33 @@ bool TSLImageScopeBaseViewController::pixelInspectorHoverAtDocumentPoint(QPointF
 
 bool TSLImageScopeBaseViewController::pixelInspectorSingleClickAtDocumentPoint(QPointF point)
 {
-    TSLImagePixelInspectorCoordinator *coordinator = m_pixelInspectorCoordinator.get();
-    if (!coordinator->isVisible() || !coordinator->isFrozen())
+    if (!m_pixelInspectorCoordinator->isVisible() || !m_pixelInspectorCoordinator->isFrozen())
         return false;
-    m_lastPixelInspectorDocumentPoint = point;
-    pixelInspectorDidRecordPoint();
-    coordinator->updateForDocumentPoint(point);
-    TSLImagePixelInspectorViewController *inspector = coordinator->viewController();
-    inspector->setFrozen(false);
-    if (inspector->freezeControl())
-        inspector->freezeControl()->validateImmediately();
-    updatePixelInspectorIndicators();
+    pixelInspectorSampleAtPoint(point, false);
     return true;
 }
 
 bool TSLImageScopeBaseViewController::pixelInspectorDoubleClickAtDocumentPoint(QPointF point)
 {
-    TSLImagePixelInspectorCoordinator *coordinator = m_pixelInspectorCoordinator.get();
-    if (!coordinator->isVisible())
+    if (!m_pixelInspectorCoordinator->isVisible())
         return false;
+    pixelInspectorSampleAtPoint(point, true);
+    return true;
+}
+
+void TSLImageScopeBaseViewController::pixelInspectorSampleAtPoint(QPointF point, bool lock)
+{
     m_lastPixelInspectorDocumentPoint = point;
     pixelInspectorDidRecordPoint();
-    coordinator->updateForDocumentPoint(point);
-    // Unlocked first, so the locked sample is taken at the new point.
-    TSLImagePixelInspectorViewController *inspector = coordinator->viewController();
+    m_pixelInspectorCoordinator->updateForDocumentPoint(point);
+    // Unlocked first, so that a lock is taken at the new point.
+    TSLImagePixelInspectorViewController *inspector = m_pixelInspectorCoordinator->viewController();
     inspector->setFrozen(false);
-    inspector->setFrozen(true);
+    if (lock)
+        inspector->setFrozen(true);
     if (inspector->freezeControl())
         inspector->freezeControl()->validateImmediately();
     updatePixelInspectorIndicators();
-    return true;
 }
 
 void TSLImageScopeBaseViewController::pixelInspectorExitHover()

@@ -161,6 +161,8 @@ protected:
 
 private:
     void setupToolbarControls();
+    // Records the point, samples it and unlocks the inspector, then locks it there when asked.
+    void pixelInspectorSampleAtPoint(QPointF point, bool lock);
     void removeLoadingHostWindowObserverIfNeeded();
     void rezoomForScreenChange();
 

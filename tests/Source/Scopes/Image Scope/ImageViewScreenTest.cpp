@@ -113,6 +113,9 @@ TEST_F(ImageViewScreen, TransparentAreasShowTheCheckerboardOfTheSetting)
 
 TEST_F(ImageViewScreen, ADragPastTheEdgePansAndTheNextWheelSnapsBack)
 {
+    // Dragged past the edge the document overflows the view, which would
+    // bring the mini map up over the pictures compared here.
+    view->setMiniMapBehavior(TSLImageMiniMapBehaviorOff);
     view->setImage(TSLCIImage(imageViewDemoFixture(4000, 3000)));
     view->zoomImageToFit(false);
     view->zoomOut();
