@@ -62,6 +62,7 @@ constexpr const char *TimeLimitTitle = "Comparison Time Limit";
 constexpr const char *ShowTextInitiallyTitle = "Show Plain Text First";
 constexpr const char *ShowInterimResultsTitle = "Show Interim Results";
 constexpr const char *HTMLExportPreviewTitle = "Preview HTML Export";
+constexpr const char *ContentRectVisualizationTitle = "Show Content Rect Visualization";
 constexpr const char *CloseWindowTitle = "Close Window";
 constexpr const char *CutTitle = "Cut";
 constexpr const char *CopyTitle = "Copy";
@@ -389,6 +390,7 @@ void TSMainMenu::buildDevelopItems()
     addChoices(develop, "toggleShowInterimResults", {{0, tr(ShowInterimResultsTitle)}});
     develop->addSeparator();
     addActionItem(develop, HTMLExportPreviewTitle, "DEBUG_showExportHTMLPreview");
+    addActionItem(develop, ContentRectVisualizationTitle, "debugShowContentRectVisualization");
 }
 
 void TSMainMenu::buildFileHistoryItems()

@@ -4,9 +4,10 @@
 #include "TSDataType.h"
 #include "TSDocument.h"
 #include "TSFile.h"
-#include "TSLImageScopeViewController.h"
+#include "TSLImageScopeBaseViewController.h"
+#include "TSScopeStateDescriptor.h"
 
-TSImageScopeDataController::TSImageScopeDataController(TSLImageScopeViewController *scopeViewController)
+TSImageScopeDataController::TSImageScopeDataController(TSLImageScopeBaseViewController *scopeViewController)
     : TSScopeDataController(scopeViewController)
     , m_imageScope(scopeViewController)
 {

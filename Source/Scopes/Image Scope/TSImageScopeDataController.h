@@ -4,9 +4,9 @@
 
 #include <QSet>
 
-class TSLImageScopeViewController;
+class TSLImageScopeBaseViewController;
 
-// The image scopes' data side: has the pair's files loaded as images, hands
+// The image scopes' data side (of a comparison or the viewer): has the files loaded as images, hands
 // every new state to its scope controller and counts the conflicts of an
 // image merge. It also remembers the files whose image failed to load, so
 // that the scope stops waiting for them. Made and owned by its scope
@@ -19,7 +19,7 @@ class TSImageScopeDataController : public TSScopeDataController
                    unresolvedConflictCountChanged)
 
 public:
-    explicit TSImageScopeDataController(TSLImageScopeViewController *scopeViewController);
+    explicit TSImageScopeDataController(TSLImageScopeBaseViewController *scopeViewController);
 
     quint64 unresolvedConflictCount() const { return m_unresolvedConflictCount; }
     void setUnresolvedConflictCount(quint64 count);
@@ -39,7 +39,7 @@ signals:
     void unresolvedConflictCountChanged();
 
 private:
-    TSLImageScopeViewController *m_imageScope;
+    TSLImageScopeBaseViewController *m_imageScope;
     quint64 m_unresolvedConflictCount = 0;
     QSet<const TSFile *> m_failedFiles;
 };

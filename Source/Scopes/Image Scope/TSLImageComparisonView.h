@@ -184,7 +184,7 @@ public:
     TSLImageView *zoomImageViewForMode(quint64 mode) const;
     // What the mini map of an image view shows instead of its own image:
     // comparable image B in Split, else none.
-    TSLCIImage miniMapImageForImageView(TSLImageView *imageView) const;
+    TSLCIImage miniMapImageForImageView(TSLImageView *imageView) const override;
 
     // TSLImageViewDelegate
     void imageViewDidHoverAtDocumentPoint(TSLImageView *imageView, QPointF point) override;

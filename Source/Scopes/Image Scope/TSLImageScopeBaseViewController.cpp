@@ -1,5 +1,7 @@
 #include "TSLImageScopeBaseViewController.h"
 
+#include "TSScopeLoadingViewController.h"
+
 #include "TSLImagePixelInspectorController.h"
 #include "TSLImagePixelInspectorViewController.h"
 
@@ -43,6 +45,57 @@ TSLImageScopeBaseViewController::TSLImageScopeBaseViewController(const QString &
         if (self)
             self->updatePixelInspectorIndicators();
     });
+}
+
+bool TSLImageScopeBaseViewController::pixelInspectorHoverAtDocumentPoint(QPointF point)
+{
+    TSLImagePixelInspectorCoordinator *coordinator = m_pixelInspectorCoordinator.get();
+    const bool records = coordinator->isVisible() && !coordinator->isFrozen();
+    if (records) {
+        m_lastPixelInspectorDocumentPoint = point;
+        pixelInspectorDidRecordPoint();
+    }
+    m_pixelInspectorHoverActive = true;
+    coordinator->updateForDocumentPoint(point);
+    updatePixelInspectorIndicators();
+    return records;
+}
+
+bool TSLImageScopeBaseViewController::pixelInspectorSingleClickAtDocumentPoint(QPointF point)
+{
+    if (!m_pixelInspectorCoordinator->isVisible() || !m_pixelInspectorCoordinator->isFrozen())
+        return false;
+    pixelInspectorSampleAtPoint(point, false);
+    return true;
+}
+
+bool TSLImageScopeBaseViewController::pixelInspectorDoubleClickAtDocumentPoint(QPointF point)
+{
+    if (!m_pixelInspectorCoordinator->isVisible())
+        return false;
+    pixelInspectorSampleAtPoint(point, true);
+    return true;
+}
+
+void TSLImageScopeBaseViewController::pixelInspectorSampleAtPoint(QPointF point, bool lock)
+{
+    m_lastPixelInspectorDocumentPoint = point;
+    pixelInspectorDidRecordPoint();
+    m_pixelInspectorCoordinator->updateForDocumentPoint(point);
+    // Unlocked first, so that a lock is taken at the new point.
+    TSLImagePixelInspectorViewController *inspector = m_pixelInspectorCoordinator->viewController();
+    inspector->setFrozen(false);
+    if (lock)
+        inspector->setFrozen(true);
+    if (inspector->freezeControl())
+        inspector->freezeControl()->validateImmediately();
+    updatePixelInspectorIndicators();
+}
+
+void TSLImageScopeBaseViewController::pixelInspectorExitHover()
+{
+    m_pixelInspectorHoverActive = false;
+    updatePixelInspectorIndicators();
 }
 
 void TSLImageScopeBaseViewController::togglePixelInspectorFreeze(QObject *)
@@ -503,4 +556,16 @@ bool TSLImageScopeBaseViewController::eventFilter(QObject *watched, QEvent *even
         QMetaObject::invokeMethod(this, [this] { updateLoadingViewWithCount(m_pendingLoadingCount); }, Qt::QueuedConnection);
     }
     return TSScopeViewController::eventFilter(watched, event);
+}
+
+const void *TSLImageScopeBaseViewController::currentChangesetItemIdentity() const
+{
+    const auto *host = dynamic_cast<const TSScopeLoadingViewController *>(representedObject());
+    return host ? host->changesetItem().get() : nullptr;
+}
+
+// The item's address as "%p" writes it.
+QString TSLImageScopeBaseViewController::keyForChangesetItem(const void *item)
+{
+    return QStringLiteral("0x%1").arg(quintptr(item), 0, 16);
 }

@@ -10,14 +10,17 @@
 #include "TSToolbarSliderItem.h"
 #include "TSToolbarView.h"
 
+#include <QPointF>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QWindow;
 class TSLImageTransparencyBackgroundController;
 class TSLImageViewProtocol;
+class TSScopeStateDescriptor;
 
 // The common base of the image scopes: the zoom as the user sees it (three
 // zoom modes read from the settings, the zoom actions, the toolbar's zoom
@@ -59,6 +62,8 @@ public:
     // The grey level of a background item's tag.
     static double grayValueForMenuItemTag(qint64 tag);
 
+    // Each new state of the scope's files, from its data controller.
+    virtual void updateWithStateDescriptor(const TSScopeStateDescriptor &descriptor) = 0;
     // The view every zoom, background and transparency call goes to; null before the view is loaded.
     virtual TSLImageViewProtocol *zoomableImageView() const = 0;
 
@@ -119,6 +124,21 @@ public:
     Q_INVOKABLE void togglePixelInspectorFreeze(QObject *sender = nullptr);
     // The pointer and crosshair marks of the image views; none in the base.
     virtual void updatePixelInspectorIndicators() {}
+    // The pointer over the image, passed on to the inspector: a hover records
+    // the point while the inspector follows the pointer; a single click on a
+    // locked inspector follows again from the point; a double click locks it
+    // at the point. Each answers whether it recorded the point.
+    bool pixelInspectorHoverAtDocumentPoint(QPointF point);
+    bool pixelInspectorSingleClickAtDocumentPoint(QPointF point);
+    bool pixelInspectorDoubleClickAtDocumentPoint(QPointF point);
+    void pixelInspectorExitHover();
+    // Told each time the pointer's point is recorded, before the inspector samples it.
+    virtual void pixelInspectorDidRecordPoint() {}
+    // The last point the inspector sampled, in document coordinates; none yet.
+    const std::optional<QPointF> &lastPixelInspectorDocumentPoint() const { return m_lastPixelInspectorDocumentPoint; }
+    // The pointer is over an image view.
+    bool pixelInspectorHoverActive() const { return m_pixelInspectorHoverActive; }
+    void setPixelInspectorHoverActive(bool active) { m_pixelInspectorHoverActive = active; }
     Q_INVOKABLE bool validateMenuItem(QAction *item);
 
     // The loading badge.
@@ -132,11 +152,17 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The changeset item the scope shows (its state is kept under its
+    // identity while the item object lives), null outside a changeset.
+    const void *currentChangesetItemIdentity() const;
+    static QString keyForChangesetItem(const void *item);
     // Starts following the window's screen once the view is in a window.
     void followWindowScreen();
 
 private:
     void setupToolbarControls();
+    // Records the point, samples it and unlocks the inspector, then locks it there when asked.
+    void pixelInspectorSampleAtPoint(QPointF point, bool lock);
     void removeLoadingHostWindowObserverIfNeeded();
     void rezoomForScreenChange();
 
@@ -152,4 +178,6 @@ private:
     QPointer<QWindow> m_followedWindow;
     QMetaObject::Connection m_screenConnection;
     double m_lastScaleFactor = 0;
+    std::optional<QPointF> m_lastPixelInspectorDocumentPoint;
+    bool m_pixelInspectorHoverActive = false;
 };

@@ -1,6 +1,7 @@
 #include "TSLImageScopeClassRegistration.h"
 
 #include "TSLImageScopeViewController.h"
+#include "TSLImageScopeViewerViewController.h"
 #include "TSScopeViewControllerClassRegistry.h"
 
 void registerImageScopeViewControllerClass()
@@ -8,5 +9,10 @@ void registerImageScopeViewControllerClass()
     TSScopeViewControllerClassRegistry::registerClass(
         QStringLiteral("TSLImageScopeViewController"), [](const QString &scopeIdentifier) -> TSScopeViewControlling * {
             return TSScopeViewController::newViewControllerWithScopeIdentifier<TSLImageScopeViewController>(scopeIdentifier);
+        });
+    TSScopeViewControllerClassRegistry::registerClass(
+        QStringLiteral("TSLImageScopeViewerViewController"), [](const QString &scopeIdentifier) -> TSScopeViewControlling * {
+            return TSScopeViewController::newViewControllerWithScopeIdentifier<TSLImageScopeViewerViewController>(
+                scopeIdentifier);
         });
 }

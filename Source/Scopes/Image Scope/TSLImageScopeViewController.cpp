@@ -493,17 +493,6 @@ std::optional<bool> TSLImageScopeViewController::shouldShowPlaceholderImageCompa
 
 // --- Per changeset item ---
 
-const void *TSLImageScopeViewController::currentChangesetItemIdentity() const
-{
-    const auto *host = dynamic_cast<const TSScopeLoadingViewController *>(representedObject());
-    return host ? host->changesetItem().get() : nullptr;
-}
-
-static QString keyForChangesetItem(const void *item)
-{
-    return QStringLiteral("0x%1").arg(quintptr(item), 0, 16);
-}
-
 void TSLImageScopeViewController::saveStateInDictionary(QVariantMap &state) const
 {
     TSLImageScopeBaseViewController::saveStateInDictionary(state);

@@ -90,7 +90,7 @@ public:
     QString exportDataType() const override;
 
     // --- State of the pair ---
-    void updateWithStateDescriptor(const TSScopeStateDescriptor &descriptor);
+    void updateWithStateDescriptor(const TSScopeStateDescriptor &descriptor) override;
     bool shouldIgnoreSwapForStateDescriptor(const TSScopeStateDescriptor &descriptor) const;
     // The images of the descriptor's sides; a side with a selection but no
     // image counts, and counts as loading unless its load failed.
@@ -142,9 +142,17 @@ public:
     bool pixelInspectorMapDocumentPointToImagePointB(QPointF documentPoint, QPointF *imagePoint,
                                                      bool *isInside) const override;
     QPainterPath pixelInspectorContentPathB() const override;
+    // The colours' absolute differences in sRGB and their distance.
+    static QString deltaTextForColorA(const std::optional<PLColor> &colorA, const std::optional<PLColor> &colorB,
+                                      bool includeAlpha);
+    // The debug window with the content rectangles of A and B and B's outline
+    // over the container, and the alignment's results and transforms.
+    Q_INVOKABLE void debugShowContentRectVisualization(QObject *sender = nullptr);
+    QString contentRectVisualizationText() const;
     // Modes 0, 2 and 3 count as anchor alignment while there is no observation.
     quint64 inspectorAlignmentMode() const;
     void updatePixelInspectorIndicators() override;
+    void pixelInspectorDidRecordPoint() override;
     bool hasPixelInspectorImage() const override;
     bool areImagesCurrentlyLoaded() const override;
     std::function<void()> imagesLoadedCallback() const override { return m_imagesLoadedCallback; }
@@ -240,7 +248,6 @@ private:
     void updateForDifferenceMaskOpacityChange();
     void updatePlayButtonImagesAndLabels();
     TSLCIImage imageForRep(const std::shared_ptr<TSCoreImageRep> &rep, int side);
-    const void *currentChangesetItemIdentity() const;
     void applyMaskLinePreset(qint64 preset);
     void setDocumentSide(qint32 side);
 
@@ -264,9 +271,9 @@ private:
     quint64 m_previousLoadingCount = 0;
     // The reps shown and their images, so that an unchanged rep keeps its image object.
     std::shared_ptr<TSCoreImageRep> m_shownReps[2];
-    std::optional<QPointF> m_lastPixelInspectorDocumentPoint;
     QPointer<TSLImageView> m_lastPixelInspectorHoverView;
-    bool m_pixelInspectorHoverActive = false;
+    // The image view the pointer was last reported in.
+    QPointer<TSLImageView> m_pointerImageView;
     TSLCIImage m_shownImages[2];
     QPointer<QObject> m_observedMergeDocument;
     QMetaObject::Connection m_mergeDocumentConnection;

@@ -1,11 +1,10 @@
 #include "TSLImageScopeViewController.h"
 
-#include "TSCoreImageRep.h"
-#include "TSDataType.h"
-#include "TSFile.h"
-#include "TSResource.h"
-#include "UTType.h"
 #include "TSImageScopeDataController.h"
+#include "TSLImageCellAdditions.h"
+#include "TSLImageDebugPictures.h"
+#include "TSLImageScopePixelInspectorAnswers.h"
+#include "TSLImageViewDebugPanel.h"
 #include "TSLImagePixelInspectorViewController.h"
 #include "TSLImageProcessor.h"
 #include "TSLImageView.h"
@@ -14,59 +13,14 @@
 #include "TSScopeStateDescriptor.h"
 #include "TSToolbarSegmentedControl.h"
 
+#include <algorithm>
+
 
 namespace {
 
 constexpr quint64 InspectorAnchorAlignment = 1;
 constexpr quint64 InspectorTranslationAlignment = 2;
 constexpr quint64 InspectorHomographicAlignment = 3;
-
-// The content grown by one point on every side.
-bool inspectorInsideGrown(const QRectF &content, QPointF point)
-{
-    return content.adjusted(-1, -1, 1, 1).contains(point);
-}
-
-// An image point of the alignment's arithmetic (extent coordinates, y up)
-// as the image's rows run: from its top-left pixel, y down.
-QPointF inspectorTopLeftImagePoint(const TSLCIImage &image, QPointF point)
-{
-    const QRectF extent = image.extent();
-    return QPointF(point.x() - extent.x(), extent.y() + extent.height() - point.y());
-}
-
-// A side compared with nothing: the document is the image's own extent.
-bool inspectorMapLoneImage(const TSLCIImage &image, const QRectF &content, QPointF point, QPointF *imagePoint,
-                           bool *isInside)
-{
-    *isInside = inspectorInsideGrown(content.isNull() ? image.extent() : content, point);
-    *imagePoint = inspectorTopLeftImagePoint(image, point + image.extent().topLeft());
-    return true;
-}
-
-PLColorSpace inspectorNativeSpace(const TSLCIImage &image)
-{
-    return image.isNull() ? PLColorSpace() : PLColorSpace::fromQColorSpace(image.colorSpace());
-}
-
-// Whether the side shows alpha: what the file's image said when it was read,
-// else whether its type can carry alpha (JPEG cannot).
-bool inspectorHasAlpha(const std::shared_ptr<TSFile> &file)
-{
-    if (!file)
-        return true;
-    const auto rep = std::dynamic_pointer_cast<TSCoreImageRep>(
-        file->dataForDataTypeIfPresent(TSDataTypeCoreImage).value<std::shared_ptr<TSDataRep>>());
-    if (rep && rep->sourceHasAlphaKnown())
-        return rep->sourceHasAlpha();
-    const auto resource = file->resource();
-    if (!resource)
-        return true;
-    const QString identifier = resource->UTI();
-    const UTType type = identifier.isEmpty() ? UTType::typeWithFilenameExtension(resource->fileExtension())
-                                             : UTType::typeWithIdentifier(identifier);
-    return !type.conformsToIdentifier(QStringLiteral("public.jpeg"));
-}
 
 } // namespace
 
@@ -87,12 +41,12 @@ TSLCIImage TSLImageScopeViewController::pixelInspectorImageB() const
 
 PLColorSpace TSLImageScopeViewController::pixelInspectorNativeColorSpaceA() const
 {
-    return inspectorNativeSpace(pixelInspectorImageA());
+    return TSLInspectorNativeSpace(pixelInspectorImageA());
 }
 
 PLColorSpace TSLImageScopeViewController::pixelInspectorNativeColorSpaceB() const
 {
-    return inspectorNativeSpace(pixelInspectorImageB());
+    return TSLInspectorNativeSpace(pixelInspectorImageB());
 }
 
 quint64 TSLImageScopeViewController::inspectorAlignmentMode() const
@@ -178,12 +132,12 @@ std::shared_ptr<TSFile> TSLImageScopeViewController::pixelInspectorFileB() const
 
 bool TSLImageScopeViewController::pixelInspectorImageHasAlphaA() const
 {
-    return inspectorHasAlpha(pixelInspectorFileA());
+    return TSLInspectorHasAlpha(pixelInspectorFileA());
 }
 
 bool TSLImageScopeViewController::pixelInspectorImageHasAlphaB() const
 {
-    return inspectorHasAlpha(pixelInspectorFileB());
+    return TSLInspectorHasAlpha(pixelInspectorFileB());
 }
 
 QString TSLImageScopeViewController::pixelInspectorCoordinatesTextForDocumentPoint(QPointF point,
@@ -204,15 +158,15 @@ bool TSLImageScopeViewController::pixelInspectorMapDocumentPointToImagePointA(QP
     const TSLCIImage &imageA = view.imageA();
     const QRectF contentA = pixelInspectorContentRectA();
     if (view.imageB().isNull())
-        return inspectorMapLoneImage(imageA, contentA, point, imagePoint, isInside);
+        return TSLInspectorMapLoneImage(imageA, contentA, point, imagePoint, isInside);
     QPointF mapped = point + inspectorDocumentOrigin(&view);
     if (inspectorAlignmentMode() == InspectorAnchorAlignment) {
         const QRectF container = imageA.extent().united(view.imageB().extent());
         mapped -= TSLRectForImage(imageA.extent(), container, view.imageAlignment()).topLeft();
     }
-    *imagePoint = inspectorTopLeftImagePoint(imageA, mapped);
+    *imagePoint = TSLInspectorTopLeftImagePoint(imageA, mapped);
     if (!contentA.isNull())
-        *isInside = inspectorInsideGrown(contentA, point);
+        *isInside = TSLInspectorInsideGrown(contentA, point);
     return true;
 }
 
@@ -227,7 +181,7 @@ bool TSLImageScopeViewController::pixelInspectorMapDocumentPointToImagePointB(QP
     const TSLCIImage &imageB = view.imageB();
     const QRectF contentB = pixelInspectorContentRectB();
     if (view.imageA().isNull())
-        return inspectorMapLoneImage(imageB, contentB, point, imagePoint, isInside);
+        return TSLInspectorMapLoneImage(imageB, contentB, point, imagePoint, isInside);
     // A transform that cannot be inverted is used as it is.
     bool invertible = false;
     QTransform inverse = view.manualTransform().inverted(&invertible);
@@ -236,7 +190,7 @@ bool TSLImageScopeViewController::pixelInspectorMapDocumentPointToImagePointB(QP
     const QPointF mapped = inverse.map(point + inspectorDocumentOrigin(&view));
     const auto rectangleTest = [&] {
         if (!contentB.isNull())
-            *isInside = inspectorInsideGrown(contentB, point);
+            *isInside = TSLInspectorInsideGrown(contentB, point);
     };
     quint64 mode = inspectorAlignmentMode();
     const TSLImageAlignmentObservation &observation = view.alignmentObservation();
@@ -254,7 +208,7 @@ bool TSLImageScopeViewController::pixelInspectorMapDocumentPointToImagePointB(QP
     }
     if (mode == InspectorAnchorAlignment) {
         const QRectF container = view.imageA().extent().united(imageB.extent());
-        *imagePoint = inspectorTopLeftImagePoint(
+        *imagePoint = TSLInspectorTopLeftImagePoint(
             imageB, mapped - TSLRectForImage(imageB.extent(), container, view.imageAlignment()).topLeft());
         rectangleTest();
         return true;
@@ -263,7 +217,7 @@ bool TSLImageScopeViewController::pixelInspectorMapDocumentPointToImagePointB(QP
         const auto *translation = std::get_if<TSLTranslationalAlignmentObservation>(&observation);
         if (!translation)
             return false;
-        *imagePoint = inspectorTopLeftImagePoint(imageB, translation->alignmentTransform.inverted().map(mapped));
+        *imagePoint = TSLInspectorTopLeftImagePoint(imageB, translation->alignmentTransform.inverted().map(mapped));
         rectangleTest();
         return true;
     }
@@ -271,7 +225,7 @@ bool TSLImageScopeViewController::pixelInspectorMapDocumentPointToImagePointB(QP
     TSLWarpMatrix inverseWarp;
     if (!homography || !TSLInvertWarpMatrix(&inverseWarp, homography->warpTransform))
         return false;
-    *imagePoint = inspectorTopLeftImagePoint(imageB, TSLWarpPoint(mapped, inverseWarp));
+    *imagePoint = TSLInspectorTopLeftImagePoint(imageB, TSLWarpPoint(mapped, inverseWarp));
     const QPainterPath path = pixelInspectorContentPathB();
     if (!path.isEmpty())
         *isInside = path.contains(point);
@@ -283,62 +237,40 @@ bool TSLImageScopeViewController::pixelInspectorMapDocumentPointToImagePointB(QP
 void TSLImageScopeViewController::imageComparisonViewDidHoverAtDocumentPoint(TSLImageComparisonView *, QPointF point,
                                                                              TSLImageView *imageView)
 {
-    TSLImagePixelInspectorCoordinator *coordinator = imagePixelInspectorCoordinator();
-    if (coordinator->isVisible() && !coordinator->isFrozen()) {
-        m_lastPixelInspectorDocumentPoint = point;
-        m_lastPixelInspectorHoverView = imageView;
-    }
-    m_pixelInspectorHoverActive = true;
-    coordinator->updateForDocumentPoint(point);
-    updatePixelInspectorIndicators();
+    m_pointerImageView = imageView;
+    pixelInspectorHoverAtDocumentPoint(point);
+}
+
+void TSLImageScopeViewController::pixelInspectorDidRecordPoint()
+{
+    m_lastPixelInspectorHoverView = m_pointerImageView;
 }
 
 void TSLImageScopeViewController::imageComparisonViewDidExitHover(TSLImageComparisonView *)
 {
-    m_pixelInspectorHoverActive = false;
-    updatePixelInspectorIndicators();
+    pixelInspectorExitHover();
 }
 
 void TSLImageScopeViewController::imageComparisonViewDidSingleClickAtDocumentPoint(TSLImageComparisonView *,
                                                                                    QPointF point,
                                                                                    TSLImageView *imageView)
 {
-    TSLImagePixelInspectorCoordinator *coordinator = imagePixelInspectorCoordinator();
-    if (!coordinator->isVisible() || !coordinator->isFrozen())
-        return;
-    m_lastPixelInspectorDocumentPoint = point;
-    m_lastPixelInspectorHoverView = imageView;
-    coordinator->updateForDocumentPoint(point);
-    TSLImagePixelInspectorViewController *inspector = coordinator->viewController();
-    inspector->setFrozen(false);
-    if (inspector->freezeControl())
-        inspector->freezeControl()->validateImmediately();
-    updatePixelInspectorIndicators();
+    m_pointerImageView = imageView;
+    pixelInspectorSingleClickAtDocumentPoint(point);
 }
 
 void TSLImageScopeViewController::imageComparisonViewDidDoubleClickAtDocumentPoint(TSLImageComparisonView *,
                                                                                    QPointF point,
                                                                                    TSLImageView *imageView)
 {
-    TSLImagePixelInspectorCoordinator *coordinator = imagePixelInspectorCoordinator();
-    if (!coordinator->isVisible())
-        return;
-    m_lastPixelInspectorDocumentPoint = point;
-    m_lastPixelInspectorHoverView = imageView;
-    coordinator->updateForDocumentPoint(point);
-    // Unlocked first, so the locked sample is taken at the new point.
-    TSLImagePixelInspectorViewController *inspector = coordinator->viewController();
-    inspector->setFrozen(false);
-    inspector->setFrozen(true);
-    if (inspector->freezeControl())
-        inspector->freezeControl()->validateImmediately();
-    updatePixelInspectorIndicators();
+    m_pointerImageView = imageView;
+    pixelInspectorDoubleClickAtDocumentPoint(point);
 }
 
 void TSLImageScopeViewController::imageComparisonViewDidChangeAlignment(TSLImageComparisonView *)
 {
     TSLImagePixelInspectorCoordinator *coordinator = imagePixelInspectorCoordinator();
-    if (!coordinator->isVisible() || !m_lastPixelInspectorDocumentPoint)
+    if (!coordinator->isVisible() || !lastPixelInspectorDocumentPoint())
         return;
     coordinator->refreshCurrentSample();
     updatePixelInspectorIndicators();
@@ -351,13 +283,13 @@ void TSLImageScopeViewController::updatePixelInspectorIndicators()
     const TSLImagePixelInspectorCoordinator *coordinator = imagePixelInspectorCoordinator();
     const bool visible = coordinator->isVisible();
     const bool frozen = coordinator->isFrozen();
-    const bool stored = m_lastPixelInspectorDocumentPoint.has_value();
-    const bool following = frozen ? false : (visible && stored ? m_pixelInspectorHoverActive : true);
+    const bool stored = lastPixelInspectorDocumentPoint().has_value();
+    const bool following = frozen ? false : (visible && stored ? pixelInspectorHoverActive() : true);
     const bool twoUp = m_imageComparisonView->comparisonMode() == 0 && m_imageComparisonView->sideBySideImageView();
     TSLImageView *first = twoUp ? m_imageComparisonView->sideBySideImageView()->imageViewA()
                                 : m_imageComparisonView->primaryImageView();
     TSLImageView *second = twoUp ? m_imageComparisonView->sideBySideImageView()->imageViewB() : nullptr;
-    const bool cursor = visible && !frozen && m_pixelInspectorHoverActive;
+    const bool cursor = visible && !frozen && pixelInspectorHoverActive();
     for (TSLImageView *view : {first, second}) {
         if (!view)
             continue;
@@ -370,6 +302,116 @@ void TSLImageScopeViewController::updatePixelInspectorIndicators()
                                       : view != m_lastPixelInspectorHoverView);
         view->setPixelInspectorCrosshairVisible(crosshair);
         if (crosshair)
-            view->setPixelInspectorCrosshairDocumentPoint(*m_lastPixelInspectorDocumentPoint);
+            view->setPixelInspectorCrosshairDocumentPoint(*lastPixelInspectorDocumentPoint());
     }
+}
+
+QString TSLImageScopeViewController::deltaTextForColorA(const std::optional<PLColor> &colorA,
+                                                        const std::optional<PLColor> &colorB, bool includeAlpha)
+{
+    return TSLInspectorDeltaText(colorA, colorB, includeAlpha);
+}
+
+// --- The content rectangles for the eye ---
+
+namespace {
+
+QString debugLine(const QString &text, const QString &color = {})
+{
+    const QString escaped = text.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+    return (color.isEmpty() ? escaped : QStringLiteral("<span style=\"color:%1\">%2</span>").arg(color, escaped))
+           + QStringLiteral("<br>");
+}
+
+constexpr auto DebugSecondaryColor = "#808080";
+
+} // namespace
+
+QString TSLImageScopeViewController::contentRectVisualizationText() const
+{
+    const TSLImageComparisonView &view = *m_imageComparisonView;
+    const quint64 effective = view.effectiveAlignmentMode();
+    const QString secondary = QString::fromLatin1(DebugSecondaryColor);
+    QString text = debugLine(QStringLiteral("Content Rect Visualization"));
+    text += debugLine(QStringLiteral("Requested: %1").arg(NSStringFromTSLImageAlignmentMode(view.alignmentMode())));
+    text += debugLine(QStringLiteral("Effective: %1").arg(NSStringFromTSLImageAlignmentMode(effective)));
+    if (effective == InspectorAnchorAlignment)
+        text += debugLine(QStringLiteral("Image Alignment: %1").arg(TSLDisplayNameForImageAlignment(view.imageAlignment())));
+    if (!view.alignmentResults().isEmpty()) {
+        text += debugLine(QString()) + debugLine(QStringLiteral("Alignment Results:"));
+        for (quint64 mode = InspectorAnchorAlignment; mode <= InspectorHomographicAlignment; ++mode) {
+            const auto found = std::find_if(view.alignmentResults().begin(), view.alignmentResults().end(),
+                                            [mode](const TSLImageComparisonView::ResultPointer &result) { return result->alignmentMode == mode; });
+            if (found == view.alignmentResults().end())
+                continue;
+            const TSLImageAlignmentResult &result = **found;
+            const QString score = result.alignmentQualityScore ? QString::asprintf("%.6f", *result.alignmentQualityScore)
+                                                               : QStringLiteral("—");
+            QString marker;
+            if (mode == effective)
+                marker = result.isAutoSelectedChoice ? QStringLiteral("  ← auto-selected, effective")
+                                                     : QStringLiteral("  ← effective");
+            else if (result.isAutoSelectedChoice)
+                marker = QStringLiteral("  ← auto-selected");
+            const QString color = mode != effective         ? secondary
+                                  : result.isReasonable() ? QStringLiteral("#28a745")
+                                                          : QStringLiteral("#ff9500");
+            text += debugLine(QStringLiteral("  %1 %2%3")
+                                  .arg(NSStringFromTSLImageAlignmentMode(mode).leftJustified(18), score, marker),
+                              color);
+        }
+    } else {
+        text += debugLine(QStringLiteral("Alignment Quality: Unavailable"), secondary);
+    }
+    text += debugLine(QString());
+    const TSLImageAlignmentObservation &observation = view.alignmentObservation();
+    if (const auto *translation = std::get_if<TSLTranslationalAlignmentObservation>(&observation)) {
+        const QTransform &t = translation->alignmentTransform;
+        text += debugLine(QString::asprintf("Translation Transform: a=%.3f b=%.3f c=%.3f d=%.3f tx=%.1f ty=%.1f", t.m11(),
+                                            t.m12(), t.m21(), t.m22(), t.dx(), t.dy()));
+    } else if (const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&observation)) {
+        if (view.imageB().isNull()) {
+            text += debugLine(QStringLiteral("Warp Transform: —"), secondary);
+        } else {
+            const std::array<QPointF, 4> c = TSLWarpRectCorners(view.imageB().extent(), homography->warpTransform);
+            text += debugLine(QStringLiteral("Warp Transform: %1")
+                                  .arg(QString::asprintf("TL(%.1f, %.1f) TR(%.1f, %.1f) BR(%.1f, %.1f) BL(%.1f, %.1f)",
+                                                         c[0].x(), c[0].y(), c[1].x(), c[1].y(), c[2].x(), c[2].y(),
+                                                         c[3].x(), c[3].y())));
+            const auto &w = homography->warpTransform.columns;
+            text += debugLine(QStringLiteral("Warp Matrix: %1")
+                                  .arg(QString::asprintf("[%.6f %.6f %.6f] [%.6f %.6f %.6f] [%.6f %.6f %.6f]", w[0][0],
+                                                         w[0][1], w[0][2], w[1][0], w[1][1], w[1][2], w[2][0],
+                                                         w[2][1], w[2][2])));
+        }
+    } else {
+        text += debugLine(QStringLiteral("Alignment Observation: None"), secondary);
+    }
+    const QTransform m = view.manualTransform();
+    text += debugLine(m.isIdentity() ? QStringLiteral("Manual Transform: Identity")
+                                     : QStringLiteral("Manual Transform: %1")
+                                           .arg(QString::asprintf("[%.4f %.4f %.4f %.4f %.4f %.4f]", m.m11(), m.m12(),
+                                                                  m.m21(), m.m22(), m.dx(), m.dy())));
+    return text;
+}
+
+void TSLImageScopeViewController::debugShowContentRectVisualization(QObject *)
+{
+    if (!m_imageComparisonView || m_imageComparisonView->comparableImageA().isNull()) {
+        qWarning("No comparable image available for content rect visualization");
+        return;
+    }
+    const TSLImageComparisonView &view = *m_imageComparisonView;
+    const std::optional<QPainterPath> pathB = TSLImageProcessor::contentPathForImage(
+        view.imageB(), view.comparableImageA(), view.effectiveAlignmentMode(), view.imageAlignment(),
+        view.manualTransform(), view.alignmentObservation(), false);
+    const QImage picture = TSLDebugVisualizationForContentRects(pixelInspectorContentRectA(), pixelInspectorContentRectB(),
+                                                                pathB, view.comparableImageA(),
+                                                                view.effectiveAlignmentMode());
+    if (picture.isNull())
+        return;
+    auto *panel = new TSLImageViewDebugPanel;
+    panel->setImage(picture);
+    panel->setText(contentRectVisualizationText());
+    panel->showWindow();
 }

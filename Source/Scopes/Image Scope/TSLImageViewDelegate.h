@@ -1,9 +1,10 @@
 #pragma once
 
+#include "TSLCIImage.h"
+
 #include <QPointF>
 
 class QMenu;
-class TSLCIImage;
 
 class TSLImageView;
 
@@ -28,4 +29,7 @@ public:
     {
         return nullptr;
     }
+    // The picture the image view's mini map shows; a null image stands for
+    // the view's own image.
+    virtual TSLCIImage miniMapImageForImageView(TSLImageView *imageView) const { return {}; }
 };

@@ -4,7 +4,6 @@
 #include "TSArrayController.h"
 #include "TSChangesetFileStepperToolbarItem.h"
 #include "TSChangesetFileStepperViewController.h"
-#include "TSChangesetItemStepping.h"
 #include "TSDocument.h"
 #include "TSDocumentViewController.h"
 #include "TSLJumpToLineViewController.h"
@@ -45,6 +44,7 @@ const QStringList &viewerScopeDefaultsKeys()
 TSTextScopeViewerViewController::TSTextScopeViewerViewController(const QString &scopeIdentifier, QObject *parent)
     : TSScopeViewController(scopeIdentifier, parent)
     , m_dataController(std::make_unique<TSTextScopeViewerDataController>())
+    , m_fileNavigation(this, this)
     , m_scopeDefaults(initialScopeDefaults())
 {
     // A text setting changed while the viewer is open overrides its own option of that key.
@@ -193,8 +193,8 @@ void TSTextScopeViewerViewController::validateBottomToolbar()
 {
     if (m_bottomToolbarController)
         m_bottomToolbarController->toolbarView()->validateItems();
-    if (m_fileStepperViewController)
-        m_fileStepperViewController->refreshEnabledState();
+    if (TSChangesetFileStepperViewController *stepper = m_fileNavigation.stepperViewController())
+        stepper->refreshEnabledState();
 }
 
 void TSTextScopeViewerViewController::crossFileNavigationDefaultsDidChange()
@@ -389,47 +389,24 @@ void TSTextScopeViewerViewController::jumpToLineViewControllerDismissed()
 
 // Changeset stepping ----------------------------------------------------------------------
 
-TSChangesetItemStepping *TSTextScopeViewerViewController::changesetItemStepping() const
-{
-    return dynamic_cast<TSChangesetItemStepping *>(documentViewController());
-}
-
 bool TSTextScopeViewerViewController::changesetFileNavigationAvailable() const
 {
-    return changesetItemStepping() && PLUserDefaults::standardUserDefaults().boolForKey(TSCrossFileNavigateUserDefaultsKey);
+    return m_fileNavigation.isAvailable();
 }
 
 TSChangesetFileStepperToolbarItem *TSTextScopeViewerViewController::currentChangesetFileStepperToolbarItem()
 {
-    if (!changesetFileNavigationAvailable())
-        return nullptr;
-    if (!m_fileStepperToolbarItem) {
-        m_fileStepperViewController = TSChangesetFileStepperViewController::newViewController();
-        m_fileStepperViewController->setParent(this);
-        m_fileStepperViewController->setDelegate(this);
-        auto *item = new TSChangesetFileStepperToolbarItem;
-        item->setCanOverflow(false);
-        item->setFileStepperViewController(m_fileStepperViewController);
-        item->setView(m_fileStepperViewController->view());
-        m_fileStepperToolbarItem = item;
-    }
-    return m_fileStepperToolbarItem;
+    return m_fileNavigation.stepperToolbarItem();
 }
 
 bool TSTextScopeViewerViewController::canNavigateToAdjacentChangesetFileForward(bool forward) const
 {
-    const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-    TSChangesetItemStepping *stepping = changesetItemStepping();
-    return stepping && defaults.boolForKey(TSCrossFileNavigateUserDefaultsKey) &&
-           stepping->canAdvanceToAdjacentChangesetItemForward(forward, defaults.boolForKey(TSWrapAroundUserDefaultsKey));
+    return m_fileNavigation.canNavigateForward(forward);
 }
 
 void TSTextScopeViewerViewController::navigateToAdjacentChangesetFileForward(bool forward)
 {
-    if (!canNavigateToAdjacentChangesetFileForward(forward))
-        return;
-    const bool wrapAround = PLUserDefaults::standardUserDefaults().boolForKey(TSWrapAroundUserDefaultsKey);
-    changesetItemStepping()->advanceToAdjacentChangesetItemForward(forward, wrapAround, forward ? 0 : 1);
+    m_fileNavigation.navigateForward(forward);
 }
 
 // Validation ---------------------------------------------------------------------------

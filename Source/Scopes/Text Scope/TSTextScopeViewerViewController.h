@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSChangesetFileNavigation.h"
 #include "TSChangesetFileStepperDelegate.h"
 #include "TSLJumpToLineViewControllerDelegate.h"
 #include "TSScopeViewController.h"
@@ -15,7 +16,6 @@
 class QAction;
 class TSChangesetFileStepperToolbarItem;
 class TSChangesetFileStepperViewController;
-class TSChangesetItemStepping;
 class TSLJumpToLineViewController;
 class TSTextFindBar;
 class TSTextScopeContainerView;
@@ -143,9 +143,9 @@ private:
     void _readerModeDidChange();
     // Stepping across files or wrapping around was switched: the strip offers the stepper or not.
     void crossFileNavigationDefaultsDidChange();
-    TSChangesetItemStepping *changesetItemStepping() const;
 
     std::unique_ptr<TSTextScopeViewerDataController> m_dataController;
+    TSChangesetFileNavigation m_fileNavigation;
     QVariantMap m_scopeDefaults;
     QPointer<TSTextScopeContainerView> m_containerView;
     QPointer<TSTextFindBar> m_findBar;
@@ -153,6 +153,4 @@ private:
     QPointer<TSTextSearchViewController> m_searchViewController;
     QPointer<TSLJumpToLineViewController> m_jumpToLineViewController;
     QPointer<TSTextToolbarViewController> m_bottomToolbarController;
-    QPointer<TSChangesetFileStepperViewController> m_fileStepperViewController;
-    QPointer<TSChangesetFileStepperToolbarItem> m_fileStepperToolbarItem;
 };

@@ -113,6 +113,9 @@ TEST_F(ImageViewScreen, TransparentAreasShowTheCheckerboardOfTheSetting)
 
 TEST_F(ImageViewScreen, ADragPastTheEdgePansAndTheNextWheelSnapsBack)
 {
+    // Dragged past the edge the document overflows the view, which would
+    // bring the mini map up over the pictures compared here.
+    view->setMiniMapBehavior(TSLImageMiniMapBehaviorOff);
     view->setImage(TSLCIImage(imageViewDemoFixture(4000, 3000)));
     view->zoomImageToFit(false);
     view->zoomOut();
@@ -172,4 +175,41 @@ TEST_F(ImageViewScreen, TheCrosshairMarksThePixelWithFourDarkArms)
     for (const QPoint arm : {QPoint(10, 0), QPoint(-10, 0), QPoint(0, 10), QPoint(0, -10)})
         EXPECT_LT(shown.pixelColor(center + arm).lightness(), 100) << arm.x() << "," << arm.y();
     EXPECT_TRUE(near(shown.pixelColor(center + QPoint(25, 0)), QColor(128, 128, 128)));
+}
+
+// Zoomed in until the image overflows, the mini map shows at the top right
+// with its yellow frame; a click in it centres the view there, and two
+// seconds after the last movement it has faded out.
+TEST_F(ImageViewScreen, TheMiniMapShowsForALargeImageNavigatesAndFades)
+{
+    view->setImage(TSLCIImage(imageViewDemoFixture(4000, 3000)));
+    view->zoomImageToFit(false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !view->scrollView()->isAnimating(); }));
+    EXPECT_TRUE(view->miniMap()->isHidden());
+    view->setZoomFactor(0.5 * view->backingScaleFactor(), false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !view->miniMap()->isHidden() && !view->isMiniMapAnimating(); }, 3000));
+    const QRect map = view->miniMap()->geometry();
+    EXPECT_EQ(map.top(), TSLImageView::MiniMapMargin);
+    EXPECT_EQ(map.size(), QSize(150, 113));
+    const QImage shown = screen(QStringLiteral("imageview-minimap.png"));
+    // The frame around the visible part is drawn in yellow.
+    const QRectF frame = view->miniMap()->viewPortIndicatorFrame().translated(map.topLeft());
+    bool yellow = false;
+    for (int dy = -1; dy <= 2 && !yellow; ++dy) {
+        const QColor edge = shown.pixelColor(QPoint(int(frame.center().x()), int(frame.top()) + dy));
+        yellow = edge.red() > 180 && edge.green() > 130 && edge.blue() < 100;
+    }
+    EXPECT_TRUE(yellow);
+
+    // A click at the map's lower-left quarter point centres the view there.
+    const QPoint quarter(map.left() + 1 + 37, map.bottom() - 28);
+    QTest::mouseClick(view->miniMap(), Qt::LeftButton, {}, view->miniMap()->mapFrom(view, quarter));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !view->scrollView()->isAnimating(); }));
+    QTest::qWait(300);
+    const QPointF centre = view->relativeCenterInDocument();
+    EXPECT_NEAR(centre.x(), 0.25, 0.02);
+    EXPECT_NEAR(centre.y(), 0.25, 0.03);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->miniMap()->alphaValue() == 0; }, 4000));
+    EXPECT_FALSE(view->miniMap()->isHidden());
 }

@@ -1,6 +1,9 @@
 #include "TSLImageComparisonView.h"
 #include "TSLImagePixelInspectorUtilities.h"
 #include "TSLImageScopeViewController.h"
+#include "TSLImageView.h"
+#include "TSLPixelInspectorCrosshairView.h"
+#include "TSLSideBySideImageView.h"
 
 #include "PLUserDefaults.h"
 
@@ -120,6 +123,73 @@ TEST(TSLImageScopePixelInspectorSource, TheScopeHandsOutItsCoordinator)
     fixture.view().setImageA(sourceTestImage(20, 10, Qt::red), sourceTestImage(20, 10, Qt::green));
     EXPECT_EQ(fixture.scope->pixelInspectorCoordinatesTextForDocumentPoint(QPointF(1.5, 2), nullptr, nullptr),
               QStringLiteral("Coordinates: (1.50, 2.00)"));
+}
+
+TEST(TSLImageScopePixelInspectorSource, DeltaTexts)
+{
+    const PLColor red = PLColor::rgb(PLColorSpace::sRGB(), 1, 0, 0);
+    const PLColor blue = PLColor::rgb(PLColorSpace::sRGB(), 0, 0, 1, 0.5);
+    const struct
+    {
+        std::optional<PLColor> a;
+        std::optional<PLColor> b;
+        bool alpha;
+        const char *text;
+    } rows[] = {
+        {red, blue, false, "Delta abs (sRGB): R 1.000  G 0.000  B 1.000 | Delta euclidean: 1.414"},
+        {red, blue, true, "Delta abs (sRGB): R 1.000  G 0.000  B 1.000  A 0.500 | Delta euclidean: 1.500"},
+        {red, red, false, "Delta abs (sRGB): R 0.000  G 0.000  B 0.000 | Delta euclidean: 0.000"},
+        {red, std::nullopt, false, "Delta: —"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(TSLImageScopeViewController::deltaTextForColorA(row.a, row.b, row.alpha), QString::fromUtf8(row.text));
+}
+
+// Hover, lock and follow again in Two-Up: the pointer marks its own half,
+// the crosshair shows on the other; locked, both show it.
+TEST(TSLImageScopePixelInspectorSource, TwoUpIndicatorsFollowTheHoverAndTheLock)
+{
+    InspectorSourceFixture fixture;
+    fixture.view().setComparisonMode(0);
+    fixture.view().setImageA(sourceTestImage(100, 100), sourceTestImage(100, 100));
+    fixture.scope->view()->show();
+    TSLImageView *a = fixture.view().sideBySideImageView()->imageViewA();
+    TSLImageView *b = fixture.view().sideBySideImageView()->imageViewB();
+    const auto crosshairs = [&] {
+        return std::pair{a->pixelInspectorCrosshairView()->isVisibleTo(a), b->pixelInspectorCrosshairView()->isVisibleTo(b)};
+    };
+    fixture.scope->imagePixelInspectorCoordinator()->setSidebarVisible(true);
+    const QPointF point(40, 60);
+
+    fixture.scope->imageComparisonViewDidHoverAtDocumentPoint(&fixture.view(), point, a);
+    EXPECT_EQ(crosshairs(), std::pair(false, true));
+    EXPECT_TRUE(a->pixelInspectorCursorActive());
+    fixture.scope->imageComparisonViewDidDoubleClickAtDocumentPoint(&fixture.view(), point, a);
+    EXPECT_TRUE(fixture.scope->imagePixelInspectorCoordinator()->isFrozen());
+    EXPECT_EQ(crosshairs(), std::pair(true, true));
+    EXPECT_FALSE(a->pixelInspectorCursorActive());
+    // A hover while locked moves nothing.
+    fixture.scope->imageComparisonViewDidHoverAtDocumentPoint(&fixture.view(), QPointF(10, 10), b);
+    EXPECT_EQ(*fixture.scope->lastPixelInspectorDocumentPoint(), point);
+    // A single click follows the pointer again from the clicked point.
+    fixture.scope->imageComparisonViewDidSingleClickAtDocumentPoint(&fixture.view(), QPointF(10, 10), b);
+    EXPECT_FALSE(fixture.scope->imagePixelInspectorCoordinator()->isFrozen());
+    EXPECT_EQ(crosshairs(), std::pair(true, false));
+    fixture.scope->imageComparisonViewDidExitHover(&fixture.view());
+    EXPECT_EQ(crosshairs(), std::pair(true, true));
+    fixture.scope->imagePixelInspectorCoordinator()->setSidebarVisible(false);
+    EXPECT_EQ(crosshairs(), std::pair(false, false));
+}
+
+TEST(TSLImageScopePixelInspectorSource, TheDebugTextNamesModesAndTransforms)
+{
+    InspectorSourceFixture fixture;
+    fixture.view().setAlignmentMode(TSLImageAlignmentModeAnchor);
+    fixture.view().setImageA(sourceTestImage(40, 30), sourceTestImage(40, 30));
+    const QString text = fixture.scope->contentRectVisualizationText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Content&nbsp;Rect&nbsp;Visualization<br>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Alignment&nbsp;Observation:&nbsp;None")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Manual&nbsp;Transform:&nbsp;Identity<br>")));
 }
 
 } // namespace
