@@ -104,13 +104,18 @@ void TSLWelcomeHeaderViewController::updateBackgroundGradient()
         m_backgroundGradientView->setEndPoint({1.2, -1.1});
     }
     m_backgroundGradientView->setNoisePercentage(BackgroundNoisePercentage);
-    m_topGradientView->setColorMode(TSLGradientView::BaseColorMode);
-    m_topGradientView->setBaseColor(QApplication::palette().color(QPalette::Window));
-    m_topGradientView->setStartPoint({0.5, 0});
-    m_topGradientView->setEndPoint({0.5, 1});
-    m_topGradientView->setAlphaValues(HeaderTopAlphaValues);
-    m_topGradientView->setLocations(HeaderTopLocations);
-    m_topGradientView->setNoisePercentage(dark ? DarkTopNoisePercentage : LightTopNoisePercentage);
+    configureTopGradientView(*m_topGradientView, dark);
+}
+
+void TSLWelcomeHeaderViewController::configureTopGradientView(TSLGradientView &view, bool dark)
+{
+    view.setColorMode(TSLGradientView::BaseColorMode);
+    view.setBaseColor(QApplication::palette().color(QPalette::Window));
+    view.setStartPoint({0.5, 0});
+    view.setEndPoint({0.5, 1});
+    view.setAlphaValues(HeaderTopAlphaValues);
+    view.setLocations(HeaderTopLocations);
+    view.setNoisePercentage(dark ? DarkTopNoisePercentage : LightTopNoisePercentage);
 }
 
 void TSLWelcomeHeaderViewController::setCompact(bool compact)

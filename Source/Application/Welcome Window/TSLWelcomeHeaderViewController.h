@@ -33,6 +33,9 @@ public:
 
     explicit TSLWelcomeHeaderViewController(QObject *parent = nullptr);
 
+    // The soft shade at the top of the welcome pages with a banner or a gradient.
+    static void configureTopGradientView(TSLGradientView &view, bool dark);
+
     unsigned variant() const { return m_variant; }
     void setVariant(unsigned variant) { m_variant = variant; }
     bool compact() const { return m_compact; }
