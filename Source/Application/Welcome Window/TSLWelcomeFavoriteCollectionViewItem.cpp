@@ -2,6 +2,7 @@
 
 #include "TSComparisonDocument.h"
 #include "TSDocument.h"
+#include "TSLMainWindowTabAccessoryViewController.h"
 #include "TSLSymbolImage.h"
 #include "TSLWelcomeRecentsCellView.h"
 #include "VLStringAdditions.h"
@@ -34,18 +35,11 @@ QSize TSLWelcomeFavoriteCollectionViewItem::tileSizeForGridWidth(int gridWidth)
 
 std::pair<QString, QString> TSLWelcomeFavoriteCollectionViewItem::kindSymbolForDocumentType(quint64 documentType)
 {
-    switch (documentType) {
-    case TSDocument::TextType:
-        return {QStringLiteral("doc.fill"), QStringLiteral("Text")};
-    case TSDocument::ImageType:
-        return {QStringLiteral("photo.fill"), QStringLiteral("Image")};
-    case TSDocument::FolderType:
-        return {QStringLiteral("folder.fill"), QStringLiteral("Folder")};
-    case TSDocument::ChangesetType:
-        return {QStringLiteral("doc.fill"), QStringLiteral("Changeset")};
-    default:
+    // The four comparison kinds as a window's tab shows them; anything else a plain document.
+    if (documentType < TSDocument::TextType || documentType > TSDocument::ChangesetType)
         return {QStringLiteral("doc.fill"), QString()};
-    }
+    const auto symbol = TSLMainWindowTabAccessoryViewController::symbolForDocumentType(int(documentType));
+    return {symbol.name, symbol.description};
 }
 
 void TSLWelcomeFavoriteCollectionViewItem::setFavoriteDocument(const TSLRecentDocument::Pointer &entry, const QDateTime &now)

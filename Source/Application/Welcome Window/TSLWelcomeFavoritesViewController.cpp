@@ -1,5 +1,6 @@
 #include "TSLWelcomeFavoritesViewController.h"
 
+#include "TSLWelcomeHeaderViewController.h"
 #include "TSDocumentController.h"
 #include "TSLFavoriteDocumentsManager.h"
 #include "TSLWelcomeFavoriteCollectionViewItem.h"
@@ -123,10 +124,7 @@ void TSLWelcomeFavoritesViewController::loadView()
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 16, 0, 0);
     auto *title = new QLabel(WindowTitle, page);
-    QFont font = title->font();
-    font.setPointSize(30);
-    font.setWeight(QFont::Medium);
-    title->setFont(font);
+    TSLWelcomeHeaderViewController::applyPageTitleFont(*title);
     title->setContentsMargins(TSLWelcomeFavoriteCollectionViewItem::SectionInset + 8, 0, 0, 0);
     layout->addWidget(title);
     m_collectionView = new TSLVimKeyCollectionView(page);

@@ -56,11 +56,7 @@ void TSLWelcomeHeaderViewController::loadView()
     layout->addWidget(m_shape, 0, Qt::AlignVCenter);
     auto *title = new QLabel(TitleText, header);
     title->setObjectName(QStringLiteral("TSLWelcomeHeaderTitle"));
-    // No rounded system font here: the application's font at the title's size and weight.
-    QFont font = title->font();
-    font.setPointSize(TitlePointSize);
-    font.setWeight(QFont::Medium);
-    title->setFont(font);
+    applyPageTitleFont(*title);
     // The title keeps its width; the drop area gives way.
     title->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     layout->addWidget(title, 1, Qt::AlignVCenter);
@@ -105,6 +101,15 @@ void TSLWelcomeHeaderViewController::updateBackgroundGradient()
     }
     m_backgroundGradientView->setNoisePercentage(BackgroundNoisePercentage);
     configureTopGradientView(*m_topGradientView, dark);
+}
+
+void TSLWelcomeHeaderViewController::applyPageTitleFont(QWidget &title)
+{
+    // No rounded system font here: the application's font at the title's size and weight.
+    QFont font = title.font();
+    font.setPointSize(TitlePointSize);
+    font.setWeight(QFont::Medium);
+    title.setFont(font);
 }
 
 void TSLWelcomeHeaderViewController::configureTopGradientView(TSLGradientView &view, bool dark)

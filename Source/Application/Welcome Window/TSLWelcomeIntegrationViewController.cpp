@@ -51,10 +51,7 @@ void TSLWelcomeIntegrationViewController::loadView()
     layout->setSpacing(14);
     layout->addStretch(1);
     auto *title = new QLabel(QStringLiteral("Compare from your tools"), page);
-    QFont font = title->font();
-    font.setPointSize(30);
-    font.setWeight(QFont::Medium);
-    title->setFont(font);
+    TSLWelcomeHeaderViewController::applyPageTitleFont(*title);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     auto *text = new QLabel(QStringLiteral("Let Git and other version-control systems, your editors and your IDEs show their "

@@ -1,5 +1,6 @@
 #include "TSLWelcomeWebPages.h"
 
+#include "TSLWelcomeHeaderViewController.h"
 #include "TSLSymbolImage.h"
 #include "TSLToolbar.h"
 #include "TSLWelcomeIdentifiers.h"
@@ -25,10 +26,7 @@ void TSLWelcomeWebPageViewController::loadView()
     auto *layout = new QVBoxLayout(page);
     layout->addStretch(1);
     auto *title = new QLabel(m_title, page);
-    QFont font = title->font();
-    font.setPointSize(30);
-    font.setWeight(QFont::Medium);
-    title->setFont(font);
+    TSLWelcomeHeaderViewController::applyPageTitleFont(*title);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     auto *text = new QLabel(m_text, page);

@@ -80,8 +80,9 @@ void TSLWelcomeWindowDragOverlayViewController::installOverContent(QWidget *cont
 {
     m_content = content;
     TSLWelcomeWindowDragView *dragView = dragOverlayView();
-    dragView->setParent(content);
-    dragView->setGeometry(content->rect());
+    // A sibling laid over the content: a splitter takes its children as panes.
+    dragView->setParent(content->parentWidget());
+    dragView->setGeometry(content->geometry());
     dragView->raise();
     dragView->show();
     content->setAcceptDrops(true);
@@ -95,10 +96,8 @@ bool TSLWelcomeWindowDragOverlayViewController::eventFilter(QObject *watched, QE
     TSLWelcomeWindowDragView *dragView = dragOverlayView();
     switch (event->type()) {
     case QEvent::Resize:
-        dragView->setGeometry(m_content->rect());
-        break;
-    case QEvent::ChildAdded:
-        // Pages added later stay beneath the zone.
+    case QEvent::Move:
+        dragView->setGeometry(m_content->geometry());
         dragView->raise();
         break;
     case QEvent::Enter:

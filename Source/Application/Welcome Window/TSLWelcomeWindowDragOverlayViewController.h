@@ -58,8 +58,9 @@ public:
     explicit TSLWelcomeWindowDragOverlayViewController(QObject *parent = nullptr);
     ~TSLWelcomeWindowDragOverlayViewController() override;
 
-    // Lays the drag view over the content and takes its drags and pointer
-    // movements; the overlay follows the content's size.
+    // Lays the drag view over the content (as its sibling) and takes the
+    // content's drags and pointer movements; the overlay follows the
+    // content's geometry.
     void installOverContent(QWidget *content);
 
     TSLWelcomeWindowDragView *dragOverlayView();
