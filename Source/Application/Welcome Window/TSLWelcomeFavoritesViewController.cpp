@@ -1,9 +1,9 @@
 #include "TSLWelcomeFavoritesViewController.h"
 
-#include "TSLWelcomeHeaderViewController.h"
 #include "TSDocumentController.h"
 #include "TSLFavoriteDocumentsManager.h"
 #include "TSLWelcomeFavoriteCollectionViewItem.h"
+#include "TSLWelcomeHeaderViewController.h"
 
 #include <QAbstractListModel>
 #include <QApplication>

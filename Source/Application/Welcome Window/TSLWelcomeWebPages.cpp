@@ -1,8 +1,8 @@
 #include "TSLWelcomeWebPages.h"
 
-#include "TSLWelcomeHeaderViewController.h"
 #include "TSLSymbolImage.h"
 #include "TSLToolbar.h"
+#include "TSLWelcomeHeaderViewController.h"
 #include "TSLWelcomeIdentifiers.h"
 
 #include <QAction>
