@@ -1,6 +1,7 @@
 #include "TSApplicationLowerLayerServices.h"
 
 #include "TSApplicationController.h"
+#include "TSMainMenu.h"
 #include "TSChangesetCompletionNotification.h"
 #include "TSChangesetStagingChangesets.h"
 #include "TGCDifftoolConfiguration.h"
@@ -25,7 +26,9 @@
 #include "TSTextScopeFontController.h"
 #include "TSLRecentDocumentsManager.h"
 #include "TSLTextScopePrintView.h"
+#include "TSL4UpdateWindowController.h"
 #include "TSLWebLinks.h"
+#include "TSLWelcomeWebLinks.h"
 #include "TSLWelcomeWindowController.h"
 
 void installApplicationServicesForLowerLayers()
@@ -73,6 +76,28 @@ void installApplicationServicesForLowerLayers()
     TSLSettingsController::sharedController().setTextEditingHelpURL(
         TSLWebLinks::urlForLink(TSLWebLinks::TSLTextEditingHelpURL));
     setTextScopeSupportEmailAddressProvider([] { return TSLWebLinks::TSLSupportEmailAddress(); });
+    TSL4UpdateWindowController::setMenuItemEnabler([](std::function<void()> showWindow) {
+        if (TSApplicationController *delegate = TSApplicationController::sharedDelegate())
+            delegate->mainMenu()->enableUpdateInfoMenuItem(std::move(showWindow));
+    });
+    TSLWelcomeWebLinks::setLookup([](TSLWelcomeWebLinks::Page page, const QString &bundleVersion) {
+        // A page without a base address stays empty, tracking and all.
+        const auto tracked = [](TSLWebLinks::Link link) {
+            const QUrl url = TSLWebLinks::urlForLink(link);
+            return url.isEmpty() ? url : TSLWebLinks::urlWithTrackingParameters(url);
+        };
+        switch (page) {
+        case TSLWelcomeWebLinks::ReleaseNotes:
+            return TSLWebLinks::inAppReleaseNotesURL(bundleVersion);
+        case TSLWelcomeWebLinks::BlogHome:
+            return tracked(TSLWebLinks::TSLBlogURL);
+        case TSLWelcomeWebLinks::IntegrationArticles:
+            return tracked(TSLWebLinks::TSLIntegrationBlogPostsURL);
+        case TSLWelcomeWebLinks::Website:
+            break;
+        }
+        return tracked(TSLWebLinks::TSLWebsiteURL);
+    });
     // An updater that never started (no feed, or a copy the user cannot
     // write) checks nothing, whatever its stored setting says.
     SoftwareUpdateView::setUpdater({

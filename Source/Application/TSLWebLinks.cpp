@@ -134,3 +134,13 @@ QUrl TSLWebLinks::urlWithTrackingParameters(const QUrl &url)
     const QString format = url.hasQuery() ? QStringLiteral("%1&%2") : QStringLiteral("%1?%2");
     return QUrl(format.arg(url.toString(QUrl::FullyEncoded), TSL_TrackingParameters));
 }
+
+QUrl TSLWebLinks::inAppReleaseNotesURL(const QString &bundleVersion)
+{
+    const QUrl page = urlForLink(TSLInAppReleaseNotesURL);
+    if (page.isEmpty() || bundleVersion.isEmpty())
+        return page;
+    QUrl withVersion = page;
+    withVersion.setQuery(QStringLiteral("v=") + QString::fromLatin1(QUrl::toPercentEncoding(bundleVersion)), QUrl::StrictMode);
+    return urlWithTrackingParameters(withVersion);
+}

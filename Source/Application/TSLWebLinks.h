@@ -41,6 +41,9 @@ QUrl baseAddress(Endpoint endpoint);
 QString TSLSupportEmailAddress();
 // The URL with the tracking parameters after its query ("?" without one, "&" with one).
 QUrl urlWithTrackingParameters(const QUrl &url);
+// The in-app release notes of a build: "?v=" and the build number, then the
+// tracking parameters; the plain page without a build number.
+QUrl inAppReleaseNotesURL(const QString &bundleVersion);
 
 // The addresses in effect: "name=address" pairs separated by ";", the names
 // being website, blog, service, bluesky, mastodon, youtube, x and

@@ -96,6 +96,7 @@ const QHash<QString, ThemeIcon> &themeIcons()
         // The states of the editor check.
         {QStringLiteral("exclamationmark.octagon.fill"), {QStringLiteral("dialog-error-symbolic"), QStyle::SP_MessageBoxCritical}},
         {QStringLiteral("questionmark.circle.fill"), {QStringLiteral("dialog-question-symbolic"), QStyle::SP_MessageBoxQuestion}},
+        {QStringLiteral("questionmark.square.dashed"), {QStringLiteral("dialog-question-symbolic"), QStyle::SP_MessageBoxQuestion}},
         {QStringLiteral("apple.terminal.circle.fill"), {QStringLiteral("utilities-terminal-symbolic"), QStyle::SP_ComputerIcon}},
         {QStringLiteral("arrow.up.circle.fill"), {QStringLiteral("go-up-symbolic"), QStyle::SP_ArrowUp}},
         // The pixel inspector's footer.

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class TSFileArrayController;
 
@@ -66,6 +67,9 @@ public:
     // the item list skips entries, so a skipped entry shifts them: kept, as
     // stored states and their readers expect it.
     static QList<TSLGitHistoryItem> usedGitHistoryItemsFromRestorableState(const QVariantMap &state);
+    // The files shown as A and B, read from the state alone (nothing is
+    // opened or watched); an empty URL for a side the state does not name.
+    static std::pair<QUrl, QUrl> selectedFileURLsFromRestorableState(const QVariantMap &state);
     // The entries' resources with their Git versions rebuilt; entries that
     // cannot be had are dropped.
     static QList<std::shared_ptr<TSResource>> allResourcesFromRestorableState(const QVariantMap &state);

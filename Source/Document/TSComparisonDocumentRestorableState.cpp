@@ -208,6 +208,16 @@ QList<QUrl> TSComparisonDocument::resourceURLsFromRestorableState(const QVariant
     return urls;
 }
 
+std::pair<QUrl, QUrl> TSComparisonDocument::selectedFileURLsFromRestorableState(const QVariantMap &state)
+{
+    const QList<ComparisonStateEntry> entries = comparisonStateEntries(state);
+    const auto fileAt = [&](const QString &key) {
+        const std::optional<qint64> index = comparisonStateInteger(state, key);
+        return index && *index >= 0 && *index < entries.size() ? entries[*index].fileURL : QUrl();
+    };
+    return {fileAt(SelectionAIndexStateKey), fileAt(SelectionBIndexStateKey)};
+}
+
 QList<TSLGitHistoryItem> TSComparisonDocument::gitHistoryItemsFromRestorableState(const QVariantMap &state)
 {
     QList<TSLGitHistoryItem> items;

@@ -56,11 +56,7 @@ void TSLWelcomeHeaderViewController::loadView()
     layout->addWidget(m_shape, 0, Qt::AlignVCenter);
     auto *title = new QLabel(TitleText, header);
     title->setObjectName(QStringLiteral("TSLWelcomeHeaderTitle"));
-    // No rounded system font here: the application's font at the title's size and weight.
-    QFont font = title->font();
-    font.setPointSize(TitlePointSize);
-    font.setWeight(QFont::Medium);
-    title->setFont(font);
+    applyPageTitleFont(*title);
     // The title keeps its width; the drop area gives way.
     title->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     layout->addWidget(title, 1, Qt::AlignVCenter);
@@ -104,13 +100,27 @@ void TSLWelcomeHeaderViewController::updateBackgroundGradient()
         m_backgroundGradientView->setEndPoint({1.2, -1.1});
     }
     m_backgroundGradientView->setNoisePercentage(BackgroundNoisePercentage);
-    m_topGradientView->setColorMode(TSLGradientView::BaseColorMode);
-    m_topGradientView->setBaseColor(QApplication::palette().color(QPalette::Window));
-    m_topGradientView->setStartPoint({0.5, 0});
-    m_topGradientView->setEndPoint({0.5, 1});
-    m_topGradientView->setAlphaValues(HeaderTopAlphaValues);
-    m_topGradientView->setLocations(HeaderTopLocations);
-    m_topGradientView->setNoisePercentage(dark ? DarkTopNoisePercentage : LightTopNoisePercentage);
+    configureTopGradientView(*m_topGradientView, dark);
+}
+
+void TSLWelcomeHeaderViewController::applyPageTitleFont(QWidget &title)
+{
+    // No rounded system font here: the application's font at the title's size and weight.
+    QFont font = title.font();
+    font.setPointSize(TitlePointSize);
+    font.setWeight(QFont::Medium);
+    title.setFont(font);
+}
+
+void TSLWelcomeHeaderViewController::configureTopGradientView(TSLGradientView &view, bool dark)
+{
+    view.setColorMode(TSLGradientView::BaseColorMode);
+    view.setBaseColor(QApplication::palette().color(QPalette::Window));
+    view.setStartPoint({0.5, 0});
+    view.setEndPoint({0.5, 1});
+    view.setAlphaValues(HeaderTopAlphaValues);
+    view.setLocations(HeaderTopLocations);
+    view.setNoisePercentage(dark ? DarkTopNoisePercentage : LightTopNoisePercentage);
 }
 
 void TSLWelcomeHeaderViewController::setCompact(bool compact)

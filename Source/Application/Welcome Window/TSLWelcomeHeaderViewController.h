@@ -33,6 +33,11 @@ public:
 
     explicit TSLWelcomeHeaderViewController(QObject *parent = nullptr);
 
+    // The soft shade at the top of the welcome pages with a banner or a gradient.
+    static void configureTopGradientView(TSLGradientView &view, bool dark);
+    // A welcome page's title: the label's font at the title's size and weight.
+    static void applyPageTitleFont(QWidget &title);
+
     unsigned variant() const { return m_variant; }
     void setVariant(unsigned variant) { m_variant = variant; }
     bool compact() const { return m_compact; }

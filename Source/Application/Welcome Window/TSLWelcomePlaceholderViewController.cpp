@@ -1,5 +1,7 @@
 #include "TSLWelcomePlaceholderViewController.h"
 
+#include "TSLWelcomeHeaderViewController.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -14,10 +16,7 @@ void TSLWelcomePlaceholderViewController::loadView()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *title = new QLabel(m_title, page);
-    QFont font = title->font();
-    font.setPointSize(30);
-    font.setWeight(QFont::Medium);
-    title->setFont(font);
+    TSLWelcomeHeaderViewController::applyPageTitleFont(*title);
     title->setAlignment(Qt::AlignCenter);
     title->setEnabled(false);
     layout->addWidget(title);

@@ -4,8 +4,7 @@
 #include "TSLWelcomeMainTabChildViewController.h"
 
 // An empty welcome page that only names itself: it holds the place of a page
-// whose content is built elsewhere (getting started, integration, blog,
-// favourites, repositories, software update). Main thread only.
+// whose content is not built yet (getting started). Main thread only.
 class TSLWelcomePlaceholderViewController : public QKViewController, public TSLWelcomeMainTabChildViewController
 {
     Q_OBJECT

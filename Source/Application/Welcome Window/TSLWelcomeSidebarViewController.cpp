@@ -1,6 +1,7 @@
 #include "TSLWelcomeSidebarViewController.h"
 
 #include "PLUserDefaults.h"
+#include "TSLFavoriteDocumentsManager.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLSymbolImage.h"
 #include "TSLWelcomeListTable.h"
@@ -49,6 +50,11 @@ TSLWelcomeSidebarViewController::TSLWelcomeSidebarViewController(QObject *parent
 {
 }
 
+bool TSLWelcomeSidebarViewController::hasFavorites()
+{
+    return TSLFavoriteDocumentsManager::sharedManager().hasFavorites();
+}
+
 TSLWelcomeSidebarViewController::Snapshot TSLWelcomeSidebarViewController::sidebarSnapshot(bool favorites, bool gitRepositoriesDisabled)
 {
     QStringList group1 {ids::Recents};
@@ -87,6 +93,8 @@ void TSLWelcomeSidebarViewController::loadView()
     m_tableView->viewport()->installEventFilter(this);
     setView(m_tableView);
     updateDataAnimated(false);
+    connect(&TSLFavoriteDocumentsManager::sharedManager(), &TSLFavoriteDocumentsManager::favoriteDocumentsChanged, this,
+            [this] { updateDataAnimated(true); });
     connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TSLWelcomeSidebarViewController::tableViewSelectionDidChange);
 }

@@ -35,8 +35,8 @@ public:
 
     // Sections and their rows, in order, for the settings as they are now.
     static Snapshot sidebarSnapshot(bool hasFavorites, bool gitRepositoriesDisabled);
-    // The favourites page has no row.
-    static bool hasFavorites() { return false; }
+    // The favourites page has a row while there are favourites.
+    static bool hasFavorites();
     static QString titleForIdentifier(const QString &identifier);
 
     void selectEntryWithIdentifier(const QString &identifier);

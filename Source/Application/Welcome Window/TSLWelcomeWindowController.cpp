@@ -4,7 +4,10 @@
 #include "TSDocumentController.h"
 #include "TSLToolbar.h"
 #include "TSLWindowToolbarItem.h"
+#include "TSLWelcomeFavoritesViewController.h"
 #include "TSLWelcomeIdentifiers.h"
+#include "TSLWelcomeIntegrationViewController.h"
+#include "TSLWelcomeWebPages.h"
 #include "TSLWelcomeMainTabChildViewController.h"
 #include "TSLWelcomeMainTabViewController.h"
 #include "TSLWelcomePlaceholderViewController.h"
@@ -15,6 +18,7 @@
 #include "TSLWelcomeSplitViewController.h"
 #include "TSLWelcomeWindow.h"
 #include "TSLWelcomeWindowContext.h"
+#include "TSLWelcomeWindowDragOverlayViewController.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSWindowFrameString.h"
 
@@ -167,8 +171,14 @@ void TSLWelcomeWindowController::windowDidLoad()
     for (const QString &identifier : welcomePageIdentifiers()) {
         if (identifier == ids::Recents)
             tabs->addTabViewItem(identifier, new TSLWelcomeRecentsViewController);
+        else if (identifier == ids::Favorites)
+            tabs->addTabViewItem(identifier, new TSLWelcomeFavoritesViewController);
         else if (identifier == ids::Repositories)
             tabs->addTabViewItem(identifier, new TSLWelcomeRepositoriesBrowserPage);
+        else if (identifier == ids::Integration)
+            tabs->addTabViewItem(identifier, new TSLWelcomeIntegrationViewController);
+        else if (identifier == ids::Blog)
+            tabs->addTabViewItem(identifier, new TSLWelcomeBlogViewController);
         else if (identifier == ids::SoftwareUpdate)
             tabs->addTabViewItem(identifier, new TSLWelcomeSoftwareUpdateViewController);
         else
@@ -182,6 +192,8 @@ void TSLWelcomeWindowController::windowDidLoad()
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_layout->addWidget(m_split->view());
+    m_dragOverlay = new TSLWelcomeWindowDragOverlayViewController(this);
+    m_dragOverlay->installOverContent(m_split->view());
     installToolbar(makeToolbar(ids::WelcomeToolbar));
 
     m_savedFrame = PLUserDefaults::standardUserDefaults().stringForKey(WelcomeWindowFrameKey);
@@ -264,9 +276,14 @@ void TSLWelcomeWindowController::showWindow()
     window->activateWindow();
 }
 
+bool TSLWelcomeWindowController::isDragInside() const
+{
+    return m_dragInside || (m_dragOverlay && m_dragOverlay->isDragInside());
+}
+
 void TSLWelcomeWindowController::documentWillOpen()
 {
-    if (!shouldCloseForDocumentOpen(*welcomeContext(), m_dragInside))
+    if (!shouldCloseForDocumentOpen(*welcomeContext(), isDragInside()))
         return;
     m_markedToClose = true;
     if (window()->isVisible())

@@ -17,6 +17,7 @@ class TSLWelcomeMainTabChildViewController;
 class TSLWelcomeMainTabViewController;
 class TSLWelcomeSidebarViewController;
 class TSLWelcomeSplitViewController;
+class TSLWelcomeWindowDragOverlayViewController;
 class TSLWelcomeWindowContext;
 
 // The welcome window's controller: opens the window on the page the user
@@ -73,7 +74,11 @@ public:
     // Shows the window, unless a document's opening already marked it to close.
     void showWindow();
 
-    // Set while a drop on the window opens documents; the drop zone sets it.
+    // The drop zone over the content; a document opened while a drop is
+    // inside it closes the window as the closing rule says.
+    TSLWelcomeWindowDragOverlayViewController *dragOverlayViewController() const { return m_dragOverlay; }
+    bool isDragInside() const;
+    // Counts as a drop inside the zone (for callers that open documents for a drop).
     void setDragInside(bool inside) { m_dragInside = inside; }
     void documentWillOpen();
 
@@ -107,6 +112,7 @@ private:
 
     TSLWelcomeWindowContext *m_context = nullptr;
     TSLWelcomeSplitViewController *m_split = nullptr;
+    TSLWelcomeWindowDragOverlayViewController *m_dragOverlay = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QPointer<TSLToolbar> m_toolbar;
     // Applied again once the window shows.

@@ -66,6 +66,16 @@ TEST_F(WebLinksTest, TrackingParametersFollowTheQuery)
               "https://site.example/?utm_source=shared-export&utm_medium=pdf&utm_source=app&utm_medium=app");
 }
 
+TEST_F(WebLinksTest, TheReleaseNotesCarryTheBuildThenTheTracking)
+{
+    EXPECT_EQ(TSLWebLinks::inAppReleaseNotesURL("1234").toString(),
+              "http://127.0.0.1:1/in-app/release-notes?v=1234&utm_source=app&utm_medium=app");
+    // Without a build number the plain page, without tracking.
+    EXPECT_EQ(TSLWebLinks::inAppReleaseNotesURL(QString()).toString(), "http://127.0.0.1:1/in-app/release-notes");
+    TSLWebLinks::setBaseAddresses(QString());
+    EXPECT_TRUE(TSLWebLinks::inAppReleaseNotesURL("1234").isEmpty());
+}
+
 TEST_F(WebLinksTest, TheIdentifierIsOnePathSegment)
 {
     EXPECT_EQ(TSLCloudController::requestURLForIdentifier("4f3c2a").toString(), "http://127.0.0.1:1/api/v0.1/changelet/4f3c2a");

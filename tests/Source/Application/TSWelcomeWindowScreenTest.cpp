@@ -29,11 +29,18 @@
 #include "TSLWelcomeRecentsViewController.h"
 #include "TSLWelcomeWindowContext.h"
 #include "TSLWelcomeWindowController.h"
+#include "TSLWelcomeWindowDragOverlayViewController.h"
+#include "TSLWelcomeFavoritesViewController.h"
+#include "TSLWelcomeSplitViewController.h"
+#include "TSLFavoriteDocumentsManager.h"
+#include "TSComparisonDocument.h"
 #include "TSMainMenu.h"
 #include "TSMainWindowController.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -342,4 +349,94 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageShowsItsStatusAndCommitsAndSea
     TSLRecentGitRepositoryManager::sharedManager().clearRecentRepositories();
     TSLPreferences::UseGravatar().setValue(false);
     TSLGravatarService::shared().setBaseURL(formerAvatarBase);
+}
+
+namespace {
+
+// A drag over the welcome window's content, as the X server's drag delivers it.
+bool dragOverWelcomeContent(QWidget *content, const QList<QUrl> &urls, QEvent::Type type)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint middle = content->rect().center();
+    if (type == QEvent::Drop) {
+        QDropEvent drop(middle, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(content, &drop);
+        return drop.isAccepted();
+    }
+    QDragEnterEvent enter(middle, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(content, &enter);
+    return enter.isAccepted();
+}
+
+} // namespace
+
+TEST_F(TSWelcomeWindowScreenTest, TwoTextsDroppedOnTheWindowOpenAComparisonAndCloseIt)
+{
+    TSLWelcomeWindowController *controller = shownWelcomeWindowController();
+    ASSERT_TRUE(controller);
+    TSLWelcomeWindowDragOverlayViewController *overlay = controller->dragOverlayViewController();
+    QWidget *content = controller->splitViewController()->view();
+    spinFor(300);
+
+    // One folder first, then leaving.
+    EXPECT_TRUE(dragOverWelcomeContent(content, {QUrl::fromLocalFile(fixtures.path())}, QEvent::DragEnter));
+    spinUntil([&] { return !overlay->dragInfoLabelText().isEmpty(); });
+    EXPECT_EQ(overlay->dragInfoLabelText(), "Open folder in new comparison");
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(content, &leave);
+    EXPECT_FALSE(overlay->isDragInside());
+
+    EXPECT_TRUE(dragOverWelcomeContent(content, pair(), QEvent::DragEnter));
+    spinUntil([&] { return overlay->dragInfoLabelText() == "Drop to compare 2 texts"; });
+    EXPECT_EQ(overlay->dragInfoLabelText(), "Drop to compare 2 texts");
+    EXPECT_EQ(overlay->dragInfoIcon().deviceIndependentSize().toSize(), QSize(66, 66));
+    EXPECT_TRUE(overlay->isDragInside());
+    spinFor(200);
+    saveScreenshot(controller->window(), QStringLiteral("welcome-drop-two-texts.png"));
+
+    EXPECT_TRUE(dragOverWelcomeContent(content, pair(), QEvent::Drop));
+    TSDocument *comparison = shownComparison();
+    ASSERT_TRUE(comparison);
+    EXPECT_EQ(resourceNames(comparison), QStringList({QStringLiteral("left.txt"), QStringLiteral("right.txt")}));
+    spinUntil([] { return !shownWelcomeWindowController(); });
+    EXPECT_FALSE(shownWelcomeWindowController()) << "a drop closes the welcome window";
+}
+
+TEST_F(TSWelcomeWindowScreenTest, TheFavoritesPageShowsItsGrid)
+{
+    TSLRecentDocument::List favorites;
+    for (const char *name : {"Release notes", "Logo drafts", "Site folders"}) {
+        auto entry = std::make_shared<TSLRecentDocument>();
+        entry->guid = QString::fromLatin1(name);
+        entry->displayName = QString::fromLatin1(name);
+        entry->documentType = favorites.size() + 1;
+        entry->date = QDateTime::currentDateTime().addSecs(-3600 * favorites.size());
+        QVariantList resources;
+        for (const QUrl &url : pair())
+            resources.append(QVariantMap({{TSComparisonDocument::ResourceURLStateKey, url.toString()}}));
+        entry->restorableState = TSLRecentDocument::archiveRestorableState(
+            {{TSComparisonDocument::ResourcesStateKey, resources},
+             {TSComparisonDocument::SelectionAIndexStateKey, qint64(0)},
+             {TSComparisonDocument::SelectionBIndexStateKey, qint64(1)}});
+        favorites.append(entry);
+    }
+    favorites[1]->subtitle = QStringLiteral("second round");
+    TSLFavoriteDocumentsManager::sharedManager().setFavoriteDocuments(favorites);
+    TSLWelcomeWindowController *controller = shownWelcomeWindowController();
+    ASSERT_TRUE(controller);
+    controller->selectItemWithIdentifier(TSLWelcomeIdentifiers::Favorites, true);
+    auto *page = qobject_cast<TSLWelcomeFavoritesViewController *>(
+        controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::Favorites));
+    ASSERT_TRUE(page);
+    TSLVimKeyCollectionView *grid = page->collectionView();
+    spinUntil([&] { return grid->isVisible() && grid->model()->rowCount() == 3; });
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_L, Qt::MetaModifier);
+    QTest::keyClick(grid, Qt::Key_L, Qt::MetaModifier);
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes().value(0).row(), 1);
+    spinFor(400);
+    saveScreenshot(controller->window(), QStringLiteral("welcome-favorites.png"));
+    TSLFavoriteDocumentsManager::sharedManager().setFavoriteDocuments({});
 }

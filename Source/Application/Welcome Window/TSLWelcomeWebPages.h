@@ -1,0 +1,76 @@
+#pragma once
+
+#include "QKViewController.h"
+#include "TSLResettableViewController.h"
+#include "TSLWelcomeMainTabChildViewController.h"
+#include "TSLWelcomeWebLinks.h"
+
+#include <QUrl>
+
+class QLabel;
+class QPushButton;
+
+// A welcome page that leads to one of the maker's web pages: its title, a
+// line about it and "Open in Browser", which opens the page's address in
+// the desktop's browser. No web engine is linked, so the page itself never
+// shows web content. The address is looked up each time the page shows.
+// Main thread only.
+class TSLWelcomeWebPageViewController : public QKViewController, public TSLWelcomeMainTabChildViewController
+{
+    Q_OBJECT
+
+public:
+    static inline const QString OpenInBrowserTitle = QStringLiteral("Open in Browser");
+
+    TSLWelcomeWebPageViewController(const QString &title, const QString &text, TSLWelcomeWebLinks::Page page,
+                                    QObject *parent = nullptr);
+
+    std::optional<QString> windowTitle() const override { return m_title; }
+    std::optional<bool> titlebarAppearsTransparent() const override { return false; }
+
+    // The address last looked up; empty when none is known.
+    const QUrl &pageURL() const { return m_pageURL; }
+    void reloadPageURL();
+    // False when there is no web address to open.
+    bool openInBrowser();
+
+protected:
+    void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString m_title;
+    QString m_text;
+    TSLWelcomeWebLinks::Page m_page;
+    QUrl m_pageURL;
+    QPushButton *m_openButton = nullptr;
+};
+
+// The release notes of the running build.
+class TSLWelcomeWhatsNewViewController : public TSLWelcomeWebPageViewController
+{
+    Q_OBJECT
+
+public:
+    static inline const QString WindowTitle = QStringLiteral("What's New");
+
+    explicit TSLWelcomeWhatsNewViewController(QObject *parent = nullptr);
+};
+
+// The maker's blog, with "Open in Browser" in the toolbar too. Choosing the
+// page again in the sidebar looks its address up again.
+class TSLWelcomeBlogViewController : public TSLWelcomeWebPageViewController, public TSLResettableViewController
+{
+    Q_OBJECT
+
+public:
+    static inline const QString WindowTitle = QStringLiteral("Blog");
+    static inline const QString OpenInBrowserItemIdentifier = QStringLiteral("TSToolbarOpenInBrowserItemIdentifier");
+
+    explicit TSLWelcomeBlogViewController(QObject *parent = nullptr);
+
+    std::optional<QString> toolbarIdentifier() const override;
+    std::optional<QStringList> itemIdentifiersForToolbarWithIdentifier(const QString &identifier) const override;
+    QAction *toolbarItemForChildItemIdentifier(TSLToolbar &toolbar, const QString &identifier, bool willBeInserted) override;
+    void resetContent() override { reloadPageURL(); }
+};
