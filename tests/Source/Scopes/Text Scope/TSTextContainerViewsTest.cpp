@@ -117,14 +117,43 @@ TEST(LiveResizeViewTest, ResizesInARowMakeOneBracket)
     QCoreApplication::processEvents();
     EXPECT_TRUE(recorder.events.isEmpty());
 
-    container->resize(780, 300);
-    container->resize(760, 300);
-    container->resize(740, 300);
+    // The window narrows in three steps, the container following it.
+    for (const int width : {780, 760, 740}) {
+        window.resize(width, 300);
+        container->resize(width, 300);
+    }
     EXPECT_EQ(recorder.events, QStringList{QStringLiteral("start")});
     EXPECT_TRUE(container->inLiveResize());
     endQuietSpell();
     EXPECT_EQ(recorder.events, (QStringList{QStringLiteral("start"), QStringLiteral("end")}));
     EXPECT_FALSE(container->inLiveResize());
+}
+
+// A bar shown beside the container (the find bar) shrinks it while the
+// window keeps its size: not a live resize, so its panes go on scrolling.
+TEST(LiveResizeViewTest, ResizeWithinAWindowOfTheSameSizeTellsNoOne)
+{
+    QWidget window;
+    window.resize(800, 300);
+    auto *container = new TSTextABContainerView(&window);
+    container->resize(800, 300);
+    container->setLiveResizeQuietInterval(0);
+    ResizeRecorder recorder;
+    container->setDelegate(&recorder);
+    window.show();
+    QCoreApplication::processEvents();
+
+    container->resize(800, 260);
+    EXPECT_FALSE(container->inLiveResize());
+    container->resize(800, 300);
+    endQuietSpell();
+    EXPECT_TRUE(recorder.events.isEmpty());
+    // The window then resized: a live resize again.
+    window.resize(700, 300);
+    container->resize(700, 300);
+    EXPECT_TRUE(container->inLiveResize());
+    endQuietSpell();
+    EXPECT_EQ(recorder.events, (QStringList{QStringLiteral("start"), QStringLiteral("end")}));
 }
 
 TEST(LiveResizeViewTest, ViewOutsideAWindowTellsNoOne)
