@@ -130,23 +130,33 @@ MarkerList TSTextLayoutMarkerController::layoutMarkersWithType(TSTextLayoutMarke
         }
         return found;
     }
-    // A side's markers follow its text in order, so those that can meet the
-    // range lie together: from the first that ends after the range's start
-    // (or starts at it or later) to the last that starts by its end. The
-    // Blocks panes ask on every paint; a scan of every change would cost
-    // more than the drawing.
+    // A side's markers follow its text in order; the Blocks panes ask on
+    // every paint. A's and B's are searched in place in the pairs, so that no
+    // list of a side's markers is made for it.
     if (range.isNotFound())
         return found;
-    const MarkerList markers = layoutMarkersWithComparisonIndex(comparisonIndex);
-    const auto rangeOf = [rangeSelector](const TSTextLayoutMarker::Pointer &marker) { return ((*marker).*rangeSelector)(); };
-    auto marker = std::partition_point(markers.cbegin(), markers.cend(), [&](const TSTextLayoutMarker::Pointer &candidate) {
-        const VLRange candidateRange = rangeOf(candidate);
-        return VLMaxRange(candidateRange) <= range.location && candidateRange.location < range.location;
-    });
-    for (; marker != markers.cend() && rangeOf(*marker).location <= VLMaxRange(range); ++marker) {
-        if (typeMatches(type, (*marker)->type()) && TSRangeMeetsOrHolds(rangeOf(*marker), range))
-            found.append(*marker);
+    const auto take = [&](const TSTextLayoutMarker &marker, const auto &pointer) {
+        if (typeMatches(type, marker.type()) && TSRangeMeetsOrHolds((marker.*rangeSelector)(), range))
+            found.append(std::static_pointer_cast<TSTextLayoutMarker>(pointer));
+    };
+    if (VLComparisonIndexIsA(comparisonIndex) || VLComparisonIndexIsB(comparisonIndex)) {
+        const bool sideA = VLComparisonIndexIsA(comparisonIndex);
+        const auto sideItem = [sideA](const TSTextLayoutMarkerPair::Pointer &pair) -> const VLTextComparisonItem::Pointer & {
+            return sideA ? pair->itemA() : pair->itemB();
+        };
+        const auto [first, last] = TSItemsThatMayMeetRange(m_layoutMarkerPairs.cbegin(), m_layoutMarkerPairs.cend(), range,
+                                                           [&](const TSTextLayoutMarkerPair::Pointer &pair) {
+                                                               return (asMarker(sideItem(pair)).*rangeSelector)();
+                                                           });
+        for (auto pair = first; pair != last; ++pair)
+            take(asMarker(sideItem(*pair)), sideItem(*pair));
+        return found;
     }
+    const MarkerList markers = layoutMarkersWithComparisonIndex(comparisonIndex);
+    const auto [first, last] = TSItemsThatMayMeetRange(markers.cbegin(), markers.cend(), range,
+                                                       [&](const TSTextLayoutMarker::Pointer &marker) { return ((*marker).*rangeSelector)(); });
+    for (auto marker = first; marker != last; ++marker)
+        take(**marker, *marker);
     return found;
 }
 
