@@ -109,6 +109,12 @@ MarkerList TSTextLayoutMarkerController::tupletForLayoutMarkerPair(const TSTextL
     return tupletForLayoutMarker(pair.rawMarkerA());
 }
 
+// Side A's or B's marker of a pair, without copying its pointer.
+static const VLTextComparisonItem::Pointer &layoutMarkerPairSideItem(const TSTextLayoutMarkerPair::Pointer &pair, bool sideA)
+{
+    return sideA ? pair->itemA() : pair->itemB();
+}
+
 static bool typeMatches(TSTextLayoutMarkerType wanted, TSTextLayoutMarkerType type)
 {
     return wanted == TSTextLayoutMarkerController::AnyType || TSEqualTextLayoutMarkerTypes(wanted, type);
@@ -142,7 +148,7 @@ MarkerList TSTextLayoutMarkerController::layoutMarkersWithType(TSTextLayoutMarke
     if (VLComparisonIndexIsA(comparisonIndex) || VLComparisonIndexIsB(comparisonIndex)) {
         const bool sideA = VLComparisonIndexIsA(comparisonIndex);
         const auto sideItem = [sideA](const TSTextLayoutMarkerPair::Pointer &pair) -> const VLTextComparisonItem::Pointer & {
-            return sideA ? pair->itemA() : pair->itemB();
+            return layoutMarkerPairSideItem(pair, sideA);
         };
         const auto [first, last] = TSItemsThatMayMeetRange(m_layoutMarkerPairs.cbegin(), m_layoutMarkerPairs.cend(), range,
                                                            [&](const TSTextLayoutMarkerPair::Pointer &pair) {
@@ -194,9 +200,8 @@ TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerAtLocation
 TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerWithComparisonIndex(const QString &comparisonIndex,
                                                                                          VLUInteger lineNumber) const
 {
-    const MarkerList markers = layoutMarkersWithComparisonIndex(comparisonIndex);
     if (VLComparisonIndexIsUnified(comparisonIndex)) {
-        for (const TSTextLayoutMarker::Pointer &marker : markers) {
+        for (const TSTextLayoutMarker::Pointer &marker : layoutMarkersWithComparisonIndex(comparisonIndex)) {
             if (TSRangeContainsLocation(marker->mergedLineNumberRange(), lineNumber))
                 return marker;
         }
@@ -205,7 +210,21 @@ TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerWithCompar
     // A side's markers cover its lines in order, one after another: the
     // first whose lines end after the line is the only one that can hold
     // it. Every gutter line asks, so a scan of ten thousand changes per
-    // line would cost more than drawing it.
+    // line would cost more than drawing it. A's and B's are searched in
+    // place in the pairs, so that no list of a side's markers is made.
+    if (VLComparisonIndexIsA(comparisonIndex) || VLComparisonIndexIsB(comparisonIndex)) {
+        const bool sideA = VLComparisonIndexIsA(comparisonIndex);
+        const auto pair = std::partition_point(m_layoutMarkerPairs.cbegin(), m_layoutMarkerPairs.cend(), [&](const auto &candidate) {
+            return asMarker(layoutMarkerPairSideItem(candidate, sideA)).mergedLineNumberRange().end() <= lineNumber;
+        });
+        if (pair == m_layoutMarkerPairs.cend())
+            return nullptr;
+        const VLTextComparisonItem::Pointer &item = layoutMarkerPairSideItem(*pair, sideA);
+        if (!TSRangeContainsLocation(asMarker(item).mergedLineNumberRange(), lineNumber))
+            return nullptr;
+        return std::static_pointer_cast<TSTextLayoutMarker>(item);
+    }
+    const MarkerList markers = layoutMarkersWithComparisonIndex(comparisonIndex);
     const auto candidate = std::partition_point(markers.cbegin(), markers.cend(), [lineNumber](const auto &marker) {
         return marker->mergedLineNumberRange().end() <= lineNumber;
     });
