@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 
 // The names double as translation keys; the padding to seven characters lines
@@ -31,34 +32,86 @@ QString VLStringFromTextEditType(VLTextEditType type)
     return QCoreApplication::translate("VLTextEdit", kTextEditTypeNames[type]);
 }
 
+struct VLTextEdit::RecordedFields
+{
+    // Guards the fields below, which callers may record from other threads.
+    std::mutex lock;
+    Pointer leadingEquality;
+    Pointer trailingEquality;
+    VLRange unifiedContextRange = VLNotFoundRange;
+    VLRange contextLineRange = VLNotFoundRange;
+    VLRange leadingContextRange = VLNotFoundRange;
+    VLRange trailingContextRange = VLNotFoundRange;
+    QList<VLRange> wordRanges;
+    VLRange wordRangesUnion = VLNotFoundRange;
+};
+
 VLTextEdit::Pointer VLTextEdit::editWithString(const QString &string, VLRange characterRange, VLTextEditType type)
 {
     if (string.isNull() || type > VLTextEditTypeCopy || characterRange.isNotFound())
         throw std::invalid_argument("VLTextEdit editWithString");
-    return Pointer(new VLTextEdit(string, characterRange, type));
+    return std::make_shared<VLTextEdit>(MadeByFactory(), string, characterRange, type);
 }
 
-VLTextEdit::VLTextEdit(const QString &string, VLRange characterRange, VLTextEditType type)
+VLTextEdit::VLTextEdit(MadeByFactory, const QString &string, VLRange characterRange, VLTextEditType type)
     : m_string(string), m_type(type), m_characterRange(characterRange)
 {
 }
 
+VLTextEdit::~VLTextEdit()
+{
+    delete m_recordedFields.load(std::memory_order_acquire);
+}
+
+VLTextEdit::RecordedFields &VLTextEdit::recordedFields()
+{
+    RecordedFields *fields = recordedFieldsIfMade();
+    if (fields)
+        return *fields;
+    // Two threads may record a first field at once: one block wins, the other is dropped.
+    auto made = std::make_unique<RecordedFields>();
+    if (m_recordedFields.compare_exchange_strong(fields, made.get(), std::memory_order_acq_rel))
+        return *made.release();
+    return *fields;
+}
+
+template <typename Value>
+Value VLTextEdit::recordedField(Value RecordedFields::*field, const Value &absent) const
+{
+    RecordedFields *fields = recordedFieldsIfMade();
+    if (!fields)
+        return absent;
+    std::lock_guard guard(fields->lock);
+    return fields->*field;
+}
+
+template <typename Value>
+void VLTextEdit::setRecordedField(Value RecordedFields::*field, const Value &value)
+{
+    RecordedFields &fields = recordedFields();
+    std::lock_guard guard(fields.lock);
+    fields.*field = value;
+}
+
 VLTextEdit::Pointer VLTextEdit::copy() const
 {
-    Pointer edit(new VLTextEdit(m_string, m_characterRange, m_type));
+    const auto edit = std::make_shared<VLTextEdit>(MadeByFactory(), m_string, m_characterRange, m_type);
     edit->m_lineRange = m_lineRange;
     edit->m_unifiedCharacterRange = m_unifiedCharacterRange;
     edit->m_unifiedLineRange = m_unifiedLineRange;
-    edit->m_unifiedContextRange = m_unifiedContextRange;
     edit->setReturnsMutatedRanges(returnsMutatedRanges());
-    std::lock_guard guard(m_lock);
-    edit->m_leadingEquality = m_leadingEquality;
-    edit->m_trailingEquality = m_trailingEquality;
-    edit->m_contextLineRange = m_contextLineRange;
-    edit->m_leadingContextRange = m_leadingContextRange;
-    edit->m_trailingContextRange = m_trailingContextRange;
-    edit->m_wordRanges = m_wordRanges;
-    edit->m_wordRangesUnion = m_wordRangesUnion;
+    if (RecordedFields *fields = recordedFieldsIfMade()) {
+        RecordedFields &copied = edit->recordedFields();
+        std::lock_guard guard(fields->lock);
+        copied.leadingEquality = fields->leadingEquality;
+        copied.trailingEquality = fields->trailingEquality;
+        copied.unifiedContextRange = fields->unifiedContextRange;
+        copied.contextLineRange = fields->contextLineRange;
+        copied.leadingContextRange = fields->leadingContextRange;
+        copied.trailingContextRange = fields->trailingContextRange;
+        copied.wordRanges = fields->wordRanges;
+        copied.wordRangesUnion = fields->wordRangesUnion;
+    }
     return edit;
 }
 
@@ -71,13 +124,26 @@ VLRange VLTextEdit::reported(VLRange range) const
     return {atCap ? VLNotFound - 1 : range.location + 1, range.length};
 }
 
+VLRange VLTextEdit::unifiedContextRange() const
+{
+    return reported(recordedField(&RecordedFields::unifiedContextRange, VLNotFoundRange));
+}
+
+void VLTextEdit::setUnifiedContextRange(VLRange range)
+{
+    setRecordedField(&RecordedFields::unifiedContextRange, range);
+}
+
 VLRange VLTextEdit::contextRange() const
 {
+    RecordedFields *fields = recordedFieldsIfMade();
+    if (!fields)
+        return VLNotFoundRange;
     VLRange leading, trailing;
     {
-        std::lock_guard guard(m_lock);
-        leading = m_leadingContextRange;
-        trailing = m_trailingContextRange;
+        std::lock_guard guard(fields->lock);
+        leading = fields->leadingContextRange;
+        trailing = fields->trailingContextRange;
     }
     if (leading.isNotFound() || trailing.isNotFound())
         return VLNotFoundRange;
@@ -86,86 +152,72 @@ VLRange VLTextEdit::contextRange() const
 
 VLRange VLTextEdit::leadingContextRange() const
 {
-    std::lock_guard guard(m_lock);
-    return m_leadingContextRange;
+    return recordedField(&RecordedFields::leadingContextRange, VLNotFoundRange);
 }
 
 void VLTextEdit::setLeadingContextRange(VLRange range)
 {
-    std::lock_guard guard(m_lock);
-    m_leadingContextRange = range;
+    setRecordedField(&RecordedFields::leadingContextRange, range);
 }
 
 VLRange VLTextEdit::trailingContextRange() const
 {
-    std::lock_guard guard(m_lock);
-    return m_trailingContextRange;
+    return recordedField(&RecordedFields::trailingContextRange, VLNotFoundRange);
 }
 
 void VLTextEdit::setTrailingContextRange(VLRange range)
 {
-    std::lock_guard guard(m_lock);
-    m_trailingContextRange = range;
+    setRecordedField(&RecordedFields::trailingContextRange, range);
 }
 
 VLRange VLTextEdit::contextLineRange() const
 {
-    std::lock_guard guard(m_lock);
-    return m_contextLineRange;
+    return recordedField(&RecordedFields::contextLineRange, VLNotFoundRange);
 }
 
 void VLTextEdit::setContextLineRange(VLRange range)
 {
-    std::lock_guard guard(m_lock);
-    m_contextLineRange = range;
+    setRecordedField(&RecordedFields::contextLineRange, range);
 }
 
 QList<VLRange> VLTextEdit::wordRanges() const
 {
-    std::lock_guard guard(m_lock);
-    return m_wordRanges;
+    return recordedField(&RecordedFields::wordRanges, QList<VLRange>());
 }
 
 void VLTextEdit::setWordRanges(const QList<VLRange> &ranges)
 {
-    std::lock_guard guard(m_lock);
-    m_wordRanges = ranges;
+    setRecordedField(&RecordedFields::wordRanges, ranges);
 }
 
 VLRange VLTextEdit::wordRangesUnion() const
 {
-    std::lock_guard guard(m_lock);
-    return m_wordRangesUnion;
+    return recordedField(&RecordedFields::wordRangesUnion, VLNotFoundRange);
 }
 
 void VLTextEdit::setWordRangesUnion(VLRange range)
 {
-    std::lock_guard guard(m_lock);
-    m_wordRangesUnion = range;
+    setRecordedField(&RecordedFields::wordRangesUnion, range);
 }
 
 VLTextEdit::Pointer VLTextEdit::leadingEquality() const
 {
-    std::lock_guard guard(m_lock);
-    return m_leadingEquality;
+    return recordedField(&RecordedFields::leadingEquality, Pointer());
 }
 
 void VLTextEdit::setLeadingEquality(const Pointer &edit)
 {
-    std::lock_guard guard(m_lock);
-    m_leadingEquality = edit;
+    setRecordedField(&RecordedFields::leadingEquality, edit);
 }
 
 VLTextEdit::Pointer VLTextEdit::trailingEquality() const
 {
-    std::lock_guard guard(m_lock);
-    return m_trailingEquality;
+    return recordedField(&RecordedFields::trailingEquality, Pointer());
 }
 
 void VLTextEdit::setTrailingEquality(const Pointer &edit)
 {
-    std::lock_guard guard(m_lock);
-    m_trailingEquality = edit;
+    setRecordedField(&RecordedFields::trailingEquality, edit);
 }
 
 VLRange VLTextEdit::characterRangeForSiblingCharacterRange(VLRange range) const

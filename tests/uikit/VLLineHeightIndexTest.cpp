@@ -54,4 +54,54 @@ TEST(VLLineHeightIndex, ReplaceKeepsTheHeightsAroundIt)
     EXPECT_EQ(index.totalHeight(), 1 + 21 + 4 + 5);
 }
 
+// An index of lines of one height answers as one built from the same heights
+// one by one, before and after edits that keep it uniform or end that.
+TEST(VLLineHeightIndex, UniformLinesAnswerAsATreeOfTheSameHeights)
+{
+    const auto expectSame = [](const VLLineHeightIndex &uniform, const VLLineHeightIndex &tree) {
+        ASSERT_EQ(uniform.count(), tree.count());
+        for (std::int64_t line = 0; line <= tree.count(); ++line)
+            EXPECT_EQ(uniform.top(line), tree.top(line)) << "top of line " << line;
+        for (std::int64_t y = -20; y <= tree.totalHeight() + 20; ++y)
+            EXPECT_EQ(uniform.lineAtHeight(y), tree.lineAtHeight(y)) << "line at " << y;
+    };
+    for (const std::int32_t height : {17, 0}) {
+        SCOPED_TRACE(height);
+        VLLineHeightIndex uniform;
+        VLLineHeightIndex tree;
+        uniform.resetUniform(6, height);
+        assign(tree, std::vector<std::int32_t>(6, height));
+        expectSame(uniform, tree);
+
+        // Same-height lines in and out: still the same answers.
+        const std::int32_t alike[] = {height, height, height};
+        uniform.replace(2, 1, alike);
+        tree.replace(2, 1, alike);
+        uniform.setHeight(4, height);
+        tree.setHeight(4, height);
+        expectSame(uniform, tree);
+
+        // One line of another height, then lines of another height.
+        uniform.setHeight(3, height + 5);
+        tree.setHeight(3, height + 5);
+        expectSame(uniform, tree);
+        const std::int32_t other[] = {height + 2, height};
+        uniform.replace(0, 2, other);
+        tree.replace(0, 2, other);
+        expectSame(uniform, tree);
+    }
+    VLLineHeightIndex empty;
+    empty.resetUniform(0, 17);
+    EXPECT_EQ(empty.lineAtHeight(5), -1);
+    EXPECT_EQ(empty.totalHeight(), 0);
+
+    VLLineHeightIndex replaced;
+    replaced.resetUniform(4, 10);
+    const std::int32_t taller[] = {30};
+    replaced.replace(1, 2, taller);
+    ASSERT_EQ(replaced.count(), 3);
+    EXPECT_EQ(replaced.height(1), 30);
+    EXPECT_EQ(replaced.totalHeight(), 50);
+}
+
 } // namespace

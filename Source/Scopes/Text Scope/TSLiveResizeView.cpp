@@ -41,8 +41,11 @@ void TSLiveResizeView::viewDidEndLiveResize()
 void TSLiveResizeView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    const QSize windowSize = window()->size();
+    const bool windowResized = windowSize != m_windowSizeAtLastResize;
+    m_windowSizeAtLastResize = windowSize;
     // The first size a view gets is its set-up, not a resize by the user.
-    if (isInWindow() && event->oldSize().isValid()) {
+    if (isInWindow() && event->oldSize().isValid() && (windowResized || m_inLiveResize)) {
         if (!m_inLiveResize) {
             m_inLiveResize = true;
             viewWillStartLiveResize();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 
@@ -9,9 +10,13 @@ class TSLiveResizeViewDelegate;
 // The base of the text layouts' container views: it lays its panes out by
 // hand (layoutSubviews(), after every resize) and tells its delegate when the
 // window starts and ends a live resize. The window system reports no such
-// bracket here, so a resize after a quiet spell starts one and a quiet spell
-// of liveResizeQuietInterval() ends it. Never takes the keyboard. Owned by
-// its view controller; main thread only.
+// bracket here, so a resize of the view that comes with a new window size
+// after a quiet spell starts one and a quiet spell of
+// liveResizeQuietInterval() ends it. A resize within a window that keeps its
+// size (a bar shown or hidden beside the view) is no live resize: panes keep
+// scrolling through it, so a jump made just after a find bar opens still
+// moves its pane. Never takes the keyboard. Owned by its view controller;
+// main thread only.
 class TSLiveResizeView : public QWidget
 {
     Q_OBJECT
@@ -49,4 +54,6 @@ private:
     QPointer<QObject> m_delegate;
     QTimer m_quietTimer;
     bool m_inLiveResize = false;
+    // The window's size when this view was last resized.
+    QSize m_windowSizeAtLastResize;
 };

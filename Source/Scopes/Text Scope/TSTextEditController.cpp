@@ -55,9 +55,22 @@ TSTextEditController::EditList TSTextEditController::itemsWithTypes(const QSet<V
     const std::vector<VLTextEditType> typeList(types.cbegin(), types.cend());
     EditList found;
     if (!comparisonIndex.isNull()) {
-        for (const VLTextEdit::Pointer &edit : VLComparisonIndexIsA(comparisonIndex) ? editsA() : editsB()) {
-            if (hasType(typeList, edit->type()) && TSRangeMeets(((*edit).*rangeSelector)(), range))
-                found.append(edit);
+        if (range.isNotFound())
+            return found;
+        // A side's edits follow its text in order. The pairs are searched in
+        // place, so that no list of a side's edits is made for it.
+        const bool sideA = VLComparisonIndexIsA(comparisonIndex);
+        const auto sideItem = [sideA](const EditPairPointer &pair) -> const VLTextComparisonItem::Pointer & {
+            return sideA ? pair->itemA() : pair->itemB();
+        };
+        const auto [first, last] = TSItemsThatMayMeetRange(m_editPairs.cbegin(), m_editPairs.cend(), range, [&](const EditPairPointer &pair) {
+            return (static_cast<const VLTextEdit &>(*sideItem(pair)).*rangeSelector)();
+        });
+        for (auto pair = first; pair != last; ++pair) {
+            const VLTextComparisonItem::Pointer &item = sideItem(*pair);
+            const auto &edit = static_cast<const VLTextEdit &>(*item);
+            if (hasType(typeList, edit.type()) && TSRangeMeets((edit.*rangeSelector)(), range))
+                found.append(std::static_pointer_cast<VLTextEdit>(item));
         }
         return found;
     }

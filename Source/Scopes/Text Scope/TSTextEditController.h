@@ -16,15 +16,16 @@ using VLTextEditRangeSelector = VLRange (VLTextEdit::*)() const;
 
 // The edit pairs of the comparison on show, and the queries that the panes
 // draw from: the edits of some types whose range meets a range, on one side
-// or on both. Plain scans in content order. Owned by the text scope's data
-// controller; main thread only.
+// (a binary search: a side's edits follow its text) or on both (a scan), in
+// content order. Owned by the text scope's data controller; main thread only.
 class TSTextEditController : public TSTextComparisonPairController
 {
     Q_OBJECT
 
 public:
     using EditList = QList<VLTextEdit::Pointer>;
-    using EditPairList = QList<std::shared_ptr<VLTextEditPair>>;
+    using EditPairPointer = std::shared_ptr<VLTextEditPair>;
+    using EditPairList = QList<EditPairPointer>;
 
     explicit TSTextEditController(QObject *parent = nullptr);
 

@@ -109,6 +109,12 @@ MarkerList TSTextLayoutMarkerController::tupletForLayoutMarkerPair(const TSTextL
     return tupletForLayoutMarker(pair.rawMarkerA());
 }
 
+// Side A's or B's marker of a pair, without copying its pointer.
+static const VLTextComparisonItem::Pointer &layoutMarkerPairSideItem(const TSTextLayoutMarkerPair::Pointer &pair, bool sideA)
+{
+    return sideA ? pair->itemA() : pair->itemB();
+}
+
 static bool typeMatches(TSTextLayoutMarkerType wanted, TSTextLayoutMarkerType type)
 {
     return wanted == TSTextLayoutMarkerController::AnyType || TSEqualTextLayoutMarkerTypes(wanted, type);
@@ -130,23 +136,33 @@ MarkerList TSTextLayoutMarkerController::layoutMarkersWithType(TSTextLayoutMarke
         }
         return found;
     }
-    // A side's markers follow its text in order, so those that can meet the
-    // range lie together: from the first that ends after the range's start
-    // (or starts at it or later) to the last that starts by its end. The
-    // Blocks panes ask on every paint; a scan of every change would cost
-    // more than the drawing.
+    // A side's markers follow its text in order; the Blocks panes ask on
+    // every paint. A's and B's are searched in place in the pairs, so that no
+    // list of a side's markers is made for it.
     if (range.isNotFound())
         return found;
-    const MarkerList markers = layoutMarkersWithComparisonIndex(comparisonIndex);
-    const auto rangeOf = [rangeSelector](const TSTextLayoutMarker::Pointer &marker) { return ((*marker).*rangeSelector)(); };
-    auto marker = std::partition_point(markers.cbegin(), markers.cend(), [&](const TSTextLayoutMarker::Pointer &candidate) {
-        const VLRange candidateRange = rangeOf(candidate);
-        return VLMaxRange(candidateRange) <= range.location && candidateRange.location < range.location;
-    });
-    for (; marker != markers.cend() && rangeOf(*marker).location <= VLMaxRange(range); ++marker) {
-        if (typeMatches(type, (*marker)->type()) && TSRangeMeetsOrHolds(rangeOf(*marker), range))
-            found.append(*marker);
+    const auto take = [&](const TSTextLayoutMarker &marker, const auto &pointer) {
+        if (typeMatches(type, marker.type()) && TSRangeMeetsOrHolds((marker.*rangeSelector)(), range))
+            found.append(std::static_pointer_cast<TSTextLayoutMarker>(pointer));
+    };
+    if (VLComparisonIndexIsA(comparisonIndex) || VLComparisonIndexIsB(comparisonIndex)) {
+        const bool sideA = VLComparisonIndexIsA(comparisonIndex);
+        const auto sideItem = [sideA](const TSTextLayoutMarkerPair::Pointer &pair) -> const VLTextComparisonItem::Pointer & {
+            return layoutMarkerPairSideItem(pair, sideA);
+        };
+        const auto [first, last] = TSItemsThatMayMeetRange(m_layoutMarkerPairs.cbegin(), m_layoutMarkerPairs.cend(), range,
+                                                           [&](const TSTextLayoutMarkerPair::Pointer &pair) {
+                                                               return (asMarker(sideItem(pair)).*rangeSelector)();
+                                                           });
+        for (auto pair = first; pair != last; ++pair)
+            take(asMarker(sideItem(*pair)), sideItem(*pair));
+        return found;
     }
+    const MarkerList markers = layoutMarkersWithComparisonIndex(comparisonIndex);
+    const auto [first, last] = TSItemsThatMayMeetRange(markers.cbegin(), markers.cend(), range,
+                                                       [&](const TSTextLayoutMarker::Pointer &marker) { return ((*marker).*rangeSelector)(); });
+    for (auto marker = first; marker != last; ++marker)
+        take(**marker, *marker);
     return found;
 }
 
@@ -184,9 +200,8 @@ TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerAtLocation
 TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerWithComparisonIndex(const QString &comparisonIndex,
                                                                                          VLUInteger lineNumber) const
 {
-    const MarkerList markers = layoutMarkersWithComparisonIndex(comparisonIndex);
     if (VLComparisonIndexIsUnified(comparisonIndex)) {
-        for (const TSTextLayoutMarker::Pointer &marker : markers) {
+        for (const TSTextLayoutMarker::Pointer &marker : layoutMarkersWithComparisonIndex(comparisonIndex)) {
             if (TSRangeContainsLocation(marker->mergedLineNumberRange(), lineNumber))
                 return marker;
         }
@@ -195,7 +210,21 @@ TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerWithCompar
     // A side's markers cover its lines in order, one after another: the
     // first whose lines end after the line is the only one that can hold
     // it. Every gutter line asks, so a scan of ten thousand changes per
-    // line would cost more than drawing it.
+    // line would cost more than drawing it. A's and B's are searched in
+    // place in the pairs, so that no list of a side's markers is made.
+    if (VLComparisonIndexIsA(comparisonIndex) || VLComparisonIndexIsB(comparisonIndex)) {
+        const bool sideA = VLComparisonIndexIsA(comparisonIndex);
+        const auto pair = std::partition_point(m_layoutMarkerPairs.cbegin(), m_layoutMarkerPairs.cend(), [&](const auto &candidate) {
+            return asMarker(layoutMarkerPairSideItem(candidate, sideA)).mergedLineNumberRange().end() <= lineNumber;
+        });
+        if (pair == m_layoutMarkerPairs.cend())
+            return nullptr;
+        const VLTextComparisonItem::Pointer &item = layoutMarkerPairSideItem(*pair, sideA);
+        if (!TSRangeContainsLocation(asMarker(item).mergedLineNumberRange(), lineNumber))
+            return nullptr;
+        return std::static_pointer_cast<TSTextLayoutMarker>(item);
+    }
+    const MarkerList markers = layoutMarkersWithComparisonIndex(comparisonIndex);
     const auto candidate = std::partition_point(markers.cbegin(), markers.cend(), [lineNumber](const auto &marker) {
         return marker->mergedLineNumberRange().end() <= lineNumber;
     });

@@ -104,27 +104,59 @@ void endQuietSpell()
     QCoreApplication::processEvents();
 }
 
-TEST(LiveResizeViewTest, ResizesInARowMakeOneBracket)
+// A shown 800 x 300 window filled by a container whose live resizes a recorder hears.
+struct LiveResizeWindow
 {
     QWidget window;
-    window.resize(800, 300);
-    auto *container = new TSTextABContainerView(&window);
-    container->resize(800, 300);
-    container->setLiveResizeQuietInterval(0);
+    TSTextABContainerView *container = new TSTextABContainerView(&window);
     ResizeRecorder recorder;
-    container->setDelegate(&recorder);
-    window.show();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(recorder.events.isEmpty());
 
-    container->resize(780, 300);
-    container->resize(760, 300);
-    container->resize(740, 300);
-    EXPECT_EQ(recorder.events, QStringList{QStringLiteral("start")});
-    EXPECT_TRUE(container->inLiveResize());
+    LiveResizeWindow()
+    {
+        window.resize(800, 300);
+        container->resize(800, 300);
+        container->setLiveResizeQuietInterval(0);
+        container->setDelegate(&recorder);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    // The window takes the width and the container follows it.
+    void resizeWindow(int width)
+    {
+        window.resize(width, 300);
+        container->resize(width, 300);
+    }
+};
+
+TEST(LiveResizeViewTest, ResizesInARowMakeOneBracket)
+{
+    LiveResizeWindow f;
+    EXPECT_TRUE(f.recorder.events.isEmpty());
+
+    for (const int width : {780, 760, 740})
+        f.resizeWindow(width);
+    EXPECT_EQ(f.recorder.events, QStringList{QStringLiteral("start")});
+    EXPECT_TRUE(f.container->inLiveResize());
     endQuietSpell();
-    EXPECT_EQ(recorder.events, (QStringList{QStringLiteral("start"), QStringLiteral("end")}));
-    EXPECT_FALSE(container->inLiveResize());
+    EXPECT_EQ(f.recorder.events, (QStringList{QStringLiteral("start"), QStringLiteral("end")}));
+    EXPECT_FALSE(f.container->inLiveResize());
+}
+
+// A bar shown beside the container (the find bar) shrinks it while the
+// window keeps its size: not a live resize, so its panes go on scrolling.
+TEST(LiveResizeViewTest, ResizeWithinAWindowOfTheSameSizeTellsNoOne)
+{
+    LiveResizeWindow f;
+    f.container->resize(800, 260);
+    EXPECT_FALSE(f.container->inLiveResize());
+    f.container->resize(800, 300);
+    endQuietSpell();
+    EXPECT_TRUE(f.recorder.events.isEmpty());
+    // The window then resized: a live resize again.
+    f.resizeWindow(700);
+    EXPECT_TRUE(f.container->inLiveResize());
+    endQuietSpell();
+    EXPECT_EQ(f.recorder.events, (QStringList{QStringLiteral("start"), QStringLiteral("end")}));
 }
 
 TEST(LiveResizeViewTest, ViewOutsideAWindowTellsNoOne)

@@ -1,5 +1,6 @@
 #include "TSTextEditController.h"
 
+#include "TSTextRangeTests.h"
 #include "VLComparisonIndex.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,54 @@ TEST(TSTextEditControllerTest, queriesBySideAndThroughThePairs)
     EXPECT_EQ(f.controller.itemsWithTypes({VLTextEditTypeEqual, VLTextEditTypeChange}, {1, 2}, &VLTextEdit::characterRange),
               (Edits{f.equal->editA(), f.equal->editB(), f.change->editA(), f.change->editB()}));
     EXPECT_TRUE(f.controller.itemsWithTypes({VLTextEditTypeMove}, {0, 10}, "A").isEmpty());
+}
+
+// Alternating equal and unequal regions, with insertions and deletions
+// empty on one side, edits at the very start and end: a side's query finds
+// exactly what a scan of every edit of that side finds, for every range
+// (empty ones, at and across edit boundaries, past the end).
+TEST(TSTextEditControllerTest, aSideQueryFindsWhatAScanOfTheSideFinds)
+{
+    static const VLTextEditType kinds[] = {VLTextEditTypeInsert, VLTextEditTypeEqual, VLTextEditTypeDelete,
+                                           VLTextEditTypeEqual, VLTextEditTypeChange, VLTextEditTypeEqual,
+                                           VLTextEditTypeInsert, VLTextEditTypeChange, VLTextEditTypeEqual,
+                                           VLTextEditTypeDelete};
+    TSTextEditController::EditPairList pairs;
+    VLUInteger a = 0;
+    VLUInteger b = 0;
+    int sizeStep = 0;
+    for (const VLTextEditType kind : kinds) {
+        const VLUInteger size = 1 + VLUInteger(sizeStep++ % 3);
+        const VLUInteger lengthA = kind == VLTextEditTypeInsert ? 0 : size;
+        const VLUInteger lengthB = kind == VLTextEditTypeDelete ? 0 : kind == VLTextEditTypeChange ? size + 1 : size;
+        pairs << VLTextEditPair::makeWithStringA(QString(qsizetype(lengthA), u'a'), QString(qsizetype(lengthB), u'b'),
+                                                {a, lengthA}, {b, lengthB}, kind);
+        a += lengthA;
+        b += lengthB;
+    }
+    TSTextEditController controller;
+    controller.setEditPairs(pairs);
+    const auto scan = [&](const Edits &edits, const QSet<VLTextEditType> &types, VLRange range) {
+        Edits found;
+        for (const VLTextEdit::Pointer &edit : edits) {
+            if (types.contains(edit->type()) && TSRangeMeets(edit->characterRange(), range))
+                found << edit;
+        }
+        return found;
+    };
+    QSet<VLTextEditType> unequal = controller.allTypes();
+    unequal.remove(VLTextEditTypeEqual);
+    for (const QSet<VLTextEditType> &types : {controller.allTypes(), unequal}) {
+        for (VLUInteger location = 0; location <= b + 2; ++location) {
+            for (VLUInteger length = 0; length <= 5; ++length) {
+                const VLRange range{location, length};
+                SCOPED_TRACE(testing::Message() << location << "+" << length << " of " << types.size() << " types");
+                EXPECT_EQ(controller.itemsWithTypes(types, range, VLComparisonIndexAKey), scan(controller.editsA(), types, range));
+                EXPECT_EQ(controller.itemsWithTypes(types, range, VLComparisonIndexBKey), scan(controller.editsB(), types, range));
+            }
+        }
+        EXPECT_TRUE(controller.itemsWithTypes(types, VLNotFoundRange, VLComparisonIndexAKey).isEmpty());
+    }
 }
 
 } // namespace
