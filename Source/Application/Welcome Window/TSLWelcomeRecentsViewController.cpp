@@ -169,6 +169,12 @@ TSLWelcomeRecentsCellView *TSLWelcomeRecentsViewController::cellViewAtRow(int ro
 
 void TSLWelcomeRecentsViewController::fade(QWidget *view, qreal from, qreal to, bool animated, std::function<void()> completion)
 {
+    fadeView(view, from, to, animated, AnimationMilliseconds, m_timingFunction, std::move(completion));
+}
+
+void TSLWelcomeRecentsViewController::fadeView(QWidget *view, qreal from, qreal to, bool animated, int milliseconds,
+                                               const QEasingCurve &curve, std::function<void()> completion)
+{
     if (!animated) {
         view->setGraphicsEffect(nullptr);
         completion();
@@ -178,8 +184,8 @@ void TSLWelcomeRecentsViewController::fade(QWidget *view, qreal from, qreal to, 
     effect->setOpacity(from);
     view->setGraphicsEffect(effect);
     auto *animation = new QPropertyAnimation(effect, "opacity", effect);
-    animation->setDuration(AnimationMilliseconds);
-    animation->setEasingCurve(m_timingFunction);
+    animation->setDuration(milliseconds);
+    animation->setEasingCurve(curve);
     animation->setStartValue(from);
     animation->setEndValue(to);
     connect(animation, &QPropertyAnimation::finished, view, [view, completion = std::move(completion)] {

@@ -95,6 +95,11 @@ public:
     void openSelectedItem(TSLVimKeyTableView &table) override;
     void removeSelectedItem(TSLVimKeyTableView &table) override;
 
+    // Fades the view's opacity over the time with the curve, then runs the
+    // completion; without animation the completion runs at once.
+    static void fadeView(QWidget *view, qreal from, qreal to, bool animated, int milliseconds, const QEasingCurve &curve,
+                         std::function<void()> completion);
+
 protected:
     void loadView() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -9,7 +9,7 @@
 #include "TSLWelcomeMainTabViewController.h"
 #include "TSLWelcomePlaceholderViewController.h"
 #include "TSLWelcomeSoftwareUpdateViewController.h"
-#include "TSLWelcomeRepositoriesBrowserPage.h"
+#include "TSLWelcomeRepositoriesNavigationController.h"
 #include "TSLWelcomeRecentsViewController.h"
 #include "TSLWelcomeSidebarViewController.h"
 #include "TSLWelcomeSplitViewController.h"
@@ -168,7 +168,7 @@ void TSLWelcomeWindowController::windowDidLoad()
         if (identifier == ids::Recents)
             tabs->addTabViewItem(identifier, new TSLWelcomeRecentsViewController);
         else if (identifier == ids::Repositories)
-            tabs->addTabViewItem(identifier, new TSLWelcomeRepositoriesBrowserPage);
+            tabs->addTabViewItem(identifier, new TSLWelcomeRepositoriesNavigationController);
         else if (identifier == ids::SoftwareUpdate)
             tabs->addTabViewItem(identifier, new TSLWelcomeSoftwareUpdateViewController);
         else

@@ -18,7 +18,8 @@
 #include "TSLGitRepositoryCache.h"
 #include "TSLRecentDocumentsManager.h"
 #include "TSLRecentGitRepositoryManager.h"
-#include "TSLWelcomeRepositoriesBrowserPage.h"
+#include "TSLWelcomeRepositoriesNavigationController.h"
+#include "TSLWelcomeRepositoriesViewController.h"
 #include "TSLWelcomeRepositoryDetailCells.h"
 #include "TSLWelcomeRepositoryDetailDataSource.h"
 #include "TSLWelcomeRepositoryDetailViewController.h"
@@ -298,15 +299,19 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageShowsItsStatusAndCommitsAndSea
     delegate.showRepositoriesWindow(nullptr);
     TSLWelcomeWindowController *controller = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (controller = shownWelcomeWindowController()) != nullptr; }, 10000));
-    auto *page = qobject_cast<TSLWelcomeRepositoriesBrowserPage *>(
+    auto *page = qobject_cast<TSLWelcomeRepositoriesNavigationController *>(
         controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::Repositories));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return page->repositoryList()->count() == 1; }, 10000));
+    TSLWelcomeRepositoriesViewController *grid = page->repositoriesViewController();
+    // One repository tile and the add tile.
+    ASSERT_TRUE(spinUntil([&] { return grid->items().size() == 2; }, 10000));
     saveScreenshot(controller->window(), QStringLiteral("repositories-list.png"));
 
-    page->repositoryList()->setCurrentRow(0);
-    emit page->repositoryList()->itemActivated(page->repositoryList()->item(0));
-    TSLWelcomeRepositoryDetailViewController *detail = page->detailViewController();
+    grid->collectionView()->setFocus();
+    QTest::keyClick(grid->collectionView(), Qt::Key_Down);
+    ASSERT_EQ(grid->selectedIndex(), 0);
+    QTest::keyClick(grid->collectionView(), Qt::Key_Return);
+    TSLWelcomeRepositoryDetailViewController *detail = page->currentDetailViewController();
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(spinUntil([&] { return detail->commitHistory() && detail->commitHistory()->commitHistory().size() == 100; }, 30000));
     ASSERT_TRUE(spinUntil([&] {
@@ -326,15 +331,16 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageShowsItsStatusAndCommitsAndSea
     saveScreenshot(controller->window(), QStringLiteral("repository-detail.png"));
 
     // Filter mode keeps the matching commits only.
-    QTest::keyClicks(page->searchField(), QStringLiteral("crash"));
+    QTest::keyClicks(page->toolbarSearchField(), QStringLiteral("crash"));
     ASSERT_TRUE(spinUntil([&] { return detail->dataSource()->rowCount() < allRows; }, 10000));
     EXPECT_GT(detail->dataSource()->rowCount(), 3);
     saveScreenshot(controller->window(), QStringLiteral("repository-detail-filtered.png"));
 
     // Select mode keeps every commit and selects the matches.
-    page->searchModePopUp()->setCurrentIndex(1);
-    emit page->searchModePopUp()->activated(1);
-    QTest::keyClicks(page->searchField(), QStringLiteral("crash"));
+    page->searchMenuSetType(1);
+    EXPECT_EQ(page->toolbarSearchField()->placeholderText(), QStringLiteral("Select Commits in List"));
+    page->toolbarSearchField()->clear();
+    QTest::keyClicks(page->toolbarSearchField(), QStringLiteral("crash"));
     ASSERT_TRUE(spinUntil([&] {
         return detail->dataSource()->rowCount() == allRows && detail->tableView()->selectionModel()->selectedRows().size() > 1;
     }, 10000));

@@ -49,9 +49,14 @@ TSLWelcomeRepositoryPickRefsController::TSLWelcomeRepositoryPickRefsController(
 TSLWelcomeRepositoryPickRefsController::~TSLWelcomeRepositoryPickRefsController()
 {
     *m_alive = false;
-    // The reference controllers hand their menus back to buttons that go with the view.
-    delete m_sideA.popUpButtonController;
-    delete m_sideB.popUpButtonController;
+    // A field losing its focus as the view closes must not reach a picker half gone.
+    for (Side *s : {&m_sideA, &m_sideB}) {
+        if (s->commitTextField)
+            s->commitTextField->disconnect(this);
+        delete s->popUpButtonController;
+    }
+    if (isViewLoaded())
+        delete view();
 }
 
 QUrl TSLWelcomeRepositoryPickRefsController::repositoryWorkingCopyURL() const

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 #include <memory>
@@ -166,6 +167,7 @@ public:
     bool hasStagedChangesForWorkingCopyURL(const QUrl &url) const;
     void setHasChanges(bool hasChanges, const QUrl &url);
     void setHasStagedChanges(bool hasStaged, const QUrl &url);
+    bool hasReceivedStatusForWorkingCopyURL(const QUrl &url) const;
     std::optional<TSLWelcomePickRefsWorktreeOption> worktreeOptionForURL(const QUrl &url) const;
     std::optional<TSLWelcomePickRefsWorktreeOption> worktreeOptionForURL(const QUrl &url, qint64 mode) const;
     std::optional<TSLWelcomePickRefsWorktreeOption> selectedWorktreeOptionForSide(int side);
@@ -222,6 +224,8 @@ private:
     QList<TSLWelcomePickRefsWorktreeOption> m_worktreeOptions;
     QHash<QString, bool> m_worktreeHasChangesByPath;
     QHash<QString, bool> m_worktreeHasStagedChangesByPath;
+    // Worktrees whose status has arrived; until then a Staged choice is kept.
+    QSet<QString> m_worktreeStatusReceived;
     QPointer<QLabel> m_titleLabel;
     QPointer<QToolButton> m_detachButton;
     QPointer<QToolButton> m_swapButton;

@@ -267,6 +267,7 @@ void TSLWelcomeRepositoryPickRefsController::updateStaged()
             if (!alive.lock() || !*alive.lock())
                 return;
             m_repositoryHasStagedChanges = staged > 0;
+            m_worktreeStatusReceived.insert(pickRefsStandardPath(url));
             setHasChanges(changed > 0, url);
             setHasStagedChanges(staged > 0, url);
             updateWorktreePopupForSide(2);
@@ -283,7 +284,8 @@ void TSLWelcomeRepositoryPickRefsController::refreshWorktreeStagedStatus()
             continue;
         setHasChanges(false, url);
         setHasStagedChanges(false, url);
-        fetchChangeStatusForWorkingCopyURL(url, [this, url](bool hasChanges, bool hasStaged) {
+        fetchChangeStatusForWorkingCopyURL(url, [this, url, path](bool hasChanges, bool hasStaged) {
+            m_worktreeStatusReceived.insert(path);
             setHasChanges(hasChanges, url);
             setHasStagedChanges(hasStaged, url);
             updateWorktreePopupForSide(2);
@@ -313,6 +315,11 @@ void TSLWelcomeRepositoryPickRefsController::fetchChangeStatusForWorkingCopyURL(
 bool TSLWelcomeRepositoryPickRefsController::hasChangesForWorkingCopyURL(const QUrl &url) const
 {
     return m_worktreeHasChangesByPath.value(pickRefsStandardPath(standardizedWorkingCopyURL(url)), false);
+}
+
+bool TSLWelcomeRepositoryPickRefsController::hasReceivedStatusForWorkingCopyURL(const QUrl &url) const
+{
+    return m_worktreeStatusReceived.contains(pickRefsStandardPath(standardizedWorkingCopyURL(url)));
 }
 
 bool TSLWelcomeRepositoryPickRefsController::hasStagedChangesForWorkingCopyURL(const QUrl &url) const
@@ -422,7 +429,8 @@ void TSLWelcomeRepositoryPickRefsController::updateWorktreePopupForSide(int numb
             workingCopyDetailAction();
         });
         s.popUpButton->setPopUpMenu(menu.get());
-        if (m_worktreeDetailModeB == StagedMode && !hasStaged)
+        // An edited staged comparison keeps its mode until the status says there is nothing staged.
+        if (m_worktreeDetailModeB == StagedMode && !hasStaged && hasReceivedStatusForWorkingCopyURL(repositoryURL))
             m_worktreeDetailModeB = WorkingCopyMode;
         s.popUpButton->selectItem(m_worktreeDetailModeB == StagedMode ? staged : all);
         if (const auto option = worktreeOptionForURL(repositoryURL, m_worktreeDetailModeB))
@@ -478,7 +486,8 @@ void TSLWelcomeRepositoryPickRefsController::updateWorktreePopupForSide(int numb
         s.selectedWorktreeOption = selected;
     }
     if (number == 2 && selected && selected->worktreeMode == StagedMode
-        && !hasStagedChangesForWorkingCopyURL(selected->workingCopyURL)) {
+        && !hasStagedChangesForWorkingCopyURL(selected->workingCopyURL)
+        && hasReceivedStatusForWorkingCopyURL(selected->workingCopyURL)) {
         const qint64 mode = hasChangesForWorkingCopyURL(selected->workingCopyURL) ? WorkingCopyMode : HEADMode;
         selected = worktreeOptionForURL(selected->workingCopyURL, mode);
         s.selectedWorktreeOption = selected;
