@@ -125,6 +125,8 @@ void TSLWelcomeRepositoriesNavigationController::pushDetailViewController(TSLWel
     view();
     m_currentDetailViewController = detail;
     m_selectedRepository = detail->repository();
+    connect(detail, &TSLWelcomeRepositoryDetailViewController::popDetailViewControllerRequested, this,
+            [this] { popDetailViewController(); });
     saveStateToUserDefaults();
     m_itemWrapper->setDisplayedViewController(detail);
     m_transitionOptions = TransitionSlideForward;
@@ -192,6 +194,8 @@ void TSLWelcomeRepositoriesNavigationController::restoreStateFromUserDefaults()
         return;
     m_selectedRepository = repository;
     auto *detail = new TSLWelcomeRepositoryDetailViewController(TSLWelcomeRepositoriesEntry::entryForRepository(repository));
+    connect(detail, &TSLWelcomeRepositoryDetailViewController::popDetailViewControllerRequested, this,
+            [this] { popDetailViewController(); });
     m_itemWrapper->setDisplayedViewController(detail);
     m_currentDetailViewController = detail;
     m_transitionOptions = TransitionNone;

@@ -6,6 +6,9 @@
 #include "TSLGitCommit.h"
 #include "TSLGitReferenceMenus.h"
 #include "TSLGitRepository.h"
+#include "TSLGitRepositoryCache.h"
+#include "TSLPopover.h"
+#include "TSLRecentDocument.h"
 #include "TSLPopUpButton.h"
 #include "TSLSegmentedKindControl.h"
 #include "VLStringAdditions.h"
@@ -87,6 +90,24 @@ QLineEdit *TSLWelcomeRepositoryPickRefsController::refCommitTextFieldForSide(int
 QLabel *TSLWelcomeRepositoryPickRefsController::refCommitErrorLabelForSide(int number) const
 {
     return side(number).commitErrorLabel;
+}
+
+TSLPopover *TSLWelcomeRepositoryPickRefsController::showForEditingRecentDocument(const TSLRecentDocument &document,
+                                                                                const QRect &rect, QWidget *view)
+{
+    const std::shared_ptr<TGCDifftoolConfiguration> configuration = document.difftoolConfiguration();
+    const std::shared_ptr<TSLGitRepository> repository = configuration && !configuration->workingDirectoryURL().isEmpty()
+        ? TSLGitRepositoryCache::sharedCache().repositoryForURL(configuration->workingDirectoryURL(), false, false)
+        : nullptr;
+    if (!repository || !view)
+        return nullptr;
+    auto *picker = new TSLWelcomeRepositoryPickRefsController(repository);
+    picker->setRevisionTokens(configuration->revisionTokens().value_or(QList<TSLGitRevisionToken>()));
+    auto *popover = new TSLPopover(picker->view(), view, TSLPopover::Transient);
+    picker->setParent(popover);
+    popover->setObjectName(QStringLiteral("TSLWelcomeRepositoryPickRefsPopover"));
+    popover->showRelativeToRect(rect.translated(0, -10), view, TSLPopover::MaxYEdge);
+    return popover;
 }
 
 QLabel *TSLWelcomeRepositoryPickRefsController::titleLabel() const

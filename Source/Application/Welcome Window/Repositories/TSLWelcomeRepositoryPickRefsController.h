@@ -25,6 +25,8 @@ class QToolButton;
 class TSLGitCommit;
 class TSLGitRepository;
 class TSLPopUpButton;
+class TSLPopover;
+class TSLRecentDocument;
 class TSLSegmentedKindControl;
 class TSLWelcomeRepositoryPickRefsController;
 
@@ -87,6 +89,11 @@ public:
 
     TSLWelcomeRepositoryPickRefsController(const std::shared_ptr<TSLGitRepository> &repository, QObject *parent = nullptr);
     ~TSLWelcomeRepositoryPickRefsController() override;
+
+    // Edits a recent comparison: a picker holding its tokens, in a transient
+    // popover below the rectangle of the view. Null (and nothing shown) for
+    // a comparison without a configuration or outside any repository.
+    static TSLPopover *showForEditingRecentDocument(const TSLRecentDocument &document, const QRect &rect, QWidget *view);
 
     const std::shared_ptr<TSLGitRepository> &repository() const { return m_repository; }
     const std::optional<QList<TSLGitRevisionToken>> &revisionTokens() const { return m_revisionTokens; }
