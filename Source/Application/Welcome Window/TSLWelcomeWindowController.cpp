@@ -338,8 +338,11 @@ void TSLWelcomeWindowController::installToolbar(TSLToolbar *toolbar)
 {
     if (toolbar == m_toolbar)
         return;
-    if (m_toolbar)
+    if (m_toolbar) {
+        // Gone from sight at once, whenever the event loop comes to delete it.
+        m_toolbar->hide();
         m_toolbar->deleteLater();
+    }
     m_toolbar = toolbar;
     m_layout->insertWidget(0, toolbar);
 }

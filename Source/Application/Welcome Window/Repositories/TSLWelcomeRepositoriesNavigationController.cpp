@@ -6,6 +6,7 @@
 #include "TSLPopover.h"
 #include "TSLSymbolImage.h"
 #include "TSLToolbar.h"
+#include "TSLWelcomeMainTabViewController.h"
 #include "TSLWelcomeRepositoriesEntry.h"
 #include "TSLWelcomeRepositoriesViewController.h"
 #include "TSLWelcomeRepositoryDetailViewController.h"
@@ -173,7 +174,9 @@ void TSLWelcomeRepositoriesNavigationController::selectTab(int index, bool anima
 void TSLWelcomeRepositoriesNavigationController::updateTitlebar()
 {
     auto *window = isViewLoaded() ? qobject_cast<TSWindow *>(view()->window()) : nullptr;
-    if (auto *controller = window ? qobject_cast<TSLWelcomeWindowController *>(window->windowController()) : nullptr)
+    auto *controller = window ? qobject_cast<TSLWelcomeWindowController *>(window->windowController()) : nullptr;
+    // Only the page on show speaks for the title bar and the toolbar.
+    if (controller && controller->tabViewController() && controller->tabViewController()->currentViewController() == this)
         controller->updateTitlebarForChildViewController(*this);
 }
 
