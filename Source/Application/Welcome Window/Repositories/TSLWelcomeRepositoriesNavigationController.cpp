@@ -291,8 +291,7 @@ QAction *TSLWelcomeRepositoriesNavigationController::toolbarItemForChildItemIden
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         auto *menuButton = new QToolButton(box);
-        menuButton->setIcon(TSLSymbolImage::pixmapForSymbol(QStringLiteral("magnifyingglass"), 13,
-                                                            QApplication::palette().color(QPalette::ButtonText)));
+        menuButton->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("magnifyingglass")));
         menuButton->setPopupMode(QToolButton::InstantPopup);
         menuButton->setAutoRaise(true);
         menuButton->setMenu(searchMenuTemplate());
