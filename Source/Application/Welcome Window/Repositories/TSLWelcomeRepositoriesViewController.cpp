@@ -402,7 +402,8 @@ void TSLWelcomeRepositoriesViewController::tileClicked(TSLWelcomeRepositoryColle
 
 void TSLWelcomeRepositoriesViewController::recentDocumentsDidChange()
 {
-    if (!isViewLoaded())
+    // Reading the recents validates them; a page out of sight waits until it shows.
+    if (!isViewLoaded() || !view()->isVisible())
         return;
     const bool hasRecentDocuments = !TSLRecentDocumentsManager::sharedManager().recentDocuments().isEmpty();
     m_headerViewController->setTimingFunction(m_timingFunction);

@@ -10,6 +10,8 @@
 #include "TSLWelcomeRepositoryDetailViewController.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,6 +26,19 @@ namespace {
 
 using Navigation = TSLWelcomeRepositoriesNavigationController;
 using Grid = TSLWelcomeRepositoriesViewController;
+
+// Stands in for the desktop's file manager on the test's private session bus.
+class TSLRepositoriesRecordingFileManager : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QStringList shownItems;
+
+public slots:
+    void ShowItems(const QStringList &uris, const QString &) { shownItems = uris; }
+};
 
 class TSLWelcomeRepositoriesNavigationTest : public testing::Test
 {
@@ -239,4 +254,28 @@ TEST_F(TSLWelcomeRepositoriesNavigationTest, TheSearchMenuSwitchesPlaceholderAnd
     popover->close();
 }
 
+TEST_F(TSLWelcomeRepositoriesNavigationTest, RevealSelectsTheWorkingCopyInTheFileManager)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        GTEST_SKIP() << "no session bus: run under dbus-run-session";
+    TSLRepositoriesRecordingFileManager manager;
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    PLUserDefaults::standardUserDefaults().setObject(QDir::cleanPath(repositories->path("nav3") + "/.git"),
+                                                     Navigation::RestorableStateKey);
+    Navigation navigation;
+    navigation.view();
+    ASSERT_TRUE(navigation.selectedRepository());
+    navigation.revealInFinder(nullptr);
+    QDeadlineTimer deadline(5000);
+    while (manager.shownItems.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    ASSERT_EQ(manager.shownItems.size(), 1);
+    EXPECT_EQ(QDir(QUrl(manager.shownItems.first()).toLocalFile()).canonicalPath(), QDir(repositories->path("nav3")).canonicalPath());
+}
+
 } // namespace
+
+#include "TSLWelcomeRepositoriesNavigationTest.moc"
