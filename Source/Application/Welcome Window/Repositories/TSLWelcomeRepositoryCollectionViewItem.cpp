@@ -67,6 +67,10 @@ TSLWelcomeRepositoryCollectionViewItem::TSLWelcomeRepositoryCollectionViewItem(
     texts->addWidget(m_refsViewContainer);
     texts->addStretch(1);
     layout->addLayout(texts, 1);
+    m_logoImageView = new QLabel(this);
+    m_logoImageView->setFixedSize(repositoryTileIconSize, repositoryTileIconSize);
+    m_logoImageView->hide();
+    layout->addWidget(m_logoImageView);
     m_workingCopyButton = new QToolButton(this);
     m_workingCopyButton->setAutoRaise(true);
     m_workingCopyButton->setFocusPolicy(Qt::NoFocus);
@@ -97,7 +101,10 @@ TSLWelcomeRepositoryCollectionViewItem::TSLWelcomeRepositoryCollectionViewItem(
             &TSLWelcomeRepositoryCollectionViewItem::configureForRefs);
     connect(m_entry.get(), &TSLWelcomeRepositoriesEntry::numberOfChangedFilesInWorkingCopyChanged, this,
             &TSLWelcomeRepositoryCollectionViewItem::configureWorkingCopyButton);
+    connect(m_entry.get(), &TSLWelcomeRepositoriesEntry::repositoryLogoChanged, this,
+            &TSLWelcomeRepositoryCollectionViewItem::configureLogo);
     buildContextMenu();
+    configureLogo();
     configureForRepository();
     configureWorkingCopyButton();
     configureForRefs();
@@ -116,6 +123,11 @@ QLabel *TSLWelcomeRepositoryCollectionViewItem::titleField() const
 QLabel *TSLWelcomeRepositoryCollectionViewItem::secondaryTextField() const
 {
     return m_secondaryTextField;
+}
+
+QLabel *TSLWelcomeRepositoryCollectionViewItem::logoImageView() const
+{
+    return m_logoImageView;
 }
 
 QMenu *TSLWelcomeRepositoryCollectionViewItem::contextMenu() const
@@ -161,6 +173,16 @@ void TSLWelcomeRepositoryCollectionViewItem::configureForRepository()
     m_labelColorView->setVisible(label.isValid());
     if (label.isValid())
         m_labelColorView->setBaseColor(label);
+}
+
+void TSLWelcomeRepositoryCollectionViewItem::configureLogo()
+{
+    // A "logo.png" at the top of the working copy stands beside the name.
+    const QImage &logo = m_entry ? m_entry->repositoryLogo() : QImage();
+    m_logoImageView->setVisible(!logo.isNull());
+    if (!logo.isNull())
+        m_logoImageView->setPixmap(QPixmap::fromImage(logo.scaled(repositoryTileIconSize, repositoryTileIconSize,
+                                                                 Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TSLWelcomeRepositoryCollectionViewItem::configureWorkingCopyButton()

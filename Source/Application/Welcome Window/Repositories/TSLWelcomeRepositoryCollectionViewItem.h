@@ -49,12 +49,14 @@ public:
     QToolButton *workingCopyButton() const;
     QLabel *titleField() const;
     QLabel *secondaryTextField() const;
+    QLabel *logoImageView() const;
     QMenu *contextMenu() const;
     TSLRefsViewController *refsViewController() const;
 
     void configureForRepository();
     void configureWorkingCopyButton();
     void configureForRefs();
+    void configureLogo();
     // The tile's actions.
     void openRepositoryDetail();
     void openWorkingCopyDiff();
@@ -80,6 +82,7 @@ private:
     TSLWelcomeRepositoryCollectionViewItemDelegate *m_delegate = nullptr;
     QPointer<TSLGradientView> m_labelColorView;
     QPointer<QLabel> m_folderImageView;
+    QPointer<QLabel> m_logoImageView;
     QPointer<QLabel> m_titleField;
     QPointer<QLabel> m_secondaryTextField;
     QPointer<QToolButton> m_workingCopyButton;

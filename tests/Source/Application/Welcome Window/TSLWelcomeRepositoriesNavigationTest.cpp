@@ -10,6 +10,7 @@
 #include "TSLWelcomeRepositoryDetailViewController.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -98,11 +99,17 @@ TEST_F(TSLWelcomeRepositoriesNavigationTest, TheGridShowsTheRecentRepositoriesTh
         recents.addToRecents(repository(name));
     repositories->makeRepository("vanishing");
     recents.addToRecents(repository("vanishing"));
+    // nav2 has a logo at the top of its working copy.
+    QImage logo(8, 8, QImage::Format_ARGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(repositories->path("nav2/logo.png")));
     Grid grid;
     grid.view()->resize(700, 600);
     grid.view()->show();
     EXPECT_EQ(tileTitles(grid), (QStringList {"vanishing", "nav2", "nav1", "Add Repository…"}));
     EXPECT_TRUE(grid.placeholderView()->isHidden());
+    EXPECT_TRUE(waitUntil([&] { return grid.items().at(1)->logoImageView()->isVisibleTo(grid.items().at(1)); }));
+    EXPECT_FALSE(grid.items().at(2)->logoImageView()->isVisibleTo(grid.items().at(2)));
     EXPECT_EQ(grid.items().at(1)->width(), int(Grid::tileSizeForGridWidth(grid.collectionView()->viewport()->width(), 700, 0).width()));
     EXPECT_EQ(grid.items().at(1)->geometry().top(), 10);
     EXPECT_EQ(grid.items().at(2)->geometry().top(), 100);
