@@ -96,9 +96,30 @@ void TSLPopover::keyPressEvent(QKeyEvent *event)
     QFrame::keyPressEvent(event);
 }
 
+void TSLPopover::detach(const QString &title)
+{
+    if (m_detached)
+        return;
+    m_detached = true;
+    disconnect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TSLPopover::closeWhenAnchorWindowIsInactive);
+    const QPoint place = pos();
+    // Changing the flags hides the window; hiding a detaching popover is no closing.
+    const bool deletes = m_deletesWhenClosed;
+    m_deletesWhenClosed = false;
+    blockSignals(true);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    blockSignals(false);
+    m_deletesWhenClosed = deletes;
+    setWindowTitle(title);
+    move(place);
+    show();
+    activateWindow();
+    emit didDetach();
+}
+
 void TSLPopover::closeWhenAnchorWindowIsInactive(QWindow *focusWindow)
 {
-    if (!isVisible() || focusWindow == windowHandle())
+    if (m_detached || !isVisible() || focusWindow == windowHandle())
         return;
     const QWidget *anchorWindow = m_anchor ? m_anchor->window() : nullptr;
     if (!anchorWindow || focusWindow != anchorWindow->windowHandle())

@@ -41,8 +41,15 @@ public:
     // within the available area; the popover has the given size.
     static QPoint placementForRect(const QRect &globalRect, const QSize &size, PreferredEdge edge, const QRect &available);
 
+    // Turns the popover into a tool window of its own, with a title bar,
+    // where it is; it no longer closes with its anchor's window. Reports
+    // didDetach once it shows as that window.
+    void detach(const QString &title);
+    bool isDetached() const { return m_detached; }
+
 signals:
     void closed();
+    void didDetach();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -58,4 +65,5 @@ private:
     Behavior m_behavior;
     bool m_deletesWhenClosed = true;
     std::function<bool()> m_shouldClose;
+    bool m_detached = false;
 };

@@ -1,5 +1,6 @@
 #include "TSLWelcomeRecentsViewController.h"
 
+#include "TSLWelcomeRepositoryPickRefsController.h"
 #include "TSDocumentController.h"
 #include "TSLWelcomeListTable.h"
 #include "TSLWelcomeHeaderViewController.h"
@@ -54,7 +55,7 @@ QList<TSLWelcomeRecentsViewController::MenuItem> TSLWelcomeRecentsViewController
         items.append({OpenTitle + QLatin1Char(' ') + closingText, MenuAction::OpenInvertClosing});
     if (entry->canBeInverted())
         items.append({OpenInvertedTitle, MenuAction::Invert});
-    if (entry->canBeModified() && canShowRevisionPicker())
+    if (entry->canBeModified())
         items.append({EditAndOpenTitle, MenuAction::Modify});
     items.append({QString(), MenuAction::Separator});
     items.append({RemoveFromRecentsTitle, MenuAction::Remove});
@@ -169,6 +170,12 @@ TSLWelcomeRecentsCellView *TSLWelcomeRecentsViewController::cellViewAtRow(int ro
 
 void TSLWelcomeRecentsViewController::fade(QWidget *view, qreal from, qreal to, bool animated, std::function<void()> completion)
 {
+    fadeView(view, from, to, animated, AnimationMilliseconds, m_timingFunction, std::move(completion));
+}
+
+void TSLWelcomeRecentsViewController::fadeView(QWidget *view, qreal from, qreal to, bool animated, int milliseconds,
+                                               const QEasingCurve &curve, std::function<void()> completion)
+{
     if (!animated) {
         view->setGraphicsEffect(nullptr);
         completion();
@@ -178,8 +185,8 @@ void TSLWelcomeRecentsViewController::fade(QWidget *view, qreal from, qreal to, 
     effect->setOpacity(from);
     view->setGraphicsEffect(effect);
     auto *animation = new QPropertyAnimation(effect, "opacity", effect);
-    animation->setDuration(AnimationMilliseconds);
-    animation->setEasingCurve(m_timingFunction);
+    animation->setDuration(milliseconds);
+    animation->setEasingCurve(curve);
     animation->setStartValue(from);
     animation->setEndValue(to);
     connect(animation, &QPropertyAnimation::finished, view, [view, completion = std::move(completion)] {
@@ -303,6 +310,8 @@ void TSLWelcomeRecentsViewController::showContextMenu(const QPoint &position)
                 clearRecents();
                 break;
             case MenuAction::Modify:
+                modifyAction();
+                break;
             case MenuAction::Separator:
                 break;
             }
@@ -338,6 +347,15 @@ void TSLWelcomeRecentsViewController::invertAction()
 {
     if (const TSLRecentDocument::Pointer entry = clickedRowRecentDocument())
         openDocumentFromConfiguration(entry->invertedDifftoolConfiguration());
+}
+
+void TSLWelcomeRecentsViewController::modifyAction()
+{
+    const int row = m_clickedRow >= 0 ? m_clickedRow : m_tableView->selectedRow();
+    const TSLRecentDocument::Pointer entry = recentDocumentForRow(row);
+    if (entry)
+        TSLWelcomeRepositoryPickRefsController::showForEditingRecentDocument(*entry, m_tableView->visualRect(m_tableView->model()->index(row, 0)),
+                                                                           m_tableView->viewport());
 }
 
 void TSLWelcomeRecentsViewController::openDocumentFromConfiguration(const std::shared_ptr<TGCDifftoolConfiguration> &configuration)

@@ -57,8 +57,6 @@ public:
     explicit TSLWelcomeRecentsViewController(QObject *parent = nullptr);
     ~TSLWelcomeRecentsViewController() override;
 
-    // Whether the revision picker for "Edit and Open…" exists; it does not yet.
-    static bool canShowRevisionPicker() { return false; }
     // The context menu for an entry under the click, or for empty space.
     static QList<MenuItem> contextMenuItems(const TSLRecentDocument *entry);
     // Kind of the row at the index among count rows.
@@ -87,6 +85,8 @@ public:
     void openAction();
     void openInvertClosingAction();
     void invertAction();
+    // "Edit and Open…": the clicked comparison in the comparison picker.
+    void modifyAction();
     void removeFromRecentsAction();
     void clearRecents();
     void openDocumentFromConfiguration(const std::shared_ptr<TGCDifftoolConfiguration> &configuration);
@@ -94,6 +94,11 @@ public:
     // TSLVimKeyTableViewDelegate
     void openSelectedItem(TSLVimKeyTableView &table) override;
     void removeSelectedItem(TSLVimKeyTableView &table) override;
+
+    // Fades the view's opacity over the time with the curve, then runs the
+    // completion; without animation the completion runs at once.
+    static void fadeView(QWidget *view, qreal from, qreal to, bool animated, int milliseconds, const QEasingCurve &curve,
+                         std::function<void()> completion);
 
 protected:
     void loadView() override;

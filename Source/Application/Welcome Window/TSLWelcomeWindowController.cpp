@@ -12,7 +12,7 @@
 #include "TSLWelcomeMainTabViewController.h"
 #include "TSLWelcomePlaceholderViewController.h"
 #include "TSLWelcomeSoftwareUpdateViewController.h"
-#include "TSLWelcomeRepositoriesBrowserPage.h"
+#include "TSLWelcomeRepositoriesNavigationController.h"
 #include "TSLWelcomeRecentsViewController.h"
 #include "TSLWelcomeSidebarViewController.h"
 #include "TSLWelcomeSplitViewController.h"
@@ -174,7 +174,7 @@ void TSLWelcomeWindowController::windowDidLoad()
         else if (identifier == ids::Favorites)
             tabs->addTabViewItem(identifier, new TSLWelcomeFavoritesViewController);
         else if (identifier == ids::Repositories)
-            tabs->addTabViewItem(identifier, new TSLWelcomeRepositoriesBrowserPage);
+            tabs->addTabViewItem(identifier, new TSLWelcomeRepositoriesNavigationController);
         else if (identifier == ids::Integration)
             tabs->addTabViewItem(identifier, new TSLWelcomeIntegrationViewController);
         else if (identifier == ids::Blog)
@@ -355,8 +355,11 @@ void TSLWelcomeWindowController::installToolbar(TSLToolbar *toolbar)
 {
     if (toolbar == m_toolbar)
         return;
-    if (m_toolbar)
+    if (m_toolbar) {
+        // Gone from sight at once, whenever the event loop comes to delete it.
+        m_toolbar->hide();
         m_toolbar->deleteLater();
+    }
     m_toolbar = toolbar;
     m_layout->insertWidget(0, toolbar);
 }

@@ -8,9 +8,16 @@
 #include "TSChangesetDocument.h"
 #include "TSChangesetModel.h"
 #include "TSBuiltToolPath.h"
+#include "TSLGitReference.h"
+#include "TSLGitRepositoryCache.h"
+#include "TSLPopUpButton.h"
+#include "TSLWelcomeRepositoryPickRefsController.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHash>
+#include <QLineEdit>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QProcessEnvironment>
 
@@ -200,5 +207,137 @@ INSTANTIATE_TEST_SUITE_P(ToolConfiguredEitherWay, TSApplicationDirDiffTest,
                                                       "--partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\""},
                                          DirDiffCase {"TwoFolders", "\"$LOCAL\" \"$REMOTE\""}),
                          [](const testing::TestParamInfo<DirDiffCase> &info) { return info.param.name; });
+
+
+// The comparison picker's choice, run by git with the built tool, lists the
+// files `git diff --name-status` lists for the same two sides.
+struct PickedSidesCase
+{
+    const char *name;
+    // Sets the sides on the picker; the repository's path for git's arguments.
+    std::function<void(TSLWelcomeRepositoryPickRefsController &, const TSGitDifftoolRepository &)> pick;
+    std::function<QStringList(const TSGitDifftoolRepository &)> gitArguments;
+};
+
+class TSApplicationPickedSidesTest : public TSApplicationChangesetRoadTest, public testing::WithParamInterface<PickedSidesCase>
+{
+};
+
+// Side B's menu item for the worktree in the mode, once its status is known.
+QAction *pickedWorktreeItem(TSLWelcomeRepositoryPickRefsController &picker, const QString &folder, qint64 mode)
+{
+    QMenu *menu = picker.refPopupButtonForSide(2)->popUpMenu();
+    for (QAction *item : menu ? menu->actions() : QList<QAction *>()) {
+        if (!item->data().canConvert<TSLWelcomePickRefsWorktreeOption>())
+            continue;
+        const auto option = item->data().value<TSLWelcomePickRefsWorktreeOption>();
+        if (QDir(option.workingCopyURL.toLocalFile()).canonicalPath() == QDir(folder).canonicalPath() && option.worktreeMode == mode)
+            return item;
+    }
+    return nullptr;
+}
+
+void pickReferenceOnSide(TSLWelcomeRepositoryPickRefsController &picker, int side, const QString &name)
+{
+    if (side == 1)
+        picker.setRefPickA(TSLWelcomeRepositoryPickRefsController::ReferencePick);
+    else
+        picker.setRefPickB(TSLWelcomeRepositoryPickRefsController::ReferencePick);
+    picker.refPopUpButtonControllerForSide(side)->setSelectedReference(TSLGitReference(picker.repository(), name));
+}
+
+void pickWorktreeOnSideB(TSLWelcomeRepositoryPickRefsController &picker, const QString &folder, qint64 mode)
+{
+    picker.setRefPickB(TSLWelcomeRepositoryPickRefsController::WorktreePick);
+    QAction *item = nullptr;
+    const QDeadlineTimer deadline(20000);
+    while (!(item = pickedWorktreeItem(picker, folder, mode)) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(item) << "no menu item for " << folder.toStdString() << " in mode " << mode;
+    picker.refPopupButtonForSide(2)->selectItem(item);
+    picker.workingCopyDetailAction();
+}
+
+TEST_P(TSApplicationPickedSidesTest, TheOpenedChangesetListsWhatGitDiffLists)
+{
+    const TSGitDifftoolRepository repository(folder.path(), kPartialTool);
+    makeTwoCommits(repository);
+    repository.git({"tag", "v1", "HEAD~1"});
+    repository.git({"branch", "feature", "HEAD~1"});
+    repository.git({"checkout", "-q", "feature"});
+    repository.write("a.txt", "feature\n");
+    repository.write("f.txt", "only on feature\n");
+    repository.git({"add", "-A"});
+    repository.git({"commit", "-q", "-m", "feature"});
+    repository.git({"checkout", "-q", "main"});
+    const TSGitDifftoolRepository other(path("elsewhere"), kPartialTool);
+    repository.git({"worktree", "add", "-q", "-b", "side", other.path});
+    other.write("other.txt", "other\n");
+    other.git({"add", "-A"});
+    other.git({"commit", "-q", "-m", "other"});
+    // Staged and unstaged work in the main worktree.
+    repository.write("a.txt", "staged\n");
+    repository.git({"add", "a.txt"});
+    repository.write("sub/added.txt", "unstaged\n");
+
+    const auto gitRepository =
+        TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(repository.path), false, true);
+    ASSERT_TRUE(gitRepository);
+    TSLWelcomeRepositoryPickRefsController picker(gitRepository);
+    picker.view()->show();
+    GetParam().pick(picker, repository);
+    const TSLWelcomeRepositoryPickRefsController::Comparison comparison = picker.comparison();
+    ASSERT_TRUE(comparison.configuration);
+    const QStringList expected = gitStatuses(repository, GetParam().gitArguments(repository));
+    ASSERT_FALSE(expected.isEmpty());
+
+    qputenv("GIT_CONFIG_GLOBAL", repository.environment.value("GIT_CONFIG_GLOBAL").toUtf8());
+    TGCCommandLine cli(QStandardPaths::findExecutable("git"), kTool, QString());
+    bool completed = false;
+    TSChangesetDocument *opened = nullptr;
+    ASSERT_TRUE(cli.launchGitDifftoolWithConfiguration(comparison.configuration, nullptr,
+                                                       [&](TSChangesetDocument *document, const std::optional<PLError> &) {
+                                                           completed = true;
+                                                           opened = document;
+                                                       }));
+    ASSERT_TRUE(spinUntil([&] { return completed; }, 60000));
+    qunsetenv("GIT_CONFIG_GLOBAL");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened, finishedChangeset(expected.size()));
+    EXPECT_EQ(itemStatuses(*opened->changesetModel()).join(", ").toStdString(), expected.join(", ").toStdString());
+}
+
+using Picker = TSLWelcomeRepositoryPickRefsController;
+INSTANTIATE_TEST_SUITE_P(
+    SidePairs, TSApplicationPickedSidesTest,
+    testing::Values(
+        PickedSidesCase {"TwoBranches",
+                         [](Picker &picker, const TSGitDifftoolRepository &) {
+                             pickReferenceOnSide(picker, 1, "refs/heads/main");
+                             pickReferenceOnSide(picker, 2, "refs/heads/feature");
+                         },
+                         [](const TSGitDifftoolRepository &) { return QStringList {"refs/heads/main", "refs/heads/feature"}; }},
+        PickedSidesCase {"TagAgainstTheWorkingCopy",
+                         [](Picker &picker, const TSGitDifftoolRepository &repository) {
+                             pickReferenceOnSide(picker, 1, "refs/tags/v1");
+                             pickWorktreeOnSideB(picker, repository.path, Picker::WorkingCopyMode);
+                         },
+                         [](const TSGitDifftoolRepository &) { return QStringList {"refs/tags/v1"}; }},
+        PickedSidesCase {"CommitAgainstTheStagedChanges",
+                         [](Picker &picker, const TSGitDifftoolRepository &repository) {
+                             picker.setRefPickA(Picker::CommitPick);
+                             picker.refCommitTextFieldForSide(1)->setText(repository.git({"rev-parse", "HEAD~1"}).trimmed());
+                             pickWorktreeOnSideB(picker, repository.path, Picker::StagedMode);
+                         },
+                         [](const TSGitDifftoolRepository &repository) {
+                             return QStringList {"--staged", repository.git({"rev-parse", "HEAD~1"}).trimmed()};
+                         }},
+        PickedSidesCase {"BranchAgainstAnotherWorktreesHEAD",
+                         [](Picker &picker, const TSGitDifftoolRepository &repository) {
+                             pickReferenceOnSide(picker, 1, "refs/heads/feature");
+                             pickWorktreeOnSideB(picker, QDir(repository.path).filePath("../elsewhere/repository"), Picker::HEADMode);
+                         },
+                         [](const TSGitDifftoolRepository &) { return QStringList {"refs/heads/feature", "refs/heads/side"}; }}),
+    [](const testing::TestParamInfo<PickedSidesCase> &info) { return info.param.name; });
 
 } // namespace

@@ -18,7 +18,15 @@
 #include "TSLGitRepositoryCache.h"
 #include "TSLRecentDocumentsManager.h"
 #include "TSLRecentGitRepositoryManager.h"
-#include "TSLWelcomeRepositoriesBrowserPage.h"
+#include "PLUserDefaults.h"
+#include "TSChangesetDocument.h"
+#include "TSLGitReference.h"
+#include "TSLPopUpButton.h"
+#include "TSLPopover.h"
+#include "TSLRecentDocument.h"
+#include "TSLWelcomeRepositoriesNavigationController.h"
+#include "TSLWelcomeRepositoryPickRefsController.h"
+#include "TSLWelcomeRepositoriesViewController.h"
 #include "TSLWelcomeRepositoryDetailCells.h"
 #include "TSLWelcomeRepositoryDetailDataSource.h"
 #include "TSLWelcomeRepositoryDetailViewController.h"
@@ -47,6 +55,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
+#include <QScrollArea>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -305,15 +316,19 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageShowsItsStatusAndCommitsAndSea
     delegate.showRepositoriesWindow(nullptr);
     TSLWelcomeWindowController *controller = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (controller = shownWelcomeWindowController()) != nullptr; }, 10000));
-    auto *page = qobject_cast<TSLWelcomeRepositoriesBrowserPage *>(
+    auto *page = qobject_cast<TSLWelcomeRepositoriesNavigationController *>(
         controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::Repositories));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return page->repositoryList()->count() == 1; }, 10000));
+    TSLWelcomeRepositoriesViewController *grid = page->repositoriesViewController();
+    // One repository tile and the add tile.
+    ASSERT_TRUE(spinUntil([&] { return grid->items().size() == 2; }, 10000));
     saveScreenshot(controller->window(), QStringLiteral("repositories-list.png"));
 
-    page->repositoryList()->setCurrentRow(0);
-    emit page->repositoryList()->itemActivated(page->repositoryList()->item(0));
-    TSLWelcomeRepositoryDetailViewController *detail = page->detailViewController();
+    grid->collectionView()->setFocus();
+    QTest::keyClick(grid->collectionView(), Qt::Key_Down);
+    ASSERT_EQ(grid->selectedIndex(), 0);
+    QTest::keyClick(grid->collectionView(), Qt::Key_Return);
+    TSLWelcomeRepositoryDetailViewController *detail = page->currentDetailViewController();
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(spinUntil([&] { return detail->commitHistory() && detail->commitHistory()->commitHistory().size() == 100; }, 30000));
     ASSERT_TRUE(spinUntil([&] {
@@ -333,20 +348,22 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageShowsItsStatusAndCommitsAndSea
     saveScreenshot(controller->window(), QStringLiteral("repository-detail.png"));
 
     // Filter mode keeps the matching commits only.
-    QTest::keyClicks(page->searchField(), QStringLiteral("crash"));
+    QTest::keyClicks(page->toolbarSearchField(), QStringLiteral("crash"));
     ASSERT_TRUE(spinUntil([&] { return detail->dataSource()->rowCount() < allRows; }, 10000));
     EXPECT_GT(detail->dataSource()->rowCount(), 3);
     saveScreenshot(controller->window(), QStringLiteral("repository-detail-filtered.png"));
 
     // Select mode keeps every commit and selects the matches.
-    page->searchModePopUp()->setCurrentIndex(1);
-    emit page->searchModePopUp()->activated(1);
-    QTest::keyClicks(page->searchField(), QStringLiteral("crash"));
+    page->searchMenuSetType(1);
+    EXPECT_EQ(page->toolbarSearchField()->placeholderText(), QStringLiteral("Select Commits in List"));
+    page->toolbarSearchField()->clear();
+    QTest::keyClicks(page->toolbarSearchField(), QStringLiteral("crash"));
     ASSERT_TRUE(spinUntil([&] {
         return detail->dataSource()->rowCount() == allRows && detail->tableView()->selectionModel()->selectedRows().size() > 1;
     }, 10000));
     saveScreenshot(controller->window(), QStringLiteral("repository-detail-selected.png"));
     TSLRecentGitRepositoryManager::sharedManager().clearRecentRepositories();
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
     TSLPreferences::UseGravatar().setValue(false);
     TSLGravatarService::shared().setBaseURL(formerAvatarBase);
 }
@@ -439,4 +456,160 @@ TEST_F(TSWelcomeWindowScreenTest, TheFavoritesPageShowsItsGrid)
     spinFor(400);
     saveScreenshot(controller->window(), QStringLiteral("welcome-favorites.png"));
     TSLFavoriteDocumentsManager::sharedManager().setFavoriteDocuments({});
+}
+
+// The Repositories page with two repositories: tiles two a row, Return opens
+// the selected one's page, a new start shows that page again at once, the
+// custom-comparison button opens and closes the picker, and "Edit and Open…"
+// on a recent comparison fills both of the picker's sides.
+TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShowsAgainAndPicksComparisons)
+{
+    // Outside temporary folders, where the recents keep comparisons of their own.
+    QTemporaryDir outside {(fixtureBase.isEmpty() ? QDir::tempPath() : fixtureBase) + QStringLiteral("/repositories-screen-XXXXXX")};
+    TGIGitFixture repositories(outside.path());
+    for (const QString name : {QStringLiteral("alpha"), QStringLiteral("beta")}) {
+        repositories.initialise(name);
+        repositories.write(name + "/README", name.toUtf8() + "\n");
+        repositories.commitAll(name, "Start " + name);
+    }
+    repositories.git(QStringLiteral("beta"), {"checkout", "-q", "-b", "feature"});
+    repositories.write("beta/feature.txt", "feature\n");
+    repositories.commitAll(QStringLiteral("beta"), QStringLiteral("Feature work"));
+    repositories.git(QStringLiteral("beta"), {"checkout", "-q", "main"});
+    repositories.write("beta/README", "edited\n");
+    TSLGitRepositoryCache &cache = TSLGitRepositoryCache::sharedCache();
+    const auto alpha = cache.repositoryForURL(QUrl::fromLocalFile(repositories.path(QStringLiteral("alpha"))), false, false);
+    const auto beta = cache.repositoryForURL(QUrl::fromLocalFile(repositories.path(QStringLiteral("beta"))), false, false);
+    ASSERT_TRUE(alpha && beta);
+    TSLRecentGitRepositoryManager &recents = TSLRecentGitRepositoryManager::sharedManager();
+    recents.clearRecentRepositories();
+    recents.addToRecents(alpha);
+    recents.addToRecents(beta);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
+
+    delegate.showRepositoriesWindow(nullptr);
+    TSLWelcomeWindowController *controller = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (controller = shownWelcomeWindowController()) != nullptr; }, 10000));
+    auto *navigation = qobject_cast<TSLWelcomeRepositoriesNavigationController *>(
+        controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::Repositories));
+    ASSERT_NE(navigation, nullptr);
+    TSLWelcomeRepositoriesViewController *grid = navigation->repositoriesViewController();
+    ASSERT_TRUE(spinUntil([&] { return grid->items().size() == 3; }, 10000));
+    // Two tiles a row: beta and alpha side by side, the add tile below.
+    const QRect first = grid->items().at(0)->geometry();
+    const QRect second = grid->items().at(1)->geometry();
+    EXPECT_EQ(first.top(), second.top());
+    EXPECT_EQ(second.left(), first.right() + 1 + 10);
+    EXPECT_GT(grid->items().at(2)->geometry().top(), first.bottom());
+    EXPECT_EQ(first.width(), int(TSLWelcomeRepositoriesViewController::tileSizeForGridWidth(
+                                 grid->collectionView()->viewport()->width(), grid->view()->width(), 0).width()));
+    ASSERT_TRUE(spinUntil([&] { return grid->items().at(0)->workingCopyButton()->text() == QStringLiteral("1"); }, 10000));
+    spinFor(300);
+    saveScreenshot(controller->window(), QStringLiteral("repositories-grid.png"));
+    const QList<QToolBar *> toolbars = controller->window()->findChildren<QToolBar *>();
+    EXPECT_EQ(std::count_if(toolbars.begin(), toolbars.end(), [](const QToolBar *bar) { return bar->isVisible(); }), 1)
+        << "the page's toolbar replaces the window's";
+
+    grid->collectionView()->setFocus();
+    QTest::keyClick(grid->collectionView(), Qt::Key_Right);
+    QTest::keyClick(grid->collectionView(), Qt::Key_Return);
+    ASSERT_TRUE(navigation->currentDetailViewController());
+    EXPECT_EQ(navigation->transitionOptions(), TSLWelcomeRepositoriesNavigationController::TransitionSlideForward);
+    EXPECT_EQ(navigation->subtitle(), QStringLiteral("beta"));
+    spinFor(600);
+    saveScreenshot(controller->window(), QStringLiteral("repository-detail-pushed.png"));
+
+    // Quitting and starting again: the usual opening comes back to the repository's page at once.
+    controller->window()->close();
+    ASSERT_TRUE(spinUntil([&] { return shownWelcomeWindowController() == nullptr; }, 10000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    controller = TSLWelcomeWindowController::showWelcomeWindowNewDocument(false);
+    ASSERT_TRUE(controller);
+    navigation = qobject_cast<TSLWelcomeRepositoriesNavigationController *>(
+        controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::Repositories));
+    ASSERT_EQ(controller->tabViewController()->currentIdentifier(), TSLWelcomeIdentifiers::Repositories);
+    ASSERT_TRUE(navigation->currentDetailViewController());
+    EXPECT_EQ(navigation->selectedTabViewItemIndex(), 1);
+    EXPECT_EQ(navigation->transitionOptions(), TSLWelcomeRepositoriesNavigationController::TransitionNone);
+    EXPECT_EQ(navigation->currentDetailViewController()->repository()->displayName(), QStringLiteral("beta"));
+    spinFor(400);
+    saveScreenshot(controller->window(), QStringLiteral("repository-detail-restored.png"));
+
+    // The custom-comparison button opens the picker and closes it again.
+    auto *compare = controller->window()->findChild<QToolButton *>(TSLWelcomeRepositoriesNavigationController::CompareItemIdentifier);
+    ASSERT_TRUE(compare);
+    QTest::mouseClick(compare, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return navigation->refsPickPopover() && navigation->refsPickPopover()->isVisible(); }));
+    TSLWelcomeRepositoryPickRefsController *picker = navigation->refsPickController();
+    ASSERT_TRUE(spinUntil([&] { return picker->refPickA() == TSLWelcomeRepositoryPickRefsController::ReferencePick; }));
+    EXPECT_TRUE(compare->isChecked());
+    picker->setRefPickB(TSLWelcomeRepositoryPickRefsController::ReferencePick);
+    picker->refPopUpButtonControllerForSide(2)->setSelectedReference(TSLGitReference(beta, QStringLiteral("refs/heads/feature")));
+    spinFor(300);
+    saveScreenshot(navigation->refsPickPopover(), QStringLiteral("custom-comparison-picker.png"));
+    const auto picked = picker->comparison();
+    ASSERT_TRUE(picked.configuration);
+    EXPECT_EQ(picked.configuration->revisions(), (QStringList {QStringLiteral("refs/heads/main"), QStringLiteral("refs/heads/feature")}));
+    QTest::mouseClick(compare, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !navigation->refsPickPopover(); }));
+    EXPECT_FALSE(compare->isChecked());
+
+    // A recent comparison of beta's two branches, edited: both sides come back in the picker.
+    const TSLGitRevisionToken a {TSLGitRevisionToken::Reference, QStringLiteral("refs/heads/main")};
+    const TSLGitRevisionToken range {TSLGitRevisionToken::RevisionSequenceOperator, QStringLiteral("..")};
+    const TSLGitRevisionToken b {TSLGitRevisionToken::Reference, QStringLiteral("refs/heads/feature")};
+    const auto configuration = TGCDifftoolConfiguration::difftoolConfigurationWithURL(
+        QUrl::fromLocalFile(repositories.path(QStringLiteral("beta"))),
+        {QStringLiteral("refs/heads/main"), QStringLiteral("refs/heads/feature")}, {a, range, b});
+    // The changeset class reads the stored comparison back.
+    TSChangesetDocument::registerDocumentClass();
+    auto recent = std::make_shared<TSLRecentDocument>();
+    recent->documentType = TSDocument::ChangesetType;
+    recent->guid = QStringLiteral("picker-screen");
+    recent->displayName = QStringLiteral("main .. feature");
+    recent->resourcePathsHash = 77;
+    recent->restorableState = TSLRecentDocument::archiveRestorableState(
+        {{TSChangesetDocument::IsChangesetDocumentKey, true},
+         {TSChangesetDocument::DifftoolConfigurationKey, QCborValue(configuration->encode()).toCbor()}});
+    TSLRecentDocumentsManager::sharedManager().setRecentDocuments({recent});
+    TSLWelcomeRepositoryDetailViewController *detail = navigation->currentDetailViewController();
+    int recentRow = -1;
+    ASSERT_TRUE(spinUntil([&] {
+        for (int row = 0; row < detail->dataSource()->rowCount(); ++row) {
+            if (const auto entry = detail->entryForRow(row); entry && entry->recentDocument())
+                recentRow = row;
+        }
+        return recentRow >= 0;
+    }, 10000));
+    QMenu menu;
+    detail->menuNeedsUpdate(&menu, recentRow);
+    QAction *edit = nullptr;
+    for (QAction *item : menu.actions()) {
+        if (item->text() == QStringLiteral("Edit and Open…"))
+            edit = item;
+    }
+    ASSERT_TRUE(edit);
+    edit->trigger();
+    TSLPopover *editing = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QStringLiteral("TSLWelcomeRepositoryPickRefsPopover") && widget->isVisible())
+                editing = qobject_cast<TSLPopover *>(widget);
+        }
+        return editing != nullptr;
+    }));
+    auto *edited = editing->findChild<TSLWelcomeRepositoryPickRefsController *>();
+    ASSERT_TRUE(edited);
+    ASSERT_TRUE(spinUntil([&] { return edited->refPickB() == TSLWelcomeRepositoryPickRefsController::ReferencePick; }));
+    EXPECT_EQ(edited->refPickA(), TSLWelcomeRepositoryPickRefsController::ReferencePick);
+    EXPECT_EQ(edited->refPopUpButtonControllerForSide(1)->selectedReference()->name(), QStringLiteral("refs/heads/main"));
+    EXPECT_EQ(edited->refPopUpButtonControllerForSide(2)->selectedReference()->name(), QStringLiteral("refs/heads/feature"));
+    spinFor(300);
+    saveScreenshot(editing, QStringLiteral("edit-and-open-picker.png"));
+    editing->close();
+
+    TSLRecentDocumentsManager::sharedManager().clearRecentDocuments();
+    documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {});
+    recents.clearRecentRepositories();
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
 }

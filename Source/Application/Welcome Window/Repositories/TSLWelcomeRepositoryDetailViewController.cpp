@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -148,6 +149,9 @@ void TSLWelcomeRepositoryDetailViewController::loadView()
             &TSLWelcomeRepositoryDetailViewController::updateRowSelection);
     connect(m_tableView, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { tableDoubleClick(index.row()); });
+    m_tableView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tableView, &QWidget::customContextMenuRequested, this, &TSLWelcomeRepositoryDetailViewController::showContextMenu);
+    m_tableView->installEventFilter(this);
     m_tableView->viewport()->installEventFilter(this);
     page->installEventFilter(this);
     setView(page);
@@ -168,6 +172,12 @@ bool TSLWelcomeRepositoryDetailViewController::eventFilter(QObject *watched, QEv
             m_viewVisible = false;
             m_minuteTimer.stop();
         }
+    } else if (m_tableView && watched == m_tableView && event->type() == QEvent::KeyPress
+               && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete
+               && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        // The Delete key takes the place of swiping a recent comparison away.
+        removeSelectedItem(*m_tableView);
+        return true;
     } else if (m_tableView && watched == m_tableView->viewport() && event->type() == QEvent::Resize) {
         QMetaObject::invokeMethod(this, &TSLWelcomeRepositoryDetailViewController::ensureVisibleRowViews,
                                   Qt::QueuedConnection);

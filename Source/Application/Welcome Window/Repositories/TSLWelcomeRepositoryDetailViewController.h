@@ -12,8 +12,10 @@
 #include <QPointer>
 #include <QTimer>
 
+class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class TSLVimKeyTableView;
 class TSLWelcomeRecentsRowView;
 class TSLWelcomeRepositoryDetailHeaderCellView;
@@ -58,6 +60,12 @@ public:
     static inline const QString RefsPopupToolTip = QStringLiteral("Select branch or reference for commit history");
     static inline const QString MainWorktreeSuffix = QStringLiteral(" (Main)");
     static inline const QString MainWorktreeToolTipFormat = QStringLiteral("Main Worktree\n%@");
+    static inline const QString BackToRepositoriesTitle = QStringLiteral("Back to Repositories");
+    static inline const QString LiveWorkingCopyChangesTitle = QStringLiteral("Live Working Copy Changes");
+    static inline const QString CompareWithSelectedCommitTitle = QStringLiteral("Compare with Selected Commit");
+    static inline const QString CommitDetailsTitle = QStringLiteral("Commit Details…");
+    static inline const QString CommitDetailsToolTipFormat = QStringLiteral("Show Details for commit [%@]");
+    static inline const QString RemoveFromRecentsTitle = QStringLiteral("Remove from Recents");
 
     explicit TSLWelcomeRepositoryDetailViewController(const TSLWelcomeRepositoriesEntry::Pointer &repositoriesEntry,
                                                       QObject *parent = nullptr);
@@ -116,14 +124,31 @@ public:
     void openEntry(const TSLWelcomeRepositoryDetailEntry &entry);
     void tableDoubleClick(int row);
 
+    // The row the context menu was opened for; -1 for the empty area.
+    int clickedRow() const { return m_clickedRow; }
+    // Fills the context menu for the row as it is about to open.
+    void menuNeedsUpdate(QMenu *menu, int clickedRow);
+    void openAction(QAction *sender);
+    void openLiveWorkingCopyChangesetAction();
+    void invertAction();
+    void modifyAction();
+    void removeFromRecentsAction();
+    void showCommitDetails(QAction *sender);
+
     // TSLVimKeyTableViewDelegate
     void openSelectedItem(TSLVimKeyTableView &table) override;
+    // Delete (or Ctrl+Backspace) on a recent comparison removes it from the recents.
+    void removeSelectedItem(TSLVimKeyTableView &table) override;
     // TSLGitCommitHistoryDelegate
     void commitHistoryDidUpdate(TSLGitCommitHistory *history, const QList<std::shared_ptr<TSLGitCommit>> &commits) override;
     // TSLGitReferencePopUpButtonControllerDelegate
     void refPopUpButtonDidPickReference(TSLPopUpButton &popUpButton, const TSLGitReference &reference) override;
 
     std::optional<QString> windowTitle() const override;
+
+signals:
+    // "Back to Repositories" from the context menu; the navigation goes back to the grid.
+    void popDetailViewControllerRequested();
 
 protected:
     void loadView() override;
@@ -145,6 +170,8 @@ private:
     void updateRowSelection();
     QComboBox *createInlinePopUpButtonWithToolTip(const QString &toolTip);
     QLabel *createSingleWorktreeLabelField();
+    void showContextMenu(const QPoint &position);
+    TSLRecentDocument::Pointer clickedRecentDocument() const;
 
     TSLWelcomeRepositoriesEntry::Pointer m_repositoriesEntry;
     TSLVimKeyTableView *m_tableView = nullptr;
@@ -161,4 +188,5 @@ private:
     quint64 m_searchType = 0;
     QString m_searchString;
     bool m_viewVisible = false;
+    int m_clickedRow = -1;
 };

@@ -4,7 +4,7 @@
 #include "TSLGitRepositoryCache.h"
 #include "TSLRecentGitRepositories.h"
 #include "TSLRecentGitRepositoryManager.h"
-#include "TSLWelcomeRepositoriesBrowserPage.h"
+#include "TSLWelcomeRepositoriesViewController.h"
 #include "TSRecordedAnalytics.h"
 
 #include <QApplication>
@@ -75,7 +75,7 @@ TEST_F(TSLRecentGitRepositoryManagerTest, TheListReportsItsNumberOfRepositoriesE
     for (const QString &name : {"r1", "r2"})
         shared.addToRecents(repository(name));
     TSRecordedAnalytics analytics;
-    TSLWelcomeRepositoriesBrowserPage page;
+    TSLWelcomeRepositoriesViewController page;
     page.view()->show();
     page.view()->hide();
     page.view()->show();

@@ -140,9 +140,11 @@ TEST(TSLWelcomeRecentsTest, MenuContentsForPlainAndGitEntries)
     const QString keep = QStringLiteral("Open and keep this window open");
     const QString remove = QStringLiteral("Remove from Recents");
     EXPECT_EQ(recentsMenuTitles(plain.get()), QStringList({open, keep, QStringLiteral("-"), remove}));
-    EXPECT_TRUE(commit->canBeModified()) << "offered once the revision picker exists";
-    EXPECT_EQ(recentsMenuTitles(commit.get()), QStringList({open, keep, QStringLiteral("Open Inverted"), QStringLiteral("-"), remove}));
-    EXPECT_EQ(recentsMenuTitles(oneRevision.get()), QStringList({open, keep, QStringLiteral("-"), remove}));
+    EXPECT_TRUE(commit->canBeModified());
+    EXPECT_EQ(recentsMenuTitles(commit.get()), QStringList({open, keep, QStringLiteral("Open Inverted"),
+                                                            QStringLiteral("Edit and Open…"), QStringLiteral("-"), remove}));
+    // Its tokens name two sides, so the picker can edit it although it cannot be inverted.
+    EXPECT_EQ(recentsMenuTitles(oneRevision.get()), QStringList({open, keep, QStringLiteral("Edit and Open…"), QStringLiteral("-"), remove}));
     EXPECT_EQ(recentsMenuTitles(nullptr), QStringList({QStringLiteral("Clear Recents")}));
     PLUserDefaults::standardUserDefaults().setObject(true, KeepWelcomeWindowOpenKey);
     EXPECT_EQ(recentsMenuTitles(plain.get()).at(1), QStringLiteral("Open and close this window"));

@@ -12,6 +12,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -219,3 +221,65 @@ TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, ARebuildKeepsTheSelectedRow
 }
 
 } // namespace
+
+namespace {
+
+QStringList detailMenuRows(const QMenu &menu)
+{
+    QStringList rows;
+    for (QAction *item : menu.actions())
+        rows.append(item->isSeparator() ? QStringLiteral("-") : item->text() + (item->isEnabled() ? "" : " (off)"));
+    return rows;
+}
+
+} // namespace
+
+TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, EachKindOfRowHasItsContextMenu)
+{
+    const std::unique_ptr<Page> page = makePage();
+    ASSERT_TRUE(waitUntil([&] { return page->commitHistory()->commitHistory().size() == 100; }));
+    // One unstaged, one staged and one untracked file.
+    ASSERT_TRUE(waitUntil([&] { return entry->numberOfStagedFilesInWorkingCopy() == 1; }));
+    QMenu menu;
+
+    // The empty area offers the way back, which the navigation takes.
+    page->menuNeedsUpdate(&menu, -1);
+    EXPECT_EQ(detailMenuRows(menu), QStringList {"Back to Repositories"});
+    QSignalSpy back(page.get(), &Page::popDetailViewControllerRequested);
+    menu.actions().first()->trigger();
+    EXPECT_EQ(back.count(), 1);
+    // A header row: nothing.
+    page->menuNeedsUpdate(&menu, 0);
+    EXPECT_TRUE(menu.isEmpty());
+
+    // The working copy: a disabled heading, the live changes, the three comparisons by their counts.
+    page->menuNeedsUpdate(&menu, 1);
+    const QStringList rows = detailMenuRows(menu);
+    ASSERT_GE(rows.size(), 6);
+    EXPECT_EQ(rows.mid(0, 6), (QStringList {"Open Changes in the current Working Copy (off)", "Live Working Copy Changes",
+                                            "All Current Changes", "Current Unstaged Changes", "Current Staged Changes", "-"}));
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const QString &row) { return row.startsWith("Open in "); }))
+        << "the folder's own entries follow";
+    entry->setNumberOfStagedFilesInWorkingCopy(0);
+    page->menuNeedsUpdate(&menu, 1);
+    EXPECT_EQ(detailMenuRows(menu).at(4), "Current Staged Changes (off)");
+
+    // A commit while another is selected: compare with it first, then its changesets and its details.
+    page->tableView()->selectRowAlone(4);
+    page->menuNeedsUpdate(&menu, 3);
+    const QStringList commitRows = detailMenuRows(menu);
+    EXPECT_EQ(commitRows.first(), "Compare with Selected Commit");
+    EXPECT_TRUE(commitRows.contains("Commit Details…"));
+    QAction *details = nullptr;
+    for (QAction *item : menu.actions()) {
+        if (item->text() == "Commit Details…")
+            details = item;
+    }
+    ASSERT_TRUE(details);
+    const QString shortHash = page->entryForRow(3)->commit()->shortHash();
+    EXPECT_EQ(details->toolTip(), "Show Details for commit [" + shortHash + "]");
+    // The clicked commit itself selected: no comparison with it.
+    page->tableView()->selectRowAlone(3);
+    page->menuNeedsUpdate(&menu, 3);
+    EXPECT_NE(detailMenuRows(menu).first(), "Compare with Selected Commit");
+}
