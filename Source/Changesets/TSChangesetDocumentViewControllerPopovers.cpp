@@ -5,6 +5,7 @@
 #include "TSLGitCommit.h"
 #include "TSLGitCommitDetailViewController.h"
 #include "TSLGitCommitDetailViewControllerFactory.h"
+#include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLPopover.h"
 #include "TSLToolbarItemGroup.h"
 #include "TSLWorkingCopyOptionsViewController.h"
@@ -142,7 +143,7 @@ void TSChangesetDocumentViewController::showSingleCommitDetailPopoverFromToolbar
     TSLGitCommitDetailViewController *controller = m_changesetCommitDetailViewController;
     if (!controller)
         return;
-    controller->setShowCompareActions(!m_commitHistoryKnownSingleCommitWithoutContext);
+    controller->setShowCompareActions(!commitHistoryKnownSingleCommitWithoutContext());
     if (isSameCommit(controller->commit().get(), commit.get()) && controller->popoverPresented()) {
         dismissCommitDetailViewController();
         return;
@@ -166,6 +167,11 @@ void TSChangesetDocumentViewController::showSingleCommitDetailPopoverFromToolbar
         controller->presentInPopover(QRect(popoverFallbackPoint(), QSize(1, 1)), view(), TSLPopover::MinYEdge,
                                      TSLPopover::SemiTransient);
     }
+    hearCommitDetailPopoverClosing(controller);
+}
+
+void TSChangesetDocumentViewController::hearCommitDetailPopoverClosing(TSLGitCommitDetailViewController *controller)
+{
     const QPointer<TSLGitCommitDetailViewController> shown = controller;
     // The controller keeps its popover from one showing to the next: heard once.
     TSLPopover *popover = controller->popover();
@@ -195,6 +201,8 @@ void TSChangesetDocumentViewController::commitDetailPopoverDidClose(TSLGitCommit
         return;
     m_changesetCommitDetailViewController = nullptr;
     controller->deleteLater();
+    if (m_commitHistorySidebar)
+        m_commitHistorySidebar->clearSelection();
     if (TSLToolbarItemGroup *group = findSidebarModeToolbarGroupItem(); group && group->subitems().size() >= 2)
         group->setSelectedAtIndex(false, 1);
     updateSidebarModeControl();
