@@ -8,10 +8,8 @@ then checks "left" out.
 Usage: gen_diverged_repository.py --out DIR [--commits N]"""
 
 import argparse
-import os
-import subprocess
 
-from gen_history_repository import data, git_environment
+from gen_history_repository import data, write_repository
 
 
 def stream(commits):
@@ -45,17 +43,7 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--commits", type=int, default=10000)
     arguments = parser.parse_args()
-    environment = git_environment()
-    os.makedirs(arguments.out, exist_ok=True)
-    subprocess.run(["git", "init", "-q", "-b", "left", arguments.out], check=True, env=environment)
-    importer = subprocess.Popen(["git", "-C", arguments.out, "fast-import", "--quiet"], stdin=subprocess.PIPE,
-                                env=environment)
-    for chunk in stream(arguments.commits):
-        importer.stdin.write(chunk)
-    importer.stdin.close()
-    if importer.wait() != 0:
-        raise SystemExit("git fast-import failed")
-    subprocess.run(["git", "-C", arguments.out, "checkout", "-q", "-f", "left"], check=True, env=environment)
+    write_repository(arguments.out, "left", stream(arguments.commits))
 
 
 if __name__ == "__main__":

@@ -73,22 +73,27 @@ def stream(commits):
     yield commit("refs/heads/main", "last change\n", [main_tip])
 
 
+def write_repository(out, branch, chunks):
+    """Feeds fast-import chunks into a new repository at OUT and checks BRANCH out."""
+    environment = git_environment()
+    os.makedirs(out, exist_ok=True)
+    subprocess.run(["git", "init", "-q", "-b", branch, out], check=True, env=environment)
+    importer = subprocess.Popen(["git", "-C", out, "fast-import", "--quiet"], stdin=subprocess.PIPE,
+                                env=environment)
+    for chunk in chunks:
+        importer.stdin.write(chunk)
+    importer.stdin.close()
+    if importer.wait() != 0:
+        raise SystemExit("git fast-import failed")
+    subprocess.run(["git", "-C", out, "checkout", "-q", "-f", branch], check=True, env=environment)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", required=True)
     parser.add_argument("--commits", type=int, default=100000)
     arguments = parser.parse_args()
-    environment = git_environment()
-    os.makedirs(arguments.out, exist_ok=True)
-    subprocess.run(["git", "init", "-q", "-b", "main", arguments.out], check=True, env=environment)
-    importer = subprocess.Popen(["git", "-C", arguments.out, "fast-import", "--quiet"], stdin=subprocess.PIPE,
-                                env=environment)
-    for chunk in stream(arguments.commits):
-        importer.stdin.write(chunk)
-    importer.stdin.close()
-    if importer.wait() != 0:
-        raise SystemExit("git fast-import failed")
-    subprocess.run(["git", "-C", arguments.out, "checkout", "-q", "-f", "main"], check=True, env=environment)
+    write_repository(arguments.out, "main", stream(arguments.commits))
 
 
 if __name__ == "__main__":

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <future>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -15,10 +14,8 @@
 
 namespace {
 
-// Bytes a thread reads at a time: small enough that the threads' buffers come
-// from memory the allocator already holds (fresh pages cost more than the
-// extra reads on a virtual machine) and stay in the processor's cache.
-constexpr qint64 kUTF8ReadBlockByteCount = qint64{64} << 10;
+// Bytes a thread reads at a time.
+constexpr qint64 kUTF8ReadBlockByteCount = qint64{1} << 20;
 
 bool isUTF8Continuation(uchar byte)
 {
@@ -64,22 +61,22 @@ std::optional<std::vector<qint64>> utf8ChunkStarts(int fd, qint64 size)
 }
 
 // Decodes bytes [from, to) into out; the units written, or nothing.
-std::optional<qint64> decodeUTF8Chunk(int fd, qint64 from, qint64 to, QChar *out, char *block)
+std::optional<qint64> decodeUTF8Chunk(int fd, qint64 from, qint64 to, QChar *out, std::vector<char> &block)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QChar *cursor = out;
     qsizetype carried = 0;
     for (qint64 at = from; at < to;) {
         const qint64 count = std::min(kUTF8ReadBlockByteCount, to - at);
-        if (!readFully(fd, block + carried, count, at))
+        if (!readFully(fd, block.data() + carried, count, at))
             return std::nullopt;
         at += count;
         const qsizetype length = carried + qsizetype(count);
-        carried = at < to ? VLUTF8UnfinishedSequenceLength(block, length) : 0;
-        cursor = decoder.appendToBuffer(cursor, QByteArrayView(block, length - carried));
+        carried = at < to ? VLUTF8UnfinishedSequenceLength(block.data(), length) : 0;
+        cursor = decoder.appendToBuffer(cursor, QByteArrayView(block.data(), length - carried));
         if (decoder.hasError())
             return std::nullopt;
-        std::memmove(block, block + length - carried, size_t(carried));
+        std::memmove(block.data(), block.data() + length - carried, size_t(carried));
     }
     return cursor - out;
 }
@@ -111,11 +108,9 @@ std::optional<qint64> VLDecodeUTF8FileInParallel(int fd, qint64 size, QChar *out
         std::vector<std::future<void>> workers;
         for (std::size_t worker = 0; worker < workerCount; ++worker) {
             workers.push_back(std::async(std::launch::async, [&, worker] {
-                // Filled by each read before it is decoded: never cleared.
-                const auto block = std::make_unique_for_overwrite<char[]>(std::size_t(kUTF8ReadBlockByteCount) + 3);
+                std::vector<char> block(std::size_t(kUTF8ReadBlockByteCount) + 3);
                 for (std::size_t chunk = worker; chunk < chunkCount; chunk += workerCount)
-                    units[chunk] = decodeUTF8Chunk(fd, (*starts)[chunk], (*starts)[chunk + 1], out + (*starts)[chunk],
-                                                   block.get());
+                    units[chunk] = decodeUTF8Chunk(fd, (*starts)[chunk], (*starts)[chunk + 1], out + (*starts)[chunk], block);
             }));
         }
     }

@@ -162,21 +162,10 @@ void VLLayoutManager::ensureLines()
     // Whoever placed lines by the old heights (the Blocks alignment) must place them again.
     ++m_laidOutHeightChangeCount;
     VLUInteger longest = 0;
-    if (m_displayLines.hasFolds() || !m_gaps.empty()) {
-        m_heights.reset(m_displayLines.count(), [&](std::int64_t line) {
-            longest = std::max(longest, displayLineCharacters(line).length);
-            return estimatedHeight(line) + gapBeforeDisplayLine(line);
-        });
-    } else {
-        // Every stored line is a display line: when none is long enough to
-        // wrap, they all share one height and the index needs no table.
-        for (const VLRange &line : m_textStorage->lineRanges())
-            longest = std::max(longest, line.length);
-        if (longest <= m_charactersPerFragment)
-            m_heights.resetUniform(m_displayLines.count(), m_singleFragmentHeight);
-        else
-            m_heights.reset(m_displayLines.count(), [&](std::int64_t line) { return estimatedHeight(line); });
-    }
+    m_heights.reset(m_displayLines.count(), [&](std::int64_t line) {
+        longest = std::max(longest, displayLineCharacters(line).length);
+        return estimatedHeight(line) + gapBeforeDisplayLine(line);
+    });
     m_longestLineWidth = double(longest) * m_characterWidth + 2 * m_geometry.padding;
 }
 

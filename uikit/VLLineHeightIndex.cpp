@@ -10,45 +10,18 @@ static std::size_t lowestBit(std::size_t i)
 
 void VLLineHeightIndex::reset(std::int64_t count, const std::function<std::int32_t(std::int64_t)> &heightOf)
 {
-    m_count = count;
-    m_hasUniformHeight = false;
     m_tree.resize(std::size_t(count) + 1);
     for (std::int64_t line = 0; line < count; ++line)
         m_tree[std::size_t(line) + 1] = heightOf(line);
     buildTree();
 }
 
-void VLLineHeightIndex::resetUniform(std::int64_t count, std::int32_t height)
-{
-    // The tree keeps its memory for the next reset that needs it.
-    m_count = count;
-    m_hasUniformHeight = true;
-    m_uniformHeight = height;
-}
-
-void VLLineHeightIndex::leaveUniformHeight()
-{
-    if (!m_hasUniformHeight)
-        return;
-    m_hasUniformHeight = false;
-    m_tree.resize(std::size_t(m_count) + 1);
-    std::fill(m_tree.begin() + 1, m_tree.end(), std::int64_t(m_uniformHeight));
-    buildTree();
-}
-
 void VLLineHeightIndex::replace(std::int64_t first, std::int64_t removed, std::span<const std::int32_t> inserted)
 {
-    if (m_hasUniformHeight
-        && std::all_of(inserted.begin(), inserted.end(), [&](std::int32_t height) { return height == m_uniformHeight; })) {
-        m_count += std::int64_t(inserted.size()) - removed;
-        return;
-    }
-    leaveUniformHeight();
     unbuildTree();
     const auto begin = m_tree.begin() + 1 + first;
     m_tree.erase(begin, begin + removed);
     m_tree.insert(m_tree.begin() + 1 + first, inserted.begin(), inserted.end());
-    m_count = std::int64_t(m_tree.size()) - 1;
     buildTree();
 }
 
@@ -75,9 +48,6 @@ void VLLineHeightIndex::unbuildTree()
 
 void VLLineHeightIndex::setHeight(std::int64_t line, std::int32_t height)
 {
-    if (m_hasUniformHeight && height == m_uniformHeight)
-        return;
-    leaveUniformHeight();
     const std::int64_t delta = height - this->height(line);
     if (delta == 0)
         return;
@@ -87,8 +57,6 @@ void VLLineHeightIndex::setHeight(std::int64_t line, std::int32_t height)
 
 std::int64_t VLLineHeightIndex::top(std::int64_t line) const
 {
-    if (m_hasUniformHeight)
-        return line * m_uniformHeight;
     std::int64_t sum = 0;
     for (std::size_t i = std::size_t(line); i > 0; i &= i - 1)
         sum += m_tree[i];
@@ -97,14 +65,9 @@ std::int64_t VLLineHeightIndex::top(std::int64_t line) const
 
 std::int64_t VLLineHeightIndex::lineAtHeight(std::int64_t y) const
 {
-    if (m_count == 0)
-        return -1;
-    if (m_hasUniformHeight) {
-        if (y < 0)
-            return 0;
-        return m_uniformHeight == 0 ? m_count - 1 : std::min(y / m_uniformHeight, m_count - 1);
-    }
     const std::size_t n = m_tree.size() - 1;
+    if (n == 0)
+        return -1;
     // Descends the tree to the number of lines whose heights together stay
     // at most y: that many lines lie wholly above y.
     std::size_t position = 0;

@@ -115,7 +115,9 @@ void TSChangesetDocumentViewController::removeObservations()
     if (m_sidebarViewController)
         m_sidebarViewController->removeObservations();
     if (m_tabViewController) {
-        for (const TSLChangesetTabViewItem::Pointer &tab : m_tabViewController->tabViewItems())
+        // Each removal shrinks the controller's list: walk a copy.
+        const QList<TSLChangesetTabViewItem::Pointer> tabs = m_tabViewController->tabViewItems();
+        for (const TSLChangesetTabViewItem::Pointer &tab : tabs)
             removeTab(tab);
     }
     TSDocumentViewController::removeObservations();

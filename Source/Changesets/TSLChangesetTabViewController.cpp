@@ -51,8 +51,10 @@ void TSLChangesetTabViewController::addTabViewItem(const TSLChangesetTabViewItem
     }
 }
 
-void TSLChangesetTabViewController::removeTabViewItem(const TSLChangesetTabViewItem::Pointer &item)
+void TSLChangesetTabViewController::removeTabViewItem(const TSLChangesetTabViewItem::Pointer &itemToRemove)
 {
+    // The caller's reference may be one of this controller's own pointers, which the removal clears.
+    const TSLChangesetTabViewItem::Pointer item = itemToRemove;
     if (!item || !m_tabViewItems.contains(item))
         return;
     if (item == m_pendingTabViewItem)

@@ -6,33 +6,50 @@
 #include "TSThemeColors.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TSLMergeColumnHeaderViewController::~TSLMergeColumnHeaderViewController() = default;
 
+// The small interface size is in the window's own units, as the shelf's 60
+// points are, and never above the label's ordinary text (a desktop without
+// a theme answers a "smallest readable" size larger than that): as a point
+// size it grew by a third and pushed the sentence's second line out of the
+// shelf.
 static QLabel *mergeHeaderLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     QFont font = label->font();
-    font.setPointSizeF(smallSystemFontSize());
+    font.setPixelSize(std::min(qRound(smallSystemFontSize()), QFontInfo(font).pixelSize()));
     label->setFont(font);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, secondaryLabelColor());
     label->setPalette(palette);
     return label;
 }
 
+int TSLMergeColumnHeaderViewController::sentenceLineHeight(const QFont &font)
+{
+    QFont hashFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    hashFont.setPixelSize(font.pixelSize());
+    QFont nameFont = font;
+    nameFont.setBold(true);
+    return std::max({QFontMetrics(font).lineSpacing(), QFontMetrics(hashFont).lineSpacing(), QFontMetrics(nameFont).lineSpacing()});
+}
+
 void TSLMergeColumnHeaderViewController::loadView()
 {
     auto *view = new QWidget;
     auto *column = new QVBoxLayout(view);
-    // Title and up to two lines of sentence within the shelf's 60 points.
-    column->setContentsMargins(8, 3, 8, 3);
-    column->setSpacing(0);
+    // The title over at most two lines of sentence, in the middle of the shelf's 60 points.
+    column->setContentsMargins(8, 0, 8, 0);
+    column->setSpacing(1);
     m_titleLabel = mergeHeaderLabel(view);
     QFont titleFont = m_titleLabel->font();
     titleFont.setBold(true);
@@ -40,9 +57,8 @@ void TSLMergeColumnHeaderViewController::loadView()
     m_mergeLabel = mergeHeaderLabel(view);
     m_mergeLabel->setTextFormat(Qt::RichText);
     m_mergeLabel->setWordWrap(true);
-    // A narrow column would wrap the sentence past the shelf's bottom: it
-    // keeps two lines, and the whole sentence is its tool tip.
-    m_mergeLabel->setMaximumHeight(2 * QFontMetrics(m_mergeLabel->font()).lineSpacing());
+    // A narrow column keeps two whole lines from the top; the whole sentence is the tool tip.
+    m_mergeLabel->setMaximumHeight(MaximumSentenceLines * sentenceLineHeight(m_mergeLabel->font()));
     m_mergeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_baseStackView = new QWidget(view);
     auto *baseRow = new QHBoxLayout(m_baseStackView);
@@ -51,6 +67,7 @@ void TSLMergeColumnHeaderViewController::loadView()
     m_baseHashView->setControlSize(2);
     baseRow->addWidget(m_baseHashView);
     m_baseStackView->hide();
+    column->addStretch();
     column->addWidget(m_titleLabel);
     column->addWidget(m_mergeLabel);
     column->addWidget(m_baseStackView);

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+class QFont;
 class QLabel;
 class TSLCommitHashView;
 class TSLGitMergeInformation;
@@ -24,6 +25,8 @@ class TSLMergeColumnHeaderViewController : public TSViewController, public TSWin
     Q_OBJECT
 
 public:
+    static constexpr int MaximumSentenceLines = 2;
+
     using TSViewController::TSViewController;
     ~TSLMergeColumnHeaderViewController() override;
 
@@ -39,6 +42,10 @@ public:
     QWidget *baseStackView();
     // The merge base's commit hash chip, in the mini size.
     TSLCommitHashView *baseHashView();
+
+    // The height of one line of the sentence in the label's font, its bold
+    // names and fixed-width hashes included.
+    static int sentenceLineHeight(const QFont &font);
 
     // The texts now shown.
     const TSLMergeColumnHeaderText &text() const { return m_text; }

@@ -18,7 +18,6 @@
 #include "TSLMarkdownStyling.h"
 #include "TSLRefsViewController.h"
 #include "TSLSymbolImage.h"
-#include "TSLUserImage.h"
 #include "TSLWebPreviewWindowController.h"
 #include "TSSymbolConfiguration.h"
 #include "TSThemeColors.h"
@@ -546,22 +545,11 @@ void TSLGitCommitDetailViewController::removeReferences()
 
 void TSLGitCommitDetailViewController::showAvatar(const QString &name, const QString &email)
 {
-    const QString initials = TSLUserImage::initialsForAuthor(name, email);
-    const QSize size(AvatarSize, AvatarSize);
-    QImage cached;
-    if (!email.isEmpty()) {
-        const QPointer<TSLGitCommitDetailViewController> self(this);
-        const QString shownEmail = email;
-        cached = TSLGravatarService::shared().gravatarImageForEmail(email, [self, size, initials, shownEmail](const QImage &image) {
-            if (!self || image.isNull())
-                return;
-            const std::shared_ptr<TSLGitCommit> shown = self->shownCommit();
-            if (!shown || shown->authorEmail() != shownEmail)
-                return;
-            self->m_authorImageView->setPixmap(QPixmap::fromImage(TSLUserImage::userImageWithSize(size, image, initials)));
-        });
-    }
-    m_authorImageView->setPixmap(QPixmap::fromImage(TSLUserImage::userImageWithSize(size, cached, initials)));
+    const QPointer<TSLGitCommitDetailViewController> self(this);
+    TSLGravatarService::shared().showAvatarInLabel(*m_authorImageView, QSize(AvatarSize, AvatarSize), name, email, [self, email] {
+        const std::shared_ptr<TSLGitCommit> shown = self ? self->shownCommit() : nullptr;
+        return shown && shown->authorEmail() == email;
+    });
 }
 
 void TSLGitCommitDetailViewController::setMessage(const QString &markdown, bool rendered)

@@ -4,45 +4,20 @@
 
 std::shared_ptr<VLTextComparisonPair> VLTextComparisonPair::makeWithItemA(Item itemA, Item itemB)
 {
-    return adopt<VLTextComparisonPair>(std::move(itemA), std::move(itemB));
-}
-
-VLTextComparisonPair::VLTextComparisonPair(Adopting, Item itemA, Item itemB)
-    : VLTextComparisonPair(std::move(itemA), std::move(itemB))
-{
+    return adopt(new VLTextComparisonPair(std::move(itemA), std::move(itemB)));
 }
 
 VLTextComparisonPair::VLTextComparisonPair(Item itemA, Item itemB)
     : m_itemA(std::move(itemA)), m_itemB(std::move(itemB))
 {
+    if (!m_itemA)
+        return;
+    m_enumerationItems.append(m_itemA);
+    if (m_itemB)
+        m_enumerationItems.append(m_itemB);
 }
 
 VLTextComparisonPair::~VLTextComparisonPair() = default;
-
-const VLTextComparisonPair::ItemList &VLTextComparisonPair::primitiveEnumerationItems() const
-{
-    if (!m_enumerationItemsWritten) {
-        m_enumerationItemsWritten = true;
-        if (m_itemA) {
-            m_enumerationItems.append(m_itemA);
-            if (m_itemB)
-                m_enumerationItems.append(m_itemB);
-        }
-    }
-    return m_enumerationItems;
-}
-
-void VLTextComparisonPair::setItemA(Item item)
-{
-    primitiveEnumerationItems();  // keeps the items as made
-    m_itemA = std::move(item);
-}
-
-void VLTextComparisonPair::setItemB(Item item)
-{
-    primitiveEnumerationItems();
-    m_itemB = std::move(item);
-}
 
 void VLTextComparisonPair::linkItems()
 {
@@ -73,8 +48,6 @@ void VLTextComparisonPair::setReturnsMutatedRanges(bool flag)
 
 bool VLTextComparisonPair::containsItem(const VLTextComparisonItem *item) const
 {
-    if (!m_enumerationItemsWritten)
-        return m_itemA && (m_itemA->isEqual(item) || (m_itemB && m_itemB->isEqual(item)));
     for (const Item &candidate : m_enumerationItems) {
         if (candidate->isEqual(item))
             return true;

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <memory>
-#include <utility>
 
 inline const QString VLTextComparisonPairItemAKey = QStringLiteral("itemA");
 inline const QString VLTextComparisonPairItemBKey = QStringLiteral("itemB");
@@ -31,14 +30,14 @@ public:
     // The setters replace the stored item only: the enumeration order and the
     // item's pair link stay as they were made.
     const Item &itemA() const { return m_itemA; }
-    void setItemA(Item item);
+    void setItemA(Item item) { m_itemA = std::move(item); }
     const Item &itemB() const { return m_itemB; }
-    void setItemB(Item item);
+    void setItemB(Item item) { m_itemB = std::move(item); }
 
     // Item A then item B, fixed at creation; stops at the first absent item.
-    const ItemList &primitiveEnumerationItems() const;
-    ItemList::const_iterator begin() const { return primitiveEnumerationItems().cbegin(); }
-    ItemList::const_iterator end() const { return primitiveEnumerationItems().cend(); }
+    const ItemList &primitiveEnumerationItems() const { return m_enumerationItems; }
+    ItemList::const_iterator begin() const { return m_enumerationItems.cbegin(); }
+    ItemList::const_iterator end() const { return m_enumerationItems.cend(); }
 
     // Read from item A; writing sets it on both items.
     bool returnsMutatedRanges() const;
@@ -60,26 +59,14 @@ public:
     virtual QString description() const;
 
 protected:
-    // Only this class and its subclasses can name it, so only their factories
-    // reach the constructors that std::make_shared needs public.
-    struct Adopting
-    {
-        explicit Adopting() = default;
-    };
-
-public:
-    VLTextComparisonPair(Adopting, Item itemA, Item itemB);
-
-protected:
     VLTextComparisonPair(Item itemA, Item itemB);
 
-    // Makes a pair (object and count in one allocation: a large comparison
-    // holds two pairs per region) and makes it the pair of its items; every
+    // Wraps a newly made pair and makes it the pair of its items; every
     // factory of this class and its subclasses goes through here.
-    template <typename PairType, typename... Arguments>
-    static std::shared_ptr<PairType> adopt(Arguments &&...arguments)
+    template <typename PairType>
+    static std::shared_ptr<PairType> adopt(PairType *pair)
     {
-        auto shared = std::make_shared<PairType>(Adopting(), std::forward<Arguments>(arguments)...);
+        std::shared_ptr<PairType> shared(pair);
         shared->linkItems();
         return shared;
     }
@@ -93,8 +80,5 @@ private:
 
     Item m_itemA;
     Item m_itemB;
-    // Item A then item B as made; written out only when asked for or when a
-    // setter replaces an item, so most pairs never allocate it.
-    mutable ItemList m_enumerationItems;
-    mutable bool m_enumerationItemsWritten = false;
+    ItemList m_enumerationItems;
 };

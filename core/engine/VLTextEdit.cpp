@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <mutex>
 #include <stdexcept>
 
 // The names double as translation keys; the padding to seven characters lines
@@ -32,86 +31,34 @@ QString VLStringFromTextEditType(VLTextEditType type)
     return QCoreApplication::translate("VLTextEdit", kTextEditTypeNames[type]);
 }
 
-struct VLTextEdit::RecordedFields
-{
-    // Guards the fields below, which callers may record from other threads.
-    std::mutex lock;
-    Pointer leadingEquality;
-    Pointer trailingEquality;
-    VLRange unifiedContextRange = VLNotFoundRange;
-    VLRange contextLineRange = VLNotFoundRange;
-    VLRange leadingContextRange = VLNotFoundRange;
-    VLRange trailingContextRange = VLNotFoundRange;
-    QList<VLRange> wordRanges;
-    VLRange wordRangesUnion = VLNotFoundRange;
-};
-
 VLTextEdit::Pointer VLTextEdit::editWithString(const QString &string, VLRange characterRange, VLTextEditType type)
 {
     if (string.isNull() || type > VLTextEditTypeCopy || characterRange.isNotFound())
         throw std::invalid_argument("VLTextEdit editWithString");
-    return std::make_shared<VLTextEdit>(MadeByFactory(), string, characterRange, type);
+    return Pointer(new VLTextEdit(string, characterRange, type));
 }
 
-VLTextEdit::VLTextEdit(MadeByFactory, const QString &string, VLRange characterRange, VLTextEditType type)
+VLTextEdit::VLTextEdit(const QString &string, VLRange characterRange, VLTextEditType type)
     : m_string(string), m_type(type), m_characterRange(characterRange)
 {
 }
 
-VLTextEdit::~VLTextEdit()
-{
-    delete m_recordedFields.load(std::memory_order_acquire);
-}
-
-VLTextEdit::RecordedFields &VLTextEdit::recordedFields()
-{
-    RecordedFields *fields = recordedFieldsIfMade();
-    if (fields)
-        return *fields;
-    // Two threads may record a first field at once: one block wins, the other is dropped.
-    auto made = std::make_unique<RecordedFields>();
-    if (m_recordedFields.compare_exchange_strong(fields, made.get(), std::memory_order_acq_rel))
-        return *made.release();
-    return *fields;
-}
-
-template <typename Value>
-Value VLTextEdit::recordedField(Value RecordedFields::*field, const Value &absent) const
-{
-    RecordedFields *fields = recordedFieldsIfMade();
-    if (!fields)
-        return absent;
-    std::lock_guard guard(fields->lock);
-    return fields->*field;
-}
-
-template <typename Value>
-void VLTextEdit::setRecordedField(Value RecordedFields::*field, const Value &value)
-{
-    RecordedFields &fields = recordedFields();
-    std::lock_guard guard(fields.lock);
-    fields.*field = value;
-}
-
 VLTextEdit::Pointer VLTextEdit::copy() const
 {
-    const auto edit = std::make_shared<VLTextEdit>(MadeByFactory(), m_string, m_characterRange, m_type);
+    Pointer edit(new VLTextEdit(m_string, m_characterRange, m_type));
     edit->m_lineRange = m_lineRange;
     edit->m_unifiedCharacterRange = m_unifiedCharacterRange;
     edit->m_unifiedLineRange = m_unifiedLineRange;
+    edit->m_unifiedContextRange = m_unifiedContextRange;
     edit->setReturnsMutatedRanges(returnsMutatedRanges());
-    if (RecordedFields *fields = recordedFieldsIfMade()) {
-        RecordedFields &copied = edit->recordedFields();
-        std::lock_guard guard(fields->lock);
-        copied.leadingEquality = fields->leadingEquality;
-        copied.trailingEquality = fields->trailingEquality;
-        copied.unifiedContextRange = fields->unifiedContextRange;
-        copied.contextLineRange = fields->contextLineRange;
-        copied.leadingContextRange = fields->leadingContextRange;
-        copied.trailingContextRange = fields->trailingContextRange;
-        copied.wordRanges = fields->wordRanges;
-        copied.wordRangesUnion = fields->wordRangesUnion;
-    }
+    std::lock_guard guard(m_lock);
+    edit->m_leadingEquality = m_leadingEquality;
+    edit->m_trailingEquality = m_trailingEquality;
+    edit->m_contextLineRange = m_contextLineRange;
+    edit->m_leadingContextRange = m_leadingContextRange;
+    edit->m_trailingContextRange = m_trailingContextRange;
+    edit->m_wordRanges = m_wordRanges;
+    edit->m_wordRangesUnion = m_wordRangesUnion;
     return edit;
 }
 
@@ -124,26 +71,13 @@ VLRange VLTextEdit::reported(VLRange range) const
     return {atCap ? VLNotFound - 1 : range.location + 1, range.length};
 }
 
-VLRange VLTextEdit::unifiedContextRange() const
-{
-    return reported(recordedField(&RecordedFields::unifiedContextRange, VLNotFoundRange));
-}
-
-void VLTextEdit::setUnifiedContextRange(VLRange range)
-{
-    setRecordedField(&RecordedFields::unifiedContextRange, range);
-}
-
 VLRange VLTextEdit::contextRange() const
 {
-    RecordedFields *fields = recordedFieldsIfMade();
-    if (!fields)
-        return VLNotFoundRange;
     VLRange leading, trailing;
     {
-        std::lock_guard guard(fields->lock);
-        leading = fields->leadingContextRange;
-        trailing = fields->trailingContextRange;
+        std::lock_guard guard(m_lock);
+        leading = m_leadingContextRange;
+        trailing = m_trailingContextRange;
     }
     if (leading.isNotFound() || trailing.isNotFound())
         return VLNotFoundRange;
@@ -152,72 +86,86 @@ VLRange VLTextEdit::contextRange() const
 
 VLRange VLTextEdit::leadingContextRange() const
 {
-    return recordedField(&RecordedFields::leadingContextRange, VLNotFoundRange);
+    std::lock_guard guard(m_lock);
+    return m_leadingContextRange;
 }
 
 void VLTextEdit::setLeadingContextRange(VLRange range)
 {
-    setRecordedField(&RecordedFields::leadingContextRange, range);
+    std::lock_guard guard(m_lock);
+    m_leadingContextRange = range;
 }
 
 VLRange VLTextEdit::trailingContextRange() const
 {
-    return recordedField(&RecordedFields::trailingContextRange, VLNotFoundRange);
+    std::lock_guard guard(m_lock);
+    return m_trailingContextRange;
 }
 
 void VLTextEdit::setTrailingContextRange(VLRange range)
 {
-    setRecordedField(&RecordedFields::trailingContextRange, range);
+    std::lock_guard guard(m_lock);
+    m_trailingContextRange = range;
 }
 
 VLRange VLTextEdit::contextLineRange() const
 {
-    return recordedField(&RecordedFields::contextLineRange, VLNotFoundRange);
+    std::lock_guard guard(m_lock);
+    return m_contextLineRange;
 }
 
 void VLTextEdit::setContextLineRange(VLRange range)
 {
-    setRecordedField(&RecordedFields::contextLineRange, range);
+    std::lock_guard guard(m_lock);
+    m_contextLineRange = range;
 }
 
 QList<VLRange> VLTextEdit::wordRanges() const
 {
-    return recordedField(&RecordedFields::wordRanges, QList<VLRange>());
+    std::lock_guard guard(m_lock);
+    return m_wordRanges;
 }
 
 void VLTextEdit::setWordRanges(const QList<VLRange> &ranges)
 {
-    setRecordedField(&RecordedFields::wordRanges, ranges);
+    std::lock_guard guard(m_lock);
+    m_wordRanges = ranges;
 }
 
 VLRange VLTextEdit::wordRangesUnion() const
 {
-    return recordedField(&RecordedFields::wordRangesUnion, VLNotFoundRange);
+    std::lock_guard guard(m_lock);
+    return m_wordRangesUnion;
 }
 
 void VLTextEdit::setWordRangesUnion(VLRange range)
 {
-    setRecordedField(&RecordedFields::wordRangesUnion, range);
+    std::lock_guard guard(m_lock);
+    m_wordRangesUnion = range;
 }
 
 VLTextEdit::Pointer VLTextEdit::leadingEquality() const
 {
-    return recordedField(&RecordedFields::leadingEquality, Pointer());
+    std::lock_guard guard(m_lock);
+    return m_leadingEquality;
 }
 
 void VLTextEdit::setLeadingEquality(const Pointer &edit)
 {
-    setRecordedField(&RecordedFields::leadingEquality, edit);
+    std::lock_guard guard(m_lock);
+    m_leadingEquality = edit;
 }
 
 VLTextEdit::Pointer VLTextEdit::trailingEquality() const
 {
-    return recordedField(&RecordedFields::trailingEquality, Pointer());
+    std::lock_guard guard(m_lock);
+    return m_trailingEquality;
 }
 
 void VLTextEdit::setTrailingEquality(const Pointer &edit)
 {
-    setRecordedField(&RecordedFields::trailingEquality, edit);
+    std::lock_guard guard(m_lock);
+    m_trailingEquality = edit;
 }
 
 VLRange VLTextEdit::characterRangeForSiblingCharacterRange(VLRange range) const

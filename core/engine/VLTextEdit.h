@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 
 // The kind of one edit. 0 to 2 are the difference types of VLTextDiff, so a
 // difference's type serves directly as an edit type.
@@ -42,23 +42,10 @@ inline const QString VLTextEditUnifiedBlockRangeKey = QStringLiteral("unifiedBlo
 // for callers that record them. Owned by its edit pair. The fields callers
 // record (equalities, context ranges, word ranges) may be read and written
 // from any thread; everything else belongs to one thread at a time.
-// A large comparison holds one edit per side of every region, so an edit
-// keeps only what the engine fills inline; the recorded fields, which few
-// edits ever get, live in a block made on the first write.
 class VLTextEdit : public VLTextComparisonItem
 {
-    struct MadeByFactory
-    {
-        explicit MadeByFactory() = default;
-    };
-
 public:
     using Pointer = std::shared_ptr<VLTextEdit>;
-
-    // For std::make_shared only (edit and control block in one allocation):
-    // use editWithString.
-    VLTextEdit(MadeByFactory, const QString &string, VLRange characterRange, VLTextEditType type);
-    ~VLTextEdit() override;
 
     // Throws std::invalid_argument for a null text, a type past 6 or a
     // character range that is not found.
@@ -82,8 +69,8 @@ public:
     void setUnifiedCharacterRange(VLRange range) { m_unifiedCharacterRange = range; }
     VLRange unifiedLineRange() const { return reported(m_unifiedLineRange); }
     void setUnifiedLineRange(VLRange range) { m_unifiedLineRange = range; }
-    VLRange unifiedContextRange() const;
-    void setUnifiedContextRange(VLRange range);
+    VLRange unifiedContextRange() const { return reported(m_unifiedContextRange); }
+    void setUnifiedContextRange(VLRange range) { m_unifiedContextRange = range; }
     // The union of the leading and trailing context; not found when either is.
     VLRange contextRange() const;
 
@@ -115,16 +102,9 @@ public:
     QString description() const override;
 
 private:
-    struct RecordedFields;
+    VLTextEdit(const QString &string, VLRange characterRange, VLTextEditType type);
 
     VLRange reported(VLRange range) const;
-    // Null until a recorded field is first written.
-    RecordedFields *recordedFieldsIfMade() const { return m_recordedFields.load(std::memory_order_acquire); }
-    RecordedFields &recordedFields();
-    template <typename Value>
-    Value recordedField(Value RecordedFields::*field, const Value &absent) const;
-    template <typename Value>
-    void setRecordedField(Value RecordedFields::*field, const Value &value);
 
     QString m_string;
     VLTextEditType m_type;
@@ -132,5 +112,15 @@ private:
     VLRange m_lineRange = VLNotFoundRange;
     VLRange m_unifiedCharacterRange = VLNotFoundRange;
     VLRange m_unifiedLineRange = VLNotFoundRange;
-    std::atomic<RecordedFields *> m_recordedFields = nullptr;
+    VLRange m_unifiedContextRange = VLNotFoundRange;
+
+    // Guards the fields below, which callers may record from other threads.
+    mutable std::mutex m_lock;
+    Pointer m_leadingEquality;
+    Pointer m_trailingEquality;
+    VLRange m_contextLineRange = VLNotFoundRange;
+    VLRange m_leadingContextRange = VLNotFoundRange;
+    VLRange m_trailingContextRange = VLNotFoundRange;
+    QList<VLRange> m_wordRanges;
+    VLRange m_wordRangesUnion = VLNotFoundRange;
 };

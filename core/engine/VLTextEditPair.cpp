@@ -15,10 +15,10 @@ VLTextEditPair::Pointer VLTextEditPair::editPairWithEditA(VLTextEdit::Pointer ed
 {
     if (!isValidEditPair(editA, editB))
         throw std::invalid_argument("VLTextEditPair editPairWithEditA");
-    return adopt<VLTextEditPair>(std::move(editA), std::move(editB));
+    return adopt(new VLTextEditPair(std::move(editA), std::move(editB)));
 }
 
-VLTextEditPair::VLTextEditPair(Adopting, VLTextEdit::Pointer editA, VLTextEdit::Pointer editB)
+VLTextEditPair::VLTextEditPair(VLTextEdit::Pointer editA, VLTextEdit::Pointer editB)
     : VLTextComparisonPair(std::move(editA), std::move(editB))
 {
 }

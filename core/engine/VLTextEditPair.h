@@ -42,10 +42,8 @@ public:
 protected:
     const char *className() const override { return "VLTextEditPair"; }
 
-public:
-    VLTextEditPair(Adopting, VLTextEdit::Pointer editA, VLTextEdit::Pointer editB);
-
 private:
+    VLTextEditPair(VLTextEdit::Pointer editA, VLTextEdit::Pointer editB);
 
     const VLTextEdit *rawEditA() const { return static_cast<const VLTextEdit *>(itemA().get()); }
     const VLTextEdit *rawEditB() const { return static_cast<const VLTextEdit *>(itemB().get()); }

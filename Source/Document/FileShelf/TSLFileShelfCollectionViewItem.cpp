@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -167,7 +168,9 @@ void TSLFileShelfCollectionViewItem::updateForFile()
     m_nameField->setText(name);
     m_nameField->setCursorPosition(0);
     m_nameField->setToolTip(QFileInfo(file->displayURL().path()).fileName());
-    m_iconView->setPixmap(TSLPathComponentView::iconForFileURL(file->displayURL()).pixmap(24, 24));
+    m_pendingIcon = TSLPathComponentView::iconForFileURL(file->displayURL());
+    if (isVisible())
+        showPendingIcon();
 
     const TSLFileShelfTexts::DateLine dateLine = TSLFileShelfTexts::dateLineFor(*resource);
     m_dateField->setText(dateLine.text);
@@ -401,4 +404,18 @@ void TSLFileShelfCollectionViewItem::changeEvent(QEvent *event)
     QFrame::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
         updateDisplay();
+}
+
+void TSLFileShelfCollectionViewItem::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    showPendingIcon();
+}
+
+void TSLFileShelfCollectionViewItem::showPendingIcon()
+{
+    if (m_pendingIcon.isNull())
+        return;
+    m_iconView->setPixmap(m_pendingIcon.pixmap(24, 24));
+    m_pendingIcon = QIcon();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QIcon>
 #include <QPointer>
 
 #include <memory>
@@ -78,8 +79,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void showPendingIcon();
     void updateForFile();
     void updateDisplay();
     void nameTextEdited(const QString &text);
@@ -94,6 +97,10 @@ private:
     QPoint m_pressPosition;
     bool m_pressed = false;
     QLabel *m_iconView = nullptr;
+    // Drawn only once the tile shows: resolving a file icon reads the style's
+    // pictures, which loads every image format plug-in, and a two-file
+    // comparison keeps its shelf hidden.
+    QIcon m_pendingIcon;
     QLineEdit *m_nameField = nullptr;
     QLabel *m_dateField = nullptr;
     QToolButton *m_aButton = nullptr;

@@ -2,10 +2,13 @@
 
 #include "TSCryptoHashStringAdditions.h"
 #include "TSLPreferences.h"
+#include "TSLUserImage.h"
 
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 
 TSLGravatarService &TSLGravatarService::shared()
 {
@@ -16,6 +19,21 @@ TSLGravatarService &TSLGravatarService::shared()
 TSLGravatarService::TSLGravatarService(QObject *parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
+}
+
+void TSLGravatarService::showAvatarInLabel(QLabel &label, const QSize &size, const QString &name, const QString &email,
+                                           const std::function<bool()> &stillShowing)
+{
+    const QString initials = TSLUserImage::initialsForAuthor(name, email);
+    QImage cached;
+    if (!email.isEmpty()) {
+        const QPointer<QLabel> shownIn(&label);
+        cached = gravatarImageForEmail(email, [shownIn, size, initials, stillShowing](const QImage &image) {
+            if (shownIn && !image.isNull() && stillShowing())
+                shownIn->setPixmap(QPixmap::fromImage(TSLUserImage::userImageWithSize(size, image, initials)));
+        });
+    }
+    label.setPixmap(QPixmap::fromImage(TSLUserImage::userImageWithSize(size, cached, initials)));
 }
 
 QUrl TSLGravatarService::requestURLForEmail(const QString &email) const

@@ -4,11 +4,13 @@
 #include <QImage>
 #include <QObject>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 
+class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -38,6 +40,13 @@ public:
     // without a picture, already cached, "UseGravatar" off); otherwise, on
     // the main thread, once the answer came.
     QImage gravatarImageForEmail(const QString &email, const Completion &completion = {});
+
+    // Shows the person's avatar in the label at the size: the cached
+    // picture at once, else the initials of the name or address; a picture
+    // that comes later replaces them while the label still shows that
+    // person, as stillShowing answers.
+    void showAvatarInLabel(QLabel &label, const QSize &size, const QString &name, const QString &email,
+                           const std::function<bool()> &stillShowing);
 
     // The address of the request for an e-mail address.
     QUrl requestURLForEmail(const QString &email) const;

@@ -1,6 +1,7 @@
 #include "TSApplication.h"
 #include "TSApplicationController.h"
 #include "TSComparisonDocument.h"
+#include "TSLPreferences.h"
 
 #include "TSBuiltGitService.h"
 #include "TSTestHome.h"
@@ -23,5 +24,7 @@ int main(int argc, char **argv)
     TSApplicationController::initialize();
     TSComparisonDocument::registerDocumentClass();
     testing::InitGoogleTest(&argc, argv);
+    // No avatar request leaves the machine; a case that shows one serves it on the loopback.
+    TSLPreferences::UseGravatar().setValue(false);
     return RUN_ALL_TESTS();
 }

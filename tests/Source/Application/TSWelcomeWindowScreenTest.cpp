@@ -9,6 +9,10 @@
 #include "TSFolderOutsideTemporaryLocations.h"
 #include "TSLPreferenceKeys.h"
 #include "RepositoryBrowserTestSupport.h"
+#include "TSAvatarTestServer.h"
+#include "TSLGravatarService.h"
+#include "TSLPreferences.h"
+#include "TSLWelcomeCommitCellView.h"
 #include "TSLGitCommitHistory.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
@@ -284,6 +288,12 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageShowsItsStatusAndCommitsAndSea
     ASSERT_TRUE(repository);
     TSLRecentGitRepositoryManager::sharedManager().clearRecentRepositories();
     TSLRecentGitRepositoryManager::sharedManager().addToRecents(repository);
+    // The author's avatar, served on the loopback.
+    AvatarTestServer avatars;
+    avatars.answers.insert(avatarPath(QStringLiteral("writer@example.org")), {200, pngAvatar()});
+    const QUrl formerAvatarBase = TSLGravatarService::shared().baseURL();
+    TSLGravatarService::shared().setBaseURL(avatars.baseURL());
+    TSLPreferences::UseGravatar().setValue(true);
 
     delegate.showRepositoriesWindow(nullptr);
     TSLWelcomeWindowController *controller = nullptr;
@@ -308,6 +318,11 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageShowsItsStatusAndCommitsAndSea
     EXPECT_EQ(commits->primaryTitleField()->text(), QStringLiteral("Latest 100 Commits"));
     const int allRows = detail->dataSource()->rowCount();
     EXPECT_EQ(allRows, 1 + 1 + 1 + 100);
+    EXPECT_TRUE(spinUntil([&] {
+        auto *commit = qobject_cast<TSLWelcomeCommitCellView *>(detail->cellViewAtRow(3));
+        const QImage avatar = commit ? commit->authorImageView()->pixmap().toImage() : QImage();
+        return !avatar.isNull() && avatar.pixelColor(avatar.width() / 2, avatar.height() / 2) == QColor(Qt::red);
+    }, 10000)) << "the first commit's row shows no served avatar";
     saveScreenshot(controller->window(), QStringLiteral("repository-detail.png"));
 
     // Filter mode keeps the matching commits only.
@@ -325,4 +340,6 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageShowsItsStatusAndCommitsAndSea
     }, 10000));
     saveScreenshot(controller->window(), QStringLiteral("repository-detail-selected.png"));
     TSLRecentGitRepositoryManager::sharedManager().clearRecentRepositories();
+    TSLPreferences::UseGravatar().setValue(false);
+    TSLGravatarService::shared().setBaseURL(formerAvatarBase);
 }

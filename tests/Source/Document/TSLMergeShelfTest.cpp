@@ -305,6 +305,13 @@ TEST_F(TSLMergeShelfGitTest, TheSideColumnsShowTheLastChangeOnEachSideAndTheBase
     TSLMergeColumnHeaderViewController *header = shelf.mergeHeaderViewController();
     header->view()->resize(90, TSLMergeShelfViewController::DesiredShelfHeight);
     header->view()->layout()->activate();
-    EXPECT_LE(header->mergeLabel()->height(), 2 * QFontMetrics(header->mergeLabel()->font()).lineSpacing());
+    QLabel *sentence = header->mergeLabel();
+    const int twoLines = 2 * TSLMergeColumnHeaderViewController::sentenceLineHeight(sentence->font());
+    EXPECT_LE(sentence->height(), twoLines);
+    EXPECT_GT(sentence->heightForWidth(sentence->width()), twoLines) << "the case needs a sentence longer than two lines";
+    // The first two lines show whole: the label keeps its text at the top.
+    EXPECT_TRUE(sentence->alignment() & Qt::AlignTop);
+    EXPECT_LE(sentence->geometry().bottom(), TSLMergeShelfViewController::DesiredShelfHeight - 1);
+    EXPECT_GE(header->titleLabel()->geometry().top(), 0);
     EXPECT_EQ(header->mergeLabel()->toolTip(), header->text().plainSentence());
 }

@@ -89,28 +89,6 @@ TEST(VLTextComparisonPair, SettersReplaceTheStoredItemOnly)
     EXPECT_EQ(pair->primitiveEnumerationItems().first(), itemA);
 }
 
-TEST(VLTextComparisonPair, ItemsReplacedBeforeTheFirstEnumerationStillEnumerateAsMade)
-{
-    const auto itemA = VLTextComparisonItem::make();
-    const auto itemB = VLTextComparisonItem::make();
-    const auto replacement = VLTextComparisonItem::make();
-
-    const auto pair = VLTextComparisonPair::makeWithItemA(itemA, itemB);
-    pair->setItemB(replacement);
-    EXPECT_TRUE(pair->containsItem(itemB.get()));
-    EXPECT_FALSE(pair->containsItem(replacement.get()));
-    VLTextComparisonPair::ItemList visited;
-    for (const auto &item : *pair)
-        visited.append(item);
-    EXPECT_EQ(visited, (VLTextComparisonPair::ItemList{itemA, itemB}));
-
-    const auto withoutA = VLTextComparisonPair::makeWithItemA(nullptr, itemB);
-    EXPECT_FALSE(withoutA->containsItem(itemB.get()));
-    withoutA->setItemA(replacement);
-    EXPECT_TRUE(withoutA->primitiveEnumerationItems().isEmpty());
-    EXPECT_FALSE(withoutA->containsItem(replacement.get()));
-}
-
 TEST(VLTextComparisonPair, EqualityIsByItems)
 {
     const auto itemA = VLTextComparisonItem::make();

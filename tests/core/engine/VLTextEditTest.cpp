@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
-#include <vector>
 
 TEST(VLTextEdit, TypeNamesArePaddedToSevenCharacters)
 {
@@ -123,56 +120,6 @@ TEST(VLTextEdit, CopyKeepsRecordedFieldsAndLeavesThePair)
     EXPECT_EQ(copy->unifiedLineRange(), (VLRange{21, 4}));
     EXPECT_EQ(copy->pair(), nullptr);
     EXPECT_EQ(edit->pair(), pair);
-}
-
-TEST(VLTextEdit, FieldsRecordedFromSeveralThreadsAtOnceAreAllKept)
-{
-    // Each thread writes one field of an edit that has recorded none yet, all
-    // released together: every first write races to make the fields' block.
-    const VLRange ranges[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
-    for (int round = 0; round < 200; ++round) {
-        SCOPED_TRACE(round);
-        const auto edit = VLTextEdit::editWithString("abc", {0, 3}, VLTextEditTypeEqual);
-        const auto leading = VLTextEdit::editWithString("x", {0, 1}, VLTextEditTypeEqual);
-        std::atomic<bool> go = false;
-        std::vector<std::thread> writers;
-        const auto start = [&](auto write) {
-            writers.emplace_back([&go, write] {
-                while (!go.load())
-                    std::this_thread::yield();
-                write();
-            });
-        };
-        start([&] { edit->setLeadingContextRange(ranges[0]); });
-        start([&] { edit->setTrailingContextRange(ranges[1]); });
-        start([&] { edit->setContextLineRange(ranges[2]); });
-        start([&] { edit->setWordRanges({ranges[3]}); });
-        start([&] { edit->setUnifiedContextRange(ranges[4]); });
-        start([&] { edit->setLeadingEquality(leading); });
-        go = true;
-        for (std::thread &writer : writers)
-            writer.join();
-        EXPECT_EQ(edit->leadingContextRange(), ranges[0]);
-        EXPECT_EQ(edit->trailingContextRange(), ranges[1]);
-        EXPECT_EQ(edit->contextLineRange(), ranges[2]);
-        EXPECT_EQ(edit->wordRanges(), QList<VLRange>{ranges[3]});
-        EXPECT_EQ(edit->unifiedContextRange(), ranges[4]);
-        EXPECT_EQ(edit->leadingEquality(), leading);
-    }
-}
-
-TEST(VLTextEdit, AnEditWithoutRecordedFieldsReportsThemAbsent)
-{
-    const auto edit = VLTextEdit::editWithString("abc", {0, 3}, VLTextEditTypeEqual);
-    edit->setReturnsMutatedRanges(true);
-    EXPECT_EQ(edit->unifiedContextRange(), VLNotFoundRange);
-    EXPECT_EQ(edit->contextLineRange(), VLNotFoundRange);
-    EXPECT_EQ(edit->wordRangesUnion(), VLNotFoundRange);
-    EXPECT_TRUE(edit->wordRanges().isEmpty());
-    EXPECT_EQ(edit->trailingEquality(), nullptr);
-    const auto copy = edit->copy();
-    EXPECT_EQ(copy->leadingContextRange(), VLNotFoundRange);
-    EXPECT_EQ(copy->unifiedContextRange(), VLNotFoundRange);
 }
 
 TEST(VLTextEdit, SiblingRangesMoveByTheDifferenceOfTheTwoEdits)

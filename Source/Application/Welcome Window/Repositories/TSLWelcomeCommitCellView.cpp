@@ -9,9 +9,9 @@
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryUserSettings.h"
 #include "TSLGradientView.h"
+#include "TSLGravatarService.h"
 #include "TSLHexUtils.h"
 #include "TSLSymbolImage.h"
-#include "TSLUserImage.h"
 #include "VLDateAdditions.h"
 
 #include <QApplication>
@@ -195,6 +195,14 @@ void TSLWelcomeCommitCellView::setCommitChanges(const std::optional<QList<TSLGit
     }
 }
 
+// A row given another author before the picture comes keeps its own.
+void TSLWelcomeCommitCellView::showAvatar(const QString &name, const QString &email)
+{
+    const QPointer<TSLWelcomeCommitCellView> self(this);
+    TSLGravatarService::shared().showAvatarInLabel(*m_authorImageView, QSize(AvatarPointSize, AvatarPointSize), name, email,
+                                                   [self, email] { return self && self->m_commit && self->m_commit->authorEmail() == email; });
+}
+
 void TSLWelcomeCommitCellView::configureForCommit(const std::shared_ptr<TSLGitCommit> &commit,
                                                   const std::shared_ptr<TSLGitRepositoryUserSettings> &userSettings)
 {
@@ -217,10 +225,7 @@ void TSLWelcomeCommitCellView::configureForCommit(const std::shared_ptr<TSLGitCo
         updateFilesUI(false);
         return;
     }
-    const QString initials = TSLUserImage::initialsForAuthor(commit->authorName(), commit->authorEmail());
-    // No avatar service is asked: without one the initials stand in.
-    m_authorImageView->setPixmap(QPixmap::fromImage(
-        TSLUserImage::userImageWithSize(QSize(AvatarPointSize, AvatarPointSize), QImage(), initials)));
+    showAvatar(commit->authorName(), commit->authorEmail());
     m_authorLabel->setText(commit->authorName());
     m_authorLabel->setToolTip(QStringLiteral("%1 <%2>").arg(commit->authorName(), commit->authorEmail()));
     m_messageLabel->setText(singleLineString(commit->message()));

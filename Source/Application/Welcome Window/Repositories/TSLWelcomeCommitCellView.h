@@ -95,6 +95,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void showAvatar(const QString &name, const QString &email);
 
     std::shared_ptr<TSLGitCommit> m_commit;
     std::shared_ptr<TSLGitRepositoryUserSettings> m_userSettings;

@@ -30,10 +30,10 @@ TSTextLayoutMarkerPair::Pointer TSTextLayoutMarkerPair::makeWithItemA(TSTextLayo
                                                                       TSTextLayoutMarker::Pointer markerB)
 {
     Q_ASSERT_X(markerA && markerB, "TSTextLayoutMarkerPair::makeWithItemA", "a marker pair needs two markers");
-    return adopt<TSTextLayoutMarkerPair>(std::move(markerA), std::move(markerB));
+    return adopt(new TSTextLayoutMarkerPair(std::move(markerA), std::move(markerB)));
 }
 
-TSTextLayoutMarkerPair::TSTextLayoutMarkerPair(Adopting, TSTextLayoutMarker::Pointer markerA,
+TSTextLayoutMarkerPair::TSTextLayoutMarkerPair(TSTextLayoutMarker::Pointer markerA,
                                                TSTextLayoutMarker::Pointer markerB)
     : VLTextComparisonPair(std::move(markerA), std::move(markerB))
 {

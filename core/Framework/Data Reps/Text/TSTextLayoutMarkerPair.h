@@ -131,10 +131,8 @@ public:
 protected:
     const char *className() const override { return "TSTextLayoutMarkerPair"; }
 
-public:
-    TSTextLayoutMarkerPair(Adopting, TSTextLayoutMarker::Pointer markerA, TSTextLayoutMarker::Pointer markerB);
-
 private:
+    TSTextLayoutMarkerPair(TSTextLayoutMarker::Pointer markerA, TSTextLayoutMarker::Pointer markerB);
 
     bool m_wasConflicted = false;
     TSTextLayoutMarkerPairMergeChoice m_mergeChoice = TSTextLayoutMarkerPairMergeChoiceNone;

@@ -1,4 +1,5 @@
 #include "TSBuiltGitService.h"
+#include "TSLPreferences.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -16,7 +17,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    // Commit rows ask for their authors' avatars; a case that wants one serves it on the loopback.
+    TSLPreferences::UseGravatar().setValue(false);
     const int result = RUN_ALL_TESTS();
+    TSLPreferences::UseGravatar().setValue(true);
     // As the application does: a queued call still owning a repository is
     // dropped before the application object goes.
     QCoreApplication::removePostedEvents(nullptr);

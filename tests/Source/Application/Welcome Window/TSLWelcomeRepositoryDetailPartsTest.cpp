@@ -1,4 +1,5 @@
 #include "RepositoryBrowserTestSupport.h"
+#include "TSAvatarTestServer.h"
 #include "TGCDifftoolConfiguration.h"
 #include "TGICommitInformation.h"
 #include "TSComparisonDocument.h"
@@ -7,6 +8,8 @@
 #include "TSLCommitHashView.h"
 #include "TSLGitCommit.h"
 #include "TSLGitRepositoryCache.h"
+#include "TSLGravatarService.h"
+#include "TSLPreferences.h"
 #include "TSLRecentDocument.h"
 #include "TSLUserImage.h"
 #include "TSLWelcomeCommitCellView.h"
@@ -20,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +32,8 @@ namespace {
 using DetailEntry = TSLWelcomeRepositoryDetailEntry;
 
 // Commits need a repository; one made once serves every case.
-std::shared_ptr<TSLGitCommit> detailTestCommit(const QString &hash, const QString &message = QStringLiteral("Message"))
+std::shared_ptr<TSLGitCommit> detailTestCommit(const QString &hash, const QString &message = QStringLiteral("Message"),
+                                               const QString &authorEmail = QString())
 {
     // Kept to the end and never destroyed: a repository let go after the
     // application object would wait for a service connection that is gone.
@@ -40,6 +45,8 @@ std::shared_ptr<TSLGitCommit> detailTestCommit(const QString &hash, const QStrin
     TGICommitInformation information;
     information.commitHash = hash;
     information.message = message;
+    information.authorName = QStringLiteral("Ada Lovelace");
+    information.authorEmail = authorEmail;
     return TSLGitCommit::make(*repository, information);
 }
 
@@ -199,6 +206,59 @@ TEST(TSLWelcomeCommitCell, FilesLineAndInitials)
     EXPECT_EQ(TSLUserImage::initialsForAuthor("Ada King Lovelace", "ada@example.org"), "AL");
     EXPECT_EQ(TSLUserImage::initialsForAuthor("", "jo@example.org"), "J");
     EXPECT_EQ(TSLUserImage::initialsForAuthor("", "nobody"), "");
+}
+
+// The avatar's middle: red from the served picture, else the initials' plain disc.
+QColor commitCellAvatarMiddle(const TSLWelcomeCommitCellView &cell)
+{
+    const QImage avatar = cell.authorImageView()->pixmap().toImage();
+    return avatar.pixelColor(avatar.width() / 2, avatar.height() / 2);
+}
+
+TEST(TSLWelcomeCommitCell, TheAvatarComesFromTheServiceOnlyWhileTheSettingAllowsIt)
+{
+    AvatarTestServer server;
+    server.answers.insert(avatarPath(QStringLiteral("ada@example.org")), {200, pngAvatar()});
+    TSLGravatarService &service = TSLGravatarService::shared();
+    const QUrl formerBase = service.baseURL();
+    service.setBaseURL(server.baseURL());
+
+    // Off: the initials, and no request leaves.
+    TSLWelcomeCommitCellView cell;
+    cell.configureForCommit(detailTestCommit(QStringLiteral("a1b2c3d4"), QStringLiteral("m"), QStringLiteral("ada@example.org")),
+                            nullptr);
+    QCoreApplication::processEvents();
+    const QColor initialsMiddle = commitCellAvatarMiddle(cell);
+    EXPECT_NE(initialsMiddle, QColor(Qt::red));
+    EXPECT_TRUE(server.requests.isEmpty());
+
+    // On: the served picture replaces the initials once it comes.
+    TSLPreferences::UseGravatar().setValue(true);
+    cell.configureForCommit(detailTestCommit(QStringLiteral("a1b2c3d4"), QStringLiteral("m"), QStringLiteral("ada@example.org")),
+                            nullptr);
+    EXPECT_EQ(commitCellAvatarMiddle(cell), initialsMiddle);
+    for (int waited = 0; waited < 100 && commitCellAvatarMiddle(cell) != QColor(Qt::red); ++waited) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(commitCellAvatarMiddle(cell), QColor(Qt::red));
+    EXPECT_EQ(server.requests, QStringList({avatarPath(QStringLiteral("ada@example.org"))}));
+
+    // A row shown for another author before an answer comes keeps its own avatar.
+    server.answers.insert(avatarPath(QStringLiteral("grace@example.org")), {200, pngAvatar()});
+    cell.configureForCommit(detailTestCommit(QStringLiteral("e5f6"), QStringLiteral("m"), QStringLiteral("grace@example.org")),
+                            nullptr);
+    cell.configureForCommit(detailTestCommit(QStringLiteral("e5f7"), QStringLiteral("m"), QString()), nullptr);
+    for (int waited = 0; waited < 50 && server.requests.size() < 2; ++waited) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(server.requests.size(), 2);
+    EXPECT_NE(commitCellAvatarMiddle(cell), QColor(Qt::red));
+
+    TSLPreferences::UseGravatar().setValue(false);
+    service.setBaseURL(formerBase);
 }
 
 TEST(TSLWelcomeRepositoryDetailPage, WorktreeTitles)

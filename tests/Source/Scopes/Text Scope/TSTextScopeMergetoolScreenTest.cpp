@@ -39,6 +39,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -105,6 +106,23 @@ bool answerAlert(const QString &button)
     if (shown)
         found->click();
     return shown;
+}
+
+// The header's title and its whole sentence lie inside the shelf at the
+// width its column has in the window.
+void expectHeaderFitsTheShelf(TSLMergeShelfViewController *shelf, const char *layout)
+{
+    TSLMergeColumnHeaderViewController *header = shelf->mergeHeaderViewController();
+    QWidget *band = shelf->view();
+    for (QLabel *label : {header->titleLabel(), header->mergeLabel()}) {
+        EXPECT_TRUE(label->isVisible()) << layout;
+        const QRect inShelf(label->mapTo(band, QPoint(0, 0)), label->size());
+        EXPECT_GE(inShelf.top(), 0) << layout << ": " << label->text().toStdString();
+        EXPECT_LE(inShelf.bottom(), band->height() - 1) << layout << ": " << label->text().toStdString();
+    }
+    QLabel *sentence = header->mergeLabel();
+    EXPECT_LE(sentence->heightForWidth(sentence->width()), sentence->height())
+        << layout << ": the sentence is cut in a column " << sentence->width() << " wide";
 }
 
 class TSTextScopeMergetoolScreenTest : public TextScopeScreenTest
@@ -467,6 +485,20 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredFluidLayoutUnderThe
                                                   .arg(QString::fromUtf8(otherHash.trimmed()), QString::fromUtf8(mainHash.trimmed())));
     QTest::qWait(300);
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-fluid-opened.png")));
+    expectHeaderFitsTheShelf(shelf, "Fluid");
+
+    // The other layouts move the columns; the header's texts stay whole in each.
+    const auto restoreLayout = qScopeGuard([] {
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
+    });
+    for (const auto &[tag, name] : {std::pair<qint64, const char *>{0, "Blocks"}, {2, "Unified"}, {1, "Fluid again"}}) {
+        scope->showDetailViewWithViewTag(tag);
+        QTest::qWait(300);
+        expectHeaderFitsTheShelf(shelf, name);
+        screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-shelf-%1.png").arg(tag)));
+    }
+    fluid = qobject_cast<TS3UpFluidContainerViewController *>(scope->detailViewController());
+    ASSERT_TRUE(fluid);
 
     // Scrolling one pane moves the others; the strips keep the regions joined.
     window->resize(window->width(), 300);
