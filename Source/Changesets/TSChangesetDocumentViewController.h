@@ -240,6 +240,8 @@ public:
     bool entryLeftMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &, QMouseEvent *) override { return false; }
     bool entryRightMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &, QMouseEvent *) override { return false; }
     void cellOpenChangesetForHashes(TSLGitHistoryCellView *, const QStringList &) override {}
+    // The keyboard stays in the sidebar's list while the details show beside it.
+    void detailViewControllerDidAppear() override;
 
     // TSDocumentViewController
     TSScopeViewControlling *activeScopeViewController() const override;
@@ -288,6 +290,8 @@ private:
                                const QStringList &comparisonRefNames);
     void setCommitHistoryToolbarItemHiddenForNoCommits(bool hidden);
     void showCommitHistoryInSidebar();
+    // What takes the keyboard in the sidebar shown; none while it is collapsed.
+    QWidget *sidebarFirstResponder() const;
     std::shared_ptr<TSLGitCommit> knownSingleCommit() const;
     QList<QAction *> navigateMenuItems();
     QList<QAction *> viewMenuItems();

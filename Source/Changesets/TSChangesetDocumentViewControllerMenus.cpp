@@ -84,15 +84,17 @@ void TSChangesetDocumentViewController::setSidebarMode(quint64 mode)
     if (m_sidebarSwitcher)
         m_sidebarSwitcher->setCurrentIndex(int(mode));
     updateSidebarModeControl();
-    if (isSidebarCollapsed())
-        return;
-    QWidget *responder = nullptr;
-    if (mode == CommitHistorySidebarMode && m_commitHistorySidebar)
-        responder = m_commitHistorySidebar->initialFirstResponder();
-    else if (mode == FilesSidebarMode && m_sidebarViewController)
-        responder = m_sidebarViewController->initialFirstResponder();
-    if (responder)
+    if (QWidget *responder = sidebarFirstResponder())
         responder->setFocus();
+}
+
+QWidget *TSChangesetDocumentViewController::sidebarFirstResponder() const
+{
+    if (isSidebarCollapsed())
+        return nullptr;
+    if (m_sidebarMode == CommitHistorySidebarMode)
+        return m_commitHistorySidebar ? m_commitHistorySidebar->initialFirstResponder() : nullptr;
+    return m_sidebarViewController ? m_sidebarViewController->initialFirstResponder() : nullptr;
 }
 
 void TSChangesetDocumentViewController::setSidebarControlMode(SidebarControlMode mode, QObject *sender, bool allowToggleWhenAlreadySelected)

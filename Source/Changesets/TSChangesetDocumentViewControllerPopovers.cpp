@@ -13,6 +13,8 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -206,4 +208,18 @@ void TSChangesetDocumentViewController::commitDetailPopoverDidClose(TSLGitCommit
     if (TSLToolbarItemGroup *group = findSidebarModeToolbarGroupItem(); group && group->subitems().size() >= 2)
         group->setSelectedAtIndex(false, 1);
     updateSidebarModeControl();
+}
+
+void TSChangesetDocumentViewController::detailViewControllerDidAppear()
+{
+    const QPointer<QWidget> responder = sidebarFirstResponder();
+    if (!responder)
+        return;
+    // The popover takes the focus as it appears: give it back on the next turn.
+    QTimer::singleShot(0, this, [responder] {
+        if (!responder)
+            return;
+        responder->activateWindow();
+        responder->setFocus();
+    });
 }

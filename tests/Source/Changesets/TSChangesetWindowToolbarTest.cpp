@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -385,6 +386,31 @@ TEST_F(ChangesetWindowToolbarTest, TheLatestHistoryResultReachesTheSidebarAndThe
     content->updateSidebarModeControl(group);
     EXPECT_TRUE(sidebar->isShowingInfoText()) << "a message shows alone, whatever else the result holds";
     EXPECT_EQ(group->subitems()[1]->text(), QStringLiteral("Commit History"));
+}
+
+// No commits between the sides and no other mode that could find some (here:
+// sides that do not resolve): the control is disabled until the items change.
+TEST_F(ChangesetWindowToolbarTest, NoCommitsAndNoMeaningfulSwitchDisableTheControl)
+{
+    showTwoFiles();
+    QList<TSLChangesetCommitHistoryLoader::Completion> pending;
+    content->commitHistoryLoads()->setLoadFunction(
+        [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion) {
+            pending.append(std::move(completion));
+        });
+    auto empty = std::make_shared<TSLChangesetCommitHistoryLoaderResult>();
+    empty->foundNoCommitsBetweenSides = true;
+    content->reloadChangesetCommitHistory();
+    ASSERT_EQ(pending.size(), 1);
+    pending[0](empty);
+    // The switch is asked about on the loader's pool.
+    for (int turn = 0; turn < 400 && !content->isCommitHistoryControlHiddenForNoCommits(); ++turn) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_TRUE(content->isCommitHistoryControlHiddenForNoCommits());
+    show({files.item("a/one.txt")});
+    EXPECT_FALSE(content->isCommitHistoryControlHiddenForNoCommits()) << "a change of the items asks again";
 }
 
 // Details beside the chosen row: the same commit closes them, another moves
