@@ -234,6 +234,9 @@ public:
     // Below the history segment; asked again for the commit shown, it closes them.
     void showSingleCommitDetailPopoverFromToolbarForCommit(const std::shared_ptr<TSLGitCommit> &commit, QObject *sender);
     void dismissCommitDetailViewController();
+    // The one controller, made when missing and given the commit; none when it
+    // could not be made or when the commit shown was asked for again (it then closes).
+    TSLGitCommitDetailViewController *commitDetailViewControllerToShow(const std::shared_ptr<TSLGitCommit> &commit);
 
     // TSLGitHistoryCellDelegate: details of a commit on its own have no entry to place.
     void showEntryInSelectionSpot(const std::shared_ptr<TSLGitHistoryTableEntry> &, quint64) override {}

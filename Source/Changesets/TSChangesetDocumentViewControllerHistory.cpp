@@ -281,17 +281,9 @@ void TSChangesetDocumentViewController::showCommitDetailsForSidebarCommit(const 
         dismissSidebarCommitDetailPopover();
         return;
     }
-    if (!m_changesetCommitDetailViewController)
-        m_changesetCommitDetailViewController = newCommitDetailViewControllerForCommit(commit);
-    TSLGitCommitDetailViewController *controller = m_changesetCommitDetailViewController;
+    TSLGitCommitDetailViewController *controller = commitDetailViewControllerToShow(commit);
     if (!controller)
         return;
-    controller->setShowCompareActions(!commitHistoryKnownSingleCommitWithoutContext());
-    if (isSameCommit(controller->commit().get(), commit.get()) && controller->popoverPresented()) {
-        dismissSidebarCommitDetailPopover();
-        return;
-    }
-    controller->setCommit(commit);
     QWidget *anchorView = m_commitHistorySidebar ? m_commitHistorySidebar->commitDetailsAnchorView() : nullptr;
     if (!anchorView && m_commitHistorySidebar)
         anchorView = m_commitHistorySidebar->view();

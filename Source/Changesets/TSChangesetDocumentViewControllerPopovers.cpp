@@ -135,23 +135,30 @@ bool TSChangesetDocumentViewController::isSameCommit(const TSLGitCommit *a, cons
     return a == b || a->isEqualToCommit(b) || (!a->commitHash().isEmpty() && a->commitHash() == b->commitHash());
 }
 
-void TSChangesetDocumentViewController::showSingleCommitDetailPopoverFromToolbarForCommit(const std::shared_ptr<TSLGitCommit> &commit,
-                                                                                       QObject *sender)
+TSLGitCommitDetailViewController *TSChangesetDocumentViewController::commitDetailViewControllerToShow(
+    const std::shared_ptr<TSLGitCommit> &commit)
 {
     if (!commit)
-        return;
+        return nullptr;
     if (!m_changesetCommitDetailViewController)
         m_changesetCommitDetailViewController = newCommitDetailViewControllerForCommit(commit);
     TSLGitCommitDetailViewController *controller = m_changesetCommitDetailViewController;
     if (!controller)
-        return;
+        return nullptr;
     controller->setShowCompareActions(!commitHistoryKnownSingleCommitWithoutContext());
     if (isSameCommit(controller->commit().get(), commit.get()) && controller->popoverPresented()) {
-        dismissCommitDetailViewController();
-        return;
+        dismissSidebarCommitDetailPopover();
+        return nullptr;
     }
     controller->setCommit(commit);
-    if (controller->popoverPresented())
+    return controller;
+}
+
+void TSChangesetDocumentViewController::showSingleCommitDetailPopoverFromToolbarForCommit(const std::shared_ptr<TSLGitCommit> &commit,
+                                                                                       QObject *sender)
+{
+    TSLGitCommitDetailViewController *controller = commitDetailViewControllerToShow(commit);
+    if (!controller || controller->popoverPresented())
         return;
 
     TSLToolbarItemGroup *group = findSidebarModeToolbarGroupItem();

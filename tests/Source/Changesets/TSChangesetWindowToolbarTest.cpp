@@ -32,6 +32,26 @@ class ChangesetWindowToolbarTest : public ChangesetWindowFixture
 {
 protected:
     void showTwoFiles() { show({files.item("a/one.txt"), files.item("b/two.txt")}); }
+    struct TwoCommits
+    {
+        std::shared_ptr<TSLGitRepository> repository;
+        std::shared_ptr<TSLGitCommit> head, previous;
+    };
+    // A repository made by git in the folder with two commits, HEAD and the one before.
+    static TwoCommits twoCommitRepository(const QTemporaryDir &root)
+    {
+        TGIGitFixture git {root.path()};
+        git.initialise("repo");
+        git.write("repo/a.txt", "one\n");
+        git.commitAll("repo", "first");
+        git.write("repo/a.txt", "two\n");
+        git.commitAll("repo", "second");
+        const auto repository = TSLGitRepository::makeWithURL(QUrl::fromLocalFile(git.path("repo")), false);
+        if (!repository)
+            return {};
+        return {repository, TSLGitCommit::commitForRevision(repository, QStringLiteral("HEAD")),
+                TSLGitCommit::commitForRevision(repository, QStringLiteral("HEAD~1"))};
+    }
     TSLToolbarItemGroup *makeGroup()
     {
         QAction *item = content->toolbarItemForItemIdentifier(nullptr, Content::TSChangesetToolbarCommitHistoryItemIdentifier);
@@ -309,17 +329,8 @@ TEST_F(ChangesetWindowToolbarTest, APopoverWithoutAnchorOpensNearTheTopLeft)
 TEST_F(ChangesetWindowToolbarTest, TheSameCommitFromTheToolbarClosesItsDetails)
 {
     QTemporaryDir root;
-    TGIGitFixture git {root.path()};
-    git.initialise("repo");
-    git.write("repo/a.txt", "one\n");
-    git.commitAll("repo", "first");
-    git.write("repo/a.txt", "two\n");
-    git.commitAll("repo", "second");
-    const auto repository = TSLGitRepository::makeWithURL(QUrl::fromLocalFile(git.path("repo")), false);
-    ASSERT_TRUE(repository);
-    const auto head = TSLGitCommit::commitForRevision(repository, QStringLiteral("HEAD"));
-    const auto previous = TSLGitCommit::commitForRevision(repository, QStringLiteral("HEAD~1"));
-    ASSERT_TRUE(head && previous);
+    const auto [repository, head, previous] = twoCommitRepository(root);
+    ASSERT_TRUE(repository && head && previous);
     EXPECT_TRUE(Content::isSameCommit(head.get(), TSLGitCommit::commitForRevision(repository, head->commitHash()).get()));
     EXPECT_FALSE(Content::isSameCommit(head.get(), previous.get()));
 
@@ -418,17 +429,8 @@ TEST_F(ChangesetWindowToolbarTest, NoCommitsAndNoMeaningfulSwitchDisableTheContr
 TEST_F(ChangesetWindowToolbarTest, DetailsBesideTheSidebarRowToggleAndMove)
 {
     QTemporaryDir root;
-    TGIGitFixture git {root.path()};
-    git.initialise("repo");
-    git.write("repo/a.txt", "one\n");
-    git.commitAll("repo", "first");
-    git.write("repo/a.txt", "two\n");
-    git.commitAll("repo", "second");
-    const auto repository = TSLGitRepository::makeWithURL(QUrl::fromLocalFile(git.path("repo")), false);
-    ASSERT_TRUE(repository);
-    const auto head = TSLGitCommit::commitForRevision(repository, QStringLiteral("HEAD"));
-    const auto previous = TSLGitCommit::commitForRevision(repository, QStringLiteral("HEAD~1"));
-    ASSERT_TRUE(head && previous);
+    const auto [repository, head, previous] = twoCommitRepository(root);
+    ASSERT_TRUE(repository && head && previous);
 
     TSLPreferences::UseGravatar().setValue(false);
     showTwoFiles();
