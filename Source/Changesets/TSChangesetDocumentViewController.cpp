@@ -5,6 +5,8 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetSidebarContainerViewController.h"
+#include "TSLChangesetSidebarCommitHistoryViewController.h"
+#include "TSLGitCommit.h"
 #include "TSComparisonViewController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSFileArrayController.h"
@@ -108,6 +110,8 @@ void TSChangesetDocumentViewController::removeObservations()
     dismissCommitDetailViewController();
     if (TSLPopover *popover = workingCopyOptionsPopover())
         popover->close();
+    if (TSLPopover *popover = commitHistoryPopover())
+        popover->close();
     if (m_sidebarViewController)
         m_sidebarViewController->removeObservations();
     if (m_tabViewController) {
@@ -133,9 +137,14 @@ void TSChangesetDocumentViewController::loadView()
     m_sidebarViewController->setIsRoot(true);
     addChildViewController(m_sidebarViewController);
     m_sidebarViewController->setChangesetArrayController(m_changesetArrayController);
-    // The sidebar switcher: the file sidebar is its only page until the commit history has one.
+    // The sidebar switcher: the file sidebar, then the commit history (pages by sidebar mode).
+    m_commitHistorySidebar = new TSLChangesetSidebarCommitHistoryViewController(this);
+    addChildViewController(m_commitHistorySidebar);
+    m_commitHistorySidebar->setSelectionHandler(
+        [this](const std::shared_ptr<TSLGitCommit> &commit) { showCommitDetailsForSidebarCommit(commit); });
     m_sidebarSwitcher = new QStackedWidget;
     m_sidebarSwitcher->addWidget(m_sidebarViewController->view());
+    m_sidebarSwitcher->addWidget(m_commitHistorySidebar->view());
     m_sidebarSwitcher->setMinimumWidth(MinimumSidebarWidth);
     m_sidebarSwitcher->setMaximumWidth(MaximumSidebarWidth);
 
@@ -290,6 +299,9 @@ void TSChangesetDocumentViewController::changesetArrangedObjectsDidChange()
     if (document)
         document->updateDocumentDisplayName();
     scheduleAdjacentTabPrewarmIfIdle();
+    setCommitHistoryToolbarItemHiddenForNoCommits(false);
+    refreshCommitHistoryAvailability();
+    scheduleCommitHistoryPreloadIfNeeded();
 }
 
 void TSChangesetDocumentViewController::changesetSelectionDidChange()
@@ -318,6 +330,9 @@ void TSChangesetDocumentViewController::changesetSelectionDidChange()
     }
     fileListDidChange();
     scheduleAdjacentTabPrewarm();
+    setCommitHistoryToolbarItemHiddenForNoCommits(false);
+    if (m_sidebarMode == CommitHistorySidebarMode && !isSidebarCollapsed())
+        reloadChangesetCommitHistory();
 }
 
 bool TSChangesetDocumentViewController::isChangesetItemSupported(const TSChangesetItem::Pointer &item) const

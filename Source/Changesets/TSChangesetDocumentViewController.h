@@ -1,9 +1,11 @@
 #pragma once
 
+#include "TGCDifftoolConfiguration.h"
 #include "TSChangesetItem.h"
 #include "TSChangesetItemStepping.h"
 #include "TSDocumentViewController.h"
 #include "TSLGitHistoryCellView.h"
+#include "TSLChangesetCommitHistoryLoader.h"
 #include "TSLChangesetTabViewItem.h"
 #include "TSScopeLoadingViewControllerDelegate.h"
 #include "TSWindowStateChange.h"
@@ -21,6 +23,9 @@ class QSplitter;
 class QStackedWidget;
 class QTimer;
 class TSChangesetDocument;
+class TSLChangesetCommitHistoryLoads;
+class TSLChangesetCommitHistoryPopoverViewController;
+class TSLChangesetSidebarCommitHistoryViewController;
 class TSLGitCommit;
 class TSLGitCommitDetailViewController;
 class TSLPopover;
@@ -146,11 +151,33 @@ public:
     quint64 sidebarMode() const { return m_sidebarMode; }
     SidebarControlMode activeControlMode() const;
     void setSidebarControlMode(SidebarControlMode mode, QObject *sender, bool allowToggleWhenAlreadySelected);
-    // Whether the changeset has commits between its sides to show.
+    // Whether the changeset has commits between its sides to show: the
+    // loader's answer, asked off the main thread; false until it arrives.
     bool canShowChangesetCommitHistory() const;
     // 0 "Right Side Only", 1 "Both Sides"; 1 when the setting has no value.
+    // A change is stored in the settings and reloads the history.
     qint64 commitHistoryComparisonMode() const { return m_commitHistoryComparisonMode; }
     void setCommitHistoryComparisonMode(qint64 mode);
+
+    // Commit history: the loads, the sidebar page or (without a changeset
+    // sidebar) the popover that shows them, and the details of a commit beside its row.
+    TSLChangesetCommitHistoryLoads *commitHistoryLoads();
+    bool commitHistoryKnownSingleCommitWithoutContext() const;
+    bool isCommitHistoryControlHiddenForNoCommits() const { return m_hideCommitHistoryToolbarItemBecauseNoCommits; }
+    void scheduleCommitHistoryPreloadIfNeeded();
+    // Loads without showing; a current result still updates the control.
+    void loadChangesetCommitHistory(TSLChangesetCommitHistoryLoader::Completion completion);
+    // Loads and shows the result, then again with the work trees' uncommitted rows ahead of it.
+    void reloadChangesetCommitHistory();
+    void applyChangesetCommitHistoryResult(const TSLChangesetCommitHistoryLoader::ResultPointer &result);
+    void toggleCommitHistoryPopover(QObject *sender);
+    TSLPopover *commitHistoryPopover() const;
+    TSLChangesetCommitHistoryPopoverViewController *commitHistoryPopoverViewController() const;
+    TSLChangesetSidebarCommitHistoryViewController *commitHistorySidebar() const;
+    // Choosing the commit shown closes its details; another moves them; none closes them.
+    void showCommitDetailsForSidebarCommit(const std::shared_ptr<TSLGitCommit> &commit);
+    void dismissSidebarCommitDetailPopover();
+    static constexpr int SidebarCommitDetailsInset = 8;
     std::shared_ptr<TSWorkingCopyChangesetSource> liveWorkingCopySource() const;
 
     // Toolbar.
@@ -207,12 +234,17 @@ public:
     // Below the history segment; asked again for the commit shown, it closes them.
     void showSingleCommitDetailPopoverFromToolbarForCommit(const std::shared_ptr<TSLGitCommit> &commit, QObject *sender);
     void dismissCommitDetailViewController();
+    // The one controller, made when missing and given the commit; none when it
+    // could not be made or when the commit shown was asked for again (it then closes).
+    TSLGitCommitDetailViewController *commitDetailViewControllerToShow(const std::shared_ptr<TSLGitCommit> &commit);
 
     // TSLGitHistoryCellDelegate: details of a commit on its own have no entry to place.
     void showEntryInSelectionSpot(const std::shared_ptr<TSLGitHistoryTableEntry> &, quint64) override {}
     bool entryLeftMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &, QMouseEvent *) override { return false; }
     bool entryRightMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &, QMouseEvent *) override { return false; }
     void cellOpenChangesetForHashes(TSLGitHistoryCellView *, const QStringList &) override {}
+    // The keyboard stays in the sidebar's list while the details show beside it.
+    void detailViewControllerDidAppear() override;
 
     // TSDocumentViewController
     TSScopeViewControlling *activeScopeViewController() const override;
@@ -250,6 +282,20 @@ private:
     QMenu *newCommitHistoryComparisonMenu();
     void updateLiveWorkingCopySubitem(TSLWindowToolbarItem *subitem) const;
     void commitDetailPopoverDidClose(TSLGitCommitDetailViewController *controller);
+    void hearCommitDetailPopoverClosing(TSLGitCommitDetailViewController *controller);
+    TGCDifftoolConfiguration::Pointer changesetDifftoolConfiguration() const;
+    void refreshCommitHistoryAvailability();
+    void setCanShowChangesetCommitHistory(bool canShow);
+    void showChangesetCommitHistoryResult(const TSLChangesetCommitHistoryLoader::ResultPointer &result);
+    void setCommitHistoryText(const QString &text);
+    void showCommitHistoryList(const QList<std::shared_ptr<TSLGitCommit>> &commits,
+                               const QList<TSLGitCommitListContextItem> &contextItems, const QHash<QString, qint64> &commitSides,
+                               const QStringList &comparisonRefNames);
+    void setCommitHistoryToolbarItemHiddenForNoCommits(bool hidden);
+    void showCommitHistoryInSidebar();
+    // What takes the keyboard in the sidebar shown; none while it is collapsed.
+    QWidget *sidebarFirstResponder() const;
+    std::shared_ptr<TSLGitCommit> knownSingleCommit() const;
     QList<QAction *> navigateMenuItems();
     QList<QAction *> viewMenuItems();
     void changesetArrangedObjectsDidChange();
@@ -281,8 +327,14 @@ private:
     qint64 m_commitHistoryComparisonMode = 1;
     // Set while the commit history has nothing to show and switching the comparison mode would not help.
     bool m_hideCommitHistoryToolbarItemBecauseNoCommits = false;
-    // Set while the history is one commit without context rows: the control offers its details.
-    bool m_commitHistoryKnownSingleCommitWithoutContext = false;
+    bool m_canShowChangesetCommitHistory = false;
+    // The configuration whose answer m_canShowChangesetCommitHistory is or will be.
+    TGCDifftoolConfiguration::Pointer m_commitHistoryAvailabilityConfiguration;
+    TSLChangesetCommitHistoryLoads *m_commitHistoryLoads = nullptr;
+    TSLChangesetCommitHistoryLoader::ResultPointer m_lastCommitHistoryResult;
+    QPointer<TSLChangesetSidebarCommitHistoryViewController> m_commitHistorySidebar;
+    QPointer<TSLPopover> m_commitHistoryPopover;
+    QPointer<TSLChangesetCommitHistoryPopoverViewController> m_commitHistoryPopoverViewController;
     QPointer<TSLWindowToolbarItem> m_sidebarFileModeMenuToolbarItem;
     QPointer<TSLPopover> m_workingCopyOptionsPopover;
     QPointer<TSLWorkingCopyOptionsViewController> m_workingCopyOptionsViewController;

@@ -4,6 +4,8 @@
 #include "PLUserDefaults.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetSidebarContainerViewController.h"
+#include "TSLChangesetSidebarCommitHistoryViewController.h"
+#include "TSLGitCommit.h"
 #include "TSKeyModifier.h"
 #include "TSLChangesetTabViewController.h"
 #include "TSLResponderChain.h"
@@ -61,18 +63,13 @@ TSChangesetDocumentViewController::SidebarControlMode TSChangesetDocumentViewCon
     return m_sidebarViewMode == 1 ? FileOutlineControlMode : FileListControlMode;
 }
 
-bool TSChangesetDocumentViewController::canShowChangesetCommitHistory() const
-{
-    // The commits between a changeset's sides have no loader in this build yet.
-    return false;
-}
-
 void TSChangesetDocumentViewController::setCommitHistoryComparisonMode(qint64 mode)
 {
     if (mode == m_commitHistoryComparisonMode)
         return;
     m_commitHistoryComparisonMode = mode;
     PLUserDefaults::standardUserDefaults().setObject(mode, CommitHistoryComparisonModeKey);
+    reloadChangesetCommitHistory();
 }
 
 void TSChangesetDocumentViewController::setSidebarMode(quint64 mode)
@@ -87,24 +84,46 @@ void TSChangesetDocumentViewController::setSidebarMode(quint64 mode)
     if (m_sidebarSwitcher)
         m_sidebarSwitcher->setCurrentIndex(int(mode));
     updateSidebarModeControl();
-    if (!isSidebarCollapsed() && m_sidebarViewController)
-        if (QWidget *responder = m_sidebarViewController->initialFirstResponder())
-            responder->setFocus();
+    if (QWidget *responder = sidebarFirstResponder())
+        responder->setFocus();
 }
 
-void TSChangesetDocumentViewController::setSidebarControlMode(SidebarControlMode mode, QObject *, bool allowToggleWhenAlreadySelected)
+QWidget *TSChangesetDocumentViewController::sidebarFirstResponder() const
 {
-    if (!allowsChangesetSidebar()) {
-        if (mode == CommitHistoryControlMode && !canShowChangesetCommitHistory())
+    if (isSidebarCollapsed())
+        return nullptr;
+    if (m_sidebarMode == CommitHistorySidebarMode)
+        return m_commitHistorySidebar ? m_commitHistorySidebar->initialFirstResponder() : nullptr;
+    return m_sidebarViewController ? m_sidebarViewController->initialFirstResponder() : nullptr;
+}
+
+void TSChangesetDocumentViewController::setSidebarControlMode(SidebarControlMode mode, QObject *sender, bool allowToggleWhenAlreadySelected)
+{
+    if (mode == CommitHistoryControlMode) {
+        if (!canShowChangesetCommitHistory() || m_hideCommitHistoryToolbarItemBecauseNoCommits) {
+            // Nothing lies between the sides that could be listed.
             QApplication::beep();
-        else if (mode != CommitHistoryControlMode)
-            setSidebarCollapsed(!isSidebarCollapsed());
+            updateSidebarModeControl();
+            return;
+        }
+        if (const std::shared_ptr<TSLGitCommit> single = knownSingleCommit()) {
+            showSingleCommitDetailPopoverFromToolbarForCommit(single, sender);
+            return;
+        }
+        if (!allowsChangesetSidebar()) {
+            toggleCommitHistoryPopover(sender);
+            return;
+        }
+        if (allowToggleWhenAlreadySelected && !isSidebarCollapsed() && activeControlMode() == mode) {
+            setSidebarCollapsed(true);
+            updateSidebarModeControl();
+            return;
+        }
+        showCommitHistoryInSidebar();
         return;
     }
-    if (mode == CommitHistoryControlMode) {
-        // Nothing lies between the sides that could be listed.
-        QApplication::beep();
-        updateSidebarModeControl();
+    if (!allowsChangesetSidebar()) {
+        setSidebarCollapsed(!isSidebarCollapsed());
         return;
     }
     if (allowToggleWhenAlreadySelected && !isSidebarCollapsed() && activeControlMode() == mode) {
@@ -344,14 +363,15 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
         return true;
     }
     if (action == "toggleCommitHistory") {
-        if (m_commitHistoryKnownSingleCommitWithoutContext) {
+        scheduleCommitHistoryPreloadIfNeeded();
+        if (commitHistoryKnownSingleCommitWithoutContext()) {
             item->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("info.bubble")));
             item->setText(QStringLiteral("Show Commit Details"));
         } else {
             item->setText(visible && active == CommitHistoryControlMode ? QStringLiteral("Hide Commit History")
                                                                         : QStringLiteral("Show Commit History"));
         }
-        return canShowChangesetCommitHistory() || m_commitHistoryKnownSingleCommitWithoutContext;
+        return canShowChangesetCommitHistory() || commitHistoryKnownSingleCommitWithoutContext();
     }
     if (action == "sidebarViewModeAction") {
         const bool list = TSMenuItemTag(item) == 0;
@@ -401,7 +421,7 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
         const bool history = visible && active == CommitHistoryControlMode;
         item->setText(history ? QStringLiteral("Filter Commit History") : QStringLiteral("Filter in Navigator"));
         if (history)
-            return canShowChangesetCommitHistory() || m_commitHistoryKnownSingleCommitWithoutContext;
+            return canShowChangesetCommitHistory() || commitHistoryKnownSingleCommitWithoutContext();
         return fileSidebarValidates(item);
     }
     if (action == "openInNewComparison" || action == "openFileHistory" || action == "revealCurrentVersion"

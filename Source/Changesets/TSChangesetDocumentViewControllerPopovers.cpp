@@ -5,6 +5,7 @@
 #include "TSLGitCommit.h"
 #include "TSLGitCommitDetailViewController.h"
 #include "TSLGitCommitDetailViewControllerFactory.h"
+#include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLPopover.h"
 #include "TSLToolbarItemGroup.h"
 #include "TSLWorkingCopyOptionsViewController.h"
@@ -12,6 +13,8 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -132,23 +135,30 @@ bool TSChangesetDocumentViewController::isSameCommit(const TSLGitCommit *a, cons
     return a == b || a->isEqualToCommit(b) || (!a->commitHash().isEmpty() && a->commitHash() == b->commitHash());
 }
 
-void TSChangesetDocumentViewController::showSingleCommitDetailPopoverFromToolbarForCommit(const std::shared_ptr<TSLGitCommit> &commit,
-                                                                                       QObject *sender)
+TSLGitCommitDetailViewController *TSChangesetDocumentViewController::commitDetailViewControllerToShow(
+    const std::shared_ptr<TSLGitCommit> &commit)
 {
     if (!commit)
-        return;
+        return nullptr;
     if (!m_changesetCommitDetailViewController)
         m_changesetCommitDetailViewController = newCommitDetailViewControllerForCommit(commit);
     TSLGitCommitDetailViewController *controller = m_changesetCommitDetailViewController;
     if (!controller)
-        return;
-    controller->setShowCompareActions(!m_commitHistoryKnownSingleCommitWithoutContext);
+        return nullptr;
+    controller->setShowCompareActions(!commitHistoryKnownSingleCommitWithoutContext());
     if (isSameCommit(controller->commit().get(), commit.get()) && controller->popoverPresented()) {
-        dismissCommitDetailViewController();
-        return;
+        dismissSidebarCommitDetailPopover();
+        return nullptr;
     }
     controller->setCommit(commit);
-    if (controller->popoverPresented())
+    return controller;
+}
+
+void TSChangesetDocumentViewController::showSingleCommitDetailPopoverFromToolbarForCommit(const std::shared_ptr<TSLGitCommit> &commit,
+                                                                                       QObject *sender)
+{
+    TSLGitCommitDetailViewController *controller = commitDetailViewControllerToShow(commit);
+    if (!controller || controller->popoverPresented())
         return;
 
     TSLToolbarItemGroup *group = findSidebarModeToolbarGroupItem();
@@ -166,6 +176,11 @@ void TSChangesetDocumentViewController::showSingleCommitDetailPopoverFromToolbar
         controller->presentInPopover(QRect(popoverFallbackPoint(), QSize(1, 1)), view(), TSLPopover::MinYEdge,
                                      TSLPopover::SemiTransient);
     }
+    hearCommitDetailPopoverClosing(controller);
+}
+
+void TSChangesetDocumentViewController::hearCommitDetailPopoverClosing(TSLGitCommitDetailViewController *controller)
+{
     const QPointer<TSLGitCommitDetailViewController> shown = controller;
     // The controller keeps its popover from one showing to the next: heard once.
     TSLPopover *popover = controller->popover();
@@ -195,7 +210,23 @@ void TSChangesetDocumentViewController::commitDetailPopoverDidClose(TSLGitCommit
         return;
     m_changesetCommitDetailViewController = nullptr;
     controller->deleteLater();
+    if (m_commitHistorySidebar)
+        m_commitHistorySidebar->clearSelection();
     if (TSLToolbarItemGroup *group = findSidebarModeToolbarGroupItem(); group && group->subitems().size() >= 2)
         group->setSelectedAtIndex(false, 1);
     updateSidebarModeControl();
+}
+
+void TSChangesetDocumentViewController::detailViewControllerDidAppear()
+{
+    const QPointer<QWidget> responder = sidebarFirstResponder();
+    if (!responder)
+        return;
+    // The popover takes the focus as it appears: give it back on the next turn.
+    QTimer::singleShot(0, this, [responder] {
+        if (!responder)
+            return;
+        responder->activateWindow();
+        responder->setFocus();
+    });
 }

@@ -232,7 +232,7 @@ void TSChangesetDocumentViewController::updateSidebarModeControl(TSLToolbarItemG
             updateLiveWorkingCopySubitem(subitems[1]);
             selectedIndex = collapsed ? -1 : 0;
         } else {
-            const bool single = m_commitHistoryKnownSingleCommitWithoutContext;
+            const bool single = commitHistoryKnownSingleCommitWithoutContext();
             const QString label = single ? ChangesetCommitDetailsTitle : ChangesetCommitHistoryTitle;
             if (subitems[1]->text() != label) {
                 subitems[1]->setIcon(changesetToolbarIcon(single ? QStringLiteral("info.bubble") : QStringLiteral("clock")));
@@ -255,6 +255,7 @@ bool TSChangesetDocumentViewController::validateToolbarItem(QAction *item)
 {
     const QString identifier = item->objectName();
     if (identifier == TSChangesetToolbarCommitHistoryItemIdentifier) {
+        scheduleCommitHistoryPreloadIfNeeded();
         if (!allowsChangesetSidebar())
             return canShowChangesetCommitHistory();
         updateSidebarModeControl();
@@ -265,6 +266,7 @@ bool TSChangesetDocumentViewController::validateToolbarItem(QAction *item)
         return true;
     }
     if (identifier == TSChangesetToolbarCommitHistorySubitemIdentifier) {
+        scheduleCommitHistoryPreloadIfNeeded();
         updateSidebarModeControl();
         return liveWorkingCopySource() != nullptr || canShowChangesetCommitHistory();
     }

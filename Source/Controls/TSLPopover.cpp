@@ -1,11 +1,13 @@
 #include "TSLPopover.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -135,8 +137,30 @@ void TSLPopover::closeEvent(QCloseEvent *event)
     QFrame::closeEvent(event);
 }
 
+// Only while shown: the filter sees every event of the application.
+void TSLPopover::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (m_behavior == SemiTransient)
+        qApp->installEventFilter(this);
+}
+
+bool TSLPopover::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType() || !isVisible())
+        return QFrame::eventFilter(watched, event);
+    const QWidget *target = static_cast<QWidget *>(watched);
+    const QWidget *anchorWindow = m_anchor ? m_anchor->window() : nullptr;
+    const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+    if (anchorWindow && target->window() == anchorWindow
+        && !QRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size()).contains(global))
+        close();
+    return QFrame::eventFilter(watched, event);
+}
+
 void TSLPopover::hideEvent(QHideEvent *event)
 {
+    qApp->removeEventFilter(this);
     QFrame::hideEvent(event);
     emit closed();
     if (m_deletesWhenClosed)

@@ -10,8 +10,9 @@
 // anchor), on the preferred edge when there is room and on the opposite edge
 // otherwise. A transient popover closes on a click outside it (a click on the
 // anchor view only closes it, so that the control that opened it toggles it);
-// a semi-transient one stays until Escape or until its anchor's window is no
-// longer active. Reports its closing through closed(); by default it deletes
+// a semi-transient one stays until Escape, a click elsewhere in its anchor's
+// window than on the anchor view (which goes on to its target), or until that
+// window is no longer active. Reports its closing through closed(); by default it deletes
 // itself then, and a kept popover can be shown again. Main thread.
 class TSLPopover : public QFrame
 {
@@ -53,7 +54,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 

@@ -60,19 +60,52 @@ TGCDiffCLIArgumentParser::TGCDiffCLIArgumentParser(std::shared_ptr<VLProcessInfo
         m_repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(directoryURL(directory), false, false);
 }
 
+// `git difftool --dir-diff` runs its tool from a `git difftool--helper` of
+// its own, whose command line names only the two temporary folders: what the
+// user asked for is on the parent's command line.
+static std::shared_ptr<VLProcessInformation> userGitCommandOfProcess(const std::shared_ptr<VLProcessInformation> &process)
+{
+    const std::optional<QStringList> &arguments = process->arguments();
+    if (!arguments || arguments->size() < 2 || !arguments->at(1).startsWith(QLatin1String("difftool--helper")))
+        return process;
+    std::shared_ptr<VLProcessInformation> parent = process->parentProcessInformation();
+    if (!parent || parent->processName() != u"git")
+        return process;
+    return parent;
+}
+
 TGCDifftoolConfiguration::Pointer TGCDiffCLIArgumentParser::parse()
 {
     if (!m_processInformation || !m_processInformation->arguments() || m_processInformation->arguments()->isEmpty())
         return nullptr;
-    const QString directory = gitWorkingDirectoryOfProcess(*m_processInformation);
+    const std::shared_ptr<VLProcessInformation> command = userGitCommandOfProcess(m_processInformation);
+    if (!command->arguments() || command->arguments()->isEmpty())
+        return nullptr;
+    const QString directory = gitWorkingDirectoryOfProcess(*command);
     if (directory.isEmpty())
         return nullptr;
-    return scanArguments(*m_processInformation->arguments(), directoryURL(directory));
+    return scanCommandLine(*command->arguments(), directoryURL(directory), command != m_processInformation);
 }
 
 static bool fileExists(const QUrl &workingDirectoryURL, const QString &argument)
 {
     return QFileInfo::exists(pathByAppendingPath(workingDirectoryURL.toLocalFile(), argument));
+}
+
+// `git difftool`'s own options: they choose the tool, not what is compared.
+// The value of those in the second list is the next argument.
+static const QStringList DifftoolOwnFlags {
+    QStringLiteral("-d"), QStringLiteral("--dir-diff"), QStringLiteral("-y"), QStringLiteral("--no-prompt"),
+    QStringLiteral("--prompt"), QStringLiteral("-g"), QStringLiteral("--gui"), QStringLiteral("--no-gui"),
+    QStringLiteral("--symlinks"), QStringLiteral("--no-symlinks"), QStringLiteral("--trust-exit-code"),
+    QStringLiteral("--no-trust-exit-code"), QStringLiteral("--tool-help")};
+static const QStringList DifftoolOwnOptionsWithValue {QStringLiteral("-t"), QStringLiteral("--tool"), QStringLiteral("-x"),
+                                                      QStringLiteral("--extcmd")};
+
+static bool isDifftoolOwnOption(const QString &argument)
+{
+    return DifftoolOwnFlags.contains(argument) || DifftoolOwnOptionsWithValue.contains(argument)
+        || argument.startsWith(QLatin1String("--tool=")) || argument.startsWith(QLatin1String("--extcmd="));
 }
 
 static void scanDiffOption(Scan &scan, const QString &argument)
@@ -159,14 +192,31 @@ static void completeRevisionTokens(Scan &scan, const TSLGitReferenceNormalizer &
 TGCDifftoolConfiguration::Pointer TGCDiffCLIArgumentParser::scanArguments(const QStringList &arguments,
                                                                           const QUrl &workingDirectoryURL)
 {
+    return scanCommandLine(arguments, workingDirectoryURL, false);
+}
+
+TGCDifftoolConfiguration::Pointer TGCDiffCLIArgumentParser::scanCommandLine(const QStringList &arguments,
+                                                                            const QUrl &workingDirectoryURL,
+                                                                            bool acceptsDifftoolCommand)
+{
     const QHash<QString, Token> worktreeTokensByHeadHash = worktreeTokensByHeadHashForRepository(m_repository);
     const TSLGitReferenceNormalizer normalizer(m_repository);
     if (arguments.size() < 2 || !arguments.first().endsWith(QLatin1String("git")))
         return nullptr;
 
     Scan scan;
+    bool difftoolCommand = false;
+    bool skipsOptionValue = false;
     for (const QString &argument : arguments.mid(1)) {
-        if (scan.state == ScanState::Paths) {
+        if (skipsOptionValue) {
+            skipsOptionValue = false;
+        } else if (acceptsDifftoolCommand && scan.state == ScanState::GitOptions && argument == u"difftool") {
+            // A dir-diff's own command line: difftool takes diff's arguments.
+            difftoolCommand = true;
+            scan.state = ScanState::DiffArguments;
+        } else if (difftoolCommand && scan.state == ScanState::DiffArguments && isDifftoolOwnOption(argument)) {
+            skipsOptionValue = DifftoolOwnOptionsWithValue.contains(argument);
+        } else if (scan.state == ScanState::Paths) {
             // The caller's own command line: a second divider is a line git
             // would not have run, so there is nothing to read from it.
             if (argument == u"--") {

@@ -17,7 +17,8 @@ class TSLGitRepository;
 class VLProcessInformation;
 
 // Reads the command line of a running `git diff` (as `git difftool` starts
-// it) back into a difftool configuration: git's own options, the diff
+// it, or of `git difftool --dir-diff` when its helper is the caller) back
+// into a difftool configuration: git's own options, the diff
 // options, revisions as tokens and paths. Only the options that change what
 // is compared are understood; everything else is carried along as text.
 // Made for one parse on the caller's thread; a parse asks the Git service
@@ -55,6 +56,10 @@ public:
                                               const std::shared_ptr<TSLGitRepository> &repository);
 
 private:
+    // A dir-diff's `git difftool` line is read like a `git diff` line, without difftool's own options.
+    TGCDifftoolConfiguration::Pointer scanCommandLine(const QStringList &arguments, const QUrl &workingDirectoryURL,
+                                                      bool acceptsDifftoolCommand);
+
     std::shared_ptr<VLProcessInformation> m_processInformation;
     std::shared_ptr<TSLGitRepository> m_repository;
 };

@@ -32,7 +32,8 @@ TEST_F(TSDifftoolDirDiffScreenTest, DirDiffShowsOneChangesetWindowWithTheFirstFi
     writeFile(path("repository/beta.txt"), "red\ngreen\nblue\nyellow\n");
 
     startGit(m_difftool, {QStringLiteral("difftool"), QStringLiteral("--dir-diff")});
-    const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("git difftool in repository"));
+    // Titled by the repository and the sides read back from git's command line.
+    const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
     ASSERT_TRUE(window.has_value()) << "no changeset window; git: " << m_difftool.readAllStandardError().constData();
     m_applicationPID = m_windows.processID(*window);
 
@@ -46,7 +47,7 @@ TEST_F(TSDifftoolDirDiffScreenTest, DirDiffShowsOneChangesetWindowWithTheFirstFi
     screen.save(screenshotPath(QStringLiteral("difftool-dir-diff.png")));
     EXPECT_TRUE(tinted) << "the first file's changes are not on the screen; see "
                         << screenshotPath(QStringLiteral("difftool-dir-diff.png")).toStdString();
-    EXPECT_EQ(m_windows.countOfWindowsNamed(QStringLiteral("git difftool in")), 1) << "the whole run is one changeset";
+    EXPECT_EQ(m_windows.countOfWindowsNamed(QStringLiteral("repository")), 1) << "the whole run is one changeset";
 
     EXPECT_NE(m_difftool.state(), QProcess::NotRunning) << "git returned before the window closed";
     m_windows.askToClose(*window);

@@ -2,7 +2,11 @@
 #include "ChangesetWindowFixture.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSDocumentCreationContext.h"
+#include "../History/HistoryTestSupport.h"
+#include "TSLChangesetCommitHistoryLoads.h"
+#include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLGitCommit.h"
+#include "TSLGitCommitListViewController.h"
 #include "TSLGitCommitDetailViewController.h"
 #include "TSLGitRepository.h"
 #include "TSLPopover.h"
@@ -15,6 +19,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +32,26 @@ class ChangesetWindowToolbarTest : public ChangesetWindowFixture
 {
 protected:
     void showTwoFiles() { show({files.item("a/one.txt"), files.item("b/two.txt")}); }
+    struct TwoCommits
+    {
+        std::shared_ptr<TSLGitRepository> repository;
+        std::shared_ptr<TSLGitCommit> head, previous;
+    };
+    // A repository made by git in the folder with two commits, HEAD and the one before.
+    static TwoCommits twoCommitRepository(const QTemporaryDir &root)
+    {
+        TGIGitFixture git {root.path()};
+        git.initialise("repo");
+        git.write("repo/a.txt", "one\n");
+        git.commitAll("repo", "first");
+        git.write("repo/a.txt", "two\n");
+        git.commitAll("repo", "second");
+        const auto repository = TSLGitRepository::makeWithURL(QUrl::fromLocalFile(git.path("repo")), false);
+        if (!repository)
+            return {};
+        return {repository, TSLGitCommit::commitForRevision(repository, QStringLiteral("HEAD")),
+                TSLGitCommit::commitForRevision(repository, QStringLiteral("HEAD~1"))};
+    }
     TSLToolbarItemGroup *makeGroup()
     {
         QAction *item = content->toolbarItemForItemIdentifier(nullptr, Content::TSChangesetToolbarCommitHistoryItemIdentifier);
@@ -304,17 +329,8 @@ TEST_F(ChangesetWindowToolbarTest, APopoverWithoutAnchorOpensNearTheTopLeft)
 TEST_F(ChangesetWindowToolbarTest, TheSameCommitFromTheToolbarClosesItsDetails)
 {
     QTemporaryDir root;
-    TGIGitFixture git {root.path()};
-    git.initialise("repo");
-    git.write("repo/a.txt", "one\n");
-    git.commitAll("repo", "first");
-    git.write("repo/a.txt", "two\n");
-    git.commitAll("repo", "second");
-    const auto repository = TSLGitRepository::makeWithURL(QUrl::fromLocalFile(git.path("repo")), false);
-    ASSERT_TRUE(repository);
-    const auto head = TSLGitCommit::commitForRevision(repository, QStringLiteral("HEAD"));
-    const auto previous = TSLGitCommit::commitForRevision(repository, QStringLiteral("HEAD~1"));
-    ASSERT_TRUE(head && previous);
+    const auto [repository, head, previous] = twoCommitRepository(root);
+    ASSERT_TRUE(repository && head && previous);
     EXPECT_TRUE(Content::isSameCommit(head.get(), TSLGitCommit::commitForRevision(repository, head->commitHash()).get()));
     EXPECT_FALSE(Content::isSameCommit(head.get(), previous.get()));
 
@@ -336,6 +352,110 @@ TEST_F(ChangesetWindowToolbarTest, TheSameCommitFromTheToolbarClosesItsDetails)
     EXPECT_TRUE(details->popoverPresented());
     details->popover()->close();
     EXPECT_FALSE(content->commitDetailViewController());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TSLPreferences::UseGravatar().setValue(true);
+}
+
+// Loads answered by hand: only the latest answer reaches the sidebar and the
+// control; one commit alone turns the control into its details, a message shows alone.
+TEST_F(ChangesetWindowToolbarTest, TheLatestHistoryResultReachesTheSidebarAndTheControl)
+{
+    showTwoFiles();
+    TSLToolbarItemGroup *group = makeGroup();
+    ASSERT_TRUE(group && group->subitems().size() == 2);
+    QList<TSLChangesetCommitHistoryLoader::Completion> pending;
+    content->commitHistoryLoads()->setLoadFunction(
+        [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion) {
+            pending.append(std::move(completion));
+        });
+    TSLChangesetSidebarCommitHistoryViewController *sidebar = content->commitHistorySidebar();
+    ASSERT_TRUE(sidebar);
+
+    auto single = std::make_shared<TSLChangesetCommitHistoryLoaderResult>();
+    single->singleCommit = historyTestCommit(QStringLiteral("1111111111111111111111111111111111111111"), {});
+    single->commits = {single->singleCommit};
+    auto message = std::make_shared<TSLChangesetCommitHistoryLoaderResult>();
+    message->infoText = TSLChangesetCommitHistoryLoader::UnresolvedRevisionsMessage;
+    message->commits = single->commits;
+
+    content->reloadChangesetCommitHistory();
+    content->reloadChangesetCommitHistory();
+    ASSERT_EQ(pending.size(), 2);
+    pending[0](message);
+    EXPECT_TRUE(message->isCancelled());
+    EXPECT_FALSE(sidebar->isShowingInfoText()) << "an overtaken message never shows";
+    pending[1](single);
+    content->updateSidebarModeControl(group);
+    EXPECT_TRUE(content->commitHistoryKnownSingleCommitWithoutContext());
+    EXPECT_EQ(group->subitems()[1]->text(), QStringLiteral("Commit Details"));
+    EXPECT_FALSE(sidebar->isShowingInfoText());
+
+    auto laterMessage = std::make_shared<TSLChangesetCommitHistoryLoaderResult>(*message);
+    laterMessage->cancelled = false;
+    content->reloadChangesetCommitHistory();
+    pending[2](laterMessage);
+    content->updateSidebarModeControl(group);
+    EXPECT_TRUE(sidebar->isShowingInfoText()) << "a message shows alone, whatever else the result holds";
+    EXPECT_EQ(group->subitems()[1]->text(), QStringLiteral("Commit History"));
+}
+
+// No commits between the sides and no other mode that could find some (here:
+// sides that do not resolve): the control is disabled until the items change.
+TEST_F(ChangesetWindowToolbarTest, NoCommitsAndNoMeaningfulSwitchDisableTheControl)
+{
+    showTwoFiles();
+    QList<TSLChangesetCommitHistoryLoader::Completion> pending;
+    content->commitHistoryLoads()->setLoadFunction(
+        [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion) {
+            pending.append(std::move(completion));
+        });
+    auto empty = std::make_shared<TSLChangesetCommitHistoryLoaderResult>();
+    empty->foundNoCommitsBetweenSides = true;
+    content->reloadChangesetCommitHistory();
+    ASSERT_EQ(pending.size(), 1);
+    pending[0](empty);
+    // The switch is asked about on the loader's pool.
+    for (int turn = 0; turn < 400 && !content->isCommitHistoryControlHiddenForNoCommits(); ++turn) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_TRUE(content->isCommitHistoryControlHiddenForNoCommits());
+    show({files.item("a/one.txt")});
+    EXPECT_FALSE(content->isCommitHistoryControlHiddenForNoCommits()) << "a change of the items asks again";
+}
+
+// Details beside the chosen row: the same commit closes them, another moves
+// them, and closing them by any means deselects the row.
+TEST_F(ChangesetWindowToolbarTest, DetailsBesideTheSidebarRowToggleAndMove)
+{
+    QTemporaryDir root;
+    const auto [repository, head, previous] = twoCommitRepository(root);
+    ASSERT_TRUE(repository && head && previous);
+
+    TSLPreferences::UseGravatar().setValue(false);
+    showTwoFiles();
+    content->view()->show();
+    content->commitHistorySidebar()->showCommitList({head, previous}, {}, {}, {});
+    content->showCommitDetailsForSidebarCommit(head);
+    TSLGitCommitDetailViewController *details = content->commitDetailViewController();
+    ASSERT_TRUE(details);
+    EXPECT_TRUE(details->popoverPresented());
+    content->showCommitDetailsForSidebarCommit(previous);
+    EXPECT_EQ(content->commitDetailViewController(), details) << "another commit moves the one popover";
+    EXPECT_EQ(details->commit(), previous);
+    EXPECT_TRUE(details->popoverPresented());
+    content->commitHistorySidebar()->commitListViewController()->setSelectedCommitHash(previous->commitHash());
+    content->showCommitDetailsForSidebarCommit(previous);
+    EXPECT_FALSE(content->commitDetailViewController()) << "the same commit again closes them";
+    EXPECT_TRUE(content->commitHistorySidebar()->selectedCommitHash().isEmpty());
+
+    content->showCommitDetailsForSidebarCommit(head);
+    details = content->commitDetailViewController();
+    ASSERT_TRUE(details && details->popover());
+    content->commitHistorySidebar()->commitListViewController()->setSelectedCommitHash(head->commitHash());
+    details->popover()->close();
+    EXPECT_FALSE(content->commitDetailViewController());
+    EXPECT_TRUE(content->commitHistorySidebar()->selectedCommitHash().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TSLPreferences::UseGravatar().setValue(true);
 }

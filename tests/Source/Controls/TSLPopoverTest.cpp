@@ -1,6 +1,8 @@
 #include "TSLPopover.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,44 @@ TEST(TSLPopoverLifetime, AKeptPopoverShowsAgainAndAnotherDeletesItself)
     once->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(once.isNull());
+}
+
+} // namespace
+
+namespace {
+
+void pressOnPopoverTestWidget(QWidget *widget, const QPoint &point)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &press);
+}
+
+// A semi-transient popover closes on a press elsewhere in its anchor's
+// window; a press on the anchor itself (a list whose rows move the popover)
+// or in another window leaves it open.
+TEST(TSLPopoverSemiTransient, APressElsewhereInTheAnchorsWindowClosesIt)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *anchor = new QWidget(&window);
+    anchor->setGeometry(0, 0, 100, 200);
+    auto *elsewhere = new QWidget(&window);
+    elsewhere->setGeometry(150, 0, 150, 200);
+    QWidget otherWindow;
+    otherWindow.resize(50, 50);
+    window.show();
+    otherWindow.show();
+    auto *popover = new TSLPopover(new QLabel(QStringLiteral("details")), anchor, TSLPopover::SemiTransient);
+    popover->setDeletesWhenClosed(false);
+    popover->showRelativeToRect(QRect(10, 10, 20, 20), anchor, TSLPopover::MaxXEdge);
+
+    pressOnPopoverTestWidget(anchor, QPoint(50, 50));
+    EXPECT_TRUE(popover->isShown()) << "a press on the anchor";
+    pressOnPopoverTestWidget(&otherWindow, QPoint(5, 5));
+    EXPECT_TRUE(popover->isShown()) << "a press in another window";
+    pressOnPopoverTestWidget(elsewhere, QPoint(50, 50));
+    EXPECT_FALSE(popover->isShown()) << "a press elsewhere in the anchor's window";
+    delete popover;
 }
 
 } // namespace

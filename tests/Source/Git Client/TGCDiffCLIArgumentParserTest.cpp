@@ -274,6 +274,9 @@ TEST_F(TGCDiffCLIArgumentParserTest, RealGitDiffProcessesStartedByGitDifftool)
          {path("left"), path("right")}, {{Token::Option, "--no-index " + path("left") + " " + path("right")}}},
         {"three dots", path("proj"), {"main...topic"}, path("proj"), {}, {"main...topic"}, {},
          {{Token::Reference, "refs/heads/main"}, {Token::RevisionSequenceOperator, "..."}, {Token::Reference, "refs/heads/topic"}}},
+        // The tool's caller is the dir-diff's own helper: the revisions are on its parent's line.
+        {"dir-diff", path("proj"), {"--dir-diff", "-t", "probe", "main", "topic"}, path("proj"), {}, {"main", "topic"}, {},
+         {{Token::Reference, "refs/heads/main"}, {Token::RevisionSequenceOperator, ".."}, {Token::Reference, "refs/heads/topic"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
