@@ -3,6 +3,8 @@
 #include <QAbstractAnimation>
 #include <QLabel>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,7 +42,8 @@ TEST(TSLCounterView, TheFirstNumberShowsAtOnce)
     EXPECT_EQ(TSLCounterView::labelOpacity(view.labelB()), 0);
     EXPECT_EQ(view.runningAnimation(), nullptr);
     EXPECT_FALSE(view.isInitial());
-    EXPECT_EQ(view.sizeHint().width(), std::max(view.labelA()->width(), view.labelB()->width()));
+    // The view is never narrower than 10, however small the digit.
+    EXPECT_EQ(view.sizeHint().width(), std::max({10, view.labelA()->width(), view.labelB()->width()}));
 }
 
 TEST(TSLCounterView, RisingNumbersMoveUpAndFallingOrEqualOnesDown)
