@@ -35,6 +35,7 @@ LAYERS = [
     ("scope engines", ["TSTextScope", "TSImageProcessing", "TSTextScopePrintPages"]),
     ("data model and plug-ins", ["TSDataModel", "TSExportSheet"]),
     ("Git history views", ["TSHistoryViews"]),
+    ("commit summaries", ["TSCommitSummaries"]),
     ("documents and their windows", ["TSCLIServer", "TSDocument", "TSStaging", "TSChangesets"]),
     ("scopes", ["TSTextScopeContainers", "TSTextScopePanes", "TSTextScopeLayouts", "TSTextScopeData",
                 "TSPixelInspector", "TSImageScope", "TSFolderScope", "TSTextScopePrinting"]),
