@@ -275,10 +275,15 @@ QString CommitSummaryViewModel::dailyLimitMessage() const
     const std::optional<LanguageModelQuotaUsage> quota = m_model ? m_model->quotaUsage() : std::nullopt;
     if (!quota || !quota->resetDate)
         return message;
-    // The formatter words the date as a sentence begins; here it follows "Resets".
-    QString when = PLRelativeDateTimeFormatter::localizedStringForDate(*quota->resetDate,
-                                                                       QDateTime::currentDateTime());
+    return message + QStringLiteral(" Resets ") + relativeResetDate(*quota->resetDate, QDateTime::currentDateTime())
+           + u'.';
+}
+
+QString CommitSummaryViewModel::relativeResetDate(const QDateTime &resetDate, const QDateTime &now)
+{
+    // The formatter words the date as a sentence begins.
+    QString when = PLRelativeDateTimeFormatter::localizedStringForDate(resetDate, now);
     if (!when.isEmpty())
         when[0] = when.at(0).toLower();
-    return message + QStringLiteral(" Resets ") + when + u'.';
+    return when;
 }

@@ -2,6 +2,7 @@
 
 #include "CommitSummarizationService.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -92,6 +93,8 @@ public:
     std::optional<QString> truncationNote() const;
     QString summarizingTitle(bool followedByReference) const;
     bool isApproachingQuotaLimit() const;
+    // The reset date relative to now, worded for the middle of a sentence.
+    static QString relativeResetDate(const QDateTime &resetDate, const QDateTime &now);
 
 signals:
     void stateChanged();
