@@ -1,6 +1,7 @@
 #include "CommitSummaryViewModel.h"
 #include "FakeLanguageModel.h"
 #include "TGICommitInformation.h"
+#include "TSLCommitSummarySectionController.h"
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
@@ -271,4 +272,22 @@ TEST(CommitSummaryViewModel, QuestionsRunSideBySideAndLandInTheirOwnExchange)
               "Because first?");
     EXPECT_EQ(std::get<CommitSummaryViewModel::Answered>(viewModel.exchanges().at(1).answerState).answer.overview,
               "Because second?");
+}
+
+TEST(TSLCommitSummarySectionController, AnswersWithoutModelAndForwardsToItsViewModel)
+{
+    EXPECT_EQ(TSLCommitSummarySectionController::availabilityDidChangeNotification(),
+              "TSLCommitSummaryAvailabilityDidChangeNotification");
+    TSLCommitSummarySectionController controller;
+    EXPECT_FALSE(controller.isModelAvailable());
+    EXPECT_FALSE(controller.hasSummarizableCommits());
+    controller.updateWithCommits(viewModelTestCommits(1), QStringLiteral("main"));
+    EXPECT_TRUE(controller.hasSummarizableCommits()) << "one commit is enough, whatever the model";
+    EXPECT_EQ(controller.viewModel().rightSideRefName(), QStringLiteral("main"));
+    controller.presentSummary();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.viewModel().state().kind == ViewState::error; }, 5000));
+    EXPECT_EQ(controller.viewModel().state().message, "The language model is not available.");
+    EXPECT_FALSE(controller.viewModel().progress());
+    controller.updateWithCommits({}, std::nullopt);
+    EXPECT_FALSE(controller.hasSummarizableCommits());
 }
