@@ -1,6 +1,8 @@
 #include "CommitSummaryViewModel.h"
+#include "MarkdownField.h"
 #include "QuotaHint.h"
 #include "SummarizationProgressView.h"
+#include "TSLMarkdownStyle.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -50,4 +52,30 @@ TEST(QuotaHint, ResetLineOnlyWithAResetDate)
     QuotaHint withReset(QString::fromUtf8(QuotaHint::nearingLimitText),
                         LanguageModelQuotaUsage{false, true, now.addDays(2)}, true);
     EXPECT_EQ(withReset.findChildren<QLabel *>().size(), 2);
+}
+
+TEST(MarkdownField, NormalisesLineBreaksAndKeepsItsStyleToItself)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"one\n\n\ntwo", "one\n\ntwo"},
+        {"one\ntwo", "one\n\ntwo"},
+        {"\nfirst", "first"},
+        {"a\r\nb\rc", "a\n\nb\n\nc"},
+        {"a\n  \nb", "a\n\n  \n\nb"},
+        {"", ""},
+    };
+    for (const auto &[source, normalized] : cases)
+        EXPECT_EQ(MarkdownField::normalizedMarkdown(QString::fromUtf8(source)), QString::fromUtf8(normalized)) << source;
+    EXPECT_EQ(MarkdownField::normalizedMarkdown(QString::fromUtf8("a\u2028b")), "a\n\nb");
+
+    const QFont sharedFont = TSLMarkdownStyle::sharedDefaultForControlSize(0)->baseFont();
+    QFont bold;
+    bold.setBold(true);
+    bold.setPointSize(31);
+    MarkdownField field(QStringLiteral("**Head**\nline"), bold, Qt::red);
+    EXPECT_EQ(field.markdownStyle()->baseFont().pointSize(), 31);
+    EXPECT_DOUBLE_EQ(field.markdownStyle()->lineHeightMultiple(), 1.2);
+    EXPECT_EQ(TSLMarkdownStyle::sharedDefaultForControlSize(0)->baseFont(), sharedFont);
+    EXPECT_EQ(field.stringValue(), "**Head**\n\nline");
+    EXPECT_TRUE(field.isReadOnly());
 }

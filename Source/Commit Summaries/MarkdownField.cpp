@@ -1,0 +1,29 @@
+#include "MarkdownField.h"
+
+#include "TSLMarkdownStyle.h"
+
+#include <QRegularExpression>
+
+MarkdownField::MarkdownField(const QString &markdown, const QFont &font, const QColor &textColor, QWidget *parent)
+    : TSLStyledMarkdownField(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    document()->setDocumentMargin(0);
+    // The style comes first: without one the field would set the shared one.
+    auto style = std::make_shared<TSLMarkdownStyle>(*TSLMarkdownStyle::sharedDefaultForControlSize(0));
+    style->setBaseFont(font);
+    style->setBaseTextColor(textColor);
+    style->setLineHeightMultiple(lineHeightMultiple);
+    setMarkdownStyle(std::move(style));
+    setFont(font);
+    setTextColor(textColor);
+    setStringValue(normalizedMarkdown(markdown));
+}
+
+QString MarkdownField::normalizedMarkdown(const QString &markdown)
+{
+    // Line feed, carriage return, and the other characters that break a line.
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\r\\x{000B}\\x{000C}\\x{0085}\\x{2028}\\x{2029}]"));
+    return markdown.split(lineBreaks, Qt::SkipEmptyParts).join(QStringLiteral("\n\n"));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "TSLStyledMarkdownField.h"
+
+#include <QColor>
+#include <QFont>
+
+// Read-only, selectable Markdown of a summary or an answer, sized to its
+// text: every non-empty source line is a paragraph of its own, at a line
+// height of 1.2. Each field styles with its own copy of the shared regular
+// style, so its font and colour reach no other field.
+class MarkdownField : public TSLStyledMarkdownField
+{
+    Q_OBJECT
+
+public:
+    static constexpr double lineHeightMultiple = 1.2;
+
+    MarkdownField(const QString &markdown, const QFont &font, const QColor &textColor, QWidget *parent = nullptr);
+
+    // The source split at every line break, empty pieces dropped (a piece of
+    // spaces stays), joined by blank lines.
+    static QString normalizedMarkdown(const QString &markdown);
+};
