@@ -10,6 +10,8 @@ MarkdownField::MarkdownField(const QString &markdown, const QFont &font, const Q
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
     document()->setDocumentMargin(0);
+    // Selectable by mouse only: no caret blinks in a text nobody edits.
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The style comes first: without one the field would set the shared one.
     auto style = std::make_shared<TSLMarkdownStyle>(*TSLMarkdownStyle::sharedDefaultForControlSize(0));
     style->setBaseFont(font);

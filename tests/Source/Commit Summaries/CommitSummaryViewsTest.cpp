@@ -4,8 +4,12 @@
 #include "SummarizationProgressView.h"
 #include "TSLMarkdownStyle.h"
 
+#include "TSScreenshotPath.h"
+
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -78,4 +82,29 @@ TEST(MarkdownField, NormalisesLineBreaksAndKeepsItsStyleToItself)
     EXPECT_EQ(TSLMarkdownStyle::sharedDefaultForControlSize(0)->baseFont(), sharedFont);
     EXPECT_EQ(field.stringValue(), "**Head**\n\nline");
     EXPECT_TRUE(field.isReadOnly());
+}
+
+TEST(CommitSummaryViews, DrawTogether)
+{
+    QWidget panel;
+    panel.setFixedWidth(380);
+    auto *layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(16, 16, 16, 16);
+    QFont headlineFont;
+    headlineFont.setPointSize(13);
+    headlineFont.setWeight(QFont::DemiBold);
+    layout->addWidget(new MarkdownField(QStringLiteral("The folder scan skips ignored items early.\n\n\n"
+                                                       "- Fewer stat calls per item\n- Patterns match relative paths"),
+                                        headlineFont, panel.palette().color(QPalette::WindowText)));
+    auto *progress = new SummarizationProgressView({1, 4, false});
+    layout->addWidget(progress, 0, Qt::AlignHCenter);
+    layout->addWidget(new QuotaHint(QString::fromUtf8(QuotaHint::nearingLimitText),
+                                    LanguageModelQuotaUsage{false, true, QDateTime::currentDateTime().addSecs(5 * 3600)},
+                                    true));
+    layout->addWidget(new QuotaHint(QString::fromUtf8(CommitSummaryMessages::dailyLimitReached), std::nullopt, false));
+    panel.show();
+    QTest::qWait(80);
+    const QImage image = panel.grab().toImage();
+    EXPECT_EQ(image.width(), 380);
+    image.save(screenshotPath(QStringLiteral("commit-summary-views.png")));
 }
