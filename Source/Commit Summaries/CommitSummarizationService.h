@@ -100,7 +100,8 @@ public:
 
     const QString &systemInstructions() const { return m_systemInstructions; }
 
-    // The completion runs once, later, unless the task is cancelled first.
+    // The completion runs once, later, unless the task is cancelled or its
+    // last handle let go first.
     std::shared_ptr<CommitSummarizationTask> summarizeCommits(const QList<std::shared_ptr<TSLGitCommit>> &commits,
                                                               ProgressHandler progress, SummaryCompletion completion) const;
     std::shared_ptr<CommitSummarizationTask> answerQuestion(const QString &question,
