@@ -180,6 +180,7 @@ public:
     Q_INVOKABLE void showSoftwareUpdate(QObject *sender);
     // An explicit update check; whatever it finds, the software-update page shows it.
     Q_INVOKABLE void checkForUpdatesAction(QObject *sender);
+    Q_INVOKABLE void showAboutWindow(QObject *sender);
     // By the item's action alone: the clipboard (read afresh) for pasting
     // a new comparison, the Git switch for the open-commit menu item, yes otherwise.
     Q_INVOKABLE bool validateMenuItem(QAction *item) const;
