@@ -153,6 +153,8 @@ public:
     // Serves the scheme's links, the shared-comparison links and the bus
     // requests, and clears the notifications the user has seen on each activation.
     void installRequestsFromOutside();
+    // Runs one of the launcher's actions (TSApplicationLauncherActions); false for an unknown name.
+    bool runLauncherAction(const QString &name);
     // Brings the front document's window forward, or opens the start-up window.
     void activateFrontWindow();
 
