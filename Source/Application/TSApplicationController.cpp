@@ -25,6 +25,7 @@
 #include "TSLRecentDocumentsManager.h"
 #include "TSLWelcomeWindowController.h"
 #include "TSLAnalytics.h"
+#include "TSLLanternLauncherController.h"
 #include "TSLSoftwareUpdateManager.h"
 #include "TSLSystemLogger.h"
 #include "TSLMergeModel.h"
@@ -166,6 +167,7 @@ void TSApplicationController::applicationDidFinishLaunching()
         if (!launchedForBusActivation())
             openWindowIfNeeded();
     }
+    TSLLanternLauncherController::sharedController().checkStartupLaunchOption();
     TSDistributedNotificationCenter::defaultCenter().postNotificationName(TSTessellariumDidFinishLaunchingNotification, QString());
 }
 
@@ -205,6 +207,7 @@ bool TSApplicationController::saveDocumentBeforeQuitting(TSDocument *document)
 void TSApplicationController::applicationWillTerminate()
 {
     TSLAnalytics::sharedAnalytics().trackAppQuit();
+    TSLLanternLauncherController::sharedController().checkShutdownLaunchOption();
     // A second instance started from now on runs on its own instead of
     // handing its files to an application that is going.
     if (m_cliProxy)
