@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCharFormat>
@@ -67,6 +68,9 @@ void TSLLicenseAgreementWindowController::runAsSheetForWindow(QWidget *parentWin
     scrollToBeginning();
     setParent(parentWindow, Qt::Sheet);
     setWindowModality(Qt::WindowModal);
+    // Hung from the parent's top edge, centred, as a sheet sits.
+    const QRect parentFrame = parentWindow->geometry();
+    move(parentFrame.x() + (parentFrame.width() - width()) / 2, parentFrame.y());
     show();
     raise();
 }
