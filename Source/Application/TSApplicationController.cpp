@@ -207,7 +207,6 @@ bool TSApplicationController::saveDocumentBeforeQuitting(TSDocument *document)
 void TSApplicationController::applicationWillTerminate()
 {
     TSLAnalytics::sharedAnalytics().trackAppQuit();
-    TSLLanternLauncherController::sharedController().checkShutdownLaunchOption();
     // A second instance started from now on runs on its own instead of
     // handing its files to an application that is going.
     if (m_cliProxy)
@@ -215,6 +214,7 @@ void TSApplicationController::applicationWillTerminate()
     TSDynamicFileManager::sharedManager().finalizeAllDynamicFileResources();
     if (TSIntegrationWindowController *integration = TSIntegrationWindowController::sharedWindowControllerIfMade())
         integration->finishWorkBeforeQuit();
+    TSLLanternLauncherController::sharedController().checkShutdownLaunchOption();
 }
 
 void TSApplicationController::terminateForSignal(int signalNumber)
