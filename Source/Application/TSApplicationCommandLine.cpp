@@ -5,9 +5,11 @@
 #include "TSTextFileReadAhead.h"
 
 #include <QCborArray>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -123,4 +125,28 @@ void TSApplicationCommandLine::handOverOtherURLsToRunningInstance(QList<QUrl> &u
     if (bus.call(open).type() == QDBusMessage::ErrorMessage)
         return;
     urls.removeIf([](const QUrl &url) { return !url.isLocalFile(); });
+}
+
+QString TSApplicationCommandLine::launcherActionFromArguments(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument.startsWith(LauncherActionOption))
+            return argument.mid(LauncherActionOption.size());
+    }
+    return {};
+}
+
+bool TSApplicationCommandLine::handOverLauncherActionToRunningInstance(const QString &action, const QString &busName,
+                                                                       const QString &objectPath)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(busName).value())
+        return false;
+    QDBusMessage activate = QDBusMessage::createMethodCall(busName, objectPath, QStringLiteral("org.freedesktop.Application"),
+                                                           QStringLiteral("ActivateAction"));
+    QDBusArgument noParameter;
+    noParameter.beginArray(QMetaType::fromType<QDBusVariant>());
+    noParameter.endArray();
+    activate << action << QVariant::fromValue(noParameter) << QVariantMap();
+    return bus.call(activate).type() != QDBusMessage::ErrorMessage;
 }

@@ -51,4 +51,13 @@ HandOver handOverToRunningInstance(const QList<QUrl> &urls, const QString &socke
 // (this one is then the first instance) or the request fails.
 void handOverOtherURLsToRunningInstance(QList<QUrl> &urls, const QString &busName, const QString &objectPath);
 
+// "--launcher-action=NAME": one of the desktop entry's actions for launchers
+// that start the program rather than call the running one over the bus.
+inline const QString LauncherActionOption = QStringLiteral("--launcher-action=");
+// The action the arguments name; empty without one.
+QString launcherActionFromArguments(const QStringList &arguments);
+// Runs the action in the instance that owns the bus name (ActivateAction);
+// false when no other process owns it or the request fails.
+bool handOverLauncherActionToRunningInstance(const QString &action, const QString &busName, const QString &objectPath);
+
 } // namespace TSApplicationCommandLine

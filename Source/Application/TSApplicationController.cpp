@@ -25,6 +25,7 @@
 #include "TSLRecentDocumentsManager.h"
 #include "TSLWelcomeWindowController.h"
 #include "TSLAnalytics.h"
+#include "TSLLanternLauncherController.h"
 #include "TSLSoftwareUpdateManager.h"
 #include "TSLSystemLogger.h"
 #include "TSLMergeModel.h"
@@ -166,6 +167,7 @@ void TSApplicationController::applicationDidFinishLaunching()
         if (!launchedForBusActivation())
             openWindowIfNeeded();
     }
+    TSLLanternLauncherController::sharedController().checkStartupLaunchOption();
     TSDistributedNotificationCenter::defaultCenter().postNotificationName(TSTessellariumDidFinishLaunchingNotification, QString());
 }
 
@@ -212,6 +214,7 @@ void TSApplicationController::applicationWillTerminate()
     TSDynamicFileManager::sharedManager().finalizeAllDynamicFileResources();
     if (TSIntegrationWindowController *integration = TSIntegrationWindowController::sharedWindowControllerIfMade())
         integration->finishWorkBeforeQuit();
+    TSLLanternLauncherController::sharedController().checkShutdownLaunchOption();
 }
 
 void TSApplicationController::terminateForSignal(int signalNumber)

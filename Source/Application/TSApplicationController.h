@@ -153,6 +153,8 @@ public:
     // Serves the scheme's links, the shared-comparison links and the bus
     // requests, and clears the notifications the user has seen on each activation.
     void installRequestsFromOutside();
+    // Runs one of the launcher's actions (TSApplicationLauncherActions); false for an unknown name.
+    bool runLauncherAction(const QString &name);
     // Brings the front document's window forward, or opens the start-up window.
     void activateFrontWindow();
 
@@ -180,6 +182,7 @@ public:
     Q_INVOKABLE void showSoftwareUpdate(QObject *sender);
     // An explicit update check; whatever it finds, the software-update page shows it.
     Q_INVOKABLE void checkForUpdatesAction(QObject *sender);
+    Q_INVOKABLE void showAboutWindow(QObject *sender);
     // By the item's action alone: the clipboard (read afresh) for pasting
     // a new comparison, the Git switch for the open-commit menu item, yes otherwise.
     Q_INVOKABLE bool validateMenuItem(QAction *item) const;

@@ -5,6 +5,7 @@
 
 #include "TSDocument.h"
 #include "TSDocumentController.h"
+#include "TSLAboutWindowController.h"
 #include "TSLAddFilePanel.h"
 #include "TSLCurrentEventModifiers.h"
 #include "TSLGitRepositoryCache.h"
@@ -177,6 +178,11 @@ void TSApplicationController::openReleaseNotes(QObject *)
 void TSApplicationController::openWebsite(QObject *)
 {
     openWebPage(TSLWebLinks::urlWithTrackingParameters(TSLWebLinks::urlForLink(TSLWebLinks::TSLWebsiteURL)));
+}
+
+void TSApplicationController::showAboutWindow(QObject *)
+{
+    TSLAboutWindowController::sharedAboutWindowController()->showWindow();
 }
 
 void TSApplicationController::reload(QObject *)

@@ -5,6 +5,8 @@
 
 #include "TSApplicationController.h"
 
+#include "TSApplicationLauncherActions.h"
+
 #include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSLApplicationBusObject.h"
@@ -40,9 +42,34 @@ void TSApplicationController::installRequestsFromOutside()
     setURLHandler([](const QUrl &url) { return TSLTessellariumURLHandler::sharedHandler().handleURL(url); });
     setOtherURLsHandler([](QList<QUrl> &urls) { TSLCloudController::sharedCloudController().processOpenOtherURLs(urls); });
     m_busObject = std::make_unique<TSLApplicationBusObject>([this] { activateFrontWindow(); },
-                                                            [this](const QList<QUrl> &urls) { openURLs(urls); });
+                                                            [this](const QList<QUrl> &urls) { openURLs(urls); },
+                                                            [this](const QString &name) { return runLauncherAction(name); });
     if (!m_busObject->registerOnSessionBus())
         qWarning("The application's requests from the session bus cannot be served");
+}
+
+bool TSApplicationController::runLauncherAction(const QString &name)
+{
+    // A launcher cannot grey out an action: one that has nothing to act on beeps.
+    if (name == TSApplicationLauncherActions::NewDocumentFromClipboard) {
+        if (validateMenuItemAction("pasteAsFile"))
+            pasteAsFile(nullptr);
+        else
+            beep();
+        return true;
+    }
+    if (name == TSApplicationLauncherActions::PasteToFrontDocument) {
+        if (TSDocument *front = TSDocumentController::sharedDocumentController().mostRecentlyUsedStillExistingDocument())
+            front->paste(nullptr);
+        else
+            beep();
+        return true;
+    }
+    if (name == TSApplicationLauncherActions::OpenFile) {
+        addNewFile(nullptr);
+        return true;
+    }
+    return false;
 }
 
 void TSApplicationController::activateFrontWindow()

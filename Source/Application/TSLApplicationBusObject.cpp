@@ -1,6 +1,7 @@
 #include "TSLApplicationBusObject.h"
 
 #include "ComparisonIntentError.h"
+#include "TSApplicationLauncherActions.h"
 #include "TSLAppIntentActions.h"
 #include "TSLServicesInterfaceXML.h"
 #include "TSLUserNotificationCenter.h"
@@ -20,6 +21,11 @@ static const char ApplicationBusInterfacesXML[] = R"XML(  <interface name="org.f
     </method>
     <method name="Open">
       <arg name="uris" type="as" direction="in"/>
+      <arg name="platform_data" type="a{sv}" direction="in"/>
+    </method>
+    <method name="ActivateAction">
+      <arg name="action_name" type="s" direction="in"/>
+      <arg name="parameter" type="av" direction="in"/>
       <arg name="platform_data" type="a{sv}" direction="in"/>
     </method>
   </interface>
@@ -50,8 +56,8 @@ static const char ApplicationBusInterfacesXML[] = R"XML(  <interface name="org.f
   </interface>
 )XML";
 
-TSLApplicationBusObject::TSLApplicationBusObject(ActivateHandler activate, OpenHandler open)
-    : m_activate(std::move(activate)), m_open(std::move(open))
+TSLApplicationBusObject::TSLApplicationBusObject(ActivateHandler activate, OpenHandler open, ActionHandler action)
+    : m_activate(std::move(activate)), m_open(std::move(open)), m_action(std::move(action))
 {
 }
 
@@ -115,6 +121,17 @@ bool TSLApplicationBusObject::handleApplication(const QDBusMessage &message, con
             urls.append(QUrl(uri));
         connection.send(message.createReply());
         QTimer::singleShot(0, [open = m_open, urls] { open(urls); });
+        return true;
+    }
+    if (member == QLatin1String("ActivateAction") && message.signature() == QLatin1String("sava{sv}")) {
+        const QString name = message.arguments().at(0).toString();
+        if (!TSApplicationLauncherActions::isLauncherAction(name)) {
+            connection.send(message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No action \"%1\".").arg(name)));
+            return true;
+        }
+        // Replied to first: the open panel waits for the user.
+        connection.send(message.createReply());
+        QTimer::singleShot(0, [action = m_action, name] { action(name); });
         return true;
     }
     return false;

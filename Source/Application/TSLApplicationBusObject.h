@@ -10,7 +10,8 @@
 
 // What the application serves on its bus name at /app/tessellarium/v4: the
 // desktop's org.freedesktop.Application (Activate raises the front window,
-// Open hands URLs to the application as if it had been started with them),
+// Open hands URLs to the application as if it had been started with them,
+// ActivateAction runs one of the launcher's actions of the desktop entry),
 // the comparison services (app.tessellarium.v4.service) and the comparison
 // actions (app.tessellarium.v4.Actions), whose failures are bus errors with
 // the actions' texts. Only callers of this user are served. Owned by the
@@ -26,8 +27,10 @@ public:
 
     using ActivateHandler = std::function<void()>;
     using OpenHandler = std::function<void(const QList<QUrl> &urls)>;
+    // Runs the named action; false when there is no such action.
+    using ActionHandler = std::function<bool(const QString &name)>;
 
-    TSLApplicationBusObject(ActivateHandler activate, OpenHandler open);
+    TSLApplicationBusObject(ActivateHandler activate, OpenHandler open, ActionHandler action);
     ~TSLApplicationBusObject() override;
 
     // Exports the object on the session bus; false when it cannot.
@@ -44,6 +47,7 @@ private:
 
     ActivateHandler m_activate;
     OpenHandler m_open;
+    ActionHandler m_action;
     TSLApplicationServices m_services;
     bool m_registered = false;
 };

@@ -78,6 +78,7 @@ constexpr const char *TextFiltersTitle = "Text Filters\u2026";
 constexpr const char *WelcomeWindowTitle = "Welcome to Tessellarium";
 constexpr const char *RepositoriesTitle = "Repositories";
 constexpr const char *CheckForUpdatesTitle = "Check for Updates\u2026";
+constexpr const char *AboutTitle = "About Tessellarium";
 constexpr const char *MinimizeTitle = "Minimize";
 constexpr const char *NextChangeTitle = "Next Change";
 constexpr const char *UndoTitle = "Undo";
@@ -453,6 +454,7 @@ void TSMainMenu::buildHelpItems()
     // The software-update page tells what the check found, also when the updater is off.
     m_helpMenu->addSeparator();
     addActionItem(m_helpMenu.get(), CheckForUpdatesTitle, "checkForUpdatesAction");
+    addActionItem(m_helpMenu.get(), AboutTitle, "showAboutWindow");
 }
 
 void TSMainMenu::enableUpdateInfoMenuItem(std::function<void()> showUpdateInformation)

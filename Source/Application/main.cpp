@@ -44,6 +44,11 @@ int main(int argc, char **argv)
                                                                  TSLApplicationBusObject::ObjectPath);
     if (urlCount > 0 && urls.isEmpty())
         return 0;
+    const QString launcherAction = TSApplicationCommandLine::launcherActionFromArguments(QCoreApplication::arguments());
+    if (!launcherAction.isEmpty()
+        && TSApplicationCommandLine::handOverLauncherActionToRunningInstance(
+            launcherAction, TSCLIProxyProtocol::ApplicationBundleIdentifier, TSLApplicationBusObject::ObjectPath))
+        return 0;
     const TSApplicationCommandLine::HandOver handOver =
         TSApplicationCommandLine::handOverToRunningInstance(urls, TSCLIConnectionPath::socketPath());
     if (handOver.outcome == TSApplicationCommandLine::HandOver::Shown)
@@ -69,6 +74,8 @@ int main(int argc, char **argv)
     if (!urls.isEmpty())
         delegate.openURLs(urls);
     delegate.applicationDidFinishLaunching();
+    if (!launcherAction.isEmpty())
+        QTimer::singleShot(0, &delegate, [&delegate, launcherAction] { delegate.runLauncherAction(launcherAction); });
     const int status = application.exec();
 
     application.setDelegate(nullptr);

@@ -11,6 +11,8 @@ struct TSLMainBundle
     QString appVersion;
     // The build number ("312").
     QString buildNumber;
+    // The commit the program was built from; empty when the build did not know it.
+    QString revisionHash;
 
     // This build's values.
     static TSLMainBundle current();

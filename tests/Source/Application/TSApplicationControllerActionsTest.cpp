@@ -215,7 +215,8 @@ TEST_F(TSApplicationControllerActionsTest, TheMenusOpenTheTextFiltersTheWelcomeP
 
     // The page commands reach the delegate, which answers them whatever the window in front.
     const std::pair<QMenu *, const char *> pageItems[] = {{menu.windowMenu(), "Repositories"},
-                                                          {menu.helpMenu(), "Check for Updates\u2026"}};
+                                                          {menu.helpMenu(), "Check for Updates\u2026"},
+                                                          {menu.helpMenu(), "About Tessellarium"}};
     for (const auto &[itemMenu, title] : pageItems) {
         SCOPED_TRACE(title);
         QAction *item = itemTitled(itemMenu, QString::fromUtf8(title));

@@ -7,16 +7,20 @@
 #include "TSLWebLinks.h"
 #include "TSTestNotificationServer.h"
 
+#include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +195,50 @@ TEST_F(RunningRequestsScreenTest, TwoTextsWithinAMinuteFillOneDocument)
     }
     ASSERT_TRUE(spinUntil([&] { return documents().documents().first()->resources().size() == 2; }));
     EXPECT_EQ(documents().documents().size(), 1);
+}
+
+// The launcher's actions of the desktop entry, as a desktop runs them on the running application.
+TEST_F(RunningRequestsScreenTest, TheLauncherActionsReachTheRunningApplication)
+{
+    const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/app.tessellarium.v4.desktop";
+    QFile entryFile(entry);
+    ASSERT_TRUE(entryFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entryFile.readAll().contains("Actions=new-from-clipboard;paste-to-front-document;open-file;"));
+    const QString activateAction = QStringLiteral("org.freedesktop.Application.ActivateAction");
+
+    // Nothing to act on: the clipboard holds nothing readable, no comparison is open.
+    QGuiApplication::clipboard()->clear();
+    for (const char *action : {"new-from-clipboard", "paste-to-front-document"}) {
+        SCOPED_TRACE(action);
+        delegate.events.clear();
+        EXPECT_EQ(gdbusCall(activateAction, {action, "[]", "{}"}).exitCode, 0);
+        EXPECT_TRUE(spinUntil([&] { return delegate.events.contains("beep"); }));
+        EXPECT_TRUE(documents().documents().isEmpty());
+    }
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("clipboard text\n"));
+    ASSERT_EQ(gdbusCall(activateAction, {"new-from-clipboard", "[]", "{}"}).exitCode, 0);
+    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1; }));
+    const qsizetype resourcesBefore = documents().documents().first()->resources().size();
+    // A launcher that runs the entry's Exec: the second instance hands the action over and ends.
+    const ProcessResult launched = runServing(TESSELLARIUM_PATH, {"--launcher-action=paste-to-front-document"});
+    ASSERT_EQ(launched.exitCode, 0) << launched.error.toStdString();
+    EXPECT_TRUE(spinUntil([&] { return documents().documents().first()->resources().size() == resourcesBefore + 1; }));
+    EXPECT_EQ(documents().documents().size(), 1);
+
+    // Open File… shows the open panel; the user cancels it.
+    bool panelShown = false;
+    const QMetaObject::Connection cancel = QObject::connect(&delegate, &TSApplicationController::panelShown, [&](QFileDialog *panel) {
+        panelShown = true;
+        QTimer::singleShot(0, panel, &QDialog::reject);
+    });
+    ASSERT_EQ(gdbusCall(activateAction, {"open-file", "[]", "{}"}).exitCode, 0);
+    EXPECT_TRUE(spinUntil([&] { return panelShown; }));
+    QObject::disconnect(cancel);
+
+    const ProcessResult unknown = gdbusCall(activateAction, {"format-disk", "[]", "{}"});
+    EXPECT_NE(unknown.exitCode, 0);
+    EXPECT_TRUE(unknown.error.contains("No action \"format-disk\"")) << unknown.error.toStdString();
 }
 
 TEST_F(RunningRequestsScreenTest, ActionsAnswerTheirErrors)

@@ -21,8 +21,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -190,6 +195,103 @@ TEST(TSLLanternLauncherControllerTest, LabelsOfTheOptions)
     EXPECT_EQ(TSLLanternLauncherController::stringForLaunchOption(3), QStringLiteral("Run While Tessellarium is Running"));
     EXPECT_FALSE(TSLLanternLauncherController::stringForLaunchOption(4));
     EXPECT_FALSE(TSLLanternLauncherController::stringForLaunchOption(-1));
+}
+
+// The helper as the launcher sees it on the session bus: a connection of
+// this process owns its name and counts the quit requests; one that obeys
+// leaves the bus.
+class LanternStub : public QDBusVirtualObject
+{
+public:
+    explicit LanternStub(bool obeys)
+        : obeys(obeys), connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("lantern-stub")))
+    {
+        connection.registerService(TSLLanternLauncherController::LanternBundleIdentifier);
+        connection.registerVirtualObject(TSLLanternLauncherController::LanternObjectPath, this);
+    }
+    ~LanternStub() override
+    {
+        connection.unregisterObject(TSLLanternLauncherController::LanternObjectPath);
+        connection.unregisterService(TSLLanternLauncherController::LanternBundleIdentifier);
+        QDBusConnection::disconnectFromBus(QStringLiteral("lantern-stub"));
+    }
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override
+    {
+        if (message.member() != TSLLanternLauncherController::LanternTerminateMethod)
+            return false;
+        ++terminateRequests;
+        connection.send(message.createReply());
+        if (obeys)
+            connection.unregisterService(TSLLanternLauncherController::LanternBundleIdentifier);
+        return true;
+    }
+    bool running() const
+    {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            TSLLanternLauncherController::LanternBundleIdentifier);
+    }
+
+    const bool obeys;
+    QDBusConnection connection;
+    int terminateRequests = 0;
+};
+
+TEST_F(LanternViewTest, OptionChangesTellTheHelperToQuitAndWriteTheAutostartEntry)
+{
+    const QString entry = TSLLanternLauncherController::autostartEntryPath();
+    EXPECT_TRUE(entry.endsWith(QStringLiteral("/autostart/app.tessellarium.v4.TessellariumLantern.desktop")));
+    // No helper program here: nothing is started, whatever the option.
+    controller.setLanternProgramPath(QDir(folder.path()).filePath(QStringLiteral("no helper $HOME")));
+    struct Row
+    {
+        qint64 from, to;
+        int terminateRequests;
+        bool stillRunning, autostart;
+    };
+    const Row rows[] = {
+        {1, 1, 0, true, false}, // the stored value again: nothing at all
+        {2, 0, 0, true, false}, // a helper of the login session is left alone
+        {1, 0, 1, false, false},
+        {3, 0, 1, false, false},
+        {0, 2, 1, false, true}, // waited for before the entry is written
+        {2, 1, 0, true, false},
+        {2, 3, 0, true, false},
+        {0, 4, 0, true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 to %2").arg(row.from).arg(row.to).toStdString());
+        store.setObject(row.from, TSLLanternLauncherController::LaunchOptionKey);
+        controller.openAtLogin(row.from == TSLLanternLauncherController::TSLAppLauncherLaunchOptionAtLogin);
+        LanternStub helper(true);
+        ASSERT_TRUE(helper.running());
+        QSignalSpy changes(&controller, &TSLLanternLauncherController::selectedLaunchOptionDidChange);
+        controller.setSelectedLaunchOption(row.to);
+        QTest::qWait(100);
+        EXPECT_EQ(helper.terminateRequests, row.terminateRequests);
+        EXPECT_EQ(helper.running(), row.stillRunning);
+        EXPECT_EQ(QFile::exists(entry), row.autostart);
+        EXPECT_EQ(changes.count(), row.from == row.to ? 0 : 1);
+    }
+    QFile written(entry);
+    controller.openAtLogin(true);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains(
+        QStringLiteral("Exec=\"%1/no helper \\\\$HOME\"\n").arg(folder.path()).toUtf8()));
+    controller.openAtLogin(false);
+    EXPECT_FALSE(QFile::exists(entry));
+}
+
+TEST_F(LanternViewTest, QuittingTellsTheHelperToQuitOnlyWhenItRunsWithTheApplication)
+{
+    for (const qint64 option : {0, 1, 2, 3}) {
+        SCOPED_TRACE(option);
+        store.setObject(option, TSLLanternLauncherController::LaunchOptionKey);
+        LanternStub helper(true);
+        controller.checkShutdownLaunchOption();
+        QTest::qWait(100);
+        EXPECT_EQ(helper.terminateRequests, option == 3 ? 1 : 0);
+    }
 }
 
 TEST_F(SettingsPanesTest, TheSoftwareUpdateRowReadsTheUpdater)
