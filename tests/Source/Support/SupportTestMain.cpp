@@ -1,9 +1,9 @@
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// The clipboard needs a GUI application; without a display it is offscreen.
+// The clipboard and the report panel need an application object; without a display it is offscreen.
 // The private folders live in temporary folders, never in the user's own.
 int main(int argc, char **argv)
 {
@@ -14,7 +14,7 @@ int main(int argc, char **argv)
     QFile::setPermissions(runtimeHome.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtimeHome.path().toUtf8());
     qputenv("XDG_STATE_HOME", stateHome.path().toUtf8());
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TessellariumTests"));
     QCoreApplication::setApplicationName(QStringLiteral("SupportTests"));
     ::testing::InitGoogleTest(&argc, argv);
