@@ -9,6 +9,7 @@
 #include "TSLCurrentEventModifiers.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLHistoryFilePanel.h"
+#include "TSLMailHelper.h"
 #include "TSLTextFiltersWindowController.h"
 #include "TSLOpenCommitWindowController.h"
 #include "TSLWebLinks.h"
@@ -177,6 +178,30 @@ void TSApplicationController::openReleaseNotes(QObject *)
 void TSApplicationController::openWebsite(QObject *)
 {
     openWebPage(TSLWebLinks::urlWithTrackingParameters(TSLWebLinks::urlForLink(TSLWebLinks::TSLWebsiteURL)));
+}
+
+void TSApplicationController::sendFeedback(QObject *)
+{
+    TSLMailHelper::openFeedbackMessage();
+}
+
+void TSApplicationController::contactSupport(QObject *sender)
+{
+    if (TSLCurrentEventModifiers().testFlag(Qt::AltModifier)) {
+        copySupportInfo(sender);
+        return;
+    }
+    TSLMailHelper::openSupportMessage();
+}
+
+void TSApplicationController::copySupportInfo(QObject *)
+{
+    TSLMailHelper::copySupportInfoToClipboard();
+}
+
+QString TSApplicationController::systemProfileString() const
+{
+    return TSLMailHelper::systemProfileString();
 }
 
 void TSApplicationController::reload(QObject *)
