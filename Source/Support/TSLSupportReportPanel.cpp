@@ -61,8 +61,11 @@ void supportPanelClear(QLayout *layout)
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QLayout *child = item->layout())
             supportPanelClear(child);
-        if (QWidget *widget = item->widget())
+        // Hidden at once: the deletion waits for the event loop.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
 }
@@ -192,8 +195,6 @@ QList<QPushButton *> TSLSupportReportPanel::optionButtons() const
 void TSLSupportReportPanel::rebuild()
 {
     supportPanelClear(m_layout);
-    for (QPushButton *button : findChildren<QPushButton *>())
-        button->hide();
     supportPanelFill(m_layout, *m_model, m_model);
 }
 
@@ -207,5 +208,6 @@ void TSLSupportReportPanel::reject()
 void TSLSupportReportPanel::closeEvent(QCloseEvent *event)
 {
     m_model->cancelSelection();
-    QDialog::closeEvent(event);
+    // QDialog's own handling would go through reject(), which keeps the panel open.
+    event->accept();
 }
