@@ -145,12 +145,3 @@ QString SupportComposer::clipboardText(const QString &address, const QString &su
 {
     return QStringLiteral("To: ") + address + QStringLiteral("\nSubject: ") + subject + SupportComposerBlankLine + body;
 }
-
-QByteArray SupportComposer::logText(const QList<SupportLogEntry> &entries)
-{
-    QStringList lines;
-    lines.reserve(entries.size());
-    for (const SupportLogEntry &entry : entries)
-        lines << QStringLiteral("[%1] [%2] %3").arg(entry.isoTime, entry.category, entry.message);
-    return lines.join(QLatin1Char('\n')).toUtf8();
-}

@@ -114,12 +114,4 @@ QString readyMessage(bool canSendEmail, bool hasLogFile);
 // What the copy paths put on the clipboard: recipient, subject, blank line, body.
 QString clipboardText(const QString &address, const QString &subject, const QString &body);
 
-// Log lines "[time] [category] message", oldest first, no final line feed.
-struct SupportLogEntry
-{
-    QString isoTime;
-    QString category;
-    QString message;
-};
-QByteArray logText(const QList<SupportLogEntry> &entries);
 } // namespace SupportComposer

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr QByteArrayView SupportLogApplicationName = "Tessellarium";
+constexpr QByteArrayView SupportLogGitServiceName = "TessellariumGitService";
 constexpr QFileDevice::Permissions SupportLogFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // One entry a line: time, process, category and message separated by tabs,
@@ -27,40 +29,56 @@ QByteArray supportLogEscaped(const QString &field)
     return escaped;
 }
 
-QString supportLogUnescaped(const QByteArray &field)
+void supportLogAppendUnescaped(QByteArray &out, QByteArrayView field)
 {
-    QByteArray plain;
-    plain.reserve(field.size());
     for (qsizetype index = 0; index < field.size(); ++index) {
-        const char character = field.at(index);
+        const char character = field[index];
         if (character != '\\' || index + 1 == field.size()) {
-            plain += character;
+            out += character;
             continue;
         }
-        const char next = field.at(++index);
-        plain += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+        const char next = field[++index];
+        out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
     }
-    return QString::fromUtf8(plain);
 }
 
-void supportLogCollect(const QString &path, const QDateTime &start, const QDateTime &end,
-                       QList<SupportComposer::SupportLogEntry> &entries)
+// Calls `visit(time, category, message)`, the last two still escaped, for
+// each entry of our programs in the window. The times are written in UTC as
+// "2024-05-01T09:30:12Z", all of one width, so that they compare as text and
+// no line needs a date parsed. The file is mapped, not read into memory.
+template<typename Visit>
+void supportLogScan(const QString &path, const QDateTime &start, const QDateTime &end, Visit visit)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
         return;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        const QList<QByteArray> fields = line.endsWith('\n') ? line.chopped(1).split('\t') : line.split('\t');
-        if (fields.size() != 4)
+    const uchar *mapped = file.map(0, file.size());
+    if (!mapped)
+        return;
+    const QByteArrayView text(reinterpret_cast<const char *>(mapped), file.size());
+    const QByteArray startKey = start.toUTC().toString(Qt::ISODate).toLatin1();
+    const QByteArray endKey = end.toUTC().toString(Qt::ISODate).toLatin1();
+    qsizetype position = 0;
+    while (position < text.size()) {
+        qsizetype lineEnd = text.indexOf('\n', position);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const QByteArrayView line = text.sliced(position, lineEnd - position);
+        position = lineEnd + 1;
+        if (line.size() <= startKey.size() || line[startKey.size()] != '\t')
             continue;
-        const QDateTime time = QDateTime::fromString(QString::fromLatin1(fields.at(0)), Qt::ISODate);
-        if (!time.isValid() || time < start || time > end)
+        const QByteArrayView time = line.first(startKey.size());
+        if (time.back() != 'Z' || time < QByteArrayView(startKey) || time > QByteArrayView(endKey))
             continue;
-        if (!TSLSupportLog::ProcessNames.contains(QString::fromUtf8(fields.at(1))))
+        const QByteArrayView rest = line.sliced(startKey.size() + 1);
+        const qsizetype processEnd = rest.indexOf('\t');
+        const qsizetype categoryEnd = processEnd < 0 ? -1 : rest.indexOf('\t', processEnd + 1);
+        if (categoryEnd < 0 || rest.indexOf('\t', categoryEnd + 1) >= 0)
             continue;
-        entries << SupportComposer::SupportLogEntry{time.toUTC().toString(Qt::ISODate), supportLogUnescaped(fields.at(2)),
-                                                    supportLogUnescaped(fields.at(3))};
+        const QByteArrayView process = rest.first(processEnd);
+        if (process != SupportLogApplicationName && process != SupportLogGitServiceName)
+            continue;
+        visit(time, rest.sliced(processEnd + 1, categoryEnd - processEnd - 1), rest.sliced(categoryEnd + 1));
     }
 }
 
@@ -106,17 +124,24 @@ void TSLSupportLog::append(const QString &processName, const QString &category, 
     file.write(line);
 }
 
-QList<SupportComposer::SupportLogEntry> TSLSupportLog::recentEntries(const QDateTime &now) const
-{
-    QList<SupportComposer::SupportLogEntry> entries;
-    const QDateTime start = now.addSecs(-WindowSeconds);
-    QMutexLocker locker(&m_mutex);
-    supportLogCollect(m_folderPath + QLatin1Char('/') + RotatedFileName, start, now, entries);
-    supportLogCollect(m_folderPath + QLatin1Char('/') + FileName, start, now, entries);
-    return entries;
-}
-
 QByteArray TSLSupportLog::recentLogText(const QDateTime &now) const
 {
-    return SupportComposer::logText(recentEntries(now));
+    // Written straight from the mapped file, without a string per entry.
+    QByteArray text;
+    const QDateTime start = now.addSecs(-WindowSeconds);
+    QMutexLocker locker(&m_mutex);
+    for (const QString &name : {RotatedFileName, FileName}) {
+        supportLogScan(m_folderPath + QLatin1Char('/') + name, start, now,
+                       [&text](QByteArrayView time, QByteArrayView category, QByteArrayView message) {
+                           if (!text.isEmpty())
+                               text += '\n';
+                           text += '[';
+                           text += time;
+                           text += "] [";
+                           supportLogAppendUnescaped(text, category);
+                           text += "] ";
+                           supportLogAppendUnescaped(text, message);
+                       });
+    }
+    return text;
 }

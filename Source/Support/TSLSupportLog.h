@@ -20,9 +20,6 @@ public:
     static inline const QString RotatedFileName = QStringLiteral("tessellarium.log.1");
     static constexpr qint64 RotationSize = qint64(4) << 20;
     static constexpr qint64 WindowSeconds = 86400;
-    // The programs whose entries a report carries.
-    static inline const QStringList ProcessNames{QStringLiteral("Tessellarium"),
-                                                 QStringLiteral("TessellariumGitService")};
 
     static TSLSupportLog &shared();
     // The folder above, with ~/.local/state for an unset XDG_STATE_HOME.
@@ -33,9 +30,10 @@ public:
     void append(const QString &processName, const QString &category, const QString &message,
                 const QDateTime &time = QDateTime::currentDateTimeUtc());
 
-    // The entries of our programs from `now` minus a day, oldest first.
-    QList<SupportComposer::SupportLogEntry> recentEntries(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
-    // Those entries as the attachment's text: empty when there are none.
+    // The entries of our programs (the application and its Git service) from
+    // `now` minus a day, oldest first, as the attachment's text: one
+    // "[time] [category] message" line each, no line feed after the last;
+    // empty when there are none.
     QByteArray recentLogText(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
 
 private:

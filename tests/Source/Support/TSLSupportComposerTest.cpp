@@ -148,14 +148,10 @@ TEST(SupportComposerTest, SheetActionsTable)
     EXPECT_EQ(SupportComposer::readyMessage(false, true), SupportTexts::ReadyMessageNoMail);
 }
 
-TEST(SupportComposerTest, ClipboardTextAndLogText)
+TEST(SupportComposerTest, ClipboardText)
 {
     EXPECT_EQ(SupportComposer::clipboardText(QStringLiteral("s@example.org"), QStringLiteral("Subj"), QStringLiteral("Body\n\n")),
               QStringLiteral("To: s@example.org\nSubject: Subj\n\nBody\n\n"));
-    EXPECT_EQ(SupportComposer::logText({{QStringLiteral("2024-05-01T09:30:12Z"), QStringLiteral("General"), QStringLiteral("one %1")},
-                                        {QStringLiteral("2024-05-01T09:31:00Z"), QStringLiteral("Git"), QStringLiteral("two")}}),
-              QByteArray("[2024-05-01T09:30:12Z] [General] one %1\n[2024-05-01T09:31:00Z] [Git] two"));
-    EXPECT_TRUE(SupportComposer::logText({}).isEmpty());
 }
 
 TEST(SupportComposerTest, DefaultPromptTexts)

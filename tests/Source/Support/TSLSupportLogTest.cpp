@@ -19,7 +19,7 @@ TEST(SupportLogTest, RecentTextIsOursOldestFirstInUTCWithoutAFinalLineFeed)
     TSLSupportLog log(folder.filePath(QStringLiteral("Logs")));
     const QString app = QStringLiteral("Tessellarium");
     log.append(app, QStringLiteral("General"), QStringLiteral("too old"), SupportLogTestNow.addSecs(-86401));
-    log.append(app, QStringLiteral("General"), QStringLiteral("first\twith a tab\nand a line"),
+    log.append(app, QStringLiteral("General"), QStringLiteral("first\twith a tab\nand a line %1"),
                SupportLogTestNow.addSecs(-86400).toTimeZone(QTimeZone(7200)));
     log.append(QStringLiteral("SomeoneElse"), QStringLiteral("General"), QStringLiteral("not ours"), SupportLogTestNow.addSecs(-10));
     log.append(QStringLiteral("TessellariumGitService"), QStringLiteral("Git"), QStringLiteral("second \\n"),
@@ -27,7 +27,7 @@ TEST(SupportLogTest, RecentTextIsOursOldestFirstInUTCWithoutAFinalLineFeed)
     log.append(app, QStringLiteral("General"), QStringLiteral("from the future"), SupportLogTestNow.addSecs(5));
 
     EXPECT_EQ(log.recentLogText(SupportLogTestNow),
-              QByteArray("[2024-05-01T09:30:12Z] [General] first\twith a tab\nand a line\n"
+              QByteArray("[2024-05-01T09:30:12Z] [General] first\twith a tab\nand a line %1\n"
                          "[2024-05-02T09:30:07Z] [Git] second \\n"));
 
     const QFileInfo file(folder.filePath(QStringLiteral("Logs/tessellarium.log")));
@@ -61,8 +61,6 @@ TEST(SupportLogTest, ALargeFileRotatesAndBothPartsAreRead)
     log.append(QStringLiteral("Tessellarium"), QStringLiteral("General"), QStringLiteral("after"), SupportLogTestNow.addSecs(-10));
     EXPECT_LT(QFileInfo(logs + QStringLiteral("/tessellarium.log")).size(), 100);
     EXPECT_TRUE(QFileInfo::exists(logs + QStringLiteral("/tessellarium.log.1")));
-    const auto entries = log.recentEntries(SupportLogTestNow);
-    ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries.at(0).message, QStringLiteral("before"));
-    EXPECT_EQ(entries.at(1).message, QStringLiteral("after"));
+    EXPECT_EQ(log.recentLogText(SupportLogTestNow),
+              QByteArray("[2024-05-02T09:29:52Z] [General] before\n[2024-05-02T09:30:02Z] [General] after"));
 }
