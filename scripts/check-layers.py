@@ -28,6 +28,7 @@ LAYERS = [
     ("core", ["TSCore", "TSCoreEngineArchive"]),
     ("analytics and crash reports", ["TSAnalytics"]),
     ("software update", ["TSSoftwareUpdate"]),
+    ("support and feedback mail", ["TSSupport"]),
     ("uikit", ["VellUIKit"]),
     ("outside programs", ["TSToolHelpers"]),
     ("controls and settings", ["TSControls", "TSSettings"]),

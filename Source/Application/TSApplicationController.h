@@ -177,6 +177,13 @@ public:
     Q_INVOKABLE void showHelp(QObject *sender);
     Q_INVOKABLE void openReleaseNotes(QObject *sender);
     Q_INVOKABLE void openWebsite(QObject *sender);
+    // The feedback mail, the support mail (with Alt: the support text on the
+    // clipboard instead) and the support text on the clipboard.
+    Q_INVOKABLE void sendFeedback(QObject *sender);
+    Q_INVOKABLE void contactSupport(QObject *sender);
+    Q_INVOKABLE void copySupportInfo(QObject *sender);
+    // The processor, tsdiff and Git part of a support message, built anew.
+    QString systemProfileString() const;
     Q_INVOKABLE void reload(QObject *sender);
     // The welcome window at its software-update page (the one open, else a new one).
     Q_INVOKABLE void showSoftwareUpdate(QObject *sender);

@@ -10,6 +10,7 @@
 #include "TSLCurrentEventModifiers.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLHistoryFilePanel.h"
+#include "TSLMailHelper.h"
 #include "TSLTextFiltersWindowController.h"
 #include "TSLOpenCommitWindowController.h"
 #include "TSLWebLinks.h"
@@ -183,6 +184,30 @@ void TSApplicationController::openWebsite(QObject *)
 void TSApplicationController::showAboutWindow(QObject *)
 {
     TSLAboutWindowController::sharedAboutWindowController()->showWindow();
+}
+
+void TSApplicationController::sendFeedback(QObject *)
+{
+    TSLMailHelper::openFeedbackMessage();
+}
+
+void TSApplicationController::contactSupport(QObject *sender)
+{
+    if (TSLCurrentEventModifiers().testFlag(Qt::AltModifier)) {
+        copySupportInfo(sender);
+        return;
+    }
+    TSLMailHelper::openSupportMessage();
+}
+
+void TSApplicationController::copySupportInfo(QObject *)
+{
+    TSLMailHelper::copySupportInfoToClipboard();
+}
+
+QString TSApplicationController::systemProfileString() const
+{
+    return TSLMailHelper::systemProfileString();
 }
 
 void TSApplicationController::reload(QObject *)

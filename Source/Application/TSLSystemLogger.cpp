@@ -1,8 +1,11 @@
 #include "TSLSystemLogger.h"
 
+#include <TSLSupportLog.h>
+
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <errno.h>
 #include <syslog.h>
 
 namespace {
@@ -27,11 +30,21 @@ void logMessage(QtMsgType type, const QMessageLogContext &context, const QString
 {
     const QByteArray text = message.toUtf8();
     const int priority = priorityOf(type);
-    if (priority <= LOG_ERR && context.file)
+    QString fileText = message;
+    if (priority <= LOG_ERR && context.file) {
         syslog(priority, "%s: %s:%d %s: %s", s_category.constData(), context.file, context.line,
                context.function ? context.function : "", text.constData());
-    else
+        fileText = QStringLiteral("%1:%2 %3: %4")
+                       .arg(QString::fromUtf8(context.file))
+                       .arg(context.line)
+                       .arg(QString::fromUtf8(context.function ? context.function : ""), message);
+    } else {
         syslog(priority, "%s: %s", s_category.constData(), text.constData());
+    }
+    // The system log cannot be read back everywhere; a support request
+    // attaches this private copy instead.
+    TSLSupportLog::shared().append(QString::fromLocal8Bit(program_invocation_short_name),
+                                   QString::fromUtf8(s_category), fileText);
 }
 
 } // namespace

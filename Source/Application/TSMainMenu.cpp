@@ -69,6 +69,9 @@ constexpr const char *CopyTitle = "Copy";
 constexpr const char *PasteTitle = "Paste";
 constexpr const char *SelectAllTitle = "Select All";
 constexpr const char *HelpTitle = "Tessellarium Help";
+constexpr const char *SendFeedbackTitle = "Send Feedback…";
+constexpr const char *ContactSupportTitle = "Contact Support…";
+constexpr const char *CopySupportInfoTitle = "Copy Support Information";
 constexpr const char *ReleaseNotesTitle = "Release Notes";
 constexpr const char *WebsiteTitle = "Tessellarium Website";
 constexpr const char *QuitTitle = "Quit Tessellarium";
@@ -451,6 +454,10 @@ void TSMainMenu::buildHelpItems()
         if (!TSLWebLinks::urlForLink(pages[index].second).isEmpty())
             addActionItem(m_helpMenu.get(), pages[index].first, actions[index]);
     }
+    m_helpMenu->addSeparator();
+    addActionItem(m_helpMenu.get(), SendFeedbackTitle, "sendFeedback");
+    addActionItem(m_helpMenu.get(), ContactSupportTitle, "contactSupport");
+    addActionItem(m_helpMenu.get(), CopySupportInfoTitle, "copySupportInfo");
     // The software-update page tells what the check found, also when the updater is off.
     m_helpMenu->addSeparator();
     addActionItem(m_helpMenu.get(), CheckForUpdatesTitle, "checkForUpdatesAction");

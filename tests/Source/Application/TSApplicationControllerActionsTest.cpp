@@ -182,6 +182,25 @@ TEST_F(TSApplicationControllerActionsTest, HelpItemsOpenTheirPagesWithTheTrackin
     EXPECT_EQ(delegate.events, QStringList({QStringLiteral("beep")}));
 }
 
+TEST_F(TSApplicationControllerActionsTest, HelpOffersTheSupportCommandsAndCopiesTheSupportText)
+{
+    TSMainMenu menu {TSMainMenu::Commands()};
+    for (const char *title : {"Send Feedback\u2026", "Contact Support\u2026", "Copy Support Information"}) {
+        SCOPED_TRACE(title);
+        QAction *item = itemTitled(menu.helpMenu(), QString::fromUtf8(title));
+        ASSERT_NE(item, nullptr);
+        menu.validateItems(menu.helpMenu());
+        EXPECT_TRUE(item->isEnabled());
+    }
+    QGuiApplication::clipboard()->clear();
+    itemTitled(menu.helpMenu(), QStringLiteral("Copy Support Information"))->trigger();
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(text, delegate.systemProfileString());
+    EXPECT_TRUE(text.contains(QStringLiteral("Command Line Tool: "))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\nGit: ")) || text.startsWith(QStringLiteral("Git: "))) << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
+}
+
 // The welcome window on screen and the page its sidebar shows; none without one.
 static std::pair<TSLWelcomeWindowController *, QString> shownWelcomePage()
 {

@@ -1,0 +1,152 @@
+#include "SupportTestDesktop.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(SupportMailDeliveryTest, FeedbackWithMailGoesStraightToTheMailProgram)
+{
+    SupportRecordedDesktop desktop;
+    auto *delivery = TSLSupportMailDelivery::deliver(std::make_shared<SupportTestProvider>(), SupportMessageKind::Feedback,
+                                                     desktop.services());
+    ASSERT_NE(delivery, nullptr);
+    EXPECT_EQ(delivery->panel(), nullptr);
+    ASSERT_EQ(desktop.composed.size(), 1);
+    EXPECT_EQ(desktop.composed.front().subject, QStringLiteral("Tessellarium Feedback"));
+    EXPECT_TRUE(desktop.composed.front().body.endsWith(QStringLiteral("OS: Test\n\n")));
+    EXPECT_TRUE(desktop.composed.front().attachments.isEmpty());
+}
+
+TEST(SupportMailDeliveryTest, WithoutAMailProgramTheFlowEndsOnTheClipboard)
+{
+    SupportRecordedDesktop desktop;
+    desktop.canSend = false;
+    auto *delivery = TSLSupportMailDelivery::deliver(std::make_shared<SupportTestProvider>(), SupportMessageKind::Feedback,
+                                                     desktop.services());
+    ASSERT_NE(delivery, nullptr);
+    TSLSupportReportModel &model = *delivery->model();
+    EXPECT_EQ(model.title(), QString::fromUtf8("Preparing Data\u2026"));
+    EXPECT_GE(delivery->panel()->height(), TSLSupportReportPanel::FirstHeight);
+    EXPECT_EQ(delivery->panel()->width(), TSLSupportReportPanel::ContentWidth);
+    ASSERT_TRUE(supportWaitForQuestion(model, SupportTexts::ReadyTitle));
+    EXPECT_EQ(model.message(), SupportTexts::ReadyMessageNoMail);
+    EXPECT_EQ(supportOptionTitles(model), (QStringList{"Copy to Clipboard*", "Cancel"}));
+    const int readyHeight = delivery->panel()->height();
+    delivery->panel()->optionButtons().at(0)->click();
+    ASSERT_EQ(desktop.clipboard.size(), 1);
+    EXPECT_TRUE(desktop.clipboard.front().startsWith(
+        QStringLiteral("To: support@example.org\nSubject: Tessellarium Feedback\n\nThanks for helping us make")));
+    EXPECT_EQ(model.title(), SupportTexts::FinalTitle);
+    EXPECT_EQ(model.message(), SupportTexts::FinalMessageCopied);
+    EXPECT_EQ(delivery->panel()->height(), readyHeight);
+    EXPECT_TRUE(desktop.composed.isEmpty());
+    model.select(0);
+    EXPECT_TRUE(desktop.errors.isEmpty());
+}
+
+TEST(SupportMailDeliveryTest, IncludedLogGoesWithTheMail)
+{
+    SupportRecordedDesktop desktop;
+    auto provider = std::make_shared<SupportTestProvider>();
+    provider->offers = true;
+    auto *delivery = TSLSupportMailDelivery::deliver(provider, SupportMessageKind::SupportRequest, desktop.services());
+    TSLSupportReportModel &model = *delivery->model();
+    EXPECT_EQ(supportOptionTitles(model), (QStringList{"Include*", "Don't Include", "Cancel"}));
+    model.select(0);
+    ASSERT_TRUE(supportWaitForQuestion(model, SupportTexts::ReadyTitle));
+    EXPECT_EQ(supportOptionTitles(model), (QStringList{"Email Support*", QString::fromUtf8("Save Log File\u2026"), "Cancel"}));
+    EXPECT_EQ(model.message(), SupportTexts::ReadyMessageMailWithLog);
+    model.select(0);
+    ASSERT_EQ(desktop.composed.size(), 1);
+    ASSERT_EQ(desktop.composed.front().attachments.size(), 1);
+    EXPECT_EQ(desktop.composed.front().attachments.front().data, provider->log);
+    EXPECT_EQ(desktop.composed.front().subject, QStringLiteral("Tessellarium Support Request"));
+}
+
+TEST(SupportMailDeliveryTest, EscapeAtTheQuestionSendsNothing)
+{
+    SupportRecordedDesktop desktop;
+    auto provider = std::make_shared<SupportTestProvider>();
+    provider->offers = true;
+    auto *delivery = TSLSupportMailDelivery::deliver(provider, SupportMessageKind::SupportRequest, desktop.services());
+    bool finished = false;
+    QObject::connect(delivery, &TSLSupportMailDelivery::finished, [&] { finished = true; });
+    delivery->panel()->reject();
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(desktop.composed.isEmpty());
+    EXPECT_TRUE(desktop.clipboard.isEmpty());
+}
+
+TEST(SupportMailDeliveryTest, AFailedSaveReportsAndKeepsTheFileThenASaveSucceeds)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tessellarium.txt"));
+    {
+        QFile existing(path);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("the user's file");
+    }
+    SupportRecordedDesktop desktop;
+    desktop.canSend = false;
+    desktop.savePath = path;
+    desktop.failingWriter = [](QIODevice &, const QByteArray &) { return false; };
+    auto provider = std::make_shared<SupportTestProvider>();
+    provider->offers = true;
+    auto *delivery = TSLSupportMailDelivery::deliver(provider, SupportMessageKind::SupportRequest, desktop.services());
+    TSLSupportReportModel &model = *delivery->model();
+    model.select(0);
+    ASSERT_TRUE(supportWaitForQuestion(model, SupportTexts::ReadyTitle));
+    EXPECT_EQ(supportOptionTitles(model), (QStringList{QString::fromUtf8("Save Log File\u2026*"), "Cancel"}));
+    model.select(0);
+    ASSERT_EQ(desktop.errors.size(), 1);
+    EXPECT_EQ(model.title(), SupportTexts::ReadyTitle);
+    EXPECT_TRUE(desktop.clipboard.isEmpty());
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the user's file"));
+    kept.close();
+
+    desktop.failingWriter = nullptr;
+    model.select(0);
+    EXPECT_EQ(model.message(), SupportTexts::FinalMessageSaved);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), provider->log);
+    ASSERT_EQ(desktop.clipboard.size(), 1);
+    EXPECT_TRUE(desktop.clipboard.front().startsWith(QStringLiteral("To: support@example.org\nSubject: Tessellarium Support Request\n\n")));
+    model.select(0);
+}
+
+TEST(SupportMailDeliveryTest, ARefusedDirectMailOffersTheCopy)
+{
+    SupportRecordedDesktop desktop;
+    desktop.composeSucceeds = false;
+    auto *delivery = TSLSupportMailDelivery::deliver(std::make_shared<SupportTestProvider>(), SupportMessageKind::Feedback,
+                                                     desktop.services());
+    ASSERT_NE(delivery->model(), nullptr);
+    ASSERT_TRUE(supportWaitForQuestion(*delivery->model(), SupportTexts::ReadyTitle));
+    EXPECT_EQ(supportOptionTitles(*delivery->model()), (QStringList{"Copy to Clipboard*", "Cancel"}));
+    delivery->model()->select(1);
+}
+
+TEST(SupportReportModelTest, AnAnswerIsGivenOnce)
+{
+    // Before the model: its end answers the wait still pending.
+    QList<std::optional<qint64>> answers;
+    TSLSupportReportModel model(QStringLiteral("T"));
+    EXPECT_FALSE(model.options().has_value());
+    model.showOptions(QStringLiteral("T"), QString(), {{QStringLiteral("A"), TSLSupportReportModel::Role::Preferred},
+                                                      {QStringLiteral("B"), TSLSupportReportModel::Role::Standard}});
+    EXPECT_EQ(model.options()->at(1).id, 1);
+    model.awaitSelection([&](std::optional<qint64> answer) { answers << answer; });
+    model.select(1);
+    model.select(0);
+    model.cancelSelection();
+    EXPECT_EQ(answers, (QList<std::optional<qint64>>{1}));
+    model.awaitSelection([&](std::optional<qint64> answer) { answers << answer; });
+    model.awaitSelection([&](std::optional<qint64> answer) { answers << answer; });
+    EXPECT_EQ(answers, (QList<std::optional<qint64>>{1, std::nullopt}));
+}
