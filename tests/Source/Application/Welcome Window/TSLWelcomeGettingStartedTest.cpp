@@ -1,0 +1,255 @@
+// The getting-started tour: its nine pages and the annotated pages'
+// descriptions with their pictures, read from a resource folder of the test.
+#include "TSLExamplesController.h"
+#include "TSLGettingStartedPageLoader.h"
+#include "TSPropertyListReader.h"
+#include "TSLWelcomeGettingStartedContentItem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Item = TSLWelcomeGettingStartedContentItem;
+
+TEST(TSLWelcomeGettingStartedContentItemTest, NinePagesInTourOrderWithTheirSettings)
+{
+    struct Expected { QString identifier; QString title; qint64 example; double width; bool showsTitle, showsDetail, showsBottomBar; };
+    const QList<Expected> expected = {
+        {Item::RootIdentifier, QStringLiteral("Welcome to Tessellarium"), -1, 460, false, false, false},
+        {Item::CompareTextIdentifier, QStringLiteral("Compare Text"), TSLExamplesController::TextComparison, 640, true, true, true},
+        {Item::MergeTextIdentifier, QStringLiteral("Merge Text"), TSLExamplesController::TextMerge, 640, true, true, true},
+        {Item::CompareImageIdentifier, QStringLiteral("Compare (and merge) Images"), TSLExamplesController::ImageComparison, 640, true, true, true},
+        {Item::CompareFolderIdentifier, QStringLiteral("Compare entire folders"), TSLExamplesController::FolderComparison, 640, true, true, true},
+        {Item::CompareChangesetIdentifier, QStringLiteral("Inspect Changesets"), -1, 640, true, true, true},
+        {Item::FileHistoryIdentifier, QStringLiteral("Git File History"), -1, 640, true, true, true},
+        {Item::IntegrationIdentifier, QStringLiteral("Bring Tessellarium into your workflow"), -1, 640, true, true, true},
+        {Item::SubscribeIdentifier, QString(), -1, 640, true, false, true},
+    };
+    const QList<Item> items = Item::tourItems();
+    ASSERT_EQ(items.size(), expected.size());
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        SCOPED_TRACE(index);
+        const Item &item = items[index];
+        EXPECT_EQ(item.identifier, expected[index].identifier);
+        EXPECT_EQ(item.title, expected[index].title);
+        EXPECT_EQ(item.exampleDocumentType, expected[index].example);
+        EXPECT_EQ(item.showsSampleButton(), expected[index].example != -1);
+        EXPECT_EQ(item.containerWidth, expected[index].width);
+        EXPECT_EQ(item.containerHeight, 360);
+        EXPECT_EQ(item.showsTitle, expected[index].showsTitle);
+        EXPECT_EQ(item.showsDetailView, expected[index].showsDetail);
+        EXPECT_EQ(item.showsBottomBar, expected[index].showsBottomBar);
+        EXPECT_FALSE(item.showsIntegrationButton);
+        EXPECT_FALSE(item.localizedDescription.isEmpty());
+        const bool isLast = index == items.size() - 1;
+        EXPECT_EQ(item.forwardButtonTitle, isLast ? QStringLiteral("Finish") : QStringLiteral("Continue"));
+        EXPECT_EQ(item.forwardButtonDefault, !isLast);
+    }
+    EXPECT_EQ(Item::contentIdentifiers().size(), 9);
+    EXPECT_EQ(Item::contentIdentifiers().indexOf(Item::FileHistoryIdentifier), 6);
+    EXPECT_TRUE(items[4].localizedDescription.contains(QStringLiteral("don\u2019t")));
+    EXPECT_EQ(items[8].localizedDescription.count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(items[8].localizedDescription.endsWith(QStringLiteral("a few times a year.")));
+}
+
+// A page description around the given callouts and extra root keys.
+QByteArray gettingStartedPlist(const QString &rootKeys, const QString &callouts)
+{
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>%1<key>callouts</key><array>%2</array></dict></plist>)")
+        .arg(rootKeys, callouts)
+        .toUtf8();
+}
+
+const QString GettingStartedRootKeys = QStringLiteral(
+    "<key>imageName</key><string>Overview</string>"
+    "<key>imageSize</key><dict><key>width</key><integer>600</integer><key>height</key><real>300.5</real></dict>"
+    "<key>idleDelaySeconds</key><real>1.5</real><key>defaultDurationSeconds</key><integer>4</integer>");
+
+QString gettingStartedCallout(const QString &tooltipKeys, const QString &calloutKeys = QString())
+{
+    return QStringLiteral("<dict><key>rect</key><dict><key>x</key><integer>10</integer><key>y</key><integer>20</integer>"
+                          "<key>width</key><integer>30</integer><key>height</key><integer>40</integer></dict>"
+                          "<key>tooltip</key><dict><key>title</key><string>Title</string><key>body</key><string>**Body**</string>%1</dict>%2</dict>")
+        .arg(tooltipKeys, calloutKeys);
+}
+
+const QString GettingStartedSideAlignment = QStringLiteral("<key>side</key><string>below</string><key>alignment</key><string>start</string>");
+
+TEST(TSLGettingStartedPageDescriptionTest, DecodesStrictlyWithDefaultsAtUse)
+{
+    struct Case { const char *name; QByteArray plist; qint64 failureCode; };
+    const QString frameWithoutWidth = QStringLiteral("<key>frame</key><dict><key>x</key><integer>1</integer><key>y</key><integer>2</integer><key>height</key><integer>3</integer></dict>");
+    const QList<Case> cases = {
+        {"empty callouts", gettingStartedPlist(GettingStartedRootKeys, QString()), 0},
+        {"extra keys everywhere", gettingStartedPlist(GettingStartedRootKeys + QStringLiteral("<key>extra</key><true/>"),
+            gettingStartedCallout(GettingStartedSideAlignment + QStringLiteral("<key>colour</key><string>red</string>"),
+                                  QStringLiteral("<key>note</key><integer>1</integer>"))), 0},
+        {"missing imageName", gettingStartedPlist(QString(GettingStartedRootKeys).replace(QStringLiteral("imageName"), QStringLiteral("picture")), QString()), 4865},
+        {"imageName not a string", gettingStartedPlist(QString(GettingStartedRootKeys).replace(QStringLiteral("<string>Overview</string>"), QStringLiteral("<integer>3</integer>")), QString()), 4864},
+        {"imageSize without height", gettingStartedPlist(QString(GettingStartedRootKeys).replace(QStringLiteral("<key>height</key><real>300.5</real>"), QString()), QString()), 4865},
+        {"callouts not an array", gettingStartedPlist(GettingStartedRootKeys, QString()).replace("<array></array>", "<dict></dict>"), 4864},
+        {"missing callouts", gettingStartedPlist(GettingStartedRootKeys, QString()).replace("<key>callouts</key><array></array>", ""), 4865},
+        {"side top", gettingStartedPlist(GettingStartedRootKeys, gettingStartedCallout(QString(GettingStartedSideAlignment).replace(QStringLiteral("below"), QStringLiteral("top")))), 4864},
+        {"alignment centre", gettingStartedPlist(GettingStartedRootKeys, gettingStartedCallout(QString(GettingStartedSideAlignment).replace(QStringLiteral("start"), QStringLiteral("centre")))), 4864},
+        {"side with a capital", gettingStartedPlist(GettingStartedRootKeys, gettingStartedCallout(QString(GettingStartedSideAlignment).replace(QStringLiteral("below"), QStringLiteral("Below")))), 4864},
+        {"missing alignment", gettingStartedPlist(GettingStartedRootKeys, gettingStartedCallout(QStringLiteral("<key>side</key><string>above</string>"))), 4865},
+        {"frame without width", gettingStartedPlist(GettingStartedRootKeys, gettingStartedCallout(GettingStartedSideAlignment + frameWithoutWidth)), 4865},
+        {"number given as a string", gettingStartedPlist(GettingStartedRootKeys, gettingStartedCallout(GettingStartedSideAlignment, QStringLiteral("<key>cornerRadius</key><string>4</string>"))), 4864},
+        {"negative callout duration", gettingStartedPlist(GettingStartedRootKeys, gettingStartedCallout(GettingStartedSideAlignment, QStringLiteral("<key>durationSeconds</key><real>-1</real>"))), 4864},
+        {"negative idle delay", gettingStartedPlist(QString(GettingStartedRootKeys).replace(QStringLiteral("<real>1.5</real>"), QStringLiteral("<real>-0.5</real>")), QString()), 4864},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        PLError readError;
+        const QVariant root = propertyListWithXMLData(testCase.plist, &readError);
+        ASSERT_TRUE(root.isValid()) << readError.localizedDescription().toStdString();
+        PLError error;
+        const std::optional<GettingStartedPage> page = GettingStartedPage::fromPropertyList(root, &error);
+        EXPECT_EQ(page.has_value(), testCase.failureCode == 0);
+        if (testCase.failureCode) {
+            EXPECT_EQ(error.domain(), PLError::CocoaDomain);
+            EXPECT_EQ(error.code(), testCase.failureCode);
+        }
+    }
+}
+
+TEST(TSLGettingStartedPageDescriptionTest, KeepsOptionalFieldsEmptyAndDefaultsWhereUsed)
+{
+    const QString frame = QStringLiteral("<key>frame</key><dict><key>x</key><integer>5</integer><key>y</key><integer>6</integer>"
+                                         "<key>width</key><integer>0</integer><key>height</key><integer>0</integer></dict>");
+    const QByteArray plist = gettingStartedPlist(GettingStartedRootKeys,
+        gettingStartedCallout(GettingStartedSideAlignment)
+        + gettingStartedCallout(QStringLiteral("<key>side</key><string>trailing</string><key>alignment</key><string>end</string>"
+                                               "<key>maxWidth</key><integer>200</integer>") + frame,
+                                QStringLiteral("<key>durationSeconds</key><real>2.5</real><key>cornerRadius</key><integer>0</integer>")));
+    PLError error;
+    const std::optional<GettingStartedPage> page = GettingStartedPage::fromPropertyList(propertyListWithXMLData(plist, &error), &error);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->imageName, QStringLiteral("Overview"));
+    EXPECT_EQ(page->imageSize, QSizeF(600, 300.5));
+    EXPECT_EQ(page->idleDelaySeconds, 1.5);
+    ASSERT_EQ(page->callouts.size(), 2);
+    const GettingStartedCallout &plain = page->callouts[0];
+    EXPECT_EQ(plain.rect, QRectF(10, 20, 30, 40));
+    EXPECT_EQ(plain.tooltip.body, QStringLiteral("**Body**"));
+    EXPECT_FALSE(plain.durationSeconds);
+    EXPECT_FALSE(plain.cornerRadius);
+    EXPECT_FALSE(plain.tooltip.maxWidth);
+    EXPECT_FALSE(plain.tooltip.frame);
+    EXPECT_EQ(plain.effectiveDurationSeconds(page->defaultDurationSeconds), 4);
+    EXPECT_EQ(plain.effectiveCornerRadius(), 8);
+    EXPECT_EQ(plain.tooltip.effectiveMaxWidth(), 340);
+    EXPECT_EQ(plain.tooltip.side, TSLGettingStartedTooltipSide::Below);
+    const GettingStartedCallout &set = page->callouts[1];
+    EXPECT_EQ(set.effectiveDurationSeconds(page->defaultDurationSeconds), 2.5);
+    EXPECT_EQ(set.effectiveCornerRadius(), 0);
+    EXPECT_EQ(set.tooltip.effectiveMaxWidth(), 200);
+    EXPECT_EQ(set.tooltip.frame->topLeft(), QPointF(5, 6));
+    EXPECT_EQ(set.tooltip.side, TSLGettingStartedTooltipSide::Trailing);
+    EXPECT_EQ(set.tooltip.alignment, TSLGettingStartedTooltipAlignment::End);
+}
+
+// Collects the warnings that page loading logs.
+QStringList gettingStartedLoggedLines;
+void gettingStartedRecordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    gettingStartedLoggedLines.append(message);
+}
+
+class TSLGettingStartedPageLoaderTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        gettingStartedLoggedLines.clear();
+        m_previousHandler = qInstallMessageHandler(gettingStartedRecordMessage);
+    }
+    void TearDown() override { qInstallMessageHandler(m_previousHandler); }
+
+    void write(const QString &relativePath, const QByteArray &data)
+    {
+        const QString path = m_root.filePath(relativePath);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    void writeImage(const QString &relativePath, int width, QColor colour)
+    {
+        QImage image(width, width / 2, QImage::Format_RGB32);
+        image.fill(colour);
+        QDir().mkpath(QFileInfo(m_root.filePath(relativePath)).absolutePath());
+        ASSERT_TRUE(image.save(m_root.filePath(relativePath)));
+    }
+
+    QTemporaryDir m_root;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+TEST_F(TSLGettingStartedPageLoaderTest, MissingDescriptionIsFileNotFoundAndLoggedOnce)
+{
+    const TSLGettingStartedPageLoader loader(m_root.path());
+    PLError error;
+    EXPECT_FALSE(loader.loadPage(QStringLiteral("Pages/Overview"), &error));
+    EXPECT_EQ(error.domain(), PLError::CocoaDomain);
+    EXPECT_EQ(error.code(), 4);
+    EXPECT_TRUE(error.userInfo().isEmpty());
+
+    EXPECT_FALSE(loader.loadPageWithImages(QString()));
+    EXPECT_TRUE(gettingStartedLoggedLines.isEmpty());
+    EXPECT_FALSE(loader.loadPageWithImages(QStringLiteral("Pages/Overview")));
+    ASSERT_EQ(gettingStartedLoggedLines.size(), 1);
+    EXPECT_TRUE(gettingStartedLoggedLines[0].startsWith(
+        QStringLiteral("TSLGettingStartedPageHostingController: failed to load page Pages/Overview: ")));
+}
+
+TEST_F(TSLGettingStartedPageLoaderTest, FindsBothResolutionsAndTheDarkPictureInThePagesFolder)
+{
+    write(QStringLiteral("Pages/Overview.plist"), gettingStartedPlist(GettingStartedRootKeys, QString()));
+    writeImage(QStringLiteral("Pages/Overview.png"), 600, Qt::white);
+    writeImage(QStringLiteral("Pages/Overview@2x.png"), 1200, Qt::white);
+    writeImage(QStringLiteral("Pages/Overview~dark@2x.png"), 1200, Qt::black);
+    const auto loaded = TSLGettingStartedPageLoader(m_root.path()).loadPageWithImages(QStringLiteral("Pages/Overview"));
+    ASSERT_TRUE(loaded);
+    const GettingStartedPageImages &images = loaded->second;
+    EXPECT_EQ(images.light.size, QSizeF(600, 300.5));
+    EXPECT_EQ(images.light.standard.width(), 600);
+    EXPECT_EQ(images.light.doubleResolution.width(), 1200);
+    EXPECT_EQ(images.light.doubleResolution.devicePixelRatio(), 2);
+    EXPECT_EQ(images.light.imageForDevicePixelRatio(2).width(), 1200);
+    EXPECT_EQ(images.light.imageForDevicePixelRatio(1).width(), 600);
+    ASSERT_TRUE(images.dark);
+    EXPECT_TRUE(images.dark->standard.isNull());
+    EXPECT_EQ(images.dark->imageForDevicePixelRatio(1).width(), 1200);
+    EXPECT_TRUE(gettingStartedLoggedLines.isEmpty());
+}
+
+TEST_F(TSLGettingStartedPageLoaderTest, NamedPictureAtTheTopIsUsedAloneAndMissingPictureIsLogged)
+{
+    QByteArray plist = gettingStartedPlist(GettingStartedRootKeys, QString());
+    plist.replace("<string>Overview</string>", "<string>Overview.jpg</string>");
+    write(QStringLiteral("Overview.plist"), plist);
+    EXPECT_FALSE(TSLGettingStartedPageLoader(m_root.path()).loadPageWithImages(QStringLiteral("Overview")));
+    EXPECT_EQ(gettingStartedLoggedLines,
+              QStringList{QStringLiteral("TSLGettingStartedPageHostingController: image Overview.jpg not found")});
+
+    writeImage(QStringLiteral("Overview.jpg"), 300, Qt::white);
+    writeImage(QStringLiteral("Overview~dark.jpg"), 300, Qt::black);
+    const auto loaded = TSLGettingStartedPageLoader(m_root.path()).loadPageWithImages(QStringLiteral("Overview"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->second.light.standard.width(), 300);
+    EXPECT_FALSE(loaded->second.dark);
+}
+
+} // namespace
