@@ -21,6 +21,7 @@ public:
     static inline const QString IntegrationIdentifier = QStringLiteral("TSLWelcomeGettingStartedIntegration");
     static inline const QString SubscribeIdentifier = QStringLiteral("TSLWelcomeGettingStartedSubscribe");
 
+    TSLWelcomeGettingStartedContentItem() = default;
     TSLWelcomeGettingStartedContentItem(QString identifier, QString title, QString localizedDescription);
 
     // The nine pages in tour order: the intro, seven feature pages, the

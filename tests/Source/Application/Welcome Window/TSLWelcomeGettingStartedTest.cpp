@@ -3,13 +3,16 @@
 #include "TSLExamplesController.h"
 #include "TSLGettingStartedPageLoader.h"
 #include "TSPropertyListReader.h"
+#include "TSLResponderChain.h"
 #include "TSLWelcomeGettingStartedContentItem.h"
+#include "TSLWelcomeGettingStartedContentViewController.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -63,9 +66,8 @@ TEST(TSLWelcomeGettingStartedContentItemTest, NinePagesInTourOrderWithTheirSetti
 // A page description around the given callouts and extra root keys.
 QByteArray gettingStartedPlist(const QString &rootKeys, const QString &callouts)
 {
-    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>%1<key>callouts</key><array>%2</array></dict></plist>)")
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<plist version=\"1.0\"><dict>%1<key>callouts</key><array>%2</array></dict></plist>")
         .arg(rootKeys, callouts)
         .toUtf8();
 }
@@ -252,4 +254,118 @@ TEST_F(TSLGettingStartedPageLoaderTest, NamedPictureAtTheTopIsUsedAloneAndMissin
     EXPECT_FALSE(loaded->second.dark);
 }
 
+// Stands at the end of the responder chain and writes down the tour's actions.
+class GettingStartedActionRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList actions;
+
+    Q_INVOKABLE void enterGettingStarted(QObject *) { actions.append(QStringLiteral("enter")); }
+    Q_INVOKABLE void exitGettingStarted(QObject *) { actions.append(QStringLiteral("exit")); }
+    Q_INVOKABLE void finishGettingStarted(QObject *) { actions.append(QStringLiteral("finish")); }
+};
+
+TEST(TSLWelcomeGettingStartedContentViewControllerTest, WalksTheTourAsAStackOfPages)
+{
+    GettingStartedActionRecorder recorder;
+    setApplicationResponders(&recorder, nullptr);
+    TSLWelcomeGettingStartedContentViewController controller(
+        [](const TSLWelcomeGettingStartedContentItem &) { return new QKViewController; });
+    QList<qsizetype> reported;
+    QObject::connect(&controller, &TSLWelcomeGettingStartedContentViewController::didSelectItem,
+                     [&reported](const TSLWelcomeGettingStartedContentItem &, qsizetype index) { reported.append(index); });
+    controller.view()->resize(640, 360);
+    controller.view()->show();
+    EXPECT_EQ(reported, QList<qsizetype>{0});
+
+    const auto stackIndexes = [&controller] {
+        QList<qsizetype> indexes;
+        for (QKViewController *page : controller.childViewControllers())
+            indexes.append(Item::contentIdentifiers().indexOf(contentItem(page)->identifier));
+        return indexes;
+    };
+    const auto upTo = [](qsizetype last) {
+        QList<qsizetype> indexes;
+        for (qsizetype index = 0; index <= last; ++index)
+            indexes.append(index);
+        return indexes;
+    };
+    const auto range = [](qsizetype first, qsizetype last) {
+        QList<qsizetype> indexes;
+        for (qsizetype index = first; first <= last ? index <= last : index >= last; index += first <= last ? 1 : -1)
+            indexes.append(index);
+        return indexes;
+    };
+
+    struct Step { const char *name; std::function<void()> run; QStringList actions; QList<qsizetype> reported; QList<qsizetype> stack; };
+    const QList<Step> steps = {
+        {"forward from the intro enters the tour", [&] { controller.forward(nullptr); }, {QStringLiteral("enter")}, {1}, upTo(1)},
+        {"back from Compare Text leaves it", [&] { controller.backward(nullptr); }, {QStringLiteral("exit")}, {0}, upTo(0)},
+        {"back on the intro does nothing", [&] { controller.backward(nullptr); }, {}, {}, upTo(0)},
+        {"segment 6 presents pages 1 to 6 in order", [&] { controller.showContentAtIndex(6); }, {}, range(1, 6), upTo(6)},
+        {"the current page again does nothing", [&] { controller.showContentAtIndex(6); }, {}, {}, upTo(6)},
+        {"forward twice", [&] { controller.forward(nullptr); controller.forward(nullptr); }, {}, {7, 8}, upTo(8)},
+        {"back to 3 from the newsletter", [&] { controller.showContentAtIndex(3); }, {}, {3}, upTo(3)},
+        {"indexes outside the tour do nothing", [&] { controller.showContentAtIndex(9); controller.showContentAtIndex(-1); }, {}, {}, upTo(3)},
+        {"an unknown identifier does nothing", [&] { controller.showContentWithIdentifier(QStringLiteral("Elsewhere"), nullptr); }, {}, {}, upTo(3)},
+        {"forward to the newsletter", [&] { controller.showContentAtIndex(8); }, {}, range(4, 8), upTo(8)},
+        {"forward on the newsletter finishes", [&] { controller.forward(nullptr); }, {QStringLiteral("finish")}, {}, upTo(8)},
+        {"reset", [&] { controller.reset(); }, {}, range(7, 0), upTo(0)},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        recorder.actions.clear();
+        reported.clear();
+        step.run();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return stackIndexes() == step.stack; }, 3000)) << stackIndexes().size();
+        EXPECT_EQ(recorder.actions, step.actions);
+        EXPECT_EQ(reported, step.reported);
+        EXPECT_EQ(contentItem(controller.currentContentViewController())->identifier,
+                  Item::contentIdentifiers()[step.stack.last()]);
+    }
+    EXPECT_TRUE(controller.childViewControllers().first()->view()->isVisible());
+    setApplicationResponders(nullptr, nullptr);
+}
+
+TEST(TSLWelcomeGettingStartedContentViewControllerTest, JumpBackDismissesThePagesBetweenAtOnce)
+{
+    TSLWelcomeGettingStartedContentViewController controller(
+        [](const TSLWelcomeGettingStartedContentItem &) { return new QKViewController; });
+    controller.view()->resize(640, 360);
+    controller.view()->show();
+    controller.showContentAtIndex(8);
+    QList<qsizetype> reported;
+    QObject::connect(&controller, &TSLWelcomeGettingStartedContentViewController::didSelectItem,
+                     [&reported](const TSLWelcomeGettingStartedContentItem &, qsizetype index) { reported.append(index); });
+    controller.showContentAtIndex(3);
+    // Pages 7 to 4 are gone before the newsletter page has begun to slide away.
+    EXPECT_EQ(controller.childViewControllers().size(), 5);
+    EXPECT_EQ(contentItem(controller.currentContentViewController())->identifier, Item::SubscribeIdentifier);
+    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.childViewControllers().size() == 4; }, 3000));
+    EXPECT_EQ(reported, QList<qsizetype>{3});
+}
+
+TEST(TSLWelcomeGettingStartedContentViewControllerTest, FindsChildControllersOfAClassDepthFirst)
+{
+    TSLWelcomeGettingStartedContentViewController content(
+        [](const TSLWelcomeGettingStartedContentItem &) { return new QKViewController; });
+    QKViewController outer;
+    QKViewController middle;
+    outer.addChildViewController(&middle);
+    middle.addChildViewController(&content);
+    EXPECT_EQ(childViewControllerOfClass<TSLWelcomeGettingStartedContentViewController>(&outer), &content);
+    EXPECT_EQ(childViewControllerOfClass<TSLWelcomeGettingStartedContentViewController>(&content), &content);
+    EXPECT_EQ(childViewControllerOfClass<TSLWelcomeGettingStartedContentViewController>(&middle), &content);
+    content.removeFromParentViewController();
+    EXPECT_EQ(childViewControllerOfClass<TSLWelcomeGettingStartedContentViewController>(&outer), nullptr);
+    EXPECT_EQ(TS_viewIfLoaded(&outer), nullptr);
+    EXPECT_FALSE(outer.isViewLoaded());
+    EXPECT_FALSE(contentItem(&outer));
+}
+
 } // namespace
+
+#include "TSLWelcomeGettingStartedTest.moc"
