@@ -6,6 +6,12 @@
 #include "TSLResponderChain.h"
 #include "TSLWelcomeGettingStartedContentItem.h"
 #include "TSLWelcomeGettingStartedContentViewController.h"
+#include "TSLWelcomeGettingStartedIntroViewController.h"
+#include "TSLWelcomeGettingStartedViewController.h"
+#include "TSToolbarSegmentedControl.h"
+#include "TSToolbarSegmentedControlSegment.h"
+
+#include <QPushButton>
 
 #include <QDir>
 #include <QFile>
@@ -364,6 +370,59 @@ TEST(TSLWelcomeGettingStartedContentViewControllerTest, FindsChildControllersOfA
     EXPECT_EQ(TS_viewIfLoaded(&outer), nullptr);
     EXPECT_FALSE(outer.isViewLoaded());
     EXPECT_FALSE(contentItem(&outer));
+}
+
+TEST(TSLWelcomeGettingStartedViewControllerTest, FrameFollowsThePageAndOpensItsSample)
+{
+    QList<int> openedTypes;
+    TSLExamplesController::sharedController().setDocumentOpener(
+        [&openedTypes](int type, const QList<QUrl> &) { openedTypes.append(type); });
+    TSLWelcomeGettingStartedViewController frame;
+    frame.view()->resize(900, 700);
+    frame.view()->show();
+    ASSERT_TRUE(frame.displayedItem());
+    EXPECT_EQ(frame.displayedItem()->identifier, Item::RootIdentifier);
+    TSToolbarSegmentedControl *segments = frame.segmentedControl();
+    ASSERT_EQ(segments->numberOfSegments(), 7);
+    for (int position = 0; position < 7; ++position) {
+        EXPECT_EQ(segments->segmentAtIndex(position)->tag(), position + 1);
+        EXPECT_EQ(segments->stateOfAnySegment(position), 0);
+    }
+
+    // The intro's own button starts the tour through the responder chain.
+    auto *intro = childViewControllerOfClass<TSLWelcomeGettingStartedIntroViewController>(&frame);
+    ASSERT_TRUE(intro);
+    intro->continueButton()->click();
+    EXPECT_EQ(frame.displayedItem()->identifier, Item::CompareTextIdentifier);
+    EXPECT_EQ(segments->stateOfAnySegment(0), 1);
+    EXPECT_TRUE(frame.sampleButton()->isVisibleTo(frame.view()));
+    EXPECT_TRUE(frame.forwardButton()->isDefault());
+
+    // Each feature page's sample button opens its own example; pages without one hide it.
+    const QList<std::pair<int, int>> samples = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, -1}, {6, -1}, {7, -1}};
+    for (const auto &[segmentTag, exampleType] : samples) {
+        SCOPED_TRACE(segmentTag);
+        openedTypes.clear();
+        frame.selectGettingStartedView(segments->segmentWithTag(segmentTag));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame.displayedItem()->identifier == Item::contentIdentifiers()[segmentTag]; }, 3000));
+        EXPECT_EQ(segments->stateOfAnySegment(segmentTag - 1), 1);
+        EXPECT_EQ(frame.sampleButton()->isVisibleTo(frame.view()), exampleType != -1);
+        frame.showExampleButtonClicked(frame.sampleButton());
+        EXPECT_EQ(openedTypes, exampleType == -1 ? QList<int>{} : QList<int>{exampleType});
+    }
+
+    frame.forward(nullptr);
+    EXPECT_EQ(frame.displayedItem()->identifier, Item::SubscribeIdentifier);
+    EXPECT_EQ(frame.forwardButton()->text(), QStringLiteral("Finish"));
+    EXPECT_FALSE(frame.forwardButton()->isDefault());
+    for (int position = 0; position < 7; ++position)
+        EXPECT_EQ(segments->stateOfAnySegment(position), 0);
+
+    // Leaving the page returns the tour to its intro.
+    frame.view()->hide();
+    EXPECT_FALSE(frame.displayedItem());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.contentViewController()->childViewControllers().size() == 1; }, 3000));
+    TSLExamplesController::sharedController().setDocumentOpener({});
 }
 
 } // namespace
