@@ -3,6 +3,7 @@
 #include "TSLResponderChain.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QVariant>
@@ -117,6 +118,7 @@ void TSLWelcomeGettingStartedContentViewController::loadView()
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     m_containerView = new QWidget(view);
+    m_containerView->installEventFilter(this);
     layout->addWidget(m_containerView);
     setView(view);
 }
@@ -132,6 +134,16 @@ void TSLWelcomeGettingStartedContentViewController::viewDidLoad()
     page->view()->setParent(m_containerView);
     page->view()->setGeometry(m_containerView->rect());
     insertPage(page);
+}
+
+// Every page covers the container, whatever size the shown item gives it;
+// a page sliding in keeps its place across.
+bool TSLWelcomeGettingStartedContentViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_containerView && event->type() == QEvent::Resize)
+        for (QWidget *pageView : m_containerView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            pageView->resize(m_containerView->size());
+    return QKViewController::eventFilter(watched, event);
 }
 
 QWidget *TSLWelcomeGettingStartedContentViewController::containerView()

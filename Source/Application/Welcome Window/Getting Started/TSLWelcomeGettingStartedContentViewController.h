@@ -97,6 +97,7 @@ signals:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *containerView();

@@ -24,6 +24,7 @@ void TSLWelcomeGettingStartedIntroViewController::loadView()
     auto *title = new QLabel(m_item.title, page);
     TSLWelcomeHeaderViewController::applyPageTitleFont(*title);
     title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
     layout->addWidget(title);
     auto *description = new QLabel(m_item.localizedDescription, page);
     description->setWordWrap(true);

@@ -148,6 +148,7 @@ void TSLWelcomeGettingStartedViewController::installSegmentedControl()
     for (const GettingStartedSegment &row : GettingStartedSegments) {
         auto *segment = new TSToolbarSegmentedControlSegment;
         segment->setLabel(QString::fromLatin1(row.label));
+        segment->setShouldDrawLabelsInButtons(true);
         segment->setTag(row.tag);
         segment->setTarget(this);
         segment->setAction(QByteArrayLiteral("selectGettingStartedView"));
