@@ -10,7 +10,7 @@
 #include "TSLWelcomeWebPages.h"
 #include "TSLWelcomeMainTabChildViewController.h"
 #include "TSLWelcomeMainTabViewController.h"
-#include "TSLWelcomePlaceholderViewController.h"
+#include "TSLWelcomeGettingStartedViewController.h"
 #include "TSLWelcomeSoftwareUpdateViewController.h"
 #include "TSLWelcomeRepositoriesNavigationController.h"
 #include "TSLWelcomeRecentsViewController.h"
@@ -179,11 +179,10 @@ void TSLWelcomeWindowController::windowDidLoad()
             tabs->addTabViewItem(identifier, new TSLWelcomeIntegrationViewController);
         else if (identifier == ids::Blog)
             tabs->addTabViewItem(identifier, new TSLWelcomeBlogViewController);
+        else if (identifier == ids::GettingStarted)
+            tabs->addTabViewItem(identifier, new TSLWelcomeGettingStartedViewController);
         else if (identifier == ids::SoftwareUpdate)
             tabs->addTabViewItem(identifier, new TSLWelcomeSoftwareUpdateViewController);
-        else
-            tabs->addTabViewItem(identifier, new TSLWelcomePlaceholderViewController(
-                                                 TSLWelcomeSidebarViewController::titleForIdentifier(identifier)));
     }
     m_split = new TSLWelcomeSplitViewController(new TSLWelcomeSidebarViewController, tabs, this);
     addViewController(m_split);

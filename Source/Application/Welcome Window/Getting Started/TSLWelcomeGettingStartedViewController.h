@@ -1,0 +1,78 @@
+#pragma once
+
+#include "QKViewController.h"
+#include "TSLWelcomeContext.h"
+#include "TSLWelcomeGettingStartedContentItem.h"
+#include "TSLWelcomeMainTabChildViewController.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QPushButton;
+class QWidget;
+class TSLGradientView;
+class TSLWelcomeGettingStartedContentViewController;
+class TSLWelcomeWindowContext;
+class TSToolbarSegmentedControl;
+
+// The welcome window's "GettingStarted" page: the frame around the tour.
+// A colour wheel and a white glow behind, a segment per feature page, the
+// shown page's title and description, its sample button and a bottom bar
+// with back and forward. The tour itself is the content controller's; this
+// page follows the item it reports. Main thread only.
+class TSLWelcomeGettingStartedViewController : public QKViewController,
+                                               public TSLWelcomeMainTabChildViewController,
+                                               public TSLWelcomeContext
+{
+    Q_OBJECT
+
+public:
+    explicit TSLWelcomeGettingStartedViewController(QObject *parent = nullptr);
+
+    std::optional<QString> windowTitle() const override { return QStringLiteral("Getting Started"); }
+    std::optional<bool> titlebarAppearsTransparent() const override { return true; }
+    std::optional<QStringList> itemIdentifiersForToolbarWithIdentifier(const QString &) const override { return QStringList(); }
+    void setWelcomeContext(TSLWelcomeWindowContext *context) override;
+
+    TSLWelcomeGettingStartedContentViewController *contentViewController() const;
+    const std::optional<TSLWelcomeGettingStartedContentItem> &displayedItem() const { return m_displayedItem; }
+    TSToolbarSegmentedControl *segmentedControl() const { return m_segmentedControl; }
+    QPushButton *sampleButton() const { return m_sampleButton; }
+    QPushButton *forwardButton() const { return m_forwardButton; }
+
+    Q_INVOKABLE void forward(QObject *sender);
+    Q_INVOKABLE void backward(QObject *sender);
+    Q_INVOKABLE void showExampleButtonClicked(QObject *sender);
+    Q_INVOKABLE void selectGettingStartedView(QObject *sender);
+    void updateSegmentedControlWithIndex(qsizetype index);
+
+protected:
+    void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void installSegmentedControl();
+    void setupGradientViews();
+    // The tour's page left behind: back to the intro, nothing displayed.
+    void viewDidDisappear();
+    void showItem(const TSLWelcomeGettingStartedContentItem &item, qsizetype index);
+
+    QPointer<TSLWelcomeWindowContext> m_welcomeContext;
+    QPointer<TSLWelcomeGettingStartedContentViewController> m_contentViewController;
+    std::optional<TSLWelcomeGettingStartedContentItem> m_displayedItem;
+    TSLGradientView *m_colorGradientView = nullptr;
+    TSLGradientView *m_whiteGradientView = nullptr;
+    QGraphicsOpacityEffect *m_colorGradientOpacity = nullptr;
+    TSToolbarSegmentedControl *m_segmentedControl = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    QLabel *m_descriptionLabel = nullptr;
+    QWidget *m_detailContainer = nullptr;
+    QPushButton *m_sampleButton = nullptr;
+    QPushButton *m_integrationButton = nullptr;
+    QWidget *m_bottomBarContainer = nullptr;
+    QPushButton *m_forwardButton = nullptr;
+    QWidget *m_container = nullptr;
+};
