@@ -427,6 +427,12 @@ TEST_F(TSApplicationCommandsScreenTest, CopyTakesTheSelectionOfTheFocusedPane)
         pane = panes.isEmpty() ? nullptr : panes.first();
         return pane && pane->isVisible();
     }, 20000));
+    // Selects once the comparison has finished, so that a slow start under
+    // load never leaves the selection on a pane still waiting for its text.
+    ASSERT_TRUE(spinUntil([&] {
+        auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+        return textScope && !textScope->dataController().changeSelectionController().arrangedObjects().isEmpty();
+    }, 20000));
     pane->setFocus();
     spinUntil([pane] { return QApplication::focusWidget() == pane; });
     pane->setSelectedRange({0, 3});
