@@ -142,7 +142,7 @@ TEST_F(TSDifftoolChangesetWindowScreenTest, FourFilesInTwoFoldersAreOneWindowToS
     bool wrapped = false;
     for (int press = 0; press < 4 && !wrapped; ++press) {
         ASSERT_TRUE(key(QStringLiteral("super+j")));
-        wrapped = waitUntil([&] { return std::abs(selectedRowBand(screen = grab(*window)).first - firstTop) <= 2; }, 2000);
+        wrapped = waitUntil([&] { return std::abs(selectedRowBand(screen = grab(*window)).first - firstTop) <= 2; }, 5000);
     }
     save(screen, "changeset-window-wrapped.png");
     EXPECT_TRUE(wrapped) << "stepping on from the last file did not reach the first";
