@@ -30,8 +30,12 @@ static QLabel *mergeHeaderLabel(QWidget *parent)
 
 int TSLMergeColumnHeaderViewController::sentenceLineHeight(const QFont &font)
 {
+    // The hashes take the fixed family at the label's own size, in points or pixels as the label has it.
     QFont hashFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    hashFont.setPixelSize(font.pixelSize());
+    if (font.pixelSize() > 0)
+        hashFont.setPixelSize(font.pixelSize());
+    else
+        hashFont.setPointSizeF(font.pointSizeF());
     QFont nameFont = font;
     nameFont.setBold(true);
     return std::max({QFontMetrics(font).lineSpacing(), QFontMetrics(hashFont).lineSpacing(), QFontMetrics(nameFont).lineSpacing()});

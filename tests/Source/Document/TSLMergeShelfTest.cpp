@@ -158,6 +158,26 @@ TEST(TSLMergeShelf, AShelfWithoutItsViewReportsFinishedAtOnce)
     EXPECT_FALSE(shelf.isViewLoaded());
 }
 
+// The sentence's line height follows the label's size, whether the label's font has it in points or pixels.
+TEST(TSLMergeColumnHeader, TheSentenceLineHeightGrowsWithTheFontInPointsAndPixels)
+{
+    QFont font;
+    int previous = 0;
+    for (const double points : {4.0, 7.0, 11.0, 18.0}) {
+        font.setPointSizeF(points);
+        const int height = TSLMergeColumnHeaderViewController::sentenceLineHeight(font);
+        EXPECT_GT(height, previous) << points << " points";
+        previous = height;
+    }
+    previous = 0;
+    for (const int pixels : {5, 9, 15, 24}) {
+        font.setPixelSize(pixels);
+        const int height = TSLMergeColumnHeaderViewController::sentenceLineHeight(font);
+        EXPECT_GT(height, previous) << pixels << " pixels";
+        previous = height;
+    }
+}
+
 TEST(TSLMergeShelf, TheBandIsBlackAtTheAppearancesAlpha)
 {
     TSLMergeShelfViewController shelf;
@@ -278,6 +298,13 @@ TEST_F(TSLMergeShelfGitTest, ARefreshOfTheSameInformationWithOtherCommitsChanges
 TEST_F(TSLMergeShelfGitTest, TheSideColumnsShowTheLastChangeOnEachSideAndTheBaseChipIsAMiniChip)
 {
     git->makeConflictingBranches("sides");
+    // Both heads moved on past their change of f.txt: the columns show the change, not the head.
+    git->write("sides/main-only.txt", "later\n");
+    git->commitAll("sides", "main later");
+    git->git("sides", {"checkout", "-q", "other"});
+    git->write("sides/other-only.txt", "later\n");
+    git->commitAll("sides", "other later");
+    git->git("sides", {"checkout", "-q", "main"});
     git->git("sides", {"merge", "-q", "other"}, true);
     TSFileArrayController files;
     files.setMergeInformation(informationOf("sides"));
@@ -288,13 +315,18 @@ TEST_F(TSLMergeShelfGitTest, TheSideColumnsShowTheLastChangeOnEachSideAndTheBase
     {
         TSLHistoryItemViewController *column;
         const char *revision;
-    } rows[] = {{shelf.historyItemAViewController(), "main"}, {shelf.historyItemBViewController(), "other"}};
+        const char *message;
+    } rows[] = {{shelf.historyItemAViewController(), "main~1", "main change"},
+                {shelf.historyItemBViewController(), "other~1", "other change"}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.revision);
         EXPECT_FALSE(row.column->view()->isHidden());
         ASSERT_NE(row.column->hashView()->commit(), nullptr);
         EXPECT_EQ(row.column->hashView()->commit()->commitHash(), git->gitLine("sides", {"rev-parse", row.revision}));
-        EXPECT_FALSE(row.column->authorLabel()->text().isEmpty());
+        EXPECT_EQ(row.column->hashView()->presentedTitle(), shortHash("sides", row.revision));
+        EXPECT_FALSE(row.column->hashView()->isHidden());
+        EXPECT_EQ(row.column->authorLabel()->text(), QStringLiteral("Tester Ünïcode"));
+        EXPECT_EQ(row.column->messageLabel()->text(), QString::fromUtf8(row.message));
     }
     TSLCommitHashView *baseChip = shelf.mergeHeaderViewController()->baseHashView();
     ASSERT_NE(baseChip, nullptr);

@@ -3,6 +3,7 @@
 #include "TS3UpBlocksContainerViewController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSDynamicFileResource.h"
+#include "TSLCommitHashView.h"
 #include "TSLGitReference.h"
 #include "TSLGitHistoryItem.h"
 #include "TSLMiniTextComparisonViewController.h"
@@ -198,6 +199,12 @@ TEST_F(TSTextScopeBaseComparisonTest, ShowsTheBaseLinesAgainstTheSidesLinesWithT
     EXPECT_EQ(popover->rightHeaderImageView()->toolTip(), QStringLiteral("File A"));
     EXPECT_EQ(popover->leftHeaderLabel()->text(), QStringLiteral("base.txt"));
     EXPECT_EQ(popover->rightHeaderLabel()->text(), QStringLiteral("ours.txt"));
+    // Files that are not from Git history: no commit chips.
+    EXPECT_FALSE(popover->hasHistory());
+    for (TSLCommitHashView *chip : {popover->leftHeaderHashView(), popover->rightHeaderHashView()}) {
+        EXPECT_EQ(chip->commit(), nullptr);
+        EXPECT_FALSE(chip->isVisibleTo(popover->view()));
+    }
     EXPECT_TRUE(popover->openButton()->isVisibleTo(popover->view()));
 }
 

@@ -13,7 +13,11 @@
 #include "TS3UpFluidConnectionsViewController.h"
 #include "TS3UpFluidContainerViewController.h"
 #include "TSComparisonViewController.h"
+#include "TSLCommitHashView.h"
+#include "TSLGitCommit.h"
+#include "TSLHistoryItemViewController.h"
 #include "TSLMergeColumnHeaderViewController.h"
+#include "TSLMiniTextComparisonViewController.h"
 #include "TSLMergeShelfViewController.h"
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TS3UpUnifiedMergedTextViewController.h"
@@ -182,10 +186,27 @@ protected:
         ASSERT_EQ(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")}), 0);
         writeFile(notes(), lines("bravo other", "foxtrot other", "juliet other") + sharedTail);
         ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("other")}), 0);
+        if (branchesMoveOn)
+            commitLaterFile(QStringLiteral("other"));
         ASSERT_EQ(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")}), 0);
         writeFile(notes(), lines("bravo main", "foxtrot", "juliet main") + sharedTail);
         ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("main")}), 0);
+        if (branchesMoveOn)
+            commitLaterFile(QStringLiteral("main"));
         ASSERT_NE(git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")}), 0) << "the merge must conflict";
+    }
+    // Each branch moves on past its change of the notes: the head is not the notes' last change.
+    void commitLaterFile(const QString &branch)
+    {
+        writeFile(repository() + QStringLiteral("/%1-later.txt").arg(branch), "later\n");
+        ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("-A")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), branch + QStringLiteral(" later")}), 0);
+    }
+    QString revision(const QStringList &arguments)
+    {
+        QByteArray output;
+        git(arguments, &output);
+        return QString::fromUtf8(output.trimmed());
     }
     void startMergetool()
     {
@@ -262,6 +283,8 @@ protected:
     QProcess mergetool;
     // Lines every version ends with, after the twelve.
     QByteArray sharedTail;
+    // Whether each branch commits another file after its change of the notes.
+    bool branchesMoveOn = false;
 };
 
 TEST_F(TSTextScopeMergetoolScreenTest, ChoicesUndoRedoAndSaveResolveTheMergeForGit)
@@ -514,6 +537,90 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredFluidLayoutUnderThe
     EXPECT_NEAR(topOf(fluid->textViewControllerMerged(), QStringLiteral("kilo")), topOf(fluid->textViewControllerA(), QStringLiteral("kilo")), 0.5);
     EXPECT_NEAR(topOf(fluid->textViewControllerB(), QStringLiteral("kilo")), topOf(fluid->textViewControllerA(), QStringLiteral("kilo")), 0.5);
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-fluid-scrolled.png")));
+    documentWindow(document)->close();
+    answerAlert(TSMergeDocument::DontResolveButton);
+}
+
+TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsThatChangedTheFile)
+{
+    branchesMoveOn = true;
+    TSTextScopeViewController *scope = nullptr;
+    auto *unified = mergetoolInStoredLayout<TS3UpUnifiedContainerViewController>(2, scope);
+    ASSERT_TRUE(unified) << shownInstead();
+    TSDocument *document = firstDocument();
+    QWidget *window = documentWindow(document);
+    window->activateWindow();
+    const QString base = revision({QStringLiteral("merge-base"), QStringLiteral("main"), QStringLiteral("other")});
+    const QString changeA = revision({QStringLiteral("rev-parse"), QStringLiteral("main~1")});
+    const QString changeB = revision({QStringLiteral("rev-parse"), QStringLiteral("other~1")});
+    const auto shortOf = [&](const QString &commit) {
+        return revision({QStringLiteral("rev-parse"), QStringLiteral("--short=8"), commit});
+    };
+    const auto hashOf = [](TSLCommitHashView *chip) { return chip->commit() ? chip->commit()->commitHash() : QString(); };
+
+    // Each side column shows the notes' last change on its side, which the git log of that side names.
+    auto *content = qobject_cast<TSMergeDocumentViewController *>(document->documentViewController());
+    ASSERT_TRUE(content);
+    TSLMergeShelfViewController *shelf = nullptr;
+    const bool columnsShown = spinUntil([&] {
+        shelf = qobject_cast<TSLMergeShelfViewController *>(content->mergeViewController()->mergeShelfViewController());
+        return shelf && shelf->isViewLoaded() && shelf->view()->isVisible()
+            && hashOf(shelf->historyItemAViewController()->hashView()) == changeA
+            && hashOf(shelf->historyItemBViewController()->hashView()) == changeB;
+    }, 20000);
+    ASSERT_TRUE(columnsShown) << "A shows " << (shelf ? hashOf(shelf->historyItemAViewController()->hashView()).toStdString() : "no shelf")
+                              << ", git says " << changeA.toStdString();
+    const struct
+    {
+        TSLHistoryItemViewController *column;
+        QString commit;
+        const char *message;
+    } columns[] = {{shelf->historyItemAViewController(), changeA, "main"}, {shelf->historyItemBViewController(), changeB, "other"}};
+    for (const auto &column : columns) {
+        SCOPED_TRACE(column.message);
+        EXPECT_TRUE(column.column->hashView()->isVisible());
+        EXPECT_EQ(column.column->hashView()->presentedTitle(), shortOf(column.commit));
+        EXPECT_EQ(column.column->messageLabel()->text(), QString::fromUtf8(column.message));
+        EXPECT_EQ(column.column->authorLabel()->text(), QStringLiteral("Test"));
+    }
+    EXPECT_FALSE(shelf->mergeHeaderViewController()->baseStackView()->isVisible()) << "the merge-base row stays hidden";
+    QTest::qWait(300);
+    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-shelf-last-changes.png")));
+
+    // The base popover of each side: the merge base's commit on the left, the side's last change on the right.
+    scope->dataController().changeSelectionController().setSelectionIndex(
+        scope->dataController().changeSelectionController().arrangedObjects().indexOf(
+            QVariant::fromValue(conflict(ShownMerge{scope, unified}, 1))));
+    const struct
+    {
+        const char *name;
+        void (TSTextScopeViewController::*toggle)(QObject *);
+        QString commit;
+        QString label;
+    } sides[] = {{"A", &TSTextScopeViewController::toggleBaseA, changeA, QStringLiteral("On branch **main**")},
+                 {"B", &TSTextScopeViewController::toggleBaseB, changeB, QStringLiteral("On branch **other**")}};
+    for (const auto &side : sides) {
+        SCOPED_TRACE(side.name);
+        (scope->*side.toggle)(nullptr);
+        TSLMiniTextComparisonViewController *popover = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            popover = scope->miniComparisonViewController();
+            return popover && popover->isVisible() && popover->hasHistory();
+        })) << "no popover with the merge's history";
+        TSLCommitHashView *left = popover->leftHeaderHashView();
+        TSLCommitHashView *right = popover->rightHeaderHashView();
+        EXPECT_EQ(hashOf(left), base);
+        EXPECT_EQ(left->presentedTitle(), shortOf(base));
+        EXPECT_EQ(hashOf(right), side.commit);
+        EXPECT_EQ(right->presentedTitle(), shortOf(side.commit));
+        EXPECT_TRUE(left->isVisible());
+        EXPECT_TRUE(right->isVisible());
+        EXPECT_EQ(popover->rightHeaderLabel()->text(), side.label);
+        QTest::qWait(300);
+        screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-base-popover-%1.png").arg(QString::fromUtf8(side.name))));
+        (scope->*side.toggle)(nullptr);
+        ASSERT_TRUE(spinUntil([&] { return !scope->miniComparisonViewController(); })) << "the popover stays";
+    }
     documentWindow(document)->close();
     answerAlert(TSMergeDocument::DontResolveButton);
 }
