@@ -48,6 +48,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ protected:
         mergetool.waitForFinished();
         TextScopeScreenTest::TearDown();
     }
-    QString repository() const { return QDir(folder.path()).filePath(QStringLiteral("repository")); }
+    QString repository() const { return QDir(folder.path()).filePath(repositoryName); }
     QString notes() const { return repository() + QStringLiteral("/notes.txt"); }
     int git(const QStringList &arguments, QByteArray *output = nullptr)
     {
@@ -161,6 +162,12 @@ protected:
     }
     // Two branches that conflict in two places, with one change that merges cleanly, merged into main.
     void makeConflictedMerge()
+    {
+        makeConflictingBranches();
+        ASSERT_NE(git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")}), 0) << "the merge must conflict";
+    }
+    // The two branches, main checked out.
+    void makeConflictingBranches()
     {
         ASSERT_TRUE(QDir().mkpath(repository()));
         writeFile(QDir(folder.path()).filePath(QStringLiteral("gitconfig")),
@@ -193,7 +200,6 @@ protected:
         ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("main")}), 0);
         if (branchesMoveOn)
             commitLaterFile(QStringLiteral("main"));
-        ASSERT_NE(git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")}), 0) << "the merge must conflict";
     }
     // Each branch moves on past its change of the notes: the head is not the notes' last change.
     void commitLaterFile(const QString &branch)
@@ -285,6 +291,7 @@ protected:
     QByteArray sharedTail;
     // Whether each branch commits another file after its change of the notes.
     bool branchesMoveOn = false;
+    QString repositoryName = QStringLiteral("repository");
 };
 
 TEST_F(TSTextScopeMergetoolScreenTest, ChoicesUndoRedoAndSaveResolveTheMergeForGit)
@@ -623,6 +630,89 @@ TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsTh
     }
     documentWindow(document)->close();
     answerAlert(TSMergeDocument::DontResolveButton);
+}
+
+// Each other Git operation git stops on a conflict, resolved through git
+// mergetool: the shelf names it with the commits and branches git reports.
+TEST_F(TSTextScopeMergetoolScreenTest, EachGitOperationStoppedOnAConflictIsNamedInTheShelfAsGitReportsIt)
+{
+    const auto shortHash = [&](const char *name) {
+        return revision({QStringLiteral("rev-parse"), QStringLiteral("--short=8"), QString::fromLatin1(name)});
+    };
+    const auto run = [&](const QStringList &arguments) { return git(arguments); };
+    const struct
+    {
+        const char *operation;
+        std::function<void()> stop;
+        QString title;
+        std::function<QString()> sentence;
+    } rows[] = {
+        {"cherry-pick", [&] { EXPECT_NE(run({QStringLiteral("cherry-pick"), QStringLiteral("other")}), 0); },
+         QStringLiteral("Conflict during Cherry-Pick"),
+         [&] {
+             return QStringLiteral("Cherry-picking commit %1 onto branch main (%2)").arg(shortHash("CHERRY_PICK_HEAD"), shortHash("HEAD"));
+         }},
+        {"rebase",
+         [&] {
+             ASSERT_EQ(run({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("other")}), 0);
+             EXPECT_NE(run({QStringLiteral("rebase"), QStringLiteral("main")}), 0);
+         },
+         QStringLiteral("Conflict during Rebase"), [] { return QStringLiteral("Rebasing branch other onto branch main"); }},
+        {"revert",
+         [&] {
+             writeFile(notes(), lines("bravo again", "foxtrot", "juliet again") + sharedTail);
+             ASSERT_EQ(run({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("again")}), 0);
+             EXPECT_NE(run({QStringLiteral("revert"), QStringLiteral("--no-edit"), QStringLiteral("main~1")}), 0);
+         },
+         QStringLiteral("Conflict during Revert"),
+         [&] { return QStringLiteral("Reverting commit %1 on branch main (%2)").arg(shortHash("REVERT_HEAD"), shortHash("HEAD")); }},
+        {"apply",
+         [&] {
+             QByteArray patch;
+             git({QStringLiteral("diff"), QStringLiteral("main~1"), QStringLiteral("other"), QStringLiteral("--"), QStringLiteral("notes.txt")}, &patch);
+             const QString patchFile = QDir(folder.path()).filePath(QStringLiteral("change.patch"));
+             writeFile(patchFile, patch);
+             EXPECT_NE(run({QStringLiteral("apply"), QStringLiteral("--3way"), patchFile}), 0);
+         },
+         QStringLiteral("Conflict during Apply"), [&] { return QStringLiteral("Merge conflict in branch main (%1)").arg(shortHash("HEAD")); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.operation);
+        repositoryName = QString::fromLatin1(row.operation);
+        makeConflictingBranches();
+        row.stop();
+        QByteArray unmerged;
+        git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")}, &unmerged);
+        ASSERT_EQ(unmerged, "notes.txt\n") << "git did not stop on the notes";
+        const QString sentence = row.sentence();
+
+        startMergetool();
+        TSDocument *document = nullptr;
+        TSLMergeShelfViewController *shelf = nullptr;
+        const bool named = spinUntil([&] {
+            document = firstDocument();
+            auto *content = document ? qobject_cast<TSMergeDocumentViewController *>(document->documentViewController()) : nullptr;
+            shelf = content ? qobject_cast<TSLMergeShelfViewController *>(content->mergeViewController()->mergeShelfViewController()) : nullptr;
+            return shelf && shelf->isViewLoaded() && shelf->view()->isVisible()
+                && shelf->mergeHeaderViewController()->text().plainSentence() == sentence;
+        }, 30000);
+        ASSERT_TRUE(named) << "git says \"" << sentence.toStdString() << "\", the shelf \""
+                           << (shelf ? shelf->mergeHeaderViewController()->text().plainSentence().toStdString() : "(none)") << "\"\n"
+                           << mergetool.readAllStandardOutput().constData();
+        EXPECT_EQ(shelf->mergeHeaderViewController()->titleLabel()->text(), row.title);
+        QTest::qWait(200);
+        screenImageOfWindow(documentWindow(document)).save(screenshotPath(QStringLiteral("merge-shelf-%1.png").arg(repositoryName)));
+
+        // Closing leaves the notes unresolved for git, whether or not the window asks first.
+        documentWindow(document)->close();
+        spinUntil([&] { return mergetool.state() == QProcess::NotRunning || QApplication::activeModalWidget(); }, 30000);
+        if (QApplication::activeModalWidget())
+            ASSERT_TRUE(answerAlert(TSMergeDocument::DontResolveButton));
+        ASSERT_TRUE(spinUntil([&] { return mergetool.state() == QProcess::NotRunning; }, 30000))
+            << mergetool.readAllStandardOutput().constData();
+        EXPECT_NE(mergetool.exitCode(), 0);
+        ASSERT_TRUE(spinUntil([] { return TSDocumentController::sharedDocumentController().documents().isEmpty(); }));
+    }
 }
 
 } // namespace
