@@ -18,6 +18,7 @@
 #include "TSLHistoryItemViewController.h"
 #include "TSLMergeColumnHeaderViewController.h"
 #include "TSLMiniTextComparisonViewController.h"
+#include "TSDynamicFileResource.h"
 #include "TSLMergeShelfViewController.h"
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TS3UpUnifiedMergedTextViewController.h"
@@ -594,26 +595,61 @@ TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsTh
     QTest::qWait(300);
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-shelf-last-changes.png")));
 
-    // The base popover of each side: the merge base's commit on the left, the side's last change on the right.
+    // The base popover of each side: the merge base's commit on the left, the
+    // side's last change on the right. A's opens from the merged pane's
+    // context menu on the screen, B's from its command.
     scope->dataController().changeSelectionController().setSelectionIndex(
         scope->dataController().changeSelectionController().arrangedObjects().indexOf(
             QVariant::fromValue(conflict(ShownMerge{scope, unified}, 1))));
+    const auto fromMergedPanesMenu = [&] {
+        VLTextView *merged = unified->textViewControllerMerged()->textView();
+        const qsizetype conflictLine = merged->string().indexOf(QStringLiteral("alpha\n")) + 6;
+        const QRectF line = merged->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(conflictLine));
+        const QPoint at = merged->mapTo(window, (line.center() - merged->visibleRect().topLeft()).toPoint() + QPoint(20, 0));
+        // The menu runs its own event loop: it is answered from inside it, as a user picks an item.
+        bool offered = false;
+        QTimer answer;
+        answer.setInterval(50);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            answer.stop();
+            for (QAction *item : menu->actions()) {
+                if (item->text() == QStringLiteral("Show Base to A Comparison")) {
+                    offered = true;
+                    menu->setActiveAction(item);
+                }
+            }
+            QTest::keyClick(menu, offered ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        answer.start();
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                    {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
+                                     QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("3")}),
+                  0);
+        ASSERT_TRUE(spinUntil([&] { return !answer.isActive(); })) << "no context menu over the merged pane's conflict";
+        EXPECT_TRUE(offered) << "the merged pane's menu has no base comparison";
+    };
     const struct
     {
         const char *name;
-        void (TSTextScopeViewController::*toggle)(QObject *);
+        std::function<void()> open;
         QString commit;
         QString label;
-    } sides[] = {{"A", &TSTextScopeViewController::toggleBaseA, changeA, QStringLiteral("On branch **main**")},
-                 {"B", &TSTextScopeViewController::toggleBaseB, changeB, QStringLiteral("On branch **other**")}};
+        QString sideLine;
+    } sides[] = {{"A", fromMergedPanesMenu, changeA, QStringLiteral("On branch **main**"), QStringLiteral("bravo main\n")},
+                 {"B", [&] { scope->toggleBaseB(); }, changeB, QStringLiteral("On branch **other**"), QStringLiteral("bravo other\n")}};
     for (const auto &side : sides) {
         SCOPED_TRACE(side.name);
-        (scope->*side.toggle)(nullptr);
+        side.open();
         TSLMiniTextComparisonViewController *popover = nullptr;
         ASSERT_TRUE(spinUntil([&] {
             popover = scope->miniComparisonViewController();
-            return popover && popover->isVisible() && popover->hasHistory();
+            return popover && popover->isVisible() && popover->hasHistory() && popover->stringBResource();
         })) << "no popover with the merge's history";
+        EXPECT_TRUE(popover->stringA().contains(QStringLiteral("\nbravo\n"))) << popover->stringA().toStdString();
+        EXPECT_TRUE(popover->stringB().contains(side.sideLine)) << popover->stringB().toStdString();
         TSLCommitHashView *left = popover->leftHeaderHashView();
         TSLCommitHashView *right = popover->rightHeaderHashView();
         EXPECT_EQ(hashOf(left), base);
@@ -625,8 +661,11 @@ TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsTh
         EXPECT_EQ(popover->rightHeaderLabel()->text(), side.label);
         QTest::qWait(300);
         screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-base-popover-%1.png").arg(QString::fromUtf8(side.name))));
-        (scope->*side.toggle)(nullptr);
+        const QStringList snippets{popover->stringAResource()->dataURL().toLocalFile(), popover->stringBResource()->dataURL().toLocalFile()};
+        scope->toggleBaseA();
         ASSERT_TRUE(spinUntil([&] { return !scope->miniComparisonViewController(); })) << "the popover stays";
+        for (const QString &snippet : snippets)
+            EXPECT_FALSE(QFile::exists(snippet)) << snippet.toStdString() << " outlives the popover";
     }
     documentWindow(document)->close();
     answerAlert(TSMergeDocument::DontResolveButton);
