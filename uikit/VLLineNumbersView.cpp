@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -338,6 +339,13 @@ void VLLineNumbersView::wheelEvent(QWheelEvent *event)
         return;
     }
     QCoreApplication::sendEvent(m_scrollView->representedScrollView()->viewport(), event);
+}
+
+void VLLineNumbersView::mousePressEvent(QMouseEvent *event)
+{
+    if (m_textView && (m_textView->focusPolicy() & Qt::ClickFocus))
+        m_textView->setFocus(Qt::MouseFocusReason);
+    QKView::mousePressEvent(event);
 }
 
 void VLLineNumbersView::changeEvent(QEvent *event)

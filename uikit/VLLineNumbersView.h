@@ -124,6 +124,9 @@ protected:
 
     void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    // The numbers never take the keyboard: a press on them hands it to their
+    // text view, as a press on the text does.
+    void mousePressEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

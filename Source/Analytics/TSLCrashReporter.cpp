@@ -1,5 +1,7 @@
 #include "TSLCrashReporter.h"
 
+#include "PLApplicationStateFolder.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -156,10 +158,7 @@ TSLCrashReporter &TSLCrashReporter::shared()
 
 QString TSLCrashReporter::reportsFolderPath()
 {
-    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
-    if (stateHome.isEmpty() || !QDir::isAbsolutePath(stateHome))
-        stateHome = QDir::homePath() + QStringLiteral("/.local/state");
-    return stateHome + QStringLiteral("/app.tessellarium.v4/Diagnostics");
+    return PLApplicationStateFolder::subfolderPath(QStringLiteral("Diagnostics"));
 }
 
 void TSLCrashReporter::start()

@@ -75,7 +75,10 @@ void installApplicationServicesForLowerLayers()
         TSLWebLinks::urlForLink(TSLWebLinks::TSLFolderCompareSettingsHelpURL));
     TSLSettingsController::sharedController().setTextEditingHelpURL(
         TSLWebLinks::urlForLink(TSLWebLinks::TSLTextEditingHelpURL));
-    setTextScopeSupportEmailAddressProvider([] { return TSLWebLinks::TSLSupportEmailAddress(); });
+    setTextScopeSupportMailProviders([] { return TSLWebLinks::TSLSupportEmailAddress(); }, [] {
+        TSApplicationController *delegate = TSApplicationController::sharedDelegate();
+        return delegate ? delegate->systemProfileString() : QString();
+    });
     TSL4UpdateWindowController::setMenuItemEnabler([](std::function<void()> showWindow) {
         if (TSApplicationController *delegate = TSApplicationController::sharedDelegate())
             delegate->mainMenu()->enableUpdateInfoMenuItem(std::move(showWindow));

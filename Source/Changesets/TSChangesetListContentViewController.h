@@ -66,6 +66,10 @@ public:
     Q_INVOKABLE virtual void selectPreviousChangesetItem(QObject *sender) = 0;
     Q_INVOKABLE virtual void selectNextChangesetItem(QObject *sender) = 0;
 
+    // A comparison presenting new content leaves the keyboard with the list
+    // the user steps through.
+    Q_INVOKABLE bool wantsViewToKeepFirstResponder(QWidget *) const { return true; }
+
     QMenu *contextMenu() const { return m_contextMenu; }
     // While Alt is held a menu shows each "… in New Window" item in place of its plain one.
     static void setAlternateMenuItemsShown(QMenu *menu, bool shown);

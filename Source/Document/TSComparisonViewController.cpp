@@ -1,6 +1,7 @@
 #include "TSComparisonViewController.h"
 
 #include "TSComparisonAccessoryPanel.h"
+#include "TSDataType.h"
 #include "TSDocument.h"
 #include "TSDocumentCreationContext.h"
 #include "TSDocumentViewController.h"
@@ -159,10 +160,21 @@ void TSComparisonViewController::viewDidLoad()
     updateAccessoryViewStatesWithInitial(true);
 }
 
+bool TSComparisonViewController::showsLoneImageInViewer(const TSScopePluginDescriptor &descriptor) const
+{
+    // An image has nothing to be set beside in an empty side B, so a lone one
+    // shows on its own until a second file comes. A lone text stays a
+    // comparison: its empty side takes typing and pastes.
+    const TSFileArrayController *files = fileArrayController();
+    return files && files->arrangedObjects().size() == 1 && !isMerge() && descriptor.supportsDataType(TSDataTypeCoreImage)
+        && !descriptor.viewerViewControllerClass().isEmpty();
+}
+
 TSScopeViewControlling *TSComparisonViewController::scopeViewControllerForPluginDescriptor(const TSScopePluginDescriptor &descriptor)
 {
-    const TSScopeViewControllerFactory factory =
-        TSScopeViewControllerClassRegistry::classNamed(descriptor.comparisonViewControllerClass());
+    const QString &className = showsLoneImageInViewer(descriptor) ? descriptor.viewerViewControllerClass()
+                                                                  : descriptor.comparisonViewControllerClass();
+    const TSScopeViewControllerFactory factory = TSScopeViewControllerClassRegistry::classNamed(className);
     return factory ? factory(descriptor.scopeIdentifier()) : nullptr;
 }
 

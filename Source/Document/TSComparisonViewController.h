@@ -146,6 +146,7 @@ public slots:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    // The scope's comparison class, or its viewer class for a lone image.
     TSScopeViewControlling *scopeViewControllerForPluginDescriptor(const TSScopePluginDescriptor &descriptor) override;
     void updateUIForNewScopeViewController() override;
     void willRemoveScopeViewController(TSScopeViewControlling *controller) override;
@@ -155,6 +156,7 @@ public:
     void updateScopeViewController() override;
 
 private:
+    bool showsLoneImageInViewer(const TSScopePluginDescriptor &descriptor) const;
     void readerModeDidChange();
     void forwardHistoryAction(const char *action, QObject *sender);
     bool validateHistoryMenuItem(QAction *item, const QByteArray &action);

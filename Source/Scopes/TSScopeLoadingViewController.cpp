@@ -14,6 +14,8 @@
 #include "TSScopePluginDescriptor.h"
 #include "TSScopeViewControlling.h"
 
+#include <typeinfo>
+
 static TSScopeLoadingViewController::MainMenuAdjustment &mainMenuAdjustment()
 {
     static TSScopeLoadingViewController::MainMenuAdjustment adjustment;
@@ -240,7 +242,11 @@ bool TSScopeLoadingViewController::shouldReplaceScopeViewController(const TSScop
         return true;
     if (!descriptor && dynamic_cast<const TSPlaceholderViewController *>(replacement))
         return true;
-    return !descriptor || descriptor->scopeIdentifier() != current->scopeIdentifier();
+    if (!descriptor || descriptor->scopeIdentifier() != current->scopeIdentifier())
+        return true;
+    // The same scope in another class: a lone image's viewer gives way to the
+    // comparison when the second image comes, and back when it goes.
+    return typeid(*current) != typeid(*replacement);
 }
 
 void TSScopeLoadingViewController::setScopeViewController(TSScopeViewControlling *controller)

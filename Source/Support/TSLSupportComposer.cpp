@@ -68,8 +68,7 @@ QString SupportComposer::body(SupportMessageKind kind, const SupportConfiguratio
     return supportComposerEndingWithBlankLine(text);
 }
 
-QUrl SupportComposer::mailtoURL(SupportMessageKind kind, const SupportConfiguration &configuration,
-                                const SupportMessageContext &context, const QString &applicationPath)
+QUrl SupportComposer::mailtoURL(const QString &address, const QString &subject, const QString &body)
 {
     // QUrlQuery leaves "&", "=", "+" and ";" alone in values; encode them by
     // hand so that the name=value pairs cannot be broken by the texts.
@@ -78,13 +77,19 @@ QUrl SupportComposer::mailtoURL(SupportMessageKind kind, const SupportConfigurat
     };
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
-    url.setPath(configuration.supportEmailAddress);
-    url.setQuery(QStringLiteral("subject=") + encodedValue(subject(kind, configuration)) + QStringLiteral("&body=")
-                     + encodedValue(body(kind, configuration, context, applicationPath)),
+    url.setPath(address);
+    url.setQuery(QStringLiteral("subject=") + encodedValue(subject) + QStringLiteral("&body=") + encodedValue(body),
                  QUrl::StrictMode);
     if (!url.isValid())
         return {};
     return url;
+}
+
+QUrl SupportComposer::mailtoURL(SupportMessageKind kind, const SupportConfiguration &configuration,
+                                const SupportMessageContext &context, const QString &applicationPath)
+{
+    return mailtoURL(configuration.supportEmailAddress, subject(kind, configuration),
+                     body(kind, configuration, context, applicationPath));
 }
 
 SupportPreparedMessage SupportComposer::prepareMessage(SupportMessageKind kind, const SupportConfiguration &configuration,

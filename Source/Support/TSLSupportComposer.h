@@ -95,7 +95,9 @@ QString body(SupportMessageKind kind, const SupportConfiguration &configuration,
              const QString &applicationPath);
 QString systemInformation(const SupportMessageContext &context, const QString &productName,
                           const QString &applicationPath);
-// "mailto:ADDRESS?subject=…&body=…", both values percent-encoded from UTF-8.
+// "mailto:ADDRESS?subject=…&body=…", both values percent-encoded from UTF-8,
+// so that no text can add fields or a fragment; empty when the link is not valid.
+QUrl mailtoURL(const QString &address, const QString &subject, const QString &body);
 QUrl mailtoURL(SupportMessageKind kind, const SupportConfiguration &configuration, const SupportMessageContext &context,
                const QString &applicationPath);
 

@@ -1,5 +1,7 @@
 #include "TSLSupportLog.h"
 
+#include "PLApplicationStateFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,10 +94,7 @@ TSLSupportLog &TSLSupportLog::shared()
 
 QString TSLSupportLog::defaultFolderPath()
 {
-    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
-    if (stateHome.isEmpty() || !QDir::isAbsolutePath(stateHome))
-        stateHome = QDir::homePath() + QStringLiteral("/.local/state");
-    return stateHome + QStringLiteral("/app.tessellarium.v4/Logs");
+    return PLApplicationStateFolder::subfolderPath(QStringLiteral("Logs"));
 }
 
 TSLSupportLog::TSLSupportLog(const QString &folderPath)

@@ -1,8 +1,9 @@
 // A per-file `git difftool` over a commit that changes four files in two
 // folders, with the built tool on a real X server: one changeset window
 // listing the files under their folders beside the selected file's
-// comparison; a click on another row shows that file, stepping on from the
-// last change of the last file wraps to the first file, git returns 0 once
+// comparison; a click on another row shows that file while the list keeps
+// the keyboard, a click on the comparison gives it the keyboard, stepping on
+// from the last change of the last file wraps to the first file, git returns 0 once
 // every file is handed over, and closing the window closes the document.
 
 #include "DifftoolRunScreenFixture.h"
@@ -133,6 +134,14 @@ TEST_F(TSDifftoolChangesetWindowScreenTest, FourFilesInTwoFoldersAreOneWindowToS
         20000);
     save(screen, "changeset-window-second-file.png");
     EXPECT_TRUE(second) << "the clicked file's comparison is not shown";
+
+    // The list keeps the keyboard while the clicked file's comparison comes:
+    // Meta+J moves on in the list (the comparison would select its change).
+    const int secondTop = selectedRowBand(screen).first;
+    ASSERT_TRUE(key(QStringLiteral("super+j")));
+    const bool movedOn = waitUntil([&] { return selectedRowBand(screen = grab(*window)).first > secondTop + rowHeight; }, 5000);
+    save(screen, "changeset-window-list-kept-keys.png");
+    EXPECT_TRUE(movedOn) << "the comparison took the keyboard from the list";
 
     // The last file, then on past its only change: around to the first file.
     ASSERT_TRUE(click(*window, 120, firstRowMiddle + 4 * rowHeight));

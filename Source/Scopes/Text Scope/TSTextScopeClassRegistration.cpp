@@ -17,7 +17,7 @@ void registerTextScopeViewControllerClass()
         });
 }
 
-void setTextScopeSupportEmailAddressProvider(std::function<QString()> provider)
+void setTextScopeSupportMailProviders(std::function<QString()> address, std::function<QString()> systemProfile)
 {
-    TSTextScopeViewController::setSupportEmailAddressProvider(std::move(provider));
+    TSTextScopeViewController::setSupportMailProviders(std::move(address), std::move(systemProfile));
 }

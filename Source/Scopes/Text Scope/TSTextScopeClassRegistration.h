@@ -9,5 +9,6 @@
 // start-up, before any document shows a scope. Main thread only.
 void registerTextScopeViewControllerClass();
 
-// Where the text scope's support mail goes (the application's support address).
-void setTextScopeSupportEmailAddressProvider(std::function<QString()> provider);
+// Where the text scope's support mail goes (the application's support
+// address) and the system profile its body ends with.
+void setTextScopeSupportMailProviders(std::function<QString()> address, std::function<QString()> systemProfile);

@@ -146,11 +146,11 @@ public:
     // The change summary with ", 1 Conflict" or ", N Conflicts" while conflicts are unresolved; none without both files.
     void updateDocumentSubtitle() override;
     static QString subtitleForChangeSummary(const QString &changeSummary, qint64 unresolvedConflicts);
-    // The support mail of a timed-out comparison, every part percent-encoded
-    // so that no text of the mail can add fields to it; empty without an address.
-    static QUrl supportMailURL(const QString &address, const QString &subject, const QString &body);
-    // Installed by the application: where support mail goes.
-    static void setSupportEmailAddressProvider(std::function<QString()> provider);
+    // Installed by the application: where support mail goes and the
+    // description of this machine that ends its body.
+    static void setSupportMailProviders(std::function<QString()> address, std::function<QString()> systemProfile);
+    // Opens the support mail of a timed-out comparison in the mail program;
+    // nothing opens without an address.
     void openSupportMail(const QString &subject, const QString &body);
     // "<title> completed", only while the scope's window is not the active one; a click brings the window forward.
     void postLocalDiffCompletedNotification() override;

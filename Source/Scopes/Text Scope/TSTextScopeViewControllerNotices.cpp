@@ -9,9 +9,10 @@
 #include "TSTextToolbarViewController.h"
 #include "TSToolbarView.h"
 
+#include <TSLSupportComposer.h>
+
 #include <QApplication>
 #include <QDesktopServices>
-#include <QUrlQuery>
 #include <QWidget>
 
 QString TSTextScopeViewController::subtitleForChangeSummary(const QString &changeSummary, qint64 unresolvedConflicts)
@@ -64,37 +65,34 @@ void TSTextScopeViewController::postLocalDiffCompletedNotification()
 
 namespace {
 
-std::function<QString()> &supportEmailAddressProvider()
+struct TSTextScopeSupportMailProviders
 {
-    static std::function<QString()> provider;
-    return provider;
+    std::function<QString()> address;
+    std::function<QString()> systemProfile;
+};
+
+TSTextScopeSupportMailProviders &textScopeSupportMailProviders()
+{
+    static TSTextScopeSupportMailProviders providers;
+    return providers;
 }
 
 } // namespace
 
-void TSTextScopeViewController::setSupportEmailAddressProvider(std::function<QString()> provider)
+void TSTextScopeViewController::setSupportMailProviders(std::function<QString()> address,
+                                                         std::function<QString()> systemProfile)
 {
-    supportEmailAddressProvider() = std::move(provider);
-}
-
-QUrl TSTextScopeViewController::supportMailURL(const QString &address, const QString &subject, const QString &body)
-{
-    if (address.isEmpty())
-        return QUrl();
-    QUrlQuery query;
-    query.setQueryItems({{QStringLiteral("subject"), QString::fromLatin1(QUrl::toPercentEncoding(subject))},
-                         {QStringLiteral("body"), QString::fromLatin1(QUrl::toPercentEncoding(body))}});
-    QUrl url;
-    url.setScheme(QStringLiteral("mailto"));
-    url.setPath(address);
-    url.setQuery(query.toString(QUrl::FullyEncoded), QUrl::StrictMode);
-    return url;
+    textScopeSupportMailProviders() = {std::move(address), std::move(systemProfile)};
 }
 
 void TSTextScopeViewController::openSupportMail(const QString &subject, const QString &body)
 {
-    const auto &provider = supportEmailAddressProvider();
-    const QUrl url = supportMailURL(provider ? provider() : QString(), subject, body);
-    if (url.isValid() && !url.isEmpty())
+    const TSTextScopeSupportMailProviders &providers = textScopeSupportMailProviders();
+    const QString address = providers.address ? providers.address() : QString();
+    if (address.isEmpty())
+        return;
+    const QString profile = providers.systemProfile ? providers.systemProfile() : QString();
+    const QUrl url = SupportComposer::mailtoURL(address, subject, body + profile);
+    if (!url.isEmpty())
         QDesktopServices::openUrl(url);
 }

@@ -27,6 +27,8 @@
 #include "TSScopeViewControlling.h"
 #include "TSTextScopeViewController.h"
 #include "TSScreenshotPath.h"
+#include "TSFolderOutsideTemporaryLocations.h"
+#include "TSUnprivilegedTestCase.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
 
@@ -53,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace {
@@ -186,6 +189,11 @@ protected:
     // edit's mark back. B is edited, not saved.
     static bool editB(TSDocument *comparison, const std::function<QString(const QString &textA)> &text)
     {
+        return editSide(comparison, false, text);
+    }
+    // The same for either side, A given the text made of A's own.
+    static bool editSide(TSDocument *comparison, bool sideA, const std::function<QString(const QString &textA)> &text)
+    {
         TSTextMergeScopeControlling *scope = nullptr;
         spinUntil([&] {
             scope = dynamic_cast<TSTextMergeScopeControlling *>(comparison->activeScopeViewController());
@@ -195,10 +203,10 @@ protected:
                 && !textScope->dataController().changeSelectionController().arrangedObjects().isEmpty();
         }, 20000);
         TSFileArrayController *files = comparison->activeFileArrayController();
-        if (!scope || !files || !scope->sidePlainTextRep(false)
-            || !scope->sidePlainTextRep(false)->setMergedText(text(scope->sidePlainTextRep(true)->mergedText())))
+        if (!scope || !files || !scope->sidePlainTextRep(sideA)
+            || !scope->sidePlainTextRep(sideA)->setMergedText(text(scope->sidePlainTextRep(true)->mergedText())))
             return false;
-        files->selectionB()->updateChangeCount(TSFile::ChangeDone);
+        (sideA ? files->selectionA() : files->selectionB())->updateChangeCount(TSFile::ChangeDone);
         comparison->updateChangeCount(TSDocument::ChangeDone);
         return true;
     }
@@ -491,6 +499,67 @@ TEST_F(TSApplicationCommandsScreenTest, AnEditedComparisonAsksBeforeItCloses)
     comparison->mainWindowController()->window()->window()->close();
     ASSERT_TRUE(spinUntil([&] { return !documents().documents().contains(comparison); }, 20000));
     EXPECT_EQ(fileBytes(rightPath), right);
+}
+
+// Side A in a folder the user may not write: the save shows the error naming
+// A, B is not written, both keep their edits. File permissions do not stop
+// the administrator, so as root the case runs again as an unprivileged user.
+TEST_F(TSApplicationCommandsScreenTest, ASaveIntoAFolderWithoutWriteAccessShowsTheErrorAndLosesNothing)
+{
+    if (TSRerunsAsUnprivilegedUser())
+        return;
+    // Files in the temporary folder are temporary items, never written in place.
+    const QString parent = TSFolderOutsideTemporaryLocations(QDir::currentPath());
+    ASSERT_FALSE(parent.isEmpty()) << "no writable folder outside the temporary locations";
+    QTemporaryDir folder(parent + QStringLiteral("/unwritable-comparison-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    const QString lockedFolder = folder.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(lockedFolder));
+    const QString leftPath = lockedFolder + QStringLiteral("/left.txt");
+    const QString rightPath = folder.filePath(QStringLiteral("right.txt"));
+    writeFile(leftPath, "one\ntwo\n");
+    writeFile(rightPath, "one\n2\n");
+    ASSERT_TRUE(QFile::setPermissions(lockedFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(lockedFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+
+    delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
+    TSDocument *comparison = shownDocumentWith(2);
+    ASSERT_NE(comparison, nullptr);
+    bringToFront(comparison);
+    ASSERT_TRUE(editSide(comparison, true, [](const QString &textA) {
+        return QString(textA).replace(QStringLiteral("two"), QStringLiteral("edited A"));
+    }));
+    ASSERT_TRUE(editB(comparison, [](const QString &textA) {
+        return QString(textA).replace(QStringLiteral("edited A"), QStringLiteral("edited B"));
+    }));
+
+    QString shownText;
+    const std::shared_ptr<bool> acknowledged = onNextShown<QMessageBox>([&shownText](QMessageBox *alert) {
+        shownText = alert->text();
+        photographScreen(QStringLiteral("commands-unwritable-folder-error.png"));
+        if (alert->buttons().isEmpty())
+            return false;
+        alert->buttons().constFirst()->click();
+        return true;
+    });
+    std::optional<bool> saved;
+    comparison->saveDocument([&](bool done) { saved = done; });
+    ASSERT_TRUE(spinUntil([&] { return *acknowledged && saved.has_value(); }, 20000));
+    EXPECT_FALSE(*saved);
+    EXPECT_EQ(shownText, QStringLiteral("The file “left.txt” couldn’t be saved."));
+    EXPECT_EQ(fileBytes(leftPath), "one\ntwo\n");
+    EXPECT_EQ(fileBytes(rightPath), "one\n2\n") << "B is not tried after A failed";
+    TSFileArrayController *files = comparison->activeFileArrayController();
+    ASSERT_NE(files, nullptr);
+    EXPECT_TRUE(files->selectionA()->hasUnsavedChanges());
+    EXPECT_TRUE(files->selectionB()->hasUnsavedChanges());
+    EXPECT_TRUE(comparison->isDocumentEdited());
+
+    answerNextPrompt(QStringLiteral("Don’t Save"));
+    comparison->mainWindowController()->window()->window()->close();
+    spinUntil([&] { return !documents().documents().contains(comparison); }, 20000);
 }
 
 // Share's own menu on real files: the patch on the clipboard and the saved

@@ -15,6 +15,7 @@
 #include "TSScopeViewControllerClassRegistry.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,13 @@ public:
         if (block)
             block();
     }
+};
+
+// The single-image viewer, as far as choosing between it and the comparison goes.
+class TestImageViewer : public TestImageScope
+{
+public:
+    using TestImageScope::TestImageScope;
 };
 
 class ConflictCounter : public QObject
@@ -208,6 +216,64 @@ TEST_F(ComparisonViewControllerTest, TheDocumentsFilesChooseTheScopeShownInTheCo
     EXPECT_FALSE(comparison->validateMenuItem(history.get()));
     EXPECT_EQ(history->text(), QStringLiteral("Show File History"));
     document.removeAllTSResources();
+}
+
+TEST_F(ComparisonViewControllerTest, ALoneImageShowsInTheViewerUntilASecondFileComes)
+{
+    PLUserDefaults::standardUserDefaults().setObject(false, TSImageScopeAutoShowPixelInspectorKey);
+    TSScopeViewControllerClassRegistry::registerClass(QStringLiteral("TSLImageScopeViewerViewController"),
+                                                      [](const QString &id) {
+                                                          return TSScopeViewController::newViewControllerWithScopeIdentifier<
+                                                              TestImageViewer>(id);
+                                                      });
+    // A text viewer that must never be chosen: a lone text stays a comparison.
+    TSScopeViewControllerClassRegistry::registerClass(QStringLiteral("TSTextScopeViewerViewController"),
+                                                      [](const QString &id) {
+                                                          return TSScopeViewController::newViewControllerWithScopeIdentifier<
+                                                              TestImageViewer>(id);
+                                                      });
+    const auto unregisterViewers = qScopeGuard([] {
+        TSScopeViewControllerClassRegistry::unregisterClass(QStringLiteral("TSLImageScopeViewerViewController"));
+        TSScopeViewControllerClassRegistry::unregisterClass(QStringLiteral("TSTextScopeViewerViewController"));
+    });
+    enum class Shown { Viewer, ImageComparison, TextComparison };
+    const struct
+    {
+        const char *name;
+        QStringList paths;
+        Shown shown;
+    } cases[] = {
+        {"one image", {png("lone.png")}, Shown::Viewer},
+        {"two images", {png("first.png"), png("second.png")}, Shown::ImageComparison},
+        {"one text", {text("lone.txt")}, Shown::TextComparison},
+        {"two texts", {text("first.txt"), text("second.txt")}, Shown::TextComparison},
+    };
+    const auto shownKind = [](TSScopeViewControlling *scope) -> std::optional<Shown> {
+        if (dynamic_cast<TestImageViewer *>(scope))
+            return Shown::Viewer;
+        if (dynamic_cast<TestImageScope *>(scope))
+            return Shown::ImageComparison;
+        if (dynamic_cast<TestTextScope *>(scope))
+            return Shown::TextComparison;
+        return std::nullopt;
+    };
+    for (const auto &testCase : cases) {
+        TSDocumentViewController content;
+        TSComparisonViewController comparison(&content);
+        comparison.addTSResources(resourcesForPaths(testCase.paths));
+        EXPECT_EQ(shownKind(comparison.scopeViewController()), testCase.shown) << testCase.name;
+    }
+
+    // A second image turns the viewer into the comparison, and removing it turns it back.
+    TSDocumentViewController content;
+    TSComparisonViewController comparison(&content);
+    comparison.addTSResources(resourcesForPaths({png("alone.png")}));
+    ASSERT_EQ(shownKind(comparison.scopeViewController()), Shown::Viewer);
+    const auto second = resourcesForPaths({png("joining.png")});
+    comparison.addTSResources(second);
+    EXPECT_EQ(shownKind(comparison.scopeViewController()), Shown::ImageComparison);
+    comparison.fileArrayController()->removeFileObjectForResource(second.constFirst().get());
+    EXPECT_EQ(shownKind(comparison.scopeViewController()), Shown::Viewer);
 }
 
 TEST_F(ComparisonViewControllerTest, ThePixelInspectorOpensAndClosesTheSidebar)

@@ -9,6 +9,7 @@
 #include "TSScopeCloseError.h"
 #include "TSStringEncoding.h"
 #include "TSTextMergeScopeControlling.h"
+#include "TSUnprivilegedTestCase.h"
 
 #include "PLUserDefaults.h"
 
@@ -462,10 +463,12 @@ TEST_F(DocumentSavingTest, FailedSideAStopsTheSave)
     EXPECT_TRUE(document->isDocumentEdited());
 }
 
+// A in a folder without write access: the error names A, B is not tried and
+// neither side loses its edits.
 TEST_F(DocumentSavingTest, SideInAFolderWithoutWriteAccessFails)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the administrator may write into any folder";
+    if (TSRerunsAsUnprivilegedUser())
+        return;
     makeComparison({"locked/a.txt", "b.txt"});
     QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     edit(true, QStringLiteral("edited A\n"));
@@ -475,6 +478,10 @@ TEST_F(DocumentSavingTest, SideInAFolderWithoutWriteAccessFails)
     EXPECT_EQ(fileBytes(path("b.txt")), QByteArray("b.txt\n"));
     ASSERT_EQ(document->presentedErrors.size(), 1);
     EXPECT_EQ(document->presentedErrors.first().localizedDescription(), QStringLiteral("The file “a.txt” couldn’t be saved."));
+    EXPECT_EQ(fileBytes(path("locked/a.txt")), QByteArray("locked/a.txt\n"));
+    EXPECT_TRUE(file(true)->hasUnsavedChanges());
+    EXPECT_TRUE(file(false)->hasUnsavedChanges());
+    EXPECT_TRUE(document->isDocumentEdited());
 }
 
 // An edited temporary side is never written there, and never reported saved.

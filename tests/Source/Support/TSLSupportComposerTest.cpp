@@ -77,6 +77,22 @@ TEST(SupportComposerTest, MailtoURLRoundTripsItsTexts)
               SupportComposer::body(SupportMessageKind::Feedback, configuration, context, SupportTestPath));
 }
 
+TEST(SupportComposerTest, NoTextOfAMailAddsFieldsToIt)
+{
+    const QString subject = QStringLiteral("Timed Out & more?cc=evil@example.org#x");
+    const QString body = QStringLiteral("line 1\nline 2 &bcc=evil@example.org 100%");
+    const QUrl url = SupportComposer::mailtoURL(QStringLiteral("help@example.org"), subject, body);
+    EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(url.path(), QStringLiteral("help@example.org"));
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItems().size(), 2);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), body);
+    EXPECT_FALSE(query.hasQueryItem(QStringLiteral("cc")));
+    EXPECT_FALSE(query.hasQueryItem(QStringLiteral("bcc")));
+    EXPECT_FALSE(url.hasFragment());
+}
+
 TEST(SupportComposerTest, PreparedMessageNotesMissingAttachments)
 {
     const SupportMessageContext context;

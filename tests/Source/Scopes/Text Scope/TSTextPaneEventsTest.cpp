@@ -3,12 +3,14 @@
 #include "TSMainWindowController.h"
 #include "TSText2UpTextViewController.h"
 #include "TSTextView.h"
+#include "VLLineNumbersView.h"
 #include "VLTextStorage.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,20 @@ TEST_F(TSTextPaneEventsTest, TabInAReadOnlyPaneMovesTheFocus)
     press(paneA, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     EXPECT_EQ(paneA->string(), text);
     EXPECT_FALSE(paneA->hasFocus());
+}
+
+// The gutter takes no keyboard itself: a press on it hands the keyboard to
+// its pane, wherever it was (another pane, the changeset window's list).
+TEST_F(TSTextPaneEventsTest, APressOnThePanesLineNumbersGivesItsTextTheKeyboard)
+{
+    VLTextView *paneA = shown.paneA();
+    VLTextView *paneB = shown.paneB();
+    paneA->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return paneA->hasFocus(); }));
+    VLLineNumbersView *gutterB = shown.layout->textViewControllerB()->lineNumbersView();
+    ASSERT_NE(gutterB, nullptr);
+    QTest::mouseClick(gutterB, Qt::LeftButton, Qt::NoModifier, QPoint(gutterB->width() / 2, gutterB->height() - 4));
+    EXPECT_TRUE(spinUntil([&] { return paneB->hasFocus(); }));
 }
 
 TEST_F(TSTextPaneEventsTest, ContextMenusOfferTheSidesChoicesForTheChangeUnderThePointer)

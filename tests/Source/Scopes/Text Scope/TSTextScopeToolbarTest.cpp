@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -76,6 +77,20 @@ public:
     Q_INVOKABLE void navigateSelectNextAction(QObject *) { received << QStringLiteral("next"); }
     Q_INVOKABLE void navigateAlternateSelectNextAction(QObject *) { received << QStringLiteral("alternate next"); }
     Q_INVOKABLE void navigateSelectPreviousAction(QObject *) { received << QStringLiteral("previous"); }
+};
+
+// Takes the addresses handed to the desktop's mail program instead of opening one.
+class OpenedMailRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    OpenedMailRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "open"); }
+    ~OpenedMailRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
 };
 
 } // namespace
@@ -628,20 +643,31 @@ TEST(TSTextScopeSubtitle, ConflictsJoinTheChangeSummary)
     EXPECT_EQ(TSTextScopeViewController::subtitleForChangeSummary(summary, 4), QStringLiteral("3 changes, 4 Conflicts"));
 }
 
-TEST(TSTextScopeSupportMail, NoTextOfTheMailAddsFieldsToIt)
+TEST_F(TSTextScopeToolbarTest, TimedOutSupportMailEndsWithTheSystemProfile)
 {
-    const QString subject = QStringLiteral("Timed Out & more?cc=evil@example.org#x");
-    const QString body = QStringLiteral("line 1\nline 2 &bcc=evil@example.org 100%");
-    const QUrl url = TSTextScopeViewController::supportMailURL(QStringLiteral("help@example.org"), subject, body);
-    EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
+    ASSERT_NO_FATAL_FAILURE(open("one\n", "two\n"));
+    OpenedMailRecorder recorder;
+    const QString profile = QStringLiteral("Device: Test Machine\nOS: Debian & more?cc=evil@example.org\n");
+    const auto restoreProviders = qScopeGuard([] { TSTextScopeViewController::setSupportMailProviders({}, {}); });
+    TSTextScopeViewController::setSupportMailProviders([] { return QStringLiteral("help@example.org"); },
+                                                       [profile] { return profile; });
+    // The time-out sheet's first option sends the mail.
+    EXPECT_TRUE(shown.scope->dataController().attemptRecoveryFromTimeoutError(0));
+    ASSERT_EQ(recorder.opened.size(), 1);
+    const QUrl url = recorder.opened.constFirst();
     EXPECT_EQ(url.path(), QStringLiteral("help@example.org"));
     const QUrlQuery query(url);
-    EXPECT_EQ(query.queryItems().size(), 2);
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject);
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), body);
-    EXPECT_FALSE(query.hasQueryItem(QStringLiteral("cc")));
-    EXPECT_FALSE(url.hasFragment());
-    EXPECT_TRUE(TSTextScopeViewController::supportMailURL(QString(), subject, body).isEmpty());
+    EXPECT_EQ(query.queryItems().size(), 2) << "no text of the mail adds fields to it";
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+              QStringLiteral("Tessellarium Text Comparison Timed Out"));
+    const QString body = query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
+    EXPECT_TRUE(body.endsWith(QStringLiteral("+++++++++ Your System Information +++++++++\n\n") + profile))
+        << qPrintable(body);
+
+    // Without an address nothing opens.
+    TSTextScopeViewController::setSupportMailProviders([] { return QString(); }, [profile] { return profile; });
+    shown.scope->openSupportMail(QStringLiteral("subject"), QStringLiteral("body"));
+    EXPECT_EQ(recorder.opened.size(), 1);
 }
 
 TEST_F(TSTextScopeToolbarTest, CompletionIsNotifiedOnlyFromABackgroundWindow)
