@@ -20,6 +20,7 @@
 #include <QtGlobal>
 #include <QTextStream>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,20 +55,27 @@ static bool readText(const char *path, QString &text)
 }
 
 // Whether the two files hold the same bytes: then their texts are the same
-// and there is nothing to decode or compare. Files that cannot be mapped are
-// left to the comparison.
+// and there is nothing to decode or compare. They are read a chunk at a time
+// into two small buffers, so that a pair of large identical files costs no
+// more memory than a small pair. Files that cannot be read are left to the
+// comparison.
 static bool sameBytes(const char *pathA, const char *pathB)
 {
     QFile fileA(QString::fromLocal8Bit(pathA));
     QFile fileB(QString::fromLocal8Bit(pathB));
-    if (!fileA.open(QIODevice::ReadOnly) || !fileB.open(QIODevice::ReadOnly) || fileA.size() != fileB.size())
+    if (!fileA.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+        || !fileB.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || fileA.size() != fileB.size())
         return false;
-    const qint64 size = fileA.size();
-    if (size == 0)
-        return true;
-    const uchar *bytesA = fileA.map(0, size);
-    const uchar *bytesB = fileB.map(0, size);
-    return bytesA && bytesB && std::memcmp(bytesA, bytesB, static_cast<std::size_t>(size)) == 0;
+    constexpr qint64 chunkBytes = qint64(1) << 18;
+    std::vector<char> chunkA(chunkBytes), chunkB(chunkBytes);
+    for (qint64 left = fileA.size(); left > 0;) {
+        const qint64 wanted = std::min(left, chunkBytes);
+        if (fileA.read(chunkA.data(), wanted) != wanted || fileB.read(chunkB.data(), wanted) != wanted
+            || std::memcmp(chunkA.data(), chunkB.data(), static_cast<std::size_t>(wanted)) != 0)
+            return false;
+        left -= wanted;
+    }
+    return true;
 }
 
 static bool writePatch(const char *path, const char *fileB, const QString &textA, const QString &textB,

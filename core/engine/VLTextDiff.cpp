@@ -1,6 +1,7 @@
 #include "VLTextDiff.h"
 
 #include "VLArrayAdditions.h"
+#include "VLMemoryAdvice.h"
 #include "VLStringAdditions.h"
 
 #include <QHash>
@@ -166,6 +167,11 @@ static QStringView clippedPiece(const QString &source, VLRange range)
 // before rather than fresh pages; a longer text has a block of its own. A
 // string that is changed later detaches as any shared string does.
 static constexpr qsizetype kSharedTextBlockUnits = 32 * 1024;
+// Texts of at least this many units in all (the line differences of two
+// unrelated files are copies of both) share one block backed by huge pages
+// instead: fresh memory either way, and its page faults cost several times
+// the copying when taken 4 KiB at a time.
+static constexpr qsizetype kOneTextBlockUnits = qsizetype(1) << 20;
 
 void VLTextDiff::ensureStringForDiffs(DiffList &diffs, const QString &stringA, const QString &stringB)
 {
@@ -185,16 +191,23 @@ void VLTextDiff::ensureStringForDiffs(DiffList &diffs, const QString &stringA, c
         return piece.isEmpty() || piece.size() == source.size() ? 0 : piece.size() + 1;
     };
     const qsizetype count = diffs.size();
+    qsizetype allUnits = 0;
+    for (const VLTextDiff &diff : std::as_const(diffs))
+        allUnits += unitsInBlock(diff);
+    const bool oneBlock = allUnits >= kOneTextBlockUnits;
+    const qsizetype blockLimit = oneBlock ? allUnits : kSharedTextBlockUnits;
     for (qsizetype first = 0; first < count;) {
         qsizetype end = first;
         qsizetype blockUnits = 0;
         for (; end < count; ++end) {
             const qsizetype units = unitsInBlock(diffs[end]);
-            if (blockUnits > 0 && blockUnits + units > kSharedTextBlockUnits)
+            if (blockUnits > 0 && blockUnits + units > blockLimit)
                 break;
             blockUnits += units;
         }
         QString block(blockUnits, Qt::Uninitialized);
+        if (oneBlock)
+            VLAdviseHugePages(block.data(), static_cast<std::size_t>(blockUnits) * sizeof(char16_t));
         char16_t *cursor = reinterpret_cast<char16_t *>(block.data());
         for (qsizetype index = first; index < end; ++index) {
             VLTextDiff &diff = diffs[index];

@@ -118,20 +118,31 @@ TEST(VLTextDiff, EnsuredTextsReadAsMidCutsThemAndDetachOnChange)
 }
 
 // Texts of more units than one shared block holds in all spread over several
-// blocks; a text longer than a block has one of its own.
-TEST(VLTextDiff, EnsuredTextsOfALongListFillSeveralBlocks)
+// blocks; a text longer than a block has one of its own. Texts of a million
+// units and more in all share one block. Either way each reads as mid() cuts
+// it, ends in a null and outlives the list.
+TEST(VLTextDiff, EnsuredTextsOfALongListFillSeveralBlocksOrOneLargeBlock)
 {
-    QString stringA;
-    for (int line = 0; line < 5000; ++line)
-        stringA += QStringLiteral("line %1 of the text\n").arg(line, 5, 10, QLatin1Char('0'));
-    VLTextDiffList diffs;
-    for (VLUInteger location = 0; location + 25 <= stringA.size(); location += 25)
-        diffs.append(VLTextDiff::diffWithRangeA({location, 25}, {0, 0}, VLTextDiffTypeDelete));
-    diffs.append(VLTextDiff::diffWithRangeA({3, stringA.size() - 4}, {0, 0}, VLTextDiffTypeDelete));
-    VLTextDiff::ensureStringForDiffs(diffs, stringA, QString());
-    for (const VLTextDiff &diff : diffs) {
-        ASSERT_EQ(diff.string(), stringA.mid(diff.range().location, diff.range().length));
-        ASSERT_EQ(diff.string().utf16()[diff.string().size()], 0);
+    for (const int lineCount : {5000, 25000}) {
+        SCOPED_TRACE(lineCount);
+        QString stringA;
+        for (int line = 0; line < lineCount; ++line)
+            stringA += QStringLiteral("line %1 of the text\n").arg(line, 5, 10, QLatin1Char('0'));
+        VLTextDiffList diffs;
+        for (VLUInteger location = 0; location + 25 <= stringA.size(); location += 25)
+            diffs.append(VLTextDiff::diffWithRangeA({location, 25}, {0, 0}, VLTextDiffTypeDelete));
+        diffs.append(VLTextDiff::diffWithRangeA({3, stringA.size() - 4}, {0, 0}, VLTextDiffTypeDelete));
+        VLTextDiff::ensureStringForDiffs(diffs, stringA, QString());
+        for (const VLTextDiff &diff : diffs) {
+            ASSERT_EQ(diff.string(), stringA.mid(diff.range().location, diff.range().length));
+            ASSERT_EQ(diff.string().utf16()[diff.string().size()], 0);
+        }
+
+        QString survivor = diffs[1].string();
+        diffs.clear();
+        EXPECT_EQ(survivor, stringA.mid(25, 25));
+        survivor.append(QStringLiteral("!"));
+        EXPECT_EQ(survivor, stringA.mid(25, 25) + QStringLiteral("!"));
     }
 }
 
