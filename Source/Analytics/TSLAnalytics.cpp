@@ -98,15 +98,30 @@ void TSLAnalytics::settingDidChange(const QString &key)
     }
 }
 
+void TSLAnalytics::setLaunchProperties(const QVariantMap &properties)
+{
+    QMutexLocker locker(&m_mutex);
+    m_launchProperties = properties;
+}
+
 void TSLAnalytics::track(const QString &event, const std::optional<QVariantMap> &properties)
 {
     std::optional<TallyhoAnalytics> analytics;
+    QVariantMap launchProperties;
     {
         QMutexLocker locker(&m_mutex);
         analytics = m_analytics;
+        launchProperties = m_launchProperties;
     }
-    if (analytics)
+    if (!analytics)
+        return;
+    if (launchProperties.isEmpty()) {
         analytics->track(event, properties);
+        return;
+    }
+    if (properties)
+        launchProperties.insert(*properties);
+    analytics->track(event, launchProperties);
 }
 
 QDateTime TSLAnalytics::launchDate() const
@@ -187,5 +202,6 @@ void TSLAnalytics::resetForTesting()
     m_numberOfFilesSaved = 0;
     QMutexLocker locker(&m_mutex);
     m_analytics.reset();
+    m_launchProperties.clear();
     m_launchDate = QDateTime::currentDateTimeUtc();
 }

@@ -59,6 +59,9 @@ public:
     // controller's analyticsSummary); none, and the event carries no
     // properties, until the application shell installs it.
     void setUserDefaultsSummaryProvider(std::function<QVariantMap()> provider);
+    // What the installation is (the application shell's analytics
+    // properties): every later event carries them under its own properties.
+    void setLaunchProperties(const QVariantMap &properties);
 
     // --- Switching (also what the privacy settings reach through the two keys) ---
     void startAnalytics();
@@ -135,6 +138,7 @@ private:
     QDateTime m_launchDate;
     std::optional<TallyhoAnalytics> m_analytics;
     std::function<QVariantMap()> m_userDefaultsSummary;
+    QVariantMap m_launchProperties;
     bool m_isObserving = false;
     bool m_analyticsDisabled = false;
     bool m_diagnosticsDisabled = false;

@@ -4,6 +4,7 @@
 #include "TSApplicationStyle.h"
 
 #include <QEvent>
+#include <QFileInfo>
 
 TSApplication::TSApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -11,6 +12,13 @@ TSApplication::TSApplication(int &argc, char **argv)
     setOrganizationName(OrganizationName);
     setApplicationName(ApplicationName);
     TSApplicationStyle::install(QString());
+}
+
+bool TSApplication::isApplicationSandboxed()
+{
+    // Flatpak puts this file at the root of every sandbox it starts.
+    static const bool sandboxed = QFileInfo::exists(QStringLiteral("/.flatpak-info"));
+    return sandboxed;
 }
 
 bool TSApplication::event(QEvent *event)

@@ -17,6 +17,10 @@ public:
 
     TSApplication(int &argc, char **argv);
 
+    // Whether the program runs in the desktop's application sandbox (a
+    // Flatpak's); worked out once per process.
+    static bool isApplicationSandboxed();
+
     TSApplicationController *delegate() const { return m_delegate; }
     void setDelegate(TSApplicationController *delegate) { m_delegate = delegate; }
 

@@ -2,6 +2,7 @@
 
 #include "PLPrivateTemporaryDirectory.h"
 #include "PLUserDefaults.h"
+#include "TSApplication.h"
 #include "TSApplicationLowerLayerServices.h"
 #include "TSApplicationStyle.h"
 #include "TSApplicationTerminationReview.h"
@@ -33,6 +34,7 @@
 #include "TSMergeDocument.h"
 #include "TSRegisterNamedValueTransformers.h"
 #include "TSStagingController.h"
+#include "VLRange.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -149,6 +151,7 @@ void TSApplicationController::applicationDidFinishLaunching()
     TSDistributedNotificationCenter::defaultCenter().setCLIProxy(m_cliProxy);
     mainMenu()->configureMainMenuItems();
     mainMenu()->followKeyWindow();
+    analytics.setLaunchProperties(analyticsProperties());
     const auto checkOnNextTurn = [this] { QTimer::singleShot(0, this, &TSApplicationController::quitIfNothingIsOpen); };
     connect(&TSDocumentController::sharedDocumentController(), &TSDocumentController::didRemoveDocument, this, checkOnNextTurn);
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -169,6 +172,11 @@ void TSApplicationController::applicationDidFinishLaunching()
     }
     TSLLanternLauncherController::sharedController().checkStartupLaunchOption();
     TSDistributedNotificationCenter::defaultCenter().postNotificationName(TSTessellariumDidFinishLaunchingNotification, QString());
+}
+
+QVariantMap TSApplicationController::analyticsProperties() const
+{
+    return {{SandboxedAnalyticsProperty, VLStringFromBOOL(TSApplication::isApplicationSandboxed())}};
 }
 
 TSApplicationController::TerminateReply TSApplicationController::applicationShouldTerminate()

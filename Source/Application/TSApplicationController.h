@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <chrono>
 #include <functional>
@@ -111,6 +112,10 @@ public:
     void updateAppAppearance();
 
     TSCLIProxy *cliProxy() const;
+
+    // What usage analytics learn of the installation: "Sandboxed", "YES" or "NO".
+    static inline const QString SandboxedAnalyticsProperty = QStringLiteral("Sandboxed");
+    QVariantMap analyticsProperties() const;
 
     // Files and URLs handed to the application.
     void openURLs(const QList<QUrl> &urls);

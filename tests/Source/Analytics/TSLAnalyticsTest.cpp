@@ -224,6 +224,22 @@ TEST_F(TSLAnalyticsTest, userDefaultsSummaryIsSentUnchangedAtStart)
     EXPECT_EQ(sink->eventsNamed("UserDefaults").first().properties, summary);
 }
 
+TEST_F(TSLAnalyticsTest, launchPropertiesLieUnderEveryLaterEventsOwn)
+{
+    launch();
+    analytics().setLaunchProperties({{"Sandboxed", "NO"}, {"Welcome View", "launch"}});
+    analytics().trackFirstRun();
+    EXPECT_EQ(lastProperties(), (QVariantMap {{"Sandboxed", "NO"}, {"Welcome View", "launch"}}));
+    // The event's own property of the same name wins.
+    analytics().trackWelcomeView(QStringLiteral("Recents"));
+    EXPECT_EQ(lastProperties().value("Sandboxed"), QVariant("NO"));
+    EXPECT_EQ(lastProperties().value("Welcome View"), QVariant("Recents"));
+    // A new launch starts without them.
+    launch();
+    analytics().trackFirstRun();
+    EXPECT_EQ(sink->events().last().properties, std::nullopt);
+}
+
 TEST_F(TSLAnalyticsTest, resourceReadPropertiesFollowDataTypeAndFileType)
 {
     launch();

@@ -19,11 +19,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -289,6 +291,51 @@ TEST_F(TSApplicationControllerActionsTest, TheHistoryPanelTakesOnlyFilesInsideAG
     EXPECT_EQ(error.userInfo().value(TSApplicationController::RecoverySuggestionErrorKey).toString(),
               QStringLiteral("Please select a file in a Git working directory to open its File History. Or use File > "
                              "Open\u2026 for a regular comparison."));
+}
+
+// The File History panel: its texts, one existing file, a refusal explained
+// on the panel, which stays open, and a file inside Git taken.
+TEST_F(TSApplicationControllerActionsTest, TheHistoryPanelExplainsARefusalAndStaysOpen)
+{
+    const QString repository = path(QStringLiteral("repository"));
+    ASSERT_TRUE(QDir().mkpath(repository));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), repository}), 0);
+    writeFile(repository + QStringLiteral("/tracked.txt"), "t\n");
+    writeFile(path(QStringLiteral("notes.txt")), "o\n");
+    QPointer<QFileDialog> shown;
+    QObject::connect(&delegate, &TSApplicationController::panelShown, &delegate, [&](QFileDialog *panel) { shown = panel; });
+    delegate.addNewHistoryFile(nullptr);
+    auto *panel = qobject_cast<TSLHistoryFilePanel *>(shown.data());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Select a file inside a Git working directory:"));
+    EXPECT_EQ(panel->labelText(QFileDialog::Accept), QStringLiteral("Open History"));
+    EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_TRUE(panel->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(panel->parentWidget(), nullptr) << "no welcome window to attach to";
+    QStringList refusals;
+    QObject::connect(panel, &TSLHistoryFilePanel::choiceRefused, panel, [&](const PLError &error) { refusals << error.localizedDescription(); });
+    int result = -1;
+    QObject::connect(panel, &QDialog::finished, panel, [&](int code) { result = code; });
+
+    panel->setDirectory(folder.path());
+    panel->selectFile(QStringLiteral("notes.txt"));
+    panel->accept();
+    EXPECT_EQ(refusals, QStringList {QStringLiteral("\"notes.txt\" not managed by Git.")});
+    auto *alert = panel->findChild<QMessageBox *>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("\"notes.txt\" not managed by Git."));
+    EXPECT_EQ(alert->informativeText(), TSApplicationController::NotManagedByGitSuggestion);
+    alert->accept();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(result, -1);
+
+    panel->setDirectory(repository);
+    panel->selectFile(QStringLiteral("tracked.txt"));
+    panel->accept();
+    EXPECT_EQ(result, int(QDialog::Accepted));
+    EXPECT_EQ(refusals.size(), 1);
+    // Then the file's history opens.
+    EXPECT_TRUE(spinUntil([] { return !TSDocumentController::sharedDocumentController().documents().isEmpty(); }));
 }
 
 TEST_F(TSApplicationControllerActionsTest, APlainAddFileRequestWithNothingInFrontAddsTheChosenFiles)

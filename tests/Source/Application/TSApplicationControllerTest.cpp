@@ -10,6 +10,7 @@
 #include "TSIntegrationWindowController.h"
 #include "TSLPreferenceKeys.h"
 #include "TSMainMenu.h"
+#include "TSRecordedAnalytics.h"
 #include "TSResourceManager.h"
 
 #include <QAction>
@@ -204,6 +205,20 @@ TEST_F(TSApplicationControllerDocumentsTest, LaunchStartsTheServerAndOpensTheWel
     ASSERT_NE(delegate.cliProxy(), nullptr);
     EXPECT_TRUE(delegate.cliProxy()->isListening());
     EXPECT_EQ(delegate.events, QStringList {QStringLiteral("welcome")});
+}
+
+// This program runs in no sandbox; the property goes with the usage events from the launch on.
+TEST_F(TSApplicationControllerDocumentsTest, TheAnalyticsPropertiesSayTheProgramRunsInNoSandbox)
+{
+    const QVariantMap expected {{QStringLiteral("Sandboxed"), QStringLiteral("NO")}};
+    EXPECT_EQ(delegate.analyticsProperties(), expected);
+    TSRecordedAnalytics recorded;
+    delegate.applicationWillFinishLaunching();
+    delegate.applicationDidFinishLaunching();
+    TSLAnalytics::sharedAnalytics().trackShowFileProperties();
+    const QList<QVariantMap> shown = recorded.propertiesOf(QStringLiteral("FileProperties Shown"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first(), expected);
 }
 
 // Whatever style the appearance setting picks, the toolbar's overflow arrows

@@ -27,9 +27,11 @@
 #include <QDBusVirtualObject>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -292,6 +294,96 @@ TEST_F(LanternViewTest, QuittingTellsTheHelperToQuitOnlyWhenItRunsWithTheApplica
         QTest::qWait(100);
         EXPECT_EQ(helper.terminateRequests, option == 3 ? 1 : 0);
     }
+}
+
+// The stub helper program in a process of its own, which SIGTERM may end;
+// what it noted, one word a line.
+class LanternStubProcessTest : public ::testing::Test
+{
+protected:
+    LanternStubProcessTest() : store(QDir(folder.path()).filePath(QStringLiteral("lantern.ini"))), controller(store)
+    {
+        qputenv("LANTERN_STUB_LOG", log().toLocal8Bit());
+        controller.setLanternProgramPath(QStringLiteral(LANTERN_STUB_PATH));
+    }
+    ~LanternStubProcessTest() override
+    {
+        qunsetenv("LANTERN_STUB_LOG");
+        qunsetenv("LANTERN_STUB_MODE");
+        if (stub.state() != QProcess::NotRunning) {
+            stub.kill();
+            stub.waitForFinished();
+        }
+    }
+
+    QString log() const { return QDir(folder.path()).filePath(QStringLiteral("stub.log")); }
+    QStringList noted() const
+    {
+        QFile file(log());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    }
+    static bool helperOnTheBus()
+    {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(TSLLanternLauncherController::LanternBundleIdentifier);
+    }
+    // Starts the stub in the mode and waits until it owns the helper's name.
+    bool startStub(const char *mode)
+    {
+        qputenv("LANTERN_STUB_MODE", mode);
+        stub.start(QStringLiteral(LANTERN_STUB_PATH), {});
+        return stub.waitForStarted() && QTest::qWaitFor(helperOnTheBus, 10000);
+    }
+
+    QTemporaryDir folder;
+    PLUserDefaults store;
+    TSLLanternLauncherController controller;
+    QProcess stub;
+};
+
+TEST_F(LanternStubProcessTest, AHelperThatQuitsIsWaitedForUntilItHasGone)
+{
+    ASSERT_TRUE(startStub("obey"));
+    controller.terminateLanternApp(true);
+    EXPECT_FALSE(helperOnTheBus());
+    ASSERT_TRUE(stub.waitForFinished(5000));
+    EXPECT_EQ(stub.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(noted(), (QStringList {QStringLiteral("started"), QStringLiteral("terminate")}));
+}
+
+// A helper that does not answer its quit request is not waited for forever:
+// after the wait it is sent SIGTERM, and one that ignores that too is left
+// behind after a second wait.
+TEST_F(LanternStubProcessTest, AHelperThatIgnoresTheQuitRequestIsSentSIGTERMAfterTheWait)
+{
+    ASSERT_TRUE(startStub("ignore"));
+    QElapsedTimer waited;
+    waited.start();
+    controller.terminateLanternApp(true);
+    EXPECT_GE(waited.elapsed(), TSLLanternLauncherController::LanternTerminateWaitMilliseconds - 100);
+    EXPECT_FALSE(helperOnTheBus());
+    ASSERT_TRUE(stub.waitForFinished(5000));
+    EXPECT_EQ(stub.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(noted(), (QStringList {QStringLiteral("started"), QStringLiteral("terminate")}));
+
+    ASSERT_TRUE(startStub("deaf"));
+    controller.terminateLanternApp(true);
+    EXPECT_TRUE(helperOnTheBus()) << "the wait gives up";
+    EXPECT_EQ(stub.state(), QProcess::Running);
+}
+
+TEST_F(LanternStubProcessTest, ARunningHelperIsNotStartedAgain)
+{
+    qputenv("LANTERN_STUB_MODE", "obey");
+    controller.launchLanternApp();
+    ASSERT_TRUE(QTest::qWaitFor(helperOnTheBus, 10000));
+    controller.launchLanternApp();
+    controller.configureLauncher(TSLLanternLauncherController::TSLAppLauncherLaunchOptionWithApplication,
+                                 TSLLanternLauncherController::TSLAppLauncherLaunchOptionWhileApplicationRuns);
+    QTest::qWait(1000);
+    EXPECT_EQ(noted(), QStringList {QStringLiteral("started")});
+    controller.terminateLanternApp(true);
+    EXPECT_FALSE(helperOnTheBus());
+    EXPECT_EQ(noted(), (QStringList {QStringLiteral("started"), QStringLiteral("terminate")}));
 }
 
 TEST_F(SettingsPanesTest, TheSoftwareUpdateRowReadsTheUpdater)
