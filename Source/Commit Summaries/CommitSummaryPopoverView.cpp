@@ -41,14 +41,6 @@ QFont popoverSystemFont(double designPointSize, QFont::Weight weight = QFont::No
     return font;
 }
 
-// Digits of one width, so that a count does not jitter as it changes.
-QFont popoverCountingFont(const QFont &font)
-{
-    QFont counting = font;
-    counting.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
-    return counting;
-}
-
 QLabel *popoverLabel(const QString &text, QWidget *parent, QPalette::ColorRole role = QPalette::WindowText)
 {
     auto *label = new QLabel(text, parent);
@@ -149,9 +141,13 @@ CommitSummaryPopoverView::CommitSummaryPopoverView(CommitSummaryViewModel &viewM
         if (m_questionField->text() != m_viewModel.pendingQuestion())
             m_questionField->setText(m_viewModel.pendingQuestion());
     });
-    for (auto signal : {&CommitSummaryViewModel::stateChanged, &CommitSummaryViewModel::commitsChanged,
-                        &CommitSummaryViewModel::rightSideRefNameChanged})
+    for (auto signal : {&CommitSummaryViewModel::stateChanged, &CommitSummaryViewModel::rightSideRefNameChanged})
         connect(&m_viewModel, signal, this, &CommitSummaryPopoverView::rebuildStateSection);
+    // The positions opened belong to the summary of the old list.
+    connect(&m_viewModel, &CommitSummaryViewModel::commitsChanged, this, [this] {
+        m_expandedBulletIndices.clear();
+        rebuildStateSection();
+    });
     connect(&m_viewModel, &CommitSummaryViewModel::progressChanged, this, &CommitSummaryPopoverView::progressDidChange);
     connect(&m_viewModel, &CommitSummaryViewModel::exchangesChanged, this, &CommitSummaryPopoverView::rebuildExchanges);
 
@@ -450,8 +446,9 @@ QWidget *CommitSummaryPopoverView::makeExchangeBlock(int index)
         row->setSpacing(4);
         row->addWidget(popoverSpinner(block), 0, Qt::AlignVCenter);
         auto *text = popoverLabel(answeringText(answering->progress), block, QPalette::PlaceholderText);
+        // Digits of one width, so that a count does not jitter as it changes.
         if (answering->progress && answering->progress->totalParts >= 2)
-            text->setFont(popoverCountingFont(font()));
+            text->setFont(condensedMonospacedNumbersFont(font()));
         row->addWidget(text, 1);
         layout->addLayout(row);
     } else if (const auto *answered = std::get_if<CommitSummaryViewModel::Answered>(&exchange.answerState)) {

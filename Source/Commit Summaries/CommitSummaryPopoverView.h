@@ -43,7 +43,8 @@ public:
     CommitSummaryViewModel &viewModel() const { return m_viewModel; }
     TSLCommitHashViewDelegate *hashViewDelegate() const { return m_hashViewDelegate; }
     double maxHeight() const { return m_maxHeight; }
-    // The bullets (by position) whose every cited commit shows.
+    // The bullets (by position) whose every cited commit shows; emptied by
+    // regenerating and by a new commit list.
     const QSet<int> &expandedBulletIndices() const { return m_expandedBulletIndices; }
     // None while the state is an error or the daily limit: the content's own height then.
     std::optional<int> stateHeight() const;

@@ -283,6 +283,12 @@ TEST(CommitSummaryPopoverView, BulletChipsCollapseFromFiveHashesOn)
         EXPECT_TRUE(popover.expandedBulletIndices().isEmpty());
         ASSERT_TRUE(waitForPopoverState(viewModel, PopoverState::ready));
         EXPECT_EQ(shownChips(popover).size(), row.chips);
+
+        // A new commit list closes them too: its summary has other bullets.
+        moreCommitsButton(popover)->click();
+        ASSERT_FALSE(popover.expandedBulletIndices().isEmpty());
+        viewModel.update(commits.mid(1), std::nullopt);
+        EXPECT_TRUE(popover.expandedBulletIndices().isEmpty());
     }
 }
 
