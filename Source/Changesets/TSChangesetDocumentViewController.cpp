@@ -1,5 +1,6 @@
 #include "TSChangesetDocumentViewController.h"
 
+#include "CommitSummaryAvailabilityMonitor.h"
 #include "PLUserDefaults.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
@@ -12,6 +13,7 @@
 #include "TSFileArrayController.h"
 #include "TSInitialChangeSelecting.h"
 #include "TSLChangesetTabViewController.h"
+#include "TSLCommitSummarySectionController.h"
 #include "TSLInteractionOverlayViewController.h"
 #include "TSLPreferences.h"
 #include "TSLPixelInspectorScope.h"
@@ -48,10 +50,17 @@ TSChangesetDocumentViewController::TSChangesetDocumentViewController(QObject *pa
     });
     connect(&TSLLiveChangesetOptionsNotifier::defaultNotifier(), &TSLLiveChangesetOptionsNotifier::liveChangesetOptionsDidChange,
             this, &TSChangesetDocumentViewController::liveChangesetOptionsDidChange);
+    m_commitSummarySectionController = new TSLCommitSummarySectionController(this);
+    m_commitSummarySectionController->setHashViewDelegate(this);
+    connect(&CommitSummaryAvailabilityMonitor::shared(), &CommitSummaryAvailabilityMonitor::availabilityDidChange, this,
+            &TSChangesetDocumentViewController::fileListDidChange);
 }
 
 TSChangesetDocumentViewController::~TSChangesetDocumentViewController()
 {
+    // Its chips report to this controller.
+    delete m_commitSummaryPopover;
+    m_commitSummarySectionController->setHashViewDelegate(nullptr);
     setChangesetArrayController(nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "TGCDifftoolConfiguration.h"
 #include "TSChangesetItem.h"
 #include "TSChangesetItemStepping.h"
+#include "TSLCommitHashView.h"
 #include "TSDocumentViewController.h"
 #include "TSLGitHistoryCellView.h"
 #include "TSLChangesetCommitHistoryLoader.h"
@@ -26,6 +27,7 @@ class TSChangesetDocument;
 class TSLChangesetCommitHistoryLoads;
 class TSLChangesetCommitHistoryPopoverViewController;
 class TSLChangesetSidebarCommitHistoryViewController;
+class TSLCommitSummarySectionController;
 class TSLGitCommit;
 class TSLGitCommitDetailViewController;
 class TSLPopover;
@@ -53,7 +55,8 @@ class TSChangesetDocumentViewController : public TSDocumentViewController,
                                           public TSChangesetItemStepping,
                                           public TSScopeLoadingViewControllerDelegate,
                                           public TSWindowStateChange,
-                                          public TSLGitHistoryCellDelegate
+                                          public TSLGitHistoryCellDelegate,
+                                          public TSLCommitHashViewDelegate
 {
     Q_OBJECT
 
@@ -205,8 +208,9 @@ public:
     Q_INVOKABLE void filterInNavigator(QObject *sender);
     // The comparison-mode submenu's item: validated, never sent.
     Q_INVOKABLE void validateCommitHistoryComparisonModeSubmenu(QObject *) {}
-    // The summary needs a language model, which this system does not have.
-    Q_INVOKABLE void toggleCommitSummary(QObject *) {}
+    // Closes the summary popover when it shows; otherwise opens a new one,
+    // as high as the window less 120 (300 to 700), and starts the summary.
+    Q_INVOKABLE void toggleCommitSummary(QObject *sender);
     Q_INVOKABLE void refreshWorkingCopy(QObject *sender);
     Q_INVOKABLE void quickLookSelection(QObject *sender);
     Q_INVOKABLE void openInNewComparison(QObject *sender);
@@ -224,6 +228,27 @@ public:
     // when it is inside the window, else 24 in from the left, 1 below the top.
     QPoint popoverFallbackPoint() const;
     static constexpr int PopoverFallbackX = 24;
+
+    // Commit summary: the section controller (made with this controller, its
+    // hash-view delegate) gets the commits of every current history result.
+    TSLCommitSummarySectionController *commitSummarySectionController() const { return m_commitSummarySectionController; }
+    TSLPopover *commitSummaryPopover() const;
+    // Both a model and commits to summarise.
+    bool commitSummaryCanRun() const;
+    // The single commit alone, else the result's commits; the right side's
+    // reference name when the result names two sides or more.
+    void updateCommitSummaryWithResult(const TSLChangesetCommitHistoryLoader::ResultPointer &result);
+    void showCommitSummaryPopoverFromSender(QObject *sender);
+    static constexpr int CommitSummaryWindowHeightAllowance = 120;
+    static constexpr int CommitSummaryMinimumHeight = 300;
+    static constexpr int CommitSummaryMaximumHeight = 700;
+
+    // TSLCommitHashViewDelegate: the chips of the summary popover.
+    int answeredHashViewMethods() const override;
+    std::shared_ptr<TSLGitCommit> hashViewCommitForHash(TSLCommitHashView &view, const QString &hash) override;
+    void hashViewShowDetailsForCommit(TSLCommitHashView &view, const std::shared_ptr<TSLGitCommit> &commit) override;
+    void hashViewOpenChangesetForCommitHashes(TSLCommitHashView &view, const QStringList &hashes) override;
+    void hashViewOpenLinkForCommit(TSLCommitHashView &view, const std::shared_ptr<TSLGitCommit> &commit) override;
 
     // Commit details: one controller at a time, whichever path shows them.
     TSLGitCommitDetailViewController *commitDetailViewController() const;
@@ -275,7 +300,6 @@ private:
     void setSidebarMode(quint64 mode);
     void setSidebarViewModeFromControl(qint64 mode);
     void liveChangesetOptionsDidChange();
-    bool commitSummaryCanRun() const { return false; }
     bool forwardToFileSidebar(const char *action, QObject *sender);
     bool fileSidebarValidates(QAction *item) const;
     TSLWindowToolbarItem *makeSidebarModeGroup();
@@ -339,4 +363,6 @@ private:
     QPointer<TSLPopover> m_workingCopyOptionsPopover;
     QPointer<TSLWorkingCopyOptionsViewController> m_workingCopyOptionsViewController;
     QPointer<TSLGitCommitDetailViewController> m_changesetCommitDetailViewController;
+    TSLCommitSummarySectionController *m_commitSummarySectionController = nullptr;
+    QPointer<TSLPopover> m_commitSummaryPopover;
 };

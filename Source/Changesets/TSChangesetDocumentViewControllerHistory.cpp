@@ -42,8 +42,8 @@ TSLChangesetCommitHistoryLoads *TSChangesetDocumentViewController::commitHistory
         m_commitHistoryLoads = new TSLChangesetCommitHistoryLoads(this);
         m_commitHistoryLoads->setCurrentResultHandler([this](const TSLChangesetCommitHistoryLoads::ResultPointer &result) {
             m_lastCommitHistoryResult = result;
+            updateCommitSummaryWithResult(result);
             updateSidebarModeControl();
-            fileListDidChange();
         });
     }
     return m_commitHistoryLoads;

@@ -8,6 +8,8 @@
 #include "TSLGitCommit.h"
 #include "TSKeyModifier.h"
 #include "TSLChangesetTabViewController.h"
+#include "TSLCommitSummarySectionController.h"
+#include "TSLPopover.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSLToolbarItemGroup.h"
@@ -397,13 +399,18 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
     if (action == "refreshWorkingCopy")
         return liveWorkingCopySource() != nullptr;
     if (action == "toggleCommitSummary") {
-        item->setVisible(commitSummaryCanRun());
+        // Without a model the item and the separator above it go; with one
+        // and nothing to summarise the item stays, disabled.
+        const bool modelAvailable = m_commitSummarySectionController->isModelAvailable();
+        item->setVisible(modelAvailable);
         if (QMenu *menu = qobject_cast<QMenu *>(item->parent())) {
             const QList<QAction *> siblings = menu->actions();
             const qsizetype index = siblings.indexOf(item);
             if (index > 0 && siblings[index - 1]->isSeparator())
-                siblings[index - 1]->setVisible(commitSummaryCanRun());
+                siblings[index - 1]->setVisible(modelAvailable);
         }
+        const bool shown = m_commitSummaryPopover && m_commitSummaryPopover->isShown();
+        item->setText(shown ? QStringLiteral("Hide Summary") : QStringLiteral("Show Summary"));
         return commitSummaryCanRun();
     }
     if (action == "toggleFiles")

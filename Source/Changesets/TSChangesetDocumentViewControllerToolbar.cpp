@@ -101,6 +101,18 @@ QAction *TSChangesetDocumentViewController::toolbarItemForItemIdentifier(QToolBa
 {
     if (identifier == TSChangesetToolbarCommitHistoryItemIdentifier)
         return allowsChangesetSidebar() ? makeSidebarModeGroup() : nullptr;
+    if (identifier == TSChangesetToolbarSummarizeItemIdentifier) {
+        auto *summarize = new TSLWindowToolbarItem(identifier, toolbar);
+        summarize->setIcon(changesetToolbarIcon(QStringLiteral("text.line.3.summary")));
+        summarize->setText(QStringLiteral("Summarize"));
+        summarize->setLabel(QStringLiteral("Summarize"));
+        summarize->setToolTip(QStringLiteral("Summarize Commits"));
+        summarize->setTarget(this);
+        summarize->setActionName("toggleCommitSummary");
+        summarize->setBordered(true);
+        summarize->setAutovalidates(false);
+        return summarize;
+    }
     return TSDocumentViewController::toolbarItemForItemIdentifier(toolbar, identifier);
 }
 

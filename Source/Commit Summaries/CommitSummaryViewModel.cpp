@@ -233,10 +233,13 @@ QString CommitSummaryViewModel::summarizingTitle(bool followedByReference) const
 
 bool CommitSummaryViewModel::isApproachingQuotaLimit() const
 {
-    if (!m_model)
-        return false;
-    const std::optional<LanguageModelQuotaUsage> quota = m_model->quotaUsage();
+    const std::optional<LanguageModelQuotaUsage> quota = quotaUsage();
     return quota && !quota->isLimitReached && quota->isApproachingLimit;
+}
+
+std::optional<LanguageModelQuotaUsage> CommitSummaryViewModel::quotaUsage() const
+{
+    return m_model ? m_model->quotaUsage() : std::nullopt;
 }
 
 QList<std::shared_ptr<TSLGitCommit>> CommitSummaryViewModel::requestCommits() const
@@ -272,7 +275,7 @@ void CommitSummaryViewModel::setAnswerState(const QUuid &id, const AnswerState &
 QString CommitSummaryViewModel::dailyLimitMessage() const
 {
     QString message = QString::fromUtf8(CommitSummaryMessages::dailyLimitReached);
-    const std::optional<LanguageModelQuotaUsage> quota = m_model ? m_model->quotaUsage() : std::nullopt;
+    const std::optional<LanguageModelQuotaUsage> quota = quotaUsage();
     if (!quota || !quota->resetDate)
         return message;
     return message + QStringLiteral(" Resets ") + relativeResetDate(*quota->resetDate, QDateTime::currentDateTime())

@@ -93,6 +93,8 @@ public:
     std::optional<QString> truncationNote() const;
     QString summarizingTitle(bool followedByReference) const;
     bool isApproachingQuotaLimit() const;
+    // The model's quota record; none without a model or a quota.
+    std::optional<LanguageModelQuotaUsage> quotaUsage() const;
     // The reset date relative to now, worded for the middle of a sentence.
     static QString relativeResetDate(const QDateTime &resetDate, const QDateTime &now);
 

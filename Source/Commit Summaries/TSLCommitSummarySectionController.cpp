@@ -1,6 +1,7 @@
 #include "TSLCommitSummarySectionController.h"
 
 #include "CommitSummaryAvailabilityMonitor.h"
+#include "CommitSummaryPopoverView.h"
 #include "CommitSummaryViewModel.h"
 
 QString TSLCommitSummarySectionController::availabilityDidChangeNotification()
@@ -40,4 +41,10 @@ void TSLCommitSummarySectionController::updateWithCommits(const QList<std::share
 void TSLCommitSummarySectionController::presentSummary()
 {
     m_viewModel->presentSummary();
+}
+
+CommitSummaryPopoverView *TSLCommitSummarySectionController::summaryPopoverContentViewControllerWithMaxHeight(
+    double maxHeight) const
+{
+    return new CommitSummaryPopoverView(*m_viewModel, m_hashViewDelegate, maxHeight);
 }

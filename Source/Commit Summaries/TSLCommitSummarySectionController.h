@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class CommitSummaryPopoverView;
 class CommitSummaryViewModel;
 class LanguageModel;
 class TSLCommitHashViewDelegate;
@@ -41,6 +42,10 @@ public:
     void updateWithCommits(const QList<std::shared_ptr<TSLGitCommit>> &commits,
                            const std::optional<QString> &rightSideRefName);
     void presentSummary();
+    // A new content for the summary popover, owned by the caller, with the
+    // delegate of now: every content shares the one view model. The window
+    // passes its height less 120, kept between 300 and 700.
+    CommitSummaryPopoverView *summaryPopoverContentViewControllerWithMaxHeight(double maxHeight) const;
 
     CommitSummaryViewModel &viewModel() const { return *m_viewModel; }
 

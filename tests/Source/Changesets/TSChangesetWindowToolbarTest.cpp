@@ -1,10 +1,14 @@
 #include "../Git Client/TGIGitFixture.h"
 #include "ChangesetWindowFixture.h"
+#include "CommitSummaryPopoverView.h"
+#include "CommitSummaryViewModel.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSDocumentCreationContext.h"
 #include "../History/HistoryTestSupport.h"
 #include "TSLChangesetCommitHistoryLoads.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
+#include "TSLCommitHashView.h"
+#include "TSLCommitSummarySectionController.h"
 #include "TSLGitCommit.h"
 #include "TSLGitCommitListViewController.h"
 #include "TSLGitCommitDetailViewController.h"
@@ -18,6 +22,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -397,6 +402,95 @@ TEST_F(ChangesetWindowToolbarTest, TheLatestHistoryResultReachesTheSidebarAndThe
     content->updateSidebarModeControl(group);
     EXPECT_TRUE(sidebar->isShowingInfoText()) << "a message shows alone, whatever else the result holds";
     EXPECT_EQ(group->subitems()[1]->text(), QStringLiteral("Commit History"));
+}
+
+// The summary takes the commits of every current result (the single commit
+// alone when there is one) and the right side's name when two sides are named.
+TEST_F(ChangesetWindowToolbarTest, TheCommitSummaryFollowsTheCurrentHistoryResult)
+{
+    showTwoFiles();
+    QList<TSLChangesetCommitHistoryLoader::Completion> pending;
+    content->commitHistoryLoads()->setLoadFunction(
+        [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion) {
+            pending.append(std::move(completion));
+        });
+    TSLCommitSummarySectionController *summary = content->commitSummarySectionController();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->hashViewDelegate(), content);
+
+    auto list = std::make_shared<TSLChangesetCommitHistoryLoaderResult>();
+    list->commits = {historyTestCommit(QStringLiteral("2222222222222222222222222222222222222222"), {}),
+                     historyTestCommit(QStringLiteral("3333333333333333333333333333333333333333"), {})};
+    list->comparisonRefNames = {QStringLiteral("main"), QStringLiteral("feature")};
+    auto single = std::make_shared<TSLChangesetCommitHistoryLoaderResult>();
+    single->singleCommit = historyTestCommit(QStringLiteral("1111111111111111111111111111111111111111"), {});
+    single->commits = list->commits;
+    single->comparisonRefNames = {QStringLiteral("feature")};
+
+    content->reloadChangesetCommitHistory();
+    content->reloadChangesetCommitHistory();
+    pending[0](single);
+    EXPECT_FALSE(summary->hasSummarizableCommits()) << "an overtaken result changes nothing";
+    pending[1](list);
+    EXPECT_EQ(summary->viewModel().commits(), list->commits);
+    EXPECT_EQ(summary->viewModel().rightSideRefName(), QStringLiteral("feature"));
+    EXPECT_TRUE(summary->hasSummarizableCommits());
+    EXPECT_FALSE(content->commitSummaryCanRun()) << "no language model here";
+    QAction *item = itemWithAction(viewItems(), "toggleCommitSummary");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(validated(item), QStringLiteral("Show Summary ---"));
+    EXPECT_FALSE(content->toolbarLeadingItemIdentifiers(nullptr).contains(Content::TSChangesetToolbarSummarizeItemIdentifier));
+
+    content->reloadChangesetCommitHistory();
+    auto laterSingle = std::make_shared<TSLChangesetCommitHistoryLoaderResult>(*single);
+    pending[2](laterSingle);
+    EXPECT_EQ(summary->viewModel().commits(), QList<std::shared_ptr<TSLGitCommit>>{single->singleCommit});
+    EXPECT_FALSE(summary->viewModel().rightSideRefName()) << "one name is no pair of sides";
+}
+
+// The popover opens as high as the window allows, starts the summary and
+// closes when asked again; its chips show details through the window.
+TEST_F(ChangesetWindowToolbarTest, TheSummaryPopoverTogglesAndItsChipsShowDetails)
+{
+    QTemporaryDir root;
+    const auto [repository, head, previous] = twoCommitRepository(root);
+    ASSERT_TRUE(repository && head && previous);
+    TSLPreferences::UseGravatar().setValue(false);
+    content->view()->resize(800, 600);
+    content->view()->show();
+    content->commitSummarySectionController()->updateWithCommits({head, previous}, std::nullopt);
+
+    content->toggleCommitSummary(nullptr);
+    const QPointer<TSLPopover> popover = content->commitSummaryPopover();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isShown());
+    auto *summaryView = qobject_cast<CommitSummaryPopoverView *>(popover->contentView());
+    ASSERT_TRUE(summaryView);
+    const int windowHeight = content->view()->window()->frameGeometry().height();
+    EXPECT_EQ(summaryView->maxHeight(), std::clamp(windowHeight - 120, 300, 700));
+    EXPECT_NE(content->commitSummarySectionController()->viewModel().state().kind,
+              CommitSummaryViewModel::State::Kind::idle)
+        << "opening starts the summary";
+    EXPECT_EQ(summaryView->hashViewDelegate(), content);
+    content->toggleCommitSummary(nullptr);
+    EXPECT_FALSE(popover && popover->isShown());
+
+    TSLCommitHashView chip;
+    chip.setCommit(previous);
+    EXPECT_EQ(content->hashViewCommitForHash(chip, QStringLiteral("ignored")), previous);
+    chip.resize(chip.sizeHint());
+    chip.show();
+    content->hashViewShowDetailsForCommit(chip, previous);
+    TSLGitCommitDetailViewController *shown = nullptr;
+    for (TSLGitCommitDetailViewController *details : content->findChildren<TSLGitCommitDetailViewController *>())
+        if (details->popoverPresented())
+            shown = details;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->commit(), previous);
+    EXPECT_NE(shown, content->commitDetailViewController()) << "apart from the history's details";
+    shown->popover()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TSLPreferences::UseGravatar().setValue(true);
 }
 
 // No commits between the sides and no other mode that could find some (here:
