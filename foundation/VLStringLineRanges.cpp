@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <type_traits>
 
 // Calls visit(line range) for every line that begins before the range's end,
 // from the line that holds its location, until visit returns false.
@@ -58,14 +59,12 @@ static std::vector<VLUInteger> partEnds(QStringView string, int parts)
     return ends;
 }
 
-std::vector<VLRange> getLineRanges(QStringView string)
+VLLineRangeTable getLineRanges(QStringView string)
 {
     // A million lines take two passes over tens of megabytes: parts of a
     // long text are scanned side by side, each no shorter than this.
     constexpr VLUInteger kUnitsPerPart = VLUInteger(1) << 20;
-    const int parts = int(std::min<VLUInteger>(std::max(1, QThread::idealThreadCount()), string.size() / kUnitsPerPart));
-    if (parts <= 1)
-        return getLineRangesInRange(string, {0, string.size()});
+    const int parts = int(std::clamp<VLUInteger>(string.size() / kUnitsPerPart, 1, std::max(1, QThread::idealThreadCount())));
     std::vector<VLRange> partRanges;
     VLUInteger begin = 0;
     for (const VLUInteger end : partEnds(string, parts)) {
@@ -74,50 +73,43 @@ std::vector<VLRange> getLineRanges(QStringView string)
             partRanges.push_back({begin, end - begin});
         begin = end;
     }
-    // Parts are counted side by side, then each writes its lines straight
-    // into its own slice of the one table: no part's table is ever made and
-    // copied; the table is cleared once, in huge pages, before they fill it.
-    std::vector<std::future<VLUInteger>> counting;
-    for (const VLRange part : partRanges)
-        counting.push_back(std::async(std::launch::async, [string, part] { return numberOfLinesInRange(string, part); }));
+    if (partRanges.empty())
+        return {};
+    // Parts are counted side by side, then each writes its lines' starts
+    // straight into its own slice of the one table: no part's table is ever
+    // made and copied.
     std::vector<VLUInteger> firstLines;
     VLUInteger count = 0;
-    for (std::future<VLUInteger> &part : counting) {
-        firstLines.push_back(count);
-        count += part.get();
+    if (partRanges.size() == 1) {
+        firstLines.push_back(0);
+        count = numberOfLinesInRange(string, partRanges.front());
+    } else {
+        std::vector<std::future<VLUInteger>> counting;
+        for (const VLRange part : partRanges)
+            counting.push_back(std::async(std::launch::async, [string, part] { return numberOfLinesInRange(string, part); }));
+        for (std::future<VLUInteger> &part : counting) {
+            firstLines.push_back(count);
+            count += part.get();
+        }
     }
-    firstLines.push_back(count);
-    std::vector<VLRange> ranges;
-    ranges.reserve(std::size_t(count));
-    VLAdviseHugePages(ranges.data(), ranges.capacity() * sizeof(VLRange));
-    // The first write to each 4 KiB of a fresh table is a page fault, several
-    // microseconds on a virtual machine: a few megabytes of them cost this
-    // thread (the main thread, when a pane takes its text) tens of
-    // milliseconds. The parts take the faults of their own slices side by
-    // side, so that the clearing below finds every page in place.
-    std::vector<std::future<void>> faulting;
-    for (std::size_t part = 0; part < partRanges.size(); ++part) {
-        void *const slice = ranges.data() + firstLines[part];
-        const std::size_t bytes = std::size_t(firstLines[part + 1] - firstLines[part]) * sizeof(VLRange);
-        faulting.push_back(std::async(std::launch::async, [slice, bytes] { std::memset(slice, 0, bytes); }));
-    }
-    for (std::future<void> &part : faulting)
-        part.get();
-    ranges.resize(std::size_t(count));
-    std::vector<std::future<void>> filling;
-    for (std::size_t part = 0; part < partRanges.size(); ++part) {
-        VLRange *const slice = ranges.data() + firstLines[part];
-        filling.push_back(std::async(std::launch::async, [string, range = partRanges[part], slice] {
-            VLRange *next = slice;
-            enumerateOverlappedLines(string, range, [&](VLRange line) {
-                *next++ = line;
+    return VLLineRangeTable::withLineStarts(std::size_t(count), string.size(), [&](auto *starts) {
+        const auto fillPart = [string, starts](VLRange part, VLUInteger firstLine) {
+            auto *next = starts + firstLine;
+            enumerateOverlappedLines(string, part, [&next](VLRange line) {
+                *next++ = std::remove_reference_t<decltype(*next)>(line.location);
                 return true;
             });
-        }));
-    }
-    for (std::future<void> &part : filling)
-        part.get();
-    return ranges;
+        };
+        if (partRanges.size() == 1) {
+            fillPart(partRanges.front(), 0);
+            return;
+        }
+        std::vector<std::future<void>> filling;
+        for (std::size_t part = 0; part < partRanges.size(); ++part)
+            filling.push_back(std::async(std::launch::async, fillPart, partRanges[part], firstLines[part]));
+        for (std::future<void> &part : filling)
+            part.get();
+    });
 }
 
 std::vector<VLRange> lineRangesInRange(QStringView string, VLRange range)

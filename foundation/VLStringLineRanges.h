@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VLLineRangeTable.h"
 #include "VLRange.h"
 
 #include <QStringView>
@@ -14,7 +15,9 @@
 // it touches, terminator included); empty for an empty string. Throws
 // std::out_of_range for a range beyond the string.
 std::vector<VLRange> getLineRangesInRange(QStringView string, VLRange range);
-std::vector<VLRange> getLineRanges(QStringView string);
+// The same for the whole string, as a compact table (a long string is
+// scanned in parts side by side).
+VLLineRangeTable getLineRanges(QStringView string);
 
 // The range of every line that the range overlaps; for an empty range the one
 // line that holds its location (an empty range at the end of a string that

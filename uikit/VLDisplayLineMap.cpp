@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void VLDisplayLineMap::rebuild(QStringView string, const std::vector<VLRange> &lines, std::vector<VLRange> folded)
+void VLDisplayLineMap::rebuild(QStringView string, const VLLineRangeTable &lines, std::vector<VLRange> folded)
 {
     m_storedLineCount = std::int64_t(lines.size());
     m_folded = std::move(folded);

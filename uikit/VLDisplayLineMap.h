@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VLLineRangeTable.h"
 #include "VLRange.h"
 
 #include <QStringView>
@@ -16,7 +17,7 @@ class VLDisplayLineMap
 {
 public:
     // folded: the folded character ranges, sorted and not touching.
-    void rebuild(QStringView string, const std::vector<VLRange> &lines, std::vector<VLRange> folded);
+    void rebuild(QStringView string, const VLLineRangeTable &lines, std::vector<VLRange> folded);
 
     std::int64_t count() const;
     bool hasFolds() const { return !m_folded.empty(); }

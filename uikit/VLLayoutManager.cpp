@@ -198,7 +198,7 @@ void VLLayoutManager::textStorageDidProcessEditing(int editedMask, VLRange edite
 
 void VLLayoutManager::charactersDidChange(VLRange editedRange)
 {
-    const std::vector<VLRange> &lines = m_textStorage->lineRanges();
+    const VLLineRangeTable &lines = m_textStorage->lineRanges();
     const std::int64_t newCount = std::int64_t(lines.size());
     const std::int64_t oldCount = m_heights.count();
     if (newCount == 0 || oldCount == 0) {
@@ -240,7 +240,7 @@ VLRange VLLayoutManager::characterRangeForDisplayLine(std::int64_t line)
 
 VLRange VLLayoutManager::displayLineCharacters(std::int64_t line) const
 {
-    const std::vector<VLRange> &lines = m_textStorage->lineRanges();
+    const VLLineRangeTable &lines = m_textStorage->lineRanges();
     const VLRange first = lines[std::size_t(m_displayLines.firstStoredLine(line))];
     const VLRange last = lines[std::size_t(m_displayLines.lastStoredLine(line))];
     return {first.location, last.end() - first.location};
@@ -248,7 +248,7 @@ VLRange VLLayoutManager::displayLineCharacters(std::int64_t line) const
 
 std::int64_t VLLayoutManager::storedLineForCharacterIndex(VLUInteger index) const
 {
-    const std::vector<VLRange> &lines = m_textStorage->lineRanges();
+    const VLLineRangeTable &lines = m_textStorage->lineRanges();
     const auto after = std::upper_bound(lines.begin(), lines.end(), index,
                                         [](VLUInteger location, const VLRange &line) { return location < line.location; });
     return std::clamp<std::int64_t>(std::int64_t(after - lines.begin()) - 1, 0, std::int64_t(lines.size()) - 1);

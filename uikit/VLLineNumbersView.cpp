@@ -235,7 +235,7 @@ void VLLineNumbersView::drawLineNumbersInRect(QPainter *painter, const QRectF &)
     if (!m_textView || !m_textView->textStorage())
         return;
     const VLRange visible = m_textView->visibleCharactersRange();
-    const std::vector<VLRange> &lines = m_textView->textStorage()->lineRanges();
+    const VLLineRangeTable &lines = m_textView->textStorage()->lineRanges();
     const auto lineCount = VLUInteger(lines.size());
     // The table is sorted, so the first visible line is found by bisection.
     const auto firstCandidate = std::ranges::partition_point(

@@ -25,16 +25,16 @@ void VLLineStorage::editedRange(VLRange, VLUInteger)
     resetLineRangesCache();
 }
 
-void VLLineStorage::offerLineRanges(const QString &text, std::vector<VLRange> lineRanges)
+void VLLineStorage::offerLineRanges(const QString &text, VLLineRangeTable lineRanges)
 {
     m_offeredLineRanges.emplace(text, std::move(lineRanges));
 }
 
 void VLLineStorage::resetLineRangesCache()
 {
-    std::optional<std::pair<QString, std::vector<VLRange>>> offered = std::exchange(m_offeredLineRanges, std::nullopt);
+    std::optional<std::pair<QString, VLLineRangeTable>> offered = std::exchange(m_offeredLineRanges, std::nullopt);
     if (!m_textContext) {
-        m_lineRanges.clear();
+        m_lineRanges = {};
         return;
     }
     const QString &text = m_textContext->string();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VLLineRangeTable.h"
 #include "VLRange.h"
 
 #include <QString>
@@ -30,16 +31,15 @@ public:
     // A table already made for text (on another thread, say): the next
     // rebuild takes it instead of counting when the storage then holds that
     // very string (the same memory, not merely equal text), and drops it either way.
-    void offerLineRanges(const QString &text, std::vector<VLRange> lineRanges);
+    void offerLineRanges(const QString &text, VLLineRangeTable lineRanges);
 
-    const std::vector<VLRange> &lineRanges() const { return m_lineRanges; }
-    void setLineRanges(std::vector<VLRange> lineRanges) { m_lineRanges = std::move(lineRanges); }
+    const VLLineRangeTable &lineRanges() const { return m_lineRanges; }
     VLUInteger numberOfLines() const { return VLUInteger(m_lineRanges.size()); }
 
 private:
     void resetLineRangesCache();
 
     VLTextStorage *m_textContext = nullptr;
-    std::vector<VLRange> m_lineRanges;
-    std::optional<std::pair<QString, std::vector<VLRange>>> m_offeredLineRanges;
+    VLLineRangeTable m_lineRanges;
+    std::optional<std::pair<QString, VLLineRangeTable>> m_offeredLineRanges;
 };

@@ -236,16 +236,17 @@ void VLTextStorage::updateAttributesToReflectFoldedCharacters(const std::vector<
 
 std::vector<VLRange> VLTextStorage::characterLineRangesForCharacterRange(VLRange range) const
 {
-    const std::vector<VLRange> &lines = lineRanges();
+    const VLLineRangeTable &lines = lineRanges();
     // Lines that end at or before the range's location are neither taken nor
     // end the walk, so it may start at the first line that ends after it.
     auto line = std::upper_bound(lines.begin(), lines.end(), range.location,
                                  [](VLUInteger location, const VLRange &each) { return location < each.end(); });
     std::vector<VLRange> touched;
     for (; line != lines.end(); ++line) {
-        if (line->contains(range.location) || range.contains(line->location))
-            touched.push_back(*line);
-        if (line->location >= range.end() || line->end() > range.end())
+        const VLRange each = *line;
+        if (each.contains(range.location) || range.contains(each.location))
+            touched.push_back(each);
+        if (each.location >= range.end() || each.end() > range.end())
             break;
     }
     return touched;

@@ -95,7 +95,7 @@ public:
     void updateAttributesToReflectFoldedCharacters(const std::vector<VLRange> &folded);
 
     VLUInteger numberOfLines() const { return m_lineStorage->numberOfLines(); }
-    const std::vector<VLRange> &lineRanges() const { return m_lineStorage->lineRanges(); }
+    const VLLineRangeTable &lineRanges() const { return m_lineStorage->lineRanges(); }
     // The stored lines that range touches, in order: those that hold its
     // location or begin inside it (a zero-length range: the line that holds it).
     std::vector<VLRange> characterLineRangesForCharacterRange(VLRange range) const;

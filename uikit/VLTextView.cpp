@@ -107,7 +107,7 @@ QString VLTextView::string() const
     return m_textStorage->string();
 }
 
-void VLTextView::setString(const QString &string, std::vector<VLRange> lineRanges)
+void VLTextView::setString(const QString &string, VLLineRangeTable lineRanges)
 {
     m_textStorage->beginEditing();
     if (!lineRanges.empty())

@@ -3,6 +3,7 @@
 #include "PYBindings.h"
 #include "PYKeyValueBinding.h"
 #include "VLParagraphStyle.h"
+#include "VLLineRangeTable.h"
 #include "VLRange.h"
 #include "VLTextAttributes.h"
 #include "VLTextViewKeys.h"
@@ -73,7 +74,7 @@ public:
     // Replaces every character (no delegate is asked). lineRanges, when not
     // empty, is the line table of that very string, made elsewhere so that
     // the storage need not count it again.
-    void setString(const QString &string, std::vector<VLRange> lineRanges = {});
+    void setString(const QString &string, VLLineRangeTable lineRanges = {});
 
     VLTextViewDelegate *delegate() const { return m_delegate; }
     void setDelegate(VLTextViewDelegate *delegate) { m_delegate = delegate; }

@@ -113,6 +113,10 @@ void TSMainWindow::updateWindowBackgroundColor()
     if (color == m_backgroundColor)
         return;
     m_backgroundColor = color;
+    // The paint event fills all it is asked to paint with an opaque colour:
+    // Qt's own fill of the window's background beneath it would paint every
+    // pixel of each window repaint twice.
+    setAttribute(Qt::WA_OpaquePaintEvent, color.alpha() == 255);
     update();
 }
 

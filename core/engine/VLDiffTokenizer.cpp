@@ -407,7 +407,12 @@ VLTokenHashResult VLDiffTokenizer::createLineHashForStringA(QStringView stringA,
         hashLines(stringB, rangeB, mode, dictionary, result.infoB);
     }
     // Most lines of B repeat lines of A, so the larger side bounds the
-    // distinct texts of two similar files.
+    // distinct texts of two similar files: the table is sized for that.
+    // Entries and counts get room for every line of both sides, which no
+    // numbering can outgrow; a doubling near the end of a large pair held
+    // the old and the new arrays at once, the largest moment of a whole
+    // comparison. Room not written to costs no memory.
+    dictionary.reserveEntries(result.infoA.tokenNumbers.size() + result.infoB.tokenNumbers.size());
     dictionary.reserve(std::max(result.infoA.tokenNumbers.size(), result.infoB.tokenNumbers.size()));
     const LineTokens tokens(stringA, stringB, mode, result);
     numberLines(tokens, dictionary, result.infoA, true);

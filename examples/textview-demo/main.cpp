@@ -130,7 +130,7 @@ int main(int argc, char **argv)
     textView->setWrapsLines(!parser.isSet(noWrap));
     controller.lineNumbersView()->setShowLineNumbers(true);
     controller.updateLineNumberWidth();
-    const std::vector<VLRange> &lineRanges = controller.textStorage()->lineRanges();
+    const VLLineRangeTable &lineRanges = controller.textStorage()->lineRanges();
     VLRange fold = VLNotFoundRange;
     if (lineRanges.size() > 20) {
         fold = VLUnionRange(lineRanges[4], lineRanges[19]);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -69,6 +72,58 @@ TEST(LineRanges, LongTextsGiveTheTableOfOnePass)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.label);
         EXPECT_EQ(getLineRanges(row.string), getLineRangesInRange(row.string, {0, row.string.size()}));
+    }
+}
+
+// The compact table reads back exactly the ranges it was made from, on
+// either side of the width its boundaries take (32 bits up to 2^32 - 1).
+TEST(LineRanges, TableKeepsEveryRangeInBothWidths)
+{
+    const VLUInteger narrowLimit = VLUInteger(std::numeric_limits<std::uint32_t>::max());
+    const Ranges rows[] = {
+        {},
+        {{0, 3}},
+        {{7, 2}, {9, 0}, {9, 4}},
+        {{0, narrowLimit - 1}, {narrowLimit - 1, 1}},
+        {{0, narrowLimit}, {narrowLimit, 1}},
+        {{5, 3}, {8, VLUInteger(5) << 32}, {(VLUInteger(5) << 32) + 8, 2}},
+    };
+    for (const Ranges &ranges : rows) {
+        SCOPED_TRACE(ranges.size());
+        const VLLineRangeTable table(ranges);
+        ASSERT_EQ(table.size(), ranges.size());
+        EXPECT_EQ(table.empty(), ranges.empty());
+        for (std::size_t line = 0; line < ranges.size(); ++line)
+            EXPECT_EQ(table[line], ranges[line]) << line;
+        EXPECT_EQ(Ranges(table.begin(), table.end()), ranges);
+        EXPECT_EQ(table, ranges);
+        EXPECT_THROW(table.at(ranges.size()), std::out_of_range);
+        if (!ranges.empty()) {
+            EXPECT_EQ(table.front(), ranges.front());
+            EXPECT_EQ(table.back(), ranges.back());
+            EXPECT_EQ(table.end() - table.begin(), std::ptrdiff_t(ranges.size()));
+        }
+    }
+    EXPECT_THROW(VLLineRangeTable(Ranges{{0, 2}, {3, 1}}), std::invalid_argument);
+    EXPECT_FALSE(VLLineRangeTable(Ranges{{0, 2}, {2, 1}}) == VLLineRangeTable(Ranges{{0, 2}, {2, 2}}));
+}
+
+// Lines are found by searches over the table, as over an array.
+TEST(LineRanges, TableIsSearchedAsAnArray)
+{
+    const VLLineRangeTable table = getLineRanges(utf16Text(u"ab\ncde\n\nf"));
+    ASSERT_EQ(table, (Ranges{{0, 3}, {3, 4}, {7, 1}, {8, 1}}));
+    const struct
+    {
+        VLUInteger character;
+        std::ptrdiff_t line;
+    } rows[] = {{0, 0}, {2, 0}, {3, 1}, {6, 1}, {7, 2}, {8, 3}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.character);
+        const auto after = std::ranges::upper_bound(table, row.character, {}, &VLRange::location);
+        EXPECT_EQ(after - table.begin() - 1, row.line);
+        const auto holding = std::ranges::partition_point(table, [&](VLRange line) { return line.end() <= row.character; });
+        EXPECT_EQ(holding - table.begin(), row.line);
     }
 }
 

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VLTextStorage, CharacterEditRebuildsTheTableBeforeAnyoneHears)
 {
     VLTextStorage storage(QStringLiteral("a\nb"));
-    std::vector<VLRange> seen;
+    VLLineRangeTable seen;
     QObject::connect(&storage, &VLTextStorage::willProcessEditing, [&] { seen = storage.lineRanges(); });
     storage.replaceCharactersInRange({1, 1}, QStringLiteral("\r\n"));
     EXPECT_EQ(seen, (std::vector<VLRange>{{0, 3}, {3, 1}}));
@@ -92,7 +92,7 @@ TEST(VLTextStorage, ReplacementsInOnePassAreOneEdit)
     int heard = 0;
     VLRange editedRange;
     VLUInteger change = 0;
-    std::vector<VLRange> lines;
+    VLLineRangeTable lines;
     QObject::connect(&storage, &VLTextStorage::didProcessEditing, [&](int mask, VLRange range, VLUInteger changeInLength) {
         ++heard;
         EXPECT_EQ(mask, VLTextStorageEditedCharacters);

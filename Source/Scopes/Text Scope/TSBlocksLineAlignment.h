@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VLLineRangeTable.h"
 #include "VLRange.h"
 
 #include <array>
@@ -36,7 +37,7 @@ public:
     // last. Only the lines where markers start and end are asked about.
     struct Pane
     {
-        std::span<const VLRange> lines;
+        const VLLineRangeTable &lines;
         std::function<double(std::int64_t line)> lineTop;
     };
 

@@ -27,7 +27,7 @@ TSBlocksTextViewDelegate *TSBlocksTextView::blocksDelegate() const
 VLRange TSBlocksTextView::visibleWholeLinesRange() const
 {
     const VLRange visible = visibleCharactersRange();
-    const std::vector<VLRange> &lines = textStorage()->lineRanges();
+    const VLLineRangeTable &lines = textStorage()->lineRanges();
     const VLUInteger length = textStorage()->length();
     if (lines.empty())
         return visible;

@@ -233,7 +233,7 @@ static bool holdsString(const VLTextView *textView, const QString &string)
 }
 
 void TSText2UpContainerViewController::updateTextViewController(TSText2UpTextViewController *pane, const QString &string,
-                                                               std::vector<VLRange> lineRanges)
+                                                               VLLineRangeTable lineRanges)
 {
     if (string.isNull() || holdsString(pane->textView(), string) || string == pane->textView()->string())
         return;
@@ -266,7 +266,7 @@ void TSText2UpContainerViewController::presentStringForIndex(const QString &comp
     const std::shared_ptr<TSTextRep> rep = textRepOfController(plainTextRepControllerWithComparisonIndex(comparisonIndex));
     const QString text = rep ? rep->text() : QString();
     // A large file's lines were counted where it was read.
-    updateTextViewController(pane, text, rep ? rep->takeLineRangesOfText(text) : std::vector<VLRange>());
+    updateTextViewController(pane, text, rep ? rep->takeLineRangesOfText(text) : VLLineRangeTable());
     if (applyTheme)
         pane->updateThemeDisplay();
     pane->setGutterRightBorderWidth(1);

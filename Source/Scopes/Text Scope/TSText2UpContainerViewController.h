@@ -6,6 +6,7 @@
 #include "TSText2UpTextViewController.h"
 #include "TSText2UpLayoutController.h"
 #include "TSTextABViewController.h"
+#include "VLLineRangeTable.h"
 #include "VLRange.h"
 
 #include <optional>
@@ -96,7 +97,7 @@ protected:
 private:
     // lineRanges: the string's line table when it was already made, else empty.
     void updateTextViewController(TSText2UpTextViewController *controller, const QString &string,
-                                  std::vector<VLRange> lineRanges);
+                                  VLLineRangeTable lineRanges);
 
     QPointer<TSText2UpTextViewController> m_textViewControllerA;
     QPointer<TSText2UpTextViewController> m_textViewControllerB;

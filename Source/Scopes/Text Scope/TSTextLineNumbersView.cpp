@@ -108,7 +108,7 @@ void TSTextLineNumbersView::drawLineNumbersInRect(QPainter *painter, const QRect
     const VLCharacterIndexSet collapsed = m_datasource ? m_datasource->collapsedLinesForLineNumbersView(this)
                                                        : VLCharacterIndexSet();
     const VLRange visible = view->visibleCharactersRange();
-    const std::vector<VLRange> &lines = view->textStorage()->lineRanges();
+    const VLLineRangeTable &lines = view->textStorage()->lineRanges();
     const auto lineCount = VLUInteger(lines.size());
     const auto firstCandidate =
         std::ranges::partition_point(lines, [&visible](VLRange line) { return line.end() <= visible.location; });

@@ -405,7 +405,7 @@ void TSTextScopeViewerContainerViewController::jumpToLine(qulonglong lineNumber)
 {
     view();
     TSTextScopeViewerTextViewController *pane = m_textViewController;
-    const std::vector<VLRange> &lines = pane->textStorage()->lineRanges();
+    const VLLineRangeTable &lines = pane->textStorage()->lineRanges();
     if (lines.size() < 2)
         return;
     // Line 1 is the one after the padding line; past the end, the last line.

@@ -67,7 +67,7 @@ void TSTextViewController::scrollTextViewToLineNumber(qulonglong lineNumber)
 {
     if (!textView())
         return;
-    const std::vector<VLRange> &lines = textView()->textStorage()->lineRanges();
+    const VLLineRangeTable &lines = textView()->textStorage()->lineRanges();
     // Line 0 is the padding line before the text's first.
     if (lines.size() < 2)
         return;

@@ -89,7 +89,7 @@ static VLUInteger lineEndingLength(const QString &string, VLRange line)
 }
 
 TSUnchangedLinesFolding::Characters TSUnchangedLinesFolding::charactersToFold(const VLCharacterIndexSet &lines,
-                                                                              const std::vector<VLRange> &lineRanges,
+                                                                              const VLLineRangeTable &lineRanges,
                                                                               const QString &string)
 {
     std::vector<VLRange> characters;

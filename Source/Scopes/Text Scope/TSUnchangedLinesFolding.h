@@ -3,6 +3,7 @@
 #include "TSLineFolding.h"
 #include "TSTextLayoutMarkerPair.h"
 #include "VLCharacterIndexSet.h"
+#include "VLLineRangeTable.h"
 #include "VLRange.h"
 
 #include <QString>
@@ -44,7 +45,7 @@ public:
     };
     // Over the pane's line table, whose first line is the padding line
     // (marker line l is the table's line l); runs outside the table are skipped.
-    static Characters charactersToFold(const VLCharacterIndexSet &lines, const std::vector<VLRange> &lineRanges,
+    static Characters charactersToFold(const VLCharacterIndexSet &lines, const VLLineRangeTable &lineRanges,
                                        const QString &string);
 
     // Keeps the regions the user opened open over a new comparison: an entry

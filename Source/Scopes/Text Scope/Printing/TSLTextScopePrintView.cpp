@@ -45,7 +45,7 @@ const QString &comparisonIndexOfSide(int side)
 }
 
 // The stored line that holds the character: lines are sorted and contiguous.
-std::int64_t storedLineOfCharacter(const std::vector<VLRange> &lines, VLUInteger index)
+std::int64_t storedLineOfCharacter(const VLLineRangeTable &lines, VLUInteger index)
 {
     const auto after = std::upper_bound(lines.begin(), lines.end(), index,
                                         [](VLUInteger value, const VLRange &line) { return value < line.location; });
@@ -211,7 +211,7 @@ void TSLTextScopePrintView::placeLines()
         VLLayoutManager &layout = *column.layoutManager;
         layout.setGapsBeforeLines({});
         const std::int64_t count = layout.numberOfDisplayLines();
-        const std::vector<VLRange> &storedLines = column.storage->lineRanges();
+        const VLLineRangeTable &storedLines = column.storage->lineRanges();
         column.heights.assign(std::size_t(count), 0);
         column.lineNumbers.assign(std::size_t(count), 0);
         for (std::int64_t line = 0; line < count; ++line) {

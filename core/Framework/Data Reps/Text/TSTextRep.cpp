@@ -173,11 +173,11 @@ void TSTextRep::countLinesOfMutatedText()
         m_countedLines.emplace(*m_cachedMutatedText, getLineRanges(*m_cachedMutatedText));
 }
 
-std::vector<VLRange> TSTextRep::takeLineRangesOfText(const QString &text)
+VLLineRangeTable TSTextRep::takeLineRangesOfText(const QString &text)
 {
     if (!m_countedLines || !sharesText(m_countedLines->first, text))
         return {};
-    std::vector<VLRange> lineRanges = std::move(m_countedLines->second);
+    VLLineRangeTable lineRanges = std::move(m_countedLines->second);
     m_countedLines.reset();
     return lineRanges;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSDataRep.h"
+#include "VLLineRangeTable.h"
 #include "VLRange.h"
 
 #include <QList>
@@ -95,7 +96,7 @@ public:
     void countLinesOfMutatedText();
     // The table counted for exactly this string (the same memory, not merely
     // equal text), handed over once; empty otherwise.
-    std::vector<VLRange> takeLineRangesOfText(const QString &text);
+    VLLineRangeTable takeLineRangesOfText(const QString &text);
 
     // The file name by which the highlighting language is chosen; null for none.
     const QString &logicalFilename() const { return m_logicalFilename; }
@@ -183,7 +184,7 @@ private:
     mutable std::optional<QString> m_cachedMutatedMergedText;
 
     // From countLinesOfMutatedText(): the text counted and its table.
-    std::optional<std::pair<QString, std::vector<VLRange>>> m_countedLines;
+    std::optional<std::pair<QString, VLLineRangeTable>> m_countedLines;
 
     // Results by syntax type, in the order they were first filed.
     QList<std::pair<QString, std::shared_ptr<TSLSyntaxHighlightingInformation>>> m_highlightingInformationByType;

@@ -251,7 +251,7 @@ TEST_P(TSBlocksLayoutDrawingTest, everyLineIsNumberedInItsGutter)
         SCOPED_TRACE(side);
         VLLineNumbersView *gutter = panes.panes[side].lineNumbersView();
         const QColor background = gutter->styleManager().backgroundColor();
-        const std::vector<VLRange> &lines = panes.panes[side].textView()->textStorage()->lineRanges();
+        const VLLineRangeTable &lines = panes.panes[side].textView()->textStorage()->lineRanges();
         // The number column: clear of the edge line on the left and of the change marks on the right.
         const auto numberColumn = [&](const QRectF &band) {
             return band.adjusted(3, 1, -(gutter->markerWidth() + gutter->rightAlignmentMargin()), -1);
@@ -275,7 +275,7 @@ TEST_P(TSBlocksLayoutDrawingTest, numbersStandOnlyBesideTheFirstRowOfTheirLines)
     for (int side : {A, B}) {
         SCOPED_TRACE(side);
         VLLineNumbersView *gutter = panes.panes[side].lineNumbersView();
-        const std::vector<VLRange> &lines = panes.panes[side].textView()->textStorage()->lineRanges();
+        const VLLineRangeTable &lines = panes.panes[side].textView()->textStorage()->lineRanges();
         const auto numberColumn = [&](double top, double bottom) {
             const QRectF band = panes.inContainer(side, QRectF(0, top, 1, bottom - top), gutter);
             return band.adjusted(3, 1, -(gutter->markerWidth() + gutter->rightAlignmentMargin()), -1);

@@ -16,19 +16,21 @@ struct TestPane
     explicit TestPane(const std::vector<double> &heights)
     {
         double top = 0;
+        std::vector<VLRange> ranges;
         for (std::size_t line = 0; line < heights.size(); ++line) {
-            lines.push_back({VLUInteger(2 * line), 2});
+            ranges.push_back({VLUInteger(2 * line), 2});
             tops.push_back(top);
             top += heights[line];
         }
         tops.push_back(top);
+        lines = ranges;
     }
     TSBlocksLineAlignment::Pane pane() const
     {
         return {lines, [this](std::int64_t line) { return tops.at(std::size_t(line)); }};
     }
 
-    std::vector<VLRange> lines;
+    VLLineRangeTable lines;
     std::vector<double> tops;
 };
 

@@ -124,7 +124,7 @@ TEST_F(TSTextScopeGutterScreenTest, EveryNumberStandsOnTheFirstRowOfItsLineInBot
         VLTextView *view = pane->textView();
         VLLineNumbersView *gutter = pane->lineNumbersView();
         VLLayoutManager *layout = view->layoutManager();
-        const std::vector<VLRange> &lines = view->textStorage()->lineRanges();
+        const VLLineRangeTable &lines = view->textStorage()->lineRanges();
         double previousBottom = layout->lineFragmentRectForCharacterIndex(lines[0].location).bottom();
         // The padding line first and the trailing line break last carry no number.
         for (std::size_t line = 1; line + 1 < lines.size(); ++line) {
