@@ -3,7 +3,8 @@
 #include "TSLNewsletterServiceSettings.h"
 
 #include <QHostAddress>
-#include <QUrlQuery>
+
+#include <utility>
 
 namespace {
 
@@ -51,14 +52,17 @@ QUrl TSLNewsletterService::subscribeURL() const
 QByteArray TSLNewsletterService::formBody(const QString &apiKey, const QString &listIdentifier, const QString &countryCode,
                                           const QString &emailAddress)
 {
-    QUrlQuery query;
-    query.setQueryItems({{QStringLiteral("api_key"), apiKey},
-                         {QStringLiteral("list"), listIdentifier},
-                         {QStringLiteral("country"), countryCode},
-                         {QStringLiteral("gdpr"), QStringLiteral("true")},
-                         {QStringLiteral("hp"), QString()},
-                         {QStringLiteral("boolean"), QStringLiteral("true")}});
-    return query.query(QUrl::FullyEncoded).toUtf8() + "&email=" + encodedEmailAddress(emailAddress);
+    const std::pair<const char *, QString> items[] = {{"api_key", apiKey},
+                                                      {"list", listIdentifier},
+                                                      {"country", countryCode},
+                                                      {"gdpr", QStringLiteral("true")},
+                                                      {"hp", QString()},
+                                                      {"boolean", QStringLiteral("true")}};
+    QByteArray body;
+    for (const auto &[name, value] : items)
+        // A query value keeps what a query may hold, but for the separators and "+".
+        body += name + QByteArray("=") + value.toUtf8().toPercentEncoding("!$'()*,/:;?@") + '&';
+    return body + "email=" + encodedEmailAddress(emailAddress);
 }
 
 QByteArray TSLNewsletterService::encodedEmailAddress(const QString &emailAddress)
