@@ -127,17 +127,8 @@ void TSL4UpdateWindowController::windowDidLoad()
     mainStack->addWidget(m_continueButton, 0, Qt::AlignCenter);
     mainStack->addStretch(1);
     mainStack->addWidget(footer);
-    for (QWidget *content : std::initializer_list<QWidget *> {logo, welcomeTo, product, description, m_continueButton, footer}) {
-        auto *effect = new QGraphicsOpacityEffect(content);
-        effect->setOpacity(1);
-        content->setGraphicsEffect(effect);
-        m_contentEffects.append(effect);
-    }
-    m_timeline = new QVariantAnimation(this);
-    m_timeline->setDuration(TimelineMilliseconds);
-    m_timeline->setStartValue(0.0);
-    m_timeline->setEndValue(qreal(TimelineMilliseconds) / 1000);
-    connect(m_timeline, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { applyTimeline(value.toReal()); });
+    m_contentEffects = TSLStagedFadeInstallOpacities({logo, welcomeTo, product, description, m_continueButton, footer});
+    m_timeline = TSLStagedFadeTimeline(this, TimelineMilliseconds, [this](qreal seconds) { applyTimeline(seconds); });
     setupGradientView();
     setupWhiteGradientView();
 }
@@ -203,10 +194,7 @@ void TSL4UpdateWindowController::applyTimeline(qreal seconds)
 
 QList<qreal> TSL4UpdateWindowController::contentOpacities() const
 {
-    QList<qreal> opacities;
-    for (const QPointer<QGraphicsOpacityEffect> &effect : m_contentEffects)
-        opacities.append(effect ? effect->opacity() : 0);
-    return opacities;
+    return TSLStagedFadeOpacities(m_contentEffects);
 }
 
 bool TSL4UpdateWindowController::buttonAction()

@@ -2,6 +2,15 @@
 
 #include <QEasingCurve>
 #include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <initializer_list>
+
+class QGraphicsOpacityEffect;
+class QObject;
+class QVariantAnimation;
+class QWidget;
 
 // The welcome window's staged entrances, told as one clock from the moment
 // the contents appear: each part fades in from its start over its duration
@@ -21,3 +30,11 @@ struct TSLStagedFade
 qreal TSLStagedFadeProgress(qreal seconds, qreal start, qreal duration);
 // Each value moved `progress` of the way from `from` to `to` (lists of one length).
 QList<qreal> TSLStagedFadeInterpolated(const QList<qreal> &from, const QList<qreal> &to, qreal progress);
+
+// The entrance's clock: `milliseconds` long, handing `apply` the seconds
+// since the start at every step; tests move it by hand (setCurrentTime).
+QVariantAnimation *TSLStagedFadeTimeline(QObject *owner, int milliseconds, std::function<void(qreal seconds)> apply);
+// An opacity effect on each part, fully opaque to begin with.
+QList<QPointer<QGraphicsOpacityEffect>> TSLStagedFadeInstallOpacities(std::initializer_list<QWidget *> parts);
+// The effects' opacities now (0 for a part that has gone).
+QList<qreal> TSLStagedFadeOpacities(const QList<QPointer<QGraphicsOpacityEffect>> &effects);

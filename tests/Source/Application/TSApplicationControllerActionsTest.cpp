@@ -9,6 +9,7 @@
 #include "TSLWelcomeIdentifiers.h"
 #include "TSLWelcomeSidebarViewController.h"
 #include "TSLWelcomeWindow.h"
+#include "TSLWelcomeWindowContext.h"
 #include "TSLWelcomeWindowController.h"
 #include "TSLWebLinks.h"
 #include "TSLWindowToolbarItem.h"

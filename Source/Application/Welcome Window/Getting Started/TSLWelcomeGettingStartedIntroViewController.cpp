@@ -9,7 +9,6 @@
 #include "TSWindow.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -82,17 +81,8 @@ void TSLWelcomeGettingStartedIntroViewController::loadView()
         if (auto *content = qobject_cast<TSLWelcomeGettingStartedContentViewController *>(parentViewController()))
             content->forward(m_continueButton);
     });
-    for (QWidget *part : std::initializer_list<QWidget *> {logo, welcomeTo, productName, description, m_continueButton}) {
-        auto *effect = new QGraphicsOpacityEffect(part);
-        effect->setOpacity(1);
-        part->setGraphicsEffect(effect);
-        m_contentEffects.append(effect);
-    }
-    m_timeline = new QVariantAnimation(this);
-    m_timeline->setDuration(FadeInMilliseconds);
-    m_timeline->setStartValue(0.0);
-    m_timeline->setEndValue(qreal(FadeInMilliseconds) / 1000);
-    connect(m_timeline, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { applyTimeline(value.toReal()); });
+    m_contentEffects = TSLStagedFadeInstallOpacities({logo, welcomeTo, productName, description, m_continueButton});
+    m_timeline = TSLStagedFadeTimeline(this, FadeInMilliseconds, [this](qreal seconds) { applyTimeline(seconds); });
     page->installEventFilter(this);
     setView(page);
 }
@@ -137,8 +127,5 @@ void TSLWelcomeGettingStartedIntroViewController::applyTimeline(qreal seconds)
 
 QList<qreal> TSLWelcomeGettingStartedIntroViewController::contentOpacities() const
 {
-    QList<qreal> opacities;
-    for (const QPointer<QGraphicsOpacityEffect> &effect : m_contentEffects)
-        opacities.append(effect ? effect->opacity() : 0);
-    return opacities;
+    return TSLStagedFadeOpacities(m_contentEffects);
 }

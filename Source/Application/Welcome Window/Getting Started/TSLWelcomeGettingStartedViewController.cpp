@@ -135,12 +135,8 @@ void TSLWelcomeGettingStartedViewController::loadView()
     connect(m_forwardButton, &QPushButton::clicked, this, [this] { forward(m_forwardButton); });
     connect(m_sampleButton, &QPushButton::clicked, this, [this] { showExampleButtonClicked(m_sampleButton); });
     setupGradientViews();
-    m_whiteGradientFade = new QVariantAnimation(this);
-    m_whiteGradientFade->setDuration(WhiteGradientFadeMilliseconds);
-    m_whiteGradientFade->setStartValue(0.0);
-    m_whiteGradientFade->setEndValue(qreal(WhiteGradientFadeMilliseconds) / 1000);
-    connect(m_whiteGradientFade, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { fadeInWhiteGradient(value.toReal()); });
+    m_whiteGradientFade =
+        TSLStagedFadeTimeline(this, WhiteGradientFadeMilliseconds, [this](qreal seconds) { fadeInWhiteGradient(seconds); });
     page->installEventFilter(this);
     setView(page);
     // The intro became current while the content view loaded, before the
