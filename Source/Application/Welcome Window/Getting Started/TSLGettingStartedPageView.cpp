@@ -96,7 +96,7 @@ TSLGettingStartedPageView::TSLGettingStartedPageView(GettingStartedPage page, Ge
             (*animation)->setEndValue(0.0);
             connect(*animation, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
         }
-        QEasingCurve spring(QEasingCurve::Custom);
+        QEasingCurve spring;
         spring.setCustomType(gettingStartedSpringCurve);
         animations.shown->setEasingCurve(spring);
         animations.shown->setDuration(SpringMilliseconds);

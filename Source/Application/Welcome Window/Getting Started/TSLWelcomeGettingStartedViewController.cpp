@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -133,6 +134,9 @@ void TSLWelcomeGettingStartedViewController::loadView()
 
     connect(backButton, &QPushButton::clicked, this, [this, backButton] { backward(backButton); });
     connect(m_forwardButton, &QPushButton::clicked, this, [this] { forward(m_forwardButton); });
+    // Return anywhere on the page presses Continue (a default button alone answers only in dialogs).
+    m_forwardShortcut = new QShortcut(QKeySequence(Qt::Key_Return), page, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(m_forwardShortcut, &QShortcut::activated, m_forwardButton, &QPushButton::animateClick);
     connect(m_sampleButton, &QPushButton::clicked, this, [this] { showExampleButtonClicked(m_sampleButton); });
     setupGradientViews();
     m_whiteGradientFade =
@@ -230,6 +234,7 @@ void TSLWelcomeGettingStartedViewController::showItem(const TSLWelcomeGettingSta
     m_forwardButton->setText(item.forwardButtonTitle);
     m_forwardButton->setDefault(item.forwardButtonDefault);
     m_forwardButton->setAutoDefault(item.forwardButtonDefault);
+    m_forwardShortcut->setEnabled(item.forwardButtonDefault);
     // The page's own glow replaces the first welcome's from here on.
     if (m_displayedItemCount++ > 0)
         m_whiteGradientFade->stop();

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QPushButton;
+class QShortcut;
 class QVariantAnimation;
 class QWidget;
 class TSLGradientView;
@@ -51,6 +52,8 @@ public:
     TSToolbarSegmentedControl *segmentedControl() const { return m_segmentedControl; }
     QPushButton *sampleButton() const { return m_sampleButton; }
     QPushButton *forwardButton() const { return m_forwardButton; }
+    // Return on the page, on while the page's forward button is its default.
+    QShortcut *forwardShortcut() const { return m_forwardShortcut; }
     TSLGradientView *colorGradientView() const { return m_colorGradientView; }
     TSLGradientView *whiteGradientView() const { return m_whiteGradientView; }
     // The first welcome's glow clock; tests move it by hand (setCurrentTime).
@@ -92,5 +95,6 @@ private:
     QPushButton *m_integrationButton = nullptr;
     QWidget *m_bottomBarContainer = nullptr;
     QPushButton *m_forwardButton = nullptr;
+    QShortcut *m_forwardShortcut = nullptr;
     QWidget *m_container = nullptr;
 };
