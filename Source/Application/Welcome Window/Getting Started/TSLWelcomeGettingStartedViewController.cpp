@@ -134,8 +134,9 @@ void TSLWelcomeGettingStartedViewController::loadView()
 
     connect(backButton, &QPushButton::clicked, this, [this, backButton] { backward(backButton); });
     connect(m_forwardButton, &QPushButton::clicked, this, [this] { forward(m_forwardButton); });
-    // Return anywhere on the page presses Continue (a default button alone answers only in dialogs).
-    m_forwardShortcut = new QShortcut(QKeySequence(Qt::Key_Return), page, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    // Return anywhere in the window presses Continue while the page shows (a default button alone
+    // answers only in dialogs).
+    m_forwardShortcut = new QShortcut(QKeySequence(Qt::Key_Return), page, nullptr, nullptr, Qt::WindowShortcut);
     connect(m_forwardShortcut, &QShortcut::activated, m_forwardButton, &QPushButton::animateClick);
     connect(m_sampleButton, &QPushButton::clicked, this, [this] { showExampleButtonClicked(m_sampleButton); });
     setupGradientViews();
