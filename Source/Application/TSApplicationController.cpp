@@ -163,7 +163,7 @@ void TSApplicationController::applicationDidFinishLaunching()
     }
     if (firstLaunch()) {
         analytics.trackFirstRun();
-        QTimer::singleShot(GettingStartedDelayMilliseconds, this, &TSApplicationController::showGettingStartedWindow);
+        QTimer::singleShot(GettingStartedDelayMilliseconds, this, [this] { showGettingStartedWindow(); });
     } else {
         TSLSoftwareUpdateManager::shared().startUpdater();
         TSIntegrationWindowController::sharedWindowController();
@@ -359,7 +359,6 @@ TSLWelcomeWindowController *TSApplicationController::openWelcomeWindowController
 void TSApplicationController::keepWelcomeWindowController(TSLWelcomeWindowController *controller)
 {
     m_welcomeWindowController = controller;
-    connect(controller, &TSLWelcomeWindowController::gettingStartedDidEnd, this, &TSApplicationController::gettingStartedDidEnd);
 }
 
 void TSApplicationController::showWelcomeWindowNewDocument(bool newDocument)
@@ -422,8 +421,21 @@ void TSApplicationController::checkForUpdatesAction(QObject *sender)
     TSLSoftwareUpdateManager::shared().checkForUpdatesWithCompletion([this, source](bool) { showSoftwareUpdate(source); });
 }
 
+void TSApplicationController::showGettingStartedWindow(QObject *)
+{
+    showGettingStartedWindow();
+}
+
 void TSApplicationController::showGettingStartedWindow()
 {
-    // There are no getting-started pages to walk through, so the first launch ends where it would begin.
-    gettingStartedDidEnd();
+    // Always a window of its own: one open on another page closes once the tour's exists.
+    const QPointer<TSLWelcomeWindowController> previous = openWelcomeWindowController();
+    TSLWelcomeWindowController *controller = TSLWelcomeWindowController::showGettingStarted();
+    // The first launch's start goes on once the tour ends, however it ends (once).
+    if (firstLaunch())
+        connect(controller, &TSLWelcomeWindowController::gettingStartedDidEnd, this, &TSApplicationController::gettingStartedDidEnd,
+                Qt::SingleShotConnection);
+    if (previous && previous != controller)
+        previous->window()->close();
+    m_welcomeWindowController = controller;
 }

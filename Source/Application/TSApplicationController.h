@@ -171,6 +171,8 @@ public:
     Q_INVOKABLE void showWelcomeWindow(QObject *sender);
     // The welcome window at its repositories page (the one open, else a new one).
     Q_INVOKABLE void showRepositoriesWindow(QObject *sender);
+    // The getting-started tour in a new welcome window, which replaces one open on another page.
+    Q_INVOKABLE void showGettingStartedWindow(QObject *sender);
     Q_INVOKABLE void showTextFilterEditor(QObject *sender);
     // Files chosen here take the road of files handed to the application.
     Q_INVOKABLE void openDocument(QObject *sender);
@@ -237,8 +239,8 @@ protected:
     // The welcome window, opened or brought to its opening page; for the New
     // command newDocument is true.
     void showWelcomeWindowNewDocument(bool newDocument);
-    // Until the getting-started pages exist, the first launch opens the
-    // usual welcome window and counts as done.
+    // What the getting-started command does; on the first launch the tour's
+    // end goes on with the usual start (gettingStartedDidEnd).
     virtual void showGettingStartedWindow();
 
 private:

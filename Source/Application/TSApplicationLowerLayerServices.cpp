@@ -98,6 +98,14 @@ void installApplicationServicesForLowerLayers()
             return tracked(TSLWebLinks::TSLIntegrationBlogPostsURL);
         case TSLWelcomeWebLinks::Website:
             break;
+        case TSLWelcomeWebLinks::BlueskyProfile:
+            return TSLWebLinks::urlForLink(TSLWebLinks::TSLBlueskyProfileURL);
+        case TSLWelcomeWebLinks::MastodonProfile:
+            return TSLWebLinks::urlForLink(TSLWebLinks::TSLMastodonProfileURL);
+        case TSLWelcomeWebLinks::YouTubeChannel:
+            return TSLWebLinks::urlForLink(TSLWebLinks::TSLYouTubeChannelURL);
+        case TSLWelcomeWebLinks::XProfile:
+            return TSLWebLinks::urlForLink(TSLWebLinks::TSLXProfileURL);
         }
         return tracked(TSLWebLinks::TSLWebsiteURL);
     });

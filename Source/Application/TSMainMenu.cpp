@@ -80,6 +80,7 @@ constexpr const char *IntegrationTitle = "Integration\u2026";
 constexpr const char *TextFiltersTitle = "Text Filters\u2026";
 constexpr const char *WelcomeWindowTitle = "Welcome to Tessellarium";
 constexpr const char *RepositoriesTitle = "Repositories";
+constexpr const char *GettingStartedTitle = "Getting Started";
 constexpr const char *CheckForUpdatesTitle = "Check for Updates\u2026";
 constexpr const char *AboutTitle = "About Tessellarium";
 constexpr const char *MinimizeTitle = "Minimize";
@@ -299,6 +300,7 @@ void TSMainMenu::buildFixedItems()
     m_windowMenu->addSeparator();
     addActionItem(m_windowMenu.get(), WelcomeWindowTitle, "showWelcomeWindow");
     addActionItem(m_windowMenu.get(), RepositoriesTitle, "showRepositoriesWindow");
+    addActionItem(m_windowMenu.get(), GettingStartedTitle, "showGettingStartedWindow");
     buildHelpItems();
 }
 

@@ -6,6 +6,7 @@
 #include <QVariantAnimation>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <QPainter>
@@ -63,6 +64,11 @@ void TSLGradientView::setEndPoint(QPointF point)
         return;
     m_endPoint = m_drawnEndPoint = point;
     update();
+}
+
+void TSLGradientView::setAlphaValue(qreal alpha)
+{
+    change(m_alphaValue, std::clamp<qreal>(alpha, 0, 1));
 }
 
 void TSLGradientView::setNoisePercentage(qreal percentage)
@@ -152,18 +158,22 @@ void TSLGradientView::paintEvent(QPaintEvent *)
         stops.append({std::clamp<qreal>(position, 0, 1), colors.at(index)});
     }
     QPainter painter(this);
+    painter.setOpacity(m_alphaValue);
     if (const qreal turn = effectiveRotation(); turn != 0) {
         // Counterclockwise on screen is a negative angle for the painter (y down).
         painter.translate(width / 2, height / 2);
         painter.rotate(-qRadiansToDegrees(turn));
         painter.translate(-width / 2, -height / 2);
     }
+    // What the turned painter must fill so that the whole view is covered,
+    // corners included.
+    const QRectF area = painter.transform().inverted().mapRect(QRectF(rect()));
     if (m_type == GradientType::Conic) {
         const QPointF center = toWidget(m_drawnStartPoint);
         const QPointF towards = toWidget(m_drawnEndPoint) - center;
         QConicalGradient gradient(center, qRadiansToDegrees(std::atan2(-towards.y(), towards.x())));
         gradient.setStops(stops);
-        painter.fillRect(rect(), gradient);
+        painter.fillRect(area, gradient);
     } else if (m_type == GradientType::Radial) {
         const QPointF center = toWidget(m_drawnStartPoint);
         const QPointF reach = toWidget(m_drawnEndPoint) - center;
@@ -173,14 +183,14 @@ void TSLGradientView::paintEvent(QPaintEvent *)
         gradient.setStops(stops);
         QBrush brush(gradient);
         brush.setTransform(QTransform::fromTranslate(center.x(), center.y()).scale(radiusX, radiusY));
-        painter.fillRect(rect(), brush);
+        painter.fillRect(area, brush);
     } else {
         QLinearGradient gradient(toWidget(m_drawnStartPoint), toWidget(m_drawnEndPoint));
         gradient.setStops(stops);
-        painter.fillRect(rect(), gradient);
+        painter.fillRect(area, gradient);
     }
     if (m_noiseOpacity > 0) {
-        painter.setOpacity(m_noiseOpacity);
+        painter.setOpacity(m_noiseOpacity * m_alphaValue);
         painter.setCompositionMode(QPainter::CompositionMode_Overlay);
         // Converted once: a banner repaints on every frame of its animations.
         static const QString noiseKey = QStringLiteral("TSLGradientView.noise");
@@ -189,6 +199,6 @@ void TSLGradientView::paintEvent(QPaintEvent *)
             noise = QPixmap::fromImage(noiseTile());
             QPixmapCache::insert(noiseKey, noise);
         }
-        painter.drawTiledPixmap(rect(), noise);
+        painter.drawTiledPixmap(area, noise);
     }
 }

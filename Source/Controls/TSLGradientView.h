@@ -56,6 +56,11 @@ public:
     void setNoisePercentage(qreal percentage);
     float noiseOpacity() const { return m_noiseOpacity; }
 
+    // The whole view's opacity (0 to 1), gradient and noise alike; painted
+    // here rather than by an effect, which would cache the turning view.
+    qreal alphaValue() const { return m_alphaValue; }
+    void setAlphaValue(qreal alpha);
+
     // Radians, counterclockwise on screen, about the view's centre.
     qreal rotation() const { return m_rotation; }
     void setRotation(qreal radians);
@@ -90,5 +95,6 @@ private:
     QPointF m_drawnEndPoint {0.5, 1};
     float m_noiseOpacity = 0;
     qreal m_rotation = 0;
+    qreal m_alphaValue = 1;
     QVariantAnimation *m_rotationAnimation = nullptr;
 };

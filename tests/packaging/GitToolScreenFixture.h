@@ -26,6 +26,8 @@ class GitToolScreenFixture : public ::testing::Test
 protected:
     static inline const QString Tool = QStringLiteral(TSDIFF_PATH);
     static inline const QString Application = QStringLiteral(TESSELLARIUM_PATH);
+    // The application's settings of a user past the first start; tests that write their own settings begin with it.
+    static constexpr const char *NotFirstLaunchSettings = "[General]\nTSApplicationFirstLaunch=false\n";
 
     void SetUp() override
     {
@@ -44,6 +46,9 @@ protected:
         m_environment.remove(QStringLiteral("TSApplicationLaunchedFromTSDiff"));
         // The tool's debug log goes to git's standard error, shown when a check fails.
         writeFile(path("config/app.tessellarium.v4.tsdiff.conf"), "debug-logging=true\n");
+        // Not a first launch: no getting-started window opens beside the comparisons or keeps the application open.
+        QDir().mkpath(path("config/Tessellarium"));
+        writeFile(path("config/Tessellarium/Tessellarium.ini"), NotFirstLaunchSettings);
     }
 
     static bool waitUntil(const std::function<bool()> &condition, int milliseconds)

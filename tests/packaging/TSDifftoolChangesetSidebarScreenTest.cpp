@@ -227,7 +227,7 @@ TEST_F(TSDifftoolChangesetSidebarScreenTest, LiveWorkingCopyOutlineKeepsWhatTheU
 {
     configurePartialChangesetDifftool();
     QDir().mkpath(path("config/Tessellarium"));
-    writeFile(path("config/Tessellarium/Tessellarium.ini"), "[General]\nTSLSidebarViewMode=1\n");
+    writeFile(path("config/Tessellarium/Tessellarium.ini"), QByteArray(NotFirstLaunchSettings) + "TSLSidebarViewMode=1\n");
     commitFiles({"docs/alpha.txt", "docs/beta.txt", "src/gamma.txt", "src/delta.txt"});
     writeFile(path("repository/docs/alpha.txt"), "first\nSECOND\n");
     writeFile(path("repository/src/gamma.txt"), "first\nSECOND\n");

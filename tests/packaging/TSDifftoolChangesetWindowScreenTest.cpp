@@ -31,7 +31,7 @@ protected:
         // Stepping past a file's last change goes on to the next file, and from the last to the first.
         QDir().mkpath(path("config/Tessellarium"));
         writeFile(path("config/Tessellarium/Tessellarium.ini"),
-                  "[General]\nTSCrossFileNavigateUserDefaultsKey=true\nTSWrapAroundUserDefaultsKey=true\n");
+                  QByteArray(NotFirstLaunchSettings) + "TSCrossFileNavigateUserDefaultsKey=true\nTSWrapAroundUserDefaultsKey=true\n");
         ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
         QDir(path("repository")).mkpath(QStringLiteral("docs"));
         QDir(path("repository")).mkpath(QStringLiteral("src"));

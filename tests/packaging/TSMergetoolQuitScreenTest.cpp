@@ -27,9 +27,6 @@ protected:
         if (m_environment.contains(QStringLiteral("ASAN_OPTIONS")))
             m_environment.insert(QStringLiteral("ASAN_OPTIONS"),
                                  m_environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":log_path=") + path("sanitizer"));
-        // Not a first launch: no getting-started window keeps the application open.
-        QDir().mkpath(path("config/Tessellarium"));
-        writeFile(path("config/Tessellarium/Tessellarium.ini"), "[General]\nTSApplicationFirstLaunch=false\n");
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 #include "TSL4UpdateWindowController.h"
 
 #include "TSLGradientView.h"
+#include "TSLStagedFade.h"
 #include "TSLSymbolImage.h"
 #include "TSLWelcomeWebLinks.h"
 #include "TSWindow.h"
@@ -17,35 +18,14 @@
 
 namespace {
 
-// One content view's fade: from its start, over its duration, on its curve (seconds).
-struct UpdateWindowFade
-{
-    qreal start;
-    qreal duration;
-    QEasingCurve::Type curve;
-};
-
-// Logo, welcome words, product name, description, continue button, footer.
-constexpr UpdateWindowFade UpdateWindowContentFades[] = {
+// Logo, welcome words, product name, description, continue button, footer (seconds).
+constexpr TSLStagedFade UpdateWindowContentFades[] = {
     {4, 4, QEasingCurve::InQuad}, {8, 2, QEasingCurve::InQuad}, {8, 5, QEasingCurve::InQuad},
     {13, 1, QEasingCurve::InOutQuad}, {14, 1, QEasingCurve::InOutQuad}, {13, 1, QEasingCurve::InOutQuad}};
 constexpr qreal UpdateWindowGlowStart = 5;
 constexpr qreal UpdateWindowGlowDuration = 9;
 // The last group starts here, and with it the sequence counts as done.
 constexpr qreal UpdateWindowDoneAt = 14;
-
-qreal updateWindowProgress(qreal seconds, qreal start, qreal duration)
-{
-    return std::clamp((seconds - start) / duration, 0.0, 1.0);
-}
-
-QList<qreal> updateWindowInterpolated(const QList<qreal> &from, const QList<qreal> &to, qreal progress)
-{
-    QList<qreal> values;
-    for (qsizetype index = 0; index < from.size(); ++index)
-        values.append(from[index] + (to[index] - from[index]) * progress);
-    return values;
-}
 
 TSL4UpdateWindowController::MenuItemEnabler &updateWindowMenuItemEnabler()
 {
@@ -147,17 +127,8 @@ void TSL4UpdateWindowController::windowDidLoad()
     mainStack->addWidget(m_continueButton, 0, Qt::AlignCenter);
     mainStack->addStretch(1);
     mainStack->addWidget(footer);
-    for (QWidget *content : std::initializer_list<QWidget *> {logo, welcomeTo, product, description, m_continueButton, footer}) {
-        auto *effect = new QGraphicsOpacityEffect(content);
-        effect->setOpacity(1);
-        content->setGraphicsEffect(effect);
-        m_contentEffects.append(effect);
-    }
-    m_timeline = new QVariantAnimation(this);
-    m_timeline->setDuration(TimelineMilliseconds);
-    m_timeline->setStartValue(0.0);
-    m_timeline->setEndValue(qreal(TimelineMilliseconds) / 1000);
-    connect(m_timeline, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { applyTimeline(value.toReal()); });
+    m_contentEffects = TSLStagedFadeInstallOpacities({logo, welcomeTo, product, description, m_continueButton, footer});
+    m_timeline = TSLStagedFadeTimeline(this, TimelineMilliseconds, [this](qreal seconds) { applyTimeline(seconds); });
     setupGradientView();
     setupWhiteGradientView();
 }
@@ -210,25 +181,20 @@ void TSL4UpdateWindowController::showWindow()
 void TSL4UpdateWindowController::applyTimeline(qreal seconds)
 {
     for (qsizetype index = 0; index < m_contentEffects.size(); ++index) {
-        const UpdateWindowFade &fade = UpdateWindowContentFades[index];
-        const qreal progress = updateWindowProgress(seconds, fade.start, fade.duration);
         if (m_contentEffects[index])
-            m_contentEffects[index]->setOpacity(QEasingCurve(fade.curve).valueForProgress(progress));
+            m_contentEffects[index]->setOpacity(UpdateWindowContentFades[index].opacityAt(seconds));
     }
     // The glow starts from its first stops and settles on the middle ones.
-    const qreal glow = updateWindowProgress(seconds, UpdateWindowGlowStart, UpdateWindowGlowDuration);
-    m_whiteGradientView->setLocations(updateWindowInterpolated(InitialLocations, MiddleLocations, glow));
-    m_whiteGradientView->setAlphaValues(updateWindowInterpolated(InitialAlphas, MiddleAlphas, glow));
+    const qreal glow = TSLStagedFadeProgress(seconds, UpdateWindowGlowStart, UpdateWindowGlowDuration);
+    m_whiteGradientView->setLocations(TSLStagedFadeInterpolated(InitialLocations, MiddleLocations, glow));
+    m_whiteGradientView->setAlphaValues(TSLStagedFadeInterpolated(InitialAlphas, MiddleAlphas, glow));
     if (seconds >= UpdateWindowDoneAt)
         m_animationDone = true;
 }
 
 QList<qreal> TSL4UpdateWindowController::contentOpacities() const
 {
-    QList<qreal> opacities;
-    for (const QPointer<QGraphicsOpacityEffect> &effect : m_contentEffects)
-        opacities.append(effect ? effect->opacity() : 0);
-    return opacities;
+    return TSLStagedFadeOpacities(m_contentEffects);
 }
 
 bool TSL4UpdateWindowController::buttonAction()

@@ -9,6 +9,7 @@
 #include "TSLWelcomeIdentifiers.h"
 #include "TSLWelcomeSidebarViewController.h"
 #include "TSLWelcomeWindow.h"
+#include "TSLWelcomeWindowContext.h"
 #include "TSLWelcomeWindowController.h"
 #include "TSLWebLinks.h"
 #include "TSLWindowToolbarItem.h"
@@ -232,7 +233,10 @@ TEST_F(TSApplicationControllerActionsTest, TheMenusOpenTheTextFiltersTheWelcomeP
     QAction *welcome = itemTitled(menu.windowMenu(), QStringLiteral("Welcome to Tessellarium"));
     ASSERT_NE(welcome, nullptr);
     welcome->trigger();
-    EXPECT_EQ(delegate.events, QStringList({QStringLiteral("welcome")}));
+    QAction *tour = itemTitled(menu.windowMenu(), QStringLiteral("Getting Started"));
+    ASSERT_NE(tour, nullptr);
+    tour->trigger();
+    EXPECT_EQ(delegate.events, QStringList({QStringLiteral("welcome"), QStringLiteral("getting started")}));
 
     // The page commands reach the delegate, which answers them whatever the window in front.
     const std::pair<QMenu *, const char *> pageItems[] = {{menu.windowMenu(), "Repositories"},
@@ -245,6 +249,49 @@ TEST_F(TSApplicationControllerActionsTest, TheMenusOpenTheTextFiltersTheWelcomeP
         menu.validateItems(itemMenu);
         EXPECT_TRUE(item->isEnabled());
     }
+}
+
+// The application with its real getting-started window; the usual welcome window is only counted.
+class TourApplicationController : public TSApplicationController
+{
+public:
+    int welcomes = 0;
+
+protected:
+    void showWelcomeWindow() override { ++welcomes; }
+};
+
+TEST_F(TSApplicationControllerActionsTest, TheFirstLaunchsTourEndsTheFirstLaunchOnceAndLaterToursEndNothing)
+{
+    for (int attempt = 0; attempt < 10 && shownWelcomePage().first; ++attempt)
+        shownWelcomePage().first->window()->close();
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    defaults.setObject(true, TSApplicationController::TSApplicationFirstLaunchKey);
+    TourApplicationController application;
+    application.showGettingStartedWindow(nullptr);
+    const auto [first, firstPage] = shownWelcomePage();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(firstPage, TSLWelcomeIdentifiers::GettingStarted);
+    EXPECT_TRUE(first->welcomeContext()->initialWelcome());
+    first->finishGettingStarted(nullptr);
+    // A second end of the same tour is not heard again.
+    first->exitGettingStarted(nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !application.firstLaunch(); }));
+    spinFor(50);
+    EXPECT_EQ(application.welcomes, 1);
+    EXPECT_EQ(shownWelcomePage().second, TSLWelcomeIdentifiers::Recents);
+
+    // From the menu later: a new window replaces the one open, and its end starts nothing.
+    application.showGettingStartedWindow(nullptr);
+    const auto [second, secondPage] = shownWelcomePage();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(secondPage, TSLWelcomeIdentifiers::GettingStarted);
+    second->finishGettingStarted(nullptr);
+    spinFor(50);
+    EXPECT_EQ(application.welcomes, 1);
+    second->window()->close();
+    defaults.removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
 }
 
 TEST_F(TSApplicationControllerActionsTest, TheFileMenuOffersTheCommandsAndEnablesThemAsTheirReceiversSay)

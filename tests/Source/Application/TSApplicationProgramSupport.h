@@ -27,6 +27,11 @@ public:
         for (const char *name : {"home", "config", "data", "cache", "runtime", "files"})
             QDir(root.path()).mkpath(QLatin1String(name));
         QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Past the first start, whose getting-started tour would open beside every window.
+        QDir(root.path()).mkpath(QStringLiteral("config/Tessellarium"));
+        QFile settings(path(QStringLiteral("config/Tessellarium/Tessellarium.ini")));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[General]\nTSApplicationFirstLaunch=false\n");
     }
     ~TSApplicationProgramFixture()
     {

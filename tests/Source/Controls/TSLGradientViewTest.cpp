@@ -71,3 +71,27 @@ TEST(TSLGradientView, TheSpinTurnsOnceAndRestartsAroundANewRotation)
     EXPECT_FALSE(view.isAnimationRunning()) << "one turn, then it ends";
     EXPECT_DOUBLE_EQ(view.effectiveRotation(), 1.25);
 }
+
+// A turned gradient still covers the whole view, corners included, and the
+// view's own opacity dims every pixel alike.
+TEST(TSLGradientView, ATurnedGradientFillsEveryCornerAtTheViewsOpacity)
+{
+    TSLGradientView view;
+    view.resize(300, 120);
+    view.setType(TSLGradientView::GradientType::Conic);
+    view.setColors({Qt::red, Qt::green, Qt::red});
+    view.setStartPoint(QPointF(0.5, 0.4999));
+    view.setEndPoint(QPointF(0.5, 0.5001));
+    view.setRotation(-0.33 * std::numbers::pi);
+    const QList<QPoint> samples = {{0, 0}, {299, 0}, {0, 119}, {299, 119}, {150, 60}, {20, 60}};
+    for (qreal alpha : {1.0, 0.25}) {
+        view.setAlphaValue(alpha);
+        QImage image(view.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (const QPoint &point : samples)
+            EXPECT_NEAR(image.pixelColor(point).alphaF(), alpha, 0.02) << "alpha " << alpha << " at " << point.x() << "," << point.y();
+    }
+    view.setAlphaValue(3);
+    EXPECT_EQ(view.alphaValue(), 1);
+}

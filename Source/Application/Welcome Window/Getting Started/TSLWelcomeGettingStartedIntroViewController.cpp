@@ -1,13 +1,31 @@
 #include "TSLWelcomeGettingStartedIntroViewController.h"
 
+#include "TSLStagedFade.h"
+#include "TSLSymbolImage.h"
 #include "TSLWelcomeGettingStartedContentViewController.h"
 #include "TSLWelcomeHeaderViewController.h"
+#include "TSLWelcomeWindowContext.h"
+#include "TSLWelcomeWindowController.h"
+#include "TSWindow.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <utility>
+
+namespace {
+
+// Logo; welcome line; product name; description; continue button. The logo
+// starts 3.5 s after the page appears; the button and the welcome line with
+// the product name follow it; the description comes last.
+constexpr TSLStagedFade GettingStartedIntroFades[] = {
+    {3.5, 2, QEasingCurve::InQuad}, {5.5, 2, QEasingCurve::InQuad}, {5.5, 4, QEasingCurve::InQuad},
+    {9.5, 1, QEasingCurve::InOutQuad}, {5.5, 2, QEasingCurve::InOutQuad}};
+
+} // namespace
 
 TSLWelcomeGettingStartedIntroViewController::TSLWelcomeGettingStartedIntroViewController(
     TSLWelcomeGettingStartedContentItem item, QObject *parent)
@@ -16,28 +34,98 @@ TSLWelcomeGettingStartedIntroViewController::TSLWelcomeGettingStartedIntroViewCo
 {
 }
 
+void TSLWelcomeGettingStartedIntroViewController::setWelcomeContext(TSLWelcomeWindowContext *context)
+{
+    m_welcomeContext = context;
+}
+
+TSLWelcomeWindowContext *TSLWelcomeGettingStartedIntroViewController::welcomeContext() const
+{
+    return m_welcomeContext;
+}
+
 void TSLWelcomeGettingStartedIntroViewController::loadView()
 {
     auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch();
-    auto *title = new QLabel(m_item.title, page);
-    TSLWelcomeHeaderViewController::applyPageTitleFont(*title);
-    title->setAlignment(Qt::AlignCenter);
-    title->setWordWrap(true);
-    layout->addWidget(title);
+    auto *mainStack = new QVBoxLayout(page);
+    mainStack->addStretch();
+    auto *logo = new QLabel(page);
+    logo->setPixmap(TSLSymbolImage::iconForSymbol(QStringLiteral("Application/logo.tessellarium")).pixmap(88, 88));
+    logo->setAlignment(Qt::AlignCenter);
+    mainStack->addWidget(logo);
+    auto *welcomeTo = new QLabel(QStringLiteral("Welcome to"), page);
+    welcomeTo->setAlignment(Qt::AlignCenter);
+    QFont welcomeFont = welcomeTo->font();
+    welcomeFont.setPointSizeF(welcomeFont.pointSizeF() * 1.4);
+    welcomeTo->setFont(welcomeFont);
+    auto *productName = new QLabel(QStringLiteral("Tessellarium"), page);
+    TSLWelcomeHeaderViewController::applyPageTitleFont(*productName);
+    productName->setAlignment(Qt::AlignCenter);
+    auto *welcomeToStack = new QVBoxLayout;
+    welcomeToStack->setSpacing(0);
+    welcomeToStack->addWidget(welcomeTo);
+    welcomeToStack->addWidget(productName);
+    mainStack->addLayout(welcomeToStack);
+    mainStack->addSpacing(16);
     auto *description = new QLabel(m_item.localizedDescription, page);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignCenter);
-    layout->addWidget(description);
+    mainStack->addWidget(description);
+    mainStack->addSpacing(28);
     m_continueButton = new QPushButton(m_item.forwardButtonTitle, page);
     m_continueButton->setDefault(true);
-    layout->addWidget(m_continueButton, 0, Qt::AlignHCenter);
-    layout->addStretch();
+    mainStack->addWidget(m_continueButton, 0, Qt::AlignHCenter);
+    mainStack->addStretch();
     // Forward goes to the content controller that holds this page.
     connect(m_continueButton, &QPushButton::clicked, this, [this] {
         if (auto *content = qobject_cast<TSLWelcomeGettingStartedContentViewController *>(parentViewController()))
             content->forward(m_continueButton);
     });
+    m_contentEffects = TSLStagedFadeInstallOpacities({logo, welcomeTo, productName, description, m_continueButton});
+    m_timeline = TSLStagedFadeTimeline(this, FadeInMilliseconds, [this](qreal seconds) { applyTimeline(seconds); });
+    page->installEventFilter(this);
     setView(page);
+}
+
+bool TSLWelcomeGettingStartedIntroViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched == TS_viewIfLoaded(this)) {
+        viewWillAppear();
+        viewDidAppear();
+    }
+    return QKViewController::eventFilter(watched, event);
+}
+
+void TSLWelcomeGettingStartedIntroViewController::viewWillAppear()
+{
+    // The window's context wins over one handed in before.
+    if (auto *window = qobject_cast<TSWindow *>(view()->window()))
+        if (auto *controller = qobject_cast<TSLWelcomeWindowController *>(window->windowController()))
+            m_welcomeContext = controller->welcomeContext();
+    if (m_welcomeContext && m_welcomeContext->initialWelcome()) {
+        m_timeline->stop();
+        applyTimeline(0);
+    }
+}
+
+void TSLWelcomeGettingStartedIntroViewController::viewDidAppear()
+{
+    if (m_welcomeContext && m_welcomeContext->initialWelcome()) {
+        m_timeline->start();
+        return;
+    }
+    m_timeline->stop();
+    applyTimeline(qreal(FadeInMilliseconds) / 1000);
+}
+
+void TSLWelcomeGettingStartedIntroViewController::applyTimeline(qreal seconds)
+{
+    for (qsizetype index = 0; index < m_contentEffects.size(); ++index)
+        if (m_contentEffects[index])
+            m_contentEffects[index]->setOpacity(GettingStartedIntroFades[index].opacityAt(seconds));
+}
+
+QList<qreal> TSLWelcomeGettingStartedIntroViewController::contentOpacities() const
+{
+    return TSLStagedFadeOpacities(m_contentEffects);
 }

@@ -1,21 +1,26 @@
 #include "TSLWelcomeGettingStartedViewController.h"
 
 #include "TSLExamplesController.h"
+#include "TSLGettingStartedPageHostingController.h"
 #include "TSLGradientView.h"
+#include "TSLStagedFade.h"
 #include "TSLWelcomeGettingStartedContentViewController.h"
 #include "TSLWelcomeGettingStartedIntroViewController.h"
+#include "TSLWelcomeGettingStartedSubscribeViewController.h"
 #include "TSLWelcomeHeaderViewController.h"
 #include "TSLWelcomeWindowContext.h"
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
+#include <QEasingCurve>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 #include <numbers>
@@ -34,12 +39,20 @@ constexpr GettingStartedSegment GettingStartedSegments[] = {
     {"Compare Changesets", 5}, {"File History", 6}, {"Integration", 7},
 };
 
-// The white glow's stops, from its centre outwards: brighter on the intro,
-// a faint ring on every other page.
+// The white glow's stops, from its centre outwards: a small bright spot
+// while the first welcome begins, brighter on the intro, a faint ring on
+// every other page.
+const QList<qreal> GettingStartedInitialAlphas = {1.0, 0.85, 0, 0, 0, 0, 0};
+const QList<qreal> GettingStartedInitialLocations = {0, 0.07, 0.12, 0.16, 0.3, 0.4, 0.55};
 const QList<qreal> GettingStartedMiddleAlphas = {0.6, 0.5, 0.3, 0, 0, 0.5, 1};
 const QList<qreal> GettingStartedMiddleLocations = {0, 0.08, 0.1, 0.16, 0.3, 0.5, 0.85};
 const QList<qreal> GettingStartedOtherAlphas = {0, 0.3, 0.3, 0, 0, 0, 0.1};
 const QList<qreal> GettingStartedOtherLocations = {0, 0.05, 0.08, 0.16, 0.3, 0.4, 0.55};
+
+// The first welcome's glow: it waits 5 s after the page appears, then
+// spreads over 9 s.
+constexpr qreal GettingStartedGlowFadeDelay = 5;
+constexpr qreal GettingStartedGlowFadeDuration = 9;
 
 constexpr int GettingStartedSegmentOn = 1;
 constexpr int GettingStartedSegmentOff = 0;
@@ -100,12 +113,7 @@ void TSLWelcomeGettingStartedViewController::loadView()
     column->addWidget(m_detailContainer);
 
     m_contentViewController = new TSLWelcomeGettingStartedContentViewController(
-        [](const TSLWelcomeGettingStartedContentItem &item) -> QKViewController * {
-            if (item.identifier == TSLWelcomeGettingStartedContentItem::RootIdentifier)
-                return new TSLWelcomeGettingStartedIntroViewController(item);
-            return new QKViewController;
-        },
-        this);
+        [this](const TSLWelcomeGettingStartedContentItem &item) { return makeContentPage(item, m_welcomeContext); }, this);
     addChildViewController(m_contentViewController);
     m_container = m_contentViewController->view();
     m_container->setParent(front);
@@ -126,10 +134,14 @@ void TSLWelcomeGettingStartedViewController::loadView()
 
     connect(backButton, &QPushButton::clicked, this, [this, backButton] { backward(backButton); });
     connect(m_forwardButton, &QPushButton::clicked, this, [this] { forward(m_forwardButton); });
+    // Return anywhere in the window presses Continue while the page shows (a default button alone
+    // answers only in dialogs).
+    m_forwardShortcut = new QShortcut(QKeySequence(Qt::Key_Return), page, nullptr, nullptr, Qt::WindowShortcut);
+    connect(m_forwardShortcut, &QShortcut::activated, m_forwardButton, &QPushButton::animateClick);
     connect(m_sampleButton, &QPushButton::clicked, this, [this] { showExampleButtonClicked(m_sampleButton); });
     setupGradientViews();
-    m_colorGradientOpacity = new QGraphicsOpacityEffect(m_colorGradientView);
-    m_colorGradientView->setGraphicsEffect(m_colorGradientOpacity);
+    m_whiteGradientFade =
+        TSLStagedFadeTimeline(this, WhiteGradientFadeMilliseconds, [this](qreal seconds) { fadeInWhiteGradient(seconds); });
     page->installEventFilter(this);
     setView(page);
     // The intro became current while the content view loaded, before the
@@ -137,6 +149,27 @@ void TSLWelcomeGettingStartedViewController::loadView()
     if (const std::optional<TSLWelcomeGettingStartedContentItem> intro =
             contentItem(m_contentViewController->currentContentViewController()))
         showItem(*intro, 0);
+}
+
+QKViewController *TSLWelcomeGettingStartedViewController::makeContentPage(const TSLWelcomeGettingStartedContentItem &item,
+                                                                         TSLWelcomeWindowContext *context)
+{
+    if (item.identifier == TSLWelcomeGettingStartedContentItem::RootIdentifier) {
+        auto *intro = new TSLWelcomeGettingStartedIntroViewController(item);
+        intro->setWelcomeContext(context);
+        return intro;
+    }
+    if (item.identifier == TSLWelcomeGettingStartedContentItem::SubscribeIdentifier)
+        return new TSLWelcomeGettingStartedSubscribeViewController(item);
+    auto *page = new TSLGettingStartedPageHostingController;
+    page->setPageName(pageNameForIdentifier(item.identifier));
+    return page;
+}
+
+QString TSLWelcomeGettingStartedViewController::pageNameForIdentifier(const QString &identifier)
+{
+    static const QString prefix = QStringLiteral("TSLWelcomeGettingStarted");
+    return QStringLiteral("Pages/") + (identifier.startsWith(prefix) ? identifier.mid(prefix.size()) : identifier);
 }
 
 void TSLWelcomeGettingStartedViewController::installSegmentedControl()
@@ -202,7 +235,11 @@ void TSLWelcomeGettingStartedViewController::showItem(const TSLWelcomeGettingSta
     m_forwardButton->setText(item.forwardButtonTitle);
     m_forwardButton->setDefault(item.forwardButtonDefault);
     m_forwardButton->setAutoDefault(item.forwardButtonDefault);
-    m_colorGradientOpacity->setOpacity(isIntro ? 1.0 : 0.25);
+    m_forwardShortcut->setEnabled(item.forwardButtonDefault);
+    // The page's own glow replaces the first welcome's from here on.
+    if (m_displayedItemCount++ > 0)
+        m_whiteGradientFade->stop();
+    m_colorGradientView->setAlphaValue(isIntro ? 1.0 : 0.25);
     m_whiteGradientView->setLocations(isIntro ? GettingStartedMiddleLocations : GettingStartedOtherLocations);
     m_whiteGradientView->setAlphaValues(isIntro ? GettingStartedMiddleAlphas : GettingStartedOtherAlphas);
 }
@@ -245,9 +282,31 @@ void TSLWelcomeGettingStartedViewController::showExampleButtonClicked(QObject *)
 
 bool TSLWelcomeGettingStartedViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Show && watched == TS_viewIfLoaded(this))
+        viewDidAppear();
     if (event->type() == QEvent::Hide && watched == TS_viewIfLoaded(this))
         viewDidDisappear();
     return QKViewController::eventFilter(watched, event);
+}
+
+void TSLWelcomeGettingStartedViewController::viewDidAppear()
+{
+    if (!m_welcomeContext || !m_welcomeContext->initialWelcome())
+        return;
+    // A small spot at first; the glow spreads once the intro has begun.
+    m_whiteGradientFade->stop();
+    fadeInWhiteGradient(0);
+    m_whiteGradientFade->start();
+}
+
+void TSLWelcomeGettingStartedViewController::fadeInWhiteGradient(qreal seconds)
+{
+    const qreal progress = QEasingCurve(QEasingCurve::InOutQuad)
+                               .valueForProgress(TSLStagedFadeProgress(seconds, GettingStartedGlowFadeDelay,
+                                                                       GettingStartedGlowFadeDuration));
+    m_whiteGradientView->setLocations(
+        TSLStagedFadeInterpolated(GettingStartedInitialLocations, GettingStartedMiddleLocations, progress));
+    m_whiteGradientView->setAlphaValues(TSLStagedFadeInterpolated(GettingStartedInitialAlphas, GettingStartedMiddleAlphas, progress));
 }
 
 void TSLWelcomeGettingStartedViewController::viewDidDisappear()

@@ -12,6 +12,7 @@
 #include "TSToolbarSegmentedControlSegment.h"
 
 #include <QPushButton>
+#include <QShortcut>
 
 #include <QDir>
 #include <QFile>
@@ -397,6 +398,7 @@ TEST(TSLWelcomeGettingStartedViewControllerTest, FrameFollowsThePageAndOpensItsS
     EXPECT_EQ(segments->stateOfAnySegment(0), 1);
     EXPECT_TRUE(frame.sampleButton()->isVisibleTo(frame.view()));
     EXPECT_TRUE(frame.forwardButton()->isDefault());
+    EXPECT_TRUE(frame.forwardShortcut()->isEnabled()) << "Return presses Continue anywhere on the page";
 
     // Each feature page's sample button opens its own example; pages without one hide it.
     const QList<std::pair<int, int>> samples = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, -1}, {6, -1}, {7, -1}};
@@ -415,6 +417,7 @@ TEST(TSLWelcomeGettingStartedViewControllerTest, FrameFollowsThePageAndOpensItsS
     EXPECT_EQ(frame.displayedItem()->identifier, Item::SubscribeIdentifier);
     EXPECT_EQ(frame.forwardButton()->text(), QStringLiteral("Finish"));
     EXPECT_FALSE(frame.forwardButton()->isDefault());
+    EXPECT_FALSE(frame.forwardShortcut()->isEnabled());
     for (int position = 0; position < 7; ++position)
         EXPECT_EQ(segments->stateOfAnySegment(position), 0);
 
