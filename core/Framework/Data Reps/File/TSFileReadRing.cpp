@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/io_uring.h>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -198,4 +199,24 @@ void TSFileReadRing::read(int folderDescriptor, std::span<const char *const> nam
         if (tag & kFileReadTag)
             counts[tag & kFileIndexMask] = result >= 0 ? result : -1;
     });
+}
+
+void TSFileReadRing::examine(int folderDescriptor, std::span<const char *const> names, int flags, unsigned mask,
+                             std::span<struct statx> statuses, std::span<int> results)
+{
+    std::fill(results.begin(), results.end(), -EIO);
+    for (std::size_t start = 0; start < names.size() && !m_failed; start += kFileReadRingEntries) {
+        const std::size_t count = std::min<std::size_t>(names.size() - start, kFileReadRingEntries);
+        for (std::size_t i = start; i < start + count; ++i) {
+            io_uring_sqe *const examination = nextEntry();
+            examination->opcode = IORING_OP_STATX;
+            examination->fd = folderDescriptor;
+            examination->addr = reinterpret_cast<quint64>(names[i]);
+            examination->len = mask;
+            examination->off = reinterpret_cast<quint64>(&statuses[i]);
+            examination->statx_flags = quint32(flags);
+            examination->user_data = i;
+        }
+        submitAndWait([&](quint64 tag, int result) { results[tag] = result; });
+    }
 }

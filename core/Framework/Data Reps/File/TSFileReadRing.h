@@ -7,6 +7,7 @@
 
 struct io_uring_params;
 struct io_uring_sqe;
+struct statx;
 
 // Reads many small files of one open folder with a handful of system calls:
 // the calling thread's own io_uring queue opens them all by name, then reads
@@ -40,6 +41,12 @@ public:
     // regular files (another kind of file may block its open or read).
     void read(int folderDescriptor, std::span<const char *const> names, std::span<char *const> buffers,
               std::span<const qint64> capacities, std::span<qint64> counts);
+
+    // Examines each name relative to the folder as statx(2) does with flags
+    // and mask, into statuses[i]; results[i] is 0, or the negative error.
+    // Any number of names.
+    void examine(int folderDescriptor, std::span<const char *const> names, int flags, unsigned mask,
+                 std::span<struct statx> statuses, std::span<int> results);
 
 private:
     explicit TSFileReadRing(int ringDescriptor);
