@@ -9,15 +9,16 @@ struct io_uring_params;
 struct io_uring_sqe;
 struct statx;
 
-// Reads many small files of one open folder with a handful of system calls:
-// the calling thread's own io_uring queue opens them all by name, then reads
-// each whole and closes it, the kernel doing the work of one request after
-// another while the thread waits once per step. On a machine where every
-// system call is costly (a virtual machine traps each one) this is several
-// times cheaper than an open, a read and a close per file. A thread without
-// such a queue (the kernel refused one) gets none, and its caller reads the
-// files one by one. Each thread that asks has its own queue, so any thread may
-// use it; the queue goes with its thread.
+// Examines the entries of one open folder, or reads many of its small files,
+// with a handful of system calls: the calling thread's own io_uring queue
+// takes the requests for all of them (for a read: every open, then each
+// file's read and close), the kernel doing one after another while the
+// thread waits once per step. On a machine where every system call is costly
+// (a virtual machine traps each one) this is several times cheaper than a
+// call or three per entry. A thread without such a queue (the kernel refused
+// one) gets none, and its caller does the work entry by entry. Each thread
+// that asks has its own queue, so any thread may use it; the queue goes with
+// its thread.
 class TSFileReadRing
 {
 public:
