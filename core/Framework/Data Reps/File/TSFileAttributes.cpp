@@ -54,14 +54,13 @@ std::vector<std::optional<TSFileAttributes>> TSFileAttributes::readAt(int direct
 {
     std::vector<std::optional<TSFileAttributes>> attributes(names.size());
     TSFileReadRing *const ring = TSFileReadRing::forThisThread();
-    if (!ring) {
+    std::vector<struct statx> statuses(names.size());
+    std::vector<int> results(names.size());
+    if (!ring || !ring->examine(directoryDescriptor, names, kExaminationFlags, kExaminationMask, statuses, results)) {
         for (size_t i = 0; i < names.size(); ++i)
             attributes[i] = readAt(directoryDescriptor, names[i]);
         return attributes;
     }
-    std::vector<struct statx> statuses(names.size());
-    std::vector<int> results(names.size());
-    ring->examine(directoryDescriptor, names, kExaminationFlags, kExaminationMask, statuses, results);
     for (size_t i = 0; i < names.size(); ++i) {
         if (results[i] == 0)
             attributes[i] = attributesOf(directoryDescriptor, names[i], statuses[i]);

@@ -201,7 +201,7 @@ void TSFileReadRing::read(int folderDescriptor, std::span<const char *const> nam
     });
 }
 
-void TSFileReadRing::examine(int folderDescriptor, std::span<const char *const> names, int flags, unsigned mask,
+bool TSFileReadRing::examine(int folderDescriptor, std::span<const char *const> names, int flags, unsigned mask,
                              std::span<struct statx> statuses, std::span<int> results)
 {
     std::fill(results.begin(), results.end(), -EIO);
@@ -219,4 +219,5 @@ void TSFileReadRing::examine(int folderDescriptor, std::span<const char *const> 
         }
         submitAndWait([&](quint64 tag, int result) { results[tag] = result; });
     }
+    return !m_failed;
 }

@@ -45,8 +45,9 @@ public:
 
     // Examines each name relative to the folder as statx(2) does with flags
     // and mask, into statuses[i]; results[i] is 0, or the negative error.
-    // Any number of names.
-    void examine(int folderDescriptor, std::span<const char *const> names, int flags, unsigned mask,
+    // Any number of names. False when the kernel stopped taking requests: the
+    // results are then incomplete, and the caller examines the names itself.
+    bool examine(int folderDescriptor, std::span<const char *const> names, int flags, unsigned mask,
                  std::span<struct statx> statuses, std::span<int> results);
 
 private:
