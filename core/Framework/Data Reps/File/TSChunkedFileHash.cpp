@@ -10,9 +10,9 @@
 
 #include <QDebug>
 
-#include <cerrno>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -112,7 +112,8 @@ static std::optional<quint64> hashOfWholeRead(const char *bytes, qint64 count, q
 
 std::optional<quint64> TSChunkedFileHash::hashOfListedFile(int folderDescriptor, const char *name, quint64 listedSize)
 {
-    const int descriptor = ::openat(folderDescriptor, name, O_RDONLY | O_CLOEXEC);
+    // Not blocking: a file that became a named pipe since it was listed must not hold the open.
+    const int descriptor = ::openat(folderDescriptor, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0)
         return std::nullopt;
     char *buffer = threadChunkBuffer();

@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <linux/io_uring.h>
 #include <memory>
-#include <sys/stat.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
@@ -107,9 +107,9 @@ bool TSFileReadRing::map(const io_uring_params &parameters)
     m_completionTail = fieldAt<const unsigned>(m_completionRing, parameters.cq_off.tail);
     m_completionMask = *fieldAt<unsigned>(m_completionRing, parameters.cq_off.ring_mask);
     m_completions = fieldAt<void>(m_completionRing, parameters.cq_off.cqes);
-    // An empty table of direct descriptors, one slot per file of a read: a
-    // file's read and close name the slot its open filled, so they can follow
-    // the open without its result passing through this thread.
+    // An empty table of direct descriptors, one slot per file of a read: an
+    // open fills the slot of its file's index, which the read and the close
+    // then name, and the file never takes a place among the process's descriptors.
     const std::vector<int> emptySlots(kMaximumFiles, -1);
     return ::syscall(__NR_io_uring_register, m_ringDescriptor, IORING_REGISTER_FILES, emptySlots.data(),
                      unsigned(emptySlots.size()))
@@ -170,8 +170,11 @@ void TSFileReadRing::read(int folderDescriptor, std::span<const char *const> nam
         open->opcode = IORING_OP_OPENAT;
         open->fd = folderDescriptor;
         open->addr = reinterpret_cast<quint64>(names[i]);
-        // A direct descriptor is never a process's descriptor, so it takes no O_CLOEXEC (refused).
-        open->open_flags = O_RDONLY;
+        // Not blocking, as the one-by-one reader opens: a file that became a
+        // named pipe since it was listed must not hold the open. A direct
+        // descriptor is never a process's descriptor, so it takes no
+        // O_CLOEXEC (refused).
+        open->open_flags = O_RDONLY | O_NOCTTY | O_NONBLOCK;
         open->file_index = unsigned(i) + 1;
         open->user_data = i;
     }
