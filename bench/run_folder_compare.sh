@@ -22,6 +22,9 @@ Options:
   --timeout SEC     time cap per command (default: 900)
   --build-dir DIR   build tree to use (default: build)
   --trees DIR       where the trees are kept (default: BUILD-DIR/bench-trees)
+  --ignore-presets  compare with the six ignore patterns the settings offer
+                    (none matches an entry of the generated trees, so the
+                    counts still agree with diff, but every entry is matched)
   -h, --help        show this help
 EOF
 }
@@ -31,6 +34,7 @@ changes=100
 cap=900
 build="$root/build"
 trees=""
+ignoring=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --files) sizes=${2:?--files needs a value}; shift 2 ;;
@@ -38,6 +42,7 @@ while [ $# -gt 0 ]; do
         --timeout) cap=${2:?--timeout needs a value}; shift 2 ;;
         --build-dir) build=${2:?--build-dir needs a value}; shift 2 ;;
         --trees) trees=${2:?--trees needs a value}; shift 2 ;;
+        --ignore-presets) ignoring=1; shift ;;
         -h|--help) usage; exit 0 ;;
         *) echo "run_folder_compare.sh: unknown argument $1" >&2; usage >&2; exit 2 ;;
     esac
@@ -61,6 +66,13 @@ if ! cmake --build "$build" --target tscore-folder-compare; then
 fi
 build=$(cd "$build" && pwd)
 engine="$build/bench/tscore-folder-compare"
+# The presets of the folder ignore patterns in the settings.
+engine_options=()
+if [ "$ignoring" = 1 ]; then
+    for pattern in '.*\.h$' '/\.(git|hg|svn)' '/(thumbs\.db|desktop\.ini)$' '/\.DS_Store$' '/build' '.*\.app$'; do
+        engine_options+=(--ignore "$pattern")
+    done
+fi
 trees=${trees:-$build/bench-trees}
 mkdir -p "$trees"
 trees=$(cd "$trees" && pwd)
@@ -108,11 +120,11 @@ for files in $sizes; do
     # Warm cache: both programs read every file once before anything is timed.
     echo "Warming the page cache for $files files" >&2
     diff -rq "$a" "$b" >/dev/null || true
-    "$engine" "$a" "$b" >/dev/null 2>&1
+    "$engine" "${engine_options[@]}" "$a" "$b" >/dev/null 2>&1
     for processors in all 2; do
         pin=()
         [ "$processors" = 2 ] && pin=(taskset -c 0,1)
-        read -r e_wall e_kib e_status < <(measure "tscore-folder-compare" "${pin[@]}" "$engine" "$a" "$b")
+        read -r e_wall e_kib e_status < <(measure "tscore-folder-compare" "${pin[@]}" "$engine" "${engine_options[@]}" "$a" "$b")
         engine_count=$(cat "$scratch/stdout")
         phases=$(tail -n1 "$scratch/stderr")
         read -r d_wall d_kib d_status < <(measure "diff -rq" "${pin[@]}" diff -rq "$a" "$b")
@@ -131,7 +143,7 @@ done
 
 echo
 echo "$(diff --version | head -n1), $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)," \
-     "cap ${cap}s per command"
+     "cap ${cap}s per command$([ "$ignoring" = 1 ] && echo ", the engine with the preset ignore patterns")"
 echo "entries: every file and folder of both trees; µs and bytes per entry are the engine's"
 printf '%8s %9s %5s %9s %9s %6s %9s %9s %9s %7s\n' \
     files entries cpus "engine s" "diff s" ratio "µs/entry" "peak MiB" "B/entry" "diffs"
@@ -168,7 +180,7 @@ printf '%s\n' "${rows[@]}" | awk '
 # sides take to finish after the stop.
 largest=$(printf '%s\n' $sizes | sort -n | tail -n1)
 read -r c_wall c_kib c_status < <(measure "tscore-folder-compare --cancel-after 1" \
-    "$engine" --cancel-after 1 "$trees/$largest/a" "$trees/$largest/b")
+    "$engine" --cancel-after 1 "${engine_options[@]}" "$trees/$largest/a" "$trees/$largest/b")
 if [ "$c_status" = 0 ]; then
     c_ms=$(cat "$scratch/stdout")
     echo "Cancelled 1 s into the $largest-file comparison: finished $c_ms ms after the stop," \

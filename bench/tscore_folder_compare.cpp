@@ -9,7 +9,11 @@
 // began, as a user's cancel does, and what is printed instead is how many
 // milliseconds both sides took to finish after the stop (nothing is compared).
 //
-// Usage: tscore-folder-compare [--cancel-after SECONDS] A B
+// With --ignore PATTERN (as often as wanted) entries whose path below the
+// compared folders matches the pattern are skipped, as the user's ignore
+// patterns skip them; without, nothing is ignored.
+//
+// Usage: tscore-folder-compare [--cancel-after SECONDS] [--ignore PATTERN ...] A B
 #include "TSCoreFolderDifferenceGenerator.h"
 #include "TSFileHashCache.h"
 #include "TSFileSystemItemRep.h"
@@ -64,19 +68,33 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     // Settings of its own, never the user's.
     QCoreApplication::setOrganizationName(QStringLiteral("TessellariumBench"));
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    const bool cancels = arguments.size() == 4 && arguments.first() == QLatin1String("--cancel-after");
-    if (arguments.size() != 2 && !cancels) {
-        std::fprintf(stderr, "usage: tscore-folder-compare [--cancel-after SECONDS] A B\n");
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    bool cancels = false;
+    double cancelAfter = 0;
+    QStringList ignoredNames;
+    while (arguments.size() > 2 && arguments.size() % 2 == 0) {
+        const QString option = arguments.takeFirst();
+        const QString value = arguments.takeFirst();
+        if (option == QLatin1String("--cancel-after")) {
+            cancels = true;
+            cancelAfter = value.toDouble();
+        } else if (option == QLatin1String("--ignore")) {
+            ignoredNames.append(value);
+        } else {
+            arguments.clear();
+        }
+    }
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: tscore-folder-compare [--cancel-after SECONDS] [--ignore PATTERN ...] A B\n");
         return 2;
     }
-    const double cancelAfter = cancels ? arguments.at(1).toDouble() : 0;
-    // Everything below the two folders, every byte: what diff -rq looks at.
+    // Everything below the two folders, every byte: what diff -rq looks at,
+    // unless patterns are given.
     TSFileSystemItemRep::setScanHiddenFiles(true);
-    TSFileSystemItemRep::setIgnoredNames({});
+    TSFileSystemItemRep::setIgnoredNames(ignoredNames);
     TSFileHashCache::sharedCache().setLargeFileSizeLimit(0);
 
-    const QUrl urlA = QUrl::fromLocalFile(QFileInfo(arguments.at(arguments.size() - 2)).absoluteFilePath());
+    const QUrl urlA = QUrl::fromLocalFile(QFileInfo(arguments.first()).absoluteFilePath());
     const QUrl urlB = QUrl::fromLocalFile(QFileInfo(arguments.last()).absoluteFilePath());
     const auto rootA = TSFileSystemItemRep::itemRepWithURL(urlA, urlA, true, true);
     const auto rootB = TSFileSystemItemRep::itemRepWithURL(urlB, urlB, true, true);

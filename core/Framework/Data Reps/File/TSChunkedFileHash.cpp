@@ -2,6 +2,7 @@
 
 #include "TSActivityCounter.h"
 #include "TSActivityManager.h"
+#include "TSFileReadRing.h"
 #include "TSNonCryptoHashValue.h"
 #include "TSRolePool.h"
 
@@ -9,6 +10,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -95,20 +98,61 @@ void TSChunkedFileHash::startOnThisThread(const QUrl &url, CompletionHandler com
     std::make_shared<TSChunkedFileHash>(url, std::move(completionHandler), std::move(shouldAbortQuery))->open();
 }
 
+// The hash of a listed file read whole, or nothing when what was read is not
+// the size the listing found (the file changed, or the read failed).
+static std::optional<quint64> hashOfWholeRead(const char *bytes, qint64 count, quint64 listedSize)
+{
+    if (count != qint64(listedSize))
+        return std::nullopt;
+    if (count == 0)
+        return BernsteinHashListObjectContext::foldedChunkHashes({});
+    const quint64 chunk = BernsteinHashListObjectContext::chunkHash(bytes, count);
+    return BernsteinHashListObjectContext::foldedChunkHashes({&chunk, 1});
+}
+
 std::optional<quint64> TSChunkedFileHash::hashOfListedFile(int folderDescriptor, const char *name, quint64 listedSize)
 {
-    const int descriptor = ::openat(folderDescriptor, name, O_RDONLY | O_CLOEXEC);
+    // Not blocking: a file that became a named pipe since it was listed must not hold the open.
+    const int descriptor = ::openat(folderDescriptor, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0)
         return std::nullopt;
     char *buffer = threadChunkBuffer();
     const qint64 count = readExpected(descriptor, buffer, qint64(listedSize));
     ::close(descriptor);
-    if (count != qint64(listedSize))
-        return std::nullopt;
-    if (count == 0)
-        return BernsteinHashListObjectContext::foldedChunkHashes({});
-    const quint64 chunk = BernsteinHashListObjectContext::chunkHash(buffer, count);
-    return BernsteinHashListObjectContext::foldedChunkHashes({&chunk, 1});
+    return hashOfWholeRead(buffer, count, listedSize);
+}
+
+void TSChunkedFileHash::hashListedFiles(int folderDescriptor, std::span<const char *const> names,
+                                        std::span<const quint64> listedSizes, std::span<std::optional<quint64>> hashes)
+{
+    TSFileReadRing *const ring = TSFileReadRing::forThisThread();
+    if (!ring) {
+        for (size_t i = 0; i < names.size(); ++i)
+            hashes[i] = hashOfListedFile(folderDescriptor, names[i], listedSizes[i]);
+        return;
+    }
+    // Every file of a read gets its own stretch of one buffer of the thread,
+    // each a byte longer than the file, which only grows.
+    static thread_local std::vector<char> buffer;
+    for (size_t start = 0; start < names.size(); start += TSFileReadRing::kMaximumFiles) {
+        const size_t count = std::min(names.size() - start, TSFileReadRing::kMaximumFiles);
+        std::array<char *, TSFileReadRing::kMaximumFiles> buffers;
+        std::array<qint64, TSFileReadRing::kMaximumFiles> capacities;
+        std::array<qint64, TSFileReadRing::kMaximumFiles> counts;
+        size_t total = 0;
+        for (size_t i = 0; i < count; ++i) {
+            capacities[i] = qint64(listedSizes[start + i]) + 1;
+            total += size_t(capacities[i]);
+        }
+        if (buffer.size() < total)
+            buffer.resize(total);
+        for (size_t i = 0, offset = 0; i < count; offset += size_t(capacities[i]), ++i)
+            buffers[i] = buffer.data() + offset;
+        ring->read(folderDescriptor, names.subspan(start, count), {buffers.data(), count},
+                   {capacities.data(), count}, {counts.data(), count});
+        for (size_t i = 0; i < count; ++i)
+            hashes[start + i] = hashOfWholeRead(buffers[i], counts[i], listedSizes[start + i]);
+    }
 }
 
 TSChunkedFileHash::TSChunkedFileHash(const QUrl &url, CompletionHandler completionHandler, AbortQuery shouldAbortQuery)

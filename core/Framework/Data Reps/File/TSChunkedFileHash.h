@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 
 // One asynchronous chunked hash of a file (see BernsteinHashListObjectContext
 // for the value). A file of one chunk (1 MiB) or less, which is most files of
@@ -39,6 +40,11 @@ public:
     // examination of the file. Nothing when it no longer opens or has another
     // size now; hashing it by its path then tells what went wrong.
     static std::optional<quint64> hashOfListedFile(int folderDescriptor, const char *name, quint64 listedSize);
+    // The same for many such files of one folder, read together through the
+    // thread's TSFileReadRing when it has one (a few system calls for them
+    // all), else one by one; hashes[i] is the hash of names[i].
+    static void hashListedFiles(int folderDescriptor, std::span<const char *const> names,
+                                std::span<const quint64> listedSizes, std::span<std::optional<quint64>> hashes);
 
     // The same value read chunk after chunk on the calling thread; 0 and the error on failure.
     static quint64 hashSynchronously(const QUrl &url, PLError *error);

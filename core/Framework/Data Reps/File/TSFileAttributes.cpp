@@ -1,5 +1,7 @@
 #include "TSFileAttributes.h"
 
+#include "TSFileReadRing.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,21 +23,48 @@ static bool currentUserMayRead(int directoryDescriptor, const char *name, const 
     return ::faccessat(directoryDescriptor, name, R_OK, AT_EACCESS) == 0;
 }
 
-std::optional<TSFileAttributes> TSFileAttributes::readAt(int directoryDescriptor, const char *name)
+static constexpr int kExaminationFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+static constexpr unsigned kExaminationMask = STATX_BASIC_STATS | STATX_BTIME;
+
+static TSFileAttributes attributesOf(int directoryDescriptor, const char *name, const struct statx &status)
 {
-    struct statx status;
-    if (::statx(directoryDescriptor, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME,
-                &status) != 0)
-        return std::nullopt;
     TSFileAttributes attributes;
     attributes.isDirectory = S_ISDIR(status.stx_mode);
     attributes.isSymbolicLink = S_ISLNK(status.stx_mode);
+    attributes.isRegularFile = S_ISREG(status.stx_mode);
     attributes.isReadable = currentUserMayRead(directoryDescriptor, name, status);
     attributes.fileSize = status.stx_size;
     if (status.stx_mask & STATX_BTIME)
         attributes.creationDate = dateOf(status.stx_btime);
     if (status.stx_mask & STATX_MTIME)
         attributes.modificationDate = dateOf(status.stx_mtime);
+    return attributes;
+}
+
+std::optional<TSFileAttributes> TSFileAttributes::readAt(int directoryDescriptor, const char *name)
+{
+    struct statx status;
+    if (::statx(directoryDescriptor, name, kExaminationFlags, kExaminationMask, &status) != 0)
+        return std::nullopt;
+    return attributesOf(directoryDescriptor, name, status);
+}
+
+std::vector<std::optional<TSFileAttributes>> TSFileAttributes::readAt(int directoryDescriptor,
+                                                                      std::span<const char *const> names)
+{
+    std::vector<std::optional<TSFileAttributes>> attributes(names.size());
+    TSFileReadRing *const ring = TSFileReadRing::forThisThread();
+    std::vector<struct statx> statuses(names.size());
+    std::vector<int> results(names.size());
+    if (!ring || !ring->examine(directoryDescriptor, names, kExaminationFlags, kExaminationMask, statuses, results)) {
+        for (size_t i = 0; i < names.size(); ++i)
+            attributes[i] = readAt(directoryDescriptor, names[i]);
+        return attributes;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (results[i] == 0)
+            attributes[i] = attributesOf(directoryDescriptor, names[i], statuses[i]);
+    }
     return attributes;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <optional>
+#include <span>
+#include <vector>
 
 // What the folder scan reads of one path, without following a symbolic link
 // at its end. The creation date is the file system's birth time, which not
@@ -14,6 +16,8 @@ struct TSFileAttributes
 {
     bool isDirectory = false;
     bool isSymbolicLink = false;
+    // Neither a folder, a link nor a special file (a named pipe, socket or device).
+    bool isRegularFile = false;
     // The current user may read it (for a link, its target).
     bool isReadable = false;
     quint64 fileSize = 0;
@@ -25,4 +29,8 @@ struct TSFileAttributes
     // The same for an entry of an open directory, looked up by its name alone
     // (no walk of the full path): what a listing uses.
     static std::optional<TSFileAttributes> readAt(int directoryDescriptor, const char *name);
+    // The same for every entry of a listing at once, through the thread's
+    // TSFileReadRing when it has one.
+    static std::vector<std::optional<TSFileAttributes>> readAt(int directoryDescriptor,
+                                                               std::span<const char *const> names);
 };

@@ -305,17 +305,31 @@ void TSFileHashCache::startListedBatch(std::shared_ptr<const OpenFolder> folder,
         QList<ListedFile *> readFiles;
         readHashes.reserve(end - begin);
         readFiles.reserve(end - begin);
+        // The files read by name are read together, up to the first stop.
+        std::vector<const char *> names;
+        std::vector<quint64> sizes;
+        std::vector<std::optional<quint64>> hashes(size_t(end - begin));
+        std::vector<size_t> readIndexes;
+        for (ListedFile *next = begin; next != end && !isStopped(stop); ++next) {
+            if (!next->completionBlock)
+                continue;
+            if (beforeFileReadHook())
+                beforeFileReadHook()();
+            if (!next->name)
+                continue;
+            names.push_back(next->name);
+            sizes.push_back(next->size);
+            readIndexes.push_back(size_t(next - begin));
+        }
+        std::vector<std::optional<quint64>> readHashesByName(names.size());
+        TSChunkedFileHash::hashListedFiles(folder->descriptor, names, sizes, readHashesByName);
+        for (size_t i = 0; i < readIndexes.size(); ++i)
+            hashes[readIndexes[i]] = readHashesByName[i];
         for (ListedFile *next = begin; next != end; ++next) {
             ListedFile &file = *next;
             if (!file.completionBlock)
                 continue;
-            std::optional<quint64> hash;
-            if (!isStopped(stop)) {
-                if (beforeFileReadHook())
-                    beforeFileReadHook()();
-                if (file.name)
-                    hash = TSChunkedFileHash::hashOfListedFile(folder->descriptor, file.name, file.size);
-            }
+            const std::optional<quint64> hash = hashes[size_t(next - begin)];
             if (hash) {
                 readHashes.append({file.name, *hash});
                 readFiles.append(&file);

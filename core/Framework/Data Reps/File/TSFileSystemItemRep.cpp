@@ -279,14 +279,12 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::makeWithURL(const QUrl
 
 // Not yet cached: the listing files its new items together.
 std::shared_ptr<TSFileSystemItemRep>
-TSFileSystemItemRep::makeListedChild(int directoryDescriptor, const std::shared_ptr<const TSFolderEntryNames> &names,
-                                     quint32 nameOffset, const QByteArray &basePath) const
+TSFileSystemItemRep::makeListedChild(const std::shared_ptr<const TSFolderEntryNames> &names, quint32 nameOffset,
+                                     const QByteArray &basePath, std::optional<TSFileAttributes> attributes) const
 {
     const auto item = std::allocate_shared<TSFileSystemItemRep>(TSLargePageAllocator<TSFileSystemItemRep>(),
                                                                 MakeKey());
-    item->takeAttributes(names, nameOffset, basePath,
-                         TSFileAttributes::readAt(directoryDescriptor, names->name(nameOffset)), m_baseURL,
-                         m_shouldFollowSymlink, false);
+    item->takeAttributes(names, nameOffset, basePath, std::move(attributes), m_baseURL, m_shouldFollowSymlink, false);
     if (item->m_resolvedPath)
         item->announceResolvedSymbolicLink();
     return item;
@@ -354,6 +352,7 @@ void TSFileSystemItemRep::takeAttributes(std::shared_ptr<const TSFolderEntryName
         m_contentModificationDate = attributes->modificationDate;
         m_isDirectory = attributes->isDirectory;
         m_isReadable = attributes->isReadable;
+        m_isRegularFile = attributes->isRegularFile;
         if (!m_isDirectory)
             m_fileSize = attributes->fileSize;
     }
@@ -425,6 +424,7 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::copy() const
     item->m_isPackage = m_isPackage;
     item->m_rootObject = m_rootObject;
     item->m_filePackage = m_filePackage;
+    item->m_isRegularFile = m_isRegularFile;
     item->m_compositeHash = m_compositeHash.load();
     item->m_contentOnlyHash = m_contentOnlyHash.load();
     item->m_fileSize = m_fileSize.load();
@@ -597,11 +597,21 @@ TSFileSystemItemRep::Contents TSFileSystemItemRep::listDirectory(quint64 *number
         cached ? cache().cachedFileSystemItemRepsForNames(*names, nameOffsets, basePath) : Contents(count);
     Contents made;
     made.reserve(count);
+    // The entries not found in the cache are examined together.
+    std::vector<qsizetype> unmade;
+    std::vector<const char *> unmadeNames;
     for (qsizetype i = 0; i < count; ++i) {
         if (children.at(i))
             continue;
-        children[i] = makeListedChild(::dirfd(directory.get()), names, nameOffsets[size_t(i)], basePath);
-        made.append(children.at(i));
+        unmade.push_back(i);
+        unmadeNames.push_back(names->name(nameOffsets[size_t(i)]));
+    }
+    const int folder = directory ? ::dirfd(directory.get()) : -1;
+    std::vector<std::optional<TSFileAttributes>> attributes = TSFileAttributes::readAt(folder, unmadeNames);
+    for (size_t i = 0; i < unmade.size(); ++i) {
+        const qsizetype index = unmade[i];
+        children[index] = makeListedChild(names, nameOffsets[size_t(index)], basePath, std::move(attributes[i]));
+        made.append(children.at(index));
     }
     if (cached) {
         cache().addFileSystemItemReps(made, basePath);

@@ -261,9 +261,9 @@ private:
                         const QByteArray &basePath, std::optional<TSFileAttributes> attributes, const QUrl &baseURL,
                         bool followSymlink, bool rootObject);
     void announceResolvedSymbolicLink();
-    std::shared_ptr<TSFileSystemItemRep> makeListedChild(int directoryDescriptor,
-                                                         const std::shared_ptr<const TSFolderEntryNames> &names,
-                                                         quint32 nameOffset, const QByteArray &basePath) const;
+    std::shared_ptr<TSFileSystemItemRep> makeListedChild(const std::shared_ptr<const TSFolderEntryNames> &names,
+                                                         quint32 nameOffset, const QByteArray &basePath,
+                                                         std::optional<TSFileAttributes> attributes) const;
     // The path of the place in the tree (a followed link's own path, not its target's).
     QByteArray locationPath() const { return m_location->path(m_nameOffset); }
     // The directory's entries as items, without listing below them. With
@@ -321,6 +321,8 @@ private:
     std::atomic<FileSystemItemRepHashGranularity> m_granularity{FileSystemItemRepHashGranularityUnknown};
     std::atomic<quint64> m_numberOfIgnoredContentItems{0};
     std::atomic<bool> m_contentComparedBySizeOnly{false};
+    // Beside the byte above, where the item has room for it.
+    bool m_isRegularFile = false;
 
     // A listed folder's entries, and the same in name order once asked for.
     // Files and unlisted folders hold none, so that the many file items of a

@@ -339,8 +339,11 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
         walk->accumulator.childDidStart();
         // Files whose content is read are collected and handed over together.
         if (!child->isDirectory() && !child->isHashedByMetadataOnly()) {
-            // A file followed through a link lies elsewhere and is read by its path.
-            const bool inThisFolder = !child->m_resolvedPath && child->m_location->folderPath() == folderPath;
+            // A file followed through a link lies elsewhere and is read by its
+            // path, and so is a special file: its reader opens it without
+            // waiting, where a named pipe would hold a plain open forever.
+            const bool inThisFolder = !child->m_resolvedPath && child->m_isRegularFile
+                && child->m_location->folderPath() == folderPath;
             TSFileSystemItemRep *const file = child.get();
             Walk *const folderWalk = walk.get();
             files.append({inThisFolder ? QByteArray() : child->nativePath(),

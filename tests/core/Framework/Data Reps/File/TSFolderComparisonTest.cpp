@@ -1,6 +1,7 @@
 #include "FileTestSupport.h"
 #include "FolderComparisonTestSupport.h"
 #include "TSFileHashCache.h"
+#include "TSNonCryptoHashValue.h"
 
 #include <QDir>
 #include <QProcess>
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <latch>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -188,5 +191,90 @@ TEST_F(TSFolderComparisonTest, ThreeComparisonsAtOnceAllFinishAlike)
         SCOPED_TRACE(i);
         EXPECT_EQ(results[i].entries, expected.entries - kIntendedDivergences);
         EXPECT_EQ(results[i].folders, expected.folders);
+    }
+}
+
+// Files below the top level are examined and read together, by name through
+// their folder; every kind of entry must come out as a read of its own path
+// would have it, whatever the kind, size or access, and a named pipe must not
+// hold the comparison.
+TEST(TSFolderComparisonEntryKindsTest, ListedEntriesCompareAsTheyAre)
+{
+    using Side = std::function<void(const FolderFixture &)>;
+    struct Case {
+        const char *name;
+        Side makeA;
+        Side makeB;
+        bool unchanged;
+    };
+    const auto file = [](QByteArray content) {
+        return [content](const FolderFixture &side) { side.writeFile("sub/x", content); };
+    };
+    const auto unreadableFile = [](QByteArray content) {
+        return [content](const FolderFixture &side) {
+            side.writeFile("sub/x", content);
+            ASSERT_EQ(::chmod(side.nativePath("sub/x").constData(), 0), 0);
+        };
+    };
+    const auto link = [](const FolderFixture &side) { side.makeSymbolicLink("elsewhere", "sub/x"); };
+    const auto pipe = [](const FolderFixture &side) { ASSERT_EQ(::mkfifo(side.nativePath("sub/x").constData(), 0600), 0); };
+    const QByteArray large(1048576 + 1, 'l');
+    QByteArray largeChangedAtEnd = large;
+    largeChangedAtEnd.back() = 'm';
+    const Case cases[] = {
+        {"equal bytes", file("same"), file("same"), true},
+        {"equal sizes, other bytes", file("abcd"), file("abce"), false},
+        {"other sizes", file("abc"), file("abcd"), false},
+        {"both empty", file(""), file(""), true},
+        {"larger than a batch takes, changed at its end", file(large), file(largeChangedAtEnd), false},
+        {"a link on both sides", link, link, true},
+        {"a link against a file", link, file("elsewhere"), false},
+        {"a named pipe on both sides", pipe, pipe, true},
+        {"no access on both sides, equal bytes", unreadableFile("same"), unreadableFile("same"), true},
+        {"no access on one side, other bytes", unreadableFile("abcd"), file("abce"), false},
+    };
+    ScanSettingsGuard settings;
+    const qint64 limit = TSFileHashCache::sharedCache().largeFileSizeLimit();
+    TSFileHashCache::sharedCache().setLargeFileSizeLimit(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderFixture a;
+        FolderFixture b;
+        for (const FolderFixture *side : {&a, &b}) {
+            side->makeFolder("sub");
+            side->writeFile("sub/neighbour", "read in the same batch");
+        }
+        c.makeA(a);
+        c.makeB(b);
+        const auto rows = compareFolders(a.root(), b.root(), kContent);
+        const auto row = findRow(rows, "/sub/x");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->isUnchanged(), c.unchanged);
+        EXPECT_TRUE(findRow(rows, "/sub/neighbour")->isUnchanged());
+    }
+    TSFileHashCache::sharedCache().setLargeFileSizeLimit(limit);
+}
+
+// More files in one folder than one read of them takes, each with other
+// content and size: every file's hash is the one a read of its own path gives.
+TEST(TSFolderComparisonEntryKindsTest, ManyFilesOfAFolderEachGetTheirOwnHash)
+{
+    ScanSettingsGuard settings;
+    FolderFixture folder;
+    folder.makeFolder("many");
+    constexpr int kFiles = 150;
+    for (int i = 0; i < kFiles; ++i)
+        folder.writeFile(QStringLiteral("many/f%1").arg(i), QByteArray(i * 7, char('a' + i % 26)) + QByteArray::number(i));
+    const auto root = folder.root();
+    ASSERT_TRUE(hashItem(root, kContent).error.isNull());
+    for (int i = 0; i < kFiles; ++i) {
+        const QString path = QStringLiteral("/many/f%1").arg(i);
+        SCOPED_TRACE(path.toStdString());
+        PLError error;
+        const quint64 expected = TSNonCryptoHashValue::chunkedHashOfFile(folder.url(path.mid(1)), &error);
+        ASSERT_TRUE(error.isNull());
+        const auto item = findItem(root, path);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->contentOnlyHash(), expected);
     }
 }
