@@ -88,6 +88,14 @@ void clearPopoverSection(QWidget *section)
     }
 }
 
+// Shown at once: a view added to a shown section would show only on the
+// next turn of the event loop, and the height measured now would leave it out.
+void addToPopoverSection(QWidget *section, QWidget *view)
+{
+    section->layout()->addWidget(view);
+    view->show();
+}
+
 } // namespace
 
 CommitSummaryPopoverView::CommitSummaryPopoverView(CommitSummaryViewModel &viewModel,
@@ -219,7 +227,7 @@ void CommitSummaryPopoverView::rebuildStateSection()
         section = makeSummaryView(state.summary);
         break;
     }
-    m_stateSection->layout()->addWidget(section);
+    addToPopoverSection(m_stateSection, section);
     const int bottom = contentPadding + (state.kind == Kind::ready ? readyExtraBottomPadding : 0);
     m_contentLayout->setContentsMargins(contentPadding, contentPadding, contentPadding, bottom);
     updateQuestionBar();
@@ -255,7 +263,12 @@ void CommitSummaryPopoverView::updateHeight()
     if (const std::optional<int> height = stateHeight()) {
         setFixedHeight(*height);
     } else {
-        // The content's natural height: nothing to scroll.
+        // The content's natural height: nothing to scroll. A section's new
+        // views reach the content's layout only once the section's own layout
+        // is done, which would otherwise wait for the event loop and leave the
+        // height of the state before.
+        m_stateSection->layout()->activate();
+        m_exchangesSection->layout()->activate();
         m_content->layout()->activate();
         const int contentHeight = m_content->layout()->totalHeightForWidth(popoverWidth);
         setFixedHeight(contentHeight + (m_questionBar->isVisible() ? m_questionBar->sizeHint().height() : 0));
@@ -482,8 +495,8 @@ void CommitSummaryPopoverView::rebuildExchanges()
     clearPopoverSection(m_exchangesSection);
     const qsizetype count = m_viewModel.exchanges().size();
     for (int index = 0; index < count; ++index) {
-        m_exchangesSection->layout()->addWidget(popoverDivider(m_exchangesSection));
-        m_exchangesSection->layout()->addWidget(makeExchangeBlock(index));
+        addToPopoverSection(m_exchangesSection, popoverDivider(m_exchangesSection));
+        addToPopoverSection(m_exchangesSection, makeExchangeBlock(index));
     }
     m_exchangesSection->setVisible(count > 0);
     if (!stateHeight())

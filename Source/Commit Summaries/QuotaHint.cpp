@@ -26,7 +26,9 @@ QuotaHint::QuotaHint(const QString &text, const std::optional<LanguageModelQuota
     addLine(text, compact ? QPalette::PlaceholderText : QPalette::WindowText);
     if (std::optional<QString> reset = resetText(quotaUsage, QDateTime::currentDateTime()))
         addLine(*reset, compact ? QPalette::PlaceholderText : QPalette::WindowText);
-    setSizePolicy(compact ? QSizePolicy::Maximum : QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // As tall as its lines wrapped at the width it gets: a fixed height would
+    // take the labels' own guess, made at a narrower width.
+    setSizePolicy(compact ? QSizePolicy::Maximum : QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 std::optional<QString> QuotaHint::resetText(const std::optional<LanguageModelQuotaUsage> &quotaUsage,

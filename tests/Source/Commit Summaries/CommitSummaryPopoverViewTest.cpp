@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -177,12 +179,15 @@ TEST(CommitSummaryPopoverView, FailuresShowTheirMessageAtTheirOwnHeight)
     CommitSummaryViewModel unavailable(nullptr);
     unavailable.update(viewModelTestCommits(2), std::nullopt);
     CommitSummaryPopoverView popover(unavailable, nullptr, 480);
+    popover.show();
     unavailable.presentSummary();
     ASSERT_TRUE(waitForPopoverState(unavailable, PopoverState::error));
     EXPECT_TRUE(shownLabelTexts(popover).contains("The language model is not available."));
     EXPECT_FALSE(popover.findChild<QuotaHint *>());
     EXPECT_FALSE(popover.questionField()->isVisibleTo(&popover));
     EXPECT_LT(popover.height(), 480) << "the content's own height";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(popover.scrollArea()->verticalScrollBar()->isVisible()) << "nothing to scroll";
     popover.grab().save(screenshotPath(QStringLiteral("commit-summary-popover-error.png")));
     QPushButton *tryAgain = popover.findChild<QPushButton *>();
     ASSERT_TRUE(tryAgain);
@@ -201,12 +206,15 @@ TEST(CommitSummaryPopoverView, FailuresShowTheirMessageAtTheirOwnHeight)
     CommitSummaryViewModel limited(model);
     limited.update(viewModelTestCommits(2), std::nullopt);
     CommitSummaryPopoverView limitedPopover(limited, nullptr, 480);
+    limitedPopover.show();
     limited.presentSummary();
     ASSERT_TRUE(waitForPopoverState(limited, PopoverState::quotaExceeded));
     ASSERT_TRUE(limitedPopover.findChild<QuotaHint *>());
     EXPECT_TRUE(shownLabelTexts(limitedPopover).contains("Daily language model limit reached."));
     EXPECT_FALSE(limitedPopover.questionField()->isVisibleTo(&limitedPopover));
     EXPECT_LT(limitedPopover.height(), 480);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(limitedPopover.scrollArea()->verticalScrollBar()->isVisible()) << "nothing to scroll";
     limitedPopover.grab().save(screenshotPath(QStringLiteral("commit-summary-popover-quota.png")));
 }
 
