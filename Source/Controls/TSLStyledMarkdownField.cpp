@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QResizeEvent>
 #include <QTextDocument>
 
 #include <cmath>
@@ -96,6 +97,16 @@ QSize TSLStyledMarkdownField::sizeHint() const
 QSize TSLStyledMarkdownField::minimumSizeHint() const
 {
     return {0, heightForWidth(std::max(1, width()))};
+}
+
+// The minimum height is the text's height at the width the field has: a new
+// width changes it, and a layout would otherwise keep the one measured at
+// the width before (a field not yet laid out is narrow, its text tall).
+void TSLStyledMarkdownField::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
 }
 
 void TSLStyledMarkdownField::changeEvent(QEvent *event)

@@ -1,10 +1,12 @@
 #include "TSLMarkdownStyling.h"
 #include "TSLStyledMarkdownField.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QVBoxLayout>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -320,4 +322,23 @@ TEST(TSLStyledMarkdownField, RendersAgainOnTextFontColourAndStyle)
     field.setStringValue(QStringLiteral("- one"));
     EXPECT_EQ(field.document()->firstBlock().blockFormat().leftMargin(), 48) << "the field's own style wins";
     EXPECT_EQ(field.originalStringValue(), QStringLiteral("- one"));
+}
+
+TEST(TSLStyledMarkdownField, ItsMinimumHeightFollowsItsWidthInALayout)
+{
+    // Made narrow and tall before the layout gives it the container's width.
+    QWidget container;
+    auto *layout = new QVBoxLayout(&container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *field = new TSLStyledMarkdownField(&container);
+    field->setStringValue(QStringLiteral("A paragraph long enough to wrap into several lines in a narrow field, "
+                                         "and onto one or two in a wide one."));
+    field->resize(60, field->height());
+    layout->addWidget(field);
+    container.resize(600, 400);
+    container.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(field->width(), 600);
+    EXPECT_EQ(container.minimumSizeHint().height(), field->heightForWidth(600))
+        << "not the height measured at the width before";
 }
