@@ -6,6 +6,7 @@
 #include "TSLGitCommit.h"
 
 #include <QDateTime>
+#include <QTimer>
 
 namespace {
 
@@ -13,6 +14,8 @@ namespace {
 constexpr int unansweredDelayMilliseconds = 24 * 3600 * 1000;
 // Long enough to see the generating state go by.
 constexpr int answeredDelayMilliseconds = 400;
+// The summary is read for a moment before the question.
+constexpr int questionDelayMilliseconds = 300;
 // 120 characters a part: the eight commits' lines take five parts.
 constexpr int multiPartContextSize = 100;
 
@@ -117,11 +120,14 @@ void CommitSummaryDemoScene::start(TSLCommitSummarySectionController &controller
 {
     CommitSummaryViewModel &viewModel = controller.viewModel();
     if (m_name == QLatin1String("answered")) {
+        // Asked a moment after the summary shows, as someone reading it would.
         QObject::connect(&viewModel, &CommitSummaryViewModel::stateChanged, &viewModel, [&viewModel] {
-            if (viewModel.state().kind == CommitSummaryViewModel::State::Kind::ready && viewModel.exchanges().isEmpty()) {
+            if (viewModel.state().kind != CommitSummaryViewModel::State::Kind::ready || !viewModel.exchanges().isEmpty())
+                return;
+            QTimer::singleShot(questionDelayMilliseconds, &viewModel, [&viewModel] {
                 viewModel.setPendingQuestion(question());
                 viewModel.askQuestion();
-            }
+            });
         });
     }
     controller.presentSummary();
