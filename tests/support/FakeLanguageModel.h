@@ -13,7 +13,8 @@
 
 // A scripted language model: every request is answered by the responder
 // after the delay, on the main thread. It records the prompts and counts
-// how many requests wait at once.
+// how many requests wait at once. The commit summary tests and the commit
+// summary demo script it.
 class FakeLanguageModel : public LanguageModel, public std::enable_shared_from_this<FakeLanguageModel>
 {
 public:
