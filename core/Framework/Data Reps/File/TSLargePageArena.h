@@ -4,7 +4,7 @@
 
 // Memory for the many small, long-lived objects of a folder comparison (its
 // items, rows and display representations, and the entries and paths of the
-// item and file hash caches), taken from 2 MiB blocks that the kernel may
+// file hash cache), taken from 2 MiB blocks that the kernel may
 // back with large pages. A tree of hundreds of thousands of entries then
 // costs a few hundred page faults instead of tens of thousands, and its
 // objects share few translation entries. Objects are placed one after
