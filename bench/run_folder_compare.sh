@@ -176,14 +176,16 @@ printf '%s\n' "${rows[@]}" | awk '
                    n[first], n[last], growth, (growth <= 1.2 ? "met" : "not met")
         }
     }'
-# A user's cancel of the largest comparison, one second in: how long both
-# sides take to finish after the stop.
+# A user's cancel of the largest comparison halfway through (half the time
+# the whole comparison took with all processors, so that the stop comes while
+# it runs however fast it is): how long both sides take to finish after the stop.
 largest=$(printf '%s\n' $sizes | sort -n | tail -n1)
-read -r c_wall c_kib c_status < <(measure "tscore-folder-compare --cancel-after 1" \
-    "$engine" --cancel-after 1 "${engine_options[@]}" "$trees/$largest/a" "$trees/$largest/b")
+cancel_after=$(printf '%s\n' "${rows[@]}" | awk -v n="$largest" '$1 == n && $3 == "all" { printf "%.2f", $4 / 2 }')
+read -r c_wall c_kib c_status < <(measure "tscore-folder-compare --cancel-after $cancel_after" \
+    "$engine" --cancel-after "$cancel_after" "${engine_options[@]}" "$trees/$largest/a" "$trees/$largest/b")
 if [ "$c_status" = 0 ]; then
     c_ms=$(cat "$scratch/stdout")
-    echo "Cancelled 1 s into the $largest-file comparison: finished $c_ms ms after the stop," \
+    echo "Cancelled $cancel_after s into the $largest-file comparison: finished $c_ms ms after the stop," \
          "goal within 500 ms: $([ "$c_ms" -le 500 ] && echo met || echo "not met")"
 else
     echo "Cancel not measured: $(head -c 300 "$scratch/stderr")"

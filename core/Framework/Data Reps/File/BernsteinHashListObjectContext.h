@@ -25,6 +25,12 @@ public:
 
     // djb2-xor of the chunk's bytes from 5381 (5381 for no bytes).
     static quint64 chunkHash(const char *bytes, qint64 length);
+    // chunkHash() of each of many independent chunks (hashes[i] of chunks[i],
+    // lengths[i] bytes), several at a time: one chunk's bytes form a chain
+    // of dependent steps, and interleaving chunks keeps the processor busy
+    // between the steps of each.
+    static void chunkHashes(std::span<const char *const> chunks, std::span<const qint64> lengths,
+                            std::span<quint64> hashes);
     void setChunkHash(qint64 index, quint64 hash) { m_chunkHashes[size_t(index)] = hash; }
 
     // Folds the chunk hashes, keeps the result in hash() and returns it. A

@@ -150,8 +150,25 @@ void TSChunkedFileHash::hashListedFiles(int folderDescriptor, std::span<const ch
             buffers[i] = buffer.data() + offset;
         ring->read(folderDescriptor, names.subspan(start, count), {buffers.data(), count},
                    {capacities.data(), count}, {counts.data(), count});
-        for (size_t i = 0; i < count; ++i)
-            hashes[start + i] = hashOfWholeRead(buffers[i], counts[i], listedSizes[start + i]);
+        // The files read whole are hashed together; the others get nothing.
+        std::array<const char *, TSFileReadRing::kMaximumFiles> whole;
+        std::array<qint64, TSFileReadRing::kMaximumFiles> wholeLengths;
+        std::array<size_t, TSFileReadRing::kMaximumFiles> wholeIndices;
+        size_t wholeCount = 0;
+        for (size_t i = 0; i < count; ++i) {
+            hashes[start + i] = std::nullopt;
+            if (counts[i] != qint64(listedSizes[start + i]))
+                continue;
+            whole[wholeCount] = buffers[i];
+            wholeLengths[wholeCount] = counts[i];
+            wholeIndices[wholeCount++] = start + i;
+        }
+        std::array<quint64, TSFileReadRing::kMaximumFiles> chunks;
+        BernsteinHashListObjectContext::chunkHashes({whole.data(), wholeCount}, {wholeLengths.data(), wholeCount},
+                                                    {chunks.data(), wholeCount});
+        for (size_t i = 0; i < wholeCount; ++i)
+            hashes[wholeIndices[i]] = BernsteinHashListObjectContext::foldedChunkHashes(
+                wholeLengths[i] == 0 ? std::span<const quint64>() : std::span<const quint64>(&chunks[i], 1));
     }
 }
 

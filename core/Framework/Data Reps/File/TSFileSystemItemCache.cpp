@@ -36,11 +36,11 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::Container::find(quin
 {
     const Stripe &stripe = stripes[stripeIndexOf(key)];
     std::lock_guard lock(stripe.mutex);
-    const auto found = stripe.items.find(key);
-    if (found == stripe.items.end())
+    const std::shared_ptr<TSFileSystemItemRep> *const found = stripe.items.find(key);
+    if (!found)
         return nullptr;
-    if (isPath(*found->second))
-        return found->second;
+    if (isPath(**found))
+        return *found;
     for (auto it = stripe.collisions.constFind(key); it != stripe.collisions.cend() && it.key() == key; ++it) {
         if (isPath(**it))
             return *it;
@@ -58,12 +58,12 @@ void TSFileSystemItemCache::Container::insert(const std::shared_ptr<TSFileSystem
     const quint64 key = item->nativePathHash();
     Stripe &stripe = stripes[stripeIndexOf(key)];
     std::lock_guard lock(stripe.mutex);
-    const auto [found, inserted] = stripe.items.try_emplace(key, item);
+    const auto [found, inserted] = stripe.items.tryEmplace(key, item);
     if (inserted)
         return;
     const QByteArray path = item->nativePath();
-    if (found->second->nativePath() == path) {
-        found->second = item;
+    if ((*found)->nativePath() == path) {
+        *found = item;
         return;
     }
     for (auto it = stripe.collisions.find(key); it != stripe.collisions.end() && it.key() == key; ++it) {
@@ -109,20 +109,20 @@ void TSFileSystemItemCache::Container::remove(const QByteArray &path)
     const quint64 key = TSBytesHash(path);
     Stripe &stripe = stripes[stripeIndexOf(key)];
     std::lock_guard lock(stripe.mutex);
-    const auto found = stripe.items.find(key);
-    if (found == stripe.items.end())
+    std::shared_ptr<TSFileSystemItemRep> *const found = stripe.items.find(key);
+    if (!found)
         return;
     for (auto it = stripe.collisions.find(key); it != stripe.collisions.end() && it.key() == key;)
         it = (*it)->nativePath() == path ? stripe.collisions.erase(it) : std::next(it);
-    if (found->second->nativePath() != path)
+    if ((*found)->nativePath() != path)
         return;
     // A collision of the same key takes the removed item's place.
     const auto promoted = stripe.collisions.find(key);
     if (promoted == stripe.collisions.end()) {
-        stripe.items.erase(found);
+        stripe.items.erase(key);
         return;
     }
-    found->second = *promoted;
+    *found = *promoted;
     stripe.collisions.erase(promoted);
 }
 
@@ -131,7 +131,7 @@ void TSFileSystemItemCache::Container::removeIf(const Predicate &predicate)
 {
     for (Stripe &stripe : stripes) {
         std::lock_guard lock(stripe.mutex);
-        std::erase_if(stripe.items, [&predicate](const auto &entry) { return predicate(entry.second); });
+        stripe.items.eraseIf([&predicate](quint64, const auto &item) { return predicate(item); });
         stripe.collisions.removeIf([&predicate](const auto &entry) { return predicate(entry.value()); });
         // A collision whose key lost its item takes its place.
         for (auto it = stripe.collisions.begin(); it != stripe.collisions.end();) {
@@ -139,7 +139,7 @@ void TSFileSystemItemCache::Container::removeIf(const Predicate &predicate)
                 ++it;
                 continue;
             }
-            stripe.items.emplace(it.key(), it.value());
+            stripe.items.tryEmplace(it.key(), it.value());
             it = stripe.collisions.erase(it);
         }
     }

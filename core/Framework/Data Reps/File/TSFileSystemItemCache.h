@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TSLargePageAllocator.h"
+#include "TSKeyedPointerTable.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -9,7 +9,6 @@
 #include <array>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 #include <utility>
@@ -71,11 +70,8 @@ private:
     // another path already holds waits among its stripe's collisions, which
     // are almost always empty: a tree costs no allocation per item.
     struct Container {
-        // A tree's worth of entries, the largest table a comparison fills:
-        // its entries lie in large pages, not on fresh pages of the heap.
-        using Items = std::unordered_map<quint64, std::shared_ptr<TSFileSystemItemRep>, std::hash<quint64>,
-                                         std::equal_to<quint64>,
-                                         TSLargePageAllocator<std::pair<const quint64, std::shared_ptr<TSFileSystemItemRep>>>>;
+        // A tree's worth of entries, the largest table a comparison fills.
+        using Items = TSKeyedPointerTable<TSFileSystemItemRep>;
         struct Stripe {
             mutable std::mutex mutex;
             Items items;

@@ -21,6 +21,9 @@ public:
 
 private:
     QList<QString> m_names;
+    // Whether each name is ASCII: two such names compare without regard to
+    // case by folding A to Z alone, without the Unicode tables.
+    std::vector<bool> m_ascii;
     // Empty where the locale has no collation (the C locale), which compares plainly.
     std::vector<QCollatorSortKey> m_keys;
 };

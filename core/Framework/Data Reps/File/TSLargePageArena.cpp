@@ -2,6 +2,7 @@
 
 #include "VLMemoryAdvice.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -23,6 +24,15 @@ struct Block {
 constexpr std::size_t kFirstObjectOffset =
     (sizeof(Block) + kObjectAlignment - 1) / kObjectAlignment * kObjectAlignment;
 
+// Each thread places its objects in a slice of a block of its own, taken
+// under the arena's lock, so that allocating takes neither the lock nor a
+// shared counter, and no two threads' objects share a cache line. A slice
+// holds the block with a count larger than any slice has objects, which it
+// trades for the number it placed when it is given up; an object freed
+// before that only lowers the hold.
+constexpr std::size_t kSliceSize = 64 * 1024;
+constexpr std::int64_t kSliceHold = std::int64_t(1) << 40;
+
 struct Arena {
     std::mutex mutex;
     Block *current = nullptr;
@@ -30,7 +40,7 @@ struct Arena {
     // The next block, mapped ahead by one thread outside the lock once the
     // current one is half used: mapping and first touching a block (the
     // kernel clears a large page) take long enough that every other
-    // allocating thread would wait for them under the lock.
+    // thread taking a slice would wait for them under the lock.
     Block *spare = nullptr;
     bool preparingSpare = false;
 };
@@ -53,19 +63,34 @@ Block *mapBlock()
     return mapped ? new (mapped) Block() : nullptr;
 }
 
-void release(Block *block) noexcept
+void release(Block *block, std::int64_t count = 1) noexcept
 {
-    if (block->liveCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (block->liveCount.fetch_sub(count, std::memory_order_acq_rel) == count)
         VLUnmapHugePages(block, kBlockSize);
 }
 
-} // namespace
+struct Slice {
+    Block *block = nullptr;
+    char *next = nullptr;
+    char *end = nullptr;
+    std::int64_t objects = 0;
 
-void *TSLargePageArena::allocate(std::size_t size)
+    ~Slice() { giveUp(); }
+
+    void giveUp() noexcept
+    {
+        if (block)
+            release(block, kSliceHold - objects);
+        block = nullptr;
+        next = end = nullptr;
+        objects = 0;
+    }
+};
+
+// A fresh slice of at least size bytes from the current block, or from the
+// next one when the current one has less left.
+void takeSlice(Slice &slice, std::size_t size)
 {
-    if (size > kLargestObject)
-        throw std::bad_alloc();
-    size = (size + kObjectAlignment - 1) / kObjectAlignment * kObjectAlignment;
     Arena &state = arena();
     std::unique_lock lock(state.mutex);
     if (!state.current || state.used + size > kBlockSize) {
@@ -77,12 +102,15 @@ void *TSLargePageArena::allocate(std::size_t size)
         state.current = fresh;
         state.used = kFirstObjectOffset;
     }
-    void *const object = reinterpret_cast<char *>(state.current) + state.used;
-    state.used += size;
-    state.current->liveCount.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t length = std::min(kSliceSize, kBlockSize - state.used);
+    slice.block = state.current;
+    slice.next = reinterpret_cast<char *>(state.current) + state.used;
+    slice.end = slice.next + length;
+    state.used += length;
+    state.current->liveCount.fetch_add(kSliceHold, std::memory_order_relaxed);
     const bool preparesSpare = !state.spare && !state.preparingSpare && state.used > kBlockSize / 2;
     if (!preparesSpare)
-        return object;
+        return;
     state.preparingSpare = true;
     lock.unlock();
     // Without a spare the next block is mapped when it is needed.
@@ -90,6 +118,23 @@ void *TSLargePageArena::allocate(std::size_t size)
     lock.lock();
     state.spare = spare;
     state.preparingSpare = false;
+}
+
+} // namespace
+
+void *TSLargePageArena::allocate(std::size_t size)
+{
+    if (size > kLargestObject)
+        throw std::bad_alloc();
+    size = (size + kObjectAlignment - 1) / kObjectAlignment * kObjectAlignment;
+    static thread_local Slice slice;
+    if (std::size_t(slice.end - slice.next) < size) {
+        slice.giveUp();
+        takeSlice(slice, size);
+    }
+    void *const object = slice.next;
+    slice.next += size;
+    ++slice.objects;
     return object;
 }
 

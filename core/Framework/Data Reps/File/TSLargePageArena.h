@@ -4,12 +4,13 @@
 
 // Memory for the many small, long-lived objects of a folder comparison (its
 // items, rows and display representations, and the entries and paths of the
-// item and file hash caches), taken from 2 MiB blocks that the kernel may
+// file hash cache), taken from 2 MiB blocks that the kernel may
 // back with large pages. A tree of hundreds of thousands of entries then
 // costs a few hundred page faults instead of tens of thousands, and its
-// objects share few translation entries. Objects are placed one after
-// another in the current block, and the next block is made ready ahead, so
-// that a change of blocks keeps no thread waiting; a block counts its live
+// objects share few translation entries. Each thread places its objects one
+// after another in a slice of the current block of its own (64 KiB), so that
+// threads neither wait for each other nor share cache lines, and the next
+// block is made ready ahead, so that a change of blocks keeps no thread waiting; a block counts its live
 // objects and goes back to the system with the last of them, so the memory
 // leaves with the comparison's objects. Short-lived objects do not belong
 // here: one of them keeps its whole block. Any thread; shared objects use it

@@ -10,7 +10,8 @@
 
 // Names where the orders differ: digits by value, case, accents, equal
 // collation with different spellings, names that are not valid UTF-8 (as
-// decoded), and the empty name.
+// decoded), the empty name, and ASCII signs that lie between the capitals
+// and the small letters (before a small letter only once case is ignored).
 static const QList<QString> kNames = {
     QStringLiteral("file10.txt"), QStringLiteral("file9.txt"),  QStringLiteral("File9.txt"),
     QStringLiteral("file09.txt"), QStringLiteral("a"),          QStringLiteral("B"),
@@ -18,6 +19,10 @@ static const QList<QString> kNames = {
     QStringLiteral("z"),          QStringLiteral("Zeta"),       QStringLiteral("bad-\ufffd.txt"),
     QString(),                    QStringLiteral("file9.txt"),  QStringLiteral("_under"),
     QStringLiteral(".hidden"),    QStringLiteral("\u00c4rger"), QStringLiteral("arg"),
+    QStringLiteral("[x"),         QStringLiteral("Ax"),         QStringLiteral("a_"),
+    QStringLiteral("A_"),         QStringLiteral("Ab"),         QStringLiteral("ab"),
+    QStringLiteral("aB"),         QStringLiteral("abc"),        QStringLiteral("ABC"),
+    QStringLiteral("\u212a"),     QStringLiteral("k"),          QStringLiteral("K"),
 };
 
 // The order of finderCompare() itself, stable.

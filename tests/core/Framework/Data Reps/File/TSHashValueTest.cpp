@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 static constexpr qint64 kMiB = BernsteinHashListObjectContext::ChunkSize;
 
 static quint64 bufferHash(const QByteArray &bytes, int type, quint64 running = 0)
@@ -121,6 +123,50 @@ TEST(BernsteinHashListObjectContext, FoldsChunkHashesInFileOrder)
 }
 
 // The chunked value of the folder comparison, read on the calling thread.
+// Chunks hashed together come out as each hashed alone, however their
+// lengths interleave: lanes that finish at once, empty chunks, fewer chunks
+// than lanes, and bytes above 0x7F (sign-extended).
+TEST(BernsteinHashListObjectContext, ChunksHashedTogetherMatchEachHashedAlone)
+{
+    const auto bytesOf = [](qsizetype length, int seed) {
+        QByteArray bytes(length, Qt::Uninitialized);
+        for (qsizetype i = 0; i < length; ++i)
+            bytes[i] = char((i * 131 + seed * 17) % 256);
+        return bytes;
+    };
+    struct Case {
+        const char *name;
+        std::vector<qsizetype> lengths;
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"one", {700}},
+        {"fewer than the lanes", {5, 1, 300}},
+        {"all the same length", {64, 64, 64, 64, 64, 64, 64, 64}},
+        {"empty chunks among them", {0, 10, 0, 0, 7, 3, 0, 1, 2, 0}},
+        {"only empty chunks", {0, 0, 0, 0, 0}},
+        {"a long one among short ones", {5000, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"mixed", {200, 1999, 1500, 201, 350, 2000, 900, 1, 1200, 640, 33}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QByteArray> chunks;
+        for (size_t i = 0; i < c.lengths.size(); ++i)
+            chunks.push_back(bytesOf(c.lengths[i], int(i)));
+        std::vector<const char *> starts;
+        std::vector<qint64> lengths;
+        for (const QByteArray &chunk : chunks) {
+            starts.push_back(chunk.constData());
+            lengths.push_back(chunk.size());
+        }
+        std::vector<quint64> hashes(chunks.size(), 0);
+        BernsteinHashListObjectContext::chunkHashes(starts, lengths, hashes);
+        for (size_t i = 0; i < chunks.size(); ++i)
+            EXPECT_EQ(hashes[i], BernsteinHashListObjectContext::chunkHash(chunks[i].constData(), chunks[i].size()))
+                << "chunk " << i;
+    }
+}
+
 TEST(TSNonCryptoHashValue, ChunkedFileHashVectors)
 {
     FolderFixture folder;

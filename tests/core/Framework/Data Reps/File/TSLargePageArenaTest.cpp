@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -72,6 +74,61 @@ TEST(TSLargePageArena, ObjectsOfManyThreadsKeepTheirBytesAndMayBeFreedByOthers)
     }
     for (std::thread &freer : freers)
         freer.join();
+}
+
+// Threads allocating at the same time place their objects apart: no cache
+// line holds objects of two threads, so writing them costs no line's
+// transfer between processors.
+TEST(TSLargePageArena, ThreadsAllocatingTogetherShareNoCacheLine)
+{
+    constexpr int kThreads = 4;
+    constexpr int kObjectsPerThread = 2000;
+    std::vector<std::vector<std::uintptr_t>> lines(kThreads);
+    std::vector<void *> objects[kThreads];
+    std::atomic<int> ready = 0;
+    std::vector<std::thread> makers;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        makers.emplace_back([&, thread] {
+            ++ready;
+            while (ready < kThreads) {
+            }
+            for (int index = 0; index < kObjectsPerThread; ++index) {
+                void *const object = TSLargePageArena::allocate(48);
+                objects[thread].push_back(object);
+                lines[size_t(thread)].push_back(reinterpret_cast<std::uintptr_t>(object) / 64);
+                lines[size_t(thread)].push_back((reinterpret_cast<std::uintptr_t>(object) + 47) / 64);
+            }
+        });
+    }
+    for (std::thread &maker : makers)
+        maker.join();
+    for (auto &threadLines : lines)
+        std::sort(threadLines.begin(), threadLines.end());
+    for (int a = 0; a < kThreads; ++a) {
+        for (int b = a + 1; b < kThreads; ++b) {
+            std::vector<std::uintptr_t> shared;
+            std::set_intersection(lines[size_t(a)].begin(), lines[size_t(a)].end(), lines[size_t(b)].begin(),
+                                  lines[size_t(b)].end(), std::back_inserter(shared));
+            EXPECT_TRUE(shared.empty()) << "threads " << a << " and " << b << " share " << shared.size() << " lines";
+        }
+    }
+    for (auto &threadObjects : objects) {
+        for (void *object : threadObjects)
+            TSLargePageArena::deallocate(object);
+    }
+}
+
+// An object freed at once, while its thread still places objects next to
+// it, leaves the block in place for them.
+TEST(TSLargePageArena, AnObjectFreedAtOnceLeavesItsBlockToTheNextObjects)
+{
+    void *const first = TSLargePageArena::allocate(64);
+    TSLargePageArena::deallocate(first);
+    auto *const second = static_cast<unsigned char *>(TSLargePageArena::allocate(64));
+    EXPECT_TRUE(isMapped(second));
+    std::memset(second, 1, 64);
+    EXPECT_EQ(second[63], 1);
+    TSLargePageArena::deallocate(second);
 }
 
 TEST(TSLargePageArena, ABlockGoesBackToTheSystemWithItsLastObject)
