@@ -133,25 +133,30 @@ TEST(TSLargePageArena, AnObjectFreedAtOnceLeavesItsBlockToTheNextObjects)
 
 TEST(TSLargePageArena, ABlockGoesBackToTheSystemWithItsLastObject)
 {
-    // Enough of the largest objects to fill the first block and begin a later one.
-    constexpr int kObjects = 1200;
+    // Enough of the largest objects to fill at least one block from its start
+    // to its end: the block objects were already being placed in may also hold
+    // objects that earlier tests of this program keep, so the test watches a
+    // block in the middle, which holds nothing but its own objects.
+    constexpr int kObjects = 1600;
     std::vector<void *> objects;
     for (int i = 0; i < kObjects; ++i)
         objects.push_back(TSLargePageArena::allocate(TSLargePageArena::kLargestObject));
-    void *const first = objects.front();
-    void *const last = objects.back();
     const auto blockOf = [](const void *object) { return reinterpret_cast<std::uintptr_t>(object) >> 21; };
-    ASSERT_NE(blockOf(first), blockOf(last));
-    const auto sharesFirstBlock = [&](void *object) { return blockOf(object) == blockOf(first); };
-    std::vector<void *> firstBlock;
-    std::copy_if(objects.begin(), objects.end(), std::back_inserter(firstBlock), sharesFirstBlock);
-    std::erase_if(objects, sharesFirstBlock);
+    void *const watched = objects[kObjects / 2];
+    void *const last = objects.back();
+    ASSERT_NE(blockOf(watched), blockOf(objects.front()));
+    ASSERT_NE(blockOf(watched), blockOf(last));
+    const auto sharesWatchedBlock = [&](void *object) { return blockOf(object) == blockOf(watched); };
+    std::vector<void *> watchedBlock;
+    std::copy_if(objects.begin(), objects.end(), std::back_inserter(watchedBlock), sharesWatchedBlock);
+    std::erase_if(objects, sharesWatchedBlock);
 
-    for (size_t i = 1; i < firstBlock.size(); ++i)
-        TSLargePageArena::deallocate(firstBlock[i]);
-    EXPECT_TRUE(isMapped(first)) << "a block with a live object was given back";
-    TSLargePageArena::deallocate(first);
-    EXPECT_FALSE(isMapped(first));
+    for (void *object : watchedBlock)
+        if (object != watched)
+            TSLargePageArena::deallocate(object);
+    EXPECT_TRUE(isMapped(watched)) << "a block with a live object was given back";
+    TSLargePageArena::deallocate(watched);
+    EXPECT_FALSE(isMapped(watched));
 
     for (void *object : objects)
         TSLargePageArena::deallocate(object);
