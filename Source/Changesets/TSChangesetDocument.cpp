@@ -404,11 +404,29 @@ void TSChangesetDocument::canCloseDocument(std::function<void(bool shouldClose)>
                       [completion](int button) { completion(button == 1); });
 }
 
+// A changeset opened from bare revisions (a commit's changeset against a
+// parent) carries no tokens; its title shows the revisions as the chips a
+// git run of the same two commits shows: a full hash as its commit's chip,
+// ".." between two.
+static QList<TSLGitRevisionToken> titleTokensForRevisions(const QStringList &revisions)
+{
+    QList<TSLGitRevisionToken> tokens;
+    for (const QString &revision : revisions) {
+        const bool fullHash = revision.size() == 40 && isPotentialGitSHA1CommitHash(revision);
+        tokens.append({fullHash ? TSLGitRevisionToken::Commit : TSLGitRevisionToken::Custom, revision});
+    }
+    if (tokens.size() == 2)
+        tokens.insert(1, {TSLGitRevisionToken::RevisionSequenceOperator, QStringLiteral("..")});
+    return tokens;
+}
+
 TSLWindowTitleChangesetSource::Changeset TSChangesetDocument::windowTitleChangeset() const
 {
     Changeset changeset;
     if (const auto configuration = this->configuration()) {
         changeset.revisionTokens = configuration->revisionTokens().value_or(QList<TSLGitRevisionToken>());
+        if (changeset.revisionTokens.isEmpty())
+            changeset.revisionTokens = titleTokensForRevisions(configuration->revisions().value_or(QStringList()));
         changeset.repositoryString = configuration->repositoryString();
         changeset.repository = configuration->repository();
     }

@@ -7,6 +7,7 @@
 #include "SummarizationProgressView.h"
 #include "TSLCommitHashView.h"
 #include "TSLGitCommit.h"
+#include "TSLSpinnerView.h"
 #include "TSLSymbolImage.h"
 #include "TSLWrappingFlowView.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -60,13 +60,12 @@ QFrame *popoverDivider(QWidget *parent)
     return divider;
 }
 
-// The platform's spinning indicator of the mini size.
-QProgressBar *popoverSpinner(QWidget *parent)
+// The spinning indicator of the mini size; it spins until its section is rebuilt.
+TSLSpinnerView *popoverSpinner(QWidget *parent)
 {
-    auto *spinner = new QProgressBar(parent);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(16, 16);
+    auto *spinner = new TSLSpinnerView(parent);
+    spinner->setFixedSize(spinner->sizeHint());
+    spinner->startAnimation();
     return spinner;
 }
 

@@ -120,6 +120,41 @@ TEST_F(TSChangesetDocumentTest, RecentsTitleAndSubtitle)
     EXPECT_EQ(document.subtitleUsedByRecentDocument(), "1 Item");
 }
 
+// A commit's changeset opened against its parent names only the two hashes;
+// its title shows them as commit chips, not as one run of 80 digits.
+TEST_F(TSChangesetDocumentTest, TheTitleShowsBareRevisionsAsChips)
+{
+    using Token = TSLGitRevisionToken;
+    const auto token = [](Token::Type type, const QString &value) {
+        Token made;
+        made.type = type;
+        made.stringValue = value;
+        return made;
+    };
+    const QString parent = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+    const QString commit = QStringLiteral("fedcba9876543210fedcba9876543210fedcba98");
+    const Token dots = token(Token::RevisionSequenceOperator, "..");
+    const Token main = token(Token::Reference, "refs/heads/main");
+    const struct {
+        const char *name;
+        QStringList revisions;
+        QList<Token> tokens;
+        QList<Token> expected;
+    } rows[] = {
+        {"two hashes", {parent, commit}, {}, {token(Token::Commit, parent), dots, token(Token::Commit, commit)}},
+        {"a hash and a branch", {parent, "main"}, {}, {token(Token::Commit, parent), dots, token(Token::Custom, "main")}},
+        {"a short hash is no commit of its own", {"0123abc"}, {}, {token(Token::Custom, "0123abc")}},
+        {"the run's own tokens win", {parent, commit}, {main}, {main}},
+        {"no revisions", {}, {}, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        model->replaceDifftoolConfigurationWithKnownEquivalentConfiguration(TGCDifftoolConfiguration::makeWithURL(
+            QUrl::fromLocalFile(folder.path()), {}, {}, {}, row.revisions, row.tokens, {}));
+        EXPECT_EQ(document.windowTitleChangeset().revisionTokens, row.expected);
+    }
+}
+
 TEST_F(TSChangesetDocumentTest, RecentsOnlyForAGitCallerWithItems)
 {
     show({files.item("a.txt")});

@@ -8,6 +8,7 @@
 #include "TSLCommitHashView.h"
 #include "TSLCommitSummarySectionController.h"
 #include "TSLReferenceView.h"
+#include "TSLSpinnerView.h"
 
 #include "TSScreenshotPath.h"
 
@@ -15,6 +16,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -224,6 +226,12 @@ TEST(CommitSummaryPopoverView, GeneratingNamesTheReferenceOrTheOneCommit)
     viewModel.update(viewModelTestCommits(3), QStringLiteral("refs/heads/feature"));
     CommitSummaryPopoverView popover(viewModel, nullptr, 480);
     EXPECT_TRUE(shownLabelTexts(popover).contains("Summarizing commits in"));
+    // A spinner, not a progress bar that the style may draw as a filled square.
+    const QList<TSLSpinnerView *> spinners = popover.findChildren<TSLSpinnerView *>();
+    ASSERT_EQ(spinners.size(), 1);
+    EXPECT_TRUE(spinners.first()->isAnimating());
+    EXPECT_EQ(spinners.first()->size(), QSize(16, 16));
+    EXPECT_FALSE(popover.findChild<QProgressBar *>());
     ASSERT_TRUE(popover.findChild<TSLReferenceView *>());
     EXPECT_EQ(popover.findChild<TSLReferenceView *>()->refTitle(), "feature");
     EXPECT_FALSE(shownLabelTexts(popover).contains("these commits"));
@@ -358,6 +366,13 @@ TEST(CommitSummaryPopoverView, QuestionsShowTheirProgressThenTheirAnswer)
     EXPECT_TRUE(popover.questionField()->text().isEmpty());
     EXPECT_TRUE(shownLabelTexts(popover).contains("Which commits touch the scan?"));
     EXPECT_TRUE(shownLabelTexts(popover).contains(QString::fromUtf8("Thinking\u2026")));
+    const auto shownSpinners = [&] {
+        qsizetype count = 0;
+        for (const TSLSpinnerView *spinner : popover.findChildren<TSLSpinnerView *>())
+            count += spinner->isVisibleTo(&popover) && spinner->isAnimating();
+        return count;
+    };
+    EXPECT_EQ(shownSpinners(), 1) << "the question's row spins while it is answered";
 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return std::holds_alternative<CommitSummaryViewModel::Answered>(viewModel.exchanges().at(0).answerState); },
@@ -365,6 +380,7 @@ TEST(CommitSummaryPopoverView, QuestionsShowTheirProgressThenTheirAnswer)
     // Views added to a shown window show on the next turn of the event loop.
     QCoreApplication::processEvents();
     EXPECT_FALSE(shownLabelTexts(popover).contains(QString::fromUtf8("Thinking\u2026")));
+    EXPECT_EQ(shownSpinners(), 0);
     QStringList fields;
     for (const MarkdownField *field : popover.findChildren<MarkdownField *>())
         fields.append(field->stringValue());

@@ -197,6 +197,27 @@ TEST(CommitDetailActions, AMergeCommitsButtonPopsUpOneItemPerParent)
     EXPECT_EQ(recorder.opened, QList<QStringList>({{repository.side, repository.merge}}));
 }
 
+// A root commit has no parent to open against: its button and its "Compare
+// with Parent" item open nothing (no changeset of an empty revision, which
+// git would refuse), while "Compare with HEAD" still opens.
+TEST(CommitDetailActions, ARootCommitOpensOnlyAgainstHead)
+{
+    CommitActionRepository &repository = commitActionRepository();
+    const HistoryTestWithoutAvatars withoutAvatars;
+    CommitActionRecorder recorder;
+    TSLGitCommitDetailViewController controller;
+    const auto entry = commitActionEntry(QStringLiteral("root"));
+    controller.setEntry(entry);
+    controller.configureContent();
+    TSLComboButton *button = controller.openChangesetButton();
+    ASSERT_TRUE(button->menu());
+    controller.openChangesetAction(button);
+    button->menu()->actions().at(0)->trigger();
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    button->menu()->actions().at(2)->trigger();
+    EXPECT_EQ(recorder.opened, QList<QStringList>({{repository.root, QStringLiteral("HEAD")}}));
+}
+
 TEST(CommitDetailActions, TheButtonHidesWithoutACommitOrWhileCompareActionsAreOff)
 {
     const HistoryTestWithoutAvatars withoutAvatars;
