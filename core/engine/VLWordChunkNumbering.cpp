@@ -91,17 +91,18 @@ void runOnChunkThreads(std::size_t count, Work &&work)
         helper.get();
 }
 
-// The side's lines as the word enumeration takes them; false when they are
-// not plain ASCII between certain boundaries, which the segmenter needs.
-bool describeChunkedSide(QStringView string, VLRange range, const VLAsciiWordSegmenter &segmenter,
-                         VLTokenHashInfo &info, ChunkedSide &side)
+// The side's lines as the word enumeration takes them.
+ChunkedSide describeChunkedSide(QStringView string, VLRange range, VLTokenHashInfo &info)
 {
     VLStringCheckRange(string, range);
-    side.units = string.utf16();
-    side.length = string.size();
-    side.info = &info;
     const VLLineBounds lines = VLStringGetLineBounds(string, range);
-    side.piece = {lines.begin, lines.end - lines.begin};
+    return {string.utf16(), string.size(), {lines.begin, lines.end - lines.begin}, &info};
+}
+
+// Whether the side's lines are plain ASCII between certain boundaries, which
+// the segmenter needs.
+bool segmenterTakes(const ChunkedSide &side, const VLAsciiWordSegmenter &segmenter)
+{
     return side.piece.length == 0
         || (VLAsciiWordSegmenter::isAscii(side.units, side.piece.location, side.piece.end())
             && segmenter.isCertainBoundary(side.units, side.length, side.piece.location)
@@ -296,12 +297,13 @@ void numberShardsInOrder(std::vector<WordShard> &shards, std::size_t tokenCount,
 std::optional<VLTokenHashResult> VLNumberWordsInChunks(QStringView stringA, VLRange rangeA, QStringView stringB,
                                                        VLRange rangeB)
 {
-    const VLAsciiWordSegmenter *segmenter = VLAsciiWordSegmenter::forDefaultLocale();
     VLTokenHashResult result;
-    ChunkedSide sideA, sideB;
-    if (!segmenter || !describeChunkedSide(stringA, rangeA, *segmenter, result.infoA, sideA)
-        || !describeChunkedSide(stringB, rangeB, *segmenter, result.infoB, sideB)
-        || sideA.piece.length + sideB.piece.length < kChunkedMinimumUnits)
+    const ChunkedSide sideA = describeChunkedSide(stringA, rangeA, result.infoA);
+    const ChunkedSide sideB = describeChunkedSide(stringB, rangeB, result.infoB);
+    if (sideA.piece.length + sideB.piece.length < kChunkedMinimumUnits)
+        return std::nullopt;
+    const VLAsciiWordSegmenter *segmenter = VLAsciiWordSegmenter::forDefaultLocale();
+    if (!segmenter || !segmenterTakes(sideA, *segmenter) || !segmenterTakes(sideB, *segmenter))
         return std::nullopt;
 
     std::vector<WordChunk> chunks;
@@ -316,14 +318,21 @@ std::optional<VLTokenHashResult> VLNumberWordsInChunks(QStringView stringA, VLRa
         chunk.firstToken = tokens;
         tokens += chunk.tokenCount;
     }
-    for (const auto &[info, tokens] : {std::pair{&result.infoA, tokensA}, std::pair{&result.infoB, tokensB}}) {
-        info->tokenNumbers.reserve(tokens);
-        info->tokenRanges.reserve(tokens);
-        VLAdviseHugePages(info->tokenNumbers.data(), tokens * sizeof(VLTokenNumber));
-        VLAdviseHugePages(info->tokenRanges.data(), tokens * sizeof(VLTokenRange));
-        info->tokenNumbers.resize(tokens);
-        info->tokenRanges.resize(tokens);
-    }
+    // The four arrays are sized at once: the first touch of their fresh pages
+    // costs more than anything else done to them.
+    const auto sized = [](auto &array, std::size_t count) {
+        array.reserve(count);
+        VLAdviseHugePages(array.data(), count * sizeof(array[0]));
+        array.resize(count);
+    };
+    runOnChunkThreads(4, [&](std::size_t index) {
+        switch (index) {
+        case 0: sized(result.infoA.tokenNumbers, tokensA); break;
+        case 1: sized(result.infoA.tokenRanges, tokensA); break;
+        case 2: sized(result.infoB.tokenNumbers, tokensB); break;
+        default: sized(result.infoB.tokenRanges, tokensB); break;
+        }
+    });
     // Any dictionary hashes alike: the seed is the process's.
     const VLTokenDictionary hasher;
     runOnChunkThreads(chunks.size(), [&](std::size_t index) { hashChunk(chunks[index], hasher, *segmenter); });
