@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -66,12 +67,14 @@ static bool sameBytes(const char *pathA, const char *pathB)
     if (!fileA.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
         || !fileB.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || fileA.size() != fileB.size())
         return false;
-    constexpr qint64 chunkBytes = qint64(1) << 18;
-    std::vector<char> chunkA(chunkBytes), chunkB(chunkBytes);
+    // No larger than the files, and not cleared first: two chunks of fresh
+    // pages cost a small pair more than comparing it.
+    const qint64 chunkBytes = std::min(fileA.size(), qint64(1) << 16);
+    const std::unique_ptr<char[]> chunkA(new char[chunkBytes]), chunkB(new char[chunkBytes]);
     for (qint64 left = fileA.size(); left > 0;) {
         const qint64 wanted = std::min(left, chunkBytes);
-        if (fileA.read(chunkA.data(), wanted) != wanted || fileB.read(chunkB.data(), wanted) != wanted
-            || std::memcmp(chunkA.data(), chunkB.data(), static_cast<std::size_t>(wanted)) != 0)
+        if (fileA.read(chunkA.get(), wanted) != wanted || fileB.read(chunkB.get(), wanted) != wanted
+            || std::memcmp(chunkA.get(), chunkB.get(), static_cast<std::size_t>(wanted)) != 0)
             return false;
         left -= wanted;
     }

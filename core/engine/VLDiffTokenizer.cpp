@@ -3,6 +3,7 @@
 #include "VLMemoryAdvice.h"
 #include "VLStringEnumeration.h"
 #include "VLTokenDictionary.h"
+#include "VLWordChunkNumbering.h"
 
 #include <algorithm>
 #include <bit>
@@ -425,6 +426,10 @@ VLTokenHashResult VLDiffTokenizer::createWordHashForStringA(QStringView stringA,
                                                             VLRange rangeB) const
 {
     refuseTextsBeyondTokenRanges(stringA, stringB);
+    if (m_whitespaceHandling == 0) {
+        if (std::optional<VLTokenHashResult> chunked = VLNumberWordsInChunks(stringA, rangeA, stringB, rangeB))
+            return std::move(*chunked);
+    }
     VLTokenDictionary dictionary(expectedDistinctWords(rangeA.length + rangeB.length));
     // No more distinct texts than tokens, and every token but the final
     // blank one of each side covers a unit: the dictionary's entries and the

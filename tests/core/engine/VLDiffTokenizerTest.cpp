@@ -280,6 +280,63 @@ TEST(VLDiffTokenizer, WordRangesNumberLikeTheWordEnumeration)
     }
 }
 
+// Long ASCII lines of the kinds that minified code and source maps hold: runs
+// of letters and digits joined by the middle characters ("a.b", "1,2",
+// "x'y") that a cut between them would split, punctuation, spaces, CR LF, and
+// stretches of thousands of units without a place where a word surely ends.
+QString randomLongAsciiLines(std::mt19937 &random, VLUInteger minimumLength)
+{
+    static const char16_t *const pieces[] = {u"AAAA", u"CAAC", u"sasf", u",", u";", u"+", u"/", u"a.b", u"1,2",
+                                             u"x'y", u"_id", u"42", u" ", u"  ", u"\t", u"(", u")", u"value",
+                                             u"3.14", u"=", u"\r\n", u"\n"};
+    QString text;
+    while (text.size() < minimumLength) {
+        if (random() % 200 == 0) {
+            // No certain boundary for thousands of units.
+            for (unsigned count = 2000 + random() % 3000; count > 0; --count)
+                text += QChar(u"ab1.:"[random() % 5]);
+        }
+        text += QString::fromUtf16(pieces[random() % std::size(pieces)]);
+        if (random() % 50 == 0)
+            text += QString::number(random());
+    }
+    return text;
+}
+
+TEST(VLDiffTokenizer, LongWordRangesNumberLikeTheWordEnumeration)
+{
+    // Long enough that the words are numbered in chunks on several threads;
+    // B is A with edits, so that most of B's texts are A's.
+    std::mt19937 random(23);
+    const QString a = randomLongAsciiLines(random, 400000);
+    QString b = a;
+    for (int edit = 0; edit < 300; ++edit)
+        b.insert(random() % b.size(), randomLongAsciiLines(random, 1 + random() % 40));
+    QString nonAscii = b;
+    nonAscii.insert(nonAscii.size() / 2, QChar(0x00E9));
+    const struct
+    {
+        const char *name;
+        const QString &b;
+        VLRange rangeA;
+        VLRange rangeB;
+    } cases[] = {{"WholeTexts", b, {0, a.size()}, {0, b.size()}},
+                 {"RangesInside", b, {12345, 350000}, {777, b.size() - 1000}},
+                 {"EmptyRangeA", b, {a.size() / 2, 0}, {0, b.size()}},
+                 {"EmptyRangeB", b, {0, a.size()}, {0, 0}},
+                 {"TextBeyondAscii", nonAscii, {0, a.size()}, {0, nonAscii.size()}}};
+    for (const auto &c : cases) {
+        for (VLUInteger whitespaceHandling : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", whitespace handling " << whitespaceHandling);
+            const VLTokenHashResult expected =
+                referenceHash(a, c.rangeA, c.b, c.rangeB, whitespaceHandling, TokenUnit::Word);
+            VLDiffTokenizer tokenizer;
+            tokenizer.setWhitespaceHandling(whitespaceHandling);
+            expectSameHash(tokenizer.createWordHashForStringA(a, c.rangeA, c.b, c.rangeB), expected);
+        }
+    }
+}
+
 TEST(VLDiffTokenizer, WordTokensIncludeTheGaps)
 {
     const VLTokenHashResult result = hashWords("one two\n", "one  two\n", 0);

@@ -1,0 +1,355 @@
+#include "VLWordChunkNumbering.h"
+
+#include "VLAsciiWordSegmenter.h"
+#include "VLMemoryAdvice.h"
+#include "VLStringEnumeration.h"
+#include "VLTokenDictionary.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <future>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Both sides together: below this, starting the threads costs about what
+// they save.
+constexpr VLUInteger kChunkedMinimumUnits = VLUInteger{1} << 19;
+// The shortest chunk worth a thread of its own.
+constexpr VLUInteger kMinimumChunkUnits = VLUInteger{1} << 16;
+// How far past its planned end a chunk looks for a certain boundary; without
+// one there, it runs on to the next planned end.
+constexpr VLUInteger kBoundarySearchUnits = VLUInteger{1} << 12;
+// Of a long range, one distinct text in about this many units: sizes the
+// dictionaries, which grow when more come.
+constexpr VLUInteger kChunkUnitsPerDistinctWord = 16;
+// Texts are numbered apart in 2^kShardBits shards by the last bits of the
+// upper half of their hashes (the dictionaries place a hash by its first
+// bits): one thread per shard, each with a table an eighth the size of one
+// for all texts.
+constexpr int kShardBits = 3;
+constexpr std::size_t kShardCount = std::size_t{1} << kShardBits;
+constexpr VLTokenNumber kShardMask = kShardCount - 1;
+// Numbers a shard's token carries, as number << kShardBits | shard, while
+// the shards work: below this one.
+constexpr std::size_t kMaximumShardDistinctCount = std::size_t{1} << (32 - kShardBits);
+// A shard picks its tokens from blocks of this many, and fetches the table
+// slots of the tokens it picked this many ahead.
+constexpr std::size_t kShardBlockTokens = 512;
+constexpr std::size_t kShardPrefetchDistance = 8;
+
+struct ChunkedSide
+{
+    const char16_t *units = nullptr;
+    VLUInteger length = 0;
+    // The lines that hold the range, terminators included.
+    VLRange piece;
+    VLTokenHashInfo *info = nullptr;
+};
+
+struct WordChunk
+{
+    const ChunkedSide *side = nullptr;
+    bool sideA = true;
+    VLRange units;
+    // Where the chunk's tokens start in its side's arrays, and how many.
+    std::size_t firstToken = 0;
+    std::size_t tokenCount = 0;
+};
+
+// The texts whose hashes end in one pattern of kShardBits bits, numbered on a
+// dictionary of their own: per number of the shard, in the order the shard met
+// them, the index of its first token (A's tokens, then B's) and its counts;
+// then the comparison's number for it.
+struct WordShard
+{
+    std::vector<std::uint32_t> firstTokens;
+    std::vector<VLTokenOccurrence> counts;
+    std::vector<VLTokenNumber> numbers;
+};
+
+// Runs work(0) ... work(count - 1) on up to as many threads as the processor
+// has, the calling thread among them; an exception of any rethrows here.
+template <typename Work>
+void runOnChunkThreads(std::size_t count, Work &&work)
+{
+    std::atomic<std::size_t> next{0};
+    const auto worker = [&] {
+        for (std::size_t index; (index = next.fetch_add(1)) < count;)
+            work(index);
+    };
+    const std::size_t threads = std::min<std::size_t>(count, std::max(1, QThread::idealThreadCount()));
+    std::vector<std::future<void>> helpers;
+    for (std::size_t thread = 1; thread < threads; ++thread)
+        helpers.push_back(std::async(std::launch::async, worker));
+    worker();
+    for (std::future<void> &helper : helpers)
+        helper.get();
+}
+
+// The side's lines as the word enumeration takes them.
+ChunkedSide describeChunkedSide(QStringView string, VLRange range, VLTokenHashInfo &info)
+{
+    VLStringCheckRange(string, range);
+    const VLLineBounds lines = VLStringGetLineBounds(string, range);
+    return {string.utf16(), string.size(), {lines.begin, lines.end - lines.begin}, &info};
+}
+
+// Whether the side's lines are plain ASCII between certain boundaries, which
+// the segmenter needs.
+bool segmenterTakes(const ChunkedSide &side, const VLAsciiWordSegmenter &segmenter)
+{
+    return side.piece.length == 0
+        || (VLAsciiWordSegmenter::isAscii(side.units, side.piece.location, side.piece.end())
+            && segmenter.isCertainBoundary(side.units, side.length, side.piece.location)
+            && segmenter.isCertainBoundary(side.units, side.length, side.piece.end()));
+}
+
+// Cuts the side's lines into about count chunks, each ending at a certain
+// boundary, so that breaking each apart gives the words of the whole.
+void appendWordChunks(const ChunkedSide &side, bool sideA, std::size_t count, const VLAsciiWordSegmenter &segmenter,
+                      std::vector<WordChunk> &chunks)
+{
+    if (side.piece.length == 0)
+        return;
+    VLUInteger begin = side.piece.location;
+    const auto append = [&](VLUInteger end) {
+        WordChunk &chunk = chunks.emplace_back();
+        chunk.side = &side;
+        chunk.sideA = sideA;
+        chunk.units = {begin, end - begin};
+        begin = end;
+    };
+    for (std::size_t part = 1; part < count; ++part) {
+        const VLUInteger planned = side.piece.location
+            + static_cast<VLUInteger>(static_cast<std::size_t>(side.piece.length) * part / count);
+        if (planned <= begin)
+            continue;
+        const VLUInteger limit = std::min(side.piece.end(), planned + kBoundarySearchUnits);
+        VLUInteger end = planned;
+        while (end < limit && !segmenter.isCertainBoundary(side.units, side.length, end))
+            ++end;
+        if (end < limit)
+            append(end);
+    }
+    append(side.piece.end());
+}
+
+std::size_t chunkCountFor(VLUInteger units)
+{
+    const std::size_t threads = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
+    return std::clamp<std::size_t>(static_cast<std::size_t>(units / kMinimumChunkUnits), 1, threads);
+}
+
+std::size_t countChunkWords(const WordChunk &chunk, const VLAsciiWordSegmenter &segmenter)
+{
+    std::size_t count = 0;
+    for (VLUInteger begin = chunk.units.location; begin < chunk.units.end(); ++count)
+        begin = segmenter.segmentEnd(chunk.side->units, begin, chunk.units.end());
+    return count;
+}
+
+// Breaks the chunk into words straight into its side's arrays; each token
+// holds the upper half of its text's hash for now.
+void hashChunk(const WordChunk &chunk, const VLTokenDictionary &hasher, const VLAsciiWordSegmenter &segmenter)
+{
+    const char16_t *units = chunk.side->units;
+    VLTokenNumber *numbers = chunk.side->info->tokenNumbers.data() + chunk.firstToken;
+    VLTokenRange *ranges = chunk.side->info->tokenRanges.data() + chunk.firstToken;
+    std::size_t token = 0;
+    for (VLUInteger begin = chunk.units.location; begin < chunk.units.end(); ++token) {
+        const VLUInteger end = segmenter.segmentEnd(units, begin, chunk.units.end());
+        ranges[token] = VLTokenRange(begin, end - begin);
+        numbers[token] = VLTokenDictionary::upperHalf(
+            hasher.hashText(QStringView(units + begin, static_cast<qsizetype>(end - begin))));
+        begin = end;
+    }
+}
+
+// The tokens of both sides, named by their index in A followed by B.
+class AllWordTokens
+{
+public:
+    AllWordTokens(const ChunkedSide &sideA, const ChunkedSide &sideB)
+        : m_sideA(sideA), m_sideB(sideB), m_countA(sideA.info->tokenNumbers.size())
+    {
+    }
+
+    std::size_t countA() const { return m_countA; }
+    std::size_t count() const { return m_countA + m_sideB.info->tokenNumbers.size(); }
+
+    QStringView text(std::size_t reference) const
+    {
+        const bool inA = reference < m_countA;
+        const ChunkedSide &side = inA ? m_sideA : m_sideB;
+        const VLTokenRange range = side.info->tokenRanges[inA ? reference : reference - m_countA];
+        return QStringView(side.units + range.begin(), static_cast<qsizetype>(range.length));
+    }
+
+    VLTokenNumber *numbersA() const { return m_sideA.info->tokenNumbers.data(); }
+    VLTokenNumber *numbersB() const { return m_sideB.info->tokenNumbers.data(); }
+
+private:
+    const ChunkedSide &m_sideA;
+    const ChunkedSide &m_sideB;
+    std::size_t m_countA;
+};
+
+// Numbers the texts of one shard in the order of all tokens. Every thread
+// reads every token's last bits, which no thread changes: a token of the
+// shard gets the shard's number for its text in the bits above them.
+void numberShard(const AllWordTokens &tokens, VLTokenNumber shardIndex, std::size_t expectedDistinctCount,
+                 WordShard &shard)
+{
+    VLTokenDictionary dictionary(expectedDistinctCount);
+    const auto textOf = [&tokens](std::size_t reference) { return tokens.text(reference); };
+    const std::size_t count = tokens.count();
+    // Room for the shard's share of the tokens and some, so that its lists
+    // seldom copy themselves; room never written to costs no memory.
+    const std::size_t room = count / kShardCount + count / (4 * kShardCount) + kShardCount;
+    dictionary.reserveEntries(room);
+    shard.firstTokens.reserve(room);
+    // Each block's tokens of the shard are picked first, without a branch
+    // per token, and their table slots fetched ahead among them.
+    const auto numberSide = [&](VLTokenNumber *numbers, std::size_t sideCount, std::size_t referenceBase,
+                                bool sideA) {
+        const auto cell = [numbers](std::size_t token) { return std::atomic_ref<VLTokenNumber>(numbers[token]); };
+        std::uint32_t picked[kShardBlockTokens];
+        for (std::size_t blockBegin = 0; blockBegin < sideCount; blockBegin += kShardBlockTokens) {
+            const std::size_t blockEnd = std::min(sideCount, blockBegin + kShardBlockTokens);
+            std::size_t pickedCount = 0;
+            for (std::size_t token = blockBegin; token < blockEnd; ++token) {
+                picked[pickedCount] = static_cast<std::uint32_t>(token);
+                pickedCount += (cell(token).load(std::memory_order_relaxed) & kShardMask) == shardIndex;
+            }
+            for (std::size_t index = 0; index < pickedCount; ++index) {
+                if (index + kShardPrefetchDistance < pickedCount) {
+                    const VLTokenNumber ahead =
+                        cell(picked[index + kShardPrefetchDistance]).load(std::memory_order_relaxed);
+                    dictionary.prefetch(VLTokenDictionary::hashWithUpperHalf(ahead));
+                }
+                const std::atomic_ref<VLTokenNumber> token = cell(picked[index]);
+                const std::size_t reference = referenceBase + picked[index];
+                const VLTokenNumber number =
+                    dictionary.number(tokens.text(reference),
+                                      VLTokenDictionary::hashWithUpperHalf(token.load(std::memory_order_relaxed)),
+                                      reference, false, sideA, textOf);
+                if (number == shard.firstTokens.size()) {
+                    if (number >= kMaximumShardDistinctCount)
+                        throw std::length_error("VLNumberWordsInChunks: too many distinct texts");
+                    shard.firstTokens.push_back(static_cast<std::uint32_t>(reference));
+                }
+                token.store(number << kShardBits | shardIndex, std::memory_order_relaxed);
+            }
+        }
+    };
+    numberSide(tokens.numbersA(), tokens.countA(), 0, true);
+    numberSide(tokens.numbersB(), count - tokens.countA(), tokens.countA(), false);
+    VLTokenHashResult counts;
+    dictionary.moveCountsInto(counts);
+    shard.counts = std::move(counts.occurrences);
+    shard.numbers.resize(shard.firstTokens.size());
+}
+
+// Gives every shard's texts their numbers in the order of their first tokens,
+// as numbering every token in turn does, with their counts: a text's number
+// is how many texts of all shards have their first token before its own,
+// counted on a bitmap of the first tokens.
+void numberShardsInOrder(std::vector<WordShard> &shards, std::size_t tokenCount, VLTokenHashResult &result)
+{
+    std::vector<std::uint64_t> firsts((tokenCount + 63) / 64);
+    std::size_t distinct = 0;
+    for (const WordShard &shard : shards) {
+        distinct += shard.firstTokens.size();
+        for (const std::uint32_t token : shard.firstTokens)
+            firsts[token / 64] |= std::uint64_t{1} << (token % 64);
+    }
+    // Per word of the bitmap, the first tokens before it.
+    std::vector<std::uint32_t> before(firsts.size());
+    std::uint32_t counted = 0;
+    for (std::size_t word = 0; word < firsts.size(); ++word) {
+        before[word] = counted;
+        counted += static_cast<std::uint32_t>(std::popcount(firsts[word]));
+    }
+    result.occurrences.reserve(distinct);
+    VLAdviseHugePages(result.occurrences.data(), distinct * sizeof(VLTokenOccurrence));
+    result.occurrences.resize(distinct);
+    runOnChunkThreads(shards.size(), [&](std::size_t index) {
+        WordShard &shard = shards[index];
+        for (std::size_t number = 0; number < shard.firstTokens.size(); ++number) {
+            const std::uint32_t token = shard.firstTokens[number];
+            const std::uint64_t earlier = firsts[token / 64] & ((std::uint64_t{1} << (token % 64)) - 1);
+            const auto global = static_cast<VLTokenNumber>(before[token / 64] + std::popcount(earlier));
+            shard.numbers[number] = global;
+            result.occurrences[global] = shard.counts[number];
+        }
+    });
+    result.distinctCount = static_cast<VLTokenNumber>(distinct);
+    result.blankNumber = 0;
+}
+
+} // namespace
+
+std::optional<VLTokenHashResult> VLNumberWordsInChunks(QStringView stringA, VLRange rangeA, QStringView stringB,
+                                                       VLRange rangeB)
+{
+    VLTokenHashResult result;
+    const ChunkedSide sideA = describeChunkedSide(stringA, rangeA, result.infoA);
+    const ChunkedSide sideB = describeChunkedSide(stringB, rangeB, result.infoB);
+    if (sideA.piece.length + sideB.piece.length < kChunkedMinimumUnits)
+        return std::nullopt;
+    const VLAsciiWordSegmenter *segmenter = VLAsciiWordSegmenter::forDefaultLocale();
+    if (!segmenter || !segmenterTakes(sideA, *segmenter) || !segmenterTakes(sideB, *segmenter))
+        return std::nullopt;
+
+    std::vector<WordChunk> chunks;
+    appendWordChunks(sideA, true, chunkCountFor(sideA.piece.length), *segmenter, chunks);
+    appendWordChunks(sideB, false, chunkCountFor(sideB.piece.length), *segmenter, chunks);
+    runOnChunkThreads(chunks.size(), [&](std::size_t index) {
+        chunks[index].tokenCount = countChunkWords(chunks[index], *segmenter);
+    });
+    std::size_t tokensA = 0, tokensB = 0;
+    for (WordChunk &chunk : chunks) {
+        std::size_t &tokens = chunk.sideA ? tokensA : tokensB;
+        chunk.firstToken = tokens;
+        tokens += chunk.tokenCount;
+    }
+    // The four arrays are sized at once: the first touch of their fresh pages
+    // costs more than anything else done to them.
+    const auto sized = [](auto &array, std::size_t count) {
+        array.reserve(count);
+        VLAdviseHugePages(array.data(), count * sizeof(array[0]));
+        array.resize(count);
+    };
+    runOnChunkThreads(4, [&](std::size_t index) {
+        switch (index) {
+        case 0: sized(result.infoA.tokenNumbers, tokensA); break;
+        case 1: sized(result.infoA.tokenRanges, tokensA); break;
+        case 2: sized(result.infoB.tokenNumbers, tokensB); break;
+        default: sized(result.infoB.tokenRanges, tokensB); break;
+        }
+    });
+    // Any dictionary hashes alike: the seed is the process's.
+    const VLTokenDictionary hasher;
+    runOnChunkThreads(chunks.size(), [&](std::size_t index) { hashChunk(chunks[index], hasher, *segmenter); });
+
+    const AllWordTokens tokens(sideA, sideB);
+    std::vector<WordShard> shards(kShardCount);
+    const std::size_t expectedDistinctCount = static_cast<std::size_t>(
+        (sideA.piece.length + sideB.piece.length) / kChunkUnitsPerDistinctWord / kShardCount);
+    runOnChunkThreads(kShardCount, [&](std::size_t index) {
+        numberShard(tokens, static_cast<VLTokenNumber>(index), expectedDistinctCount, shards[index]);
+    });
+    numberShardsInOrder(shards, tokens.count(), result);
+    runOnChunkThreads(chunks.size(), [&](std::size_t index) {
+        const WordChunk &chunk = chunks[index];
+        VLTokenNumber *numbers = chunk.side->info->tokenNumbers.data() + chunk.firstToken;
+        for (std::size_t token = 0; token < chunk.tokenCount; ++token)
+            numbers[token] = shards[numbers[token] & kShardMask].numbers[numbers[token] >> kShardBits];
+    });
+    return result;
+}
