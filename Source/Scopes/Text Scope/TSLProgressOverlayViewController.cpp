@@ -39,9 +39,6 @@ void TSLProgressOverlayViewController::viewDidLoad()
     cover->hide();
     // The cover paints its own dimming, at the strength of the fade.
     cover->installEventFilter(this);
-    QPalette coverPalette = cover->palette();
-    coverPalette.setColor(QPalette::Window, QColor::fromRgbF(0, 0, 0, kCoverAlpha));
-    cover->setPalette(coverPalette);
 
     m_progressContainerView = new QWidget(cover);
     m_progressContainerView->setObjectName(QStringLiteral("progressContainerView"));
@@ -52,6 +49,10 @@ void TSLProgressOverlayViewController::viewDidLoad()
     m_progressIndicator = new QProgressBar(m_progressContainerView);
     m_progressIndicator->setTextVisible(false);
     m_progressIndicator->setMinimumWidth(200);
+    // An opaque bar, filled with the box's own colour first: each frame of its
+    // animation then repaints the bar alone, not the text panes under the
+    // see-through cover.
+    m_progressIndicator->setAutoFillBackground(true);
     m_label = new QLabel(m_labelText, m_progressContainerView);
     m_label->setAlignment(Qt::AlignCenter);
     auto *containerLayout = new QVBoxLayout(m_progressContainerView);
@@ -61,13 +62,6 @@ void TSLProgressOverlayViewController::viewDidLoad()
     auto *coverLayout = new QVBoxLayout(cover);
     coverLayout->addWidget(m_progressContainerView, 0, Qt::AlignCenter);
 
-    // Only the box fades through an effect: an effect on the whole cover
-    // would draw the cover, as large as both panes, into a fresh image on
-    // every frame of the fade and of the spinning indicator.
-    m_opacity = new QGraphicsOpacityEffect(m_progressContainerView);
-    m_opacity->setOpacity(1.0);
-    m_opacity->setEnabled(false);
-    m_progressContainerView->setGraphicsEffect(m_opacity);
     refreshIndicator();
 }
 
@@ -82,7 +76,23 @@ bool TSLProgressOverlayViewController::eventFilter(QObject *watched, QEvent *eve
 
 void TSLProgressOverlayViewController::setAlphaValue(double alpha)
 {
-    m_opacity->setOpacity(alpha);
+    m_alpha = alpha;
+    // Only the box fades through an effect, and only while it is see-through:
+    // an effect on the whole cover would draw the cover, as large as both
+    // panes, into a fresh image on every frame, and any effect on the box,
+    // even a disabled one, makes each frame of the spinning bar repaint the
+    // panes under the cover too.
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_progressContainerView->graphicsEffect());
+    if (alpha >= 1.0) {
+        if (effect)
+            m_progressContainerView->setGraphicsEffect(nullptr);
+    } else {
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(m_progressContainerView);
+            m_progressContainerView->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(alpha);
+    }
     view()->update();
 }
 
@@ -114,10 +124,7 @@ void TSLProgressOverlayViewController::setIndicatorRange(double maximum, double 
 
 void TSLProgressOverlayViewController::refreshIndicator()
 {
-    // The bar repaints at once on a new range or value, together with
-    // whatever else waits to be drawn (the panes taking the comparison's
-    // result): a leaving cover keeps its bar as it is until it has gone.
-    if (!m_progressIndicator || m_leaving)
+    if (!m_progressIndicator)
         return;
     // A busy bar (an empty range) is how the widget spins.
     if (m_indeterminate) {
@@ -153,18 +160,16 @@ void TSLProgressOverlayViewController::presentProgressInView(QWidget *presenting
 void TSLProgressOverlayViewController::dismissProgress()
 {
     resetTimers();
+    // The comparison's result is on screen by now: a cover fading out over
+    // it would still say "Comparing…", and every step of the fade would
+    // repaint both panes under it. It goes at once.
     if (isViewLoaded()) {
-        m_leaving = !view()->isHidden();
-        QPointer<TSLProgressOverlayViewController> weakSelf(this);
-        hideViewAnimated(true, [weakSelf](bool stillVisible) {
-            if (!weakSelf || stillVisible)
-                return;
-            weakSelf->m_leaving = false;
-            weakSelf->setIndicatorAnimating(false);
-            weakSelf->view()->setParent(nullptr);
-        });
+        if (m_fade)
+            m_fade->stop();
+        removeOverlayView();
     }
     m_indeterminate = true;
+    m_animating = false;
     setIndicatorRange(m_maximum, 0);
 }
 
@@ -192,32 +197,25 @@ void TSLProgressOverlayViewController::removeOverlayView()
 
 double TSLProgressOverlayViewController::alphaValue() const
 {
-    return m_opacity ? m_opacity->opacity() : 1.0;
+    return m_alpha;
 }
 
 void TSLProgressOverlayViewController::animateAlphaTo(double alpha, bool animated, std::function<void()> finished)
 {
     if (m_fade)
         m_fade->stop();
-    // While the effect is on, each step of the busy indicator draws the box
-    // through it; a fully opaque box needs no effect.
-    const auto settle = [this, finished = std::move(finished)] {
-        m_opacity->setEnabled(m_opacity->opacity() < 1.0);
-        finished();
-    };
-    m_opacity->setEnabled(true);
     if (!animated) {
         setAlphaValue(alpha);
-        settle();
+        finished();
         return;
     }
     auto *fade = new QVariantAnimation(this);
-    fade->setStartValue(m_opacity->opacity());
+    fade->setStartValue(m_alpha);
     fade->setEndValue(alpha);
     fade->setDuration(kFadeMilliseconds);
     fade->setEasingCurve(QEasingCurve::InOutQuad);
     connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { setAlphaValue(value.toDouble()); });
-    connect(fade, &QVariantAnimation::finished, this, settle);
+    connect(fade, &QVariantAnimation::finished, this, std::move(finished));
     m_fade = fade;
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -226,25 +224,13 @@ void TSLProgressOverlayViewController::showViewAnimated(bool animated, std::func
 {
     QWidget *cover = view();
     if (cover->isHidden()) {
-        m_opacity->setOpacity(0);
+        setAlphaValue(0);
         cover->show();
         cover->raise();
     }
-    if (std::exchange(m_leaving, false))
-        refreshIndicator();
     animateAlphaTo(1.0, animated, [this, completionHandler] {
         if (completionHandler)
             completionHandler(alphaValue() < 1.0);
-    });
-}
-
-void TSLProgressOverlayViewController::hideViewAnimated(bool animated, std::function<void(bool)> completionHandler)
-{
-    animateAlphaTo(0.0, animated, [this, completionHandler] {
-        if (alphaValue() <= 0.0)
-            view()->hide();
-        if (completionHandler)
-            completionHandler(alphaValue() > 0.0);
     });
 }
 

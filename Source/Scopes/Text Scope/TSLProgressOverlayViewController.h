@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QProgressBar;
 class QVariantAnimation;
@@ -21,7 +20,7 @@ inline const QString TSLProgressOverlayFinishingLabelText = QStringLiteral("Fini
 // the first second, then a dimmed cover with a spinning indicator and a
 // label; with a known time limit longer than 5 s, from the 5th second the
 // indicator fills towards the limit, and spins again as "Finishing…" once it
-// is full. Timers come from the injected factory and hold the controller
+// is full; it goes at once when the comparison ends. Timers come from the injected factory and hold the controller
 // weakly. Owned by TSTextABOverlayViewController; main thread only.
 class TSLProgressOverlayViewController : public QKViewController
 {
@@ -55,14 +54,13 @@ public:
     // Covers the view after the default delay with the label "Comparing…".
     void presentProgressInView(QWidget *view, double maximumDuration);
     void presentProgressInView(QWidget *view, const QString &labelText, double initialDelay, double maximumDuration);
-    // Stops every timer and fades the cover out.
+    // Stops every timer and takes the cover away at once.
     void dismissProgress();
 
     void installOverlayView();
     void removeOverlayView();
-    // The handler gets whether the fade ended short of full opacity (show) or full transparency (hide).
+    // The handler gets whether the fade-in ended short of full opacity.
     void showViewAnimated(bool animated, std::function<void(bool)> completionHandler = {});
-    void hideViewAnimated(bool animated, std::function<void(bool)> completionHandler = {});
     // The view's opacity, 0 to 1.
     double alphaValue() const;
 
@@ -91,7 +89,6 @@ private:
     QProgressBar *m_progressIndicator = nullptr;
     QWidget *m_progressContainerView = nullptr;
     QLabel *m_label = nullptr;
-    QGraphicsOpacityEffect *m_opacity = nullptr;
     QPointer<QVariantAnimation> m_fade;
     std::unique_ptr<TSLOverlayTimer> m_indeterminateDelayTimer;
     std::unique_ptr<TSLOverlayTimer> m_determinateDelayTimer;
@@ -100,8 +97,8 @@ private:
     double m_maxDuration = 0;
     bool m_indeterminate = true;
     bool m_animating = false;
-    // From dismissProgress() until the cover has faded out.
-    bool m_leaving = false;
     double m_value = 0;
+    // The cover's opacity, 0 to 1.
+    double m_alpha = 1.0;
     double m_maximum = 100;
 };

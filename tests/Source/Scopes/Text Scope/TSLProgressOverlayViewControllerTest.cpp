@@ -199,28 +199,95 @@ static bool spinUntil(const std::function<bool()> &condition, int milliseconds =
     return condition();
 }
 
-// The bar would otherwise repaint at once, with everything else waiting to
-// be drawn, while the panes take the comparison's result.
-TEST_F(ProgressOverlayTest, ALeavingCoverKeepsItsBarUntilItHasGone)
+// The comparison's result is on screen when the progress is dismissed: no
+// dimmed "Comparing…" may linger over it while a fade runs out.
+TEST_F(ProgressOverlayTest, DismissingTakesTheShownCoverAwayAtOnce)
 {
     progress.presentProgressInView(&presenting, 60);
     advanceTo(20);
     ASSERT_TRUE(spinUntil([&] { return progress.alphaValue() >= 1.0; }));
     QProgressBar *bar = progress.progressIndicator();
-    const int filledTo = bar->value();
-    ASSERT_GT(filledTo, 0);
+    ASSERT_GT(bar->value(), 0);
 
     progress.dismissProgress();
-    EXPECT_EQ(bar->value(), filledTo);
-    ASSERT_TRUE(spinUntil([&] { return !isShown(); }));
+    EXPECT_FALSE(isShown());
+    EXPECT_EQ(progress.view()->parentWidget(), nullptr);
+    EXPECT_FALSE(progress.isIndicatorAnimating());
     EXPECT_EQ(bar->maximum(), 1);
     EXPECT_EQ(bar->value(), 0);
 
-    // Shown again, the bar spins from the start.
+    // Shown again, the cover fades in anew and the bar spins from the start.
     progress.presentProgressInView(&presenting, 0);
     advanceTo(25);
     EXPECT_TRUE(isShown());
     EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_TRUE(spinUntil([&] { return progress.alphaValue() >= 1.0; }));
+}
+
+TEST_F(ProgressOverlayTest, DismissingWhileTheCoverFadesInTakesItAway)
+{
+    progress.presentProgressInView(&presenting, 0);
+    advanceTo(1);
+    ASSERT_TRUE(isShown());
+    ASSERT_LT(progress.alphaValue(), 1.0);
+
+    progress.dismissProgress();
+    EXPECT_FALSE(isShown());
+    // The stopped fade-in does not bring it back.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(isShown());
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// While a comparison runs the indicator animates many times a second; each of
+// its frames must repaint only the indicator, not the text panes under the
+// cover, or the main thread is kept busy when the result arrives.
+TEST(ProgressOverlayPaintTest, TheSpinningIndicatorRepaintsNothingUnderTheCover)
+{
+    ManualClock clock;
+    QWidget window;
+    window.resize(800, 500);
+    auto *pane = new QWidget(&window);
+    pane->setGeometry(window.rect());
+    pane->setAutoFillBackground(true);
+    // The A/B overlay lies over the panes; the cover goes into it.
+    auto *overlay = new TSTextABOverlayView(&window);
+    overlay->setGeometry(window.rect());
+    window.show();
+    TSLProgressOverlayViewController progress(nullptr, clock.factory());
+    progress.presentProgressInView(overlay, 0);
+    clock.advanceTo(1000, [&] {
+        return std::vector<TSLOverlayTimer *>{progress.indeterminateDelayTimer(), progress.determinateDelayTimer(),
+                                              progress.updateProgressTimer()};
+    });
+    ASSERT_TRUE(progress.isIndicatorAnimating());
+    ASSERT_TRUE(spinUntil([&] { return progress.alphaValue() >= 1.0; }));
+    // The last frame of the fade-in drawn.
+    spinUntil([] { return false; }, 100);
+
+    PaintCounter panePaints(pane);
+    PaintCounter indicatorPaints(progress.progressIndicator());
+    spinUntil([] { return false; }, 400);
+    ASSERT_GT(indicatorPaints.paints, 3);
+    EXPECT_EQ(panePaints.paints, 0);
 }
 
 // The cover paints its own dimming: the panes under it darken by the cover's
