@@ -124,7 +124,10 @@ void TSLProgressOverlayViewController::setIndicatorRange(double maximum, double 
 
 void TSLProgressOverlayViewController::refreshIndicator()
 {
-    if (!m_progressIndicator)
+    // The bar repaints at once on a new range or value, together with
+    // whatever else waits to be drawn (the panes taking the comparison's
+    // result): a leaving cover keeps its bar as it is until it has gone.
+    if (!m_progressIndicator || m_leaving)
         return;
     // A busy bar (an empty range) is how the widget spins.
     if (m_indeterminate) {
@@ -160,16 +163,18 @@ void TSLProgressOverlayViewController::presentProgressInView(QWidget *presenting
 void TSLProgressOverlayViewController::dismissProgress()
 {
     resetTimers();
-    // The comparison's result is on screen by now: a cover fading out over
-    // it would still say "Comparing…", and every step of the fade would
-    // repaint both panes under it. It goes at once.
     if (isViewLoaded()) {
-        if (m_fade)
-            m_fade->stop();
-        removeOverlayView();
+        m_leaving = !view()->isHidden();
+        QPointer<TSLProgressOverlayViewController> weakSelf(this);
+        hideViewAnimated(true, [weakSelf](bool stillVisible) {
+            if (!weakSelf || stillVisible)
+                return;
+            weakSelf->m_leaving = false;
+            weakSelf->setIndicatorAnimating(false);
+            weakSelf->view()->setParent(nullptr);
+        });
     }
     m_indeterminate = true;
-    m_animating = false;
     setIndicatorRange(m_maximum, 0);
 }
 
@@ -228,9 +233,21 @@ void TSLProgressOverlayViewController::showViewAnimated(bool animated, std::func
         cover->show();
         cover->raise();
     }
+    if (std::exchange(m_leaving, false))
+        refreshIndicator();
     animateAlphaTo(1.0, animated, [this, completionHandler] {
         if (completionHandler)
             completionHandler(alphaValue() < 1.0);
+    });
+}
+
+void TSLProgressOverlayViewController::hideViewAnimated(bool animated, std::function<void(bool)> completionHandler)
+{
+    animateAlphaTo(0.0, animated, [this, completionHandler] {
+        if (alphaValue() <= 0.0)
+            view()->hide();
+        if (completionHandler)
+            completionHandler(alphaValue() > 0.0);
     });
 }
 

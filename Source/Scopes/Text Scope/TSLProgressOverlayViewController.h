@@ -59,8 +59,9 @@ public:
 
     void installOverlayView();
     void removeOverlayView();
-    // The handler gets whether the fade-in ended short of full opacity.
+    // The handler gets whether the fade ended short of full opacity (show) or full transparency (hide).
     void showViewAnimated(bool animated, std::function<void(bool)> completionHandler = {});
+    void hideViewAnimated(bool animated, std::function<void(bool)> completionHandler = {});
     // The view's opacity, 0 to 1.
     double alphaValue() const;
 
@@ -100,5 +101,7 @@ private:
     double m_value = 0;
     // The cover's opacity, 0 to 1.
     double m_alpha = 1.0;
+    // Fading out after a dismissal: the bar keeps what it showed until the cover has gone.
+    bool m_leaving = false;
     double m_maximum = 100;
 };

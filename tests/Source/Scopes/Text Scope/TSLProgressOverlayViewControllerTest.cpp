@@ -199,29 +199,30 @@ static bool spinUntil(const std::function<bool()> &condition, int milliseconds =
     return condition();
 }
 
-// The comparison's result is on screen when the progress is dismissed: no
-// dimmed "Comparing…" may linger over it while a fade runs out.
-TEST_F(ProgressOverlayTest, DismissingTakesTheShownCoverAwayAtOnce)
+// The bar would otherwise repaint at once, with everything else waiting to
+// be drawn, while the panes take the comparison's result.
+TEST_F(ProgressOverlayTest, ALeavingCoverKeepsItsBarUntilItHasGone)
 {
     progress.presentProgressInView(&presenting, 60);
     advanceTo(20);
     ASSERT_TRUE(spinUntil([&] { return progress.alphaValue() >= 1.0; }));
     QProgressBar *bar = progress.progressIndicator();
-    ASSERT_GT(bar->value(), 0);
+    const int filledTo = bar->value();
+    ASSERT_GT(filledTo, 0);
 
     progress.dismissProgress();
-    EXPECT_FALSE(isShown());
-    EXPECT_EQ(progress.view()->parentWidget(), nullptr);
-    EXPECT_FALSE(progress.isIndicatorAnimating());
+    EXPECT_EQ(bar->value(), filledTo);
+    ASSERT_TRUE(spinUntil([&] { return !isShown(); }));
     EXPECT_EQ(bar->maximum(), 1);
     EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(progress.view()->parentWidget(), nullptr);
+    EXPECT_FALSE(progress.isIndicatorAnimating());
 
-    // Shown again, the cover fades in anew and the bar spins from the start.
+    // Shown again, the bar spins from the start.
     progress.presentProgressInView(&presenting, 0);
     advanceTo(25);
     EXPECT_TRUE(isShown());
     EXPECT_EQ(bar->maximum(), 0);
-    EXPECT_TRUE(spinUntil([&] { return progress.alphaValue() >= 1.0; }));
 }
 
 TEST_F(ProgressOverlayTest, DismissingWhileTheCoverFadesInTakesItAway)
@@ -232,12 +233,9 @@ TEST_F(ProgressOverlayTest, DismissingWhileTheCoverFadesInTakesItAway)
     ASSERT_LT(progress.alphaValue(), 1.0);
 
     progress.dismissProgress();
-    EXPECT_FALSE(isShown());
+    ASSERT_TRUE(spinUntil([&] { return !isShown(); }));
     // The stopped fade-in does not bring it back.
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < 400)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    spinUntil([] { return false; }, 400);
     EXPECT_FALSE(isShown());
 }
 
