@@ -112,9 +112,12 @@ void VLLayoutManager::refreshMetrics()
     }
     // Lines no longer than this are estimated at one fragment, without arithmetic.
     m_singleFragmentHeight = VLLineLayout::heightOfFragments(1, m_fragmentHeight, m_baseStyle);
-    m_charactersPerFragment = m_geometry.wrapWidth > 0 && m_characterWidth > 0
-        ? VLUInteger(std::floor(m_geometry.wrapWidth / m_characterWidth))
-        : VLNotFound;
+    m_charactersPerFragment = charactersPerFragment(m_geometry.wrapWidth, m_characterWidth);
+}
+
+VLUInteger VLLayoutManager::charactersPerFragment(double wrapWidth, double characterWidth)
+{
+    return wrapWidth > 0 && characterWidth > 0 ? VLUInteger(std::floor(wrapWidth / characterWidth)) : VLNotFound;
 }
 
 std::int32_t VLLayoutManager::estimatedHeight(std::int64_t displayLine) const
@@ -148,6 +151,8 @@ void VLLayoutManager::ensureLines()
         m_heightsGaps = m_gaps;
         return;
     }
+    if (m_textStorage && !m_charactersChangedSinceHeights && reestimateLinesForWrapWidth(inputs))
+        return;
     m_heightsBuiltFrom = std::move(inputs);
     m_heightsGaps = m_gaps;
     m_charactersChangedSinceHeights = false;
@@ -178,6 +183,45 @@ void VLLayoutManager::ensureLines()
             m_heights.reset(m_displayLines.count(), [&](std::int64_t line) { return estimatedHeight(line); });
     }
     m_longestLineWidth = double(longest) * m_characterWidth + 2 * m_geometry.padding;
+}
+
+bool VLLayoutManager::reestimateLinesForWrapWidth(LineHeightInputs &inputs)
+{
+    LineHeightInputs atBuiltWidth = inputs;
+    atBuiltWidth.wrapWidth = m_heightsBuiltFrom.wrapWidth;
+    if (!(atBuiltWidth == m_heightsBuiltFrom) || m_displayLines.hasFolds())
+        return false;
+    // A line that fits one fragment at both widths keeps its height; only
+    // longer lines can change, and a pane resized while a sidebar slides in
+    // must not estimate every line of a large text on every frame.
+    const VLUInteger fitsBoth = std::min(m_charactersPerFragment,
+                                         charactersPerFragment(m_heightsBuiltFrom.wrapWidth, m_characterWidth));
+    const VLLineRangeTable &lines = m_textStorage->lineRanges();
+    const auto longer = std::count_if(lines.begin(), lines.end(),
+                                      [fitsBoth](const VLRange &line) { return line.length > fitsBoth; });
+    // Past a quarter of the lines, one pass over all is cheaper than a tree
+    // update per line.
+    if (longer > m_heights.count() / 4)
+        return false;
+    applyGapChanges(m_heightsGaps);
+    m_heightsGaps = m_gaps;
+    m_heightsBuiltFrom = std::move(inputs);
+    m_measuredWidth = 0;
+    bool changed = false;
+    std::int64_t line = 0;
+    for (const VLRange &range : lines) {
+        if (range.length > fitsBoth) {
+            const std::int32_t height = estimatedHeight(line) + gapBeforeDisplayLine(line);
+            if (height != m_heights.height(line)) {
+                m_heights.setHeight(line, height);
+                changed = true;
+            }
+        }
+        ++line;
+    }
+    if (changed)
+        ++m_laidOutHeightChangeCount;
+    return true;
 }
 
 void VLLayoutManager::textStorageDidProcessEditing(int editedMask, VLRange editedRange, VLUInteger)

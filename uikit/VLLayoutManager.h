@@ -204,6 +204,12 @@ private:
         bool operator==(const LineHeightInputs &) const = default;
     };
 
+    // When only the wrap width differs from what the heights were estimated
+    // from, estimates again the lines long enough to wrap at either width and
+    // takes inputs; false (nothing done) when a full pass is due instead.
+    bool reestimateLinesForWrapWidth(LineHeightInputs &inputs);
+    static VLUInteger charactersPerFragment(double wrapWidth, double characterWidth);
+
     // The runs' share of one display line, as foreground formats of its layout.
     void appendTextColorFormats(const VLLineLayout &layout, const std::vector<TextColorRun> &runs,
                                 const std::vector<VLRange> &selectedRanges, QList<QTextLayout::FormatRange> &formats) const;

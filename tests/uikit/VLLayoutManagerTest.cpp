@@ -204,6 +204,87 @@ TEST_F(VLLayoutManagerTest, AResetKeepsHeightsUnlessWhatTheyComeFromChanged)
     }
 }
 
+// A pane resized while a sidebar slides in changes its wrap width on every
+// frame. Lines that fit one fragment at both widths keep their heights; the
+// lines long enough to wrap at either width are estimated again, so that
+// after every step each line lies where a layout made at that width from the
+// start puts it, with gaps kept.
+TEST(VLLayoutManagerWidthChange, LinesThatWrapAtEitherWidthAreEstimatedAgain)
+{
+    // Forty lines, four of them long: 30, 50, 80 and 200 characters.
+    QString text;
+    for (int line = 0; line < 40; ++line) {
+        const int length = line == 5 ? 30 : line == 15 ? 50 : line == 25 ? 80 : line == 35 ? 200 : 8;
+        text += QString(length, u'x') + u'\n';
+    }
+    auto storage = std::make_shared<VLTextStorage>(text);
+    storage->addAttribute(VLFontAttributeName, testFont(), {0, storage->length()});
+    const struct
+    {
+        const char *name;
+        std::vector<double> widths;
+        bool heightsChange;
+    } rows[] = {
+        {"wider", {300, 600}, true},
+        {"narrower", {600, 450}, true},
+        {"narrower in small steps, as a sidebar slides in", {600, 590, 560, 520, 480, 440, 400}, true},
+        {"far narrower", {600, 150}, true},
+        {"wider and back", {300, 1000, 300}, true},
+        {"a few points, no line crossing a fragment", {1000, 1003}, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        VLLayoutManager layoutManager;
+        layoutManager.setTextContainer(std::make_unique<VLTextContainer>(QSizeF(row.widths.front(), 1e7)));
+        layoutManager.replaceTextStorage(storage);
+        layoutManager.setGapsBeforeLines({{3, 7}, {25, 11}});
+        layoutManager.ensureLayoutForRect(QRectF(0, 0, 2000, 1e6));
+        const std::uint64_t countedBefore = layoutManager.laidOutHeightChangeCount();
+        for (std::size_t step = 1; step < row.widths.size(); ++step) {
+            SCOPED_TRACE(row.widths[step]);
+            layoutManager.textContainer()->setSize(QSizeF(row.widths[step], 1e7));
+            VLLayoutManager fresh;
+            fresh.setTextContainer(std::make_unique<VLTextContainer>(QSizeF(row.widths[step], 1e7)));
+            fresh.replaceTextStorage(storage);
+            fresh.setGapsBeforeLines(layoutManager.gapsBeforeLines());
+            ASSERT_EQ(layoutManager.numberOfDisplayLines(), fresh.numberOfDisplayLines());
+            for (std::int64_t line = 0; line < fresh.numberOfDisplayLines(); ++line)
+                EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(line, true),
+                          fresh.lineFragmentRectForDisplayLine(line, true))
+                    << line;
+            EXPECT_EQ(layoutManager.usedRect(), fresh.usedRect());
+        }
+        EXPECT_EQ(layoutManager.laidOutHeightChangeCount() != countedBefore, row.heightsChange);
+    }
+}
+
+// Lines too short to wrap at any width the pane passes through: a width
+// change keeps the line-height index as it is (no pass over the lines, no
+// one told to place lines again), and lines laid out keep their heights.
+TEST(VLLayoutManagerWidthChange, LinesThatNeverWrapKeepTheIndex)
+{
+    QString text;
+    for (int line = 0; line < 200; ++line)
+        text += QStringLiteral("line %1\n").arg(line);
+    auto storage = std::make_shared<VLTextStorage>(text);
+    storage->addAttribute(VLFontAttributeName, testFont(), {0, storage->length()});
+    VLLayoutManager layoutManager;
+    layoutManager.setTextContainer(std::make_unique<VLTextContainer>(QSizeF(500, 1e7)));
+    layoutManager.replaceTextStorage(storage);
+    layoutManager.ensureLayoutForRect(QRectF(0, 0, 500, 300));
+    const std::uint64_t countedBefore = layoutManager.laidOutHeightChangeCount();
+    const QRectF used = layoutManager.usedRect();
+    const QRectF lastLine = layoutManager.lineFragmentRectForDisplayLine(199, true);
+    for (const double width : {480.0, 420.0, 300.0, 800.0}) {
+        SCOPED_TRACE(width);
+        layoutManager.textContainer()->setSize(QSizeF(width, 1e7));
+        EXPECT_EQ(layoutManager.numberOfDisplayLines(), 200);
+        EXPECT_EQ(layoutManager.laidOutHeightChangeCount(), countedBefore);
+        EXPECT_EQ(layoutManager.usedRect().height(), used.height());
+        EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(199, true).top(), lastLine.top());
+    }
+}
+
 TEST_F(VLLayoutManagerTest, HitTestingAndCaretAgree)
 {
     const VLUInteger index = line(4).location + 3;

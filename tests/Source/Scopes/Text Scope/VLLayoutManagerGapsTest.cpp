@@ -92,26 +92,30 @@ TEST(VLLayoutManagerGapsTest, newGapsKeepTheHeightsOfLinesAlreadyLaidOut)
 }
 
 // Gaps are placed by the heights their lines had: anything that estimates
-// every line anew (another font, another width) must show as a height change
-// to whoever placed them, even when each line's layout then agrees with its
-// new estimate.
-TEST(VLLayoutManagerGapsTest, estimatingEveryLineAnewCountsAsAHeightChange)
+// every line anew (another font), or a line that wraps differently at another
+// width, must show as a height change to whoever placed them, even when each
+// line's layout then agrees with its new estimate. (A width at which every
+// line keeps its height changes nothing to place again.)
+TEST(VLLayoutManagerGapsTest, estimatingLinesAnewCountsAsAHeightChange)
 {
     struct Case
     {
         const char *name;
+        QString text;
         std::function<void(VLLayoutManager &)> change;
     };
     const Case cases[] = {
-        {"font", [](VLLayoutManager &manager) {
+        {"font", QStringLiteral("a\nb\nc\n"),
+         [](VLLayoutManager &manager) {
              QFont font = manager.defaultFont();
              font.setPointSizeF(40);
              manager.setDefaultFont(font);
          }},
-        {"width", [](VLLayoutManager &manager) { manager.textContainer()->setSize(QSizeF(250, 0)); }},
+        {"width", QStringLiteral("a\n%1\nc\n").arg(QString(100, u'x')),
+         [](VLLayoutManager &manager) { manager.textContainer()->setSize(QSizeF(250, 0)); }},
     };
     for (const Case &testCase : cases) {
-        auto layoutManager = layOut(QStringLiteral("a\nb\nc\n"));
+        auto layoutManager = layOut(testCase.text);
         const double before = layoutManager->lineFragmentRectForDisplayLine(1).top();
         const std::uint64_t changesBefore = layoutManager->laidOutHeightChangeCount();
         testCase.change(*layoutManager);
