@@ -8,6 +8,7 @@
 #include "VLTextView.h"
 #include "VLTextViewDelegate.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QTemporaryDir>
 
@@ -175,6 +176,37 @@ TEST_F(VLTextViewInScrollView, ScrollingToTheEndKeepsTheLeftEdge)
     EXPECT_GT(origin.y(), 0);
     const QRectF caret = view->layoutManager()->insertionPointRectForCharacterIndex(view->textStorage()->length());
     EXPECT_TRUE(view->visibleRect().contains(caret));
+}
+
+// A pane narrowed while a sidebar slides in: without wrapping, no line's
+// height depends on the width and the line-height index is kept as it is;
+// with wrapping, the long line takes more fragments at the narrower width.
+TEST_F(VLTextViewInScrollView, ANarrowerPaneReestimatesOnlyWhenLinesWrap)
+{
+    for (const bool wraps : {false, true}) {
+        SCOPED_TRACE(wraps ? "wrapped" : "unwrapped");
+        scrollView.resize(400, 300);
+        view->setWrapsLines(wraps);
+        QString text;
+        for (int line = 0; line < 500; ++line)
+            text += line == 10 ? QString(3000, QLatin1Char('w')) + u'\n' : QStringLiteral("short\n");
+        view->setString(text);
+        VLLayoutManager *layout = view->layoutManager();
+        const double longLine = layout->lineFragmentRectForDisplayLine(10, true).height();
+        const std::uint64_t countedBefore = layout->laidOutHeightChangeCount();
+        for (const int width : {380, 340, 300}) {
+            scrollView.resize(width, 300);
+            QCoreApplication::sendPostedEvents();
+        }
+        ASSERT_EQ(layout->numberOfDisplayLines(), 500);
+        if (wraps) {
+            EXPECT_GT(layout->lineFragmentRectForDisplayLine(10, true).height(), longLine);
+            EXPECT_GT(layout->laidOutHeightChangeCount(), countedBefore);
+        } else {
+            EXPECT_EQ(layout->lineFragmentRectForDisplayLine(10, true).height(), longLine);
+            EXPECT_EQ(layout->laidOutHeightChangeCount(), countedBefore);
+        }
+    }
 }
 
 TEST(VLTextView, OutsideAScrollViewWrappingIsOnlyStored)
