@@ -100,14 +100,19 @@ void TSChunkedFileHash::startOnThisThread(const QUrl &url, CompletionHandler com
 
 // The hash of a listed file read whole, or nothing when what was read is not
 // the size the listing found (the file changed, or the read failed).
+// The hash of a file read whole in one chunk, from that chunk's hash.
+static quint64 hashOfSingleChunkFile(qint64 length, quint64 chunkHash)
+{
+    if (length == 0)
+        return BernsteinHashListObjectContext::foldedChunkHashes({});
+    return BernsteinHashListObjectContext::foldedChunkHashes({&chunkHash, 1});
+}
+
 static std::optional<quint64> hashOfWholeRead(const char *bytes, qint64 count, quint64 listedSize)
 {
     if (count != qint64(listedSize))
         return std::nullopt;
-    if (count == 0)
-        return BernsteinHashListObjectContext::foldedChunkHashes({});
-    const quint64 chunk = BernsteinHashListObjectContext::chunkHash(bytes, count);
-    return BernsteinHashListObjectContext::foldedChunkHashes({&chunk, 1});
+    return hashOfSingleChunkFile(count, BernsteinHashListObjectContext::chunkHash(bytes, count));
 }
 
 std::optional<quint64> TSChunkedFileHash::hashOfListedFile(int folderDescriptor, const char *name, quint64 listedSize)
@@ -167,8 +172,7 @@ void TSChunkedFileHash::hashListedFiles(int folderDescriptor, std::span<const ch
         BernsteinHashListObjectContext::chunkHashes({whole.data(), wholeCount}, {wholeLengths.data(), wholeCount},
                                                     {chunks.data(), wholeCount});
         for (size_t i = 0; i < wholeCount; ++i)
-            hashes[wholeIndices[i]] = BernsteinHashListObjectContext::foldedChunkHashes(
-                wholeLengths[i] == 0 ? std::span<const quint64>() : std::span<const quint64>(&chunks[i], 1));
+            hashes[wholeIndices[i]] = hashOfSingleChunkFile(wholeLengths[i], chunks[i]);
     }
 }
 
