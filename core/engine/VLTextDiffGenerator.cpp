@@ -352,7 +352,10 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
     // Never more items than line differences: the items stay where the
     // pass's threads write into them.
     items.reserve(lineDiffCount);
-    WordPassTasks tasks(wordPassIsLarge(lineDiffs));
+    // A large pass also leaves its blocks of unrelated lines unrefined: a
+    // small one refines them all, at a cost that stays small in all.
+    const bool largePass = wordPassIsLarge(lineDiffs);
+    WordPassTasks tasks(largePass);
     for (qsizetype index = 0; index < lineDiffCount;) {
         if (isCancelled()) {
             tasks.waitForDone();
@@ -360,9 +363,10 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
         }
         WordPassItem *item = &items.emplace_back();
         if (blockStartsAt(index)) {
-            tasks.start([this, &lineDiffs, index, item, &stringA, &stringB] {
+            tasks.start([this, &lineDiffs, index, item, &stringA, &stringB, largePass] {
                 const std::unique_ptr<VLTextDiffInequalitiesByWordOperation> operation =
                     wordOperationForBlock(lineDiffs[index], lineDiffs[index + 1], stringA, stringB);
+                operation->setLeavesUnrelatedBlocks(largePass);
                 operation->main();
                 item->diffs = operation->takeDiffResult();
                 if (item->diffs)

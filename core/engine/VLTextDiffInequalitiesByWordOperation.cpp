@@ -1,5 +1,6 @@
 #include "VLTextDiffInequalitiesByWordOperation.h"
 
+#include "VLBlockWordOverlap.h"
 #include "VLComparisonIndex.h"
 #include "VLDiffTokenizer.h"
 #include "VLSESGenerator.h"
@@ -114,6 +115,13 @@ VLTextDiffInequalitiesByWordOperation::diffInequalitiesByWord(const QString &str
     VLDiffTokenizer tokenizer;
     tokenizer.setWhitespaceHandling(m_whitespaceHandling);
     const VLTokenHashResult hash = tokenizer.createWordHashForStringA(stringA, rangeA, stringB, rangeB);
+    // A block whose two sides barely share a word is not searched: its
+    // refinement would cost about the square of its words and pair unrelated
+    // lines by their punctuation. It stays a line-level change.
+    if (m_boundedSearch && m_leavesUnrelatedBlocks && VLBlockWordsBarelyShared(hash, stringA, stringB)) {
+        m_refinementGivenUp = true;
+        return std::nullopt;
+    }
     const VLTextDiffList wordDiffs = diffTokens(hash, {0, hash.infoA.count()}, {0, hash.infoB.count()});
     if (isCancelled() || m_refinementGivenUp)
         return std::nullopt;

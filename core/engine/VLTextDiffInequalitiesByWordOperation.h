@@ -62,6 +62,11 @@ public:
     // publishes its line-level result.
     bool boundedSearch() const { return m_boundedSearch; }
     void setBoundedSearch(bool bounded) { m_boundedSearch = bounded; }
+    // With the bounded search on, whether a block whose sides barely share a
+    // word (VLBlockWordsBarelyShared) is published unrefined, as one change,
+    // without a search. Off by default.
+    bool leavesUnrelatedBlocks() const { return m_leavesUnrelatedBlocks; }
+    void setLeavesUnrelatedBlocks(bool leaves) { m_leavesUnrelatedBlocks = leaves; }
 
     // Publishes the block unrefined, as one change: A's lines deleted, then
     // B's lines inserted, under one change pair over both.
@@ -146,6 +151,7 @@ private:
     TSCancelableTask *m_cancellableParentTask = nullptr;
     std::atomic<bool> m_cancelled{false};
     bool m_boundedSearch = false;
+    bool m_leavesUnrelatedBlocks = false;
     // Set by a word search that ran out of budget; the operation's own thread only.
     mutable bool m_refinementGivenUp = false;
     std::optional<VLTextDiffList> m_diffResult;

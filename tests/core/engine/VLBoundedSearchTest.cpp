@@ -55,7 +55,8 @@ TextPair longTextPair(int lineCount, int editEvery, std::uint32_t seed)
 
 // Real files of this tree that resemble each other (one generator against
 // the other, and so on), and real files against an edited copy: a comment
-// added to every twentieth line, a run of lines dropped, a block inserted.
+// added to every twentieth line, a run of lines dropped, a block inserted;
+// and a word renamed throughout a file.
 // Copies of the files as they once were, not the live ones: a pair must not
 // change, and leave its budget, when someone edits the engine.
 std::vector<TextPair> realTextPairs()
@@ -83,6 +84,10 @@ std::vector<TextPair> realTextPairs()
         lines.insert(lines.size() / 2, QStringLiteral("    // A new paragraph\n    int added = 0;\n    ++added;"));
         pairs.push_back({text, lines.join('\n')});
     }
+    // A word renamed on every line that holds it: long blocks whose lines all
+    // changed, yet share most of their words.
+    const QString generator = read("VLTextDiffGenerator.cpp");
+    pairs.push_back({generator, QString(generator).replace(QStringLiteral("diff"), QStringLiteral("change"))});
     return pairs;
 }
 
