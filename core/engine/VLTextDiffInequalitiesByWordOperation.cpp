@@ -76,6 +76,15 @@ void VLTextDiffInequalitiesByWordOperation::generateCheapResult()
 {
     VLTextDiff deletion = VLTextDiff::diffWithRangeA(m_rangeA, {m_rangeB.location, 0}, VLTextDiffTypeDelete);
     VLTextDiff insertion = VLTextDiff::diffWithRangeA({m_rangeA.end(), 0}, m_rangeB, VLTextDiffTypeInsert);
+    // The block's line differences hold these very texts already: sharing
+    // them spares a second copy of every unrelated block of the comparison.
+    for (const VLTextDiff &inequality : m_inequalities) {
+        for (VLTextDiff *diff : {&deletion, &insertion}) {
+            if (inequality.type() == diff->type() && inequality.range() == diff->range() && !inequality.string().isNull()
+                && inequality.string().size() == diff->range().length)
+                diff->setString(inequality.string());
+        }
+    }
     deletion.setChange(true);
     insertion.setChange(true);
     VLTextDiffList diffs;
