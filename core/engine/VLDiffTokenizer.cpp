@@ -328,6 +328,21 @@ private:
     std::size_t m_count = 0;
 };
 
+// Blocks of at least this many units get room for a token per unit at once.
+constexpr VLUInteger kFullTokenRoomUnits = VLUInteger{1} << 16;
+// Source text has a word-boundary token every three to five units.
+constexpr VLUInteger kUnitsPerWordTokenOfShortBlock = 2;
+
+// The token room of one side's range: one more than its tokens can number
+// for a long range, the usual count for a short one (which grows past it
+// when needed).
+std::size_t wordTokenRoom(VLUInteger units)
+{
+    if (units >= kFullTokenRoomUnits)
+        return static_cast<std::size_t>(units) + 3;
+    return static_cast<std::size_t>(units / kUnitsPerWordTokenOfShortBlock) + 3;
+}
+
 // Numbers the word tokens of one side as they are enumerated. The enumeration
 // restarts its index at 0 for the final terminator of a range; that blank token
 // is appended instead. texts collects the text of each distinct token, in the
@@ -336,11 +351,13 @@ void hashWords(QStringView string, VLRange range, VLUInteger whitespaceHandling,
                std::vector<QStringView> &texts, VLTokenHashInfo &info, bool sideA)
 {
     // Every token but the final blank one covers at least one unit. Room for
-    // that many at once spares a long line's token arrays their copies, and
+    // that many at once spares a long block's token arrays their copies, and
     // the pages they do touch come in large pages where the system allows:
     // on a line of megabytes, the faults of fresh pages cost more than the
-    // tokenizing.
-    const std::size_t bound = static_cast<std::size_t>(range.length) + 2;
+    // tokenizing. A short block gets room for its usual count instead: the
+    // word pass numbers thousands of them on each thread, and memory taken
+    // for every unit made each thread's heap grow into fresh pages.
+    const std::size_t bound = wordTokenRoom(range.length) - 1;
     info.tokenNumbers.reserve(bound);
     info.tokenRanges.reserve(bound);
     VLAdviseHugePages(info.tokenNumbers.data(), bound * sizeof(VLTokenNumber));
@@ -435,7 +452,7 @@ VLTokenHashResult VLDiffTokenizer::createWordHashForStringA(QStringView stringA,
     // blank one of each side covers a unit: the dictionary's entries and the
     // texts never copy themselves on a long line, where their copies and the
     // pages those touch cost more than the numbering.
-    const std::size_t tokenBound = static_cast<std::size_t>(rangeA.length + rangeB.length) + 4;
+    const std::size_t tokenBound = wordTokenRoom(rangeA.length) + wordTokenRoom(rangeB.length) - 2;
     dictionary.reserveEntries(tokenBound);
     VLTokenHashResult result;
     std::vector<QStringView> texts;
