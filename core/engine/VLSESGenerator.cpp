@@ -9,6 +9,8 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 
 namespace {
 
@@ -35,6 +37,30 @@ VLTextDiff equalDiff(VLUInteger locationA, VLUInteger locationB, VLUInteger leng
 {
     return VLTextDiff::diffWithRange({locationA, length}, {locationB, length}, QString(), VLTextDiffTypeEqual);
 }
+
+// Ranges of at least this many elements together whose counted edits come
+// within a factor of 8 (a factor of 64 in the work they force) of spending
+// the shortest-script budget start the bounded search at once, on a thread
+// of its own: a long line of generated text (a source map's) spent that
+// budget before the bounded search even began. The result is the one of
+// running the two searches one after the other.
+constexpr VLUInteger kConcurrentBoundedSearchElements = VLUInteger{1} << 16;
+constexpr std::int64_t kLikelyOverBudgetWorkFactor = 64;
+
+// The owner of a bounded search run beside a search for a shortest script:
+// stopped when the searches' owner is cancelled or the shortest script was
+// found within its budget.
+class SideSearchTask final : public TSCancelableTask
+{
+public:
+    explicit SideSearchTask(const TSCancelableTask *owner) : m_owner(owner) {}
+    void cancel() override { m_stopped = true; }
+    bool isCancelled() const override { return m_stopped || (m_owner && m_owner->isCancelled()); }
+
+private:
+    const TSCancelableTask *m_owner;
+    std::atomic<bool> m_stopped{false};
+};
 
 } // namespace
 
@@ -69,26 +95,41 @@ VLTextDiffList VLSESGenerator::sesArrayA(std::span<const VLTokenNumber> arrayA, 
     const VLRange innerA{rangeA.location + prefix, rangeA.length - prefix - suffix};
     const VLRange innerB{rangeB.location + prefix, rangeB.length - prefix - suffix};
     std::int64_t budget = shortestScriptBudget(innerA.length + innerB.length);
+    const std::int64_t boundedBudget = boundedScriptBudget(innerA.length + innerB.length);
+    const std::int64_t leastWork = m_boundedSearch ? leastCheckedWork(arrayA, innerA, arrayB, innerB, budget) : 0;
     // The head's equality goes into the search's list before the script:
     // prepended afterwards, it copied a block's whole script into a fresh list.
     const bool headFirst = generateEqualityDiffs && prefix > 0;
+    bool exhausted = false;
+    SideSearchTask sideOwner(m_cancelableOwner);
+    std::future<VLTextDiffList> sideSearch;
+    if (leastWork <= budget && innerA.length + innerB.length >= kConcurrentBoundedSearchElements
+        && leastWork > budget / kLikelyOverBudgetWorkFactor) {
+        sideSearch = std::async(std::launch::async, [&] {
+            return VLBoundedEditScript(arrayA, innerA, arrayB, innerB, &sideOwner, boundedBudget, exhausted);
+        });
+    }
     VLTextDiffList diffs;
     bool shortest = false;
-    if (!m_boundedSearch || !shortestScriptExceedsBudget(arrayA, innerA, arrayB, innerB, budget)) {
+    if (leastWork <= budget) {
         VLScriptSearch<VLTokenNumber> search(arrayA, arrayB, m_cancelableOwner,
                                              {m_boundedSearch ? &budget : nullptr, 0});
         if (headFirst)
             search.appendDiff(equalDiff(rangeA.location, rangeB.location, prefix));
         shortest = search.appendScript(innerA, innerB);
-        if (isCancelled())
-            return {};
-        if (shortest)
+        if (shortest && !isCancelled())
             diffs = search.takeDiffs();
     }
+    if (sideSearch.valid() && (shortest || isCancelled())) {
+        sideOwner.cancel();
+        sideSearch.wait();
+    }
+    if (isCancelled())
+        return {};
     if (!shortest) {
-        bool exhausted = false;
-        diffs = VLBoundedEditScript(arrayA, innerA, arrayB, innerB, m_cancelableOwner,
-                                    boundedScriptBudget(innerA.length + innerB.length), exhausted);
+        diffs = sideSearch.valid() ? sideSearch.get()
+                                   : VLBoundedEditScript(arrayA, innerA, arrayB, innerB, m_cancelableOwner,
+                                                         boundedBudget, exhausted);
         if (isCancelled())
             return {};
         if (outcome)
@@ -103,18 +144,17 @@ VLTextDiffList VLSESGenerator::sesArrayA(std::span<const VLTokenNumber> arrayA, 
     return diffs;
 }
 
-bool VLSESGenerator::shortestScriptExceedsBudget(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
-                                                 std::span<const VLTokenNumber> arrayB, VLRange rangeB,
-                                                 std::int64_t budget) const
+std::int64_t VLSESGenerator::leastCheckedWork(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                              std::span<const VLTokenNumber> arrayB, VLRange rangeB,
+                                              std::int64_t budget) const
 {
     // With one range empty the script is found without a search; and when
     // not even every element edited would spend the budget, counting is not
     // worth its pass.
     if (m_tokenNumberCount == 0 || rangeA.length == 0 || rangeB.length == 0
         || VLMiddleSnakeLeastCheckedWork(rangeA.length + rangeB.length) <= budget)
-        return false;
-    return VLMiddleSnakeLeastCheckedWork(VLEditCountLowerBound(arrayA, rangeA, arrayB, rangeB, m_tokenNumberCount))
-        > budget;
+        return 0;
+    return VLMiddleSnakeLeastCheckedWork(VLEditCountLowerBound(arrayA, rangeA, arrayB, rangeB, m_tokenNumberCount));
 }
 
 VLTextDiffList VLSESGenerator::sesStringA(const QString &stringA, VLRange rangeA, const QString &stringB,

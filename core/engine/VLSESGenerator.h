@@ -62,11 +62,12 @@ public:
     VLTextDiffList sesStringA(const QString &stringA, VLRange rangeA, const QString &stringB, VLRange rangeB) const;
 
 private:
-    // Whether counting the tokens proves that a shortest-script search of the
-    // two (stripped) ranges would run out of the budget.
-    bool shortestScriptExceedsBudget(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
-                                     std::span<const VLTokenNumber> arrayB, VLRange rangeB,
-                                     std::int64_t budget) const;
+    // The work that counting the tokens proves a shortest-script search of
+    // the two (stripped) ranges would spend at least; 0 when they are not
+    // counted (no token count set, an empty range, or ranges too short to
+    // spend the budget even with every element edited).
+    std::int64_t leastCheckedWork(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+                                  std::span<const VLTokenNumber> arrayB, VLRange rangeB, std::int64_t budget) const;
 
     const TSCancelableTask *m_cancelableOwner;
     bool m_boundedSearch = false;

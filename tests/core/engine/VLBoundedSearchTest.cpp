@@ -385,6 +385,44 @@ TEST(VLSESGeneratorTokenCount, SkipsOnlySearchesThatWouldRunOutOfTheirBudget)
 
 // Dense numbers (a block's words) are renumbered through a plain table,
 // numbers spread far apart through a hash table: the script is the same.
+// Long ranges whose counted edits come close to the budget run the bounded
+// search beside the shortest-script search: the script and the outcome are
+// those of the searches one after the other (no count, no bounded search
+// beside), whether the shortest script then stays within its budget or not.
+TEST(VLSESGeneratorTokenCount, RunsTheBoundedSearchBesideALongSearchWithTheSameResult)
+{
+    constexpr VLUInteger kLength = 40000;
+    std::mt19937 random(5);
+    ses_test::Tokens a(kLength);
+    for (VLTokenNumber &token : a)
+        token = std::uniform_int_distribution<VLTokenNumber>(0, 999)(random);
+    const VLTokenNumber count = 1000 + kLength;
+    // Tokens replaced by new ones, which the count sees, every `replaceEvery`
+    // tokens; neighbours swapped, which it does not see, every `swapEvery`.
+    const auto edited = [&](VLUInteger replaceEvery, VLUInteger swapEvery) {
+        ses_test::Tokens b = a;
+        for (VLUInteger i = 0; i + 1 < kLength; ++i) {
+            if (i % replaceEvery == 0)
+                b[i] = VLTokenNumber(1000 + i);
+            else if (i % swapEvery == 0 && b[i] != b[i + 1])
+                std::swap(b[i], b[i + 1]);
+        }
+        return b;
+    };
+    const struct {
+        ses_test::Tokens b;
+        VLSESOutcome outcome;
+    } cases[] = {
+        {edited(100, 7), VLSESOutcome::Bounded},
+        {edited(50, kLength), VLSESOutcome::Shortest},
+    };
+    for (const auto &testCase : cases) {
+        const auto beside = boundedScript(a, testCase.b, count);
+        EXPECT_EQ(beside.second, testCase.outcome);
+        EXPECT_EQ(beside, boundedScript(a, testCase.b, 0));
+    }
+}
+
 TEST(VLBoundedEditScript, GivesTheSameScriptForDenseAndSpreadNumbers)
 {
     std::mt19937 random(5);
