@@ -142,6 +142,7 @@ void TSApplicationController::applicationWillFinishLaunching()
 
 void TSApplicationController::applicationDidFinishLaunching()
 {
+    m_launchTime = Clock::now();
     TSLAnalytics &analytics = TSLAnalytics::sharedAnalytics();
     analytics.setUserDefaultsSummaryProvider([] { return TSLSettingsController::sharedController().analyticsSummary(); });
     analytics.start();
@@ -326,8 +327,21 @@ void TSApplicationController::gettingStartedDidEnd()
 
 void TSApplicationController::applicationDidBecomeActive()
 {
-    if (!firstLaunch())
+    if (firstLaunch() || m_integrationCheckWaitsForLaunch)
+        return;
+    const auto sinceLaunch = m_launchTime ? Clock::now() - *m_launchTime : Clock::duration::max();
+    const auto delay = std::chrono::milliseconds(IntegrationCheckLaunchDelayMilliseconds);
+    if (sinceLaunch >= delay) {
         TSIntegrationWindowController::sharedWindowController().checkIntegration();
+        return;
+    }
+    m_integrationCheckWaitsForLaunch = true;
+    const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(delay - sinceLaunch);
+    QTimer::singleShot(remaining, this, [this] {
+        m_integrationCheckWaitsForLaunch = false;
+        if (!firstLaunch())
+            TSIntegrationWindowController::sharedWindowController().checkIntegration();
+    });
 }
 
 void TSApplicationController::updateAppAppearance()
