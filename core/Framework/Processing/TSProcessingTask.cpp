@@ -48,6 +48,19 @@ bool TSProcessingTask::reportOnMainThread(std::function<void()> block)
     return true;
 }
 
+void TSProcessingTask::reportOnMainThreadWithoutWaiting(std::function<void()> block)
+{
+    std::shared_ptr<TSMainThreadHop> hop;
+    {
+        QMutexLocker locker(&m_lock);
+        hop = m_mainThreadHop;
+    }
+    if (hop)
+        hop->perform(std::move(block));
+    else
+        VL_performBlockOnMainThreadIsAsynchronous(std::move(block));
+}
+
 void TSProcessingTask::setMainThreadHop(std::shared_ptr<TSMainThreadHop> hop)
 {
     QMutexLocker locker(&m_lock);

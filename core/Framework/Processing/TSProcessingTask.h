@@ -42,6 +42,10 @@ public:
     // False, with the block not run, once the pipeline has abandoned the task
     // (it shuts down); the task then stops reporting.
     bool reportOnMainThread(std::function<void()> block);
+    // The same without waiting: the block is queued behind the reports made
+    // before it, and the work goes on meanwhile. For reports whose answer the
+    // task does not need; the block must own what it touches.
+    void reportOnMainThreadWithoutWaiting(std::function<void()> block);
     // The hop of the operation that runs the task; without one the block is
     // dispatched to the main thread and waited for plainly.
     void setMainThreadHop(std::shared_ptr<TSMainThreadHop> hop);
