@@ -29,6 +29,7 @@
 #include "TSLLanternLauncherController.h"
 #include "TSLSoftwareUpdateManager.h"
 #include "TSLSystemLogger.h"
+#include "TSLTextEditorHelper.h"
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
 #include "TSMergeDocument.h"
@@ -127,6 +128,7 @@ void TSApplicationController::applicationWillFinishLaunching()
     for (const QString &folder : PLPrivateTemporaryDirectory::removeFoldersOfEndedInstances())
         qInfo("Removed the temporary files an ended run left in %s", qUtf8Printable(folder));
     TSLSettingsController::sharedController().initDefaults();
+    TSLTextEditorHelper::shared().prefetchPreferredApp();
     // Listeners take the application's signals only from the owner of this name.
     QDBusConnection::sessionBus().registerService(TSCLIProxyProtocol::ApplicationBundleIdentifier);
     installRequestsFromOutside();
