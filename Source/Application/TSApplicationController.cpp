@@ -29,6 +29,7 @@
 #include "TSLLanternLauncherController.h"
 #include "TSLSoftwareUpdateManager.h"
 #include "TSLSystemLogger.h"
+#include "TSLTextEditorHelper.h"
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
 #include "TSMergeDocument.h"
@@ -127,6 +128,7 @@ void TSApplicationController::applicationWillFinishLaunching()
     for (const QString &folder : PLPrivateTemporaryDirectory::removeFoldersOfEndedInstances())
         qInfo("Removed the temporary files an ended run left in %s", qUtf8Printable(folder));
     TSLSettingsController::sharedController().initDefaults();
+    TSLTextEditorHelper::shared().prefetchPreferredApp();
     // Listeners take the application's signals only from the owner of this name.
     QDBusConnection::sessionBus().registerService(TSCLIProxyProtocol::ApplicationBundleIdentifier);
     installRequestsFromOutside();
@@ -142,6 +144,7 @@ void TSApplicationController::applicationWillFinishLaunching()
 
 void TSApplicationController::applicationDidFinishLaunching()
 {
+    m_launchTime = Clock::now();
     TSLAnalytics &analytics = TSLAnalytics::sharedAnalytics();
     analytics.setUserDefaultsSummaryProvider([] { return TSLSettingsController::sharedController().analyticsSummary(); });
     analytics.start();
@@ -326,8 +329,21 @@ void TSApplicationController::gettingStartedDidEnd()
 
 void TSApplicationController::applicationDidBecomeActive()
 {
-    if (!firstLaunch())
+    if (firstLaunch() || m_integrationCheckWaitsForLaunch)
+        return;
+    const auto sinceLaunch = m_launchTime ? Clock::now() - *m_launchTime : Clock::duration::max();
+    const auto delay = std::chrono::milliseconds(IntegrationCheckLaunchDelayMilliseconds);
+    if (sinceLaunch >= delay) {
         TSIntegrationWindowController::sharedWindowController().checkIntegration();
+        return;
+    }
+    m_integrationCheckWaitsForLaunch = true;
+    const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(delay - sinceLaunch);
+    QTimer::singleShot(remaining, this, [this] {
+        m_integrationCheckWaitsForLaunch = false;
+        if (!firstLaunch())
+            TSIntegrationWindowController::sharedWindowController().checkIntegration();
+    });
 }
 
 void TSApplicationController::updateAppAppearance()

@@ -58,6 +58,7 @@ public:
     static inline const QString NoFileShownMessage = QStringLiteral("None of the files could be shown.");
     static inline const QString NoSuchFileMessage = QStringLiteral("No such file.");
     static constexpr int GettingStartedDelayMilliseconds = 500;
+    static constexpr int IntegrationCheckLaunchDelayMilliseconds = 3000;
     // File batches this close together go to the front document.
     static constexpr std::chrono::milliseconds AddToFrontDocumentInterval {1000};
 
@@ -106,7 +107,10 @@ public:
     // Sent by the welcome window when the user finishes or leaves the getting-started pages.
     void gettingStartedDidEnd();
     // On every activation of the application: the tool integration checks
-    // again, once the first launch is over.
+    // again, once the first launch is over. Within the first
+    // IntegrationCheckLaunchDelayMilliseconds after applicationDidFinishLaunching
+    // the check waits until that time is up: its scripts would take the
+    // processors from the files the launch opened.
     void applicationDidBecomeActive();
     // Applies "AppearanceOverride": 1 light, 2 dark, anything else the system's.
     void updateAppAppearance();
@@ -266,4 +270,7 @@ private:
     URLOpener m_urlOpener;
     std::unique_ptr<TSLApplicationBusObject> m_busObject;
     bool m_terminatingForSignal = false;
+    // When applicationDidFinishLaunching ran; unset before.
+    std::optional<Clock::time_point> m_launchTime;
+    bool m_integrationCheckWaitsForLaunch = false;
 };

@@ -21,6 +21,11 @@ public:
     const VLUnifiedTextPlan &unifiedTextPlan() const { return m_unifiedTextPlan; }
     const VLTextEditPairList &editPairs() const { return m_editPairs; }
     const TSTextLayoutMarkerPairList &layoutMarkerPairs() const { return m_layoutMarkerPairs; }
+    // Hand the parts over instead of copying them: a large comparison's plan
+    // and lists are megabytes.
+    VLUnifiedTextPlan takeUnifiedTextPlan() { return std::move(m_unifiedTextPlan); }
+    VLTextEditPairList takeEditPairs() { return std::move(m_editPairs); }
+    TSTextLayoutMarkerPairList takeLayoutMarkerPairs() { return std::move(m_layoutMarkerPairs); }
 
 private:
     VLUnifiedTextPlan m_unifiedTextPlan;

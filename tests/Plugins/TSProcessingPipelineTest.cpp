@@ -1,11 +1,14 @@
 #include "PipelineTestSupport.h"
 
 #include "TSDataType.h"
+#include "TSMainThreadHop.h"
 #include "TSPluginProcessingRequest.h"
 #include "TSProcessingOperation.h"
 #include "TSProcessingPipeline.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -75,6 +78,55 @@ TEST(TSProcessingPipelineTest, ReportsReachHandlersOnTheMainThreadInOrderAndNoth
 
     job.request->setStatus(TSStatus_Failed);
     EXPECT_EQ(handler->journal.size(), 4);
+}
+
+TEST(TSProcessingPipelineTest, AReportNotWaitedForLetsTheWorkGoOnAndKeepsItsPlaceInTheOrder)
+{
+    TSProcessingPipeline pipeline;
+    auto handler = std::make_shared<JournalHandler>();
+    Job job = makeJob(QStringLiteral("a"), nullptr, {handler});
+    TestSignal workedOn;
+    job.task->body = [&](ScriptedTask &task) {
+        const auto request = task.processingRequest();
+        task.reportOnMainThreadWithoutWaiting([request] { request->setStatus(TSStatus_Processing); });
+        // Reached while the main thread has not turned its loop once.
+        workedOn.post();
+        task.reportOnMainThread([request] {
+            request->setResult(QStringLiteral("done"));
+            request->setStatus(TSStatus_Finished);
+        });
+    };
+    pipeline.addProcessingRequest(job.request);
+    ASSERT_TRUE(workedOn.waitBounded());
+    EXPECT_FALSE(handler->journal.contains(QStringLiteral("status:3")));
+    ASSERT_TRUE(spinMainLoopUntil([&] { return job.request->handlers().isEmpty(); }));
+
+    EXPECT_EQ(handler->journal, (QStringList{"status:2", "status:3", "result", "status:6"}));
+    EXPECT_FALSE(handler->toldOffMainThread);
+}
+
+TEST(TSMainThreadHopTest, ABlockNotWaitedForRunsInItsTurnUnlessTheHopIsAbandonedFirst)
+{
+    TSMainThreadHop hop;
+    QStringList ran;
+    std::thread([&] { hop.perform([&] { ran << QStringLiteral("queued"); }); }).join();
+    EXPECT_TRUE(ran.isEmpty());
+    std::thread waiting([&] { hop.performAndWait([&] { ran << QStringLiteral("waited for"); }); });
+    ASSERT_TRUE(spinMainLoopUntil([&] { return ran.size() == 2; }));
+    waiting.join();
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("queued"), QStringLiteral("waited for")}));
+
+    std::thread([&] { hop.perform([&] { ran << QStringLiteral("after the end"); }); }).join();
+    hop.abandon();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran.size(), 2);
+    // On the main thread itself the block runs at once, and not at all once abandoned.
+    TSMainThreadHop local;
+    local.perform([&] { ran << QStringLiteral("at once"); });
+    EXPECT_EQ(ran.size(), 3);
+    local.abandon();
+    local.perform([&] { ran << QStringLiteral("abandoned"); });
+    EXPECT_EQ(ran.size(), 3);
 }
 
 TEST(TSProcessingPipelineTest, RequestsThatCannotCompleteEndWithAStatus)

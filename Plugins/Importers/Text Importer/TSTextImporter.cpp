@@ -61,7 +61,9 @@ void TSTextImporter::importURL(const QUrl &url, const QVariant &)
         });
         return;
     }
-    reportOnMainThread([&] {
+    // Not waited for: at launch the main thread is still making the window,
+    // and the file is read and its lines counted meanwhile.
+    reportOnMainThreadWithoutWaiting([request] {
         request->setStatus(TSStatus_Processing);
         request->setProgress(0);
     });

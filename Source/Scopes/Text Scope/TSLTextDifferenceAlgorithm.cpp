@@ -25,8 +25,10 @@ void TSLTextDifferenceAlgorithm::cancel()
 
 bool TSLTextDifferenceAlgorithm::isCancelled() const
 {
-    const CancellationCheck check = cancellationCheck();
-    return check && check();
+    // Set before the run, so read without the lock: the engine's threads ask
+    // between blocks of work, and one lock and a copy of the check for every
+    // question cost them about half of the word refinement of a large text.
+    return m_cancellationCheck && m_cancellationCheck();
 }
 
 std::shared_ptr<TSTextRep> TSLTextDifferenceAlgorithm::textA() const

@@ -59,6 +59,7 @@ public:
     void setResult(std::shared_ptr<TSDataRep> result);
 
     CancellationCheck cancellationCheck() const;
+    // Before the run starts: isCancelled() reads the check without the lock.
     void setCancellationCheck(CancellationCheck check);
     ReportProgress reportProgress() const;
     void setReportProgress(ReportProgress report);

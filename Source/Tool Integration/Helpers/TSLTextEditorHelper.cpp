@@ -107,13 +107,45 @@ QString TSLTextEditorHelper::nameOfPreferredApp()
     return m_cachedNameOfPreferredApp;
 }
 
-void TSLTextEditorHelper::checkAndCacheIfNeeded()
+void TSLTextEditorHelper::prefetchPreferredApp()
 {
+    auto done = std::make_shared<std::promise<void>>();
     {
         QMutexLocker locker(&m_cacheMutex);
-        if (!m_cachedPreferredAppID.isEmpty() && !m_cachedCommandURL.isEmpty() && !m_cachedNameOfPreferredApp.isEmpty())
+        if (m_prefetch.valid() && m_prefetch.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        m_prefetch = done->get_future().share();
+    }
+    m_checkPool->start([this, done] {
+        fillPreferredAppCache();
+        done->set_value();
+    });
+}
+
+void TSLTextEditorHelper::checkAndCacheIfNeeded()
+{
+    std::shared_future<void> prefetch;
+    {
+        QMutexLocker locker(&m_cacheMutex);
+        if (preferredAppCached())
+            return;
+        prefetch = m_prefetch;
+    }
+    if (prefetch.valid() && prefetch.wait_for(EditorLookupWait) == std::future_status::ready) {
+        QMutexLocker locker(&m_cacheMutex);
+        if (preferredAppCached())
             return;
     }
+    fillPreferredAppCache();
+}
+
+bool TSLTextEditorHelper::preferredAppCached() const
+{
+    return !m_cachedPreferredAppID.isEmpty() && !m_cachedCommandURL.isEmpty() && !m_cachedNameOfPreferredApp.isEmpty();
+}
+
+void TSLTextEditorHelper::fillPreferredAppCache()
+{
     QString chosen = preferredAppIDForSettings();
     QUrl launcher = chosen.isEmpty() ? QUrl() : getCommandURLForAppID(chosen);
     if (launcher.isEmpty()) {

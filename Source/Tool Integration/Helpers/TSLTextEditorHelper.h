@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 class PLUserDefaults;
@@ -66,7 +67,14 @@ public:
     // The name of the editor in use; empty when none is installed.
     QString nameOfPreferredApp();
     bool editorAvailable() { return !nameOfPreferredApp().isEmpty(); }
+    // Fills the cache of the editor in use when it is empty; while a
+    // prefetch fills it, waits for that one (at most 1 second) instead.
     void checkAndCacheIfNeeded();
+    // Starts checkAndCacheIfNeeded() on the check pool and returns at once:
+    // the start-up calls it before the first window, whose toolbar asks
+    // whether an editor is available as it opens and would otherwise wait
+    // there for a login shell and the launcher's check.
+    void prefetchPreferredApp();
     // The editor's launcher from the last listing, else from a check waited
     // for at most 1 second; empty when none is usable or it takes longer.
     QUrl getCommandURLForAppID(const QString &bundleID);
@@ -137,6 +145,10 @@ signals:
 
 private:
     TSLHelperApp recordForCheck(const QString &bundleID, const CheckResult &result) const;
+    // Under m_cacheMutex: the editor in use, its launcher and its name are all known.
+    bool preferredAppCached() const;
+    // Looks the editor in use up and caches what it found.
+    void fillPreferredAppCache();
 
     TSLHelperAppTable m_apps;
     PLUserDefaults &m_defaults;
@@ -147,4 +159,6 @@ private:
     QString m_cachedPreferredAppID;
     QUrl m_cachedCommandURL;
     QString m_cachedNameOfPreferredApp;
+    // The prefetch's run; invalid before the first one.
+    std::shared_future<void> m_prefetch;
 };

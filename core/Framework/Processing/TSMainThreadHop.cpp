@@ -27,6 +27,23 @@ bool TSMainThreadHop::performAndWait(std::function<void()> block)
     return *done;
 }
 
+void TSMainThreadHop::perform(std::function<void()> block)
+{
+    if (VL_isMainThread()) {
+        if (!isAbandoned())
+            block();
+        return;
+    }
+    VL_dispatchAsyncOnMainThread([state = m_state, block = std::move(block)] {
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->abandoned)
+                return;
+        }
+        block();
+    });
+}
+
 void TSMainThreadHop::abandon()
 {
     std::lock_guard lock(m_state->mutex);

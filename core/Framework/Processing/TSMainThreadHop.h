@@ -18,6 +18,10 @@ public:
     // on the main thread itself). False, with the block not run, when the hop
     // is or becomes abandoned first.
     bool performAndWait(std::function<void()> block);
+    // Queues the block for the main thread and returns at once (runs it at
+    // once on the main thread itself); it runs after the blocks queued before
+    // it and before those queued later, unless the hop is abandoned first.
+    void perform(std::function<void()> block);
 
     // From now on no block of this hop runs: waiting callers return false, and
     // blocks already queued for the main thread are skipped when their turn comes.

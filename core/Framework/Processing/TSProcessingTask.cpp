@@ -21,8 +21,7 @@ void TSProcessingTask::cancel()
 
 bool TSProcessingTask::isCancelled() const
 {
-    QMutexLocker locker(&m_lock);
-    return m_cancelled;
+    return m_cancelled.load(std::memory_order_acquire);
 }
 
 void TSProcessingTask::setCancelled(bool cancelled)
@@ -30,9 +29,9 @@ void TSProcessingTask::setCancelled(bool cancelled)
     // The notice goes out under the lock so that observers see changes in the
     // order they were made; the lock is recursive, so they may read the flag.
     QMutexLocker locker(&m_lock);
-    if (cancelled == m_cancelled)
+    if (cancelled == m_cancelled.load(std::memory_order_relaxed))
         return;
-    m_cancelled = cancelled;
+    m_cancelled.store(cancelled, std::memory_order_release);
     emit cancelledChanged(cancelled);
 }
 
@@ -47,6 +46,19 @@ bool TSProcessingTask::reportOnMainThread(std::function<void()> block)
         return hop->performAndWait(std::move(block));
     VL_performBlockOnMainThreadAndWait(std::move(block));
     return true;
+}
+
+void TSProcessingTask::reportOnMainThreadWithoutWaiting(std::function<void()> block)
+{
+    std::shared_ptr<TSMainThreadHop> hop;
+    {
+        QMutexLocker locker(&m_lock);
+        hop = m_mainThreadHop;
+    }
+    if (hop)
+        hop->perform(std::move(block));
+    else
+        VL_performBlockOnMainThreadIsAsynchronous(std::move(block));
 }
 
 void TSProcessingTask::setMainThreadHop(std::shared_ptr<TSMainThreadHop> hop)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QRecursiveMutex>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -14,8 +15,9 @@ class TSProcessingRequest;
 // The unit of work that a processing request runs: the application's
 // importers, difference generators and exporters derive from it and supply
 // main(). The user cancels on the main thread while the work polls
-// isCancelled() on a worker thread, so the flag is guarded by a lock; the
-// rest is set up before the task runs.
+// isCancelled() on worker threads, often and from several at once: the flag
+// is atomic and read without the lock, which orders only its changes and
+// their notices. The rest is set up before the task runs.
 class TSProcessingTask : public QObject, public TSCancelableTask
 {
     Q_OBJECT
@@ -40,6 +42,10 @@ public:
     // False, with the block not run, once the pipeline has abandoned the task
     // (it shuts down); the task then stops reporting.
     bool reportOnMainThread(std::function<void()> block);
+    // The same without waiting: the block is queued behind the reports made
+    // before it, and the work goes on meanwhile. For reports whose answer the
+    // task does not need; the block must own what it touches.
+    void reportOnMainThreadWithoutWaiting(std::function<void()> block);
     // The hop of the operation that runs the task; without one the block is
     // dispatched to the main thread and waited for plainly.
     void setMainThreadHop(std::shared_ptr<TSMainThreadHop> hop);
@@ -49,7 +55,7 @@ signals:
 
 private:
     mutable QRecursiveMutex m_lock;
-    bool m_cancelled = false;
+    std::atomic<bool> m_cancelled = false;
     std::weak_ptr<TSProcessingRequest> m_processingRequest;
     std::shared_ptr<TSMainThreadHop> m_mainThreadHop;
 };

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -290,6 +291,33 @@ TEST_F(TSApplicationControllerIntegrationTest, ActivationChecksTheToolsOnlyAfter
     PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
     delegate.applicationDidBecomeActive();
     EXPECT_TRUE(integration().isCheckOperationScheduled());
+}
+
+TEST_F(TSApplicationControllerIntegrationTest, ActivationsDuringTheLaunchCheckTheToolsOnceTheLaunchDelayIsOver)
+{
+    integration().window()->show();
+    ASSERT_TRUE(spinUntil([this] { return !integration().isCheckOperationScheduled(); }, 30000));
+    int passes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&integration(), &TSIntegrationWindowController::checkPassFinished, [&passes] { ++passes; });
+    delegate.applicationDidFinishLaunching();
+    QElapsedTimer sinceLaunch;
+    sinceLaunch.start();
+    // The window comes up and the application is activated twice while the launch's files load.
+    delegate.applicationDidBecomeActive();
+    delegate.applicationDidBecomeActive();
+    EXPECT_FALSE(integration().isCheckOperationScheduled());
+    ASSERT_TRUE(spinUntil([&] { return integration().isCheckOperationScheduled() || passes > 0; },
+                          TSApplicationController::IntegrationCheckLaunchDelayMilliseconds + 10000));
+    // A coarse timer may fire up to a twentieth early.
+    EXPECT_GE(sinceLaunch.elapsed(), TSApplicationController::IntegrationCheckLaunchDelayMilliseconds * 9 / 10);
+    ASSERT_TRUE(spinUntil([&] { return passes > 0; }, 30000));
+    spinFor(200);
+    EXPECT_EQ(passes, 1);
+    // Past the delay an activation checks at once.
+    delegate.applicationDidBecomeActive();
+    EXPECT_TRUE(integration().isCheckOperationScheduled());
+    QObject::disconnect(counting);
 }
 
 TEST_F(TSApplicationControllerDocumentsTest, ASecondInstanceHandsItsFilesToTheRunningOne)

@@ -21,15 +21,15 @@ TSTextDifferenceRep::Pointer TSTextDifferenceRep::textDiffRepForTextDiffResult(c
     TSTextLayoutMarkerPairList markerPairs = result.layoutMarkerPairs();
     std::shared_ptr<TSUnifiedTextRep> unifiedTextRep;
     if (calculateUnifiedDiff) {
-        const auto unified = VLTextDiffUnifiedRepresentationGenerator(owningTask)
-                                 .calculateUnifiedRepresentationWithStringA(stringA, stringB, markerPairs, editPairs);
+        auto unified = VLTextDiffUnifiedRepresentationGenerator(owningTask)
+                           .calculateUnifiedRepresentationWithStringA(stringA, stringB, markerPairs, editPairs);
         if (!unified)
             return nullptr;
-        const VLUnifiedTextPlan &plan = unified->unifiedTextPlan();
+        const auto plan = std::make_shared<const VLUnifiedTextPlan>(unified->takeUnifiedTextPlan());
         unifiedTextRep = std::make_shared<TSUnifiedTextRep>(
-            std::make_shared<TSDeferredText>(plan.length(), [plan] { return plan.write(); }));
-        markerPairs = unified->layoutMarkerPairs();
-        editPairs = unified->editPairs();
+            std::make_shared<TSDeferredText>(plan->length(), [plan] { return plan->write(); }));
+        markerPairs = unified->takeLayoutMarkerPairs();
+        editPairs = unified->takeEditPairs();
     }
     return textDiffRepWithLineDiffs(result.lineDiffs(), result.wordDiffs(), editPairs, markerPairs,
                                     std::move(unifiedTextRep));

@@ -2,9 +2,11 @@
 #include "TSLTextEditorHelper.h"
 #include "ToolHelpersTestFixtures.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -238,6 +240,29 @@ TEST_F(TSLTextEditorHelperListingTest, PreferenceFallsBackAndAnnouncesChanges)
     m_helper->setPreferredAppID(QString());
     EXPECT_FALSE(m_defaults.hasStoredValueForKey(TSLTextEditorHelper::TextEditorKey));
     EXPECT_EQ(changes.count(), 3);
+}
+
+// The start-up's prefetch checks the editor in use in the background; a
+// caller that asks meanwhile waits for it instead of checking again.
+TEST_F(TSLTextEditorHelperListingTest, APrefetchFillsTheCacheInTheBackgroundAndCallersWaitForIt)
+{
+    m_defaults.setObject(QStringLiteral("org.test.Counted"), TSLTextEditorHelper::TextEditorKey);
+    m_helper->prefetchPreferredApp();
+    QElapsedTimer waited;
+    waited.start();
+    while (checkCount() == 0 && waited.elapsed() < 20000)
+        QThread::msleep(5);
+    EXPECT_EQ(checkCount(), 1);
+    EXPECT_EQ(m_helper->nameOfPreferredApp(), QStringLiteral("Counted Editor"));
+    EXPECT_EQ(checkCount(), 1);
+
+    writeStubProgram(QStringLiteral("counted-editor"),
+                     QStringLiteral("sleep 0.3; echo x >> '%1'; echo 'counted 2.0'").arg(m_count));
+    m_helper->applicationDidResignActive();
+    m_helper->prefetchPreferredApp();
+    EXPECT_EQ(m_helper->nameOfPreferredApp(), QStringLiteral("Counted Editor"));
+    EXPECT_EQ(m_helper->preferredAppID(), QStringLiteral("org.test.Counted"));
+    EXPECT_EQ(checkCount(), 2);
 }
 
 // A launcher that hangs costs its caller one second at most, and its late
