@@ -31,7 +31,7 @@ LAYERS = [
     ("support and feedback mail", ["TSSupport"]),
     ("uikit", ["VellUIKit"]),
     ("outside programs", ["TSToolHelpers"]),
-    ("controls and settings", ["TSControls", "TSSettings"]),
+    ("controls and settings", ["TSControls", "TSSettings", "TSDrawablePDF"]),
     ("image work on OpenCV, loaded on first use", ["TSImageOpenCV"]),
     ("scope engines", ["TSTextScope", "TSImageProcessing", "TSTextScopePrintPages"]),
     ("data model and plug-ins", ["TSDataModel", "TSExportSheet"]),
