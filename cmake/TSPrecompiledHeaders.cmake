@@ -50,6 +50,15 @@ function(ts_precompile_headers_everywhere)
             set(host TSPrecompiledQt)
         endif()
         target_precompile_headers(${target} REUSE_FROM ${host})
+        # Programs moc their classes in their own files, which leaves their
+        # mocs_compilation.cpp empty; loading the headers for it alone took
+        # over a second each time. A library's holds its moc code, which
+        # compiles faster with them.
+        if(type STREQUAL "EXECUTABLE")
+            get_target_property(binary ${target} BINARY_DIR)
+            set_source_files_properties("${binary}/${target}_autogen/mocs_compilation.cpp"
+                TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
         # What a file reads when the precompiled header does not fit it.
         target_include_directories(${target} SYSTEM PRIVATE ${TS_PRECOMPILED_QT_INCLUDES})
     endforeach()
