@@ -512,8 +512,6 @@ bool TSLFileShelfViewController::eventFilter(QObject *watched, QEvent *event)
             updateColors();
         else if (event->type() == QEvent::Resize)
             layoutItems();
-        else if (event->type() == QEvent::Show && m_needsReload)
-            reloadCollectionViewData();
     }
     return TSViewController::eventFilter(watched, event);
 }
@@ -595,4 +593,6 @@ void TSLFileShelfViewController::setHidden(bool hidden, bool animated, std::func
         return;
     }
     m_animator->setHidden(hidden, animated, std::move(completionHandler));
+    if (!hidden && m_needsReload)
+        reloadCollectionViewData();
 }
