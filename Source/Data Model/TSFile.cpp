@@ -142,6 +142,11 @@ void TSFile::updateChangeCount(int changeType)
             --m_changeCount;
             break;
         case ChangeCleared:
+            // Every comparison clears the counts of all its files when it is
+            // presented; a file already clean has nothing to tell (its path
+            // bar would be rebuilt for nothing).
+            if (m_changeCount == 0 && m_savedStateIsReachableByUndoManager)
+                return;
             m_savedStateIsReachableByUndoManager = true;
             m_changeCount = 0;
             break;

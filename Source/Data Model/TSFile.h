@@ -97,7 +97,8 @@ public:
     void DEBUG_showStyledText();
 
     // Counts an edit like a document does; throws UnknownChangeTypeException
-    // for another type, leaving the count. Emits changeUpdated().
+    // for another type, leaving the count. Emits changeUpdated(), except for
+    // a clearing of a file that was clean already.
     void updateChangeCount(int changeType);
 
     // The cached data, or null after queuing the resource's import for the

@@ -250,6 +250,12 @@ void TSLFileShelfViewController::reloadCollectionViewData()
 {
     if (!isViewLoaded())
         return;
+    // A shelf that was hidden (the usual state of a comparison) builds its
+    // tiles when it is shown: they cost milliseconds on the way to the texts.
+    // A shelf never shown nor hidden has them at once.
+    m_needsReload = view()->testAttribute(Qt::WA_WState_ExplicitShowHide) && view()->isHidden();
+    if (m_needsReload)
+        return;
     for (TSLFileShelfCollectionViewItem *item : std::as_const(m_items)) {
         item->hide();
         item->deleteLater();
@@ -587,4 +593,6 @@ void TSLFileShelfViewController::setHidden(bool hidden, bool animated, std::func
         return;
     }
     m_animator->setHidden(hidden, animated, std::move(completionHandler));
+    if (!hidden && m_needsReload)
+        reloadCollectionViewData();
 }

@@ -160,6 +160,8 @@ private:
     int m_gapIndex = -1;
     QSize m_previousItemSize;
     bool m_ignoreFileArrayControllerChanges = false;
+    // The tiles were not built while the shelf was hidden.
+    bool m_needsReload = false;
     bool m_isDark = false;
     bool m_windowStateActive = true;
     QPointer<TSLShelfHeightAnimator> m_animator;

@@ -73,13 +73,31 @@ QRectF TSTextScrollerSlot::_convertRectFromTextView(const QRectF &rect, VLTextVi
     return QRectF(0, std::floor(top), width() - 1, std::ceil(bottom) - std::floor(top));
 }
 
+static TSTextScrollerSlot::MarkKind markKindOf(const TSTextLayoutMarker &marker)
+{
+    using Kind = TSTextScrollerSlot::MarkKind;
+    if (TSTextLayoutMarkerIsChange(marker))
+        return Kind::Change;
+    // One look-up of the pair answers both questions.
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
+    if (pair && TSTextLayoutMarkerPairIsDelete(*pair))
+        return Kind::Delete;
+    if (pair && TSTextLayoutMarkerPairIsInsert(*pair))
+        return Kind::Insert;
+    return Kind::Other;
+}
+
 void TSTextScrollerSlot::_recalculateMarkerRects()
 {
     std::vector<QRectF> rects;
     VLTextView *textView = m_delegate ? m_delegate->textViewForScrollerSlot(this) : nullptr;
     m_needsRectArrayUpdate = false;
     rects.reserve(std::size_t(m_inequalityMarkers.size()));
+    // A marker's kind may change with its ranges (a merge choice), so it is read again with them.
+    std::vector<MarkKind> kinds;
+    kinds.reserve(std::size_t(m_inequalityMarkers.size()));
     for (const TSTextLayoutMarker::Pointer &marker : m_inequalityMarkers) {
+        kinds.push_back(markKindOf(*marker));
         const QRectF union_ = m_delegate ? m_delegate->scrollerSlotLineFragmentUnionRectForLayoutMarker(this, marker)
                                          : QRectF();
         QRectF rect = _convertRectFromTextView(union_, textView);
@@ -101,9 +119,10 @@ void TSTextScrollerSlot::_recalculateMarkerRects()
     // Drawing measures the marks again while this flag is set (always, while
     // there are none), so redisplaying unchanged marks would draw the slot
     // over and over.
-    if (rects == m_markerRectArray)
+    if (rects == m_markerRectArray && kinds == m_markKinds)
         return;
     m_markerRectArray = std::move(rects);
+    m_markKinds = std::move(kinds);
     update();
 }
 
@@ -134,21 +153,18 @@ void TSTextScrollerSlot::drawRect(QPainter *painter, const QRectF &)
     const auto borderOf = [](const std::shared_ptr<TSTextLayoutMarkerTheme> &member) {
         return member ? member->borderColor : QColor();
     };
-    const std::size_t count = std::min(m_markerRectArray.size(), std::size_t(m_inequalityMarkers.size()));
+    // Indexed by MarkKind.
+    const QColor kindColors[] = {borderOf(groups.changeSelectionTheme), borderOf(groups.deleteSelectionTheme),
+                                 borderOf(groups.insertSelectionTheme), QColor()};
+    const QColor dotColor = m_delegate->dotColorForScrollerSlot(this);
+    const std::size_t count = std::min(m_markerRectArray.size(), m_markKinds.size());
     for (std::size_t i = 0; i < count; ++i) {
         const QRectF &rect = m_markerRectArray[i];
-        const TSTextLayoutMarker &marker = *m_inequalityMarkers.at(qsizetype(i));
-        QColor color;
-        if (TSTextLayoutMarkerIsChange(marker))
-            color = borderOf(groups.changeSelectionTheme);
-        else if (TSTextLayoutMarkerIsDelete(marker))
-            color = borderOf(groups.deleteSelectionTheme);
-        else if (TSTextLayoutMarkerIsInsert(marker))
-            color = borderOf(groups.insertSelectionTheme);
+        QColor color = kindColors[std::size_t(m_markKinds[i])];
         if (color.isValid())
             color.setAlphaF(alphaForMarkHeight(rect.height(), m_isDark));
         else
-            color = m_delegate->dotColorForScrollerSlot(this);
+            color = dotColor;
         if (color.isValid())
             painter->fillRect(rect, color);
     }

@@ -18,8 +18,9 @@ class VLTextView;
 // colour follows the kind of change. The markers are asked of the delegate
 // at the first drawing after setNeedsUpdate() (a text of a million lines has
 // thousands of changes, and the scroller is drawn at every scroll step);
-// rectangles are computed when the markers or the geometry change (a frame
-// change 0.1 s after it settles) and only filled when drawing. Owned by its
+// rectangles and the kinds of change they mark are computed when the markers
+// or the geometry change (a frame change 0.1 s after it settles) and only
+// filled when drawing. Owned by its
 // scroller; main thread only.
 class TSTextScrollerSlot : public VLScrollerSlot
 {
@@ -34,6 +35,9 @@ public:
     const QList<TSTextLayoutMarker::Pointer> &inequalityMarkers() const { return m_inequalityMarkers; }
     void setInequalityMarkers(const QList<TSTextLayoutMarker::Pointer> &markers);
     const std::vector<QRectF> &markerRectArray() const { return m_markerRectArray; }
+    // What each mark stands for, which picks its colour; beside markerRectArray().
+    enum class MarkKind : unsigned char { Change, Delete, Insert, Other };
+    const std::vector<MarkKind> &markKinds() const { return m_markKinds; }
     bool needsRectArrayUpdate() const { return m_needsRectArrayUpdate; }
 
     bool isDark() const { return m_isDark; }
@@ -58,6 +62,7 @@ private:
     TSTextScrollerSlotDelegate *m_delegate = nullptr;
     QList<TSTextLayoutMarker::Pointer> m_inequalityMarkers;
     std::vector<QRectF> m_markerRectArray;
+    std::vector<MarkKind> m_markKinds;
     bool m_needsRectArrayUpdate = true;
     bool m_needsInequalityMarkers = true;
     bool m_isDark = false;

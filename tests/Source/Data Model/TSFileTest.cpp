@@ -38,6 +38,16 @@ TEST(TSFileTest, ChangeCountFollowsEditsLikeADocument)
         EXPECT_EQ(notices, row.changes.size());
     }
     const auto file = TSFile::makeWithResource(nullptr);
+    int notices = 0;
+    QObject::connect(file.get(), &TSFile::changeUpdated, [&] { ++notices; });
+    file->updateChangeCount(TSFile::ChangeCleared);
+    EXPECT_EQ(notices, 0) << "clearing a clean file changes nothing";
+    for (int change : {TSFile::ChangeUndone, TSFile::ChangeUndone, TSFile::ChangeDone, TSFile::ChangeUndone})
+        file->updateChangeCount(change);
+    ASSERT_EQ(file->changeCount(), 0);
+    file->updateChangeCount(TSFile::ChangeCleared);
+    EXPECT_EQ(notices, 5) << "a count back at 0 with the saved state lost is cleared";
+    EXPECT_FALSE(file->hasUnsavedChanges());
     file->updateChangeCount(TSFile::ChangeDone);
     EXPECT_THROW(file->updateChangeCount(3), TSFile::UnknownChangeTypeException);
     EXPECT_EQ(file->changeCount(), 1);

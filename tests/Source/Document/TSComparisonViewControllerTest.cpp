@@ -208,7 +208,10 @@ TEST_F(ComparisonViewControllerTest, TheDocumentsFilesChooseTheScopeShownInTheCo
     auto *shelf = qobject_cast<TSLFileShelfViewController *>(comparison->fileShelfViewController());
     ASSERT_NE(shelf, nullptr);
     EXPECT_EQ(shelf->fileArrayController(), document.fileArrayController());
+    EXPECT_TRUE(shelf->items().isEmpty()) << "the hidden shelf builds its tiles when shown";
+    comparison->showFileShelfWithAnimation(false);
     EXPECT_EQ(shelf->items().size(), 2);
+    comparison->hideFileShelfWithAnimation(false);
     const auto toggleFiles = menuItem("toggleFiles");
     EXPECT_TRUE(comparison->validateMenuItem(toggleFiles.get()));
     EXPECT_EQ(toggleFiles->text(), TSComparisonViewController::ShowFileShelfTitle);

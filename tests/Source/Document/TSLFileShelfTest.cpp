@@ -136,6 +136,27 @@ TEST(TSLFileShelf, ShowsTheFileListItselfWithTheAMarkWinningAndBsFileMadeASwappi
     EXPECT_DOUBLE_EQ(fixture.shelf.items().at(2)->tileOpacity(), 1.0);
 }
 
+TEST(TSLFileShelf, AHiddenShelfBuildsItsTilesWhenShownWithTheChangesMadeMeanwhile)
+{
+    ShelfFixture fixture(3);
+    fixture.shelf.setHidden(true, false, nullptr);
+    fixture.list.compoundSetSelection(fixture.at(2), fixture.at(0), false);
+    fixture.list.removeObject(fixture.at(1));
+    // The tiles of the list as it was stay until the shelf is shown.
+    EXPECT_EQ(fixture.shelf.items().size(), 3);
+
+    fixture.shelf.setHidden(false, false, nullptr);
+    EXPECT_EQ(fixture.shownFiles(), fixture.list.arrangedObjects());
+    EXPECT_EQ(fixture.marks(), (QList<int>{2, 1}));
+    EXPECT_EQ(fixture.shelf.collectionView()->accessibleName(), QStringLiteral("File Shelf, 2 items"));
+
+    // Shown again without a change in between, the tiles are the same ones.
+    const QList<TSLFileShelfCollectionViewItem *> tiles = fixture.shelf.items();
+    fixture.shelf.setHidden(true, false, nullptr);
+    fixture.shelf.setHidden(false, false, nullptr);
+    EXPECT_EQ(fixture.shelf.items(), tiles);
+}
+
 TEST(TSLFileShelf, ANewOrderIsWrittenBackToTheFileList)
 {
     ShelfFixture fixture(3);

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,69 @@ TEST(TSTextScrollerSlotTest, aChangeIsMarkedInTheSelectedChangeBorderColour)
     const QColor mark = image.pixelColor(5, 120);
     EXPECT_NE(mark.rgb(), QColor(Qt::white).rgb());
     EXPECT_EQ(image.pixelColor(5, 50).rgb(), QColor(Qt::white).rgb());
+}
+
+// The marks drawn as they always were: each rectangle filled, in order, in
+// the colour its marker's kind of change asks for at the moment of drawing.
+QImage marksDrawnOneByOne(TSTextScrollerSlot &slot, const QList<TSTextLayoutMarker::Pointer> &markers, bool dark)
+{
+    QImage image(slot.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const TSTextLayoutMarkerThemeGroup &groups = *TSTextScopeTheme::defaultTheme()->lineNumbersLineGroupsTheme;
+    const auto &rects = slot.markerRectArray();
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const TSTextLayoutMarker &marker = *markers.at(qsizetype(i));
+        QColor color = Qt::gray;
+        if (TSTextLayoutMarkerIsChange(marker))
+            color = groups.changeSelectionTheme->borderColor;
+        else if (TSTextLayoutMarkerIsDelete(marker))
+            color = groups.deleteSelectionTheme->borderColor;
+        else if (TSTextLayoutMarkerIsInsert(marker))
+            color = groups.insertSelectionTheme->borderColor;
+        if (color != Qt::gray)
+            color.setAlphaF(TSTextScrollerSlot::alphaForMarkHeight(rects[i].height(), dark));
+        painter.fillRect(rects[i], color);
+    }
+    return image;
+}
+
+TEST(TSTextScrollerSlotTest, manyMarksOfEveryKindAreDrawnEachInItsColourAndTheirOrder)
+{
+    // 3,000 changes in a text of 60,000 points: several fall on each row of
+    // the slot, of every height class, of the three kinds and none.
+    Marks m(60000);
+    std::vector<TSTextLayoutMarkerPair::Pointer> pairs;
+    const VLRange kindRanges[][2] = {{{0, 1}, {0, 1}}, {{0, 1}, {0, 0}}, {{0, 0}, {0, 1}}};
+    for (int i = 0; i < 3000; ++i) {
+        const VLRange *ranges = kindRanges[i % 3];
+        auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA(ranges[0], ranges[1], 1);
+        const double height = (i % 7 == 0) ? 15 * (1 + i % 400) : 15;
+        m.unions.insert(pair->markerA().get(), QRectF(0, i * 20.0, 400, height));
+        m.markers.append(pair->markerA());
+        pairs.push_back(pair);
+    }
+    ASSERT_NE(TSTextScopeTheme::defaultTheme()->lineNumbersLineGroupsTheme, nullptr);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        m.slot.setDark(dark);
+        m.slot.setNeedsUpdate();
+        QImage drawn(m.slot.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        m.slot.render(&drawn);
+        ASSERT_EQ(m.slot.markerRectArray().size(), 3000u);
+        EXPECT_TRUE(drawn == marksDrawnOneByOne(m.slot, m.markers, dark));
+    }
+
+    // A change that becomes a deletion is drawn in the deletion's colour once the slot is told.
+    pairs[0]->markerB()->setRange({0, 0});
+    ASSERT_TRUE(TSTextLayoutMarkerIsDelete(*m.markers.front()));
+    m.slot.setNeedsUpdate();
+    QImage drawn(m.slot.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    m.slot.render(&drawn);
+    EXPECT_TRUE(drawn == marksDrawnOneByOne(m.slot, m.markers, true));
+    EXPECT_EQ(m.slot.markKinds().front(), TSTextScrollerSlot::MarkKind::Delete);
 }
 
 } // namespace
