@@ -239,6 +239,17 @@ public:
     int terminateRequests = 0;
 };
 
+// The quit request reaches the helper through the bus without blocking the
+// sender, so under load it may take longer than any fixed pause: an expected
+// request is waited for, an unexpected one is given a moment to show up.
+static void awaitTerminateRequests(const LanternStub &helper, int expected)
+{
+    if (expected == 0)
+        QTest::qWait(100);
+    else
+        QTest::qWaitFor([&] { return helper.terminateRequests >= expected; }, 5000);
+}
+
 TEST_F(LanternViewTest, OptionChangesTellTheHelperToQuitAndWriteTheAutostartEntry)
 {
     const QString entry = TSLLanternLauncherController::autostartEntryPath();
@@ -269,7 +280,7 @@ TEST_F(LanternViewTest, OptionChangesTellTheHelperToQuitAndWriteTheAutostartEntr
         ASSERT_TRUE(helper.running());
         QSignalSpy changes(&controller, &TSLLanternLauncherController::selectedLaunchOptionDidChange);
         controller.setSelectedLaunchOption(row.to);
-        QTest::qWait(100);
+        awaitTerminateRequests(helper, row.terminateRequests);
         EXPECT_EQ(helper.terminateRequests, row.terminateRequests);
         EXPECT_EQ(helper.running(), row.stillRunning);
         EXPECT_EQ(QFile::exists(entry), row.autostart);
@@ -291,7 +302,7 @@ TEST_F(LanternViewTest, QuittingTellsTheHelperToQuitOnlyWhenItRunsWithTheApplica
         store.setObject(option, TSLLanternLauncherController::LaunchOptionKey);
         LanternStub helper(true);
         controller.checkShutdownLaunchOption();
-        QTest::qWait(100);
+        awaitTerminateRequests(helper, option == 3 ? 1 : 0);
         EXPECT_EQ(helper.terminateRequests, option == 3 ? 1 : 0);
     }
 }
