@@ -65,7 +65,6 @@ public:
     // With the bounded search on, whether a block whose sides barely share a
     // word (VLBlockWordsBarelyShared) is published unrefined, as one change,
     // without a search. Off by default.
-    bool leavesUnrelatedBlocks() const { return m_leavesUnrelatedBlocks; }
     void setLeavesUnrelatedBlocks(bool leaves) { m_leavesUnrelatedBlocks = leaves; }
 
     // Publishes the block unrefined, as one change: A's lines deleted, then

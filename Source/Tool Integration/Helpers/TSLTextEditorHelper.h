@@ -70,7 +70,7 @@ public:
     // Fills the cache of the editor in use when it is empty; while a
     // prefetch fills it, waits for that one (at most 1 second) instead.
     void checkAndCacheIfNeeded();
-    // Starts checkAndCacheIfNeeded() on the check pool and returns at once:
+    // Starts the look-up of the editor in use on the check pool and returns at once:
     // the start-up calls it before the first window, whose toolbar asks
     // whether an editor is available as it opens and would otherwise wait
     // there for a login shell and the launcher's check.

@@ -4,19 +4,8 @@
 
 bool TSMainThreadHop::performAndWait(std::function<void()> block)
 {
-    if (VL_isMainThread()) {
-        if (isAbandoned())
-            return false;
-        block();
-        return true;
-    }
     auto done = std::make_shared<bool>(false);
-    VL_dispatchAsyncOnMainThread([state = m_state, done, block = std::move(block)] {
-        {
-            std::lock_guard lock(state->mutex);
-            if (state->abandoned)
-                return;
-        }
+    perform([state = m_state, done, block = std::move(block)] {
         block();
         std::lock_guard lock(state->mutex);
         *done = true;

@@ -37,12 +37,7 @@ void TSProcessingTask::setCancelled(bool cancelled)
 
 bool TSProcessingTask::reportOnMainThread(std::function<void()> block)
 {
-    std::shared_ptr<TSMainThreadHop> hop;
-    {
-        QMutexLocker locker(&m_lock);
-        hop = m_mainThreadHop;
-    }
-    if (hop)
+    if (const std::shared_ptr<TSMainThreadHop> hop = mainThreadHop())
         return hop->performAndWait(std::move(block));
     VL_performBlockOnMainThreadAndWait(std::move(block));
     return true;
@@ -50,15 +45,16 @@ bool TSProcessingTask::reportOnMainThread(std::function<void()> block)
 
 void TSProcessingTask::reportOnMainThreadWithoutWaiting(std::function<void()> block)
 {
-    std::shared_ptr<TSMainThreadHop> hop;
-    {
-        QMutexLocker locker(&m_lock);
-        hop = m_mainThreadHop;
-    }
-    if (hop)
+    if (const std::shared_ptr<TSMainThreadHop> hop = mainThreadHop())
         hop->perform(std::move(block));
     else
         VL_performBlockOnMainThreadIsAsynchronous(std::move(block));
+}
+
+std::shared_ptr<TSMainThreadHop> TSProcessingTask::mainThreadHop() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_mainThreadHop;
 }
 
 void TSProcessingTask::setMainThreadHop(std::shared_ptr<TSMainThreadHop> hop)

@@ -54,6 +54,8 @@ signals:
     void cancelledChanged(bool cancelled);
 
 private:
+    std::shared_ptr<TSMainThreadHop> mainThreadHop() const;
+
     mutable QRecursiveMutex m_lock;
     std::atomic<bool> m_cancelled = false;
     std::weak_ptr<TSProcessingRequest> m_processingRequest;

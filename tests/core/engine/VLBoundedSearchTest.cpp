@@ -383,8 +383,6 @@ TEST(VLSESGeneratorTokenCount, SkipsOnlySearchesThatWouldRunOutOfTheirBudget)
     EXPECT_GT(outcomes[VLSESOutcome::Bounded], 0);
 }
 
-// Dense numbers (a block's words) are renumbered through a plain table,
-// numbers spread far apart through a hash table: the script is the same.
 // Long ranges whose counted edits come close to the budget run the bounded
 // search beside the shortest-script search: the script and the outcome are
 // those of the searches one after the other (no count, no bounded search
@@ -423,6 +421,8 @@ TEST(VLSESGeneratorTokenCount, RunsTheBoundedSearchBesideALongSearchWithTheSameR
     }
 }
 
+// Dense numbers (a block's words) are renumbered through a plain table,
+// numbers spread far apart through a hash table: the script is the same.
 TEST(VLBoundedEditScript, GivesTheSameScriptForDenseAndSpreadNumbers)
 {
     std::mt19937 random(5);
