@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Runs a program on a private virtual X server and a private session bus of
-# its own, and stops the server afterwards: the applications it starts own
-# the application's bus name without meeting those of other tests. (xvfb-run
-# splits paths that hold spaces.)
+# Runs a program on a private virtual X server with a window manager and a
+# private session bus of its own, and stops both afterwards: the applications
+# it starts own the application's bus name without meeting those of other
+# tests, and focus, activation and placement behave as on a desktop (a bare
+# X server has no window manager to give a window the focus or stack it).
+# (xvfb-run splits paths that hold spaces.)
 set -euo pipefail
 folder=$(mktemp -d)
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$folder"' EXIT
+server=""
+manager=""
+cleanup() {
+    [ -n "$manager" ] && { kill "$manager" 2>/dev/null || true; wait "$manager" 2>/dev/null || true; }
+    [ -n "$server" ] && { kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; }
+    rm -rf "$folder"
+}
+trap cleanup EXIT
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$folder/display" 2>"$folder/server.log" &
 server=$!
 for _ in $(seq 1 100); do
@@ -14,4 +23,16 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 [ -s "$folder/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$folder/display")" QT_QPA_PLATFORM=xcb dbus-run-session -- "$@"
+export DISPLAY=":$(head -n1 "$folder/display")"
+# openbox reads its configuration from the XDG folders: a private, empty one
+# keeps the user's own out of the tests.
+XDG_CONFIG_HOME="$folder/config" HOME="$folder" openbox --sm-disable >"$folder/wm.log" 2>&1 &
+manager=$!
+# A window mapped before the manager has taken the screen is never managed.
+for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$manager" 2>/dev/null || { cat "$folder/wm.log" >&2; exit 1; }
+    sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "openbox did not start" >&2; exit 1; }
+QT_QPA_PLATFORM=xcb dbus-run-session -- "$@"
