@@ -14,7 +14,8 @@
 class TSIntegrationConfigFile
 {
 public:
-    // The Part's self-made error: the text cannot be encoded in the file's encoding.
+    // The error this class raises itself, with the file-writing code for an
+    // inapplicable encoding: the text cannot be encoded in the file's encoding.
     static constexpr qint64 InapplicableEncodingCode = 517;
 
     // $GIT_CONFIG_GLOBAL when set; else ~/.gitconfig when it reads, else

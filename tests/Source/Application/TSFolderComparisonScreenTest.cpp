@@ -465,7 +465,11 @@ TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAn
     DropRecorder recorder;
     recorder.setWindowTitle(QStringLiteral("Drop Recorder"));
     recorder.resize(200, 200);
-    recorder.move(window->frameGeometry().right() + 20, window->y());
+    // On the screen's right, kept above the comparison window that the drags
+    // start from, which the window manager would otherwise stack over it.
+    recorder.setWindowFlag(Qt::WindowStaysOnTopHint);
+    const QRect screenArea = window->screen()->availableGeometry();
+    recorder.move(screenArea.right() - 240, screenArea.top() + 200);
     recorder.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&recorder));
     window->activateWindow();

@@ -210,6 +210,7 @@ TEST_F(TSWelcomeWindowScreenTest, FrameComesBackAndTheNewCommandShowsTheWindow)
 {
     TSLWelcomeWindowController *controller = shownWelcomeWindowController();
     ASSERT_TRUE(controller);
+    ASSERT_TRUE(waitForWindowDecorations(controller->window()));
     controller->window()->setGeometry(200, 150, 880, 660);
     spinFor(300);
     const QRect frame = controller->window()->geometry();
@@ -239,10 +240,11 @@ TEST_F(TSWelcomeWindowScreenTest, OpenRecentListsTheComparisonAfterARestartAndRe
     ASSERT_TRUE(comparison);
     const QString guid = comparison->guid();
     QWidget *window = comparison->mainWindowController()->window();
-    const QRect moved(140, 110, 880, 600);
-    window->setGeometry(moved);
-    ASSERT_TRUE(spinUntil([&] { return window->frameGeometry() == moved; }));
+    ASSERT_TRUE(waitForWindowDecorations(window));
+    window->setGeometry(140, 110, 880, 600);
+    ASSERT_TRUE(spinUntil([&] { return window->geometry() == QRect(140, 110, 880, 600); }));
     spinFor(100);
+    const QRect moved = window->frameGeometry();
     closeAllDocuments();
     // Another window's frame was saved since: the entry's own brings the window back.
     PLUserDefaults::standardUserDefaults().setObject(QStringLiteral("300 200 700 500 0 0 1600 1000 "),
