@@ -204,6 +204,26 @@ TEST_F(TSApplicationControllerActionsTest, HelpOffersTheSupportCommandsAndCopies
     EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
 }
 
+// The profile looks at the tool's link in ~/.local/bin itself: a program
+// started from the desktop often has no such folder in its search path, and
+// no integration check need have run.
+TEST_F(TSApplicationControllerActionsTest, TheSupportProfileFindsTheToolLinkOutsideTheSearchPath)
+{
+    const QByteArray formerHome = qgetenv("HOME");
+    const QByteArray formerPath = qgetenv("PATH");
+    qputenv("HOME", QFile::encodeName(folder.path()));
+    qputenv("PATH", "/usr/bin:/bin");
+    const QString version = QCoreApplication::applicationVersion();
+    EXPECT_TRUE(delegate.systemProfileString().contains(QStringLiteral("Command Line Tool: not installed\n")));
+
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral(".local/bin"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/bin/true"), path(QStringLiteral(".local/bin/tsdiff"))));
+    const QString profile = delegate.systemProfileString();
+    qputenv("HOME", formerHome);
+    qputenv("PATH", formerPath);
+    EXPECT_TRUE(profile.contains(QStringLiteral("Command Line Tool: %1 (%1)\n").arg(version))) << qPrintable(profile);
+}
+
 // The welcome window on screen and the page its sidebar shows; none without one.
 static std::pair<TSLWelcomeWindowController *, QString> shownWelcomePage()
 {
