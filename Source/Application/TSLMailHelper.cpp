@@ -56,8 +56,8 @@ QString TSLMailHelper::systemProfileString()
     // from the desktop often lacks ~/.local/bin in its search path.
     if (QFileInfo(TSIntegrationPaths::linkPath()).isExecutable()
         || !QStandardPaths::findExecutable(QStringLiteral("tsdiff")).isEmpty()) {
-        const QString version = QCoreApplication::applicationVersion();
-        facts.commandLineToolVersion = QStringLiteral("%1 (%2)").arg(version, version);
+        const TSLMainBundle bundle = TSLMainBundle::current();
+        facts.commandLineToolVersion = QStringLiteral("%1 (%2)").arg(bundle.appVersion, bundle.buildNumber);
     }
     if (TGCCommandLine::isGitInstalled())
         facts.gitPath = TGCCommandLine::requestGitPath().value_or(QStringLiteral("unknown"));

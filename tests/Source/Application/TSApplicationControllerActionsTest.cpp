@@ -3,6 +3,7 @@
 #include "PLUserDefaults.h"
 #include "TSLAddFilePanel.h"
 #include "TSLAddFilePanelDecision.h"
+#include "TSLMainBundle.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLHistoryFilePanel.h"
 #include "TSLTextFiltersWindowController.h"
@@ -213,7 +214,6 @@ TEST_F(TSApplicationControllerActionsTest, TheSupportProfileFindsTheToolLinkOuts
     const QByteArray formerPath = qgetenv("PATH");
     qputenv("HOME", QFile::encodeName(folder.path()));
     qputenv("PATH", "/usr/bin:/bin");
-    const QString version = QCoreApplication::applicationVersion();
     EXPECT_TRUE(delegate.systemProfileString().contains(QStringLiteral("Command Line Tool: not installed\n")));
 
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral(".local/bin"))));
@@ -221,7 +221,10 @@ TEST_F(TSApplicationControllerActionsTest, TheSupportProfileFindsTheToolLinkOuts
     const QString profile = delegate.systemProfileString();
     qputenv("HOME", formerHome);
     qputenv("PATH", formerPath);
-    EXPECT_TRUE(profile.contains(QStringLiteral("Command Line Tool: %1 (%1)\n").arg(version))) << qPrintable(profile);
+    const TSLMainBundle bundle = TSLMainBundle::current();
+    EXPECT_TRUE(profile.contains(QStringLiteral("Command Line Tool: %1 (%2)\n").arg(bundle.appVersion, bundle.buildNumber)))
+        << qPrintable(profile);
+    EXPECT_FALSE(bundle.appVersion.isEmpty());
 }
 
 // The welcome window on screen and the page its sidebar shows; none without one.
