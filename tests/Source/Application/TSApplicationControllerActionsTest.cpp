@@ -3,6 +3,7 @@
 #include "PLUserDefaults.h"
 #include "TSLAddFilePanel.h"
 #include "TSLAddFilePanelDecision.h"
+#include "TSLMainBundle.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLHistoryFilePanel.h"
 #include "TSLTextFiltersWindowController.h"
@@ -202,6 +203,28 @@ TEST_F(TSApplicationControllerActionsTest, HelpOffersTheSupportCommandsAndCopies
     EXPECT_TRUE(text.contains(QStringLiteral("Command Line Tool: "))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("\nGit: ")) || text.startsWith(QStringLiteral("Git: "))) << qPrintable(text);
     EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
+}
+
+// The profile looks at the tool's link in ~/.local/bin itself: a program
+// started from the desktop often has no such folder in its search path, and
+// no integration check need have run.
+TEST_F(TSApplicationControllerActionsTest, TheSupportProfileFindsTheToolLinkOutsideTheSearchPath)
+{
+    const QByteArray formerHome = qgetenv("HOME");
+    const QByteArray formerPath = qgetenv("PATH");
+    qputenv("HOME", QFile::encodeName(folder.path()));
+    qputenv("PATH", "/usr/bin:/bin");
+    EXPECT_TRUE(delegate.systemProfileString().contains(QStringLiteral("Command Line Tool: not installed\n")));
+
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral(".local/bin"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/bin/true"), path(QStringLiteral(".local/bin/tsdiff"))));
+    const QString profile = delegate.systemProfileString();
+    qputenv("HOME", formerHome);
+    qputenv("PATH", formerPath);
+    const TSLMainBundle bundle = TSLMainBundle::current();
+    EXPECT_TRUE(profile.contains(QStringLiteral("Command Line Tool: %1 (%2)\n").arg(bundle.appVersion, bundle.buildNumber)))
+        << qPrintable(profile);
+    EXPECT_FALSE(bundle.appVersion.isEmpty());
 }
 
 // The welcome window on screen and the page its sidebar shows; none without one.
