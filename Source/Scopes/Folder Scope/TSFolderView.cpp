@@ -61,10 +61,12 @@ void TSFolderView::maximizeNameColumnWidth()
     }
     const int target = width() - scrollerWidth - otherColumns;
     const int nameWidth = header->sectionSize(TSFolderOutlineModel::NameColumn);
-    // The first fit counts whether it widens or narrows: afterwards the column never narrows.
+    // The first fit on screen counts whether it widens or narrows:
+    // afterwards the column never narrows. Sizes given before the view is
+    // shown (the whole window's, before the panes are laid out) are no fit.
     if (target - nameWidth > NameColumnWideningThreshold || !m_initiallyAdjusted) {
         header->resizeSection(TSFolderOutlineModel::NameColumn, target);
-        m_initiallyAdjusted = true;
+        m_initiallyAdjusted = isVisible();
     }
 }
 
