@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TSFolderView::TSFolderView(QWidget *parent)
@@ -47,6 +48,14 @@ void TSFolderView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_importingOverlay->setGeometry(rect());
     maximizeNameColumnWidth();
+}
+
+void TSFolderView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A view shown into a window that is already on screen has its place
+    // in the layout only once the layout's pending request is handled.
+    QTimer::singleShot(0, this, &TSFolderView::maximizeNameColumnWidth);
 }
 
 void TSFolderView::maximizeNameColumnWidth()

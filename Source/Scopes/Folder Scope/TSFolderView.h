@@ -35,6 +35,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The first fit is made on screen, in the size the window's layout gives.
+    void showEvent(QShowEvent *event) override;
 
 private:
     TSFolderOutlineView *m_outlineView;

@@ -144,6 +144,8 @@ TEST_F(FolderColumnsTest, NameColumnIsFittedOnceThenOnlyWidensPastTenPoints)
         const QScrollBar *scroller = sides->a.outlineView()->verticalScrollBar();
         return view->width() - others - (scroller->isVisibleTo(sides->a.outlineView()) ? scroller->width() : 0);
     };
+    // The first fit follows the layout of the window that shows the view.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(view->initiallyAdjusted());
     EXPECT_EQ(nameWidth(), spare());
     const int fitted = nameWidth();
@@ -166,6 +168,7 @@ TEST(FolderViewController, TheFirstFitMayNarrowTheNameColumn)
     view->outlineView()->header()->resizeSection(TSFolderOutlineModel::NameColumn, 900);
     view->resize(500, 200);
     view->show();
+    QCoreApplication::processEvents();
     const int fitted = view->outlineView()->header()->sectionSize(TSFolderOutlineModel::NameColumn);
     EXPECT_LT(fitted, 500);
     EXPECT_TRUE(view->initiallyAdjusted());
