@@ -108,6 +108,58 @@ TEST_F(TSFolderWindowScreenTest, BothSidesShowEveryColumnAndTheRowsCells)
     EXPECT_TRUE(sideA->cellForColumn(QStringLiteral("State"), changed->get()).icon.has_value());
 }
 
+// A folder expanded on one side opens on the other, and clicks on a side's
+// Size header sort both sides by size, the second click the other way round.
+TEST_F(TSFolderWindowScreenTest, BothSidesExpandTogetherAndSortBySizeBothWays)
+{
+    for (const char *side : {"A", "B"})
+        makeFolder((QByteArray(side) + "/changed folder").constData());
+    write("A/changed folder/edited.txt", "one");
+    write("B/changed folder/edited.txt", "two, longer");
+    write("A/large.txt", QByteArray(400, 'l'));
+    write("B/large.txt", QByteArray(400, 'l'));
+    TSFolderScopeViewController *scope = open();
+    ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
+    TSFolderOutlineView *outlineA = scope->detailViewController()->viewControllerA()->outlineView();
+    TSFolderOutlineView *outlineB = scope->detailViewController()->viewControllerB()->outlineView();
+    const auto namesOf = [scope](TSFolderOutlineView *outline) {
+        QStringList names;
+        for (const QModelIndex &index : outline->visibleRows())
+            names << scope->detailViewController()->outlineModel().rowItem(index)->fileName();
+        return names;
+    };
+
+    const qsizetype folderRow = namesOf(outlineA).indexOf(QStringLiteral("changed folder"));
+    ASSERT_GE(folderRow, 0);
+    const QRect folderRect = outlineA->visualRect(outlineA->visibleRows().at(folderRow));
+    QTest::mouseClick(outlineA->viewport(), Qt::LeftButton, {}, folderRect.center());
+    QTest::keyClick(outlineA, Qt::Key_Right);
+    EXPECT_TRUE(spinUntil([&] { return namesOf(outlineB).contains(QStringLiteral("edited.txt")); }, 5000))
+        << namesOf(outlineB).join(' ').toStdString();
+    EXPECT_EQ(namesOf(outlineA), namesOf(outlineB));
+
+    QHeaderView *header = outlineA->header();
+    const QPoint sizeTitle(header->sectionViewportPosition(TSFolderOutlineModel::SizeColumn)
+                               + header->sectionSize(TSFolderOutlineModel::SizeColumn) / 2,
+                           header->height() / 2);
+    QStringList orders[2];
+    for (QStringList &order : orders) {
+        const QStringList before = namesOf(outlineA);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeTitle);
+        spinUntil([&] { return namesOf(outlineA) != before; }, 5000);
+        spinFor(100);
+        order = namesOf(outlineA);
+        EXPECT_EQ(namesOf(outlineB), order) << "both sides in one order";
+        EXPECT_EQ(header->sortIndicatorSection(), TSFolderOutlineModel::SizeColumn);
+    }
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_LT(orders[0].indexOf(QStringLiteral("same.txt")), orders[0].indexOf(QStringLiteral("large.txt")))
+        << orders[0].join(' ').toStdString();
+    EXPECT_LT(orders[1].indexOf(QStringLiteral("large.txt")), orders[1].indexOf(QStringLiteral("same.txt")))
+        << orders[1].join(' ').toStdString();
+    saveScreenshot(window, QStringLiteral("folder-window-by-size.png"));
+}
+
 // What cannot be read, and links that name other targets, are counted and
 // shown as different, never equal. Permissions bind only an unprivileged user.
 TEST_F(TSFolderWindowScreenTest, UnreadableFilesAndLinksToOtherTargetsShowAsDifferent)
