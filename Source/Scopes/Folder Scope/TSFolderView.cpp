@@ -7,7 +7,6 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 TSFolderView::TSFolderView(QWidget *parent)
@@ -50,14 +49,6 @@ void TSFolderView::resizeEvent(QResizeEvent *event)
     maximizeNameColumnWidth();
 }
 
-void TSFolderView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // A view shown into a window that is already on screen has its place
-    // in the layout only once the layout's pending request is handled.
-    QTimer::singleShot(0, this, &TSFolderView::maximizeNameColumnWidth);
-}
-
 void TSFolderView::maximizeNameColumnWidth()
 {
     const QScrollBar *scroller = m_outlineView->verticalScrollBar();
@@ -70,12 +61,15 @@ void TSFolderView::maximizeNameColumnWidth()
     }
     const int target = width() - scrollerWidth - otherColumns;
     const int nameWidth = header->sectionSize(TSFolderOutlineModel::NameColumn);
-    // The first fit on screen counts whether it widens or narrows:
-    // afterwards the column never narrows. Sizes given before the view is
-    // shown (the whole window's, before the panes are laid out) are no fit.
-    if (target - nameWidth > NameColumnWideningThreshold || !m_initiallyAdjusted) {
-        header->resizeSection(TSFolderOutlineModel::NameColumn, target);
-        m_initiallyAdjusted = isVisible();
+    // The column fills the room the other columns leave. It widens only by
+    // more than the threshold, so that small resizes leave it alone, and it
+    // narrows only where it would push the other columns out of the pane (a
+    // window made smaller, or a pane laid out narrower after the first fit).
+    const bool widens = target - nameWidth > NameColumnWideningThreshold;
+    const bool hidesOtherColumns = target < nameWidth;
+    if (widens || hidesOtherColumns || !m_initiallyAdjusted) {
+        header->resizeSection(TSFolderOutlineModel::NameColumn, qMax(target, NameColumnMinimumWidth));
+        m_initiallyAdjusted = true;
     }
 }
 

@@ -17,6 +17,8 @@ class TSFolderView : public QWidget
 public:
     // The Name column widens only when the spare width exceeds it by more than this.
     static constexpr int NameColumnWideningThreshold = 10;
+    // The narrowest the pane's fit makes the name column.
+    static constexpr int NameColumnMinimumWidth = 100;
 
     explicit TSFolderView(QWidget *parent = nullptr);
     ~TSFolderView() override;
@@ -35,8 +37,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    // The first fit is made on screen, in the size the window's layout gives.
-    void showEvent(QShowEvent *event) override;
 
 private:
     TSFolderOutlineView *m_outlineView;
