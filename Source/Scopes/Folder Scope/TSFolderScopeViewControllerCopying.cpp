@@ -43,6 +43,12 @@ QString copyingJoined(const QStringList &parts)
     return present.join(QLatin1Char(' '));
 }
 
+// An item's path below the compared folders as the user reads it: "docs/a.txt", not "/docs/a.txt".
+QString itemPathText(const QString &relativePath)
+{
+    return relativePath.startsWith(QLatin1Char('/')) ? relativePath.mid(1) : relativePath;
+}
+
 // A place's text: its last component, after the component where the two
 // places' paths first differ (counted from their ends) when that one is another.
 QString copyingPlaceText(const QStringList &components, const QStringList &otherComponents)
@@ -152,7 +158,7 @@ PLError TSFolderScopeViewController::presentableCopyError(const PLError &error)
         const QString fileName = info.value(TSFileMergeErrorFileNameKey).toString();
         QString what = QStringLiteral("files");
         if (!relativePath.isEmpty())
-            what = QDir::toNativeSeparators(relativePath);
+            what = QDir::toNativeSeparators(itemPathText(relativePath));
         else if (!fileName.isEmpty())
             what = QStringLiteral("“%1”").arg(fileName);
         const QStringList from = copyingPathComponents(info.value(TSFileMergeErrorFromFileKey));
@@ -162,10 +168,13 @@ PLError TSFolderScopeViewController::presentableCopyError(const PLError &error)
         if (!fromText.isEmpty() && !toText.isEmpty())
             description = tr("Tessellarium could not copy %1 from %2 to %3.").arg(what, fromText, toText);
         const auto underlying = info.value(TSFileMergeUnderlyingErrorsKey).value<QList<PLError>>();
+        // The text above names the item; the file system's own description
+        // would name it again, or the hidden temporary copy written in its
+        // place, and repeat the reason: the reason alone is told.
         if (!underlying.isEmpty()) {
             const PLError &last = underlying.last();
-            suggestion = copyingJoined({last.hasLocalizedDescription() ? last.localizedDescription() : QString(),
-                                        last.userInfo().value(QStringLiteral("NSLocalizedFailureReason")).toString()});
+            const QString reason = last.userInfo().value(QStringLiteral("NSLocalizedFailureReason")).toString();
+            suggestion = !reason.isEmpty() || !last.hasLocalizedDescription() ? reason : last.localizedDescription();
         }
     } else {
         suggestion = copyingJoined({error.hasLocalizedDescription() ? error.localizedDescription() : QString(),
@@ -308,7 +317,9 @@ void TSFolderScopeViewController::presentCommitError(const PLError &error, std::
     auto *alert = new QMessageBox(QMessageBox::Warning, QString(), presentable.localizedDescription(), QMessageBox::Ok,
                                   parent);
     QString details = presentable.userInfo().value(QStringLiteral("NSLocalizedRecoverySuggestion")).toString();
-    const QStringList notCarriedOut = error.userInfo().value(TSFileMergeItemsNotCarriedOutKey).toStringList();
+    QStringList notCarriedOut = error.userInfo().value(TSFileMergeItemsNotCarriedOutKey).toStringList();
+    for (QString &path : notCarriedOut)
+        path = itemPathText(path);
     if (!notCarriedOut.isEmpty())
         details += QStringLiteral("\n\n") + tr("Not carried out:") + QStringLiteral("\n") + notCarriedOut.join(QLatin1Char('\n'));
     alert->setInformativeText(details);

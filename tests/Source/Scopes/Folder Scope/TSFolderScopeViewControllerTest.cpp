@@ -1,6 +1,7 @@
 #include "FolderComparisonTestSupport.h"
 #include "FolderCopyTestSupport.h"
 #include "FolderScopeFixture.h"
+#include "GRNLFileManagerErrors.h"
 #include "PLUserDefaults.h"
 #include "TSFile.h"
 #include "TSFolderABView.h"
@@ -308,6 +309,23 @@ TEST(FolderScopeTables, CopyErrorTextsNameTheItemAndBothPlaces)
         EXPECT_EQ(errorDescription(error), QStringLiteral("Tessellarium could not copy docs/notes.txt from %1/docs to %2/docs.")
                                                .arg(folderA, folderB));
         EXPECT_EQ(errorSuggestion(error), QStringLiteral("No space left on device"));
+    }
+    // The file system's description names the hidden copy written in the
+    // item's place and repeats the reason: only the reason is told, once, and
+    // the item's path reads as the user knows it.
+    const PLError denied(GRNLFileManagerErrorDomain, -5000,
+                         {{PLError::LocalizedDescriptionKey,
+                           QStringLiteral("Could not write “%1/docs/.app.tessellarium.partial-c680”: Permission denied.")
+                               .arg(folderB)},
+                          {GRNLFileManagerFailureReasonKey, QStringLiteral("Permission denied.")}});
+    QVariantMap deniedInfo = info;
+    deniedInfo.insert(TSFileMergeErrorRelativeFilePathKey, QStringLiteral("/docs/notes.txt"));
+    deniedInfo.insert(TSFileMergeUnderlyingErrorsKey, QVariant::fromValue(QList<PLError>{denied}));
+    for (qint64 code : {TSFileMergeErrorCopyFailed, TSFileMergeErrorTrashFailed}) {
+        const PLError error(TSFileMergeErrorDomain, code, deniedInfo);
+        EXPECT_EQ(errorDescription(error), QStringLiteral("Tessellarium could not copy docs/notes.txt from %1/docs to %2/docs.")
+                                               .arg(folderA, folderB));
+        EXPECT_EQ(errorSuggestion(error), QStringLiteral("Permission denied."));
     }
     info.remove(TSFileMergeErrorRelativeFilePathKey);
     EXPECT_TRUE(errorDescription(PLError(TSFileMergeErrorDomain, 5, info)).startsWith(QStringLiteral("Tessellarium could not copy “notes.txt” from")));
