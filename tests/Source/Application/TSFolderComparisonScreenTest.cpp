@@ -13,7 +13,6 @@
 #include "FoldersPane.h"
 #include "PLUserDefaults.h"
 #include "TSFolderOutlineView.h"
-#include "TSFolderOutsideTemporaryLocations.h"
 #include "TSFolderScopeViewController.h"
 #include "TSFolderStagingGutterTableCellView.h"
 #include "TSFolderToolbarCopyControl.h"
@@ -76,8 +75,6 @@ class TSFolderComparisonScreenTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (fixtureBase.isEmpty())
-            GTEST_SKIP() << "no writable folder outside the temporary locations";
         ASSERT_TRUE(fixtures.isValid());
         PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
         PLUserDefaults::standardUserDefaults().setObject(2, TSFolderScopeViewController::UpdateNoteKey);
@@ -170,9 +167,8 @@ protected:
         return nullptr;
     }
 
-    // Fixture folders outside the temporary locations, next to the test program where possible.
-    const QString fixtureBase = TSFolderOutsideTemporaryLocations(QCoreApplication::applicationDirPath());
-    QTemporaryDir fixtures{(fixtureBase.isEmpty() ? QDir::tempPath() : fixtureBase) + QStringLiteral("/folder-screen-XXXXXX")};
+    // Fixture folders under /tmp, where users keep scratch folders: compared and copied in place.
+    QTemporaryDir fixtures{QStringLiteral("/tmp/folder-screen-XXXXXX")};
     RecordingApplicationController delegate;
     QWidget *window = nullptr;
 };
@@ -183,6 +179,12 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
 {
     TSFolderScopeViewController *scope = open();
     ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
+    // The folders are compared where they are, not as copies.
+    const QList<std::shared_ptr<TSResource>> folders = scope->document()->resources();
+    ASSERT_EQ(folders.size(), 2);
+    EXPECT_EQ(folders.at(0)->dataURL(), QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("A"))));
+    EXPECT_EQ(folders.at(1)->dataURL(), QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("B"))));
+    EXPECT_FALSE(folders.at(0)->isTemporaryResource());
     // Contents are hashed after the first listing: the counts settle then.
     EXPECT_TRUE(spinUntil([scope] {
         return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
