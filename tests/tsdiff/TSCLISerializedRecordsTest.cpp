@@ -159,30 +159,46 @@ TEST(TSCLISerializedChangesetSummary, GitNameStatusLines)
     }
 }
 
-TEST(TSCLISerializedFile, TemporaryHeuristics)
+TEST(TSCLISerializedFile, OnlyWhatAVersionControlToolMadeIsASnapshot)
 {
-    struct Row { const char *path; std::optional<bool> explicitValue; bool temporary; };
+    struct Row { const char *path; std::optional<bool> explicitValue; const char *maker; };
     const Row rows[] = {
-        {"/tmp/x.txt", std::nullopt, true},
-        {"/tmp", std::nullopt, true},
-        {"/tmpfiles/x.txt", std::nullopt, false},
-        {"/var/tmp/x", std::nullopt, true},
-        {"/home/u/repo/x.c", std::nullopt, false},
-        {"/home/u/.cache/git-blob-AbC123/x.c", std::nullopt, true},
-        {"/home/u/w/.svn/tmp/x.c", std::nullopt, true},
-        {"/home/u/x.0123456789ab/y", std::nullopt, true},
-        {"/home/u/x.0123456789ab", std::nullopt, true},
-        {"/home/u/x.0123456789a/y", std::nullopt, false},
-        {"/home/u/x.0123456789abc/y", std::nullopt, false},
-        {"/home/u/x.0123456789AB/y", std::nullopt, false},
-        {"/tmp/x.txt", false, false},
-        {"/home/u/x.c", true, true},
+        // Users keep their own files in the shared temporary folders.
+        {"/tmp/x.txt", std::nullopt, ""},
+        {"/tmp/work/a.txt", std::nullopt, ""},
+        {"/tmp", std::nullopt, ""},
+        {"/var/tmp/x", std::nullopt, ""},
+        {"/home/u/repo/x.c", std::nullopt, ""},
+        {"/tmp/git-blob-AbC123/x.c", std::nullopt, "git difftool"},
+        {"/home/u/.cache/git-blob-AbC123/x.c", std::nullopt, "git difftool"},
+        {"/tmp/git-difftool.Xy12/left/src/x.c", std::nullopt, "git difftool"},
+        {"/tmp/git-difftool.Xy12", std::nullopt, ""},
+        {"/tmp/my-git-blob-notes.txt", std::nullopt, ""},
+        {"/tmp/hgmerge-k2j3/x~base.c", std::nullopt, "Mercurial"},
+        {"/tmp/extdiff.a1/repo.0123456789ab/y", std::nullopt, "Mercurial"},
+        {"/home/u/x.0123456789ab", std::nullopt, "Mercurial"},
+        {"/home/u/x.0123456789a/y", std::nullopt, ""},
+        {"/home/u/x.0123456789abc/y", std::nullopt, ""},
+        {"/home/u/x.0123456789AB/y", std::nullopt, ""},
+        {"/home/u/w/.svn/tmp/x.c", std::nullopt, "Subversion"},
+        {"/home/u/w/.svn/pristine/ab/abcd.svn-base", std::nullopt, "Subversion"},
+        {"/tmp/jj-diff-Qz1/left/x.c", std::nullopt, "Jujutsu"},
+        {"/tmp/jj-resolve-Qz1/x.c", std::nullopt, "Jujutsu"},
+        {"/run/user/0/app.tessellarium/instance-ab/x.txt", std::nullopt, "Tessellarium"},
+        {"/tmp/app.tessellarium-1000/instance-ab/x.txt", std::nullopt, "Tessellarium"},
+        {"/home/u/app.tessellarium-notes/x.txt", std::nullopt, ""},
+        // The --snapshot and --no-snapshot marks win over the paths.
+        {"/tmp/git-blob-AbC123/x.c", false, "git difftool"},
+        {"/home/u/x.c", true, ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
-        TSCLISerializedFile file = TSCLISerializedFile::serializedSummaryFileWithPath(QString::fromLatin1(row.path));
+        const QString path = QString::fromLatin1(row.path);
+        TSCLISerializedFile file = TSCLISerializedFile::serializedSummaryFileWithPath(path);
         file.setTemporary(row.explicitValue);
-        EXPECT_EQ(file.isTemporaryForCallingProcess(nullptr), row.temporary);
+        const QString maker = QString::fromLatin1(row.maker);
+        EXPECT_EQ(TSCLISerializedFile::snapshotMakerForAbsolutePath(path), maker);
+        EXPECT_EQ(file.isTemporaryForCallingProcess(nullptr), row.explicitValue.value_or(!maker.isEmpty()));
     }
 }
 

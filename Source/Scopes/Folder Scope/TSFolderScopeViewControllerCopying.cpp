@@ -15,6 +15,7 @@
 #include "TSLFolderConfirmationData.h"
 #include "TSLFolderConfirmationSheetViewController.h"
 #include "TSScopeStateDescriptor.h"
+#include "TSTemporaryResource.h"
 #include "TSToolbarSegmentedControl.h"
 
 #include <QCheckBox>
@@ -81,8 +82,14 @@ QStringList copyingPathComponents(const QVariant &file)
 
 TSFolderScopeViewController::CommitState TSFolderScopeViewController::commitState() const
 {
+    const TSScopeStateDescriptor *sides = m_dataController->currentStateDescriptor();
+    const auto snapshotMaker = [sides](bool sideA) {
+        const auto &file = sides ? (sideA ? sides->selectionA : sides->selectionB) : nullptr;
+        const auto *snapshot = dynamic_cast<const TSTemporaryResource *>(file ? file->resource().get() : nullptr);
+        return snapshot ? snapshot->snapshotMaker() : QString();
+    };
     return {m_cancelingCommit, isCopying(), m_dataController->mergeChoiceCount(),
-            PLUserDefaults::standardUserDefaults().boolForKey(ShowCopyConfirmationKey)};
+            PLUserDefaults::standardUserDefaults().boolForKey(ShowCopyConfirmationKey), snapshotMaker(true), snapshotMaker(false)};
 }
 
 QString TSFolderScopeViewController::commitLabelTitle(const CommitState &state)
@@ -91,6 +98,12 @@ QString TSFolderScopeViewController::commitLabelTitle(const CommitState &state)
         return tr("Cancelling");
     if (state.copying)
         return tr("Copying…");
+    // Where nothing can be copied into a side, the bar says why.
+    if (state.stagedCount == 0 && !state.snapshotMakerA.isEmpty() && !state.snapshotMakerB.isEmpty())
+        return SnapshotReasonFormat.arg(state.snapshotMakerB);
+    if (state.stagedCount == 0 && !(state.snapshotMakerA + state.snapshotMakerB).isEmpty())
+        return SideSnapshotReasonFormat.arg(state.snapshotMakerA.isEmpty() ? QStringLiteral("B") : QStringLiteral("A"),
+                                            state.snapshotMakerA + state.snapshotMakerB);
     if (state.stagedCount == 0)
         return tr("Select items to copy");
     if (state.stagedCount == 1)

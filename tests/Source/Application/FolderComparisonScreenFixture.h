@@ -8,7 +8,6 @@
 
 #include "PLUserDefaults.h"
 #include "TSFolderOutlineView.h"
-#include "TSFolderOutsideTemporaryLocations.h"
 #include "TSFolderScopeViewController.h"
 #include "TSFolderStagingGutterTableCellView.h"
 #include "TSFolderViewController.h"
@@ -49,8 +48,6 @@ class FolderComparisonScreenFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (fixtureBase.isEmpty())
-            GTEST_SKIP() << "no writable folder outside the temporary locations";
         ASSERT_TRUE(fixtures.isValid());
         PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
         PLUserDefaults::standardUserDefaults().setObject(2, TSFolderScopeViewController::UpdateNoteKey);
@@ -144,8 +141,8 @@ protected:
     }
 
     // Fixture folders outside the temporary locations, next to the test program where possible.
-    const QString fixtureBase = TSFolderOutsideTemporaryLocations(QCoreApplication::applicationDirPath());
-    QTemporaryDir fixtures{(fixtureBase.isEmpty() ? QDir::tempPath() : fixtureBase) + QStringLiteral("/folder-screen-XXXXXX")};
+    // Fixture folders under /tmp, where users keep scratch folders: compared and copied in place.
+    QTemporaryDir fixtures{QStringLiteral("/tmp/folder-screen-XXXXXX")};
     RecordingApplicationController delegate;
     QWidget *window = nullptr;
 };

@@ -13,7 +13,6 @@
 #include "FoldersPane.h"
 #include "PLUserDefaults.h"
 #include "TSFolderOutlineView.h"
-#include "TSFolderOutsideTemporaryLocations.h"
 #include "TSFolderScopeViewController.h"
 #include "TSFolderStagingGutterTableCellView.h"
 #include "TSFolderToolbarCopyControl.h"
@@ -59,6 +58,12 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
 {
     TSFolderScopeViewController *scope = open();
     ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
+    // The folders are compared where they are, not as copies.
+    const QList<std::shared_ptr<TSResource>> folders = scope->document()->resources();
+    ASSERT_EQ(folders.size(), 2);
+    EXPECT_EQ(folders.at(0)->dataURL(), QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("A"))));
+    EXPECT_EQ(folders.at(1)->dataURL(), QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("B"))));
+    EXPECT_FALSE(folders.at(0)->isTemporaryResource());
     // Contents are hashed after the first listing: the counts settle then.
     EXPECT_TRUE(spinUntil([scope] {
         return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");

@@ -6,7 +6,6 @@
 // the search in both modes. Each state is saved as a picture.
 #include "TSRunningApplicationTestSupport.h"
 
-#include "TSFolderOutsideTemporaryLocations.h"
 #include "TSLPreferenceKeys.h"
 #include "RepositoryBrowserTestSupport.h"
 #include "TSAvatarTestServer.h"
@@ -134,8 +133,7 @@ protected:
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, center);
     }
 
-    const QString fixtureBase = TSFolderOutsideTemporaryLocations(QCoreApplication::applicationDirPath());
-    QTemporaryDir fixtures {(fixtureBase.isEmpty() ? QDir::tempPath() : fixtureBase) + QStringLiteral("/welcome-screen-XXXXXX")};
+    QTemporaryDir fixtures {QStringLiteral("/tmp/welcome-screen-XXXXXX")};
     bool altHeld = false;
 };
 
@@ -529,8 +527,8 @@ TEST_F(TSWelcomeWindowScreenTest, TheFavoritesPageShowsItsGrid)
 // on a recent comparison fills both of the picker's sides.
 TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShowsAgainAndPicksComparisons)
 {
-    // Outside temporary folders, where the recents keep comparisons of their own.
-    QTemporaryDir outside {(fixtureBase.isEmpty() ? QDir::tempPath() : fixtureBase) + QStringLiteral("/repositories-screen-XXXXXX")};
+    // Folders under /tmp are the user's own: the recents keep their comparisons.
+    QTemporaryDir outside {QStringLiteral("/tmp/repositories-screen-XXXXXX")};
     TGIGitFixture repositories(outside.path());
     for (const QString name : {QStringLiteral("alpha"), QStringLiteral("beta")}) {
         repositories.initialise(name);

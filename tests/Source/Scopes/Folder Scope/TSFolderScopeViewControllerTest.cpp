@@ -123,6 +123,12 @@ TEST(FolderScopeTables, CommitTitlesFollowTheState)
         {{false, false, 7, false}, "7 items to copy", "Apply", true, true, "Apply Immediately", true},
         {{false, true, 0, true}, "Copying…", "Cancel", false, true, "Cancel Copying", true},
         {{true, true, 3, true}, "Cancelling", "Cancel", false, false, "Cancelling…", false},
+        // A snapshot takes no copies: the bar says who made it.
+        {{false, false, 0, true, "git difftool", "git difftool"}, "This is a temporary copy made by git difftool", "Apply…", false,
+         false, "Confirm and Apply…", false},
+        {{false, false, 0, true, "Mercurial", ""}, "A is a temporary copy made by Mercurial", "Apply…", false, false,
+         "Confirm and Apply…", false},
+        {{false, false, 2, true, "git difftool", ""}, "2 items to copy", "Apply…", true, true, "Confirm and Apply…", true},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Scope::commitLabelTitle(c.state), QString::fromUtf8(c.label));
