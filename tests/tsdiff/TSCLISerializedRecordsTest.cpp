@@ -136,13 +136,16 @@ TEST(TSCLISerializedFileList, MissingSidesSetTheStatus)
     }
 }
 
-TEST(TSCLISerializedChangesetSummary, GitNameStatusLines)
+TEST(TSCLISerializedChangesetSummary, GitNameStatusRecords)
 {
-    const auto summary = TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(
-        QStringLiteral("M\tm.txt\nA\tnew.txt\nD\told.txt\nR100\tfrom\tto\nR075\ta\tb\nC090\tc\td\nignored line\n"));
+    // As "git diff --name-status -z" writes them: paths as bytes, never quoted.
+    const QByteArray records = QByteArrayLiteral("M\0m.txt\0A\0new file.txt\0D\0old.txt\0R100\0from\0to\0R075\0a\0b\0"
+                                                 "C090\0c\0d\0M\0t\xc3\xabst-\xc3\xbcn\xc3\xaf" "code.sh\0M\0tab\there\0");
+    const auto summary = TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(records);
     struct Row { qint64 status; QStringList paths; };
     const Row expected[] = {
-        {0, {"m.txt"}}, {1, {"new.txt"}}, {2, {"old.txt"}}, {3, {"from", "to"}}, {0, {"a", "b"}}, {0, {"c", "d"}},
+        {0, {"m.txt"}}, {1, {"new file.txt"}}, {2, {"old.txt"}}, {3, {"from", "to"}}, {3, {"a", "b"}}, {0, {"c", "d"}},
+        {0, {QString::fromUtf8("t\u00ebst-\u00fcn\u00efcode.sh")}}, {0, {"tab\there"}},
     };
     ASSERT_EQ(summary.fileLists().size(), qsizetype(std::size(expected)));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -156,6 +159,17 @@ TEST(TSCLISerializedChangesetSummary, GitNameStatusLines)
             EXPECT_FALSE(file.URLBookmarkData());
         }
         EXPECT_EQ(paths, expected[i].paths);
+    }
+}
+
+TEST(TSCLISerializedChangesetSummary, CutShortRecordsEndTheList)
+{
+    const QByteArray cases[] = {QByteArrayLiteral("M\0a\0R100\0from"), QByteArrayLiteral("M\0a\0\0"), QByteArrayLiteral("M\0a")};
+    for (const QByteArray &records : cases) {
+        SCOPED_TRACE(records.toStdString());
+        const auto summary = TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(records);
+        ASSERT_EQ(summary.fileLists().size(), 1);
+        EXPECT_EQ(*summary.fileLists().first().files().first().filePath(), QStringLiteral("a"));
     }
 }
 
