@@ -268,7 +268,7 @@ TEST_F(LanternViewTest, OptionChangesTellTheHelperToQuitAndWriteTheAutostartEntr
         {2, 0, 0, true, false}, // a helper of the login session is left alone
         {1, 0, 1, false, false},
         {3, 0, 1, false, false},
-        {0, 2, 1, false, true}, // waited for before the entry is written
+        {0, 2, 0, true, true}, // the running helper goes on until the next login
         {2, 1, 0, true, false},
         {2, 3, 0, true, false},
         {0, 4, 0, true, false},
