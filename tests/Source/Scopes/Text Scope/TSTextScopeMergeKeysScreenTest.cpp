@@ -3,11 +3,14 @@
 // the merged pane of each three-way layout choose and step without typing a
 // letter, a save with a conflict left keeps both sides inside Git's conflict
 // markers and tsdiff reports the merge unresolved, and once the conflicts
-// are done the steps go through every change.
+// are done the steps go through every change. An image merge opens with its
+// conflict counted until a side is chosen.
 #include "TextScopeScreenSupport.h"
 
 #include "TSBuiltToolPath.h"
+#include "TSLMergeInfoToolbarItemViewController.h"
 #include "TSMergeDocument.h"
+#include "TSMergeDocumentViewController.h"
 #include "VLLayoutManager.h"
 #include "VLTextView.h"
 
@@ -242,6 +245,32 @@ TEST_F(TSTextScopeMergeKeysScreenTest, OnceTheConflictsAreDoneTheStepsGoThroughE
     }
     ASSERT_TRUE(pressKeys(QStringLiteral("super+k")));
     EXPECT_TRUE(spinUntil([&] { return selectedChange() == change(1); })) << "a step back";
+}
+
+TEST_F(TSTextScopeMergeKeysScreenTest, AnImageMergeOpensUnresolvedUntilASideIsChosen)
+{
+    writePNG(path("a.png"), qRgb(200, 30, 30));
+    writePNG(path("b.png"), qRgb(30, 30, 200));
+    tool.setStandardInputFile(QProcess::nullDevice());
+    tool.start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path("out.png"), path("a.png"), path("b.png")});
+    TSMergeDocumentViewController *content = nullptr;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            document = firstDocument();
+            content = document ? qobject_cast<TSMergeDocumentViewController *>(document->documentViewController()) : nullptr;
+            return content && documentWindow(document) && documentWindow(document)->isVisible();
+        },
+        30000))
+        << "no merge window";
+    const auto badge = [&] {
+        return TSLMergeInfoToolbarItemViewController::badgeTextForNumberOfUnresolvedConflicts(content->numberOfUnresolvedConflicts());
+    };
+    EXPECT_TRUE(spinUntil([&] { return badge() == QStringLiteral("1 Unresolved Conflict"); })) << badge().toStdString();
+    QTest::qWait(300);
+    EXPECT_EQ(badge(), QStringLiteral("1 Unresolved Conflict")) << "the badge must wait for a side";
+
+    document->mainWindowController()->performActionSelector("chooseAMenuItemAction", nullptr);
+    EXPECT_TRUE(spinUntil([&] { return badge() == QStringLiteral("Merge Resolved"); })) << badge().toStdString();
 }
 
 } // namespace
