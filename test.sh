@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")" && pwd)
 if [ "${TS_SANITIZE:-0}" = 1 ]; then
     exec "$root/scripts/test-sanitized.sh"
 fi
-"$root/scripts/configure-build.sh"
+"$root/scripts/configure-build.sh" test
 # The libraries keep one direction: a link or include upwards, or a cycle, fails here.
 python3 "$root/scripts/check-layers.py" "$root/build"
 cd "$root/build"

@@ -93,7 +93,7 @@ fi
 # Build the engine program (ninja makes this a no-op when nothing changed;
 # CMAKE_BUILD_PARALLEL_LEVEL caps the jobs). A failed build stops
 # the run: an old engine binary would be timed without anyone noticing.
-"$root/scripts/install-deps.sh"
+"$root/bench/install-peers.sh"
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi

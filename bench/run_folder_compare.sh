@@ -56,7 +56,7 @@ done
 
 # Build (ninja makes this a no-op when nothing changed). A failed build stops
 # the run: an old binary would be timed without anyone noticing.
-"$root/scripts/install-deps.sh"
+"$root/bench/install-peers.sh"
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi

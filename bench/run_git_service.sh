@@ -53,7 +53,7 @@ for number in "$files" "$commits" "$tags" "$repeats"; do
     fi
 done
 
-"$root/scripts/install-deps.sh"
+"$root/bench/install-peers.sh"
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi

@@ -45,7 +45,7 @@ build=$(cd "$build" && pwd)
 bench="$build/bench/launch-to-paint-bench"
 [ -x "$bench" ] || { echo "run_layouts_beside_meld.sh: $bench is not built" >&2; exit 1; }
 for tool in meld xdotool; do
-    command -v "$tool" >/dev/null || { echo "run_layouts_beside_meld.sh: $tool is not installed (scripts/packages.txt)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "run_layouts_beside_meld.sh: $tool is not installed (bench/packages.txt)" >&2; exit 1; }
 done
 
 if [ -z "${inside:-}" ]; then

@@ -46,7 +46,7 @@ build=$(cd "$build" && pwd)
 bench="$build/bench/merge-to-paint-bench"
 [ -x "$bench" ] || { echo "run_merge_beside_kdiff3.sh: $bench is not built" >&2; exit 1; }
 for tool in kdiff3 xdotool; do
-    command -v "$tool" >/dev/null || { echo "run_merge_beside_kdiff3.sh: $tool is not installed (scripts/packages.txt)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "run_merge_beside_kdiff3.sh: $tool is not installed (bench/packages.txt)" >&2; exit 1; }
 done
 
 if [ -z "${inside:-}" ]; then

@@ -43,7 +43,7 @@ build=$(cd "$build" && pwd)
 program="$build/bin/Tessellarium"
 [ -x "$program" ] || { echo "run_requests_beside_meld.sh: $program is not built" >&2; exit 1; }
 for tool in meld xdotool xdg-open gdbus; do
-    command -v "$tool" >/dev/null || { echo "run_requests_beside_meld.sh: $tool is not installed (scripts/packages.txt)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "run_requests_beside_meld.sh: $tool is not installed (bench/packages.txt)" >&2; exit 1; }
 done
 
 if [ -z "${inside:-}" ]; then

@@ -10,7 +10,7 @@ build="${1:-$root/build}"
 pattern=ent
 inputs="$build/bench-search-texts"
 
-"$root/scripts/install-deps.sh"
+"$root/bench/install-peers.sh"
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi

@@ -1,32 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that are missing.
+# Installs the Debian packages of the lists named (run, test, bench; run when
+# none is named) that are missing, and highlight.js for syntax colouring.
+#   run    scripts/packages-run.txt: building and running the program
+#   test   scripts/packages-test.txt: what the tests add
+#   bench  bench/packages.txt: what the benchmarks add
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/packages.txt")
+declare -A list_files=([run]="$here/packages-run.txt" [test]="$here/packages-test.txt"
+                       [bench]="$here/../bench/packages.txt")
+[ $# -gt 0 ] || set -- run
+wanted=()
+for list in "$@"; do
+    [ -n "${list_files[$list]:-}" ] || { echo "install-deps.sh: no package list named $list" >&2; exit 2; }
+    mapfile -t -O "${#wanted[@]}" wanted < <(grep -v -E '^\s*(#|$)' "${list_files[$list]}")
+done
 missing=()
 for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
 install_highlighter() {
     # highlight.js for syntax colouring, at the version pinned in its lock file; never committed.
     local folder="$here/../core/resources/highlighter"
     [ -d "$folder/node_modules/highlight.js" ] && return 0
     # Debian's nodejs comes without npm; other builds of Node.js bring their own.
-    if ! command -v npm >/dev/null; then
-        local sudo=""
-        [ "$(id -u)" -ne 0 ] && sudo="sudo"
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends npm
-    fi
+    command -v npm >/dev/null || $SUDO apt-get install -y -qq --no-install-recommends npm
     (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error)
 }
-if [ ${#missing[@]} -eq 0 ]; then
-    install_highlighter
-    exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-echo "Installing: ${missing[*]}"
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 install_highlighter

@@ -1,5 +1,6 @@
 #include "TSLMarkdownParser.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <cmark.h>
@@ -16,7 +17,11 @@ class MarkdownIntentStringBuilder
 public:
     void enter(cmark_node *node);
     void exit(cmark_node *node);
-    VLMutableAttributedString takeString() { return std::move(m_string); }
+    VLMutableAttributedString takeString()
+    {
+        flushText();
+        return std::move(m_string);
+    }
 
 private:
     struct OpenList
@@ -30,8 +35,13 @@ private:
     void pushInline(unsigned bits) { m_inlineIntents.push_back(currentInlineIntent() | bits); }
     unsigned currentInlineIntent() const { return m_inlineIntents.empty() ? 0 : m_inlineIntents.back(); }
     void append(const QString &text, unsigned extraInlineIntent = 0);
+    void flushText();
 
     VLMutableAttributedString m_string;
+    // The parser splits a text at every character that might open emphasis
+    // or a link ("https://a.org/x_y" comes as three texts), so texts that
+    // follow each other are gathered before bare addresses are looked for.
+    QString m_pendingText;
     std::int64_t m_nextIdentity = 1;
     std::vector<TSLPresentationIntentPointer> m_blocks;
     std::vector<OpenList> m_lists;
@@ -72,8 +82,56 @@ void MarkdownIntentStringBuilder::append(const QString &text, unsigned extraInli
     m_string.setAttributes(attributes, VLRange{location, text.size()});
 }
 
+// A bare address ends before white space or an angle bracket; punctuation
+// that closes the sentence around it is not part of it.
+static qsizetype bareLinkLength(const QString &text, qsizetype start, qsizetype length)
+{
+    static const QString closingPunctuation = QStringLiteral(".,;:!?'\"");
+    while (length > 0) {
+        const QChar last = text.at(start + length - 1);
+        const QStringView link = QStringView(text).mid(start, length);
+        if (closingPunctuation.contains(last) || (last == u')' && link.count(u')') > link.count(u'(')))
+            --length;
+        else
+            break;
+    }
+    return length;
+}
+
+// Texts outside a link: http and https addresses written bare become links,
+// as a reader of a commit message expects them to be.
+void MarkdownIntentStringBuilder::flushText()
+{
+    QString text = std::move(m_pendingText);
+    m_pendingText.clear();
+    if (!m_links.empty()) {
+        append(text);
+        return;
+    }
+    static const QRegularExpression bareLink(QStringLiteral("\\bhttps?://[^\\s<>]+"));
+    qsizetype done = 0;
+    for (auto matches = bareLink.globalMatch(text); matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        const qsizetype length = bareLinkLength(text, match.capturedStart(), match.capturedLength());
+        const QUrl url(text.mid(match.capturedStart(), length), QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty())
+            continue;
+        append(text.mid(done, match.capturedStart() - done));
+        m_links.push_back(url);
+        append(text.mid(match.capturedStart(), length));
+        m_links.pop_back();
+        done = match.capturedStart() + length;
+    }
+    append(text.mid(done));
+}
+
 void MarkdownIntentStringBuilder::enter(cmark_node *node)
 {
+    if (cmark_node_get_type(node) == CMARK_NODE_TEXT) {
+        m_pendingText += literalOfMarkdownNode(node);
+        return;
+    }
+    flushText();
     using Kind = TSLPresentationIntent::Kind;
     switch (cmark_node_get_type(node)) {
     case CMARK_NODE_BLOCK_QUOTE:
@@ -114,9 +172,6 @@ void MarkdownIntentStringBuilder::enter(cmark_node *node)
         append(literalOfMarkdownNode(node).trimmed(), TSLInlinePresentationIntentBlockHTML);
         popBlock();
         break;
-    case CMARK_NODE_TEXT:
-        append(literalOfMarkdownNode(node));
-        break;
     case CMARK_NODE_SOFTBREAK:
         append(QStringLiteral(" "), TSLInlinePresentationIntentSoftBreak);
         break;
@@ -147,6 +202,7 @@ void MarkdownIntentStringBuilder::enter(cmark_node *node)
 
 void MarkdownIntentStringBuilder::exit(cmark_node *node)
 {
+    flushText();
     switch (cmark_node_get_type(node)) {
     case CMARK_NODE_LIST:
         m_lists.pop_back();

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -322,6 +323,43 @@ private:
     qsizetype m_itemIndent = 0;
 };
 
+// Up to four columns of indentation go, as they go from an indented code block.
+QString withoutCodeIndent(const QString &line)
+{
+    qsizetype width = 0;
+    qsizetype index = 0;
+    while (index < line.size() && width < 4 && (line.at(index) == u' ' || line.at(index) == u'\t')) {
+        width += line.at(index) == u'\t' ? 4 : 1;
+        ++index;
+    }
+    return line.mid(index);
+}
+
+// Indented code right after a list item would be read as more of that item;
+// fenced, it stands on its own and shows the text an indented block shows.
+QString fencedCodeBlock(const QStringList &paragraph)
+{
+    qsizetype longestBackticks = 0;
+    for (const QString &line : paragraph) {
+        qsizetype run = 0;
+        for (const QChar c : line) {
+            run = c == u'`' ? run + 1 : 0;
+            longestBackticks = std::max(longestBackticks, run);
+        }
+    }
+    const QString fence(std::max<qsizetype>(3, longestBackticks + 1), u'`');
+    QStringList lines{fence};
+    for (const QString &line : paragraph)
+        lines.append(withoutCodeIndent(line));
+    lines.append(fence);
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool endsWithListItem(const QString &block)
+{
+    return TSLCommitMessageLineIsListItem(trimmedCommitMessageLine(block.section(QLatin1Char('\n'), -1)));
+}
+
 QString proseBlock(const QStringList &paragraph)
 {
     QStringList lines;
@@ -461,7 +499,8 @@ QString TSLMarkdownFromCommitMessage(const QString &message)
             }
         }
         if (isCodeParagraph(paragraph)) {
-            blocks.append(paragraph.join(QLatin1Char('\n')));
+            const bool followsList = !blocks.isEmpty() && endsWithListItem(blocks.constLast());
+            blocks.append(followsList ? fencedCodeBlock(paragraph) : paragraph.join(QLatin1Char('\n')));
             continue;
         }
         const QString block = holdsBlockLine(paragraph) ? CommitMessageStructuredRendering().render(paragraph)

@@ -101,7 +101,7 @@ struct PLTestProfileRow
 TEST(PLICCProfileTransform, ConversionsAgreeWithTransicc)
 {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("transicc")).isEmpty())
-        << "transicc comes with liblcms2-utils (scripts/packages.txt)";
+        << "transicc comes with liblcms2-utils (scripts/packages-test.txt)";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString linearPath = folder.filePath(QStringLiteral("linear-srgb.icc"));

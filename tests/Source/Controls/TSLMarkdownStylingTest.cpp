@@ -161,6 +161,38 @@ TEST(TSLMarkdownStyling, QuotesAndLinks)
     EXPECT_EQ(styledMarkdown(QString()).string(), QString());
 }
 
+TEST(TSLMarkdownStyling, BareWebAddressesAreLinks)
+{
+    struct Row
+    {
+        const char *markdown;
+        const char *linkedText; // nullptr: no link anywhere
+        const char *url;
+    } rows[] = {
+        {"See https://example.org/a_b_c for more.", "https://example.org/a_b_c", "https://example.org/a_b_c"},
+        {"Fixed (https://example.org/issues/4).", "https://example.org/issues/4", "https://example.org/issues/4"},
+        {"The page https://en.example.org/wiki/X_(y), read it", "https://en.example.org/wiki/X_(y)",
+         "https://en.example.org/wiki/X_(y)"},
+        {"plain http://example.org!", "http://example.org", "http://example.org"},
+        {"[named](https://example.org/named) stays as written", "named", "https://example.org/named"},
+        {"code `https://example.org/code` is not a link", nullptr, nullptr},
+        {"ftp://example.org and file:///etc/passwd stay text", nullptr, nullptr},
+        {"https:// alone is no address", nullptr, nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.markdown);
+        const VLMutableAttributedString styled = styledMarkdown(QString::fromUtf8(row.markdown));
+        const QString text = styled.string();
+        for (VLUInteger index = 0; index < text.size(); ++index) {
+            const QUrl link = styled.attribute(TSLLinkAttributeName, index).toUrl();
+            const VLUInteger linkedStart = row.linkedText ? text.indexOf(QString::fromUtf8(row.linkedText)) : -1;
+            const bool insideLinkedText = row.linkedText && index >= linkedStart
+                                          && index < linkedStart + VLUInteger(qstrlen(row.linkedText));
+            EXPECT_EQ(link, insideLinkedText ? QUrl(QString::fromUtf8(row.url)) : QUrl()) << "at " << index << " of " << text.toStdString();
+        }
+    }
+}
+
 namespace {
 
 // One shown line of a Markdown source, as cmark's own tree has it: list

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(CommitMessages, MarkdownFromCommitMessageTest,
                                            "escaped-line-breaks-outnumbered", "line-endings", "comment-markers",
                                            "bold-titles", "subject-and-wrapped-body", "rejoined-prose",
                                            "list-with-continuation-lines", "sign-off-trailer", "indented-code",
-                                           "fenced-code", "single-paragraph", "first-line-120-units",
+                                           "fenced-code", "code-after-list", "single-paragraph", "first-line-120-units",
                                            "first-line-121-units"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              std::string name = info.param;

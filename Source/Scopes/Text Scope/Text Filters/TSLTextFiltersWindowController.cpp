@@ -192,7 +192,10 @@ void TSLTextFiltersWindowController::remove(const TSTextFilterPtr &filter)
     alert->setText(tr("Delete Filter?"));
     alert->setInformativeText(tr("Are you sure you want to delete the filter \"%1\"? This cannot be undone.").arg(selected->name()));
     QPushButton *deleteButton = alert->addButton(tr("Delete"), QMessageBox::DestructiveRole);
-    alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    // A deleted filter cannot be brought back, so Return must not be the way to delete it.
+    QPushButton *cancelButton = alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    alert->setDefaultButton(cancelButton);
+    alert->setEscapeButton(cancelButton);
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     m_removeAlert = alert;

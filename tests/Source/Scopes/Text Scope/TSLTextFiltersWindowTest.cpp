@@ -15,8 +15,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <QTextCursor>
 
@@ -257,6 +259,13 @@ TEST_F(TSLTextFiltersWindowTest, RemovingAsksOnlyFromTheToolbar)
               QStringLiteral("Are you sure you want to delete the filter \"Other\"? This cannot be undone."));
     window->removeAlert()->reject();
     EXPECT_EQ(manager->customFilters().size(), 2);
+    // Return answers Cancel: a filter is deleted only by choosing Delete.
+    window->remove();
+    QPointer<QMessageBox> asked = window->removeAlert();
+    ASSERT_TRUE(asked);
+    QTest::keyClick(asked, Qt::Key_Return);
+    EXPECT_EQ(manager->customFilters().size(), 2);
+    EXPECT_TRUE(!asked || !asked->isVisible()) << "Return closed the alert";
     window->remove();
     QMessageBox *alert = window->removeAlert();
     ASSERT_TRUE(alert);

@@ -250,7 +250,7 @@ TEST(TSLImagePixelInspectorUtilities, ExtremesOfASixteenBitGrayPNG)
     // vips reads the same file on its own: row 0 of its statistics starts
     // with the minimum and the maximum over every band.
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("vips")).isEmpty())
-        << "vips comes with libvips-tools (scripts/packages.txt)";
+        << "vips comes with libvips-tools (scripts/packages-test.txt)";
     const QString statsPath = folder.filePath("stats.csv");
     ASSERT_EQ(QProcess::execute(QStringLiteral("vips"), {"stats", path, statsPath}), 0);
     QFile stats(statsPath);

@@ -112,7 +112,7 @@ TSLCIImage decoded(const QString &path)
 TEST(TSImageMagickAgreement, AbsoluteMaskEqualsCompare)
 {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("compare")).isEmpty())
-        << "ImageMagick's compare is not installed (scripts/packages.txt)";
+        << "ImageMagick's compare is not installed (scripts/packages-test.txt)";
     QTemporaryDir folder;
     for (const Fixture &fixture : fixtures()) {
         SCOPED_TRACE(fixture.name);

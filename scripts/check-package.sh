@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Installs the Debian package built by scripts/build-package.sh into a clean
+# Debian 12 system made from Debian's own packages (mmdebstrap), and checks it
+# there from the installed files alone: `tsdiff --version`, the application
+# showing the comparison of two files on a virtual X server (with only the
+# server and a window lister added), and that removing the package leaves
+# none of its files. Run by hand, as root: it downloads a base system.
+#   scripts/check-package.sh [PACKAGE.deb]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+package=${1:-$(ls "$root"/build/tessellarium_*.deb 2>/dev/null | head -n1)}
+[ -f "$package" ] || { echo "check-package.sh: no package; run scripts/build-package.sh first" >&2; exit 2; }
+[ "$(id -u)" -eq 0 ] || { echo "check-package.sh: run as root (it builds a system in a folder)" >&2; exit 2; }
+command -v mmdebstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$package" "$work/tessellarium.deb"
+cat >"$work/inside.sh" <<'INSIDE'
+#!/bin/sh
+# Runs inside the new system, after the package was installed.
+set -eu
+echo "== tsdiff --version"
+tsdiff --version
+echo "== the application on a virtual X server"
+printf 'one\ntwo\nthree\n' >/tmp/left.txt
+printf 'one\n2\nthree\n' >/tmp/right.txt
+Xvfb :7 -nolisten tcp >/tmp/xvfb.log 2>&1 &
+server=$!
+sleep 2
+export DISPLAY=:7 HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+dbus-run-session -- Tessellarium /tmp/left.txt /tmp/right.txt >/tmp/app.log 2>&1 &
+application=$!
+shown=""
+for _ in $(seq 1 60); do
+    if xwininfo -root -tree | grep -q 'left.txt'; then shown=yes; break; fi
+    kill -0 "$application" 2>/dev/null || break
+    sleep 0.5
+done
+xwininfo -root -tree | grep 'left.txt' | head -n 3 || true
+kill "$application" 2>/dev/null || true
+kill "$server" 2>/dev/null || true
+wait 2>/dev/null || true
+if [ -z "$shown" ]; then
+    echo "check-package.sh: no window showed the comparison; the application said:" >&2
+    cat /tmp/app.log >&2
+    exit 1
+fi
+echo "== a window shows the comparison"
+INSIDE
+chmod +x "$work/inside.sh"
+# The base system, the package through apt (which fetches exactly what it
+# declares), then what the check itself needs beside it: the X server, a
+# window lister and a session bus, none of them the package's business.
+mmdebstrap --variant=apt --include=ca-certificates bookworm "$work/system" \
+    "deb http://deb.debian.org/debian bookworm main" \
+    --customize-hook='copy-in "'"$work"'/tessellarium.deb" /tmp' \
+    --customize-hook='copy-in "'"$work"'/inside.sh" /tmp' \
+    --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q /tmp/tessellarium.deb' \
+    --customize-hook='chroot "$1" dpkg-query -W -f="installed: \${Package} \${Version}\n" tessellarium' \
+    --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb x11-utils dbus-daemon' \
+    --customize-hook='chroot "$1" /tmp/inside.sh' \
+    --customize-hook='chroot "$1" dpkg -L tessellarium >"$1/tmp/files"' \
+    --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q tessellarium' \
+    --customize-hook='left=""; while read -r f; do [ -f "$1$f" ] && left="$left $f"; done <"$1/tmp/files"; [ -z "$left" ] || { echo "check-package.sh: left after removal:$left" >&2; exit 1; }; echo "== removed: none of its files left"'
+echo "check-package.sh: $(basename "$package") installs, runs and removes cleanly on Debian 12"
