@@ -872,8 +872,11 @@ void VLTextView::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
+    // A chord is a command, never text: what the keyboard reports for it is
+    // not what the user meant to type.
     const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier))
+    const bool chord = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!text.isEmpty() && text.at(0).isPrint() && !chord)
         return insertText(text);
     QWidget::keyPressEvent(event);
 }

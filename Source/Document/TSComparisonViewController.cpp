@@ -478,6 +478,8 @@ void TSComparisonViewController::addObserverForScopeViewControllerDataController
     // Counts that change on another thread are queued to this one by the connection.
     m_unresolvedConflictCountConnection = connect(counter, property.notifySignal(), this, slot);
     m_observedDataController = counter;
+    // The scope may have counted before it was observed (an image merge opens with its conflict).
+    updateNumberOfUnresolvedConflicts();
 }
 
 void TSComparisonViewController::removeObserverForScopeViewControllerDataControllerUnresolvedConflictCount()

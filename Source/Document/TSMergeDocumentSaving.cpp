@@ -142,7 +142,9 @@ bool TSMergeDocument::writeMergedText(TSTextMergeScopeControlling &scope, const 
         setError(error, TSFileError(TSFileWriteUnknownError, TSFileWriteErrorFormat, target.toString()));
         return false;
     }
-    const bool written = writeString(combined->rawMergedText(), target, combined->encoding(), combined->hasUTF8BOM(), error);
+    // A conflict left is written with both sides in Git's markers: its place on screen is blank padding.
+    const QString text = scope.hasUnresolvedConflicts() ? scope.rawMergedTextWithConflictMarkers() : combined->rawMergedText();
+    const bool written = writeString(text, target, combined->encoding(), combined->hasUTF8BOM(), error);
     if (!written || operation == SaveToOperation)
         return written;
 

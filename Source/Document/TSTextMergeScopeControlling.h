@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <memory>
@@ -22,6 +23,9 @@ public:
     // The combined text of the merged pane: its raw merged text is what is
     // saved, in its encoding. Null while the merge has not been made.
     virtual std::shared_ptr<TSPlainTextRep> combinedTextRep() const = 0;
+    // The raw merged text with each unresolved conflict's place holding both
+    // sides inside Git's conflict markers: what a save writes while conflicts remain.
+    virtual QString rawMergedTextWithConflictMarkers() const = 0;
     // The text of side A or B as edited (its raw merged text), in the
     // encoding it was read with; null while the side is not loaded.
     virtual std::shared_ptr<TSPlainTextRep> sidePlainTextRep(bool sideA) const

@@ -17,8 +17,8 @@ class TSTextView;
 // adds to its side-by-side pane Pane, whatever the layout: the colours of a
 // merge's regions by conflict state, merge choice and selection, the gutter
 // marks of panes A and B (the merged pane's gutter keeps their column,
-// empty, so that the three texts are equally wide), no word edits and no
-// merge keys in the typed-in merged text, and a vertical scroller on the
+// empty, so that the three texts are equally wide), no word edits and
+// plain space and Tab as text in the typed-in merged text, and a vertical scroller on the
 // right-most pane only. Main thread only.
 template <class Pane>
 class TS3UpPane : public Pane
@@ -28,8 +28,10 @@ public:
 
     bool textViewKeyDown(TSTextView *textView, QKeyEvent *event) override
     {
-        // The merged text is typed in: space, Tab and the merge keys are its own.
-        return !isMergedPane() && Pane::textViewKeyDown(textView, event);
+        // The merged text is typed in: space and Tab are its own, the merge keys stay the merge's.
+        if (isMergedPane() && !(event->modifiers() & Qt::MetaModifier))
+            return false;
+        return Pane::textViewKeyDown(textView, event);
     }
 
     void textViewDidWrapText(VLTextView *textView, bool wrapsText) override

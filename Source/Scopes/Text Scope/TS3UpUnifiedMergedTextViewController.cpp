@@ -60,8 +60,8 @@ bool TS3UpUnifiedMergedTextViewController::lineNumbersViewShouldDrawBorder(TSTex
 
 bool TS3UpUnifiedMergedTextViewController::textViewKeyDown(TSTextView *textView, QKeyEvent *event)
 {
-    // The merged text is typed in: space, Tab and the merge keys are its own.
-    if (VLComparisonIndexIsMerged(comparisonIndex()))
+    // The merged text is typed in: space and Tab are its own, the merge keys stay the merge's.
+    if (VLComparisonIndexIsMerged(comparisonIndex()) && !(event->modifiers() & Qt::MetaModifier))
         return false;
     return TSText2UpTextViewController::textViewKeyDown(textView, event);
 }

@@ -188,6 +188,7 @@ public:
     bool hasAutomergedChanges() const override;
     std::shared_ptr<TSPlainTextRep> combinedTextRep() const override;
     std::shared_ptr<TSPlainTextRep> sidePlainTextRep(bool sideA) const override;
+    QString rawMergedTextWithConflictMarkers() const override;
     // A new comparison was presented: the open find bar searches its string again.
     void updateSearchIfNeeded() override;
     // The stored request between a change request and its change notification.
@@ -254,7 +255,9 @@ public:
     // Steps through the change selection (its own wrap-around and overlays);
     // panes with only a caret get the caret at the new change.
     void selectSucceedingChangeInForwardDirection(bool forward);
-    // The next unresolved conflict in the direction, else, after a whole pass, any change that was a conflict.
+    // A merge with conflicts waiting: the steps go from conflict to conflict.
+    bool stepsThroughConflicts() const;
+    // The next unresolved conflict in the direction; the selected one again when it is the only one.
     void selectSucceedingConflictInForwardDirection(bool forward);
     // 0 nothing pending, 1 the first change, 2 the last: applied once the change list has entries.
     qint64 pendingInitialChangeSelection() const { return m_pendingInitialChangeSelection; }

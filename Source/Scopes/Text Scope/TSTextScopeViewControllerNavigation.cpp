@@ -19,9 +19,16 @@ bool userDefaultsFlag(const QString &key)
 
 } // namespace
 
+// A merge steps from conflict to conflict while some wait; once they are
+// done, through every change, so that the result can be reviewed.
+bool TSTextScopeViewController::stepsThroughConflicts() const
+{
+    return is3UpScope() && m_dataController->unresolvedConflictCount().value_or(0) > 0;
+}
+
 void TSTextScopeViewController::navigateSelectNextAction(QObject *)
 {
-    if (is3UpScope())
+    if (stepsThroughConflicts())
         selectSucceedingConflictInForwardDirection(true);
     else
         selectSucceedingChangeInForwardDirection(true);
@@ -29,7 +36,7 @@ void TSTextScopeViewController::navigateSelectNextAction(QObject *)
 
 void TSTextScopeViewController::navigateSelectPreviousAction(QObject *)
 {
-    if (is3UpScope())
+    if (stepsThroughConflicts())
         selectSucceedingConflictInForwardDirection(false);
     else
         selectSucceedingChangeInForwardDirection(false);
@@ -115,7 +122,7 @@ void TSTextScopeViewController::selectSucceedingConflictInForwardDirection(bool 
             passedStart = true;
         }
         const auto change = list.at(index).value<TSTextLayoutMarkerPair::Pointer>();
-        if (change->wasConflicted() && (passedStart || change->mergeChoice() == TSTextLayoutMarkerPairMergeChoiceNone)) {
+        if (change->wasConflicted() && change->mergeChoice() == TSTextLayoutMarkerPairMergeChoiceNone) {
             found = index;
             break;
         }

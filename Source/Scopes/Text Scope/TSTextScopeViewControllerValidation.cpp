@@ -79,10 +79,10 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
     const bool merge = is3UpScope();
     if (action == "navigateSelectNextAction" || action == "navigateSelectPreviousAction") {
         const bool forward = action == "navigateSelectNextAction";
-        item->setText(merge ? (forward ? tr("Next Conflict") : tr("Previous Conflict"))
-                            : (forward ? tr("Next Change") : tr("Previous Change")));
-        return merge ? m_dataController->conflictCount() > 0
-                     : !changes.arrangedObjects().isEmpty() || _canCrossFileNavigateForward(forward);
+        const bool conflicts = stepsThroughConflicts();
+        item->setText(conflicts ? (forward ? tr("Next Conflict") : tr("Previous Conflict"))
+                                : (forward ? tr("Next Change") : tr("Previous Change")));
+        return conflicts || !changes.arrangedObjects().isEmpty() || (!merge && _canCrossFileNavigateForward(forward));
     }
     if (action == "navigateAlternateSelectNextAction" || action == "navigateAlternateSelectPreviousAction"
         || action == "jumpToLineAction")

@@ -64,6 +64,7 @@ public:
     bool hasUnresolvedConflicts() const override { return false; }
     bool hasAutomergedChanges() const override { return false; }
     std::shared_ptr<TSPlainTextRep> combinedTextRep() const override { return nullptr; }
+    QString rawMergedTextWithConflictMarkers() const override { return {}; }
     std::shared_ptr<TSPlainTextRep> sidePlainTextRep(bool isA) const override { return isA ? sideA : sideB; }
     QList<QUrl> rootURLsWithUncommittedChangesOnly(bool only) const override { return only ? pendingRoots : allRoots; }
     QString exportDataType() const override { return exportType; }

@@ -50,6 +50,8 @@ public:
     bool hasUnresolvedConflicts() const override { return unresolvedConflicts; }
     bool hasAutomergedChanges() const override { return automergedChanges; }
     std::shared_ptr<TSPlainTextRep> combinedTextRep() const override { return combined; }
+    // The markers' places are the text scope's to know; this merged text has none.
+    QString rawMergedTextWithConflictMarkers() const override { return combined ? combined->rawMergedText() : QString(); }
     int detailViewControllerTag() const override { return detailTag; }
 };
 

@@ -239,23 +239,33 @@ TEST_F(TSTextScopeConflictSteppingTest, NextGoesToTheNextUnresolvedConflictAndWr
     EXPECT_EQ(lastOverlay(), 1);
 }
 
-TEST_F(TSTextScopeConflictSteppingTest, WithEveryConflictResolvedAnyConflictIsTaken)
+TEST_F(TSTextScopeConflictSteppingTest, TheOnlyConflictLeftIsSelectedAgain)
 {
     setWrap(true);
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(0), change(1), change(2)}, {});
+    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(0), change(2)}, {});
     selection().setSelectionIndex(1);
     QSignalSpy selections(&selection(), &TSArrayController::selectionIndexesChanged);
     scope->navigateSelectNextAction();
     EXPECT_EQ(selection().selectionIndex(), 1) << "the same conflict again";
     EXPECT_GE(selections.size(), 2) << "cleared and set, so that observers hear of it";
-    EXPECT_EQ(lastOverlay(), 3);
-    // From a change that never was a conflict: the first conflict after it, resolved as it is.
-    selection().setSelectionIndex(3);
-    scope->navigateSelectNextAction();
-    EXPECT_EQ(selection().selectionIndex(), 0);
-    // The alternate command steps through every change.
-    scope->navigateAlternateSelectNextAction();
-    EXPECT_TRUE(spinUntil([&] { return selection().selectionIndex() == 1; }));
+}
+
+TEST_F(TSTextScopeConflictSteppingTest, WithEveryConflictResolvedTheStepsGoThroughEveryChange)
+{
+    setWrap(false);
+    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(0), change(1), change(2)}, {});
+    QAction next;
+    next.setProperty(TSMainWindowController::ActionPropertyName, QByteArray("navigateSelectNextAction"));
+    EXPECT_TRUE(scope->validateUserInterfaceItem(&next));
+    EXPECT_EQ(next.text(), QStringLiteral("Next Change"));
+    selection().setSelectionIndex(0);
+    for (const qsizetype expected : {1, 2, 3}) {
+        scope->navigateSelectNextAction();
+        EXPECT_TRUE(spinUntil([&] { return selection().selectionIndex() == expected; })) << "step to " << expected;
+    }
+    EXPECT_FALSE(change(3)->wasConflicted()) << "the change of one side is stepped to as well";
+    scope->navigateSelectPreviousAction();
+    EXPECT_TRUE(spinUntil([&] { return selection().selectionIndex() == 2; }));
 }
 
 TEST_F(TSTextScopeConflictSteppingTest, WithoutWrappingTheEndsStayAndSaySo)
