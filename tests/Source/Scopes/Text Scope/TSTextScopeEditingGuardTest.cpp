@@ -100,7 +100,8 @@ TEST_F(TSTextScopeEditingGuardTest, NormalizedJSONAsksOnceItIsAccepted)
     EXPECT_TRUE(spinUntil([&] { return !shown.scope->isNormalized(); })) << "the comparison still normalises";
     EXPECT_TRUE(spinUntil([&] {
         const ShownComparison now = shownComparison(shown.scope->document());
-        return now.layout && now.paneA()->string() == QStringLiteral("{\"name\": \"a\", \"count\": 1}\n");
+        // The pane pads the text with a line above and below.
+        return now.layout && now.paneA()->string().trimmed() == QStringLiteral("{\"name\": \"a\", \"count\": 1}");
     })) << "A does not show its file's own text";
 }
 
@@ -141,8 +142,11 @@ TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
     QMessageBox *box = sheet();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("Edit Filtered Text?"));
-    answer(QStringLiteral("Switch to Original"));
+    click(QStringLiteral("Switch to Original"));
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
+    // The choices made and reset above left A edited: the comparison asks about them first.
+    ASSERT_TRUE(spinUntil([&] { return sheet() != nullptr; })) << "the edits were not asked about";
+    answer(TSDocument::DontSaveButton);
     EXPECT_TRUE(spinUntil([&] { return document->textFilter() == nullptr; })) << "the filter is still on";
     ASSERT_TRUE(spinUntil([&] {
         shown = shownComparison(document);
