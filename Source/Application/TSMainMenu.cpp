@@ -573,6 +573,7 @@ void TSMainMenu::addMenuItems(const QList<QAction *> &items, const QString &iden
     QMenu *menu = menuForIdentifier(identifier);
     if (!menu)
         return;
+    yieldKeysHeldByFixedItems(items);
     if (identifier == TSMainMenuNavigateMenuIdentifier) {
         const QList<QAction *> own = menu->actions();
         QAction *before = own.isEmpty() ? nullptr : own.first();
@@ -588,6 +589,21 @@ void TSMainMenu::addMenuItems(const QList<QAction *> &items, const QString &iden
         return;
     }
     menu->addActions(items);
+}
+
+void TSMainMenu::yieldKeysHeldByFixedItems(const QList<QAction *> &items) const
+{
+    QSet<QKeySequence> fixedKeys;
+    for (QMenu *menu : menus()) {
+        for (const QAction *item : menu->actions()) {
+            if (!items.contains(item) && !item->shortcut().isEmpty() && item->shortcutContext() != Qt::WidgetShortcut)
+                fixedKeys.insert(item->shortcut());
+        }
+    }
+    for (QAction *item : items) {
+        if (fixedKeys.contains(item->shortcut()))
+            item->setShortcutContext(Qt::WidgetShortcut);
+    }
 }
 
 void TSMainMenu::mergeMenuItems(const QList<QAction *> &items, QMenu *menu)

@@ -494,6 +494,8 @@ private:
     void checkFiltered(TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector, bool &shouldContinue);
     void checkEditingGuard(bool normalized, TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector,
                            bool &shouldContinue);
+    // The strip's items enabled as they apply now.
+    void validateBottomToolbar();
     // A guard's "Switch to Original": the layout stops normalising, or drops its text filter.
     void switchToOriginalText(bool normalized);
     void applyChoiceToPairs(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPairList &pairs,

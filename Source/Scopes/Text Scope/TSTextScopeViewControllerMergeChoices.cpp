@@ -372,6 +372,7 @@ bool TSTextScopeViewController::applyMergeChoices(const QList<MergeChoiceChange>
         m_detailViewController->updateFoldingWithAnchorLayoutMarkerPair(nullptr);
         m_detailViewController->applyHighlightingIfPossible();
     }
+    validateBottomToolbar();
     return sideA || sideB;
 }
 

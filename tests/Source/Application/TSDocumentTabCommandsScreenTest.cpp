@@ -139,12 +139,16 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return shown.paneA()->string().trimmed() == QString::fromUtf8(SavedA).trimmed(); }))
             << shown.paneA()->string().toStdString();
         EXPECT_EQ(fileBytes(path(a)), QByteArray(TextA)) << "written before the save";
+        EXPECT_EQ(changes.arrangedObjects().size(), 2);
 
         // Ctrl+S as the main menu's key equivalent.
         shown.paneB()->setFocus();
         QTest::keyClick(shown.paneB(), Qt::Key_S, Qt::ControlModifier);
         EXPECT_TRUE(spinUntil([&] { return fileBytes(path(a)) == SavedA; })) << fileBytes(path(a)).toStdString();
         EXPECT_EQ(fileBytes(path(b)), QByteArray(TextB));
+        // The saved texts are compared again: the copied change is gone.
+        EXPECT_TRUE(spinUntil([&] { return changes.arrangedObjects().size() == 1; }))
+            << changes.arrangedObjects().size() << " changes after the save";
         saveScreenshot(document->mainWindowController()->mainWindow()->window(),
                        QStringLiteral("tab-commands-saved-%1.png").arg(QFileInfo(a).baseName()));
 
