@@ -314,6 +314,39 @@ TEST_F(TSApplicationCommandsScreenTest, MergeFromComparisonOpensATabOfFourFiles)
     saveScreenshot(mergeDocument->mainWindowController()->window()->window(), QStringLiteral("commands-merge-from-comparison.png"));
 }
 
+// The Merge menu of a comparison carries "New Merge from Comparison" with the
+// File menu's key: the key still makes one merge.
+TEST_F(TSApplicationCommandsScreenTest, TheMergeKeyMakesAMergeOfAClipboardComparison)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral(
+        "/src/Tests/ListTests.swift:21: error: ListTests.testOrder : XCTAssertEqual failed: (\"[1, 2, 3]\") is not equal to (\"[1, 3, 2]\")"));
+    QAction *newFromClipboard = item(delegate.mainMenu()->fileMenu(), QStringLiteral("New from Clipboard"));
+    ASSERT_TRUE(newFromClipboard && newFromClipboard->isEnabled());
+    newFromClipboard->trigger();
+    TSDocument *comparison = shownDocumentWith(2);
+    ASSERT_NE(comparison, nullptr);
+    TSTextScopeViewController *scope = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        scope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+        return scope && !scope->dataController().changeSelectionController().arrangedObjects().isEmpty();
+    }, 20000));
+    bringToFront(comparison);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QList<TSMergeDocument *> merges;
+    EXPECT_TRUE(spinUntil([&] {
+        merges.clear();
+        for (TSDocument *document : documents().documents()) {
+            if (auto *merge = qobject_cast<TSMergeDocument *>(document))
+                merges.append(merge);
+        }
+        return !merges.isEmpty();
+    }, 20000)) << "Ctrl+Shift+M made no merge";
+    spinFor(300);
+    EXPECT_EQ(merges.size(), 1);
+}
+
 TEST_F(TSApplicationCommandsScreenTest, TheAddFilePanelHasItsCheckboxAndWithAltIsModalForTheWindow)
 {
     TSDocument *comparison = openPair();
