@@ -353,7 +353,6 @@ void TSFolderScopeViewController::presentStagingProgressViewController()
     connect(m_stagingProgressViewController, &TSFolderScopeStagingProgressViewController::cancelRequested, this,
             [this] { cancel(nullptr); });
     QWidget *panel = m_stagingProgressViewController->view();
-    panel->setAutoFillBackground(true);
     containerView()->setOverlayView(panel);
     if (m_detailViewController)
         m_detailViewController->setEnabled(false);

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -213,7 +214,11 @@ TEST_F(TSFolderWindowScreenTest, AFolderStagedWhileASearchFiltersTheViewTakesIts
         << shownNames(scope).join(' ').toStdString();
     clickGutter(scope, QStringLiteral("legacy"));
     EXPECT_EQ(scope->dataController().mergeChoiceCount(), 6u) << "the folder's six files";
-    EXPECT_EQ(TSMergeDirection(control(scope, QStringLiteral("legacy"))->mergeChoice()), 1u) << "A to B";
+    // The gutter's cells are made again after the staging's reload.
+    EXPECT_TRUE(spinUntil([&] {
+        TSLFolderGutterDirectionControl *shown = control(scope, QStringLiteral("legacy"));
+        return shown && TSMergeDirection(shown->mergeChoice()) == 1u;
+    })) << "A to B shown in the gutter";
     saveScreenshot(window, QStringLiteral("folder-window-staged-under-search.png"));
 
     // The search changes nothing that is staged; cleared, the same folder shows its files staged.
@@ -269,8 +274,16 @@ TEST_F(TSFolderWindowScreenTest, ACopyOntoAFolderWithoutWriteAccessNamesTheItemO
     spinFor(300);
     EXPECT_EQ(error->text(), QStringLiteral("Tessellarium could not copy readonly/ro1.txt from A to B."));
     EXPECT_EQ(error->informativeText(), QStringLiteral("Permission denied.\n\nNot carried out:\nreadonly/ro1.txt"));
-    TSFolderOutlineView *outlineB = scope->detailViewController()->viewControllerB()->outlineView();
-    EXPECT_TRUE(outlineB->isVisible() && !outlineB->visibleRows().isEmpty()) << "the comparison stays behind the alert";
+    // The comparison stays in sight behind the alert and the progress panel:
+    // the first row's name is drawn in the window, not covered by a blank fill.
+    TSFolderOutlineView *outlineA = scope->detailViewController()->viewControllerA()->outlineView();
+    ASSERT_FALSE(outlineA->visibleRows().isEmpty());
+    const QRect firstRow = outlineA->visualRect(outlineA->visibleRows().first());
+    const QImage shown = window->grab(QRect(outlineA->viewport()->mapTo(window, firstRow.topLeft()), firstRow.size())).toImage();
+    QSet<QRgb> colours;
+    for (int x = 0; x < shown.width(); ++x)
+        colours.insert(shown.pixel(x, shown.height() / 2));
+    EXPECT_GT(colours.size(), 2) << "the first row is blank";
 
     error->button(QMessageBox::Ok)->click();
     ASSERT_TRUE(spinUntil([scope] { return !scope->isCopying(); }, 15000));
