@@ -61,7 +61,7 @@ void BM_LanternCompareTextRoundTrip(benchmark::State &state)
         {{"Source", "Lantern"}, {"OpenInFrontmostDocument", false}}};
     for (auto _ : state) {
         bool answered = false;
-        sender.send(request, [&answered](bool handled) { answered = handled; });
+        sender.send(request, [&answered](bool handled, const QString &) { answered = handled; });
         while (!answered)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
