@@ -77,6 +77,8 @@ TSLXCParserResult TSLXCTextParser::parseString(const QString &string) const
     static const QStringList groupNames = {XCParserURLGroup, XCParserNameGroup, XCParserAssertGroup, XCParserLHSGroup,
                                            XCParserRHSGroup};
     TSLXCParserResult result;
+    if (string.size() > MaximumParsedLength)
+        return result;
     for (const TSRegularExpression &expression : m_expressions) {
         // An expression that runs out of time recognises nothing; the next one still gets its turn.
         const std::optional<TSRegularExpression::NamedGroupsMatch> match = expression.firstMatch(string, groupNames, nullptr);

@@ -21,7 +21,11 @@ struct TSLXCParserResult
 // in ICU's syntax, with the named groups "url", "name", "assert", "lhs" and
 // "rhs". A pattern that does not compile is logged and skipped. Each search
 // runs under the regular-expression wrapper's time limit, so a pathological
-// paste costs a bounded moment instead of hanging the application.
+// paste costs a bounded moment instead of hanging the application; a text
+// longer than MaximumParsedLength is no test's failure message and is not
+// searched at all, since texts are staged on the main thread and the
+// patterns cost time in proportion to the text (seconds per pattern on a
+// page of several megabytes).
 // sharedParser() is made once; its expressions never change, so it may be
 // used from any thread.
 class TSLXCTextParser
@@ -31,6 +35,7 @@ public:
     static inline const QString PatternsKey = QStringLiteral("Patterns");
     static inline const QString PatternErrorFormat = QStringLiteral("Error creating regular expression from pattern: %1");
     static inline const QString FailedSuffix = QStringLiteral(" failed");
+    static constexpr qsizetype MaximumParsedLength = 64 * 1024;
 
     static TSLXCTextParser &sharedParser();
 

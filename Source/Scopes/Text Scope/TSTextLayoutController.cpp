@@ -118,7 +118,8 @@ static bool rectsMeet(const QRectF &a, const QRectF &b)
 }
 
 std::span<const QRectF> TSTextLayoutController::characterRectArrayForEdit(const VLTextEdit &edit,
-                                                                          bool adjustToFitLineFragment)
+                                                                          bool adjustToFitLineFragment,
+                                                                          std::optional<VLRange> within)
 {
     m_characterRects.clear();
     VLTextView *textView = textViewForItem(edit);
@@ -134,6 +135,13 @@ std::span<const QRectF> TSTextLayoutController::characterRectArrayForEdit(const 
             ? std::int64_t(marker->mergedUnifiedRange().location) - std::int64_t(marker->unifiedRange().location)
             : std::int64_t(marker->mergedRange().location) - std::int64_t(marker->range().location);
         range.location = VLUInteger(std::max<std::int64_t>(0, std::int64_t(range.location) + shift));
+    }
+    if (within && range.length > 0) {
+        const VLUInteger begin = std::max(range.location, within->location);
+        const VLUInteger end = std::min(range.end(), within->end());
+        if (end <= begin)
+            return {};
+        range = {begin, end - begin};
     }
     m_characterRects = layoutManager->rectArrayForCharacterRange(range);
     if (!adjustToFitLineFragment || m_characterRects.empty())

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -51,9 +52,12 @@ public:
     QRectF lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
     QRectF lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker,
                                          bool withoutAdditionalLayout = false);
-    // In the edit's text view's coordinates; the rectangles live in this
-    // controller until its next call.
-    std::span<const QRectF> characterRectArrayForEdit(const VLTextEdit &edit, bool adjustToFitLineFragment);
+    // In the edit's text view's coordinates, for the characters of the edit
+    // within the range (all of them without one), so that drawing lays out
+    // only the lines it shows; the rectangles live in this controller until
+    // its next call.
+    std::span<const QRectF> characterRectArrayForEdit(const VLTextEdit &edit, bool adjustToFitLineFragment,
+                                                      std::optional<VLRange> within = std::nullopt);
 
     // In text-container coordinates; markerRange receives the marker's range.
     virtual QRectF _lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker &marker, VLTextView *textView,

@@ -165,12 +165,16 @@ QRectF TSTextLayoutManager::lineFragmentRectUnionForRange(VLRange range, const T
 
 std::span<const QRectF> TSTextLayoutManager::characterHighlightRectsForEdit(const VLTextEdit &edit)
 {
-    return m_datasource ? m_datasource->layoutManagerCharacterRectsForEdit(this, edit, true) : std::span<const QRectF>();
+    if (!m_datasource || !m_drawingPassCache)
+        return {};
+    return m_datasource->layoutManagerCharacterRectsForEdit(this, edit, true, m_drawingPassCache->characterRange());
 }
 
 std::span<const QRectF> TSTextLayoutManager::characterInsertionPointRectsForEdit(const VLTextEdit &edit)
 {
-    return m_datasource ? m_datasource->layoutManagerCharacterRectsForEdit(this, edit, false) : std::span<const QRectF>();
+    if (!m_datasource || !m_drawingPassCache)
+        return {};
+    return m_datasource->layoutManagerCharacterRectsForEdit(this, edit, false, m_drawingPassCache->characterRange());
 }
 
 bool TSTextLayoutManager::shouldDrawLineFragmentRectBackgroundForLayoutMarker(const TSTextLayoutMarker &marker) const

@@ -69,6 +69,7 @@ public:
     // Through the last pass's cache: the zero rectangle before the first pass.
     QRectF lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
     QRectF lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker);
+    // Within the drawing pass's characters.
     std::span<const QRectF> characterHighlightRectsForEdit(const VLTextEdit &edit);
     std::span<const QRectF> characterInsertionPointRectsForEdit(const VLTextEdit &edit);
 

@@ -505,11 +505,11 @@ QList<TSTextLayoutMarker::Pointer> TSTextViewController::layoutManagerTextLayout
 
 std::span<const QRectF> TSTextViewController::layoutManagerCharacterRectsForEdit(TSTextLayoutManager *,
                                                                                  const VLTextEdit &edit,
-                                                                                 bool adjustToFitLineFragment)
+                                                                                 bool adjustToFitLineFragment, VLRange within)
 {
     if (!m_textLayoutController)
         return {};
-    return m_textLayoutController->characterRectArrayForEdit(edit, adjustToFitLineFragment);
+    return m_textLayoutController->characterRectArrayForEdit(edit, adjustToFitLineFragment, within);
 }
 
 // TSTextLayoutManagerDelegate ----------------------------------------------------

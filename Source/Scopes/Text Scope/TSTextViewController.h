@@ -221,7 +221,7 @@ public:
                                                                             VLRange range) override;
     std::span<const QRectF> layoutManagerCharacterRectsForEdit(TSTextLayoutManager *layoutManager,
                                                                const VLTextEdit &edit,
-                                                               bool adjustToFitLineFragment) override;
+                                                               bool adjustToFitLineFragment, VLRange within) override;
     QString comparisonIndexInTwoPaneLayout() const override { return {}; }
 
     // TSTextLayoutManagerDelegate

@@ -4,13 +4,17 @@
 #include "PLUserDefaults.h"
 #include "TSLApplicationBusObject.h"
 #include "TSLCloudController.h"
+#include "TSLRequestCheck.h"
 #include "TSLUserNotificationCenter.h"
 #include "TSLWebLinks.h"
 #include "TSTestNotificationServer.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
+#include <QApplication>
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDir>
 #include <QDirIterator>
@@ -23,10 +27,13 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 // Requests from outside as the desktop sends them, on a private session bus
 // and X server: the registration script, xdg-open of the scheme's links,
@@ -307,6 +314,188 @@ TEST_F(RunningRequestsScreenTest, RequestsAboutFoldersUnderTmpAnswerInPlaceAndCo
     EXPECT_FALSE(resources.at(1)->isTemporaryResource());
 
     EXPECT_EQ(privateFoldersFootprint(), before);
+}
+
+// Bad requests as a caller sends them with gdbus: each is answered with its
+// error and its reason, and nothing opens.
+TEST_F(RunningRequestsScreenTest, BadRequestsAreAnsweredWithTheirReasonAndOpenNothing)
+{
+    writePNG(path("picture.png"), qRgb(10, 20, 30));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
+    writeFile(path("locked.txt"), "secret\n");
+    QFile::setPermissions(path("locked.txt"), QFileDevice::Permissions());
+    const auto fileItem = [this](const QString &type, const QString &name) {
+        return QStringLiteral("[{'%1': <'%2'>}]").arg(type, QUrl::fromLocalFile(path(name)).toString());
+    };
+    const QString service = QStringLiteral("app.tessellarium.v4.service.");
+    const QString actions = QStringLiteral("app.tessellarium.v4.Actions.");
+    const QString intentError = QStringLiteral("app.tessellarium.v4.ComparisonIntentError.");
+    const struct
+    {
+        const char *name;
+        QString method;
+        QStringList arguments;
+        QString errorName;
+        QString reason;
+    } cases[] = {
+        {"missing file", service + "compareURLs", {fileItem("text/uri-list", "missing.txt"), "{}", "''"},
+         intentError + "FileNotFound", "No such file or folder: " + path("missing.txt")},
+        {"unreadable file", service + "compareURLs", {fileItem("text/uri-list", "locked.txt"), "{}", "''"},
+         intentError + "FileNotReadable", "Unable to read file: " + path("locked.txt")},
+        {"integer where a URL belongs", service + "compareURLs", {"[{'text/uri-list': <42>}]", "{}", "''"},
+         intentError + "InvalidInput", "item 1: the value of \"text/uri-list\" must be a string"},
+        {"only a web address", service + "compareURLs", {"[{'text/uri-list': <'https://example.org/'>}]", "{}", "''"},
+         intentError + "NoInput", "No input provided"},
+        {"empty item list", service + "compareText", {"@aa{sv} []", "{}", "''"}, intentError + "NoInput", "No input provided"},
+        {"text file as a picture", service + "compareImages", {fileItem("image/png", "a.txt"), "{}", "''"},
+         intentError + "NotAnImage", path("a.txt")},
+        {"folder as a picture", service + "compareImages", {fileItem("image/png", "sub"), "{}", "''"},
+         intentError + "FolderNotAllowed", path("sub")},
+        {"picture bytes that are none", service + "compareImages", {"[{'image/png': <b'not a picture'>}]", "{}", "''"},
+         intentError + "NotAnImage", "the bytes of item 1"},
+        {"missing file to compare", actions + "CompareFiles", {"['" + path("a.txt") + "','" + path("missing.txt") + "']", "false", "''"},
+         intentError + "FileNotFound", path("missing.txt")},
+        {"folder beside a file", actions + "CompareFiles", {"['" + path("a.txt") + "','" + path("sub") + "']", "false", "''"},
+         intentError + "FolderNotAllowed", path("sub")},
+        {"missing folder", actions + "CompareFolder", {"['" + path("gone") + "']", "''", "false", "''"},
+         intentError + "FileNotFound", path("gone")},
+        {"empty file list", actions + "CompareFiles", {"@as []", "false", "''"}, intentError + "NoInput", "No input provided"},
+        {"unknown method", service + "compareEverything", {"@aa{sv} []", "{}", "''"}, "org.freedesktop.DBus.Error.UnknownMethod",
+         "No method \"compareEverything\""},
+        {"unknown interface", "org.example.Nothing.frobnicate", {}, "org.freedesktop.DBus.Error.UnknownMethod",
+         "No method \"frobnicate\""},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        if (QString(row.name) == "unreadable file" && ::geteuid() == 0) {
+            std::cout << "[ NOTE     ] the unreadable file is readable to root; row left out" << std::endl;
+            continue;
+        }
+        const ProcessResult called = gdbusCall(row.method, row.arguments);
+        EXPECT_NE(called.exitCode, 0) << called.output.toStdString();
+        EXPECT_TRUE(called.error.contains(row.errorName)) << called.error.toStdString();
+        EXPECT_TRUE(called.error.contains(row.reason)) << called.error.toStdString();
+        spinFor(100);
+        EXPECT_TRUE(documents().documents().isEmpty());
+        EXPECT_FALSE(delegate.events.join(",").contains("alert")) << delegate.events.join(",").toStdString();
+    }
+    // gdbus checks arguments against the introspection data; dbus-send sends them as given.
+    const ProcessResult wrong = runServing("dbus-send", {"--session", "--print-reply", "--dest=" + ApplicationBusName,
+                                                         TSLApplicationBusObject::ObjectPath, service + "compareURLs", "int32:42"});
+    EXPECT_NE(wrong.exitCode, 0);
+    EXPECT_TRUE(wrong.error.contains("org.freedesktop.DBus.Error.InvalidArgs")) << wrong.error.toStdString();
+    EXPECT_TRUE(wrong.error.contains("app.tessellarium.v4.service.compareURLs does not take the arguments \"i\""))
+        << wrong.error.toStdString();
+    const ProcessResult introspected = runServing("gdbus", {"introspect", "--session", "--dest", ApplicationBusName, "--object-path",
+                                                            TSLApplicationBusObject::ObjectPath});
+    EXPECT_TRUE(introspected.output.contains("compareURLs")) << "introspection is not an unknown method";
+}
+
+// The oversize text is sent from this process: it does not fit on a command line.
+TEST_F(RunningRequestsScreenTest, ATextOverTheBoundIsRefusedWithTheBound)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(ApplicationBusName, TSLApplicationBusObject::ObjectPath,
+                                                      TSLApplicationBusObject::ServicesInterface, "compareText");
+    QDBusArgument items;
+    items.beginArray(QMetaType::fromType<QVariantMap>());
+    items << QVariantMap {{"text/plain;charset=utf-8", QString(33 * 1024 * 1024, u'x')}};
+    items.endArray();
+    call << QVariant::fromValue(items) << QVariantMap() << QString();
+    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(call, 120000));
+    ASSERT_TRUE(spinUntil([&] { return watcher.isFinished(); }, 120000));
+    ASSERT_TRUE(watcher.isError());
+    EXPECT_EQ(watcher.error().name(), "app.tessellarium.v4.ComparisonIntentError.InputTooLarge");
+    EXPECT_EQ(watcher.error().message(), "Input too large: a text of 33.0 MiB; at most 32.0 MiB can be compared");
+    EXPECT_TRUE(documents().documents().isEmpty());
+}
+
+// A caller labels any picture image/png; the content decides.
+TEST_F(RunningRequestsScreenTest, AJPEGSentAsPNGOpens)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 40, 40));
+    ASSERT_TRUE(picture.save(path("photo.jpg"), "JPEG"));
+    const ProcessResult called = gdbusCall("app.tessellarium.v4.service.compareImages",
+                                           {QStringLiteral("[{'image/png': <'%1'>}]").arg(QUrl::fromLocalFile(path("photo.jpg")).toString()),
+                                            "{}", "''"});
+    EXPECT_EQ(called.exitCode, 0) << called.error.toStdString();
+    EXPECT_EQ(called.output.trimmed(), "(true,)");
+    EXPECT_EQ(documents().documents().size(), 1) << "the comparison exists when the answer comes";
+}
+
+QDBusMessage compareTextCall(const QStringList &texts)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(ApplicationBusName, TSLApplicationBusObject::ObjectPath,
+                                                      TSLApplicationBusObject::ServicesInterface, "compareText");
+    QDBusArgument items;
+    items.beginArray(QMetaType::fromType<QVariantMap>());
+    for (const QString &text : texts)
+        items << QVariantMap {{"text/plain;charset=utf-8", text}};
+    items.endArray();
+    call << QVariant::fromValue(items) << QVariantMap() << QString();
+    return call;
+}
+
+// Another program that keeps calling the application's bus object (an
+// unknown method, which the main thread refuses at once) and prints how long
+// each answer took, in milliseconds. A process of its own: this process's
+// connections share one bus thread with the application under test.
+const char BusPingerScript[] = R"(
+while [ ! -e "$1" ]; do
+    start=$(date +%s%N)
+    dbus-send --session --print-reply --dest=app.tessellarium.v4 /app/tessellarium/v4 app.tessellarium.v4.service.ping >/dev/null 2>&1
+    echo $(( ($(date +%s%N) - start) / 1000000 ))
+    sleep 0.02
+done
+)";
+
+// A long page and a short one: the change spans the whole long text, which
+// is loaded, compared and drawn while other programs' calls are answered.
+TEST_F(RunningRequestsScreenTest, ALargeTextKeepsTheMainThreadAnswering)
+{
+    QString large;
+    large.reserve(TSLRequestCheck::MaximumTextLength);
+    for (int line = 0;; ++line) {
+        const QString next = QStringLiteral("line %1 of a long page that a browser handed over\n").arg(line);
+        if (large.size() + next.size() > TSLRequestCheck::MaximumTextLength)
+            break;
+        large += next;
+    }
+    const QString stopMark = path("stop-pinging");
+    QProcess pinger;
+    pinger.start("bash", {"-c", BusPingerScript, "pinger", stopMark});
+    ASSERT_TRUE(pinger.waitForStarted());
+    for (const QString &text : {large, QStringLiteral("line 0 of a long page that a browser handed over\nline two\n")}) {
+        QDBusPendingCallWatcher sent(QDBusConnection::sessionBus().asyncCall(compareTextCall({text}), 120000));
+        ASSERT_TRUE(spinUntil([&] { return sent.isFinished(); }, 120000));
+        ASSERT_FALSE(sent.isError()) << sent.error().message().toStdString();
+    }
+    ASSERT_EQ(documents().documents().size(), 1);
+    TSDocument *document = documents().documents().first();
+    ASSERT_TRUE(spinUntil([&] { return document->resources().size() == 2; }, 60000));
+    TSMainWindowController *controller = document->mainWindowController();
+    ASSERT_TRUE(controller && spinUntil([&] { return controller->window()->isVisible(); }, 60000));
+    // The reader moves through the change; each move paints lines of it.
+    spinFor(3000);
+    for (const auto &[key, modifiers] : {std::pair(Qt::Key_End, Qt::ControlModifier), std::pair(Qt::Key_PageUp, Qt::NoModifier),
+                                         std::pair(Qt::Key_Home, Qt::ControlModifier), std::pair(Qt::Key_PageDown, Qt::NoModifier)}) {
+        QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : controller->window();
+        QTest::keyClick(focused, key, modifiers);
+        spinFor(1000);
+    }
+    saveScreenshot(controller->window(), "requests-large-text.png");
+    writeFile(stopMark, "");
+    ASSERT_TRUE(spinUntil([&] { return pinger.state() == QProcess::NotRunning; }, 60000));
+    const QStringList waits = QString::fromUtf8(pinger.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    qint64 longest = 0;
+    for (const QString &wait : waits)
+        longest = std::max(longest, wait.toLongLong());
+    std::cout << "[ WAITS    ] " << waits.join(" ").toStdString() << " ms" << std::endl;
+    EXPECT_GT(waits.size(), 10);
+    // Each wait includes starting dbus-send, 100 to 300 ms on a loaded
+    // machine; staging the long text still holds the main thread for some
+    // seconds (it used to hold it for minutes, laying out the whole change).
+    EXPECT_LT(longest, 5000) << "the main thread was busy that long";
 }
 
 TEST_F(RunningRequestsScreenTest, AFailingLinkIsNotifiedToTheRecordingServerAndToDunst)

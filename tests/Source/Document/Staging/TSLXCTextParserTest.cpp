@@ -105,4 +105,18 @@ TEST(TSLXCTextParserTest, ARunawayExpressionIsStoppedAndTheNextOneStillRuns)
     EXPECT_EQ(result.lhs, QStringLiteral("a failed\n\n\n"));
 }
 
+// Texts are staged on the main thread: a long page is compared as it is,
+// even when a failure message ends it, instead of being searched for one.
+TEST(TSLXCTextParserTest, ATextOverTheBoundIsNotSearched)
+{
+    const QString failure = QStringLiteral("XCTAssertEqual failed: (\"1\") is not equal to (\"2\")");
+    const QString filler = QStringLiteral("a line of a long page\n");
+    QString text;
+    while (text.size() + failure.size() <= TSLXCTextParser::MaximumParsedLength)
+        text += filler;
+    text.truncate(TSLXCTextParser::MaximumParsedLength - failure.size());
+    EXPECT_TRUE(TSLXCTextParser::sharedParser().parseString(text + failure).match) << "at the bound";
+    EXPECT_FALSE(TSLXCTextParser::sharedParser().parseString(u'x' + text + failure).match) << "one past it";
+}
+
 } // namespace

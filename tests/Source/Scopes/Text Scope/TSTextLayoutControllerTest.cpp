@@ -72,6 +72,34 @@ TEST(TSTextLayoutControllerTest, withoutAdditionalLayoutALineNotLaidOutGivesItsW
     EXPECT_EQ(panes.layout->lineFragmentRectUnionForRange(lastCharacter, pair->markerA(), true), laidOut);
 }
 
+// Drawing asks for an edit's rectangles within the lines it draws: an edit
+// over a whole long text must not lay out the lines outside them.
+TEST(TSTextLayoutControllerTest, anEditsRectanglesWithinARangeLayOutOnlyThoseLines)
+{
+    QString text = QStringLiteral("\n");
+    for (int line = 0; line < 100; ++line)
+        text += QStringLiteral("short\n");
+    const VLUInteger longLineStart = text.size();
+    text += QStringLiteral("word ").repeated(150) + QStringLiteral("\nend\n");
+    const VLRange whole {1, longLineStart + 750 - 1};
+    auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA(whole, whole, 1);
+    auto edit = VLTextEditPair::makeWithStringA(text.mid(1, qsizetype(whole.length)), text.mid(1, qsizetype(whole.length)), whole,
+                                                whole, VLTextEditTypeChange);
+    TextPaneFixture panes(text, text, {pair}, {edit});
+    VLLayoutManager *layoutManager = panes.paneA.textView()->layoutManager();
+    const std::int64_t longLine = layoutManager->displayLineForCharacterIndex(whole.end() - 1);
+    const QRectF unlaidBand = layoutManager->lineFragmentRectForDisplayLine(longLine, true);
+
+    const std::span<const QRectF> drawn = panes.layout->characterRectArrayForEdit(*edit->editA(), false, VLRange {1, 12});
+    EXPECT_EQ(drawn.size(), 2u) << "one rectangle for each of the two lines drawn";
+    for (const QRectF &rect : drawn)
+        EXPECT_LT(rect.bottom(), unlaidBand.top());
+    EXPECT_EQ(layoutManager->lineFragmentRectForDisplayLine(longLine, true), unlaidBand) << "the long line stays unlaid";
+    EXPECT_TRUE(panes.layout->characterRectArrayForEdit(*edit->editA(), false, VLRange {0, 1}).empty());
+
+    EXPECT_GT(panes.layout->characterRectArrayForEdit(*edit->editA(), false).size(), 100u) << "without a range, all of the edit";
+}
+
 TEST(TSTextLayoutControllerTest, anEmptyRangeBeforeTheLastCharacterAfterTextTakesTheExtraLineInTwoPanesOnly)
 {
     // "\nabc\n": the empty range at 4 (before the closing line feed, after "c").
