@@ -469,7 +469,7 @@ TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShow
     // Outside temporary folders, where the recents keep comparisons of their own.
     QTemporaryDir outside {(fixtureBase.isEmpty() ? QDir::tempPath() : fixtureBase) + QStringLiteral("/repositories-screen-XXXXXX")};
     TGIGitFixture repositories(outside.path());
-    for (const QString name : {QStringLiteral("alpha"), QStringLiteral("beta")}) {
+    for (const QString &name : {QStringLiteral("alpha"), QStringLiteral("beta")}) {
         repositories.initialise(name);
         repositories.write(name + "/README", name.toUtf8() + "\n");
         repositories.commitAll(name, "Start " + name);
