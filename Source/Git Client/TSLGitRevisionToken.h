@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class TSLGitCommit;
 class TSLGitHistoryItem;
@@ -31,6 +32,20 @@ struct TSLGitRevisionToken
         Worktree = 10,
         LiveWorkingCopy = 11,
     };
+
+    TSLGitRevisionToken() = default;
+    // In the members' order; most tokens are a kind and its value only.
+    TSLGitRevisionToken(Type type, QString stringValue, QString userArgument = QString(),
+                        std::shared_ptr<const TSLGitRevisionToken> underlyingToken = nullptr, QString worktreeID = QString(),
+                        QString worktreeTitle = QString())
+        : type(type)
+        , stringValue(std::move(stringValue))
+        , userArgument(std::move(userArgument))
+        , underlyingToken(std::move(underlyingToken))
+        , worktreeID(std::move(worktreeID))
+        , worktreeTitle(std::move(worktreeTitle))
+    {
+    }
 
     Type type = Custom;
     // The resolved text: a full hash, a full reference name, an option, an expression.

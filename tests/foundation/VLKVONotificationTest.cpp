@@ -220,16 +220,25 @@ TEST(VLKVONotificationTest, RegisteringAgainAfterTheObservedObjectDiedReplacesTh
     VL_removeObserver(address, &observer, kLevel, kSelector);
 }
 
+// A destroyed observer's registration is skipped: the change still reaches
+// the live observer beside it, once, and removing the dead one later is harmless.
 TEST(VLKVONotificationTest, ADestroyedObserverReceivesNothing)
 {
     ObservedModel model;
     auto observer = std::make_unique<RecordingObserver>();
+    RecordingObserver live;
     VL_addObserver(&model, observer.get(), kLevel, kSelector, {}, VLKeyValueObservingOptionNew);
+    VL_addObserver(&model, &live, kLevel, kSelector, {}, VLKeyValueObservingOptionNew);
     // Only the address names the registration once the observer is gone.
     const quintptr address = reinterpret_cast<quintptr>(observer.get());
     observer.reset();
     model.setLevel(1);
+    ASSERT_EQ(live.deliveries().size(), 1);
+    EXPECT_EQ(live.deliveries().first().notification.change().value(VLKVONotification::ChangeNewKey), QVariant(1));
     VL_removeObserver(&model, reinterpret_cast<QObject *>(address), kLevel, kSelector);
+    model.setLevel(2);
+    EXPECT_EQ(live.deliveries().size(), 2);
+    VL_removeObserver(&model, &live, kLevel, kSelector);
 }
 
 TEST(VLKVOContextTest, TransactionsNestPerThread)

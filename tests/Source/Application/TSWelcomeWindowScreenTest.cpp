@@ -530,7 +530,7 @@ TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShow
     // Folders under /tmp are the user's own: the recents keep their comparisons.
     QTemporaryDir outside {QStringLiteral("/tmp/repositories-screen-XXXXXX")};
     TGIGitFixture repositories(outside.path());
-    for (const QString name : {QStringLiteral("alpha"), QStringLiteral("beta")}) {
+    for (const QString &name : {QStringLiteral("alpha"), QStringLiteral("beta")}) {
         repositories.initialise(name);
         repositories.write(name + "/README", name.toUtf8() + "\n");
         repositories.commitAll(name, "Start " + name);
