@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -43,20 +42,8 @@ QList<TSChangesetItem::Pointer> makeItems(const QTemporaryDir &folder, int count
     return items;
 }
 
-// Each resource holds its file open (its bookmark): allow as many as the
-// system lets this user have.
-void raiseOpenFileLimit()
-{
-    rlimit limit {};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
 void BM_ApplyOneItemAtATime(benchmark::State &state)
 {
-    raiseOpenFileLimit();
     const int count = int(state.range(0));
     QTemporaryDir folder;
     const QList<TSChangesetItem::Pointer> items = makeItems(folder, count);

@@ -55,8 +55,6 @@ for index in $(seq 1 "$files"); do
 done
 git commit -qam two
 
-# Every file's resources stay open while the changeset is shown.
-ulimit -n 8192
 "$build/bin/Tessellarium" > "$work/application.log" 2>&1 &
 app_pid=$!
 sleep 3

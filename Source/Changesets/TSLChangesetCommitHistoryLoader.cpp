@@ -3,7 +3,9 @@
 #include "TGCCommandLine.h"
 #include "TSGitEnvironment.h"
 #include "TSLGitCommit.h"
+#include "TSLGitReference.h"
 #include "TSLGitRepository.h"
+#include "TSLHexUtils.h"
 #include "TSLTaskLaunchEnvironment.h"
 
 #include <QCoreApplication>
@@ -132,6 +134,26 @@ QString TSLChangesetCommitHistoryLoader::revisionExpressionForToken(const TSLGit
     return revision.isEmpty() ? QStringLiteral("") : revision;
 }
 
+// A side's name as its chip shows it, without the brackets: a reference by
+// its short name ("main~12", not "refs/heads/main~12"), a commit by its
+// short hash. Worked out from the token's text alone, without asking git.
+static QString sideNameForToken(const TSLGitRevisionToken &token, const std::shared_ptr<TSLGitRepository> &repository)
+{
+    const auto shorthandOf = [&](const QString &name) { return TSLGitReference(repository, name).shorthand(); };
+    switch (token.type) {
+    case TSLGitRevisionToken::Commit:
+        return shortHash(token.stringValue);
+    case TSLGitRevisionToken::ComplexRevisionWithCommit:
+        return shortHash(token.revisionString()) + token.parameterString();
+    case TSLGitRevisionToken::Reference:
+        return shorthandOf(token.stringValue);
+    case TSLGitRevisionToken::ComplexRevisionWithReference:
+        return shorthandOf(token.revisionString()) + token.parameterString();
+    default:
+        return TSLChangesetCommitHistoryLoader::revisionExpressionForToken(token);
+    }
+}
+
 TSLChangesetCommitHistoryLoader::CommitPointer
 TSLChangesetCommitHistoryLoader::commitForRevisionToken(const TSLGitRevisionToken *token, TSLGitRepository &repository)
 {
@@ -227,7 +249,7 @@ void TSLChangesetCommitHistoryLoader::loadHistoryOnCallingThread(const TGCDiffto
     }
     const QList<TSLGitRevisionToken> tokens = explicitRevisionTokensForConfiguration(*configuration);
     if (tokens.size() >= 2)
-        result->comparisonRefNames = {revisionExpressionForToken(tokens.first()), revisionExpressionForToken(tokens.last())};
+        result->comparisonRefNames = {sideNameForToken(tokens.first(), repository), sideNameForToken(tokens.last(), repository)};
     const bool staged = hasTokenTypeInConfiguration(TSLGitRevisionToken::Staged, *configuration);
     const bool unstaged = hasTokenTypeInConfiguration(TSLGitRevisionToken::Unstaged, *configuration);
     const bool requiresWorkingCopy = configuration->requiresWorkingCopyChangeForChangesetToOpen();

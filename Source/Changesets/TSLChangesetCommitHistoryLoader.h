@@ -46,8 +46,8 @@ struct TSLChangesetCommitHistoryLoaderResult
     // Full hash to 0 (left side) or 1 (right side); only for a both-sides
     // list in which the left side has commits of its own.
     QHash<QString, qint64> commitSideByHash;
-    // The left and the right side's revision expressions, when the
-    // configuration names two sides.
+    // The left and the right side's names as their chips show them, when
+    // the configuration names two sides.
     QStringList comparisonRefNames;
 };
 

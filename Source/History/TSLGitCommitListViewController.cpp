@@ -191,13 +191,18 @@ void TSLGitCommitListViewController::applyFilter()
 
 void TSLGitCommitListViewController::rebuildBranchNameByLane()
 {
+    // Without sides every commit is the right side's own: the main line is
+    // the right side, and no line is the left side's.
+    const bool bothSides = !m_commitSideByHash.isEmpty();
+    const QString baseName = m_comparisonRefNames.value(bothSides ? 0 : 1);
+    const QString branchName = bothSides ? m_comparisonRefNames.value(1) : QString();
     QHash<qint64, QString> names;
     for (const TSLCommitGraphBranch &branch : std::as_const(m_presentation.graphBranches)) {
         QString name = branch.name;
-        if (branch.role == TSLCommitGraphBranch::RoleBase && !m_comparisonRefNames.value(0).isEmpty())
-            name = m_comparisonRefNames.value(0);
-        else if (branch.role == TSLCommitGraphBranch::RoleBranch && !m_comparisonRefNames.value(1).isEmpty())
-            name = m_comparisonRefNames.value(1);
+        if (branch.role == TSLCommitGraphBranch::RoleBase && !baseName.isEmpty())
+            name = baseName;
+        else if (branch.role == TSLCommitGraphBranch::RoleBranch && !branchName.isEmpty())
+            name = branchName;
         names.insert(branch.lane, name);
     }
     m_branchNameByLane = names;

@@ -83,7 +83,8 @@ TSLGitHistoryCellView::TSLGitHistoryCellView(QWidget *parent)
     m_messageLabel->setTextFormat(Qt::PlainText);
     m_messageLabel->setWordWrap(true);
     m_messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A press on the message selects the row, as anywhere else on it.
+    m_messageLabel->setTextInteractionFlags(Qt::NoTextInteraction);
     m_messageLabel->setMaximumHeight(QFontMetrics(messageFont()).lineSpacing() * HistoryCellMessageLines);
     column->addWidget(m_messageLabel, 1);
 

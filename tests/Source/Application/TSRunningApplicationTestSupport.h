@@ -110,7 +110,8 @@ public:
         process.setWorkingDirectory(path);
         process.setProcessEnvironment(environment);
         process.start();
-        process.waitForFinished();
+        // Adding and committing thousands of files takes git a while on a busy machine.
+        EXPECT_TRUE(process.waitForFinished(300000)) << arguments.join(u' ').toStdString();
         EXPECT_EQ(process.exitCode(), 0) << arguments.join(u' ').toStdString();
         return QString::fromUtf8(process.readAllStandardOutput());
     }

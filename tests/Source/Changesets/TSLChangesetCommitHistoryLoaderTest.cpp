@@ -157,7 +157,8 @@ TEST(ChangesetCommitHistoryLoader, RightSideAnAncestorOfTheLeftHasNoCommitsOfIts
     const auto both = loadHistory(configuration, Mode::BothSides);
     EXPECT_EQ(historyLoaderHashSet(both->commits), repository.revList({"main", "^base"}));
     EXPECT_EQ(both->commitSideByHash, (QHash<QString, qint64> {{repository.m1, 0}, {repository.m2, 0}}));
-    EXPECT_EQ(both->comparisonRefNames, QStringList({"refs/heads/main", "base"}));
+    // A side is named as its chip shows it: the reference by its short name.
+    EXPECT_EQ(both->comparisonRefNames, QStringList({"main", "base"}));
 }
 
 // "..." between the sides, or "--merge-base": the history starts at the merge base, so the left

@@ -2,11 +2,15 @@
 #include "TSLCommitGraphView.h"
 #include "TSLGitCommit.h"
 #include "TSLGitCommitListViewController.h"
+#include "TSLGitHistoryCellView.h"
+#include "TSLGitHistoryTableView.h"
 #include "TSLGitRepository.h"
 #include "TSScreenshotPath.h"
 #include "VLOperationQueue.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
@@ -100,4 +104,38 @@ TEST(CommitListScreen, GraphBesideHistoryCells)
     QTest::qWait(200);
     QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commit-list.png")));
     QToolTip::hideText();
+}
+
+TEST(CommitListScreen, AClickOnACommitsMessageSelectsItsRow)
+{
+    TSLGitCommitListViewController list;
+    list.setCommits(screenHistory());
+    QWidget *window = list.view();
+    window->resize(420, 500);
+    window->move(40, 40);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    TSLGitHistoryTableView *table = list.tableView();
+    int row = -1;
+    QLabel *message = nullptr;
+    for (int candidate = 2; candidate < table->model()->rowCount() && !message; ++candidate) {
+        QWidget *cell = table->existingCellForRow(candidate);
+        auto *history = cell ? cell->findChild<TSLGitHistoryCellView *>() : nullptr;
+        if (history && history->messageLabel()->isVisible()) {
+            row = candidate;
+            message = history->messageLabel();
+        }
+    }
+    ASSERT_TRUE(message) << "no commit row with its message on screen";
+    ASSERT_NE(table->selectedRow(), row);
+
+    // A real pointer click through the X server on the message's text.
+    const QPoint inWindow = message->mapTo(window, QPoint(12, message->height() / 2));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
+                                 QString::number(inWindow.x()), QString::number(inWindow.y()), QStringLiteral("click"),
+                                 QStringLiteral("1")}),
+              0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table->selectedRow() == row; }, 5000))
+        << "selected row " << table->selectedRow() << ", clicked row " << row;
 }

@@ -145,6 +145,21 @@ TEST(CommitList, DropsNamesForAReplacedListAndNamesTheComparedLines)
               QStringList({commitListHash("m"), commitListHash("q")}));
 }
 
+TEST(CommitList, ALineOfTheRightSidesCommitsAloneTakesTheRightSidesName)
+{
+    // The right side's own commits only (no sides): a straight line and a fork.
+    TSLGitCommitListViewController list;
+    list.setComparisonRefNames({"main", "topic"});
+    list.setCommits({listCommit("k3", {"k2"}, 3), listCommit("j2", {"k1"}, 2), listCommit("k2", {"k1"}, 2),
+                     listCommit("k1", {}, 1)});
+    QStringList named;
+    for (const TSLCommitGraphBranch &branch : list.graphBranches())
+        named.append(list.branchNameByLane().value(branch.lane));
+    EXPECT_TRUE(named.contains("topic")) << named.join(' ').toStdString();
+    EXPECT_FALSE(named.contains("main")) << "no line holds the left side's commits";
+    EXPECT_EQ(list.branchNameByLane().value(0), "topic");
+}
+
 TEST(CommitList, AsksTheTipsNamesOfTheRepositoryInOneRequest)
 {
     // Kept to the end, as the cached repository is.
