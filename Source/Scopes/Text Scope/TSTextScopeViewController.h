@@ -188,6 +188,7 @@ public:
     bool hasAutomergedChanges() const override;
     std::shared_ptr<TSPlainTextRep> combinedTextRep() const override;
     std::shared_ptr<TSPlainTextRep> sidePlainTextRep(bool sideA) const override;
+    bool focusedPaneShowsSideA() const override;
     // A new comparison was presented: the open find bar searches its string again.
     void updateSearchIfNeeded() override;
     // The stored request between a change request and its change notification.
