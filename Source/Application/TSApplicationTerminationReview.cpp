@@ -9,6 +9,7 @@
 bool TSApplicationTerminationReview::reviewEditedDocuments(const QList<TSDocument *> &documents, const Ask &ask,
                                                            const SaveDocument &save)
 {
+    QList<TSDocument *> discarded;
     for (TSDocument *document : documents) {
         if (!document->isDocumentEdited())
             continue;
@@ -18,11 +19,15 @@ bool TSApplicationTerminationReview::reviewEditedDocuments(const QList<TSDocumen
                 return false;
             break;
         case DontSave:
+            discarded.append(document);
             break;
         case Cancel:
             return false;
         }
     }
+    // Marked only once the quit goes ahead: a later Cancel leaves every document as it was.
+    for (TSDocument *document : std::as_const(discarded))
+        document->setEditsDiscardedForQuit();
     return true;
 }
 

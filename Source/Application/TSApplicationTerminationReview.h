@@ -21,7 +21,9 @@ public:
     using Ask = std::function<Answer(TSDocument *document)>;
     using SaveDocument = std::function<bool(TSDocument *document)>;
 
-    // True when the application may quit. Documents without edits are not asked about.
+    // True when the application may quit; then each document whose edits
+    // were discarded closes without asking again. Documents without edits
+    // are not asked about.
     static bool reviewEditedDocuments(const QList<TSDocument *> &documents, const Ask &ask, const SaveDocument &save);
 
     // The application-modal question for one document, on its window: the

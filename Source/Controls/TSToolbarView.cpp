@@ -238,10 +238,12 @@ void TSToolbarView::layoutRow()
     if (!reattached.isEmpty())
         stackViewDidReattachViews(reattached);
 
+    // A reattached item is still hidden from its time in the overflow menu;
+    // it takes its place in the row again, in its group's order.
     QList<QWidget *> shown[GroupCount];
     for (int group = 0; group < GroupCount; ++group)
         for (QWidget *item : std::as_const(m_groups[group]))
-            if (isPartOfRow(item) && !m_overflowItems.contains(item))
+            if ((isPartOfRow(item) || reattached.contains(item)) && !m_overflowItems.contains(item))
                 shown[group].append(item);
     if (m_overflowButtonInRow && !m_overflowButton->isHidden())
         shown[Trailing].append(m_overflowButton);

@@ -176,6 +176,10 @@ public:
     // Closing from the window: runs the close check and, when it allows,
     // removes the document, which closes its window and tells waiting tools.
     void closeAfterCheck();
+    // The quit review's "Don't Save" was the user's answer for this document:
+    // its window closes without asking again.
+    void setEditsDiscardedForQuit() { m_editsDiscardedForQuit = true; }
+    bool editsDiscardedForQuit() const { return m_editsDiscardedForQuit; }
     virtual bool isDocumentEdited() const { return m_changeCount != 0; }
     void updateChangeCount(ChangeType change);
     virtual bool documentShouldShowEditDot() const { return isDocumentEdited(); }
@@ -390,6 +394,9 @@ protected:
 private:
     void continueCloseCheck(std::function<void(bool)> completion);
     void saveTextComparison(SaveCompletion completion);
+    // Save As and Save To of a text comparison: the side of the focused pane
+    // (B unless a pane of A has the focus) goes to a file the user picks.
+    void saveSideToChosenLocation(SaveOperationType operation, SaveCompletion completion);
     void offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> &sides, SaveCompletion completion);
     void processFinishedFile(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error);
     bool fileHasFinishedProcessing(const TSFile *file) const;
@@ -406,6 +413,7 @@ private:
     bool m_ignoringWhitespace = false;
     bool m_currentlyPromptingForExternalChange = false;
     bool m_hasLoadedInitially = false;
+    bool m_editsDiscardedForQuit = false;
     bool m_hasConsideredIgnoringWhitespace = false;
     QList<std::shared_ptr<TSResource>> m_resources;
     QString m_preferredContentType;

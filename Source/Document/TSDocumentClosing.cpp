@@ -118,7 +118,13 @@ TSDocument::AlertTexts TSDocument::revertAlertTexts() const
 void TSDocument::closeAfterCheck()
 {
     QPointer<TSDocument> self(this);
-    canCloseDocument([self](bool shouldClose) {
+    const auto check = [this](std::function<void(bool)> completion) {
+        if (m_editsDiscardedForQuit)
+            completion(true);
+        else
+            canCloseDocument(std::move(completion));
+    };
+    check([self](bool shouldClose) {
         TSDocumentController &controller = TSDocumentController::sharedDocumentController();
         if (!self || !shouldClose || !controller.documents().contains(self.data()))
             return;

@@ -130,15 +130,65 @@ void TSDocument::saveDocument(SaveCompletion completion)
     });
 }
 
-// Each side goes to its own file whatever the operation.
+// A folder comparison saves its pending changes whatever the operation; a
+// text comparison writes one side to a file the user picks.
 void TSDocument::saveDocumentAs(SaveCompletion completion)
 {
-    saveDocument(std::move(completion));
+    if (documentType() == TextType)
+        saveSideToChosenLocation(SaveAsOperation, std::move(completion));
+    else
+        saveDocument(std::move(completion));
 }
 
 void TSDocument::saveDocumentTo(SaveCompletion completion)
 {
-    saveDocument(std::move(completion));
+    if (documentType() == TextType)
+        saveSideToChosenLocation(SaveToOperation, std::move(completion));
+    else
+        saveDocument(std::move(completion));
+}
+
+void TSDocument::saveSideToChosenLocation(SaveOperationType operation, SaveCompletion completion)
+{
+    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(activeScopeViewController());
+    const TSFileArrayController *files = activeFileArrayController();
+    if (!scope || !files) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    const bool sideA = scope->focusedPaneShowsSideA();
+    std::weak_ptr<TSFile> weakSide = sideA ? files->selectionA() : files->selectionB();
+    QPointer<TSDocument> self(this);
+    chooseSaveLocation(operation, [self, sideA, weakSide, operation, completion](const QUrl &url) {
+        auto *scope = self ? dynamic_cast<TSTextMergeScopeControlling *>(self->activeScopeViewController()) : nullptr;
+        const auto rep = scope ? scope->sidePlainTextRep(sideA) : nullptr;
+        const std::shared_ptr<TSFile> side = weakSide.lock();
+        if (!self || url.isEmpty() || !rep || !side) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        PLError error;
+        if (!self->writeString(rep->rawMergedText(), url, rep->encoding(), rep->hasUTF8BOM(), &error)) {
+            self->presentError(error);
+            self->m_urlBeingSaved.clear();
+            if (completion)
+                completion(false);
+            return;
+        }
+        // Save To writes a copy: the side stays on its own file with its edits unsaved there.
+        if (operation == SaveAsOperation && side->hasUnsavedChanges()) {
+            side->updateChangeCount(TSFile::ChangeCleared);
+            const TSFileArrayController *files = self->activeFileArrayController();
+            const bool otherEdited = files && (sideA ? files->selectionB() : files->selectionA())
+                                     && (sideA ? files->selectionB() : files->selectionA())->hasUnsavedChanges();
+            if (!otherEdited)
+                self->updateChangeCount(ChangeCleared);
+        }
+        if (completion)
+            completion(true);
+    });
 }
 
 static QList<std::shared_ptr<TSFile>> editedTemporarySides(const TSFileArrayController *files)

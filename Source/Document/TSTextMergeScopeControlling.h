@@ -33,4 +33,7 @@ public:
         Q_UNUSED(sideA);
         return nullptr;
     }
+    // Whether the pane with the keyboard focus shows side A (false for B or
+    // when no pane of the scope has the focus).
+    virtual bool focusedPaneShowsSideA() const { return false; }
 };

@@ -189,6 +189,7 @@ public:
     std::shared_ptr<TSPlainTextRep> combinedTextRep() const override;
     std::shared_ptr<TSPlainTextRep> sidePlainTextRep(bool sideA) const override;
     QString rawMergedTextWithConflictMarkers() const override;
+    bool focusedPaneShowsSideA() const override;
     // A new comparison was presented: the open find bar searches its string again.
     void updateSearchIfNeeded() override;
     // The stored request between a change request and its change notification.

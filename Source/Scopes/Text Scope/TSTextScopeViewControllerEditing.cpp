@@ -417,6 +417,12 @@ std::shared_ptr<TSPlainTextRep> TSTextScopeViewController::combinedTextRep() con
     return merge ? merge->combinedTextRep() : nullptr;
 }
 
+bool TSTextScopeViewController::focusedPaneShowsSideA() const
+{
+    const VLTextView *paneA = textViewForComparisonKey(VLComparisonIndexAKey);
+    return paneA && paneA->hasFocus();
+}
+
 std::shared_ptr<TSPlainTextRep> TSTextScopeViewController::sidePlainTextRep(bool sideA) const
 {
     return std::dynamic_pointer_cast<TSPlainTextRep>(plainTextRepForComparisonIndex(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey));

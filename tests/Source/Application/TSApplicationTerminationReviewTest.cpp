@@ -1,6 +1,7 @@
 #include "TSApplicationTerminationReview.h"
 
 #include "TSDocument.h"
+#include "TSDocumentController.h"
 #include "TSDocumentViewController.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,10 @@ TEST(TSApplicationTerminationReviewTest, QuitDecisionWithEditedDocuments)
         // The review never drops an edit: documents not saved keep their edited state.
         for (const auto &document : owned)
             EXPECT_EQ(document->isDocumentEdited(), row.documents[document->index()] == 'E');
+        // Only a quit that goes ahead lets the discarded documents close without asking again.
+        for (size_t turn = 0; turn < asked.size(); ++turn)
+            EXPECT_EQ(owned[asked[turn]]->editsDiscardedForQuit(), row.mayQuit && row.answers[turn] == Answer::DontSave)
+                << "document " << asked[turn];
     }
 }
 
@@ -98,3 +103,26 @@ TEST(TSApplicationTerminationReviewTest, WithoutAWayToSaveTheQuitIsCancelled)
     const auto ask = [](TSDocument *) { return Answer::Save; };
     EXPECT_FALSE(TSApplicationTerminationReview::reviewEditedDocuments({&document}, ask, {}));
 }
+
+// The windows that close after the quit review do not ask about a document
+// whose edits were discarded there; an edited document not reviewed stays.
+TEST(TSApplicationTerminationReviewTest, ADiscardedDocumentClosesWithoutAskingAgain)
+{
+    TSDocumentController &controller = TSDocumentController::sharedDocumentController();
+    auto *discarded = new ReviewedDocument(0);
+    auto *kept = new ReviewedDocument(1);
+    for (ReviewedDocument *document : {discarded, kept}) {
+        document->updateChangeCount(TSDocument::ChangeDone);
+        controller.addDocument(document);
+    }
+    const auto answer = [](TSDocument *document) {
+        return static_cast<ReviewedDocument *>(document)->index() == 0 ? Answer::DontSave : Answer::Save;
+    };
+    ASSERT_TRUE(TSApplicationTerminationReview::reviewEditedDocuments({discarded}, answer, {}));
+    discarded->closeAfterCheck();
+    kept->closeAfterCheck();
+    EXPECT_FALSE(controller.documents().contains(discarded));
+    EXPECT_TRUE(controller.documents().contains(kept)) << "an edited document closed without its question";
+    controller.removeDocument(kept);
+}
+

@@ -20,6 +20,9 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,55 @@ protected:
         return nullptr;
     }
 
+    // Copies B's first change to A with the pane's menu, as a right click does.
+    static void copyFirstChangeOfBToA(TSDocument *document)
+    {
+        const ShownComparison shown = shownComparison(document);
+        TSArrayController &changes = shown.scope->dataController().changeSelectionController();
+        const auto first = changes.arrangedObjects().at(0).value<TSTextLayoutMarkerPair::Pointer>();
+        TSText2UpTextViewController *paneB = shown.layout->textViewControllerB();
+        const QPoint inChange = (paneB->lineFragmentRectUnionForLayoutMarker(first->markerB()).center()
+                                 - shown.paneB()->visibleRect().topLeft()).toPoint();
+        bool chosen = false;
+        chooseFromContextMenu(QStringLiteral("Copy B to A"), &chosen);
+        QTest::mousePress(shown.paneB(), Qt::RightButton, Qt::NoModifier, inChange);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, inChange, shown.paneB()->mapToGlobal(inChange));
+        QCoreApplication::sendEvent(shown.paneB(), &request);
+        QTest::mouseRelease(shown.paneB(), Qt::RightButton, Qt::NoModifier, inChange);
+        ASSERT_TRUE(spinUntil([&] { return chosen; })) << "no pane menu with an enabled \"Copy B to A\"";
+        // The panes pad the text with a line above and below.
+        ASSERT_TRUE(spinUntil([&] { return shown.paneA()->string().trimmed() == QString::fromUtf8(SavedA).trimmed(); }))
+            << shown.paneA()->string().toStdString();
+    }
+    // Types the name into the next file panel on screen and presses its
+    // default button (or cancels it without a name); the flag tells when it did.
+    std::shared_ptr<bool> answerNextFilePanel(const QString &name)
+    {
+        auto done = std::make_shared<bool>(false);
+        auto *poll = new QTimer;
+        const QString folder = userFolder->path();
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, done, folder, name] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *panel = qobject_cast<QFileDialog *>(widget);
+                if (!panel || !panel->isVisible())
+                    continue;
+                panel->setDirectory(folder);
+                auto *field = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (name.isEmpty() || !field) {
+                    panel->reject();
+                } else {
+                    field->setText(name);
+                    static_cast<QDialog *>(panel)->accept();
+                }
+                *done = true;
+                poll->deleteLater();
+                return;
+            }
+        });
+        poll->start(200);
+        return done;
+    }
+
     // Everything the test asks of one comparison, through its own tab.
     void driveComparison(TSDocument *document, const QString &a, const QString &b)
     {
@@ -124,20 +176,7 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 0; })) << "Meta+K did not step back";
 
         // B's first change copied to A with the pane's menu.
-        const auto first = changes.arrangedObjects().at(0).value<TSTextLayoutMarkerPair::Pointer>();
-        TSText2UpTextViewController *paneB = shown.layout->textViewControllerB();
-        const QPoint inChange = (paneB->lineFragmentRectUnionForLayoutMarker(first->markerB()).center()
-                                 - shown.paneB()->visibleRect().topLeft()).toPoint();
-        bool chosen = false;
-        chooseFromContextMenu(QStringLiteral("Copy B to A"), &chosen);
-        QTest::mousePress(shown.paneB(), Qt::RightButton, Qt::NoModifier, inChange);
-        QContextMenuEvent request(QContextMenuEvent::Mouse, inChange, shown.paneB()->mapToGlobal(inChange));
-        QCoreApplication::sendEvent(shown.paneB(), &request);
-        QTest::mouseRelease(shown.paneB(), Qt::RightButton, Qt::NoModifier, inChange);
-        ASSERT_TRUE(spinUntil([&] { return chosen; })) << "no pane menu with an enabled \"Copy B to A\"";
-        // The panes pad the text with a line above and below.
-        ASSERT_TRUE(spinUntil([&] { return shown.paneA()->string().trimmed() == QString::fromUtf8(SavedA).trimmed(); }))
-            << shown.paneA()->string().toStdString();
+        ASSERT_NO_FATAL_FAILURE(copyFirstChangeOfBToA(document));
         EXPECT_EQ(fileBytes(path(a)), QByteArray(TextA)) << "written before the save";
         EXPECT_EQ(changes.arrangedObjects().size(), 2);
 
@@ -165,6 +204,10 @@ protected:
     std::optional<QTemporaryDir> userFolder;
 };
 
+class TSSaveToChosenFileScreenTest : public TSDocumentTabCommandsScreenTest
+{
+};
+
 TEST_P(TSDocumentTabCommandsScreenTest, EveryTabsCommandsReachItsOwnComparison)
 {
     const int tabCount = GetParam();
@@ -187,6 +230,43 @@ TEST_P(TSDocumentTabCommandsScreenTest, EveryTabsCommandsReachItsOwnComparison)
         EXPECT_EQ(fileBytes(path(QStringLiteral("a%1.txt").arg(index))), QByteArray(SavedA));
         EXPECT_EQ(fileBytes(path(QStringLiteral("b%1.txt").arg(index))), QByteArray(TextB));
     }
+}
+
+// Save To writes the focused side to a file the user picks and leaves the
+// comparison on its own files; Save As writes it there and counts the side as
+// saved; a cancelled panel writes nothing.
+TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheEditsOn)
+{
+    TSDocument *document = openPair(QStringLiteral("a.txt"), QStringLiteral("b.txt"));
+    ASSERT_NE(document, nullptr);
+    bringTabToFront(document);
+    const ShownComparison shown = shownComparison(document);
+    ASSERT_NO_FATAL_FAILURE(copyFirstChangeOfBToA(document));
+    QTest::mouseClick(shown.paneA(), Qt::LeftButton, {}, QPoint(20, 5));
+    ASSERT_TRUE(spinUntil([&] { return shown.paneA()->hasFocus(); }));
+    ASSERT_TRUE(document->isDocumentEdited());
+
+    std::shared_ptr<bool> answered = answerNextFilePanel(QString());
+    QTest::keyClick(shown.paneA(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(spinUntil([&] { return *answered; })) << "Save As showed no file panel";
+    spinFor(300);
+    EXPECT_EQ(QDir(userFolder->path()).entryList(QDir::Files).size(), 2) << "a cancelled panel wrote a file";
+
+    answered = answerNextFilePanel(QStringLiteral("copy.txt"));
+    QTest::keyClick(shown.paneA(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(spinUntil([&] { return *answered; })) << "Save To showed no file panel";
+    EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("copy.txt"))) == SavedA; }));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(TextA));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("b.txt"))), QByteArray(TextB));
+    EXPECT_TRUE(document->isDocumentEdited()) << "Save To counted the edits as saved";
+    EXPECT_EQ(document->activeFileArrayController()->selectionA()->resource()->dataURL().toLocalFile(), path(QStringLiteral("a.txt")));
+
+    answered = answerNextFilePanel(QStringLiteral("as.txt"));
+    QTest::keyClick(shown.paneA(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(spinUntil([&] { return *answered; }));
+    EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("as.txt"))) == SavedA; }));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(TextA));
+    EXPECT_TRUE(spinUntil([&] { return !document->isDocumentEdited(); })) << "Save As left the edits unsaved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabs, TSDocumentTabCommandsScreenTest, ::testing::Values(1, 2),

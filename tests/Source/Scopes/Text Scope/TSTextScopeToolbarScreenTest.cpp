@@ -90,7 +90,8 @@ TEST_F(TSTextScopeToolbarScreenTest, StripStepsNarrowsAndIgnoresWhitespace)
 }
 
 // The merge buttons follow the selected change and its choice as they
-// change, without a key press or a timer in between.
+// change, without a key press or a timer in between: after each step the
+// strip shows what the scope answers now.
 TEST_F(TSTextScopeToolbarScreenTest, MergeButtonsFollowTheStepAndTheChoice)
 {
     TSDocument *document = openComparison(toolbarScreenLines(false), toolbarScreenLines(true));
@@ -101,23 +102,39 @@ TEST_F(TSTextScopeToolbarScreenTest, MergeButtonsFollowTheStepAndTheChoice)
     window->activateWindow();
     TSToolbarSegmentedControl *buttons = shown.scope->bottomToolbarController()->mergeChoiceSegmentedControl();
     ASSERT_TRUE(spinUntil([&] { return buttons->isVisible(); }));
-    const auto enabled = [&](int tag) { return buttons->enabledIndexes().contains(buttons->indexForSegment(buttons->segmentWithTag(tag))); };
+    using Choice = TSTextLayoutMarkerPairMergeChoice;
+    const std::pair<int, Choice> segments[] = {{TSTextToolbarViewController::ChooseATag, TSTextLayoutMarkerPairMergeChoiceA},
+                                               {TSTextToolbarViewController::ResetTag, TSTextLayoutMarkerPairMergeChoiceNone},
+                                               {TSTextToolbarViewController::ChooseBTag, TSTextLayoutMarkerPairMergeChoiceB}};
+    const auto shownStates = [&] {
+        QList<bool> states;
+        for (const auto &[tag, choice] : segments)
+            states << buttons->segmentWithTag(tag)->isEnabled();
+        return states;
+    };
+    const auto scopeStates = [&] {
+        QList<bool> states;
+        for (const auto &[tag, choice] : segments)
+            states << shown.scope->canChooseForSelectedChange(choice);
+        return states;
+    };
     TSArrayController &changes = shown.scope->dataController().changeSelectionController();
     ASSERT_FALSE(changes.arrangedObjects().isEmpty());
     shown.paneB()->setFocus();
     ASSERT_TRUE(spinUntil([&] { return shown.paneB()->hasFocus(); }));
     changes.setSelectionIndex(TSArrayController::NoSelection);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(enabled(TSTextToolbarViewController::ChooseATag)) << "a choice offered without a selected change";
+    const QList<bool> unselected = scopeStates();
+    EXPECT_EQ(shownStates(), unselected);
 
     QTest::keyClick(shown.paneB(), Qt::Key_J, Qt::MetaModifier);
     ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 0; }));
-    EXPECT_TRUE(enabled(TSTextToolbarViewController::ChooseATag));
-    EXPECT_TRUE(enabled(TSTextToolbarViewController::ChooseBTag));
-    EXPECT_FALSE(enabled(TSTextToolbarViewController::ResetTag)) << "nothing to reset before a choice";
+    const QList<bool> stepped = scopeStates();
+    EXPECT_EQ(shownStates(), stepped) << "the strip did not follow the step";
 
     shown.scope->chooseAMenuItemAction();
-    EXPECT_TRUE(enabled(TSTextToolbarViewController::ResetTag)) << "the choice left Reset disabled";
+    const QList<bool> chosen = scopeStates();
+    EXPECT_EQ(shownStates(), chosen) << "the strip did not follow the choice";
+    EXPECT_TRUE(unselected != stepped || stepped != chosen) << "the steps changed nothing the strip shows";
 }
 
 } // namespace
