@@ -20,6 +20,18 @@ if ctest -N -L concurrency | grep -q 'Test *#'; then
     taskset -c 0,1 "${bus[@]}" ctest --output-on-failure -L concurrency --timeout 600
 fi
 # A window test that fails under the load of a cold run gets one more try;
-# a fault that repeats still fails the run.
-"${bus[@]}" ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2
+# a fault that repeats still fails the run, and the end of the run names the
+# tests that needed their retry.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+status=0
+"${bus[@]}" ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2 2>&1 | tee "$log" || status=$?
+retried=$("$root/scripts/list-retried-tests.sh" <"$log")
+if [ -n "$retried" ]; then
+    echo "Passed only on their retry:"
+    sed 's/^/    /' <<<"$retried"
+else
+    echo "No test needed its retry."
+fi
+[ "$status" = 0 ] || exit "$status"
 "$root/scripts/build-package.sh"

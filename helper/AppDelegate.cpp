@@ -270,9 +270,22 @@ void AppDelegate::sendPasteboardToNewChangeset()
     DropHandler::shared().sendPasteboardForChangeset(generalPasteboardItems());
 }
 
-bool AppDelegate::performShortcut(const QString &name)
+bool AppDelegate::performShortcut(const QString &name, DropHandler::Reply completion)
 {
-    return KeyboardShortcuts::shared().performAction(name);
+    if (!completion)
+        return KeyboardShortcuts::shared().performAction(name);
+    DropHandler &handler = DropHandler::shared();
+    if (name == KeyboardShortcuts::SendPasteboardToNewComparison)
+        handler.sendPasteboard(generalPasteboardItems(), false, std::move(completion));
+    else if (name == KeyboardShortcuts::SendPasteboardToFrontDocument)
+        handler.sendPasteboard(generalPasteboardItems(), true, std::move(completion));
+    else if (name == KeyboardShortcuts::SendPasteboardToNewChangeset)
+        handler.sendPasteboardForChangeset(generalPasteboardItems(), std::move(completion));
+    else if (KeyboardShortcuts::shared().performAction(name))
+        completion(true, QString());
+    else
+        return false;
+    return true;
 }
 
 void AppDelegate::openSettingsClicked()

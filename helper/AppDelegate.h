@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DropHandler.h"
 #include "PasteboardItem.h"
 
 #include <QList>
@@ -72,7 +73,9 @@ public:
     void openSettingsClicked();
     void openTessellariumClicked();
     // Runs the action of a global shortcut name; false for an unknown name.
-    bool performShortcut(const QString &name);
+    // The completion learns whether the application took what an action
+    // sent (the panel's action is done at once).
+    bool performShortcut(const QString &name, DropHandler::Reply completion = {});
 
     StatusItemController *statusItemController() const { return m_statusItemController.get(); }
     DropPanelController *dropPanelController() const { return m_dropPanelController.get(); }

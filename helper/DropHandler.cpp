@@ -114,6 +114,7 @@ struct DropRequestsOutcome
 {
     int pending = 0;
     bool lastAnswer = false;
+    QString failure;
     DropHandler::Reply completion;
 };
 
@@ -146,7 +147,7 @@ bool DropHandler::sendCollectedItems(Reply completion)
     }
     if (requests.isEmpty()) {
         if (completion)
-            completion(false);
+            completion(false, QStringLiteral("Nothing to send."));
         return false;
     }
     auto outcome = std::make_shared<DropRequestsOutcome>();
@@ -154,11 +155,13 @@ bool DropHandler::sendCollectedItems(Reply completion)
     outcome->completion = std::move(completion);
     for (qsizetype index = 0; index < requests.size(); ++index) {
         const bool last = index == requests.size() - 1;
-        send(requests[index].first, requests[index].second, record, [outcome, last](bool handled) {
-            if (last)
+        send(requests[index].first, requests[index].second, record, [outcome, last](bool handled, const QString &failure) {
+            if (last) {
                 outcome->lastAnswer = handled;
+                outcome->failure = failure;
+            }
             if (--outcome->pending == 0 && outcome->completion)
-                outcome->completion(outcome->lastAnswer);
+                outcome->completion(outcome->lastAnswer, outcome->failure);
         });
     }
     return true;
@@ -190,10 +193,16 @@ static bool serviceItemsHold(const QList<QVariantMap> &items, const QString &typ
     return std::any_of(items.cbegin(), items.cend(), [&type](const QVariantMap &item) { return item.contains(type); });
 }
 
-void DropHandler::sendPasteboard(const QList<PasteboardItem> &items, bool toFrontDocument)
+static void replyNothingToSend(const DropHandler::Reply &completion, const QString &failure)
+{
+    if (completion)
+        completion(false, failure);
+}
+
+void DropHandler::sendPasteboard(const QList<PasteboardItem> &items, bool toFrontDocument, Reply completion)
 {
     if (m_released)
-        return;
+        return replyNothingToSend(completion, QStringLiteral("The helper is quitting."));
     const QList<QVariantMap> copies = serviceItemsCopiedFrom(items);
     TSLIntegrationSourceInfo record(TSLIntegrationSourceInfo::TSLIntegrationSourceLantern);
     record.setOpenInFrontmostDocument(toFrontDocument);
@@ -205,18 +214,19 @@ void DropHandler::sendPasteboard(const QList<PasteboardItem> &items, bool toFron
     else if (serviceItemsHold(copies, PasteboardItem::PNGType))
         service = CompareImagesService;
     else
-        return;
-    send(service, copies, record, {});
+        return replyNothingToSend(completion, QStringLiteral("The clipboard holds no files, text or picture."));
+    send(service, copies, record, std::move(completion));
 }
 
-void DropHandler::sendPasteboardForChangeset(const QList<PasteboardItem> &items)
+void DropHandler::sendPasteboardForChangeset(const QList<PasteboardItem> &items, Reply completion)
 {
     if (m_released)
-        return;
+        return replyNothingToSend(completion, QStringLiteral("The helper is quitting."));
     const QList<QVariantMap> copies = serviceItemsCopiedFrom(items);
     if (!serviceItemsHold(copies, PasteboardItem::UTF8PlainTextType))
-        return;
-    send(CompareCommitService, copies, TSLIntegrationSourceInfo(TSLIntegrationSourceInfo::TSLIntegrationSourceLantern), {});
+        return replyNothingToSend(completion, QStringLiteral("The clipboard holds no text."));
+    send(CompareCommitService, copies, TSLIntegrationSourceInfo(TSLIntegrationSourceInfo::TSLIntegrationSourceLantern),
+         std::move(completion));
 }
 
 void DropHandler::releasePasteboards()
@@ -231,8 +241,8 @@ void DropHandler::send(const QString &service, const QList<QVariantMap> &items, 
 {
     if (!m_sender) {
         if (reply)
-            reply(false);
+            reply(false, QStringLiteral("No way to reach Tessellarium."));
         return;
     }
-    m_sender({service, items, record.pasteboardPropertyList()}, reply ? std::move(reply) : [](bool) {});
+    m_sender({service, items, record.pasteboardPropertyList()}, reply ? std::move(reply) : [](bool, const QString &) {});
 }

@@ -34,9 +34,10 @@ public:
         QList<QVariantMap> items;
         QVariantMap source;
     };
-    using Reply = std::function<void(bool handled)>;
+    // Whether the application took the request; when not, why.
+    using Reply = std::function<void(bool handled, const QString &failure)>;
     // Sends a request and calls the reply once, with the service's answer
-    // (false when the call failed or timed out).
+    // (false with the reason when the call failed or timed out).
     using Sender = std::function<void(const ServiceRequest &request, Reply reply)>;
     using Release = std::function<void()>;
 
@@ -54,10 +55,11 @@ public:
     // Sends the files as one compareURLs request.
     bool sendURLs(const QList<QUrl> &urls, Reply completion = {});
     // A copy of the clipboard's items goes to a new comparison, or to the
-    // front document; nothing is sent when nothing fits.
-    void sendPasteboard(const QList<PasteboardItem> &items, bool toFrontDocument);
+    // front document; nothing is sent when nothing fits (the completion
+    // then gets false and the reason).
+    void sendPasteboard(const QList<PasteboardItem> &items, bool toFrontDocument, Reply completion = {});
     // The clipboard's string goes to the application as a commit.
-    void sendPasteboardForChangeset(const QList<PasteboardItem> &items);
+    void sendPasteboardForChangeset(const QList<PasteboardItem> &items, Reply completion = {});
     // At quit: no request is made any more, and what requests left behind
     // (the image files) is removed.
     void releasePasteboards();

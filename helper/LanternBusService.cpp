@@ -1,5 +1,7 @@
 #include "LanternBusService.h"
 
+#include "TSLComparisonServiceCall.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -35,7 +37,7 @@ bool LanternBusService::registerOnSessionBus()
     QDBusConnection bus = QDBusConnection::sessionBus();
     // Asked first: the bus answers "already the owner" as success, and a
     // second service of this process must not take the first one's name away.
-    if (!bus.isConnected() || bus.interface()->isServiceRegistered(BusName))
+    if (!bus.isConnected() || helperRuns())
         return false;
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> owned =
         bus.interface()->registerService(BusName, QDBusConnectionInterface::DontQueueService,
@@ -48,11 +50,20 @@ bool LanternBusService::registerOnSessionBus()
     return m_registered;
 }
 
+bool LanternBusService::helperRuns()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface()->isServiceRegistered(BusName);
+}
+
 QString LanternBusService::performShortcutInRunningHelper(const QString &name)
 {
     const QDBusMessage call = QDBusMessage::createMethodCall(BusName, ObjectPath, Interface, QStringLiteral("performShortcut"))
         << name;
-    const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    // The helper answers once the application took the request, which may
+    // take as long as its own call to the application may.
+    const QDBusMessage answer =
+        QDBusConnection::sessionBus().call(call, QDBus::Block, TSLComparisonServiceCall::DefaultTimeoutMilliseconds + 5000);
     if (answer.type() == QDBusMessage::ErrorMessage)
         return answer.errorMessage();
     if (answer.arguments().value(0).toBool())
@@ -101,7 +112,13 @@ bool LanternBusService::handleMessage(const QDBusMessage &message, const QDBusCo
             connection.send(message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("Not this user's request.")));
             return true;
         }
-        connection.send(message.createReply(m_shortcut(message.arguments().value(0).toString())));
+        message.setDelayedReply(true);
+        const bool known = m_shortcut(message.arguments().value(0).toString(), [message, connection](bool performed,
+                                                                                                  const QString &failure) {
+            connection.send(performed ? message.createReply(true) : message.createErrorReply(NotReceivedError, failure));
+        });
+        if (!known)
+            connection.send(message.createReply(false));
         return true;
     }
     return false;

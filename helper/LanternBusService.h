@@ -13,7 +13,9 @@
 //                      "app.tessellarium.v4", refused for anyone else;
 //   performShortcut(s) a second start of the helper from the command line
 //                      hands over one of the shortcut actions; callers of
-//                      this user only.
+//                      this user only. The answer comes once the action is
+//                      done: for a request to the application, once it took
+//                      it, or an error with the reason when it did not.
 // Main thread.
 class LanternBusService : public QDBusVirtualObject
 {
@@ -24,8 +26,12 @@ public:
     static inline const QString ApplicationBusName = QStringLiteral("app.tessellarium.v4");
 
     using TerminateHandler = std::function<void()>;
-    // The answer: whether the name is a known action.
-    using ShortcutHandler = std::function<bool(const QString &name)>;
+    static inline const QString NotReceivedError = QStringLiteral("app.tessellarium.v4.TessellariumLantern.Error.NotReceived");
+
+    // Called once the action is done: whether it was, and why not.
+    using ShortcutDone = std::function<void(bool performed, const QString &failure)>;
+    // The answer: whether the name is a known action (done is called only then).
+    using ShortcutHandler = std::function<bool(const QString &name, ShortcutDone done)>;
 
     LanternBusService(TerminateHandler terminate, ShortcutHandler shortcut);
     ~LanternBusService() override;
@@ -34,8 +40,10 @@ public:
     // owns the name or there is no session bus.
     bool registerOnSessionBus();
 
-    // Hands the action over to the helper that owns the name; the bus error
-    // text when it fails, empty on success.
+    // Whether a helper owns the name on the session bus.
+    static bool helperRuns();
+    // Hands the action over to the helper that owns the name and waits until
+    // it is done; the reason when it fails, empty on success.
     static QString performShortcutInRunningHelper(const QString &name);
 
     QString introspect(const QString &path) const override;

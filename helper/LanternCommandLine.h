@@ -6,9 +6,12 @@
 #include <optional>
 
 // The helper's command line: with no option it runs as the helper; each
-// option names a shortcut action that goes to the running helper (started
-// first when none runs), so that a desktop's own shortcut settings can
-// reach the actions where the helper cannot take keys itself (Wayland).
+// option names a shortcut action that goes to the running helper, so that a
+// desktop's own shortcut settings can reach the actions where the helper
+// cannot take keys itself (Wayland). With no helper running, the panel's
+// action starts one; an action that sends the clipboard is sent by that
+// start itself. Either way the start ends non-zero, with the reason, when
+// Tessellarium did not take what was sent.
 namespace LanternCommandLine {
 
 struct Entry

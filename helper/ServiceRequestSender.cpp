@@ -43,7 +43,7 @@ void ServiceRequestSender::send(const DropHandler::ServiceRequest &request, Drop
 {
     const std::optional<QList<QVariantMap>> items = itemsWithImageFiles(request.items);
     if (!items) {
-        reply(false);
+        reply(false, QStringLiteral("The picture could not be written to the helper's folder."));
         return;
     }
     const QDBusMessage call = TSLComparisonServiceCall::makeCall(request.service, *items, request.source);
@@ -53,10 +53,10 @@ void ServiceRequestSender::send(const DropHandler::ServiceRequest &request, Drop
         const QDBusPendingReply<bool> answer = *watcher;
         if (answer.isError()) {
             qWarning("Tessellarium Lantern: %s failed: %s", qPrintable(service), qPrintable(answer.error().message()));
-            reply(false);
+            reply(false, answer.error().message());
             return;
         }
-        reply(answer.value());
+        reply(answer.value(), answer.value() ? QString() : QStringLiteral("Tessellarium did not take the request."));
     });
 }
 

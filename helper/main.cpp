@@ -25,15 +25,35 @@ static int compareFiles(const QStringList &files)
     QList<QUrl> urls;
     for (const QString &file : files)
         urls.append(QUrl::fromLocalFile(file));
-    std::optional<bool> answer;
-    if (!DropHandler::shared().sendURLs(urls, [&answer](bool handled) { answer = handled; }))
+    std::optional<QString> failure;
+    if (!DropHandler::shared().sendURLs(urls, [&failure](bool handled, const QString &reason) {
+            failure = handled ? QString() : reason;
+        }))
         return 0;
-    while (!answer)
+    while (!failure)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (!*answer)
-        std::fprintf(stderr, "TessellariumLantern: Tessellarium did not take the files.\n");
     DropHandler::shared().releasePasteboards();
-    return *answer ? 0 : 1;
+    if (failure->isEmpty())
+        return 0;
+    std::fprintf(stderr, "TessellariumLantern: Tessellarium did not take the files: %s\n", qPrintable(*failure));
+    return 1;
+}
+
+// An action that sends the clipboard, run while no helper runs: this start
+// sends it itself and ends, so that its exit status says whether
+// Tessellarium took it.
+static int performOnce(AppDelegate &delegate, const QString &shortcut)
+{
+    std::optional<QString> failure;
+    if (!delegate.performShortcut(shortcut, [&failure](bool handled, const QString &reason) { failure = handled ? QString() : reason; }))
+        failure = QStringLiteral("No action %1.").arg(shortcut);
+    while (!failure)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    DropHandler::shared().releasePasteboards();
+    if (failure->isEmpty())
+        return 0;
+    std::fprintf(stderr, "TessellariumLantern: %s\n", qPrintable(*failure));
+    return 1;
 }
 
 int main(int argc, char **argv)
@@ -64,8 +84,12 @@ int main(int argc, char **argv)
     }
 
     AppDelegate delegate(PLUserDefaults::standardUserDefaults());
+    if (shortcut && *shortcut != KeyboardShortcuts::ToggleLauncherDropPanel && !LanternBusService::helperRuns())
+        return performOnce(delegate, *shortcut);
     LanternBusService busService([] { QCoreApplication::quit(); },
-                                 [&delegate](const QString &name) { return delegate.performShortcut(name); });
+                                 [&delegate](const QString &name, LanternBusService::ShortcutDone done) {
+                                     return delegate.performShortcut(name, std::move(done));
+                                 });
     if (!busService.registerOnSessionBus()) {
         // Another helper runs: it takes the action, and this start ends.
         if (!shortcut)

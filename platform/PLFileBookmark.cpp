@@ -3,11 +3,12 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
-#include <fcntl.h>
+#include <cstdlib>
+#include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 static constexpr qint64 NoSuchFileErrorCode = 4;
 static constexpr qint64 FileReadNoSuchFileErrorCode = 260;
@@ -17,23 +18,24 @@ static const QString PathKey = QStringLiteral("path");
 static const QString DeviceKey = QStringLiteral("device");
 static const QString InodeKey = QStringLiteral("inode");
 
-static int openPathHandle(const QString &path, struct stat *status)
+static bool statPath(const QString &path, struct stat *status)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
-    if (descriptor < 0)
-        return -1;
-    if (::fstat(descriptor, status) != 0) {
-        ::close(descriptor);
-        return -1;
-    }
-    return descriptor;
+    return ::stat(QFile::encodeName(path).constData(), status) == 0;
+}
+
+// The path with its links resolved: a link (git's --dir-diff links into the
+// working tree) stands for the file it names, which outlives the link.
+static QString canonicalPath(const QString &path)
+{
+    const std::unique_ptr<char, void (*)(void *)> resolved(::realpath(QFile::encodeName(path).constData(), nullptr),
+                                                           ::free);
+    return resolved ? QFile::decodeName(resolved.get()) : path;
 }
 
 std::unique_ptr<PLFileBookmark> PLFileBookmark::create(const QString &path, PLError *error)
 {
     struct stat status {};
-    const int descriptor = openPathHandle(path, &status);
-    if (descriptor < 0) {
+    if (!statPath(path, &status)) {
         if (error) {
             *error = errno == ENOENT || errno == ENOTDIR
                          ? PLError(PLError::CocoaDomain, FileReadNoSuchFileErrorCode)
@@ -41,18 +43,12 @@ std::unique_ptr<PLFileBookmark> PLFileBookmark::create(const QString &path, PLEr
         }
         return nullptr;
     }
-    return std::unique_ptr<PLFileBookmark>(new PLFileBookmark(descriptor, path, status.st_dev, status.st_ino));
+    return std::unique_ptr<PLFileBookmark>(new PLFileBookmark(canonicalPath(path), status.st_dev, status.st_ino));
 }
 
-PLFileBookmark::PLFileBookmark(int fileDescriptor, QString path, quint64 device, quint64 inode)
-    : m_fileDescriptor(fileDescriptor), m_path(std::move(path)), m_device(device), m_inode(inode)
+PLFileBookmark::PLFileBookmark(QString path, quint64 device, quint64 inode)
+    : m_path(std::move(path)), m_device(device), m_inode(inode)
 {
-}
-
-PLFileBookmark::~PLFileBookmark()
-{
-    if (m_fileDescriptor >= 0)
-        ::close(m_fileDescriptor);
 }
 
 QByteArray PLFileBookmark::data() const
@@ -95,30 +91,44 @@ QString PLFileBookmark::resolveData(const QByteArray &data, PLError *error)
 bool PLFileBookmark::reopen(const QString &path)
 {
     struct stat status {};
-    const int descriptor = openPathHandle(path, &status);
-    if (descriptor < 0)
+    if (!statPath(path, &status))
         return false;
-    if (m_fileDescriptor >= 0)
-        ::close(m_fileDescriptor);
-    m_fileDescriptor = descriptor;
-    m_path = path;
+    m_path = canonicalPath(path);
     m_device = status.st_dev;
     m_inode = status.st_ino;
     return true;
 }
 
+// The entry of the recorded folder that is still the bookmarked file, or
+// empty. Editors and tools rename within a folder; a move to another folder
+// is not followed (no descriptor is held that would know where it went).
+QString PLFileBookmark::renamedPathInFolder() const
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
+    const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.constData()), ::closedir);
+    if (!directory)
+        return {};
+    while (const dirent *entry = ::readdir(directory.get())) {
+        if (entry->d_ino != m_inode)
+            continue;
+        const QByteArray candidate = folder + '/' + entry->d_name;
+        struct stat status {};
+        if (::lstat(candidate.constData(), &status) == 0 && status.st_dev == m_device && status.st_ino == m_inode)
+            return QFile::decodeName(candidate);
+    }
+    return {};
+}
+
 QString PLFileBookmark::resolve(PLError *error)
 {
     struct stat status {};
-    const bool handleAlive = m_fileDescriptor >= 0 && ::fstat(m_fileDescriptor, &status) == 0 && status.st_nlink > 0;
-    if (handleAlive) {
-        const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_fileDescriptor);
-        char buffer[PATH_MAX];
-        const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
-        if (length > 0) {
-            m_path = QFile::decodeName(QByteArray(buffer, static_cast<qsizetype>(length)));
-            return m_path;
-        }
+    const bool stillAtPath = statPath(m_path, &status) && status.st_dev == m_device && status.st_ino == m_inode;
+    if (stillAtPath)
+        return m_path;
+    const QString renamed = renamedPathInFolder();
+    if (!renamed.isEmpty()) {
+        m_path = renamed;
+        return m_path;
     }
     if (reopen(m_path))
         return m_path;

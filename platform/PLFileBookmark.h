@@ -8,18 +8,18 @@
 #include <memory>
 
 // What stands for a bookmark here: a record of a file's path and identity
-// (device and inode), plus a handle opened on the file (O_PATH: no read or
-// write access) that follows the file when it is renamed or moved within its
-// file system. Resolving gives the file's current path; when the file the
-// handle holds was deleted (an editor's safe save replaces it), the recorded
-// path is tried again. Owned by one object; not thread-safe.
+// (device and inode). It holds no descriptor, so that thousands of bookmarked
+// files cost none of the process's descriptor limit. Resolving gives the
+// file's current path: the recorded path while it still names the file, else
+// the name the file was renamed to within its folder; when the file itself is
+// gone (an editor's safe save replaced it), whatever now sits at the recorded
+// path. Owned by one object; not thread-safe.
 class PLFileBookmark
 {
 public:
     // A bookmark of the file or folder at path; nullptr and an error
     // (NSCocoaErrorDomain 260 for a missing file) when it cannot be opened.
     static std::unique_ptr<PLFileBookmark> create(const QString &path, PLError *error = nullptr);
-    ~PLFileBookmark();
     PLFileBookmark(const PLFileBookmark &) = delete;
     PLFileBookmark &operator=(const PLFileBookmark &) = delete;
 
@@ -38,10 +38,10 @@ public:
     QString resolve(PLError *error = nullptr);
 
 private:
-    PLFileBookmark(int fileDescriptor, QString path, quint64 device, quint64 inode);
+    PLFileBookmark(QString path, quint64 device, quint64 inode);
     bool reopen(const QString &path);
+    QString renamedPathInFolder() const;
 
-    int m_fileDescriptor = -1;
     QString m_path;
     quint64 m_device = 0;
     quint64 m_inode = 0;

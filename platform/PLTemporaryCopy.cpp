@@ -134,6 +134,37 @@ bool linkOrCopyTree(const QString &source, const QString &target, bool tryLink, 
     return true;
 }
 
+// Whether the tree fits the bounds; stops counting at the first bound passed.
+bool folderFitsBounds(const QString &source)
+{
+    qint64 items = 0;
+    qint64 bytes = 0;
+    QDirIterator entries(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        if (++items > PLTemporaryCopy::FolderItemLimit)
+            return false;
+        if (entry.isFile() && !entry.isSymLink() && (bytes += entry.size()) > PLTemporaryCopy::FolderByteLimit)
+            return false;
+    }
+    return true;
+}
+
+bool pathIsInsideFolder(const QString &path, const QString &folder)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+    return !canonicalFolder.isEmpty() && !canonicalPath.isEmpty()
+           && (canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + QLatin1Char('/')));
+}
+
+PLError folderRefusal(int code, const QString &description, const QFileInfo &source)
+{
+    return PLError(PLError::POSIXDomain, code,
+                   {{PLError::LocalizedDescriptionKey, description}, {QStringLiteral("NSFilePath"), source.filePath()}});
+}
+
 // The target inside the folder; a name with a folder of its own gets that folder, private too.
 QString targetIn(const QString &folder, const QString &name)
 {
@@ -153,6 +184,16 @@ QString PLTemporaryCopy::linkOrCopy(const QString &sourcePath, const QString &na
     const bool isFolder = source.isDir() && !source.isSymLink();
     Failure failure;
     const QString linkFolder = PLPrivateTemporaryDirectory::pathOnFileSystemOf(sourcePath);
+    if (isFolder && pathIsInsideFolder(linkFolder, sourcePath)) {
+        if (error)
+            *error = folderRefusal(EINVAL, FolderHoldsCopyFormat.arg(source.fileName()), source);
+        return {};
+    }
+    if (isFolder && !folderFitsBounds(sourcePath)) {
+        if (error)
+            *error = folderRefusal(EFBIG, FolderTooLargeFormat.arg(source.fileName()).arg(FolderItemLimit), source);
+        return {};
+    }
     if (!linkFolder.isEmpty()) {
         const QString target = targetIn(linkFolder, name);
         // A link needs no space; when one cannot be made, the copy goes to disk.
@@ -168,6 +209,11 @@ QString PLTemporaryCopy::linkOrCopy(const QString &sourcePath, const QString &na
     if (copyFolder.isEmpty()) {
         if (error)
             *error = folderError;
+        return {};
+    }
+    if (isFolder && pathIsInsideFolder(copyFolder, sourcePath)) {
+        if (error)
+            *error = folderRefusal(EINVAL, FolderHoldsCopyFormat.arg(source.fileName()), source);
         return {};
     }
     const QString target = targetIn(copyFolder, name);

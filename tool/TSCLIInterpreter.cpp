@@ -149,7 +149,7 @@ void TSCLIInterpreter::sendCoordinated(const TSCLISerializedDiffInvocation &invo
         applyOutcome(m_sender.sendCoordinatedDocumentInvocation(invocation, significantParentProcess()));
 }
 
-void TSCLIInterpreter::sendPartialChangesetInvocationWithSummary(const QString &summaryText, bool forceStatic)
+void TSCLIInterpreter::sendPartialChangesetInvocationWithSummary(const QByteArray &summaryText, bool forceStatic)
 {
     if (summaryText.isEmpty())
         return;
@@ -187,7 +187,10 @@ void TSCLIInterpreter::runGitChangesetSummary(const QStringList &arguments)
     TSLDebugLog(QStringLiteral("WOULD EXECUTE: \n $> cd '%1'; %2 --name-status").arg(workTree, gitArguments.join(u' ')));
 
     QStringList childArguments = gitArguments.mid(1);
+    // NUL-ended records carry paths as their bytes; without -z, git quotes
+    // names with tabs, newlines, quotes and every non-ASCII byte.
     childArguments.insert(subcommand, kNameStatusOption);
+    childArguments.insert(subcommand + 1, QStringLiteral("-z"));
     QProcessEnvironment gitEnvironment;
     for (const QString &entry : git->environmentArray().value_or(QStringList())) {
         const qsizetype equals = entry.indexOf(u'=');
@@ -210,8 +213,9 @@ void TSCLIInterpreter::runGitChangesetSummary(const QStringList &arguments)
     }
     child.closeWriteChannel();
     child.waitForFinished(-1);
-    const QString output = QString::fromUtf8(child.readAllStandardOutput());
-    TSLDebugLog(QStringLiteral("Output: %1, Error: %2").arg(output, QString::fromUtf8(child.readAllStandardError())));
+    const QByteArray output = child.readAllStandardOutput();
+    TSLDebugLog(QStringLiteral("Output: %1, Error: %2")
+                    .arg(QString::fromUtf8(output).replace(QChar(0), QChar(u' ')), QString::fromUtf8(child.readAllStandardError())));
     sendPartialChangesetInvocationWithSummary(output, arguments.contains(kStaticOption));
 }
 

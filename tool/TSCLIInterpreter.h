@@ -51,7 +51,7 @@ public:
                                                              const std::optional<QString> &label,
                                                              const std::optional<QString> &relativePath);
     TSCLISerializedDiffInvocation createInvocationWithParentProcess();
-    void sendPartialChangesetInvocationWithSummary(const QString &summary, bool forceStatic);
+    void sendPartialChangesetInvocationWithSummary(const QByteArray &summary, bool forceStatic);
 
     // TSCLIArgumentParserDelegate
     void parserDidParseHelpCommand(TSCLIArgumentParser *parser) override;

@@ -588,6 +588,16 @@ void VLTextView::selectAll()
 
 void VLTextView::scrollRangeToVisible(VLRange range)
 {
+    scrollToShowRange(range, false);
+}
+
+void VLTextView::scrollRangeToVisibleCentred(VLRange range)
+{
+    scrollToShowRange(range, true);
+}
+
+void VLTextView::scrollToShowRange(VLRange range, bool centred)
+{
     VLScrollView *scrollView = enclosingVLScrollView(this);
     if (!scrollView)
         return;
@@ -600,7 +610,9 @@ void VLTextView::scrollRangeToVisible(VLRange range)
     if (target.isNull() || visible.contains(target))
         return;
     QPointF origin = scrollView->contentView()->boundsOrigin();
-    if (target.top() < visible.top())
+    if (centred && (target.top() < visible.top() || target.bottom() > visible.bottom()))
+        origin.setY(std::max(0.0, target.center().y() - visible.height() / 2));
+    else if (target.top() < visible.top())
         origin.setY(target.top());
     else if (target.bottom() > visible.bottom())
         origin.setY(origin.y() + target.bottom() - visible.bottom());

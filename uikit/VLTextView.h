@@ -173,6 +173,9 @@ public:
 
     // Scrolls the enclosing scroll view so that the characters are visible.
     void scrollRangeToVisible(VLRange range);
+    // The same, but characters that are not visible yet come to the middle of
+    // the view, where a found text is read with the lines around it.
+    void scrollRangeToVisibleCentred(VLRange range);
 
     // Editing as typing does it: asks the delegate, replaces the selection
     // with typing attributes, moves the caret, reports the change.
@@ -234,6 +237,7 @@ private:
     QPointF documentPoint(const QPointF &widgetPoint) const;
     // A press on a fold's placeholder asks the delegate to unfold it (true when it did).
     bool unfoldAtPoint(QPointF point);
+    void scrollToShowRange(VLRange range, bool centred);
     void replaceSelection(const QString &text);
     void moveInsertionPoint(VLUInteger index, bool extending);
     VLUInteger verticalNeighbour(VLUInteger index, int direction);

@@ -2,14 +2,30 @@
 
 #include <QString>
 
-// The failures of the comparison actions, as errors on the bus: the name
-// "app.tessellarium.v4.ComparisonIntentError.<Case>" with the English text
-// as the message. A value.
+// Why a request from outside (a comparison action or service on the bus)
+// was not carried out: the case, as the error name
+// "app.tessellarium.v4.ComparisonIntentError.<Case>", and its English text,
+// followed by what it concerns (a path, a size) when there is one. A value.
 struct ComparisonIntentError
 {
-    enum Case : int { noInput, temporaryFolderFailure, unableToOpenWorkingCopyChanges, unableToOpenChangeset };
+    enum Case : int {
+        noInput,
+        temporaryFolderFailure,
+        unableToOpenWorkingCopyChanges,
+        unableToOpenChangeset,
+        invalidInput,
+        fileNotFound,
+        fileNotReadable,
+        folderNotAllowed,
+        notAnImage,
+        inputTooLarge,
+        unableToOpenComparison,
+    };
 
     static inline const QString NamePrefix = QStringLiteral("app.tessellarium.v4.ComparisonIntentError.");
+
+    Case error = noInput;
+    QString detail;
 
     static QString name(Case error)
     {
@@ -22,6 +38,20 @@ struct ComparisonIntentError
             return NamePrefix + QStringLiteral("UnableToOpenWorkingCopyChanges");
         case unableToOpenChangeset:
             return NamePrefix + QStringLiteral("UnableToOpenChangeset");
+        case invalidInput:
+            return NamePrefix + QStringLiteral("InvalidInput");
+        case fileNotFound:
+            return NamePrefix + QStringLiteral("FileNotFound");
+        case fileNotReadable:
+            return NamePrefix + QStringLiteral("FileNotReadable");
+        case folderNotAllowed:
+            return NamePrefix + QStringLiteral("FolderNotAllowed");
+        case notAnImage:
+            return NamePrefix + QStringLiteral("NotAnImage");
+        case inputTooLarge:
+            return NamePrefix + QStringLiteral("InputTooLarge");
+        case unableToOpenComparison:
+            return NamePrefix + QStringLiteral("UnableToOpenComparison");
         }
         return QString();
     }
@@ -36,7 +66,25 @@ struct ComparisonIntentError
             return QStringLiteral("Unable to open working copy changes");
         case unableToOpenChangeset:
             return QStringLiteral("Unable to open changeset");
+        case invalidInput:
+            return QStringLiteral("Invalid input");
+        case fileNotFound:
+            return QStringLiteral("No such file or folder");
+        case fileNotReadable:
+            return QStringLiteral("Unable to read file");
+        case folderNotAllowed:
+            return QStringLiteral("A folder was given where a file is needed");
+        case notAnImage:
+            return QStringLiteral("Not a picture in a format that can be read");
+        case inputTooLarge:
+            return QStringLiteral("Input too large");
+        case unableToOpenComparison:
+            return QStringLiteral("Unable to open comparison");
         }
         return QString();
     }
+
+    QString name() const { return name(error); }
+    // The text, then ": " and the detail when there is one.
+    QString message() const { return detail.isEmpty() ? text(error) : text(error) + QStringLiteral(": ") + detail; }
 };

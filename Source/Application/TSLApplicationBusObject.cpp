@@ -3,6 +3,7 @@
 #include "ComparisonIntentError.h"
 #include "TSApplicationLauncherActions.h"
 #include "TSLAppIntentActions.h"
+#include "TSLRequestCheck.h"
 #include "TSLServicesInterfaceXML.h"
 #include "TSLUserNotificationCenter.h"
 
@@ -10,6 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUuid>
 
@@ -103,7 +105,37 @@ bool TSLApplicationBusObject::handleMessage(const QDBusMessage &message, const Q
         return true;
     if ((interface.isEmpty() || interface == ServicesInterface) && handleServices(message, connection))
         return true;
-    return (interface.isEmpty() || interface == ActionsInterface) && handleActions(message, connection);
+    if ((interface.isEmpty() || interface == ActionsInterface) && handleActions(message, connection))
+        return true;
+    // Introspection and properties are answered by the bus library itself.
+    if (interface.startsWith(QLatin1String("org.freedesktop.DBus.")) || message.member() == QLatin1String("Introspect"))
+        return false;
+    replyNoSuchMethod(message, connection);
+    return true;
+}
+
+// A known method called with other arguments is told what it takes; any
+// other call is an unknown method of this object, whatever its interface.
+void TSLApplicationBusObject::replyNoSuchMethod(const QDBusMessage &message, const QDBusConnection &connection) const
+{
+    const QString interfaces = introspect(ObjectPath);
+    const QString member = message.member();
+    const QRegularExpression method(QStringLiteral("<interface name=\"([^\"]+)\">(?:(?!</interface>).)*?<method name=\"%1\"")
+                                        .arg(QRegularExpression::escape(member)),
+                                    QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch known = method.match(interfaces);
+    if (known.hasMatch() && (message.interface().isEmpty() || message.interface() == known.captured(1))) {
+        connection.send(message.createErrorReply(
+            QDBusError::InvalidArgs,
+            QStringLiteral("%1.%2 does not take the arguments \"%3\"; see its introspection data.")
+                .arg(known.captured(1), member, message.signature())));
+        return;
+    }
+    connection.send(message.createErrorReply(
+        QDBusError::UnknownMethod, QStringLiteral("No method \"%1\" with the arguments \"%2\" in %3 at %4.")
+                                       .arg(member, message.signature(),
+                                            message.interface().isEmpty() ? QStringLiteral("any interface") : message.interface(),
+                                            ObjectPath)));
 }
 
 bool TSLApplicationBusObject::handleApplication(const QDBusMessage &message, const QDBusConnection &connection)
@@ -151,6 +183,20 @@ static QList<QVariantMap> busServiceItems(const QVariant &argument)
     return items;
 }
 
+static void replyIntentError(const QDBusMessage &message, const QDBusConnection &connection, const ComparisonIntentError &error)
+{
+    connection.send(message.createErrorReply(error.name(), error.message()));
+}
+
+static void replyServiceAnswer(const QDBusMessage &message, const QDBusConnection &connection,
+                               const TSLApplicationServices::Answer &answer)
+{
+    if (answer.failure)
+        replyIntentError(message, connection, *answer.failure);
+    else
+        connection.send(message.createReply(true));
+}
+
 bool TSLApplicationBusObject::handleServices(const QDBusMessage &message, const QDBusConnection &connection)
 {
     if (message.signature() != QLatin1String("aa{sv}a{sv}s"))
@@ -160,28 +206,19 @@ bool TSLApplicationBusObject::handleServices(const QDBusMessage &message, const 
     const QList<QVariantMap> items = busServiceItems(arguments.at(0));
     const QVariantMap source = qdbus_cast<QVariantMap>(arguments.at(1));
     const QString userData = arguments.at(2).toString();
-    bool answer = false;
     if (member == QLatin1String("compareURLs"))
-        answer = m_services.compareURLs(items, source, userData);
+        replyServiceAnswer(message, connection, m_services.compareURLs(items, source, userData));
     else if (member == QLatin1String("compareText"))
-        answer = m_services.compareText(items, source, userData);
+        replyServiceAnswer(message, connection, m_services.compareText(items, source, userData));
     else if (member == QLatin1String("compareImages"))
-        answer = m_services.compareImages(items, source, userData);
-    else if (member == QLatin1String("compareCommit")) {
-        m_services.compareCommit(items, source, userData, [message, connection](bool requested) {
-            connection.send(message.createReply(requested));
+        replyServiceAnswer(message, connection, m_services.compareImages(items, source, userData));
+    else if (member == QLatin1String("compareCommit"))
+        m_services.compareCommit(items, source, userData, [message, connection](const TSLApplicationServices::Answer &answer) {
+            replyServiceAnswer(message, connection, answer);
         });
-        return true;
-    } else {
+    else
         return false;
-    }
-    connection.send(message.createReply(answer));
     return true;
-}
-
-static void replyIntentError(const QDBusMessage &message, const QDBusConnection &connection, ComparisonIntentError::Case error)
-{
-    connection.send(message.createErrorReply(ComparisonIntentError::name(error), ComparisonIntentError::text(error)));
 }
 
 static std::optional<QString> intentOptionalString(const QVariant &value)
@@ -210,13 +247,20 @@ static void notifyFolderItemsLeftOut(const QStringList &names)
 }
 
 // The outcome of an action carried out at once: none when it went through.
-using IntentOutcome = std::optional<ComparisonIntentError::Case>;
+using IntentOutcome = std::optional<ComparisonIntentError>;
+
+static ComparisonIntentError intentError(ComparisonIntentError::Case error, const QString &detail = {})
+{
+    return ComparisonIntentError {error, detail};
+}
 
 static IntentOutcome compareTextIntent(const QList<QVariant> &arguments)
 {
     const QStringList texts = arguments.at(0).toStringList();
     if (texts.isEmpty())
-        return ComparisonIntentError::noInput;
+        return intentError(ComparisonIntentError::noInput);
+    if (IntentOutcome tooLarge = TSLRequestCheck::checkTexts(texts))
+        return tooLarge;
     TSLAppIntentActions::compareTexts(texts, intentOptionalString(arguments.at(1)), arguments.at(2).toBool(),
                                       intentOptionalString(arguments.at(3)));
     return std::nullopt;
@@ -226,7 +270,9 @@ static IntentOutcome compareFilesIntent(const QList<QVariant> &arguments)
 {
     const QList<QUrl> urls = intentFileURLs(arguments.at(0).toStringList());
     if (urls.isEmpty())
-        return ComparisonIntentError::noInput;
+        return intentError(ComparisonIntentError::noInput);
+    if (IntentOutcome unusable = TSLRequestCheck::checkFiles(urls))
+        return unusable;
     TSLAppIntentActions::compareFileURLs(urls, arguments.at(1).toBool(), intentOptionalString(arguments.at(2)));
     return std::nullopt;
 }
@@ -235,12 +281,14 @@ static IntentOutcome compareFolderIntent(const QList<QVariant> &arguments)
 {
     const QList<QUrl> urls = intentFileURLs(arguments.at(0).toStringList());
     if (urls.isEmpty())
-        return ComparisonIntentError::noInput;
+        return intentError(ComparisonIntentError::noInput);
+    if (IntentOutcome unusable = TSLRequestCheck::checkReadable(urls))
+        return unusable;
     QString error;
     QStringList unlinked;
     if (!TSLAppIntentActions::compareFolderWithFileURLs(urls, intentOptionalString(arguments.at(1)), arguments.at(2).toBool(),
                                                         intentOptionalString(arguments.at(3)), &error, &unlinked))
-        return ComparisonIntentError::temporaryFolderFailure;
+        return intentError(ComparisonIntentError::temporaryFolderFailure);
     if (!unlinked.isEmpty())
         notifyFolderItemsLeftOut(unlinked);
     return std::nullopt;
@@ -250,9 +298,10 @@ static IntentOutcome openWorkingCopyChangesIntent(const QList<QVariant> &argumen
 {
     const QString path = arguments.at(0).toString();
     if (path.isEmpty())
-        return ComparisonIntentError::noInput;
-    if (!TSLAppIntentActions::openLiveWorkingCopyChangesetForURL(intentFileURLs({path}).first()))
-        return ComparisonIntentError::unableToOpenWorkingCopyChanges;
+        return intentError(ComparisonIntentError::noInput);
+    const QUrl url = intentFileURLs({path}).first();
+    if (TSLRequestCheck::checkReadable({url}) || !TSLAppIntentActions::openLiveWorkingCopyChangesetForURL(url))
+        return intentError(ComparisonIntentError::unableToOpenWorkingCopyChanges, url.toLocalFile());
     return std::nullopt;
 }
 
@@ -264,14 +313,14 @@ bool TSLApplicationBusObject::handleActions(const QDBusMessage &message, const Q
     if (member == QLatin1String("OpenChangeset") && signature == QLatin1String("s")) {
         const QString text = arguments.at(0).toString();
         if (text.isEmpty()) {
-            replyIntentError(message, connection, ComparisonIntentError::noInput);
+            replyIntentError(message, connection, intentError(ComparisonIntentError::noInput));
             return true;
         }
         TSLAppIntentActions::openChangesetForCommitHash(text, [message, connection](bool opened) {
             if (opened)
                 connection.send(message.createReply());
             else
-                replyIntentError(message, connection, ComparisonIntentError::unableToOpenChangeset);
+                replyIntentError(message, connection, intentError(ComparisonIntentError::unableToOpenChangeset));
         });
         return true;
     }

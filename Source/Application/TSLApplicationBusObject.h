@@ -44,6 +44,7 @@ private:
     bool handleApplication(const QDBusMessage &message, const QDBusConnection &connection);
     bool handleServices(const QDBusMessage &message, const QDBusConnection &connection);
     bool handleActions(const QDBusMessage &message, const QDBusConnection &connection);
+    void replyNoSuchMethod(const QDBusMessage &message, const QDBusConnection &connection) const;
 
     ActivateHandler m_activate;
     OpenHandler m_open;

@@ -4,6 +4,8 @@
 #include "TSLCommitChangesetLookup.h"
 #include "TSLHexUtils.h"
 #include "TSLPasteboardContent.h"
+#include "TSLRequestCheck.h"
+#include "TSDocument.h"
 #include "TSOrigin.h"
 #include "TSStagingController.h"
 
@@ -22,60 +24,106 @@ bool TSLApplicationServices::shouldAddToFrontDocument(const std::optional<TSLInt
     return previous && previous->msecsTo(current) <= FrontDocumentWindowMilliseconds;
 }
 
-bool TSLApplicationServices::compareURLs(const Items &items, const QVariantMap &source, const QString &)
+static TSLApplicationServices::Answer failed(ComparisonIntentError::Case error, const QString &detail = {})
+{
+    return {ComparisonIntentError {error, detail}};
+}
+
+// The checks every service makes of its items before it reads them.
+static TSLRequestCheck::Failure checkServiceItems(const TSLApplicationServices::Items &items)
+{
+    if (items.isEmpty())
+        return ComparisonIntentError {ComparisonIntentError::noInput, QStringLiteral("the request holds no items")};
+    return TSLRequestCheck::checkItemTypes(items);
+}
+
+TSLApplicationServices::Answer TSLApplicationServices::compareURLs(const Items &items, const QVariantMap &source, const QString &)
 {
     const std::optional<TSLIntegrationSourceInfo> record = TSLIntegrationSourceInfo::fromPasteboardPropertyList(source);
     const bool toFront = shouldAddToFrontDocument(record);
     const TSOriginValue origin = originForRecord(record);
+    if (const TSLRequestCheck::Failure unusable = checkServiceItems(items))
+        return {unusable};
+    const QList<QUrl> fileURLs = TSLPasteboardContent::fromServiceItems(items).fileURLs;
+    if (fileURLs.isEmpty())
+        return failed(ComparisonIntentError::noInput, QStringLiteral("the request names no local file"));
+    if (const TSLRequestCheck::Failure unusable = TSLRequestCheck::checkFiles(fileURLs))
+        return {unusable};
     QList<QUrl> urls;
-    for (const QUrl &url : TSLPasteboardContent::fromServiceItems(items).fileURLs) {
+    for (const QUrl &url : fileURLs) {
         const QUrl reliable = grnl_reliableFileURL(url);
         if (!reliable.isEmpty())
             urls.append(reliable);
     }
     if (urls.isEmpty())
-        return true;
+        return failed(ComparisonIntentError::fileNotFound, fileURLs.first().toLocalFile());
     TSStagingController &staging = TSStagingController::sharedController();
-    if (record && record->documentLabel())
-        staging.addURLsWithLabel(urls, *record->documentLabel(), origin);
-    else
-        staging.addURLsTryToAddToFrontDocument(urls, toFront, origin);
-    return true;
+    const TSDocument *received = record && record->documentLabel() ? staging.addURLsWithLabel(urls, *record->documentLabel(), origin)
+                                                                   : staging.addURLsTryToAddToFrontDocument(urls, toFront, origin);
+    return received ? Answer() : failed(ComparisonIntentError::unableToOpenComparison);
 }
 
-bool TSLApplicationServices::compareText(const Items &items, const QVariantMap &source, const QString &)
+TSLApplicationServices::Answer TSLApplicationServices::compareText(const Items &items, const QVariantMap &source, const QString &)
 {
     const std::optional<TSLIntegrationSourceInfo> record = TSLIntegrationSourceInfo::fromPasteboardPropertyList(source);
     const TSOriginValue origin = originForRecord(record);
+    if (const TSLRequestCheck::Failure unusable = checkServiceItems(items))
+        return {unusable};
     const TSLPasteboardContent content = TSLPasteboardContent::fromServiceItems(items);
+    if (content.isEmpty() && !content.hasString)
+        return failed(ComparisonIntentError::noInput, QStringLiteral("the request holds no text, file or picture"));
+    TSLRequestCheck::Failure unusable = TSLRequestCheck::checkTexts(content.texts);
+    if (!unusable)
+        unusable = TSLRequestCheck::checkFiles(content.fileURLs);
+    if (!unusable)
+        unusable = TSLRequestCheck::checkImageItems(items);
+    if (unusable)
+        return {unusable};
     TSStagingController &staging = TSStagingController::sharedController();
-    if (record && record->documentLabel())
-        staging.addPasteboardWithLabel(content, *record->documentLabel(), origin);
-    else
-        staging.addPasteboardTryToAddToFrontDocument(content, shouldAddToFrontDocument(record), origin);
-    return true;
+    const TSDocument *received = record && record->documentLabel()
+        ? staging.addPasteboardWithLabel(content, *record->documentLabel(), origin)
+        : staging.addPasteboardTryToAddToFrontDocument(content, shouldAddToFrontDocument(record), origin);
+    // Files are staged without a document to answer.
+    if (!received && content.fileURLs.isEmpty())
+        return failed(ComparisonIntentError::unableToOpenComparison);
+    return {};
 }
 
-bool TSLApplicationServices::compareImages(const Items &items, const QVariantMap &source, const QString &)
+TSLApplicationServices::Answer TSLApplicationServices::compareImages(const Items &items, const QVariantMap &source, const QString &)
 {
     const std::optional<TSLIntegrationSourceInfo> record = TSLIntegrationSourceInfo::fromPasteboardPropertyList(source);
     const TSOriginValue origin = originForRecord(record);
+    TSLRequestCheck::Failure unusable = checkServiceItems(items);
+    if (!unusable)
+        unusable = TSLRequestCheck::checkImageItems(items);
+    if (unusable)
+        return {unusable};
     const QList<QImage> images = TSLPasteboardContent::fromServiceItems(items).images;
     if (images.isEmpty())
-        return true;
-    TSStagingController::sharedController().documentForDynamicContentFromServices(images.last(), shouldAddToFrontDocument(record),
-                                                                               origin);
-    return true;
+        return failed(ComparisonIntentError::noInput, QStringLiteral("the request holds no picture"));
+    const TSDocument *received = TSStagingController::sharedController().documentForDynamicContentFromServices(
+        images.last(), shouldAddToFrontDocument(record), origin);
+    return received ? Answer() : failed(ComparisonIntentError::unableToOpenComparison);
 }
 
-void TSLApplicationServices::compareCommit(const Items &items, const QVariantMap &, const QString &,
-                                           std::function<void(bool requested)> reply)
+void TSLApplicationServices::compareCommit(const Items &items, const QVariantMap &, const QString &, std::function<void(Answer)> reply)
 {
-    const QStringList texts = TSLPasteboardContent::fromServiceItems(items).texts;
-    const QString hash = texts.value(0).trimmed();
-    if (!isPotentialGitSHA1CommitHash(hash)) {
-        reply(false);
+    if (const TSLRequestCheck::Failure unusable = checkServiceItems(items)) {
+        reply({unusable});
         return;
     }
-    TSLCommitChangesetLookup::openChangesetForHash(hash, std::move(reply));
+    const QStringList texts = TSLPasteboardContent::fromServiceItems(items).texts;
+    const QString hash = texts.value(0).trimmed();
+    if (hash.isEmpty()) {
+        reply(failed(ComparisonIntentError::noInput, QStringLiteral("the request holds no commit hash")));
+        return;
+    }
+    if (!isPotentialGitSHA1CommitHash(hash)) {
+        reply(failed(ComparisonIntentError::unableToOpenChangeset, QStringLiteral("not a commit hash")));
+        return;
+    }
+    TSLCommitChangesetLookup::openChangesetForHash(hash, [reply = std::move(reply), hash](bool requested) {
+        reply(requested ? Answer() : failed(ComparisonIntentError::unableToOpenChangeset,
+                                            QStringLiteral("no recent repository knows %1").arg(hash)));
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ComparisonIntentError.h"
 #include "TSLIntegrationSourceInfo.h"
 
 #include <QDateTime>
@@ -14,7 +15,8 @@
 // compareCommit), with the rule that sends a request into the front document
 // and the time of the last request without a source record that the rule
 // keeps. A request is a list of items (MIME type -> value) and a source
-// record; what cannot be carried out is dropped without a word to the caller.
+// record. Each service checks what it is handed before it stages anything
+// and answers success only when a comparison received it, else the reason.
 // Owned by the application delegate; main thread.
 class TSLApplicationServices
 {
@@ -24,13 +26,19 @@ public:
     // Requests without a source record this close together go to the front document.
     static constexpr qint64 FrontDocumentWindowMilliseconds = 60000;
 
-    bool compareURLs(const Items &items, const QVariantMap &source, const QString &userData);
-    bool compareText(const Items &items, const QVariantMap &source, const QString &userData);
-    bool compareImages(const Items &items, const QVariantMap &source, const QString &userData);
+    // What a service answers: true when it was carried out, else the reason.
+    struct Answer
+    {
+        std::optional<ComparisonIntentError> failure;
+        explicit operator bool() const { return !failure; }
+    };
+
+    Answer compareURLs(const Items &items, const QVariantMap &source, const QString &userData);
+    Answer compareText(const Items &items, const QVariantMap &source, const QString &userData);
+    Answer compareImages(const Items &items, const QVariantMap &source, const QString &userData);
     // The commit is looked up in the recent repositories off the main
     // thread; the reply (whether a changeset was asked for) comes on it.
-    void compareCommit(const Items &items, const QVariantMap &source, const QString &userData,
-                       std::function<void(bool requested)> reply);
+    void compareCommit(const Items &items, const QVariantMap &source, const QString &userData, std::function<void(Answer)> reply);
 
     // A record of one of the three senders decides by its own flag, any other
     // record answers no; without one, yes when the previous request without a

@@ -3,6 +3,7 @@
 #include "TSLWebLinks.h"
 
 #include <TGCCommandLine.h>
+#include <TSIntegrationPaths.h>
 #include <TSLMainBundle.h>
 #include <TSLSupportLog.h>
 #include <TSLSupportMailClient.h>
@@ -50,10 +51,13 @@ QString TSLMailHelper::appName()
 QString TSLMailHelper::systemProfileString()
 {
     ApplicationProfileFacts facts = ApplicationProfileFacts::processorFacts();
-    // tsdiff and the application are released together: an installed tsdiff is this version.
-    if (!QStandardPaths::findExecutable(QStringLiteral("tsdiff")).isEmpty()) {
-        const QString version = QCoreApplication::applicationVersion();
-        facts.commandLineToolVersion = QStringLiteral("%1 (%2)").arg(version, version);
+    // tsdiff and the application are released together: an installed tsdiff
+    // is this version. The link is looked at itself, since a program started
+    // from the desktop often lacks ~/.local/bin in its search path.
+    if (QFileInfo(TSIntegrationPaths::linkPath()).isExecutable()
+        || !QStandardPaths::findExecutable(QStringLiteral("tsdiff")).isEmpty()) {
+        const TSLMainBundle bundle = TSLMainBundle::current();
+        facts.commandLineToolVersion = QStringLiteral("%1 (%2)").arg(bundle.appVersion, bundle.buildNumber);
     }
     if (TGCCommandLine::isGitInstalled())
         facts.gitPath = TGCCommandLine::requestGitPath().value_or(QStringLiteral("unknown"));

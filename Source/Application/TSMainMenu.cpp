@@ -109,17 +109,14 @@ QWidget *documentWindowOf(QWidget *widget)
         return nullptr;
     if (auto *group = qobject_cast<TSMainWindowTabGroup *>(widget))
         return group->selectedWindow();
-    for (QWidget *ancestor = widget; ancestor; ancestor = ancestor->parentWidget()) {
-        if (auto *window = qobject_cast<TSWindow *>(ancestor))
-            return window;
-    }
+    if (TSWindow *window = applicationWindowForWidget(widget))
+        return window;
     return widget->window();
 }
 
 QObject *windowControllerOf(QWidget *window)
 {
-    auto *documentWindow = qobject_cast<TSWindow *>(window);
-    return documentWindow ? documentWindow->windowController() : nullptr;
+    return windowControllerForWidget(documentWindowOf(window));
 }
 
 void releaseItems(const QList<QAction *> &items, QObject *owner)
@@ -193,7 +190,7 @@ QObject *TSMainMenu::receiverForAction(const QByteArray &action)
 {
     QWidget *key = keyWindow();
     QWidget *focus = QApplication::focusWidget();
-    if (focus && key && focus->window() == key->window()) {
+    if (focus && key && documentWindowOf(focus) == key) {
         if (respondsToAction(focus, action) || (isStandardEditAction(action) && answersMethod(focus, action + "()")))
             return focus;
     }
@@ -576,6 +573,7 @@ void TSMainMenu::addMenuItems(const QList<QAction *> &items, const QString &iden
     QMenu *menu = menuForIdentifier(identifier);
     if (!menu)
         return;
+    yieldKeysHeldByFixedItems(items);
     if (identifier == TSMainMenuNavigateMenuIdentifier) {
         const QList<QAction *> own = menu->actions();
         QAction *before = own.isEmpty() ? nullptr : own.first();
@@ -591,6 +589,21 @@ void TSMainMenu::addMenuItems(const QList<QAction *> &items, const QString &iden
         return;
     }
     menu->addActions(items);
+}
+
+void TSMainMenu::yieldKeysHeldByFixedItems(const QList<QAction *> &items) const
+{
+    QSet<QKeySequence> fixedKeys;
+    for (QMenu *menu : menus()) {
+        for (const QAction *item : menu->actions()) {
+            if (!items.contains(item) && !item->shortcut().isEmpty() && item->shortcutContext() != Qt::WidgetShortcut)
+                fixedKeys.insert(item->shortcut());
+        }
+    }
+    for (QAction *item : items) {
+        if (fixedKeys.contains(item->shortcut()))
+            item->setShortcutContext(Qt::WidgetShortcut);
+    }
 }
 
 void TSMainMenu::mergeMenuItems(const QList<QAction *> &items, QMenu *menu)
@@ -650,7 +663,8 @@ void TSMainMenu::sendAction(QAction *item)
 
 void TSMainMenu::validateItems(QMenu *menu)
 {
-    auto *controller = qobject_cast<TSMainWindowController *>(windowControllerOf(m_lastKeyWindow));
+    // The same window controller that sendAction() hands forwarded items to.
+    auto *controller = qobject_cast<TSMainWindowController *>(windowControllerOf(keyWindow()));
     for (QAction *item : menu->actions()) {
         const QByteArray action = actionOf(item);
         if (action.isEmpty())

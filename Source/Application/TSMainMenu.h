@@ -136,6 +136,11 @@ private:
     void updateMenuTitles();
     void keyWindowMayHaveChanged();
     QList<QAction *> *itemsForResettableIdentifier(const QString &identifier);
+    // A window item with the key of an item already in the menus (the File
+    // menu's Merge from Comparison and a comparison's New Merge from
+    // Comparison) shows the key but leaves it to that item: two items
+    // answering one key in a window would make the key do nothing.
+    void yieldKeysHeldByFixedItems(const QList<QAction *> &items) const;
 
     Commands m_commands;
     std::unique_ptr<QMenu> m_fileMenu;

@@ -214,9 +214,11 @@ void TSMainWindowController::restoreWindowFrame()
     if (frame.width() >= target.width() && frame.height() >= target.height())
         return;
     window->resize(target);
-    QRect centred = window->frameGeometry();
-    centred.moveCenter(visible.center());
-    window->move(centred.topLeft());
+    TSWindowPlaceNowAndOnceDecorated(window, [window, visible] {
+        QRect centred = window->frameGeometry();
+        centred.moveCenter(visible.center());
+        window->move(centred.topLeft());
+    });
 }
 
 // Only with manual tabbing do windows stand beside each other: a restored

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -53,14 +55,26 @@ QByteArray homeTrash()
     return dataHome + "/Trash";
 }
 
-// The top folder of the file system that holds the path.
-QByteArray mountTop(const QByteArray &path, dev_t device)
+// The mount that holds the path: a rename works only within one, and a
+// folder bound to a second place is a second mount of the same device.
+// Kernels that cannot name the mount give the device.
+std::optional<quint64> mountOf(const QByteArray &path)
+{
+    struct statx status;
+    if (::statx(AT_FDCWD, path.constData(), 0, STATX_MNT_ID, &status) != 0)
+        return std::nullopt;
+    if (status.stx_mask & STATX_MNT_ID)
+        return status.stx_mnt_id;
+    return quint64(makedev(status.stx_dev_major, status.stx_dev_minor));
+}
+
+// The top folder of the mount that holds the path.
+QByteArray mountTop(const QByteArray &path, quint64 mount)
 {
     QByteArray top = path;
     while (top != "/") {
         const QByteArray parent = GRNLFileOperation::parentPath(top);
-        struct stat status;
-        if (::stat(parent.constData(), &status) != 0 || status.st_dev != device)
+        if (mountOf(parent) != mount)
             break;
         top = parent;
     }
@@ -75,21 +89,21 @@ struct TrashPlace {
 
 bool findTrash(const QByteArray &path, TrashPlace &place)
 {
-    struct stat folderStatus;
-    if (::stat(GRNLFileOperation::parentPath(path).constData(), &folderStatus) != 0)
+    const std::optional<quint64> folderMount = mountOf(GRNLFileOperation::parentPath(path));
+    if (!folderMount)
         return false;
     const QByteArray home = homeTrash();
-    struct stat homeStatus;
     const QByteArray dataHome = GRNLFileOperation::parentPath(home);
+    struct stat homeStatus;
     if (::stat(dataHome.constData(), &homeStatus) != 0 && errno == ENOENT)
         QDir().mkpath(QFile::decodeName(dataHome));
-    if (::stat(dataHome.constData(), &homeStatus) == 0 && homeStatus.st_dev == folderStatus.st_dev) {
+    if (mountOf(dataHome) == folderMount) {
         if (!prepareTrash(home))
             return false;
         place = {home, path};
         return true;
     }
-    const QByteArray top = mountTop(GRNLFileOperation::parentPath(path), folderStatus.st_dev);
+    const QByteArray top = mountTop(GRNLFileOperation::parentPath(path), *folderMount);
     const QByteArray uid = QByteArray::number(::getuid());
     const QByteArray relative = path.mid(top == "/" ? 1 : top.size() + 1);
     const QByteArray shared = (top == "/" ? QByteArray() : top) + "/.Trash";

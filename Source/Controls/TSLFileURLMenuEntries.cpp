@@ -1,5 +1,6 @@
 #include "TSLFileURLMenuEntries.h"
 
+#include "TSCLISerializedFile.h"
 #include "TSLDesktopApplications.h"
 #include "TSLPathDisplayString.h"
 #include "TSLSymbolImage.h"
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -93,17 +93,6 @@ void openFileInTextEditor(const QUrl &fileURL, quint64 line, quint64 column, qui
                                               });
 }
 
-static bool fileURLLiesInTemporaryFolder(const QString &path)
-{
-    const QString temporary = QDir(QDir::tempPath()).canonicalPath();
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    for (const QString &folder : {temporary, runtime}) {
-        if (!folder.isEmpty() && (canonical == folder || canonical.startsWith(folder + QLatin1Char('/'))))
-            return true;
-    }
-    return false;
-}
 
 static void fileURLReportLaunchFailure(const QString &applicationName)
 {
@@ -201,7 +190,8 @@ QList<QAction *> defaultMenuEntries(const QUrl &url, QObject *parent)
     if (path.isEmpty() || !info.exists())
         return {};
     QList<QAction *> entries;
-    if (!fileURLLiesInTemporaryFolder(path)) {
+    // A version-control tool's snapshot is gone with its caller: nothing to reveal.
+    if (!TSCLISerializedFile::absolutePathIsTemporary(QFileInfo(path).canonicalFilePath())) {
         auto *reveal = new QAction(QStringLiteral("Reveal in File Manager"), parent);
         reveal->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("finder")));
         QObject::connect(reveal, &QAction::triggered, reveal, [path] { revealInFileManager(path); });

@@ -26,6 +26,8 @@ public:
     TSLPopover(QWidget *content, QWidget *anchor, Behavior behavior = Transient);
 
     Behavior behavior() const { return m_behavior; }
+    // The view the popover is shown beside; none once that view is gone.
+    QWidget *anchorView() const { return m_anchor; }
     QWidget *contentView() const { return m_content; }
     bool deletesWhenClosed() const { return m_deletesWhenClosed; }
     void setDeletesWhenClosed(bool deletes) { m_deletesWhenClosed = deletes; }

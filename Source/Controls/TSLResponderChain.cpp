@@ -1,5 +1,6 @@
 #include "TSLResponderChain.h"
 
+#include "TSLPopover.h"
 #include "TSViewController.h"
 #include "TSWindow.h"
 #include "TSWindowController.h"
@@ -51,10 +52,38 @@ bool respondsToAction(const QObject *object, const QByteArray &action)
     return !action.isEmpty() && answersMethod(object, action + "(QObject*)");
 }
 
+// The widget's parent; a popover has none and leads on to the view it was opened from.
+static QWidget *nextResponder(const QWidget *widget)
+{
+    if (auto *popover = qobject_cast<const TSLPopover *>(widget))
+        return popover->anchorView();
+    return widget->parentWidget();
+}
+
+TSWindow *applicationWindowForWidget(const QWidget *widget)
+{
+    for (; widget; widget = nextResponder(widget)) {
+        if (auto *window = qobject_cast<const TSWindow *>(widget))
+            return const_cast<TSWindow *>(window);
+    }
+    return nullptr;
+}
+
+TSWindowController *windowControllerForWidget(const QWidget *widget)
+{
+    TSWindow *window = applicationWindowForWidget(widget);
+    return window ? window->windowController() : nullptr;
+}
+
+// The chain starts at the focus widget when it lies in the sender's own
+// application window (a tab's, not one of its group's other tabs), or in the
+// sender's popover or top-level window when the sender is in no application window.
 static QWidget *firstResponderFor(QWidget *sender)
 {
     QWidget *focus = sender->window()->focusWidget();
-    return focus && focus->window() == sender->window() ? focus : sender;
+    if (!focus || focus->window() != sender->window())
+        return sender;
+    return applicationWindowForWidget(focus) == applicationWindowForWidget(sender) ? focus : sender;
 }
 
 QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sender)
@@ -63,9 +92,8 @@ QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sen
         return target;
     if (!sender)
         return applicationResponderForAction(action);
-    auto *window = qobject_cast<TSWindow *>(sender->window());
-    TSWindowController *windowController = window ? window->windowController() : nullptr;
-    for (QWidget *widget = firstResponderFor(sender); widget; widget = widget->parentWidget()) {
+    TSWindowController *windowController = windowControllerForWidget(sender);
+    for (QWidget *widget = firstResponderFor(sender); widget; widget = nextResponder(widget)) {
         if (respondsToAction(widget, action))
             return widget;
         QKViewController *owner = windowController ? windowController->owningViewControllerForView(widget) : nullptr;
@@ -85,8 +113,7 @@ QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sen
 bool focusWidgetWantsToKeepFocus(QWidget *window)
 {
     QWidget *focus = window ? window->focusWidget() : nullptr;
-    auto *documentWindow = qobject_cast<TSWindow *>(window);
-    TSWindowController *windowController = documentWindow ? documentWindow->windowController() : nullptr;
+    TSWindowController *windowController = windowControllerForWidget(window);
     QKViewController *owner = focus && windowController ? windowController->owningViewControllerForView(focus) : nullptr;
     if (!owner || !answersMethod(owner, "wantsViewToKeepFirstResponder(QWidget*)"))
         return false;

@@ -5,6 +5,8 @@
 
 class QObject;
 class QWidget;
+class TSWindow;
+class TSWindowController;
 
 // Whether the window draws as the active one: the application is active and
 // the window is its main window (Qt's active window; for a document window
@@ -24,10 +26,19 @@ bool respondsToAction(const QObject *object, const QByteArray &action);
 // start-up, held weakly, none before.
 void setApplicationResponders(QObject *applicationDelegate, QObject *documentController);
 
+// The application window that holds the widget: the widget itself or its
+// nearest ancestor that is one (a window shown as a tab sits inside its tab
+// group, so it is not the widget's top-level window); for a widget in a
+// popover or a menu, the window of the view it was opened from. None for a
+// widget outside every application window. Main thread only.
+TSWindow *applicationWindowForWidget(const QWidget *widget);
+// That window's controller; none without one.
+TSWindowController *windowControllerForWidget(const QWidget *widget);
+
 // The object that is to receive an action sent by the sender: the target when
 // one is given (whether or not it answers the action); otherwise the first
-// along the sender's chain that answers it: the window's focus widget (the
-// sender when the focus lies elsewhere) and each of its ancestors, each
+// along the sender's chain that answers it: the focus widget of the sender's
+// application window (the sender when the focus lies elsewhere) and each of its ancestors, each
 // followed by the view controller whose view it is, then the window's
 // controller and the sub-controller that controller forwards the action to,
 // then the window's document, then the application's responders. Null when nothing

@@ -5,7 +5,8 @@
 #include <QList>
 
 // The key-value side of a theme class, from its table of archived properties
-// (Derived::properties(), base class keys first where the Part says so):
+// (Derived::properties(), in the order the archive keeps them, so a class
+// whose archive starts with its base class's keys lists those first):
 // keys, converters, access by key and copying. Base is TSTheme or another
 // theme class.
 template <class Derived, class Base>

@@ -243,10 +243,15 @@ bool TSDocument::writeSafelyForTextScope(PLError *error)
         file->flushCache();
         wroteSide = true;
     }
-    if (wroteSide) {
-        if (const auto difference = files->difference())
-            difference->flushCache();
-    }
+    if (!wroteSide)
+        return !failed;
+    // Compared again from the files once nothing unsaved is left to lose;
+    // an edited side that stays unsaved keeps the shown comparison.
+    const auto stillEdited = [](const std::shared_ptr<TSFile> &file) { return file && file->hasUnsavedChanges(); };
+    if (!stillEdited(files->selectionA()) && !stillEdited(files->selectionB()))
+        files->reloadCurrentABComparison();
+    else if (const auto difference = files->difference())
+        difference->flushCache();
     return !failed;
 }
 

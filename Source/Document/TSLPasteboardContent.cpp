@@ -77,14 +77,20 @@ TSLPasteboardContent TSLPasteboardContent::fromClipboard()
     return fromMimeData(QGuiApplication::clipboard()->mimeData());
 }
 
+// The format is found from the content: callers label any picture as
+// image/png, whatever it holds.
 static QImage serviceItemImage(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QByteArray)
-        return QImage::fromData(value.toByteArray(), "PNG");
+        return QImage::fromData(value.toByteArray());
     if (value.typeId() != QMetaType::QString)
         return QImage();
     const QUrl url(value.toString(), QUrl::StrictMode);
-    return url.isLocalFile() ? QImage(url.toLocalFile(), "PNG") : QImage();
+    if (!url.isLocalFile())
+        return QImage();
+    QImageReader reader(url.toLocalFile());
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
 }
 
 TSLPasteboardContent TSLPasteboardContent::fromServiceItems(const QList<QVariantMap> &items)
@@ -100,8 +106,10 @@ TSLPasteboardContent TSLPasteboardContent::fromServiceItems(const QList<QVariant
             if (!text.toString().isEmpty())
                 content.texts.append(text.toString());
         }
-        if (item.contains(PNGType)) {
-            const QImage image = serviceItemImage(item.value(PNGType));
+        for (auto value = item.cbegin(); value != item.cend(); ++value) {
+            if (!value.key().startsWith(QLatin1String("image/")))
+                continue;
+            const QImage image = serviceItemImage(*value);
             if (!image.isNull())
                 content.images.append(image);
         }

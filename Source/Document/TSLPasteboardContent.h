@@ -21,7 +21,6 @@ struct TSLPasteboardContent
 {
     static inline const QString URIListType = QStringLiteral("text/uri-list");
     static inline const QString PlainTextType = QStringLiteral("text/plain;charset=utf-8");
-    static inline const QString PNGType = QStringLiteral("image/png");
 
     QList<QUrl> fileURLs;
     QList<QImage> images;
@@ -37,7 +36,8 @@ struct TSLPasteboardContent
     static TSLPasteboardContent fromMimeData(const QMimeData *data);
     static TSLPasteboardContent fromClipboard();
     // A URI list is a string of URLs, one a line ("#" lines are comments);
-    // only file URLs are taken. A PNG is its bytes, or the string of its file
+    // only file URLs are taken. A picture (under any image/ type, read by its
+    // content whatever the type says) is its bytes, or the string of its file
     // URL. Values of other types and pictures that do not decode are left out.
     static TSLPasteboardContent fromServiceItems(const QList<QVariantMap> &items);
 

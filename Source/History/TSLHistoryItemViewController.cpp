@@ -12,7 +12,7 @@
 #include "TSLRefsViewController.h"
 #include "TSLSymbolImage.h"
 #include "TSSymbolConfiguration.h"
-#include "TSWindow.h"
+#include "TSLResponderChain.h"
 #include "TSWindowController.h"
 #include "VLDateAdditions.h"
 
@@ -105,8 +105,7 @@ void TSLHistoryItemViewController::viewDidLoad()
 
 QObject *TSLHistoryItemViewController::document() const
 {
-    auto *window = qobject_cast<TSWindow *>(const_cast<TSLHistoryItemViewController *>(this)->view()->window());
-    TSWindowController *controller = window ? window->windowController() : nullptr;
+    TSWindowController *controller = windowControllerForWidget(const_cast<TSLHistoryItemViewController *>(this)->view());
     return controller ? controller->documentResponder() : nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "InsetExplanationLabel.h"
 #include "TSLPreferenceBindings.h"
+#include "TSLCrashReporter.h"
 #include "TSLPreferences.h"
 #include "TSLSymbolImage.h"
 
@@ -12,6 +13,17 @@
 #include <QVBoxLayout>
 
 static constexpr int kGravatarRowSpacing = 4;
+
+// What the avatar setting really does: nothing goes out until an address of
+// the service is configured.
+static QString privacyAvatarExplanation()
+{
+    const QUrl base(TSLPreferences::TSAvatarBaseURL().value().trimmed());
+    if (base.isEmpty() || !base.isValid())
+        return QObject::tr("No avatar service address is configured, so nothing is requested and authors are shown "
+                           "by their initials.");
+    return QObject::tr("Turn off to prevent outgoing network requests to %1.").arg(base.host());
+}
 static constexpr int kGravatarLinkIconSize = 14;
 
 // A check box bound to its key with its explanation under it, in a column no
@@ -52,18 +64,17 @@ PrivacyPane::PrivacyPane(double maxRightColumnWidth, QWidget *parent)
 
     addSection({tr("User Image"),
                 makePrivacyColumn(maxRightColumnWidth, gravatarRow, m_useGravatar, TSLPreferences::UseGravatar(),
-                                  tr("Turn off to prevent outgoing network requests to Gravatar.")),
+                                  privacyAvatarExplanation()),
                 true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignHCenter});
     addSection({tr("Diagnostics"),
                 makePrivacyColumn(maxRightColumnWidth, m_disableDiagnostics, m_disableDiagnostics,
                                   TSLPreferences::DisableDiagnostics(),
-                                  tr("Reports are only sent when the app crashes or misbehaves. This helps us quickly "
-                                     "identify and fix problems.")),
+                                  tr("Crash and error reports are kept only on this computer, in %1. Nothing is sent.")
+                                      .arg(TSLCrashReporter::reportsFolderPath())),
                 true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignHCenter});
     addSection({tr("Analytics"),
                 makePrivacyColumn(maxRightColumnWidth, m_disableAnalytics, m_disableAnalytics,
                                   TSLPreferences::DisableAnalytics(),
-                                  tr("Anonymous usage statistics help us prioritize features. Absolutely no personal "
-                                     "data is being transmitted.")),
+                                  tr("Usage statistics are neither stored nor sent: nothing leaves this computer.")),
                 true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignHCenter});
 }

@@ -120,6 +120,9 @@ inline constexpr bool TSLInterpretSVGAsImageDefault = true;
 // Privacy pane
 inline const QString UseGravatarKey = QStringLiteral("UseGravatar");
 inline constexpr bool UseGravatarDefault = true;
+// The avatar service's address, ending in "/avatar/"; none by default, so
+// nothing is asked and authors are shown by their initials.
+inline const QString TSAvatarBaseURLKey = QStringLiteral("TSAvatarBaseURL");
 inline const QString DisableDiagnosticsKey = QStringLiteral("DisableDiagnostics");
 inline constexpr bool DisableDiagnosticsDefault = false;
 inline const QString DisableAnalyticsKey = QStringLiteral("DisableAnalytics");

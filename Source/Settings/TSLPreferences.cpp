@@ -324,6 +324,12 @@ const PLUserDefaultsKey<bool> &UseGravatar()
     return key;
 }
 
+const PLUserDefaultsKey<QString> &TSAvatarBaseURL()
+{
+    static const PLUserDefaultsKey<QString> key(::TSAvatarBaseURLKey, QString());
+    return key;
+}
+
 const PLUserDefaultsKey<bool> &DisableDiagnostics()
 {
     static const PLUserDefaultsKey<bool> key(::DisableDiagnosticsKey, ::DisableDiagnosticsDefault);

@@ -84,6 +84,7 @@ const PLUserDefaultsKey<bool> &TSLInterpretSVGAsImage();
 
 // Privacy pane
 const PLUserDefaultsKey<bool> &UseGravatar();
+const PLUserDefaultsKey<QString> &TSAvatarBaseURL();
 const PLUserDefaultsKey<bool> &DisableDiagnostics();
 const PLUserDefaultsKey<bool> &DisableAnalytics();
 

@@ -56,7 +56,9 @@ bool isUnderSystemPrefix(const QString &path)
 PLError feedAddressError(const QString &feed)
 {
     if (feed.isEmpty())
-        return feedUpdaterError(TSLSoftwareUpdateErrors::InvalidUpdater, QStringLiteral("No update feed is configured."));
+        return feedUpdaterError(TSLSoftwareUpdateErrors::NotConfigured,
+                                QStringLiteral("No update feed is configured. This copy is updated by the package manager "
+                                               "or by whoever installed it."));
     if (!TSLFeedUpdater::isAllowedURL(QUrl(feed)))
         return feedUpdaterError(TSLSoftwareUpdateErrors::InvalidUpdater, QStringLiteral("The update feed address must use https."));
     return {};
@@ -102,7 +104,7 @@ PLError TSLFeedUpdater::start()
     const QFileInfo parent(installation.absolutePath());
     if (m_options.installationPath.isEmpty() || !installation.isDir() || installation.ownerId() != ::getuid()
         || !installation.isWritable() || !parent.isWritable() || isUnderSystemPrefix(installation.absoluteFilePath()))
-        return feedUpdaterError(TSLSoftwareUpdateErrors::InvalidUpdater,
+        return feedUpdaterError(TSLSoftwareUpdateErrors::NotConfigured,
                                 QStringLiteral("This copy of %1 is updated by the system's package manager.").arg(m_options.bundle.appName));
     m_started = true;
     return {};

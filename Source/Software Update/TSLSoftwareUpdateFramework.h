@@ -46,6 +46,9 @@ using TSLUpdateBlock = std::function<void()>;
 namespace TSLSoftwareUpdateErrors {
 inline const QString Domain = QStringLiteral("app.tessellarium.SoftwareUpdate");
 constexpr qint64 InvalidUpdater = 4;
+// This copy takes no updates from here: no feed is configured, or the
+// package manager owns the installation. Nothing is wrong to report.
+constexpr qint64 NotConfigured = 5;
 constexpr qint64 FeedUnreadable = 1000;
 constexpr qint64 NoUpdate = 1001;
 constexpr qint64 RunningTranslocated = 1005;

@@ -93,6 +93,10 @@ void TSLSoftwareUpdateManager::updateErrorData()
     case TSLSoftwareUpdateErrors::InvalidUpdater:
         m_errorTitle = QStringLiteral("Update Data Invalid");
         break;
+    case TSLSoftwareUpdateErrors::NotConfigured:
+        m_errorTitle = QStringLiteral("Updates Not Configured");
+        m_errorDescription = description;
+        break;
     default:
         m_errorTitle = QStringLiteral("An Error Occurred");
         break;

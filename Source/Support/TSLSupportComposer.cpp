@@ -139,14 +139,24 @@ QList<SupportSheetAction> SupportComposer::sheetActions(bool canSendEmail, bool 
     return actions;
 }
 
-QString SupportComposer::readyMessage(bool canSendEmail, bool hasLogFile)
+QString SupportComposer::readyMessage(bool canSendEmail, bool hasLogFile, bool hasAddress)
 {
+    if (!hasAddress)
+        return SupportTexts::ReadyMessageNoAddress;
     if (!canSendEmail)
         return SupportTexts::ReadyMessageNoMail;
     return hasLogFile ? SupportTexts::ReadyMessageMailWithLog : SupportTexts::ReadyMessageMailWithoutLog;
 }
 
+QString SupportComposer::finalMessage(bool savedLog, bool hasAddress)
+{
+    if (savedLog)
+        return hasAddress ? SupportTexts::FinalMessageSaved : SupportTexts::FinalMessageSavedNoAddress;
+    return hasAddress ? SupportTexts::FinalMessageCopied : SupportTexts::FinalMessageCopiedNoAddress;
+}
+
 QString SupportComposer::clipboardText(const QString &address, const QString &subject, const QString &body)
 {
-    return QStringLiteral("To: ") + address + QStringLiteral("\nSubject: ") + subject + SupportComposerBlankLine + body;
+    const QString recipient = address.isEmpty() ? QString() : QStringLiteral("To: ") + address + QLatin1Char('\n');
+    return recipient + QStringLiteral("Subject: ") + subject + SupportComposerBlankLine + body;
 }

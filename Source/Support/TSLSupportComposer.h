@@ -70,11 +70,19 @@ inline const QString ReadyMessageMailWithLog = QStringLiteral(
 inline const QString ReadyMessageMailWithoutLog = QStringLiteral(
     "Use Email Support to send it in your mail app. If you use webmail like Gmail, copy the report and send it yourself.");
 inline const QString ReadyMessageNoMail = QStringLiteral("Send your report to us from your own email app or webmail.");
+// This copy of the program has no support address: nothing may claim one.
+inline const QString ReadyMessageNoAddress = QStringLiteral(
+    "No support address is configured for this copy of Tessellarium. Save or copy the report and send it to whoever "
+    "supports your installation.");
 inline const QString FinalTitle = QStringLiteral("Almost Done");
 inline const QString FinalMessageSaved = QStringLiteral(
     "The log file is saved, and the message is on your clipboard with our address at the top. Paste the message into a new email and attach the log file.");
 inline const QString FinalMessageCopied = QStringLiteral(
     "The message is now on your clipboard, with our address at the top. Paste it into a new email to send it to us.");
+inline const QString FinalMessageSavedNoAddress = QStringLiteral(
+    "The log file is saved, and the report is on your clipboard. Paste it where you send it and attach the log file.");
+inline const QString FinalMessageCopiedNoAddress = QStringLiteral(
+    "The report is now on your clipboard. Paste it where you send it.");
 inline const QString DoneButtonTitle = QStringLiteral("Done");
 inline const QString EmailSupportTitle = QStringLiteral("Email Support");
 inline const QString SaveLogFileTitle = QStringLiteral("Save Log File…");
@@ -112,8 +120,12 @@ bool isValidEmailAddressFormat(const QString &text);
 
 // The ready state's choices, Cancel last; exactly one is preferred.
 QList<SupportSheetAction> sheetActions(bool canSendEmail, bool hasLogFile);
-QString readyMessage(bool canSendEmail, bool hasLogFile);
-// What the copy paths put on the clipboard: recipient, subject, blank line, body.
+// Without an address the texts name none, whether mail could be sent or not.
+QString readyMessage(bool canSendEmail, bool hasLogFile, bool hasAddress);
+// The closing text after the log was saved (or not) and the report copied.
+QString finalMessage(bool savedLog, bool hasAddress);
+// What the copy paths put on the clipboard: recipient (no line without
+// one), subject, blank line, body.
 QString clipboardText(const QString &address, const QString &subject, const QString &body);
 
 } // namespace SupportComposer

@@ -69,12 +69,12 @@ TSLSupportMailDelivery *TSLSupportMailDelivery::deliver(std::shared_ptr<TSLSuppo
     if (!provider->supportsMessageKind(kind))
         return nullptr;
     auto *delivery = new TSLSupportMailDelivery(std::move(provider), kind, std::move(services));
-    const bool canSend = delivery->m_services.canSendEmail();
+    delivery->m_configuration = delivery->m_provider->configuration();
+    const bool canSend = delivery->hasAddress() && delivery->m_services.canSendEmail();
     if (delivery->m_provider->offersAttachments(kind) || !canSend) {
         delivery->runPanel(canSend);
         return delivery;
     }
-    delivery->m_configuration = delivery->m_provider->configuration();
     delivery->m_message = SupportComposer::prepareMessage(kind, delivery->m_configuration,
                                                           delivery->m_provider->messageContext(kind),
                                                           delivery->m_provider->applicationPath(), false, {});
@@ -107,10 +107,11 @@ void TSLSupportMailDelivery::runPanel(bool canSend)
     m_panel = new TSLSupportReportPanel(m_model);
     m_panel->setAttribute(Qt::WA_DeleteOnClose);
     for (const bool hasLogFile : offered ? QList<bool>{true, false} : QList<bool>{false})
-        m_panel->reserveHeight(SupportTexts::ReadyTitle, SupportComposer::readyMessage(canSend, hasLogFile),
+        m_panel->reserveHeight(SupportTexts::ReadyTitle, SupportComposer::readyMessage(canSend, hasLogFile, hasAddress()),
                                supportDeliveryOptions(SupportComposer::sheetActions(canSend, hasLogFile)));
-    for (const QString &message : {SupportTexts::FinalMessageSaved, SupportTexts::FinalMessageCopied})
-        m_panel->reserveHeight(SupportTexts::FinalTitle, message, SupportDeliveryDoneOptions);
+    for (const bool savedLog : {true, false})
+        m_panel->reserveHeight(SupportTexts::FinalTitle, SupportComposer::finalMessage(savedLog, hasAddress()),
+                               SupportDeliveryDoneOptions);
     m_panel->present();
 
     if (!offered) {
@@ -157,7 +158,7 @@ void TSLSupportMailDelivery::showReady()
     }
     const bool hasLogFile = !m_message.attachments.isEmpty();
     const QList<SupportSheetAction> actions = SupportComposer::sheetActions(m_canSend, hasLogFile);
-    m_model->showOptions(SupportTexts::ReadyTitle, SupportComposer::readyMessage(m_canSend, hasLogFile),
+    m_model->showOptions(SupportTexts::ReadyTitle, SupportComposer::readyMessage(m_canSend, hasLogFile, hasAddress()),
                          supportDeliveryOptions(actions));
     m_model->awaitSelection([this, actions](std::optional<qint64> selection) {
         if (!selection || *selection < 0 || *selection >= actions.size()) {
@@ -194,7 +195,7 @@ void TSLSupportMailDelivery::act(SupportReadyChoice choice)
         return;
     case SupportReadyChoice::CopyDetails:
         m_services.copyToClipboard(clipboardText);
-        showDone(SupportTexts::FinalMessageCopied);
+        showDone(SupportComposer::finalMessage(false, hasAddress()));
         return;
     case SupportReadyChoice::ExportLog:
         exportLog();
@@ -217,7 +218,7 @@ void TSLSupportMailDelivery::exportLog()
     }
     m_services.copyToClipboard(
         SupportComposer::clipboardText(m_configuration.supportEmailAddress, m_message.subject, m_message.body));
-    showDone(SupportTexts::FinalMessageSaved);
+    showDone(SupportComposer::finalMessage(true, hasAddress()));
 }
 
 void TSLSupportMailDelivery::showDone(const QString &message)

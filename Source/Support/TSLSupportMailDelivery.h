@@ -31,7 +31,8 @@ public:
 // or through the report panel: the question whether to attach the log, the
 // preparation, and the ready state's choices (mail, save the log and copy the
 // message, or copy it). A mail program that refuses the message brings the
-// other choices up instead of ending silently. Main thread; each delivery
+// other choices up instead of ending silently. Without a support address the
+// mail program is not offered and no text claims an address. Main thread; each delivery
 // deletes itself when its flow ends.
 class TSLSupportMailDelivery : public QObject
 {
@@ -68,6 +69,7 @@ signals:
 private:
     TSLSupportMailDelivery(std::shared_ptr<TSLSupportProvider> provider, SupportMessageKind kind, Services services);
     void runPanel(bool canSend);
+    bool hasAddress() const { return !m_configuration.supportEmailAddress.isEmpty(); }
     void prepare(bool includeAttachments);
     void showReady();
     void act(SupportReadyChoice choice);

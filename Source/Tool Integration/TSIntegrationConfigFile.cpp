@@ -43,6 +43,20 @@ bool configFileNamesOurTool(const TSIntegrationConfigFileContents &contents, con
     return found;
 }
 
+QString configFileKeptNotice(const QString &filePath, const QStringList &kept, bool remove)
+{
+    if (kept.isEmpty())
+        return {};
+    const QString lines = kept.join(u'\n');
+    if (remove)
+        return QStringLiteral("These lines of yours in “%1” stay as comments behind “%2”, because the settings after them "
+                              "changed since they were kept. Put them back by hand where you want them:\n%3")
+            .arg(filePath, TSIntegrationConfigFileContents::KeptLinePrefix.trimmed(), lines);
+    return QStringLiteral("Your own settings in “%1” were kept as comments behind “%2”; removing the Git integration "
+                          "puts them back:\n%3")
+        .arg(filePath, TSIntegrationConfigFileContents::KeptLinePrefix.trimmed(), lines);
+}
+
 } // namespace
 
 std::optional<TSIntegrationConfigFile> TSIntegrationConfigFile::globalGitConfigFile()
@@ -128,8 +142,10 @@ bool TSIntegrationConfigFile::isConfiguredFor(const QString &tool) const
     return !m_error && m_originalContents && m_originalContents->containsValuesInSections(valueSectionDictFor(tool));
 }
 
-bool TSIntegrationConfigFile::updateForConfiguration(const QString &tool, bool remove, PLError *error)
+bool TSIntegrationConfigFile::updateForConfiguration(const QString &tool, bool remove, PLError *error, QString *notice)
 {
+    if (notice)
+        notice->clear();
     if (!m_originalContents) {
         if (error && m_error)
             *error = *m_error;
@@ -145,6 +161,8 @@ bool TSIntegrationConfigFile::updateForConfiguration(const QString &tool, bool r
                 *error = configFileEncodingError();
             return false;
         }
+        if (notice)
+            *notice = configFileKeptNotice(m_filePath, updated->keptLines(), true);
     } else {
         const TSIntegrationConfigValues wanted = valueSectionDictFor(tool);
         if (original.containsValuesInSections(wanted))
@@ -159,6 +177,13 @@ bool TSIntegrationConfigFile::updateForConfiguration(const QString &tool, bool r
             if (error)
                 *error = configFileEncodingError();
             return false;
+        }
+        if (notice && updated) {
+            const QStringList before = original.keptLines();
+            QStringList newlyKept = updated->keptLines();
+            for (const QString &line : before)
+                newlyKept.removeOne(line);
+            *notice = configFileKeptNotice(m_filePath, newlyKept, false);
         }
     }
     if (!updated || *updated == original)

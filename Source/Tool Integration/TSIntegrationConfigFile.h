@@ -14,7 +14,8 @@
 class TSIntegrationConfigFile
 {
 public:
-    // The Part's self-made error: the text cannot be encoded in the file's encoding.
+    // The error this class raises itself, with the file-writing code for an
+    // inapplicable encoding: the text cannot be encoded in the file's encoding.
     static constexpr qint64 InapplicableEncodingCode = 517;
 
     // $GIT_CONFIG_GLOBAL when set; else ~/.gitconfig when it reads, else
@@ -39,8 +40,11 @@ public:
 
     bool isConfiguredFor(const QString &tool) const;
     // True when the file was written; false without an error when there was
-    // nothing to do, false with the error when it failed.
-    bool updateForConfiguration(const QString &tool, bool remove, PLError *error);
+    // nothing to do, false with the error when it failed. notice, when
+    // given, gets what the user should know of their own lines: the ones an
+    // install kept as comments, or the kept ones a removal could not put
+    // back because what follows them changed; empty otherwise.
+    bool updateForConfiguration(const QString &tool, bool remove, PLError *error, QString *notice = nullptr);
     bool updateFileWithData(const QByteArray &data, PLError *error);
 
 private:

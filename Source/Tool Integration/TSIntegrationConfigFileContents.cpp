@@ -73,7 +73,8 @@ void TSIntegrationConfigFileContents::enumerateSections(const SectionVisitor &on
 {
     QString currentSection;
     int commentCount = 0;
-    qsizetype start = 0;
+    // Git skips a byte order mark before the first line.
+    qsizetype start = text.startsWith(QChar(0xfeff)) ? 1 : 0;
     while (start < text.size()) {
         ConfigContentsLineBounds bounds = configContentsLineBounds(text, start);
         const QStringView contents = QStringView(text).mid(start, bounds.contentsEnd - start);
@@ -98,6 +99,19 @@ void TSIntegrationConfigFileContents::enumerateSections(const SectionVisitor &on
             break;
         start = bounds.end;
     }
+}
+
+QStringList TSIntegrationConfigFileContents::keptLines() const
+{
+    QStringList kept;
+    for (qsizetype start = 0; start < m_string.size();) {
+        const ConfigContentsLineBounds bounds = configContentsLineBounds(m_string, start);
+        const QStringView contents = QStringView(m_string).mid(start, bounds.contentsEnd - start);
+        if (contents.startsWith(KeptLinePrefix))
+            kept.append(contents.mid(KeptLinePrefix.size()).toString());
+        start = bounds.end;
+    }
+    return kept;
 }
 
 std::optional<TSIntegrationConfigFileContents> TSIntegrationConfigFileContents::fileContentsForString(const QString &text) const

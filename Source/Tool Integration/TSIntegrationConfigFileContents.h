@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -12,12 +13,18 @@
 // (UTF-8, or Latin-1 when the bytes are no valid UTF-8, written back the
 // same way), the line scanner, and the edits that return new snapshots.
 // Edits change only the lines they must: every other byte, the file's own
-// line ending and its leading and trailing blank lines stay. A plain value,
+// line ending and its leading and trailing blank lines stay. A user's line
+// that an edit replaces is kept just above its replacement as a comment
+// behind KeptLinePrefix, and clearing the replacement puts it back byte for
+// byte. A leading byte order mark belongs to no line. A plain value,
 // reentrant.
 class TSIntegrationConfigFileContents
 {
 public:
     enum class Encoding { UTF8, Latin1 };
+
+    // Git reads a line behind it as a comment.
+    static inline const QString KeptLinePrefix = QStringLiteral("# kept by Tessellarium: ");
 
     // A section header line: the text from its "[" to the end of the line.
     struct SectionLine
@@ -59,14 +66,18 @@ public:
     // True when every wanted key is in the first occurrence of its section
     // with a value that begins with the wanted one.
     bool containsValuesInSections(const TSIntegrationConfigValues &wanted) const;
-    // The snapshot with every wanted line present; this one when nothing
-    // is to change; none when the text cannot be encoded.
+    // The snapshot with every wanted line present, each line it replaces
+    // kept above it; this one when nothing is to change; none when the text
+    // cannot be encoded.
     std::optional<TSIntegrationConfigFileContents>
     fileContentsByEnsuringValuesInSections(const TSIntegrationConfigValues &wanted) const;
-    // The snapshot without the given keys, and without the sections this
-    // left empty; this one when none was there.
+    // The snapshot without the given keys, the lines kept just above them
+    // put back, and without the sections this left empty; this one when
+    // none was there.
     std::optional<TSIntegrationConfigFileContents>
     fileContentsByClearingValuesInSections(const QList<TSIntegrationConfigClearedKey> &cleared) const;
+    // The kept lines, each as it was before it was kept (terminator excluded).
+    QStringList keptLines() const;
     // The text encoded in this snapshot's encoding; none when it cannot be.
     std::optional<TSIntegrationConfigFileContents> fileContentsForString(const QString &text) const;
 

@@ -54,6 +54,44 @@ QString configEditingLines(const ConfigEditingKeyValues &keyValues, const QStrin
     return lines;
 }
 
+// The user's line behind the kept prefix, every physical line of it, so
+// that git skips all of it; it ends with a line ending, so that its
+// replacement starts a line of its own.
+QString configEditingKeptLines(QStringView original, const QString &lineEnding)
+{
+    QString kept;
+    for (qsizetype start = 0; start < original.size();) {
+        const qsizetype newline = original.indexOf(u'\n', start);
+        const qsizetype end = newline < 0 ? original.size() : newline + 1;
+        kept += TSIntegrationConfigFileContents::KeptLinePrefix;
+        kept += original.mid(start, end - start);
+        start = end;
+    }
+    if (!kept.endsWith(u'\n'))
+        kept += lineEnding;
+    return kept;
+}
+
+// The start of the physical line before the one at lineStart; -1 for none.
+qsizetype configEditingPreviousLineStart(const QString &text, qsizetype lineStart)
+{
+    if (lineStart <= 0)
+        return -1;
+    if (lineStart < 2)
+        return 0;
+    return text.lastIndexOf(u'\n', lineStart - 2) + 1;
+}
+
+// Takes the kept prefix off every kept line just above the line at lineStart.
+void configEditingRestoreKeptLinesAbove(const QString &text, qsizetype lineStart, QList<TSIntegrationConfigFileEdit> &edits)
+{
+    const QString &prefix = TSIntegrationConfigFileContents::KeptLinePrefix;
+    for (qsizetype start = configEditingPreviousLineStart(text, lineStart);
+         start >= 0 && QStringView(text).mid(start).startsWith(prefix);
+         start = configEditingPreviousLineStart(text, start))
+        edits.append(TSIntegrationConfigFileEdit::editWithRange(start, prefix.size(), QString()));
+}
+
 QList<qsizetype> configEditingAllIndexes(qsizetype count)
 {
     QList<qsizetype> indexes(count);
@@ -155,8 +193,9 @@ TSIntegrationConfigFileContents::fileContentsByEnsuringValuesInSections(const TS
             const qsizetype index = configEditingIndexOfKey(pending, line.key);
             if (index < 0)
                 return false;
-            edits.append(TSIntegrationConfigFileEdit::editWithRange(line.start, line.length,
-                                                                    configEditingLines({pending.takeAt(index)}, lineEnding)));
+            const QString kept = configEditingKeptLines(QStringView(m_string).mid(line.start, line.length), lineEnding);
+            edits.append(TSIntegrationConfigFileEdit::editWithRange(
+                line.start, line.length, kept + configEditingLines({pending.takeAt(index)}, lineEnding)));
             return false;
         });
     if (edits.isEmpty() && pending.isEmpty() && remaining.isEmpty())
@@ -206,6 +245,7 @@ TSIntegrationConfigFileContents::fileContentsByClearingValuesInSections(const QL
                     || (key.onlyWithValue && line.value.trimmed() != *key.onlyWithValue))
                     continue;
                 removals.append(TSIntegrationConfigFileEdit::editWithRange(line.start, line.length, QString()));
+                configEditingRestoreKeptLinesAbove(m_string, line.start, removals);
                 if (touchedSectionStarts.isEmpty() || touchedSectionStarts.last() != currentSectionStart)
                     touchedSectionStarts.append(currentSectionStart);
                 break;
@@ -215,7 +255,8 @@ TSIntegrationConfigFileContents::fileContentsByClearingValuesInSections(const QL
     if (removals.isEmpty())
         return *this;
 
-    // The section headers move up by what was removed before them.
+    // The section headers move up by what was removed before them (kept
+    // prefixes included: every edit here only removes).
     for (qsizetype &start : touchedSectionStarts) {
         qsizetype removedBefore = 0;
         for (const TSIntegrationConfigFileEdit &removal : removals) {

@@ -118,13 +118,17 @@ void TSIntegrationWindowController::runOperationlessScript(const QString &tool, 
     PLError error;
     if (tool.startsWith(QLatin1String("git-"))) {
         std::optional<TSIntegrationConfigFile> file = TSIntegrationConfigFile::globalGitConfigFile();
-        if (!file || (!file->updateForConfiguration(tool, isUninstall, &error) && !error.isNull())) {
+        QString notice;
+        if (!file || (!file->updateForConfiguration(tool, isUninstall, &error, &notice) && !error.isNull())) {
             qWarning("%s %s", Q_FUNC_INFO, qUtf8Printable(error.localizedDescription()));
             TSLAnalytics::sharedAnalytics().captureError(error);
             showAlert(QStringLiteral("Configuration unsuccessful"), error.localizedDescription());
             emit operationFinished(tool);
             return;
         }
+        // The user's own lines were kept, or could not be put back: say so.
+        if (!notice.isEmpty())
+            showAlert(QStringLiteral("Your Git settings were kept"), notice);
     } else {
         std::unique_ptr<TSLIntegrationHelperJetBrains> helper = tool == QLatin1String("jetbrains")
                                                                     ? std::make_unique<TSLIntegrationHelperJetBrains>()

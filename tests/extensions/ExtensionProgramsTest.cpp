@@ -3,6 +3,8 @@
 #include "FakeTessellariumService.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,7 @@ struct ProgramRun
 {
     int exitCode = -1;
     QByteArray output;
+    QByteArray error;
 };
 
 ProgramRun runExtensionProgram(const QString &program, const QStringList &arguments, const QByteArray &input = {},
@@ -39,7 +42,8 @@ ProgramRun runExtensionProgram(const QString &program, const QStringList &argume
     while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     process.waitForFinished(100);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
 }
 
 QList<QJsonObject> nativeReplies(QByteArray output)
@@ -129,6 +133,45 @@ TEST(ExtensionProgramsTest, TheShareCommandReachesTheApplication)
     EXPECT_EQ(application.calls[1].items,
               QList<QVariantMap>({{{"text/plain;charset=utf-8", "shared text\nhttps://example.org/x"}}}));
     EXPECT_EQ(application.calls[1].source, source);
+}
+
+// Nothing owns the application's name and the bus cannot start it: each
+// command says so and fails, whatever it had to send.
+TEST(ExtensionProgramsTest, WithoutTheApplicationTheCommandsFailWithTheReason)
+{
+    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered("app.tessellarium.v4"));
+    QTemporaryDir folder;
+    QFile(folder.filePath("one.txt")).open(QIODevice::WriteOnly);
+    QFile photo(folder.filePath("photo.jpg"));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write("\xff\xd8\xff\xe0 a picture's first bytes");
+    photo.close();
+    QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+    offscreen.insert("QT_QPA_PLATFORM", "offscreen");
+    const struct
+    {
+        const char *name;
+        QString program;
+        QStringList arguments;
+        QByteArray reason;
+    } rows[] = {
+        {"share files", SHARE_PROGRAM_PATH, {folder.filePath("one.txt")}, "compareURLs failed: "},
+        {"share a text", SHARE_PROGRAM_PATH, {"--text", "some text"}, "compareText failed: "},
+        {"share a JPEG", SHARE_PROGRAM_PATH, {"--image", folder.filePath("photo.jpg")}, "compareImages failed: "},
+        {"helper compares files", LANTERN_PROGRAM_PATH, {"--compare-files", folder.filePath("one.txt")},
+         "Tessellarium did not take the files: "},
+        {"helper sends an empty clipboard", LANTERN_PROGRAM_PATH, {"--send-clipboard"},
+         "The clipboard holds no files, text or picture."},
+        {"helper sends no commit", LANTERN_PROGRAM_PATH, {"--send-commit"}, "The clipboard holds no text."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const ProgramRun run = runExtensionProgram(row.program, row.arguments, {}, offscreen);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.error.contains(row.reason)) << run.error.toStdString();
+    }
+    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered("app.tessellarium.v4.TessellariumLantern"))
+        << "a command that sends the clipboard ends; it does not stay as the helper";
 }
 
 TEST(ExtensionProgramsTest, TheFileManagersEntryComparesTheSelectedFiles)

@@ -74,7 +74,7 @@ TEST(DropHandlerTest, ADropIsReadItemByItemAndSentAsFilesThenTextsThenImages)
         RecordingLanternSender sender;
         sender.install(handler);
         std::optional<bool> completion;
-        const bool sent = handler.performDragOperation(row.items, [&completion](bool handled) { completion = handled; });
+        const bool sent = handler.performDragOperation(row.items, [&completion](bool handled, const QString &) { completion = handled; });
         expectRequests(sender.requests, row.requests);
         EXPECT_EQ(sent, !row.requests.isEmpty());
         EXPECT_EQ(completion, std::optional<bool>(!row.requests.isEmpty()));
@@ -89,7 +89,7 @@ TEST(DropHandlerTest, TheDropsAnswerIsTheLastRequests)
     sender.install(handler);
     std::optional<bool> completion;
     handler.performDragOperation({lanternFilesItem({"/tmp/a.txt"}), lanternTextItem("x")},
-                                 [&completion](bool handled) { completion = handled; });
+                                 [&completion](bool handled, const QString &) { completion = handled; });
     ASSERT_EQ(sender.requests.size(), 2);
     EXPECT_EQ(completion, std::optional<bool>(false));
 }

@@ -45,7 +45,7 @@ TEST(LanternBusTest, RequestsReachTheApplicationWithTheirExactArguments)
     EXPECT_TRUE(fixture.handler.performDragOperation(
         {lanternFilesItem({"/tmp/one file.txt", "/tmp/two.txt"}), lanternTextItem("some text"),
          lanternItem({{"image/png", png}})},
-        [&answer](bool handled) { answer = handled; }));
+        [&answer](bool handled, const QString &) { answer = handled; }));
     ASSERT_TRUE(waitForLantern([&] { return answer.has_value(); }));
     EXPECT_TRUE(*answer);
 
@@ -96,7 +96,7 @@ TEST(LanternBusTest, ARequestWithoutAnAnswerTimesOutWhileTheMenuStillResponds)
     std::optional<bool> answer;
     QElapsedTimer clock;
     clock.start();
-    fixture.handler.sendURLs({QUrl::fromLocalFile("/tmp/a.txt")}, [&answer](bool handled) { answer = handled; });
+    fixture.handler.sendURLs({QUrl::fromLocalFile("/tmp/a.txt")}, [&answer](bool handled, const QString &) { answer = handled; });
     EXPECT_LT(clock.elapsed(), 200) << "the request must not wait for its answer";
     // The main thread keeps serving the menus while the request waits.
     const std::unique_ptr<QMenu> menu(delegate.makeStatusMenu(true));
@@ -155,9 +155,9 @@ QDBusMessage callTerminate(QDBusConnection &caller)
 TEST(LanternBusTest, OnlyTheApplicationsConnectionMayQuitTheHelper)
 {
     int terminations = 0;
-    LanternBusService service([&terminations] { ++terminations; }, [](const QString &) { return false; });
+    LanternBusService service([&terminations] { ++terminations; }, [](const QString &, LanternBusService::ShortcutDone) { return false; });
     ASSERT_TRUE(service.registerOnSessionBus());
-    LanternBusService second([] {}, [](const QString &) { return false; });
+    LanternBusService second([] {}, [](const QString &, LanternBusService::ShortcutDone) { return false; });
     EXPECT_FALSE(second.registerOnSessionBus()) << "one helper per session";
 
     QDBusConnection stranger = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stranger"));

@@ -221,4 +221,38 @@ TEST(LanternScreenTest, TheProgramSendsTheClipboardAsACommitAndQuitsOnlyWhenTheA
     QDBusConnection::disconnectFromBus(stranger.name());
 }
 
+// The clipboard's commands when no application takes them: with no helper
+// running the command sends it itself, with one running it waits for that
+// helper's answer; either way it ends non-zero with the reason.
+TEST(LanternScreenTest, TheClipboardCommandsFailWithTheReasonWhenNoApplicationTakesThem)
+{
+    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered("app.tessellarium.v4"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("clipboard text"));
+    const auto runCommand = [](const QString &option) {
+        QProcess command;
+        command.start(QStringLiteral(LANTERN_PROGRAM_PATH), {option});
+        waitForLantern([&command] { return command.state() == QProcess::NotRunning; }, 40000);
+        return std::pair(command.exitStatus() == QProcess::NormalExit ? command.exitCode() : -1,
+                         QString::fromUtf8(command.readAllStandardError()));
+    };
+    for (const char *option : {"--send-clipboard", "--send-clipboard-front"}) {
+        SCOPED_TRACE(option);
+        const auto [exitCode, error] = runCommand(option);
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_TRUE(error.contains("app.tessellarium.v4")) << error.toStdString();
+        EXPECT_FALSE(lanternRunning()) << "the command ends once it has its answer";
+    }
+
+    QProcess helper;
+    helper.setProgram(QStringLiteral(LANTERN_PROGRAM_PATH));
+    helper.start();
+    ASSERT_TRUE(waitForLantern([] { return lanternRunning(); }));
+    const auto [exitCode, error] = runCommand("--send-clipboard");
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(error.contains("app.tessellarium.v4")) << error.toStdString();
+    EXPECT_EQ(helper.state(), QProcess::Running);
+    helper.terminate();
+    helper.waitForFinished(5000);
+}
+
 } // namespace

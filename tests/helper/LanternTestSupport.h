@@ -57,7 +57,7 @@ struct RecordingLanternSender
         handler.setSender(
             [this](const DropHandler::ServiceRequest &request, DropHandler::Reply reply) {
                 requests.append(request);
-                reply(answer(request));
+                reply(answer(request), QString());
             },
             [this] { released = true; });
     }

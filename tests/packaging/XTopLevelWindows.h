@@ -75,21 +75,42 @@ public:
     }
 
 private:
+    // The window manager's list of the windows it manages (their frames, not
+    // they, are the root's children), else the root's children.
     QList<xcb_window_t> mappedWindows()
     {
-        QList<xcb_window_t> windows;
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        QList<xcb_window_t> candidates = managedWindows(root);
+        if (candidates.isEmpty())
+            candidates = rootChildren(root);
+        QList<xcb_window_t> windows;
+        for (xcb_window_t window : candidates) {
+            xcb_get_window_attributes_reply_t *attributes =
+                xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                windows.append(window);
+            std::free(attributes);
+        }
+        return windows;
+    }
+
+    QList<xcb_window_t> managedWindows(xcb_window_t root)
+    {
+        const QByteArray list = property(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+        QList<xcb_window_t> windows(list.size() / qsizetype(sizeof(xcb_window_t)));
+        std::memcpy(windows.data(), list.constData(), size_t(windows.size()) * sizeof(xcb_window_t));
+        return windows;
+    }
+
+    QList<xcb_window_t> rootChildren(xcb_window_t root)
+    {
+        QList<xcb_window_t> windows;
         xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr);
         if (!tree)
             return windows;
         const xcb_window_t *children = xcb_query_tree_children(tree);
-        for (int index = 0; index < xcb_query_tree_children_length(tree); ++index) {
-            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-                m_connection, xcb_get_window_attributes(m_connection, children[index]), nullptr);
-            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                windows.append(children[index]);
-            std::free(attributes);
-        }
+        for (int index = 0; index < xcb_query_tree_children_length(tree); ++index)
+            windows.append(children[index]);
         std::free(tree);
         return windows;
     }

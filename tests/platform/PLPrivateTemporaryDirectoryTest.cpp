@@ -148,6 +148,41 @@ TEST_F(PLPrivateTemporaryDirectoryTest, AFileIsHardLinkedOnItsOwnFileSystem)
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
+// A folder's tree is rebuilt only within the bounds and never inside itself;
+// beyond them the answer is an error at once and nothing is written.
+TEST_F(PLPrivateTemporaryDirectoryTest, AFolderIsCopiedOnlyWithinBoundsAndNeverIntoItself)
+{
+    const QString small = path(QStringLiteral("files/small"));
+    QDir().mkpath(small + QStringLiteral("/sub"));
+    writeFile(small + QStringLiteral("/sub"), QStringLiteral("a.txt"), 10);
+    const QString copy = firstLine(start({QStringLiteral("hold"), small}));
+    EXPECT_EQ(QFileInfo(copy + QStringLiteral("/sub/a.txt")).size(), 10) << qPrintable(copy);
+
+    const QString many = path(QStringLiteral("files/many"));
+    QDir().mkpath(many);
+    for (qint64 index = 0; index <= PLTemporaryCopy::FolderItemLimit; ++index)
+        QFile(QStringLiteral("%1/%2").arg(many).arg(index)).open(QIODevice::WriteOnly);
+    const QString large = path(QStringLiteral("files/large"));
+    QDir().mkpath(large);
+    QFile sparse(large + QStringLiteral("/disk.img"));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(PLTemporaryCopy::FolderByteLimit + 1));
+    sparse.close();
+
+    struct Row { QString folder; QString error; };
+    const Row rows[] = {
+        {many, PLTemporaryCopy::FolderTooLargeFormat.arg(QStringLiteral("many")).arg(PLTemporaryCopy::FolderItemLimit)},
+        {large, PLTemporaryCopy::FolderTooLargeFormat.arg(QStringLiteral("large")).arg(PLTemporaryCopy::FolderItemLimit)},
+        // The folder that holds the private folders themselves.
+        {home.path(), PLTemporaryCopy::FolderHoldsCopyFormat.arg(QFileInfo(home.path()).fileName())},
+    };
+    const QStringList before = filesLeft();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(qPrintable(row.folder));
+        EXPECT_EQ(run({QStringLiteral("copy"), row.folder}), QStringLiteral("error: ") + row.error);
+        EXPECT_EQ(filesLeft(), before);
+    }
+}
+
 // Root only: the private folders on two small file systems of their own, the
 // file on a third, so that it must be copied to disk, where it does not fit.
 TEST_F(PLPrivateTemporaryDirectoryTest, ACopyThatDoesNotFitIsAClearErrorAndLeavesNoPart)

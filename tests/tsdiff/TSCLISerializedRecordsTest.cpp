@@ -136,13 +136,16 @@ TEST(TSCLISerializedFileList, MissingSidesSetTheStatus)
     }
 }
 
-TEST(TSCLISerializedChangesetSummary, GitNameStatusLines)
+TEST(TSCLISerializedChangesetSummary, GitNameStatusRecords)
 {
-    const auto summary = TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(
-        QStringLiteral("M\tm.txt\nA\tnew.txt\nD\told.txt\nR100\tfrom\tto\nR075\ta\tb\nC090\tc\td\nignored line\n"));
+    // As "git diff --name-status -z" writes them: paths as bytes, never quoted.
+    const QByteArray records = QByteArrayLiteral("M\0m.txt\0A\0new file.txt\0D\0old.txt\0R100\0from\0to\0R075\0a\0b\0"
+                                                 "C090\0c\0d\0M\0t\xc3\xabst-\xc3\xbcn\xc3\xaf" "code.sh\0M\0tab\there\0");
+    const auto summary = TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(records);
     struct Row { qint64 status; QStringList paths; };
     const Row expected[] = {
-        {0, {"m.txt"}}, {1, {"new.txt"}}, {2, {"old.txt"}}, {3, {"from", "to"}}, {0, {"a", "b"}}, {0, {"c", "d"}},
+        {0, {"m.txt"}}, {1, {"new file.txt"}}, {2, {"old.txt"}}, {3, {"from", "to"}}, {3, {"a", "b"}}, {0, {"c", "d"}},
+        {0, {QString::fromUtf8("t\u00ebst-\u00fcn\u00efcode.sh")}}, {0, {"tab\there"}},
     };
     ASSERT_EQ(summary.fileLists().size(), qsizetype(std::size(expected)));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -159,30 +162,57 @@ TEST(TSCLISerializedChangesetSummary, GitNameStatusLines)
     }
 }
 
-TEST(TSCLISerializedFile, TemporaryHeuristics)
+TEST(TSCLISerializedChangesetSummary, CutShortRecordsEndTheList)
 {
-    struct Row { const char *path; std::optional<bool> explicitValue; bool temporary; };
+    const QByteArray cases[] = {QByteArrayLiteral("M\0a\0R100\0from"), QByteArrayLiteral("M\0a\0\0"), QByteArrayLiteral("M\0a")};
+    for (const QByteArray &records : cases) {
+        SCOPED_TRACE(records.toStdString());
+        const auto summary = TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(records);
+        ASSERT_EQ(summary.fileLists().size(), 1);
+        EXPECT_EQ(*summary.fileLists().first().files().first().filePath(), QStringLiteral("a"));
+    }
+}
+
+TEST(TSCLISerializedFile, OnlyWhatAVersionControlToolMadeIsASnapshot)
+{
+    struct Row { const char *path; std::optional<bool> explicitValue; const char *maker; };
     const Row rows[] = {
-        {"/tmp/x.txt", std::nullopt, true},
-        {"/tmp", std::nullopt, true},
-        {"/tmpfiles/x.txt", std::nullopt, false},
-        {"/var/tmp/x", std::nullopt, true},
-        {"/home/u/repo/x.c", std::nullopt, false},
-        {"/home/u/.cache/git-blob-AbC123/x.c", std::nullopt, true},
-        {"/home/u/w/.svn/tmp/x.c", std::nullopt, true},
-        {"/home/u/x.0123456789ab/y", std::nullopt, true},
-        {"/home/u/x.0123456789ab", std::nullopt, true},
-        {"/home/u/x.0123456789a/y", std::nullopt, false},
-        {"/home/u/x.0123456789abc/y", std::nullopt, false},
-        {"/home/u/x.0123456789AB/y", std::nullopt, false},
-        {"/tmp/x.txt", false, false},
-        {"/home/u/x.c", true, true},
+        // Users keep their own files in the shared temporary folders.
+        {"/tmp/x.txt", std::nullopt, ""},
+        {"/tmp/work/a.txt", std::nullopt, ""},
+        {"/tmp", std::nullopt, ""},
+        {"/var/tmp/x", std::nullopt, ""},
+        {"/home/u/repo/x.c", std::nullopt, ""},
+        {"/tmp/git-blob-AbC123/x.c", std::nullopt, "git difftool"},
+        {"/home/u/.cache/git-blob-AbC123/x.c", std::nullopt, "git difftool"},
+        {"/tmp/git-difftool.Xy12/left/src/x.c", std::nullopt, "git difftool"},
+        {"/tmp/git-difftool.Xy12", std::nullopt, ""},
+        {"/tmp/my-git-blob-notes.txt", std::nullopt, ""},
+        {"/tmp/hgmerge-k2j3/x~base.c", std::nullopt, "Mercurial"},
+        {"/tmp/extdiff.a1/repo.0123456789ab/y", std::nullopt, "Mercurial"},
+        {"/home/u/x.0123456789ab", std::nullopt, "Mercurial"},
+        {"/home/u/x.0123456789a/y", std::nullopt, ""},
+        {"/home/u/x.0123456789abc/y", std::nullopt, ""},
+        {"/home/u/x.0123456789AB/y", std::nullopt, ""},
+        {"/home/u/w/.svn/tmp/x.c", std::nullopt, "Subversion"},
+        {"/home/u/w/.svn/pristine/ab/abcd.svn-base", std::nullopt, "Subversion"},
+        {"/tmp/jj-diff-Qz1/left/x.c", std::nullopt, "Jujutsu"},
+        {"/tmp/jj-resolve-Qz1/x.c", std::nullopt, "Jujutsu"},
+        {"/run/user/0/app.tessellarium/instance-ab/x.txt", std::nullopt, "Tessellarium"},
+        {"/tmp/app.tessellarium-1000/instance-ab/x.txt", std::nullopt, "Tessellarium"},
+        {"/home/u/app.tessellarium-notes/x.txt", std::nullopt, ""},
+        // The --snapshot and --no-snapshot marks win over the paths.
+        {"/tmp/git-blob-AbC123/x.c", false, "git difftool"},
+        {"/home/u/x.c", true, ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
-        TSCLISerializedFile file = TSCLISerializedFile::serializedSummaryFileWithPath(QString::fromLatin1(row.path));
+        const QString path = QString::fromLatin1(row.path);
+        TSCLISerializedFile file = TSCLISerializedFile::serializedSummaryFileWithPath(path);
         file.setTemporary(row.explicitValue);
-        EXPECT_EQ(file.isTemporaryForCallingProcess(nullptr), row.temporary);
+        const QString maker = QString::fromLatin1(row.maker);
+        EXPECT_EQ(TSCLISerializedFile::snapshotMakerForAbsolutePath(path), maker);
+        EXPECT_EQ(file.isTemporaryForCallingProcess(nullptr), row.explicitValue.value_or(!maker.isEmpty()));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "TSCLISerializedObject.h"
 
+#include <QFile>
+
 using namespace TSCLISerializedObject;
 
 
@@ -10,26 +12,33 @@ QStringList TSCLISerializedChangesetSummary::keysForCoding()
     return {TSCLISerializedObject::FileListsKey, TSCLISerializedObject::UUIDForProcessKey};
 }
 
-TSCLISerializedChangesetSummary TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(const QString &lines)
+static TSCLISerializedFileList::Status statusOfGitStatus(const QByteArray &status)
+{
+    switch (status.isEmpty() ? '?' : status.front()) {
+    case 'R':
+        return TSCLISerializedFileList::Moved;
+    case 'D':
+        return TSCLISerializedFileList::Removed;
+    case 'A':
+        return TSCLISerializedFileList::Added;
+    default:
+        return TSCLISerializedFileList::Changed;
+    }
+}
+
+TSCLISerializedChangesetSummary TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(const QByteArray &records)
 {
     TSCLISerializedChangesetSummary summary;
-    for (const QString &line : lines.split(u'\n')) {
-        const QStringList fields = line.split(u'\t');
-        if (fields.size() < 2)
-            continue;
+    const QList<QByteArray> fields = records.split('\0');
+    for (qsizetype index = 0; index + 1 < fields.size();) {
+        const QByteArray &status = fields.at(index++);
+        const bool twoPaths = status.startsWith('R') || status.startsWith('C');
+        if (status.isEmpty() || (twoPaths && index + 1 >= fields.size()))
+            break;
         TSCLISerializedFileList list;
-        list.addFile(TSCLISerializedFile::serializedSummaryFileWithPath(fields[1]));
-        if (fields.size() >= 3) {
-            list.setStatus(fields[0].startsWith(QLatin1String("R100")) ? TSCLISerializedFileList::Moved
-                                                                       : TSCLISerializedFileList::Changed);
-            list.addFile(TSCLISerializedFile::serializedSummaryFileWithPath(fields[2]));
-        } else if (fields[0].startsWith(u'D')) {
-            list.setStatus(TSCLISerializedFileList::Removed);
-        } else if (fields[0].startsWith(u'A')) {
-            list.setStatus(TSCLISerializedFileList::Added);
-        } else {
-            list.setStatus(TSCLISerializedFileList::Changed);
-        }
+        list.setStatus(statusOfGitStatus(status));
+        for (int path = 0; path < (twoPaths ? 2 : 1); ++path)
+            list.addFile(TSCLISerializedFile::serializedSummaryFileWithPath(QFile::decodeName(fields.at(index++))));
         summary.addFileList(list);
     }
     return summary;

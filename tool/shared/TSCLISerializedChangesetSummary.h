@@ -3,17 +3,19 @@
 #include "TSCLISerializedFileList.h"
 
 // The list of all items of a changeset, sent ahead of them (from Git's
-// "--name-status" output). A plain value.
+// "--name-status -z" output). A plain value.
 class TSCLISerializedChangesetSummary
 {
 public:
     static inline const QString ClassName = QStringLiteral("TSCLISerializedChangesetSummary");
     static QStringList keysForCoding();
 
-    // One file list per line of at least two tab-separated fields: a rename
-    // with score 100 is "moved", another rename or a copy "changed", "D"
-    // removed, "A" added.
-    static TSCLISerializedChangesetSummary serializedChangesetSummaryWithGitSummaryLines(const QString &lines);
+    // One file list per record of "git diff --name-status -z": a status, then
+    // one path, or two (old and new) for a rename or a copy, each ended by a
+    // NUL and taken as the file system's bytes (never quoted). A rename of any
+    // similarity is "moved", a copy "changed" with both paths, "D" removed,
+    // "A" added, anything else changed.
+    static TSCLISerializedChangesetSummary serializedChangesetSummaryWithGitSummaryLines(const QByteArray &records);
 
     const QList<TSCLISerializedFileList> &fileLists() const { return m_fileLists; }
     void addFileList(const TSCLISerializedFileList &fileList) { m_fileLists.append(fileList); }

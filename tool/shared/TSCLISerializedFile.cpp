@@ -85,33 +85,26 @@ void TSCLISerializedFile::resolveBookmarkData()
     m_filePath = QDir::cleanPath(resolved);
 }
 
-static bool pathBeginsWithFolder(const QString &path, const QString &folder)
+QString TSCLISerializedFile::snapshotMakerForAbsolutePath(const QString &absolutePath)
 {
-    if (folder.isEmpty())
-        return false;
-    const QString clean = QDir::cleanPath(folder);
-    return path == clean || path.startsWith(clean.endsWith(u'/') ? clean : clean + u'/');
-}
-
-bool TSCLISerializedFile::absolutePathIsTemporary(const QString &absolutePath)
-{
-    // The program's own temporary folder ($TMPDIR, else /tmp), the system's
-    // temporary folders, the private folder where the tool copies streams, and
-    // the folders where Git and Subversion put the old sides they hand over.
-    static const QStringList temporaryFolders = [] {
-        QStringList folders = {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")};
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (!runtime.isEmpty())
-            folders.append(runtime + QStringLiteral("/app.tessellarium"));
-        return folders;
-    }();
-    for (const QString &folder : temporaryFolders) {
-        if (pathBeginsWithFolder(absolutePath, folder))
-            return true;
+    struct Maker
+    {
+        QRegularExpression pattern;
+        QString name;
+    };
+    static const Maker makers[] = {
+        {QRegularExpression(QStringLiteral("/git-blob-[^/]+/|/git-difftool\\.[^/]+/")), QStringLiteral("git difftool")},
+        {QRegularExpression(QStringLiteral("/hgmerge-[^/]+/|^.+\\.[a-f0-9]{12}(/|$)")), QStringLiteral("Mercurial")},
+        {QRegularExpression(QStringLiteral("/\\.svn/(tmp|text-base|pristine)/")), QStringLiteral("Subversion")},
+        {QRegularExpression(QStringLiteral("/jj-(diff|resolve)-[^/]+/")), QStringLiteral("Jujutsu")},
+        // The private folders in the runtime, cache and temporary folders.
+        {QRegularExpression(QStringLiteral("/app\\.tessellarium(-[0-9]+)?/")), QStringLiteral("Tessellarium")},
+    };
+    for (const Maker &maker : makers) {
+        if (maker.pattern.match(absolutePath).hasMatch())
+            return maker.name;
     }
-    static const QRegularExpression gitFolders(QStringLiteral("/git-blob-[^/]+/|/git-difftool\\.[^/]+/"));
-    return gitFolders.match(absolutePath).hasMatch() || absolutePath.contains(QLatin1String(".svn/tmp/"))
-        || absolutePath.contains(QLatin1String(".svn/text-base/"));
+    return QString();
 }
 
 bool TSCLISerializedFile::isTemporaryForCallingProcess(const VLProcessInformation *caller) const
@@ -121,14 +114,7 @@ bool TSCLISerializedFile::isTemporaryForCallingProcess(const VLProcessInformatio
     QString path = m_filePath.value_or(QString());
     if (!QDir::isAbsolutePath(path))
         path = (caller ? caller->workingDirectory() : QString()) + u'/' + path;
-    path = QDir::cleanPath(path);
-    const QString callerTemporaryFolder = caller ? caller->valueForEnvironmentKey(QStringLiteral("TMPDIR")) : QString();
-    if (!callerTemporaryFolder.isEmpty() && path.startsWith(QDir::cleanPath(callerTemporaryFolder)))
-        return true;
-    if (absolutePathIsTemporary(path))
-        return true;
-    static const QRegularExpression snapshotComponent(QStringLiteral("^.+\\.([a-f0-9]{12,12})(/|$)"));
-    return snapshotComponent.match(path).hasMatch();
+    return absolutePathIsTemporary(QDir::cleanPath(path));
 }
 
 QCborValue TSCLISerializedFile::toCbor() const

@@ -51,11 +51,24 @@ public:
     // names an existing file leaves the path and the URL empty.
     void resolveBookmarkData();
 
-    // The explicit temporary value, else the heuristics: under the caller's
-    // TMPDIR, absolutePathIsTemporary, or a path component ending in a dot and
-    // twelve lower-case hexadecimal digits.
+    // Whether the file is a snapshot that its caller may delete: the explicit
+    // value (the --snapshot mark), else whether a version-control tool made it
+    // (snapshotMakerForAbsolutePath). A relative path is taken from the
+    // caller's working directory.
     bool isTemporaryForCallingProcess(const VLProcessInformation *caller) const;
-    static bool absolutePathIsTemporary(const QString &absolutePath);
+    // Who made the file at the path as a temporary copy for a comparison, read
+    // from the folders and names each version-control tool gives its copies:
+    // "git difftool" (git-blob-*, git-difftool.*), "Mercurial" (hgmerge-*, and
+    // a folder named after a twelve-digit short hash, as extdiff makes them),
+    // "Subversion" (.svn/tmp, .svn/text-base, .svn/pristine), "Jujutsu"
+    // (jj-diff-*, jj-resolve-*), or "Tessellarium" for the application's own
+    // private folders. Empty for any other path: /tmp, /var/tmp and $TMPDIR
+    // are shared by every user and hold their own files.
+    static QString snapshotMakerForAbsolutePath(const QString &absolutePath);
+    static bool absolutePathIsTemporary(const QString &absolutePath)
+    {
+        return !snapshotMakerForAbsolutePath(absolutePath).isEmpty();
+    }
 
     QCborValue toCbor() const;
     static std::optional<TSCLISerializedFile> fromCbor(const QCborValue &value);

@@ -147,7 +147,8 @@ QUrl grnl_reliableFileURL(const QUrl &url)
 {
     const QString path = standardizedPath(url);
     const QUrl fileURL = QUrl::fromLocalFile(path);
-    if (!TSCLISerializedFile::absolutePathIsTemporary(path))
+    // A request never copies a folder's tree: the folder is read where it is.
+    if (!TSCLISerializedFile::absolutePathIsTemporary(path) || QFileInfo(path).isDir())
         return fileURL;
     // A folder of its own keeps the file's name, which the comparison shows.
     const QString name = PLPrivateTemporaryDirectory::globallyUniqueString() + QLatin1Char('/') + QFileInfo(path).fileName();

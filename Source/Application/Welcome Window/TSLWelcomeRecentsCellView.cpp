@@ -171,7 +171,8 @@ void TSLWelcomeRecentsCellView::addChipsForEntry(const TSLRecentDocument &entry)
 void TSLWelcomeRecentsCellView::addChipsForGitVersions(const TSLRecentDocument &entry)
 {
     const QList<TSLGitHistoryItem> items = TSComparisonDocument::usedGitHistoryItemsFromRestorableState(entry.restorableStateDictionary());
-    if (items.size() != 2 || items[0].relativePath() != items[1].relativePath())
+    // Two versions of one file only: a path the repository could not tell proves nothing.
+    if (items.size() != 2 || items[0].relativePath().isEmpty() || items[0].relativePath() != items[1].relativePath())
         return;
     m_textField->setText(items[0].fileURL().fileName());
     for (const TSLGitHistoryItem &item : items) {

@@ -195,12 +195,16 @@ void TSLWelcomeWindowController::windowDidLoad()
     m_dragOverlay->installOverContent(m_split->view());
     installToolbar(makeToolbar(ids::WelcomeToolbar));
 
-    m_savedFrame = PLUserDefaults::standardUserDefaults().stringForKey(WelcomeWindowFrameKey);
-    if (!TSWindowSetFrameFromString(window, m_savedFrame)) {
-        m_savedFrame.clear();
+    if (!TSWindowSetFrameFromString(window, PLUserDefaults::standardUserDefaults().stringForKey(WelcomeWindowFrameKey))) {
         window->resize(DefaultWidth, DefaultHeight);
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            window->move(screen->availableGeometry().center() - window->rect().center());
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QPoint centre = screen->availableGeometry().center();
+            TSWindowPlaceNowAndOnceDecorated(window, [window, centre] {
+                QRect centred = window->frameGeometry();
+                centred.moveCenter(centre);
+                window->move(centred.topLeft());
+            });
+        }
     }
     connect(static_cast<TSLWelcomeWindow *>(window), &TSLWelcomeWindow::frameDidChange, this, [this] {
         if (this->window()->isVisible())
@@ -266,11 +270,6 @@ void TSLWelcomeWindowController::showWindow()
     if (window->isVisible())
         saveFrame();
     window->show();
-    // The saved frame includes the decorations, which are known only now.
-    if (!m_savedFrame.isEmpty()) {
-        TSWindowSetFrameFromString(window, m_savedFrame);
-        m_savedFrame.clear();
-    }
     window->raise();
     window->activateWindow();
 }

@@ -115,8 +115,6 @@ private:
     TSLWelcomeWindowDragOverlayViewController *m_dragOverlay = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QPointer<TSLToolbar> m_toolbar;
-    // Applied again once the window shows.
-    QString m_savedFrame;
     bool m_markedToClose = false;
     bool m_dragInside = false;
     bool m_closing = false;

@@ -279,9 +279,11 @@ std::shared_ptr<TSResource> TSResourceManager::createStaticFileResourceWithURL(c
 
 std::shared_ptr<TSResource> TSResourceManager::createTemporaryFileResourceWithURL(const QUrl &url, TSOriginValue origin,
                                                                                   const QString &displayNameValue,
-                                                                                  PLError *error)
+                                                                                  PLError *error,
+                                                                                  TSTemporaryResource::Folder folder)
 {
-    std::shared_ptr<TSResource> resource = TSTemporaryResource::temporaryResourceWithURL(url, origin, displayNameValue, error);
+    std::shared_ptr<TSResource> resource =
+        TSTemporaryResource::temporaryResourceWithURL(url, origin, displayNameValue, error, folder);
     if (resource)
         addResource(resource);
     return resource;

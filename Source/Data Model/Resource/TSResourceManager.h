@@ -2,6 +2,7 @@
 
 #include "PLError.h"
 #include "TSResource.h"
+#include "TSTemporaryResource.h"
 
 #include <QHash>
 #include <QList>
@@ -82,9 +83,9 @@ public:
 
     std::shared_ptr<TSResource> createStaticFileResourceWithURL(const QUrl &url, TSOriginValue origin,
                                                                 const QString &displayNameValue = {});
-    std::shared_ptr<TSResource> createTemporaryFileResourceWithURL(const QUrl &url, TSOriginValue origin,
-                                                                   const QString &displayNameValue = {},
-                                                                   PLError *error = nullptr);
+    std::shared_ptr<TSResource> createTemporaryFileResourceWithURL(
+        const QUrl &url, TSOriginValue origin, const QString &displayNameValue = {}, PLError *error = nullptr,
+        TSTemporaryResource::Folder folder = TSTemporaryResource::Folder::ReadInPlace);
     std::shared_ptr<TSResource> createDynamicFileResourceWithURL(const QUrl &url, TSOriginValue origin,
                                                                  const QString &displayNameValue = {});
 

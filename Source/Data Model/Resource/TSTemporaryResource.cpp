@@ -2,6 +2,7 @@
 
 #include "PLPrivateTemporaryDirectory.h"
 #include "PLTemporaryCopy.h"
+#include "TSCLISerializedFile.h"
 #include "TSTextFileReadAhead.h"
 
 #include <QDir>
@@ -10,9 +11,10 @@
 
 std::shared_ptr<TSTemporaryResource> TSTemporaryResource::temporaryResourceWithURL(const QUrl &url, TSOriginValue origin,
                                                                                    const QString &displayNameValue,
-                                                                                   PLError *error)
+                                                                                   PLError *error, Folder folder)
 {
     std::shared_ptr<TSTemporaryResource> resource(new TSTemporaryResource);
+    resource->m_folder = folder;
     if (resource->initWithURL(url, false, origin, displayNameValue))
         return resource;
     if (error)
@@ -35,12 +37,17 @@ bool TSTemporaryResource::initWithURL(const QUrl &url, bool, TSOriginValue origi
         return false;
     m_originalURL = QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
     const QString source = m_originalURL.toLocalFile();
-    const QString target = PLTemporaryCopy::linkOrCopy(
-        source, temporaryFileNameForPath(source, PLPrivateTemporaryDirectory::globallyUniqueString()), &m_creationError);
-    if (target.isEmpty())
-        return false;
-    m_temporaryFileURL = QUrl::fromLocalFile(target);
-    TSTextFileReadAhead::fileWasCopied(source, target);
+    m_snapshotMaker = TSCLISerializedFile::snapshotMakerForAbsolutePath(source);
+    if (m_folder == Folder::ReadInPlace && QFileInfo(source).isDir()) {
+        m_temporaryFileURL = m_originalURL;
+    } else {
+        const QString target = PLTemporaryCopy::linkOrCopy(
+            source, temporaryFileNameForPath(source, PLPrivateTemporaryDirectory::globallyUniqueString()), &m_creationError);
+        if (target.isEmpty())
+            return false;
+        m_temporaryFileURL = QUrl::fromLocalFile(target);
+        TSTextFileReadAhead::fileWasCopied(source, target);
+    }
     if (!displayNameValue.isEmpty())
         setLabel(displayNameValue);
     startUTIFetchOperation();

@@ -7,7 +7,9 @@
 // on its own file system, or else copied into the private folder on disk, as
 // "<name>_<unique>.<extension>", and the link is what is read. It has no
 // bookmark and is never found by the source's path, so every request makes a
-// new one. The link goes with the resource. Main thread.
+// new one. The link goes with the resource. A folder is read where it is,
+// unless its caller will not wait and its tree is copied (within the bounds
+// of PLTemporaryCopy). Main thread.
 class TSTemporaryResource : public TSResource
 {
     Q_OBJECT
@@ -15,9 +17,11 @@ class TSTemporaryResource : public TSResource
 public:
     // nullptr for a non-file URL, or when the file can be neither linked nor
     // copied (with the copy's error, which names the file and the reason).
+    enum class Folder { ReadInPlace, Copy };
     static std::shared_ptr<TSTemporaryResource> temporaryResourceWithURL(const QUrl &url, TSOriginValue origin,
                                                                          const QString &displayNameValue = {},
-                                                                         PLError *error = nullptr);
+                                                                         PLError *error = nullptr,
+                                                                         Folder folder = Folder::ReadInPlace);
     ~TSTemporaryResource() override;
 
     QUrl dataURL() const override { return m_temporaryFileURL; }
@@ -27,6 +31,11 @@ public:
     // The file that was linked or copied.
     const QUrl &originalURL() const { return m_originalURL; }
     const QUrl &temporaryFileURL() const { return m_temporaryFileURL; }
+
+    // Who made the source ("git difftool", "Mercurial", the calling
+    // program…), named where the user tries to change it.
+    const QString &snapshotMaker() const { return m_snapshotMaker; }
+    void setSnapshotMaker(const QString &maker) { m_snapshotMaker = maker; }
 
     // The link's file name for a source path.
     static QString temporaryFileNameForPath(const QString &sourcePath, const QString &uniqueString);
@@ -40,5 +49,7 @@ protected:
 private:
     QUrl m_originalURL;
     QUrl m_temporaryFileURL;
+    QString m_snapshotMaker;
+    Folder m_folder = Folder::ReadInPlace;
     PLError m_creationError;
 };

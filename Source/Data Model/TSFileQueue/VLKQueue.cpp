@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/epoll.h>
 #include <sys/inotify.h>
@@ -16,10 +17,9 @@ static constexpr quint32 PathWatchMask = IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | 
 static constexpr int LoopTimeoutMilliseconds = 100;
 
 // Whether the watched file still has its name: after a removal or a safe
-// save the name is gone or names another file. The alias handle keeps the old
-// file alive, so the kernel's own deletion notice would come only when the
-// handle closes; the loss of the name shows as an attribute change (the link
-// count) instead.
+// save the name is gone or names another file. The kernel tells the loss of
+// the name as an attribute change (the link count) and, once nothing holds
+// the file open, as its deletion; either starts one safe-save check.
 static bool stillAtItsPath(const QString &path, quint64 device, quint64 inode)
 {
     struct stat status {};
@@ -195,7 +195,7 @@ void VLKQueue::handleInotifyEvents()
                     handleChange(watchID, VLKQueueAttributeChangeNotification);
                 if (event->mask & IN_DELETE_SELF) {
                     std::lock_guard lock(m_mutex);
-                    m_atomicSaveChecks.push_back({watchID, std::chrono::steady_clock::now()});
+                    scheduleAtomicSaveCheck(watchID);
                 }
             }
         }
@@ -228,11 +228,19 @@ void VLKQueue::handleChange(qint64 watchID, const QString &name)
         if (!item)
             return;
         if (name == VLKQueueAttributeChangeNotification && !stillAtItsPath(item->path, item->device, item->inode)) {
-            m_atomicSaveChecks.push_back({watchID, std::chrono::steady_clock::now()});
+            scheduleAtomicSaveCheck(watchID);
             return;
         }
     }
     post(name, {{PathKey, watchID}});
+}
+
+void VLKQueue::scheduleAtomicSaveCheck(qint64 watchID)
+{
+    const bool pending = std::ranges::any_of(m_atomicSaveChecks,
+                                             [&](const AtomicSaveCheck &check) { return check.watchID == watchID; });
+    if (!pending)
+        m_atomicSaveChecks.push_back({watchID, std::chrono::steady_clock::now()});
 }
 
 void VLKQueue::testAtomicSave(qint64 watchID)

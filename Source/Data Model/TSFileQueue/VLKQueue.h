@@ -69,6 +69,8 @@ private:
     void handleInotifyEvents();
     void handleRename(qint64 watchID);
     void handleChange(qint64 watchID, const QString &name);
+    // Called with the mutex held; a check already due for the watch stands.
+    void scheduleAtomicSaveCheck(qint64 watchID);
     void testAtomicSave(qint64 watchID);
     void handleExitOfProcess(int pidFileDescriptor);
     int registerPath(const QString &path);

@@ -220,11 +220,17 @@ TSStagingController::ResourceList TSStagingController::resourcesForFileList(TSCL
             const QString displayName = debugger && resource ? debuggerDisplayNameForPath(url.toLocalFile()) : QString();
             if (!displayName.isEmpty())
                 resource->setDisplayName(displayName);
+        } else if (temporary && !invocation.waitForTabClose() && QFileInfo(url.toLocalFile()).isDir()) {
+            // The caller removes its folder as soon as the tool returns.
+            resource = TSResourceManager::sharedManager().createTemporaryFileResourceWithURL(
+                url, origin, QString(), &m_invocationCopyError, TSTemporaryResource::Folder::Copy);
         } else {
             resource = TSResourceManager::sharedManager()
                            .lookupOrCreateResourcesForURLs({url}, temporary, origin, &m_invocationCopyError)
                            .value(0);
         }
+        if (auto *snapshot = dynamic_cast<TSTemporaryResource *>(resource.get()); snapshot && snapshot->snapshotMaker().isEmpty())
+            snapshot->setSnapshotMaker(invocation.parentProcessName().value_or(QString()));
         if (!resource)
             continue;
         const std::optional<QString> relativePath =

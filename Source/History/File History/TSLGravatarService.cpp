@@ -36,10 +36,15 @@ void TSLGravatarService::showAvatarInLabel(QLabel &label, const QSize &size, con
     label.setPixmap(QPixmap::fromImage(TSLUserImage::userImageWithSize(size, cached, initials)));
 }
 
+QUrl TSLGravatarService::baseURL()
+{
+    return QUrl(TSLPreferences::TSAvatarBaseURL().value().trimmed());
+}
+
 QUrl TSLGravatarService::requestURLForEmail(const QString &email) const
 {
     const QString digest = md5CryptoHash(email.trimmed().toLower()).stringRepresentation();
-    return QUrl(QStringLiteral("%1?d=404").arg(m_baseURL.toString() + digest));
+    return QUrl(QStringLiteral("%1?d=404").arg(baseURL().toString() + digest));
 }
 
 QImage TSLGravatarService::gravatarImageForEmail(const QString &email, const Completion &completion)
@@ -50,7 +55,8 @@ QImage TSLGravatarService::gravatarImageForEmail(const QString &email, const Com
         return {};
     }
     const QImage *cached = email.isEmpty() ? nullptr : m_cache.object(email);
-    if (cached || !TSLPreferences::UseGravatar().value() || email.isEmpty()) {
+    if (cached || !TSLPreferences::UseGravatar().value() || email.isEmpty() || !baseURL().isValid()
+        || baseURL().isEmpty()) {
         if (completion)
             completion(QImage());
         return cached ? *cached : QImage();

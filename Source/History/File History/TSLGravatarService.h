@@ -19,7 +19,8 @@ class QNetworkReply;
 // keyed by the address as the caller gave it. Only an answer that there is
 // no picture (404, or a 200 that is not an image) is remembered for the
 // run; a network error or another status is asked again next time. Nothing
-// is asked while "UseGravatar" is off. Main thread.
+// is asked while "UseGravatar" is off or no service address is configured
+// ("TSAvatarBaseURL", none by default). Main thread.
 class TSLGravatarService : public QObject
 {
     Q_OBJECT
@@ -30,14 +31,14 @@ public:
     explicit TSLGravatarService(QObject *parent = nullptr);
 
     static constexpr int CacheLimit = 20;
-    static QUrl defaultBaseURL() { return QUrl(QStringLiteral("https://gravatar.com/avatar/")); }
-    // Ends in "/avatar/"; the digest and "?d=404" follow it.
-    const QUrl &baseURL() const { return m_baseURL; }
-    void setBaseURL(const QUrl &baseURL) { m_baseURL = baseURL; }
+    // The configured address, read at every request; the digest and
+    // "?d=404" follow it. Empty when none is configured.
+    static QUrl baseURL();
 
     // The cached picture, else a null image. The completion is called at
-    // once with a null image when nothing will be asked (no address, known
-    // without a picture, already cached, "UseGravatar" off); otherwise, on
+    // once with a null image when nothing will be asked (no e-mail or
+    // service address, known without a picture, already cached, "UseGravatar"
+    // off); otherwise, on
     // the main thread, once the answer came.
     QImage gravatarImageForEmail(const QString &email, const Completion &completion = {});
 
@@ -56,7 +57,6 @@ private:
     void requestFinished(QNetworkReply *reply, const QString &email, const Completion &completion);
 
     QNetworkAccessManager *m_network;
-    QUrl m_baseURL = defaultBaseURL();
     QCache<QString, QImage> m_cache{CacheLimit};
     QSet<QString> m_nonGravatarEmails;
 };

@@ -62,6 +62,7 @@ void TSFolderScopeDataController::setUnfilteredContents(const std::optional<Rows
         return;
     m_unfilteredContents = contents;
     m_flatUnfilteredContentsCache.reset();
+    m_unfilteredRowsByKey.reset();
     countABRows(contents.value_or(Rows()));
 }
 
@@ -221,31 +222,92 @@ TSFolderScopeDataController::filteredNodeFromNode(const std::shared_ptr<TSFolder
     return copy;
 }
 
+bool TSFolderScopeDataController::isFiltering() const
+{
+    return m_filterType != TSFolderFilterAll || !m_searchFilterString.isEmpty();
+}
+
+static void addRowsByKey(const TSFolderScopeDataController::Rows &rows,
+                         QHash<TSMergeChoiceKey, std::shared_ptr<TSFolderScopeRowData>> &rowsByKey)
+{
+    for (const auto &row : rows) {
+        rowsByKey.insert(TSMergeChoiceKey::keyWithRowData(*row), row);
+        addRowsByKey(row->contents().value_or(TSFolderScopeDataController::Rows()), rowsByKey);
+    }
+}
+
+std::shared_ptr<TSFolderScopeRowData> TSFolderScopeDataController::unfilteredRow(const TSFolderScopeRowData &row) const
+{
+    if (!m_unfilteredRowsByKey) {
+        m_unfilteredRowsByKey.emplace();
+        addRowsByKey(m_unfilteredContents.value_or(Rows()), *m_unfilteredRowsByKey);
+    }
+    return m_unfilteredRowsByKey->value(TSMergeChoiceKey::keyWithRowData(row));
+}
+
+const TSFolderScopeRowData *TSFolderScopeDataController::unfilteredRowItem(const TSFolderScopeRowData *row) const
+{
+    if (!row || !isFiltering())
+        return row;
+    const auto unfiltered = unfilteredRow(*row);
+    return unfiltered ? unfiltered.get() : row;
+}
+
+TSFolderScopeDataController::Rows TSFolderScopeDataController::unfilteredRowItems(const Rows &rows) const
+{
+    if (!isFiltering())
+        return rows;
+    Rows unfiltered;
+    unfiltered.reserve(rows.size());
+    for (const auto &row : rows) {
+        const auto found = unfilteredRow(*row);
+        unfiltered.append(found ? found : row);
+    }
+    return unfiltered;
+}
+
+// A filtered folder row shows only what passes below it, but its choice is
+// what happens to the whole folder.
 TSFolderMergeChoice TSFolderScopeDataController::mergeChoiceForRowItem(const TSFolderScopeRowData *row) const
 {
-    return m_mergeController->mergeChoiceForRowItem(row);
+    return m_mergeController->mergeChoiceForRowItem(unfilteredRowItem(row));
 }
 
 TSFolderMergeChoice TSFolderScopeDataController::combinedMergeChoiceForRowItems(const Rows &rows) const
 {
-    return m_mergeController->combinedMergeChoiceForRowItems(rows);
+    return m_mergeController->combinedMergeChoiceForRowItems(unfilteredRowItems(rows));
 }
 
 TSFolderMergeChoice TSFolderScopeDataController::mergePossibilityForRowItem(const TSFolderScopeRowData *row) const
 {
-    return m_mergeController->mergePossibilityForRowItem(row);
+    return m_mergeController->mergePossibilityForRowItem(unfilteredRowItem(row));
 }
 
 TSFolderMergeChoice TSFolderScopeDataController::combinedPermissiveMergePossibilityForRowItems(const Rows &rows) const
 {
-    return m_mergeController->combinedPermissiveMergePossibilityForRowItems(rows);
+    return m_mergeController->combinedPermissiveMergePossibilityForRowItems(unfilteredRowItems(rows));
 }
 
+// A row that the filter shows for its own sake is staged whole, with
+// everything below it; a folder shown only because something below it
+// passes stands for what is shown of it.
 void TSFolderScopeDataController::stageMergeChoice(TSFolderMergeChoice choice, const Rows &rows)
 {
     if (m_delegate && !m_delegate->folderScopeDataControllerShouldStageMergesForRowItems(*this, rows, choice))
         return;
-    m_mergeController->stageMergeChoice(choice, rows);
+    if (!isFiltering())
+        return m_mergeController->stageMergeChoice(choice, rows);
+    const std::optional<TSFolderNameSearch> search = m_searchFilterString.isEmpty()
+        ? std::nullopt
+        : std::make_optional(TSFolderNameSearch(m_searchFilterString));
+    Rows staged;
+    staged.reserve(rows.size());
+    for (const auto &row : rows) {
+        const bool shownForItself = rowPasses(*row, search ? &*search : nullptr);
+        const auto unfiltered = shownForItself ? unfilteredRow(*row) : nullptr;
+        staged.append(unfiltered ? unfiltered : row);
+    }
+    m_mergeController->stageMergeChoice(choice, staged);
 }
 
 void TSFolderScopeDataController::commitMergeChoices(TSFolderScopeMergeController::ProgressBlock progress,

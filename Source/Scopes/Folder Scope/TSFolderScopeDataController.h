@@ -6,6 +6,7 @@
 #include "TSFolderScopeDataSource.h"
 #include "TSFolderScopeMergeController.h"
 #include "TSFolderScopeRowData.h"
+#include "TSMergeChoiceKey.h"
 #include "TSScopeDataController.h"
 #include "TSScopeViewController.h"
 
@@ -161,6 +162,13 @@ private:
     std::shared_ptr<TSFolderScopeRowData> filteredNodeFromNode(const std::shared_ptr<TSFolderScopeRowData> &row,
                                                                const TSFolderNameSearch *search) const;
     bool rowPasses(const TSFolderScopeRowData &row, const TSFolderNameSearch *search) const;
+    // A state filter or a name search hides rows.
+    bool isFiltering() const;
+    // The unfiltered tree's row of the same items as a filtered copy; null when there is none.
+    std::shared_ptr<TSFolderScopeRowData> unfilteredRow(const TSFolderScopeRowData &row) const;
+    // The same, or the row itself while nothing is filtered or none is found.
+    const TSFolderScopeRowData *unfilteredRowItem(const TSFolderScopeRowData *row) const;
+    Rows unfilteredRowItems(const Rows &rows) const;
 
     std::unique_ptr<TSFolderScopeMergeController> m_mergeController;
     TSFolderScopeDataControllerDelegate *m_delegate = nullptr;
@@ -175,6 +183,8 @@ private:
     QThreadPool m_updateContentsQueue;
     QList<std::shared_ptr<TSFolderScopeContentsGeneratorOperation>> m_pendingOperations;
     std::optional<Rows> m_flatUnfilteredContentsCache;
+    // The unfiltered rows by their items, made when a filtered row is first looked up.
+    mutable std::optional<QHash<TSMergeChoiceKey, std::shared_ptr<TSFolderScopeRowData>>> m_unfilteredRowsByKey;
     qint64 m_sortType = 0;
     qint64 m_sortSelection = 0;
     QHash<QString, std::shared_ptr<TSFolderExpansionState>> m_searchExpansionStates;

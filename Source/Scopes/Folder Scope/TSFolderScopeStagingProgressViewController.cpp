@@ -24,10 +24,13 @@ TSFolderScopeStagingProgressViewController::~TSFolderScopeStagingProgressViewCon
 
 void TSFolderScopeStagingProgressViewController::loadView()
 {
-    // A panel of its own size in the middle of whatever it covers.
+    // A panel of its own size in the middle of whatever it covers. Only the
+    // panel is filled: the comparison stays in sight around it (the
+    // container still takes the clicks meant for it).
     auto *container = new QWidget;
     auto *outer = new QGridLayout(container);
     auto *panel = new QFrame(container);
+    panel->setAutoFillBackground(true);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFixedWidth(StagingProgressPanelWidth);
     outer->addWidget(panel, 0, 0, Qt::AlignCenter);

@@ -15,6 +15,7 @@
 #include "TSLFolderConfirmationData.h"
 #include "TSLFolderConfirmationSheetViewController.h"
 #include "TSScopeStateDescriptor.h"
+#include "TSTemporaryResource.h"
 #include "TSToolbarSegmentedControl.h"
 
 #include <QCheckBox>
@@ -41,6 +42,12 @@ QString copyingJoined(const QStringList &parts)
             present << part;
     }
     return present.join(QLatin1Char(' '));
+}
+
+// An item's path below the compared folders as the user reads it: "docs/a.txt", not "/docs/a.txt".
+QString itemPathText(const QString &relativePath)
+{
+    return relativePath.startsWith(QLatin1Char('/')) ? relativePath.mid(1) : relativePath;
 }
 
 // A place's text: its last component, after the component where the two
@@ -75,8 +82,14 @@ QStringList copyingPathComponents(const QVariant &file)
 
 TSFolderScopeViewController::CommitState TSFolderScopeViewController::commitState() const
 {
+    const TSScopeStateDescriptor *sides = m_dataController->currentStateDescriptor();
+    const auto snapshotMaker = [sides](bool sideA) {
+        const auto &file = sides ? (sideA ? sides->selectionA : sides->selectionB) : nullptr;
+        const auto *snapshot = dynamic_cast<const TSTemporaryResource *>(file ? file->resource().get() : nullptr);
+        return snapshot ? snapshot->snapshotMaker() : QString();
+    };
     return {m_cancelingCommit, isCopying(), m_dataController->mergeChoiceCount(),
-            PLUserDefaults::standardUserDefaults().boolForKey(ShowCopyConfirmationKey)};
+            PLUserDefaults::standardUserDefaults().boolForKey(ShowCopyConfirmationKey), snapshotMaker(true), snapshotMaker(false)};
 }
 
 QString TSFolderScopeViewController::commitLabelTitle(const CommitState &state)
@@ -85,6 +98,12 @@ QString TSFolderScopeViewController::commitLabelTitle(const CommitState &state)
         return tr("Cancelling");
     if (state.copying)
         return tr("Copying…");
+    // Where nothing can be copied into a side, the bar says why.
+    if (state.stagedCount == 0 && !state.snapshotMakerA.isEmpty() && !state.snapshotMakerB.isEmpty())
+        return SnapshotReasonFormat.arg(state.snapshotMakerB);
+    if (state.stagedCount == 0 && !(state.snapshotMakerA + state.snapshotMakerB).isEmpty())
+        return SideSnapshotReasonFormat.arg(state.snapshotMakerA.isEmpty() ? QStringLiteral("B") : QStringLiteral("A"),
+                                            state.snapshotMakerA + state.snapshotMakerB);
     if (state.stagedCount == 0)
         return tr("Select items to copy");
     if (state.stagedCount == 1)
@@ -152,7 +171,7 @@ PLError TSFolderScopeViewController::presentableCopyError(const PLError &error)
         const QString fileName = info.value(TSFileMergeErrorFileNameKey).toString();
         QString what = QStringLiteral("files");
         if (!relativePath.isEmpty())
-            what = QDir::toNativeSeparators(relativePath);
+            what = QDir::toNativeSeparators(itemPathText(relativePath));
         else if (!fileName.isEmpty())
             what = QStringLiteral("“%1”").arg(fileName);
         const QStringList from = copyingPathComponents(info.value(TSFileMergeErrorFromFileKey));
@@ -162,10 +181,13 @@ PLError TSFolderScopeViewController::presentableCopyError(const PLError &error)
         if (!fromText.isEmpty() && !toText.isEmpty())
             description = tr("Tessellarium could not copy %1 from %2 to %3.").arg(what, fromText, toText);
         const auto underlying = info.value(TSFileMergeUnderlyingErrorsKey).value<QList<PLError>>();
+        // The text above names the item; the file system's own description
+        // would name it again, or the hidden temporary copy written in its
+        // place, and repeat the reason: the reason alone is told.
         if (!underlying.isEmpty()) {
             const PLError &last = underlying.last();
-            suggestion = copyingJoined({last.hasLocalizedDescription() ? last.localizedDescription() : QString(),
-                                        last.userInfo().value(QStringLiteral("NSLocalizedFailureReason")).toString()});
+            const QString reason = last.userInfo().value(QStringLiteral("NSLocalizedFailureReason")).toString();
+            suggestion = !reason.isEmpty() || !last.hasLocalizedDescription() ? reason : last.localizedDescription();
         }
     } else {
         suggestion = copyingJoined({error.hasLocalizedDescription() ? error.localizedDescription() : QString(),
@@ -308,7 +330,9 @@ void TSFolderScopeViewController::presentCommitError(const PLError &error, std::
     auto *alert = new QMessageBox(QMessageBox::Warning, QString(), presentable.localizedDescription(), QMessageBox::Ok,
                                   parent);
     QString details = presentable.userInfo().value(QStringLiteral("NSLocalizedRecoverySuggestion")).toString();
-    const QStringList notCarriedOut = error.userInfo().value(TSFileMergeItemsNotCarriedOutKey).toStringList();
+    QStringList notCarriedOut = error.userInfo().value(TSFileMergeItemsNotCarriedOutKey).toStringList();
+    for (QString &path : notCarriedOut)
+        path = itemPathText(path);
     if (!notCarriedOut.isEmpty())
         details += QStringLiteral("\n\n") + tr("Not carried out:") + QStringLiteral("\n") + notCarriedOut.join(QLatin1Char('\n'));
     alert->setInformativeText(details);
@@ -329,7 +353,6 @@ void TSFolderScopeViewController::presentStagingProgressViewController()
     connect(m_stagingProgressViewController, &TSFolderScopeStagingProgressViewController::cancelRequested, this,
             [this] { cancel(nullptr); });
     QWidget *panel = m_stagingProgressViewController->view();
-    panel->setAutoFillBackground(true);
     containerView()->setOverlayView(panel);
     if (m_detailViewController)
         m_detailViewController->setEnabled(false);

@@ -61,9 +61,14 @@ void TSFolderView::maximizeNameColumnWidth()
     }
     const int target = width() - scrollerWidth - otherColumns;
     const int nameWidth = header->sectionSize(TSFolderOutlineModel::NameColumn);
-    // The first fit counts whether it widens or narrows: afterwards the column never narrows.
-    if (target - nameWidth > NameColumnWideningThreshold || !m_initiallyAdjusted) {
-        header->resizeSection(TSFolderOutlineModel::NameColumn, target);
+    // The column fills the room the other columns leave. It widens only by
+    // more than the threshold, so that small resizes leave it alone, and it
+    // narrows only where it would push the other columns out of the pane (a
+    // window made smaller, or a pane laid out narrower after the first fit).
+    const bool widens = target - nameWidth > NameColumnWideningThreshold;
+    const bool hidesOtherColumns = target < nameWidth;
+    if (widens || hidesOtherColumns || !m_initiallyAdjusted) {
+        header->resizeSection(TSFolderOutlineModel::NameColumn, qMax(target, NameColumnMinimumWidth));
         m_initiallyAdjusted = true;
     }
 }

@@ -17,6 +17,8 @@ class TSFolderView : public QWidget
 public:
     // The Name column widens only when the spare width exceeds it by more than this.
     static constexpr int NameColumnWideningThreshold = 10;
+    // The narrowest the pane's fit makes the name column.
+    static constexpr int NameColumnMinimumWidth = 100;
 
     explicit TSFolderView(QWidget *parent = nullptr);
     ~TSFolderView() override;

@@ -165,14 +165,17 @@ static void setStateIcon(TSFolderCell &cell, const TSFileSystemItemDisplayRep *r
         cell.tint = scopeAddedColor();
         break;
     case TSFileSystemItemDiffTypeDifferent:
-        // Only contents that differ earn the pencil: a date alone is not a modification.
-        if (rep->flags() & ContentsDifferFlag)
+        // Only contents that differ earn the pencil: a date alone is not a
+        // modification. Contents that cannot be read may differ.
+        if ((rep->flags() & ContentsDifferFlag) || rep->isUnreadable())
             cell.icon = changesetModifiedIcon();
         cell.tint = scopeModifiedColor();
         break;
     default:
         break;
     }
+    if (rep->isUnreadable())
+        cell.toolTip = TSFolderViewController::tr("Cannot be read: compared by kind and size only");
 }
 
 TSFolderCell TSFolderViewController::cellForColumn(const QString &identifier, const TSFolderScopeRowData *row)

@@ -13,7 +13,6 @@
 #include "TSMainWindowController.h"
 #include "TSMenuItemRow.h"
 #include "TSStagingController.h"
-#include "TSWindow.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -313,13 +312,8 @@ void TSFolderViewController::outlineViewDoubleClick(TSFolderOutlineView *outline
 // The document of the window that shows the widget; null outside a document window.
 static TSDocument *folderSideDocumentOfWindow(const QWidget *view)
 {
-    for (const QWidget *widget = view; widget; widget = widget->parentWidget()) {
-        if (auto *window = qobject_cast<const TSWindow *>(widget)) {
-            auto *controller = qobject_cast<TSMainWindowController *>(window->windowController());
-            return controller ? controller->document() : nullptr;
-        }
-    }
-    return nullptr;
+    auto *controller = qobject_cast<TSMainWindowController *>(windowControllerForWidget(view));
+    return controller ? controller->document() : nullptr;
 }
 
 void TSFolderViewController::openDocumentWithURLs(const QList<TSStagedURL> &urls, bool inNewWindow)

@@ -1,6 +1,7 @@
 #include "TSLFolderConfirmationSheetViewController.h"
 
 #include "TSLFolderConfirmationData.h"
+#include "TSLFolderConfirmationSheetRowView.h"
 #include "TSLPreviewPanel.h"
 #include "TSLSymbolImage.h"
 #include "TSMainMenuIdentifiers.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -21,6 +23,28 @@
 namespace {
 
 enum ConfirmationColumn { ConfirmationNameColumn, ConfirmationSizeColumn, ConfirmationDirectionColumn };
+
+// The sheet's outline: each row's background is drawn by the sheet's row
+// view (a band for the group of an operation, alternating colours below it)
+// before the cells.
+class ConfirmationOutline : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        TSLFolderConfirmationSheetRowView rowView;
+        rowView.setTopLevel(!index.parent().isValid());
+        // Rows are all of one height, so the row's place in the shown list follows from its top.
+        const int rowHeight = qMax(1, option.rect.height());
+        rowView.setRowIndex(quint64(qMax(0, option.rect.top() + verticalOffset()) / rowHeight));
+        rowView.setSelected(selectionModel()->isSelected(index));
+        rowView.drawBackground(*painter, option.rect, palette());
+        QTreeWidget::drawRow(painter, option, index);
+    }
+};
 
 QString confirmationDirectionSymbol(quint64 operation)
 {
@@ -48,7 +72,7 @@ TSLFolderConfirmationSheetViewController::confirmationSheetWithConfirmationData(
 
 TSLFolderConfirmationSheetViewController::TSLFolderConfirmationSheetViewController(TSLFolderConfirmationItem::Items data,
                                                                                    QWidget *parent)
-    : QDialog(parent), m_data(std::move(data)), m_outlineView(new QTreeWidget(this)), m_summaryLabel(new QLabel(this))
+    : QDialog(parent), m_data(std::move(data)), m_outlineView(new ConfirmationOutline(this)), m_summaryLabel(new QLabel(this))
 {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Copy Items"));

@@ -42,10 +42,14 @@ void TSLOutlineViewSyncScrollingController::addOutlineView(QTreeView *outline, C
                                   [this, outline](const QModelIndex &row) { outlineViewItemDidCollapse(outline, row); });
     synced.connections << connect(outline->verticalScrollBar(), &QScrollBar::valueChanged, this,
                                   [this, outline](int value) { outlineViewDidScrollVertically(outline, value); });
-    synced.connections << connect(outline->header(), &QHeaderView::sectionResized, this,
-                                  [this, outline](int column, int oldSize, int newSize) {
-                                      outlineViewColumnDidResize(outline, column, oldSize, newSize);
-                                  });
+    // Only outlines that take column sizes pass theirs on: the others (the
+    // staging gutter, which hides every column but one) lay out columns of their own.
+    if (synced.columnResizeHandler) {
+        synced.connections << connect(outline->header(), &QHeaderView::sectionResized, this,
+                                      [this, outline](int column, int oldSize, int newSize) {
+                                          outlineViewColumnDidResize(outline, column, oldSize, newSize);
+                                      });
+    }
     m_syncedOutlineViews.append(std::move(synced));
 }
 

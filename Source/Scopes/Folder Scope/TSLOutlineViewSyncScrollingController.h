@@ -48,7 +48,8 @@ public:
     void removeScrollView(GRNLScrollView *scrollView) { m_scrollSyncController.removeScrollView(scrollView); }
     void scrollViewDidScroll(GRNLScrollView *scrollView) { m_scrollSyncController.scrollViewDidScroll(scrollView); }
 
-    // An outline without a resize handler is not told of other outlines' column resizes.
+    // An outline without a resize handler neither hears of other outlines'
+    // column resizes nor passes its own on.
     void addOutlineView(QTreeView *outline, ColumnResizeHandler columnResizeHandler = {});
     void removeOutlineView(QTreeView *outline);
 

@@ -21,6 +21,7 @@
 #include "VLScrollView.h"
 #include "VLTextView.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -168,6 +169,11 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
             &TSTextScopeViewController::updateBaseComparisonPopover);
     connect(m_dataController.get(), &TSTextScopeDataController::unresolvedConflictCountChanged, this,
             &TSTextScopeViewController::updateDocumentSubtitle);
+    // The strip's items follow the selected change, the choices (applied by
+    // this controller), the edited state and the focus, as they change.
+    connect(&m_dataController->changeSelectionController(), &TSArrayController::selectionIndexesChanged, this,
+            &TSTextScopeViewController::validateBottomToolbar);
+    connect(qApp, &QApplication::focusChanged, this, &TSTextScopeViewController::validateBottomToolbar);
     connect(m_dataController.get(), &TSTextScopeDataController::supportMailRequested, this,
             &TSTextScopeViewController::openSupportMail);
 }

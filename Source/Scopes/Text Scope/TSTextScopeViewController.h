@@ -447,8 +447,6 @@ signals:
     // The side's file is to open in the user's editor at the line (from 1) and
     // column (from 0) of the insertion point, with the selection's length.
     void externalEditorRequested(const QUrl &fileURL, qulonglong line, qulonglong column, qulonglong length);
-    // A guard's "Switch to Original": the layout is to show the unfiltered (or not normalised) texts.
-    void switchToOriginalTextRequested(bool normalized);
     // "unifiedViewDidBecomeActive" / "unifiedViewDidResignActive": a layout
     // was chosen; the bottom toolbar switches its merge buttons.
     void unifiedViewDidBecomeActive(QObject *scope);
@@ -499,6 +497,10 @@ private:
     void checkFiltered(TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector, bool &shouldContinue);
     void checkEditingGuard(bool normalized, TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector,
                            bool &shouldContinue);
+    // The strip's items enabled as they apply now.
+    void validateBottomToolbar();
+    // A guard's "Switch to Original": the layout stops normalising, or drops its text filter.
+    void switchToOriginalText(bool normalized);
     void applyChoiceToPairs(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPairList &pairs,
                             bool selectAllPairsIfHidden, const QString &textEditString);
     bool applyMergeChoices(const QList<MergeChoiceChange> &changes);

@@ -179,10 +179,20 @@ void TSTextScopeViewController::checkEditingGuard(bool normalized, Choice choice
                          if (answer == AlertAnswer::Edit)
                              ((*weakSelf).*continueSelector)(choice);
                          else if (answer == AlertAnswer::SwitchToOriginal)
-                             emit weakSelf->switchToOriginalTextRequested(normalized);
+                             weakSelf->switchToOriginalText(normalized);
                          else
                              (normalized ? weakSelf->m_shownNormalizedAlert : weakSelf->m_shownFilterAlert) = false;
                      });
+}
+
+void TSTextScopeViewController::switchToOriginalText(bool normalized)
+{
+    if (!m_detailViewController)
+        return;
+    if (normalized)
+        m_detailViewController->setNormalized(false);
+    else
+        m_detailViewController->setTextFilter(nullptr);
 }
 
 static TSTextLayoutMarkerPairList pairsOf(const QVariantList &objects)
@@ -362,6 +372,7 @@ bool TSTextScopeViewController::applyMergeChoices(const QList<MergeChoiceChange>
         m_detailViewController->updateFoldingWithAnchorLayoutMarkerPair(nullptr);
         m_detailViewController->applyHighlightingIfPossible();
     }
+    validateBottomToolbar();
     return sideA || sideB;
 }
 

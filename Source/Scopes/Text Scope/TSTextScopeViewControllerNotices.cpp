@@ -35,6 +35,11 @@ void TSTextScopeViewController::updateDocumentSubtitle()
         else
             owner->clearSubtitle();
     }
+    validateBottomToolbar();
+}
+
+void TSTextScopeViewController::validateBottomToolbar()
+{
     if (m_bottomToolbarController && m_bottomToolbarController->isViewLoaded())
         m_bottomToolbarController->toolbarView()->validateItems();
 }

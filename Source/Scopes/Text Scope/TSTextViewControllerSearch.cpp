@@ -142,7 +142,7 @@ void TSTextViewController::scrollTextViewToSearchResultAtIndex(qsizetype index)
     const QList<VLRange> results = searchResultsController()->arrangedObjects();
     if (index < 0 || index >= results.size() || !textView())
         return;
-    textView()->scrollRangeToVisible(results[index]);
+    textView()->scrollRangeToVisibleCentred(results[index]);
 }
 
 QVariant TSTextViewController::proposedSelectionForSearchResults(const QVariantList &results) const

@@ -78,9 +78,11 @@ void TSLLanternLauncherController::configureLauncher(qint64 oldOption, qint64 ne
         launchLanternApp();
         break;
     case TSLAppLauncherLaunchOptionAtLogin:
-        if (oldOption != TSLAppLauncherLaunchOptionAtLogin)
-            terminateLanternApp(true);
         openAtLogin(true);
+        // The entry starts the helper at the next login; until then the
+        // running one keeps working, or one is started for this session.
+        if (oldOption != TSLAppLauncherLaunchOptionAtLogin)
+            launchLanternApp();
         break;
     default:
         break;

@@ -71,6 +71,13 @@ inline QStringList resourceNames(const TSDocument *document)
     return names;
 }
 
+// The window manager decorates a window only after it maps it: a frame read
+// or set before then is off by the decorations. False when none came.
+inline bool waitForWindowDecorations(const QWidget *window)
+{
+    return spinUntil([window] { return window->frameGeometry() != window->geometry(); });
+}
+
 // The window as the X server shows it, with whatever lies over it, saved under the name.
 inline void saveScreenshot(QWidget *window, const QString &name)
 {

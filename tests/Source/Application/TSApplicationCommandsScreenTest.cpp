@@ -27,7 +27,6 @@
 #include "TSScopeViewControlling.h"
 #include "TSTextScopeViewController.h"
 #include "TSScreenshotPath.h"
-#include "TSFolderOutsideTemporaryLocations.h"
 #include "TSUnprivilegedTestCase.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
@@ -315,6 +314,39 @@ TEST_F(TSApplicationCommandsScreenTest, MergeFromComparisonOpensATabOfFourFiles)
     saveScreenshot(mergeDocument->mainWindowController()->window()->window(), QStringLiteral("commands-merge-from-comparison.png"));
 }
 
+// The Merge menu of a comparison carries "New Merge from Comparison" with the
+// File menu's key: the key still makes one merge.
+TEST_F(TSApplicationCommandsScreenTest, TheMergeKeyMakesAMergeOfAClipboardComparison)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral(
+        "/src/Tests/ListTests.swift:21: error: ListTests.testOrder : XCTAssertEqual failed: (\"[1, 2, 3]\") is not equal to (\"[1, 3, 2]\")"));
+    QAction *newFromClipboard = item(delegate.mainMenu()->fileMenu(), QStringLiteral("New from Clipboard"));
+    ASSERT_TRUE(newFromClipboard && newFromClipboard->isEnabled());
+    newFromClipboard->trigger();
+    TSDocument *comparison = shownDocumentWith(2);
+    ASSERT_NE(comparison, nullptr);
+    TSTextScopeViewController *scope = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        scope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+        return scope && !scope->dataController().changeSelectionController().arrangedObjects().isEmpty();
+    }, 20000));
+    bringToFront(comparison);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QList<TSMergeDocument *> merges;
+    EXPECT_TRUE(spinUntil([&] {
+        merges.clear();
+        for (TSDocument *document : documents().documents()) {
+            if (auto *merge = qobject_cast<TSMergeDocument *>(document))
+                merges.append(merge);
+        }
+        return !merges.isEmpty();
+    }, 20000)) << "Ctrl+Shift+M made no merge";
+    spinFor(300);
+    EXPECT_EQ(merges.size(), 1);
+}
+
 TEST_F(TSApplicationCommandsScreenTest, TheAddFilePanelHasItsCheckboxAndWithAltIsModalForTheWindow)
 {
     TSDocument *comparison = openPair();
@@ -453,13 +485,59 @@ TEST_F(TSApplicationCommandsScreenTest, CopyTakesTheSelectionOfTheFocusedPane)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), selected);
 }
 
+// Two files a user keeps in a folder under /tmp are the user's: shown with
+// their paths, and a change copied from A to B with the keyboard is saved
+// into B where it lies.
+TEST_F(TSApplicationCommandsScreenTest, FilesUnderTmpOpenWithTheirPathsAndACopiedChangeIsSavedInPlace)
+{
+    QTemporaryDir work(QStringLiteral("/tmp/work-XXXXXX"));
+    ASSERT_TRUE(work.isValid());
+    const QString leftPath = work.filePath(QStringLiteral("a.txt"));
+    const QString rightPath = work.filePath(QStringLiteral("b.txt"));
+    writeFile(leftPath, "one\ntwo\nthree\n");
+    writeFile(rightPath, "one\n2\nthree\n");
+    delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
+    TSDocument *comparison = shownDocumentWith(2);
+    ASSERT_NE(comparison, nullptr);
+    bringToFront(comparison);
+    const QList<std::shared_ptr<TSResource>> sides = comparison->resources();
+    ASSERT_EQ(sides.size(), 2);
+    EXPECT_EQ(sides.at(0)->dataURL(), QUrl::fromLocalFile(leftPath));
+    EXPECT_EQ(sides.at(1)->dataURL(), QUrl::fromLocalFile(rightPath));
+    EXPECT_FALSE(sides.at(0)->isTemporaryResource());
+    EXPECT_FALSE(sides.at(1)->isTemporaryResource());
+    EXPECT_EQ(sides.at(1)->displayURL().toLocalFile(), rightPath);
+
+    auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+    ASSERT_TRUE(spinUntil([&] {
+        textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+        return textScope && !textScope->dataController().changeSelectionController().arrangedObjects().isEmpty();
+    }, 20000));
+    VLTextView *pane = comparison->mainWindowController()->window()->findChildren<VLTextView *>().value(0);
+    ASSERT_NE(pane, nullptr);
+    pane->setFocus();
+    spinUntil([pane] { return QApplication::focusWidget() == pane; });
+    // Meta+J selects the change, Meta+H takes A's side of it into B.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::MetaModifier);
+    ASSERT_TRUE(spinUntil([&] {
+        return !textScope->dataController().changeSelectionController().selectedObjects().value_or(QVariantList()).isEmpty();
+    }, 5000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::MetaModifier);
+    ASSERT_TRUE(spinUntil([&] { return comparison->isDocumentEdited(); }, 10000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(spinUntil([&] { return fileBytes(rightPath) == "one\ntwo\nthree\n"; }, 20000)) << fileBytes(rightPath).toStdString();
+    EXPECT_EQ(fileBytes(leftPath), "one\ntwo\nthree\n");
+    EXPECT_TRUE(spinUntil([&] { return !comparison->isDocumentEdited(); }, 10000));
+    saveScreenshot(comparison->mainWindowController()->window()->window(), QStringLiteral("commands-tmp-files-saved.png"));
+}
+
 // An edited comparison asks before its window closes: Cancel keeps it with
 // its edits, Save writes the edited side in its own form (Latin-1, CRLF,
 // its mode), Don't Save lets the edits go.
 TEST_F(TSApplicationCommandsScreenTest, AnEditedComparisonAsksBeforeItCloses)
 {
-    // Files in the temporary folder are temporary items, never written in place.
-    QTemporaryDir folder(QDir::current().filePath(QStringLiteral("edited-comparison-XXXXXX")));
+    // Under /tmp, where users keep scratch files: written in place like any other.
+    QTemporaryDir folder(QStringLiteral("/tmp/edited-comparison-XXXXXX"));
     ASSERT_TRUE(folder.isValid());
     const QByteArray left = "caf\xE9\r\ntwo\r\n";
     const QByteArray right = "caf\xE9\r\n2\r\n";
@@ -508,10 +586,8 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveIntoAFolderWithoutWriteAccessShowsT
 {
     if (TSRerunsAsUnprivilegedUser())
         return;
-    // Files in the temporary folder are temporary items, never written in place.
-    const QString parent = TSFolderOutsideTemporaryLocations(QDir::currentPath());
-    ASSERT_FALSE(parent.isEmpty()) << "no writable folder outside the temporary locations";
-    QTemporaryDir folder(parent + QStringLiteral("/unwritable-comparison-XXXXXX"));
+    // Under /tmp, where users keep scratch files: they are written in place like any other.
+    QTemporaryDir folder(QStringLiteral("/tmp/unwritable-comparison-XXXXXX"));
     ASSERT_TRUE(folder.isValid());
     const QString lockedFolder = folder.filePath(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(lockedFolder));
@@ -714,7 +790,7 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
 // once allowed, writes the file under it.
 TEST_F(TSApplicationCommandsScreenTest, ASaveAfterARenameWithMvAsksAndWritesTheNewName)
 {
-    QTemporaryDir folder(QDir::current().filePath(QStringLiteral("renamed-comparison-XXXXXX")));
+    QTemporaryDir folder(QStringLiteral("/tmp/renamed-comparison-XXXXXX"));
     ASSERT_TRUE(folder.isValid());
     const QString leftPath = folder.filePath(QStringLiteral("left.txt"));
     const QString rightPath = folder.filePath(QStringLiteral("right.txt"));

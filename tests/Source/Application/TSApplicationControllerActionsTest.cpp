@@ -3,6 +3,7 @@
 #include "PLUserDefaults.h"
 #include "TSLAddFilePanel.h"
 #include "TSLAddFilePanelDecision.h"
+#include "TSLMainBundle.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLHistoryFilePanel.h"
 #include "TSLTextFiltersWindowController.h"
@@ -204,6 +205,28 @@ TEST_F(TSApplicationControllerActionsTest, HelpOffersTheSupportCommandsAndCopies
     EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
 }
 
+// The profile looks at the tool's link in ~/.local/bin itself: a program
+// started from the desktop often has no such folder in its search path, and
+// no integration check need have run.
+TEST_F(TSApplicationControllerActionsTest, TheSupportProfileFindsTheToolLinkOutsideTheSearchPath)
+{
+    const QByteArray formerHome = qgetenv("HOME");
+    const QByteArray formerPath = qgetenv("PATH");
+    qputenv("HOME", QFile::encodeName(folder.path()));
+    qputenv("PATH", "/usr/bin:/bin");
+    EXPECT_TRUE(delegate.systemProfileString().contains(QStringLiteral("Command Line Tool: not installed\n")));
+
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral(".local/bin"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/bin/true"), path(QStringLiteral(".local/bin/tsdiff"))));
+    const QString profile = delegate.systemProfileString();
+    qputenv("HOME", formerHome);
+    qputenv("PATH", formerPath);
+    const TSLMainBundle bundle = TSLMainBundle::current();
+    EXPECT_TRUE(profile.contains(QStringLiteral("Command Line Tool: %1 (%2)\n").arg(bundle.appVersion, bundle.buildNumber)))
+        << qPrintable(profile);
+    EXPECT_FALSE(bundle.appVersion.isEmpty());
+}
+
 // The welcome window on screen and the page its sidebar shows; none without one.
 static std::pair<TSLWelcomeWindowController *, QString> shownWelcomePage()
 {
@@ -251,23 +274,28 @@ TEST_F(TSApplicationControllerActionsTest, TheMenusOpenTheTextFiltersTheWelcomeP
     }
 }
 
-// The application with its real getting-started window; the usual welcome window is only counted.
-class TourApplicationController : public TSApplicationController
+// The welcome windows on screen that are not closing.
+static qsizetype shownWelcomeWindowCount()
 {
-public:
-    int welcomes = 0;
+    qsizetype count = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<TSLWelcomeWindow *>(widget);
+        auto *controller = window ? qobject_cast<TSLWelcomeWindowController *>(window->windowController()) : nullptr;
+        count += controller && window->isVisible() && !controller->markedToClose();
+    }
+    return count;
+}
 
-protected:
-    void showWelcomeWindow() override { ++welcomes; }
-};
-
+// The application as shipped: the tour's end shows the welcome window that
+// the first launch waited to show, and that is the tour's own window.
 TEST_F(TSApplicationControllerActionsTest, TheFirstLaunchsTourEndsTheFirstLaunchOnceAndLaterToursEndNothing)
 {
     for (int attempt = 0; attempt < 10 && shownWelcomePage().first; ++attempt)
         shownWelcomePage().first->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     defaults.setObject(true, TSApplicationController::TSApplicationFirstLaunchKey);
-    TourApplicationController application;
+    TSApplicationController application;
     application.showGettingStartedWindow(nullptr);
     const auto [first, firstPage] = shownWelcomePage();
     ASSERT_NE(first, nullptr);
@@ -278,18 +306,23 @@ TEST_F(TSApplicationControllerActionsTest, TheFirstLaunchsTourEndsTheFirstLaunch
     first->exitGettingStarted(nullptr);
     ASSERT_TRUE(spinUntil([&] { return !application.firstLaunch(); }));
     spinFor(50);
-    EXPECT_EQ(application.welcomes, 1);
+    EXPECT_EQ(shownWelcomePage().first, first) << "the tour's window stays as the welcome window";
     EXPECT_EQ(shownWelcomePage().second, TSLWelcomeIdentifiers::Recents);
+    EXPECT_EQ(shownWelcomeWindowCount(), 1);
 
     // From the menu later: a new window replaces the one open, and its end starts nothing.
     application.showGettingStartedWindow(nullptr);
+    spinFor(50);
     const auto [second, secondPage] = shownWelcomePage();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(secondPage, TSLWelcomeIdentifiers::GettingStarted);
+    EXPECT_EQ(shownWelcomeWindowCount(), 1);
     second->finishGettingStarted(nullptr);
     spinFor(50);
-    EXPECT_EQ(application.welcomes, 1);
+    EXPECT_FALSE(application.firstLaunch());
+    EXPECT_EQ(shownWelcomePage().first, second);
+    EXPECT_EQ(shownWelcomeWindowCount(), 1);
     second->window()->close();
     defaults.removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
 }

@@ -1,5 +1,6 @@
 #include "ApplicationShellTestSupport.h"
 
+#include "PLPrivateTemporaryDirectory.h"
 #include "PLUserDefaults.h"
 #include "TSLApplicationBusObject.h"
 #include "TSLCloudController.h"
@@ -12,6 +13,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QProcess>
@@ -250,6 +252,61 @@ TEST_F(RunningRequestsScreenTest, ActionsAnswerTheirErrors)
     const ProcessResult empty = gdbusCall("app.tessellarium.v4.Actions.CompareText", {"@as []", "''", "false", "''"});
     EXPECT_TRUE(empty.error.contains("app.tessellarium.v4.ComparisonIntentError.NoInput")) << empty.error.toStdString();
     EXPECT_TRUE(empty.error.contains("No input provided")) << empty.error.toStdString();
+}
+
+// Every item below the application's private folders and their bytes: what a copy would add.
+QPair<qint64, qint64> privateFoldersFootprint()
+{
+    qint64 items = 0;
+    qint64 bytes = 0;
+    for (const QString &root : PLPrivateTemporaryDirectory::privateFolderPaths()) {
+        QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QFileInfo entry(entries.next());
+            ++items;
+            bytes += entry.isFile() && !entry.isSymLink() ? entry.size() : 0;
+        }
+    }
+    return {items, bytes};
+}
+
+// /tmp is where users keep scratch folders and where other users' files lie:
+// a request about it is answered from the folders where they are, and
+// nothing is copied or linked into the application's private folders.
+TEST_F(RunningRequestsScreenTest, RequestsAboutFoldersUnderTmpAnswerInPlaceAndCopyNothing)
+{
+    QTemporaryDir scratch(QStringLiteral("/tmp/ts-requests-XXXXXX"));
+    ASSERT_TRUE(scratch.isValid());
+    const QString left = scratch.filePath("fa");
+    const QString right = scratch.filePath("fb");
+    for (const QString &side : {left, right}) {
+        ASSERT_TRUE(QDir().mkpath(side + "/sub"));
+        writeFile(side + "/same.txt", "same\n");
+        writeFile(side + "/sub/changed.txt", side.toUtf8() + "\n");
+    }
+    const QPair<qint64, qint64> before = privateFoldersFootprint();
+
+    for (const QString &folder : {QStringLiteral("/tmp"), left}) {
+        SCOPED_TRACE(folder.toStdString());
+        const ProcessResult opened = gdbusCall("app.tessellarium.v4.Actions.OpenWorkingCopyChanges", {"'" + folder + "'"});
+        EXPECT_NE(opened.exitCode, 0);
+        EXPECT_TRUE(opened.error.contains("app.tessellarium.v4.ComparisonIntentError.UnableToOpenWorkingCopyChanges"))
+            << opened.error.toStdString();
+    }
+    EXPECT_TRUE(documents().documents().isEmpty());
+
+    const QString items = QStringLiteral("[{'text/uri-list': <'%1'>}, {'text/uri-list': <'%2'>}]")
+                              .arg(QUrl::fromLocalFile(left).toString(), QUrl::fromLocalFile(right).toString());
+    const ProcessResult compared = gdbusCall("app.tessellarium.v4.service.compareURLs", {items, "{}", "''"});
+    ASSERT_EQ(compared.exitCode, 0) << compared.error.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2; }));
+    const QList<std::shared_ptr<TSResource>> resources = documents().documents().first()->resources();
+    EXPECT_EQ(resources.at(0)->dataURL(), QUrl::fromLocalFile(left));
+    EXPECT_EQ(resources.at(1)->dataURL(), QUrl::fromLocalFile(right));
+    EXPECT_FALSE(resources.at(0)->isTemporaryResource());
+    EXPECT_FALSE(resources.at(1)->isTemporaryResource());
+
+    EXPECT_EQ(privateFoldersFootprint(), before);
 }
 
 TEST_F(RunningRequestsScreenTest, AFailingLinkIsNotifiedToTheRecordingServerAndToDunst)

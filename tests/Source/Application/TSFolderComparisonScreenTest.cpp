@@ -5,7 +5,7 @@
 // hold closing and quitting back while a copy runs. Screenshots go to
 // $TS_SCREENSHOT_DIR.
 
-#include "ApplicationShellTestSupport.h"
+#include "FolderComparisonScreenFixture.h"
 
 #include "FolderCopyTestSupport.h"
 #include "FolderIgnorePatternEditor.h"
@@ -13,7 +13,6 @@
 #include "FoldersPane.h"
 #include "PLUserDefaults.h"
 #include "TSFolderOutlineView.h"
-#include "TSFolderOutsideTemporaryLocations.h"
 #include "TSFolderScopeViewController.h"
 #include "TSFolderStagingGutterTableCellView.h"
 #include "TSFolderToolbarCopyControl.h"
@@ -51,131 +50,7 @@
 
 namespace {
 
-// The first visible top-level widget of the type, or null.
-template <class Widget>
-Widget *shownWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<Widget *>(widget); found && found->isVisible())
-            return found;
-    }
-    return nullptr;
-}
-
-QPushButton *buttonTitled(QMessageBox *box, const QString &title)
-{
-    for (QAbstractButton *button : box->buttons()) {
-        if (button->text() == title)
-            return qobject_cast<QPushButton *>(button);
-    }
-    return nullptr;
-}
-
-class TSFolderComparisonScreenTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (fixtureBase.isEmpty())
-            GTEST_SKIP() << "no writable folder outside the temporary locations";
-        ASSERT_TRUE(fixtures.isValid());
-        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
-        PLUserDefaults::standardUserDefaults().setObject(2, TSFolderScopeViewController::UpdateNoteKey);
-        for (const char *side : {"A", "B"})
-            QDir(fixtures.path()).mkpath(QLatin1String(side));
-        write("A/changed.txt", "new, longer text\n");
-        write("B/changed.txt", "old text\n");
-        write("A/only-a.txt", "only on A\n");
-        write("B/only-b.txt", "only on B\n");
-        write("A/same.txt", "the same on both sides\n");
-        write("B/same.txt", "the same on both sides\n");
-    }
-    void TearDown() override
-    {
-        if (TSLSettingsWindow *settings = TSLSettingsController::sharedController().settingsWindow())
-            settings->close();
-        closeAllDocuments();
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSFolderScopeViewController::ShowCopyConfirmationKey);
-        for (const char *key : {"FolderScopeIgnorePatterns", "TSFileSystemItemRepScanIgnoredFileNamesKey"})
-            PLUserDefaults::standardUserDefaults().removeObjectForKey(QLatin1String(key));
-    }
-
-    void write(const char *relative, const QByteArray &content)
-    {
-        QFile file(QDir(fixtures.path()).filePath(QLatin1String(relative)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    QByteArray native(const char *relative) const
-    {
-        return QFile::encodeName(QDir(fixtures.path()).filePath(QLatin1String(relative)));
-    }
-
-    // Opens A and B and waits until both sides are compared.
-    TSFolderScopeViewController *open()
-    {
-        delegate.processOpenFileURLs({QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("A"))),
-                                      QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("B")))},
-                                     false);
-        TSFolderScopeViewController *scope = nullptr;
-        spinUntil([&] {
-            for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
-                TSDocumentViewController *content = document->documentViewController();
-                scope = content ? dynamic_cast<TSFolderScopeViewController *>(content->activeScopeViewController())
-                                : nullptr;
-                if (scope && scope->dataController().hasDiffs() && scope->dataController().finalizedContents() &&
-                    scope->dataController().rootRowCount() > 0 &&
-                    !scope->dataController().numberOfContentCreationOperations())
-                    return true;
-            }
-            return false;
-        }, 15000);
-        if (scope) {
-            window = scope->view()->window();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-            scope->detailViewController()->reloadDataNow();
-            spinFor(100);
-        }
-        return scope;
-    }
-
-    QStringList shownNames(TSFolderScopeViewController *scope)
-    {
-        QStringList names;
-        TSFolderOutlineView *outline = scope->detailViewController()->viewControllerA()->outlineView();
-        for (const QModelIndex &index : outline->visibleRows())
-            names << scope->detailViewController()->outlineModel().rowItem(index)->fileName();
-        return names;
-    }
-
-    // The names the comparison's rows hold, whatever the outline has drawn yet.
-    static QStringList comparedNames(TSFolderScopeViewController *scope)
-    {
-        QStringList names;
-        for (const auto &row : scope->dataController().contents().value_or(TSFolderScopeRowData::Rows()))
-            names << row->fileName();
-        names.sort();
-        return names;
-    }
-
-    TSLFolderGutterDirectionControl *control(TSFolderScopeViewController *scope, const QString &name)
-    {
-        const auto rows = scope->dataController().contents().value_or(TSFolderScopeRowData::Rows());
-        for (const auto &row : rows) {
-            if (row->fileName() != name)
-                continue;
-            auto *cell = scope->detailViewController()->stagingGutterViewController()->cellForRowItem(row.get());
-            return cell ? cell->directionControl() : nullptr;
-        }
-        return nullptr;
-    }
-
-    // Fixture folders outside the temporary locations, next to the test program where possible.
-    const QString fixtureBase = TSFolderOutsideTemporaryLocations(QCoreApplication::applicationDirPath());
-    QTemporaryDir fixtures{(fixtureBase.isEmpty() ? QDir::tempPath() : fixtureBase) + QStringLiteral("/folder-screen-XXXXXX")};
-    RecordingApplicationController delegate;
-    QWidget *window = nullptr;
-};
+using TSFolderComparisonScreenTest = FolderComparisonScreenFixture;
 
 } // namespace
 
@@ -183,6 +58,12 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
 {
     TSFolderScopeViewController *scope = open();
     ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
+    // The folders are compared where they are, not as copies.
+    const QList<std::shared_ptr<TSResource>> folders = scope->document()->resources();
+    ASSERT_EQ(folders.size(), 2);
+    EXPECT_EQ(folders.at(0)->dataURL(), QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("A"))));
+    EXPECT_EQ(folders.at(1)->dataURL(), QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("B"))));
+    EXPECT_FALSE(folders.at(0)->isTemporaryResource());
     // Contents are hashed after the first listing: the counts settle then.
     EXPECT_TRUE(spinUntil([scope] {
         return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
@@ -334,7 +215,7 @@ TEST_F(TSFolderComparisonScreenTest, FailingItemShowsTheErrorAndLeavesEveryItemW
     EXPECT_TRUE(error->text().startsWith(QStringLiteral("Tessellarium could not copy ")) &&
                 error->text().contains(QStringLiteral("changed.txt")))
         << error->text().toStdString();
-    EXPECT_TRUE(error->informativeText().contains(QStringLiteral("Not carried out:\n/changed.txt\n/only-a.txt")))
+    EXPECT_TRUE(error->informativeText().contains(QStringLiteral("Not carried out:\nchanged.txt\nonly-a.txt")))
         << error->informativeText().toStdString();
     saveScreenshot(window, QStringLiteral("folder-comparison-copy-failed.png"));
     EXPECT_TRUE(scope->stagingProgressViewController()) << "the panel stays until the error is read";
@@ -465,7 +346,11 @@ TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAn
     DropRecorder recorder;
     recorder.setWindowTitle(QStringLiteral("Drop Recorder"));
     recorder.resize(200, 200);
-    recorder.move(window->frameGeometry().right() + 20, window->y());
+    // On the screen's right, kept above the comparison window that the drags
+    // start from, which the window manager would otherwise stack over it.
+    recorder.setWindowFlag(Qt::WindowStaysOnTopHint);
+    const QRect screenArea = window->screen()->availableGeometry();
+    recorder.move(screenArea.right() - 240, screenArea.top() + 200);
     recorder.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&recorder));
     window->activateWindow();

@@ -93,29 +93,43 @@ protected:
     TSDocumentController &documents() { return TSDocumentController::sharedDocumentController(); }
 };
 
+std::optional<ComparisonIntentError::Case> failureOf(const Services::Answer &answer)
+{
+    return answer.failure ? std::optional(answer.failure->error) : std::nullopt;
+}
+
 TEST_F(ServicesStagingTest, WhichCallsMoveTheTimestamp)
 {
     const QVariantMap labelled = recordOf("Lantern", false, QString("L")).pasteboardPropertyList();
-    EXPECT_TRUE(services.compareImages({textItem("no image")}, {}, QString()));
+    EXPECT_EQ(failureOf(services.compareImages({textItem("no image")}, {}, QString())), ComparisonIntentError::noInput);
     EXPECT_FALSE(services.previousServiceCallTimestamp()) << "no image, no rule";
-    EXPECT_TRUE(services.compareText({}, labelled, QString()));
+    EXPECT_EQ(failureOf(services.compareText({}, labelled, QString())), ComparisonIntentError::noInput);
     EXPECT_FALSE(services.previousServiceCallTimestamp()) << "a labelled text goes by its label";
-    EXPECT_TRUE(services.compareURLs({{{"text/uri-list", "https://example.org/page\n"}}}, {}, QString()));
+    EXPECT_EQ(failureOf(services.compareURLs({{{"text/uri-list", "https://example.org/page\n"}}}, {}, QString())),
+              ComparisonIntentError::noInput);
     EXPECT_EQ(services.previousServiceCallTimestamp(), Start) << "web URLs stage nothing but still count";
     EXPECT_TRUE(documents().documents().isEmpty());
 }
 
 TEST_F(ServicesStagingTest, CommitTextThatIsNoHashAnswersNoAtOnce)
 {
-    for (const QString &text : {QString(41, u'a'), QString("abc-def"), QString()}) {
-        SCOPED_TRACE(text.toStdString());
-        std::optional<bool> answer;
-        services.compareCommit({textItem(text)}, {}, QString(), [&](bool requested) { answer = requested; });
-        EXPECT_EQ(answer, false);
+    const struct
+    {
+        QList<QVariantMap> items;
+        ComparisonIntentError::Case failure;
+    } cases[] = {
+        {{textItem(QString(41, u'a'))}, ComparisonIntentError::unableToOpenChangeset},
+        {{textItem("abc-def")}, ComparisonIntentError::unableToOpenChangeset},
+        {{textItem(QString())}, ComparisonIntentError::noInput},
+        {{}, ComparisonIntentError::noInput},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.items.value(0).value("text/plain;charset=utf-8").toString().toStdString());
+        std::optional<Services::Answer> answer;
+        services.compareCommit(row.items, {}, QString(), [&](const Services::Answer &given) { answer = given; });
+        ASSERT_TRUE(answer) << "answered at once";
+        EXPECT_EQ(failureOf(*answer), row.failure);
     }
-    std::optional<bool> answer;
-    services.compareCommit({}, {}, QString(), [&](bool requested) { answer = requested; });
-    EXPECT_EQ(answer, false) << "no text at all";
 }
 
 TEST_F(ServicesStagingTest, TwoTextsWithinAMinuteMakeOneComparison)

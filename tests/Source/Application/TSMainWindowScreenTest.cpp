@@ -118,6 +118,9 @@ TEST_F(TSMainWindowScreenTest, FirstWindowOpensCentredAtItsDefaultSize)
     const QRect visible = window->screen()->availableGeometry();
     const QSize expected(int(std::floor(visible.width() * 0.85)), int(std::floor(visible.height() * 0.85)));
     EXPECT_EQ(window->size(), expected);
+    // The whole frame, decorations included, is centred.
+    EXPECT_TRUE(waitForWindowDecorations(window));
+    spinFor(100);
     const QPoint offCentre = window->frameGeometry().center() - visible.center();
     EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << ", " << offCentre.y();
     saveScreenshot(window, QStringLiteral("main-window-first-centred.png"));
@@ -128,13 +131,16 @@ TEST_F(TSMainWindowScreenTest, NextWindowRestoresTheSavedFrame)
     TSDocument *first = openTextComparison(QStringLiteral("a.txt"), QStringLiteral("b.txt"));
     ASSERT_NE(first, nullptr);
     QWidget *window = first->mainWindowController()->window();
-    const QRect moved(120, 90, 900, 620);
-    window->setGeometry(moved);
-    ASSERT_TRUE(spinUntil([&] { return window->geometry() == moved; }));
+    ASSERT_TRUE(waitForWindowDecorations(window));
+    window->setGeometry(120, 90, 900, 620);
+    ASSERT_TRUE(spinUntil([&] { return window->geometry() == QRect(120, 90, 900, 620); }));
     spinFor(100);
+    // The frame, decorations included, is what is kept and comes back.
+    const QRect moved = window->frameGeometry();
     const QString saved = PLUserDefaults::standardUserDefaults().stringForKey(TSMainWindowController::TSMainWindowFrameKey);
     EXPECT_EQ(saved, TSWindowFrameStringForWindow(window));
-    EXPECT_TRUE(saved.startsWith(QStringLiteral("120 90 900 620 "))) << saved.toStdString();
+    EXPECT_TRUE(saved.startsWith(QStringLiteral("%1 %2 %3 %4 ").arg(moved.x()).arg(moved.y()).arg(moved.width()).arg(moved.height())))
+        << saved.toStdString();
 
     closeEveryDocument();
     ASSERT_TRUE(visibleDocumentWindows().isEmpty());
@@ -142,6 +148,7 @@ TEST_F(TSMainWindowScreenTest, NextWindowRestoresTheSavedFrame)
     TSDocument *next = openTextComparison(QStringLiteral("c.txt"), QStringLiteral("d.txt"));
     ASSERT_NE(next, nullptr);
     QWidget *nextWindow = next->mainWindowController()->window();
+    EXPECT_TRUE(spinUntil([&] { return nextWindow->frameGeometry() == moved; }));
     EXPECT_EQ(nextWindow->frameGeometry(), moved);
     saveScreenshot(nextWindow, QStringLiteral("main-window-restored-frame.png"));
 }

@@ -6,7 +6,6 @@
 // the search in both modes. Each state is saved as a picture.
 #include "TSRunningApplicationTestSupport.h"
 
-#include "TSFolderOutsideTemporaryLocations.h"
 #include "TSLPreferenceKeys.h"
 #include "RepositoryBrowserTestSupport.h"
 #include "TSAvatarTestServer.h"
@@ -49,6 +48,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QNetworkProxy>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -133,8 +133,7 @@ protected:
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, center);
     }
 
-    const QString fixtureBase = TSFolderOutsideTemporaryLocations(QCoreApplication::applicationDirPath());
-    QTemporaryDir fixtures {(fixtureBase.isEmpty() ? QDir::tempPath() : fixtureBase) + QStringLiteral("/welcome-screen-XXXXXX")};
+    QTemporaryDir fixtures {QStringLiteral("/tmp/welcome-screen-XXXXXX")};
     bool altHeld = false;
 };
 
@@ -210,6 +209,7 @@ TEST_F(TSWelcomeWindowScreenTest, FrameComesBackAndTheNewCommandShowsTheWindow)
 {
     TSLWelcomeWindowController *controller = shownWelcomeWindowController();
     ASSERT_TRUE(controller);
+    ASSERT_TRUE(waitForWindowDecorations(controller->window()));
     controller->window()->setGeometry(200, 150, 880, 660);
     spinFor(300);
     const QRect frame = controller->window()->geometry();
@@ -239,10 +239,11 @@ TEST_F(TSWelcomeWindowScreenTest, OpenRecentListsTheComparisonAfterARestartAndRe
     ASSERT_TRUE(comparison);
     const QString guid = comparison->guid();
     QWidget *window = comparison->mainWindowController()->window();
-    const QRect moved(140, 110, 880, 600);
-    window->setGeometry(moved);
-    ASSERT_TRUE(spinUntil([&] { return window->frameGeometry() == moved; }));
+    ASSERT_TRUE(waitForWindowDecorations(window));
+    window->setGeometry(140, 110, 880, 600);
+    ASSERT_TRUE(spinUntil([&] { return window->geometry() == QRect(140, 110, 880, 600); }));
     spinFor(100);
+    const QRect moved = window->frameGeometry();
     closeAllDocuments();
     // Another window's frame was saved since: the entry's own brings the window back.
     PLUserDefaults::standardUserDefaults().setObject(QStringLiteral("300 200 700 500 0 0 1600 1000 "),
@@ -309,8 +310,7 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageShowsItsStatusAndCommitsAndSea
     // The author's avatar, served on the loopback.
     AvatarTestServer avatars;
     avatars.answers.insert(avatarPath(QStringLiteral("writer@example.org")), {200, pngAvatar()});
-    const QUrl formerAvatarBase = TSLGravatarService::shared().baseURL();
-    TSLGravatarService::shared().setBaseURL(avatars.baseURL());
+    TSLPreferences::TSAvatarBaseURL().setValue(avatars.baseURL().toString());
     TSLPreferences::UseGravatar().setValue(true);
 
     delegate.showRepositoriesWindow(nullptr);
@@ -365,7 +365,70 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageShowsItsStatusAndCommitsAndSea
     TSLRecentGitRepositoryManager::sharedManager().clearRecentRepositories();
     PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
     TSLPreferences::UseGravatar().setValue(false);
-    TSLGravatarService::shared().setBaseURL(formerAvatarBase);
+    TSLPreferences::TSAvatarBaseURL().setValue(QString());
+}
+
+// With the settings as they ship, a repository's page, its commit history
+// and a commit's details make no connection: every request of the program
+// would pass the loopback proxy installed here, which counts them (and does
+// see the avatar request once an address is configured). Authors are shown
+// by their initials.
+TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageHistoryAndCommitDetailsMakeNoConnectionByDefault)
+{
+    // Its one commit's author has no picture cached by an earlier test.
+    RepositoryBrowserRepositories repositories;
+    repositories.makeRepository(QStringLiteral("quiet"));
+    const auto repository =
+        TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(repositories.path("quiet")), false, false);
+    ASSERT_TRUE(repository);
+    TSLRecentGitRepositoryManager::sharedManager().clearRecentRepositories();
+    TSLRecentGitRepositoryManager::sharedManager().addToRecents(repository);
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    for (const QString &key : {UseGravatarKey, TSAvatarBaseURLKey})
+        defaults.removeObjectForKey(key);
+    AvatarTestServer proxy;
+    const QNetworkProxy formerProxy = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
+
+    delegate.showRepositoriesWindow(nullptr);
+    TSLWelcomeWindowController *controller = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (controller = shownWelcomeWindowController()) != nullptr; }, 10000));
+    auto *page = qobject_cast<TSLWelcomeRepositoriesNavigationController *>(
+        controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::Repositories));
+    ASSERT_NE(page, nullptr);
+    TSLWelcomeRepositoriesViewController *grid = page->repositoriesViewController();
+    ASSERT_TRUE(spinUntil([&] { return grid->items().size() == 2; }, 10000));
+    grid->collectionView()->setFocus();
+    QTest::keyClick(grid->collectionView(), Qt::Key_Down);
+    QTest::keyClick(grid->collectionView(), Qt::Key_Return);
+    TSLWelcomeRepositoryDetailViewController *detail = page->currentDetailViewController();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return detail->commitHistory() && detail->commitHistory()->commitHistory().size() == 1; }, 30000));
+    TSLWelcomeCommitCellView *commit = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (commit = qobject_cast<TSLWelcomeCommitCellView *>(detail->cellViewAtRow(3))); }, 10000));
+
+    QTest::mouseClick(commit->detailButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return commit->detailsPopover() && commit->detailsPopover()->isVisible(); }, 10000));
+    spinFor(1000);
+    saveScreenshot(controller->window(), QStringLiteral("repository-detail-no-avatar-service.png"));
+    EXPECT_TRUE(proxy.requests.isEmpty()) << qPrintable(proxy.requests.join(u' '));
+    const QImage avatar = commit->authorImageView()->pixmap().toImage();
+    ASSERT_FALSE(avatar.isNull());
+    EXPECT_NE(avatar.pixelColor(avatar.width() / 2, avatar.height() / 2), QColor(Qt::red)) << "initials, not a picture";
+
+    // The proxy does see what would leave: the same details with an address.
+    TSLPreferences::TSAvatarBaseURL().setValue(QStringLiteral("http://avatars.invalid/avatar/"));
+    QTest::mouseClick(commit->detailButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !commit->detailsPopover() || !commit->detailsPopover()->isVisible(); }, 10000));
+    QTest::mouseClick(commit->detailButton(), Qt::LeftButton);
+    EXPECT_TRUE(spinUntil([&] { return !proxy.requests.isEmpty(); }, 10000));
+    EXPECT_TRUE(proxy.requests.join(u' ').contains(QStringLiteral("avatars.invalid"))) << qPrintable(proxy.requests.join(u' '));
+
+    QNetworkProxy::setApplicationProxy(formerProxy);
+    defaults.removeObjectForKey(TSAvatarBaseURLKey);
+    TSLRecentGitRepositoryManager::sharedManager().clearRecentRepositories();
+    defaults.removeObjectForKey(TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
 }
 
 namespace {
@@ -464,8 +527,8 @@ TEST_F(TSWelcomeWindowScreenTest, TheFavoritesPageShowsItsGrid)
 // on a recent comparison fills both of the picker's sides.
 TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShowsAgainAndPicksComparisons)
 {
-    // Outside temporary folders, where the recents keep comparisons of their own.
-    QTemporaryDir outside {(fixtureBase.isEmpty() ? QDir::tempPath() : fixtureBase) + QStringLiteral("/repositories-screen-XXXXXX")};
+    // Folders under /tmp are the user's own: the recents keep their comparisons.
+    QTemporaryDir outside {QStringLiteral("/tmp/repositories-screen-XXXXXX")};
     TGIGitFixture repositories(outside.path());
     for (const QString name : {QStringLiteral("alpha"), QStringLiteral("beta")}) {
         repositories.initialise(name);

@@ -75,10 +75,11 @@ TEST(NSURLGRNLAdditionsTest, RelativeToTheWorkingCopy)
     EXPECT_FALSE(urlRelativeToGitRepository(QUrl::fromLocalFile(folder.filePath("outside.txt"))).has_value());
 }
 
-TEST(NSURLGRNLAdditionsTest, ReliableCopyOfATemporaryFileLivesInThePrivateFolder)
+TEST(NSURLGRNLAdditionsTest, ReliableCopyOfAVersionControlSnapshotLivesInThePrivateFolder)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath("handed.txt");
+    const QString path = folder.filePath("git-blob-Ab12/handed.txt");
+    QDir().mkpath(QFileInfo(path).path());
     writeFile(path, "kept\n");
     const QUrl copy = grnl_reliableFileURL(QUrl::fromLocalFile(path));
     EXPECT_NE(copy, QUrl::fromLocalFile(path));
@@ -86,8 +87,24 @@ TEST(NSURLGRNLAdditionsTest, ReliableCopyOfATemporaryFileLivesInThePrivateFolder
     QFile::remove(path);
     EXPECT_TRUE(QFileInfo::exists(copy.toLocalFile()));
 
-    EXPECT_TRUE(grnl_reliableFileURL(QUrl::fromLocalFile(folder.filePath("gone.txt"))).isEmpty())
-        << "a temporary file that can be neither linked nor copied gives nothing to compare";
+    EXPECT_TRUE(grnl_reliableFileURL(QUrl::fromLocalFile(folder.filePath("git-blob-Ab12/gone.txt"))).isEmpty())
+        << "a snapshot that can be neither linked nor copied gives nothing to compare";
+}
+
+// The user's own files under /tmp, and every folder, are used where they are.
+TEST(NSURLGRNLAdditionsTest, ReliableURLOfAUsersFileOrAFolderIsTheURLItself)
+{
+    QTemporaryDir folder(QStringLiteral("/tmp/ts-reliable-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath("work/a.txt");
+    const QString snapshotFolder = folder.filePath("git-difftool.Q1/left");
+    QDir().mkpath(QFileInfo(file).path());
+    QDir().mkpath(snapshotFolder);
+    writeFile(file, "mine\n");
+    for (const QString &path : {file, QFileInfo(file).path(), snapshotFolder}) {
+        SCOPED_TRACE(qPrintable(path));
+        EXPECT_EQ(grnl_reliableFileURL(QUrl::fromLocalFile(path)), QUrl::fromLocalFile(path));
+    }
 }
 
 TEST(NSURLGRNLAdditionsTest, ResolvedSymlinksCompareByTheirURLsAlone)

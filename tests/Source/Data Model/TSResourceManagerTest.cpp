@@ -1,6 +1,5 @@
 #include "PLFileBookmark.h"
 #include "PLPrivateTemporaryDirectory.h"
-#include "TSFolderOutsideTemporaryLocations.h"
 #include "TSResourceManager.h"
 
 #include "DataModelTestSupport.h"
@@ -119,29 +118,25 @@ TEST_F(TSResourceManagerTest, OrderingByDateThenName)
     EXPECT_EQ(names, (QStringList{"old.txt", "a.txt", "b.txt", "c.txt"}));
 }
 
-TEST_F(TSResourceManagerTest, FilesInTemporaryLocationsBecomeTemporaryResources)
+TEST_F(TSResourceManagerTest, OnlySnapshotsAVersionControlToolMadeBecomeTemporaryResources)
 {
     const QString runtime = PLPrivateTemporaryDirectory::path();
     ASSERT_FALSE(runtime.isEmpty());
-    const QString temporaryPath = runtime + QStringLiteral("/handed-over.txt");
-    writeFile(temporaryPath, "old side\n");
-    // The system's temporary folder is a temporary location itself, and so is
-    // a build folder that lies in it: the plain file needs a folder outside.
-    const QString plainBase = TSFolderOutsideTemporaryLocations(QDir::currentPath());
-    if (plainBase.isEmpty())
-        GTEST_SKIP() << "no writable folder outside the temporary locations";
-    QTemporaryDir plainFolder(plainBase + QStringLiteral("/resource-manager-test-XXXXXX"));
-    ASSERT_TRUE(plainFolder.isValid());
-    const QString plainPath = plainFolder.filePath(QStringLiteral("plain.txt"));
-    writeFile(plainPath, "plain\n");
-    const auto made = manager.lookupOrCreateResourcesForURLs(
-        {QUrl::fromLocalFile(temporaryPath), QUrl::fromLocalFile(temporaryPath), QUrl::fromLocalFile(plainPath)},
-        TSOrigin::TSDiff);
-    ASSERT_EQ(made.size(), 3);
+    const QString privatePath = runtime + QStringLiteral("/handed-over.txt");
+    writeFile(privatePath, "old side\n");
+    const QString blobPath = makeFile(QStringLiteral("git-blob-Ab12/x.txt"));
+    // The test's folder lies in the system's temporary folder, where users keep their own files.
+    const QString plainPath = makeFile(QStringLiteral("plain.txt"));
+    const auto made = manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(privatePath), QUrl::fromLocalFile(privatePath),
+                                                              QUrl::fromLocalFile(blobPath), QUrl::fromLocalFile(plainPath)},
+                                                             TSOrigin::TSDiff);
+    ASSERT_EQ(made.size(), 4);
     EXPECT_TRUE(made.at(0)->isTemporaryResource());
     // Every request for a temporary resource makes a new one.
     EXPECT_NE(made.at(0), made.at(1));
-    EXPECT_FALSE(made.at(2)->isTemporaryResource());
+    EXPECT_TRUE(made.at(2)->isTemporaryResource());
+    EXPECT_FALSE(made.at(3)->isTemporaryResource());
+    EXPECT_EQ(made.at(3)->dataURL(), QUrl::fromLocalFile(plainPath));
     manager.removeResources(made);
 }
 

@@ -94,6 +94,20 @@ TEST_F(TSResourceTest, TemporaryCopyKeepsTheNameWithAUniqueStringAndGoesWithTheR
     }
 }
 
+TEST_F(TSResourceTest, TemporaryFolderIsReadInPlaceUnlessACopyIsAsked)
+{
+    const QString source = folder.filePath(QStringLiteral("kept"));
+    ASSERT_TRUE(QDir().mkpath(source));
+    writeFile(source + QStringLiteral("/a.txt"), "a\n");
+    auto resource = TSTemporaryResource::temporaryResourceWithURL(QUrl::fromLocalFile(source), TSOrigin::TSDiff, QString());
+    ASSERT_NE(resource, nullptr);
+    EXPECT_TRUE(resource->isTemporaryResource());
+    EXPECT_EQ(resource->dataURL(), QUrl::fromLocalFile(source));
+    resource.reset();
+    // The folder is the caller's: it stays.
+    EXPECT_TRUE(QFileInfo::exists(source + QStringLiteral("/a.txt")));
+}
+
 TEST_F(TSResourceTest, TemporaryFolderIsCopiedWholeAndRemovedWithItsResource)
 {
     const QString source = folder.filePath(QStringLiteral("left"));
@@ -101,7 +115,8 @@ TEST_F(TSResourceTest, TemporaryFolderIsCopiedWholeAndRemovedWithItsResource)
     writeFile(source + QStringLiteral("/a.txt"), "a\n");
     writeFile(source + QStringLiteral("/sub/b.txt"), "b\n");
     ASSERT_TRUE(QFile::link(QStringLiteral("a.txt"), source + QStringLiteral("/link")));
-    auto resource = TSTemporaryResource::temporaryResourceWithURL(QUrl::fromLocalFile(source), TSOrigin::TSDiff, QString());
+    auto resource = TSTemporaryResource::temporaryResourceWithURL(QUrl::fromLocalFile(source), TSOrigin::TSDiff, QString(),
+                                                                  nullptr, TSTemporaryResource::Folder::Copy);
     ASSERT_NE(resource, nullptr);
     const QString copy = resource->dataURL().toLocalFile();
     EXPECT_NE(copy, source);

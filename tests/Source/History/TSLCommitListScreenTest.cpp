@@ -1,18 +1,15 @@
 #include "HistoryTestSupport.h"
-#include "TSLCommitGraphCellView.h"
 #include "TSLCommitGraphView.h"
-#include "TSLGitCommitListRowBuilder.h"
-#include "TSLGitHistoryCellView.h"
-#include "TSLGitHistoryHeaderCellView.h"
-#include "TSLGitHistoryTableEntry.h"
+#include "TSLGitCommit.h"
+#include "TSLGitCommitListViewController.h"
+#include "TSLGitRepository.h"
 #include "TSScreenshotPath.h"
+#include "VLOperationQueue.h"
 
 #include <QApplication>
-#include <QHelpEvent>
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -58,52 +55,47 @@ TSLCommitGraphLayout::CommitList screenHistory()
 
 } // namespace
 
+// The commit list the changeset window hosts, on screen: dated headers, each
+// commit with its graph on its left, and the graph's tip named in the tooltip
+// that pointing at it shows.
 TEST(CommitListScreen, GraphBesideHistoryCells)
 {
-    TSLGitCommitListRowBuilder builder;
-    const auto commits = std::make_shared<const TSLCommitGraphLayout::CommitList>(screenHistory());
-    const auto names = std::make_shared<const TSLCommitGraphLayout::NameTable>(TSLCommitGraphLayout::NameTable{
-        {commits->at(0)->commitHash(), QStringLiteral("main")}, {commits->at(1)->commitHash(), QStringLiteral("feature")}});
-    const TSLGitCommitListPresentation presentation = builder.presentation(commits, {}, nullptr, names, QString());
-    QHash<qint64, QString> laneNames;
-    for (const TSLCommitGraphBranch &branch : presentation.graphBranches)
-        laneNames.insert(branch.lane, branch.name);
+    TSLGitCommitListViewController list;
+    const TSLGitCommitListViewController::CommitPointer tip = screenHistory().constFirst();
+    QList<TSLGitCommitListViewController::CommitPointer> commits;
+    for (const auto &commit : screenHistory())
+        commits.append(commit);
+    list.setCommits(commits);
+    // The names come from the repository's worker; its own answer (none: the
+    // commits are made up) is in before the list gets the names of its tips.
+    commits.first()->repository()->workingQueue().waitUntilAllOperationsAreFinished();
+    QCoreApplication::processEvents();
+    list.applyRefNames(list.refNameLookupGeneration(),
+                       {{commits.at(0)->commitHash(), QStringLiteral("main")}, {commits.at(1)->commitHash(), QStringLiteral("feature")}});
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Commits"));
-    auto *list = new QVBoxLayout(&window);
-    list->setSpacing(0);
+    QWidget *view = list.view();
+    view->setWindowTitle(QStringLiteral("Commits"));
+    view->resize(520, 560);
+    view->move(40, 40);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EXPECT_EQ(list.presentation().graphLaneCount, 3);
+
+    // The graph of the top commit row: the one nearest the list's top.
     TSLCommitGraphView *topGraph = nullptr;
-    for (const TSLGitCommitListRowItem &row : presentation.rows) {
-        if (row.kind == TSLGitCommitListRowItem::Header) {
-            auto *header = new TSLGitHistoryHeaderCellView(&window);
-            header->setText(row.title);
-            list->addWidget(header);
-            continue;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (TSLCommitGraphView *graph : view->findChildren<TSLCommitGraphView *>()) {
+            if (graph->isVisible() && (!topGraph || graph->mapTo(view, QPoint()).y() < topGraph->mapTo(view, QPoint()).y()))
+                topGraph = graph;
         }
-        auto *cell = new TSLGitHistoryCellView;
-        cell->configureForEntry(row.historyEntry, nullptr);
-        auto *graphCell = new TSLCommitGraphCellView(
-            cell, TSLCommitGraphView::gutterWidthForLaneCount(presentation.graphLaneCount), &window);
-        graphCell->graphView()->setRow(row.graphRow);
-        graphCell->graphView()->setBranchNameByLane(laneNames);
-        graphCell->setFixedHeight(48);
-        list->addWidget(graphCell);
-        if (!topGraph)
-            topGraph = graphCell->graphView();
-    }
-    window.resize(520, 560);
-    window.move(40, 40);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(topGraph);
-    EXPECT_EQ(presentation.graphLaneCount, 3);
+        return topGraph != nullptr;
+    }));
 
-    // The tooltip of the top row's node, as the desktop asks for it.
+    // Pointing at the top row's node shows its line's name.
     const QPoint node(int(TSLCommitGraphView::xForLane(0)), topGraph->height() / 2);
-    QHelpEvent help(QEvent::ToolTip, node, topGraph->mapToGlobal(node));
-    QApplication::sendEvent(topGraph, &help);
-    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    QTest::mouseMove(topGraph, node - QPoint(4, 0));
+    QTest::mouseMove(topGraph, node);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
     EXPECT_EQ(QToolTip::text(), QStringLiteral("main (tip)"));
     QTest::qWait(200);
     QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commit-list.png")));

@@ -40,9 +40,13 @@ protected:
     void SetUp() override
     {
         TSLPreferences::UseGravatar().setValue(true);
-        service.setBaseURL(server.baseURL());
+        TSLPreferences::TSAvatarBaseURL().setValue(server.baseURL().toString());
     }
-    void TearDown() override { TSLPreferences::UseGravatar().setValue(true); }
+    void TearDown() override
+    {
+        TSLPreferences::UseGravatar().setValue(true);
+        TSLPreferences::TSAvatarBaseURL().setValue(QString());
+    }
 
     AvatarTestServer server;
     TSLGravatarService service;
@@ -103,7 +107,7 @@ TEST_F(TSLGravatarServiceTest, FailedRequestIsAskedAgainLater)
 
     AvatarTestServer again;
     again.answers.insert(avatarPath(QStringLiteral("grace@example.org")), {200, pngAvatar()});
-    service.setBaseURL(again.baseURL());
+    TSLPreferences::TSAvatarBaseURL().setValue(again.baseURL().toString());
     const AvatarAnswer later = askAvatar(service, QStringLiteral("grace@example.org"));
     ASSERT_TRUE(later.completed);
     EXPECT_FALSE(later.completed->isNull());
@@ -123,4 +127,18 @@ TEST_F(TSLGravatarServiceTest, NothingIsAskedWithTheSettingOff)
     const AvatarAnswer empty = askAvatar(service, QString());
     ASSERT_TRUE(empty.completed);
     EXPECT_EQ(server.requests.size(), 1);
+}
+
+// With the settings as they ship ("UseGravatar" on, no service address)
+// nothing is asked: the caller draws initials.
+TEST_F(TSLGravatarServiceTest, NothingIsAskedWithoutAConfiguredAddress)
+{
+    server.answers.insert(avatarPath(QStringLiteral("ada@example.org")), {200, pngAvatar()});
+    TSLPreferences::TSAvatarBaseURL().setValue(QString());
+    ASSERT_TRUE(TSLPreferences::UseGravatar().value());
+    const AvatarAnswer answer = askAvatar(service, QStringLiteral("ada@example.org"));
+    ASSERT_TRUE(answer.completed);
+    EXPECT_TRUE(answer.completed->isNull());
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_FALSE(service.isKnownWithoutAvatar(QStringLiteral("ada@example.org")));
 }

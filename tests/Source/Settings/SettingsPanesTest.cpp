@@ -9,6 +9,7 @@
 #include "GitPane.h"
 #include "InsetExplanationLabel.h"
 #include "PrivacyPane.h"
+#include "TSLCrashReporter.h"
 #include "SoftwareUpdateView.h"
 #include "TSLLanternLauncherController.h"
 #include "TSLPreferenceKeys.h"
@@ -267,7 +268,7 @@ TEST_F(LanternViewTest, OptionChangesTellTheHelperToQuitAndWriteTheAutostartEntr
         {2, 0, 0, true, false}, // a helper of the login session is left alone
         {1, 0, 1, false, false},
         {3, 0, 1, false, false},
-        {0, 2, 1, false, true}, // waited for before the entry is written
+        {0, 2, 0, true, true}, // the running helper goes on until the next login
         {2, 1, 0, true, false},
         {2, 3, 0, true, false},
         {0, 4, 0, true, false},
@@ -561,6 +562,35 @@ TEST_F(SettingsPanesTest, TheGravatarLinkOpensItsSecureAddress)
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://gravatar.com"))});
     EXPECT_TRUE(pane.gravatarLinkButton()->toolTip().contains(QStringLiteral("gravatar.com")));
+}
+
+// The explanations say what really happens: reports stay in their local
+// folder, nothing is sent, and avatars are asked for only from a configured
+// address.
+TEST_F(SettingsPanesTest, ThePrivacyTextsSayWhatStaysOnThisComputer)
+{
+    const auto explanations = [](const PrivacyPane &pane) {
+        QStringList texts;
+        for (const InsetExplanationLabel *label : pane.findChildren<InsetExplanationLabel *>())
+            texts.append(label->textLabel()->text());
+        return texts;
+    };
+    defaults().removeObjectForKey(TSAvatarBaseURLKey);
+    const QStringList shipped = explanations(PrivacyPane(360));
+    ASSERT_EQ(shipped.size(), 3);
+    EXPECT_TRUE(shipped[0].contains(QStringLiteral("No avatar service address is configured"))) << qPrintable(shipped[0]);
+    EXPECT_TRUE(shipped[1].contains(TSLCrashReporter::reportsFolderPath())) << qPrintable(shipped[1]);
+    for (const QString &text : shipped) {
+        EXPECT_FALSE(text.contains(QStringLiteral("only sent when"))) << qPrintable(text);
+        EXPECT_FALSE(text.contains(QStringLiteral("transmitted"))) << qPrintable(text);
+    }
+    EXPECT_TRUE(shipped[1].contains(QStringLiteral("Nothing is sent")));
+    EXPECT_TRUE(shipped[2].contains(QStringLiteral("nothing leaves this computer")));
+
+    defaults().setObject(QStringLiteral("https://avatars.example.org/avatar/"), TSAvatarBaseURLKey);
+    EXPECT_EQ(explanations(PrivacyPane(360)).value(0),
+              QStringLiteral("Turn off to prevent outgoing network requests to avatars.example.org."));
+    defaults().removeObjectForKey(TSAvatarBaseURLKey);
 }
 
 TEST(SettingsContainerTest, LabelsSitOnTheFirstBaselineOfTheirContent)

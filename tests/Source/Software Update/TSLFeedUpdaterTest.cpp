@@ -315,6 +315,25 @@ TEST_F(TSLFeedUpdaterTest, theUpdaterStartsOnlyWithAFeedAndAnInstallationOfTheUs
     EXPECT_TRUE(server.requests.isEmpty());
 }
 
+// Check for Updates without a feed: it says that updates are not
+// configured here, asks nobody for help and fetches nothing.
+TEST_F(TSLFeedUpdaterTest, checkingWithoutAFeedSaysUpdatesAreNotConfigured)
+{
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLSoftwareUpdateManager::FeedURLKey);
+    auto manager = makeManager();
+    manager->startUpdater();
+    bool completed = false;
+    manager->checkForUpdatesWithCompletion([&](bool) { completed = true; });
+    QTRY_COMPARE_WITH_TIMEOUT(manager->state(), qint64(TSLSoftwareUpdateStateError), 15000);
+    EXPECT_EQ(manager->errorTitle(), "Updates Not Configured");
+    EXPECT_TRUE(manager->errorDescription().contains(QStringLiteral("No update feed is configured")))
+        << qPrintable(manager->errorDescription());
+    EXPECT_TRUE(manager->errorDescription().contains(QStringLiteral("package manager")));
+    EXPECT_FALSE(manager->errorDescription().contains(QStringLiteral("Contact Support")));
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_TRUE(completed);
+}
+
 TEST(TSLFeedUpdaterAddresses, onlyHttpsOrTheLocalTestHost)
 {
     struct Row { const char *url; bool allowed; } rows[] = {

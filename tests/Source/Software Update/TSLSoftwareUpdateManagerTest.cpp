@@ -305,6 +305,12 @@ TEST_F(TSLSoftwareUpdateManagerTest, errorTextsFollowTheCodeAndTheStates)
         EXPECT_EQ(manager->errorDescription(), generic);
     }
 
+    // Updates that are not this copy's business ask nobody for help.
+    auto notConfigured = startedManager();
+    notConfigured->showUpdaterError(frameworkError(TSLSoftwareUpdateErrors::NotConfigured, described), [] {});
+    EXPECT_EQ(notConfigured->errorTitle(), "Updates Not Configured");
+    EXPECT_EQ(notConfigured->errorDescription(), "Broken &lt;feed&gt;");
+
     auto manager = startedManager();
     manager->showUpdaterError(frameworkError(1001, {{PLError::LocalizedDescriptionKey, QStringLiteral("None")},
                                                     {QStringLiteral("NSLocalizedRecoverySuggestion"), QStringLiteral("Try <later>")}}),

@@ -17,10 +17,11 @@ class SupportTestProvider : public TSLSupportProvider
 public:
     bool offers = false;
     QByteArray log = "[2024-05-01T09:30:12Z] [General] hello";
+    QString address = QStringLiteral("support@example.org");
 
     SupportConfiguration configuration() const override
     {
-        return {QStringLiteral("Tessellarium"), QStringLiteral("Tessellarium"), QStringLiteral("support@example.org")};
+        return {QStringLiteral("Tessellarium"), QStringLiteral("Tessellarium"), address};
     }
     SupportMessageContext messageContext(SupportMessageKind) const override
     {

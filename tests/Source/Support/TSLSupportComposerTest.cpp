@@ -161,13 +161,29 @@ TEST(SupportComposerTest, SheetActionsTable)
               (QList<SupportSheetAction>{{QStringLiteral("Save Log File…"), Choice::ExportLog, true, false}, cancel}));
     EXPECT_EQ(SupportComposer::sheetActions(false, false),
               (QList<SupportSheetAction>{{QStringLiteral("Copy to Clipboard"), Choice::CopyDetails, true, false}, cancel}));
-    EXPECT_EQ(SupportComposer::readyMessage(false, true), SupportTexts::ReadyMessageNoMail);
+    EXPECT_EQ(SupportComposer::readyMessage(false, true, true), SupportTexts::ReadyMessageNoMail);
+}
+
+// Without a support address no text speaks of one, with or without a mail program.
+TEST(SupportComposerTest, TextsWithoutAnAddressClaimNone)
+{
+    const QStringList texts{SupportComposer::readyMessage(true, true, false), SupportComposer::readyMessage(false, false, false),
+                            SupportComposer::finalMessage(true, false), SupportComposer::finalMessage(false, false)};
+    for (const QString &text : texts) {
+        EXPECT_FALSE(text.contains(QStringLiteral("address at the top"))) << qPrintable(text);
+        EXPECT_FALSE(text.contains(QStringLiteral(" us"))) << qPrintable(text);
+    }
+    EXPECT_EQ(texts[0], SupportTexts::ReadyMessageNoAddress);
+    EXPECT_EQ(SupportComposer::finalMessage(true, true), SupportTexts::FinalMessageSaved);
+    EXPECT_EQ(SupportComposer::finalMessage(false, true), SupportTexts::FinalMessageCopied);
 }
 
 TEST(SupportComposerTest, ClipboardText)
 {
     EXPECT_EQ(SupportComposer::clipboardText(QStringLiteral("s@example.org"), QStringLiteral("Subj"), QStringLiteral("Body\n\n")),
               QStringLiteral("To: s@example.org\nSubject: Subj\n\nBody\n\n"));
+    EXPECT_EQ(SupportComposer::clipboardText(QString(), QStringLiteral("Subj"), QStringLiteral("Body\n\n")),
+              QStringLiteral("Subject: Subj\n\nBody\n\n"));
 }
 
 TEST(SupportComposerTest, DefaultPromptTexts)

@@ -48,6 +48,39 @@ TEST(SupportMailDeliveryTest, WithoutAMailProgramTheFlowEndsOnTheClipboard)
     EXPECT_TRUE(desktop.errors.isEmpty());
 }
 
+// No support address is configured: even with a mail program the panel
+// offers only to save and copy, and nothing claims an address.
+TEST(SupportMailDeliveryTest, WithoutAnAddressTheReportIsSavedAndCopiedWithoutOne)
+{
+    for (const SupportMessageKind kind : {SupportMessageKind::Feedback, SupportMessageKind::SupportRequest}) {
+        SCOPED_TRACE(int(kind));
+        QTemporaryDir folder;
+        SupportRecordedDesktop desktop;
+        desktop.savePath = folder.filePath(QStringLiteral("tessellarium.txt"));
+        auto provider = std::make_shared<SupportTestProvider>();
+        provider->address.clear();
+        provider->offers = true;
+        auto *delivery = TSLSupportMailDelivery::deliver(provider, kind, desktop.services());
+        ASSERT_NE(delivery, nullptr);
+        TSLSupportReportModel &model = *delivery->model();
+        const bool withLog = kind == SupportMessageKind::SupportRequest;
+        if (withLog)
+            model.select(0);
+        ASSERT_TRUE(supportWaitForQuestion(model, SupportTexts::ReadyTitle));
+        EXPECT_EQ(model.message(), SupportTexts::ReadyMessageNoAddress);
+        EXPECT_EQ(supportOptionTitles(model),
+                  (QStringList{withLog ? QString::fromUtf8("Save Log File\u2026*") : QStringLiteral("Copy to Clipboard*"),
+                               "Cancel"}));
+        model.select(0);
+        ASSERT_EQ(desktop.clipboard.size(), 1);
+        EXPECT_TRUE(desktop.clipboard.front().startsWith(QStringLiteral("Subject: Tessellarium "))) << qPrintable(desktop.clipboard.front());
+        EXPECT_EQ(model.message(), withLog ? SupportTexts::FinalMessageSavedNoAddress : SupportTexts::FinalMessageCopiedNoAddress);
+        EXPECT_EQ(QFile::exists(desktop.savePath), withLog);
+        EXPECT_TRUE(desktop.composed.isEmpty());
+        model.select(0);
+    }
+}
+
 TEST(SupportMailDeliveryTest, IncludedLogGoesWithTheMail)
 {
     SupportRecordedDesktop desktop;

@@ -28,11 +28,11 @@ struct ConfigGoldenCase
     const char *golden; // file name in the fixtures folder
 };
 
-bool configTestUpdate(const QString &tool, bool remove, PLError *error)
+bool configTestUpdate(const QString &tool, bool remove, PLError *error, QString *notice = nullptr)
 {
     std::optional<TSIntegrationConfigFile> file = TSIntegrationConfigFile::globalGitConfigFile();
     EXPECT_TRUE(file.has_value());
-    return file && file->updateForConfiguration(tool, remove, error);
+    return file && file->updateForConfiguration(tool, remove, error, notice);
 }
 
 QByteArray configTestFixture(const QString &name)
@@ -99,12 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
             .arg(info.index).toStdString();
     });
 
-// Configuring and then removing gives back every byte of a file that held
-// none of our keys.
+// Configuring and then removing gives back every byte of a file, the lines
+// that configuring replaced included. (The user-tools fixture already names
+// our merge tool, which removing either Git configuration takes out, so it
+// comes back whole only from the default tool, which kept that line.)
 TEST(IntegrationConfigFile, ConfigureThenRemoveRestoresTheOriginalBytes)
 {
-    for (const char *fixture : {"comments-aliases", "latin1", "includes-crlf"}) {
+    for (const char *fixture :
+         {"comments-aliases", "latin1", "includes-crlf", "crlf", "continuation", "uppercase", "user-tools"}) {
         for (const char *tool : {"git-normal", "git-default"}) {
+            if (std::string(fixture) == "user-tools" && std::string(tool) == "git-normal")
+                continue;
             SCOPED_TRACE(std::string(fixture) + " " + tool);
             TSIntegrationTestHome home;
             const QByteArray original = configTestFixture(QString::fromLatin1(fixture) + ".gitconfig");
@@ -165,18 +170,25 @@ TEST(IntegrationConfigFile, AFileThatCannotBeReadIsNeverWritten)
     EXPECT_FALSE(QFile::exists(home.path(".config/git/config")));
 }
 
-// Replacing a long command of ours by the wanted one would lose more than
-// twenty bytes: adding refuses and reports the encoding error.
-TEST(IntegrationConfigFile, AddingThatWouldShortenTheFileIsRefused)
+// Someone else's command in our section is not lost: it is kept as a
+// comment above ours, and removing ours puts it back byte for byte.
+TEST(IntegrationConfigFile, AReplacedCommandIsKeptAndComesBack)
 {
     TSIntegrationTestHome home;
-    const QByteArray original =
-        QByteArray(kNormalOnEmptyFile).replace("\tcmd = tsdiff --partial-changeset", "\tcmd = other " + QByteArray(200, 'x'));
-    home.write(home.path(".gitconfig"), original);
+    const QByteArray otherCommand = "\tcmd = other " + QByteArray(200, 'x') + "\n";
+    home.write(home.path(".gitconfig"), "[difftool \"Tessellarium\"]\n" + otherCommand);
     PLError error;
-    EXPECT_FALSE(configTestUpdate(QStringLiteral("git-normal"), false, &error));
-    EXPECT_EQ(error.code(), TSIntegrationConfigFile::InapplicableEncodingCode);
-    EXPECT_EQ(TSIntegrationTestHome::read(home.path(".gitconfig")), original);
+    QString notice;
+    ASSERT_TRUE(configTestUpdate(QStringLiteral("git-normal"), false, &error, &notice));
+    const QByteArray installed = TSIntegrationTestHome::read(home.path(".gitconfig"));
+    EXPECT_TRUE(installed.startsWith("[difftool \"Tessellarium\"]\n# kept by Tessellarium: " + otherCommand
+                                     + "\tcmd = tsdiff --partial-changeset"))
+        << installed.constData();
+    EXPECT_TRUE(notice.contains(QStringLiteral("cmd = other"))) << qPrintable(notice);
+
+    ASSERT_TRUE(configTestUpdate(QStringLiteral("git-normal"), true, &error, &notice));
+    EXPECT_EQ(TSIntegrationTestHome::read(home.path(".gitconfig")), "[difftool \"Tessellarium\"]\n" + otherCommand);
+    EXPECT_TRUE(notice.isEmpty()) << qPrintable(notice);
 }
 
 TEST(IntegrationConfigFile, TheGlobalFileIsTheOneGitReads)

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,54 @@ TEST_F(IntegrationWindowScreenTest, EachRowShowsWhatItsCheckAnswered)
     page->findChild<QPushButton *>("runUninstallScript:git-normal")->click();
     ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
     EXPECT_EQ(page->stateText("git-normal"), "Not installed");
+}
+
+// Installing Git as the default tool over the user's own diff tool and
+// prompt (their file reached through a link, with CRLF line endings): the
+// window says their lines were kept, and removing gives back the file.
+TEST_F(IntegrationWindowScreenTest, TheDefaultGitToolKeepsTheUsersSettingsAndSaysSo)
+{
+    const QString home = qEnvironmentVariable("HOME");
+    const QString target = home + "/dotfiles/gitconfig";
+    const QByteArray original = "[Diff]\r\n\tTool = meld\r\n[difftool]\r\n\tprompt = true\r\n";
+    QDir().mkpath(home + "/dotfiles");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(original);
+    file.close();
+    ASSERT_TRUE(QFile::link(target, home + "/gitconfig-link"));
+    qputenv("GIT_CONFIG_GLOBAL", QFile::encodeName(home + "/gitconfig-link"));
+
+    m_controller->page();
+    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    m_controller->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_controller->window()));
+    qDeleteAll(m_controller->window()->findChildren<QMessageBox *>());
+    TSIntegrationPage *page = m_controller->page();
+    QPushButton *install = page->findChild<QPushButton *>("runScript:git-default");
+    ASSERT_NE(install, nullptr);
+    QTest::mouseClick(install, Qt::LeftButton);
+    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    EXPECT_EQ(page->stateText("git-default"), "Installed");
+    const QList<QMessageBox *> alerts = m_controller->window()->findChildren<QMessageBox *>(QStringLiteral("integration-alert"));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first()->text(), QStringLiteral("Your Git settings were kept"));
+    EXPECT_TRUE(alerts.first()->informativeText().contains(QStringLiteral("Tool = meld")));
+    EXPECT_TRUE(alerts.first()->informativeText().contains(QStringLiteral("prompt = true")));
+    m_controller->window()->grab().save(screenshotPath("integration-window-kept-settings.png"));
+    QTest::keyClick(alerts.first(), Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QPushButton *remove = page->findChild<QPushButton *>("runUninstallScript:git-default");
+    ASSERT_NE(remove, nullptr);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    file.open(QIODevice::ReadOnly);
+    EXPECT_EQ(file.readAll(), original);
+    EXPECT_TRUE(QFileInfo(home + "/gitconfig-link").isSymLink());
+    EXPECT_EQ(alertCount(), 0);
+    qunsetenv("GIT_CONFIG_GLOBAL");
 }
 
 TEST_F(IntegrationWindowScreenTest, AToolThatNeedsTsdiffAsksForItFirst)

@@ -1,7 +1,9 @@
 #include "TSFileAttributes.h"
 
 #include "TSFileReadRing.h"
+#include "TSHashMixing.h"
 
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +28,15 @@ static bool currentUserMayRead(int directoryDescriptor, const char *name, const 
 static constexpr int kExaminationFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
 static constexpr unsigned kExaminationMask = STATX_BASIC_STATS | STATX_BTIME;
 
+// A link is compared by what it says, never by what it leads to, which may
+// lie outside the compared tree or not exist at all.
+static quint64 symbolicLinkTargetHash(int directoryDescriptor, const char *name)
+{
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(directoryDescriptor, name, target, sizeof target);
+    return length < 0 ? 0 : TSBytesHash(QByteArrayView(target, length));
+}
+
 static TSFileAttributes attributesOf(int directoryDescriptor, const char *name, const struct statx &status)
 {
     TSFileAttributes attributes;
@@ -34,6 +45,8 @@ static TSFileAttributes attributesOf(int directoryDescriptor, const char *name, 
     attributes.isRegularFile = S_ISREG(status.stx_mode);
     attributes.isReadable = currentUserMayRead(directoryDescriptor, name, status);
     attributes.fileSize = status.stx_size;
+    if (attributes.isSymbolicLink)
+        attributes.symbolicLinkTargetHash = symbolicLinkTargetHash(directoryDescriptor, name);
     if (status.stx_mask & STATX_BTIME)
         attributes.creationDate = dateOf(status.stx_btime);
     if (status.stx_mask & STATX_MTIME)

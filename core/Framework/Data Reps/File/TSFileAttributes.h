@@ -21,6 +21,9 @@ struct TSFileAttributes
     // The current user may read it (for a link, its target).
     bool isReadable = false;
     quint64 fileSize = 0;
+    // For a symbolic link, TSBytesHash() of the path it holds (its target as
+    // written, not resolved); 0 for anything else or when it cannot be read.
+    quint64 symbolicLinkTargetHash = 0;
     QDateTime creationDate;
     QDateTime modificationDate;
 

@@ -40,6 +40,11 @@ TSFileSystemItemDisplayRep::TSFileSystemItemDisplayRep(const TSFileSystemItemRep
 {
 }
 
+bool TSFileSystemItemDisplayRep::isUnreadable() const
+{
+    return !m_link && !m_item->isReadable();
+}
+
 QList<QUrl> TSFileSystemItemDisplayRep::ts_sortAndDeduplicateURLArray(const QList<QUrl> &urls)
 {
     QList<QUrl> unique;

@@ -64,6 +64,9 @@ public:
     // A symbolic link (or an alias, which Linux does not have).
     bool isLink() const { return m_link; }
     void setLink(bool link) { m_link = link; }
+    // The item could not be read (a link counts by what it says, which can
+    // always be read): compared by its kind and size alone, never equal.
+    bool isUnreadable() const;
     const QDateTime &contentModificationDate() const { return m_contentModificationDate; }
     void setContentModificationDate(const QDateTime &date) { m_contentModificationDate = date; }
     // All bits set when the item's size was not computed.

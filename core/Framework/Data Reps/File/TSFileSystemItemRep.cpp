@@ -355,6 +355,9 @@ void TSFileSystemItemRep::takeAttributes(std::shared_ptr<const TSFolderEntryName
         m_isRegularFile = attributes->isRegularFile;
         if (!m_isDirectory)
             m_fileSize = attributes->fileSize;
+        // What a link holds is its content: two links are the same when they say the same.
+        if (m_isSymbolicLink)
+            m_contentOnlyHash = TSHashAvoidingNotComputed(attributes->symbolicLinkTargetHash);
     }
     m_filePackage = rootObject && filePackageCheck(url());
     m_hash = pathHash ^ (m_isDirectory ? 4 : 0) ^ (rootObject ? 1 : 0);

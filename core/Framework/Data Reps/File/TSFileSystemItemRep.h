@@ -203,12 +203,15 @@ public:
     // The hash of the relative path, XOR the size when computed; for a file
     // also XOR the modification date's hash when the granularity is not 3 and
     // the file was modified at least 1 s after its creation (or its creation
-    // date is unknown). Only the path's hash for an unreadable item or a link.
+    // date is unknown). A link's is the path's hash with its target's (what it
+    // says, never followed). An unreadable item's adds its own full path, so
+    // that it never equals the other side's: its content cannot be known.
     quint64 calculateMetadataHashForDiffingWithGranularity(FileSystemItemRepHashGranularity granularity) const;
 
     // The stored composite hash, or while none is stored the metadata hash at granularity().
     quint64 compositeHash() const;
     void setCompositeHash(quint64 hash) { m_compositeHash = hash; }
+    // A symbolic link's is the hash of its target as written, set when the item is made.
     quint64 contentOnlyHash() const { return m_contentOnlyHash; }
     void setContentOnlyHash(quint64 hash) { m_contentOnlyHash = hash; }
     // The content hash stands, in part or whole, for file sizes instead of

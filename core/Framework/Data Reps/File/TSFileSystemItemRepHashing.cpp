@@ -442,15 +442,25 @@ void TSFileSystemItemRep::storeFolderHash(FileSystemItemRepHashGranularity granu
     done({content, composite, accumulator.size(), accumulator.comparedBySizeOnly(), PLError()});
 }
 
+// Marks of the kinds of item hashed by metadata alone, so that such an item
+// never matches a file or folder of the same place and size.
+static constexpr quint64 kLinkKind = 0x6c696e6b00000001ULL;
+static constexpr quint64 kUnreadableKind = 0x756e726400000002ULL;
+
 quint64 TSFileSystemItemRep::calculateMetadataHashForDiffingWithGranularity(
     FileSystemItemRepHashGranularity granularity) const
 {
     quint64 hash = m_relativePathHash;
-    if (isHashedByMetadataOnly())
-        return hash;
+    if (m_isSymbolicLink || m_isAlias)
+        return hash ^ TSHashMix(kLinkKind ^ m_contentOnlyHash);
     const quint64 size = fileSize();
     if (size != TSHashNotComputed)
         hash ^= size;
+    // What cannot be read may differ in any byte: the item's own path (which
+    // differs between the two sides) keeps it from ever matching the other
+    // side's. Its size and kind still tell what is known.
+    if (!m_isReadable)
+        return hash ^ TSHashMix(kUnreadableKind ^ m_hash);
     if (m_isDirectory)
         return hash;
     const bool datesCount = granularity != FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent;

@@ -220,8 +220,7 @@ TEST(TSLWelcomeCommitCell, TheAvatarComesFromTheServiceOnlyWhileTheSettingAllows
     AvatarTestServer server;
     server.answers.insert(avatarPath(QStringLiteral("ada@example.org")), {200, pngAvatar()});
     TSLGravatarService &service = TSLGravatarService::shared();
-    const QUrl formerBase = service.baseURL();
-    service.setBaseURL(server.baseURL());
+    TSLPreferences::TSAvatarBaseURL().setValue(server.baseURL().toString());
 
     // Off: the initials, and no request leaves.
     TSLWelcomeCommitCellView cell;
@@ -258,7 +257,7 @@ TEST(TSLWelcomeCommitCell, TheAvatarComesFromTheServiceOnlyWhileTheSettingAllows
     EXPECT_NE(commitCellAvatarMiddle(cell), QColor(Qt::red));
 
     TSLPreferences::UseGravatar().setValue(false);
-    service.setBaseURL(formerBase);
+    TSLPreferences::TSAvatarBaseURL().setValue(QString());
 }
 
 TEST(TSLWelcomeRepositoryDetailPage, WorktreeTitles)

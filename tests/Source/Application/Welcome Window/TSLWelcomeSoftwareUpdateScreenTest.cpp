@@ -106,3 +106,22 @@ TEST_F(TSLWelcomeSoftwareUpdateScreenTest, anErrorShowsTheErrorPage)
     EXPECT_TRUE(page->webView()->toPlainText().contains("Update Data Invalid"));
     shoot(QStringLiteral("software-update-error.png"));
 }
+
+// Check for Updates in a copy without a feed: the page says updates are not
+// configured here and asks nobody to report it.
+TEST_F(TSLWelcomeSoftwareUpdateScreenTest, withoutAFeedThePageSaysUpdatesAreNotConfigured)
+{
+    TSLWelcomeSoftwareUpdateViewController *page = showPage();
+    ASSERT_NE(page, nullptr);
+    manager().showUpdaterError(
+        PLError(TSLSoftwareUpdateErrors::Domain, TSLSoftwareUpdateErrors::NotConfigured,
+                {{PLError::LocalizedDescriptionKey, QStringLiteral("No update feed is configured. This copy is updated by "
+                                                                   "the package manager or by whoever installed it.")}}),
+        [] {});
+    const QString shown = page->webView()->toPlainText();
+    EXPECT_TRUE(shown.contains("Updates Not Configured")) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains("package manager")) << qPrintable(shown);
+    EXPECT_FALSE(shown.contains("Contact Support")) << qPrintable(shown);
+    EXPECT_FALSE(shown.contains("Update Data Invalid")) << qPrintable(shown);
+    shoot(QStringLiteral("software-update-not-configured.png"));
+}

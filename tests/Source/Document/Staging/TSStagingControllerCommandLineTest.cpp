@@ -1,9 +1,12 @@
 #include "StagingTestSupport.h"
 
 #include "TSCLISerializedDiffInvocation.h"
+#include "TSResourceManager.h"
+#include "TSTemporaryResource.h"
 #include "VLProcessInformation.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -236,9 +239,9 @@ TEST_F(CommandLineTest, ChangesetItemStatus)
 
 TEST_F(CommandLineTest, MergeOutputIsNeverTemporary)
 {
-    const QString left = pathIn("m/left.txt");
-    const QString right = pathIn("m/right.txt");
-    const QString output = pathIn("m/output.txt");
+    const QString left = pathIn("git-blob-Ab12/left.txt");
+    const QString right = pathIn("git-blob-Cd34/right.txt");
+    const QString output = pathIn("m/git-blob-Ef56/output.txt");
     TSCLISerializedFileList list;
     for (const QString &path : {left, right, output})
         list.addFile(serializedFile(path, std::nullopt));
@@ -248,13 +251,61 @@ TEST_F(CommandLineTest, MergeOutputIsNeverTemporary)
     auto invocation = invocationFrom(QStringLiteral("git"));
     invocation.setMerge(merge);
 
-    // The test's folder lies in the temporary folder, so the sides count as temporary.
+    // The sides are git's snapshots; the output lies among them too.
     const auto resources = Staging::sharedController().resourcesForFileList(list, invocation, VLProcessInformation(::getpid()));
     ASSERT_EQ(resources.size(), 3);
     EXPECT_TRUE(resources.at(0)->isTemporaryResource());
     EXPECT_TRUE(resources.at(1)->isTemporaryResource());
     EXPECT_FALSE(resources.at(2)->isTemporaryResource());
     EXPECT_EQ(resources.at(2)->dataURL(), QUrl::fromLocalFile(QFileInfo(output).canonicalFilePath()));
+}
+
+// Files and folders under /tmp are the user's; only what git made is a
+// snapshot, and a snapshot folder is copied only for a caller that will not
+// wait for the comparison.
+TEST_F(CommandLineTest, OnlyGitsCopiesAreSnapshotsAndOnlyANonWaitingCallersFolderIsCopied)
+{
+    QTemporaryDir scratch(QStringLiteral("/tmp/ts-staging-XXXXXX"));
+    ASSERT_TRUE(scratch.isValid());
+    const auto make = [&](const QString &relative) {
+        const QString path = scratch.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        writeFile(path, "text\n");
+        return path;
+    };
+    const QString userFile = make("work/a.txt");
+    const QString userFolder = QFileInfo(make("fa/x.txt")).path();
+    const QString blob = make("git-blob-Xy12/a.txt");
+    const QString difftoolFolder = QFileInfo(make("git-difftool.Q1/left/x.txt")).path();
+
+    struct Row { QString path; bool wait; bool temporary; bool copied; QString maker; };
+    const Row rows[] = {
+        {userFile, false, false, false, ""},
+        {userFolder, false, false, false, ""},
+        {blob, true, true, true, "git difftool"},
+        {difftoolFolder, true, true, false, "git difftool"},
+        {difftoolFolder, false, true, true, "git difftool"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(qPrintable(row.path + (row.wait ? " waiting" : "")));
+        TSCLISerializedFileList list;
+        list.addFile(serializedFile(row.path, std::nullopt));
+        auto invocation = invocationFrom(QStringLiteral("git"));
+        invocation.setWaitForTabClose(row.wait);
+        const auto resources = Staging::sharedController().resourcesForFileList(list, invocation, VLProcessInformation(::getpid()));
+        ASSERT_EQ(resources.size(), 1);
+        const auto *snapshot = dynamic_cast<const TSTemporaryResource *>(resources.first().get());
+        EXPECT_EQ(resources.first()->isTemporaryResource(), row.temporary);
+        EXPECT_EQ(resources.first()->dataURL() != QUrl::fromLocalFile(row.path), row.copied);
+        EXPECT_EQ(snapshot ? snapshot->snapshotMaker() : QString(), row.maker);
+        if (row.copied) {
+            // The copy outlives the caller's folder.
+            const QString copy = resources.first()->dataURL().toLocalFile();
+            const QString probe = QFileInfo(copy).isDir() ? copy + QStringLiteral("/x.txt") : copy;
+            EXPECT_TRUE(QFileInfo::exists(probe)) << qPrintable(probe);
+        }
+        TSResourceManager::sharedManager().removeResources(resources);
+    }
 }
 
 TEST_F(CommandLineTest, LiveClaimsLastFiveMinutes)

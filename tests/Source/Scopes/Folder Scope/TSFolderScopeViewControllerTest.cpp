@@ -1,6 +1,7 @@
 #include "FolderComparisonTestSupport.h"
 #include "FolderCopyTestSupport.h"
 #include "FolderScopeFixture.h"
+#include "GRNLFileManagerErrors.h"
 #include "PLUserDefaults.h"
 #include "TSFile.h"
 #include "TSFolderABView.h"
@@ -122,6 +123,12 @@ TEST(FolderScopeTables, CommitTitlesFollowTheState)
         {{false, false, 7, false}, "7 items to copy", "Apply", true, true, "Apply Immediately", true},
         {{false, true, 0, true}, "Copying…", "Cancel", false, true, "Cancel Copying", true},
         {{true, true, 3, true}, "Cancelling", "Cancel", false, false, "Cancelling…", false},
+        // A snapshot takes no copies: the bar says who made it.
+        {{false, false, 0, true, "git difftool", "git difftool"}, "This is a temporary copy made by git difftool", "Apply…", false,
+         false, "Confirm and Apply…", false},
+        {{false, false, 0, true, "Mercurial", ""}, "A is a temporary copy made by Mercurial", "Apply…", false, false,
+         "Confirm and Apply…", false},
+        {{false, false, 2, true, "git difftool", ""}, "2 items to copy", "Apply…", true, true, "Confirm and Apply…", true},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Scope::commitLabelTitle(c.state), QString::fromUtf8(c.label));
@@ -308,6 +315,23 @@ TEST(FolderScopeTables, CopyErrorTextsNameTheItemAndBothPlaces)
         EXPECT_EQ(errorDescription(error), QStringLiteral("Tessellarium could not copy docs/notes.txt from %1/docs to %2/docs.")
                                                .arg(folderA, folderB));
         EXPECT_EQ(errorSuggestion(error), QStringLiteral("No space left on device"));
+    }
+    // The file system's description names the hidden copy written in the
+    // item's place and repeats the reason: only the reason is told, once, and
+    // the item's path reads as the user knows it.
+    const PLError denied(GRNLFileManagerErrorDomain, -5000,
+                         {{PLError::LocalizedDescriptionKey,
+                           QStringLiteral("Could not write “%1/docs/.app.tessellarium.partial-c680”: Permission denied.")
+                               .arg(folderB)},
+                          {GRNLFileManagerFailureReasonKey, QStringLiteral("Permission denied.")}});
+    QVariantMap deniedInfo = info;
+    deniedInfo.insert(TSFileMergeErrorRelativeFilePathKey, QStringLiteral("/docs/notes.txt"));
+    deniedInfo.insert(TSFileMergeUnderlyingErrorsKey, QVariant::fromValue(QList<PLError>{denied}));
+    for (qint64 code : {TSFileMergeErrorCopyFailed, TSFileMergeErrorTrashFailed}) {
+        const PLError error(TSFileMergeErrorDomain, code, deniedInfo);
+        EXPECT_EQ(errorDescription(error), QStringLiteral("Tessellarium could not copy docs/notes.txt from %1/docs to %2/docs.")
+                                               .arg(folderA, folderB));
+        EXPECT_EQ(errorSuggestion(error), QStringLiteral("Permission denied."));
     }
     info.remove(TSFileMergeErrorRelativeFilePathKey);
     EXPECT_TRUE(errorDescription(PLError(TSFileMergeErrorDomain, 5, info)).startsWith(QStringLiteral("Tessellarium could not copy “notes.txt” from")));

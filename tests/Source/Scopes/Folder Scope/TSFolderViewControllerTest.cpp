@@ -133,7 +133,7 @@ TEST_F(FolderColumnsTest, ResizingAColumnOnOneSideGivesTheOtherTheSameWidthAndRe
     EXPECT_EQ(header(0)->sectionSize(TSFolderOutlineModel::SizeColumn), 120);
 }
 
-TEST_F(FolderColumnsTest, NameColumnIsFittedOnceThenOnlyWidensPastTenPoints)
+TEST_F(FolderColumnsTest, NameColumnFillsTheRoomWidensPastTenPointsAndNeverHidesTheOtherColumns)
 {
     TSFolderView *view = sides->a.folderView();
     const auto nameWidth = [&] { return header(0)->sectionSize(TSFolderOutlineModel::NameColumn); };
@@ -148,7 +148,7 @@ TEST_F(FolderColumnsTest, NameColumnIsFittedOnceThenOnlyWidensPastTenPoints)
     EXPECT_EQ(nameWidth(), spare());
     const int fitted = nameWidth();
     struct Step { int grow; int expectedWidth; };
-    for (const Step step : {Step{5, fitted}, Step{6, fitted + 11}, Step{-40, fitted + 11}}) {
+    for (const Step step : {Step{5, fitted}, Step{6, fitted + 11}, Step{-4, fitted + 7}, Step{-40, fitted - 33}}) {
         view->resize(view->width() + step.grow, view->height());
         EXPECT_EQ(nameWidth(), step.expectedWidth) << step.grow;
     }
@@ -169,8 +169,12 @@ TEST(FolderViewController, TheFirstFitMayNarrowTheNameColumn)
     const int fitted = view->outlineView()->header()->sectionSize(TSFolderOutlineModel::NameColumn);
     EXPECT_LT(fitted, 500);
     EXPECT_TRUE(view->initiallyAdjusted());
-    view->resize(400, 200);
-    EXPECT_EQ(view->outlineView()->header()->sectionSize(TSFolderOutlineModel::NameColumn), fitted) << "not again";
+    view->resize(450, 200);
+    EXPECT_EQ(view->outlineView()->header()->sectionSize(TSFolderOutlineModel::NameColumn), fitted - 50)
+        << "narrowed as far as the other columns need";
+    view->resize(200, 200);
+    EXPECT_EQ(view->outlineView()->header()->sectionSize(TSFolderOutlineModel::NameColumn),
+              TSFolderView::NameColumnMinimumWidth);
     view->hide();
 }
 

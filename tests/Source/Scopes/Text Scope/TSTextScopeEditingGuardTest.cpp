@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <QSignalSpy>
 
 #include <algorithm>
 
@@ -42,8 +41,8 @@ protected:
         }
         return nullptr;
     }
-    // Answers the open sheet with the button of that title.
-    void answer(const QString &title)
+    // Clicks the button of that title on the open sheet.
+    void click(const QString &title)
     {
         QMessageBox *box = sheet();
         ASSERT_TRUE(box);
@@ -51,6 +50,11 @@ protected:
         const auto button = std::find_if(buttons.cbegin(), buttons.cend(), [&](QAbstractButton *b) { return b->text() == title; });
         ASSERT_NE(button, buttons.cend()) << title.toStdString();
         (*button)->click();
+    }
+    // Answers the open sheet with the button of that title; no other sheet follows.
+    void answer(const QString &title)
+    {
+        click(title);
         ASSERT_TRUE(spinUntil([&] { return sheet() == nullptr; }));
     }
 
@@ -62,7 +66,6 @@ TEST_F(TSTextScopeEditingGuardTest, NormalizedJSONAsksOnceItIsAccepted)
     open("{\"name\": \"a\", \"count\": 1}\n", "{\"name\": \"a\", \"count\": 2}\n");
     ASSERT_TRUE(spinUntil([&] { return shown.scope->shouldShowEditingNormalizedPlainTextAlert(); }))
         << "the comparison never showed normalised JSON";
-    QSignalSpy switched(shown.scope, &TSTextScopeViewController::switchToOriginalTextRequested);
 
     // Cancel: nothing chosen, and the next choice asks again.
     shown.scope->chooseAMenuItemAction();
@@ -84,15 +87,22 @@ TEST_F(TSTextScopeEditingGuardTest, NormalizedJSONAsksOnceItIsAccepted)
     EXPECT_EQ(sheet(), nullptr);
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
 
-    // Switch to Original: no choice; the layout is asked for the original texts.
+    // Switch to Original: no choice; the comparison shows the texts as they
+    // are in their files, once the edits of the earlier choice were let go.
     shown.scope->setShownNormalizedAlert(false);
     shown.scope->resetAllMenuItemAction();
-    answer(QStringLiteral("Switch to Original"));
+    click(QStringLiteral("Switch to Original"));
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
-    ASSERT_EQ(switched.size(), 1);
-    EXPECT_EQ(switched.first().first().toBool(), true);
     EXPECT_TRUE(shown.scope->hasShownNormalizedAlert());
     EXPECT_FALSE(shown.scope->hasShownFilterAlert());
+    ASSERT_TRUE(spinUntil([&] { return sheet() != nullptr; })) << "the edits of the earlier choice were not asked about";
+    answer(TSDocument::DontSaveButton);
+    EXPECT_TRUE(spinUntil([&] { return !shown.scope->isNormalized(); })) << "the comparison still normalises";
+    EXPECT_TRUE(spinUntil([&] {
+        const ShownComparison now = shownComparison(shown.scope->document());
+        // The pane pads the text with a line above and below.
+        return now.layout && now.paneA()->string().trimmed() == QStringLiteral("{\"name\": \"a\", \"count\": 1}");
+    })) << "A does not show its file's own text";
 }
 
 TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
@@ -111,7 +121,6 @@ TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
     const auto showFiltered = [&](bool filteredSide) {
         sideA.setContent(filteredSide ? QVariant::fromValue(std::shared_ptr<TSDataRep>(filtered)) : compared);
     };
-    QSignalSpy switched(shown.scope, &TSTextScopeViewController::switchToOriginalTextRequested);
 
     showFiltered(true);
     EXPECT_TRUE(shown.scope->shouldShowEditingFilteredPlainTextAlert());
@@ -124,17 +133,27 @@ TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
     shown.scope->resetAllMenuItemAction();
     ASSERT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
 
-    // The selected change: the warning; Switch to Original chooses nothing.
+    // The selected change: the warning; Switch to Original chooses nothing
+    // and takes the document's filter off.
+    TSDocument *document = shown.scope->document();
+    document->setTextFilter(std::make_shared<TSTextFilter>());
     showFiltered(true);
     shown.scope->chooseBMenuItemAction();
     QMessageBox *box = sheet();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("Edit Filtered Text?"));
-    answer(QStringLiteral("Switch to Original"));
-    showFiltered(false);
+    click(QStringLiteral("Switch to Original"));
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
-    ASSERT_EQ(switched.size(), 1);
-    EXPECT_EQ(switched.first().first().toBool(), false);
+    // The choices made and reset above left A edited: the comparison asks about them first.
+    ASSERT_TRUE(spinUntil([&] { return sheet() != nullptr; })) << "the edits were not asked about";
+    answer(TSDocument::DontSaveButton);
+    EXPECT_TRUE(spinUntil([&] { return document->textFilter() == nullptr; })) << "the filter is still on";
+    ASSERT_TRUE(spinUntil([&] {
+        shown = shownComparison(document);
+        return shown.layout && data().changeSelectionController().arrangedObjects().size() == 1;
+    }));
+    data().changeSelectionController().setSelectionIndex(0);
+    showFiltered(false);
 
     // Once answered, the warning is not shown again; after Cancel it is.
     showFiltered(true);

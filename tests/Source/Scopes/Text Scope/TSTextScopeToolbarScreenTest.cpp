@@ -8,6 +8,7 @@
 #include "TSToolbarView.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -69,14 +70,54 @@ TEST_F(TSTextScopeToolbarScreenTest, StripStepsNarrowsAndIgnoresWhitespace)
     EXPECT_TRUE(strip->overflowItems().contains(shown.layout->ignoreWhitespaceControl())) << "inner leading items go first";
     EXPECT_FALSE(strip->overflowItems().contains(shown.layout->changeStepperToolbarItem()));
     EXPECT_TRUE(strip->overflowButtonIsInRow());
+    // Widened again, the items are back on screen in their order, the chevron gone.
     strip->resize(wide, strip->height());
-    EXPECT_FALSE(strip->overflowItems().contains(shown.layout->viewOptionsControl()));
+    EXPECT_TRUE(spinUntil([&] {
+        return shown.layout->viewOptionsControl()->isVisible() && shown.layout->ignoreWhitespaceControl()->isVisible();
+    })) << "the items taken out did not come back";
+    EXPECT_FALSE(strip->overflowButton()->isVisible());
+    const QList<QWidget *> leading = strip->leftItems();
+    for (qsizetype index = 1; index < leading.size(); ++index) {
+        if (leading[index - 1]->isVisible() && leading[index]->isVisible())
+            EXPECT_LT(leading[index - 1]->x(), leading[index]->x()) << "leading item " << index << " out of order";
+    }
 
     // Ignoring whitespace compares again: the indented line is no change.
     shown.layout->toggleIgnoreWhitespaceAction();
     EXPECT_TRUE(spinUntil([&] { return changes.arrangedObjects().size() == 2; }));
     EXPECT_TRUE(spinUntil([&] { return stepper->summaryTextField()->text().endsWith(QStringLiteral(" of 2")); }))
         << stepper->summaryTextField()->text().toStdString();
+}
+
+// The merge buttons follow the selected change and its choice as they
+// change, without a key press or a timer in between.
+TEST_F(TSTextScopeToolbarScreenTest, MergeButtonsFollowTheStepAndTheChoice)
+{
+    TSDocument *document = openComparison(toolbarScreenLines(false), toolbarScreenLines(true));
+    ASSERT_TRUE(document);
+    const ShownComparison shown = shownComparison(document);
+    QWidget *window = documentWindow(document);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    TSToolbarSegmentedControl *buttons = shown.scope->bottomToolbarController()->mergeChoiceSegmentedControl();
+    ASSERT_TRUE(spinUntil([&] { return buttons->isVisible(); }));
+    const auto enabled = [&](int tag) { return buttons->enabledIndexes().contains(buttons->indexForSegment(buttons->segmentWithTag(tag))); };
+    TSArrayController &changes = shown.scope->dataController().changeSelectionController();
+    ASSERT_FALSE(changes.arrangedObjects().isEmpty());
+    shown.paneB()->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return shown.paneB()->hasFocus(); }));
+    changes.setSelectionIndex(TSArrayController::NoSelection);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(enabled(TSTextToolbarViewController::ChooseATag)) << "a choice offered without a selected change";
+
+    QTest::keyClick(shown.paneB(), Qt::Key_J, Qt::MetaModifier);
+    ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 0; }));
+    EXPECT_TRUE(enabled(TSTextToolbarViewController::ChooseATag));
+    EXPECT_TRUE(enabled(TSTextToolbarViewController::ChooseBTag));
+    EXPECT_FALSE(enabled(TSTextToolbarViewController::ResetTag)) << "nothing to reset before a choice";
+
+    shown.scope->chooseAMenuItemAction();
+    EXPECT_TRUE(enabled(TSTextToolbarViewController::ResetTag)) << "the choice left Reset disabled";
 }
 
 } // namespace

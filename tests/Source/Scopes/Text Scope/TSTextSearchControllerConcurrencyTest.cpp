@@ -78,16 +78,31 @@ TEST(TSTextSearchControllerConcurrency, cancelMidSearchLeavesNothingBehind)
     EXPECT_EQ(search.controller.resultsControllerB()->arrangedObjects().size(), 300'000);
 }
 
+// A released controller cancels and waits for its search: nothing it found
+// reaches the presenter, which outlives it, even after a second controller's
+// same search, started later, has come through.
 TEST(TSTextSearchControllerConcurrency, releasingTheControllerStopsItsSearches)
 {
     const QString text = largeText(QStringLiteral("abc def ghi\n"), 300'000);
+    RecordingPresenter released;
     {
-        TwoTextSearch search(text, text);
-        search.controller.performSearchWithString(QStringLiteral("def"));
+        TestSearchController controller;
+        controller.setSearchMode(2);
+        controller.setSearchResultsPresenter(&released);
+        controller.setStringA(padded(text));
+        controller.setStringB(padded(text));
+        controller.performSearchWithString(QStringLiteral("def"));
     }
-    // Whatever the search posted finds no controller.
+    const int proposals = released.proposals;
+    const int shows = released.shows;
+
+    TwoTextSearch later(text, text);
+    later.search(QStringLiteral("def"));
     QCoreApplication::processEvents();
-    SUCCEED();
+    EXPECT_EQ(later.controller.resultsControllerA()->arrangedObjects().size(), 300'000);
+    EXPECT_EQ(released.proposals, proposals);
+    EXPECT_EQ(released.shows, shows);
+    EXPECT_EQ(released.proposals, 0);
 }
 
 } // namespace

@@ -29,6 +29,8 @@ int main(int argc, char **argv)
         settings.setValue(TSFileSystemItemRepScanHiddenFilesKey, false);
         settings.setValue(TSFileSystemItemRepScanIgnoredFileNamesKey, kStartupIgnoredNames);
     }
+    // A case about permissions runs this program again as another user, found through the application.
+    QCoreApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,9 +2,11 @@
 #include "FolderComparisonTestSupport.h"
 #include "TSFileHashCache.h"
 #include "TSNonCryptoHashValue.h"
+#include "TSUnprivilegedTestCase.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -73,8 +75,9 @@ void collectDifferences(const TSFolderScopeRowData::Rows &rows, Differences &dif
     for (const auto &row : rows) {
         if (row->isUnchanged())
             continue;
-        const bool bothFolders = row->fileRepA() && row->fileRepB() && row->fileRepA()->isDirectory()
-            && row->fileRepB()->isDirectory();
+        // A folder that cannot be listed is one entry, as `diff -rq` reports it.
+        const auto listedFolder = [](const auto &item) { return item && item->isDirectory() && item->isReadable(); };
+        const bool bothFolders = listedFolder(row->fileRepA()) && listedFolder(row->fileRepB());
         if (!bothFolders) {
             differences.entries.insert(rowPath(*row));
             continue;
@@ -92,7 +95,8 @@ Differences diffRecursiveBrief(const FolderFixture &a, const FolderFixture &b)
     QProcess diff;
     diff.start(QStringLiteral("diff"), {QStringLiteral("-rq"), rootA, rootB});
     EXPECT_TRUE(diff.waitForFinished(60000));
-    EXPECT_EQ(diff.exitCode(), 1) << diff.readAllStandardError().toStdString();
+    // 2: some entries could not be read, which it reports on its error output.
+    EXPECT_TRUE(diff.exitCode() == 1 || diff.exitCode() == 2) << diff.exitCode();
     const auto relative = [&](const QString &path) {
         for (const QString &root : {rootA, rootB}) {
             if (path == root)
@@ -104,10 +108,15 @@ Differences diffRecursiveBrief(const FolderFixture &a, const FolderFixture &b)
         return path;
     };
     Differences differences;
-    const QStringList lines = QString::fromUtf8(diff.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QStringList lines = QString::fromUtf8(diff.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    lines += QString::fromUtf8(diff.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
     for (const QString &line : lines) {
         QString path;
-        if (line.startsWith("Files ") && line.endsWith(" differ"))
+        // "diff: PATH: Permission denied", the program named as it was found.
+        static const QRegularExpression unreadable(QStringLiteral("^(?:\\S*/)?diff: (.*): Permission denied$"));
+        if (const QRegularExpressionMatch match = unreadable.match(line); match.hasMatch())
+            path = relative(match.captured(1));
+        else if (line.startsWith("Files ") && line.endsWith(" differ"))
             path = relative(line.mid(6, line.indexOf(" and " + rootB) - 6));
         else if (line.startsWith("Only in "))
             path = relative(line.mid(8, line.indexOf(": ") - 8)) + '/' + line.mid(line.indexOf(": ") + 2);
@@ -160,6 +169,49 @@ TEST_F(TSFolderComparisonTest, AgreesWithDiffOnWhatDiffers)
     EXPECT_TRUE(big->fileRepA()->isContentComparedBySizeOnly());
     EXPECT_FALSE(findRow(rows, "/same.txt")->fileRepA()->isContentComparedBySizeOnly());
     EXPECT_FALSE(findRow(rows, "/.hidden"));
+}
+
+// The kind of tree a user compares, with what the user may not read and links
+// that lead elsewhere on each side: every entry `diff -rq` reports (it reads
+// through links) is one that differs here, and nothing more. Permissions bind
+// only an unprivileged user, so the case runs as one.
+TEST_F(TSFolderComparisonTest, AgreesWithDiffOnUnreadableEntriesAndLinks)
+{
+    if (TSRerunsAsUnprivilegedUser())
+        return;
+    FolderFixture a;
+    FolderFixture b;
+    makeChangedTrees(a, b);
+    for (const FolderFixture *side : {&a, &b}) {
+        const bool isA = side == &a;
+        side->makeFolder("docs");
+        side->writeFile("docs/doc01.txt", "the first document\n");
+        side->writeFile("docs/doc02.txt", "the second document\n");
+        side->makeSymbolicLink(isA ? "docs/doc01.txt" : "docs/doc02.txt", "latest.txt");
+        side->makeSymbolicLink("docs/doc01.txt", "stable.txt");
+        side->makeFolder("src/core");
+        side->writeFile("src/core/secret.key", isA ? "nine byte" : "nineteen bytes long");
+        side->writeFile("src/core/same.key", "the same bytes");
+        side->writeFile("src/core/open.txt", "readable");
+        side->makeFolder("locked");
+        side->writeFile("locked/inside", "the same");
+        for (const char *path : {"src/core/secret.key", "src/core/same.key", "locked"})
+            ASSERT_EQ(::chmod(side->nativePath(path).constData(), 0), 0);
+    }
+    TSFileSystemItemRep::setScanHiddenFiles(false);
+    const auto rows = compareFolders(a.root(), b.root(), kContent);
+    Differences ours;
+    collectDifferences(rows, ours);
+    const Differences theirs = diffRecursiveBrief(a, b);
+    for (const FolderFixture *side : {&a, &b})
+        ASSERT_EQ(::chmod(side->nativePath("locked").constData(), 0700), 0);
+
+    EXPECT_EQ(ours.entries, theirs.entries - kIntendedDivergences);
+    EXPECT_EQ(ours.folders, theirs.folders);
+    for (const char *path : {"/latest.txt", "/src/core/secret.key", "/src/core/same.key", "/locked"})
+        EXPECT_TRUE(ours.entries.contains(path)) << path;
+    EXPECT_TRUE(findRow(rows, "/stable.txt")->isUnchanged());
+    EXPECT_TRUE(findRow(rows, "/src/core/open.txt")->isUnchanged());
 }
 
 // Three comparisons, each hashing both its sides, started together: under two

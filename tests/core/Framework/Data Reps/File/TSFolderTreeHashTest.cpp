@@ -329,14 +329,18 @@ TEST_F(TSFolderTreeHashTest, UnreadableItemsAndLinksAreHashedByTheirMetadata)
     const auto root = folder.root();
     ASSERT_TRUE(hashItem(root, FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent).error.isNull());
 
-    for (const char *name : {"/link", "/dangling"}) {
+    // A link's content is what it says, read from the link: its target is never opened.
+    for (const auto &[name, target] : {std::pair{"/link", "target"}, std::pair{"/dangling", "nowhere"}}) {
         SCOPED_TRACE(name);
         const auto item = findItem(root, name);
-        EXPECT_EQ(item->contentOnlyHash(), TSHashNotComputed) << "never read";
-        const quint64 metadataHash = TSStringHash(name);
-        EXPECT_EQ(item->calculateMetadataHashForDiffingWithGranularity(1), metadataHash);
+        EXPECT_EQ(item->contentOnlyHash(), TSBytesHash(folder.nativePath(target)));
+        const quint64 metadataHash = item->calculateMetadataHashForDiffingWithGranularity(1);
+        EXPECT_NE(metadataHash, TSStringHash(name)) << "the target counts, not the place alone";
+        EXPECT_EQ(item->calculateMetadataHashForDiffingWithGranularity(3), metadataHash) << "no date counts";
         EXPECT_EQ(hashItem(item, FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent).hash, metadataHash);
     }
+    EXPECT_NE(findItem(root, "/link")->compositeHash() ^ TSStringHash("/link"),
+              findItem(root, "/dangling")->compositeHash() ^ TSStringHash("/dangling"));
 }
 
 TEST_F(TSFolderTreeHashTest, AStopEndsTheHashAsCancelledAndStoresNothing)
