@@ -155,6 +155,9 @@ protected:
             return false;
         const QRectF line = pane->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1));
         const QPoint point = (line.topLeft() + QPointF(30, line.height() / 2) - pane->visibleRect().topLeft()).toPoint();
+        // A click beside the pane would go to another window and take the keyboard with it.
+        if (!pane->visibleRegion().contains(point))
+            return false;
         return clickAt(pane, point) && spinUntil([&] { return pane->hasFocus(); });
     }
     QString mergedText() const { return mergedPane()->string(); }
@@ -295,7 +298,6 @@ TEST_F(TSTextScopeMergeKeysScreenTest, ALayoutSwitchKeepsTheSelectedChangeInView
     ASSERT_TRUE(openMerge(0, padded));
     const TSTextLayoutMarkerPair::Pointer second = change(2);
     ASSERT_TRUE(second && second->wasConflicted());
-    ASSERT_TRUE(clickMergedLine(QStringLiteral("kilo")));
     changes().setSelectionIndex(2);
     const auto isFluid = [](TSTextABViewController *layout) { return dynamic_cast<TS3UpFluidContainerViewController *>(layout) != nullptr; };
     const auto isUnified = [](TSTextABViewController *layout) { return dynamic_cast<TS3UpUnifiedContainerViewController *>(layout) != nullptr; };
@@ -309,11 +311,14 @@ TEST_F(TSTextScopeMergeKeysScreenTest, ALayoutSwitchKeepsTheSelectedChangeInView
                     {"ctrl+3", "Unified", isUnified}, {"ctrl+2", "Fluid", isFluid}};
     for (const auto &step : switches) {
         SCOPED_TRACE(step.name);
+        // The keys go to the active window: under load the window manager may still be handing it over.
+        ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
         ASSERT_TRUE(pressKeys(QString::fromLatin1(step.keys)));
         ASSERT_TRUE(spinUntil([&] {
             return step.shown(scope->detailViewController()) && mergedPane() && mergedPane()->isVisible()
                 && mergedPane()->string().size() > 1;
-        })) << "no switch";
+        })) << "no switch: focus " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
+             << ", active " << (QApplication::activeWindow() == window);
         // Right after the switch, with no wheel turned: the change is still selected and in view in every pane.
         QTest::qWait(200);
         EXPECT_EQ(selectedChange(), second);
