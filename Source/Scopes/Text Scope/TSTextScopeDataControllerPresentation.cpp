@@ -156,7 +156,13 @@ void TSTextScopeDataController::presentDifferences(TSTextABViewControlling *v, c
     for (const auto &pair : markers)
         if (pair->type() == TSTextLayoutMarkerTypeChange)
             changes.append(QVariant::fromValue(pair));
+    // The same changes shown again (a new layout of this comparison) keep the change the user selected.
+    const QVariantList selectedBefore =
+        changes == m_changeSelectionController.arrangedObjects() ? m_changeSelectionController.selectedObjects().value_or(QVariantList())
+                                                                 : QVariantList();
     m_changeSelectionController.setContent(changes);
+    if (!selectedBefore.isEmpty())
+        m_changeSelectionController.setSelectedObjects(selectedBefore);
     m_plainTextRepControllerA.setContent(QVariant::fromValue(s.dataA));
     m_plainTextRepControllerB.setContent(QVariant::fromValue(s.dataB));
     m_plainTextRepControllerBase.setContent(s.dataBase ? QVariant::fromValue(s.dataBase) : QVariant());
@@ -237,7 +243,9 @@ void TSTextScopeDataController::restoreScrollPosition(TSTextABViewControlling *v
             v->resetScrollToZero();
             return;
         }
-        if (v->isMergeLayout() && !(m_host && m_host->didShowViewAnimations()))
+        if (m_changeSelectionController.selectionIndex() >= 0)
+            v->scrollToChangeSelection();
+        else if (v->isMergeLayout() && !(m_host && m_host->didShowViewAnimations()))
             v->scrollToFirstConflict();
         else
             v->scrollToChangeSelection();

@@ -7,10 +7,16 @@
 // conflict counted until a side is chosen.
 #include "TextScopeScreenSupport.h"
 
+#include "TS3UpBlocksContainerViewController.h"
+#include "TS3UpFluidContainerViewController.h"
+#include "TS3UpUnifiedContainerViewController.h"
 #include "TSBuiltToolPath.h"
 #include "TSLMergeInfoToolbarItemViewController.h"
 #include "TSMergeDocument.h"
 #include "TSMergeDocumentViewController.h"
+#include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextViewController.h"
+#include "VLComparisonIndex.h"
 #include "VLLayoutManager.h"
 #include "VLTextView.h"
 
@@ -18,6 +24,9 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
+
+#include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +42,18 @@ QByteArray twelveLines(const char *line2, const char *line6, const char *line10)
 const QByteArray kBase = twelveLines("bravo", "foxtrot", "juliet");
 const QByteArray kSideA = twelveLines("bravo main", "foxtrot", "juliet main");
 const QByteArray kSideB = twelveLines("bravo other", "foxtrot other", "juliet other");
+
+// Numbered lines around a text, so that its changes lie below the first screen.
+QByteArray padded(const QByteArray &text)
+{
+    QByteArray head;
+    QByteArray tail;
+    for (int line = 1; line <= 100; ++line) {
+        head += "head " + QByteArray::number(line) + '\n';
+        tail += "tail " + QByteArray::number(line) + '\n';
+    }
+    return head + text + tail;
+}
 
 bool pressKeys(const QString &keys)
 {
@@ -84,13 +105,13 @@ protected:
     QString path(const char *name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
 
     // tsdiff --merge on A, B and their base into output.txt, in the layout of the tag (0 Blocks, 1 Fluid, 2 Unified).
-    bool openMerge(qint64 layoutTag)
+    bool openMerge(qint64 layoutTag, const std::function<QByteArray(const QByteArray &)> &shape = [](const QByteArray &text) { return text; })
     {
         PLUserDefaults::standardUserDefaults().setObject(layoutTag, TSTextScopeViewController::TS3UpInitialDetailControllerKey);
-        writeFile(path("base.txt"), kBase);
-        writeFile(path("a.txt"), kSideA);
-        writeFile(path("b.txt"), kSideB);
-        writeFile(path("output.txt"), kBase);
+        writeFile(path("base.txt"), shape(kBase));
+        writeFile(path("a.txt"), shape(kSideA));
+        writeFile(path("b.txt"), shape(kSideB));
+        writeFile(path("output.txt"), shape(kBase));
         tool.setStandardInputFile(QProcess::nullDevice());
         tool.start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path("output.txt"), QStringLiteral("--base"),
                            path("base.txt"), QStringLiteral("--"), path("a.txt"), path("b.txt")});
@@ -134,6 +155,9 @@ protected:
             return false;
         const QRectF line = pane->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1));
         const QPoint point = (line.topLeft() + QPointF(30, line.height() / 2) - pane->visibleRect().topLeft()).toPoint();
+        // A click beside the pane would go to another window and take the keyboard with it.
+        if (!pane->visibleRegion().contains(point))
+            return false;
         return clickAt(pane, point) && spinUntil([&] { return pane->hasFocus(); });
     }
     QString mergedText() const { return mergedPane()->string(); }
@@ -245,6 +269,70 @@ TEST_F(TSTextScopeMergeKeysScreenTest, OnceTheConflictsAreDoneTheStepsGoThroughE
     }
     ASSERT_TRUE(pressKeys(QStringLiteral("super+k")));
     EXPECT_TRUE(spinUntil([&] { return selectedChange() == change(1); })) << "a step back";
+}
+
+// Where the change's first line sits in the window, in each pane of the layout shown.
+QList<int> windowTopsOfChange(TSTextScopeViewController *scope, const TSTextLayoutMarkerPair::Pointer &change)
+{
+    QList<int> tops;
+    for (TSTextViewController *pane : scope->detailViewController()->textViewControllers()) {
+        const QString side = pane->comparisonIndex();
+        VLRange range;
+        if (VLComparisonIndexIsMerged(side))
+            range = TSMergedMarkerOfPair(*change)->mergedRange();
+        else if (VLComparisonIndexIsB(side))
+            range = change->markerB()->mergedRange();
+        else if (VLComparisonIndexIsA(side))
+            range = change->markerA()->mergedRange();
+        else
+            range = change->markerA()->mergedUnifiedRange();
+        VLTextView *view = pane->textView();
+        const double top = view->layoutManager()->lineFragmentRectForCharacterIndex(range.location).top() - view->visibleRect().top();
+        tops.append(view->mapTo(view->window(), QPoint(0, int(std::lround(top)))).y());
+    }
+    return tops;
+}
+
+TEST_F(TSTextScopeMergeKeysScreenTest, ALayoutSwitchKeepsTheSelectedChangeInViewInEveryPane)
+{
+    ASSERT_TRUE(openMerge(0, padded));
+    const TSTextLayoutMarkerPair::Pointer second = change(2);
+    ASSERT_TRUE(second && second->wasConflicted());
+    changes().setSelectionIndex(2);
+    const auto isFluid = [](TSTextABViewController *layout) { return dynamic_cast<TS3UpFluidContainerViewController *>(layout) != nullptr; };
+    const auto isUnified = [](TSTextABViewController *layout) { return dynamic_cast<TS3UpUnifiedContainerViewController *>(layout) != nullptr; };
+    const auto isBlocks = [](TSTextABViewController *layout) { return dynamic_cast<TS3UpBlocksContainerViewController *>(layout) != nullptr; };
+    const struct
+    {
+        const char *keys;
+        const char *name;
+        std::function<bool(TSTextABViewController *)> shown;
+    } switches[] = {{"ctrl+2", "Fluid", isFluid}, {"ctrl+3", "Unified", isUnified}, {"ctrl+1", "Blocks", isBlocks},
+                    {"ctrl+3", "Unified", isUnified}, {"ctrl+2", "Fluid", isFluid}};
+    for (const auto &step : switches) {
+        SCOPED_TRACE(step.name);
+        // The keys go to the active window: under load the window manager may still be handing it over.
+        ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
+        ASSERT_TRUE(pressKeys(QString::fromLatin1(step.keys)));
+        ASSERT_TRUE(spinUntil([&] {
+            return step.shown(scope->detailViewController()) && mergedPane() && mergedPane()->isVisible()
+                && mergedPane()->string().size() > 1;
+        })) << "no switch: focus " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
+             << ", active " << (QApplication::activeWindow() == window);
+        // Right after the switch, with no wheel turned: the change is still selected and in view in every pane.
+        QTest::qWait(200);
+        EXPECT_EQ(selectedChange(), second);
+        const QList<int> tops = windowTopsOfChange(scope, second);
+        ASSERT_GE(tops.size(), 2);
+        const QRect content(mergedPane()->mapTo(window, QPoint()), mergedPane()->parentWidget()->size());
+        for (const int top : tops) {
+            EXPECT_GT(top, content.top()) << "above the pane";
+            EXPECT_LT(top, content.top() + content.height()) << "below the pane";
+            // Blocks keeps every region level across its panes.
+            if (isBlocks(scope->detailViewController()))
+                EXPECT_NEAR(top, tops.first(), 1);
+        }
+    }
 }
 
 TEST_F(TSTextScopeMergeKeysScreenTest, AnImageMergeOpensUnresolvedUntilASideIsChosen)
