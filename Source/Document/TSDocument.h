@@ -31,6 +31,7 @@ class TSDocumentCreationContext;
 class TSDocumentViewController;
 class TSFile;
 class TSFileArrayController;
+class TSPlainTextRep;
 class TSScopeViewControlling;
 
 // The base of every document (comparison, changeset, merge): its identity,
@@ -397,6 +398,8 @@ private:
     // Save As and Save To of a text comparison: the side of the focused pane
     // (B unless a pane of A has the focus) goes to a file the user picks.
     void saveSideToChosenLocation(SaveOperationType operation, SaveCompletion completion);
+    // Writes a side's text to a file the user chose; a failure is shown on the window.
+    bool writeSideToChosenLocation(const TSPlainTextRep &rep, const QUrl &url);
     void offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> &sides, SaveCompletion completion);
     void processFinishedFile(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error);
     bool fileHasFinishedProcessing(const TSFile *file) const;

@@ -148,6 +148,16 @@ void TSDocument::saveDocumentTo(SaveCompletion completion)
         saveDocument(std::move(completion));
 }
 
+bool TSDocument::writeSideToChosenLocation(const TSPlainTextRep &rep, const QUrl &url)
+{
+    PLError error;
+    if (writeString(rep.rawMergedText(), url, rep.encoding(), rep.hasUTF8BOM(), &error))
+        return true;
+    presentError(error);
+    m_urlBeingSaved.clear();
+    return false;
+}
+
 void TSDocument::saveSideToChosenLocation(SaveOperationType operation, SaveCompletion completion)
 {
     auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(activeScopeViewController());
@@ -169,10 +179,7 @@ void TSDocument::saveSideToChosenLocation(SaveOperationType operation, SaveCompl
                 completion(false);
             return;
         }
-        PLError error;
-        if (!self->writeString(rep->rawMergedText(), url, rep->encoding(), rep->hasUTF8BOM(), &error)) {
-            self->presentError(error);
-            self->m_urlBeingSaved.clear();
+        if (!self->writeSideToChosenLocation(*rep, url)) {
             if (completion)
                 completion(false);
             return;
@@ -251,10 +258,7 @@ void TSDocument::offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> 
                     completion(false);
                 return;
             }
-            PLError error;
-            if (!self->writeString(rep->rawMergedText(), url, rep->encoding(), rep->hasUTF8BOM(), &error)) {
-                self->presentError(error);
-                self->m_urlBeingSaved.clear();
+            if (!self->writeSideToChosenLocation(*rep, url)) {
                 if (completion)
                     completion(false);
                 return;

@@ -25,6 +25,29 @@ protected:
         updateFindPasteboardWithString(QString());
         TextScopeScreenTest::TearDown();
     }
+    // The document's window, once it is the active window.
+    static QWidget *activeWindowOf(TSDocument *document)
+    {
+        QWidget *window = documentWindow(document);
+        if (!window)
+            return nullptr;
+        window->activateWindow();
+        return spinUntil([&] { return window->isActiveWindow(); }) ? window : nullptr;
+    }
+    // Edit > Find as the main menu sends it; the bar once its field has the keyboard.
+    static TSTextSearchViewController *findBarAfterFind(TSDocument *document, const ShownComparison &shown)
+    {
+        QAction findItem;
+        findItem.setProperty(TSMainWindowController::ActionPropertyName, QByteArray("performFindPanelAction"));
+        TSSetMenuItemTag(&findItem, 1);
+        if (!document->mainWindowController()->validateMenuItem(&findItem))
+            return nullptr;
+        document->mainWindowController()->performActionSelector("performFindPanelAction", &findItem);
+        TSTextSearchViewController *bar = shown.scope->searchViewController();
+        return spinUntil([&] { return shown.scope->isSearchViewVisible() && QApplication::focusWidget() == bar->searchField(); })
+                   ? bar
+                   : nullptr;
+    }
 };
 
 QByteArray linesWithWord(std::initializer_list<int> wordLines)
@@ -56,24 +79,16 @@ TEST_F(TSTextScopeFindScreenTest, TypingInTheBarFindsInTheFocusedPaneAndBoxesThe
     TSDocument *document = openComparison(linesWithWord({5, 30, 90}), linesWithWord({5, 40, 90, 100}));
     ASSERT_TRUE(document);
     ShownComparison shown = shownComparison(document);
-    QWidget *window = documentWindow(document);
+    QWidget *window = activeWindowOf(document);
     ASSERT_TRUE(window);
-    window->activateWindow();
-    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
     spinFor(300);
     const QImage before = screenImageOfWindow(window);
 
     shown.paneB()->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == shown.paneB(); }));
-    QAction findItem;
-    findItem.setProperty(TSMainWindowController::ActionPropertyName, QByteArray("performFindPanelAction"));
-    TSSetMenuItemTag(&findItem, 1);
-    ASSERT_TRUE(document->mainWindowController()->validateMenuItem(&findItem));
-    document->mainWindowController()->performActionSelector("performFindPanelAction", &findItem);
-    TSTextSearchViewController *bar = shown.scope->searchViewController();
-    ASSERT_TRUE(spinUntil([&] { return shown.scope->isSearchViewVisible(); }));
+    TSTextSearchViewController *bar = findBarAfterFind(document, shown);
+    ASSERT_TRUE(bar);
     EXPECT_EQ(bar->view()->height(), TSTextSearchViewController::textSearchPaneHeight);
-    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == bar->searchField(); }));
 
     // The bar searches as the string is typed, ignoring case.
     QTest::keyClicks(bar->searchField(), QStringLiteral("QUICK fox"));
@@ -108,20 +123,13 @@ TEST_F(TSTextScopeFindScreenTest, AMatchOutOfViewIsShownInTheMiddleOfThePane)
     TSDocument *document = openComparison(linesWithWord({5, 30}), linesWithWord({5, 90}));
     ASSERT_TRUE(document);
     ShownComparison shown = shownComparison(document);
-    QWidget *window = documentWindow(document);
-    ASSERT_TRUE(window);
-    window->activateWindow();
-    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(activeWindowOf(document));
     shown.paneB()->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == shown.paneB(); }));
     const QRectF visibleBefore = shown.paneB()->visibleRect();
 
-    QAction findItem;
-    findItem.setProperty(TSMainWindowController::ActionPropertyName, QByteArray("performFindPanelAction"));
-    TSSetMenuItemTag(&findItem, 1);
-    document->mainWindowController()->performActionSelector("performFindPanelAction", &findItem);
-    TSTextSearchViewController *bar = shown.scope->searchViewController();
-    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == bar->searchField(); }));
+    TSTextSearchViewController *bar = findBarAfterFind(document, shown);
+    ASSERT_TRUE(bar);
     QTest::keyClicks(bar->searchField(), QStringLiteral("quick"));
     ASSERT_TRUE(spinUntil([&] { return bar->primarySummaryString() == QStringLiteral("1st of 2 results in B."); }))
         << bar->primarySummaryString().toStdString();

@@ -70,21 +70,6 @@ bool clickAt(QWidget *widget, QPoint point)
         == 0;
 }
 
-bool pressAlertButton(const QString &button)
-{
-    QAbstractButton *found = nullptr;
-    const bool shown = spinUntil([&] {
-        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        for (QAbstractButton *each : alert ? alert->buttons() : QList<QAbstractButton *>())
-            if (each->text() == button)
-                found = each;
-        return found != nullptr;
-    });
-    if (shown)
-        found->click();
-    return shown;
-}
-
 class TSTextScopeMergeKeysScreenTest : public TextScopeScreenTest
 {
 protected:
@@ -243,7 +228,7 @@ TEST_F(TSTextScopeMergeKeysScreenTest, SavingWithAConflictLeftWritesBothSidesInC
     EXPECT_EQ(unresolved(), 1);
 
     window->close();
-    ASSERT_TRUE(pressAlertButton(TSMergeDocument::DontResolveButton)) << "no question about the conflict left";
+    ASSERT_TRUE(answerAlert(TSMergeDocument::DontResolveButton)) << "no question about the conflict left";
     ASSERT_TRUE(spinUntil([&] { return tool.state() == QProcess::NotRunning; }, 30000));
     EXPECT_NE(tool.exitCode(), 0) << "the tool heard the merge as resolved";
     EXPECT_EQ(written(), expected);

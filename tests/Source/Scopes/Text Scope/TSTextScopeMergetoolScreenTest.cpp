@@ -98,22 +98,6 @@ QString badgeText(TSDocument *document)
     return count + badge->messageLabel()->text();
 }
 
-// Presses the button of the alert the window shows, once it shows.
-bool answerAlert(const QString &button)
-{
-    QAbstractButton *found = nullptr;
-    const bool shown = spinUntil([&] {
-        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        for (QAbstractButton *each : alert ? alert->buttons() : QList<QAbstractButton *>())
-            if (each->text() == button)
-                found = each;
-        return found != nullptr;
-    });
-    if (shown)
-        found->click();
-    return shown;
-}
-
 // The header's title and its whole sentence lie inside the shelf at the
 // width its column has in the window.
 void expectHeaderFitsTheShelf(TSLMergeShelfViewController *shelf, const char *layout)

@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -199,6 +200,22 @@ inline bool isChangeTint(QRgb colour, QRgb background)
         }
     }
     return false;
+}
+
+// Presses the button of the alert the window shows, once it shows.
+inline bool answerAlert(const QString &button)
+{
+    QAbstractButton *found = nullptr;
+    const bool shown = spinUntil([&] {
+        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        for (QAbstractButton *each : alert ? alert->buttons() : QList<QAbstractButton *>())
+            if (each->text() == button)
+                found = each;
+        return found != nullptr;
+    });
+    if (shown)
+        found->click();
+    return shown;
 }
 
 // Picks the item from the context menu once it is on screen.
