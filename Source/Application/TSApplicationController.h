@@ -122,12 +122,19 @@ public:
     QVariantMap analyticsProperties() const;
 
     // Files and URLs handed to the application.
-    void openURLs(const QList<QUrl> &urls);
-    void processOpenFileURLs(const QList<QUrl> &urls, bool tryToAddToFrontDocument);
+    // Files that come with no order of their own (an open panel's selection)
+    // are put oldest first; files named on a command line keep the order the
+    // user gave them, A before B.
+    enum class FileOrder { ByModificationDate, AsGiven };
+    void openURLs(const QList<QUrl> &urls, FileOrder order = FileOrder::ByModificationDate);
+    void processOpenFileURLs(const QList<QUrl> &urls, bool tryToAddToFrontDocument,
+                             FileOrder order = FileOrder::ByModificationDate);
     void processOpenOtherURLs(QList<QUrl> urls);
     void showOpenErrorFor(const QString &absoluteString);
-    // Whether a batch of files at now goes to the front document: always the
-    // first batch, and every batch less than a second after the previous one.
+    // Whether a batch of files at now goes to the front document: only a batch
+    // less than a second after the previous one, so that files arriving
+    // together gather in one comparison while a later batch, or the first one
+    // after a comparison was opened another way, makes a comparison of its own.
     static bool shouldTryToAddToFrontDocument(std::optional<Clock::time_point> previousBatch, Clock::time_point now);
 
     // Files that a request left out: shown on the window's next turn of the event loop.

@@ -16,7 +16,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-void TSApplicationController::openURLs(const QList<QUrl> &urls)
+void TSApplicationController::openURLs(const QList<QUrl> &urls, FileOrder order)
 {
     if (urls.size() == 1 && urls.first().scheme().toLower() == SchemeString) {
         if (!m_urlHandler || !m_urlHandler(urls.first()))
@@ -32,23 +32,32 @@ void TSApplicationController::openURLs(const QList<QUrl> &urls)
     if (fileURLs.isEmpty())
         return;
     const Clock::time_point now = Clock::now();
-    processOpenFileURLs(fileURLs, shouldTryToAddToFrontDocument(m_lastFileBatchTime, now));
+    processOpenFileURLs(fileURLs, shouldTryToAddToFrontDocument(m_lastFileBatchTime, now), order);
     m_lastFileBatchTime = Clock::now();
 }
 
 bool TSApplicationController::shouldTryToAddToFrontDocument(std::optional<Clock::time_point> previousBatch,
                                                             Clock::time_point now)
 {
-    return !previousBatch || now - *previousBatch < AddToFrontDocumentInterval;
+    return previousBatch && now - *previousBatch < AddToFrontDocumentInterval;
 }
 
-void TSApplicationController::processOpenFileURLs(const QList<QUrl> &urls, bool tryToAddToFrontDocument)
+// Drops the files that cannot become resources and, unless the order was
+// given, puts the rest oldest first.
+static bool validateOpenedURLs(std::optional<QList<QUrl>> *urls, TSApplicationController::FileOrder order, PLError *error)
+{
+    return order == TSApplicationController::FileOrder::AsGiven
+               ? TSResourceManager::validateURLsForResourceCreation(urls, true, error)
+               : TSResourceManager::validateAndReorderURLsForResourceCreation(urls, true, error);
+}
+
+void TSApplicationController::processOpenFileURLs(const QList<QUrl> &urls, bool tryToAddToFrontDocument, FileOrder order)
 {
     std::optional<QList<QUrl>> valid = urls;
     if (valid->isEmpty())
         return;
     PLError error;
-    if (!TSResourceManager::validateAndReorderURLsForResourceCreation(&valid, true, &error) && !error.isNull())
+    if (!validateOpenedURLs(&valid, order, &error) && !error.isNull())
         runApplicationModalAlert(error.localizedDescription(), QString());
     if (valid && !valid->isEmpty())
         TSStagingController::sharedController().addURLsTryToAddToFrontDocument(*valid, tryToAddToFrontDocument,
@@ -175,7 +184,7 @@ std::optional<QString> TSApplicationController::openFilesHandedOver(const QStrin
         urls.append(QUrl::fromLocalFile(path));
     std::optional<QList<QUrl>> valid = urls;
     PLError validationError;
-    TSResourceManager::validateAndReorderURLsForResourceCreation(&valid, true, &validationError);
+    validateOpenedURLs(&valid, FileOrder::AsGiven, &validationError);
     if (!valid || valid->isEmpty()) {
         const QUrl failed = validationError.userInfo().value(TSResourceManager::NSURLErrorKey).toUrl();
         const QString reason = validationError.hasLocalizedDescription() ? validationError.localizedDescription() : NoSuchFileMessage;

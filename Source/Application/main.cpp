@@ -72,7 +72,7 @@ int main(int argc, char **argv)
 
     delegate.applicationWillFinishLaunching();
     if (!urls.isEmpty())
-        delegate.openURLs(urls);
+        delegate.openURLs(urls, TSApplicationController::FileOrder::AsGiven);
     delegate.applicationDidFinishLaunching();
     if (!launcherAction.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, launcherAction] { delegate.runLauncherAction(launcherAction); });

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <array>
@@ -264,16 +265,42 @@ QList<QUrl> TSChangesetListContentViewController::previewItemsForSelection() con
     return urls;
 }
 
+QStringList TSChangesetListContentViewController::previewTitlesForSelection() const
+{
+    const TSChangesetItem::Pointer item = selectedItem();
+    const TSChangesetItem::ResourceList resources = item ? item->resources() : TSChangesetItem::ResourceList();
+    // Both sides of a changed file carry the same name; only the side tells them apart.
+    const bool marked = resources.size() == 2;
+    QStringList titles;
+    for (qsizetype index = 0; index < resources.size(); ++index) {
+        const QString name = resources.at(index)->displayName();
+        titles.append(marked ? (index == 0 ? QStringLiteral("A: ") : QStringLiteral("B: ")) + name : name);
+    }
+    return titles;
+}
+
+void TSChangesetListContentViewController::updatePreviewForSelection()
+{
+    if (!TSLPreviewPanel::sharedPreviewPanelExists())
+        return;
+    TSLPreviewPanel *panel = TSLPreviewPanel::sharedPreviewPanel();
+    const QWidget *list = changesetScrollView();
+    if (!panel->isVisible() || !list || !list->isVisible())
+        return;
+    const QList<QUrl> urls = previewItemsForSelection();
+    if (urls == panel->previewItems())
+        return;
+    const int side = panel->pages()->currentIndex();
+    panel->setPreviewItems(urls, previewTitlesForSelection());
+    if (side > 0 && side < panel->pages()->count())
+        panel->pages()->setCurrentIndex(side);
+}
+
 void TSChangesetListContentViewController::quickLookSelection(QObject *)
 {
     TSLPreviewPanel *panel = TSLPreviewPanel::sharedPreviewPanel();
-    if (!panel->isVisible()) {
-        const TSChangesetItem::Pointer item = selectedItem();
-        QStringList titles;
-        for (const auto &resource : item ? item->resources() : TSChangesetItem::ResourceList())
-            titles.append(resource->displayName());
-        panel->setPreviewItems(previewItemsForSelection(), titles);
-    }
+    if (!panel->isVisible())
+        panel->setPreviewItems(previewItemsForSelection(), previewTitlesForSelection());
     panel->togglePanel(selectedRowSymbolFrameOnScreen());
     emit quickLookSelectionRequested();
 }

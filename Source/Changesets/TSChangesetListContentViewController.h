@@ -83,6 +83,11 @@ public:
     TSChangesetItem::Pointer selectedOrSenderItem(QObject *sender) const;
     // The resource paths a preview of the selection shows: the selected item's sides.
     QList<QUrl> previewItemsForSelection() const;
+    // Their page titles: the file names, marked "A: " and "B: " when both sides show.
+    QStringList previewTitlesForSelection() const;
+    // While the preview shows and this list is on screen, the preview follows
+    // the list's selection, staying on the side it showed.
+    void updatePreviewForSelection();
 
     Q_INVOKABLE void openInNewComparison(QObject *sender);
     Q_INVOKABLE void openFileHistory(QObject *sender);

@@ -78,6 +78,8 @@ void TSChangesetOutlineViewController::viewDidLoad()
     outline->setItemDelegate(m_cellDelegate);
     connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TSChangesetOutlineViewController::outlineViewSelectionDidChange);
+    connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TSChangesetListContentViewController::updatePreviewForSelection);
     connect(outline, &QTreeView::expanded, this, &TSChangesetOutlineViewController::outlineViewItemDidExpand);
     connect(outline, &QTreeView::collapsed, this, &TSChangesetOutlineViewController::outlineViewItemDidCollapse);
     connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this, [this](const QString &key) {

@@ -94,6 +94,8 @@ void TSChangesetTableViewController::viewDidLoad()
     table->setItemDelegate(m_cellDelegate);
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TSChangesetTableViewController::tableSelectionDidChange);
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TSChangesetListContentViewController::updatePreviewForSelection);
     connect(m_dataSource, &QAbstractItemModel::rowsInserted, this, &TSChangesetTableViewController::hideNullSectionRow);
     connect(m_dataSource, &QAbstractItemModel::rowsRemoved, this, &TSChangesetTableViewController::hideNullSectionRow);
     connect(m_dataSource, &QAbstractItemModel::rowsMoved, this, &TSChangesetTableViewController::hideNullSectionRow);

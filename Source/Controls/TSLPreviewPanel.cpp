@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QFileIconProvider>
+#include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageReader>
@@ -21,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -174,6 +176,13 @@ void TSLPreviewPanel::togglePanel(const QRect &sourceFrame)
             origin.setY(std::clamp(origin.y(), available.top(), std::max(available.top(), available.bottom() - height())));
         }
         move(origin);
+    }
+    // Kept above the window it previews for, so that a click back into that
+    // window's list, whose selection the preview follows, leaves it in sight.
+    QWidget *owner = QApplication::activeWindow();
+    if (owner && owner != this) {
+        winId();
+        windowHandle()->setTransientParent(owner->windowHandle());
     }
     show();
     raise();

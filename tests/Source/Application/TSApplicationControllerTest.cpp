@@ -12,6 +12,7 @@
 #include "TSMainMenu.h"
 #include "TSRecordedAnalytics.h"
 #include "TSResourceManager.h"
+#include "TSStagingController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,7 +53,7 @@ TEST(TSApplicationControllerTest, FileBatchesGoToTheFrontDocumentWithinASecond)
         const char *name;
         std::optional<TSApplicationController::Clock::time_point> previous;
         bool front;
-    } rows[] = {{"first batch", std::nullopt, true},
+    } rows[] = {{"first batch", std::nullopt, false},
                 {"0.5 s later", now - 500ms, true},
                 {"1 s later", now - 1000ms, false},
                 {"2 s later", now - 2000ms, false}};
@@ -120,6 +121,35 @@ TEST_F(TSApplicationControllerDocumentsTest, OpenedFilesArriveOlderFirstThenByNa
     ASSERT_TRUE(spinUntil([&] { return !documents().documents().isEmpty() && documents().documents().first()->resources().size() == 3; }));
     EXPECT_EQ(resourceNames(documents().documents().first()),
               (QStringList {QStringLiteral("old-a.png"), QStringLiteral("old-b.png"), QStringLiteral("new.png")}));
+}
+
+// A comparison reopened another way (here as Open Recent does) is no batch of
+// files: the command line's pair a while later makes a comparison of its own,
+// with A and B as the user named them, not oldest first nor by name.
+TEST_F(TSApplicationControllerDocumentsTest, CommandLineFilesKeepTheirOrderInAComparisonOfTheirOwn)
+{
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    for (const char *name : {"f2.txt", "f3.txt", "a.txt", "b.txt"})
+        writeFile(path(QString::fromLatin1(name)), name);
+    setModificationTime(path(QStringLiteral("a.txt")), base);
+    setModificationTime(path(QStringLiteral("b.txt")), base.addSecs(600));
+    TSStagingController::sharedController().addURLsTryToAddToFrontDocument(
+        {url(QStringLiteral("f2.txt")), url(QStringLiteral("f3.txt"))}, false, TSOrigin::OpenRecent);
+    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2; }));
+    TSDocument *reopened = documents().documents().first();
+
+    delegate.openURLs({url(QStringLiteral("b.txt")), url(QStringLiteral("a.txt"))}, TSApplicationController::FileOrder::AsGiven);
+    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 2; }));
+    spinFor(100);
+    EXPECT_EQ(resourceNames(reopened), (QStringList {QStringLiteral("f2.txt"), QStringLiteral("f3.txt")}));
+    TSDocument *opened = documents().documents().first() == reopened ? documents().documents().last()
+                                                                      : documents().documents().first();
+    EXPECT_EQ(resourceNames(opened), (QStringList {QStringLiteral("b.txt"), QStringLiteral("a.txt")}));
+
+    // A second batch within the second still joins the comparison the first one made.
+    delegate.openURLs({url(QStringLiteral("f2.txt"))}, TSApplicationController::FileOrder::AsGiven);
+    ASSERT_TRUE(spinUntil([&] { return opened->resources().size() == 3; }));
+    EXPECT_EQ(documents().documents().size(), 2);
 }
 
 TEST_F(TSApplicationControllerDocumentsTest, AFileThatFailsValidationIsReportedAndTheRestOpens)
@@ -329,16 +359,20 @@ TEST_F(TSApplicationControllerDocumentsTest, ASecondInstanceHandsItsFilesToTheRu
     ASSERT_TRUE(delegate.cliProxy()->isListening());
     delegate.events.clear();
     writePNG(path(QStringLiteral("second.png")), 0xff202020);
+    writePNG(path(QStringLiteral("first.png")), 0xff404040);
+    setModificationTime(path(QStringLiteral("first.png")), QDateTime::currentDateTime().addDays(-1));
     // The second instance blocks on its call while this thread serves it.
     auto forwarded = std::async(std::launch::async, [this] {
-        return TSApplicationCommandLine::handOverToRunningInstance({url(QStringLiteral("second.png"))},
+        return TSApplicationCommandLine::handOverToRunningInstance({url(QStringLiteral("second.png")), url(QStringLiteral("first.png"))},
                                                                    TSCLIConnectionPath::socketPath());
     });
     ASSERT_TRUE(spinUntil([&] { return forwarded.wait_for(0s) == std::future_status::ready; }));
     // The answer comes once the document is made.
     EXPECT_EQ(forwarded.get().outcome, TSApplicationCommandLine::HandOver::Shown);
     ASSERT_FALSE(documents().documents().isEmpty());
-    EXPECT_EQ(resourceNames(documents().documents().first()), QStringList {QStringLiteral("second.png")});
+    // In the order the second instance named them, though the other is older.
+    EXPECT_EQ(resourceNames(documents().documents().first()),
+              (QStringList {QStringLiteral("second.png"), QStringLiteral("first.png")}));
     EXPECT_EQ(documents().documents().first()->resources().first()->origin(), TSOrigin::OpenEvent);
 }
 

@@ -9,6 +9,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -227,6 +230,52 @@ TEST_F(TSChangesetTableViewControllerCommandsTest, QuickLookReadsCloseWhileThePr
     table->quickLookSelection(nullptr);
     table->validateMenuItem(&item);
     EXPECT_EQ(item.text(), QStringLiteral("Quick Look"));
+}
+
+// Both sides of a file carry its name: the preview's pages say which side is
+// which, and the preview follows the selection while it shows, on the side
+// the user was reading.
+TEST_F(TSChangesetTableViewControllerCommandsTest, ThePreviewMarksItsSidesAndFollowsTheSelection)
+{
+    show({workingCopyItem(QStringLiteral("a.txt"), 2), workingCopyItem(QStringLiteral("b.txt"), 2),
+          workingCopyItem(QStringLiteral("c.txt"), 1, Item::Added)});
+    table->view()->resize(400, 300);
+    table->view()->show();
+    QWidget *list = table->changesetTableView();
+    arrayController.setSelectionIndex(rowOf(QStringLiteral("a.txt")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(table->selectedItem()->displayName(), QStringLiteral("a.txt"));
+
+    QTest::keyClick(list, Qt::Key_Space);
+    TSLPreviewPanel *panel = TSLPreviewPanel::sharedPreviewPanel();
+    ASSERT_TRUE(panel->isVisible());
+    const auto titles = [panel] {
+        QStringList shown;
+        for (int index = 0; index < panel->pages()->count(); ++index)
+            shown << panel->pages()->tabText(index);
+        return shown;
+    };
+    EXPECT_EQ(titles(), (QStringList {QStringLiteral("A: a.txt"), QStringLiteral("B: a.txt")}));
+    QTabBar *tabs = panel->pages()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    ASSERT_EQ(panel->pages()->currentIndex(), 1);
+
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(table->selectedItem()->displayName(), QStringLiteral("b.txt"));
+    EXPECT_EQ(titles(), (QStringList {QStringLiteral("A: b.txt"), QStringLiteral("B: b.txt")}));
+    EXPECT_EQ(panel->previewItems(), table->previewItemsForSelection());
+    EXPECT_EQ(panel->pages()->currentIndex(), 1) << "the preview stays on the side the user was reading";
+
+    // A file with one side needs no mark.
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(table->selectedItem()->displayName(), QStringLiteral("c.txt"));
+    EXPECT_EQ(titles(), QStringList {QStringLiteral("c.txt")});
+
+    // Closed, the preview no longer follows.
+    QTest::keyClick(list, Qt::Key_Space);
+    ASSERT_FALSE(panel->isVisible());
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(titles(), QStringList {QStringLiteral("c.txt")});
 }
 
 } // namespace
