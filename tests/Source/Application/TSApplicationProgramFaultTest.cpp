@@ -2,6 +2,9 @@
 // for it, killed while it holds temporary copies and started again.
 #include "TSApplicationProgramSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,12 +12,16 @@ namespace {
 class TSApplicationProgramFaultTest : public ::testing::Test, public TSApplicationProgramFixture
 {
 protected:
-    // A pair of text files in a temporary place, so that the application keeps links of them.
+    // A pair of text files in a folder such as git difftool makes, so that
+    // the application keeps links of them as snapshots.
     QStringList pair(const QString &name)
     {
-        writeFile(file(name + QStringLiteral("-a.txt")), "one\ntwo\n");
-        writeFile(file(name + QStringLiteral("-b.txt")), "one\nthree\n");
-        return {file(name + QStringLiteral("-a.txt")), file(name + QStringLiteral("-b.txt"))};
+        const QString a = file(QStringLiteral("git-blob-fault/") + name + QStringLiteral("-a.txt"));
+        const QString b = file(QStringLiteral("git-blob-fault/") + name + QStringLiteral("-b.txt"));
+        QDir().mkpath(QFileInfo(a).path());
+        writeFile(a, "one\ntwo\n");
+        writeFile(b, "one\nthree\n");
+        return {a, b};
     }
 };
 

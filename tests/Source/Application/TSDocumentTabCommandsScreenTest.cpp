@@ -8,7 +8,6 @@
 #include "TextScopeScreenSupport.h"
 
 #include "TSFile.h"
-#include "TSFolderOutsideTemporaryLocations.h"
 #include "TSFileArrayController.h"
 #include "TSMainMenu.h"
 #include "TSMainWindow.h"
@@ -43,13 +42,10 @@ protected:
     void SetUp() override
     {
         TSRunningApplicationFixture::SetUp();
-        // Files in the temporary folder are snapshots, never saved in place.
-        const QString parent = TSFolderOutsideTemporaryLocations(QDir::currentPath());
-        ASSERT_FALSE(parent.isEmpty()) << "no writable folder outside the temporary locations";
-        userFolder.emplace(parent + QStringLiteral("/tab-commands-XXXXXX"));
-        ASSERT_TRUE(userFolder->isValid());
+        // The user's own files, in the shared temporary folder where people keep scratch files.
+        ASSERT_TRUE(userFolder.isValid());
     }
-    QString path(const QString &name) const { return userFolder->filePath(name); }
+    QString path(const QString &name) const { return userFolder.filePath(name); }
 
     TSDocument *openPair(const QString &a, const QString &b)
     {
@@ -135,7 +131,7 @@ protected:
     {
         auto done = std::make_shared<bool>(false);
         auto *poll = new QTimer;
-        const QString folder = userFolder->path();
+        const QString folder = userFolder.path();
         QObject::connect(poll, &QTimer::timeout, poll, [poll, done, folder, name] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 auto *panel = qobject_cast<QFileDialog *>(widget);
@@ -201,7 +197,7 @@ protected:
         })) << "the sides were not swapped";
     }
 
-    std::optional<QTemporaryDir> userFolder;
+    QTemporaryDir userFolder{QDir::tempPath() + QStringLiteral("/tab-commands-XXXXXX")};
 };
 
 class TSSaveToChosenFileScreenTest : public TSDocumentTabCommandsScreenTest
@@ -250,7 +246,7 @@ TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheEditsOn)
     QTest::keyClick(shown.paneA(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(spinUntil([&] { return *answered; })) << "Save As showed no file panel";
     spinFor(300);
-    EXPECT_EQ(QDir(userFolder->path()).entryList(QDir::Files).size(), 2) << "a cancelled panel wrote a file";
+    EXPECT_EQ(QDir(userFolder.path()).entryList(QDir::Files).size(), 2) << "a cancelled panel wrote a file";
 
     answered = answerNextFilePanel(QStringLiteral("copy.txt"));
     QTest::keyClick(shown.paneA(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);

@@ -75,11 +75,12 @@ private:
 
 TEST(TSLFileURLMenuEntries, EntriesOfAFileAFolderAndATemporaryFile)
 {
-    // Not temporary in the menus' sense: below the build folder the tests run in.
-    QTemporaryDir holder(QDir::current().filePath(QStringLiteral("menu-entries-XXXXXX")));
+    // The user's own folder, in the shared temporary folder where people keep scratch files.
+    QTemporaryDir holder;
     const QString folder = holder.path();
     writeFixtureFile(folder + QStringLiteral("/file.txt"), "text");
-    QTemporaryDir temporary;
+    // A copy git difftool made for a comparison: nothing to reveal.
+    QTemporaryDir temporary(QDir::temp().filePath(QStringLiteral("git-blob-XXXXXX")));
     writeFixtureFile(temporary.filePath(QStringLiteral("file.txt")), "text");
     struct Row {
         QString path;

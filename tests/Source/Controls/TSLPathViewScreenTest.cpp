@@ -162,7 +162,9 @@ TEST(TSLPathView, NarrowingDetachesFromTheTopNeverTheFile)
 {
     RecordingPathDelegate delegate;
     delegate.giveMenus = true;
-    QWidget window;
+    // The bar alone is under test: a window the window manager leaves alone
+    // takes each width at once, however narrow.
+    QWidget window(nullptr, Qt::X11BypassWindowManagerHint);
     window.setWindowTitle(QStringLiteral("Path bar"));
     auto *column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);

@@ -344,14 +344,16 @@ TEST_F(ComparisonViewControllerTest, AConflictCountFromAnotherThreadReachesTheMe
     auto *scope = dynamic_cast<TestTextScope *>(comparison.scopeViewController());
     ASSERT_NE(scope, nullptr);
 
+    // The count the scope had when it was first observed, then the worker's.
+    EXPECT_EQ(content.counts, QList<quint64>{0});
     std::thread worker([scope] { scope->counter.setUnresolvedConflictCount(3); });
     worker.join();
-    EXPECT_TRUE(content.counts.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(content.counts, QList<quint64>{3}, 2000);
+    EXPECT_EQ(content.counts, QList<quint64>{0}) << "reported on the worker's thread";
+    QTRY_COMPARE_WITH_TIMEOUT(content.counts, (QList<quint64>{0, 3}), 2000);
     EXPECT_EQ(comparison.numberOfUnresolvedConflicts(), 3u);
 
     scope->counter.setUnresolvedConflictCount(0);
-    EXPECT_EQ(content.counts, (QList<quint64>{3, 0}));
+    EXPECT_EQ(content.counts, (QList<quint64>{0, 3, 0}));
     comparison.removeAllTSResources();
 }
 

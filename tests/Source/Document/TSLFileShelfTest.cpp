@@ -348,7 +348,7 @@ TEST(TSLDragAndDropHelpers, DropsBecomeFileURLsOnce)
         qsizetype count = -1;
         int calls = 0;
     };
-    // The fixture's files lie in the temporary folder, so each comes back as a durable copy of the same name.
+    // The fixture's files are the user's own, though they lie in the temporary folder: taken as they are.
     const auto namesOf = [](const QList<QUrl> &urls) {
         QStringList names;
         for (const QUrl &url : urls)
@@ -371,8 +371,7 @@ TEST(TSLDragAndDropHelpers, DropsBecomeFileURLsOnce)
     EXPECT_TRUE(perform(nullptr, files, dropped));
     EXPECT_EQ(dropped.calls, 1);
     EXPECT_EQ(dropped.count, 3);
-    EXPECT_EQ(namesOf(dropped.urls), namesOf(urlsOf()));
-    EXPECT_NE(dropped.urls, urlsOf());
+    EXPECT_EQ(dropped.urls, urlsOf());
 
     // A file of another window's shelf: its data file, nothing read from the drag.
     QMimeData shelfDrag;

@@ -178,9 +178,8 @@ TEST_F(TSTextPaneEventsTest, TheMainMenusCommandsAreEnabledByWhatTheyCanActOn)
     changes().setSelectionIndex(-1);
     EXPECT_FALSE(scope->validateUserInterfaceItem(chooseA.get())) << "nothing selected";
     changes().setSelectionIndex(0);
-    // The test's files lie in the temporary folder, so the comparison reads
-    // copies of them, which no choice may write to.
-    EXPECT_FALSE(scope->validateUserInterfaceItem(chooseA.get()));
+    // The test's files are the user's own, though they lie in the temporary folder: a choice may write to them.
+    EXPECT_TRUE(scope->validateUserInterfaceItem(chooseA.get()));
     EXPECT_FALSE(scope->validateUserInterfaceItem(reset.get())) << "nothing chosen yet";
     scope->chooseAMenuItemAction();
     EXPECT_TRUE(scope->validateUserInterfaceItem(reset.get()));

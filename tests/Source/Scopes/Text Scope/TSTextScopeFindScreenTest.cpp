@@ -73,6 +73,40 @@ int yellowPixels(const QImage &image)
     return count;
 }
 
+// A match below the visible lines comes to the middle of the pane, where it
+// is read with the lines around it, not onto its last line.
+TEST_F(TSTextScopeFindScreenTest, AMatchOutOfViewIsShownInTheMiddleOfThePane)
+{
+    updateFindPasteboardWithString(QString());
+    TSDocument *document = openComparison(linesWithWord({5, 30}), linesWithWord({5, 90}));
+    ASSERT_TRUE(document);
+    ShownComparison shown = shownComparison(document);
+    ASSERT_TRUE(activeWindowOf(document));
+    shown.paneB()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == shown.paneB(); }));
+    const QRectF visibleBefore = shown.paneB()->visibleRect();
+
+    TSTextSearchViewController *bar = findBarAfterFind(document, shown);
+    ASSERT_TRUE(bar);
+    QTest::keyClicks(bar->searchField(), QStringLiteral("quick"));
+    ASSERT_TRUE(spinUntil([&] { return bar->primarySummaryString() == QStringLiteral("1st of 2 results in B."); }))
+        << bar->primarySummaryString().toStdString();
+    QTest::keyClick(bar->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return bar->primarySummaryString() == QStringLiteral("2nd of 2 results in B."); }));
+    spinFor(200);
+
+    TSTextSearchController &search = shown.scope->dataController().textSearchController();
+    const VLRange match = search.resultsControllerB()->arrangedObjects().at(1).value<VLRange>();
+    const QRectF matchRect = shown.paneB()->layoutManager()->boundingRectForCharacterRange(match);
+    const QRectF visible = shown.paneB()->visibleRect();
+    ASSERT_FALSE(visibleBefore.contains(matchRect)) << "the second match starts out of view";
+    ASSERT_TRUE(visible.contains(matchRect)) << "match at " << matchRect.top() << "-" << matchRect.bottom() << ", visible "
+                                             << visible.top() << "-" << visible.bottom();
+    const double place = (matchRect.center().y() - visible.top()) / visible.height();
+    EXPECT_GT(place, 0.3) << "the match sits in the middle third of the pane";
+    EXPECT_LT(place, 0.7) << "the match sits in the middle third of the pane";
+}
+
 TEST_F(TSTextScopeFindScreenTest, TypingInTheBarFindsInTheFocusedPaneAndBoxesTheCurrentMatch)
 {
     updateFindPasteboardWithString(QString());
@@ -113,39 +147,6 @@ TEST_F(TSTextScopeFindScreenTest, TypingInTheBarFindsInTheFocusedPaneAndBoxesThe
     // Pane B boxes its current match in yellow; pane A has no box.
     EXPECT_GT(yellowPixels(paneBAfter), 100);
     EXPECT_EQ(yellowPixels(paneAAfter), 0);
-}
-
-// A match below the visible lines comes to the middle of the pane, where it
-// is read with the lines around it, not onto its last line.
-TEST_F(TSTextScopeFindScreenTest, AMatchOutOfViewIsShownInTheMiddleOfThePane)
-{
-    updateFindPasteboardWithString(QString());
-    TSDocument *document = openComparison(linesWithWord({5, 30}), linesWithWord({5, 90}));
-    ASSERT_TRUE(document);
-    ShownComparison shown = shownComparison(document);
-    ASSERT_TRUE(activeWindowOf(document));
-    shown.paneB()->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == shown.paneB(); }));
-    const QRectF visibleBefore = shown.paneB()->visibleRect();
-
-    TSTextSearchViewController *bar = findBarAfterFind(document, shown);
-    ASSERT_TRUE(bar);
-    QTest::keyClicks(bar->searchField(), QStringLiteral("quick"));
-    ASSERT_TRUE(spinUntil([&] { return bar->primarySummaryString() == QStringLiteral("1st of 2 results in B."); }))
-        << bar->primarySummaryString().toStdString();
-    QTest::keyClick(bar->searchField(), Qt::Key_Return);
-    ASSERT_TRUE(spinUntil([&] { return bar->primarySummaryString() == QStringLiteral("2nd of 2 results in B."); }));
-    spinFor(200);
-
-    TSTextSearchController &search = shown.scope->dataController().textSearchController();
-    const VLRange match = search.resultsControllerB()->arrangedObjects().at(1).value<VLRange>();
-    const QRectF matchRect = shown.paneB()->layoutManager()->boundingRectForCharacterRange(match);
-    const QRectF visible = shown.paneB()->visibleRect();
-    ASSERT_FALSE(visibleBefore.contains(matchRect)) << "the second match starts out of view";
-    ASSERT_TRUE(visible.contains(matchRect));
-    const double place = (matchRect.center().y() - visible.top()) / visible.height();
-    EXPECT_GT(place, 0.3) << "the match sits in the middle third of the pane";
-    EXPECT_LT(place, 0.7) << "the match sits in the middle third of the pane";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "TSArrayController.h"
 #include "TSDocumentViewController.h"
 #include "TSLInteractionOverlayViewController.h"
+#include "TSLTextEditorHelper.h"
 #include "TSLWindowToolbarItem.h"
 #include "TSChangeStepperToolbarItem.h"
 #include "TSLUserNotificationCenter.h"
@@ -329,13 +330,14 @@ TEST_F(TSTextScopeToolbarTest, StripHoldsViewOptionsMergeControlAndStepper)
     ASSERT_GE(strip->leftItems().size(), 2);
     EXPECT_EQ(strip->leftItems().at(0), shown.layout->viewOptionsControl());
     EXPECT_EQ(strip->leftItems().at(1), shown.layout->ignoreWhitespaceControl());
-    // The merge buttons between Edit A and Edit B, which stay off until an editor helper listens.
+    // The merge buttons between Edit A and Edit B, which are on when a text editor is there to open the file.
     ASSERT_EQ(strip->centerItems().size(), 3);
     EXPECT_EQ(strip->centerItems().at(1), toolbar->mergeChoiceSegmentedControl());
     auto *editA = qobject_cast<TSToolbarSegmentedControl *>(strip->centerItems().at(0));
     ASSERT_TRUE(editA);
     EXPECT_EQ(editA->segmentAtIndex(0)->label(), QStringLiteral("Edit A"));
-    EXPECT_FALSE(shown.scope->validateUserInterfaceItem(editA->segmentAtIndex(0)));
+    EXPECT_EQ(shown.scope->validateUserInterfaceItem(editA->segmentAtIndex(0)),
+              TSLTextEditorHelper::shared().editorAvailable());
     EXPECT_EQ(strip->rightItems(), QList<QWidget *>{shown.layout->changeStepperToolbarItem()});
     EXPECT_EQ(strip->accessibleName(), QStringLiteral("Comparison Options"));
     TSTextToolbarChangeStepperViewController *stepper = shown.layout->changeStepperViewController();
