@@ -174,12 +174,7 @@ void TSDocument::saveSideToChosenLocation(SaveOperationType operation, SaveCompl
         auto *scope = self ? dynamic_cast<TSTextMergeScopeControlling *>(self->activeScopeViewController()) : nullptr;
         const auto rep = scope ? scope->sidePlainTextRep(sideA) : nullptr;
         const std::shared_ptr<TSFile> side = weakSide.lock();
-        if (!self || url.isEmpty() || !rep || !side) {
-            if (completion)
-                completion(false);
-            return;
-        }
-        if (!self->writeSideToChosenLocation(*rep, url)) {
+        if (!self || url.isEmpty() || !rep || !side || !self->writeSideToChosenLocation(*rep, url)) {
             if (completion)
                 completion(false);
             return;
@@ -253,12 +248,7 @@ void TSDocument::offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> 
             auto *scope = self ? dynamic_cast<TSTextMergeScopeControlling *>(self->activeScopeViewController()) : nullptr;
             const TSFileArrayController *files = self ? self->activeFileArrayController() : nullptr;
             const auto rep = scope && files ? scope->sidePlainTextRep(side == files->selectionA()) : nullptr;
-            if (!self || url.isEmpty() || !rep) {
-                if (completion)
-                    completion(false);
-                return;
-            }
-            if (!self->writeSideToChosenLocation(*rep, url)) {
+            if (!self || url.isEmpty() || !rep || !self->writeSideToChosenLocation(*rep, url)) {
                 if (completion)
                     completion(false);
                 return;
