@@ -290,7 +290,9 @@ std::shared_ptr<TSResource> TSComparisonDocument::replaceResource(const std::sha
     if (found == files.end())
         return oldResource;
     const std::shared_ptr<TSFile> file = *found;
-    auto newResource = TSResource::resourceWithURL(fileURL, TSOrigin::SavedTemporaryFile);
+    // A file saved under another name keeps the origin that brought it in.
+    const TSOriginValue origin = oldResource->isTemporaryResource() ? TSOrigin::SavedTemporaryFile : oldResource->origin();
+    auto newResource = TSResource::resourceWithURL(fileURL, origin);
     if (!newResource)
         return oldResource;
     TSResourceManager &manager = TSResourceManager::sharedManager();
@@ -300,6 +302,9 @@ std::shared_ptr<TSResource> TSComparisonDocument::replaceResource(const std::sha
     removePrimitiveResource(oldResource);
     manager.unregisterResource(oldResource, this);
     emit m_fileArrayController->arrangedObjectsChanged();
+    // The shown file's name and path changed with its resource.
+    if (isShownResource(newResource.get()))
+        updateDocumentForFileSelectionChange();
     return newResource;
 }
 

@@ -31,7 +31,6 @@ class TSDocumentCreationContext;
 class TSDocumentViewController;
 class TSFile;
 class TSFileArrayController;
-class TSPlainTextRep;
 class TSScopeViewControlling;
 
 // The base of every document (comparison, changeset, merge): its identity,
@@ -373,8 +372,10 @@ protected:
     // Asks the prompt as a sheet on the window; answers the button's index.
     // The alert shown, when there is one to close from elsewhere.
     virtual QMessageBox *runAlert(QMessageBox::Icon icon, const AlertTexts &texts, std::function<void(int)> answer);
-    // Asks where to write (the save panel, as a sheet on the window); an empty URL is a cancel.
-    virtual void chooseSaveLocation(SaveOperationType operation, std::function<void(const QUrl &)> chosen);
+    // Asks where to write (the save panel, as a sheet on the window), beside
+    // the proposed file and under its name; an empty URL is a cancel.
+    virtual void chooseSaveLocation(SaveOperationType operation, const std::shared_ptr<TSResource> &proposed,
+                                    std::function<void(const QUrl &)> chosen);
     // Fills in the save panel before it shows.
     virtual void prepareSavePanel(QFileDialog &) const {}
     // Sets the URL being saved around one write and tells the resource of
@@ -389,6 +390,12 @@ protected:
     virtual void startObservingResource(const std::shared_ptr<TSResource> &) {}
     virtual void stopObservingResource(const std::shared_ptr<TSResource> &) {}
     virtual void removeFile(const std::shared_ptr<TSFile> &) {}
+    // Gives the file that shows the old resource a resource for the file at
+    // the URL; answers the resource in use (the old one when no file shows it).
+    virtual std::shared_ptr<TSResource> replaceResource(const std::shared_ptr<TSResource> &oldResource, const QUrl &)
+    {
+        return oldResource;
+    }
     void addPrimitiveResource(const std::shared_ptr<TSResource> &resource);
     void removePrimitiveResource(const std::shared_ptr<TSResource> &resource);
 
@@ -398,8 +405,9 @@ private:
     // Save As and Save To of a text comparison: the side of the focused pane
     // (B unless a pane of A has the focus) goes to a file the user picks.
     void saveSideToChosenLocation(SaveOperationType operation, SaveCompletion completion);
-    // Writes a side's text to a file the user chose; a failure is shown on the window.
-    bool writeSideToChosenLocation(const TSPlainTextRep &rep, const QUrl &url);
+    // Writes a side's shown text to a file the user chose; after Save As the
+    // side shows that file. A failure is shown on the window.
+    bool writeSideToChosenLocation(const std::shared_ptr<TSFile> &side, const QUrl &url, SaveOperationType operation);
     void offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> &sides, SaveCompletion completion);
     void processFinishedFile(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error);
     bool fileHasFinishedProcessing(const TSFile *file) const;

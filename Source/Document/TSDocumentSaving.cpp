@@ -13,6 +13,7 @@
 #include "TSTextMergeScopeControlling.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -148,48 +149,60 @@ void TSDocument::saveDocumentTo(SaveCompletion completion)
         saveDocument(std::move(completion));
 }
 
-bool TSDocument::writeSideToChosenLocation(const TSPlainTextRep &rep, const QUrl &url)
+static bool anySideEdited(const TSFileArrayController *files)
 {
+    const auto edited = [](const std::shared_ptr<TSFile> &file) { return file && file->hasUnsavedChanges(); };
+    return files && (edited(files->selectionA()) || edited(files->selectionB()));
+}
+
+bool TSDocument::writeSideToChosenLocation(const std::shared_ptr<TSFile> &side, const QUrl &url,
+                                           SaveOperationType operation)
+{
+    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(activeScopeViewController());
+    const TSFileArrayController *files = activeFileArrayController();
+    const auto rep = scope && files && side ? scope->sidePlainTextRep(side == files->selectionA()) : nullptr;
+    if (!rep)
+        return false;
     PLError error;
-    if (writeString(rep.rawMergedText(), url, rep.encoding(), rep.hasUTF8BOM(), &error))
+    if (!writeString(rep->rawMergedText(), url, rep->encoding(), rep->hasUTF8BOM(), &error)) {
+        presentError(error);
+        m_urlBeingSaved.clear();
+        return false;
+    }
+    // Save To writes a copy: the side stays on its own file with its edits unsaved there.
+    if (operation == SaveToOperation)
         return true;
-    presentError(error);
-    m_urlBeingSaved.clear();
-    return false;
+    side->updateChangeCount(TSFile::ChangeCleared);
+    // From now on the side is the chosen file: its path, the title and later
+    // saves follow it, and the file it showed before is left alone.
+    const auto resource = side->resource();
+    const bool sameFile = resource && QDir::cleanPath(resource->dataURL().toLocalFile()) == QDir::cleanPath(url.toLocalFile());
+    const auto written = resource && !sameFile ? replaceResource(resource, url) : resource;
+    if (written)
+        TSResourceManager::sharedManager().postResourceDidBecomeDirty(
+            written, {{TSResourceManager::SavedDocumentKey, QVariant::fromValue<QObject *>(this)}});
+    if (!anySideEdited(files))
+        updateChangeCount(ChangeCleared);
+    return true;
 }
 
 void TSDocument::saveSideToChosenLocation(SaveOperationType operation, SaveCompletion completion)
 {
     auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(activeScopeViewController());
     const TSFileArrayController *files = activeFileArrayController();
-    if (!scope || !files) {
+    const std::shared_ptr<TSFile> side = scope && files ? (scope->focusedPaneShowsSideA() ? files->selectionA() : files->selectionB())
+                                                        : nullptr;
+    if (!side) {
         if (completion)
             completion(false);
         return;
     }
-    const bool sideA = scope->focusedPaneShowsSideA();
-    std::weak_ptr<TSFile> weakSide = sideA ? files->selectionA() : files->selectionB();
+    std::weak_ptr<TSFile> weakSide = side;
     QPointer<TSDocument> self(this);
-    chooseSaveLocation(operation, [self, sideA, weakSide, operation, completion](const QUrl &url) {
-        auto *scope = self ? dynamic_cast<TSTextMergeScopeControlling *>(self->activeScopeViewController()) : nullptr;
-        const auto rep = scope ? scope->sidePlainTextRep(sideA) : nullptr;
-        const std::shared_ptr<TSFile> side = weakSide.lock();
-        if (!self || url.isEmpty() || !rep || !side || !self->writeSideToChosenLocation(*rep, url)) {
-            if (completion)
-                completion(false);
-            return;
-        }
-        // Save To writes a copy: the side stays on its own file with its edits unsaved there.
-        if (operation == SaveAsOperation && side->hasUnsavedChanges()) {
-            side->updateChangeCount(TSFile::ChangeCleared);
-            const TSFileArrayController *files = self->activeFileArrayController();
-            const bool otherEdited = files && (sideA ? files->selectionB() : files->selectionA())
-                                     && (sideA ? files->selectionB() : files->selectionA())->hasUnsavedChanges();
-            if (!otherEdited)
-                self->updateChangeCount(ChangeCleared);
-        }
+    chooseSaveLocation(operation, side->resource(), [self, weakSide, operation, completion](const QUrl &url) {
+        const bool saved = self && !url.isEmpty() && self->writeSideToChosenLocation(weakSide.lock(), url, operation);
         if (completion)
-            completion(true);
+            completion(saved);
     });
 }
 
@@ -244,16 +257,12 @@ void TSDocument::offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> 
                 completion(false);
             return;
         }
-        self->chooseSaveLocation(SaveAsOperation, [self, side, completion](const QUrl &url) {
-            auto *scope = self ? dynamic_cast<TSTextMergeScopeControlling *>(self->activeScopeViewController()) : nullptr;
-            const TSFileArrayController *files = self ? self->activeFileArrayController() : nullptr;
-            const auto rep = scope && files ? scope->sidePlainTextRep(side == files->selectionA()) : nullptr;
-            if (!self || url.isEmpty() || !rep || !self->writeSideToChosenLocation(*rep, url)) {
+        self->chooseSaveLocation(SaveAsOperation, side->resource(), [self, side, completion](const QUrl &url) {
+            if (!self || url.isEmpty() || !self->writeSideToChosenLocation(side, url, SaveAsOperation)) {
                 if (completion)
                     completion(false);
                 return;
             }
-            side->updateChangeCount(TSFile::ChangeCleared);
             // The other temporary side, if edited too, is offered next.
             self->saveTextComparison(completion);
         });
@@ -351,9 +360,31 @@ void TSDocument::presentError(const PLError &error)
              nullptr);
 }
 
-void TSDocument::chooseSaveLocation(SaveOperationType, std::function<void(const QUrl &)> chosen)
+// The panel opens beside the file, under its name; a temporary file's folder
+// is the application's own, so only its name is proposed.
+static void proposeSaveLocation(QFileDialog &panel, const TSResource &resource)
 {
-    TSShowDocumentSavePanel(*this, [this](QFileDialog &panel) { prepareSavePanel(panel); }, std::move(chosen));
+    const QUrl url = resource.dataURL();
+    if (resource.isTemporaryResource() || !url.isLocalFile()) {
+        panel.selectFile(resource.displayName());
+        return;
+    }
+    const QFileInfo file(url.toLocalFile());
+    panel.setDirectory(file.absolutePath());
+    panel.selectFile(file.fileName());
+}
+
+void TSDocument::chooseSaveLocation(SaveOperationType, const std::shared_ptr<TSResource> &proposed,
+                                    std::function<void(const QUrl &)> chosen)
+{
+    TSShowDocumentSavePanel(
+        *this,
+        [this, proposed](QFileDialog &panel) {
+            if (proposed)
+                proposeSaveLocation(panel, *proposed);
+            prepareSavePanel(panel);
+        },
+        std::move(chosen));
 }
 
 void TSDocument::revertDocumentToSaved()

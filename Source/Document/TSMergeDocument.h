@@ -112,9 +112,9 @@ public:
     bool writeSafelyToURL(const QUrl &url, const QString &typeName, SaveOperationType operation, PLError *error);
     // Gives the file that shows the old resource a resource for the saved
     // file; answers the resource in use (the old one when no file shows it).
-    std::shared_ptr<TSResource> replaceResource(const std::shared_ptr<TSResource> &oldResource, const QUrl &fileURL);
-    // The output's name; a temporary output restricts the panel to the
-    // output's type, other types allowed.
+    std::shared_ptr<TSResource> replaceResource(const std::shared_ptr<TSResource> &oldResource, const QUrl &fileURL) override;
+    // A temporary output restricts the panel to the output's type, other
+    // types allowed.
     void prepareSavePanel(QFileDialog &panel) const override;
 
     // Closing. With unresolved conflicts (and no image side waiting to be

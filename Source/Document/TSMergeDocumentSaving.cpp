@@ -61,7 +61,8 @@ void TSMergeDocument::commitConflictResolutionSelection(SaveCompletion completio
 void TSMergeDocument::saveAfterChoosingLocation(SaveOperationType operation, SaveCompletion completion)
 {
     QPointer<TSMergeDocument> self(this);
-    chooseSaveLocation(operation, [self, operation, completion](const QUrl &url) {
+    const auto output = m_mergeModel ? m_mergeModel->mergeOutputResource() : nullptr;
+    chooseSaveLocation(operation, output, [self, operation, completion](const QUrl &url) {
         if (!self || url.isEmpty()) {
             if (completion)
                 completion(false);
@@ -264,8 +265,6 @@ void TSMergeDocument::documentDidSave(bool didSave, SaveOperationType operation)
 void TSMergeDocument::prepareSavePanel(QFileDialog &panel) const
 {
     const auto output = m_mergeModel ? m_mergeModel->mergeOutputResource() : nullptr;
-    if (output)
-        panel.selectFile(output->displayName());
     if (!output || !output->isTemporaryResource())
         return;
     const UTType type = UTType::typeWithIdentifier(output->UTI());

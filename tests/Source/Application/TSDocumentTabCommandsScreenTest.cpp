@@ -12,10 +12,15 @@
 #include "TSMainMenu.h"
 #include "TSMainWindow.h"
 #include "TSMainWindowTabGroup.h"
+#include "TSLPathView.h"
+#include "TSLSinglePathViewController.h"
+#include "TSPathBarView.h"
 #include "TSResource.h"
 #include "TSText2UpTextViewController.h"
 
 #include <QContextMenuEvent>
+#include <QMap>
+#include <QMenu>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -105,14 +110,16 @@ protected:
         return nullptr;
     }
 
-    // Copies B's first change to A with the pane's menu, as a right click does.
-    static void copyFirstChangeOfBToA(TSDocument *document)
+    // Copies a change of B to A with the pane's menu, as a right click does;
+    // A then reads expectedA.
+    static void copyChangeOfBToA(TSDocument *document, qsizetype index, const char *expectedA)
     {
         const ShownComparison shown = shownComparison(document);
         TSArrayController &changes = shown.scope->dataController().changeSelectionController();
-        const auto first = changes.arrangedObjects().at(0).value<TSTextLayoutMarkerPair::Pointer>();
+        ASSERT_LT(index, changes.arrangedObjects().size());
+        const auto change = changes.arrangedObjects().at(index).value<TSTextLayoutMarkerPair::Pointer>();
         TSText2UpTextViewController *paneB = shown.layout->textViewControllerB();
-        const QPoint inChange = (paneB->lineFragmentRectUnionForLayoutMarker(first->markerB()).center()
+        const QPoint inChange = (paneB->lineFragmentRectUnionForLayoutMarker(change->markerB()).center()
                                  - shown.paneB()->visibleRect().topLeft()).toPoint();
         bool chosen = false;
         chooseFromContextMenu(QStringLiteral("Copy B to A"), &chosen);
@@ -122,36 +129,66 @@ protected:
         QTest::mouseRelease(shown.paneB(), Qt::RightButton, Qt::NoModifier, inChange);
         ASSERT_TRUE(spinUntil([&] { return chosen; })) << "no pane menu with an enabled \"Copy B to A\"";
         // The panes pad the text with a line above and below.
-        ASSERT_TRUE(spinUntil([&] { return shown.paneA()->string().trimmed() == QString::fromUtf8(SavedA).trimmed(); }))
+        ASSERT_TRUE(spinUntil([&] { return shown.paneA()->string().trimmed() == QString::fromUtf8(expectedA).trimmed(); }))
             << shown.paneA()->string().toStdString();
     }
-    // Types the name into the next file panel on screen and presses its
-    // default button (or cancels it without a name); the flag tells when it did.
-    std::shared_ptr<bool> answerNextFilePanel(const QString &name)
+    static void copyFirstChangeOfBToA(TSDocument *document) { copyChangeOfBToA(document, 0, SavedA); }
+
+    // What a file panel proposed when it showed, and whether it was answered.
+    struct FilePanelAnswer
     {
-        auto done = std::make_shared<bool>(false);
+        bool answered = false;
+        QString proposedFolder;
+        QString proposedName;
+    };
+    // Types the name into the next file panel on screen (into the folder it
+    // proposes) and presses its default button, or cancels it without a name.
+    static std::shared_ptr<FilePanelAnswer> answerNextFilePanel(const QString &name)
+    {
+        auto answer = std::make_shared<FilePanelAnswer>();
         auto *poll = new QTimer;
-        const QString folder = userFolder.path();
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, done, folder, name] {
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, name] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 auto *panel = qobject_cast<QFileDialog *>(widget);
                 if (!panel || !panel->isVisible())
                     continue;
-                panel->setDirectory(folder);
                 auto *field = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                answer->proposedFolder = panel->directory().absolutePath();
+                answer->proposedName = field ? field->text() : QString();
                 if (name.isEmpty() || !field) {
                     panel->reject();
                 } else {
                     field->setText(name);
                     static_cast<QDialog *>(panel)->accept();
                 }
-                *done = true;
+                answer->answered = true;
                 poll->deleteLater();
                 return;
             }
         });
         poll->start(200);
-        return done;
+        return answer;
+    }
+    static QUrl pathBarURL(TSDocument *document, bool sideA)
+    {
+        auto *bar = document->mainWindowController()->mainWindow()->findChild<TSPathBarView *>();
+        TSLSinglePathViewController *side = bar ? (sideA ? bar->pathViewControllerA() : bar->pathViewControllerB()) : nullptr;
+        return side && side->pathView() ? side->pathView()->fileURL() : QUrl();
+    }
+
+    // The File menu's document commands as the main menu enables them now
+    // for the window in front, by action.
+    QMap<QByteArray, bool> documentCommandStates()
+    {
+        QMenu *menu = delegate.mainMenu()->fileMenu();
+        delegate.mainMenu()->validateItems(menu);
+        QMap<QByteArray, bool> states;
+        for (QAction *item : menu->actions()) {
+            const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+            if (action.startsWith("saveDocument") || action == "revertDocumentToSaved" || action == "exportDocument")
+                states.insert(action, item->isEnabled());
+        }
+        return states;
     }
 
     // Everything the test asks of one comparison, through its own tab.
@@ -164,6 +201,11 @@ protected:
 
         QTest::mouseClick(shown.paneB(), Qt::LeftButton, {}, QPoint(20, 5));
         ASSERT_TRUE(spinUntil([&] { return shown.paneB()->hasFocus(); }));
+        // The File menu finds this tab's document: it saves and exports; nothing to revert yet.
+        const QMap<QByteArray, bool> unedited{{"exportDocument", true}, {"revertDocumentToSaved", false},
+                                              {"saveDocument", true}, {"saveDocumentAs", true},
+                                              {"saveDocumentTo", true}, {"saveDocumentToPDF", true}};
+        EXPECT_EQ(documentCommandStates(), unedited);
         QTest::keyClick(shown.paneB(), Qt::Key_J, Qt::MetaModifier);
         ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 0; })) << "Meta+J did not select the first change";
         QTest::keyClick(shown.paneB(), Qt::Key_J, Qt::MetaModifier);
@@ -175,6 +217,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(copyFirstChangeOfBToA(document));
         EXPECT_EQ(fileBytes(path(a)), QByteArray(TextA)) << "written before the save";
         EXPECT_EQ(changes.arrangedObjects().size(), 2);
+        EXPECT_TRUE(documentCommandStates().value("revertDocumentToSaved")) << "no Revert for the edited tab";
 
         // Ctrl+S as the main menu's key equivalent.
         shown.paneB()->setFocus();
@@ -228,10 +271,12 @@ TEST_P(TSDocumentTabCommandsScreenTest, EveryTabsCommandsReachItsOwnComparison)
     }
 }
 
-// Save To writes the focused side to a file the user picks and leaves the
-// comparison on its own files; Save As writes it there and counts the side as
-// saved; a cancelled panel writes nothing.
-TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheEditsOn)
+// Save To writes the focused side to a file the user picks, proposed beside
+// the side's file under its name, and leaves the comparison on its own files;
+// after Save As the side is the chosen file: its path bar, the title and a
+// later Ctrl+S follow it and the file it showed before is left alone. A
+// cancelled panel writes nothing.
+TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheSideToTheChosenFile)
 {
     TSDocument *document = openPair(QStringLiteral("a.txt"), QStringLiteral("b.txt"));
     ASSERT_NE(document, nullptr);
@@ -242,27 +287,45 @@ TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheEditsOn)
     ASSERT_TRUE(spinUntil([&] { return shown.paneA()->hasFocus(); }));
     ASSERT_TRUE(document->isDocumentEdited());
 
-    std::shared_ptr<bool> answered = answerNextFilePanel(QString());
+    std::shared_ptr<FilePanelAnswer> answer = answerNextFilePanel(QString());
     QTest::keyClick(shown.paneA(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(spinUntil([&] { return *answered; })) << "Save As showed no file panel";
+    ASSERT_TRUE(spinUntil([&] { return answer->answered; })) << "Save As showed no file panel";
     spinFor(300);
     EXPECT_EQ(QDir(userFolder.path()).entryList(QDir::Files).size(), 2) << "a cancelled panel wrote a file";
 
-    answered = answerNextFilePanel(QStringLiteral("copy.txt"));
+    answer = answerNextFilePanel(QStringLiteral("copy.txt"));
     QTest::keyClick(shown.paneA(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(spinUntil([&] { return *answered; })) << "Save To showed no file panel";
+    ASSERT_TRUE(spinUntil([&] { return answer->answered; })) << "Save To showed no file panel";
+    EXPECT_EQ(answer->proposedFolder, QFileInfo(userFolder.path()).canonicalFilePath());
+    EXPECT_EQ(answer->proposedName, QStringLiteral("a.txt"));
     EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("copy.txt"))) == SavedA; }));
     EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(TextA));
     EXPECT_EQ(fileBytes(path(QStringLiteral("b.txt"))), QByteArray(TextB));
     EXPECT_TRUE(document->isDocumentEdited()) << "Save To counted the edits as saved";
     EXPECT_EQ(document->activeFileArrayController()->selectionA()->resource()->dataURL().toLocalFile(), path(QStringLiteral("a.txt")));
+    EXPECT_EQ(pathBarURL(document, true).toLocalFile(), path(QStringLiteral("a.txt")));
 
-    answered = answerNextFilePanel(QStringLiteral("as.txt"));
+    answer = answerNextFilePanel(QStringLiteral("as.txt"));
     QTest::keyClick(shown.paneA(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(spinUntil([&] { return *answered; }));
+    ASSERT_TRUE(spinUntil([&] { return answer->answered; }));
+    EXPECT_EQ(answer->proposedFolder, QFileInfo(userFolder.path()).canonicalFilePath());
+    EXPECT_EQ(answer->proposedName, QStringLiteral("a.txt"));
     EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("as.txt"))) == SavedA; }));
     EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(TextA));
     EXPECT_TRUE(spinUntil([&] { return !document->isDocumentEdited(); })) << "Save As left the edits unsaved";
+    EXPECT_TRUE(spinUntil([&] { return pathBarURL(document, true).toLocalFile() == path(QStringLiteral("as.txt")); }))
+        << "A's path bar shows " << pathBarURL(document, true).toLocalFile().toStdString();
+    EXPECT_EQ(pathBarURL(document, false).toLocalFile(), path(QStringLiteral("b.txt")));
+    EXPECT_TRUE(document->displayName().contains(QStringLiteral("as.txt"))) << document->displayName().toStdString();
+    saveScreenshot(document->mainWindowController()->mainWindow()->window(), QStringLiteral("save-as-moved-side.png"));
+
+    // The next edit and Ctrl+S go to the chosen file; the old one stays as it was.
+    ASSERT_NO_FATAL_FAILURE(copyChangeOfBToA(document, 1, TextB));
+    QTest::keyClick(shown.paneA(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("as.txt"))) == TextB; }))
+        << fileBytes(path(QStringLiteral("as.txt"))).toStdString();
+    EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(TextA));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("b.txt"))), QByteArray(TextB));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabs, TSDocumentTabCommandsScreenTest, ::testing::Values(1, 2),

@@ -264,6 +264,15 @@ TEST_F(ComparisonDocumentTest, ReplacingAResourceKeepsTheFileAndItsSide)
     EXPECT_EQ(fileA->resource(), replacement);
     EXPECT_TRUE(document.resources().contains(replacement));
     EXPECT_FALSE(document.resources().contains(temporary));
+    // The document's file follows A's new file.
+    EXPECT_EQ(document.fileURL(), saved);
+
+    // A file saved under another name keeps the origin that brought it in.
+    const QUrl renamed = QUrl::fromLocalFile(makeFile("renamed.txt"));
+    const auto movedB = document.replaceResource(other, renamed);
+    ASSERT_NE(movedB, other);
+    EXPECT_EQ(movedB->origin(), other->origin());
+    EXPECT_EQ(document.fileArrayController()->selectionB()->resource(), movedB);
 
     // A resource that no file shows is answered unchanged.
     const auto stranger = resourceFor("stranger.txt");

@@ -129,7 +129,7 @@ protected:
             answer(button);
         return nullptr;
     }
-    void chooseSaveLocation(SaveOperationType, std::function<void(const QUrl &)> chosen) override { chosen(pickedLocation); }
+    void chooseSaveLocation(SaveOperationType, const std::shared_ptr<TSResource> &, std::function<void(const QUrl &)> chosen) override { chosen(pickedLocation); }
     void reloadFromDisk() override { ++reloads; }
 };
 

@@ -80,7 +80,7 @@ protected:
         closeAlerts.append(QStringList {messageText, informativeText} + buttons);
         answer(closeAnswer);
     }
-    void chooseSaveLocation(SaveOperationType operation, std::function<void(const QUrl &)> chosen) override
+    void chooseSaveLocation(SaveOperationType operation, const std::shared_ptr<TSResource> &, std::function<void(const QUrl &)> chosen) override
     {
         panelRequests.append(operation);
         chosen(pickedLocation);

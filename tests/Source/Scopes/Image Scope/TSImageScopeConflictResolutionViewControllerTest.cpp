@@ -18,7 +18,7 @@ public:
     int saveRequests = 0;
 
 protected:
-    void chooseSaveLocation(SaveOperationType, std::function<void(const QUrl &)> chosen) override
+    void chooseSaveLocation(SaveOperationType, const std::shared_ptr<TSResource> &, std::function<void(const QUrl &)> chosen) override
     {
         ++saveRequests;
         chosen(QUrl());
