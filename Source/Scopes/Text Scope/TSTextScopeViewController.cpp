@@ -195,6 +195,10 @@ void TSTextScopeViewController::setRepresentedObject(TSScopeViewControllerRepres
         return;
     TSScopeViewController::setRepresentedObject(representedObject);
     m_dataController->setFileArrayController(representedObject ? representedObject->fileArrayController() : nullptr);
+    disconnect(m_documentEditedStateConnection);
+    if (TSDocument *owner = representedObject ? document() : nullptr)
+        m_documentEditedStateConnection = connect(owner, &TSDocument::documentEditedStateDidChange, this,
+                                                  &TSTextScopeViewController::validateBottomToolbar);
     // The layout follows the kind of document, which the file list tells.
     if (representedObject && !m_detailViewController)
         makeDetailViewController();

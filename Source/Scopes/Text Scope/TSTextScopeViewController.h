@@ -525,6 +525,8 @@ private:
     QPointer<TSLJumpToLineViewController> m_jumpToLineViewController;
     QPointer<TSTextFindBar> m_findBar;
     QPointer<TSTextToolbarViewController> m_bottomToolbarController;
+    // The strip follows the edited state of the document it shows.
+    QMetaObject::Connection m_documentEditedStateConnection;
     QPointer<TSToolbarSegmentedControl> m_editAToolbarButton;
     QPointer<TSToolbarSegmentedControl> m_editBToolbarButton;
     QPointer<TSToolbarSegmentedControl> m_baseToAToolbarButton;

@@ -135,6 +135,14 @@ TEST_F(TSTextScopeToolbarScreenTest, MergeButtonsFollowTheStepAndTheChoice)
     const QList<bool> chosen = scopeStates();
     EXPECT_EQ(shownStates(), chosen) << "the strip did not follow the choice";
     EXPECT_TRUE(unselected != stepped || stepped != chosen) << "the steps changed nothing the strip shows";
+
+    // A change of the document's edited state alone brings the strip up to
+    // date as well: a segment left stale shows the scope's answer again.
+    const int reset = buttons->indexForSegment(buttons->segmentWithTag(TSTextToolbarViewController::ResetTag));
+    buttons->setEnabled(!chosen.at(1), reset);
+    ASSERT_NE(shownStates(), chosen);
+    document->updateChangeCount(TSDocument::ChangeDone);
+    EXPECT_EQ(shownStates(), scopeStates()) << "the strip did not follow the edited state";
 }
 
 } // namespace
