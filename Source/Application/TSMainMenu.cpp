@@ -663,29 +663,33 @@ void TSMainMenu::sendAction(QAction *item)
 
 void TSMainMenu::validateItems(QMenu *menu)
 {
-    // The same window controller that sendAction() hands forwarded items to.
-    auto *controller = qobject_cast<TSMainWindowController *>(windowControllerOf(keyWindow()));
-    for (QAction *item : menu->actions()) {
-        const QByteArray action = actionOf(item);
-        if (action.isEmpty())
-            continue;
-        if (const QVariant title = item->property(SideItemTitlePropertyName); title.isValid()) {
-            item->setText(title.toString());
-            item->setIcon(QIcon());
-            item->setMenu(static_cast<QMenu *>(nullptr));
-            item->setVisible(true);
-        }
-        if (TSMainWindowController::forwardedActions().contains(action)) {
-            item->setEnabled(controller && controller->validateMenuItem(item));
-            continue;
-        }
-        QObject *receiver = receiverForAction(action);
-        bool enabled = receiver != nullptr;
-        if (enabled && answersMethod(receiver, "validateMenuItem(QAction*)"))
-            QMetaObject::invokeMethod(receiver, "validateMenuItem", Qt::DirectConnection, Q_RETURN_ARG(bool, enabled),
-                                      Q_ARG(QAction *, item));
-        item->setEnabled(enabled);
+    for (QAction *item : menu->actions())
+        validateItem(item);
+}
+
+void TSMainMenu::validateItem(QAction *item)
+{
+    const QByteArray action = actionOf(item);
+    if (action.isEmpty())
+        return;
+    if (const QVariant title = item->property(SideItemTitlePropertyName); title.isValid()) {
+        item->setText(title.toString());
+        item->setIcon(QIcon());
+        item->setMenu(static_cast<QMenu *>(nullptr));
+        item->setVisible(true);
     }
+    if (TSMainWindowController::forwardedActions().contains(action)) {
+        // The same window controller that sendAction() hands forwarded items to.
+        auto *controller = qobject_cast<TSMainWindowController *>(windowControllerOf(keyWindow()));
+        item->setEnabled(controller && controller->validateMenuItem(item));
+        return;
+    }
+    QObject *receiver = receiverForAction(action);
+    bool enabled = receiver != nullptr;
+    if (enabled && answersMethod(receiver, "validateMenuItem(QAction*)"))
+        QMetaObject::invokeMethod(receiver, "validateMenuItem", Qt::DirectConnection, Q_RETURN_ARG(bool, enabled),
+                                  Q_ARG(QAction *, item));
+    item->setEnabled(enabled);
 }
 
 void TSMainMenu::updateMenuTitles()

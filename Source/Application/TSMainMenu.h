@@ -117,6 +117,9 @@ public:
     static QObject *receiverForAction(const QByteArray &action);
     // Enables the items of the menu as their receivers say now.
     void validateItems(QMenu *menu);
+    // Enables one item (of a menu or not) as the receiver that the menus
+    // find for its action in the window in front says now.
+    static void validateItem(QAction *item);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "TextScopeScreenSupport.h"
 
 #include "TSFindPasteboard.h"
+#include "TSMainMenu.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSTextSearchController.h"
 #include "TSTextSearchField.h"
@@ -40,7 +41,8 @@ protected:
         QAction findItem;
         findItem.setProperty(TSMainWindowController::ActionPropertyName, QByteArray("performFindPanelAction"));
         TSSetMenuItemTag(&findItem, 1);
-        if (!document->mainWindowController()->validateMenuItem(&findItem))
+        TSMainMenu::validateItem(&findItem);
+        if (!findItem.isEnabled())
             return nullptr;
         document->mainWindowController()->performActionSelector("performFindPanelAction", &findItem);
         TSTextSearchViewController *bar = shown.scope->searchViewController();

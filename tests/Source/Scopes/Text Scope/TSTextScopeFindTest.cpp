@@ -2,6 +2,7 @@
 
 #include "TSFindPasteboard.h"
 #include "TSLJumpToLineViewController.h"
+#include "TSMainMenu.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSTextSearchController.h"
 #include "TSTextSearchField.h"
@@ -82,8 +83,10 @@ protected:
     }
     bool findItemEnabled(int tag) const
     {
+        // As the Edit menu asks: through the look-up for the window in front.
         const auto item = findItem(tag);
-        return document->mainWindowController()->validateMenuItem(item.get());
+        TSMainMenu::validateItem(item.get());
+        return item->isEnabled();
     }
     void focusPane(TSTextViewController *pane, VLRange selection = {1, 0})
     {

@@ -1,6 +1,7 @@
 #include "TextScopeScreenSupport.h"
 
 #include "TSBlocksTextViewController.h"
+#include "TSMainMenu.h"
 #include "TSMainMenuIdentifiers.h"
 #include "VLLayoutManager.h"
 
@@ -49,6 +50,14 @@ double offsetInVisibleArea(VLTextView *pane, const QString &text)
     if (at < 0)
         return -1e9;
     return pane->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1)).top() - pane->visibleRect().top();
+}
+
+// Whether the View menu would enable the item now: the menus ask the
+// receiver they find in the window in front.
+bool mainMenuEnables(QAction *item)
+{
+    TSMainMenu::validateItem(item);
+    return item->isEnabled();
 }
 
 std::unique_ptr<QAction> foldItem()
@@ -104,7 +113,7 @@ TEST_F(TSTextScopeFoldingScreenTest, CollapsingKeepsTheSelectedChangeAtItsHeight
         EXPECT_EQ(viewItem->shortcut(), row.keys) << row.action;
     }
     QAction *item = itemWithAction("toggleFoldedAction");
-    EXPECT_TRUE(document->mainWindowController()->validateMenuItem(item)) << "the menu item is disabled with something to fold";
+    EXPECT_TRUE(mainMenuEnables(item)) << "the menu item is disabled with something to fold";
     EXPECT_FALSE(item->isChecked());
 
     // Select the fifth change; the panes scroll to it.
@@ -133,7 +142,7 @@ TEST_F(TSTextScopeFoldingScreenTest, CollapsingKeepsTheSelectedChangeAtItsHeight
     };
     spinFor(400);
     EXPECT_EQ(top(shown.paneA(), "line 300"), top(shown.paneB(), "changed 300"));
-    EXPECT_TRUE(document->mainWindowController()->validateMenuItem(item));
+    EXPECT_TRUE(mainMenuEnables(item));
     EXPECT_TRUE(item->isChecked());
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("folding-collapsed.png")));
 
@@ -219,8 +228,11 @@ TEST_F(TSTextScopeFoldingScreenTest, TheSettingTurnsItselfOffWhenNothingFolds)
         ShownComparison shown = shownComparison(document);
         EXPECT_EQ(shown.layout->isFolded(), testCase.staysOn) << testCase.name;
         EXPECT_EQ(foldedLines(shown.layout->textViewControllerA()).empty(), !testCase.staysOn) << testCase.name;
+        QWidget *window = documentWindow(document);
+        window->activateWindow();
+        ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window->window(); })) << testCase.name;
         const auto item = foldItem();
-        EXPECT_EQ(document->mainWindowController()->validateMenuItem(item.get()), testCase.staysOn) << testCase.name;
+        EXPECT_EQ(mainMenuEnables(item.get()), testCase.staysOn) << testCase.name;
         closeAllDocuments();
     }
 }
