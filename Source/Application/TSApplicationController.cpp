@@ -194,7 +194,14 @@ TSApplicationController::TerminateReply TSApplicationController::applicationShou
     // so nothing else would ask before the edits are gone.
     const bool mayQuit = TSApplicationTerminationReview::reviewEditedDocuments(
         documents.documents(), &TSApplicationTerminationReview::askAboutDocument, &saveDocumentBeforeQuitting);
-    return mayQuit ? TerminateNow : TerminateCancel;
+    if (!mayQuit)
+        return TerminateCancel;
+    // Every edit is settled: the documents close now, without a question.
+    // Left to their windows, each would answer its close only on a later
+    // turn, and the first such window would hold the quit back.
+    for (TSDocument *document : QList(documents.documents()))
+        documents.removeDocument(document);
+    return TerminateNow;
 }
 
 bool TSApplicationController::saveDocumentBeforeQuitting(TSDocument *document)
