@@ -43,16 +43,34 @@ std::shared_ptr<TSResourceDisplayInfo> TSFile::resourceDisplayInfo() const
 
 void TSFile::setResource(const std::shared_ptr<TSResource> &resource)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (resource == m_resource)
-            return;
-        m_resource = resource;
-    }
-    m_hasBeenTracked = false;
+    if (!exchangeResource(resource))
+        return;
     clearExistingDataForAllDataTypes();
     emit changeUpdated();
     emit TSFileChangeCenter::defaultCenter().fileChangeUpdated(this);
+}
+
+void TSFile::setResourceKeepingShownData(const std::shared_ptr<TSResource> &resource)
+{
+    if (!exchangeResource(resource))
+        return;
+    // Only the caches go: resetting the entries would have the shown pair
+    // read again from disk.
+    cleanUp();
+    emit changeUpdated();
+    emit TSFileChangeCenter::defaultCenter().fileChangeUpdated(this);
+}
+
+bool TSFile::exchangeResource(const std::shared_ptr<TSResource> &resource)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (resource == m_resource)
+            return false;
+        m_resource = resource;
+    }
+    m_hasBeenTracked = false;
+    return true;
 }
 
 std::optional<TSLGitHistoryItem> TSFile::historyItem() const

@@ -54,6 +54,11 @@ public:
     std::shared_ptr<TSResource> resource() const;
     // Replacing the resource drops the loaded data of every data type.
     void setResource(const std::shared_ptr<TSResource> &resource);
+    // Puts the file on the resource of a file that holds what the file shows
+    // now (its text saved under another name): what is shown stays, with any
+    // unsaved edits of the other files beside it; the next read comes from
+    // the new file.
+    void setResourceKeepingShownData(const std::shared_ptr<TSResource> &resource);
     std::shared_ptr<TSResourceDisplayInfo> resourceDisplayInfo() const override;
 
     // The item set on the file, else the Git resource's own, else none.
@@ -126,6 +131,8 @@ signals:
 
 private:
     TSFile() = default;
+    // Sets the resource; false when it is the one already set.
+    bool exchangeResource(const std::shared_ptr<TSResource> &resource);
 
     QString m_GUID;
     qint64 m_arrayControllerSortIndex = 0;

@@ -298,7 +298,8 @@ std::shared_ptr<TSResource> TSComparisonDocument::replaceResource(const std::sha
     TSResourceManager &manager = TSResourceManager::sharedManager();
     manager.registerResource(newResource, this);
     addPrimitiveResource(newResource);
-    file->setResource(newResource);
+    // The saved file holds what the side shows, so nothing is read again.
+    file->setResourceKeepingShownData(newResource);
     removePrimitiveResource(oldResource);
     manager.unregisterResource(oldResource, this);
     emit m_fileArrayController->arrangedObjectsChanged();

@@ -4,6 +4,7 @@
 #include "TSDocument.h"
 
 #include "TSDifference.h"
+#include "PLFileSystemWatcher.h"
 #include "TSDocumentAlert.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
@@ -163,6 +164,10 @@ bool TSDocument::writeSideToChosenLocation(const std::shared_ptr<TSFile> &side, 
     const auto rep = scope && files && side ? scope->sidePlainTextRep(side == files->selectionA()) : nullptr;
     if (!rep)
         return false;
+    // After Save As the side watches the written file: the write is its own,
+    // not a change on disk to ask about.
+    if (operation == SaveAsOperation)
+        PLFileSystemWatcher::noteWriteByThisProcess(url.toLocalFile());
     PLError error;
     if (!writeString(rep->rawMergedText(), url, rep->encoding(), rep->hasUTF8BOM(), &error)) {
         presentError(error);

@@ -52,10 +52,10 @@ protected:
     }
     QString path(const QString &name) const { return userFolder.filePath(name); }
 
-    TSDocument *openPair(const QString &a, const QString &b)
+    TSDocument *openPair(const QString &a, const QString &b, const char *textA = TextA, const char *textB = TextB)
     {
-        writeFile(path(a), TextA);
-        writeFile(path(b), TextB);
+        writeFile(path(a), textA);
+        writeFile(path(b), textB);
         const QList<TSDocument *> before = documents().documents();
         delegate.processOpenFileURLs({QUrl::fromLocalFile(path(a)), QUrl::fromLocalFile(path(b))}, false);
         TSDocument *opened = nullptr;
@@ -64,7 +64,7 @@ protected:
                 for (TSDocument *document : documents().documents()) {
                     if (!before.contains(document) && shownComparison(document).scope && documentWindow(document)
                         && documentWindow(document)->isVisible()
-                        && shownComparison(document).scope->dataController().changeSelectionController().arrangedObjects().size() == 2)
+                        && !shownComparison(document).scope->dataController().changeSelectionController().arrangedObjects().isEmpty())
                         opened = document;
                 }
                 return opened != nullptr;
@@ -110,29 +110,33 @@ protected:
         return nullptr;
     }
 
-    // Copies a change of B to A with the pane's menu, as a right click does;
-    // A then reads expectedA.
-    static void copyChangeOfBToA(TSDocument *document, qsizetype index, const char *expectedA)
+    // Copies a change from one side to the other with the menu of the pane
+    // that shows the source side ("Copy B to A" or "Copy A to B"), as a right
+    // click does; the other pane then reads expected.
+    static void copyChange(TSDocument *document, qsizetype index, bool toA, const char *expected)
     {
         const ShownComparison shown = shownComparison(document);
         TSArrayController &changes = shown.scope->dataController().changeSelectionController();
         ASSERT_LT(index, changes.arrangedObjects().size());
         const auto change = changes.arrangedObjects().at(index).value<TSTextLayoutMarkerPair::Pointer>();
-        TSText2UpTextViewController *paneB = shown.layout->textViewControllerB();
-        const QPoint inChange = (paneB->lineFragmentRectUnionForLayoutMarker(change->markerB()).center()
-                                 - shown.paneB()->visibleRect().topLeft()).toPoint();
+        auto *source = toA ? shown.layout->textViewControllerB() : shown.layout->textViewControllerA();
+        VLTextView *sourcePane = toA ? shown.paneB() : shown.paneA();
+        VLTextView *targetPane = toA ? shown.paneA() : shown.paneB();
+        const QPoint inChange = (source->lineFragmentRectUnionForLayoutMarker(toA ? change->markerB() : change->markerA()).center()
+                                 - sourcePane->visibleRect().topLeft()).toPoint();
+        const QString item = toA ? QStringLiteral("Copy B to A") : QStringLiteral("Copy A to B");
         bool chosen = false;
-        chooseFromContextMenu(QStringLiteral("Copy B to A"), &chosen);
-        QTest::mousePress(shown.paneB(), Qt::RightButton, Qt::NoModifier, inChange);
-        QContextMenuEvent request(QContextMenuEvent::Mouse, inChange, shown.paneB()->mapToGlobal(inChange));
-        QCoreApplication::sendEvent(shown.paneB(), &request);
-        QTest::mouseRelease(shown.paneB(), Qt::RightButton, Qt::NoModifier, inChange);
-        ASSERT_TRUE(spinUntil([&] { return chosen; })) << "no pane menu with an enabled \"Copy B to A\"";
+        chooseFromContextMenu(item, &chosen);
+        QTest::mousePress(sourcePane, Qt::RightButton, Qt::NoModifier, inChange);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, inChange, sourcePane->mapToGlobal(inChange));
+        QCoreApplication::sendEvent(sourcePane, &request);
+        QTest::mouseRelease(sourcePane, Qt::RightButton, Qt::NoModifier, inChange);
+        ASSERT_TRUE(spinUntil([&] { return chosen; })) << "no pane menu with an enabled \"" << item.toStdString() << '"';
         // The panes pad the text with a line above and below.
-        ASSERT_TRUE(spinUntil([&] { return shown.paneA()->string().trimmed() == QString::fromUtf8(expectedA).trimmed(); }))
-            << shown.paneA()->string().toStdString();
+        ASSERT_TRUE(spinUntil([&] { return targetPane->string().trimmed() == QString::fromUtf8(expected).trimmed(); }))
+            << targetPane->string().toStdString();
     }
-    static void copyFirstChangeOfBToA(TSDocument *document) { copyChangeOfBToA(document, 0, SavedA); }
+    static void copyFirstChangeOfBToA(TSDocument *document) { copyChange(document, 0, true, SavedA); }
 
     // What a file panel proposed when it showed, and whether it was answered.
     struct FilePanelAnswer
@@ -274,15 +278,23 @@ TEST_P(TSDocumentTabCommandsScreenTest, EveryTabsCommandsReachItsOwnComparison)
 // Save To writes the focused side to a file the user picks, proposed beside
 // the side's file under its name, and leaves the comparison on its own files;
 // after Save As the side is the chosen file: its path bar, the title and a
-// later Ctrl+S follow it and the file it showed before is left alone. A
-// cancelled panel writes nothing.
+// later Ctrl+S follow it, the file it showed before is left alone and the
+// other side keeps its unsaved edit. A cancelled panel writes nothing.
 TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheSideToTheChosenFile)
 {
-    TSDocument *document = openPair(QStringLiteral("a.txt"), QStringLiteral("b.txt"));
+    // Changes on the second, fourth and sixth line.
+    constexpr const char *ThreeA = "one\ntwo\nthree\nfour\nfive\nsix\n";
+    constexpr const char *ThreeB = "one\n2\nthree\n4\nfive\n6\n";
+    constexpr const char *EditedA = "one\n2\nthree\nfour\nfive\nsix\n";
+    constexpr const char *EditedB = "one\n2\nthree\nfour\nfive\n6\n";
+    constexpr const char *EditedAgainA = "one\n2\nthree\nfour\nfive\n6\n";
+    TSDocument *document = openPair(QStringLiteral("a.txt"), QStringLiteral("b.txt"), ThreeA, ThreeB);
     ASSERT_NE(document, nullptr);
     bringTabToFront(document);
     const ShownComparison shown = shownComparison(document);
-    ASSERT_NO_FATAL_FAILURE(copyFirstChangeOfBToA(document));
+    ASSERT_EQ(shown.scope->dataController().changeSelectionController().arrangedObjects().size(), 3);
+    ASSERT_NO_FATAL_FAILURE(copyChange(document, 0, true, EditedA));
+    ASSERT_NO_FATAL_FAILURE(copyChange(document, 1, false, EditedB));
     QTest::mouseClick(shown.paneA(), Qt::LeftButton, {}, QPoint(20, 5));
     ASSERT_TRUE(spinUntil([&] { return shown.paneA()->hasFocus(); }));
     ASSERT_TRUE(document->isDocumentEdited());
@@ -298,34 +310,49 @@ TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheSideToThe
     ASSERT_TRUE(spinUntil([&] { return answer->answered; })) << "Save To showed no file panel";
     EXPECT_EQ(answer->proposedFolder, QFileInfo(userFolder.path()).canonicalFilePath());
     EXPECT_EQ(answer->proposedName, QStringLiteral("a.txt"));
-    EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("copy.txt"))) == SavedA; }));
-    EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(TextA));
-    EXPECT_EQ(fileBytes(path(QStringLiteral("b.txt"))), QByteArray(TextB));
+    EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("copy.txt"))) == EditedA; }));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(ThreeA));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("b.txt"))), QByteArray(ThreeB));
     EXPECT_TRUE(document->isDocumentEdited()) << "Save To counted the edits as saved";
     EXPECT_EQ(document->activeFileArrayController()->selectionA()->resource()->dataURL().toLocalFile(), path(QStringLiteral("a.txt")));
     EXPECT_EQ(pathBarURL(document, true).toLocalFile(), path(QStringLiteral("a.txt")));
 
+    // The window has the keyboard again once the panel is gone.
+    bringTabToFront(document);
+    QTest::mouseClick(shown.paneA(), Qt::LeftButton, {}, QPoint(20, 5));
+    ASSERT_TRUE(spinUntil([&] { return shown.paneA()->hasFocus(); }));
     answer = answerNextFilePanel(QStringLiteral("as.txt"));
     QTest::keyClick(shown.paneA(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(spinUntil([&] { return answer->answered; }));
     EXPECT_EQ(answer->proposedFolder, QFileInfo(userFolder.path()).canonicalFilePath());
     EXPECT_EQ(answer->proposedName, QStringLiteral("a.txt"));
-    EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("as.txt"))) == SavedA; }));
-    EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(TextA));
-    EXPECT_TRUE(spinUntil([&] { return !document->isDocumentEdited(); })) << "Save As left the edits unsaved";
+    EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("as.txt"))) == EditedA; }));
     EXPECT_TRUE(spinUntil([&] { return pathBarURL(document, true).toLocalFile() == path(QStringLiteral("as.txt")); }))
         << "A's path bar shows " << pathBarURL(document, true).toLocalFile().toStdString();
     EXPECT_EQ(pathBarURL(document, false).toLocalFile(), path(QStringLiteral("b.txt")));
     EXPECT_TRUE(document->displayName().contains(QStringLiteral("as.txt"))) << document->displayName().toStdString();
+    // B's edit is still there, unsaved; nothing was read again from disk.
+    spinFor(500);
+    EXPECT_EQ(shown.paneB()->string().trimmed(), QString::fromUtf8(EditedB).trimmed());
+    EXPECT_EQ(shown.paneA()->string().trimmed(), QString::fromUtf8(EditedA).trimmed());
+    EXPECT_TRUE(document->isDocumentEdited()) << "B's edit was counted as saved";
+    EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(ThreeA));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("b.txt"))), QByteArray(ThreeB));
     saveScreenshot(document->mainWindowController()->mainWindow()->window(), QStringLiteral("save-as-moved-side.png"));
 
-    // The next edit and Ctrl+S go to the chosen file; the old one stays as it was.
-    ASSERT_NO_FATAL_FAILURE(copyChangeOfBToA(document, 1, TextB));
+    // The next edit of A and Ctrl+S go to the chosen file with B's edit to
+    // B's file; the file A showed before stays as it was.
+    ASSERT_NO_FATAL_FAILURE(copyChange(document, 2, true, EditedAgainA));
+    bringTabToFront(document);
+    QTest::mouseClick(shown.paneA(), Qt::LeftButton, {}, QPoint(20, 5));
+    ASSERT_TRUE(spinUntil([&] { return shown.paneA()->hasFocus(); }));
     QTest::keyClick(shown.paneA(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("as.txt"))) == TextB; }))
+    EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("as.txt"))) == EditedAgainA; }))
         << fileBytes(path(QStringLiteral("as.txt"))).toStdString();
-    EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(TextA));
-    EXPECT_EQ(fileBytes(path(QStringLiteral("b.txt"))), QByteArray(TextB));
+    EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("b.txt"))) == EditedB; }))
+        << fileBytes(path(QStringLiteral("b.txt"))).toStdString();
+    EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(ThreeA));
+    EXPECT_TRUE(spinUntil([&] { return !document->isDocumentEdited(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabs, TSDocumentTabCommandsScreenTest, ::testing::Values(1, 2),
