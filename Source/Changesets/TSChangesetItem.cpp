@@ -101,7 +101,11 @@ QString TSChangesetItem::relativeDirectoryPathToWorkingCopyRoot() const
 {
     if (!m_relativeDirectoryPath) {
         const QString path = relativeFilePathToWorkingCopyRoot();
-        const qsizetype slash = path.lastIndexOf(u'/');
+        // A folder's path ("newdir/" of an untracked folder) ends in a slash that is no component of its own.
+        QStringView trimmed(path);
+        while (trimmed.endsWith(u'/'))
+            trimmed.chop(1);
+        const qsizetype slash = trimmed.lastIndexOf(u'/');
         // No path, no folder; a file at the root is in the folder "".
         const QString folder = slash < 0 ? QStringLiteral("") : stringByStandardizingPath(path.left(slash));
         m_relativeDirectoryPath = path.isNull() ? QString() : folder.isNull() ? QStringLiteral("") : folder;
