@@ -512,10 +512,14 @@ TEST_F(RunningRequestsScreenTest, ALargeTextKeepsTheMainThreadAnswering)
     clock.start();
     qint64 lastTurn = 0;
     qint64 longestHold = 0;
+    qint64 longestHoldEnded = 0;
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        longestHold = std::max(longestHold, clock.elapsed() - lastTurn);
+        if (clock.elapsed() - lastTurn > longestHold) {
+            longestHold = clock.elapsed() - lastTurn;
+            longestHoldEnded = clock.elapsed();
+        }
         lastTurn = clock.elapsed();
     });
     watch.start();
@@ -555,7 +559,8 @@ TEST_F(RunningRequestsScreenTest, ALargeTextKeepsTheMainThreadAnswering)
             longestAfterAnswer = std::max(longestAfterAnswer, ping.wait);
     }
     std::cout << "[ WAITS    ] " << waits.join(" ").toStdString() << " ms; answered after " << answered
-              << " ms; compared in " << compared << " ms; main thread held at most " << longestHold << " ms" << std::endl;
+              << " ms; compared in " << compared << " ms; main thread held at most " << longestHold << " ms (until " << longestHoldEnded << " ms)"
+              << std::endl;
     EXPECT_GT(pinger.pings.size(), 10);
     // Calls that came behind the long message wait while the bus hands it
     // over (some seconds: the bus library moves it 2 KiB at a time), but the
