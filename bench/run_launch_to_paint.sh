@@ -153,9 +153,9 @@ measure_folders() {
             g = w * 1000; gm = k / 1024
             ratio = (c < 0) ? 1e9 : (g > 0 ? c / g : c)
             ok = (c >= 0 && c <= g + 1000 && p <= 3 * gm + 200) ? "yes" : "no"
-            printf "%.2f %d %.1f %d %.1f %s %s\n", ratio, c, p, g, gm, ok, n
+            printf "%.2f\t%d\t%.1f\t%d\t%.1f\t%s\t%s\n", ratio, c, p, g, gm, ok, n
         }' >> "$scratch/rows"
-        tail -n1 "$scratch/rows" | awk '{ printf "  %8s %8s ms %7s MiB   git %6s ms %7s MiB  %-3s %s\n", $1, $2, $3, $4, $5, $6, $7 }'
+        tail -n1 "$scratch/rows" | awk -F'\t' '{ printf "  %8s %8s ms %7s MiB   git %6s ms %7s MiB  %-3s %s\n", $1, $2, $3, $4, $5, $6, $7 }'
     done < <(cd "$left" && find . -type f -print0 | sort -z)
     echo
     if [ "$count" -eq 0 ]; then
@@ -164,8 +164,8 @@ measure_folders() {
     fi
     echo "Folder mode: $left against $right, $count differing text file pairs ($skipped binary or non-UTF-8 pairs skipped)"
     echo "The slowest pairs against git word-diff ((b) ms and MiB, git word-diff ms and MiB, goals met):"
-    sort -g -r "$scratch/rows" | head -n 10 | awk '{ printf "  %8s %8s ms %7s MiB   git %6s ms %7s MiB  %-3s %s\n", $1, $2, $3, $4, $5, $6, $7 }'
-    sort -g -r "$scratch/rows" | awk '{ r[NR] = $1; if ($6 == "yes") met++ } END {
+    sort -g -r "$scratch/rows" | head -n 10 | awk -F'\t' '{ printf "  %8s %8s ms %7s MiB   git %6s ms %7s MiB  %-3s %s\n", $1, $2, $3, $4, $5, $6, $7 }'
+    sort -g -r "$scratch/rows" | awk -F'\t' '{ r[NR] = $1; if ($6 == "yes") met++ } END {
         n = NR; median = (n % 2) ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2
         printf "Worst ratio of (b) to git word-diff %.2f, median %.2f\n", r[1], median
         printf "Pairs with changes on screen within git word-diff + 1.0 s and peak memory within 3x git + 200 MiB: %d of %d\n", met, n
