@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -198,6 +200,69 @@ TEST_F(TSImageComparisonWindowScreenTest, TheAlignmentItemOpensAndClosesThePanel
     QTest::mouseClick(item->button(), Qt::LeftButton);
     EXPECT_TRUE(spinUntil([] { return shownAlignmentPanel() == nullptr; }));
     EXPECT_FALSE(panel->isVisible());
+}
+
+// The transparency rendition and colour of the Images settings reach the open
+// comparison: a picture with nothing opaque at its centre shows the checker
+// pattern there, then the solid colour once the setting changes.
+TEST_F(TSImageComparisonWindowScreenTest, TransparentAreasShowTheCheckerPatternThenTheChosenSolidColor)
+{
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    const auto forget = qScopeGuard([&defaults] {
+        for (const QString &key : {TSLPreferences::ImageScopeBackgroundRendering().name(),
+                                   TSLPreferences::TSImageScopeTransparencyRendition().name(),
+                                   TSLPreferences::TSImageScopeTransparencySolidColor().name()})
+            defaults.removeObjectForKey(key);
+    });
+    TSLPreferences::ImageScopeBackgroundRendering().setValue(ImageScopeBackgroundRendering(1));
+    TSLPreferences::TSImageScopeTransparencyRendition().setValue(ImageScopeRenderTransparency::checkerPattern);
+    for (const char *name : {"clear-a.png", "clear-b.png"}) {
+        QImage image(400, 300, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter(&image).fillRect(0, 0, 20, 20, Qt::blue);
+        image.save(path(QLatin1String(name)), "PNG");
+    }
+    delegate.openURLs({QUrl::fromLocalFile(path(QStringLiteral("clear-a.png"))),
+                       QUrl::fromLocalFile(path(QStringLiteral("clear-b.png")))});
+    TSLImageScopeViewController *scope = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (TSDocument *document : documents().documents()) {
+            scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
+            TSMainWindowController *controller = document->mainWindowController();
+            if (scope && scope->hasTwoImages() && controller && controller->isWindowLoaded()
+                && controller->window()->window()->isVisible()) {
+                m_window = controller->window()->window();
+                return true;
+            }
+        }
+        return false;
+    }, 20000));
+    TSLImageComparisonView *view = scope->imageComparisonView();
+    view->setComparisonMode(TSLImageComparisonModeOneUp);
+    view->setCurrentZoomMode(TSLImageZoomModeFit);
+    view->zoomImageToFit(false);
+    // The colours of a square at the middle of the picture, where it is transparent.
+    const auto middleColours = [&] {
+        const QImage shown = viewOnScreen(view);
+        QSet<QRgb> colours;
+        for (int y = shown.height() / 2 - 20; y < shown.height() / 2 + 20; ++y) {
+            for (int x = shown.width() / 2 - 20; x < shown.width() / 2 + 20; ++x)
+                colours.insert(shown.pixel(x, y) & 0xffffff);
+        }
+        return colours;
+    };
+    QSet<QRgb> checker;
+    ASSERT_TRUE(spinUntil([&] { return (checker = middleColours()).size() == 2; }, 5000))
+        << "the transparent middle shows " << checker.size() << " colours, not a checker pattern";
+    EXPECT_TRUE(checker.contains(0xffffff)) << "the pattern's primary colour is the setting's white";
+    viewOnScreen(view).save(screenshotPath(QStringLiteral("image-transparency-checker.png")));
+
+    TSLPreferences::TSImageScopeTransparencySolidColor().setValue(QColor(0, 249, 0));
+    TSLPreferences::TSImageScopeTransparencyRendition().setValue(ImageScopeRenderTransparency::solidColor);
+    QSet<QRgb> solid;
+    EXPECT_TRUE(spinUntil([&] { return (solid = middleColours()) == QSet<QRgb> {0x00f900}; }, 5000))
+        << "the transparent middle shows " << solid.size() << " colours, first " << std::hex << *solid.cbegin();
+    viewOnScreen(view).save(screenshotPath(QStringLiteral("image-transparency-solid.png")));
 }
 
 } // namespace
