@@ -18,6 +18,9 @@
 #include "TSDocumentCreationContext.h"
 #include "TSFile.h"
 #include "TSDataType.h"
+#include "TSFileArrayController.h"
+#include "TSLChangesetTabViewController.h"
+#include "TSScopeLoadingViewController.h"
 #include "TSPlainTextRep.h"
 #include "TSLGitRepository.h"
 #include "TSLHexUtils.h"
@@ -326,8 +329,27 @@ QString TSChangesetDocument::contextInformationForChangesetResource(const TSReso
 
 bool TSChangesetDocument::isDocumentEditedForResource(const TSResource &resource) const
 {
-    const std::shared_ptr<TSFile> file = fileForResource(&resource);
+    const std::shared_ptr<TSFile> file = changesetFileForResource(&resource);
     return file && file->hasUnsavedChanges();
+}
+
+// Each opened item keeps its files, with their edits, in its own tab: the
+// shown item's are not the only ones.
+std::shared_ptr<TSFile> TSChangesetDocument::changesetFileForResource(const TSResource *resource) const
+{
+    if (std::shared_ptr<TSFile> shown = fileForResource(resource))
+        return shown;
+    const auto *content = qobject_cast<TSChangesetDocumentViewController *>(documentViewController());
+    const TSLChangesetTabViewController *tabs = content ? content->tabViewController() : nullptr;
+    if (!tabs)
+        return nullptr;
+    for (const TSLChangesetTabViewItem::Pointer &tab : tabs->tabViewItems()) {
+        const auto *host = qobject_cast<TSScopeLoadingViewController *>(tab->viewController());
+        const TSFileArrayController *files = host ? host->fileArrayController() : nullptr;
+        if (std::shared_ptr<TSFile> file = files ? files->findFileObjectForResource(resource) : nullptr)
+            return file;
+    }
+    return nullptr;
 }
 
 QList<TSChangesetItem::Pointer> TSChangesetDocument::changesetItemsWithUnsavedChanges() const
@@ -438,8 +460,7 @@ QList<std::shared_ptr<TSResource>> TSChangesetDocument::resourcesToBeWritten() c
     QList<std::shared_ptr<TSResource>> resources;
     for (const TSChangesetItem::Pointer &item : changesetItemsWithUnsavedChanges()) {
         for (const std::shared_ptr<TSResource> &resource : item->resources()) {
-            const auto file = resource ? fileForResource(resource.get()) : nullptr;
-            if (file && file->hasUnsavedChanges())
+            if (resource && isDocumentEditedForResource(*resource))
                 resources.append(resource);
         }
     }
@@ -461,7 +482,7 @@ QList<std::shared_ptr<TSResource>> TSChangesetDocument::editedTemporaryResources
 bool TSChangesetDocument::writeAllModifiedFiles(PLError *error)
 {
     for (const std::shared_ptr<TSResource> &resource : resourcesToBeWritten()) {
-        const auto file = fileForResource(resource.get());
+        const auto file = changesetFileForResource(resource.get());
         const auto text = std::dynamic_pointer_cast<TSPlainTextRep>(
             file->dataForDataTypeIfPresent(TSDataTypeTextPlain).value<std::shared_ptr<TSDataRep>>());
         if (resource->isTemporaryResource() || !text)

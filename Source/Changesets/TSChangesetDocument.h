@@ -104,6 +104,8 @@ public:
     // Unsaved state and saving.
     QList<TSChangesetItem::Pointer> changesetItemsWithUnsavedChanges() const;
     bool isDocumentEditedForResource(const TSResource &resource) const override;
+    // The file of the resource in whichever opened item holds it; none when no item's comparison has it.
+    std::shared_ptr<TSFile> changesetFileForResource(const TSResource *resource) const;
     QList<QUrl> urlsOfResourcesWithUnsavedChanges(bool onlyModified) const;
     // Writes the edited text of every item; false, with the error or the
     // edited temporary files shown, when an edit is left unsaved.
