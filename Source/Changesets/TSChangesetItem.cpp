@@ -7,6 +7,8 @@
 #include "VLStringAdditions.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 #include <QMimeDatabase>
 
 static const QString UnknownName = QStringLiteral("Unknown");
@@ -214,10 +216,7 @@ std::shared_ptr<TSResource> TSChangesetItem::mergeOutputResource() const
 
 bool TSChangesetItem::isChangesetItemModified(const TSChangesetItem &item, const TSDocument &document)
 {
-    for (const auto &resource : item.resources()) {
-        const auto file = document.fileForResource(resource.get());
-        if (file && file->hasUnsavedChanges())
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(item.resources(), [&document](const std::shared_ptr<TSResource> &resource) {
+        return resource && document.isDocumentEditedForResource(*resource);
+    });
 }
