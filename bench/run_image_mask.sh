@@ -22,27 +22,34 @@ mkdir -p "$images"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# Debian's policy caps ImageMagick's memory and area; raised so that it works
-# in memory rather than in a disk cache, and accepts 96 megapixels.
-limits=(-limit memory 16GiB -limit map 16GiB -limit area 16GiB -limit disk 16GiB -limit width 64KP -limit height 64KP)
+# Debian's policy caps ImageMagick's memory; raised as far as the policy lets
+# it, so that it works in memory rather than in a disk cache.
+limits=(-limit memory 16GiB -limit map 16GiB -limit area 16GiB -limit disk 16GiB)
 # No colour chunks: both are plain sRGB to every reader.
 plain=(-depth 8 -define png:exclude-chunks=sRGB,gAMA,cHRM,iCCP,bKGD,date,tIME)
 
-# A photo-like plasma at 8 bits a channel, scaled up from 6000 x 4000 for the
-# larger size; B has one 300 x 200 block (60,000 pixels) painted over it.
+# A photo-like plasma at 8 bits a channel, 6000 x 4000; B has one 300 x 200
+# block (60,000 pixels) painted over it. The 96-megapixel pair is the 24-megapixel
+# one scaled by 2 (the block becomes 240,000 pixels) by vips: Debian's policy
+# keeps ImageMagick below that size whatever -limit asks.
 write_pair() {
     local size=$1 folder="$images/$1mp"
     [[ -f "$folder/b.jpg" ]] && return
     echo "Writing the ${size}-megapixel pairs to $folder (once)"
     mkdir -p "$folder"
-    local scale=100%
-    [[ $size == 96 ]] && scale=200%
-    convert "${limits[@]}" -size 6000x4000 -seed 3 plasma:fractal -blur 0x1 -resize "$scale" "${plain[@]}" "PNG24:$folder/a.png"
-    convert "${limits[@]}" "$folder/a.png" -fill '#ff00ff' -draw 'rectangle 2000,1500 2299,1699' "${plain[@]}" "PNG24:$folder/b.png"
+    if [[ $size == 96 ]]; then
+        write_pair 24
+        for side in a b; do
+            vips resize "$images/24mp/$side.png" "$folder/$side.png" 2 --kernel nearest
+        done
+    else
+        convert "${limits[@]}" -size 6000x4000 -seed 3 plasma:fractal -blur 0x1 "${plain[@]}" "PNG24:$folder/a.png"
+        convert "${limits[@]}" "$folder/a.png" -fill '#ff00ff' -draw 'rectangle 2000,1500 2299,1699' "${plain[@]}" "PNG24:$folder/b.png"
+    fi
     for side in a b; do
         # Gamma and primaries only, as many tools write them: readers must convert.
         "$root/bench/add_png_gamma_chunks.py" "$folder/$side.png" "$folder/$side-gama.png"
-        convert "${limits[@]}" "$folder/$side.png" -quality 92 "$folder/$side.jpg"
+        vips copy "$folder/$side.png" "$folder/$side.jpg[Q=92]"
     done
 }
 
@@ -68,13 +75,13 @@ measure() {
     local mean
     mean=$(cat "$scratch/out")
     printf '  vips, difference and count             %7.2f s  %7.0f MiB  %s differing\n' \
-        "$(echo "$v1 + $v2 + $v3" | bc)" "$(( (p1 > p2 ? p1 : p2) / 1024 ))" \
+        "$(awk -v a="$v1" -v b="$v2" -v c="$v3" 'BEGIN { print a + b + c }')" "$(( (p1 > p2 ? p1 : p2) / 1024 ))" \
         "$(identify -format '%w %h' "$a" | awk -v m="$mean" '{ printf "%.0f", m / 255 * $1 * $2 }')"
     rm -f "$scratch/ne.v" "$scratch/or.v"
 
     read -r wall peak < <(timed compare "${limits[@]}" -metric AE "$a" "$b" null:)
     printf '  compare -metric AE                     %7.2f s  %7.0f MiB  %s differing\n' \
-        "$wall" "$((peak / 1024))" "$(cat "$scratch/err")"
+        "$wall" "$((peak / 1024))" "$(head -c 120 "$scratch/err")"
 
     read -r wall peak < <(timed "$mask_bench" "$a" "$b")
     printf '  image-mask-bench (decode, mask)        %7.2f s  %7.0f MiB  %s\n' "$wall" "$((peak / 1024))" "$(cat "$scratch/out")"
