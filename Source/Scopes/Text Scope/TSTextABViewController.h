@@ -142,8 +142,9 @@ public:
     void startObservingLayoutMarkerSelectionChange() override;
     void stopObservingLayoutMarkerSelectionChange() override;
 
-    // A merge choice changed; the merge layouts show the choice and the conflict count in their toolbar.
-    virtual void updateToolbarDisplayAsResultOfMergeChoiceChange() {}
+    // A merge choice changed: the change stepper's summary and badge follow it;
+    // the merge layouts also redraw what the choice moved.
+    virtual void updateToolbarDisplayAsResultOfMergeChoiceChange();
     // --- Folding unchanged lines ---
     // Not in a merge, and only when the first pane has something to fold.
     bool supportsFoldingUnchangedLines();

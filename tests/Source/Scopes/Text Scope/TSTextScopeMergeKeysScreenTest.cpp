@@ -15,12 +15,14 @@
 #include "TSMergeDocument.h"
 #include "TSMergeDocumentViewController.h"
 #include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextToolbarChangeStepperViewController.h"
 #include "TSTextViewController.h"
 #include "VLComparisonIndex.h"
 #include "VLLayoutManager.h"
 #include "VLTextView.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -166,6 +168,11 @@ TEST_F(TSTextScopeMergeKeysScreenTest, MergeKeysInTheMergedPaneChooseAndStepInEv
         ASSERT_TRUE(pressKeys(QStringLiteral("super+h")));
         EXPECT_TRUE(spinUntil([&] { return unresolved() == 1; })) << "Meta+H did not choose A";
         EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceA);
+        // The strip's badge follows the choice at once, as the window's badge does.
+        const TSTextToolbarChangeStepperViewController *stepper = scope->detailViewController()->changeStepperViewController();
+        ASSERT_TRUE(stepper && stepper->conflictImageView());
+        EXPECT_EQ(stepper->changeSelectionSummaryText(), QStringLiteral("Conflict 1 of 2"));
+        EXPECT_EQ(stepper->conflictImageView()->accessibleName(), QStringLiteral("Resolved Conflict"));
 
         ASSERT_TRUE(pressKeys(QStringLiteral("super+j")));
         const TSTextLayoutMarkerPair::Pointer last = change(changes().arrangedObjects().size() - 1);
