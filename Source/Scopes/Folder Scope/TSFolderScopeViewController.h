@@ -111,8 +111,6 @@ public:
         QString snapshotMakerA;
         QString snapshotMakerB;
     };
-    static inline const QString SnapshotReasonFormat = QStringLiteral("This is a temporary copy made by %1");
-    static inline const QString SideSnapshotReasonFormat = QStringLiteral("%1 is a temporary copy made by %2");
     static QString commitLabelTitle(const CommitState &state);
     static QString commitControlTitle(const CommitState &state);
     static bool commitControlActive(const CommitState &state);
