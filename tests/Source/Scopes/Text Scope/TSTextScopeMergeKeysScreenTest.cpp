@@ -314,8 +314,9 @@ TEST_F(TSTextScopeMergeKeysScreenTest, ALayoutSwitchKeepsTheSelectedChangeInView
             EXPECT_GT(top, content.top()) << "above the pane";
             EXPECT_LT(top, content.top() + content.height()) << "below the pane";
             // Blocks keeps every region level across its panes.
-            if (isBlocks(scope->detailViewController()))
+            if (isBlocks(scope->detailViewController())) {
                 EXPECT_NEAR(top, tops.first(), 1);
+            }
         }
     }
 }
