@@ -3,10 +3,11 @@
 // moments taken from paint events of the two panes: (a) both panes have
 // painted their texts, (b) both have painted them with the comparison's
 // changes; then (c) the panes scrolled to the end of the text and painted
-// there. Then the peak resident memory of the whole run.
+// there (skipped with --until-changes). The peak resident memory is taken at
+// (b) and at the end.
 //
-//   launch-to-paint-bench [--started-at NS] [--layout L] [--lines N] [--every K]
-//   launch-to-paint-bench [--started-at NS] [--layout L] --pair FILE_A FILE_B
+//   launch-to-paint-bench [--started-at NS] [--layout L] [--until-changes] [--lines N] [--every K]
+//   launch-to-paint-bench [--started-at NS] [--layout L] [--until-changes] --pair FILE_A FILE_B
 //   launch-to-paint-bench --write DIR [--lines N] [--every K]
 //
 // A generated pair (default 1000 lines) has a change on every K-th line
@@ -173,6 +174,8 @@ int main(int argc, char **argv)
     // The layout tag a new two-file comparison opens with: 0 Blocks, 1 Fluid, 2 Unified.
     qint64 layoutTag = 0;
     const char *writeOnly = nullptr;
+    // Ends after (b): the folder mode of the script needs no more.
+    bool untilChanges = false;
     QList<QUrl> pair;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lines")) {
@@ -181,6 +184,8 @@ int main(int argc, char **argv)
             every = numberAfter(i, argc, argv, "--every");
         } else if (!std::strcmp(argv[i], "--layout") && i + 1 < argc && layoutTagNamed(argv[i + 1]) >= 0) {
             layoutTag = layoutTagNamed(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--until-changes")) {
+            untilChanges = true;
         } else if (!std::strcmp(argv[i], "--write") && i + 1 < argc) {
             writeOnly = argv[++i];
         } else if (!std::strcmp(argv[i], "--started-at") && i + 1 < argc) {
@@ -190,7 +195,7 @@ int main(int argc, char **argv)
                     QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[i + 2])).absoluteFilePath())};
             i += 2;
         } else {
-            std::fprintf(stderr, "usage: launch-to-paint-bench [--started-at NS] [--layout blocks|fluid|unified] [--lines N] [--every K | --pair A B]\n"
+            std::fprintf(stderr, "usage: launch-to-paint-bench [--started-at NS] [--layout blocks|fluid|unified] [--until-changes] [--lines N] [--every K | --pair A B]\n"
                                  "       launch-to-paint-bench --write DIR [--lines N] [--every K]\n");
             return 2;
         }
@@ -239,11 +244,7 @@ int main(int argc, char **argv)
         return 1;
     }
     application.removeEventFilter(&paints);
-    EndPaints end(clock, loop);
-    application.installEventFilter(&end);
-    loop.exec();
-    application.removeEventFilter(&end);
-
+    const long peakAtChanges = peakResidentKibibytes();
     std::printf("%s | %s, %s layout, platform %s\n", qPrintable(pair[0].toLocalFile()), qPrintable(pair[1].toLocalFile()),
                 kLayoutNames[layoutTag], qPrintable(QGuiApplication::platformName()));
     std::printf("  main() reached                    %8lld ms\n", mainMilliseconds);
@@ -253,9 +254,22 @@ int main(int argc, char **argv)
     std::printf("  start-up done                     %8lld ms\n", launchedMilliseconds);
     std::printf("  (a) both panes show their texts   %8lld ms\n", paints.textsMilliseconds);
     std::printf("  (b) both panes show the changes   %8lld ms\n", paints.regionsMilliseconds);
-    std::printf("  (c) scrolled to the end, painted  %8lld ms\n", end.endMilliseconds);
-    std::printf("  peak resident memory              %8.1f MiB\n", double(peakResidentKibibytes()) / 1024);
+    std::printf("  peak resident memory at (b)       %8.1f MiB\n", double(peakAtChanges) / 1024);
+    // Printed before (c), so that a pane that never paints its end still leaves (a) and (b).
     std::fflush(stdout);
+    if (!untilChanges) {
+        EndPaints end(clock, loop);
+        application.installEventFilter(&end);
+        QTimer::singleShot(kGiveUpMilliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+        application.removeEventFilter(&end);
+        if (end.endMilliseconds < 0)
+            std::printf("  (c) scrolled to the end, painted  not within %d s\n", kGiveUpMilliseconds / 1000);
+        else
+            std::printf("  (c) scrolled to the end, painted  %8lld ms\n", end.endMilliseconds);
+        std::printf("  peak resident memory              %8.1f MiB\n", double(peakResidentKibibytes()) / 1024);
+        std::fflush(stdout);
+    }
     // What the screen showed at (b), for looking at it afterwards.
     if (qEnvironmentVariableIsSet("TS_SCREENSHOT_DIR")) {
         for (QWidget *window : QApplication::topLevelWidgets()) {

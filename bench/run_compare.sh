@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Times the text comparison engine against git's word and line diffs on generated pairs.
+# Times the comparison the application runs, and the engine alone, against git's
+# word and line diffs on generated pairs and on the file pairs of two folders.
 # See bench/README.md.
 set -euo pipefail
 
@@ -13,17 +14,20 @@ usage() {
 Usage: bench/run_compare.sh [options] [CASE...]
 
 Builds the tree if needed, writes the input pairs once and, for every case
-(or only the CASEs named), times three programs on the same pair:
-the engine (tscore-compare), git diff --no-index --word-diff=porcelain and
-git diff --no-index.
+(or only the CASEs named), times four programs on the same pair: the
+application's comparison (text-difference-task-compare: its text difference
+task with the default options, as a new comparison runs it), the engine's
+generator alone (tscore-compare), git diff --no-index --word-diff=porcelain
+and git diff --no-index.
 
 With --folders or --npm it runs the folder mode instead: every file pair
 that differs between two folders (files present on both sides, text only)
-is compared by the engine (all pairs in one process, each pair timed on its
-own) and by git diff --no-index --word-diff=porcelain (each pair timed as one
-command); the worst and the median time ratio are reported, and the patch
-the engine writes for each pair must rebuild B with GNU patch and with
-git apply, its changed-line total staying within 2 % of git diff's. With
+is compared by the application's comparison (all pairs in one process, each
+pair timed on its own) and by git diff --no-index --word-diff=porcelain (each
+pair timed as one command); the worst and the median time ratio are
+reported, and the patch of the application's comparison for each pair must
+rebuild B with GNU patch and with git apply, within 10 s a pair, its
+changed-line total staying within 2 % of git diff's. With
 --all as well, the cases run first and the folder mode follows in the same run.
 
 Options:
@@ -97,7 +101,7 @@ fi
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-if ! cmake --build "$build" --target tscore-compare --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"; then
+if ! cmake --build "$build" --target tscore-compare text-difference-task-compare --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"; then
     echo "run_compare.sh: the build failed; nothing was timed" >&2
     exit 1
 fi
@@ -106,6 +110,11 @@ engine="$build/bench/tscore-compare"
 if [ ! -x "$engine" ]; then
     echo "Note: $engine is not built yet; the engine column is skipped." >&2
     engine=""
+fi
+task="$build/bench/text-difference-task-compare"
+if [ ! -x "$task" ]; then
+    echo "Note: $task is not built yet; the application's column is skipped." >&2
+    task=""
 fi
 
 # The user's and the system's git configuration (diff algorithm, external diff
@@ -134,8 +143,8 @@ run_folders() {
         echo "run_compare.sh: $left and $right must both be folders" >&2
         exit 2
     fi
-    if [ -z "$engine" ]; then
-        echo "run_compare.sh: the folder mode needs tscore-compare" >&2
+    if [ -z "$task" ]; then
+        echo "run_compare.sh: the folder mode needs text-difference-task-compare" >&2
         exit 1
     fi
     work=$(mktemp -d)
@@ -163,8 +172,8 @@ run_folders() {
         return
     fi
     echo "Comparing $count differing file pairs ($skipped binary or non-UTF-8 pairs skipped)" >&2
-    if ! "$engine" --pairs "$work/list" > "$work/engine"; then
-        echo "run_compare.sh: tscore-compare failed on the folder pairs" >&2
+    if ! "$task" --pairs "$work/list" > "$work/engine"; then
+        echo "run_compare.sh: text-difference-task-compare failed on the folder pairs" >&2
         exit 1
     fi
 
@@ -196,6 +205,7 @@ run_folders() {
             [ "$applied" = ok ] && ! cmp -s "$scratch_dir/$(basename "$b")" "$b" && applied="$tool: B differs"
             [ "$applied" = ok ] || break
         done
+        awk -v m="$mine" 'BEGIN { exit !(m > 10) }' && applied="the comparison took ${mine} s, more than 10 s"
         [ "$applied" = ok ] || { failures=$((failures + 1)); echo "Patch check failed for $name: $applied" >&2; }
         awk -v m="$mine" -v t="$theirs" -v n="$name" -v ml="$mine_lines" -v gl="$((added + deleted))" \
             'BEGIN { printf "%.4f %.6f %.6f %d %d %s\n", (t > 0 ? m / t : 0), m, t, ml, gl, n }' >> "$work/rows"
@@ -205,17 +215,17 @@ run_folders() {
     echo
     echo "$(git --version), $(nproc) processors; load: $(uptime | sed 's/.*load average: //')"
     echo "Folder mode: $left against $right, $count differing text file pairs"
-    echo "The slowest pairs against git word-diff (engine s, git word-diff s, changed lines engine/git):"
-    printf '  %-8s %10s %10s %9s %9s  %s\n' ratio engine git lines git file
+    echo "The slowest pairs against git word-diff (application s, git word-diff s, changed lines application/git):"
+    printf '  %-8s %10s %10s %9s %9s  %s\n' ratio app git lines git file
     head -n 10 "$work/sorted" | awk '{ printf "  %-8s %10s %10s %9s %9s  %s\n", $1, $2, $3, $4, $5, $6 }'
     awk '{ r[NR] = $1; m += $2; t += $3 } END {
         n = NR; median = (n % 2) ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2
-        printf "Worst ratio %.2f, median ratio %.2f (sorted by ratio); engine %.2f s in all, git word-diff %.2f s\n", r[1], median, m, t
+        printf "Worst ratio %.2f, median ratio %.2f (sorted by ratio); application %.2f s in all, git word-diff %.2f s\n", r[1], median, m, t
     }' "$work/sorted"
     awk -v e="$engine_lines" -v g="$git_lines" -v f="$failures" -v n="$count" 'BEGIN {
         d = (g > 0) ? (e - g) / g * 100 : 0
-        printf "Changed lines: engine %d, git diff %d (%+.2f %%, goal within 2 %%): %s\n", e, g, d, (d <= 2 && d >= -2) ? "met" : "not met"
-        printf "Patches that rebuild B with GNU patch and git apply: %d of %d\n", n - f, n
+        printf "Changed lines: application %d, git diff %d (%+.2f %%, goal within 2 %%): %s\n", e, g, d, (d <= 2 && d >= -2) ? "met" : "not met"
+        printf "Patches made within 10 s that rebuild B with GNU patch and git apply: %d of %d\n", n - f, n
     }'
 }
 
@@ -294,18 +304,23 @@ ratio() {
 }
 
 row() {
-    printf '%-16s %9s %9s   %9s %9s   %9s %9s   %8s %8s\n' "$@"
+    printf '%-16s %9s %9s   %9s %9s   %9s %9s   %9s %9s   %8s %8s\n' "$@"
 }
 echo
 echo "$(git --version), $(nproc) processors, cap ${cap}s per command, inputs in $inputs"
 echo "Load at the start: $(uptime | sed 's/.*load average: //')"
-printf '%-16s %19s   %19s   %19s   %17s\n' "" "engine" "git word-diff" "git diff" "engine/word-diff"
-row "case" "s" "MiB" "s" "MiB" "s" "MiB" "time" "memory"
+printf '%-16s %19s   %19s   %19s   %19s   %17s\n' "" "application" "engine" "git word-diff" "git diff" "app/word-diff"
+row "case" "s" "MiB" "s" "MiB" "s" "MiB" "s" "MiB" "time" "memory"
 
 goal=""
 for name in "${selected[@]}"; do
     a="$inputs/$name.a.txt"
     b="$inputs/$name.b.txt"
+    if [ -n "$task" ]; then
+        read -r t_wall t_kib t_status < <(measure "text-difference-task-compare on $name" "$task" "$a" "$b")
+    else
+        t_wall=0 t_kib=0 t_status=skip
+    fi
     if [ -n "$engine" ]; then
         read -r e_wall e_kib e_status < <(measure "tscore-compare on $name" "$engine" "$a" "$b")
     else
@@ -317,11 +332,12 @@ for name in "${selected[@]}"; do
         git diff --no-index "$a" "$b")
     # shellcheck disable=SC2046  # cells prints two words on purpose
     row "$name" \
+        $(cells "$t_wall" "$t_kib" "$t_status") \
         $(cells "$e_wall" "$e_kib" "$e_status") \
         $(cells "$w_wall" "$w_kib" "$w_status") \
         $(cells "$l_wall" "$l_kib" "$l_status") \
-        "$(ratio "$e_wall" "$e_status" "$w_wall" "$w_status" "$cap")" \
-        "$(ratio "$e_kib" "$e_status" "$w_kib" "$w_status" "$e_kib")"
+        "$(ratio "$t_wall" "$t_status" "$w_wall" "$w_status" "$cap")" \
+        "$(ratio "$t_kib" "$t_status" "$w_kib" "$w_status" "$t_kib")"
 
     if [ "$name" = "$goal_case" ] && [ -n "$engine" ]; then
         goal=$(awk -v et="$e_wall" -v em="$e_kib" -v es="$e_status" \

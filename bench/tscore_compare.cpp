@@ -7,92 +7,21 @@
 // their patch is empty. With --digest it also prints one SHA-256 of every
 // line and word difference and every layout-marker pair, so that two builds
 // can be shown to give the same results.
+#include "TSBenchComparedFiles.h"
 #include "TSTextLayoutMarkerPair.h"
-#include "VLMemoryAdvice.h"
 #include "VLTextDiffGeneratorAdjusted.h"
 #include "VLTextDiffResult.h"
-#include "VLUTF8ChunkDecoding.h"
-#include "VLUniDiffRepresentationGenerator.h"
 
 #include <QCryptographicHash>
-#include <QFile>
-#include <QFileInfo>
 #include <QtGlobal>
 #include <QTextStream>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <future>
-#include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
-
-// The file's UTF-8 decoded as QString::fromUtf8() does. A valid UTF-8 file
-// without a byte order mark is decoded straight into the string, on several
-// threads when it is large, whose buffer is backed by huge pages where the
-// system allows: the page faults of a fresh buffer of a hundred megabytes
-// cost more than the decoding. Any other file is read whole first.
-static bool readText(const char *path, QString &text)
-{
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
-    if (size > 0 && !file.peek(3).startsWith("\xEF\xBB\xBF")) {
-        // UTF-8 never takes fewer bytes than UTF-16 units.
-        text = QString(size, Qt::Uninitialized);
-        VLAdviseHugePages(text.data(), static_cast<std::size_t>(size) * sizeof(QChar));
-        if (const std::optional<qint64> length = VLDecodeUTF8FileInParallel(file.handle(), size, text.data())) {
-            text.truncate(*length);
-            return true;
-        }
-    }
-    text = QString::fromUtf8(file.readAll());
-    return true;
-}
-
-// Whether the two files hold the same bytes: then their texts are the same
-// and there is nothing to decode or compare. They are read a chunk at a time
-// into two small buffers, so that a pair of large identical files costs no
-// more memory than a small pair. Files that cannot be read are left to the
-// comparison.
-static bool sameBytes(const char *pathA, const char *pathB)
-{
-    QFile fileA(QString::fromLocal8Bit(pathA));
-    QFile fileB(QString::fromLocal8Bit(pathB));
-    if (!fileA.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
-        || !fileB.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || fileA.size() != fileB.size())
-        return false;
-    // No larger than the files, and not cleared first: two chunks of fresh
-    // pages cost a small pair more than comparing it.
-    const qint64 chunkBytes = std::min(fileA.size(), qint64(1) << 16);
-    const std::unique_ptr<char[]> chunkA(new char[chunkBytes]), chunkB(new char[chunkBytes]);
-    for (qint64 left = fileA.size(); left > 0;) {
-        const qint64 wanted = std::min(left, chunkBytes);
-        if (fileA.read(chunkA.get(), wanted) != wanted || fileB.read(chunkB.get(), wanted) != wanted
-            || std::memcmp(chunkA.get(), chunkB.get(), static_cast<std::size_t>(wanted)) != 0)
-            return false;
-        left -= wanted;
-    }
-    return true;
-}
-
-static bool writePatch(const char *path, const char *fileB, const QString &textA, const QString &textB,
-                       const VLTextDiffResult &result)
-{
-    const std::optional<QString> hunks = VLUniDiffRepresentationGenerator().calculateUniDiffRepresentationForDiffs(
-        result.lineDiffs(), textA, {0, textA.size()}, textB, {0, textB.size()});
-    QFile file(QString::fromLocal8Bit(path));
-    if (!hunks || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QString name = QFileInfo(QString::fromLocal8Bit(fileB)).fileName();
-    const QByteArray patch = QStringLiteral("--- a/%1\n+++ b/%1\n").arg(name).toUtf8() + hunks->toUtf8();
-    return file.write(patch) == patch.size() && file.flush();
-}
 
 static void addRange(QCryptographicHash &hash, VLRange range)
 {
@@ -135,12 +64,6 @@ static QByteArray resultDigest(const VLTextDiffResult &result)
     return hash.result().toHex();
 }
 
-static bool writeEmptyPatch(const char *path)
-{
-    QFile file(QString::fromLocal8Bit(path));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-}
-
 // Reads and compares one pair, writing its patch when a path is given;
 // false (after a message) when that fails. seconds, when given, gets the time
 // from reading the files to the end of the comparison.
@@ -173,7 +96,7 @@ static bool comparePair(const char *pathA, const char *pathB, const char *patchP
         return false;
     if (seconds)
         *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (patchPath && !writePatch(patchPath, pathB, textA, textB, *result)) {
+    if (patchPath && !writePatch(patchPath, pathB, textA, textB, result->lineDiffs())) {
         std::fprintf(stderr, "tscore-compare: cannot write the patch %s\n", patchPath);
         return false;
     }

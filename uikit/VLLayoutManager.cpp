@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 #include <utility>
 
 // Laid-out lines kept for drawing: several screens' worth, so that scrolling
@@ -736,12 +737,22 @@ std::vector<QRectF> VLLayoutManager::rectArrayForCharacterRange(VLRange range)
         const int end = layout.positionForCharacterIndex(std::min(range.end(), layout.contentsEnd()));
         const bool runsPastLine = range.end() > layout.contentsEnd();
         const double top = textTop(line);
-        for (int i = 0; i < textLayout.lineCount(); ++i) {
+        // A line of megabytes wraps into tens of thousands of text lines: the
+        // first that can hold the range is found by halving, not by walking
+        // all of them for every range drawn.
+        const int lineCount = textLayout.lineCount();
+        const int firstTextLine = *std::ranges::partition_point(std::views::iota(0, lineCount), [&](int i) {
+            const QTextLine textLine = textLayout.lineAt(i);
+            return textLine.textStart() + textLine.textLength() < begin;
+        });
+        for (int i = firstTextLine; i < lineCount; ++i) {
             const QTextLine textLine = textLayout.lineAt(i);
             const int lineStart = textLine.textStart();
             const int lineEnd = lineStart + textLine.textLength();
-            const bool lastTextLine = i == textLayout.lineCount() - 1;
-            if (end < lineStart || begin > lineEnd || (begin == lineEnd && !lastTextLine && range.length > 0))
+            const bool lastTextLine = i == lineCount - 1;
+            if (end < lineStart)
+                break;
+            if (begin > lineEnd || (begin == lineEnd && !lastTextLine && range.length > 0))
                 continue;
             const double x0 = textLine.cursorToX(std::max(begin, lineStart));
             const bool toEdge = end > lineEnd || (lastTextLine && runsPastLine);

@@ -222,10 +222,11 @@ using EditSpan = std::span<VLTextEdit *const>;
 
 void setOwnLineRanges(EditSpan edits, QStringView text, const VLTextDiffUnifiedRepresentationGenerator &generator)
 {
+    VLLineRangeFinder lines(text);
     for (VLTextEdit *edit : edits) {
         if (generator.isCancelled())
             return;
-        edit->setLineRange(VLLineRangeHolding(text, edit->characterRange()));
+        edit->setLineRange(lines.rangeHolding(edit->characterRange()));
     }
 }
 

@@ -37,7 +37,8 @@ QString VLUnifiedTextPlan::write() const
     VLAdviseHugePages(text.data(), std::size_t(m_length) * sizeof(QChar));
     for (const Piece &piece : m_pieces)
         text.append(QStringView(piece.fromB ? m_stringB : m_stringA).sliced(piece.location, piece.length));
+    VLLineRangeFinder lines(text);
     for (const auto &[edit, range] : m_edits)
-        edit->setUnifiedLineRange(VLLineRangeHolding(text, range));
+        edit->setUnifiedLineRange(lines.rangeHolding(range));
     return text;
 }

@@ -71,6 +71,18 @@ const QString &markerForType(VLTextDiffType type)
     return VLUnidiffChunkEqualityOperationMarker;
 }
 
+void appendDiff(QString &chunk, const VLTextDiff &diff)
+{
+    appendLines(chunk, diff.string(), markerForType(diff.type()));
+    appendNoNewlineMarkerIfNeeded(chunk);
+}
+
+bool insertionEndsWithoutNewline(const VLTextDiff &diff)
+{
+    return diff.type() == VLTextDiffTypeInsert && !diff.string().isEmpty()
+        && !VLCharacterIsLineTerminator(diff.string().back().unicode());
+}
+
 } // namespace
 
 void VLUniDiffChunk::insertObject(const VLTextDiff &diff, qsizetype inComponentsAtIndex)
@@ -156,9 +168,17 @@ void VLUniDiffChunk::appendChunkContents(QString &chunk) const
 {
     appendLines(chunk, leadingContext(), VLUnidiffChunkEqualityOperationMarker);
     for (qsizetype index = coreBegin(); index < coreEnd(); ++index) {
-        const VLTextDiff &diff = m_components[index];
-        appendLines(chunk, diff.string(), markerForType(diff.type()));
-        appendNoNewlineMarkerIfNeeded(chunk);
+        // B's last line written before A's would leave its "no newline"
+        // marker inside the hunk, which patch programs refuse: A's deletion
+        // goes first then, as the two lines stand at the same place.
+        if (index + 1 < coreEnd() && insertionEndsWithoutNewline(m_components[index])
+            && m_components[index + 1].type() == VLTextDiffTypeDelete) {
+            appendDiff(chunk, m_components[index + 1]);
+            appendDiff(chunk, m_components[index]);
+            ++index;
+            continue;
+        }
+        appendDiff(chunk, m_components[index]);
     }
     const QStringView trailing = trailingContext();
     if (!trailing.isEmpty()) {

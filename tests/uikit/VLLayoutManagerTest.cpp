@@ -298,6 +298,38 @@ TEST_F(VLLayoutManagerTest, HitTestingAndCaretAgree)
     EXPECT_TRUE(layoutManager.hasExtraLineFragment());
 }
 
+// A wrapped line's ranges get one rectangle per text line they touch, from the
+// one that holds their start to the one that holds their last character,
+// wherever in the line they start. Indexes at a wrap, where the caret may
+// stand on either text line, are left out.
+TEST_F(VLLayoutManagerTest, RangesOfAWrappedLineGetTheTextLinesTheyTouch)
+{
+    const VLRange wrapped = line(8);
+    const auto caretTop = [&](VLUInteger index) { return layoutManager.insertionPointRectForCharacterIndex(index).top(); };
+    const auto inside = [&](VLUInteger index) {
+        return index > wrapped.location && caretTop(index - 1) == caretTop(index) && caretTop(index) == caretTop(index + 1);
+    };
+    ASSERT_GT(layoutManager.rectArrayForCharacterRange({wrapped.location, wrapped.length - 1}).size(), 2u);
+    int checked = 0;
+    for (VLUInteger begin = wrapped.location; begin < wrapped.end() - 2; ++begin) {
+        for (const VLUInteger length : {VLUInteger(0), VLUInteger(1), VLUInteger(7), VLUInteger(45), VLUInteger(100)}) {
+            const VLRange range{begin, std::min(length, wrapped.end() - 2 - begin)};
+            const VLUInteger last = range.length > 0 ? range.end() - 1 : begin;
+            if (!inside(begin) || !inside(last) || (range.length > 0 && !inside(range.end())))
+                continue;
+            SCOPED_TRACE(testing::Message() << range.location << "+" << range.length);
+            const std::vector<QRectF> rects = layoutManager.rectArrayForCharacterRange(range);
+            ASSERT_FALSE(rects.empty());
+            EXPECT_EQ(rects.front().top(), caretTop(begin));
+            EXPECT_EQ(rects.back().top(), caretTop(last));
+            for (std::size_t i = 1; i < rects.size(); ++i)
+                EXPECT_GT(rects[i].top(), rects[i - 1].top());
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 200);
+}
+
 TEST_F(VLLayoutManagerTest, FoldedLinesBecomeOneDisplayLineWithThePlaceholder)
 {
     storage->updateAttributesToReflectFoldedCharacters({{line(3).location, line(7).end() - line(3).location}});

@@ -1,6 +1,7 @@
 #include "VLTextDiffUnifiedRepresentationGenerator.h"
 
 #include "TSCancelableTask.h"
+#include "VLLineRangeHolding.h"
 #include "VLStringLineRanges.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <climits>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -390,4 +392,38 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, ACancelledRunGivesNothing)
     const Comparison comparison = comparisonOf({{Change, "b\n", "c\n"}});
     PollCountingTask never(INT_MAX);
     EXPECT_TRUE(run(comparison, &never));
+}
+
+// The finder keeps the last line found at each end of a range: in text order,
+// backwards and jumping about, over every terminator and the text's end, it
+// gives what a fresh look-up gives.
+TEST(LineRangeFinder, GivesWhatAFreshLookUpGives)
+{
+    const QString texts[] = {
+        QStringLiteral("one line without a terminator"),
+        QStringLiteral("a\r\nbb\rccc\n\ndddd\u2028e\u0085f\u2029"),
+        QStringLiteral("\n\n\r\n"),
+        QString(),
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const VLUInteger length = text.size();
+        std::vector<VLRange> ranges;
+        for (VLUInteger location = 0; location <= length; ++location)
+            for (VLUInteger end = location; end <= length; ++end)
+                ranges.push_back({location, end - location});
+        ranges.push_back(VLNotFoundRange);
+        ranges.push_back({length, 1});
+        VLLineRangeFinder forward(text);
+        for (const VLRange range : ranges)
+            ASSERT_EQ(forward.rangeHolding(range), VLLineRangeHolding(text, range)) << range.location << "+" << range.length;
+        VLLineRangeFinder backward(text);
+        for (auto it = ranges.rbegin(); it != ranges.rend(); ++it)
+            ASSERT_EQ(backward.rangeHolding(*it), VLLineRangeHolding(text, *it)) << it->location << "+" << it->length;
+        VLLineRangeFinder jumping(text);
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            const VLRange range = ranges[i * 7 % ranges.size()];
+            ASSERT_EQ(jumping.rangeHolding(range), VLLineRangeHolding(text, range)) << range.location << "+" << range.length;
+        }
+    }
 }

@@ -69,6 +69,14 @@ const HunkCase hunkCases[] = {
      "@@ -1,2 +1,0 @@\n-x\n-y\n"},
     {"NeitherEndsWithNewline", "a\nb", "a\nc", [](auto &a, auto &b) { return changedLines(a, b, {1}); },
      "@@ -1,2 +1,2 @@\n a\n-b\n\\ No newline at end of file\n+c\n\\ No newline at end of file\n"},
+    // The engine may give B's lines before A's; B's unterminated last line
+    // must not leave its marker in the middle of the hunk.
+    {"InsertionBeforeDeletionWithoutNewlines", "a\nb", "a\nc",
+     [](auto &a, auto &b) { return VLTextDiffList{insertion(a, 1, b, 1, 1), deletion(a, 1, 1, b, 2)}; },
+     "@@ -1,2 +1,2 @@\n a\n-b\n\\ No newline at end of file\n+c\n\\ No newline at end of file\n"},
+    {"InsertionBeforeDeletionKeepsItsOrderWithNewlines", "a\nb\n", "a\nc\n",
+     [](auto &a, auto &b) { return VLTextDiffList{insertion(a, 1, b, 1, 1), deletion(a, 1, 1, b, 2)}; },
+     "@@ -1,2 +1,2 @@\n a\n+c\n-b\n"},
     {"OnlyAEndsWithoutNewline", "a\nb", "a\nb\n", [](auto &a, auto &b) { return changedLines(a, b, {1}); },
      "@@ -1,2 +1,2 @@\n a\n-b\n\\ No newline at end of file\n+b\n"},
     {"TrailingContextEndsWithoutNewline", "a\nb\nc", "X\nb\nc",

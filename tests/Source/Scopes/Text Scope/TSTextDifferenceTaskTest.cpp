@@ -6,6 +6,7 @@
 #include "TSProcessingRequestHandler.h"
 #include "TSText3UpDifferenceRep.h"
 #include "TSTextDifferenceRep.h"
+#include "TSUnifiedTextRep.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -179,3 +180,39 @@ TEST(TSTextDifferenceTaskTest, whitespaceOptionReachesTheGenerator)
 }
 
 } // namespace
+
+// A comparison past its time limit still finishes, with the line-level
+// result: a megabyte line of a minified script with a word changed every few
+// hundred characters stays one changed line on each side (no word regions,
+// its line diffs taken whole), rather than failing or waiting for the word
+// pass. Its edit pairs and unified text are made all the same.
+TEST(TSTextDifferenceTaskTest, aPairPastTheTimeLimitFinishesWithTheLineLevelResult)
+{
+    QString lineA, lineB;
+    for (int word = 0; word < 100000; ++word) {
+        const QString text = QStringLiteral("var%1=f(%1);").arg(word);
+        lineA += text;
+        lineB += word % 40 == 7 ? QStringLiteral("let%1=g(%1);").arg(word) : text;
+    }
+    const QString textA = "head\n" + lineA + "\ntail\n";
+    const QString textB = "head\n" + lineB + "\ntail\n";
+    const QVariantMap options{{"diffingAlgorithm", "adjustedLegacy"}, {"timeLimit", 1e-9}};
+    const TaskRun run = runTask({options, textInput(textA), textInput(textB)});
+    EXPECT_EQ(run.handler->events, kFinished);
+    const auto rep = std::dynamic_pointer_cast<TSTextDifferenceRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
+    ASSERT_TRUE(rep);
+    qsizetype changes = 0;
+    for (const auto &pair : rep->layoutMarkerPairs()) {
+        if (pair->type() != TSTextLayoutMarkerTypeChange)
+            continue;
+        ++changes;
+        EXPECT_FALSE(pair->rawMarkerA().isInWordDiffRegion());
+        EXPECT_EQ(pair->rawMarkerA().range(), VLRange(5, lineA.size() + 1));
+        EXPECT_EQ(pair->rawMarkerB().range(), VLRange(5, lineB.size() + 1));
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(rep->diffs().size(), rep->lineDiffs().size());
+    EXPECT_FALSE(rep->editPairs().isEmpty());
+    ASSERT_TRUE(rep->unifiedTextRep());
+    EXPECT_EQ(rep->unifiedTextRep()->rawText(), "head\n" + lineA + "\n" + lineB + "\ntail\n");
+}
