@@ -7,6 +7,7 @@
 #include "PLUserDefaults.h"
 #include "TSCLIProxy.h"
 #include "TSBuiltToolPath.h"
+#include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLPopover.h"
 #include "TSTemporaryResource.h"
