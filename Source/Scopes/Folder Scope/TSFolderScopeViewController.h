@@ -108,8 +108,8 @@ public:
         quint64 stagedCount = 0;
         bool confirmation = true;
         // Who made each side when it is a snapshot, which takes no copies.
-        QString snapshotMakerA;
-        QString snapshotMakerB;
+        QString snapshotMakerA = {};
+        QString snapshotMakerB = {};
     };
     static QString commitLabelTitle(const CommitState &state);
     static QString commitControlTitle(const CommitState &state);
