@@ -23,6 +23,20 @@ void runOnMainThreadWhileAlive(const QPointer<Object> &object, std::type_identit
         Qt::QueuedConnection);
 }
 
+// Deletes the object from the event loop while the application runs (it may
+// be the sender of the signal being delivered), and at once when it is
+// ending: no loop would run a later deletion then, and the application's
+// destructor holds its event queue's lock while it drops the calls still
+// queued, one of which may own what is being torn down; posting would wait
+// for that lock for ever.
+inline void deleteLaterUnlessEnding(QObject *object)
+{
+    if (QCoreApplication::instance() && !QCoreApplication::closingDown())
+        object->deleteLater();
+    else
+        delete object;
+}
+
 template <typename Object>
 void runOnMainThreadWhileAlive(const std::weak_ptr<Object> &object, std::type_identity_t<std::function<void(Object &)>> step)
 {

@@ -63,10 +63,10 @@ class PLUserDefaultsKey<std::optional<T>>
 public:
     PLUserDefaultsKey(QString name, std::optional<T> defaultValue = std::nullopt,
                       PLUserDefaults &store = PLUserDefaults::standardUserDefaults())
-        : m_name(std::move(name)), m_defaultValue(std::move(defaultValue)), m_store(&store)
+        : m_name(std::move(name)), m_defaultValue(defaultValue), m_store(&store)
     {
-        if (m_defaultValue)
-            m_store->registerDefaults({{m_name, PLUserDefaultsCoding<T>::toStored(*m_defaultValue)}});
+        if (defaultValue)
+            m_store->registerDefaults({{m_name, PLUserDefaultsCoding<T>::toStored(*defaultValue)}});
     }
 
     const QString &name() const { return m_name; }

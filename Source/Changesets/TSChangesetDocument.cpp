@@ -32,11 +32,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-static QString tr(const char *text)
-{
-    return QCoreApplication::translate("TSChangesetDocument", text);
-}
-
 void TSChangesetDocument::registerDocumentClass()
 {
     TSDocumentController::sharedDocumentController().registerDocumentClass(TSDocumentController::ChangesetDocumentType,

@@ -11,8 +11,8 @@
 struct TSLCellCustomDisplayInformation
 {
     QString title;
-    QString subtitle;
-    QImage icon;
+    QString subtitle = {};
+    QImage icon = {};
 
     // None without a title.
     static std::optional<TSLCellCustomDisplayInformation> make(const QString &title, const QString &subtitle = {},

@@ -1,5 +1,6 @@
 #include "TSLGitRepositoryMonitor.h"
 
+#include "PLMainThread.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryMonitorDelegate.h"
 
@@ -116,7 +117,7 @@ void TSLGitRepositoryMonitor::stopMonitoring()
     if (!m_fileSystemMonitor)
         return;
     m_fileSystemMonitor->invalidate();
-    m_fileSystemMonitor->deleteLater();
+    deleteLaterUnlessEnding(m_fileSystemMonitor.data());
     m_fileSystemMonitor = nullptr;
 }
 

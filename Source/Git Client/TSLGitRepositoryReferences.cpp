@@ -12,11 +12,6 @@
 
 static constexpr std::chrono::milliseconds ReferenceUpdateDelay(500);
 
-static QCborValue textArgument(const QString &text)
-{
-    return text.isNull() ? QCborValue(nullptr) : QCborValue(text);
-}
-
 static QStringList textList(const QCborValue &value)
 {
     QStringList texts;

@@ -209,7 +209,7 @@ void TSLGitRepositoryUserSettingsViewController::switchAccountType(int pageIndex
 {
     if (m_showing || pageIndex < 0)
         return;
-    m_settingsData->accountType = pageIndex == m_tabView->count() - 1 ? Data::Remote : pageIndex;
+    m_settingsData->accountType = pageIndex == m_tabView->count() - 1 ? qint64(Data::Remote) : qint64(pageIndex);
 }
 
 void TSLGitRepositoryUserSettingsViewController::chooseRemoteAction(const QString &remoteName)

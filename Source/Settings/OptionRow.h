@@ -23,13 +23,13 @@ public:
     {
         bool isOn = false;
         bool inset = false;
-        QString imageName;
+        QString imageName = {};
         OptionRowImageLocation imageLocation = OptionRowImageLocation::systemSymbol;
-        QString label;
+        QString label = {};
         bool enabled = true;
-        QString tooltip;
+        QString tooltip = {};
         // Markdown paragraphs; none means no help button.
-        QStringList helpStrings;
+        QStringList helpStrings = {};
         double imageWidth = 13;
     };
 

@@ -12,7 +12,7 @@ struct TSLMainBundle
     // The build number ("312").
     QString buildNumber;
     // The commit the program was built from; empty when the build did not know it.
-    QString revisionHash;
+    QString revisionHash = {};
 
     // This build's values.
     static TSLMainBundle current();

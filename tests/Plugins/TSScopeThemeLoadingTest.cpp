@@ -78,9 +78,10 @@ TEST(TSScopeThemeLoadingTest, ReadingStopsAtTheFirstUnreadableThemeAndKeepsTheOn
         writeTestFile(folder.filePath("notes.txt"), themeFile("Ignored"));
 
         const auto loading = loadFolder(folder.path());
-        ASSERT_TRUE(loading->result());
+        const std::optional<QVariantList> read = loading->result();
+        ASSERT_TRUE(read);
         QStringList names;
-        for (const QVariant &propertyList : *loading->result())
+        for (const QVariant &propertyList : *read)
             names.append(displayNameOf(propertyList));
         EXPECT_EQ(names, row.read);
         EXPECT_TRUE(loading->error().isNull());

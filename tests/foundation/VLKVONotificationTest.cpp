@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -225,17 +227,18 @@ TEST(VLKVONotificationTest, RegisteringAgainAfterTheObservedObjectDiedReplacesTh
 TEST(VLKVONotificationTest, ADestroyedObserverReceivesNothing)
 {
     ObservedModel model;
-    auto observer = std::make_unique<RecordingObserver>();
+    // The observer is destroyed in storage that stays: only its address names
+    // the registration once it is gone.
+    alignas(RecordingObserver) std::byte storage[sizeof(RecordingObserver)];
+    auto *observer = new (storage) RecordingObserver;
     RecordingObserver live;
-    VL_addObserver(&model, observer.get(), kLevel, kSelector, {}, VLKeyValueObservingOptionNew);
+    VL_addObserver(&model, observer, kLevel, kSelector, {}, VLKeyValueObservingOptionNew);
     VL_addObserver(&model, &live, kLevel, kSelector, {}, VLKeyValueObservingOptionNew);
-    // Only the address names the registration once the observer is gone.
-    const quintptr address = reinterpret_cast<quintptr>(observer.get());
-    observer.reset();
+    observer->~RecordingObserver();
     model.setLevel(1);
     ASSERT_EQ(live.deliveries().size(), 1);
     EXPECT_EQ(live.deliveries().first().notification.change().value(VLKVONotification::ChangeNewKey), QVariant(1));
-    VL_removeObserver(&model, reinterpret_cast<QObject *>(address), kLevel, kSelector);
+    VL_removeObserver(&model, reinterpret_cast<QObject *>(storage), kLevel, kSelector);
     model.setLevel(2);
     EXPECT_EQ(live.deliveries().size(), 2);
     VL_removeObserver(&model, &live, kLevel, kSelector);

@@ -126,8 +126,9 @@ TEST(DropPanelStateMachineTest, EveryCellOfTheTable)
             fixture.machine->handle(inputs[column]);
             EXPECT_EQ(fixture.machine->currentVisibilityState(), row.to[column]);
             EXPECT_EQ(fixture.window.visible, row.to[column] != I);
-            if (row.to[column] == row.from)
+            if (row.to[column] == row.from) {
                 EXPECT_TRUE(fixture.window.calls.isEmpty()) << fixture.window.calls.join(", ").toStdString();
+            }
         }
     }
 }

@@ -31,6 +31,12 @@ QString TSTemporaryResource::temporaryFileNameForPath(const QString &sourcePath,
     return name;
 }
 
+QString TSTemporaryResource::snapshotMakerOfResource(const TSResource *resource)
+{
+    const auto *snapshot = dynamic_cast<const TSTemporaryResource *>(resource);
+    return snapshot ? snapshot->snapshotMaker() : QString();
+}
+
 bool TSTemporaryResource::initWithURL(const QUrl &url, bool, TSOriginValue origin, const QString &displayNameValue)
 {
     if (!TSResource::initWithURL(url, false, origin, QString()))

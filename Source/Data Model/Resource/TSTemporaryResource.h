@@ -36,6 +36,12 @@ public:
     // program…), named where the user tries to change it.
     const QString &snapshotMaker() const { return m_snapshotMaker; }
     void setSnapshotMaker(const QString &maker) { m_snapshotMaker = maker; }
+    // The maker of the resource when it is a snapshot; empty for any other resource.
+    static QString snapshotMakerOfResource(const TSResource *resource);
+    // Why a snapshot takes no copies, said where the user tries to copy into
+    // it: of the side shown there, or of one side named by its letter.
+    static inline const QString SnapshotReasonFormat = QStringLiteral("This is a temporary copy made by %1");
+    static inline const QString SideSnapshotReasonFormat = QStringLiteral("%1 is a temporary copy made by %2");
 
     // The link's file name for a source path.
     static QString temporaryFileNameForPath(const QString &sourcePath, const QString &uniqueString);

@@ -1,5 +1,6 @@
 #include "TSFileSystemEventsMonitor.h"
 
+#include "PLMainThread.h"
 #include "TSLAnalytics.h"
 
 #include <QDateTime>
@@ -54,7 +55,7 @@ bool TSFileSystemEventsMonitor::stopWatchingPaths()
     for (std::unique_ptr<PLFileSystemWatcher> &watcher : m_watchers) {
         watcher->stop();
         watcher->disconnect(this);
-        watcher.release()->deleteLater();
+        deleteLaterUnlessEnding(watcher.release());
     }
     m_watchers.clear();
     m_isWatchingPaths = false;

@@ -20,7 +20,7 @@ struct TGIWorktreeDescriptor
     bool locked = false;
     bool prunable = false;
     // Full name of the reference HEAD points to; null when HEAD is detached or unreadable.
-    QString headReferenceName;
+    QString headReferenceName = {};
     bool detached = false;
 
     QCborMap toCbor() const;

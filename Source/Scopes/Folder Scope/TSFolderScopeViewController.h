@@ -108,11 +108,9 @@ public:
         quint64 stagedCount = 0;
         bool confirmation = true;
         // Who made each side when it is a snapshot, which takes no copies.
-        QString snapshotMakerA;
-        QString snapshotMakerB;
+        QString snapshotMakerA = {};
+        QString snapshotMakerB = {};
     };
-    static inline const QString SnapshotReasonFormat = QStringLiteral("This is a temporary copy made by %1");
-    static inline const QString SideSnapshotReasonFormat = QStringLiteral("%1 is a temporary copy made by %2");
     static QString commitLabelTitle(const CommitState &state);
     static QString commitControlTitle(const CommitState &state);
     static bool commitControlActive(const CommitState &state);

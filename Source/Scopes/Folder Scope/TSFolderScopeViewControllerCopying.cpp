@@ -85,8 +85,7 @@ TSFolderScopeViewController::CommitState TSFolderScopeViewController::commitStat
     const TSScopeStateDescriptor *sides = m_dataController->currentStateDescriptor();
     const auto snapshotMaker = [sides](bool sideA) {
         const auto &file = sides ? (sideA ? sides->selectionA : sides->selectionB) : nullptr;
-        const auto *snapshot = dynamic_cast<const TSTemporaryResource *>(file ? file->resource().get() : nullptr);
-        return snapshot ? snapshot->snapshotMaker() : QString();
+        return TSTemporaryResource::snapshotMakerOfResource(file ? file->resource().get() : nullptr);
     };
     return {m_cancelingCommit, isCopying(), m_dataController->mergeChoiceCount(),
             PLUserDefaults::standardUserDefaults().boolForKey(ShowCopyConfirmationKey), snapshotMaker(true), snapshotMaker(false)};
@@ -100,9 +99,9 @@ QString TSFolderScopeViewController::commitLabelTitle(const CommitState &state)
         return tr("Copying…");
     // Where nothing can be copied into a side, the bar says why.
     if (state.stagedCount == 0 && !state.snapshotMakerA.isEmpty() && !state.snapshotMakerB.isEmpty())
-        return SnapshotReasonFormat.arg(state.snapshotMakerB);
+        return TSTemporaryResource::SnapshotReasonFormat.arg(state.snapshotMakerB);
     if (state.stagedCount == 0 && !(state.snapshotMakerA + state.snapshotMakerB).isEmpty())
-        return SideSnapshotReasonFormat.arg(state.snapshotMakerA.isEmpty() ? QStringLiteral("B") : QStringLiteral("A"),
+        return TSTemporaryResource::SideSnapshotReasonFormat.arg(state.snapshotMakerA.isEmpty() ? QStringLiteral("B") : QStringLiteral("A"),
                                             state.snapshotMakerA + state.snapshotMakerB);
     if (state.stagedCount == 0)
         return tr("Select items to copy");

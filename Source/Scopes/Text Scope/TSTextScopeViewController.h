@@ -498,6 +498,10 @@ private:
     void checkFiltered(TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector, bool &shouldContinue);
     void checkEditingGuard(bool normalized, TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector,
                            bool &shouldContinue);
+    // A choice of a two-file comparison that would write into a side a
+    // version-control tool made is refused, and the refusal said beside the change.
+    bool refusesChoiceIntoSnapshot(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPair::Pointer &change);
+    void showNoticeBesideChange(const QString &side, const TSTextLayoutMarkerPair::Pointer &change, const QString &text);
     // The strip's items enabled as they apply now.
     void validateBottomToolbar();
     // A guard's "Switch to Original": the layout stops normalising, or drops its text filter.

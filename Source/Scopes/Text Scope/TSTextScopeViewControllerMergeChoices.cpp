@@ -10,7 +10,9 @@
 #include "TSFileArrayController.h"
 #include "TSNormalizedPlainTextRep.h"
 #include "TSPlainTextRep.h"
+#include "TSLPopover.h"
 #include "TSResource.h"
+#include "TSTemporaryResource.h"
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextMergeRep.h"
 #include "TSTextRep.h"
@@ -20,6 +22,8 @@
 #include "VLComparisonIndex.h"
 #include "VLTextView.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -206,14 +210,54 @@ static TSTextLayoutMarkerPairList pairsOf(const QVariantList &objects)
 
 void TSTextScopeViewController::selectNewMergeChoiceForCurrentSelectedMarkerPair(Choice mergeChoice)
 {
+    const TSTextLayoutMarkerPairList pairs =
+        pairsOf(m_dataController->changeSelectionController().selectedObjects().value_or(QVariantList()));
+    if (pairs.isEmpty() || refusesChoiceIntoSnapshot(mergeChoice, pairs.first()))
+        return;
     bool shouldContinue = true;
     checkFiltered(mergeChoice, &TSTextScopeViewController::selectNewMergeChoiceForCurrentSelectedMarkerPair, shouldContinue);
     checkNormalized(mergeChoice, &TSTextScopeViewController::selectNewMergeChoiceForCurrentSelectedMarkerPair, shouldContinue);
     if (!shouldContinue)
         return;
-    const TSTextLayoutMarkerPairList pairs =
-        pairsOf(m_dataController->changeSelectionController().selectedObjects().value_or(QVariantList()));
     applyChoiceToPairs(mergeChoice, pairs, true, QString());
+}
+
+bool TSTextScopeViewController::refusesChoiceIntoSnapshot(Choice choice, const TSTextLayoutMarkerPair::Pointer &change)
+{
+    TSFileArrayController *files = m_dataController->fileArrayController();
+    if (is3UpScope() || !files)
+        return false;
+    const std::array<std::pair<QString, bool>, 2> writtenSides = {
+        {{VLComparisonIndexAKey, involvesSideA(choice)}, {VLComparisonIndexBKey, involvesSideB(choice)}}};
+    for (const auto &[side, written] : writtenSides) {
+        const std::shared_ptr<TSFile> file = side == VLComparisonIndexAKey ? files->selectionA() : files->selectionB();
+        const QString maker = written && file ? TSTemporaryResource::snapshotMakerOfResource(file->resource().get()) : QString();
+        if (maker.isEmpty())
+            continue;
+        showNoticeBesideChange(side, change, TSTemporaryResource::SnapshotReasonFormat.arg(maker));
+        return true;
+    }
+    return false;
+}
+
+void TSTextScopeViewController::showNoticeBesideChange(const QString &side, const TSTextLayoutMarkerPair::Pointer &change,
+                                                       const QString &text)
+{
+    VLTextView *pane = textViewForComparisonKey(side);
+    TSTextViewController *paneController = textViewControllerForComparisonIndex(side);
+    if (!pane || !paneController || !pane->isVisible()) {
+        QApplication::beep();
+        return;
+    }
+    // Below the change where it shows; below the pane's top edge where it is scrolled away.
+    const TSTextLayoutMarker::Pointer marker = side == VLComparisonIndexAKey ? change->markerA() : change->markerB();
+    const QRect changeRect = paneController->lineFragmentRectUnionForLayoutMarker(marker)
+                                 .translated(-pane->visibleRect().topLeft())
+                                 .toAlignedRect()
+                             & pane->rect();
+    auto *popover = new TSLPopover(new QLabel(text), pane, TSLPopover::Transient);
+    popover->showRelativeToRect(changeRect.isEmpty() ? QRect(pane->rect().topLeft(), QSize(pane->width(), 1)) : changeRect,
+                                pane, TSLPopover::MaxYEdge);
 }
 
 void TSTextScopeViewController::selectNewMergeChoiceForAllMarkerPairs(Choice mergeChoice)

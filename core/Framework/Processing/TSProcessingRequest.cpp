@@ -69,7 +69,8 @@ TSProcessingRequest::TSProcessingRequest(QVariantList inputObjects, QString data
 }
 
 TSProcessingRequest::TSProcessingRequest(const TSProcessingRequest &other)
-    : m_inputObjects(other.m_inputObjects)
+    : std::enable_shared_from_this<TSProcessingRequest>()
+    , m_inputObjects(other.m_inputObjects)
     , m_dataType(other.m_dataType)
     , m_handlers(other.m_handlers)
     , m_document(other.m_document)

@@ -72,8 +72,9 @@ TEST(TSLAddFilePanelDecisionTest, TheEightRowsOfWhereChosenFilesGoAndHowThePanel
         request.frontDocumentHasContent = row.front == DocumentWithContent;
         const TSLAddFilePanelDecision decision = TSLAddFilePanelDecisionForRequest(request);
         EXPECT_EQ(decision.showsNewDocumentCheckbox, row.outcome == CheckboxDecides);
-        if (row.outcome != CheckboxDecides)
+        if (row.outcome != CheckboxDecides) {
             EXPECT_EQ(decision.newDocument, row.outcome == NewDocument);
+        }
         const bool plain = !row.toolbar && !row.alternate;
         EXPECT_EQ(decision.applicationModal, plain || row.front == NoMainWindow);
     }

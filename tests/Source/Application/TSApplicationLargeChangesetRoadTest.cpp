@@ -164,8 +164,9 @@ TEST_P(TSApplicationLargeChangesetRoadTest, EveryFileIsListedWithinTheDescriptor
     QProcess *difftool = start(QStringLiteral("git"),
                                QStringList {"difftool", "-y", "-t", "tessellarium"} + run.difftoolOptions + QStringList {"HEAD~1", "HEAD"},
                                repository.environment, repository.path);
-    if (!run.gitWaitsForTheWindow)
+    if (!run.gitWaitsForTheWindow) {
         ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 600000)) << "git did not hand every file over";
+    }
     TSChangesetDocument *document = finishedChangeset();
     ASSERT_TRUE(document) << documents().documents().size() << " documents; git: "
                           << difftool->readAllStandardError().constData();

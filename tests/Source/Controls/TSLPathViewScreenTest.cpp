@@ -114,8 +114,9 @@ TEST(TSLPathView, ComponentsForBasesAndVolumes)
         for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
             const QString root = QDir::cleanPath(volume.rootPath());
             EXPECT_TRUE(TSLURLIsVolume(QUrl::fromLocalFile(root))) << root.toStdString();
-            if (root != QLatin1String("/"))
+            if (root != QLatin1String("/")) {
                 EXPECT_FALSE(TSLURLIsVolume(QUrl::fromLocalFile(root + QStringLiteral("/no-such-mount")))) << root.toStdString();
+            }
         }
     }
 }

@@ -35,7 +35,7 @@ signals:
 // Scrolls the slider by a number of wheel notches (each the desktop's lines, 3 by default).
 void scroll(TSToolbarSlider &slider, double notches, bool inverted = false)
 {
-    const QPoint angle(0, int(notches * QWheelEvent::DefaultDeltasPerStep));
+    const QPoint angle(0, int(notches * double(QWheelEvent::DefaultDeltasPerStep)));
     QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       inverted);
     QApplication::sendEvent(&slider, &event);

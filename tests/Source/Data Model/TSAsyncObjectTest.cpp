@@ -110,8 +110,9 @@ TEST(TSAsyncObjectTest, ResultsFillTheLoadedAndTheUnavailableTables)
         EXPECT_EQ(owner->dataTypes().contains(kPlain), !row.plainUnavailable);
         EXPECT_EQ(owner->statusForDataType(kNormalized), row.normalizedStatus);
         EXPECT_EQ(owner->dataForDataTypeIfPresent(kNormalized).isValid(), row.normalizedCached);
-        if (row.observedFirst)
+        if (row.observedFirst) {
             EXPECT_EQ(dataNotices, 1);
+        }
     }
 }
 

@@ -118,11 +118,13 @@ TEST(TSDifferenceTest, TheGeneratorStartsOnceAllInputsAreLoaded)
         EXPECT_EQ(generator.received().inputs.size(), row.inputCount);
         EXPECT_EQ(generator.received().inputs.value(0).toMap(), row.options);
         for (const auto &file : {fileA, fileB, base}) {
-            if (file)
+            if (file) {
                 EXPECT_EQ(file->statusForDataType(TSDataTypeCoreImage), TSStatus_Finished);
+            }
         }
-        if (merged)
+        if (merged) {
             EXPECT_EQ(merged->statusForDataType(TSDataTypeCoreImage), TSStatus_Unknown);
+        }
         EXPECT_EQ(generator.received().deduplicationIdentifier.toStringList().size(), row.guidCount);
         EXPECT_TRUE(difference->dataForDataTypeIfPresent(TSDataTypeCoreImage).isValid());
         difference->cleanUp();

@@ -5,6 +5,7 @@
 #include "DataModelTestSupport.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -104,6 +105,24 @@ TEST(TSFileSystemEventsMonitorTest, PathsMatchByWholeComponents)
         EXPECT_EQ(match->watchedPath, QString::fromLatin1(row.watchedPath));
         EXPECT_EQ(match->isSubdirectory, row.isSubdirectory);
     }
+}
+
+// A monitor whose last owner is a call still queued when the application
+// ends lets the process end: its teardown posts nothing to the queue that
+// the application's destructor holds locked while it drops those calls.
+TEST(TSFileSystemEventsMonitorTest, AMonitorDroppedWithTheApplicationLetsTheProcessEnd)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(TS_MONITOR_TEARDOWN_PROBE), {});
+    ASSERT_TRUE(probe.waitForStarted());
+    const bool ended = probe.waitForFinished(30000);
+    if (!ended) {
+        probe.kill();
+        probe.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the probe did not end once its application was gone";
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
 }
 
 TEST_F(TSFileStatusQueueTest, SamePathSharesOneWatch)

@@ -201,8 +201,9 @@ TEST_F(RecentDocumentsTest, MalformedStoredValuesAreDroppedWithoutACrash)
         SCOPED_TRACE(row.name);
         const TSLRecentDocument::List entries = TSLRecentDocument::entriesFromStoredValue(row.stored);
         EXPECT_EQ(entries.size(), row.kept);
-        if (!entries.isEmpty())
+        if (!entries.isEmpty()) {
             EXPECT_EQ(entries.first()->guid, QStringLiteral("good"));
+        }
     }
 }
 
@@ -614,10 +615,12 @@ TEST_F(RecentDocumentsTest, TheCheckNeedsEveryEntryAndFallsBackToTheOldList)
         SCOPED_TRACE(row.name);
         PLError error;
         EXPECT_EQ(TSComparisonDocument::canCreateDocumentFromRestorableState(row.state, &error), row.accepted);
-        if (row.errorCode >= 0 && !row.accepted)
+        if (row.errorCode >= 0 && !row.accepted) {
             EXPECT_EQ(error.code(), row.errorCode);
-        if (row.errorCode < 0)
+        }
+        if (row.errorCode < 0) {
             EXPECT_FALSE(error.isNull());
+        }
     }
 }
 

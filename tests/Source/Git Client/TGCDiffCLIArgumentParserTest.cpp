@@ -64,8 +64,9 @@ TEST_F(TGCDiffCLIArgumentParserTest, GitsFolderIsItsWorkTreeElseItsCurrentFolder
         EXPECT_EQ(TGCDiffCLIArgumentParser::gitWorkingDirectoryOfProcess(*git.information()), c.folder);
         const auto configuration = TGCDiffCLIArgumentParser(git.information()).parse();
         EXPECT_EQ(bool(configuration), !c.folder.isEmpty());
-        if (configuration)
+        if (configuration) {
             EXPECT_EQ(configuration->workingDirectoryURL(), folder(c.folder));
+        }
     }
 }
 
@@ -287,8 +288,9 @@ TEST_F(TGCDiffCLIArgumentParserTest, RealGitDiffProcessesStartedByGitDifftool)
         TGCDiffCLIArgumentParser parser(process);
         const auto configuration = parser.parse();
         ASSERT_TRUE(configuration) << qPrintable(process->debugDescription());
-        if (!c.gitFolder.isEmpty())
+        if (!c.gitFolder.isEmpty()) {
             EXPECT_EQ(configuration->workingDirectoryURL(), folder(c.gitFolder));
+        }
         EXPECT_EQ(configuration->options(), c.difftoolOptions);
         EXPECT_EQ(configuration->revisions(), c.revisions);
         EXPECT_EQ(configuration->paths(), c.paths);

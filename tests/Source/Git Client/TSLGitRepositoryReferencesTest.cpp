@@ -130,8 +130,9 @@ TEST_F(TSLGitRepositoryReferencesTest, ResolverTurnsArgumentsIntoTokens)
         EXPECT_EQ(token.stringValue, row.value);
         EXPECT_EQ(token.userArgument, row.userArgument);
         EXPECT_EQ(token.underlyingToken ? int(token.underlyingToken->type) : -1, row.underlyingType);
-        if (token.underlyingToken)
+        if (token.underlyingToken) {
             EXPECT_EQ(token.underlyingToken->userArgument, row.underlyingUserArgument);
+        }
     }
 }
 

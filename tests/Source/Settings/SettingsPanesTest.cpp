@@ -248,7 +248,8 @@ static void awaitTerminateRequests(const LanternStub &helper, int expected)
     if (expected == 0)
         QTest::qWait(100);
     else
-        QTest::qWaitFor([&] { return helper.terminateRequests >= expected; }, 5000);
+        // The callers check the count, which says more than a time-out.
+        static_cast<void>(QTest::qWaitFor([&] { return helper.terminateRequests >= expected; }, 5000));
 }
 
 TEST_F(LanternViewTest, OptionChangesTellTheHelperToQuitAndWriteTheAutostartEntry)

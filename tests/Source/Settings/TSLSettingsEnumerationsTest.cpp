@@ -68,8 +68,9 @@ TEST(TSLSettingsEnumerationsTest, WindowTabbingModeUsesStrings)
     for (const auto &[raw, expected] : rows) {
         SCOPED_TRACE(raw.toStdString());
         EXPECT_EQ(TSLSettingsEnumFromRawValue<WindowTabbingMode>(raw), expected);
-        if (expected)
+        if (expected) {
             EXPECT_EQ(rawValue(*expected), raw);
+        }
     }
     EXPECT_TRUE(rawValue(WindowTabbingMode::system).isEmpty());
 }

@@ -353,10 +353,11 @@ TEST(VLTextDiffGeneratorAdjusted, ALimitPassedBeforeTheWordPassGivesTheCheapResu
     EXPECT_EQ(result->wordDiffs().size(), lines.size());
     for (qsizetype index = 0; index + 1 < result->wordDiffs().size(); ++index) {
         const VLTextDiff &word = result->wordDiffs()[index];
-        if (word.type() == I)
+        if (word.type() == I) {
             EXPECT_FALSE(result->wordDiffs()[index + 1].type() == D
                          && result->wordDiffs()[index + 1].rangeA().location == word.rangeA().location)
                 << "B's lines before A's at " << index;
+        }
     }
     expectSoundResult(*result, pair.stringA, pair.stringB);
 }

@@ -72,7 +72,7 @@ TEST_F(TSLRecentGitRepositoryManagerTest, TheListReportsItsNumberOfRepositoriesE
 {
     TSLRecentGitRepositoryManager &shared = TSLRecentGitRepositoryManager::sharedManager();
     shared.clearRecentRepositories();
-    for (const QString &name : {"r1", "r2"})
+    for (const char *name : {"r1", "r2"})
         shared.addToRecents(repository(name));
     TSRecordedAnalytics analytics;
     TSLWelcomeRepositoriesViewController page;
@@ -87,7 +87,7 @@ TEST_F(TSLRecentGitRepositoryManagerTest, TheListReportsItsNumberOfRepositoriesE
 TEST_F(TSLRecentGitRepositoryManagerTest, AddingPutsTheWorkingCopyFirstAndKeepsTheOthersInOrder)
 {
     TSLRecentGitRepositoryManager manager;
-    for (const QString &name : {"r1", "r2", "r3"})
+    for (const char *name : {"r1", "r2", "r3"})
         manager.addToRecents(repository(name));
     EXPECT_EQ(stored(), (QStringList {folderURL("r3"), folderURL("r2"), folderURL("r1")}));
 

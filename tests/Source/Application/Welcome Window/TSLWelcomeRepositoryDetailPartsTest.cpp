@@ -219,7 +219,7 @@ TEST(TSLWelcomeCommitCell, TheAvatarComesFromTheServiceOnlyWhileTheSettingAllows
 {
     AvatarTestServer server;
     server.answers.insert(avatarPath(QStringLiteral("ada@example.org")), {200, pngAvatar()});
-    TSLGravatarService &service = TSLGravatarService::shared();
+    TSLGravatarService::shared();
     TSLPreferences::TSAvatarBaseURL().setValue(server.baseURL().toString());
 
     // Off: the initials, and no request leaves.

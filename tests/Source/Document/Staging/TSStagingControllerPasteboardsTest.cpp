@@ -37,7 +37,7 @@ struct PasteboardFixture
     bool fileURL = false;
     bool webURL = false;
     bool image = false;
-    std::optional<QString> text;
+    std::optional<QString> text = std::nullopt;
 };
 
 std::unique_ptr<QMimeData> mimeDataFor(const PasteboardFixture &fixture, const QString &filePath)

@@ -130,8 +130,9 @@ TEST_P(FolderCellsTest, CellShowsTheSidesItemByTheTable)
         EXPECT_EQ(cell.font, expectedFont(c.font, side));
     const QColor color = c.color == ColorKind::ModifiedStroke ? scopeModifiedStrokeColor() : label();
     EXPECT_EQ(cell.textColor.rgb(), color.rgb());
-    if (c.color == ColorKind::Secondary)
+    if (c.color == ColorKind::Secondary) {
         EXPECT_LT(cell.textColor.alphaF(), 1);
+    }
     if (c.toolTip == PathToolTip) {
         ASSERT_TRUE(cell.toolTip);
         EXPECT_EQ(*cell.toolTip, TSLPathDisplayStringForPath(rep->relativePath()));
@@ -140,8 +141,9 @@ TEST_P(FolderCellsTest, CellShowsTheSidesItemByTheTable)
         EXPECT_EQ(cell.toolTip, c.toolTip);
     }
     EXPECT_EQ(cell.icon.has_value(), c.icon != IconKind::None);
-    if (cell.icon)
+    if (cell.icon) {
         EXPECT_EQ(cell.icon->isNull(), c.icon == IconKind::Empty);
+    }
     EXPECT_EQ(cell.tint, c.tint ? c.tint() : QColor());
 }
 

@@ -132,7 +132,7 @@ protected:
     QStringList expandedFolders(int position)
     {
         QStringList expanded;
-        for (const QString &path : {"/changed", "/changed/nested", "/onlyA", "/onlyB", "/same"}) {
+        for (const char *path : {"/changed", "/changed/nested", "/onlyA", "/onlyB", "/same"}) {
             const QModelIndex index = sides->indexOf(path);
             if (index.isValid() && sides->side(position).outlineView()->isExpanded(index))
                 expanded << path;

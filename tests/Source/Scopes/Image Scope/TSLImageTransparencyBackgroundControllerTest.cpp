@@ -95,8 +95,9 @@ TEST_F(TransparencyFixture, PatternRules)
         controller.refresh();
         const QBrush brush = controller.backgroundColor();
         ASSERT_EQ(brush.style(), row.style);
-        if (row.style == Qt::SolidPattern)
+        if (row.style == Qt::SolidPattern) {
             EXPECT_EQ(brush.color(), row.color);
+        }
         if (row.style == Qt::TexturePattern) {
             EXPECT_EQ(firstSquareColor(brush), row.color);
             EXPECT_EQ(tileSide(brush), 12);

@@ -286,10 +286,12 @@ TEST_P(TSBlocksLayoutDrawingTest, numbersStandOnlyBesideTheFirstRowOfTheirLines)
             const QRectF first = panes.lineRect(side, lines[line].location);
             const QRectF last = panes.lineRect(side, lines[line].end() - 1);
             EXPECT_GT(inkPixels(image, numberColumn(first.top(), first.bottom())), 3);
-            if (last.bottom() > first.bottom() + 2)
+            if (last.bottom() > first.bottom() + 2) {
                 EXPECT_EQ(inkPixels(image, numberColumn(first.bottom(), last.bottom())), 0);
-            if (first.top() > previousBottom + 2)
+            }
+            if (first.top() > previousBottom + 2) {
                 EXPECT_EQ(inkPixels(image, numberColumn(previousBottom, first.top())), 0);
+            }
             previousBottom = last.bottom();
         }
     }

@@ -49,8 +49,9 @@ TEST(TSLJumpToLine, DestinationsAndSegmentsByPickerMode)
     for (const Case &test : cases) {
         EXPECT_EQ(TSLJumpToLineSegmentForDestination(test.mode, test.destination), test.segment)
             << int(test.mode) << "/" << int(test.destination);
-        if (test.segment)
+        if (test.segment) {
             EXPECT_EQ(TSLJumpToLineDestinationForSegment(test.mode, *test.segment), test.destination);
+        }
     }
     EXPECT_EQ(TSLJumpToLineDestinationForSegment(1, 0), 1);
     EXPECT_EQ(TSLJumpToLineSegmentCount(1), 0);

@@ -141,7 +141,7 @@ TEST(TSTextLayoutMarkerControllerTest, aLineFindsTheMarkerAScanOfItsSideFinds)
     }
     TSTextLayoutMarkerController controller;
     controller.setLayoutMarkerPairs(pairs);
-    for (const QString side : {QStringLiteral("A"), QStringLiteral("B")}) {
+    for (const QString &side : {QStringLiteral("A"), QStringLiteral("B")}) {
         for (VLUInteger line = 0; line <= 14; ++line) {
             TSTextLayoutMarker::Pointer scanned;
             for (const auto &marker : controller.layoutMarkersWithComparisonIndex(side)) {
@@ -176,7 +176,7 @@ TEST(TSTextLayoutMarkerControllerTest, aRangeFindsTheMarkersAScanOfItsSideFinds)
         pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA(row.rangeA, row.rangeB, row.type));
     TSTextLayoutMarkerController controller;
     controller.setLayoutMarkerPairs(pairs);
-    for (const QString side : {QStringLiteral("A"), QStringLiteral("B")}) {
+    for (const QString &side : {QStringLiteral("A"), QStringLiteral("B")}) {
         for (const TSTextLayoutMarkerType type : {TSTextLayoutMarkerController::AnyType, TSTextLayoutMarkerTypeChange}) {
             for (VLUInteger location = 0; location <= 15; ++location) {
                 for (VLUInteger length = 0; length <= 4; ++length) {

@@ -151,7 +151,7 @@ TEST_F(TSTextPaneEventsTest, ContextMenusOfferTheSidesChoicesForTheChangeUnderTh
     changes().setSelectionIndex(0);
     TSTextView *view = paneA->tsTextView();
     const QPointF point = pointInChange(paneA, change(1)->markerA()) - view->visibleRect().topLeft();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, point.toPoint());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point.toPoint(), view->mapToGlobal(point.toPoint()));
     QMenu proposed;
     QMenu *menu = paneA->textViewMenuForProposedMenu(view, &proposed, &event);
     EXPECT_EQ(changes().selectionIndex(), 1);

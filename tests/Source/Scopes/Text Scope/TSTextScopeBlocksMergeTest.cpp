@@ -210,8 +210,9 @@ TEST_F(TSTextScopeBlocksMergeTest, BandsFillTheGapsInTextAndGutters)
             const double height = marker->mergedRange().length ? own.height() : 0.0;
             VLTextView *view = pane(side);
             if (height + 6 > tallest) {
-                if (marker->mergedRange().length)
+                if (marker->mergedRange().length) {
                     EXPECT_NE(pixel(view, view->width() / 2, textPoint(side, own.center().y())), band) << marker->description().toStdString();
+                }
                 continue;
             }
             // Halfway down the room between this pane's lines and the tallest pane's.
@@ -525,8 +526,9 @@ TEST_F(TSTextScopeBlocksMergeTest, EachPaneSearchesAndJumpsAsItsOwnSource)
         TSTextViewController *own = blocks()->textViewControllerWithComparisonIndex(row.side);
         EXPECT_TRUE(spinUntil([&] { return showsResults(own); }));
         for (TSTextViewController *other : blocks()->textViewControllers()) {
-            if (other != own)
+            if (other != own) {
                 EXPECT_FALSE(showsResults(other)) << other->comparisonIndex().toStdString();
+            }
         }
         scope->hideFindPanelAction();
 

@@ -1,14 +1,23 @@
 // git difftool, through the built tsdiff, to this process's application on a
 // real X server: the comparison window reaches the screen with both texts and
-// the changed line tinted in both panes, and closing it lets git return.
+// the changed line tinted in both panes, and closing it lets git return; a
+// copy into git's side is refused, saying who made it.
 #include "TextScopeScreenSupport.h"
 
 #include "PLUserDefaults.h"
 #include "TSCLIProxy.h"
 #include "TSBuiltToolPath.h"
+#include "TSFile.h"
+#include "TSFileArrayController.h"
+#include "TSLPopover.h"
+#include "TSTemporaryResource.h"
 
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +78,16 @@ protected:
         return process.exitCode();
     }
 
+    void startDifftool()
+    {
+        difftool.setProgram(QStringLiteral("git"));
+        difftool.setArguments({QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("--tool=tessellarium")});
+        difftool.setWorkingDirectory(repository());
+        difftool.setProcessEnvironment(environment);
+        difftool.setStandardInputFile(QProcess::nullDevice());
+        difftool.start();
+    }
+
     TSDocument *waitForDocument()
     {
         TSDocument *document = nullptr;
@@ -92,12 +111,7 @@ protected:
 TEST_F(TSTextScopeDifftoolScreenTest, TheComparisonReachesTheScreenAndGitReturnsWhenItCloses)
 {
     makeRepository();
-    difftool.setProgram(QStringLiteral("git"));
-    difftool.setArguments({QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("--tool=tessellarium")});
-    difftool.setWorkingDirectory(repository());
-    difftool.setProcessEnvironment(environment);
-    difftool.setStandardInputFile(QProcess::nullDevice());
-    difftool.start();
+    startDifftool();
 
     TSDocument *document = waitForDocument();
     ASSERT_NE(document, nullptr) << difftool.readAllStandardError().constData();
@@ -145,6 +159,87 @@ TEST_F(TSTextScopeDifftoolScreenTest, TheComparisonReachesTheScreenAndGitReturns
     EXPECT_EQ(difftool.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(difftool.exitCode(), 0) << difftool.readAllStandardError().constData();
     EXPECT_TRUE(TSDocumentController::sharedDocumentController().documents().isEmpty());
+}
+
+// The shown popover's text, once one shows; empty when none does.
+QString shownPopoverText()
+{
+    QString text;
+    spinUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *popover = qobject_cast<TSLPopover *>(widget);
+            auto *label = popover && popover->isVisible() ? popover->findChild<QLabel *>() : nullptr;
+            if (label)
+                text = label->text();
+        }
+        return !text.isEmpty();
+    });
+    return text;
+}
+
+// Git's side is its copy of the committed file: Meta+L and the pane menu's
+// "Copy B to A" leave it as it is and say why beside the change, while the
+// work tree's side still takes A's text.
+TEST_F(TSTextScopeDifftoolScreenTest, ACopyIntoGitsSideSaysWhoMadeItAndChangesNothing)
+{
+    makeRepository();
+    startDifftool();
+    TSDocument *document = waitForDocument();
+    ASSERT_NE(document, nullptr) << difftool.readAllStandardError().constData();
+    const ShownComparison shown = shownComparison(document);
+    QWidget *window = documentWindow(document);
+    TSArrayController &changes = shown.scope->dataController().changeSelectionController();
+    ASSERT_TRUE(spinUntil([&] { return changes.arrangedObjects().size() == 1; }, 20000));
+    const auto gitsSide = document->activeFileArrayController()->selectionA()->resource();
+    ASSERT_EQ(TSTemporaryResource::snapshotMakerOfResource(gitsSide.get()), QStringLiteral("git difftool"));
+    const QString committedFile = dynamic_cast<TSTemporaryResource &>(*gitsSide).originalURL().toLocalFile();
+    const QString textA = shown.paneA()->string();
+    window->activateWindow();
+    shown.paneB()->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return shown.paneB()->hasFocus(); }));
+    QTest::keyClick(shown.paneB(), Qt::Key_J, Qt::MetaModifier);
+    ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 0; }));
+    const auto change = changes.arrangedObjects().at(0).value<TSTextLayoutMarkerPair::Pointer>();
+
+    const QString reason = QStringLiteral("This is a temporary copy made by git difftool");
+    QTest::keyClick(shown.paneB(), Qt::Key_L, Qt::MetaModifier);
+    EXPECT_EQ(shownPopoverText(), reason);
+    auto *popover = qobject_cast<TSLPopover *>(QApplication::activePopupWidget());
+    ASSERT_NE(popover, nullptr);
+    // Beside the change in A's pane, the side it would have changed.
+    const QRect paneA(shown.paneA()->mapToGlobal(QPoint(0, 0)), shown.paneA()->size());
+    EXPECT_TRUE(paneA.contains(QPoint(popover->geometry().center().x(), paneA.center().y())))
+        << popover->geometry().x() << " not over A's pane at " << paneA.x();
+    screenImageOfWindow(window).save(screenshotPath(QStringLiteral("difftool-copy-refused.png")));
+    QTest::keyClick(popover, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+
+    const QPointF inChange = shown.layout->textViewControllerB()->lineFragmentRectUnionForLayoutMarker(change->markerB()).center()
+        - shown.paneB()->visibleRect().topLeft();
+    bool chosen = false;
+    chooseFromContextMenu(QStringLiteral("Copy B to A"), &chosen);
+    QTest::mousePress(shown.paneB(), Qt::RightButton, Qt::NoModifier, inChange.toPoint());
+    QContextMenuEvent request(QContextMenuEvent::Mouse, inChange.toPoint(), shown.paneB()->mapToGlobal(inChange.toPoint()));
+    QCoreApplication::sendEvent(shown.paneB(), &request);
+    QTest::mouseRelease(shown.paneB(), Qt::RightButton, Qt::NoModifier, inChange.toPoint());
+    ASSERT_TRUE(spinUntil([&] { return chosen; })) << "no context menu with \"Copy B to A\"";
+    EXPECT_EQ(shownPopoverText(), reason);
+    if (QWidget *shownPopover = QApplication::activePopupWidget())
+        shownPopover->close();
+
+    EXPECT_EQ(change->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
+    EXPECT_EQ(shown.paneA()->string(), textA);
+    EXPECT_FALSE(document->isDocumentEdited());
+    QFile committed(committedFile);
+    ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(committed.readAll(), "alpha\nbravo\ncharlie\ndelta\n");
+
+    // The work tree's file is the user's: A's line goes into it.
+    shown.paneB()->setFocus();
+    QTest::keyClick(shown.paneB(), Qt::Key_H, Qt::MetaModifier);
+    EXPECT_TRUE(spinUntil([&] { return shown.paneB()->string().contains(QStringLiteral("\ncharlie\n")); }));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 } // namespace

@@ -729,8 +729,9 @@ TEST_F(TSTextScopeMergetoolScreenTest, EachGitOperationStoppedOnAConflictIsNamed
         // Closing leaves the notes unresolved for git, whether or not the window asks first.
         documentWindow(document)->close();
         spinUntil([&] { return mergetool.state() == QProcess::NotRunning || QApplication::activeModalWidget(); }, 30000);
-        if (QApplication::activeModalWidget())
+        if (QApplication::activeModalWidget()) {
             ASSERT_TRUE(answerAlert(TSMergeDocument::DontResolveButton));
+        }
         ASSERT_TRUE(spinUntil([&] { return mergetool.state() == QProcess::NotRunning; }, 30000))
             << mergetool.readAllStandardOutput().constData();
         EXPECT_NE(mergetool.exitCode(), 0);

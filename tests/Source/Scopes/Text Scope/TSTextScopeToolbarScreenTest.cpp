@@ -78,8 +78,9 @@ TEST_F(TSTextScopeToolbarScreenTest, StripStepsNarrowsAndIgnoresWhitespace)
     EXPECT_FALSE(strip->overflowButton()->isVisible());
     const QList<QWidget *> leading = strip->leftItems();
     for (qsizetype index = 1; index < leading.size(); ++index) {
-        if (leading[index - 1]->isVisible() && leading[index]->isVisible())
+        if (leading[index - 1]->isVisible() && leading[index]->isVisible()) {
             EXPECT_LT(leading[index - 1]->x(), leading[index]->x()) << "leading item " << index << " out of order";
+        }
     }
 
     // Ignoring whitespace compares again: the indented line is no change.

@@ -126,8 +126,9 @@ TEST(VLLayoutManagerGapsTest, estimatingLinesAnewCountsAsAHeightChange)
         layoutManager->lineFragmentRectForDisplayLine(1);
         layoutManager->numberOfDisplayLines();
         EXPECT_EQ(layoutManager->laidOutHeightChangeCount(), changesAfter) << testCase.name;
-        if (std::string(testCase.name) == "font")
+        if (std::string(testCase.name) == "font") {
             EXPECT_GT(layoutManager->lineFragmentRectForDisplayLine(1).top(), before);
+        }
     }
 }
 } // namespace

@@ -426,8 +426,9 @@ TEST_F(TSFileHashCacheTest, AStopWhileAListingIsReadStoresExactlyWhatWasReported
         const QString name = QStringLiteral("f%1").arg(i);
         const quint64 original = chunkedHash(folder.url(name));
         const bool cancelled = answers[size_t(i)].error == PLError(PLError::CocoaDomain, TSUserCancelledErrorCode);
-        if (!cancelled)
+        if (!cancelled) {
             EXPECT_EQ(answers[size_t(i)].hash, original);
+        }
         folder.writeFile(name, "changed");
         const quint64 now = askCache(cache, folder.url(name)).hash;
         EXPECT_EQ(now, cancelled ? chunkedHash(folder.url(name)) : original) << "stored exactly when reported";
