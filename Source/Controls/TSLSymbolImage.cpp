@@ -1,11 +1,13 @@
 #include "TSLSymbolImage.h"
 
 #include "TSImageAdditions.h"
+#include "TSLTemplateIconEngine.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStyle>
 
@@ -150,6 +152,27 @@ static void registerOwnPictures()
     Q_UNUSED(registered);
 }
 
+// A picture drawn in black alone is a shape the current text colour fills;
+// one with colours of its own (a white cut-out, a drawing) keeps them.
+static bool isOneColourPicture(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    static const QRegularExpression colour(QStringLiteral("#([0-9a-fA-F]{3,8})\\b"));
+    const QString svg = QString::fromUtf8(file.readAll());
+    for (const QRegularExpressionMatch &match : colour.globalMatch(svg)) {
+        if (match.captured(1).count(QLatin1Char('0')) != match.captured(1).size())
+            return false;
+    }
+    return true;
+}
+
+static QIcon templateIcon(const QIcon &shape)
+{
+    return QIcon(new TSLTemplateIconEngine(shape));
+}
+
 QIcon TSLSymbolImage::iconForSymbol(const QString &symbolName)
 {
     registerOwnPictures();
@@ -159,11 +182,15 @@ QIcon TSLSymbolImage::iconForSymbol(const QString &symbolName)
     if (const auto kept = ownIcons.constFind(symbolName); kept != ownIcons.constEnd())
         return *kept;
     const QString ownPicture = QStringLiteral(":/symbols/%1.svg").arg(symbolName);
-    if (QFile::exists(ownPicture))
-        return *ownIcons.insert(symbolName, QIcon(ownPicture));
+    if (QFile::exists(ownPicture)) {
+        const QIcon picture(ownPicture);
+        return *ownIcons.insert(symbolName, isOneColourPicture(ownPicture) ? templateIcon(picture) : picture);
+    }
     const auto found = themeIcons().constFind(symbolName);
     if (found == themeIcons().constEnd())
         return {};
+    if (found->themeName.endsWith(QLatin1String("-symbolic")) && QIcon::hasThemeIcon(found->themeName))
+        return templateIcon(QIcon::fromTheme(found->themeName));
     const QIcon fallback = found->fallback == QStyle::SP_CustomBase
                                ? QIcon()
                                : QApplication::style()->standardIcon(found->fallback);
