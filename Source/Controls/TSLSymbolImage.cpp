@@ -25,7 +25,6 @@ const QHash<QString, ThemeIcon> &themeIcons()
 {
     static const QHash<QString, ThemeIcon> icons = {
         {QStringLiteral("gearshape"), {QStringLiteral("preferences-system"), QStyle::SP_FileDialogDetailedView}},
-        {QStringLiteral("git.logo"), {QStringLiteral("vcs-normal"), QStyle::SP_DirLinkIcon}},
         {QStringLiteral("internaldrive"), {QStringLiteral("drive-harddisk"), QStyle::SP_DriveHDIcon}},
         {QStringLiteral("hand.raised"), {QStringLiteral("security-high"), QStyle::SP_MessageBoxWarning}},
         {QStringLiteral("gearshape.2"), {QStringLiteral("preferences-other"), QStyle::SP_FileDialogListView}},
@@ -98,6 +97,10 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("document.on.document"), {QStringLiteral("edit-copy-symbolic")}},
         {QStringLiteral("number.square.fill"), {QStringLiteral("edit-copy-symbolic")}},
         {QStringLiteral("globe"), {QStringLiteral("web-browser-symbolic")}},
+        // The welcome window's sidebar.
+        {QStringLiteral("signpost.right.fill"), {QStringLiteral("mark-location-symbolic")}},
+        {QStringLiteral("newspaper"), {QStringLiteral("x-office-document-symbolic"), QStyle::SP_FileIcon}},
+        {QStringLiteral("sparkles"), {QStringLiteral("software-update-available-symbolic"), QStyle::SP_BrowserReload}},
         // The states of the editor check.
         {QStringLiteral("exclamationmark.octagon.fill"), {QStringLiteral("dialog-error-symbolic"), QStyle::SP_MessageBoxCritical}},
         {QStringLiteral("questionmark.circle.fill"), {QStringLiteral("dialog-question-symbolic"), QStyle::SP_MessageBoxQuestion}},
