@@ -70,7 +70,8 @@ void TSTextToolbarChangeStepperViewController::viewDidLoad()
     m_changeSelectionSummaryTextField->setAlignment(Qt::AlignCenter);
     m_changeSelectionSummaryTextField->setFont(stepperSummaryFont());
     m_changeSelectionSummaryTextField->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    m_changeSelectionSummaryTextField->installEventFilter(this);
+    // A widget with a palette of its own hears of no change of the application's.
+    QCoreApplication::instance()->installEventFilter(this);
     m_imageAndTextFieldContainer->addWidget(m_changeSelectionSummaryTextField);
     row->addLayout(m_imageAndTextFieldContainer);
 
@@ -389,7 +390,7 @@ void TSTextToolbarChangeStepperViewController::changeNavigationSelectNext(QObjec
 
 bool TSTextToolbarChangeStepperViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_changeSelectionSummaryTextField && event->type() == QEvent::ApplicationPaletteChange)
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
         updateTextFieldContentsForActive(windowRendersActive());
     return TSViewController::eventFilter(watched, event);
 }

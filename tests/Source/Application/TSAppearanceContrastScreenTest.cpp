@@ -18,6 +18,7 @@
 #include "VLScrollView.h"
 #include "VLTextView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHash>
 #include <QLabel>
@@ -56,9 +57,9 @@ double contrastRatio(QRgb first, QRgb second)
 
 // The widget as the screen shows it: its background is its most common
 // colour, its text the pixel that differs most from that.
-double shownTextContrast(QWidget *widget)
+double shownContrast(QWidget *widget, const QRect &part)
 {
-    const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    const QRect area(widget->mapToGlobal(part.topLeft()), part.size());
     const QImage shown = widget->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     QHash<QRgb, int> counts;
     for (int y = 0; y < shown.height(); ++y)
@@ -72,6 +73,16 @@ double shownTextContrast(QWidget *widget)
     for (auto it = counts.keyBegin(); it != counts.keyEnd(); ++it)
         best = std::max(best, contrastRatio(*it, background));
     return best;
+}
+
+double shownTextContrast(QWidget *widget)
+{
+    return shownContrast(widget, widget->rect());
+}
+
+const char *appearanceName(AppearanceOverride appearance)
+{
+    return appearance == AppearanceOverride::dark ? "dark" : "light";
 }
 
 QLabel *changeCountLabel(QWidget *window)
@@ -114,12 +125,49 @@ protected:
             20000);
         return shown;
     }
+
+    void switchAppearance(AppearanceOverride appearance)
+    {
+        TSLPreferences::AppearanceOverride().setValue(appearance);
+        delegate.updateAppAppearance();
+        spinFor(500);
+    }
+
+    static void expectTextsStandOut(TSDocument *document, QWidget *window)
+    {
+        struct ShownText
+        {
+            const char *name;
+            QWidget *widget;
+            double minimumContrast;
+        };
+        QList<ShownText> texts = {
+            {"title", document->mainWindowController()->mainWindowTitleView(), kTextContrast},
+            {"change count", changeCountLabel(window), kTextContrast},
+        };
+        // Each component of the path on its own: the side's badge would pass for
+        // a label the background swallows.
+        if (auto *bar = window->findChild<TSPathBarView *>())
+            for (TSLPathComponentView *component : bar->findChildren<TSLPathComponentView *>())
+                if (component->isVisible())
+                    texts.append({"path component", component, kTextContrast});
+        for (TSTextLineNumbersView *gutter : window->findChildren<TSTextLineNumbersView *>())
+            if (gutter->isVisible())
+                texts.append({"line numbers", gutter, kSecondaryTextContrast});
+        ASSERT_GE(texts.size(), 6);
+        for (const ShownText &text : texts) {
+            SCOPED_TRACE(text.name);
+            ASSERT_NE(text.widget, nullptr);
+            EXPECT_GE(shownTextContrast(text.widget), text.minimumContrast);
+        }
+    }
 };
 
+// Opened in one appearance, then switched to the other while shown: each
+// text follows the change.
 TEST_P(TSAppearanceContrastScreenTest, ComparisonTextsStandOutFromTheirBackground)
 {
-    TSLPreferences::AppearanceOverride().setValue(GetParam().value);
-    delegate.updateAppAppearance();
+    switchAppearance(GetParam().value);
     QDir().mkpath(path(QStringLiteral("left")));
     QDir().mkpath(path(QStringLiteral("right")));
     writeFile(path(QStringLiteral("left/notes.txt")), "one\ntwo\nthree\nfour\n");
@@ -128,38 +176,41 @@ TEST_P(TSAppearanceContrastScreenTest, ComparisonTextsStandOutFromTheirBackgroun
     TSDocument *document = shownComparison();
     ASSERT_NE(document, nullptr);
     QWidget *window = document->mainWindowController()->window();
-    spinFor(500);
-
-    struct ShownText
-    {
-        const char *name;
-        QWidget *widget;
-        double minimumContrast;
-    };
-    QList<ShownText> texts = {
-        {"title", document->mainWindowController()->mainWindowTitleView(), kTextContrast},
-        {"change count", changeCountLabel(window), kTextContrast},
-    };
-    // Each component of the path on its own: the side's badge would pass for
-    // a label the background swallows.
-    if (auto *bar = window->findChild<TSPathBarView *>())
-        for (TSLPathComponentView *component : bar->findChildren<TSLPathComponentView *>())
-            if (component->isVisible())
-                texts.append({"path component", component, kTextContrast});
-    for (TSTextLineNumbersView *gutter : window->findChildren<TSTextLineNumbersView *>())
-        if (gutter->isVisible())
-            texts.append({"line numbers", gutter, kSecondaryTextContrast});
-    ASSERT_GE(texts.size(), 6);
-    for (const ShownText &text : texts) {
-        SCOPED_TRACE(text.name);
-        ASSERT_NE(text.widget, nullptr);
-        EXPECT_GE(shownTextContrast(text.widget), text.minimumContrast);
+    const AppearanceOverride other =
+        GetParam().value == AppearanceOverride::light ? AppearanceOverride::dark : AppearanceOverride::light;
+    for (const AppearanceOverride appearance : {GetParam().value, other}) {
+        SCOPED_TRACE(appearanceName(appearance));
+        switchAppearance(appearance);
+        expectTextsStandOut(document, window);
+        saveScreenshot(window->window(), QStringLiteral("appearance-%1-then-%2-comparison.png")
+                                             .arg(QLatin1String(GetParam().name), QLatin1String(appearanceName(appearance))));
     }
+}
 
-    const QRect frame = window->window()->frameGeometry();
-    const QString file = screenshotPath(QStringLiteral("appearance-%1-comparison.png").arg(QLatin1String(GetParam().name)));
-    EXPECT_TRUE(window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file));
-    std::cout << "screenshot: " << file.toStdString() << std::endl;
+// The welcome window's sidebar, shown before the change of appearance: each
+// row's title and picture against the row.
+TEST_P(TSAppearanceContrastScreenTest, WelcomeSidebarReadsAfterAChangeOfAppearance)
+{
+    TSLWelcomeWindowController *welcome = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (welcome = shownWelcomeWindowController()) != nullptr; }, 20000));
+    switchAppearance(GetParam().value);
+    QWidget *window = welcome->window();
+    QAbstractItemView *sidebar = nullptr;
+    for (QAbstractItemView *list : window->findChildren<QAbstractItemView *>())
+        if (list->isVisible() && list->model() && list->model()->rowCount() >= 5)
+            sidebar = list;
+    ASSERT_NE(sidebar, nullptr);
+    for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+        const QModelIndex index = sidebar->model()->index(row, 0);
+        if (sidebar->selectionModel()->isSelected(index) || !(index.flags() & Qt::ItemIsSelectable))
+            continue;
+        SCOPED_TRACE(index.data().toString().toStdString());
+        const QRect rowArea = sidebar->visualRect(index);
+        const QRect picture(rowArea.topLeft(), QSize(rowArea.height(), rowArea.height()));
+        EXPECT_GE(shownContrast(sidebar->viewport(), rowArea), kTextContrast);
+        EXPECT_GE(shownContrast(sidebar->viewport(), picture), kSecondaryTextContrast) << "no picture to see";
+    }
+    saveScreenshot(window, QStringLiteral("appearance-%1-welcome.png").arg(QLatin1String(GetParam().name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, TSAppearanceContrastScreenTest,
