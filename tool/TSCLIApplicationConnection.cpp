@@ -44,14 +44,6 @@ std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationConnection::connectT
     return connection;
 }
 
-qint32 TSCLIApplicationConnection::processID()
-{
-    const QCborValue result = call(Protocol::ProcessIDMethod, {});
-    if (!result.isInteger())
-        throw TSCLICommunicationException();
-    return qint32(result.toInteger());
-}
-
 std::optional<QString> TSCLIApplicationConnection::GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
 {
     const QCborValue result = call(Protocol::GUIDForDocumentMethod, invocation.toCbor());

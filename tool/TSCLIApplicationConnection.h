@@ -40,7 +40,6 @@ public:
     qint32 applicationProcessID() const { return m_applicationProcessID; }
     qint64 bundleVersion() const { return m_bundleVersion; }
 
-    qint32 processID();
     std::optional<QString> GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation);
     void markChangesetWithUUIDAsClosed(const QString &identifier);
     void requestAuthorizationForPath(const QString &path);

@@ -27,8 +27,9 @@ TSCLIConnectedInvocationSender::sendDocumentInvocation(const TSCLISerializedDiff
         return sent;
     }
     // Events for this connection are kept from here on, so a tab that closes
-    // before the identifier comes back is not missed.
-    sent.processID = sent.connection->processID();
+    // before the identifier comes back is not missed. The application's
+    // greeting named its process: asking again would cost every call a round trip.
+    sent.processID = sent.connection->applicationProcessID();
     sent.GUID = sent.connection->GUIDForDocumentWithTSDiffInvocation(invocation);
     return sent;
 }

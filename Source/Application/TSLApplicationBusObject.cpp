@@ -61,12 +61,14 @@ static const char ApplicationBusInterfacesXML[] = R"XML(  <interface name="org.f
 TSLApplicationBusObject::TSLApplicationBusObject(ActivateHandler activate, OpenHandler open, ActionHandler action)
     : m_activate(std::move(activate)), m_open(std::move(open)), m_action(std::move(action))
 {
+    m_requestReader.setMaxThreadCount(1);
 }
 
 TSLApplicationBusObject::~TSLApplicationBusObject()
 {
     if (m_registered)
         QDBusConnection::sessionBus().unregisterObject(ObjectPath);
+    m_requestReader.waitForDone();
 }
 
 bool TSLApplicationBusObject::registerOnSessionBus()
@@ -85,18 +87,26 @@ QString TSLApplicationBusObject::introspect(const QString &) const
 }
 
 // The session bus is the user's, but a bus can be shared: serve only callers
-// whose process runs as this user.
-static bool busCallerIsThisUser(const QDBusMessage &message, const QDBusConnection &connection)
+// whose process runs as this user. The bus is asked once per caller: its
+// unique name is never given to another connection, and a question asked
+// while a long message is arriving waits behind that message.
+bool TSLApplicationBusObject::callerIsThisUser(const QDBusMessage &message, const QDBusConnection &connection)
 {
+    const auto known = m_callersOfThisUser.constFind(message.service());
+    if (known != m_callersOfThisUser.constEnd())
+        return *known;
     const QDBusReply<uint> uid = connection.interface()->serviceUid(message.service());
-    return uid.isValid() && uid.value() == ::getuid();
+    const bool thisUser = uid.isValid() && uid.value() == ::getuid();
+    if (uid.isValid())
+        m_callersOfThisUser.insert(message.service(), thisUser);
+    return thisUser;
 }
 
 bool TSLApplicationBusObject::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
-    if (!busCallerIsThisUser(message, connection)) {
+    if (!callerIsThisUser(message, connection)) {
         connection.send(message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("Not this user's request.")));
         return true;
     }
@@ -199,26 +209,43 @@ static void replyServiceAnswer(const QDBusMessage &message, const QDBusConnectio
 
 bool TSLApplicationBusObject::handleServices(const QDBusMessage &message, const QDBusConnection &connection)
 {
-    if (message.signature() != QLatin1String("aa{sv}a{sv}s"))
+    static const QStringList services {QStringLiteral("compareURLs"), QStringLiteral("compareText"), QStringLiteral("compareImages"),
+                                       QStringLiteral("compareCommit")};
+    if (message.signature() != QLatin1String("aa{sv}a{sv}s") || !services.contains(message.member()))
         return false;
-    const QString member = message.member();
-    const QList<QVariant> arguments = message.arguments();
-    const QList<QVariantMap> items = busServiceItems(arguments.at(0));
-    const QVariantMap source = qdbus_cast<QVariantMap>(arguments.at(1));
-    const QString userData = arguments.at(2).toString();
-    if (member == QLatin1String("compareURLs"))
-        replyServiceAnswer(message, connection, m_services.compareURLs(items, source, userData));
-    else if (member == QLatin1String("compareText"))
-        replyServiceAnswer(message, connection, m_services.compareText(items, source, userData));
-    else if (member == QLatin1String("compareImages"))
-        replyServiceAnswer(message, connection, m_services.compareImages(items, source, userData));
-    else if (member == QLatin1String("compareCommit"))
-        m_services.compareCommit(items, source, userData, [message, connection](const TSLApplicationServices::Answer &answer) {
-            replyServiceAnswer(message, connection, answer);
-        });
-    else
-        return false;
+    // Reading a long text out of the message takes a while: it is read on a
+    // thread of its own, one request after the other, and served on the main
+    // thread in the order the requests came.
+    m_requestReader.start([this, message, connection] {
+        const QList<QVariant> arguments = message.arguments();
+        QList<QVariantMap> items = busServiceItems(arguments.at(0));
+        QVariantMap source = qdbus_cast<QVariantMap>(arguments.at(1));
+        QMetaObject::invokeMethod(
+            this,
+            [this, message, connection, items = std::move(items), source = std::move(source)] {
+                serveService(message, connection, items, source);
+            },
+            Qt::QueuedConnection);
+    });
     return true;
+}
+
+void TSLApplicationBusObject::serveService(const QDBusMessage &message, const QDBusConnection &connection,
+                                           const QList<QVariantMap> &items, const QVariantMap &source)
+{
+    const QString member = message.member();
+    const QString userData = message.arguments().at(2).toString();
+    const auto reply = [message, connection](const TSLApplicationServices::Answer &answer) {
+        replyServiceAnswer(message, connection, answer);
+    };
+    if (member == QLatin1String("compareURLs"))
+        reply(m_services.compareURLs(items, source, userData));
+    else if (member == QLatin1String("compareText"))
+        m_services.compareText(items, source, userData, reply);
+    else if (member == QLatin1String("compareImages"))
+        reply(m_services.compareImages(items, source, userData));
+    else
+        m_services.compareCommit(items, source, userData, reply);
 }
 
 static std::optional<QString> intentOptionalString(const QVariant &value)

@@ -3,7 +3,10 @@
 #include "TSLApplicationServices.h"
 
 #include <QDBusVirtualObject>
+#include <QHash>
 #include <QList>
+#include <QThreadPool>
+#include <QVariantMap>
 #include <QUrl>
 
 #include <functional>
@@ -41,8 +44,11 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
 private:
+    bool callerIsThisUser(const QDBusMessage &message, const QDBusConnection &connection);
     bool handleApplication(const QDBusMessage &message, const QDBusConnection &connection);
     bool handleServices(const QDBusMessage &message, const QDBusConnection &connection);
+    void serveService(const QDBusMessage &message, const QDBusConnection &connection, const QList<QVariantMap> &items,
+                      const QVariantMap &source);
     bool handleActions(const QDBusMessage &message, const QDBusConnection &connection);
     void replyNoSuchMethod(const QDBusMessage &message, const QDBusConnection &connection) const;
 
@@ -50,5 +56,9 @@ private:
     OpenHandler m_open;
     ActionHandler m_action;
     TSLApplicationServices m_services;
+    // One thread: reads the items of service requests in the order they came.
+    QThreadPool m_requestReader;
+    // By unique bus name.
+    QHash<QString, bool> m_callersOfThisUser;
     bool m_registered = false;
 };

@@ -63,30 +63,34 @@ TSLApplicationServices::Answer TSLApplicationServices::compareURLs(const Items &
     return received ? Answer() : failed(ComparisonIntentError::unableToOpenComparison);
 }
 
-TSLApplicationServices::Answer TSLApplicationServices::compareText(const Items &items, const QVariantMap &source, const QString &)
+void TSLApplicationServices::compareText(const Items &items, const QVariantMap &source, const QString &,
+                                         std::function<void(Answer)> reply)
 {
     const std::optional<TSLIntegrationSourceInfo> record = TSLIntegrationSourceInfo::fromPasteboardPropertyList(source);
     const TSOriginValue origin = originForRecord(record);
     if (const TSLRequestCheck::Failure unusable = checkServiceItems(items))
-        return {unusable};
+        return reply({unusable});
     const TSLPasteboardContent content = TSLPasteboardContent::fromServiceItems(items);
     if (content.isEmpty() && !content.hasString)
-        return failed(ComparisonIntentError::noInput, QStringLiteral("the request holds no text, file or picture"));
+        return reply(failed(ComparisonIntentError::noInput, QStringLiteral("the request holds no text, file or picture")));
     TSLRequestCheck::Failure unusable = TSLRequestCheck::checkTexts(content.texts);
     if (!unusable)
         unusable = TSLRequestCheck::checkFiles(content.fileURLs);
     if (!unusable)
         unusable = TSLRequestCheck::checkImageItems(items);
     if (unusable)
-        return {unusable};
-    TSStagingController &staging = TSStagingController::sharedController();
-    const TSDocument *received = record && record->documentLabel()
-        ? staging.addPasteboardWithLabel(content, *record->documentLabel(), origin)
-        : staging.addPasteboardTryToAddToFrontDocument(content, shouldAddToFrontDocument(record), origin);
+        return reply({unusable});
+    const std::optional<QString> label = record ? record->documentLabel() : std::nullopt;
+    const bool toFront = !label && shouldAddToFrontDocument(record);
     // Files are staged without a document to answer.
-    if (!received && content.fileURLs.isEmpty())
-        return failed(ComparisonIntentError::unableToOpenComparison);
-    return {};
+    const bool stagesFiles = !content.fileURLs.isEmpty();
+    TSStagingController::sharedController().addRequestPasteboard(content, label, toFront, origin,
+                                                                 [reply, stagesFiles](const TSDocument *received) {
+                                                                     if (!received && !stagesFiles)
+                                                                         reply(failed(ComparisonIntentError::unableToOpenComparison));
+                                                                     else
+                                                                         reply({});
+                                                                 });
 }
 
 TSLApplicationServices::Answer TSLApplicationServices::compareImages(const Items &items, const QVariantMap &source, const QString &)

@@ -34,7 +34,8 @@ public:
     };
 
     Answer compareURLs(const Items &items, const QVariantMap &source, const QString &userData);
-    Answer compareText(const Items &items, const QVariantMap &source, const QString &userData);
+    // A long text is written to disk off the main thread; the reply comes on it once a comparison took the text.
+    void compareText(const Items &items, const QVariantMap &source, const QString &userData, std::function<void(Answer)> reply);
     Answer compareImages(const Items &items, const QVariantMap &source, const QString &userData);
     // The commit is looked up in the recent repositories off the main
     // thread; the reply (whether a changeset was asked for) comes on it.

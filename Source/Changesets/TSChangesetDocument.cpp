@@ -17,6 +17,11 @@
 #include "TSExportOperation.h"
 #include "TSDocumentCreationContext.h"
 #include "TSFile.h"
+#include "TSDataType.h"
+#include "TSFileArrayController.h"
+#include "TSLChangesetTabViewController.h"
+#include "TSScopeLoadingViewController.h"
+#include "TSPlainTextRep.h"
 #include "TSLGitRepository.h"
 #include "TSLHexUtils.h"
 #include "TSLPathDisplayString.h"
@@ -324,8 +329,27 @@ QString TSChangesetDocument::contextInformationForChangesetResource(const TSReso
 
 bool TSChangesetDocument::isDocumentEditedForResource(const TSResource &resource) const
 {
-    const std::shared_ptr<TSFile> file = fileForResource(&resource);
+    const std::shared_ptr<TSFile> file = changesetFileForResource(&resource);
     return file && file->hasUnsavedChanges();
+}
+
+// Each opened item keeps its files, with their edits, in its own tab: the
+// shown item's are not the only ones.
+std::shared_ptr<TSFile> TSChangesetDocument::changesetFileForResource(const TSResource *resource) const
+{
+    if (std::shared_ptr<TSFile> shown = fileForResource(resource))
+        return shown;
+    const auto *content = qobject_cast<TSChangesetDocumentViewController *>(documentViewController());
+    const TSLChangesetTabViewController *tabs = content ? content->tabViewController() : nullptr;
+    if (!tabs)
+        return nullptr;
+    for (const TSLChangesetTabViewItem::Pointer &tab : tabs->tabViewItems()) {
+        const auto *host = qobject_cast<TSScopeLoadingViewController *>(tab->viewController());
+        const TSFileArrayController *files = host ? host->fileArrayController() : nullptr;
+        if (std::shared_ptr<TSFile> file = files ? files->findFileObjectForResource(resource) : nullptr)
+            return file;
+    }
+    return nullptr;
 }
 
 QList<TSChangesetItem::Pointer> TSChangesetDocument::changesetItemsWithUnsavedChanges() const
@@ -395,13 +419,81 @@ void TSChangesetDocument::canCloseDocument(std::function<void(bool shouldClose)>
         completion(true);
         return;
     }
-    const QString original =
-        QCoreApplication::translate("TSDocument", "Do you want to save the changes made to the document “%1”?").arg(displayName());
-    // Files are saved from their comparison; closing the changeset can only keep or drop the edits.
-    showCriticalAlert(adjustedCloseAlertString(original, unsaved).value_or(original), QString(),
-                      {QCoreApplication::translate("TSDocument", "Cancel"),
-                       QCoreApplication::translate("TSDocument", "Don’t Save")},
-                      [completion](int button) { completion(button == 1); });
+    const QString original = SaveChangesMessageFormat.arg(QuotedNameFormat.arg(displayName()));
+    // Save writes every edited file of the changeset, not only the shown item's.
+    const AlertTexts texts {adjustedCloseAlertString(original, unsaved).value_or(original), SaveChangesInformativeText,
+                            {SaveButton, DontSaveButton, CancelButton}};
+    QPointer<TSChangesetDocument> self(this);
+    runAlert(QMessageBox::Warning, texts, [self, completion](int button) {
+        if (!self || button < 0 || button == 2) {
+            completion(false);
+            return;
+        }
+        completion(button == 1 || self->saveAllModifiedFiles());
+    });
+}
+
+bool TSChangesetDocument::saveAllModifiedFiles()
+{
+    m_saveAllModifiedFilesInChangeset = true;
+    PLError error;
+    const bool written = writeAllModifiedFiles(&error);
+    m_saveAllModifiedFilesInChangeset = false;
+    if (!written) {
+        presentError(error);
+        return false;
+    }
+    const QList<std::shared_ptr<TSResource>> temporary = editedTemporaryResources();
+    if (temporary.isEmpty())
+        return true;
+    // Their edits are still here: the window stays until the user drops them.
+    runAlert(QMessageBox::Warning,
+             {TemporarySideMessageFormat.arg(QuotedNameFormat.arg(temporary.first()->displayName())), QString(), {tr("OK")}},
+             [](int) {});
+    return false;
+}
+
+QList<std::shared_ptr<TSResource>> TSChangesetDocument::resourcesToBeWritten() const
+{
+    if (!m_saveAllModifiedFilesInChangeset)
+        return TSDocument::resourcesToBeWritten();
+    QList<std::shared_ptr<TSResource>> resources;
+    for (const TSChangesetItem::Pointer &item : changesetItemsWithUnsavedChanges()) {
+        for (const std::shared_ptr<TSResource> &resource : item->resources()) {
+            if (resource && isDocumentEditedForResource(*resource))
+                resources.append(resource);
+        }
+    }
+    return resources;
+}
+
+QList<std::shared_ptr<TSResource>> TSChangesetDocument::editedTemporaryResources() const
+{
+    QList<std::shared_ptr<TSResource>> temporary;
+    for (const std::shared_ptr<TSResource> &resource : resourcesToBeWritten()) {
+        if (resource->isTemporaryResource())
+            temporary.append(resource);
+    }
+    return temporary;
+}
+
+// Each edited text keeps its edits in its file's loaded text, whether or not
+// its item is shown; a temporary file is never written in place.
+bool TSChangesetDocument::writeAllModifiedFiles(PLError *error)
+{
+    for (const std::shared_ptr<TSResource> &resource : resourcesToBeWritten()) {
+        const auto file = changesetFileForResource(resource.get());
+        const auto text = std::dynamic_pointer_cast<TSPlainTextRep>(
+            file->dataForDataTypeIfPresent(TSDataTypeTextPlain).value<std::shared_ptr<TSDataRep>>());
+        if (resource->isTemporaryResource() || !text)
+            continue;
+        if (!writeString(text->rawMergedText(), resource->dataURL(), text->encoding(), text->hasUTF8BOM(), error))
+            return false;
+        file->updateChangeCount(TSFile::ChangeCleared);
+        TSResourceManager::sharedManager().postResourceDidBecomeDirty(
+            resource, {{TSResourceManager::SavedDocumentKey, QVariant::fromValue<QObject *>(this)}});
+    }
+    return true;
 }
 
 // A changeset opened from bare revisions (a commit's changeset against a

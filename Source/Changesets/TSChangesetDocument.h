@@ -74,8 +74,12 @@ public:
     bool isDocumentEdited() const override { return !changesetItemsWithUnsavedChanges().isEmpty(); }
     bool documentShouldShowEditDot() const override;
     void setHasLoadedInitially(bool loaded) override;
-    // A changeset with unsaved files asks first, naming them together.
+    // A changeset with unsaved files asks first, naming them together; its
+    // Save writes every edited file of the changeset.
     void canCloseDocument(std::function<void(bool shouldClose)> completion) override;
+    // While all edited files are being saved, their resources, item by item;
+    // else the shown comparison's.
+    QList<std::shared_ptr<TSResource>> resourcesToBeWritten() const override;
 
     // Recents.
     QString titleUsedByRecentDocument() const override;
@@ -100,7 +104,12 @@ public:
     // Unsaved state and saving.
     QList<TSChangesetItem::Pointer> changesetItemsWithUnsavedChanges() const;
     bool isDocumentEditedForResource(const TSResource &resource) const override;
+    // The file of the resource in whichever opened item holds it; none when no item's comparison has it.
+    std::shared_ptr<TSFile> changesetFileForResource(const TSResource *resource) const;
     QList<QUrl> urlsOfResourcesWithUnsavedChanges(bool onlyModified) const;
+    // Writes the edited text of every item; false, with the error or the
+    // edited temporary files shown, when an edit is left unsaved.
+    bool saveAllModifiedFiles();
     // The close alert's question for the files with unsaved changes; none keeps the alert's own.
     std::optional<QString> adjustedCloseAlertString(const QString &original, const QList<QUrl> &relevantURLs) const;
 
@@ -120,6 +129,8 @@ protected:
 
 private:
     std::optional<QString> originatingApplicationName() const;
+    bool writeAllModifiedFiles(PLError *error);
+    QList<std::shared_ptr<TSResource>> editedTemporaryResources() const;
     std::shared_ptr<TGCDifftoolConfiguration> configuration() const;
     void changesetModelStatusDidChange();
     void changesetArrayControllerSelectionChanged();

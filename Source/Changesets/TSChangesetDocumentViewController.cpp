@@ -2,6 +2,7 @@
 
 #include "CommitSummaryAvailabilityMonitor.h"
 #include "PLUserDefaults.h"
+#include "TSChangesetBinaryDescription.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
@@ -365,6 +366,10 @@ TSLChangesetTabViewItem::Pointer TSChangesetDocumentViewController::makeTabItemF
     if (!isChangesetItemSupported(item)) {
         auto *placeholder = TSPlaceholderScopeLoadingViewController::newViewControllerWithDocumentViewController(this);
         placeholder->setPlaceholderMode(TSPlaceholderViewController::UnsupportedItem);
+        if (const QString binary = TSChangesetBinaryDescription::descriptionForItem(*item); !binary.isEmpty()) {
+            placeholder->placeholderViewController()->setTextString(binary);
+            placeholder->placeholderViewController()->setImageName(TSChangesetBinaryDescription::ImageName);
+        }
         host = placeholder;
     } else if (item->status() == TSChangesetItem::Changed) {
         auto *comparison = TSComparisonViewController::newViewControllerWithDocumentViewController(this);

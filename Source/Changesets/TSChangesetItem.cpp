@@ -7,6 +7,8 @@
 #include "VLStringAdditions.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 #include <QMimeDatabase>
 
 static const QString UnknownName = QStringLiteral("Unknown");
@@ -101,7 +103,11 @@ QString TSChangesetItem::relativeDirectoryPathToWorkingCopyRoot() const
 {
     if (!m_relativeDirectoryPath) {
         const QString path = relativeFilePathToWorkingCopyRoot();
-        const qsizetype slash = path.lastIndexOf(u'/');
+        // A folder's path ("newdir/" of an untracked folder) ends in a slash that is no component of its own.
+        QStringView trimmed(path);
+        while (trimmed.endsWith(u'/'))
+            trimmed.chop(1);
+        const qsizetype slash = trimmed.lastIndexOf(u'/');
         // No path, no folder; a file at the root is in the folder "".
         const QString folder = slash < 0 ? QStringLiteral("") : stringByStandardizingPath(path.left(slash));
         m_relativeDirectoryPath = path.isNull() ? QString() : folder.isNull() ? QStringLiteral("") : folder;
@@ -210,10 +216,7 @@ std::shared_ptr<TSResource> TSChangesetItem::mergeOutputResource() const
 
 bool TSChangesetItem::isChangesetItemModified(const TSChangesetItem &item, const TSDocument &document)
 {
-    for (const auto &resource : item.resources()) {
-        const auto file = document.fileForResource(resource.get());
-        if (file && file->hasUnsavedChanges())
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(item.resources(), [&document](const std::shared_ptr<TSResource> &resource) {
+        return resource && document.isDocumentEditedForResource(*resource);
+    });
 }

@@ -78,12 +78,12 @@ static TSChangesetDocument *openLiveChangesetDocumentForURL(const QUrl &url)
     return nullptr;
 }
 
-bool TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
-                                                                   const QUrl &worktreeURL, TSDocument *parent)
+TSChangesetDocument *TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(
+    const std::shared_ptr<TSLGitRepository> &repository, const QUrl &worktreeURL, TSDocument *parent)
 {
     if (!repository) {
         QApplication::beep();
-        return false;
+        return nullptr;
     }
     const QUrl given = worktreeURL.isEmpty() ? repository->workingCopyURL() : worktreeURL;
     const QUrl url = standardizedLiveChangesetURL(given);
@@ -92,7 +92,7 @@ bool TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(const std::sh
     if (!url.isEmpty()) {
         if (TSChangesetDocument *open = openLiveChangesetDocumentForURL(url)) {
             controller.selectDocument(open);
-            return true;
+            return open;
         }
     }
 
@@ -107,7 +107,7 @@ bool TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(const std::sh
             presentLiveChangesetOpenError(error);
         else
             QApplication::beep();
-        return false;
+        return nullptr;
     }
 
     auto model = std::make_shared<TSChangesetModel>(qint32(QCoreApplication::applicationPid()));
@@ -125,10 +125,10 @@ bool TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(const std::sh
     if (!source) {
         presentLiveChangesetOpenError(error);
         controller.removeDocument(document, true);
-        return false;
+        return nullptr;
     }
     document->setSource(source);
     source->startProducingInto(model);
     controller.selectDocument(document);
-    return true;
+    return document;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QUrl;
+class TSChangesetDocument;
 class TSDocument;
 class TSLGitRepository;
 
@@ -27,9 +28,9 @@ public:
     static void openChangesetForConfiguration(const TGCDifftoolConfiguration::Pointer &configuration, TSDocument *parent);
     // Brings forward the open live changeset of the worktree (the
     // repository's own working copy for an empty URL), or makes one whose
-    // source follows the working copy; false when none could be shown (the
+    // source follows the working copy; none when none could be shown (the
     // user has been told).
-    static bool openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
+    static TSChangesetDocument *openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
                                                           const QUrl &worktreeURL, TSDocument *parent);
     static void handleOpenError(const std::optional<PLError> &error, const TGCDifftoolConfiguration::Pointer &configuration,
                                 TSDocument *document);

@@ -69,6 +69,8 @@ TSChangesetSidebarContainerViewController::TSChangesetSidebarContainerViewContro
 {
     m_tableViewController->setParent(this);
     m_fileExtensionFilterController->setDelegate(this);
+    // The bar above the filter field measures the files against the total the caller announced.
+    m_statusBarController->setShowsProgressIndicator(false);
 }
 
 TSChangesetSidebarContainerViewController::~TSChangesetSidebarContainerViewController()

@@ -95,5 +95,16 @@ void TSChangesetStagingChangesets::setChangesetModel(TSDocument *document, const
 bool TSChangesetStagingChangesets::openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
                                                                              const QUrl &worktreeURL, TSDocument *parent)
 {
-    return TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(repository, worktreeURL, parent);
+    return TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(repository, worktreeURL, parent) != nullptr;
+}
+
+bool TSChangesetStagingChangesets::openLiveWorkingCopyChangesetForDifftool(const Model &changeset, const LiveWorkingCopy &live)
+{
+    TSChangesetDocument *document =
+        TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(live.repository, live.worktreeURL, nullptr);
+    if (!document)
+        return false;
+    emit TSChangesetModel::defaultNotificationCenter().liveChangesetDidAnswerDifftool(document,
+                                                                                      changeset->difftoolConfiguration());
+    return true;
 }

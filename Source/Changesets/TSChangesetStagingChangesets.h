@@ -32,6 +32,7 @@ public:
     void setChangesetModel(TSDocument *document, const Model &changeset) override;
     bool openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
                                                    const QUrl &worktreeURL, TSDocument *parentDocument) override;
+    bool openLiveWorkingCopyChangesetForDifftool(const Model &changeset, const LiveWorkingCopy &live) override;
 
 private:
     static TSChangesetController &controller();

@@ -272,7 +272,7 @@ void TSChangesetStatusViewController::changesetStatusDidChange()
     }
     const qint64 status = controller->status();
     if (status == TSChangesetModel::Tracking) {
-        m_progressIndicator->show();
+        m_progressIndicator->setVisible(m_showsProgressIndicator);
         m_bottomSeparator->hide();
     } else if (status == TSChangesetModel::NotTracked || status == TSChangesetModel::Finished) {
         m_progressIndicator->setValue(0);
@@ -327,7 +327,16 @@ void TSChangesetStatusViewController::_updateStatusText()
 {
     const TSChangesetItemArrayController *controller = m_changesetArrayController;
     const auto &model = controller ? controller->changesetModel() : nullptr;
-    const quint64 count = model ? quint64(model->countOfChangesetItems()) : m_totalNumberOfItems;
+    quint64 count = model ? quint64(model->countOfChangesetItems()) : m_totalNumberOfItems;
+    // While a caller still sends files, the counts row already gives the
+    // totals it announced: the header names the same number.
+    if (controller) {
+        const QMap<int, qint64> statistics = controller->changesetStatistics();
+        qint64 announced = 0;
+        for (int status = TSChangesetItem::Changed; status <= TSChangesetItem::Untracked; ++status)
+            announced += std::max<qint64>(statistics.value(status, 0), 0);
+        count = std::max(count, quint64(announced));
+    }
     m_statusString = statusTextForItems(count, m_appName, controller ? controller->status() : 0,
                                         model && model->isLiveWorkingCopyChangeset());
     m_statusTextField->setText(m_statusString);

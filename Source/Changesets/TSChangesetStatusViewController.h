@@ -61,6 +61,9 @@ public:
     // The symbol name the source icon was made from; empty for an application's own icon.
     const QString &changesetSourceSymbol() const { return m_changesetSourceSymbol; }
 
+    // A host that shows the loading's progress itself turns the header's bar off (one bar at a time).
+    void setShowsProgressIndicator(bool shows) { m_showsProgressIndicator = shows; }
+
     QLabel *sourceImageView() const { return m_sourceImageView; }
     QProgressBar *progressIndicator() const { return m_progressIndicator; }
     QFrame *bottomSeparator() const { return m_bottomSeparator; }
@@ -107,6 +110,7 @@ private:
     QString m_changesetSourceVCS;
     QIcon m_changesetSourceIcon;
     QString m_changesetSourceSymbol;
+    bool m_showsProgressIndicator = true;
 
     QLabel *m_sourceImageView = nullptr;
     QProgressBar *m_progressIndicator = nullptr;

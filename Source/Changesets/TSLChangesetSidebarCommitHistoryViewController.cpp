@@ -134,17 +134,23 @@ bool TSLChangesetSidebarCommitHistoryViewController::isShowingInfoText() const
     return m_infoContainerView && !m_infoContainerView->isHidden();
 }
 
+// No count while loading: none is known yet.
 void TSLChangesetSidebarCommitHistoryViewController::showLoadingText(const QString &text)
 {
     view();
     setSummary(CommitHistoryTitle, QString());
-    showInfoText(text.isNull() ? LoadingText : text);
+    showCentredText(text.isNull() ? LoadingText : text);
 }
 
 void TSLChangesetSidebarCommitHistoryViewController::showInfoText(const QString &text)
 {
     view();
     setSummary(summaryTitleForCommitCount(0), QString());
+    showCentredText(text);
+}
+
+void TSLChangesetSidebarCommitHistoryViewController::showCentredText(const QString &text)
+{
     m_infoLabel->setText(text);
     m_infoContainerView->show();
     m_commitListViewController->view()->hide();

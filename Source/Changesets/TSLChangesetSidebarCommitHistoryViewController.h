@@ -85,6 +85,7 @@ protected:
     void searchFieldDidStartSearching(TSFilterField *field) override;
 
 private:
+    void showCentredText(const QString &text);
     void setSummary(const QString &title, const QString &subtitle);
     void updateSummaryForCommits(const QList<CommitPointer> &commits);
     void updateSummarySeparatorVisibility();

@@ -46,6 +46,8 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("doc.fill"), {QStringLiteral("text-x-generic-symbolic"), QStyle::SP_FileIcon}},
         {QStringLiteral("doc"), {QStringLiteral("text-x-generic-symbolic"), QStyle::SP_FileIcon}},
         {QStringLiteral("play"), {QStringLiteral("media-playback-start-symbolic"), QStyle::SP_MediaPlay}},
+        {QStringLiteral("star"), {QStringLiteral("non-starred-symbolic")}},
+        {QStringLiteral("star.fill"), {QStringLiteral("starred-symbolic")}},
         {QStringLiteral("pause"), {QStringLiteral("media-playback-pause-symbolic"), QStyle::SP_MediaPause}},
         {QStringLiteral("plus.circle.fill"), {QStringLiteral("list-add-symbolic")}},
         {QStringLiteral("apple.terminal"), {QStringLiteral("utilities-terminal-symbolic")}},

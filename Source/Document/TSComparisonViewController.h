@@ -61,7 +61,7 @@ public:
     TSLComparisonContainerView *containerView() const { return m_containerView; }
     bool isVerticalComparison() const { return m_verticalComparison; }
     void setVerticalComparison(bool vertical) { m_verticalComparison = vertical; }
-    void setDidBecomeReady(bool ready);
+    void setDidBecomeReady(bool ready) override;
 
     // Panels: a controller that implements TSComparisonAccessoryPanel; null leaves the slot empty.
     QKViewController *pathBarViewController() const { return m_pathBarViewController; }

@@ -2,6 +2,7 @@
 
 #include "TSChangesetDocument.h"
 #include "TSChangesetModel.h"
+#include "TSChangesetModelNotificationCenter.h"
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
 
@@ -12,6 +13,8 @@ TGCChangesetDocumentTracker::TGCChangesetDocumentTracker(TGCDifftoolConfiguratio
     connect(&documents, &TSDocumentController::didAddDocument, this, &TGCChangesetDocumentTracker::documentAdded);
     connect(&documents, &TSDocumentController::didRemoveDocument, this,
             [this](TSDocument *document) { documentRemoved(document); });
+    connect(&TSChangesetModel::defaultNotificationCenter(), &TSChangesetModelNotificationCenter::liveChangesetDidAnswerDifftool,
+            this, &TGCChangesetDocumentTracker::liveChangesetDidAnswerDifftool);
 }
 
 TGCChangesetDocumentTracker::~TGCChangesetDocumentTracker() = default;
@@ -35,12 +38,27 @@ void TGCChangesetDocumentTracker::documentAdded(TSDocument *document, const std:
     const TGCDifftoolConfiguration::Pointer configuration = model ? model->difftoolConfiguration() : nullptr;
     if (!configuration || !configuration->isEqualToGitDifftoolConfiguration(*m_trackedConfiguration))
         return;
-    m_trackedDocument = document;
-    m_state.store(Opened);
     // The changeset keeps the run's own configuration, with its tokens and display information.
     model->replaceDifftoolConfigurationWithKnownEquivalentConfiguration(m_trackedConfiguration);
+    track(changesetDocument);
+}
+
+// The live changeset follows the working copy by itself: it keeps no configuration of the run.
+void TGCChangesetDocumentTracker::liveChangesetDidAnswerDifftool(TSChangesetDocument *document,
+                                                                 const TGCDifftoolConfiguration::Pointer &configuration)
+{
+    if (state() != Waiting || !m_trackedConfiguration || !document || !configuration
+        || !configuration->isEqualToGitDifftoolConfiguration(*m_trackedConfiguration))
+        return;
+    track(document);
+}
+
+void TGCChangesetDocumentTracker::track(TSChangesetDocument *document)
+{
+    m_trackedDocument = document;
+    m_state.store(Opened);
     if (m_documentOpenedHandler)
-        m_documentOpenedHandler(changesetDocument);
+        m_documentOpenedHandler(document);
 }
 
 void TGCChangesetDocumentTracker::documentRemoved(TSDocument *document)

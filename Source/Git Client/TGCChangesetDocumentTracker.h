@@ -15,7 +15,8 @@ class TSDocumentCreationContext;
 
 // Watches the document controller during one git difftool run to catch the
 // changeset document the run opens (the first added changeset document whose
-// configuration equals the run's) and to notice when it closes. Waiting,
+// configuration equals the run's, or the live changeset that answers a run
+// over the whole working copy) and to notice when it closes. Waiting,
 // then opened, then closed; no other transitions. Notices arrive on the main
 // thread; the state may be read from any thread.
 class TGCChangesetDocumentTracker : public QObject
@@ -37,8 +38,11 @@ public:
 
     void documentAdded(TSDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context);
     void documentRemoved(TSDocument *document);
+    void liveChangesetDidAnswerDifftool(TSChangesetDocument *document, const TGCDifftoolConfiguration::Pointer &configuration);
 
 private:
+    void track(TSChangesetDocument *document);
+
     TGCDifftoolConfiguration::Pointer m_trackedConfiguration;
     std::atomic<State> m_state {Waiting};
     QPointer<TSDocument> m_trackedDocument;

@@ -155,7 +155,9 @@ public:
     bool isMerge() const;
 
     bool didBecomeReady() const { return m_didBecomeReady; }
-    void setDidBecomeReady(bool ready);
+    // Virtual: a changeset window marks its tabs ready through this class, and
+    // a comparison shows its path bar once ready.
+    virtual void setDidBecomeReady(bool ready);
     bool defersContentUntilReady() const { return m_defersContentUntilReady; }
     void setDefersContentUntilReady(bool defers) { m_defersContentUntilReady = defers; }
     bool didMarkScopeViewControllerAsReady() const { return m_didMarkScopeViewControllerAsReady; }

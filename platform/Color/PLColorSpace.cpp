@@ -331,6 +331,13 @@ bool PLColorSpace::convertsByMatrixAndCurve() const
     return canConvert() && !m_data->icc;
 }
 
+bool PLColorSpace::convertsChannelByChannel() const
+{
+    if (model() != Model::RGB && model() != Model::Gray)
+        return false;
+    return convertsByMatrixAndCurve() || (canConvert() && m_data->icc->convertsChannelByChannel());
+}
+
 static double plSRGBLinearFromEncoded(double value)
 {
     const double magnitude = std::fabs(value);

@@ -66,6 +66,10 @@ public:
     // the matrix from linear channels to linear sRGB.
     double linearFromEncoded(double value) const;
     const Matrix &matrixToLinearSRGB() const;
+    // Whether an RGB or gray colour's linear sRGB is the sum of what each
+    // channel gives alone (a curve per channel, then a matrix): true for the
+    // spaces above and for matrix-and-curve profiles.
+    bool convertsChannelByChannel() const;
 
     // Y of linear sRGB (the white's Y is 1).
     static double luminanceOfLinearSRGB(const double linear[3]);

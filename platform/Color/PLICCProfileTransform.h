@@ -22,6 +22,10 @@ public:
     PLICCProfileTransform &operator=(const PLICCProfileTransform &) = delete;
 
     PLColorSpace::Model model() const { return m_model; }
+    // Whether the profile converts by a curve per channel and then a matrix
+    // (RGB and gray matrix-and-curve profiles), so that a colour's linear
+    // sRGB is the sum of what each channel gives alone.
+    bool convertsChannelByChannel() const { return m_channelByChannel; }
     void toExtendedLinearSRGB(const double *channels, double linear[3]) const;
     // False when the profile has no way back from its connection space (an
     // input-only profile).
@@ -34,6 +38,7 @@ public:
 private:
     PLICCProfileTransform() = default;
     PLColorSpace::Model m_model = PLColorSpace::Model::Unknown;
+    bool m_channelByChannel = false;
     void *m_toLinear = nullptr;
     void *m_fromLinear = nullptr;
 };

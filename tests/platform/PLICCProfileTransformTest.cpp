@@ -1,6 +1,7 @@
 #include "PLColor.h"
 #include "PLColorSpace.h"
 #include "PLICCProfileTransform.h"
+#include "PLTestProfiles.h"
 
 #include <QByteArray>
 #include <QColorSpace>
@@ -12,47 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include <lcms2.h>
 
 #include <vector>
 
 namespace {
-
-QByteArray plTestSavedProfile(cmsHPROFILE profile)
-{
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    QByteArray bytes(int(size), '\0');
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
-}
-
-// Primaries wider than sRGB's that name no standard space, on a 2.2 curve:
-// Qt reads the profile but keeps its primaries to itself.
-QByteArray plTestWideRGBProfile()
-{
-    const cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.69, 0.30, 1.0}, {0.19, 0.75, 1.0}, {0.14, 0.05, 1.0}};
-    cmsToneCurve *curve = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve *curves[3] = {curve, curve, curve};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(curve);
-    return plTestSavedProfile(profile);
-}
-
-QByteArray plTestGrayProfile()
-{
-    cmsToneCurve *curve = cmsBuildGamma(nullptr, 1.8);
-    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
-    cmsFreeToneCurve(curve);
-    return plTestSavedProfile(profile);
-}
-
-QByteArray plTestLabProfile()
-{
-    return plTestSavedProfile(cmsCreateLab4Profile(nullptr));
-}
 
 // transicc takes and gives RGB and gray in 0...255, Lab as it is.
 double plTransiccScale(PLColorSpace::Model model)

@@ -7,6 +7,7 @@
 #include "TSLGitCommit.h"
 #include "TSLGitHistoryItem.h"
 #include "TSLGitRepository.h"
+#include "TSLFavoriteDocumentsManager.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLGlassChip.h"
 #include "TSLRevisionTokenViewFactory.h"
@@ -14,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,6 +57,7 @@ TSLWelcomeRecentsCellView::TSLWelcomeRecentsCellView(QWidget *parent)
     , m_vsLabel(new QLabel(this))
     , m_subtitleField(new QLabel(this))
     , m_dateField(new QLabel(this))
+    , m_favoriteButton(new QToolButton(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(22, 6, 22, 6);
@@ -80,6 +83,10 @@ TSLWelcomeRecentsCellView::TSLWelcomeRecentsCellView(QWidget *parent)
     layout->addLayout(lines, 1);
     setSecondaryTextColor(m_dateField);
     layout->addWidget(m_dateField, 0, Qt::AlignRight | Qt::AlignVCenter);
+    m_favoriteButton->setAutoRaise(true);
+    m_favoriteButton->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_favoriteButton, 0, Qt::AlignVCenter);
+    m_favoriteButton->hide();
     m_vsLabel->hide();
     m_chipRow->hide();
     m_subtitleField->hide();
@@ -130,6 +137,7 @@ void TSLWelcomeRecentsCellView::configureForRecentDocument()
         m_dateField->clear();
         m_chipRow->hide();
         setToolTip(QString());
+        updateFavoriteButton();
         return;
     }
     m_imageView->setPixmap(TSLSymbolImage::iconForSymbol(recentsCellSymbolForType(entry->documentType)).pixmap(IconPointSize + 8));
@@ -140,6 +148,18 @@ void TSLWelcomeRecentsCellView::configureForRecentDocument()
     m_subtitleField->setText(entry->subtitle);
     m_subtitleField->setVisible(!entry->subtitle.isEmpty());
     m_dateField->setText(dateTextForDate(entry->date, QDateTime::currentDateTime()));
+    updateFavoriteButton();
+}
+
+void TSLWelcomeRecentsCellView::updateFavoriteButton()
+{
+    const TSLRecentDocument::Pointer entry = m_recentDocument.lock();
+    m_favoriteButton->setVisible(entry != nullptr);
+    if (!entry)
+        return;
+    const bool favorite = TSLFavoriteDocumentsManager::sharedManager().isFavorite(*entry);
+    m_favoriteButton->setIcon(TSLSymbolImage::iconForSymbol(favorite ? QStringLiteral("star.fill") : QStringLiteral("star")));
+    m_favoriteButton->setToolTip(favorite ? RemoveFromFavoritesToolTip : AddToFavoritesToolTip);
 }
 
 void TSLWelcomeRecentsCellView::appendChip(QWidget *view)

@@ -12,12 +12,14 @@
 
 class QHBoxLayout;
 class QLabel;
+class QToolButton;
 class TSLGitRepository;
 
 // One recent comparison in the welcome window's list: the icon of its kind,
 // its title, for Git comparisons chips for the compared revisions (with a
 // plain separator label between the sides), an optional subtitle and how
-// long ago it was used. It holds its entry weakly and is filled again only
+// long ago it was used, and a star that shows whether it is a favourite
+// (the page turns a click on the star into the favourite toggle). It holds its entry weakly and is filled again only
 // for another entry (the page reconfigures every row each minute). Owned by
 // its row view; main thread only.
 class TSLWelcomeRecentsCellView : public QWidget, public TSWindowStateChange
@@ -28,6 +30,8 @@ public:
     static inline const QString JustNowText = QStringLiteral("Just now");
     static constexpr qint64 JustNowSeconds = 60;
     static constexpr int IconPointSize = 20;
+    static inline const QString AddToFavoritesToolTip = QStringLiteral("Add to Favorites");
+    static inline const QString RemoveFromFavoritesToolTip = QStringLiteral("Remove from Favorites");
 
     explicit TSLWelcomeRecentsCellView(QWidget *parent = nullptr);
 
@@ -47,6 +51,9 @@ public:
     QLabel *subtitleField() const { return m_subtitleField; }
     QLabel *dateField() const { return m_dateField; }
     QLabel *vsLabel() const { return m_vsLabel; }
+    QToolButton *favoriteButton() const { return m_favoriteButton; }
+    // The star filled for a favourite, hollow otherwise; hidden without an entry.
+    void updateFavoriteButton();
     QWidget *firstLineTrailingStack() const { return m_chipRow; }
     const QUrl &repositoryURL() const { return m_repositoryURL; }
 
@@ -68,4 +75,5 @@ private:
     QLabel *m_vsLabel;
     QLabel *m_subtitleField;
     QLabel *m_dateField;
+    QToolButton *m_favoriteButton;
 };

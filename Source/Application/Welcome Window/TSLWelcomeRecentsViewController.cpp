@@ -2,6 +2,7 @@
 
 #include "TSLWelcomeRepositoryPickRefsController.h"
 #include "TSDocumentController.h"
+#include "TSLFavoriteDocumentsManager.h"
 #include "TSLWelcomeListTable.h"
 #include "TSLWelcomeHeaderViewController.h"
 #include "TSLWelcomeRecentsCellView.h"
@@ -14,9 +15,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -134,6 +137,14 @@ void TSLWelcomeRecentsViewController::loadView()
     empty->setFont(font);
     bottomLayout->addWidget(empty);
     layout->addWidget(m_bottomContainer, 1);
+    // The rows let clicks through to the table; a click on a row's star is taken here.
+    m_tableView->viewport()->installEventFilter(this);
+    connect(&TSLFavoriteDocumentsManager::sharedManager(), &TSLFavoriteDocumentsManager::favoriteDocumentsChanged, this, [this] {
+        for (int row = 0; m_model && row < m_model->rowCount(); ++row) {
+            if (TSLWelcomeRecentsCellView *cell = cellViewAtRow(row))
+                cell->updateFavoriteButton();
+        }
+    });
     page->installEventFilter(this);
     setView(page);
     recentDocumentsDidChange();
@@ -141,6 +152,16 @@ void TSLWelcomeRecentsViewController::loadView()
 
 bool TSLWelcomeRecentsViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_tableView && watched == m_tableView->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const int row = mouse->button() == Qt::LeftButton ? favoriteButtonRowAt(mouse->position().toPoint()) : -1;
+        if (row >= 0) {
+            if (event->type() == QEvent::MouseButtonPress)
+                favoriteButtonAction(row);
+            return true;
+        }
+    }
     if (isViewLoaded() && watched == view()) {
         if (event->type() == QEvent::Show) {
             recentDocumentsDidChange();
@@ -367,6 +388,30 @@ void TSLWelcomeRecentsViewController::removeFromRecentsAction()
 {
     const TSLRecentDocument::Pointer entry = clickedRowRecentDocument();
     if (!entry || !entry->removeFromRecents())
+        QApplication::beep();
+}
+
+int TSLWelcomeRecentsViewController::favoriteButtonRowAt(const QPoint &position) const
+{
+    const QModelIndex index = m_tableView->indexAt(position);
+    TSLWelcomeRecentsCellView *cell = index.isValid() ? cellViewAtRow(index.row()) : nullptr;
+    const QToolButton *star = cell ? cell->favoriteButton() : nullptr;
+    if (!star || !star->isVisible())
+        return -1;
+    return QRect(star->mapTo(m_tableView->viewport(), QPoint(0, 0)), star->size()).contains(position) ? index.row() : -1;
+}
+
+void TSLWelcomeRecentsViewController::favoriteButtonAction(int row)
+{
+    const TSLRecentDocument::Pointer entry = recentDocumentForRow(row);
+    if (!entry) {
+        QApplication::beep();
+        return;
+    }
+    TSLFavoriteDocumentsManager &favorites = TSLFavoriteDocumentsManager::sharedManager();
+    if (!favorites.isFavorite(*entry))
+        favorites.addFavorite(entry);
+    else if (!favorites.removeFromFavorites(*entry))
         QApplication::beep();
 }
 

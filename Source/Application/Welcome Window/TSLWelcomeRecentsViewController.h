@@ -23,7 +23,8 @@ class TSLWelcomeRecentsRowView;
 // full height over an empty state; the two fade into each other while the
 // window shows. A row opens on a double click or Return, and its context
 // menu opens it (also with the window's other closing behaviour, or with
-// the sides swapped for a git run) and removes it; Ctrl+Backspace removes
+// the sides swapped for a git run) and removes it; its star adds it to the
+// favourites or takes it out again; Ctrl+Backspace removes
 // the selected row. Relative times are redrawn every minute while the page
 // shows. Main thread only.
 class TSLWelcomeRecentsViewController : public QKViewController,
@@ -89,6 +90,8 @@ public:
     void modifyAction();
     void removeFromRecentsAction();
     void clearRecents();
+    // The star of a row: adds its entry to the favourites, or removes a favourite.
+    void favoriteButtonAction(int row);
     void openDocumentFromConfiguration(const std::shared_ptr<TGCDifftoolConfiguration> &configuration);
 
     // TSLVimKeyTableViewDelegate
@@ -107,6 +110,8 @@ protected:
 private:
     TSLRecentDocument::Pointer clickedRowRecentDocument() const;
     void showContextMenu(const QPoint &position);
+    // The row whose star lies under the point of the table's viewport; -1 when none.
+    int favoriteButtonRowAt(const QPoint &position) const;
     void updateRowSelection();
     void fade(QWidget *view, qreal from, qreal to, bool animated, std::function<void()> completion);
 

@@ -5,12 +5,18 @@
 #include "TSResourceManager.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+TSDynamicFileManager::TSDynamicFileManager()
+{
+    m_writer.setMaxThreadCount(1);
+}
 
 TSDynamicFileManager &TSDynamicFileManager::sharedManager()
 {
@@ -58,24 +64,50 @@ std::shared_ptr<TSDynamicFileResource> TSDynamicFileManager::dynamicFileResource
                                                                                                  const QString &name,
                                                                                                  TSOriginValue origin)
 {
+    return dynamicFileResourceForWrittenFile(writeContentObject(content, name), content, name, origin);
+}
+
+void TSDynamicFileManager::dynamicFileResourceForContentObjectInBackground(const QVariant &content, TSOriginValue origin,
+                                                                           ResourceHandler done)
+{
+    m_writer.start([this, content, origin, done = std::move(done)] {
+        const QString path = writeContentObject(content, QString());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, path, content, origin, done] { done(dynamicFileResourceForWrittenFile(path, content, QString(), origin)); },
+            Qt::QueuedConnection);
+    });
+}
+
+QString TSDynamicFileManager::writeContentObject(const QVariant &content, const QString &name)
+{
     const QString folder = PLPrivateTemporaryDirectory::path();
     if (folder.isEmpty()) {
         qWarning("%s: Error accessing temporary directory", Q_FUNC_INFO);
-        return nullptr;
+        return {};
     }
     QString extension;
     const QByteArray data = dataToWriteForDynamicContentObject(content, &extension);
     if (!name.isEmpty())
         extension = QFileInfo(name).suffix();
     if (data.isEmpty() && documentTypeForDynamicContentObject(content) != TSDynamicFileResource::Text)
-        return nullptr;
+        return {};
     QString path = folder + QLatin1Char('/') + FileNamePrefix + PLPrivateTemporaryDirectory::globallyUniqueString();
     if (!extension.isEmpty())
         path += QLatin1Char('.') + extension;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        return nullptr;
+        return {};
+    return path;
+}
 
+std::shared_ptr<TSDynamicFileResource> TSDynamicFileManager::dynamicFileResourceForWrittenFile(const QString &path,
+                                                                                               const QVariant &content,
+                                                                                               const QString &name,
+                                                                                               TSOriginValue origin)
+{
+    if (path.isEmpty())
+        return nullptr;
     const quint64 documentType = documentTypeForDynamicContentObject(content);
     const quint64 countSoFar = m_countsByDocumentType.value(documentType);
     std::shared_ptr<TSResource> made =

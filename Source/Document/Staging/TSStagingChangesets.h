@@ -60,4 +60,8 @@ public:
     // Whether a live changeset of the worktree opened.
     virtual bool openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
                                                            const QUrl &worktreeURL, TSDocument *parentDocument) = 0;
+    // The same in answer to a calling git's comparison of the whole working
+    // copy (the changeset made for that caller), so that a git run the
+    // application started learns which document answered it.
+    virtual bool openLiveWorkingCopyChangesetForDifftool(const Model &changeset, const LiveWorkingCopy &live) = 0;
 };

@@ -232,6 +232,18 @@ public:
     // Into the first open comparison that carries the label.
     TSDocument *addPasteboardWithLabel(const TSLPasteboardContent &content, const QString &label, TSOriginValue origin);
     TSDocument *_addString(const QString &string, TSMainWindowController *windowController, TSOriginValue origin);
+    // A text's dynamic resource into the window's document (the labelled
+    // comparison, or a new one that carries the label, when a label is given).
+    TSDocument *addTextResource(const std::shared_ptr<TSResource> &resource, TSMainWindowController *windowController,
+                                const std::optional<QString> &label);
+    using DocumentHandler = std::function<void(TSDocument *)>;
+    // Another program's request: as addPasteboardWithLabel with a label, else
+    // as addPasteboardTryToAddToFrontDocument. A text too long to be a test
+    // failure (and nothing else) is written to disk on a thread of its own
+    // first, so that taking it in never holds the windows; done gets the
+    // document that received the content, or null, on the main thread.
+    void addRequestPasteboard(const TSLPasteboardContent &content, const std::optional<QString> &label,
+                              bool tryToAddToFrontDocument, TSOriginValue origin, DocumentHandler done);
     // The content is a QString, a QImage or a QByteArray; an empty name gives the generated one.
     TSDocument *addDynamicContent(const QVariant &content, const QString &name, TSMainWindowController *windowController,
                                   TSOriginValue origin);

@@ -92,7 +92,7 @@ TSDocument *TSStagingController::documentForPartialChangesetInvocation(const TSC
         if (!invocation.forceStatic().value_or(false)) {
             if (const auto live = m_changesets->liveWorkingCopyDifftool(model)) {
                 claimInvocationForLive(invocation);
-                m_changesets->openLiveWorkingCopyChangesetForRepository(live->repository, live->worktreeURL, nullptr);
+                m_changesets->openLiveWorkingCopyChangesetForDifftool(model, *live);
                 return nullptr;
             }
         }

@@ -40,19 +40,8 @@ TSDocument *TSStagingController::addPasteboard(const TSLPasteboardContent &conte
         addURLsToWindowController(content.fileURLs, windowController, false, TSOrigin::Clipboard);
         return nullptr;
     }
-    if (label && !string.isEmpty()) {
-        TSDocument *labelled = TSDocumentController::sharedDocumentController().comparisonDocumentsToAddFilesToForLabel(*label).value(0);
-        if (!labelled) {
-            TSDocument *document = makeDocumentForDynamicContents({string}, origin);
-            if (document)
-                document->setLabel(*label);
-            return document;
-        }
-        const std::shared_ptr<TSResource> resource = dynamicResource(string, QString(), origin);
-        TSDocument *received = resource ? addResources({resource}, std::nullopt, labelled, true, true) : nullptr;
-        m_activateApplication(received);
-        return received;
-    }
+    if (label && !string.isEmpty())
+        return addTextResource(dynamicResource(string, QString(), origin), windowController, label);
     if (!content.images.isEmpty()) {
         if (string.isEmpty() || documentTakesImagesBesideText(documentOfWindowController(windowController)))
             return addImages(content, windowController, label, origin);
@@ -106,15 +95,58 @@ TSDocument *TSStagingController::_addString(const QString &string, TSMainWindowC
 {
     TSDocument *target = documentOfWindowController(windowController);
     const TSLXCParserResult failure = TSLXCTextParser::sharedParser().parseString(string);
-    if (!failure.match) {
-        const std::shared_ptr<TSResource> resource = dynamicResource(string, QString(), origin);
-        return resource ? addResources({resource}, std::nullopt, target, true, true) : nullptr;
-    }
+    if (!failure.match)
+        return addTextResource(dynamicResource(string, QString(), origin), windowController, std::nullopt);
     const std::shared_ptr<TSResource> left = dynamicResource(failure.lhs, QString(), origin);
     const std::shared_ptr<TSResource> right = dynamicResource(failure.rhs, QString(), origin);
     if (!left || !right)
         return nullptr;
     return addResources({left, right}, std::nullopt, target, true, true);
+}
+
+TSDocument *TSStagingController::addTextResource(const std::shared_ptr<TSResource> &resource,
+                                                TSMainWindowController *windowController, const std::optional<QString> &label)
+{
+    if (!resource)
+        return nullptr;
+    if (!label)
+        return addResources({resource}, std::nullopt, documentOfWindowController(windowController), true, true);
+    TSDocument *labelled = TSDocumentController::sharedDocumentController().comparisonDocumentsToAddFilesToForLabel(*label).value(0);
+    if (!labelled) {
+        TSDocument *document = makeDocumentForNewTSResources({resource}, std::nullopt, nullptr, false, true);
+        if (document)
+            document->setLabel(*label);
+        return document;
+    }
+    TSDocument *received = addResources({resource}, std::nullopt, labelled, true, true);
+    m_activateApplication(received);
+    return received;
+}
+
+void TSStagingController::addRequestPasteboard(const TSLPasteboardContent &content, const std::optional<QString> &label,
+                                               bool tryToAddToFrontDocument, TSOriginValue origin, DocumentHandler done)
+{
+    const QString string = content.string();
+    const bool longTextOnly = content.fileURLs.isEmpty() && content.images.isEmpty()
+        && string.size() > TSLXCTextParser::MaximumParsedLength;
+    if (!longTextOnly) {
+        done(label ? addPasteboardWithLabel(content, *label, origin)
+                   : addPasteboardTryToAddToFrontDocument(content, tryToAddToFrontDocument, origin));
+        return;
+    }
+    QPointer<TSStagingController> weakSelf(this);
+    TSDynamicFileManager::sharedManager().dynamicFileResourceForContentObjectInBackground(
+        string, origin, [weakSelf, label, tryToAddToFrontDocument, done](const std::shared_ptr<TSDynamicFileResource> &resource) {
+            if (!weakSelf) {
+                done(nullptr);
+                return;
+            }
+            // The front document as it is now that the text is on disk.
+            TSDocument *front = !label && tryToAddToFrontDocument
+                ? TSDocumentController::sharedDocumentController().mostRecentlyUsedStillExistingDocument()
+                : nullptr;
+            done(weakSelf->addTextResource(resource, front ? front->mainWindowController() : nullptr, label));
+        });
 }
 
 TSDocument *TSStagingController::addDynamicContent(const QVariant &content, const QString &name,

@@ -96,6 +96,14 @@ TSLGitHistoryCellView::~TSLGitHistoryCellView()
     m_hashView->setDelegate(nullptr);
 }
 
+int TSLGitHistoryCellView::minimumRowHeight()
+{
+    const TSLGitHistoryCellView cell;
+    const QMargins margins = cell.layout()->contentsMargins();
+    return margins.top() + cell.m_topRowStack->sizeHint().height() + cell.layout()->spacing()
+        + QFontMetrics(messageFont()).lineSpacing() * HistoryCellMessageLines + margins.bottom();
+}
+
 QFont TSLGitHistoryCellView::authorFont()
 {
     return historyCellSmallFont(true);

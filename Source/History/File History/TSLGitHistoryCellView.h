@@ -80,6 +80,9 @@ public:
     static QFont dateFont();
     static QFont messageFont();
     static QFont workingCopyMessageFont();
+    // What a row needs for the top row and two lines of the message in the
+    // desktop's fonts; more than the rows' usual height with a large font.
+    static int minimumRowHeight();
 
     int answeredHashViewMethods() const override;
     void hashViewOpenChangesetForCommitHashes(TSLCommitHashView &view, const QStringList &hashes) override;

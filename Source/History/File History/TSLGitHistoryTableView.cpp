@@ -1,5 +1,6 @@
 #include "TSLGitHistoryTableView.h"
 
+#include "TSLGitHistoryCellView.h"
 #include "TSLGitHistoryEntryRowView.h"
 
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -78,7 +80,8 @@ void TSLGitHistoryTableView::setRowHeights(int defaultHeight, const QList<int> &
 {
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(std::min(defaultHeight, shortHeight));
-    verticalHeader()->setDefaultSectionSize(defaultHeight);
+    // A large desktop font must not cut the message's second line.
+    verticalHeader()->setDefaultSectionSize(std::max(defaultHeight, TSLGitHistoryCellView::minimumRowHeight()));
     for (int row : shortRows)
         setRowHeight(row, shortHeight);
 }

@@ -268,11 +268,18 @@ void TSLImageComparisonView::updateImage()
             m_splitterMaskView->updateImage();
             break;
         case TSLImageComparisonModeOneUp:
-        case TSLImageComparisonModeDifference:
+        case TSLImageComparisonModeDifference: {
+            const PrimaryPicture picture{a, b, m_comparisonMode, m_sourceImage, m_differenceMode,
+                                         m_differenceMaskOpacity, differenceMaskSimilarityHighlightColor(),
+                                         differenceMaskDifferenceHighlightColor()};
+            if (m_primaryPicture == picture && !m_primaryImageView->image().isNull())
+                break;
+            m_primaryPicture = picture;
             m_primaryImageView->setImage(TSLImageProcessor::displayImageForMode(
                 m_comparisonMode, a, b, m_sourceImage, m_differenceMode, m_differenceMaskOpacity,
-                differenceMaskSimilarityHighlightColor(), differenceMaskDifferenceHighlightColor()));
+                picture.similarityColor, picture.differenceColor));
             break;
+        }
         default:
             break;
         }

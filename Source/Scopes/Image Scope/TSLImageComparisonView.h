@@ -286,4 +286,24 @@ private:
     QTransform m_manualTransform;
     // Numbers the alignment requests; an answer is taken only for the newest.
     quint64 m_alignmentGeneration = 0;
+    // The newest request, whether its answer is still to come, and the mode
+    // the last answer chose.
+    RequestPointer m_alignmentRequest;
+    bool m_alignmentAnswerPending = false;
+    quint64 m_answeredAlignmentMode = TSLImageAlignmentModeAuto;
+    // What the primary image view was last given in One-up or Difference
+    // mode, so that the same picture (a mask of large images) is not made twice.
+    struct PrimaryPicture
+    {
+        TSLCIImage a;
+        TSLCIImage b;
+        quint64 comparisonMode = 0;
+        quint64 sourceImage = 0;
+        quint64 differenceMode = 0;
+        double opacity = 0;
+        QColor similarityColor;
+        QColor differenceColor;
+        bool operator==(const PrimaryPicture &) const = default;
+    };
+    std::optional<PrimaryPicture> m_primaryPicture;
 };

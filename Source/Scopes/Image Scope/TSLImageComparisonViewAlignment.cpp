@@ -119,6 +119,13 @@ void TSLImageComparisonView::handleManualTransformChange()
         m_alignmentViewController->setCurrentManualTransform(m_manualTransform);
 }
 
+static bool asksTheSame(const TSLImageAlignmentRequest &a, const TSLImageAlignmentRequest &b)
+{
+    return a.computeAllModes == b.computeAllModes && a.homographicEligible == b.homographicEligible
+           && a.imageA == b.imageA && a.imageB == b.imageB && a.alignmentMode == b.alignmentMode
+           && a.anchorAlignment == b.anchorAlignment && a.manualTransform == b.manualTransform;
+}
+
 void TSLImageComparisonView::makeContainerImages()
 {
     if (m_imageA.isNull() && m_imageB.isNull())
@@ -132,18 +139,44 @@ void TSLImageComparisonView::makeContainerImages()
     request->homographicEligible = m_homographicEligible;
     request->anchorAlignment = m_imageAlignment;
     request->manualTransform = m_manualTransform;
+    // The question answered or being answered, asked again (a restored
+    // state, a grouped update that changed none of it), starts no second
+    // registration of the same pair: the answer in hand is taken again.
+    if (m_alignmentRequest && asksTheSame(*m_alignmentRequest, *request)
+        && (m_alignmentAnswerPending || !m_alignmentResults.isEmpty())) {
+        if (!m_alignmentAnswerPending)
+            takeAlignmentAnswer(QList(m_alignmentResults), m_answeredAlignmentMode);
+        return;
+    }
+    const bool newPair = !m_alignmentRequest || !(m_alignmentRequest->imageA == request->imageA)
+                         || !(m_alignmentRequest->imageB == request->imageB);
+    m_alignmentRequest = request;
+    m_alignmentAnswerPending = true;
     // A slow automatic answer must not overwrite the answer to a newer request.
     const quint64 generation = ++m_alignmentGeneration;
     QPointer<TSLImageComparisonView> self(this);
     alignImagesWithRequest(request, [self, generation](const QList<ResultPointer> &results, quint64 mode) {
-        if (self && generation == self->m_alignmentGeneration)
-            self->takeAlignmentAnswer(results, mode);
+        if (!self || generation != self->m_alignmentGeneration)
+            return;
+        self->m_alignmentAnswerPending = false;
+        self->takeAlignmentAnswer(results, mode);
     });
+    // Registering a large pair takes seconds: a new pair is shown at once as
+    // its anchor places it, and moves when the registrations have answered.
+    if (m_alignmentAnswerPending && newPair && !m_imageA.isNull() && !m_imageB.isNull()) {
+        TSLImageProcessor::createAnchorAlignedImages(m_imageA, m_imageB, m_imageAlignment, m_manualTransform,
+                                                     [this](const TSLCIImage &a, const TSLCIImage &b, double) {
+                                                         m_comparableImageA = a;
+                                                         m_comparableImageB = b;
+                                                     });
+        updateImage();
+    }
 }
 
 void TSLImageComparisonView::takeAlignmentAnswer(const QList<ResultPointer> &results, quint64 effectiveMode)
 {
     m_alignmentResults = results;
+    m_answeredAlignmentMode = effectiveMode;
     if (effectiveMode != m_effectiveAlignmentMode) {
         m_effectiveAlignmentMode = effectiveMode;
         emit effectiveAlignmentModeChanged();

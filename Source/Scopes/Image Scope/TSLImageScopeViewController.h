@@ -25,6 +25,8 @@ class QMenu;
 class QTimer;
 class TSFile;
 class TSImageScopeDataController;
+class TSLToolbarItemGroup;
+class TSLWindowToolbarItem;
 class TSScopeStateDescriptor;
 
 // The scope that compares two images (and chooses between them in an image
@@ -58,6 +60,8 @@ public:
     static constexpr int MaskOverlaySubmenuTag = 810;
     static constexpr int DifferenceRenditionSubmenuTag = 820;
     static constexpr int StartStopTag = 840;
+    // The window toolbar's group of the four comparison modes.
+    static inline const QString TSMetalImageViewModeGroupIdentifier = QStringLiteral("TSMetalImageViewModeGroupIdentifier");
 
     explicit TSLImageScopeViewController(const QString &scopeIdentifier, QObject *parent = nullptr);
     ~TSLImageScopeViewController() override;
@@ -179,6 +183,12 @@ public:
     TSToolbarSliderItem *alphaSliderToolbarItem() const { return m_alphaSliderToolbarItem; }
     TSToolbarSegmentedControl *renditionSwitch() const { return m_renditionSwitch; }
 
+    // --- Window toolbar: the mode group and the alignment item ---
+    QStringList toolbarLeadingItemIdentifiers(QToolBar *toolbar) const override;
+    QAction *toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier) override;
+    // Selects the group's subitem of the current mode; the alignment item validates itself.
+    Q_INVOKABLE bool validateToolbarItem(QAction *item);
+
     // --- Menus ---
     QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) override;
     QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier, quint64 comparisonMode);
@@ -236,6 +246,9 @@ protected:
 
 private:
     void installKVO();
+    TSLToolbarItemGroup *comparisonModeToolbarGroup(QToolBar *toolbar);
+    TSLWindowToolbarItem *imageAlignmentToolbarItem(QToolBar *toolbar);
+    static constexpr const char *ModeGroupSubitemPropertyName = "imageComparisonModeSubitem";
     void takeSubmenuItems(QMenu *submenu);
     void setupToolbarControlsForTwoUp();
     void setupABChooserControl();

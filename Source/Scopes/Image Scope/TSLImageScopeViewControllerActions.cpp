@@ -4,6 +4,7 @@
 #include "TSMainMenuIdentifiers.h"
 #include "TSLMergeModel.h"
 #include "TSMergeDocument.h"
+#include "TSLToolbarItemGroup.h"
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
 #include "TSToolbarSliderItem.h"
@@ -15,9 +16,10 @@
 
 namespace {
 
-// What a sender says, by its kind: a menu item its tag, a toolbar segment
-// its tag, a whole segmented control the tag of its selected segment.
-enum class SenderKind { MenuItem, Segment, SegmentedControl, Other };
+// What a sender says, by its kind: a menu item its tag, a window toolbar
+// item its tag (a group its selected index), a toolbar segment its tag, a
+// whole segmented control the tag of its selected segment.
+enum class SenderKind { MenuItem, ToolbarItem, Segment, SegmentedControl, Other };
 
 struct DecodedSender
 {
@@ -27,6 +29,10 @@ struct DecodedSender
 
 DecodedSender decode(QObject *sender)
 {
+    if (const auto *group = qobject_cast<TSLToolbarItemGroup *>(sender))
+        return {SenderKind::ToolbarItem, group->selectedIndex()};
+    if (const auto *item = qobject_cast<TSLWindowToolbarItem *>(sender))
+        return {SenderKind::ToolbarItem, TSMenuItemTag(item)};
     if (const auto *item = qobject_cast<QAction *>(sender))
         return {SenderKind::MenuItem, TSMenuItemTag(item)};
     if (const auto *segment = qobject_cast<TSToolbarSegmentedControlSegment *>(sender))
@@ -47,6 +53,7 @@ void TSLImageScopeViewController::selectComparisonMode(QObject *sender)
     case SenderKind::MenuItem:
         m_imageComparisonView->setComparisonMode(quint64(decoded.tag - ComparisonModeTagBase));
         break;
+    case SenderKind::ToolbarItem:
     case SenderKind::Segment:
     case SenderKind::SegmentedControl:
         m_imageComparisonView->setComparisonMode(quint64(decoded.tag));
@@ -70,6 +77,7 @@ void TSLImageScopeViewController::selectTwoUpOrientation(QObject *sender)
     case SenderKind::MenuItem:
         m_imageComparisonView->setTwoUpVertical(decoded.tag == ChoiceTagBase + 1);
         break;
+    case SenderKind::ToolbarItem:
     case SenderKind::Other:
         QApplication::beep();
         break;
@@ -155,6 +163,7 @@ void TSLImageScopeViewController::maskLinePositionAction(QObject *sender)
     case SenderKind::MenuItem:
         applyMaskLinePreset(decoded.tag - ChoiceTagBase);
         break;
+    case SenderKind::ToolbarItem:
     case SenderKind::Other:
         QApplication::beep();
         applyMaskLinePreset(0);

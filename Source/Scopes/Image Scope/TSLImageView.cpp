@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QNativeGestureEvent>
 #include <QScrollBar>
-#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -311,7 +310,7 @@ void TSLImageView::setBackgroundColor(const QColor &color)
 void TSLImageView::setTransparencyColor(const QBrush &brush)
 {
     m_transparencyColor = brush;
-    update();
+    m_renderView->update();
 }
 
 void TSLImageView::contentViewDidChangeSizeOrPosition()
@@ -461,14 +460,6 @@ bool TSLImageView::eventFilter(QObject *watched, QEvent *event)
         scheduleMiniMapFadeOut();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TSLImageView::paintEvent(QPaintEvent *)
-{
-    if (m_image.isNull() || m_transparencyColor.style() == Qt::NoBrush)
-        return;
-    QPainter painter(this);
-    painter.fillRect(rect(), m_transparencyColor);
 }
 
 void TSLImageView::resizeEvent(QResizeEvent *event)

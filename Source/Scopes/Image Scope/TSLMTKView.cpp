@@ -73,6 +73,13 @@ void TSLMTKView::paintEvent(QPaintEvent *)
     const QPointF topLeft =
         clip->mapTo(m_imageView, clip->convertPointFromDocument(QPointF(visible.left(), visible.bottom()))) - pos();
     const QRectF target(topLeft, visible.size() * m);
+    // Transparent pixels show the transparency rendition, under the image
+    // only; its squares line up with the image view's corner.
+    const QBrush transparency = m_imageView->transparencyColor();
+    if (transparency.style() != Qt::NoBrush) {
+        painter.setBrushOrigin(-pos());
+        painter.fillRect(target, transparency);
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, s < 1);
     painter.drawImage(target, copy, source);
 }

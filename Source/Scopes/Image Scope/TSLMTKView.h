@@ -6,8 +6,8 @@
 
 class TSLImageView;
 
-// Draws the image of an image view: only the part inside the visible area
-// plus the border, at device pixels, nearest-neighbour where an image pixel
+// Draws the image of an image view over the view's transparency rendition:
+// only the part inside the visible area plus the border, at device pixels, nearest-neighbour where an image pixel
 // covers one device pixel or more and bilinear below, from the image's
 // display copies. It lies under the image view's transparent scroll view and
 // reaches borderWidth points beyond the image view on every side. It draws

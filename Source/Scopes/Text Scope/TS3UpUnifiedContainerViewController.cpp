@@ -317,9 +317,15 @@ void TS3UpUnifiedContainerViewController::scrollToChangeSelection(const TSTextLa
 {
     if (!pair || !m_textViewControllerUnified || neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;
+    // Both panes put the change at their own reading position: following one
+    // another meanwhile, they would line up on the first change under the
+    // band, which need not be this one.
+    const bool wasSynchronised = syncScrollEnabled();
+    setSyncScrollEnabled(false);
     m_textViewControllerUnified->scrollTextViewToLayoutMarker(pair->markerA());
     if (const TSTextLayoutMarker::Pointer merged = TSMergedMarkerOfPair(*pair))
         m_textViewControllerMerged->scrollTextViewToLayoutMarker(merged);
+    setSyncScrollEnabled(wasSynchronised);
     if (didLoop) {
         TSArrayController *changes = changeSelectionController();
         showOverlayOfType(changes && changes->selectionChangeDirection() == -1 ? 1 : 3);

@@ -453,10 +453,16 @@ void TSText3UpContainerViewController::scrollToChangeSelection(const TSTextLayou
         {m_textViewControllerA, pair->markerA()},
         {m_textViewControllerMerged, TSMergedMarkerOfPair(*pair)},
         {m_textViewControllerB, pair->markerB()}};
+    // Each pane puts the change at its own reading position. Panes that followed
+    // one another meanwhile would be placed by whichever region lies under the
+    // scrolled pane's band, an earlier change of other height included.
+    const bool wasSynchronised = syncScrollEnabled();
+    setSyncScrollEnabled(false);
     for (const auto &[pane, marker] : targets) {
         if (pane && marker)
             pane->scrollTextViewToLayoutMarker(marker);
     }
+    setSyncScrollEnabled(wasSynchronised);
     if (didLoop) {
         TSArrayController *changes = changeSelectionController();
         showOverlayOfType(changes && changes->selectionChangeDirection() == -1 ? 1 : 3);

@@ -142,8 +142,9 @@ public:
     void startObservingLayoutMarkerSelectionChange() override;
     void stopObservingLayoutMarkerSelectionChange() override;
 
-    // A merge choice changed; the merge layouts show the choice and the conflict count in their toolbar.
-    virtual void updateToolbarDisplayAsResultOfMergeChoiceChange() {}
+    // A merge choice changed: the change stepper's summary and badge follow it;
+    // the merge layouts also redraw what the choice moved.
+    virtual void updateToolbarDisplayAsResultOfMergeChoiceChange();
     // --- Folding unchanged lines ---
     // Not in a merge, and only when the first pane has something to fold.
     bool supportsFoldingUnchangedLines();
@@ -157,6 +158,10 @@ public:
     // The user opened the folded place at the index of the side: that pair stays open in every pane
     // and keeps its height on the screen. With Alt it toggles folding instead.
     void unfoldLinesAtCharacterIndex(VLUInteger index, const QString &comparisonIndex, Qt::KeyboardModifiers modifiers);
+    // The unchanged runs the user opened; the layout that replaces this one
+    // keeps them open once its panes hold their texts.
+    QList<TSTextLayoutMarkerPair::Pointer> openedFoldingPairs() const;
+    void keepFoldingPairsOpen(const QList<TSTextLayoutMarkerPair::Pointer> &pairs) { m_foldingPairsToKeepOpen = pairs; }
     // The context lines setting changed: every pane forgets what the user opened and folds anew.
     void updateCurrentLineFolding();
     // Refolds every pane at once, in one editing bracket, animated; the pair
@@ -314,7 +319,8 @@ signals:
 protected:
     // A pane asks this layout to open a folded place and to keep the scope's settings.
     void followFoldingRequestsOfPane(TSTextViewController *pane);
-    // The panes fold by the scope's fold setting and context lines as they are now.
+    // The panes fold by the scope's fold setting and context lines as they
+    // are now, and keep open the runs a former layout had open.
     void passFoldingSettingsToPanes();
     void loadView() override;
     void viewDidLoad() override;
@@ -357,6 +363,7 @@ private:
     QPointer<TSTextSearchController> m_textSearchController;
     QList<QMetaObject::Connection> m_textSearchConnections;
     std::function<void()> m_performOnEndLiveResizeBlock;
+    QList<TSTextLayoutMarkerPair::Pointer> m_foldingPairsToKeepOpen;
     QPointer<TSToolbarSegmentedControl> m_viewOptionsControl;
     QPointer<TSToolbarSegmentedControl> m_ignoreWhitespaceControl;
     QPointer<TSToolbarSegmentedControl> m_representationsControl;

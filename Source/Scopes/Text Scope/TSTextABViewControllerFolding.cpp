@@ -112,6 +112,21 @@ void TSTextABViewController::unfoldLinesAtCharacterIndex(VLUInteger index, const
     updateFoldingWithAnchorLayoutMarkerPair(pair);
 }
 
+QList<TSTextLayoutMarkerPair::Pointer> TSTextABViewController::openedFoldingPairs() const
+{
+    QList<TSTextLayoutMarkerPair::Pointer> pairs;
+    const QList<TSTextViewController *> panes = textViewControllers();
+    const std::shared_ptr<const TSLineFolding> folding = panes.isEmpty() ? nullptr : panes.first()->currentLineFolding();
+    if (!folding)
+        return pairs;
+    // Every pane keeps the same pairs open, each on its own side.
+    for (const auto &[lines, information] : folding->ignoreInformationMapTable()) {
+        if (const TSTextLayoutMarkerPair::Pointer pair = information ? information->representedObject() : nullptr)
+            pairs.append(pair);
+    }
+    return pairs;
+}
+
 void TSTextABViewController::updateCurrentLineFolding()
 {
     const QString &key = TSTextViewController::FoldingContextLinesDefaultsKey;
@@ -156,6 +171,15 @@ void TSTextABViewController::passFoldingSettingsToPanes()
             own.insert(key, defaults.value(key));
         pane->setScopeDefaults(own);
     }
+    const QList<TSTextViewController *> panes = textViewControllers();
+    if (m_foldingPairsToKeepOpen.isEmpty() || panes.isEmpty() || !panes.first()->textStorage()
+        || panes.first()->textStorage()->length() == 0)
+        return;
+    for (TSTextViewController *pane : panes) {
+        for (const TSTextLayoutMarkerPair::Pointer &pair : std::as_const(m_foldingPairsToKeepOpen))
+            pane->ignoreFoldingLinesRepresentingLayoutMarkerPair(pair);
+    }
+    m_foldingPairsToKeepOpen.clear();
 }
 
 void TSTextABViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &given)

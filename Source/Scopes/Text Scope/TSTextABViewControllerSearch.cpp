@@ -14,6 +14,8 @@
 #include "VLTextStorage.h"
 #include "VLTextView.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace {
@@ -145,11 +147,22 @@ void TSTextABViewController::showSearchResults()
     const QList<TSTextViewController *> panes = textViewControllers();
     TSTextViewController *active =
         m_textSearchController ? textViewControllerForSearchSource(m_textSearchController->searchSource()) : nullptr;
-    for (TSTextViewController *pane : panes) {
+    for (TSTextViewController *pane : panes)
         pane->showSearchResultsOverlay(pane == active);
-        if (pane == active)
-            pane->scrollTextViewToCurrentSearchResult();
+    if (!active)
+        return;
+    // During a live resize (a window the window manager is still sizing
+    // included) the panes lay nothing out and its end puts back the former
+    // place: the scroll to the match waits for that end.
+    if (!active->isLayoutEnabled()) {
+        QPointer<TSTextViewController> pane(active);
+        m_performOnEndLiveResizeBlock = [pane] {
+            if (pane)
+                pane->scrollTextViewToCurrentSearchResult();
+        };
+        return;
     }
+    active->scrollTextViewToCurrentSearchResult();
 }
 
 void TSTextABViewController::hideSearchResults()

@@ -146,6 +146,12 @@ TSChangeStepperToolbarItem *TSTextABViewController::changeStepperToolbarItem() c
     return m_changeStepperToolbarItem;
 }
 
+void TSTextABViewController::updateToolbarDisplayAsResultOfMergeChoiceChange()
+{
+    if (m_changeStepperViewController)
+        m_changeStepperViewController->refreshSelectionSummaryText();
+}
+
 TSTextToolbarChangeStepperViewController *TSTextABViewController::changeStepperViewController() const
 {
     return m_changeStepperViewController;

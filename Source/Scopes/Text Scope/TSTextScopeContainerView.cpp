@@ -37,6 +37,13 @@ void TSTextScopeContainerView::setSearchView(QWidget *view)
 void TSTextScopeContainerView::setContentView(QWidget *view)
 {
     replace(m_contentView, view, m_searchView ? 1 : 0, 1);
+    // A layout switched in an open window takes its size at once, not after
+    // the next pass of the event loop: it is scrolled to the selected change
+    // right away, and where that change sits depends on the panes' height.
+    if (view && isVisible()) {
+        view->show();
+        m_layout->activate();
+    }
 }
 
 void TSTextScopeContainerView::setToolbarView(QWidget *view)

@@ -213,8 +213,10 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
     // The strip is built again for the new layout: a representations popover
     // shown now stays up and moves under the new layout's button.
     TSLTextRepresentationViewController *shownRepresentationsPopover = nullptr;
+    QList<TSTextLayoutMarkerPair::Pointer> openedFoldingPairs;
     if (TSTextABViewController *former = m_detailViewController) {
         shownRepresentationsPopover = former->takeShownRepresentationsPopover();
+        openedFoldingPairs = former->openedFoldingPairs();
         m_dataController->viewControllerWillResignDetail(former);
         former->removeObservations();
         // Its view goes with it (a controller deletes only a view without a
@@ -232,6 +234,7 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
         return;
     }
     addChildViewController(layout);
+    layout->keepFoldingPairsOpen(openedFoldingPairs);
     if (shownRepresentationsPopover)
         layout->adoptShownRepresentationsPopover(shownRepresentationsPopover);
     m_dataController->viewControllerWillBecomeDetail(layout);

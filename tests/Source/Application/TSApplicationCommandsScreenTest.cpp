@@ -16,6 +16,8 @@
 #include "TSFileArrayController.h"
 #include "TSMergeDocument.h"
 #include "TSChangesetDocument.h"
+#include "TSBlocksContainerViewController.h"
+#include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSLUserNotificationCenter.h"
 #include "TSTestNotificationServer.h"
@@ -529,6 +531,76 @@ TEST_F(TSApplicationCommandsScreenTest, FilesUnderTmpOpenWithTheirPathsAndACopie
     EXPECT_EQ(fileBytes(leftPath), "one\ntwo\nthree\n");
     EXPECT_TRUE(spinUntil([&] { return !comparison->isDocumentEdited(); }, 10000));
     saveScreenshot(comparison->mainWindowController()->window()->window(), QStringLiteral("commands-tmp-files-saved.png"));
+}
+
+// A changeset of two working-tree files, each edited in its own comparison:
+// closing the window asks once for both, and Save writes both files, the
+// one shown and the one left before.
+TEST_F(TSApplicationCommandsScreenTest, ClosingAChangesetWithTwoEditedFilesSavesBoth)
+{
+    TSChangesetDocument::registerDocumentClass();
+    const auto unregister =
+        qScopeGuard([this] { documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {}); });
+    const TSGitDifftoolRepository repository(path(QStringLiteral("repo")), QStringLiteral("\"%1\" \"$LOCAL\" \"$REMOTE\"").arg(kTool));
+    repository.git({"init", "-q"});
+    repository.write("a.txt", "one\ntwo\nthree\n");
+    repository.write("b.txt", "alpha\nbeta\ngamma\n");
+    repository.git({"add", "-A"});
+    repository.git({"commit", "-q", "-m", "one"});
+    repository.write("a.txt", "one\n2\nthree\n");
+    repository.write("b.txt", "alpha\nB\ngamma\n");
+    QProcess *difftool = start(QStringLiteral("git"), {"difftool", "--dir-diff", "-y", "-t", "tessellarium", "HEAD"},
+                               repository.environment, repository.path);
+    ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 60000));
+    TSChangesetDocument *changeset = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (TSDocument *document : documents().documents()) {
+            auto *candidate = qobject_cast<TSChangesetDocument *>(document);
+            const auto model = candidate ? candidate->changesetModel() : nullptr;
+            if (model && model->countOfChangesetItems() == 2 && model->status() == TSChangesetModel::Finished
+                && candidate->mainWindowController() && candidate->mainWindowController()->isWindowLoaded())
+                changeset = candidate;
+        }
+        return changeset != nullptr;
+    }, 30000)) << "no changeset of the two files";
+    ASSERT_TRUE(spinUntil([&] { return changeset->mainWindowController()->window()->window()->isVisible(); }, 20000));
+    bringToFront(changeset);
+    spinFor(500);
+
+    // Each item in turn: its change taken from A into the working tree's side.
+    const QList<TSChangesetItem::Pointer> items = changeset->changesetModel()->changesetItems();
+    for (qsizetype index : {0, 1}) {
+        SCOPED_TRACE(index);
+        changeset->changesetArrayController()->setSelectedObjects({std::static_pointer_cast<void>(items.at(index))});
+        // The item's comparison replaces the last one's.
+        spinFor(500);
+        TSTextScopeViewController *scope = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            scope = dynamic_cast<TSTextScopeViewController *>(changeset->documentViewController()->activeScopeViewController());
+            return scope && !scope->dataController().changeSelectionController().arrangedObjects().isEmpty();
+        }, 20000));
+        // Meta+H in A's pane takes A's side of the selected change into B.
+        auto *blocks = qobject_cast<TSBlocksContainerViewController *>(scope->detailViewController());
+        ASSERT_TRUE(blocks && blocks->textViewControllerA());
+        VLTextView *pane = blocks->textViewControllerA()->textView();
+        ASSERT_NE(pane, nullptr);
+        pane->setFocus();
+        spinUntil([pane] { return QApplication::focusWidget() == pane; });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::MetaModifier);
+        ASSERT_TRUE(spinUntil([&] {
+            return !scope->dataController().changeSelectionController().selectedObjects().value_or(QVariantList()).isEmpty();
+        }, 5000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::MetaModifier);
+        ASSERT_TRUE(spinUntil([&] { return changeset->changesetItemsWithUnsavedChanges().size() == index + 1; }, 10000))
+            << "the edit of the item left before was forgotten, or this one made none";
+    }
+    EXPECT_EQ(fileBytes(repository.path + "/a.txt"), "one\n2\nthree\n") << "nothing is written before the close";
+
+    const std::shared_ptr<bool> answered = answerNextPrompt(QStringLiteral("Save"), QStringLiteral("changeset-save-all.png"));
+    changeset->mainWindowController()->window()->window()->close();
+    ASSERT_TRUE(spinUntil([&] { return *answered; }, 10000)) << "closing the edited changeset asked nothing";
+    EXPECT_EQ(fileBytes(repository.path + "/a.txt"), "one\ntwo\nthree\n");
+    EXPECT_EQ(fileBytes(repository.path + "/b.txt"), "alpha\nbeta\ngamma\n");
 }
 
 // An edited comparison asks before its window closes: Cancel keeps it with

@@ -21,11 +21,13 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QProgressBar>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QTest>
@@ -401,8 +403,11 @@ TEST_F(RunningRequestsScreenTest, ATextOverTheBoundIsRefusedWithTheBound)
     items << QVariantMap {{"text/plain;charset=utf-8", QString(33 * 1024 * 1024, u'x')}};
     items.endArray();
     call << QVariant::fromValue(items) << QVariantMap() << QString();
-    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(call, 120000));
+    // From a connection of its own, as another program calls: the answer comes once the text has been read.
+    const QString sender = QStringLiteral("oversize-sender");
+    QDBusPendingCallWatcher watcher(QDBusConnection::connectToBus(QDBusConnection::SessionBus, sender).asyncCall(call, 120000));
     ASSERT_TRUE(spinUntil([&] { return watcher.isFinished(); }, 120000));
+    QDBusConnection::disconnectFromBus(sender);
     ASSERT_TRUE(watcher.isError());
     EXPECT_EQ(watcher.error().name(), "app.tessellarium.v4.ComparisonIntentError.InputTooLarge");
     EXPECT_EQ(watcher.error().message(), "Input too large: a text of 33.0 MiB; at most 32.0 MiB can be compared");
@@ -423,34 +428,63 @@ TEST_F(RunningRequestsScreenTest, AJPEGSentAsPNGOpens)
     EXPECT_EQ(documents().documents().size(), 1) << "the comparison exists when the answer comes";
 }
 
-QDBusMessage compareTextCall(const QStringList &texts)
+// Keeps calling the application's bus object (an unknown method, which the
+// main thread refuses at once) from a connection of its own on a thread of
+// its own, and records when each call went out and how long its answer took.
+class BusPinger : public QThread
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(ApplicationBusName, TSLApplicationBusObject::ObjectPath,
-                                                      TSLApplicationBusObject::ServicesInterface, "compareText");
-    QDBusArgument items;
-    items.beginArray(QMetaType::fromType<QVariantMap>());
-    for (const QString &text : texts)
-        items << QVariantMap {{"text/plain;charset=utf-8", text}};
-    items.endArray();
-    call << QVariant::fromValue(items) << QVariantMap() << QString();
-    return call;
+public:
+    struct Ping
+    {
+        qint64 sent = 0;
+        qint64 wait = 0;
+    };
+    explicit BusPinger(const QElapsedTimer &clock) : m_clock(clock) {}
+    std::atomic<bool> stopping = false;
+    // Read once the thread finished.
+    QList<Ping> pings;
+
+protected:
+    void run() override
+    {
+        const QString name = QStringLiteral("bus-pinger");
+        {
+            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+            const QDBusMessage ping = QDBusMessage::createMethodCall(ApplicationBusName, TSLApplicationBusObject::ObjectPath,
+                                                                     TSLApplicationBusObject::ServicesInterface, "ping");
+            while (!stopping) {
+                const qint64 sent = m_clock.elapsed();
+                bus.call(ping, QDBus::Block, 60000);
+                pings.append({sent, m_clock.elapsed() - sent});
+                msleep(20);
+            }
+        }
+        QDBusConnection::disconnectFromBus(name);
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+};
+
+// Shares the file's text the way a user does, through the share tool in a
+// process of its own, which waits for the application's answer.
+ProcessResult shareTextOfFile(const QString &input)
+{
+    QProcess process;
+    process.setStandardInputFile(input);
+    process.start(SHARE_PROGRAM_PATH, {"--text", "-"});
+    spinUntil([&] { return process.state() == QProcess::NotRunning; }, 120000);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
-// Another program that keeps calling the application's bus object (an
-// unknown method, which the main thread refuses at once) and prints how long
-// each answer took, in milliseconds. A process of its own: this process's
-// connections share one bus thread with the application under test.
-const char BusPingerScript[] = R"(
-while [ ! -e "$1" ]; do
-    start=$(date +%s%N)
-    dbus-send --session --print-reply --dest=app.tessellarium.v4 /app/tessellarium/v4 app.tessellarium.v4.service.ping >/dev/null 2>&1
-    echo $(( ($(date +%s%N) - start) / 1000000 ))
-    sleep 0.02
-done
-)";
-
-// A long page and a short one: the change spans the whole long text, which
-// is loaded, compared and drawn while other programs' calls are answered.
+// A short page, then a 32 MiB one shared into its comparison: the change
+// spans the whole long text, which is taken in, compared and drawn while
+// other programs' calls are answered and the reader moves through it.
 TEST_F(RunningRequestsScreenTest, ALargeTextKeepsTheMainThreadAnswering)
 {
     QString large;
@@ -461,41 +495,79 @@ TEST_F(RunningRequestsScreenTest, ALargeTextKeepsTheMainThreadAnswering)
             break;
         large += next;
     }
-    const QString stopMark = path("stop-pinging");
-    QProcess pinger;
-    pinger.start("bash", {"-c", BusPingerScript, "pinger", stopMark});
-    ASSERT_TRUE(pinger.waitForStarted());
-    for (const QString &text : {large, QStringLiteral("line 0 of a long page that a browser handed over\nline two\n")}) {
-        QDBusPendingCallWatcher sent(QDBusConnection::sessionBus().asyncCall(compareTextCall({text}), 120000));
-        ASSERT_TRUE(spinUntil([&] { return sent.isFinished(); }, 120000));
-        ASSERT_FALSE(sent.isError()) << sent.error().message().toStdString();
-    }
+    writeFile(path("long.txt"), large.toUtf8());
+    large.clear();
+    writeFile(path("short.txt"), "line 0 of a long page that a browser handed over\nline two\n");
+    const ProcessResult opened = shareTextOfFile(path("short.txt"));
+    ASSERT_EQ(opened.exitCode, 0) << opened.error.toStdString();
     ASSERT_EQ(documents().documents().size(), 1);
     TSDocument *document = documents().documents().first();
-    ASSERT_TRUE(spinUntil([&] { return document->resources().size() == 2; }, 60000));
     TSMainWindowController *controller = document->mainWindowController();
     ASSERT_TRUE(controller && spinUntil([&] { return controller->window()->isVisible(); }, 60000));
+    spinFor(1000);
+
+    // From here on the main thread is watched: the longest time it went
+    // without running its event loop, and each call's wait.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTurn = 0;
+    qint64 longestHold = 0;
+    qint64 longestHoldEnded = 0;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (clock.elapsed() - lastTurn > longestHold) {
+            longestHold = clock.elapsed() - lastTurn;
+            longestHoldEnded = clock.elapsed();
+        }
+        lastTurn = clock.elapsed();
+    });
+    watch.start();
+    BusPinger pinger(clock);
+    pinger.start();
+    const ProcessResult shared = shareTextOfFile(path("long.txt"));
+    const qint64 answered = clock.elapsed();
+    ASSERT_EQ(shared.exitCode, 0) << shared.error.toStdString();
+    ASSERT_EQ(documents().documents().size(), 1) << "the long text joined the short one's comparison";
+    ASSERT_TRUE(spinUntil([&] { return document->resources().size() == 2; }, 60000));
+    const auto comparing = [&] {
+        const QList<QProgressBar *> bars = controller->window()->findChildren<QProgressBar *>();
+        return std::ranges::any_of(bars, [](const QProgressBar *bar) { return bar->isVisible(); });
+    };
+    ASSERT_TRUE(spinUntil([&] { return comparing(); }, 60000));
+    const qint64 comparingFrom = clock.elapsed();
+    ASSERT_TRUE(spinUntil([&] { return !comparing(); }, 240000));
+    const qint64 compared = clock.elapsed() - comparingFrom;
     // The reader moves through the change; each move paints lines of it.
-    spinFor(3000);
+    spinFor(1000);
     for (const auto &[key, modifiers] : {std::pair(Qt::Key_End, Qt::ControlModifier), std::pair(Qt::Key_PageUp, Qt::NoModifier),
                                          std::pair(Qt::Key_Home, Qt::ControlModifier), std::pair(Qt::Key_PageDown, Qt::NoModifier)}) {
         QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : controller->window();
         QTest::keyClick(focused, key, modifiers);
         spinFor(1000);
     }
+    pinger.stopping = true;
+    ASSERT_TRUE(spinUntil([&] { return pinger.isFinished(); }, 60000));
+    watch.stop();
     saveScreenshot(controller->window(), "requests-large-text.png");
-    writeFile(stopMark, "");
-    ASSERT_TRUE(spinUntil([&] { return pinger.state() == QProcess::NotRunning; }, 60000));
-    const QStringList waits = QString::fromUtf8(pinger.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    qint64 longest = 0;
-    for (const QString &wait : waits)
-        longest = std::max(longest, wait.toLongLong());
-    std::cout << "[ WAITS    ] " << waits.join(" ").toStdString() << " ms" << std::endl;
-    EXPECT_GT(waits.size(), 10);
-    // No call may go unanswered for the bus's own 25 s time-out (laying out
-    // the whole change once held the main thread for minutes); how long it
-    // takes is the benchmark's business, printed above for the record.
-    EXPECT_LT(longest, 25000) << "a call timed out: the main thread was busy that long";
+
+    QStringList waits;
+    qint64 longestAfterAnswer = 0;
+    for (const BusPinger::Ping &ping : pinger.pings) {
+        waits.append(QString::number(ping.wait));
+        if (ping.sent >= answered)
+            longestAfterAnswer = std::max(longestAfterAnswer, ping.wait);
+    }
+    std::cout << "[ WAITS    ] " << waits.join(" ").toStdString() << " ms; answered after " << answered
+              << " ms; compared in " << compared << " ms; main thread held at most " << longestHold << " ms (until " << longestHoldEnded << " ms)"
+              << std::endl;
+    EXPECT_GT(pinger.pings.size(), 10);
+    // Calls that came behind the long message wait while the bus hands it
+    // over (some seconds: the bus library moves it 2 KiB at a time), but the
+    // main thread is never held meanwhile, nor while the text is written,
+    // loaded, compared and drawn.
+    EXPECT_LT(longestHold, 200) << "the main thread was held that long";
+    EXPECT_LT(longestAfterAnswer, 200) << "a call waited that long once the long text was taken";
 }
 
 TEST_F(RunningRequestsScreenTest, AFailingLinkIsNotifiedToTheRecordingServerAndToDunst)

@@ -98,12 +98,22 @@ std::optional<ComparisonIntentError::Case> failureOf(const Services::Answer &ans
     return answer.failure ? std::optional(answer.failure->error) : std::nullopt;
 }
 
+// The text service's answer, once it comes (a long text is written to disk first).
+Services::Answer compareTextAnswer(Services &services, const QList<QVariantMap> &items, const QVariantMap &source)
+{
+    std::optional<Services::Answer> answer;
+    services.compareText(items, source, QString(), [&](const Services::Answer &given) { answer = given; });
+    if (!spinUntil([&] { return answer.has_value(); }))
+        ADD_FAILURE() << "compareText never answered";
+    return answer.value_or(Services::Answer {ComparisonIntentError {ComparisonIntentError::unableToOpenComparison}});
+}
+
 TEST_F(ServicesStagingTest, WhichCallsMoveTheTimestamp)
 {
     const QVariantMap labelled = recordOf("Lantern", false, QString("L")).pasteboardPropertyList();
     EXPECT_EQ(failureOf(services.compareImages({textItem("no image")}, {}, QString())), ComparisonIntentError::noInput);
     EXPECT_FALSE(services.previousServiceCallTimestamp()) << "no image, no rule";
-    EXPECT_EQ(failureOf(services.compareText({}, labelled, QString())), ComparisonIntentError::noInput);
+    EXPECT_EQ(failureOf(compareTextAnswer(services, {}, labelled)), ComparisonIntentError::noInput);
     EXPECT_FALSE(services.previousServiceCallTimestamp()) << "a labelled text goes by its label";
     EXPECT_EQ(failureOf(services.compareURLs({{{"text/uri-list", "https://example.org/page\n"}}}, {}, QString())),
               ComparisonIntentError::noInput);
@@ -134,24 +144,44 @@ TEST_F(ServicesStagingTest, CommitTextThatIsNoHashAnswersNoAtOnce)
 
 TEST_F(ServicesStagingTest, TwoTextsWithinAMinuteMakeOneComparison)
 {
-    ASSERT_TRUE(services.compareText({textItem("one\n")}, {}, QString()));
+    ASSERT_TRUE(compareTextAnswer(services, {textItem("one\n")}, {}));
     ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1; }));
     TSDocument *first = documents().documents().first();
     documents().setMostRecentlyUsedStillExistingDocument(first);
     now = Start.addSecs(30);
-    ASSERT_TRUE(services.compareText({textItem("two\n")}, {}, QString()));
+    ASSERT_TRUE(compareTextAnswer(services, {textItem("two\n")}, {}));
     ASSERT_TRUE(spinUntil([&] { return first->resources().size() == 2; }));
     EXPECT_EQ(documents().documents().size(), 1);
     EXPECT_EQ(first->resources().first()->origin(), TSOrigin::Service);
 }
 
+// A text too long to be a test failure is written to disk off the main
+// thread; the answer waits for the comparison that takes it.
+TEST_F(ServicesStagingTest, ALongTextIsAnsweredOnceItsComparisonHasIt)
+{
+    const QString longText = QStringLiteral("a line of a long shared text\n").repeated(10000);
+    const QVariantMap record = recordOf("Lantern", false, QString("Long")).pasteboardPropertyList();
+    for (const QVariantMap &source : {QVariantMap(), record}) {
+        SCOPED_TRACE(source.isEmpty() ? "without a record" : "labelled");
+        ASSERT_TRUE(compareTextAnswer(services, {textItem(longText)}, source));
+        ASSERT_EQ(documents().documents().size(), 1) << "the comparison exists when the answer comes";
+        TSDocument *document = documents().documents().first();
+        ASSERT_EQ(document->resources().size(), 1);
+        QFile written(document->resources().first()->dataURL().toLocalFile());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(written.readAll()), longText);
+        EXPECT_EQ(document->label(), source.isEmpty() ? QString() : QString("Long"));
+        closeAllDocuments();
+    }
+}
+
 TEST_F(ServicesStagingTest, LabelledTextsFromTheHelperShareTheirDocument)
 {
     const QVariantMap record = recordOf("Lantern", false, QString("Review")).pasteboardPropertyList();
-    ASSERT_TRUE(services.compareText({textItem("left\n")}, record, QString()));
+    ASSERT_TRUE(compareTextAnswer(services, {textItem("left\n")}, record));
     ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1; }));
     TSDocument *document = documents().documents().first();
-    ASSERT_TRUE(services.compareText({textItem("right\n")}, record, QString()));
+    ASSERT_TRUE(compareTextAnswer(services, {textItem("right\n")}, record));
     ASSERT_TRUE(spinUntil([&] { return document->resources().size() == 2; }));
     EXPECT_EQ(documents().documents().size(), 1);
     EXPECT_EQ(document->label(), "Review");

@@ -38,6 +38,7 @@
 #include "TSLWelcomeWindowController.h"
 #include "TSLWelcomeWindowDragOverlayViewController.h"
 #include "TSLWelcomeFavoritesViewController.h"
+#include "TSLWelcomeSidebarViewController.h"
 #include "TSLWelcomeSplitViewController.h"
 #include "TSLFavoriteDocumentsManager.h"
 #include "TSComparisonDocument.h"
@@ -123,6 +124,11 @@ protected:
         closeAllDocuments();
         TSLRecentDocumentsManager::sharedManager().loadRecentDocuments();
         ASSERT_TRUE(delegate.openWindowIfNeeded());
+    }
+    bool shownDocumentIsOpen()
+    {
+        return std::any_of(documents().documents().cbegin(), documents().documents().cend(),
+                           [](TSDocument *document) { return !document->isEmptyDocument(); });
     }
     void doubleClickFirstRow(TSLWelcomeRecentsViewController *page)
     {
@@ -519,6 +525,81 @@ TEST_F(TSWelcomeWindowScreenTest, TheFavoritesPageShowsItsGrid)
     spinFor(400);
     saveScreenshot(controller->window(), QStringLiteral("welcome-favorites.png"));
     TSLFavoriteDocumentsManager::sharedManager().setFavoriteDocuments({});
+}
+
+// A recent comparison's star makes it a favourite; the favourite is stored,
+// so that after a restart the sidebar's Favorites row shows its tile, and
+// Ctrl+Backspace on the tile takes it out again, hollowing the star.
+TEST_F(TSWelcomeWindowScreenTest, ARecentsStarMakesAFavoriteThatARestartShowsAndCtrlBackspaceRemoves)
+{
+    TSLFavoriteDocumentsManager &favorites = TSLFavoriteDocumentsManager::sharedManager();
+    favorites.setFavoriteDocuments({});
+    compareThePairAndRestart();
+    TSLWelcomeWindowController *controller = shownWelcomeWindowController();
+    ASSERT_TRUE(controller);
+    TSLWelcomeRecentsViewController *recents = recentsPage(controller);
+    ASSERT_TRUE(spinUntil([&] { return recents->tableView()->isVisible() && recents->cellViewAtRow(0); }));
+    // The page fills its rows again as it shows: the row's final cell comes after that.
+    spinFor(400);
+    QToolButton *star = recents->cellViewAtRow(0)->favoriteButton();
+    ASSERT_TRUE(star->isVisible()) << "a recent comparison shows no star";
+    EXPECT_EQ(star->toolTip(), TSLWelcomeRecentsCellView::AddToFavoritesToolTip);
+    QWidget *viewport = recents->tableView()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, star->mapTo(viewport, star->rect().center()));
+    ASSERT_EQ(favorites.favoriteDocuments().size(), 1) << "the star made no favourite";
+    EXPECT_EQ(favorites.favoriteDocuments().first()->guid, recents->recentDocuments().first()->guid);
+    EXPECT_EQ(star->toolTip(), TSLWelcomeRecentsCellView::RemoveFromFavoritesToolTip);
+    EXPECT_FALSE(shownDocumentIsOpen()) << "a click on the star opens nothing";
+    saveScreenshot(controller->window(), QStringLiteral("welcome-recent-favorite.png"));
+
+    // The restart: the window closes, the settings reach their file, and the list is read from it again.
+    controller->window()->close();
+    ASSERT_TRUE(spinUntil([] { return !shownWelcomeWindowController(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PLUserDefaults::standardUserDefaults().synchronize();
+    const PLUserDefaults stored(PLUserDefaults::standardUserDefaults().filePath());
+    const QVariant storedFavorites = stored.objectForKey(TSLFavoriteDocumentsManager::FavoriteDocumentsKey);
+    const TSLRecentDocument::List storedEntries = TSLRecentDocument::entriesFromStoredValue(storedFavorites);
+    ASSERT_EQ(storedEntries.size(), 1) << "the favourite did not reach the settings file";
+    EXPECT_EQ(storedEntries.first()->guid, recents->recentDocuments().first()->guid);
+    favorites.setFavoriteDocuments({});
+    PLUserDefaults::standardUserDefaults().setObject(storedFavorites, TSLFavoriteDocumentsManager::FavoriteDocumentsKey);
+    favorites.loadFavoriteDocuments();
+    ASSERT_TRUE(delegate.openWindowIfNeeded());
+    ASSERT_TRUE(spinUntil([] { return shownWelcomeWindowController() != nullptr; }));
+    controller = shownWelcomeWindowController();
+    ASSERT_TRUE(controller);
+    TSLVimKeyTableView *sidebar = controller->sidebarViewController()->sidebarEntryTableView();
+    QModelIndex favoritesRow;
+    ASSERT_TRUE(spinUntil([&] {
+        const QModelIndexList found = sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole,
+                                                              TSLWelcomeFavoritesViewController::WindowTitle, 1, Qt::MatchExactly);
+        favoritesRow = found.value(0);
+        return favoritesRow.isValid() && sidebar->isVisible();
+    })) << "the sidebar has no Favorites row after the restart";
+    QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, Qt::NoModifier, sidebar->visualRect(favoritesRow).center());
+    auto *page = qobject_cast<TSLWelcomeFavoritesViewController *>(
+        controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::Favorites));
+    ASSERT_TRUE(page);
+    TSLVimKeyCollectionView *grid = page->collectionView();
+    ASSERT_TRUE(spinUntil([&] { return grid->isVisible() && grid->model()->rowCount() == 1; }))
+        << "the favourites page shows no tile";
+    spinFor(400);
+    ASSERT_EQ(shownWelcomeWindowController(), controller);
+    saveScreenshot(controller->window(), QStringLiteral("welcome-favorite-after-restart.png"));
+
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(grid->model()->index(0, 0)).center());
+    QTest::keyClick(grid, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_TRUE(favorites.favoriteDocuments().isEmpty()) << "Ctrl+Backspace left the favourite";
+    EXPECT_TRUE(spinUntil([&] { return grid->model()->rowCount() == 0; }));
+    EXPECT_TRUE(TSLRecentDocument::entriesFromStoredValue(
+                    PLUserDefaults::standardUserDefaults().objectForKey(TSLFavoriteDocumentsManager::FavoriteDocumentsKey))
+                    .isEmpty());
+    controller->selectItemWithIdentifier(TSLWelcomeIdentifiers::Recents, true);
+    recents = recentsPage(controller);
+    ASSERT_TRUE(spinUntil([&] { return recents->cellViewAtRow(0) && recents->cellViewAtRow(0)->isVisible(); }));
+    EXPECT_EQ(recents->cellViewAtRow(0)->favoriteButton()->toolTip(), TSLWelcomeRecentsCellView::AddToFavoritesToolTip);
 }
 
 // The Repositories page with two repositories: tiles two a row, Return opens

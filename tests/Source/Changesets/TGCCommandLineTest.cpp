@@ -1,6 +1,7 @@
 #include "../Git Client/TGIGitFixture.h"
 #include "ChangesetTestSupport.h"
 #include "TGCChangesetDocumentTracker.h"
+#include "TSChangesetModelNotificationCenter.h"
 #include "TGCCommandLine.h"
 #include "TSChangesetDocument.h"
 #include "TSCapturedErrors.h"
@@ -415,6 +416,30 @@ TEST(TGCChangesetDocumentTracker, WaitsOpensAndClosesOnce)
     TSChangesetDocument *late = make(equal);
     EXPECT_EQ(tracker.state(), TGCChangesetDocumentTracker::Closed);
     documents.removeDocument(late);
+}
+
+// A run over the whole working copy is answered by the live changeset, which
+// keeps no configuration of the run: the hand-over names the run's.
+TEST(TGCChangesetDocumentTracker, TheLiveChangesetAnsweringTheRunOpensIt)
+{
+    QTemporaryDir folder;
+    const auto configuration = Configuration::makeWithURL(QUrl::fromLocalFile(folder.path()), {});
+    TGCChangesetDocumentTracker tracker(configuration);
+    TSChangesetDocument *handled = nullptr;
+    tracker.setDocumentOpenedHandler([&](TSChangesetDocument *document) { handled = document; });
+    TSChangesetModelNotificationCenter &center = TSChangesetModel::defaultNotificationCenter();
+    TSChangesetDocument live;
+
+    emit center.liveChangesetDidAnswerDifftool(&live, Configuration::makeWithURL(QUrl::fromLocalFile(folder.path()), {"HEAD~1"}));
+    EXPECT_EQ(tracker.state(), TGCChangesetDocumentTracker::Waiting) << "another run's";
+    emit center.liveChangesetDidAnswerDifftool(&live, nullptr);
+    EXPECT_EQ(tracker.state(), TGCChangesetDocumentTracker::Waiting) << "a caller without a configuration";
+
+    emit center.liveChangesetDidAnswerDifftool(&live, Configuration::makeWithURL(QUrl::fromLocalFile(folder.path() + "/"), {}));
+    EXPECT_EQ(tracker.state(), TGCChangesetDocumentTracker::Opened);
+    EXPECT_EQ(tracker.trackedDocument(), &live);
+    EXPECT_EQ(handled, &live);
+    EXPECT_FALSE(live.changesetModel()) << "the live changeset is left as it is";
 }
 
 } // namespace

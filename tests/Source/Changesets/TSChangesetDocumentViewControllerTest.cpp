@@ -6,6 +6,7 @@
 #include "TSChangesetDocumentViewController.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
+#include "TSComparisonViewController.h"
 #include "TSLChangesetTabViewController.h"
 #include "TSLInteractionOverlayViewController.h"
 #include "TSPlaceholderScopeLoadingViewController.h"
@@ -13,6 +14,7 @@
 
 #include <QLabel>
 #include <QSplitter>
+#include <QTest>
 #include <QTimer>
 
 #include <unistd.h>
@@ -206,6 +208,30 @@ TEST_F(TSChangesetDocumentViewControllerTest, PrewarmMakesTwoNeighboursEachWayAn
     // 1.txt was the first selection; 2.txt lies beyond two items on its side.
     EXPECT_EQ(tabNames(), (QStringList {"1.txt", "3.txt", "4.txt", "5.txt", "6.txt", "7.txt"}));
     EXPECT_EQ(tabs()->selectedTabViewItem()->identifier(), items[4]) << "the selection stays";
+}
+
+// Each comparison shown gets its path bar, also a neighbour prepared in the
+// background before it was chosen, and one stepped to before the last settled.
+TEST_F(TSChangesetDocumentViewControllerTest, EveryShownComparisonHasItsPathBar)
+{
+    QList<Item::Pointer> items;
+    for (const char *path : {"a/1.txt", "a/2.txt", "a/3.txt", "a/4.txt", "a/5.txt"}) {
+        items << files.item(QString::fromLatin1(path));
+        for (const auto &resource : items.last()->resources())
+            resource->startUTIFetchOperation();
+    }
+    show(items);
+    content->view()->show();
+    content->setDidBecomeReady(true);
+    select(items[0]);
+    content->prewarmAdjacentTabsNow();
+    for (const int index : {1, 2, 3, 4, 0}) {
+        SCOPED_TRACE(index);
+        select(items[index]);
+        auto *comparison = qobject_cast<TSComparisonViewController *>(tabs()->selectedTabViewItem()->viewController());
+        ASSERT_TRUE(comparison);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return comparison->pathBarState() == 1; }, 5000)) << "no path bar";
+    }
 }
 
 } // namespace

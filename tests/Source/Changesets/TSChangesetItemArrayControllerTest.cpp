@@ -90,6 +90,16 @@ TEST_F(TSChangesetItemArrayControllerTest, GroupsItemsUnderOneHeaderPerDirectory
     EXPECT_FALSE(controller.emptyArrangedObjects());
 }
 
+// Git names an untracked folder with a slash at its end: the folder is an
+// item of the folder that holds it, not a group of its own.
+TEST_F(TSChangesetItemArrayControllerTest, AnUntrackedFolderSitsUnderTheFolderThatHoldsIt)
+{
+    apply({files.item("top.txt"), files.item("newdir/", Item::Untracked), files.item("src/a.c"),
+           files.item("src/lib/", Item::Untracked)});
+    EXPECT_EQ(rowTexts(), QStringList({"Root Path", "changesetItem:top.txt", "changesetItem:newdir/", "src",
+                                       "changesetItem:src/a.c", "changesetItem:src/lib/"}));
+}
+
 TEST_F(TSChangesetItemArrayControllerTest, ListWithoutDirectoriesIsFlatBehindTheNullRow)
 {
     apply({unplacedItem("one.txt"), unplacedItem("two.txt")});

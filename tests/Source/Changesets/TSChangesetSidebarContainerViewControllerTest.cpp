@@ -1,5 +1,6 @@
 #include "ChangesetWindowFixture.h"
 #include "PLUserDefaults.h"
+#include "TSCLISerializedFileList.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetDocumentViewController.h"
 #include "TSChangesetItemArrayController.h"
@@ -8,6 +9,7 @@
 #include "TSChangesetStatusViewController.h"
 #include "TSChangesetTableViewController.h"
 #include "TSFilterField.h"
+#include "TSLChangeStatusDetailViewController.h"
 #include "TSLChangesetTableView.h"
 #include "TSLFileExtensionFilterViewController.h"
 #include "TSLPopover.h"
@@ -193,6 +195,37 @@ TEST_F(TSChangesetSidebarContainerViewControllerTest, ProgressAndHeaderFollowThe
     show({files.item("a.txt"), files.item("b.txt"), files.item("c.txt")}, true);
     EXPECT_TRUE(sidebar()->progressIndicator()->isHidden());
     EXPECT_FALSE(sidebar()->bottomSeparatorLine()->isHidden());
+}
+
+// A caller that announced its files before sending them: while they come,
+// the header names the total its counts row adds up to, and one bar (above
+// the filter field) shows how far the list got.
+TEST_F(TSChangesetSidebarContainerViewControllerTest, WhileFilesComeTheHeaderCountsTheAnnouncedOnesAndOneBarShows)
+{
+    TSCLISerializedChangesetSummary summary;
+    for (int index = 0; index < 6; ++index) {
+        TSCLISerializedFileList fileList;
+        fileList.setStatus(index % 3);
+        fileList.addFile(TSCLISerializedFile::serializedSummaryFileWithPath(QStringLiteral("f%1").arg(index)));
+        summary.addFileList(fileList);
+    }
+    model->takeSerializedChangesetSummary(summary);
+    setStatus(TSChangesetModel::Tracking);
+    show({files.item("a.txt"), files.item("b.txt", Item::Added)}, false);
+    const TSChangesetStatusViewController *header = sidebar()->statusBarController();
+    qint64 counted = 0;
+    for (int status = Item::Changed; status <= Item::Untracked; ++status) {
+        if (!header->detailController()->stackForStatus(status)->isHidden())
+            counted += header->detailController()->textForStatus(status)->text().toLongLong();
+    }
+    EXPECT_EQ(counted, 6);
+    EXPECT_TRUE(header->statusTextField()->text().startsWith(QStringLiteral("6 Items"))) << header->statusTextField()->text().toStdString();
+    EXPECT_FALSE(sidebar()->progressIndicator()->isHidden());
+    EXPECT_TRUE(header->progressIndicator()->isHidden()) << "one bar at a time";
+
+    show({files.item("a.txt"), files.item("b.txt", Item::Added), files.item("c.txt", Item::Deleted)}, true);
+    EXPECT_TRUE(header->statusTextField()->text().startsWith(QStringLiteral("3 Items"))) << "what came, once all came";
+    EXPECT_TRUE(sidebar()->progressIndicator()->isHidden());
 }
 
 TEST_F(TSChangesetSidebarContainerViewControllerTest, ALongChangesetInTheBackgroundIsAnnouncedOnceWithItsWindowToRaise)

@@ -204,6 +204,7 @@ TEST(ChangesetCommitHistorySidebar, InfoTextListFilterAndSelection)
     sidebar.showLoadingText(QString());
     EXPECT_TRUE(sidebar.isShowingInfoText());
     EXPECT_EQ(sidebar.infoLabel()->text(), "Loading commits\u2026");
+    EXPECT_EQ(sidebar.summaryTitleLabel()->text(), "Commit History") << "no count is known while loading";
     sidebar.showInfoText(TSLChangesetCommitHistoryLoader::NoCommitsBetweenSidesMessage);
     EXPECT_EQ(sidebar.summaryTitleLabel()->text(), "0 Commits");
     EXPECT_TRUE(sidebar.summarySubtitleLabel()->isHidden());

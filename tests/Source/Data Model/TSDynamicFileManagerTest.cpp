@@ -1,7 +1,9 @@
 #include "TSDynamicFileManager.h"
+#include "DataModelTestSupport.h"
 #include "TSDynamicFileResource.h"
 #include "TSResourceManager.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -72,6 +74,28 @@ TEST(TSDynamicFileManagerTest, FileGoesWithTheLastReference)
     TSResourceManager::sharedManager().removeResource(resource);
     resource.reset();
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A long text is written off the main thread; what follows it must not overtake it.
+TEST(TSDynamicFileManagerTest, ContentWrittenInTheBackgroundComesInOrder)
+{
+    const QString longText = QStringLiteral("a line of a long background text\n").repeated(100000);
+    const QString shortText = QStringLiteral("short background text");
+    QList<std::shared_ptr<TSDynamicFileResource>> made;
+    TSDynamicFileManager &manager = TSDynamicFileManager::sharedManager();
+    for (const QString &text : {longText, shortText})
+        manager.dynamicFileResourceForContentObjectInBackground(text, TSOrigin::Service, [&made](const auto &resource) { made.append(resource); });
+    ASSERT_TRUE(spinUntil([&] { return made.size() == 2; }, 30000));
+    for (int index = 0; index < 2; ++index) {
+        ASSERT_NE(made[index], nullptr);
+        QFile written(made[index]->dataURL().toLocalFile());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(written.readAll()), index == 0 ? longText : shortText);
+        EXPECT_EQ(made[index]->documentType(), TSDynamicFileResource::Text);
+    }
+    EXPECT_EQ(made[0]->displayName(), QStringLiteral("Service: \u201ca line of a long backgro\u2026\u201d"));
+    EXPECT_EQ(made[1]->displayName(), QStringLiteral("Service: \u201cshort background text\u201d"));
+    TSResourceManager::sharedManager().removeResources({made.begin(), made.end()});
 }
 
 TEST(TSDynamicFileManagerTest, ImagesAreNumbered)

@@ -37,7 +37,7 @@ TSLCommitGraphLayout::CommitList screenHistory()
         {"d3", {hash("d2")}, "Topic: finish", 34},
         {"f1", {hash("a1")}, "Feature: first step", 30},
         {"d2", {hash("d1")}, "Topic: tests", 28},
-        {"b1", {hash("a1")}, "Fix a crash on empty input", 20},
+        {"b1", {hash("a1")}, "Fix a crash on empty input when the reader meets a file that ends without its last line break", 20},
         {"d1", {hash("a1")}, "Topic: start", 15},
         {"a1", {}, "Initial commit", 1},
     };
@@ -138,4 +138,53 @@ TEST(CommitListScreen, AClickOnACommitsMessageSelectsItsRow)
               0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return table->selectedRow() == row; }, 5000))
         << "selected row " << table->selectedRow() << ", clicked row " << row;
+}
+
+static void expectBothMessageLinesShown();
+
+// A message too long for one line shows its second line whole within the
+// row, with the desktop's font at its usual sizes and at a large one.
+TEST(CommitListScreen, ARowShowsBothLinesOfItsMessage)
+{
+    const QFont desktopFont = QApplication::font();
+    for (const qreal pointSize : {10.0, 13.0, 16.0}) {
+        SCOPED_TRACE(pointSize);
+        QFont font = desktopFont;
+        font.setPointSizeF(pointSize);
+        QApplication::setFont(font);
+        expectBothMessageLinesShown();
+    }
+    QApplication::setFont(desktopFont);
+}
+
+static void expectBothMessageLinesShown()
+{
+    TSLGitCommitListViewController list;
+    list.setCommits(screenHistory());
+    QWidget *window = list.view();
+    window->resize(360, 700);
+    window->move(40, 40);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    TSLGitHistoryTableView *table = list.tableView();
+    TSLGitHistoryCellView *wrapped = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (int row = 0; row < table->model()->rowCount() && !wrapped; ++row) {
+            QWidget *cell = table->existingCellForRow(row);
+            auto *history = cell ? cell->findChild<TSLGitHistoryCellView *>() : nullptr;
+            if (history && history->messageLabel()->text().startsWith(QStringLiteral("Fix a crash")))
+                wrapped = history;
+        }
+        return wrapped != nullptr;
+    }));
+    QTest::qWait(200);
+    QLabel *message = wrapped->messageLabel();
+    const int lineSpacing = message->fontMetrics().lineSpacing();
+    ASSERT_GT(message->heightForWidth(message->width()), lineSpacing) << "the message fits one line; make it longer";
+    EXPECT_GE(message->height(), 2 * lineSpacing) << "the second line is cut";
+    const QRect inRow(message->mapTo(table->viewport(), QPoint()), message->size());
+    const int row = table->rowAt(inRow.top());
+    EXPECT_LE(inRow.bottom(), table->rowViewportPosition(row) + table->rowHeight(row) - 1) << "the label runs past its row";
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        screenshotPath(QStringLiteral("commit-list-two-lines-%1pt.png").arg(QApplication::font().pointSizeF())));
 }

@@ -1,5 +1,6 @@
 #include "TSLImagePixelInspectorUtilities.h"
 
+#include "PLLinearSRGBTable.h"
 #include "TSCoreImageRep.h"
 #include "TSDataType.h"
 #include "TSLDifferenceKernels.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 PLColorSpace TSLImagePixelInspectorUtilities::displayColorSpaceForPixelInspector()
@@ -191,24 +193,33 @@ static QThreadPool &tslExtremesPool()
     return *pool;
 }
 
-// Per-pixel access in linear light: curve tables for the integer depths.
-// A space converted through its profile converts each pixel whole, from
-// the encoded values the tables then hold.
+// Per-pixel access in linear light: tables sampled once for the integer
+// depths (every space Qt reads from a file converts channel by channel), the
+// exact conversion of each pixel otherwise.
 struct TSLLinearizer
 {
     const PLColorSpace *space = nullptr;
-    bool throughProfile = false;
-    std::vector<double> table;
+    std::optional<PLLinearSRGBTable> table;
 
     TSLLinearizer(const PLColorSpace &sourceSpace, QImage::Format format)
-        : space(&sourceSpace), throughProfile(!sourceSpace.convertsByMatrixAndCurve())
+        : space(&sourceSpace)
+        , table(PLLinearSRGBTable::make(sourceSpace, format == QImage::Format_RGBA8888 ? 256
+                                                     : format == QImage::Format_RGBA64 ? 65536
+                                                                                       : 0))
     {
-        const int levels = format == QImage::Format_RGBA8888 ? 256 : format == QImage::Format_RGBA64 ? 65536 : 0;
-        table.resize(levels);
-        for (int i = 0; i < levels; ++i) {
-            const double encoded = double(i) / (levels - 1);
-            table[i] = throughProfile ? encoded : sourceSpace.linearFromEncoded(encoded);
+    }
+
+    template <class Component>
+    void toLinear(const Component *p, double scale, double linear[3]) const
+    {
+        if constexpr (!std::is_same_v<Component, float>) {
+            if (table) {
+                table->toLinear(p, linear);
+                return;
+            }
         }
+        const double encoded[3] = {double(p[0]) * scale, double(p[1]) * scale, double(p[2]) * scale};
+        space->toExtendedLinearSRGB(encoded, linear);
     }
 };
 
@@ -224,8 +235,6 @@ template <class Component>
 static void tslAccumulateRows(const QImage &pixels, const TSLLinearizer &linearizer, bool luminance, int begin,
                               int end, double scale, TSLExtremesRange &range)
 {
-    const PLColorSpace::Matrix &m = linearizer.space->matrixToLinearSRGB();
-    const bool identity = m == PLColorSpace::Matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
     const double unit[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     const double luminanceRow[3] = {PLColorSpace::luminanceOfLinearSRGB(unit[0]),
                                     PLColorSpace::luminanceOfLinearSRGB(unit[1]),
@@ -234,19 +243,8 @@ static void tslAccumulateRows(const QImage &pixels, const TSLLinearizer &lineari
     for (int y = begin; y < end; ++y) {
         const auto *p = reinterpret_cast<const Component *>(pixels.constScanLine(y));
         for (int x = 0; x < width; ++x, p += 4) {
-            double c[3];
-            for (int i = 0; i < 3; ++i) {
-                if constexpr (std::is_same_v<Component, float>)
-                    c[i] = linearizer.throughProfile ? double(p[i]) : linearizer.space->linearFromEncoded(p[i]);
-                else
-                    c[i] = linearizer.table[p[i]];
-            }
-            double linear[3] = {c[0], c[1], c[2]};
-            if (linearizer.throughProfile)
-                linearizer.space->toExtendedLinearSRGB(c, linear);
-            else if (!identity)
-                for (int row = 0; row < 3; ++row)
-                    linear[row] = m[row * 3] * c[0] + m[row * 3 + 1] * c[1] + m[row * 3 + 2] * c[2];
+            double linear[3];
+            linearizer.toLinear(p, scale, linear);
             if (luminance) {
                 const double luminanceY =
                     luminanceRow[0] * linear[0] + luminanceRow[1] * linear[1] + luminanceRow[2] * linear[2];

@@ -34,13 +34,35 @@ static QImage::Format straightRGBAFormatForDepth(const QImage &image)
     }
 }
 
+// The padding of RGBX formats is always opaque, so their pixels read as RGBA
+// as they lie: the decoded buffer is shared, read-only, rather than copied.
+static QImage sharedAsRGBA(const QImage &opaque, QImage::Format format)
+{
+    auto *owner = new QImage(opaque);
+    QImage pixels(
+        owner->constBits(), owner->width(), owner->height(), owner->bytesPerLine(), format,
+        [](void *image) { delete static_cast<QImage *>(image); }, owner);
+    pixels.setColorSpace(opaque.colorSpace());
+    return pixels;
+}
+
+static QImage straightRGBA(const QImage &decoded)
+{
+    const QImage::Format format = straightRGBAFormatForDepth(decoded);
+    if (decoded.format() == format)
+        return decoded;
+    if ((decoded.format() == QImage::Format_RGBX8888 && format == QImage::Format_RGBA8888)
+        || (decoded.format() == QImage::Format_RGBX64 && format == QImage::Format_RGBA64))
+        return sharedAsRGBA(decoded, format);
+    return decoded.convertToFormat(format);
+}
+
 TSLCIImage::TSLCIImage(const QImage &decoded)
 {
     if (decoded.isNull())
         return;
     m_shared = std::make_shared<Shared>();
-    const QImage::Format format = straightRGBAFormatForDepth(decoded);
-    m_shared->pixels = decoded.format() == format ? decoded : decoded.convertToFormat(format);
+    m_shared->pixels = straightRGBA(decoded);
     m_extent = QRectF(0, 0, decoded.width(), decoded.height());
 }
 

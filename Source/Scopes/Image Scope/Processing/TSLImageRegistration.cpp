@@ -59,20 +59,21 @@ void TSLImageRegistration::alignmentObservationForFloatingImage(const TSLCIImage
         completion({}, {});
         return;
     }
-    const QRectF working = workingRectForImages(floating.extent(), reference.extent());
-    const bool placed = working != floating.extent() || working != reference.extent();
-    const TSLCIImage floatingInput = placed ? TSLContainerImageWithRect(floating, working) : floating;
-    const TSLCIImage referenceInput = placed ? TSLContainerImageWithRect(reference, working) : reference;
-
+    // Placing large images in the working rectangle copies them: done on the
+    // worker, so that the caller's thread is free at once.
     QMetaObject::invokeMethod(
         m_worker,
-        [floatingInput, referenceInput, mechanism, completion = std::move(completion)] {
+        [floating, reference, mechanism, completion = std::move(completion)] {
             if (mechanism != TSLImageRegistrationMechanismTranslational &&
                 mechanism != TSLImageRegistrationMechanismHomographic) {
                 deliverOnMainThread(completion, {},
                                     registrationError(FailedToCreateRequestError, FailedToCreateRequestMessage));
                 return;
             }
+            const QRectF working = workingRectForImages(floating.extent(), reference.extent());
+            const bool placed = working != floating.extent() || working != reference.extent();
+            const TSLCIImage floatingInput = placed ? TSLContainerImageWithRect(floating, working) : floating;
+            const TSLCIImage referenceInput = placed ? TSLContainerImageWithRect(reference, working) : reference;
             try {
                 const std::optional<TSLImageAlignmentObservation> observation =
                     observationFor(floatingInput, referenceInput, mechanism);

@@ -78,6 +78,22 @@ static QImage readWithinSizeLimit(QImageReader &reader)
     return image;
 }
 
+// Decoders give 8-bit images as 32-bit words (BGRA in memory); the image
+// scope reads bytes in RGBA order. Reordered here, in place, the decoded
+// buffer is the one the scope's views and masks share rather than a copy
+// kept beside it. Opaque images stay opaque (RGBX).
+static QImage inByteOrder(QImage image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+        return std::move(image).convertToFormat(QImage::Format_RGBX8888);
+    case QImage::Format_ARGB32:
+        return std::move(image).convertToFormat(QImage::Format_RGBA8888);
+    default:
+        return image;
+    }
+}
+
 static bool formatHasAlpha(QImage::Format format)
 {
     return QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
@@ -121,7 +137,7 @@ std::shared_ptr<TSCoreImageRep> TSCoreImageRep::makeWithURL(const QUrl &url, PLE
     } else {
         QImageReader reader(path);
         reader.setAutoTransform(true);
-        image = readWithinSizeLimit(reader);
+        image = inByteOrder(readWithinSizeLimit(reader));
         if (image.isNull()) {
             if (error)
                 *error = loadingError(UnknownErrorLoadingImageMessage);

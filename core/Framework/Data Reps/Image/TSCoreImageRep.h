@@ -29,7 +29,8 @@ public:
     // whose extension is exactly "svg" (case-sensitive) is rasterised at
     // scale 2 (CoreSVGRasterizer.h), the rasteriser's error underneath the
     // loading error; any other file is decoded with its orientation applied,
-    // at most TSMaximumImagePixelsPerSide pixels a side. The alpha fields say
+    // at most TSMaximumImagePixelsPerSide pixels a side; 8-bit colour comes
+    // in byte order (RGBX8888, or RGBA8888 with alpha). The alpha fields say
     // whether the source has an alpha channel, when that can be told.
     static std::shared_ptr<TSCoreImageRep> makeWithURL(const QUrl &url, PLError *error);
 

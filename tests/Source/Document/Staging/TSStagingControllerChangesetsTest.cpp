@@ -94,6 +94,11 @@ public:
         ++liveOpenings;
         return true;
     }
+    bool openLiveWorkingCopyChangesetForDifftool(const Model &, const LiveWorkingCopy &) override
+    {
+        ++liveOpenings;
+        return true;
+    }
 
 private:
     std::mutex m_mutex;

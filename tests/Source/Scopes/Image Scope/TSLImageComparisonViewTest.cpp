@@ -375,3 +375,38 @@ TEST_F(ComparisonView, DraggingAHandleMovesTheSplitLine)
     EXPECT_FALSE(view.primaryImageView()->image() == before); // the split was made again
     EXPECT_NEAR(handle->center().x(), view.maskPoint1().x() * 400, 1.5);
 }
+
+// Registering a large pair takes seconds, so it is asked once: a new pair is
+// shown at once as its anchor places it, a restored state that changes none
+// of the question takes the answer in hand again, and the same mask is not
+// made twice.
+TEST_F(ComparisonView, ANewPairIsShownBeforeItsRegistrationAndARestoreAsksNothingAgain)
+{
+    automatic.set(true);
+    view.holdRequests = true;
+    view.setAlignmentMode(TSLImageAlignmentModeAuto);
+    view.setComparisonMode(TSLImageComparisonModeDifference);
+    view.setImageA(a, b);
+    ASSERT_EQ(view.held.size(), 1);
+    EXPECT_FALSE(view.comparableImageB().isNull());
+    EXPECT_FALSE(view.primaryImageView()->image().isNull()) << "no picture while the registrations run";
+
+    view.restoreFromStateDictionary(view.stateDictionary());
+    EXPECT_EQ(view.held.size(), 1) << "the pending question was asked again";
+
+    const auto request = view.held[0].request;
+    const auto translational = translationalResultFor(request, {12, 5}, 0.9);
+    view.held[0].completion({anchorResultFor(request), translational}, TSLImageAlignmentModeTranslational);
+    ASSERT_EQ(view.effectiveAlignmentMode(), TSLImageAlignmentModeTranslational);
+    ASSERT_TRUE(view.comparableImageB() == translational->imageB);
+    const TSLCIImage mask = view.primaryImageView()->image();
+
+    view.restoreFromStateDictionary(view.stateDictionary());
+    EXPECT_EQ(view.held.size(), 1) << "the answered question was asked again";
+    EXPECT_EQ(view.effectiveAlignmentMode(), TSLImageAlignmentModeTranslational);
+    EXPECT_TRUE(view.comparableImageB() == translational->imageB);
+    EXPECT_TRUE(view.primaryImageView()->image() == mask) << "the same mask was made again";
+
+    view.setManualTransform(QTransform::fromTranslate(1, 0));
+    EXPECT_EQ(view.held.size(), 2) << "a changed question is asked";
+}

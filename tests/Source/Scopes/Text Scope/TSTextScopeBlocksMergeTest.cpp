@@ -238,7 +238,9 @@ TEST_F(TSTextScopeBlocksMergeTest, ScrollingAnyPaneMovesTheOtherTwo)
 {
     QWidget *window = blocks()->view()->window();
     window->resize(1200, 400);
-    spinUntil([] { return false; }, 100);
+    // A resize of the shown layout is a live resize, whose end puts back the
+    // reading place: the scrolls below come after it.
+    ASSERT_TRUE(spinUntil([&] { return !blocks()->threePaneContainerView()->inLiveResize(); }));
     const QString sides[] = {VLComparisonIndexAKey, VLComparisonIndexMergedKey, VLComparisonIndexBKey};
     double target = 200;
     for (const QString &source : sides) {
@@ -482,7 +484,9 @@ TEST_F(TSTextScopeBlocksMergeTest, ResizingKeepsTheFirstVisibleLine)
 {
     QWidget *window = blocks()->view()->window();
     window->resize(1200, 400);
-    spinUntil([] { return false; }, 100);
+    // A resize of the shown layout is a live resize, whose end puts back the
+    // reading place: the scrolls below come after it.
+    ASSERT_TRUE(spinUntil([&] { return !blocks()->threePaneContainerView()->inLiveResize(); }));
     const double top = lineTop(VLComparisonIndexAKey, QStringLiteral("tail 40"));
     blocks()->textViewControllerA()->scrollView()->scrollToNewPoint(QPointF(0, top));
     QCoreApplication::processEvents();

@@ -3,6 +3,9 @@
 #include "TSBlocksTextViewController.h"
 #include "TSMainMenuIdentifiers.h"
 #include "VLLayoutManager.h"
+#include "VLLineFoldingTextAttachment.h"
+#include "VLTextAttributes.h"
+#include "VLTextStorage.h"
 
 #include <QAction>
 
@@ -222,6 +225,80 @@ TEST_F(TSTextScopeFoldingScreenTest, TheSettingTurnsItselfOffWhenNothingFolds)
         const auto item = foldItem();
         EXPECT_EQ(document->mainWindowController()->validateMenuItem(item.get()), testCase.staysOn) << testCase.name;
         closeAllDocuments();
+    }
+}
+
+// The labels of the pane's folded places, in text order.
+QStringList foldLabels(TSTextViewController *pane)
+{
+    QStringList labels;
+    const std::shared_ptr<VLTextStorage> storage = pane->textStorage();
+    const VLLineRangeTable &lines = storage->lineRanges();
+    for (const VLRange &folded : foldedLines(pane)) {
+        if (folded.location >= lines.size())
+            continue;
+        const auto placeholder = storage->attribute(VLAttachmentAttributeName, lines[std::size_t(folded.location)].location)
+                                     .value<std::shared_ptr<VLLineFoldingTextAttachment>>();
+        labels.append(placeholder ? placeholder->text() : QStringLiteral("(no label)"));
+    }
+    return labels;
+}
+
+// Folded with the last change selected, each layout switch keeps the places
+// the user opened, labels the folded ones alike and shows the change.
+TEST_F(TSTextScopeFoldingScreenTest, FoldsAndTheSelectedChangeSurviveLayoutSwitches)
+{
+    // The main menu, whose layout items hold the keys.
+    delegate.applicationDidFinishLaunching();
+    const struct
+    {
+        const char *keys;
+        const char *layout;
+    } switches[] = {{"ctrl+2", "TSFluidContainerViewController"}, {"ctrl+3", "TSUnifiedContainerViewController"},
+                    {"ctrl+2", "TSFluidContainerViewController"}, {"ctrl+1", "TSBlocksContainerViewController"}};
+    // Changes at lines 20, 330 and 640 of 700: 303 lines fold between two changes.
+    TSDocument *document = openComparison(numberedLines(700), numberedLines(700, {20, 330, 640}));
+    ASSERT_TRUE(document);
+    ShownComparison shown = shownComparison(document);
+    TSTextScopeViewController *scope = shown.scope;
+    QWidget *window = documentWindow(document);
+    shown.layout->setFolded(true);
+    // The user opens the run between the first two changes; the one after the second stays folded.
+    const VLUInteger placeholder = shown.paneA()->string().indexOf(QStringLiteral("\nline 24\n")) + 1;
+    shown.layout->unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::NoModifier);
+    const QStringList labels{QStringLiteral("16 Unchanged Lines"), QStringLiteral("303 Unchanged Lines"),
+                             QStringLiteral("57 Unchanged Lines")};
+    for (TSTextViewController *pane : shown.layout->textViewControllers())
+        ASSERT_EQ(foldLabels(pane), labels) << pane->comparisonIndex().toStdString();
+    scope->dataController().changeSelectionController().setSelectionIndex(2);
+
+    for (const auto &step : switches) {
+        SCOPED_TRACE(step.layout);
+        window->activateWindow();
+        ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
+        ASSERT_TRUE(pressKeys(QString::fromLatin1(step.keys)));
+        TSTextABViewController *layout = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            layout = scope->detailViewController();
+            return layout && qstrcmp(layout->metaObject()->className(), step.layout) == 0
+                && layout->textViewControllers().first()->textView()->isVisible()
+                && layout->textViewControllers().first()->currentLineFolding();
+        })) << "no switch to " << step.layout;
+        EXPECT_TRUE(layout->isFolded());
+        EXPECT_EQ(scope->dataController().changeSelectionController().selectionIndex(), 2);
+        for (TSTextViewController *pane : layout->textViewControllers()) {
+            SCOPED_TRACE(pane->comparisonIndex().toStdString());
+            EXPECT_EQ(foldLabels(pane), labels);
+            // Right after the switch the last change shows, and the pane stands within its text.
+            VLTextView *text = pane->textView();
+            const QRectF visible = text->visibleRect();
+            const QString changed = VLComparisonIndexIsB(pane->comparisonIndex()) ? QStringLiteral("changed 640")
+                                                                                   : QStringLiteral("line 640");
+            const double changeTop = offsetInVisibleArea(text, changed);
+            EXPECT_GE(changeTop, 0);
+            EXPECT_LT(changeTop, visible.height());
+            EXPECT_LE(visible.bottom(), text->layoutManager()->usedRect().height() + visible.height()) << "past the end";
+        }
     }
 }
 

@@ -193,4 +193,75 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToFluidToUnifiedAndBackInARealWi
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("layout-blocks-again.png")));
 }
 
+TEST_F(TSTextScopeLayoutSwitchScreenTest, EachSwitchByItsKeysShowsTheSelectedChangeAtOnceAndLevelInEveryPane)
+{
+    // The main menu, whose layout items hold the keys.
+    delegate.applicationDidFinishLaunching();
+    // 150 lines; B changes lines 20 and 90 and lacks line 120.
+    const auto lines = [](bool changed) {
+        QByteArray text;
+        for (int line = 1; line <= 150; ++line) {
+            const QByteArray number = QByteArray::number(line);
+            if (!changed)
+                text += "line " + number + '\n';
+            else if (line == 20 || line == 90)
+                text += "changed " + number + '\n';
+            else if (line != 120)
+                text += "line " + number + '\n';
+        }
+        return text;
+    };
+    TSDocument *document = openComparison(lines(false), lines(true));
+    ASSERT_TRUE(document);
+    TSTextScopeViewController *scope = shownComparison(document).scope;
+    QWidget *window = documentWindow(document);
+    ASSERT_TRUE(window);
+    TSArrayController &changes = scope->dataController().changeSelectionController();
+    ASSERT_EQ(changes.arrangedObjects().size(), 3);
+    // The change at line 90: well below the first screen.
+    changes.setSelectionIndex(1);
+    const auto selected = changes.arrangedObjects().at(1).value<TSTextLayoutMarkerPair::Pointer>();
+    VLTextView *firstPane = shownComparison(document).paneA();
+    const double lineHeight = lineTop(firstPane, QStringLiteral("line 3")) - lineTop(firstPane, QStringLiteral("line 2"));
+    ASSERT_GT(lineHeight, 0);
+
+    const struct
+    {
+        const char *keys;
+        const char *layout;
+    } switches[] = {
+        {"ctrl+2", "TSFluidContainerViewController"},  {"ctrl+3", "TSUnifiedContainerViewController"},
+        {"ctrl+1", "TSBlocksContainerViewController"}, {"ctrl+3", "TSUnifiedContainerViewController"},
+        {"ctrl+2", "TSFluidContainerViewController"},  {"ctrl+1", "TSBlocksContainerViewController"},
+    };
+    for (const auto &step : switches) {
+        SCOPED_TRACE(step.layout);
+        window->activateWindow();
+        ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
+        ASSERT_TRUE(pressKeys(QString::fromLatin1(step.keys)));
+        TSTextABViewController *layout = nullptr;
+        // As soon as the new layout shows its texts, with no wheel turned and no pause.
+        ASSERT_TRUE(spinUntil([&] {
+            layout = scope->detailViewController();
+            if (!layout || qstrcmp(layout->metaObject()->className(), step.layout) != 0)
+                return false;
+            const QList<TSTextViewController *> panes = layout->textViewControllers();
+            return std::all_of(panes.begin(), panes.end(), [](TSTextViewController *pane) {
+                return pane->textView() && pane->textView()->isVisible() && pane->textView()->string().size() > 1;
+            });
+        })) << "no switch to " << step.layout;
+        EXPECT_EQ(changes.selectionIndex(), 1) << "the switch dropped the selected change";
+        const QList<int> tops = windowTopsOfChange(scope, selected);
+        ASSERT_FALSE(tops.isEmpty());
+        VLTextView *pane = layout->textViewControllers().first()->textView();
+        const int paneTop = pane->mapTo(window, QPoint(0, 0)).y();
+        const int paneHeight = pane->visibleRect().toRect().height();
+        for (const int top : tops) {
+            // At the reading position: a quarter of the way down, not merely somewhere in view.
+            EXPECT_NEAR(top - paneTop, paneHeight / 4, 2 * lineHeight) << "pane top " << paneTop << ", height " << paneHeight;
+            EXPECT_NEAR(top, tops.first(), 1) << "not level: " << tops.first() << " and " << top;
+        }
+    }
+}
+
 } // namespace

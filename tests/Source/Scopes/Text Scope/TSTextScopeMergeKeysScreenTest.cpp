@@ -15,12 +15,14 @@
 #include "TSMergeDocument.h"
 #include "TSMergeDocumentViewController.h"
 #include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextToolbarChangeStepperViewController.h"
 #include "TSTextViewController.h"
 #include "VLComparisonIndex.h"
 #include "VLLayoutManager.h"
 #include "VLTextView.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -53,11 +55,6 @@ QByteArray padded(const QByteArray &text)
         tail += "tail " + QByteArray::number(line) + '\n';
     }
     return head + text + tail;
-}
-
-bool pressKeys(const QString &keys)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
 }
 
 // A click of the X server's pointer at a point of the widget.
@@ -171,6 +168,11 @@ TEST_F(TSTextScopeMergeKeysScreenTest, MergeKeysInTheMergedPaneChooseAndStepInEv
         ASSERT_TRUE(pressKeys(QStringLiteral("super+h")));
         EXPECT_TRUE(spinUntil([&] { return unresolved() == 1; })) << "Meta+H did not choose A";
         EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceA);
+        // The strip's badge follows the choice at once, as the window's badge does.
+        const TSTextToolbarChangeStepperViewController *stepper = scope->detailViewController()->changeStepperViewController();
+        ASSERT_TRUE(stepper && stepper->conflictImageView());
+        EXPECT_EQ(stepper->changeSelectionSummaryText(), QStringLiteral("Conflict 1 of 2"));
+        EXPECT_EQ(stepper->conflictImageView()->accessibleName(), QStringLiteral("Resolved Conflict"));
 
         ASSERT_TRUE(pressKeys(QStringLiteral("super+j")));
         const TSTextLayoutMarkerPair::Pointer last = change(changes().arrangedObjects().size() - 1);
@@ -256,28 +258,6 @@ TEST_F(TSTextScopeMergeKeysScreenTest, OnceTheConflictsAreDoneTheStepsGoThroughE
     EXPECT_TRUE(spinUntil([&] { return selectedChange() == change(1); })) << "a step back";
 }
 
-// Where the change's first line sits in the window, in each pane of the layout shown.
-QList<int> windowTopsOfChange(TSTextScopeViewController *scope, const TSTextLayoutMarkerPair::Pointer &change)
-{
-    QList<int> tops;
-    for (TSTextViewController *pane : scope->detailViewController()->textViewControllers()) {
-        const QString side = pane->comparisonIndex();
-        VLRange range;
-        if (VLComparisonIndexIsMerged(side))
-            range = TSMergedMarkerOfPair(*change)->mergedRange();
-        else if (VLComparisonIndexIsB(side))
-            range = change->markerB()->mergedRange();
-        else if (VLComparisonIndexIsA(side))
-            range = change->markerA()->mergedRange();
-        else
-            range = change->markerA()->mergedUnifiedRange();
-        VLTextView *view = pane->textView();
-        const double top = view->layoutManager()->lineFragmentRectForCharacterIndex(range.location).top() - view->visibleRect().top();
-        tops.append(view->mapTo(view->window(), QPoint(0, int(std::lround(top)))).y());
-    }
-    return tops;
-}
-
 TEST_F(TSTextScopeMergeKeysScreenTest, ALayoutSwitchKeepsTheSelectedChangeInViewInEveryPane)
 {
     ASSERT_TRUE(openMerge(0, padded));
@@ -304,8 +284,8 @@ TEST_F(TSTextScopeMergeKeysScreenTest, ALayoutSwitchKeepsTheSelectedChangeInView
                 && mergedPane()->string().size() > 1;
         })) << "no switch: focus " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
              << ", active " << (QApplication::activeWindow() == window);
-        // Right after the switch, with no wheel turned: the change is still selected and in view in every pane.
-        QTest::qWait(200);
+        // As soon as the new layout shows, with no wheel turned and no pause: the
+        // change is still selected and stands level in every pane.
         EXPECT_EQ(selectedChange(), second);
         const QList<int> tops = windowTopsOfChange(scope, second);
         ASSERT_GE(tops.size(), 2);
@@ -313,9 +293,7 @@ TEST_F(TSTextScopeMergeKeysScreenTest, ALayoutSwitchKeepsTheSelectedChangeInView
         for (const int top : tops) {
             EXPECT_GT(top, content.top()) << "above the pane";
             EXPECT_LT(top, content.top() + content.height()) << "below the pane";
-            // Blocks keeps every region level across its panes.
-            if (isBlocks(scope->detailViewController()))
-                EXPECT_NEAR(top, tops.first(), 1);
+            EXPECT_NEAR(top, tops.first(), 1) << "not level: " << tops.first() << " and " << top;
         }
     }
 }

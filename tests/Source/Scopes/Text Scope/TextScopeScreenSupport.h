@@ -14,8 +14,12 @@
 #include "TSMainWindowController.h"
 #include "TSScreenshotPath.h"
 #include "TSTextLayoutMarkerChangeTheme.h"
+#include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextScopeTheme.h"
 #include "TSTextScopeViewController.h"
+#include "TSTextViewController.h"
+#include "VLComparisonIndex.h"
+#include "VLLayoutManager.h"
 #include "VLTextView.h"
 
 #include <QAction>
@@ -27,6 +31,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -116,6 +121,30 @@ inline QImage imageOfWidget(const QImage &windowImage, QWidget *window, QWidget 
     const qreal ratio = window->devicePixelRatioF();
     const QPoint origin = widget->mapTo(window, QPoint(0, 0));
     return windowImage.copy(QRectF(origin * ratio, QSizeF(widget->size()) * ratio).toRect());
+}
+
+// Keys pressed on the X server (xdotool's names: "ctrl+2", "super+h"), delivered to the active window.
+inline bool pressKeys(const QString &keys)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
+}
+
+// Where the change's first line stands in the window, in each pane of the
+// layout shown (A, merged, B or the unified pane, each read as that pane reads it).
+inline QList<int> windowTopsOfChange(TSTextScopeViewController *scope, const TSTextLayoutMarkerPair::Pointer &change)
+{
+    QList<int> tops;
+    for (TSTextViewController *pane : scope->detailViewController()->textViewControllers()) {
+        const QString side = pane->comparisonIndex();
+        const TSTextLayoutMarker::Pointer marker = VLComparisonIndexIsMerged(side) ? TSMergedMarkerOfPair(*change)
+                                                 : VLComparisonIndexIsB(side)      ? change->markerB()
+                                                                                   : change->markerA();
+        const VLRange range = ((*marker).*pane->layoutMarkerRangeSelector())();
+        VLTextView *view = pane->textView();
+        const double top = view->layoutManager()->lineFragmentRectForCharacterIndex(range.location).top() - view->visibleRect().top();
+        tops.append(view->mapTo(view->window(), QPoint(0, int(std::lround(top)))).y());
+    }
+    return tops;
 }
 
 inline int channelDistance(QRgb a, QRgb b)

@@ -4,6 +4,7 @@
 #include "TSLImageTestPixels.h"
 #include "TSLTiffData.h"
 
+#include <QColorSpace>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -63,6 +64,15 @@ QList<Fixture> fixtures()
     QImage translucentChanged16 = translucent16;
     translucentChanged16.setPixelColor(11, 8, QColor::fromRgba64(1001, 1000, 1000, 30000));
     list.append({"one level under partial alpha at 16 bits", translucent16, translucentChanged16, 1});
+
+    // Both files carry one colour space of their own (Qt writes it as a
+    // profile): values in one space compare as stored, as compare does.
+    QImage ownSpace = base;
+    ownSpace.setColorSpace(QColorSpace(QPointF(0.3127, 0.3290), QPointF(0.64, 0.33), QPointF(0.30, 0.60),
+                                       QPointF(0.15, 0.06), QColorSpace::TransferFunction::Gamma, 2.2f));
+    QImage ownSpaceChanged = oneLevel;
+    ownSpaceChanged.setColorSpace(ownSpace.colorSpace());
+    list.append({"one level at 8 bits in a colour space of their own", ownSpace, ownSpaceChanged});
 
     QImage blocks = base;
     for (int y = 2; y < 6; ++y)

@@ -67,11 +67,12 @@ TEST_F(TSCoreImageRepTest, TellsWhetherTheSourceHasAlpha)
         QImage::Format format;
         const char *fileFormat;
         bool hasAlpha;
+        QImage::Format decoded;
     };
     const Case cases[] = {
-        {"alpha.png", QImage::Format_ARGB32, "PNG", true},
-        {"opaque.png", QImage::Format_RGB32, "PNG", false},
-        {"photo.jpg", QImage::Format_RGB32, "JPEG", false},
+        {"alpha.png", QImage::Format_ARGB32, "PNG", true, QImage::Format_RGBA8888},
+        {"opaque.png", QImage::Format_RGB32, "PNG", false, QImage::Format_RGBX8888},
+        {"photo.jpg", QImage::Format_RGB32, "JPEG", false, QImage::Format_RGBX8888},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +84,7 @@ TEST_F(TSCoreImageRepTest, TellsWhetherTheSourceHasAlpha)
         EXPECT_EQ(rep->sourceHasAlpha(), c.hasAlpha);
         EXPECT_TRUE(rep->sourceHasAlphaKnown());
         EXPECT_EQ(rep->ciImage().size(), QSize(5, 3));
+        EXPECT_EQ(rep->ciImage().format(), c.decoded);
         EXPECT_EQ(rep->url(), url(c.name));
     }
 }

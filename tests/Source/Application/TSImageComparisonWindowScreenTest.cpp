@@ -1,0 +1,268 @@
+// An image comparison in the application's own window on a real X server:
+// the window toolbar's mode group and alignment item, and the alignment panel
+// opened from View > Image Alignment… by its key, with an offset typed into it.
+// Screenshots go to $TS_SCREENSHOT_DIR.
+#include "TSRunningApplicationTestSupport.h"
+
+#include "TSLImageAlignmentToolbarItem.h"
+#include "TSLImageAlignmentViewController.h"
+#include "TSLImageComparisonView.h"
+#include "TSLImageScopeViewController.h"
+#include "TSLPreferences.h"
+#include "TSLToolbarItemGroup.h"
+#include "TSMainMenu.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TSImageComparisonWindowScreenTest : public TSRunningApplicationFixture<RecordingApplicationController>
+{
+protected:
+    void SetUp() override
+    {
+        TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().setValue(false);
+        TSRunningApplicationFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        TSRunningApplicationFixture::TearDown();
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().name());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A white square picture with a dark block off its centre.
+    QString writePicture(const QString &name, QColor block)
+    {
+        QImage image(40, 40, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter(&image).fillRect(10, 10, 10, 10, block);
+        const QString file = path(name);
+        image.save(file, "PNG");
+        return file;
+    }
+
+    // The comparison of the two pictures once its window shows both.
+    TSLImageScopeViewController *openPictures()
+    {
+        delegate.openURLs({QUrl::fromLocalFile(writePicture(QStringLiteral("a.png"), Qt::black)),
+                           QUrl::fromLocalFile(writePicture(QStringLiteral("b.png"), QColor(200, 0, 0)))});
+        TSLImageScopeViewController *scope = nullptr;
+        spinUntil([&] {
+            for (TSDocument *document : documents().documents()) {
+                TSMainWindowController *controller = document->mainWindowController();
+                scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
+                if (scope && controller && controller->isWindowLoaded() && controller->window()->window()->isVisible()
+                    && scope->imageComparisonView() && scope->imageComparisonView()->imageAlignmentAvailable()) {
+                    m_window = controller->window()->window();
+                    return true;
+                }
+            }
+            scope = nullptr;
+            return false;
+        }, 20000);
+        if (!scope)
+            return nullptr;
+        m_window->raise();
+        m_window->activateWindow();
+        QApplication::setActiveWindow(m_window);
+        spinUntil([this] { return QApplication::activeWindow() == m_window; });
+        return scope;
+    }
+
+    template<typename T>
+    T *shownInWindow(const QString &name = QString()) const
+    {
+        for (T *child : m_window->findChildren<T *>(name)) {
+            if (child->isVisible())
+                return child;
+        }
+        return nullptr;
+    }
+
+    // The comparison view's pixels as the X server shows them.
+    QImage viewOnScreen(TSLImageComparisonView *view)
+    {
+        spinFor(300);
+        const QPoint origin = view->mapToGlobal(QPoint(0, 0));
+        return m_window->screen()->grabWindow(0, origin.x(), origin.y(), view->width(), view->height()).toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    static TSLImageAlignmentViewController *shownAlignmentPanel()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *panel = window->findChild<TSLImageAlignmentViewController *>();
+            if (window->isVisible() && (window->windowFlags() & Qt::Popup) == Qt::Popup && panel && panel->isVisible())
+                return panel;
+        }
+        return nullptr;
+    }
+
+    QWidget *m_window = nullptr;
+};
+
+TEST_F(TSImageComparisonWindowScreenTest, TheToolbarModeGroupSwitchesTheComparisonMode)
+{
+    TSLImageScopeViewController *scope = openPictures();
+    ASSERT_NE(scope, nullptr);
+    TSLImageComparisonView *view = scope->imageComparisonView();
+    view->setComparisonMode(TSLImageComparisonModeTwoUp);
+    auto *group = m_window->findChild<TSLToolbarItemGroup *>(TSLImageScopeViewController::TSMetalImageViewModeGroupIdentifier);
+    ASSERT_NE(group, nullptr) << "the window toolbar has no mode group";
+    ASSERT_TRUE(spinUntil([&] { return group->isSelectedAtIndex(0); })) << "Two-Up is not shown selected";
+
+    for (int mode : {3, 1, 2, 0}) {
+        SCOPED_TRACE(mode);
+        QToolButton *button = group->buttonForSubitemAtIndex(mode);
+        ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
+        EXPECT_EQ(button->toolTip(), TSLImageScopeViewController::comparisonModes().at(mode));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(view->comparisonMode(), quint64(mode));
+        EXPECT_TRUE(spinUntil([&] { return group->isSelectedAtIndex(mode) && group->selectedIndex() == mode; }));
+    }
+}
+
+TEST_F(TSImageComparisonWindowScreenTest, ImageAlignmentByItsKeyOpensThePanelAndATypedOffsetMovesB)
+{
+    TSLImageScopeViewController *scope = openPictures();
+    ASSERT_NE(scope, nullptr);
+    TSLImageComparisonView *view = scope->imageComparisonView();
+    view->setComparisonMode(TSLImageComparisonModeTwoUp);
+    auto *item = shownInWindow<TSLImageAlignmentToolbarItem>(TSLImageComparisonView::AlignmentToolbarItemIdentifier);
+    ASSERT_NE(item, nullptr) << "the window toolbar shows no alignment item";
+    ASSERT_TRUE(spinUntil([&] { return item->isEnabled() && item->button()->isVisible(); }));
+    EXPECT_EQ(item->toolTip(), view->alignmentSummary() + TSLImageAlignmentToolbarItem::EnableAutomaticAlignmentHint);
+
+    // The View menu carries the item of the scope, with its key.
+    QAction *menuItem = nullptr;
+    for (QAction *candidate : delegate.mainMenu()->viewMenu()->actions()) {
+        if (candidate->text() == QStringLiteral("Image Alignment…"))
+            menuItem = candidate;
+    }
+    ASSERT_NE(menuItem, nullptr) << "View has no Image Alignment…";
+    EXPECT_EQ(menuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+
+    const QImage before = viewOnScreen(view);
+    before.save(screenshotPath(QStringLiteral("image-alignment-before.png")));
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : m_window;
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    TSLImageAlignmentViewController *panel = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (panel = shownAlignmentPanel()) != nullptr; })) << "Shift+Ctrl+A opened no panel";
+    // The panel hangs below the toolbar item.
+    const QRect itemOnScreen(item->mapToGlobal(QPoint(0, 0)), item->size());
+    EXPECT_NEAR(panel->window()->geometry().top(), itemOnScreen.bottom() + 1, 2);
+    saveScreenshot(m_window, QStringLiteral("image-alignment-panel.png"));
+
+    // An X offset of 6 typed into the panel moves B 6 pixels.
+    QLineEdit *xField = panel->offsetXField()->findChild<QLineEdit *>();
+    ASSERT_TRUE(xField && xField->isEnabled());
+    QTest::mouseDClick(xField, Qt::LeftButton);
+    xField->selectAll();
+    QTest::keyClicks(xField, QStringLiteral("6"));
+    QTest::keyClick(xField, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return view->manualTransform().dx() == 6.0; }))
+        << "the typed offset did not reach the comparison: " << view->manualTransform().dx();
+    EXPECT_EQ(view->manualTransform().dy(), 0.0);
+    panel->window()->close();
+    const QImage after = viewOnScreen(view);
+    after.save(screenshotPath(QStringLiteral("image-alignment-after.png")));
+    ASSERT_EQ(before.size(), after.size());
+    qsizetype changedPixels = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x)
+            changedPixels += before.pixel(x, y) != after.pixel(x, y);
+    }
+    EXPECT_GT(changedPixels, 100) << "the drawn comparison did not change";
+}
+
+TEST_F(TSImageComparisonWindowScreenTest, TheAlignmentItemOpensAndClosesThePanel)
+{
+    TSLImageScopeViewController *scope = openPictures();
+    ASSERT_NE(scope, nullptr);
+    auto *item = shownInWindow<TSLImageAlignmentToolbarItem>(TSLImageComparisonView::AlignmentToolbarItemIdentifier);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return item->button()->isEnabled() && item->button()->isVisible(); }));
+    QTest::mouseClick(item->button(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([] { return shownAlignmentPanel() != nullptr; })) << "the toolbar item opened no panel";
+    TSLImageAlignmentViewController *panel = shownAlignmentPanel();
+    // A second click closes it.
+    QTest::mouseClick(item->button(), Qt::LeftButton);
+    EXPECT_TRUE(spinUntil([] { return shownAlignmentPanel() == nullptr; }));
+    EXPECT_FALSE(panel->isVisible());
+}
+
+// The transparency rendition and colour of the Images settings reach the open
+// comparison: a picture with nothing opaque at its centre shows the checker
+// pattern there, then the solid colour once the setting changes.
+TEST_F(TSImageComparisonWindowScreenTest, TransparentAreasShowTheCheckerPatternThenTheChosenSolidColor)
+{
+    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+    const auto forget = qScopeGuard([&defaults] {
+        for (const QString &key : {TSLPreferences::ImageScopeBackgroundRendering().name(),
+                                   TSLPreferences::TSImageScopeTransparencyRendition().name(),
+                                   TSLPreferences::TSImageScopeTransparencySolidColor().name()})
+            defaults.removeObjectForKey(key);
+    });
+    TSLPreferences::ImageScopeBackgroundRendering().setValue(ImageScopeBackgroundRendering(1));
+    TSLPreferences::TSImageScopeTransparencyRendition().setValue(ImageScopeRenderTransparency::checkerPattern);
+    for (const char *name : {"clear-a.png", "clear-b.png"}) {
+        QImage image(400, 300, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter(&image).fillRect(0, 0, 20, 20, Qt::blue);
+        image.save(path(QLatin1String(name)), "PNG");
+    }
+    delegate.openURLs({QUrl::fromLocalFile(path(QStringLiteral("clear-a.png"))),
+                       QUrl::fromLocalFile(path(QStringLiteral("clear-b.png")))});
+    TSLImageScopeViewController *scope = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (TSDocument *document : documents().documents()) {
+            scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
+            TSMainWindowController *controller = document->mainWindowController();
+            if (scope && scope->hasTwoImages() && controller && controller->isWindowLoaded()
+                && controller->window()->window()->isVisible()) {
+                m_window = controller->window()->window();
+                return true;
+            }
+        }
+        return false;
+    }, 20000));
+    TSLImageComparisonView *view = scope->imageComparisonView();
+    view->setComparisonMode(TSLImageComparisonModeOneUp);
+    view->setCurrentZoomMode(TSLImageZoomModeFit);
+    view->zoomImageToFit(false);
+    // The colours of a square at the middle of the picture, where it is transparent.
+    const auto middleColours = [&] {
+        const QImage shown = viewOnScreen(view);
+        QSet<QRgb> colours;
+        for (int y = shown.height() / 2 - 20; y < shown.height() / 2 + 20; ++y) {
+            for (int x = shown.width() / 2 - 20; x < shown.width() / 2 + 20; ++x)
+                colours.insert(shown.pixel(x, y) & 0xffffff);
+        }
+        return colours;
+    };
+    QSet<QRgb> checker;
+    ASSERT_TRUE(spinUntil([&] { return (checker = middleColours()).size() == 2; }, 5000))
+        << "the transparent middle shows " << checker.size() << " colours, not a checker pattern";
+    EXPECT_TRUE(checker.contains(0xffffff)) << "the pattern's primary colour is the setting's white";
+    viewOnScreen(view).save(screenshotPath(QStringLiteral("image-transparency-checker.png")));
+
+    TSLPreferences::TSImageScopeTransparencySolidColor().setValue(QColor(0, 249, 0));
+    TSLPreferences::TSImageScopeTransparencyRendition().setValue(ImageScopeRenderTransparency::solidColor);
+    QSet<QRgb> solid;
+    EXPECT_TRUE(spinUntil([&] { return (solid = middleColours()) == QSet<QRgb> {0x00f900}; }, 5000))
+        << "the transparent middle shows " << solid.size() << " colours, first " << std::hex << *solid.cbegin();
+    viewOnScreen(view).save(screenshotPath(QStringLiteral("image-transparency-solid.png")));
+}
+
+} // namespace
