@@ -6,12 +6,14 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
@@ -95,10 +97,24 @@ HoverButton *DropPanelController::menuButton() const
     return m_menuButton.data();
 }
 
+// At the middle of the screen's left edge: the windows of the application
+// open centred, with their menus and toolbars along the top and their
+// controls along the bottom, so the panel covers none of them there.
+static QPoint defaultPanelOrigin(int panelSize)
+{
+    constexpr int ScreenEdgeMargin = 8;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect area = screen->availableGeometry();
+    return {area.left() + ScreenEdgeMargin, area.top() + (area.height() - panelSize) / 2};
+}
+
 void DropPanelController::windowDidLoad()
 {
     QWidget *panel = m_dropPanel.get();
     panel->resize(PanelSize, PanelSize);
+    panel->move(defaultPanelOrigin(PanelSize));
 
     auto *layout = new QGridLayout(panel);
     layout->setContentsMargins(6, 6, 6, 6);

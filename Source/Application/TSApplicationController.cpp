@@ -58,13 +58,16 @@ QPalette darkPalette()
     const QColor base(30, 30, 30);
     const QColor text(230, 230, 230);
     const QColor disabledText(127, 127, 127);
+    // Secondary texts (counts, zoom values, hints) read at 4.5:1 on the window
+    // and on the base; disabled ones may stay fainter.
+    const QColor secondaryText(150, 150, 150);
     palette.setColor(QPalette::Window, window);
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Base, base);
     palette.setColor(QPalette::AlternateBase, window);
     palette.setColor(QPalette::ToolTipBase, window);
     palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::PlaceholderText, disabledText);
+    palette.setColor(QPalette::PlaceholderText, secondaryText);
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::Button, window);
     palette.setColor(QPalette::ButtonText, text);

@@ -1,11 +1,13 @@
 #include "TSLSymbolImage.h"
 
 #include "TSImageAdditions.h"
+#include "TSLTemplateIconEngine.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStyle>
 
@@ -23,7 +25,6 @@ const QHash<QString, ThemeIcon> &themeIcons()
 {
     static const QHash<QString, ThemeIcon> icons = {
         {QStringLiteral("gearshape"), {QStringLiteral("preferences-system"), QStyle::SP_FileDialogDetailedView}},
-        {QStringLiteral("git.logo"), {QStringLiteral("vcs-normal"), QStyle::SP_DirLinkIcon}},
         {QStringLiteral("internaldrive"), {QStringLiteral("drive-harddisk"), QStyle::SP_DriveHDIcon}},
         {QStringLiteral("hand.raised"), {QStringLiteral("security-high"), QStyle::SP_MessageBoxWarning}},
         {QStringLiteral("gearshape.2"), {QStringLiteral("preferences-other"), QStyle::SP_FileDialogListView}},
@@ -98,6 +99,10 @@ const QHash<QString, ThemeIcon> &themeIcons()
         {QStringLiteral("document.on.document"), {QStringLiteral("edit-copy-symbolic")}},
         {QStringLiteral("number.square.fill"), {QStringLiteral("edit-copy-symbolic")}},
         {QStringLiteral("globe"), {QStringLiteral("web-browser-symbolic")}},
+        // The welcome window's sidebar.
+        {QStringLiteral("signpost.right.fill"), {QStringLiteral("mark-location-symbolic")}},
+        {QStringLiteral("newspaper"), {QStringLiteral("x-office-document-symbolic"), QStyle::SP_FileIcon}},
+        {QStringLiteral("sparkles"), {QStringLiteral("software-update-available-symbolic"), QStyle::SP_BrowserReload}},
         // The states of the editor check.
         {QStringLiteral("exclamationmark.octagon.fill"), {QStringLiteral("dialog-error-symbolic"), QStyle::SP_MessageBoxCritical}},
         {QStringLiteral("questionmark.circle.fill"), {QStringLiteral("dialog-question-symbolic"), QStyle::SP_MessageBoxQuestion}},
@@ -152,6 +157,27 @@ static void registerOwnPictures()
     Q_UNUSED(registered);
 }
 
+// A picture drawn in black alone is a shape the current text colour fills;
+// one with colours of its own (a white cut-out, a drawing) keeps them.
+static bool isOneColourPicture(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    static const QRegularExpression colour(QStringLiteral("#([0-9a-fA-F]{3,8})\\b"));
+    const QString svg = QString::fromUtf8(file.readAll());
+    for (const QRegularExpressionMatch &match : colour.globalMatch(svg)) {
+        if (match.captured(1).count(QLatin1Char('0')) != match.captured(1).size())
+            return false;
+    }
+    return true;
+}
+
+static QIcon templateIcon(const QIcon &shape)
+{
+    return QIcon(new TSLTemplateIconEngine(shape));
+}
+
 QIcon TSLSymbolImage::iconForSymbol(const QString &symbolName)
 {
     registerOwnPictures();
@@ -161,11 +187,15 @@ QIcon TSLSymbolImage::iconForSymbol(const QString &symbolName)
     if (const auto kept = ownIcons.constFind(symbolName); kept != ownIcons.constEnd())
         return *kept;
     const QString ownPicture = QStringLiteral(":/symbols/%1.svg").arg(symbolName);
-    if (QFile::exists(ownPicture))
-        return *ownIcons.insert(symbolName, QIcon(ownPicture));
+    if (QFile::exists(ownPicture)) {
+        const QIcon picture(ownPicture);
+        return *ownIcons.insert(symbolName, isOneColourPicture(ownPicture) ? templateIcon(picture) : picture);
+    }
     const auto found = themeIcons().constFind(symbolName);
     if (found == themeIcons().constEnd())
         return {};
+    if (found->themeName.endsWith(QLatin1String("-symbolic")) && QIcon::hasThemeIcon(found->themeName))
+        return templateIcon(QIcon::fromTheme(found->themeName));
     const QIcon fallback = found->fallback == QStyle::SP_CustomBase
                                ? QIcon()
                                : QApplication::style()->standardIcon(found->fallback);

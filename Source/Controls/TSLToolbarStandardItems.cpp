@@ -80,10 +80,11 @@ QString standardItemText(const char *text)
     return string.contains(QLatin1String("%1")) ? string.arg(preferredTerminalName()) : string;
 }
 
-QIcon standardItemIcon(const StandardToolbarItem &row, const QColor &tint)
+// The symbol itself, not a picture tinted once: it takes the text colour of
+// the appearance at each paint.
+QIcon standardItemIcon(const StandardToolbarItem &row)
 {
-    const int pointSize = row.pointSize ? row.pointSize : TSLToolbar::RegularIconSize;
-    return QIcon(TSLSymbolImage::pixmapForSymbol(QString::fromLatin1(row.symbolName), pointSize + 3, tint));
+    return TSLSymbolImage::iconForSymbol(QString::fromLatin1(row.symbolName));
 }
 
 QWidget *standardItemFilesInfoButton(const QIcon &icon, const QString &accessibleName)
@@ -121,8 +122,7 @@ TSLWindowToolbarItem *TSLToolbar::toolbarItemForIdentifier(const QString &identi
     if (!row)
         return new TSLWindowToolbarItem(identifier);
 
-    const QColor tint = QApplication::palette().color(QPalette::ButtonText);
-    const QIcon icon = standardItemIcon(*row, tint);
+    const QIcon icon = standardItemIcon(*row);
     const QString accessibilityDescription = QString::fromUtf8(row->accessibilityDescription);
     TSLWindowToolbarItem *item = nullptr;
     if (row->view == StandardItemView::FilesInfoButton) {

@@ -107,7 +107,11 @@ void TSDocument::saveDocumentToPDF(QObject *)
 {
     if (!documentCanBePrinted())
         return;
-    const QString name = generatedFileName() + QStringLiteral(".pdf");
+    // The sides' separator " | " is a character that shells treat as a pipe
+    // and that FAT and SMB volumes refuse in a file name.
+    QString name = generatedFileName();
+    name.replace(QStringLiteral(" | "), QStringLiteral(" – "));
+    name += QStringLiteral(".pdf");
     const auto prepare = [&name](QFileDialog &panel) {
         panel.setMimeTypeFilters({QStringLiteral("application/pdf")});
         panel.setDefaultSuffix(QStringLiteral("pdf"));

@@ -1,5 +1,10 @@
 #include "HelpButton.h"
 
+#include <QPainter>
+
+// A 16-point disc inside a one-point ring.
+static constexpr int ButtonSide = 18;
+
 HelpButton::HelpButton(QWidget *parent) : QToolButton(parent)
 {
     setText(QStringLiteral("?"));
@@ -8,8 +13,6 @@ HelpButton::HelpButton(QWidget *parent) : QToolButton(parent)
     setFont(bold);
     setAccessibleName(tr("Help"));
     setToolTip(tr("Help"));
-    setStyleSheet(QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 9px;"
-                                 " min-width: 16px; min-height: 16px; }"));
     connect(this, &QToolButton::clicked, this, [this] { setShowHelp(true); });
 }
 
@@ -19,4 +22,28 @@ void HelpButton::setShowHelp(bool show)
         return;
     m_showHelp = show;
     emit showHelpChanged(show);
+}
+
+QSize HelpButton::sizeHint() const
+{
+    return QSize(ButtonSide, ButtonSide);
+}
+
+QSize HelpButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void HelpButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int side = std::min(width(), height());
+    const QRectF disc = QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    painter.setPen(palette().color(group, QPalette::Mid));
+    painter.setBrush(palette().color(group, isDown() ? QPalette::Midlight : QPalette::Button));
+    painter.drawEllipse(disc);
+    painter.setPen(palette().color(group, QPalette::ButtonText));
+    painter.drawText(disc, Qt::AlignCenter, text());
 }

@@ -15,8 +15,16 @@ public:
     bool showHelp() const { return m_showHelp; }
     void setShowHelp(bool show);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void showHelpChanged(bool show);
+
+protected:
+    // Painted from the palette at each paint: a style sheet's colours stay
+    // those of the appearance it was polished in.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool m_showHelp = false;

@@ -14,6 +14,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -341,6 +342,18 @@ TEST(DropPanelTest, ThePanelTakesNoFocusAndItsButtons)
     fixture.controller.closeButton()->click();
     EXPECT_EQ(fixture.closes, 1);
     EXPECT_EQ(fixture.controller.buttonMenu(), fixture.controller.buttonMenu());
+}
+
+// Away from the top and bottom of the screen, where the application's
+// windows keep their menus, toolbars and bottom controls.
+TEST(DropPanelTest, ThePanelFirstShowsAtTheMiddleOfTheScreensLeftEdge)
+{
+    DropPanelFixture fixture;
+    const QRect panel = fixture.controller.window()->geometry();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(panel)) << panel.x() << "," << panel.y();
+    EXPECT_LE(panel.left() - area.left(), 16);
+    EXPECT_LE(std::abs(panel.center().y() - area.center().y()), 1);
 }
 
 TEST(DropPanelTest, TheDelegateTogglesClosesAndRemembersThePanel)

@@ -8,6 +8,8 @@
 #include "TSToolbarViewController.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
@@ -68,6 +70,8 @@ void TSTextToolbarChangeStepperViewController::viewDidLoad()
     m_changeSelectionSummaryTextField->setAlignment(Qt::AlignCenter);
     m_changeSelectionSummaryTextField->setFont(stepperSummaryFont());
     m_changeSelectionSummaryTextField->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // A widget with a palette of its own hears of no change of the application's.
+    QCoreApplication::instance()->installEventFilter(this);
     m_imageAndTextFieldContainer->addWidget(m_changeSelectionSummaryTextField);
     row->addLayout(m_imageAndTextFieldContainer);
 
@@ -219,10 +223,12 @@ void TSTextToolbarChangeStepperViewController::updateTextFieldContentsForActive(
 {
     if (!m_changeSelectionSummaryTextField)
         return;
+    // Taken from the application's palette, not the label's own, which keeps
+    // the colour of the appearance it was first shown in. At two thirds of the
+    // text colour the count reads at 4.5:1 on the toolbar in both appearances.
     QPalette palette = m_changeSelectionSummaryTextField->palette();
-    QColor secondary = palette.color(QPalette::Active, QPalette::PlaceholderText);
-    if (!active)
-        secondary.setAlphaF(secondary.alphaF() * 0.5);
+    QColor secondary = QApplication::palette(m_changeSelectionSummaryTextField).color(QPalette::Active, QPalette::WindowText);
+    secondary.setAlphaF(active ? 0.66 : 0.33);
     palette.setColor(QPalette::WindowText, secondary);
     m_changeSelectionSummaryTextField->setPalette(palette);
     m_changeSelectionSummaryTextField->setText(m_changeSelectionSummaryText);
@@ -380,6 +386,13 @@ void TSTextToolbarChangeStepperViewController::changeNavigationSelectPrevious(QO
 void TSTextToolbarChangeStepperViewController::changeNavigationSelectNext(QObject *sender)
 {
     sendNavigation(true, sender);
+}
+
+bool TSTextToolbarChangeStepperViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        updateTextFieldContentsForActive(windowRendersActive());
+    return TSViewController::eventFilter(watched, event);
 }
 
 void TSTextToolbarChangeStepperViewController::removeObservations()

@@ -78,6 +78,8 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    // The count's colour follows a change of appearance.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::optional<TSTextLayoutMarkerPair::Pointer> selectedPair() const;

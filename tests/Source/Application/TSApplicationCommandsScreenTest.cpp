@@ -824,9 +824,16 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
     EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
 
     const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
-    const std::shared_ptr<bool> chosen = chooseInNextFilePanel(folder.path(), QStringLiteral("printed.pdf"));
+    QString proposed;
+    const std::shared_ptr<bool> chosen = onNextShown<QFileDialog>([&proposed, &folder](QFileDialog *panel) {
+        proposed = QFileInfo(panel->selectedFiles().value(0)).fileName();
+        return chooseInPanel(panel, folder.path(), QStringLiteral("printed.pdf"));
+    });
     comparison->saveDocumentToPDF(nullptr);
     ASSERT_TRUE(spinUntil([&] { return *chosen && QFileInfo(pdf).size() > 0; }, 20000)) << "no PDF written";
+    // The proposed name joins the sides with a dash, not the title's " | ".
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("left.txt – right.txt"))) << proposed.toStdString();
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral(".pdf"))) << proposed.toStdString();
     spinFor(300);
     QProcess reader;
     reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
