@@ -28,8 +28,10 @@ public:
     qint64 code() const { return m_code; }
     const QVariantMap &userInfo() const { return m_userInfo; }
 
-    // The text under LocalizedDescriptionKey, else a generic
-    // "The operation couldn't be completed. (domain error code.)".
+    // The text under LocalizedDescriptionKey; else, for the general domain's
+    // file errors, a sentence naming the file (its path under "NSFilePath" or
+    // its URL under "NSURLErrorKey") and for the POSIX domain the system's
+    // reason; else "The operation couldn't be completed. (domain error code.)".
     QString localizedDescription() const;
     bool hasLocalizedDescription() const;
 
