@@ -2,7 +2,8 @@
 
 // What the programs that compare two files for bench/run_compare.sh share:
 // reading a file as text, telling byte-identical files apart without
-// decoding them, and writing the patch that must rebuild B from A.
+// decoding them, writing the patch that must rebuild B from A, and running
+// a list of pairs in one process.
 
 #include "VLMemoryAdvice.h"
 #include "VLTextDiff.h"
@@ -11,9 +12,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -87,4 +91,38 @@ inline bool writeEmptyPatch(const char *path)
 {
     QFile file(QString::fromLocal8Bit(path));
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+// Every line of the list names FILE_A, FILE_B and PATCH, separated by tabs.
+// Prints for each pair the seconds comparePair reports, on a line of its own.
+// One process for all pairs, so that no pair pays for loading the libraries.
+inline int comparePairsOfList(const char *program, const char *listPath,
+                              const std::function<bool(const char *, const char *, const char *, double *)> &comparePair)
+{
+    std::FILE *list = std::fopen(listPath, "r");
+    if (!list) {
+        std::fprintf(stderr, "%s: cannot read %s\n", program, listPath);
+        return 1;
+    }
+    char *line = nullptr;
+    std::size_t capacity = 0;
+    int status = 0;
+    while (getline(&line, &capacity, list) > 0) {
+        const QList<QByteArray> fields = QByteArray(line).trimmed().split('\t');
+        if (fields.size() != 3) {
+            std::fprintf(stderr, "%s: a line of %s does not hold three fields\n", program, listPath);
+            status = 1;
+            break;
+        }
+        double seconds = 0;
+        if (!comparePair(fields[0].constData(), fields[1].constData(), fields[2].constData(), &seconds)) {
+            status = 1;
+            break;
+        }
+        std::printf("%.6f\n", seconds);
+        std::fflush(stdout);
+    }
+    std::free(line);
+    std::fclose(list);
+    return status;
 }

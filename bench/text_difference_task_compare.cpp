@@ -104,39 +104,13 @@ static bool comparePair(const char *pathA, const char *pathB, const char *patchP
     return true;
 }
 
-// Every line of the list names FILE_A, FILE_B and PATCH, separated by tabs;
-// prints each pair's seconds on a line of its own (writing the patch not
-// counted), all pairs in one process.
-static int comparePairs(const char *listPath)
-{
-    std::FILE *list = std::fopen(listPath, "r");
-    if (!list) {
-        std::fprintf(stderr, "text-difference-task-compare: cannot read %s\n", listPath);
-        return 1;
-    }
-    char *line = nullptr;
-    std::size_t capacity = 0;
-    int status = 0;
-    while (getline(&line, &capacity, list) > 0) {
-        const QList<QByteArray> fields = QByteArray(line).trimmed().split('\t');
-        double seconds = 0;
-        if (fields.size() != 3 || !comparePair(fields[0].constData(), fields[1].constData(), fields[2].constData(), false, &seconds)) {
-            status = 1;
-            break;
-        }
-        std::printf("%.6f\n", seconds);
-        std::fflush(stdout);
-    }
-    std::free(line);
-    std::fclose(list);
-    return status;
-}
-
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     if (argc == 3 && std::string_view(argv[1]) == "--pairs")
-        return comparePairs(argv[2]);
+        return comparePairsOfList("text-difference-task-compare", argv[2], [](const char *a, const char *b, const char *patch, double *seconds) {
+            return comparePair(a, b, patch, false, seconds);
+        });
     const char *patchPath = nullptr;
     if (argc == 5 && std::string_view(argv[1]) == "--patch") {
         patchPath = argv[2];

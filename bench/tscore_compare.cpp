@@ -110,40 +110,6 @@ static bool comparePair(const char *pathA, const char *pathB, const char *patchP
     return true;
 }
 
-// Every line of the list names FILE_A, FILE_B and PATCH, separated by tabs.
-// Prints for each pair the seconds from reading the files to the end of the
-// comparison, on a line of its own; writing the patch is not counted. One
-// process for all pairs, so that no pair pays for loading the libraries.
-static int comparePairs(const char *listPath)
-{
-    std::FILE *list = std::fopen(listPath, "r");
-    if (!list) {
-        std::fprintf(stderr, "tscore-compare: cannot read %s\n", listPath);
-        return 1;
-    }
-    char *line = nullptr;
-    std::size_t capacity = 0;
-    int status = 0;
-    while (getline(&line, &capacity, list) > 0) {
-        const QList<QByteArray> fields = QByteArray(line).trimmed().split('\t');
-        if (fields.size() != 3) {
-            std::fprintf(stderr, "tscore-compare: a line of %s does not hold three fields\n", listPath);
-            status = 1;
-            break;
-        }
-        double seconds = 0;
-        if (!comparePair(fields[0].constData(), fields[1].constData(), fields[2].constData(), false, &seconds)) {
-            status = 1;
-            break;
-        }
-        std::printf("%.6f\n", seconds);
-        std::fflush(stdout);
-    }
-    std::free(line);
-    std::fclose(list);
-    return status;
-}
-
 int main(int argc, char **argv)
 {
     // The engine's worker threads each get an event dispatcher when they
@@ -151,7 +117,9 @@ int main(int argc, char **argv)
     // context per thread) cost more page faults than comparing a small pair.
     qputenv("QT_NO_GLIB", "1");
     if (argc == 3 && std::string_view(argv[1]) == "--pairs")
-        return comparePairs(argv[2]);
+        return comparePairsOfList("tscore-compare", argv[2], [](const char *a, const char *b, const char *patch, double *seconds) {
+            return comparePair(a, b, patch, false, seconds);
+        });
     bool digest = false;
     if (argc >= 2 && std::string_view(argv[1]) == "--digest") {
         digest = true;

@@ -105,7 +105,7 @@ Services::Answer compareTextAnswer(Services &services, const QList<QVariantMap> 
     services.compareText(items, source, QString(), [&](const Services::Answer &given) { answer = given; });
     if (!spinUntil([&] { return answer.has_value(); }))
         ADD_FAILURE() << "compareText never answered";
-    return answer.value_or(Services::Answer {ComparisonIntentError {ComparisonIntentError::unableToOpenComparison}});
+    return answer.value_or(Services::Answer {ComparisonIntentError {ComparisonIntentError::unableToOpenComparison, {}}});
 }
 
 TEST_F(ServicesStagingTest, WhichCallsMoveTheTimestamp)

@@ -247,7 +247,7 @@ QStringList foldLabels(TSTextViewController *pane)
     const std::shared_ptr<VLTextStorage> storage = pane->textStorage();
     const VLLineRangeTable &lines = storage->lineRanges();
     for (const VLRange &folded : foldedLines(pane)) {
-        if (folded.location >= lines.size())
+        if (std::size_t(folded.location) >= lines.size())
             continue;
         const auto placeholder = storage->attribute(VLAttachmentAttributeName, lines[std::size_t(folded.location)].location)
                                      .value<std::shared_ptr<VLLineFoldingTextAttachment>>();
