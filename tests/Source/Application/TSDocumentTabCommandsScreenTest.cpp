@@ -24,8 +24,10 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -142,6 +144,7 @@ protected:
     struct FilePanelAnswer
     {
         bool answered = false;
+        QElapsedTimer waitedForListing;
         QString proposedFolder;
         QString proposedName;
     };
@@ -156,12 +159,28 @@ protected:
                 auto *panel = qobject_cast<QFileDialog *>(widget);
                 if (!panel || !panel->isVisible())
                     continue;
+                // The panel selects the proposed file once it has listed its
+                // folder, which on a loaded machine can come after the answer:
+                // answer once it is listed.
+                auto *list = panel->findChild<QListView *>(QStringLiteral("listView"));
+                const bool listed = list && list->model() && list->model()->rowCount(list->rootIndex()) > 0;
+                if (!listed) {
+                    if (!answer->waitedForListing.isValid())
+                        answer->waitedForListing.start();
+                    if (!answer->waitedForListing.hasExpired(3000))
+                        continue;
+                }
                 auto *field = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
                 answer->proposedFolder = panel->directory().absolutePath();
                 answer->proposedName = field ? field->text() : QString();
                 if (name.isEmpty() || !field) {
                     panel->reject();
                 } else {
+                    // The proposed file stays selected unless the field has
+                    // the focus while it changes, and the panel takes a
+                    // selection before a typed name: clear it first.
+                    if (list)
+                        list->selectionModel()->clearSelection();
                     field->setText(name);
                     static_cast<QDialog *>(panel)->accept();
                 }
