@@ -18,6 +18,7 @@
 #include "VLFontAdditions.h"
 #include "VLLayoutManager.h"
 #include "VLLineNumbersView.h"
+#include "VLParagraphStyle.h"
 #include "VLTextAttributes.h"
 #include "VLTextContainer.h"
 #include "VLTextStorage.h"
@@ -171,6 +172,18 @@ void TSLTextScopePrintView::setupColumns()
     } else {
         m_textIndent = TSLTextScopePrintGeometry::LineNumberTextSpacing;
     }
+    // Text view A's paragraph style, with tab stops that end before the right column's edge.
+    VLTextView *screenA = detail ? detail->textViewWithComparisonIndex(comparisonIndexOfSide(TSLPagination::A)) : nullptr;
+    VLParagraphStyle paragraphStyle;
+    if (screenA) {
+        const QVariant typing = screenA->typingAttributes().value(VLParagraphStyleAttributeName);
+        paragraphStyle = typing.isValid() ? typing.value<VLParagraphStyle>() : screenA->defaultParagraphStyle();
+    }
+    paragraphStyle.setTabStops(TSLTextScopePrintGeometry::tabStops(paragraphStyle.defaultTabInterval(), m_textIndent,
+                                                                   m_page.geometry.rightTextColumnLayoutRectForPage(1).width()));
+    for (const std::unique_ptr<Column> &column : m_columns)
+        column->storage->addAttribute(VLParagraphStyleAttributeName, QVariant::fromValue(paragraphStyle),
+                                      {0, column->storage->length()});
     const double columnWidth = m_page.geometry.leftTextColumnLayoutRectForPage(1).width();
     for (const std::unique_ptr<Column> &column : m_columns) {
         column->layoutManager = std::make_unique<VLLayoutManager>();
