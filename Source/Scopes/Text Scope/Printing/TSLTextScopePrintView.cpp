@@ -2,6 +2,7 @@
 
 #include "TSDocument.h"
 #include "TSExportFormatHelpers.h"
+#include "TSExportOperation.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLSyntaxHighlighterTheme.h"
@@ -319,8 +320,10 @@ void TSLTextScopePrintView::placeLines()
         if (components.size() >= 2) {
             m_header.displayNameA = components[0].value(TSDisplayComponentKey_filename).toString();
             m_header.displayNameB = components[1].value(TSDisplayComponentKey_filename).toString();
+            // A changeset's comparison names its changeset in the summary line, as its export does.
+            const QString label = TSExportOperation::suggestedLabelForFiles(files->selectionA(), files->selectionB());
             const QStringList texts = TSExportFormatHelpers::augmentedFilenamesAndSummaryForDisplayComponents(
-                components, m_scope->dataController().niceChangeSummaryString(), QString());
+                components, m_scope->dataController().niceChangeSummaryString(), label);
             m_header.fileNameA = texts.value(0);
             m_header.fileNameB = texts.value(1);
             m_header.subHeaderText = texts.value(2);
