@@ -2,14 +2,13 @@
 
 #include "TSLTextEditorHelper.h"
 #include "TSMainMenuIdentifiers.h"
-#include "VLLayoutManager.h"
 #include "TSText2UpTextViewController.h"
 #include "TSUnifiedContainerViewController.h"
+#include "VLLayoutManager.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
