@@ -207,12 +207,19 @@ bool TGIRepositoryReader::changedInCommit(git_commit *commit, const QByteArray &
     return true;
 }
 
-static TGIGitRevwalkHandle newWalk(git_repository *repository)
+// The commit graph needs parents after their children, which libgit2's
+// sortings give only after reading the whole history (half a second for
+// 20,000 commits). A file's walks need no more than git log -- FILE's own
+// order, newest commit date first as the walk finds them, which libgit2
+// gives unsorted and from the first commit on.
+enum class WalkOrder { Topological, AsFound };
+
+static TGIGitRevwalkHandle newWalk(git_repository *repository, WalkOrder order = WalkOrder::Topological)
 {
     git_revwalk *walk = nullptr;
     if (git_revwalk_new(&walk, repository) != 0)
         return nullptr;
-    git_revwalk_sorting(walk, GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME);
+    git_revwalk_sorting(walk, order == WalkOrder::AsFound ? GIT_SORT_NONE : GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME);
     return TGIGitRevwalkHandle(walk);
 }
 
@@ -220,7 +227,7 @@ std::optional<TGICommitInformation> TGIRepositoryReader::changeCommitOfFile(cons
                                                                            const QString &startHash) const
 {
     const TGIGitCommitHandle start = startHash.isEmpty() ? headCommit(m_repository.get()) : commitByHashPrefix(startHash);
-    const TGIGitRevwalkHandle walk = newWalk(m_repository.get());
+    const TGIGitRevwalkHandle walk = newWalk(m_repository.get(), WalkOrder::AsFound);
     if (!start || !walk || git_revwalk_push(walk.get(), git_commit_id(start.get())) != 0)
         return std::nullopt;
     const QByteArray filePath = path.toUtf8();
@@ -382,7 +389,7 @@ QList<TGIHistoryItem> TGIRepositoryReader::fileHistory(const QString &path, cons
                                                        const std::function<void(const TGIHistoryItem &)> &found) const
 {
     QList<TGIHistoryItem> items;
-    const TGIGitRevwalkHandle walk = newWalk(m_repository.get());
+    const TGIGitRevwalkHandle walk = newWalk(m_repository.get(), WalkOrder::AsFound);
     if (!walk)
         return items;
     if (!firstHash.isEmpty()) {
