@@ -30,8 +30,10 @@ cleanup() {
 trap cleanup EXIT
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/home/.cache"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export XDG_CACHE_HOME="$work/home/.cache"
+mkdir -p "$HOME"
+source "$root/bench/private_runtime.sh"
+use_private_runtime_dir "$work/runtime"
 export GIT_CONFIG_GLOBAL="$work/gitconfig" GIT_CONFIG_NOSYSTEM=1 QT_QPA_PLATFORM=offscreen LC_ALL=C
 cat > "$GIT_CONFIG_GLOBAL" <<CONFIG
 [user]

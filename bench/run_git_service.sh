@@ -77,6 +77,8 @@ export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null LC_ALL=C
 unset GIT_DIR GIT_WORK_TREE
 
 source "$root/bench/time_git.sh"
+source "$root/bench/private_runtime.sh"
+use_private_runtime_dir
 
 declare -A first best count
 while read -r name f b c; do

@@ -25,6 +25,8 @@ fi
 export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null LC_ALL=C QT_QPA_PLATFORM=offscreen
 unset GIT_DIR GIT_WORK_TREE
 source "$root/bench/time_git.sh"
+source "$root/bench/private_runtime.sh"
+use_private_runtime_dir
 
 declare -A best count git_ms git_count
 change_files() {

@@ -26,6 +26,8 @@ git -C "$repository" checkout -q -- .
 git -C "$repository" ls-files | head -n "$changed" | while read -r file; do echo changed >> "$repository/$file"; done || true
 
 source "$root/bench/time_git.sh"
+source "$root/bench/private_runtime.sh"
+use_private_runtime_dir
 
 declare -A best count
 while read -r name _ b c; do

@@ -53,9 +53,10 @@ fi
 scratch=$(mktemp -d)
 pids=()
 trap 'for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done; rm -rf "$scratch"' EXIT
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$scratch/pairs"
-chmod 700 "$XDG_RUNTIME_DIR"
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$scratch/pairs"
+source "$root/bench/private_runtime.sh"
+use_private_runtime_dir "$scratch/runtime"
 "$root/scripts/register-desktop.sh" install "$program" >/dev/null
 now_ns() { date +%s%N; }
 
