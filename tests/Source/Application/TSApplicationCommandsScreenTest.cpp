@@ -534,14 +534,28 @@ TEST_F(TSApplicationCommandsScreenTest, FilesUnderTmpOpenWithTheirPathsAndACopie
 }
 
 // A changeset of two working-tree files, each edited in its own comparison:
-// closing the window asks once for both, and Save writes both files, the
-// one shown and the one left before.
-TEST_F(TSApplicationCommandsScreenTest, ClosingAChangesetWithTwoEditedFilesSavesBoth)
+// closing the window asks once for both, Save writes both files, the one
+// shown and the one left before, and the window closes. git's copies of A
+// are never edited, so none of them holds the window open; a waiting tool
+// lets git return 0 once the window has closed.
+struct DirDiffSaveCase
+{
+    const char *name;
+    const char *toolArguments;
+    bool toolWaits;
+};
+
+class TSApplicationChangesetSaveAllTest : public TSApplicationCommandsScreenTest, public testing::WithParamInterface<DirDiffSaveCase>
+{
+};
+
+TEST_P(TSApplicationChangesetSaveAllTest, ClosingAChangesetWithTwoEditedFilesSavesBothAndCloses)
 {
     TSChangesetDocument::registerDocumentClass();
     const auto unregister =
         qScopeGuard([this] { documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {}); });
-    const TSGitDifftoolRepository repository(path(QStringLiteral("repo")), QStringLiteral("\"%1\" \"$LOCAL\" \"$REMOTE\"").arg(kTool));
+    const TSGitDifftoolRepository repository(path(QStringLiteral("repo")),
+                                             QStringLiteral("\"%1\" %2").arg(kTool, QLatin1String(GetParam().toolArguments)));
     repository.git({"init", "-q"});
     repository.write("a.txt", "one\ntwo\nthree\n");
     repository.write("b.txt", "alpha\nbeta\ngamma\n");
@@ -551,7 +565,9 @@ TEST_F(TSApplicationCommandsScreenTest, ClosingAChangesetWithTwoEditedFilesSaves
     repository.write("b.txt", "alpha\nB\ngamma\n");
     QProcess *difftool = start(QStringLiteral("git"), {"difftool", "--dir-diff", "-y", "-t", "tessellarium", "HEAD"},
                                repository.environment, repository.path);
-    ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 60000));
+    if (!GetParam().toolWaits) {
+        ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 60000));
+    }
     TSChangesetDocument *changeset = nullptr;
     ASSERT_TRUE(spinUntil([&] {
         for (TSDocument *document : documents().documents()) {
@@ -595,13 +611,33 @@ TEST_F(TSApplicationCommandsScreenTest, ClosingAChangesetWithTwoEditedFilesSaves
             << "the edit of the item left before was forgotten, or this one made none";
     }
     EXPECT_EQ(fileBytes(repository.path + "/a.txt"), "one\n2\nthree\n") << "nothing is written before the close";
+    if (GetParam().toolWaits) {
+        EXPECT_FALSE(finished(difftool)) << "git returned before the window closed";
+    }
 
     const std::shared_ptr<bool> answered = answerNextPrompt(QStringLiteral("Save"), QStringLiteral("changeset-save-all.png"));
+    QPointer<TSChangesetDocument> closing(changeset);
     changeset->mainWindowController()->window()->window()->close();
     ASSERT_TRUE(spinUntil([&] { return *answered; }, 10000)) << "closing the edited changeset asked nothing";
     EXPECT_EQ(fileBytes(repository.path + "/a.txt"), "one\ntwo\nthree\n");
     EXPECT_EQ(fileBytes(repository.path + "/b.txt"), "alpha\nbeta\ngamma\n");
+    EXPECT_TRUE(spinUntil([&] { return !closing || !documents().documents().contains(closing.data()); }, 10000))
+        << "the saved changeset's window stayed open";
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *alert = qobject_cast<QMessageBox *>(widget);
+        EXPECT_FALSE(alert && alert->isVisible()) << "an alert after Save: " << alert->text().toStdString();
+    }
+    ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 20000));
+    EXPECT_EQ(difftool->exitCode(), 0) << difftool->readAllStandardError().constData();
+    // What git copies back after a waiting tool leaves the saved files as they are.
+    EXPECT_EQ(fileBytes(repository.path + "/a.txt"), "one\ntwo\nthree\n");
+    EXPECT_EQ(fileBytes(repository.path + "/b.txt"), "alpha\nbeta\ngamma\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(ToolReturningOrWaiting, TSApplicationChangesetSaveAllTest,
+                         testing::Values(DirDiffSaveCase {"Returning", "\"$LOCAL\" \"$REMOTE\"", false},
+                                         DirDiffSaveCase {"Waiting", "-w \"$LOCAL\" \"$REMOTE\"", true}),
+                         [](const testing::TestParamInfo<DirDiffSaveCase> &info) { return info.param.name; });
 
 // An edited comparison asks before its window closes: Cancel keeps it with
 // its edits, Save writes the edited side in its own form (Latin-1, CRLF,
