@@ -16,6 +16,9 @@
 #include "TSFileArrayController.h"
 #include "TSMergeDocument.h"
 #include "TSChangesetDocument.h"
+#include "TSChangesetDocumentViewController.h"
+#include "TSChangesetSidebarContainerViewController.h"
+#include "TSChangesetStatusViewController.h"
 #include "TSBlocksContainerViewController.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
@@ -638,6 +641,55 @@ INSTANTIATE_TEST_SUITE_P(ToolReturningOrWaiting, TSApplicationChangesetSaveAllTe
                          testing::Values(DirDiffSaveCase {"Returning", "\"$LOCAL\" \"$REMOTE\"", false},
                                          DirDiffSaveCase {"Waiting", "-w \"$LOCAL\" \"$REMOTE\"", true}),
                          [](const testing::TestParamInfo<DirDiffSaveCase> &info) { return info.param.name; });
+
+// git difftool run from a shell that no desktop entry names: the changeset
+// window's header names the shell and shows the Git logo, as for a terminal.
+TEST_F(TSApplicationCommandsScreenTest, AShellRunChangesetNamesItsShellInTheHeader)
+{
+    TSChangesetDocument::registerDocumentClass();
+    const auto unregister =
+        qScopeGuard([this] { documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {}); });
+    const TSGitDifftoolRepository repository(path(QStringLiteral("repo")), QStringLiteral("\"%1\" \"$LOCAL\" \"$REMOTE\"").arg(kTool));
+    repository.git({"init", "-q"});
+    repository.write("a.txt", "one\n");
+    repository.write("b.txt", "alpha\n");
+    repository.git({"add", "-A"});
+    repository.git({"commit", "-q", "-m", "one"});
+    repository.write("a.txt", "two\n");
+    repository.write("b.txt", "beta\n");
+    // What a user types, read by bash from a script so that bash stays
+    // git's parent; started in the background of a shell that exits at
+    // once, so that it is no process of this application's (that would be
+    // a git run of the application's own).
+    const QString typed = path(QStringLiteral("typed.sh"));
+    const QString status = path(QStringLiteral("status"));
+    writeFile(typed, QStringLiteral("git difftool --dir-diff -y -t tessellarium HEAD\necho $? > '%1'\n").arg(status).toUtf8());
+    QProcess *launcher = start(QStringLiteral("/bin/bash"), {"-c", QStringLiteral("/bin/bash '%1' &").arg(typed)},
+                               repository.environment, repository.path);
+    ASSERT_TRUE(spinUntil([&] { return finished(launcher) && fileBytes(status).endsWith('\n'); }, 60000));
+    EXPECT_EQ(fileBytes(status), "0\n");
+    TSChangesetDocument *changeset = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (TSDocument *document : documents().documents()) {
+            auto *candidate = qobject_cast<TSChangesetDocument *>(document);
+            const auto model = candidate ? candidate->changesetModel() : nullptr;
+            if (model && model->countOfChangesetItems() == 2 && model->status() == TSChangesetModel::Finished
+                && candidate->mainWindowController() && candidate->mainWindowController()->isWindowLoaded()
+                && candidate->mainWindowController()->window()->window()->isVisible())
+                changeset = candidate;
+        }
+        return changeset != nullptr;
+    }, 30000)) << "no changeset window of the two files";
+    auto *content = qobject_cast<TSChangesetDocumentViewController *>(changeset->documentViewController());
+    ASSERT_TRUE(content && content->sidebarViewController());
+    const TSChangesetStatusViewController *header = content->sidebarViewController()->statusBarController();
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(spinUntil([&] { return header->statusTextField()->isVisible(); }, 10000));
+    EXPECT_EQ(header->statusTextField()->text(), QStringLiteral("2 Items via bash"));
+    EXPECT_EQ(header->changesetSourceSymbol(), TSChangesetStatusViewController::GitLogoSymbol);
+    EXPECT_FALSE(header->sourceImageView()->pixmap().isNull());
+    saveScreenshot(changeset->mainWindowController()->window()->window(), QStringLiteral("changeset-shell-caller.png"));
+}
 
 // An edited comparison asks before its window closes: Cancel keeps it with
 // its edits, Save writes the edited side in its own form (Latin-1, CRLF,
