@@ -61,6 +61,7 @@
 #include <functional>
 #include <optional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,9 @@ protected:
     }
     void TearDown() override
     {
+        // A prompt a test waited for in vain must not be answered in the next one.
+        for (const QPointer<QTimer> &poll : std::exchange(pendingPolls(), {}))
+            delete poll.data();
         QGuiApplication::clipboard()->clear();
         TSRunningApplicationFixture::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -142,6 +146,7 @@ protected:
     {
         auto done = std::make_shared<bool>(false);
         auto *poll = new QTimer;
+        pendingPolls().append(poll);
         QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action), done] {
             for (QWidget *widget : QApplication::allWidgets()) {
                 auto *shown = qobject_cast<Widget *>(widget);
@@ -155,6 +160,11 @@ protected:
         });
         poll->start(200);
         return done;
+    }
+    static QList<QPointer<QTimer>> &pendingPolls()
+    {
+        static QList<QPointer<QTimer>> polls;
+        return polls;
     }
     static void photographScreen(const QString &screenshot)
     {
