@@ -4,7 +4,11 @@
 // Screenshots go to $TS_SCREENSHOT_DIR.
 #include "TSRunningApplicationTestSupport.h"
 
+#include "TSLAlignmentButton.h"
+#include "TSLImageAlignmentControl.h"
 #include "TSLImageAlignmentToolbarItem.h"
+#include "TSLImageCellAdditions.h"
+#include "TSRecordedAnalytics.h"
 #include "TSLImageAlignmentViewController.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeViewController.h"
@@ -44,10 +48,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // A white square picture with a dark block off its centre.
-    QString writePicture(const QString &name, QColor block)
+    // A white picture with a dark block off its centre.
+    QString writePicture(const QString &name, QColor block, QSize size = QSize(40, 40))
     {
-        QImage image(40, 40, QImage::Format_ARGB32);
+        QImage image(size, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter(&image).fillRect(10, 10, 10, 10, block);
         const QString file = path(name);
@@ -138,6 +142,74 @@ TEST_F(TSImageComparisonWindowScreenTest, TheToolbarModeGroupSwitchesTheComparis
         EXPECT_EQ(view->comparisonMode(), quint64(mode));
         EXPECT_TRUE(spinUntil([&] { return group->isSelectedAtIndex(mode) && group->selectedIndex() == mode; }));
     }
+}
+
+// The usage events of an image comparison, each where the user acts: its
+// mode and zoom when it opens, a mode clicked in the toolbar group, a zoom
+// chosen by its key, an anchor clicked in the alignment panel.
+TEST_F(TSImageComparisonWindowScreenTest, UsageEventsFollowTheModeZoomAndAnchorTheUserChooses)
+{
+    TSRecordedAnalytics analytics;
+    // B larger than A: the anchor decides where A sits on it.
+    TSLImageScopeViewController *scope = openPictures(writePicture(QStringLiteral("a.png"), Qt::black),
+                                                      writePicture(QStringLiteral("b.png"), QColor(200, 0, 0), QSize(60, 50)));
+    ASSERT_NE(scope, nullptr);
+    const QStringList modes = TSLImageScopeViewController::comparisonModes();
+    const QString openedMode = TSLImageScopeViewController::stringForComparisonMode(scope->imageComparisonView()->comparisonMode());
+    const auto reported = [&](const char *event, const char *property) {
+        QStringList values;
+        for (const QVariantMap &properties : analytics.propertiesOf(QString::fromLatin1(event)))
+            values.append(properties.value(QString::fromLatin1(property)).toString());
+        return values;
+    };
+    EXPECT_EQ(reported("ImageComparisonMode Set", "Mode"), QStringList({openedMode}));
+    ASSERT_EQ(reported("ImageZoomMode Set", "Mode").size(), 1);
+
+    auto *group = m_window->findChild<TSLToolbarItemGroup *>(TSLImageScopeViewController::TSMetalImageViewModeGroupIdentifier);
+    ASSERT_NE(group, nullptr);
+    QTest::mouseClick(group->buttonForSubitemAtIndex(3), Qt::LeftButton);
+    EXPECT_EQ(reported("ImageComparisonMode Set", "Mode").value(1), modes.at(3));
+    // Back to Two-Up, where the anchors apply.
+    QTest::mouseClick(group->buttonForSubitemAtIndex(0), Qt::LeftButton);
+    EXPECT_EQ(reported("ImageComparisonMode Set", "Mode").value(2), modes.at(0));
+
+    QAction *zoomToFit = nullptr;
+    QList<QMenu *> menus {delegate.mainMenu()->viewMenu()};
+    while (!menus.isEmpty() && !zoomToFit) {
+        QMenu *menu = menus.takeFirst();
+        delegate.mainMenu()->validateItems(menu);
+        for (QAction *candidate : menu->actions()) {
+            if (candidate->menu())
+                menus.append(candidate->menu());
+            else if (candidate->text() == QStringLiteral("Zoom To Fit") && !candidate->shortcut().isEmpty())
+                zoomToFit = candidate;
+        }
+    }
+    ASSERT_NE(zoomToFit, nullptr) << "View has no Zoom To Fit with a key";
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : m_window;
+    const QKeyCombination key = zoomToFit->shortcut()[0];
+    QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+    EXPECT_TRUE(spinUntil([&] { return reported("ImageZoomMode Set", "Mode").value(1) == u"Fit"; }))
+        << "the zoom chosen by its key was not reported";
+
+    auto *item = shownInWindow<TSLImageAlignmentToolbarItem>(TSLImageComparisonView::AlignmentToolbarItemIdentifier);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return item->button()->isEnabled() && item->button()->isVisible(); }));
+    QTest::mouseClick(item->button(), Qt::LeftButton);
+    TSLImageAlignmentViewController *panel = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (panel = shownAlignmentPanel()) != nullptr; }));
+    TSLImageAlignmentControl *anchors = panel->alignmentControl();
+    ASSERT_TRUE(anchors && anchors->isEnabled());
+    const quint64 chosen = anchors->selectedAlignment() == 2 ? 7 : 2;
+    TSLAlignmentButton *cell = nullptr;
+    for (TSLAlignmentButton *button : anchors->buttons()) {
+        if (button->property("alignment").toULongLong() == chosen)
+            cell = button;
+    }
+    ASSERT_TRUE(cell && cell->isVisible());
+    QTest::mouseClick(cell, Qt::LeftButton);
+    EXPECT_EQ(reported("ImageAlignment Set", "Image Alignment"), QStringList({TSLDisplayNameForImageAlignment(chosen)}));
+    panel->window()->close();
 }
 
 TEST_F(TSImageComparisonWindowScreenTest, ImageAlignmentByItsKeyOpensThePanelAndATypedOffsetMovesB)
