@@ -47,7 +47,7 @@ cpu_ms() {
     local stat=/proc/$1/stat
     if [ -n "${2:-}" ]; then
         for task in /proc/"$1"/task/*; do
-            [ "$(cat "$task/comm")" = "$2" ] && stat=$task/stat
+            [ "$(cat "$task/comm" 2>/dev/null)" = "$2" ] && stat=$task/stat
         done
     fi
     awk '{ print ($14 + $15) * 1000 / '"$(getconf CLK_TCK)"' }' "$stat"
@@ -75,8 +75,11 @@ for i in $(seq 1 "$runs"); do
     cat "$work/trivial-receiver-$i" >>"$work/trivial-$i"
 
     home="$work/home-$i"
-    mkdir -p "$home"
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+    # Past its first start: the first start's tour animates and keeps a processor busy.
+    mkdir -p "$home/.config/Tessellarium"
+    mkdir -m 700 "$home/runtime"
+    printf '[General]\nTSApplicationFirstLaunch=false\n' >"$home/.config/Tessellarium/Tessellarium.ini"
+    HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
         "$build/bin/Tessellarium" >"$work/application-log-$i" 2>&1 &
     application=$!
     wait_for_name app.tessellarium.v4
