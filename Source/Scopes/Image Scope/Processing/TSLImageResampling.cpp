@@ -1,8 +1,10 @@
 #include "TSLImageResampling.h"
 
+#include "TSImageBuffer.h"
 #include "TSLOpenCV.h"
 
 #include <cmath>
+#include <utility>
 
 QRectF TSLWholePixelBounds(const QRectF &rect)
 {
@@ -58,9 +60,11 @@ TSLCIImage TSLImageByApplyingTransform(const TSLCIImage &image, const QTransform
     const QImage::Format straight = image.pixels().format();
     const QImage::Format premultipliedForm = premultipliedFormOf(straight);
     const QImage premultiplied = image.pixels().convertToFormat(premultipliedForm);
-    QImage warped(int(target.width()), int(target.height()), premultipliedForm);
+    QImage warped = TSMakeImageBuffer(QSize(int(target.width()), int(target.height())), premultipliedForm);
+    if (warped.isNull())
+        return {};
     TSLOpenCV().warpPerspective(premultiplied, warped, targetToSource);
-    QImage result = warped.convertToFormat(straight);
+    QImage result = std::move(warped).convertToFormat(straight);
     result.setColorSpace(image.colorSpace());
     return TSLCIImage(result).imageByApplyingTranslation(target.topLeft());
 }
