@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <utility>
 
 // Copies smaller than this are not worth making: drawing them is as fast as
 // drawing the level above.
 static constexpr int kSmallestLevelSide = 64;
-// Rows of level 1 made per task when it is made from the source.
+// Rows of a halved level made per task.
 static constexpr int kBandRows = 32;
 
 TSLImageDisplayPyramid::TSLImageDisplayPyramid(QImage source)
@@ -34,18 +34,39 @@ static QSize halvedSize(QSize size)
     return QSize((size.width() + 1) / 2, (size.height() + 1) / 2);
 }
 
-static QImage halved(const QImage &image)
+// Rows [firstRow, firstRow + rows) of the halved image from the premultiplied
+// source whose row sourceFirstRow lies under the first of them: each pixel
+// the mean of the 2 x 2 pixels under it (a last odd row or column counts
+// twice).
+static void halveRows(const QImage &source, int sourceFirstRow, QImage &halved, int firstRow, int rows)
 {
-    return image.scaled(halvedSize(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int lastColumn = source.width() - 1;
+    for (int r = 0; r < rows; ++r) {
+        const int top = sourceFirstRow + 2 * r;
+        const auto *upper = reinterpret_cast<const QRgb *>(source.constScanLine(top));
+        const auto *lower = reinterpret_cast<const QRgb *>(source.constScanLine(std::min(top + 1, source.height() - 1)));
+        auto *out = reinterpret_cast<QRgb *>(halved.scanLine(firstRow + r));
+        for (int x = 0; x < halved.width(); ++x) {
+            const int left = 2 * x;
+            const int right = std::min(left + 1, lastColumn);
+            const QRgb p[4] = {upper[left], upper[right], lower[left], lower[right]};
+            const auto mean = [&p](int shift) {
+                int sum = 2;
+                for (QRgb pixel : p)
+                    sum += int((pixel >> shift) & 0xff);
+                return uint(sum / 4) << shift;
+            };
+            out[x] = mean(24) | mean(16) | mean(8) | mean(0);
+        }
+    }
 }
 
-// Level 1 made from the source a band of rows at a time, so that a picture
-// shown reduced never costs a full-size copy: each band is converted and
-// halved on its own (the halving averages pairs of rows, and a band holds
-// whole pairs).
-static QImage halvedDisplayCopyOf(const QImage &source)
+// The halved image, made band by band on the processors; each band of the
+// source is first made a display copy by makeBand (rows, their count).
+template <class MakeBand>
+static QImage halvedInBands(QSize sourceSize, MakeBand &&makeBand)
 {
-    QImage level = TSMakeImageBuffer(halvedSize(source.size()), QImage::Format_ARGB32_Premultiplied);
+    QImage level = TSMakeImageBuffer(halvedSize(sourceSize), QImage::Format_ARGB32_Premultiplied);
     if (level.isNull())
         return level;
     level.setColorSpace(QColorSpace::SRgb);
@@ -54,17 +75,30 @@ static QImage halvedDisplayCopyOf(const QImage &source)
         for (int band = firstBand; band < endBand; ++band) {
             const int firstRow = band * kBandRows;
             const int rows = std::min(kBandRows, level.height() - firstRow);
-            const int sourceRows = std::min(2 * rows, source.height() - 2 * firstRow);
-            QImage view(source.constScanLine(2 * firstRow), source.width(), sourceRows, source.bytesPerLine(),
-                         source.format());
-            view.setColorSpace(source.colorSpace());
-            const QImage part = displayCopyOf(view).scaled(level.width(), rows, Qt::IgnoreAspectRatio,
-                                                           Qt::SmoothTransformation);
-            for (int r = 0; r < rows; ++r)
-                std::memcpy(level.scanLine(firstRow + r), part.constScanLine(r), size_t(level.width()) * 4);
+            const int sourceRows = std::min(2 * rows, sourceSize.height() - 2 * firstRow);
+            const auto [part, partFirstRow] = makeBand(2 * firstRow, sourceRows);
+            halveRows(part, partFirstRow, level, firstRow, rows);
         }
     });
     return level;
+}
+
+// A display level halved once more.
+static QImage halved(const QImage &level)
+{
+    return halvedInBands(level.size(), [&level](int firstRow, int) { return std::pair(level, firstRow); });
+}
+
+// Level 1 made from the source a band of rows at a time, so that a picture
+// shown reduced never costs a full-size copy: each band is converted on its
+// own, and a band holds whole pairs of rows.
+static QImage halvedDisplayCopyOf(const QImage &source)
+{
+    return halvedInBands(source.size(), [&source](int firstRow, int rows) {
+        QImage view(source.constScanLine(firstRow), source.width(), rows, source.bytesPerLine(), source.format());
+        view.setColorSpace(source.colorSpace());
+        return std::pair(displayCopyOf(view), 0);
+    });
 }
 
 bool TSLImageDisplayPyramid::hasLevelAfter(const QSize &size)

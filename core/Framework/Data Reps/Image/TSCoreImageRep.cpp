@@ -166,6 +166,13 @@ TSCoreImageRep::TSCoreImageRep(QImage image)
 {
 }
 
+std::shared_ptr<TSCoreImageRep> TSCoreImageRep::makeDeferred(std::function<QImage()> make)
+{
+    std::shared_ptr<TSCoreImageRep> rep(new TSCoreImageRep());
+    rep->m_make = std::move(make);
+    return rep;
+}
+
 bool TSCoreImageRep::pdfIsImageAtPath(const QString &path)
 {
     QPdfDocument document;
@@ -202,11 +209,16 @@ void TSCoreImageRep::setUrl(const QUrl &url)
 QImage TSCoreImageRep::internalImage() const
 {
     std::lock_guard lock(m_mutex);
+    if (m_make) {
+        m_internalImage = m_make();
+        m_make = nullptr;
+    }
     return m_internalImage;
 }
 
 void TSCoreImageRep::setInternalImage(const QImage &image)
 {
     std::lock_guard lock(m_mutex);
+    m_make = nullptr;
     m_internalImage = image;
 }
