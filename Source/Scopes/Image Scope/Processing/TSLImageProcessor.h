@@ -17,7 +17,9 @@
 // union of their extents, by a registered translation or perspective, or by
 // the automatic choice among them; then the user's manual transform moves B
 // further. Stateless; called on the main thread. Registration runs on the
-// registration's worker and every completion is called exactly once.
+// registration's worker, the registered images are warped, placed and scored
+// on a worker of their own, and every completion is called exactly once, on
+// the main thread.
 class TSLImageProcessor
 {
 public:
