@@ -59,7 +59,9 @@ TSLCIImage TSLImageByApplyingTransform(const TSLCIImage &image, const QTransform
 
     const QImage::Format straight = image.pixels().format();
     const QImage::Format premultipliedForm = premultipliedFormOf(straight);
-    const QImage premultiplied = image.pixels().convertToFormat(premultipliedForm);
+    // Opaque pixels are their own premultiplied form: warped as they lie.
+    const QImage premultiplied =
+        image.isOpaque() ? image.pixels() : image.pixels().convertToFormat(premultipliedForm);
     QImage warped = TSMakeImageBuffer(QSize(int(target.width()), int(target.height())), premultipliedForm);
     if (warped.isNull())
         return {};
