@@ -61,8 +61,9 @@ static void halveRows(const QImage &source, int sourceFirstRow, QImage &halved, 
     }
 }
 
-// The halved image, made band by band on the processors; each band of the
-// source is first made a display copy by makeBand (rows, their count).
+// The halved image, made band by band on the processors: makeBand(first
+// source row, row count) answers the band's rows as a display copy and the
+// row of that copy where they start.
 template <class MakeBand>
 static QImage halvedInBands(QSize sourceSize, MakeBand &&makeBand)
 {
