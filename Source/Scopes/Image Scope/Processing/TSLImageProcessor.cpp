@@ -271,19 +271,29 @@ void TSLImageProcessor::createAnchorAlignedImages(const TSLCIImage &a, const TSL
                                                   const AnchorCompletion &completion)
 {
     double score = 0;
-    QRectF both;
     if (!a.isNull() && !b.isNull()) {
-        both = a.extent().united(b.extent());
+        const QRectF both = a.extent().united(b.extent());
         score = TSLImageRegistration::alignmentQualityScoreForAlignedImage(
             TSLImageByApplyingTransform(b, TSLTransformForContainerRect(b, both, anchor)),
             TSLImageByApplyingTransform(a, TSLTransformForContainerRect(a, both, anchor)));
-    } else if (!a.isNull() || !b.isNull()) {
-        both = a.isNull() ? b.extent() : a.extent();
     }
+    const auto [alignedA, alignedB] = anchorPlacedImages(a, b, anchor, manualTransform);
+    completion(alignedA, alignedB, score);
+}
+
+std::pair<TSLCIImage, TSLCIImage> TSLImageProcessor::anchorPlacedImages(const TSLCIImage &a, const TSLCIImage &b,
+                                                                        quint64 anchor,
+                                                                        const QTransform &manualTransform)
+{
+    QRectF both;
+    if (!a.isNull() && !b.isNull())
+        both = a.extent().united(b.extent());
+    else if (!a.isNull() || !b.isNull())
+        both = a.isNull() ? b.extent() : a.extent();
     TSLCIImage alignedA = a.isNull() ? TSLCIImage() : TSLContainerImageWithRect(a, both, anchor);
     TSLCIImage alignedB = b.isNull() ? TSLCIImage() : TSLContainerImageWithRect(b, both, anchor);
     applyManualTransform(alignedA, alignedB, manualTransform);
-    completion(alignedA, alignedB, score);
+    return {alignedA, alignedB};
 }
 
 TSLImageProcessor::ResultPointer TSLImageProcessor::anchorAlignmentResultForRequest(const RequestPointer &request,

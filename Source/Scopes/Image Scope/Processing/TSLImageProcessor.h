@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // Aligns image B of a comparison onto image A: by anchor placement in the
 // union of their extents, by a registered translation or perspective, or by
@@ -54,6 +55,10 @@ public:
 
     static void createAnchorAlignedImages(const TSLCIImage &a, const TSLCIImage &b, quint64 anchor,
                                           const QTransform &manualTransform, const AnchorCompletion &completion);
+    // The pair as createAnchorAlignedImages places it, without its score (a
+    // pass over both images).
+    static std::pair<TSLCIImage, TSLCIImage> anchorPlacedImages(const TSLCIImage &a, const TSLCIImage &b,
+                                                                quint64 anchor, const QTransform &manualTransform);
     static ResultPointer anchorAlignmentResultForRequest(const RequestPointer &request, quint64 anchor);
     static RequestPointer copiedRequestFromRequest(const RequestPointer &request, quint64 anchor);
     // The request's own anchor unless another scores more than ScoreEpsilon
