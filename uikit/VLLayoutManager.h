@@ -177,6 +177,10 @@ private:
     std::int32_t estimatedHeight(std::int64_t displayLine) const;
     VLRange displayLineCharacters(std::int64_t line) const;
     VLLineLayout &layoutForDisplayLine(std::int64_t line);
+    // Takes a laid-out line's height and width into the line index.
+    void takeMeasurements(std::int64_t line, const VLLineLayout &layout);
+    // A rectangle of the container in the coordinates of a display line's text.
+    QRectF rectInLine(const QRectF &rect, std::int64_t line) const;
     std::int64_t storedLineForCharacterIndex(VLUInteger index) const;
     std::int64_t displayLineAt(VLUInteger index) const;
     std::vector<VLRange> foldedRanges() const;
