@@ -3,6 +3,7 @@
 #include "VLAsciiWordSegmenter.h"
 #include "VLMemoryAdvice.h"
 #include "VLStringEnumeration.h"
+#include "VLStringTokenizer.h"
 #include "VLTokenDictionary.h"
 
 #include <QThread>
@@ -59,6 +60,10 @@ struct WordChunk
     // Where the chunk's tokens start in its side's arrays, and how many.
     std::size_t firstToken = 0;
     std::size_t tokenCount = 0;
+    // A chunk with text beyond ASCII is broken into words by ICU, once, when
+    // they are counted: their ranges wait here to be hashed.
+    bool ascii = true;
+    std::vector<VLTokenRange> words;
 };
 
 // The texts whose hashes end in one pattern of kShardBits bits, numbered on a
@@ -99,13 +104,12 @@ ChunkedSide describeChunkedSide(QStringView string, VLRange range, VLTokenHashIn
     return {string.utf16(), string.size(), {lines.begin, lines.end - lines.begin}, &info};
 }
 
-// Whether the side's lines are plain ASCII between certain boundaries, which
-// the segmenter needs.
-bool segmenterTakes(const ChunkedSide &side, const VLAsciiWordSegmenter &segmenter)
+// Whether the side's lines begin and end at certain boundaries, so that its
+// chunks' words are the words of the whole.
+bool boundariesAreCertain(const ChunkedSide &side, const VLAsciiWordSegmenter &segmenter)
 {
     return side.piece.length == 0
-        || (VLAsciiWordSegmenter::isAscii(side.units, side.piece.location, side.piece.end())
-            && segmenter.isCertainBoundary(side.units, side.length, side.piece.location)
+        || (segmenter.isCertainBoundary(side.units, side.length, side.piece.location)
             && segmenter.isCertainBoundary(side.units, side.length, side.piece.end()));
 }
 
@@ -145,8 +149,19 @@ std::size_t chunkCountFor(VLUInteger units)
     return std::clamp<std::size_t>(static_cast<std::size_t>(units / kMinimumChunkUnits), 1, threads);
 }
 
-std::size_t countChunkWords(const WordChunk &chunk, const VLAsciiWordSegmenter &segmenter)
+std::size_t countChunkWords(WordChunk &chunk, const VLAsciiWordSegmenter &segmenter)
 {
+    chunk.ascii = VLAsciiWordSegmenter::isAscii(chunk.side->units, chunk.units.location, chunk.units.end());
+    if (!chunk.ascii) {
+        // ICU, on the whole text, from a certain boundary to another: the
+        // same words as the enumeration of the whole line finds there.
+        VLStringTokenizer tokenizer(QStringView(chunk.side->units, static_cast<qsizetype>(chunk.side->length)),
+                                    VLStringTokenizer::Unit::WordBoundary);
+        VLStringTokenizerEnumerateTokensInRange(
+            tokenizer, chunk.units, VLEnumerationSubstringNotRequired,
+            [&](QStringView, VLRange word, bool, VLUInteger, bool &) { chunk.words.emplace_back(word); }, false);
+        return chunk.words.size();
+    }
     std::size_t count = 0;
     for (VLUInteger begin = chunk.units.location; begin < chunk.units.end(); ++count)
         begin = segmenter.segmentEnd(chunk.side->units, begin, chunk.units.end());
@@ -161,11 +176,21 @@ void hashChunk(const WordChunk &chunk, const VLTokenDictionary &hasher, const VL
     VLTokenNumber *numbers = chunk.side->info->tokenNumbers.data() + chunk.firstToken;
     VLTokenRange *ranges = chunk.side->info->tokenRanges.data() + chunk.firstToken;
     std::size_t token = 0;
+    const auto hashOf = [&](VLUInteger begin, VLUInteger end) {
+        return VLTokenDictionary::upperHalf(
+            hasher.hashText(QStringView(units + begin, static_cast<qsizetype>(end - begin))));
+    };
+    if (!chunk.ascii) {
+        for (const VLTokenRange word : chunk.words) {
+            ranges[token] = word;
+            numbers[token++] = hashOf(word.begin(), word.end());
+        }
+        return;
+    }
     for (VLUInteger begin = chunk.units.location; begin < chunk.units.end(); ++token) {
         const VLUInteger end = segmenter.segmentEnd(units, begin, chunk.units.end());
         ranges[token] = VLTokenRange(begin, end - begin);
-        numbers[token] = VLTokenDictionary::upperHalf(
-            hasher.hashText(QStringView(units + begin, static_cast<qsizetype>(end - begin))));
+        numbers[token] = hashOf(begin, end);
         begin = end;
     }
 }
@@ -303,7 +328,7 @@ std::optional<VLTokenHashResult> VLNumberWordsInChunks(QStringView stringA, VLRa
     if (sideA.piece.length + sideB.piece.length < kChunkedMinimumUnits)
         return std::nullopt;
     const VLAsciiWordSegmenter *segmenter = VLAsciiWordSegmenter::forDefaultLocale();
-    if (!segmenter || !segmenterTakes(sideA, *segmenter) || !segmenterTakes(sideB, *segmenter))
+    if (!segmenter || !boundariesAreCertain(sideA, *segmenter) || !boundariesAreCertain(sideB, *segmenter))
         return std::nullopt;
 
     std::vector<WordChunk> chunks;
