@@ -20,11 +20,13 @@
 // bundle) breaking and numbering the words one after the other took most of
 // a comparison's time.
 //
-// For whitespace handling 0 only (whole lines, terminators included, no blank
-// tokens). Empty when the ranges are too short to gain from it, when a
+// Whitespace handling 0 takes whole lines, terminators included, with no
+// blank token; 1 and 2 leave the last line's terminator out of the words and
+// append it as a blank token, 2 leaving out the whitespace at both ends too,
+// as the word enumeration does. Empty when the ranges are too short to gain from it, when a
 // side's lines do not begin and end where a word surely does, or when the
 // word segmenter of the default locale is not the plain ASCII one: the caller
 // then numbers the words in turn. Throws
 // as VLDiffTokenizer::createWordHashForStringA() does.
 std::optional<VLTokenHashResult> VLNumberWordsInChunks(QStringView stringA, VLRange rangeA, QStringView stringB,
-                                                       VLRange rangeB);
+                                                       VLRange rangeB, VLUInteger whitespaceHandling);

@@ -324,6 +324,10 @@ TEST(VLDiffTokenizer, LongWordRangesNumberLikeTheWordEnumeration)
     QString nonAsciiA = a;
     for (int insertion = 0; insertion < 50; ++insertion)
         nonAsciiA.insert(random() % nonAsciiA.size(), QString::fromUtf16(beyondAscii[random() % std::size(beyondAscii)]));
+    // A's last terminator a text that A's words never hold, but B's do; and
+    // both sides ending with it.
+    const QString lineFeedsOnly = QString(a).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QStringLiteral("\r\n");
+    const QString endingLikeIt = b + QStringLiteral("  \r\n");
     const struct
     {
         const char *name;
@@ -337,9 +341,12 @@ TEST(VLDiffTokenizer, LongWordRangesNumberLikeTheWordEnumeration)
                  {"EmptyRangeB", a, b, {0, a.size()}, {0, 0}},
                  {"TextBeyondAscii", a, nonAscii, {0, a.size()}, {0, nonAscii.size()}},
                  {"TextBeyondAsciiOnBothSides", nonAsciiA, nonAscii, {0, nonAsciiA.size()}, {0, nonAscii.size()}},
-                 {"RangesInsideTextBeyondAscii", nonAsciiA, nonAscii, {5000, 300000}, {999, nonAscii.size() - 2000}}};
+                 {"RangesInsideTextBeyondAscii", nonAsciiA, nonAscii, {5000, 300000}, {999, nonAscii.size() - 2000}},
+                 {"TerminatorOfAMetInB", lineFeedsOnly, b, {0, lineFeedsOnly.size()}, {0, b.size()}},
+                 {"BothEndLikeThat", lineFeedsOnly, endingLikeIt, {0, lineFeedsOnly.size()}, {0, endingLikeIt.size()}},
+                 {"TerminatorOfBMetInA", b, lineFeedsOnly, {0, b.size()}, {0, lineFeedsOnly.size()}}};
     for (const auto &c : cases) {
-        for (VLUInteger whitespaceHandling : {0, 2}) {
+        for (VLUInteger whitespaceHandling : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << c.name << ", whitespace handling " << whitespaceHandling);
             const VLTokenHashResult expected =
                 referenceHash(c.a, c.rangeA, c.b, c.rangeB, whitespaceHandling, TokenUnit::Word);
