@@ -3,6 +3,7 @@
 #include "DropHandler.h"
 #include "HoverButton.h"
 #include "PasteboardItem.h"
+#include "X11WindowPosition.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -232,8 +234,34 @@ void DropPanelController::setFrameOrigin(QPoint origin)
 
 void DropPanelController::orderFront()
 {
-    if (m_dropPanel)
-        m_dropPanel->show();
+    if (!m_dropPanel)
+        return;
+    m_dropPanel->show();
+    m_confirmPositionWhenExposed = true;
+    m_dropPanel->windowHandle()->installEventFilter(this);
+}
+
+bool DropPanelController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && m_confirmPositionWhenExposed && m_dropPanel
+        && watched == m_dropPanel->windowHandle() && m_dropPanel->windowHandle()->isExposed()) {
+        m_confirmPositionWhenExposed = false;
+        confirmPosition();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// Qt reads a shown window's place when it learns that the window manager
+// moved it, and can read it while the manager is still framing the window
+// (the frame's corner, often 0,0): drops would then be placed against the
+// wrong spot and miss the panel. Once the panel is on screen, its real place
+// is asked of the X server and handed back to Qt.
+void DropPanelController::confirmPosition()
+{
+    const std::optional<QPoint> actual = x11WindowPosition(*m_dropPanel->windowHandle());
+    const QPoint known = m_dropPanel->geometry().topLeft();
+    if (actual && *actual != known)
+        m_dropPanel->move(m_dropPanel->frameGeometry().topLeft() + (*actual - known));
 }
 
 void DropPanelController::orderOut()

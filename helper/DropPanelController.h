@@ -48,8 +48,12 @@ public:
     QMenu *buttonMenu();
     void showMenu();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void windowDidLoad();
+    void confirmPosition();
     void setButtonTint(double alpha);
 
     bool draggingEnteredForDropView(DropView &view, Qt::DropActions possibleActions) override;
@@ -74,4 +78,5 @@ private:
     QPointer<HoverButton> m_closeButton;
     QPointer<HoverButton> m_menuButton;
     QPointer<QMenu> m_buttonMenu;
+    bool m_confirmPositionWhenExposed = false;
 };

@@ -12,6 +12,7 @@
 #include "PLUserDefaults.h"
 #include "SettingsWindowController.h"
 #include "StatusItemController.h"
+#include "X11WindowPosition.h"
 
 #include "FakeTessellariumService.h"
 #include "LanternTestSupport.h"
@@ -134,6 +135,7 @@ TEST(LanternScreenTest, ADragShowsThePanelNextToThePointerAndItsDropsReachTheApp
     AppDelegate delegate(defaults);
     DropPanelController &panel = *delegate.dropPanelController();
     ASSERT_TRUE(panel.stateMachine()->isMonitoringFileDrags()) << "XFixes watches the drags on X11";
+    const QPoint origin = panel.window()->frameGeometry().topLeft();
 
     LanternDragSource source;
     source.setGeometry(60, 60, 200, 120);
@@ -174,6 +176,16 @@ TEST(LanternScreenTest, ADragShowsThePanelNextToThePointerAndItsDropsReachTheApp
         // Dropped on the panel: the drag that showed it hides it.
         EXPECT_TRUE(waitForLantern([&panel] { return !panel.loadedWindow()->isVisible(); }));
     }
+    // Shown from the menu after the drags: back where it was before them, and
+    // Qt knows the place the X server shows it at, or drops would miss it.
+    delegate.toggleDropPanelClicked();
+    QWidget &window = *panel.loadedWindow();
+    EXPECT_TRUE(waitForLantern([&window, origin] {
+        return window.isVisible() && x11WindowPosition(*window.windowHandle()) == origin
+            && window.frameGeometry().topLeft() == origin;
+    })) << "shown at " << window.frameGeometry().x() << "," << window.frameGeometry().y();
+    delegate.toggleDropPanelClicked();
+
     ASSERT_EQ(application.calls.size(), 2);
     EXPECT_EQ(application.calls[0].member, "compareURLs");
     EXPECT_EQ(application.calls[0].items,

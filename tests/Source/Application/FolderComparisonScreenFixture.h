@@ -84,9 +84,12 @@ protected:
     // Opens A and B and waits until both sides are compared.
     TSFolderScopeViewController *open()
     {
-        delegate.processOpenFileURLs({QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("A"))),
-                                      QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("B")))},
-                                     false);
+        return open(QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("A"))),
+                    QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("B"))));
+    }
+    TSFolderScopeViewController *open(const QUrl &a, const QUrl &b)
+    {
+        delegate.processOpenFileURLs({a, b}, false);
         TSFolderScopeViewController *scope = nullptr;
         spinUntil([&] {
             for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {

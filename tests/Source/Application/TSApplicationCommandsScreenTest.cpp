@@ -23,11 +23,10 @@
 #include "TSTestNotificationServer.h"
 #include "TSDocumentSharing.h"
 #include "PLUserDefaults.h"
-#include "TSPlainTextRep.h"
-#include "TSTextMergeScopeControlling.h"
 #include "TSScopeViewController.h"
 #include "TSScopeViewControlling.h"
 #include "TSTextScopeViewController.h"
+#include "TSTextViewController.h"
 #include "TSScreenshotPath.h"
 #include "TSUnprivilegedTestCase.h"
 #include "VLTextStorage.h"
@@ -185,31 +184,60 @@ protected:
         file.waitForFinished();
         return file.readAllStandardOutput();
     }
-    // Gives B the text, once the comparison has listed its change, as a
-    // user's edit would: a load still settling would otherwise take the
-    // edit's mark back. B is edited, not saved.
-    static bool editB(TSDocument *comparison, const std::function<QString(const QString &textA)> &text)
+    // A side's pane, once the comparison has listed its change: a load still
+    // settling would otherwise take an edit's mark back.
+    static VLTextView *paneOnceCompared(TSDocument *comparison, bool sideA)
     {
-        return editSide(comparison, false, text);
-    }
-    // The same for either side, A given the text made of A's own.
-    static bool editSide(TSDocument *comparison, bool sideA, const std::function<QString(const QString &textA)> &text)
-    {
-        TSTextMergeScopeControlling *scope = nullptr;
+        TSBlocksContainerViewController *layout = nullptr;
         spinUntil([&] {
-            scope = dynamic_cast<TSTextMergeScopeControlling *>(comparison->activeScopeViewController());
             auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
-            return scope && scope->sidePlainTextRep(true) && scope->sidePlainTextRep(false) && textScope
-                && textScope->detailViewController()
+            layout = textScope ? qobject_cast<TSBlocksContainerViewController *>(textScope->detailViewController()) : nullptr;
+            return layout && layout->textViewControllerA() && layout->textViewControllerB()
                 && !textScope->dataController().changeSelectionController().arrangedObjects().isEmpty();
         }, 20000);
-        TSFileArrayController *files = comparison->activeFileArrayController();
-        if (!scope || !files || !scope->sidePlainTextRep(sideA)
-            || !scope->sidePlainTextRep(sideA)->setMergedText(text(scope->sidePlainTextRep(true)->mergedText())))
+        if (!layout)
+            return nullptr;
+        return (sideA ? layout->textViewControllerA() : layout->textViewControllerB())->textView();
+    }
+    // A click into the side's pane, as a user gives it the keyboard.
+    static VLTextView *clickIntoPane(TSDocument *comparison, bool sideA)
+    {
+        VLTextView *pane = paneOnceCompared(comparison, sideA);
+        if (!pane)
+            return nullptr;
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 5));
+        return spinUntil([pane] { return pane->hasFocus(); }) ? pane : nullptr;
+    }
+    enum CopyDirection { IntoA, IntoB };
+    // Copies the comparison's changes in turn as a user does in B's pane:
+    // Meta+J steps to the next change, then Meta+L takes B's side of it into
+    // A or Meta+H A's side into B. The sides are edited, not saved.
+    static bool copyChanges(TSDocument *comparison, std::initializer_list<CopyDirection> directions)
+    {
+        VLTextView *pane = clickIntoPane(comparison, false);
+        auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+        if (!pane || !textScope)
             return false;
-        (sideA ? files->selectionA() : files->selectionB())->updateChangeCount(TSFile::ChangeDone);
-        comparison->updateChangeCount(TSDocument::ChangeDone);
+        auto &changes = textScope->dataController().changeSelectionController();
+        for (const CopyDirection direction : directions) {
+            const auto before = changes.selectionIndex();
+            QTest::keyClick(pane, Qt::Key_J, Qt::MetaModifier);
+            if (!spinUntil([&] { return !changes.selectedObjects().value_or(QVariantList()).isEmpty(); }, 5000))
+                return false;
+            spinUntil([&] { return changes.selectionIndex() != before; }, 1000);
+            QTest::keyClick(pane, direction == IntoA ? Qt::Key_L : Qt::Key_H, Qt::MetaModifier);
+            if (!sideEdited(comparison, direction == IntoA))
+                return false;
+        }
         return true;
+    }
+    static bool copyFirstChangeToB(TSDocument *comparison) { return copyChanges(comparison, {IntoB}); }
+    static bool sideEdited(TSDocument *comparison, bool sideA)
+    {
+        TSFileArrayController *files = comparison->activeFileArrayController();
+        return files && spinUntil([&] {
+            return (sideA ? files->selectionA() : files->selectionB())->hasUnsavedChanges() && comparison->isDocumentEdited();
+        }, 10000);
     }
     // Opens the pair and gives B the text of A, as a copy of the change from A to B does.
     TSDocument *openPairAndEditB(const QString &leftPath, const QString &rightPath)
@@ -219,7 +247,7 @@ protected:
         if (!comparison)
             return nullptr;
         bringToFront(comparison);
-        return editB(comparison, [](const QString &textA) { return textA; }) ? comparison : nullptr;
+        return copyFirstChangeToB(comparison) ? comparison : nullptr;
     }
     // Types the names into the panel's file name field, as a user does, and
     // presses its default button: the panel decides what they name.
@@ -450,7 +478,7 @@ TEST_F(TSApplicationCommandsScreenTest, AWaitingToolReturnsZeroAfterDontSave)
     TSDocument *comparison = shownDocumentWith(2);
     ASSERT_NE(comparison, nullptr) << tool->readAllStandardError().constData();
     bringToFront(comparison);
-    ASSERT_TRUE(editB(comparison, [](const QString &textA) { return textA; }));
+    ASSERT_TRUE(copyFirstChangeToB(comparison));
     const std::shared_ptr<bool> answered = answerNextPrompt(QStringLiteral("Don’t Save"));
     comparison->mainWindowController()->window()->window()->close();
     ASSERT_TRUE(spinUntil([&] { return *answered && finished(tool); }, 20000));
@@ -665,8 +693,8 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveIntoAFolderWithoutWriteAccessShowsT
     ASSERT_TRUE(QDir().mkpath(lockedFolder));
     const QString leftPath = lockedFolder + QStringLiteral("/left.txt");
     const QString rightPath = folder.filePath(QStringLiteral("right.txt"));
-    writeFile(leftPath, "one\ntwo\n");
-    writeFile(rightPath, "one\n2\n");
+    writeFile(leftPath, "one\ntwo\nthree\nfour\n");
+    writeFile(rightPath, "one\n2\nthree\n4\n");
     ASSERT_TRUE(QFile::setPermissions(lockedFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const auto unlock = qScopeGuard([&] {
         QFile::setPermissions(lockedFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -676,12 +704,7 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveIntoAFolderWithoutWriteAccessShowsT
     TSDocument *comparison = shownDocumentWith(2);
     ASSERT_NE(comparison, nullptr);
     bringToFront(comparison);
-    ASSERT_TRUE(editSide(comparison, true, [](const QString &textA) {
-        return QString(textA).replace(QStringLiteral("two"), QStringLiteral("edited A"));
-    }));
-    ASSERT_TRUE(editB(comparison, [](const QString &textA) {
-        return QString(textA).replace(QStringLiteral("edited A"), QStringLiteral("edited B"));
-    }));
+    ASSERT_TRUE(copyChanges(comparison, {IntoA, IntoB}));
 
     QString shownText;
     const std::shared_ptr<bool> acknowledged = onNextShown<QMessageBox>([&shownText](QMessageBox *alert) {
@@ -697,8 +720,8 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveIntoAFolderWithoutWriteAccessShowsT
     ASSERT_TRUE(spinUntil([&] { return *acknowledged && saved.has_value(); }, 20000));
     EXPECT_FALSE(*saved);
     EXPECT_EQ(shownText, QStringLiteral("The file “left.txt” couldn’t be saved."));
-    EXPECT_EQ(fileBytes(leftPath), "one\ntwo\n");
-    EXPECT_EQ(fileBytes(rightPath), "one\n2\n") << "B is not tried after A failed";
+    EXPECT_EQ(fileBytes(leftPath), "one\ntwo\nthree\nfour\n");
+    EXPECT_EQ(fileBytes(rightPath), "one\n2\nthree\n4\n") << "B is not tried after A failed";
     TSFileArrayController *files = comparison->activeFileArrayController();
     ASSERT_NE(files, nullptr);
     EXPECT_TRUE(files->selectionA()->hasUnsavedChanges());
@@ -874,17 +897,17 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveAfterARenameWithMvAsksAndWritesTheN
     const QString leftPath = folder.filePath(QStringLiteral("left.txt"));
     const QString rightPath = folder.filePath(QStringLiteral("right.txt"));
     const QString renamedPath = folder.filePath(QStringLiteral("renamed.txt"));
-    writeFile(leftPath, "one\ntwo\n");
-    writeFile(rightPath, "one\n2\n");
+    writeFile(leftPath, "one\ntwo\nthree\nfour\n");
+    writeFile(rightPath, "one\n2\nthree\n4\n");
     delegate.openURLs({QUrl::fromLocalFile(leftPath), QUrl::fromLocalFile(rightPath)});
     TSDocument *comparison = shownDocumentWith(2);
     ASSERT_NE(comparison, nullptr);
     bringToFront(comparison);
-    ASSERT_TRUE(editB(comparison, [](const QString &textA) { return QString(textA).replace(QStringLiteral("two"), QStringLiteral("first edit")); }));
+    ASSERT_TRUE(copyFirstChangeToB(comparison));
     bool saved = false;
     comparison->saveDocument([&](bool done) { saved = done; });
     ASSERT_TRUE(spinUntil([&] { return saved; }, 20000));
-    EXPECT_EQ(fileBytes(rightPath), "one\nfirst edit\n");
+    EXPECT_EQ(fileBytes(rightPath), "one\ntwo\nthree\n4\n");
 
     // Changes to a file just saved are taken for the save's own for a moment: the user renames it later.
     spinFor(int(PLFileSystemWatcher::OwnWriteWindowMilliseconds) + 500);
@@ -892,7 +915,7 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveAfterARenameWithMvAsksAndWritesTheN
     const std::shared_ptr<TSResource> sideB = comparison->activeFileArrayController()->selectionB()->resource();
     ASSERT_TRUE(spinUntil([&] { return sideB->dataURL().toLocalFile() == renamedPath; }, 20000))
         << "B still at " << sideB->dataURL().toLocalFile().toStdString();
-    ASSERT_TRUE(editB(comparison, [](const QString &textA) { return QString(textA).replace(QStringLiteral("two"), QStringLiteral("second edit")); }));
+    ASSERT_TRUE(copyFirstChangeToB(comparison));
 
     const QString expected = TSDocument::OneRenamedMessageFormat.arg(QStringLiteral("“right.txt”"), QStringLiteral("“renamed.txt”"));
     QString asked;
@@ -910,7 +933,7 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveAfterARenameWithMvAsksAndWritesTheN
     comparison->saveDocument([&](bool done) { saved = done; });
     ASSERT_TRUE(spinUntil([&] { return *allowed && saved; }, 20000)) << "asked: " << asked.toStdString();
     EXPECT_EQ(asked, expected);
-    EXPECT_EQ(fileBytes(renamedPath), "one\nsecond edit\n");
+    EXPECT_EQ(fileBytes(renamedPath), "one\ntwo\nthree\nfour\n");
     EXPECT_FALSE(QFileInfo::exists(rightPath));
     answerNextPrompt(QStringLiteral("Don’t Save"));
     comparison->mainWindowController()->window()->window()->close();

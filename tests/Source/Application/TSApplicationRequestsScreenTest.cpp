@@ -280,8 +280,10 @@ QPair<qint64, qint64> privateFoldersFootprint()
 }
 
 // /tmp is where users keep scratch folders and where other users' files lie:
-// a request about it is answered from the folders where they are, and
-// nothing is copied or linked into the application's private folders.
+// a request about it, or about a folder that is no repository, is answered
+// from the folders where they are (an error, or a comparison of them in
+// place), and nothing is copied or linked into the application's private
+// folders, counted while a comparison is open and after.
 TEST_F(RunningRequestsScreenTest, RequestsAboutFoldersUnderTmpAnswerInPlaceAndCopyNothing)
 {
     QTemporaryDir scratch(QStringLiteral("/tmp/ts-requests-XXXXXX"));
@@ -294,6 +296,18 @@ TEST_F(RunningRequestsScreenTest, RequestsAboutFoldersUnderTmpAnswerInPlaceAndCo
         writeFile(side + "/sub/changed.txt", side.toUtf8() + "\n");
     }
     const QPair<qint64, qint64> before = privateFoldersFootprint();
+
+    // /tmp itself, alone: a comparison of the folder where it is.
+    const ProcessResult tmpCompared =
+        gdbusCall("app.tessellarium.v4.service.compareURLs", {"[{'text/uri-list': <'file:///tmp'>}]", "{}", "''"});
+    ASSERT_EQ(tmpCompared.exitCode, 0) << tmpCompared.error.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1 && !documents().documents().first()->resources().isEmpty(); }));
+    const std::shared_ptr<TSResource> tmpSide = documents().documents().first()->resources().first();
+    EXPECT_EQ(tmpSide->dataURL(), QUrl::fromLocalFile(QStringLiteral("/tmp")));
+    EXPECT_FALSE(tmpSide->isTemporaryResource());
+    EXPECT_EQ(privateFoldersFootprint(), before) << "while /tmp is compared";
+    closeAllDocuments();
+    ASSERT_TRUE(spinUntil([&] { return documents().documents().isEmpty(); }));
 
     for (const QString &folder : {QStringLiteral("/tmp"), left}) {
         SCOPED_TRACE(folder.toStdString());
@@ -312,9 +326,10 @@ TEST_F(RunningRequestsScreenTest, RequestsAboutFoldersUnderTmpAnswerInPlaceAndCo
     const QList<std::shared_ptr<TSResource>> resources = documents().documents().first()->resources();
     EXPECT_EQ(resources.at(0)->dataURL(), QUrl::fromLocalFile(left));
     EXPECT_EQ(resources.at(1)->dataURL(), QUrl::fromLocalFile(right));
-    EXPECT_FALSE(resources.at(0)->isTemporaryResource());
-    EXPECT_FALSE(resources.at(1)->isTemporaryResource());
-
+    for (qsizetype side = 0; side < 2; ++side) {
+        EXPECT_FALSE(resources.at(side)->isTemporaryResource());
+        EXPECT_EQ(resources.at(side)->displayURL().toLocalFile(), side == 0 ? left : right) << "shown with its path";
+    }
     EXPECT_EQ(privateFoldersFootprint(), before);
 }
 

@@ -161,6 +161,29 @@ TEST_F(TSFolderWindowScreenTest, BothSidesExpandTogetherAndSortBySizeBothWays)
     saveScreenshot(window, QStringLiteral("folder-window-by-size.png"));
 }
 
+// Two folders named by TS_FOLDER_SIDES_A and TS_FOLDER_SIDES_B (two unpacked
+// versions of a package, say), shown with their changes expanded as a user
+// first sees them.
+TEST_F(TSFolderWindowScreenTest, ShowsTheNamedFoldersWithTheirChangesExpanded)
+{
+    const QString pathA = qEnvironmentVariable("TS_FOLDER_SIDES_A");
+    const QString pathB = qEnvironmentVariable("TS_FOLDER_SIDES_B");
+    if (pathA.isEmpty() || pathB.isEmpty())
+        GTEST_SKIP() << "set TS_FOLDER_SIDES_A and TS_FOLDER_SIDES_B to two folders";
+    PLUserDefaults::standardUserDefaults().setObject(true, TSFolderABViewController::AutomaticallyExpandChangesKey);
+    TSFolderScopeViewController *scope = open(QUrl::fromLocalFile(pathA), QUrl::fromLocalFile(pathB));
+    ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
+    TSFolderABViewController *detail = scope->detailViewController();
+    const auto namesOf = [detail](TSFolderViewController *side) {
+        QStringList names;
+        for (const QModelIndex &index : side->outlineView()->visibleRows())
+            names << detail->outlineModel().rowItem(index)->fileName();
+        return names;
+    };
+    EXPECT_EQ(namesOf(detail->viewControllerA()), namesOf(detail->viewControllerB()));
+    saveScreenshot(window, QStringLiteral("folder-sides-real.png"));
+}
+
 // What cannot be read, and links that name other targets, are counted and
 // shown as different, never equal. Permissions bind only an unprivileged user.
 TEST_F(TSFolderWindowScreenTest, UnreadableFilesAndLinksToOtherTargetsShowAsDifferent)

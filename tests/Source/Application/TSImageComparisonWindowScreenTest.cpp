@@ -8,11 +8,13 @@
 #include "TSLImageAlignmentViewController.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeViewController.h"
+#include "TSLTexturedPicture.h"
 #include "TSLPreferences.h"
 #include "TSLToolbarItemGroup.h"
 #include "TSMainMenu.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +22,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -55,8 +58,12 @@ protected:
     // The comparison of the two pictures once its window shows both.
     TSLImageScopeViewController *openPictures()
     {
-        delegate.openURLs({QUrl::fromLocalFile(writePicture(QStringLiteral("a.png"), Qt::black)),
-                           QUrl::fromLocalFile(writePicture(QStringLiteral("b.png"), QColor(200, 0, 0)))});
+        return openPictures(writePicture(QStringLiteral("a.png"), Qt::black),
+                            writePicture(QStringLiteral("b.png"), QColor(200, 0, 0)));
+    }
+    TSLImageScopeViewController *openPictures(const QString &fileA, const QString &fileB)
+    {
+        delegate.openURLs({QUrl::fromLocalFile(fileA), QUrl::fromLocalFile(fileB)});
         TSLImageScopeViewController *scope = nullptr;
         spinUntil([&] {
             for (TSDocument *document : documents().documents()) {
@@ -193,13 +200,100 @@ TEST_F(TSImageComparisonWindowScreenTest, TheAlignmentItemOpensAndClosesThePanel
     auto *item = shownInWindow<TSLImageAlignmentToolbarItem>(TSLImageComparisonView::AlignmentToolbarItemIdentifier);
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(spinUntil([&] { return item->button()->isEnabled() && item->button()->isVisible(); }));
+    EXPECT_EQ(item->toolTip(), QStringLiteral("Overlay (Automatic Disabled) - Enable Automatic Alignment in Settings > Images"));
     QTest::mouseClick(item->button(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([] { return shownAlignmentPanel() != nullptr; })) << "the toolbar item opened no panel";
     TSLImageAlignmentViewController *panel = shownAlignmentPanel();
+    // Centred below the item.
+    const QPoint itemBottom = item->mapToGlobal(QPoint(item->width() / 2, item->height()));
+    const QRect panelOnScreen = panel->window()->geometry();
+    EXPECT_GE(panelOnScreen.top(), itemBottom.y() - 1);
+    EXPECT_NEAR(panelOnScreen.center().x(), itemBottom.x(), 2);
+    saveScreenshot(m_window, QStringLiteral("image-alignment-item-panel.png"));
     // A second click closes it.
     QTest::mouseClick(item->button(), Qt::LeftButton);
     EXPECT_TRUE(spinUntil([] { return shownAlignmentPanel() == nullptr; }));
     EXPECT_FALSE(panel->isVisible());
+}
+
+namespace {
+
+QByteArray encoded(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format, 92);
+    return bytes;
+}
+
+// The picture moved right and down by the offset, the uncovered edge black.
+QImage shiftedPicture(const QImage &picture, QPoint offset)
+{
+    QImage shifted(picture.size(), picture.format());
+    shifted.fill(Qt::black);
+    QPainter(&shifted).drawImage(offset, picture);
+    return shifted;
+}
+
+} // namespace
+
+// With automatic alignment on, the toolbar item spins while B is registered
+// onto A and then names the alignment found: two screenshots of one size
+// shifted by a few pixels are overlaid, a shifted photo is registered (moved
+// or warped onto A).
+TEST_F(TSImageComparisonWindowScreenTest, TheAlignmentItemSpinsWhileAligningThenNamesTheAlignmentFound)
+{
+    TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().setValue(true);
+    const QImage screenshot = texturedPicture(400, 300);
+    const QImage photo = texturedPicture(800, 600, 11);
+    const struct
+    {
+        const char *name;
+        QImage a;
+        QImage b;
+        const char *format;
+        quint64 leastMode;
+    } rows[] = {
+        {"screenshots", screenshot, screenshot.copy(3, 2, 400, 300), "PNG", TSLImageAlignmentModeAnchor},
+        {"photo", photo, shiftedPicture(photo, QPoint(12, 5)), "JPG", TSLImageAlignmentModeTranslational},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList files;
+        for (const QImage *picture : {&row.a, &row.b}) {
+            files << path(QStringLiteral("%1-%2.%3").arg(QLatin1String(row.name)).arg(files.size()).arg(QString::fromLatin1(row.format).toLower()));
+            QFile file(files.last());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(encoded(*picture, row.format));
+        }
+        // Registration may end before the window is found: the spinner is watched from the start.
+        bool spinnerSeen = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&spinnerSeen] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                for (auto *item : window->findChildren<TSLImageAlignmentToolbarItem *>())
+                    spinnerSeen = spinnerSeen || (item->isVisible() && item->isShowingSpinner());
+            }
+        });
+        watch.start(5);
+        TSLImageScopeViewController *scope = openPictures(files[0], files[1]);
+        ASSERT_NE(scope, nullptr);
+        TSLImageComparisonView *view = scope->imageComparisonView();
+        auto *item = shownInWindow<TSLImageAlignmentToolbarItem>(TSLImageComparisonView::AlignmentToolbarItemIdentifier);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return view->effectiveAlignmentMode() != 0 && !item->isShowingSpinner(); }, 60000));
+        watch.stop();
+        EXPECT_TRUE(spinnerSeen);
+        EXPECT_GE(view->effectiveAlignmentMode(), row.leastMode);
+        EXPECT_EQ(item->toolTip(), view->alignmentSummary());
+        if (row.leastMode == TSLImageAlignmentModeAnchor)
+            EXPECT_EQ(item->toolTip(), QStringLiteral("Overlay (Automatic)"));
+        else
+            EXPECT_TRUE(item->toolTip().endsWith(QStringLiteral(" (Automatic)"))) << item->toolTip().toStdString();
+        saveScreenshot(m_window, QStringLiteral("image-alignment-automatic-%1.png").arg(QLatin1String(row.name)));
+        closeAllDocuments();
+    }
 }
 
 // The transparency rendition and colour of the Images settings reach the open

@@ -1,6 +1,7 @@
 // The comparison view on a real X server, as the demo window shows it: each
-// mode's picture read back from the screen, and automatic alignment of real
-// registrations.
+// mode's picture read back from the screen, and a shifted photo's difference
+// once automatic alignment registered it. (The alignment toolbar item is
+// tested in the application's window.)
 
 #include "ImageComparisonDemoFixture.h"
 #include "ImageComparisonDemoWindow.h"
@@ -17,7 +18,6 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -151,18 +151,6 @@ TEST_F(ImageComparisonScreen, EveryModeShowsItsPicture)
     }
 }
 
-TEST_F(ImageComparisonScreen, ShiftedScreenshotsOfOneSizeAreOverlaid)
-{
-    TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().setValue(true);
-    view()->setHomographicEligible(false); // PNG pictures are not photographs
-    view()->setAlignmentMode(TSLImageAlignmentModeAuto);
-    const QImage picture = texturedPicture(400, 300);
-    view()->setImageA(TSLCIImage(picture), TSLCIImage(picture.copy(3, 2, 400, 300)));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return view()->effectiveAlignmentMode() != 0; }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window.alignmentItem()->isShowingSpinner(); }));
-    EXPECT_EQ(window.alignmentItem()->toolTip(), QStringLiteral("Overlay (Automatic)"));
-}
-
 TEST_F(ImageComparisonScreen, AShiftedPhotoIsAlignedAutomatically)
 {
     TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().setValue(true);
@@ -180,10 +168,7 @@ TEST_F(ImageComparisonScreen, AShiftedPhotoIsAlignedAutomatically)
         painter.drawImage(QPoint(12, 5), photo);
     }
     view()->setImageA(TSLCIImage(jpegRoundTrip(photo)), TSLCIImage(jpegRoundTrip(shifted)));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return window.alignmentItem()->isShowingSpinner(); }, 1000));
-    screen(QStringLiteral("comparison-photo-aligning.png"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return view()->effectiveAlignmentMode() != 0; }, 60000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window.alignmentItem()->isShowingSpinner(); }));
     EXPECT_GE(view()->effectiveAlignmentMode(), quint64(TSLImageAlignmentModeTranslational));
     view()->zoomImageToFit(false);
     const QImage shown = screen(QStringLiteral("comparison-photo-difference.png"));
@@ -200,21 +185,4 @@ TEST_F(ImageComparisonScreen, AShiftedPhotoIsAlignedAutomatically)
             ++samples;
         }
     EXPECT_GT(dark, samples * 9 / 10) << dark << " of " << samples;
-}
-
-TEST_F(ImageComparisonScreen, TheAlignmentItemOpensThePanelBelowIt)
-{
-    view()->setImageA(TSLCIImage(imageComparisonDemoPicture(false)), TSLCIImage(imageComparisonDemoPicture(true, 300, 200)));
-    TSLImageAlignmentToolbarItem *item = window.alignmentItem();
-    ASSERT_TRUE(QTest::qWaitFor([item] { return item->isEnabled() && !item->isShowingSpinner(); }));
-    EXPECT_EQ(item->toolTip(), QStringLiteral("Center (Automatic Disabled) - Enable Automatic Alignment in Settings > Images"));
-    QTest::mouseClick(item->button(), Qt::LeftButton);
-    QWidget *popover = view()->alignmentPopover();
-    ASSERT_TRUE(popover);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
-    const QPoint itemBottom = item->mapToGlobal(QPoint(item->width() / 2, item->height()));
-    EXPECT_GE(popover->y(), itemBottom.y() - 1);
-    EXPECT_NEAR(popover->x() + popover->width() / 2, itemBottom.x(), 2);
-    QTest::qWait(200);
-    window.screen()->grabWindow(0).save(screenshotPath(QStringLiteral("comparison-alignment-panel.png")));
 }
