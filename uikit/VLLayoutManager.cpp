@@ -111,6 +111,8 @@ void VLLayoutManager::refreshMetrics()
         m_geometry.padding = m_textContainer->lineFragmentPadding();
         m_geometry.wrapWidth = fragment.width() - 2 * m_geometry.padding;
     }
+    m_geometry.fragmentHeight = m_fragmentHeight;
+    m_geometry.characterWidth = m_characterWidth;
     // Lines no longer than this are estimated at one fragment, without arithmetic.
     m_singleFragmentHeight = VLLineLayout::heightOfFragments(1, m_fragmentHeight, m_baseStyle);
     m_charactersPerFragment = charactersPerFragment(m_geometry.wrapWidth, m_characterWidth);
@@ -328,19 +330,31 @@ VLLineLayout &VLLayoutManager::layoutForDisplayLine(std::int64_t line)
     auto made = VLLineLayout::make(*m_textStorage, m_displayLines, characters,
                                    contentsEnd(m_textStorage->string(), lastStored), m_defaultFont, m_geometry,
                                    controlCharacterWidth);
-    const std::int32_t height = made->height() + gapBeforeDisplayLine(line);
+    VLLineLayout *layout = made.release();
+    // A long line measures its pieces as they are first drawn or asked about.
+    layout->setMeasurementHandler([this, line, layout] { takeMeasurements(line, *layout); });
+    takeMeasurements(line, *layout);
+    m_layouts.insert(line, layout);
+    return *layout;
+}
+
+void VLLayoutManager::takeMeasurements(std::int64_t line, const VLLineLayout &layout)
+{
+    const std::int32_t height = layout.height() + gapBeforeDisplayLine(line);
     if (height != m_heights.height(line)) {
         m_heights.setHeight(line, height);
         ++m_laidOutHeightChangeCount;
         scheduleLayoutDidChange();
     }
-    if (made->usedWidth() > m_measuredWidth) {
-        m_measuredWidth = made->usedWidth();
+    if (layout.usedWidth() > m_measuredWidth) {
+        m_measuredWidth = layout.usedWidth();
         scheduleLayoutDidChange();
     }
-    VLLineLayout *layout = made.release();
-    m_layouts.insert(line, layout);
-    return *layout;
+}
+
+QRectF VLLayoutManager::rectInLine(const QRectF &rect, std::int64_t line) const
+{
+    return rect.translated(0, -textTop(line));
 }
 
 QRectF VLLayoutManager::lineFragmentRectForDisplayLine(std::int64_t line, bool withoutAdditionalLayout)
@@ -383,7 +397,7 @@ void VLLayoutManager::ensureLayoutForRect(const QRectF &rect)
     const std::int64_t count = numberOfDisplayLines();
     for (std::int64_t line = std::max<std::int64_t>(0, displayLineAtY(rect.top()));
          line < count && double(m_heights.top(line)) < rect.bottom(); ++line)
-        layoutForDisplayLine(line);
+        layoutForDisplayLine(line).ensureLayoutForRect(rectInLine(rect, line));
 }
 
 void VLLayoutManager::ensureLayoutForCharacterRange(VLRange range)
@@ -391,8 +405,11 @@ void VLLayoutManager::ensureLayoutForCharacterRange(VLRange range)
     if (numberOfDisplayLines() == 0)
         return;
     const std::int64_t last = displayLineForCharacterIndex(range.length > 0 ? range.end() - 1 : range.location);
-    for (std::int64_t line = displayLineForCharacterIndex(range.location); line <= last; ++line)
-        layoutForDisplayLine(line);
+    for (std::int64_t line = displayLineForCharacterIndex(range.location); line <= last; ++line) {
+        VLLineLayout &layout = layoutForDisplayLine(line);
+        layout.forEachRow(layout.positionForCharacterIndex(range.location),
+                          layout.positionForCharacterIndex(range.end()), [](const VLLineLayout::Row &) { return true; });
+    }
 }
 
 QRectF VLLayoutManager::boundingRectForCharacterRange(VLRange range, bool withoutAdditionalLayout)
@@ -407,12 +424,11 @@ QRectF VLLayoutManager::boundingRectForCharacterRange(VLRange range, bool withou
         VLLineLayout &layout = layoutForDisplayLine(first);
         const int begin = layout.positionForCharacterIndex(range.location);
         const int end = layout.positionForCharacterIndex(range.end());
-        const QTextLine beginLine = layout.textLayout().lineForTextPosition(begin);
-        const QTextLine endLine = layout.textLayout().lineForTextPosition(end);
-        if (beginLine.isValid() && endLine.isValid() && beginLine.lineNumber() == endLine.lineNumber()) {
-            const auto [top, height] = layout.fragmentBand(beginLine);
-            const double x = beginLine.cursorToX(begin);
-            return QRectF(x, textTop(first) + top, endLine.cursorToX(end) - x, height);
+        const VLLineLayout::Row endRow = layout.rowForPosition(end);
+        const VLLineLayout::Row beginRow = layout.rowForPosition(begin);
+        if (beginRow.isValid() && endRow.isValid() && beginRow == endRow) {
+            const double x = beginRow.cursorToX(begin);
+            return QRectF(x, textTop(first) + beginRow.bandTop(), beginRow.cursorToX(end) - x, beginRow.bandHeight());
         }
     }
     QRectF bounds;
@@ -427,9 +443,23 @@ VLRange VLLayoutManager::characterRangeForRect(const QRectF &rect, bool withoutA
         return {0, 0};
     if (!withoutAdditionalLayout)
         ensureLayoutForRect(rect);
-    const VLRange first = characterRangeForDisplayLine(displayLineAtY(rect.top()));
-    const VLRange last = characterRangeForDisplayLine(displayLineAtY(rect.bottom()));
-    return {first.location, last.end() - first.location};
+    const std::int64_t firstLine = displayLineAtY(rect.top());
+    const std::int64_t lastLine = displayLineAtY(rect.bottom());
+    VLUInteger begin = characterRangeForDisplayLine(firstLine).location;
+    VLUInteger end = characterRangeForDisplayLine(lastLine).end();
+    // Of a line cut into pieces, only those that meet the rectangle: drawing
+    // a few rows of a megabyte line must not visit all of its characters.
+    if (VLLineLayout *layout = m_layouts.object(firstLine)) {
+        const int position = layout->positionsInRect(rectInLine(rect, firstLine)).first;
+        if (position > 0)
+            begin = layout->characterIndexForPosition(position);
+    }
+    if (VLLineLayout *layout = m_layouts.object(lastLine)) {
+        const int position = layout->positionsInRect(rectInLine(rect, lastLine)).second;
+        if (position < int(layout->text().size()))
+            end = std::max(begin, layout->characterIndexForPosition(position));
+    }
+    return {begin, end - begin};
 }
 
 VLUInteger VLLayoutManager::characterIndexForInsertionAtPoint(const QPointF &point)
@@ -440,8 +470,10 @@ VLUInteger VLLayoutManager::characterIndexForInsertionAtPoint(const QPointF &poi
         return m_textStorage->length();
     const std::int64_t line = displayLineAtY(point.y());
     VLLineLayout &layout = layoutForDisplayLine(line);
-    const QTextLine textLine = layout.textLineAtY(point.y() - textTop(line));
-    return layout.characterIndexForPosition(textLine.xToCursor(point.x()));
+    const VLLineLayout::Row row = layout.rowAtPoint(point - QPointF(0, textTop(line)));
+    if (!row.isValid())
+        return layout.characterRange().location;
+    return layout.characterIndexForPosition(row.xToCursor(point.x()));
 }
 
 QRectF VLLayoutManager::insertionPointRectForCharacterIndex(VLUInteger index)
@@ -453,10 +485,8 @@ QRectF VLLayoutManager::insertionPointRectForCharacterIndex(VLUInteger index)
     const std::int64_t line = displayLineForCharacterIndex(index);
     VLLineLayout &layout = layoutForDisplayLine(line);
     const int position = layout.positionForCharacterIndex(index);
-    QTextLine textLine = layout.textLayout().lineForTextPosition(position);
-    if (!textLine.isValid())
-        textLine = layout.textLayout().lineAt(layout.textLayout().lineCount() - 1);
-    return QRectF(textLine.cursorToX(position), textTop(line) + textLine.y(), 1, textLine.height());
+    const VLLineLayout::Row row = layout.rowForPosition(position);
+    return QRectF(row.cursorToX(position), textTop(line) + row.y(), 1, row.height());
 }
 
 void VLLayoutManager::invalidateLayoutForCharacterRange(VLRange range)
@@ -570,12 +600,12 @@ void VLLayoutManager::drawTextInRect(QPainter *painter, const QRectF &rect, cons
             selections.append({from, layout.positionForCharacterIndex(end) - from, format});
         }
         const QPointF origin(0, textTop(line));
-        layout.textLayout().draw(painter, origin, selections);
+        layout.draw(painter, origin, selections, rectInLine(rect, line));
         const VLUInteger caret = state.insertionPoint;
         if (caret >= characters.location && caret <= layout.contentsEnd()
             && !(caret == m_textStorage->length() && hasExtraLineFragment())) {
             painter->setPen(state.insertionPointColor);
-            layout.textLayout().drawCursor(painter, origin, layout.positionForCharacterIndex(caret), 1);
+            layout.drawCursor(painter, origin, layout.positionForCharacterIndex(caret));
         }
     }
     if (state.insertionPoint != VLNotFound && state.insertionPoint >= (m_textStorage ? m_textStorage->length() : 0)
@@ -701,20 +731,17 @@ QRectF VLLayoutManager::lineFragmentRectForCharacterIndex(VLUInteger index, QRec
     const std::int64_t line = displayLineForCharacterIndex(index);
     const QRectF whole = lineFragmentRectForDisplayLine(line, withoutAdditionalLayout);
     VLLineLayout *layout = withoutAdditionalLayout ? m_layouts.object(line) : &layoutForDisplayLine(line);
-    if (!layout) {
+    const VLLineLayout::Row row =
+        layout ? layout->rowForPosition(layout->positionForCharacterIndex(index), withoutAdditionalLayout)
+               : VLLineLayout::Row();
+    if (!row.isValid()) {
         if (usedRect)
             *usedRect = whole;
         return whole;
     }
-    QTextLine textLine = layout->textLayout().lineForTextPosition(layout->positionForCharacterIndex(index));
-    if (!textLine.isValid())
-        textLine = layout->textLayout().lineAt(layout->textLayout().lineCount() - 1);
-    if (!textLine.isValid())
-        return whole;
-    const auto [top, height] = layout->fragmentBand(textLine);
     if (usedRect)
-        *usedRect = QRectF(whole.x(), whole.y() + textLine.y(), layout->usedWidth(), textLine.height());
-    return QRectF(whole.x(), whole.y() + top, whole.width(), height);
+        *usedRect = QRectF(whole.x(), whole.y() + row.y(), layout->usedWidth(), row.height());
+    return QRectF(whole.x(), whole.y() + row.bandTop(), whole.width(), row.bandHeight());
 }
 
 std::vector<QRectF> VLLayoutManager::rectArrayForCharacterRange(VLRange range)
@@ -732,35 +759,27 @@ std::vector<QRectF> VLLayoutManager::rectArrayForCharacterRange(VLRange range)
     const std::int64_t last = displayLineForCharacterIndex(range.length > 0 ? range.end() - 1 : range.location);
     for (std::int64_t line = first; line <= last; ++line) {
         VLLineLayout &layout = layoutForDisplayLine(line);
-        const QTextLayout &textLayout = layout.textLayout();
         const int begin = layout.positionForCharacterIndex(std::max(range.location, layout.characterRange().location));
         const int end = layout.positionForCharacterIndex(std::min(range.end(), layout.contentsEnd()));
         const bool runsPastLine = range.end() > layout.contentsEnd();
         const double top = textTop(line);
-        // A line of megabytes wraps into tens of thousands of text lines: the
-        // first that can hold the range is found by halving, not by walking
-        // all of them for every range drawn.
-        const int lineCount = textLayout.lineCount();
-        const int firstTextLine = *std::ranges::partition_point(std::views::iota(0, lineCount), [&](int i) {
-            const QTextLine textLine = textLayout.lineAt(i);
-            return textLine.textStart() + textLine.textLength() < begin;
-        });
-        for (int i = firstTextLine; i < lineCount; ++i) {
-            const QTextLine textLine = textLayout.lineAt(i);
-            const int lineStart = textLine.textStart();
-            const int lineEnd = lineStart + textLine.textLength();
-            const bool lastTextLine = i == lineCount - 1;
+        bool done = false;
+        layout.forEachRow(begin, end, [&](const VLLineLayout::Row &row) {
+            const int lineStart = row.start();
+            const int lineEnd = row.end();
             if (end < lineStart)
-                break;
-            if (begin > lineEnd || (begin == lineEnd && !lastTextLine && range.length > 0))
-                continue;
-            const double x0 = textLine.cursorToX(std::max(begin, lineStart));
-            const bool toEdge = end > lineEnd || (lastTextLine && runsPastLine);
-            const double x1 = toEdge ? rightEdge : textLine.cursorToX(std::min(end, lineEnd));
-            rects.emplace_back(x0, top + textLine.y(), std::max(0.0, x1 - x0), textLine.height());
-            if (range.length == 0)
-                return rects;
-        }
+                return false;
+            if (begin > lineEnd || (begin == lineEnd && !row.isLast() && range.length > 0))
+                return true;
+            const double x0 = row.cursorToX(std::max(begin, lineStart));
+            const bool toEdge = (end > lineEnd && !row.continuesBeside()) || (row.isLast() && runsPastLine);
+            const double x1 = toEdge ? rightEdge : row.cursorToX(std::min(end, lineEnd));
+            rects.emplace_back(x0, top + row.y(), std::max(0.0, x1 - x0), row.height());
+            done = range.length == 0;
+            return !done;
+        });
+        if (done)
+            return rects;
     }
     return rects;
 }
@@ -776,18 +795,16 @@ bool VLLayoutManager::geometryForCharacterAtIndex(VLUInteger index, CharacterGeo
     const int position = layout.positionForCharacterIndex(endsLine ? layout.contentsEnd() : index);
     if (!endsLine && layout.characterIndexForPosition(position) != index)
         return false;
-    QTextLine textLine = layout.textLayout().lineForTextPosition(position);
-    if (!textLine.isValid() && layout.textLayout().lineCount() > 0)
-        textLine = layout.textLayout().lineAt(layout.textLayout().lineCount() - 1);
-    if (!textLine.isValid())
+    const VLLineLayout::Row row = layout.rowForPosition(position);
+    if (!row.isValid())
         return false;
     const double top = textTop(line);
-    const auto [bandTop, bandHeight] = layout.fragmentBand(textLine);
-    geometry.lineFragmentRect = QRectF(0, top + bandTop, m_geometry.wrapWidth + 2 * m_geometry.padding, bandHeight);
-    geometry.x = textLine.cursorToX(position);
-    geometry.advance = endsLine ? 0 : textLine.cursorToX(position + 1) - geometry.x;
-    geometry.baseline = top + textLine.y() + textLine.ascent();
-    geometry.textTop = top + textLine.y();
-    geometry.textHeight = textLine.height();
+    geometry.lineFragmentRect =
+        QRectF(0, top + row.bandTop(), m_geometry.wrapWidth + 2 * m_geometry.padding, row.bandHeight());
+    geometry.x = row.cursorToX(position);
+    geometry.advance = endsLine ? 0 : row.cursorToX(position + 1) - geometry.x;
+    geometry.baseline = top + row.y() + row.ascent();
+    geometry.textTop = top + row.y();
+    geometry.textHeight = row.height();
     return true;
 }

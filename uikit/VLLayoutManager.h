@@ -22,9 +22,9 @@ class VLTextContainer;
 class VLTextStorage;
 
 // Lays out a text storage in its text container, lazily: a display line (a
-// stored line, or stored lines joined by folded terminators) is laid out with
-// a QTextLayout only when it is drawn or asked about, and until then counts
-// with an estimated height. The tops of lines come from a running-sum index,
+// stored line, or stored lines joined by folded terminators) is laid out only
+// when it is drawn or asked about, a megabyte line only in the pieces drawn or
+// asked about (VLLineLayout), and until then counts with an estimated height. The tops of lines come from a running-sum index,
 // so a text of a million lines opens, scrolls and answers hit tests without
 // laying out more than what is visible. Coordinates are those of the text
 // container, whose origin is the text view's. Owned by its text view; main
@@ -177,6 +177,10 @@ private:
     std::int32_t estimatedHeight(std::int64_t displayLine) const;
     VLRange displayLineCharacters(std::int64_t line) const;
     VLLineLayout &layoutForDisplayLine(std::int64_t line);
+    // Takes a laid-out line's height and width into the line index.
+    void takeMeasurements(std::int64_t line, const VLLineLayout &layout);
+    // A rectangle of the container in the coordinates of a display line's text.
+    QRectF rectInLine(const QRectF &rect, std::int64_t line) const;
     std::int64_t storedLineForCharacterIndex(VLUInteger index) const;
     std::int64_t displayLineAt(VLUInteger index) const;
     std::vector<VLRange> foldedRanges() const;

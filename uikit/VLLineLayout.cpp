@@ -9,9 +9,12 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
+#include <ranges>
 
 // The placeholder label is drawn dark grey on light grey, so that it reads as
 // a stand-in and not as text of the file.
@@ -23,12 +26,44 @@ static QTextCharFormat placeholderFormat()
     return format;
 }
 
+// A line of up to twice this many positions is laid out whole, at once;
+// longer ones are cut into pieces of about this many.
+static constexpr int kPieceUnits = 4096;
+// How far before a planned cut a space is looked for, so that the forced
+// break there falls where a wrap could.
+static constexpr int kCutSearchUnits = 256;
+// Laid-out pieces a line keeps: a few screens of a wrapped megabyte line.
+static constexpr std::size_t kLaidOutPiecesKept = 32;
+
+struct VLLineLayout::Piece
+{
+    int position = 0;
+    int length = 0;
+    // The top left of the piece's text lines, from the display line's top.
+    QPointF origin;
+    // Its fragments' bands together, and its widest text line: measured
+    // once laid out, estimated before.
+    double height = 0;
+    double width = 0;
+    bool measured = false;
+    std::unique_ptr<QTextLayout> layout;
+    // The top of each fragment's band from the piece's top, then its bottom.
+    std::vector<double> rowTops;
+    std::uint64_t lastUse = 0;
+};
+
+VLLineLayout::VLLineLayout() = default;
+VLLineLayout::~VLLineLayout() = default;
+
 std::unique_ptr<VLLineLayout> VLLineLayout::make(const VLTextStorage &storage, const VLDisplayLineMap &map,
                                                  VLRange characters, VLUInteger contentsEnd,
                                                  const QFont &defaultFont, const VLLineLayoutGeometry &geometry,
                                                  const ControlCharacterWidth &controlCharacterWidth)
 {
     auto line = std::unique_ptr<VLLineLayout>(new VLLineLayout);
+    line->m_storage = &storage;
+    line->m_geometry = geometry;
+    line->m_controlCharacterWidth = controlCharacterWidth;
     line->m_characters = characters;
     line->m_contentsEnd = contentsEnd;
     const QString &string = storage.string();
@@ -52,37 +87,32 @@ std::unique_ptr<VLLineLayout> VLLineLayout::make(const VLTextStorage &storage, c
 
     const VLTextAttributes base = storage.attributesAtIndex(characters.location);
     const QVariant baseFontValue = base.value(VLFontAttributeName);
-    const QFont baseFont = baseFontValue.isValid() ? baseFontValue.value<QFont>() : defaultFont;
-    QList<QTextLayout::FormatRange> formats;
-    for (const Segment &segment : line->m_segments) {
-        if (segment.placeholder) {
-            formats.append({segment.position, segment.length, placeholderFormat()});
-            continue;
-        }
-        storage.primitiveTextStorage().enumerateAttributes(
-            {segment.location, segment.characterLength}, [&](const VLTextAttributes &attributes, VLRange run, bool &) {
-                QTextCharFormat format;
-                const QVariant font = attributes.value(VLFontAttributeName);
-                if (font.isValid() && font.value<QFont>() != baseFont)
-                    format.setFont(font.value<QFont>());
-                const QVariant foreground = attributes.value(VLForegroundColorAttributeName);
-                if (foreground.isValid())
-                    format.setForeground(foreground.value<QColor>());
-                const QVariant background = attributes.value(VLBackgroundColorAttributeName);
-                if (background.isValid())
-                    format.setBackground(background.value<QColor>());
-                if (!format.isEmpty())
-                    formats.append({segment.position + int(run.location - segment.location), int(run.length), format});
-            });
+    line->m_baseFont = baseFontValue.isValid() ? baseFontValue.value<QFont>() : defaultFont;
+    const auto style = base.value(VLParagraphStyleAttributeName).value<VLParagraphStyle>();
+    line->m_spacingBefore = style.paragraphSpacingBefore();
+    line->m_spacingAfter = style.paragraphSpacing();
+    line->m_lineHeightMultiple = style.lineHeightMultiple() > 0 ? style.lineHeightMultiple() : 1;
+    line->m_lineSpacing = style.lineSpacing();
+    line->m_option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    if (style.defaultTabInterval() > 0)
+        line->m_option.setTabStopDistance(style.defaultTabInterval());
+    if (!style.tabStops().empty()) {
+        QList<QTextOption::Tab> tabs;
+        for (double stop : style.tabStops())
+            tabs.append(QTextOption::Tab(stop, QTextOption::LeftTab));
+        line->m_option.setTabs(tabs);
     }
 
-    if (controlCharacterWidth)
-        line->giveRoomToControlCharacters(controlCharacterWidth, baseFont, formats);
-    line->m_layout.setText(line->m_text);
-    line->m_layout.setFont(baseFont);
-    line->m_layout.setCacheEnabled(true);
-    line->m_layout.setFormats(formats);
-    line->layOut(base.value(VLParagraphStyleAttributeName).value<VLParagraphStyle>(), geometry);
+    line->cutIntoPieces();
+    for (const auto &piece : line->m_pieces)
+        line->estimatePiece(*piece);
+    const double estimatedWidth = double(line->m_text.size()) * geometry.characterWidth;
+    line->m_sideBySide = line->m_pieces.size() > 1 && estimatedWidth > 0 && estimatedWidth <= geometry.wrapWidth;
+    if (line->m_pieces.size() == 1) {
+        line->layOutPiece(*line->m_pieces.front());
+        line->m_laidOutPieces = 1;
+    }
+    line->placePieces();
     return line;
 }
 
@@ -114,31 +144,6 @@ static bool isZeroAdvanceControlCharacter(char16_t unit)
     return category == QChar::Other_Control || category == QChar::Other_Format;
 }
 
-void VLLineLayout::giveRoomToControlCharacters(const ControlCharacterWidth &controlCharacterWidth, const QFont &font,
-                                               QList<QTextLayout::FormatRange> &formats)
-{
-    // A space of the same length stands in for the character, so positions
-    // and character indexes stay one to one; letter spacing widens it.
-    const double spaceWidth = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
-    for (const Segment &segment : m_segments) {
-        if (segment.placeholder)
-            continue;
-        for (int offset = 0; offset < segment.length; ++offset) {
-            const int position = segment.position + offset;
-            if (!isZeroAdvanceControlCharacter(m_text.at(position).unicode()))
-                continue;
-            const double width = controlCharacterWidth(segment.location + VLUInteger(offset));
-            if (width < 0)
-                continue;
-            m_text[position] = QLatin1Char(' ');
-            QTextCharFormat format;
-            format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-            format.setFontLetterSpacing(width - spaceWidth);
-            formats.append({position, 1, format});
-        }
-    }
-}
-
 void VLLineLayout::appendPlaceholder(const QString &label, VLRange folded)
 {
     m_segments.push_back({int(m_text.size()), int(label.size()), folded.location, folded.length, true});
@@ -150,41 +155,6 @@ std::int32_t VLLineLayout::heightOfFragments(std::int64_t n, double fragmentHeig
     const double multiple = style.lineHeightMultiple() > 0 ? style.lineHeightMultiple() : 1;
     const double fragment = VLCeil(fragmentHeight * multiple + style.lineSpacing());
     return std::int32_t(VLCeil(style.paragraphSpacingBefore() + double(n) * fragment + style.paragraphSpacing()));
-}
-
-void VLLineLayout::layOut(const VLParagraphStyle &style, const VLLineLayoutGeometry &geometry)
-{
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    if (style.defaultTabInterval() > 0)
-        option.setTabStopDistance(style.defaultTabInterval());
-    if (!style.tabStops().empty()) {
-        QList<QTextOption::Tab> tabs;
-        for (double stop : style.tabStops())
-            tabs.append(QTextOption::Tab(stop, QTextOption::LeftTab));
-        option.setTabs(tabs);
-    }
-    m_layout.setTextOption(option);
-
-    const double multiple = style.lineHeightMultiple() > 0 ? style.lineHeightMultiple() : 1;
-    double y = style.paragraphSpacingBefore();
-    double widest = 0;
-    m_fragmentTops = {0};
-    m_layout.beginLayout();
-    for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
-        line.setLineWidth(std::max(1.0, geometry.wrapWidth));
-        const double natural = line.height();
-        // A taller line keeps its text at the bottom of the fragment; the
-        // line spacing follows below it.
-        line.setPosition(QPointF(geometry.padding, y + natural * multiple - natural));
-        y += VLCeil(natural * multiple + style.lineSpacing());
-        m_fragmentTops.push_back(y);
-        widest = std::max(widest, line.naturalTextWidth());
-    }
-    m_layout.endLayout();
-    m_height = std::int32_t(VLCeil(y + style.paragraphSpacing()));
-    m_fragmentTops.back() = m_height;
-    m_usedWidth = widest + 2 * geometry.padding;
 }
 
 int VLLineLayout::positionForCharacterIndex(VLUInteger index) const
@@ -216,15 +186,333 @@ VLUInteger VLLineLayout::characterIndexForPosition(int position) const
     return m_contentsEnd;
 }
 
-QTextLine VLLineLayout::textLineAtY(double y) const
+
+static bool isSpace(QChar unit)
 {
-    const auto after = std::upper_bound(m_fragmentTops.begin() + 1, m_fragmentTops.end(), y);
-    const int index = std::clamp(int(after - m_fragmentTops.begin()) - 1, 0, m_layout.lineCount() - 1);
-    return m_layout.lineAt(index);
+    return unit == u' ' || unit == u'\t';
 }
 
-std::pair<double, double> VLLineLayout::fragmentBand(const QTextLine &line) const
+int VLLineLayout::cutNear(int target, int earliest) const
 {
-    const std::size_t index = std::size_t(line.lineNumber());
-    return {m_fragmentTops[index], m_fragmentTops[index + 1] - m_fragmentTops[index]};
+    int cut = target;
+    for (int position = target; position > earliest && position > target - kCutSearchUnits; --position) {
+        if (isSpace(m_text.at(position - 1))) {
+            cut = position;
+            break;
+        }
+    }
+    // Never between the halves of a surrogate pair or before a combining mark.
+    while (cut > earliest && (m_text.at(cut).isLowSurrogate() || m_text.at(cut).isMark()))
+        --cut;
+    // A placeholder stays whole.
+    for (const Segment &segment : m_segments) {
+        if (segment.placeholder && segment.position < cut && cut < segment.position + segment.length)
+            return segment.position > earliest ? segment.position : segment.position + segment.length;
+    }
+    return cut;
+}
+
+void VLLineLayout::cutIntoPieces()
+{
+    const int total = int(m_text.size());
+    int begin = 0;
+    while (total - begin > kPieceUnits + kPieceUnits / 2) {
+        const int cut = cutNear(begin + kPieceUnits, begin + 1);
+        if (cut >= total)
+            break;
+        auto piece = std::make_unique<Piece>();
+        piece->position = begin;
+        piece->length = cut - begin;
+        m_pieces.push_back(std::move(piece));
+        begin = cut;
+    }
+    auto last = std::make_unique<Piece>();
+    last->position = begin;
+    last->length = total - begin;
+    m_pieces.push_back(std::move(last));
+}
+
+void VLLineLayout::estimatePiece(Piece &piece) const
+{
+    const double band = VLCeil(m_geometry.fragmentHeight * m_lineHeightMultiple + m_lineSpacing);
+    const double width = double(piece.length) * m_geometry.characterWidth;
+    const double rows = m_geometry.wrapWidth > 0 ? std::max(1.0, std::ceil(width / m_geometry.wrapWidth)) : 1.0;
+    piece.height = rows * band;
+    piece.width = std::min(width, std::max(0.0, m_geometry.wrapWidth));
+}
+
+QList<QTextLayout::FormatRange> VLLineLayout::formatsForPiece(const Piece &piece, QString &text) const
+{
+    QList<QTextLayout::FormatRange> formats;
+    const int pieceEnd = piece.position + piece.length;
+    for (const Segment &segment : m_segments) {
+        const int begin = std::max(segment.position, piece.position);
+        const int end = std::min(segment.position + segment.length, pieceEnd);
+        if (begin >= end)
+            continue;
+        if (segment.placeholder) {
+            formats.append({begin - piece.position, end - begin, placeholderFormat()});
+            continue;
+        }
+        const VLUInteger location = segment.location + VLUInteger(begin - segment.position);
+        m_storage->primitiveTextStorage().enumerateAttributes(
+            {location, VLUInteger(end - begin)}, [&](const VLTextAttributes &attributes, VLRange run, bool &) {
+                QTextCharFormat format;
+                const QVariant font = attributes.value(VLFontAttributeName);
+                if (font.isValid() && font.value<QFont>() != m_baseFont)
+                    format.setFont(font.value<QFont>());
+                const QVariant foreground = attributes.value(VLForegroundColorAttributeName);
+                if (foreground.isValid())
+                    format.setForeground(foreground.value<QColor>());
+                const QVariant background = attributes.value(VLBackgroundColorAttributeName);
+                if (background.isValid())
+                    format.setBackground(background.value<QColor>());
+                if (!format.isEmpty())
+                    formats.append({begin - piece.position + int(run.location - location), int(run.length), format});
+            });
+    }
+    if (m_controlCharacterWidth)
+        giveRoomToControlCharacters(piece, text, formats);
+    return formats;
+}
+
+void VLLineLayout::giveRoomToControlCharacters(const Piece &piece, QString &text,
+                                               QList<QTextLayout::FormatRange> &formats) const
+{
+    // A space of the same length stands in for the character, so positions
+    // and character indexes stay one to one; letter spacing widens it.
+    const double spaceWidth = QFontMetricsF(m_baseFont).horizontalAdvance(QLatin1Char(' '));
+    const int pieceEnd = piece.position + piece.length;
+    for (const Segment &segment : m_segments) {
+        if (segment.placeholder)
+            continue;
+        const int begin = std::max(segment.position, piece.position);
+        const int end = std::min(segment.position + segment.length, pieceEnd);
+        for (int position = begin; position < end; ++position) {
+            if (!isZeroAdvanceControlCharacter(m_text.at(position).unicode()))
+                continue;
+            const double width = m_controlCharacterWidth(segment.location + VLUInteger(position - segment.position));
+            if (width < 0)
+                continue;
+            text[position - piece.position] = QLatin1Char(' ');
+            QTextCharFormat format;
+            format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            format.setFontLetterSpacing(width - spaceWidth);
+            formats.append({position - piece.position, 1, format});
+        }
+    }
+}
+
+void VLLineLayout::layOutPiece(Piece &piece)
+{
+    QString text = m_text.mid(piece.position, piece.length);
+    const QList<QTextLayout::FormatRange> formats = formatsForPiece(piece, text);
+    piece.layout = std::make_unique<QTextLayout>(text, m_baseFont);
+    QTextLayout &layout = *piece.layout;
+    layout.setCacheEnabled(true);
+    layout.setTextOption(m_option);
+    layout.setFormats(formats);
+    double y = 0;
+    double widest = 0;
+    piece.rowTops = {0};
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, m_geometry.wrapWidth));
+        const double natural = line.height();
+        // A taller line keeps its text at the bottom of the fragment; the
+        // line spacing follows below it.
+        line.setPosition(QPointF(0, y + natural * m_lineHeightMultiple - natural));
+        y += VLCeil(natural * m_lineHeightMultiple + m_lineSpacing);
+        piece.rowTops.push_back(y);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    piece.height = y;
+    piece.width = widest;
+    piece.measured = true;
+}
+
+void VLLineLayout::placePieces()
+{
+    double x = m_geometry.padding;
+    double y = m_spacingBefore;
+    double tallest = 0;
+    double widest = 0;
+    for (const auto &piece : m_pieces) {
+        if (m_sideBySide) {
+            piece->origin = QPointF(x, m_spacingBefore);
+            x += piece->width;
+            tallest = std::max(tallest, piece->height);
+        } else {
+            piece->origin = QPointF(m_geometry.padding, y);
+            y += piece->height;
+            widest = std::max(widest, piece->width);
+        }
+    }
+    m_height = std::int32_t(VLCeil((m_sideBySide ? m_spacingBefore + tallest : y) + m_spacingAfter));
+    m_usedWidth = (m_sideBySide ? x - m_geometry.padding : widest) + 2 * m_geometry.padding;
+}
+
+void VLLineLayout::releaseLeastRecentlyUsedPiece()
+{
+    Piece *oldest = nullptr;
+    for (const auto &piece : m_pieces) {
+        if (piece->layout && (!oldest || piece->lastUse < oldest->lastUse))
+            oldest = piece.get();
+    }
+    if (!oldest)
+        return;
+    // The piece keeps its measurements: laid out again, it comes out the same.
+    oldest->layout.reset();
+    oldest->rowTops.clear();
+    --m_laidOutPieces;
+}
+
+VLLineLayout::Piece &VLLineLayout::laidOutPiece(std::size_t index)
+{
+    Piece &piece = *m_pieces[index];
+    piece.lastUse = ++m_useClock;
+    if (piece.layout)
+        return piece;
+    if (m_laidOutPieces >= kLaidOutPiecesKept)
+        releaseLeastRecentlyUsedPiece();
+    const double height = piece.height;
+    const double width = piece.width;
+    layOutPiece(piece);
+    ++m_laidOutPieces;
+    if (piece.height == height && piece.width == width)
+        return piece;
+    const std::int32_t lineHeight = m_height;
+    const double usedWidth = m_usedWidth;
+    placePieces();
+    if ((m_height != lineHeight || m_usedWidth != usedWidth) && m_measured)
+        m_measured();
+    return piece;
+}
+
+std::size_t VLLineLayout::pieceForPosition(int position) const
+{
+    const auto after = std::upper_bound(m_pieces.begin(), m_pieces.end(), position,
+                                        [](int value, const auto &piece) { return value < piece->position; });
+    return std::size_t(std::max<std::ptrdiff_t>(0, after - m_pieces.begin() - 1));
+}
+
+std::size_t VLLineLayout::pieceAtPoint(QPointF point) const
+{
+    const auto after = std::upper_bound(m_pieces.begin(), m_pieces.end(), point, [this](QPointF value, const auto &piece) {
+        return m_sideBySide ? value.x() < piece->origin.x() : value.y() < piece->origin.y();
+    });
+    return std::size_t(std::max<std::ptrdiff_t>(0, after - m_pieces.begin() - 1));
+}
+
+VLLineLayout::Row VLLineLayout::rowInPiece(const Piece &piece, int lineNumber) const
+{
+    Row row;
+    row.m_line = piece.layout->lineAt(lineNumber);
+    row.m_offset = piece.position;
+    row.m_origin = piece.origin;
+    const bool lastInPiece = lineNumber == piece.layout->lineCount() - 1;
+    const bool firstBand = lineNumber == 0 && (m_sideBySide || &piece == m_pieces.front().get());
+    const bool lastBand = lastInPiece && (m_sideBySide || &piece == m_pieces.back().get());
+    // The first and last bands take the paragraph spacing before and after.
+    const double top = firstBand ? 0 : piece.origin.y() + piece.rowTops[std::size_t(lineNumber)];
+    const double bottom = lastBand ? double(m_height) : piece.origin.y() + piece.rowTops[std::size_t(lineNumber) + 1];
+    row.m_bandTop = top;
+    row.m_bandHeight = bottom - top;
+    row.m_last = lastInPiece && &piece == m_pieces.back().get();
+    row.m_continuesBeside = m_sideBySide && lastInPiece && !row.m_last;
+    return row;
+}
+
+VLLineLayout::Row VLLineLayout::rowForPosition(int position, bool withoutAdditionalLayout)
+{
+    const std::size_t index = pieceForPosition(position);
+    if (withoutAdditionalLayout && !m_pieces[index]->layout)
+        return {};
+    const Piece &piece = laidOutPiece(index);
+    const QTextLayout &layout = *piece.layout;
+    QTextLine line = layout.lineForTextPosition(position - piece.position);
+    if (!line.isValid())
+        line = layout.lineAt(layout.lineCount() - 1);
+    if (!line.isValid())
+        return {};
+    return rowInPiece(piece, line.lineNumber());
+}
+
+VLLineLayout::Row VLLineLayout::rowAtPoint(QPointF point)
+{
+    const Piece &piece = laidOutPiece(pieceAtPoint(point));
+    if (piece.layout->lineCount() == 0)
+        return {};
+    const double y = point.y() - piece.origin.y();
+    const auto after = std::upper_bound(piece.rowTops.begin() + 1, piece.rowTops.end(), y);
+    const int lineNumber = std::clamp(int(after - piece.rowTops.begin()) - 1, 0, piece.layout->lineCount() - 1);
+    return rowInPiece(piece, lineNumber);
+}
+
+void VLLineLayout::forEachRow(int begin, int end, const std::function<bool(const Row &)> &visit)
+{
+    const std::size_t first = pieceForPosition(begin);
+    for (std::size_t index = first; index < m_pieces.size(); ++index) {
+        if (index > first && m_pieces[index]->position > end)
+            return;
+        const Piece &piece = laidOutPiece(index);
+        const QTextLayout &layout = *piece.layout;
+        const int lineCount = layout.lineCount();
+        // A piece wraps into dozens of text lines: the first that can hold
+        // begin is found by halving.
+        const int relativeBegin = begin - piece.position;
+        const int firstLine = index > first ? 0 : *std::ranges::partition_point(std::views::iota(0, lineCount), [&](int i) {
+            const QTextLine line = layout.lineAt(i);
+            return line.textStart() + line.textLength() < relativeBegin;
+        });
+        for (int lineNumber = firstLine; lineNumber < lineCount; ++lineNumber) {
+            if (!visit(rowInPiece(piece, lineNumber)))
+                return;
+        }
+    }
+}
+
+std::pair<int, int> VLLineLayout::positionsInRect(const QRectF &rect) const
+{
+    const Piece &first = *m_pieces[pieceAtPoint(rect.topLeft())];
+    const Piece &last = *m_pieces[pieceAtPoint(rect.bottomRight())];
+    return {first.position, last.position + last.length};
+}
+
+void VLLineLayout::ensureLayoutForRect(const QRectF &rect)
+{
+    // Each piece laid out may move the ones after it, so the last is found as they go.
+    for (std::size_t index = pieceAtPoint(rect.topLeft()); index < m_pieces.size(); ++index) {
+        const Piece &piece = *m_pieces[index];
+        if (index > 0 && (m_sideBySide ? piece.origin.x() > rect.right() : piece.origin.y() > rect.bottom()))
+            return;
+        laidOutPiece(index);
+    }
+}
+
+void VLLineLayout::draw(QPainter *painter, QPointF origin, const QList<QTextLayout::FormatRange> &formats,
+                        const QRectF &clip)
+{
+    for (std::size_t index = pieceAtPoint(clip.topLeft()); index < m_pieces.size(); ++index) {
+        if (index > 0
+            && (m_sideBySide ? m_pieces[index]->origin.x() > clip.right() : m_pieces[index]->origin.y() > clip.bottom()))
+            return;
+        const Piece &piece = laidOutPiece(index);
+        QList<QTextLayout::FormatRange> shifted;
+        const int pieceEnd = piece.position + piece.length;
+        for (const QTextLayout::FormatRange &format : formats) {
+            const int begin = std::max(format.start, piece.position);
+            const int end = std::min(format.start + format.length, pieceEnd);
+            if (begin < end)
+                shifted.append({begin - piece.position, end - begin, format.format});
+        }
+        piece.layout->draw(painter, origin + piece.origin, shifted);
+    }
+}
+
+void VLLineLayout::drawCursor(QPainter *painter, QPointF origin, int position)
+{
+    const Piece &piece = laidOutPiece(pieceForPosition(position));
+    piece.layout->drawCursor(painter, origin + piece.origin, position - piece.position, 1);
 }

@@ -3,30 +3,51 @@
 #include "VLRange.h"
 
 #include <QFont>
+#include <QList>
+#include <QPointF>
 #include <QTextLayout>
+#include <QTextOption>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QPainter;
 class VLDisplayLineMap;
 class VLParagraphStyle;
 class VLTextStorage;
 
-// How one display line is laid out: the width its fragments wrap at and the
-// padding before and after the text in each fragment.
+// How one display line is laid out: the width its fragments wrap at, the
+// padding before and after the text in each fragment, and what an unseen
+// part of a long line is estimated with (the natural height of one fragment
+// and the width of one character of the base font).
 struct VLLineLayoutGeometry
 {
     double wrapWidth = 0;
     double padding = 0;
+    double fragmentHeight = 0;
+    double characterWidth = 0;
 };
 
-// One display line laid out for drawing and hit-testing: a QTextLayout of the
-// characters it shows (terminators and folded characters left out, a folded
-// run's placeholder label in its place) and the map between positions in that
-// layout and character indexes of the storage. Fragments are positioned from
+// One display line laid out for drawing and hit-testing: the characters it
+// shows (terminators and folded characters left out, a folded run's
+// placeholder label in its place) and the map between positions in that
+// text and character indexes of the storage. Fragments are positioned from
 // the display line's top, with the paragraph style's spacing; heights are
-// whole points. Made and cached by the layout manager; main thread only.
+// whole points.
+//
+// A line of megabytes (a source map, a minified bundle) is cut into pieces
+// of a few thousand characters, each laid out on a QTextLayout of its own
+// only when it is drawn or asked about, and dropped again when many others
+// were used since: until then a piece counts with an estimated height, which
+// its layout corrects. Laying out such a line whole took seconds and tens of
+// bytes per character, for the few rows a window shows of it. Pieces are
+// stacked (each starts a fragment of its own) when the line wraps, and side by
+// side on one fragment when it fits the wrap width.
+//
+// Made and cached by the layout manager, which must drop it when the storage
+// or its attributes change; main thread only.
 class VLLineLayout
 {
 public:
@@ -42,6 +63,7 @@ public:
                                               VLRange characters, VLUInteger contentsEnd, const QFont &defaultFont,
                                               const VLLineLayoutGeometry &geometry,
                                               const ControlCharacterWidth &controlCharacterWidth = {});
+    ~VLLineLayout();
 
     // The height of a display line of n fragments of natural height
     // fragmentHeight in that paragraph style, in whole points.
@@ -49,17 +71,74 @@ public:
 
     VLRange characterRange() const { return m_characters; }
     VLUInteger contentsEnd() const { return m_contentsEnd; }
+    // The text laid out, as the positions below count it.
+    const QString &text() const { return m_text; }
+    // Pieces laid out so far count with their measured heights, the others
+    // with estimates.
     std::int32_t height() const { return m_height; }
     // The widest fragment's text width plus the padding on both sides.
     double usedWidth() const { return m_usedWidth; }
-    QTextLayout &textLayout() { return m_layout; }
+    // Called whenever laying out a piece changed height() or usedWidth().
+    void setMeasurementHandler(std::function<void()> handler) { m_measured = std::move(handler); }
 
     int positionForCharacterIndex(VLUInteger index) const;
     VLUInteger characterIndexForPosition(int position) const;
-    // The fragment (text line) whose band holds y, measured from the line's top.
-    QTextLine textLineAtY(double y) const;
-    // The top and height of the fragment that holds the text line, padding included.
-    std::pair<double, double> fragmentBand(const QTextLine &line) const;
+
+    // One fragment's text line, in the display line's coordinates and
+    // positions. Valid until another piece of the line is laid out.
+    class Row
+    {
+    public:
+        bool isValid() const { return m_line.isValid(); }
+        int start() const { return m_offset + m_line.textStart(); }
+        int end() const { return start() + m_line.textLength(); }
+        double cursorToX(int position) const { return m_origin.x() + m_line.cursorToX(position - m_offset); }
+        int xToCursor(double x) const { return m_offset + m_line.xToCursor(x - m_origin.x()); }
+        double y() const { return m_origin.y() + m_line.y(); }
+        double height() const { return m_line.height(); }
+        double ascent() const { return m_line.ascent(); }
+        // The fragment's band (padding included): top and height.
+        double bandTop() const { return m_bandTop; }
+        double bandHeight() const { return m_bandHeight; }
+        // The line's last fragment: a range past the line's end runs on to the edge there.
+        bool isLast() const { return m_last; }
+        // The next piece goes on beside this row, on the same fragment.
+        bool continuesBeside() const { return m_continuesBeside; }
+        bool operator==(const Row &other) const
+        {
+            return m_offset == other.m_offset && m_line.lineNumber() == other.m_line.lineNumber();
+        }
+
+    private:
+        friend class VLLineLayout;
+        QTextLine m_line;
+        int m_offset = 0;
+        QPointF m_origin;
+        double m_bandTop = 0;
+        double m_bandHeight = 0;
+        bool m_last = false;
+        bool m_continuesBeside = false;
+    };
+
+    // The row that shows the position (a piece's end belongs to the next
+    // piece, the text's end to the last row); laid out first unless told
+    // not to, when a piece not laid out gives an invalid row.
+    Row rowForPosition(int position, bool withoutAdditionalLayout = false);
+    // The row nearest to a point in the line's coordinates.
+    Row rowAtPoint(QPointF point);
+    // Calls visit with each row from the one that shows begin to the one
+    // that shows end, in order, until it returns false.
+    void forEachRow(int begin, int end, const std::function<bool(const Row &)> &visit);
+
+    // Pieces holding glyphs now: at most a few dozen, however long the line.
+    std::size_t laidOutPieceCount() const { return m_laidOutPieces; }
+    // The positions of the pieces that meet a rectangle of the line's coordinates.
+    std::pair<int, int> positionsInRect(const QRectF &rect) const;
+    void ensureLayoutForRect(const QRectF &rect);
+    // Draws the pieces that meet clip (the line's coordinates) with the line
+    // at origin; formats count positions of the whole line.
+    void draw(QPainter *painter, QPointF origin, const QList<QTextLayout::FormatRange> &formats, const QRectF &clip);
+    void drawCursor(QPainter *painter, QPointF origin, int position);
 
 private:
     struct Segment
@@ -70,19 +149,44 @@ private:
         VLUInteger characterLength = 0;
         bool placeholder = false;
     };
+    struct Piece;
 
+    VLLineLayout();
     void appendText(const QString &string, VLRange range);
     void appendPlaceholder(const QString &label, VLRange folded);
-    void layOut(const VLParagraphStyle &style, const VLLineLayoutGeometry &geometry);
-    void giveRoomToControlCharacters(const ControlCharacterWidth &controlCharacterWidth, const QFont &font,
-                                     QList<QTextLayout::FormatRange> &formats);
+    void cutIntoPieces();
+    int cutNear(int target, int earliest) const;
+    void estimatePiece(Piece &piece) const;
+    // The formats of the piece's characters, positions counted from its start.
+    QList<QTextLayout::FormatRange> formatsForPiece(const Piece &piece, QString &text) const;
+    void giveRoomToControlCharacters(const Piece &piece, QString &text, QList<QTextLayout::FormatRange> &formats) const;
+    Piece &laidOutPiece(std::size_t index);
+    void layOutPiece(Piece &piece);
+    void releaseLeastRecentlyUsedPiece();
+    // Places the pieces after their heights or widths changed.
+    void placePieces();
+    std::size_t pieceForPosition(int position) const;
+    std::size_t pieceAtPoint(QPointF point) const;
+    Row rowInPiece(const Piece &piece, int lineNumber) const;
 
+    const VLTextStorage *m_storage = nullptr;
+    QFont m_baseFont;
+    VLLineLayoutGeometry m_geometry;
+    ControlCharacterWidth m_controlCharacterWidth;
+    double m_spacingBefore = 0;
+    double m_spacingAfter = 0;
+    double m_lineHeightMultiple = 1;
+    double m_lineSpacing = 0;
+    QTextOption m_option;
     VLRange m_characters;
     VLUInteger m_contentsEnd = 0;
     QString m_text;
     std::vector<Segment> m_segments;
-    std::vector<double> m_fragmentTops; // one more than the text lines: the last is the line's height
-    QTextLayout m_layout;
+    std::vector<std::unique_ptr<Piece>> m_pieces;
+    bool m_sideBySide = false;
+    std::size_t m_laidOutPieces = 0;
+    std::uint64_t m_useClock = 0;
     std::int32_t m_height = 0;
     double m_usedWidth = 0;
+    std::function<void()> m_measured;
 };

@@ -443,8 +443,9 @@ VLTokenHashResult VLDiffTokenizer::createWordHashForStringA(QStringView stringA,
                                                             VLRange rangeB) const
 {
     refuseTextsBeyondTokenRanges(stringA, stringB);
-    if (m_whitespaceHandling == 0) {
-        if (std::optional<VLTokenHashResult> chunked = VLNumberWordsInChunks(stringA, rangeA, stringB, rangeB))
+    if (m_whitespaceHandling <= 2) {
+        if (std::optional<VLTokenHashResult> chunked =
+                VLNumberWordsInChunks(stringA, rangeA, stringB, rangeB, m_whitespaceHandling))
             return std::move(*chunked);
     }
     VLTokenDictionary dictionary(expectedDistinctWords(rangeA.length + rangeB.length));

@@ -152,8 +152,16 @@ namespace {
 class LineNumberTable
 {
 public:
-    explicit LineNumberTable(const QString &string)
+    LineNumberTable(const QString &string, VLTextDiffCleaner::LineBreaks breaks)
     {
+        if (breaks == VLTextDiffCleaner::LineFeedsOnly) {
+            for (qsizetype start = 0; start < string.size();) {
+                m_lineStarts.push_back(VLUInteger(start));
+                const qsizetype lineFeed = string.indexOf(u'\n', start);
+                start = lineFeed < 0 ? string.size() : lineFeed + 1;
+            }
+            return;
+        }
         const std::vector<VLRange> lines = lineRanges(string);
         m_lineStarts.reserve(lines.size());
         for (const VLRange &line : lines)
@@ -186,10 +194,11 @@ private:
 
 } // namespace
 
-void VLTextDiffCleaner::applyLineNumberRanges(VLTextDiffList &diffs, const QString &stringA, const QString &stringB)
+void VLTextDiffCleaner::applyLineNumberRanges(VLTextDiffList &diffs, const QString &stringA, const QString &stringB,
+                                              LineBreaks breaks)
 {
-    const LineNumberTable linesA(stringA);
-    const LineNumberTable linesB(stringB);
+    const LineNumberTable linesA(stringA, breaks);
+    const LineNumberTable linesB(stringB, breaks);
     for (VLTextDiff &diff : diffs) {
         VLRange lineRangeA = linesA.lineNumberRange(diff.rangeA());
         VLRange lineRangeB = linesB.lineNumberRange(diff.rangeB());

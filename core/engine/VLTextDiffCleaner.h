@@ -38,5 +38,8 @@ public:
     // each whole text: location = the lines before the range, length = the
     // lines in it (1 for an empty range), except 0 on side A for an
     // insertion and on side B for a deletion. An empty text gives (0, 0).
-    static void applyLineNumberRanges(VLTextDiffList &diffs, const QString &stringA, const QString &stringB);
+    // With LineFeedsOnly, lines end at line feeds alone, as patch programs count them.
+    enum LineBreaks { AllLineTerminators, LineFeedsOnly };
+    static void applyLineNumberRanges(VLTextDiffList &diffs, const QString &stringA, const QString &stringB,
+                                      LineBreaks breaks = AllLineTerminators);
 };

@@ -3,6 +3,7 @@
 #include "VLAsciiWordSegmenter.h"
 #include "VLMemoryAdvice.h"
 #include "VLStringEnumeration.h"
+#include "VLStringTokenizer.h"
 #include "VLTokenDictionary.h"
 
 #include <QThread>
@@ -46,8 +47,13 @@ struct ChunkedSide
 {
     const char16_t *units = nullptr;
     VLUInteger length = 0;
-    // The lines that hold the range, terminators included.
+    // What the word enumeration breaks into words without a flag: the lines
+    // that hold the range, the last one's terminator left out (and the
+    // whitespace at both ends) when whitespace is handled.
     VLRange piece;
+    // The last line's terminator, a blank token after the piece's words
+    // when whitespace is handled; empty otherwise.
+    VLRange terminator;
     VLTokenHashInfo *info = nullptr;
 };
 
@@ -59,6 +65,10 @@ struct WordChunk
     // Where the chunk's tokens start in its side's arrays, and how many.
     std::size_t firstToken = 0;
     std::size_t tokenCount = 0;
+    // A chunk with text beyond ASCII is broken into words by ICU, once, when
+    // they are counted: their ranges wait here to be hashed.
+    bool ascii = true;
+    std::vector<VLTokenRange> words;
 };
 
 // The texts whose hashes end in one pattern of kShardBits bits, numbered on a
@@ -92,20 +102,31 @@ void runOnChunkThreads(std::size_t count, Work &&work)
 }
 
 // The side's lines as the word enumeration takes them.
-ChunkedSide describeChunkedSide(QStringView string, VLRange range, VLTokenHashInfo &info)
+ChunkedSide describeChunkedSide(QStringView string, VLRange range, VLUInteger whitespaceHandling, VLTokenHashInfo &info)
 {
     VLStringCheckRange(string, range);
     const VLLineBounds lines = VLStringGetLineBounds(string, range);
-    return {string.utf16(), string.size(), {lines.begin, lines.end - lines.begin}, &info};
+    const char16_t *units = string.utf16();
+    if (whitespaceHandling == 0)
+        return {units, VLUInteger(string.size()), {lines.begin, lines.end - lines.begin}, {}, &info};
+    VLUInteger begin = lines.begin;
+    VLUInteger end = lines.contentsEnd;
+    if (whitespaceHandling == 2) {
+        while (begin < end && VLCharacterIsWhitespace(units[begin]))
+            ++begin;
+        while (end > begin && VLCharacterIsWhitespace(units[end - 1]))
+            --end;
+    }
+    return {units, VLUInteger(string.size()), {begin, end - begin},
+            {lines.contentsEnd, lines.end - lines.contentsEnd}, &info};
 }
 
-// Whether the side's lines are plain ASCII between certain boundaries, which
-// the segmenter needs.
-bool segmenterTakes(const ChunkedSide &side, const VLAsciiWordSegmenter &segmenter)
+// Whether the side's lines begin and end at certain boundaries, so that its
+// chunks' words are the words of the whole.
+bool boundariesAreCertain(const ChunkedSide &side, const VLAsciiWordSegmenter &segmenter)
 {
     return side.piece.length == 0
-        || (VLAsciiWordSegmenter::isAscii(side.units, side.piece.location, side.piece.end())
-            && segmenter.isCertainBoundary(side.units, side.length, side.piece.location)
+        || (segmenter.isCertainBoundary(side.units, side.length, side.piece.location)
             && segmenter.isCertainBoundary(side.units, side.length, side.piece.end()));
 }
 
@@ -145,8 +166,19 @@ std::size_t chunkCountFor(VLUInteger units)
     return std::clamp<std::size_t>(static_cast<std::size_t>(units / kMinimumChunkUnits), 1, threads);
 }
 
-std::size_t countChunkWords(const WordChunk &chunk, const VLAsciiWordSegmenter &segmenter)
+std::size_t countChunkWords(WordChunk &chunk, const VLAsciiWordSegmenter &segmenter)
 {
+    chunk.ascii = VLAsciiWordSegmenter::isAscii(chunk.side->units, chunk.units.location, chunk.units.end());
+    if (!chunk.ascii) {
+        // ICU, on the whole text, from a certain boundary to another: the
+        // same words as the enumeration of the whole line finds there.
+        VLStringTokenizer tokenizer(QStringView(chunk.side->units, static_cast<qsizetype>(chunk.side->length)),
+                                    VLStringTokenizer::Unit::WordBoundary);
+        VLStringTokenizerEnumerateTokensInRange(
+            tokenizer, chunk.units, VLEnumerationSubstringNotRequired,
+            [&](QStringView, VLRange word, bool, VLUInteger, bool &) { chunk.words.emplace_back(word); }, false);
+        return chunk.words.size();
+    }
     std::size_t count = 0;
     for (VLUInteger begin = chunk.units.location; begin < chunk.units.end(); ++count)
         begin = segmenter.segmentEnd(chunk.side->units, begin, chunk.units.end());
@@ -161,11 +193,21 @@ void hashChunk(const WordChunk &chunk, const VLTokenDictionary &hasher, const VL
     VLTokenNumber *numbers = chunk.side->info->tokenNumbers.data() + chunk.firstToken;
     VLTokenRange *ranges = chunk.side->info->tokenRanges.data() + chunk.firstToken;
     std::size_t token = 0;
+    const auto hashOf = [&](VLUInteger begin, VLUInteger end) {
+        return VLTokenDictionary::upperHalf(
+            hasher.hashText(QStringView(units + begin, static_cast<qsizetype>(end - begin))));
+    };
+    if (!chunk.ascii) {
+        for (const VLTokenRange word : chunk.words) {
+            ranges[token] = word;
+            numbers[token++] = hashOf(word.begin(), word.end());
+        }
+        return;
+    }
     for (VLUInteger begin = chunk.units.location; begin < chunk.units.end(); ++token) {
         const VLUInteger end = segmenter.segmentEnd(units, begin, chunk.units.end());
         ranges[token] = VLTokenRange(begin, end - begin);
-        numbers[token] = VLTokenDictionary::upperHalf(
-            hasher.hashText(QStringView(units + begin, static_cast<qsizetype>(end - begin))));
+        numbers[token] = hashOf(begin, end);
         begin = end;
     }
 }
@@ -292,18 +334,108 @@ void numberShardsInOrder(std::vector<WordShard> &shards, std::size_t tokenCount,
     result.blankNumber = 0;
 }
 
+// The number the first token of the side with the text holds; none when no
+// token has it.
+std::optional<VLTokenNumber> numberOfText(const ChunkedSide &side, QStringView text)
+{
+    const VLTokenHashInfo &info = *side.info;
+    for (std::size_t token = 0; token < info.tokenRanges.size(); ++token) {
+        const VLTokenRange range = info.tokenRanges[token];
+        if (QStringView(side.units + range.begin(), static_cast<qsizetype>(range.length)) == text)
+            return info.tokenNumbers[token];
+    }
+    return std::nullopt;
+}
+
+// Gives every number of the side at or above from the number plus shift.
+void shiftNumbers(VLTokenHashInfo &info, VLTokenNumber from, int shift)
+{
+    for (VLTokenNumber &number : info.tokenNumbers) {
+        if (number >= from && number != VLTokenHashBlankMarker)
+            number = static_cast<VLTokenNumber>(static_cast<std::int64_t>(number) + shift);
+    }
+}
+
+// Appends each side's last terminator, when whitespace is handled, as the
+// blank token that numbering the words in turn gives it: A's after A's words,
+// B's after B's. A text first met as a blank token becomes the blank number
+// (the first such), and B's words of that text count there.
+void appendBlankTerminators(const ChunkedSide &sideA, const ChunkedSide &sideB, VLTokenHashResult &result)
+{
+    bool blankSeen = false;
+    // Where A's terminator text was numbered as a blank text, if it was.
+    std::optional<VLTokenNumber> blankOfA;
+    const auto append = [](const ChunkedSide &side) {
+        side.info->tokenNumbers.push_back(VLTokenHashBlankMarker);
+        side.info->tokenRanges.emplace_back(side.terminator);
+    };
+    const auto textOf = [](const ChunkedSide &side) {
+        return QStringView(side.units + side.terminator.location, static_cast<qsizetype>(side.terminator.length));
+    };
+    if (sideA.terminator.length > 0) {
+        const QStringView text = textOf(sideA);
+        if (const std::optional<VLTokenNumber> number = numberOfText(sideA, text)) {
+            ++result.occurrences[*number].countA;
+        } else {
+            // A new text after all of A's: B's texts first met later move up one.
+            // A's texts are numbered from 0 in the order they came.
+            VLTokenNumber distinctInA = 0;
+            for (const VLTokenNumber each : result.infoA.tokenNumbers)
+                distinctInA = std::max(distinctInA, each + 1);
+            const std::optional<VLTokenNumber> inB = numberOfText(sideB, text);
+            shiftNumbers(result.infoB, distinctInA, 1);
+            result.occurrences.insert(result.occurrences.begin() + distinctInA, VLTokenOccurrence{1, 0});
+            if (inB) {
+                // B's words of the text count with the blank text, whose number they take.
+                const VLTokenNumber moved = *inB + 1;
+                result.occurrences[distinctInA].countB += result.occurrences[moved].countB;
+                result.occurrences.erase(result.occurrences.begin() + moved);
+                for (VLTokenNumber &each : result.infoB.tokenNumbers) {
+                    if (each == moved)
+                        each = distinctInA;
+                }
+                shiftNumbers(result.infoB, moved + 1, -1);
+            }
+            blankOfA = distinctInA;
+            blankSeen = true;
+            result.blankNumber = distinctInA;
+        }
+        append(sideA);
+    }
+    if (sideB.terminator.length > 0) {
+        const QStringView text = textOf(sideB);
+        std::optional<VLTokenNumber> number;
+        if (blankOfA && textOf(sideA) == text)
+            number = blankOfA;
+        if (!number)
+            number = numberOfText(sideA, text);
+        if (!number)
+            number = numberOfText(sideB, text);
+        if (number) {
+            ++result.occurrences[*number].countB;
+        } else {
+            const auto fresh = static_cast<VLTokenNumber>(result.occurrences.size());
+            result.occurrences.push_back(VLTokenOccurrence{0, 1});
+            if (!blankSeen)
+                result.blankNumber = fresh;
+        }
+        append(sideB);
+    }
+    result.distinctCount = static_cast<VLTokenNumber>(result.occurrences.size());
+}
+
 } // namespace
 
 std::optional<VLTokenHashResult> VLNumberWordsInChunks(QStringView stringA, VLRange rangeA, QStringView stringB,
-                                                       VLRange rangeB)
+                                                       VLRange rangeB, VLUInteger whitespaceHandling)
 {
     VLTokenHashResult result;
-    const ChunkedSide sideA = describeChunkedSide(stringA, rangeA, result.infoA);
-    const ChunkedSide sideB = describeChunkedSide(stringB, rangeB, result.infoB);
+    const ChunkedSide sideA = describeChunkedSide(stringA, rangeA, whitespaceHandling, result.infoA);
+    const ChunkedSide sideB = describeChunkedSide(stringB, rangeB, whitespaceHandling, result.infoB);
     if (sideA.piece.length + sideB.piece.length < kChunkedMinimumUnits)
         return std::nullopt;
     const VLAsciiWordSegmenter *segmenter = VLAsciiWordSegmenter::forDefaultLocale();
-    if (!segmenter || !segmenterTakes(sideA, *segmenter) || !segmenterTakes(sideB, *segmenter))
+    if (!segmenter || !boundariesAreCertain(sideA, *segmenter) || !boundariesAreCertain(sideB, *segmenter))
         return std::nullopt;
 
     std::vector<WordChunk> chunks;
@@ -351,5 +483,6 @@ std::optional<VLTokenHashResult> VLNumberWordsInChunks(QStringView stringA, VLRa
         for (std::size_t token = 0; token < chunk.tokenCount; ++token)
             numbers[token] = shards[numbers[token] & kShardMask].numbers[numbers[token] >> kShardBits];
     });
+    appendBlankTerminators(sideA, sideB, result);
     return result;
 }

@@ -1,64 +1,58 @@
 #include "VLUniDiffChunk.h"
 
-#include "VLStringEnumeration.h"
 
 #include <algorithm>
 
 namespace {
 
+// Lines end at line feeds alone, as patch programs count them: the changes
+// were widened to such lines (VLUniDiffWholeLineChanges).
+
 // Where the last `count` lines of the text begin (fewer when it has fewer),
 // found from the end so that a long equality costs only its context.
 qsizetype startOfLastLines(QStringView text, int count)
 {
-    const char16_t *units = text.utf16();
-    const VLUInteger length = text.size();
-    VLUInteger start = length;
+    qsizetype start = text.size();
     for (int line = 0; line < count && start > 0; ++line)
-        start = VLLineScanning::lineBegin(units, length, start - 1);
+        start = start >= 2 ? text.lastIndexOf(u'\n', start - 2) + 1 : 0;
     return start;
 }
 
 // Where the first `count` lines of the text end, terminators included.
 qsizetype endOfFirstLines(QStringView text, int count)
 {
-    const char16_t *units = text.utf16();
-    const VLUInteger length = text.size();
-    VLUInteger end = 0;
-    for (int line = 0; line < count && end < length; ++line)
-        end = VLLineScanning::lineEnd(units, length, end).end;
+    qsizetype end = 0;
+    for (int line = 0; line < count && end < text.size(); ++line) {
+        const qsizetype lineFeed = text.indexOf(u'\n', end);
+        end = lineFeed < 0 ? text.size() : lineFeed + 1;
+    }
     return end;
 }
 
 VLUInteger lineCount(QStringView text)
 {
-    const char16_t *units = text.utf16();
-    const VLUInteger length = text.size();
-    VLUInteger count = 0;
-    for (VLUInteger begin = 0; begin < length; ++count)
-        begin = VLLineScanning::lineEnd(units, length, begin).end;
-    return count;
+    if (text.isEmpty())
+        return 0;
+    return VLUInteger(text.count(u'\n')) + (text.back() == u'\n' ? 0 : 1);
 }
 
-// Every line of the text behind the marker, each with its own terminator.
+// Every line of the text behind the marker, each with its own line feed.
 void appendLines(QString &chunk, QStringView text, const QString &marker)
 {
-    const char16_t *units = text.utf16();
-    const VLUInteger length = text.size();
-    for (VLUInteger begin = 0; begin < length;) {
-        const VLUInteger end = VLLineScanning::lineEnd(units, length, begin).end;
+    for (qsizetype begin = 0; begin < text.size();) {
+        const qsizetype lineFeed = text.indexOf(u'\n', begin);
+        const qsizetype end = lineFeed < 0 ? text.size() : lineFeed + 1;
         chunk += marker;
         chunk += text.sliced(begin, end - begin);
         begin = end;
     }
 }
 
-// Only the last line of a text can lack a terminator; a patch line made of it
-// needs the marker, or the next patch line would be glued onto it. The test
-// is the same line-terminator set that cut the lines, so a text ending in a
-// form feed or vertical tab still gets its marker.
+// Only the last line of a text can lack a line feed; a patch line made of it
+// needs the marker, or the next patch line would be glued onto it.
 void appendNoNewlineMarkerIfNeeded(QString &chunk)
 {
-    if (!chunk.isEmpty() && !VLCharacterIsLineTerminator(chunk.back().unicode()))
+    if (!chunk.isEmpty() && chunk.back() != u'\n')
         chunk += VLUnidiffChunkNoNewlineMarker;
 }
 
@@ -75,12 +69,6 @@ void appendDiff(QString &chunk, const VLTextDiff &diff)
 {
     appendLines(chunk, diff.string(), markerForType(diff.type()));
     appendNoNewlineMarkerIfNeeded(chunk);
-}
-
-bool insertionEndsWithoutNewline(const VLTextDiff &diff)
-{
-    return diff.type() == VLTextDiffTypeInsert && !diff.string().isEmpty()
-        && !VLCharacterIsLineTerminator(diff.string().back().unicode());
 }
 
 } // namespace
@@ -167,19 +155,8 @@ QString VLUniDiffChunk::lineRangesString() const
 void VLUniDiffChunk::appendChunkContents(QString &chunk) const
 {
     appendLines(chunk, leadingContext(), VLUnidiffChunkEqualityOperationMarker);
-    for (qsizetype index = coreBegin(); index < coreEnd(); ++index) {
-        // B's last line written before A's would leave its "no newline"
-        // marker inside the hunk, which patch programs refuse: A's deletion
-        // goes first then, as the two lines stand at the same place.
-        if (index + 1 < coreEnd() && insertionEndsWithoutNewline(m_components[index])
-            && m_components[index + 1].type() == VLTextDiffTypeDelete) {
-            appendDiff(chunk, m_components[index + 1]);
-            appendDiff(chunk, m_components[index]);
-            ++index;
-            continue;
-        }
+    for (qsizetype index = coreBegin(); index < coreEnd(); ++index)
         appendDiff(chunk, m_components[index]);
-    }
     const QStringView trailing = trailingContext();
     if (!trailing.isEmpty()) {
         appendLines(chunk, trailing, VLUnidiffChunkEqualityOperationMarker);

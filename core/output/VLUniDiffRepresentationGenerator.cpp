@@ -2,6 +2,7 @@
 
 #include "TSCancelableTask.h"
 #include "VLTextDiffCleaner.h"
+#include "VLUniDiffWholeLines.h"
 
 // An equality this long is split between two hunks: 3 lines of trailing
 // context for one and 3 of leading context for the next leave nothing to
@@ -39,12 +40,12 @@ void VLUniDiffRepresentationGenerator::actOn(const VLTextDiff &diff)
 std::optional<QString> VLUniDiffRepresentationGenerator::calculateUniDiffRepresentationForDiffs(
     const VLTextDiffList &diffs, const QString &stringA, VLRange rangeA, const QString &theStringB, VLRange rangeB)
 {
-    VLTextDiffList textDiffs = diffs;
-    VLTextDiff::ensureStringForDiffs(textDiffs, stringA, theStringB);
-    VLTextDiffList completeDiffs = VLTextDiffCleaner::addAllEqualityLinesToDiffs(textDiffs, stringA);
+    // Lines are counted as patch programs count them, by line feeds alone.
+    const VLTextDiffList wholeLines = VLUniDiffWholeLineChanges(diffs, stringA, theStringB);
+    VLTextDiffList completeDiffs = VLTextDiffCleaner::addAllEqualityLinesToDiffs(wholeLines, stringA);
     // One table of line starts per text: the line numbers of all differences
     // cost a binary search each, not a count from the start of the text.
-    VLTextDiffCleaner::applyLineNumberRanges(completeDiffs, stringA, theStringB);
+    VLTextDiffCleaner::applyLineNumberRanges(completeDiffs, stringA, theStringB, VLTextDiffCleaner::LineFeedsOnly);
 
     for (const VLTextDiff &diff : std::as_const(completeDiffs)) {
         if (isCancelled())

@@ -312,27 +312,47 @@ TEST(VLDiffTokenizer, LongWordRangesNumberLikeTheWordEnumeration)
     QString b = a;
     for (int edit = 0; edit < 300; ++edit)
         b.insert(random() % b.size(), randomLongAsciiLines(random, 1 + random() % 40));
+    // Text beyond ASCII throughout: accents, a combining mark, CJK, an emoji
+    // sequence, a middle dot between letters, Arabic digits, no-break
+    // spaces and terminators beyond ASCII, each next to the ASCII pieces.
+    static const char16_t *const beyondAscii[] = {u"\u00E9", u"e\u0301", u"\u65E5\u672C\u8A9E\u306E",
+                                                  u"\U0001F469\u200D\U0001F4BB", u"a\u00B7b", u"\u0660\u0661",
+                                                  u"\u00A0", u"\u0085", u"\u2028", u"\u00E9t\u00E9"};
     QString nonAscii = b;
-    nonAscii.insert(nonAscii.size() / 2, QChar(0x00E9));
+    for (int insertion = 0; insertion < 400; ++insertion)
+        nonAscii.insert(random() % nonAscii.size(), QString::fromUtf16(beyondAscii[random() % std::size(beyondAscii)]));
+    QString nonAsciiA = a;
+    for (int insertion = 0; insertion < 50; ++insertion)
+        nonAsciiA.insert(random() % nonAsciiA.size(), QString::fromUtf16(beyondAscii[random() % std::size(beyondAscii)]));
+    // A's last terminator a text that A's words never hold, but B's do; and
+    // both sides ending with it.
+    const QString lineFeedsOnly = QString(a).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QStringLiteral("\r\n");
+    const QString endingLikeIt = b + QStringLiteral("  \r\n");
     const struct
     {
         const char *name;
+        const QString &a;
         const QString &b;
         VLRange rangeA;
         VLRange rangeB;
-    } cases[] = {{"WholeTexts", b, {0, a.size()}, {0, b.size()}},
-                 {"RangesInside", b, {12345, 350000}, {777, b.size() - 1000}},
-                 {"EmptyRangeA", b, {a.size() / 2, 0}, {0, b.size()}},
-                 {"EmptyRangeB", b, {0, a.size()}, {0, 0}},
-                 {"TextBeyondAscii", nonAscii, {0, a.size()}, {0, nonAscii.size()}}};
+    } cases[] = {{"WholeTexts", a, b, {0, a.size()}, {0, b.size()}},
+                 {"RangesInside", a, b, {12345, 350000}, {777, b.size() - 1000}},
+                 {"EmptyRangeA", a, b, {a.size() / 2, 0}, {0, b.size()}},
+                 {"EmptyRangeB", a, b, {0, a.size()}, {0, 0}},
+                 {"TextBeyondAscii", a, nonAscii, {0, a.size()}, {0, nonAscii.size()}},
+                 {"TextBeyondAsciiOnBothSides", nonAsciiA, nonAscii, {0, nonAsciiA.size()}, {0, nonAscii.size()}},
+                 {"RangesInsideTextBeyondAscii", nonAsciiA, nonAscii, {5000, 300000}, {999, nonAscii.size() - 2000}},
+                 {"TerminatorOfAMetInB", lineFeedsOnly, b, {0, lineFeedsOnly.size()}, {0, b.size()}},
+                 {"BothEndLikeThat", lineFeedsOnly, endingLikeIt, {0, lineFeedsOnly.size()}, {0, endingLikeIt.size()}},
+                 {"TerminatorOfBMetInA", b, lineFeedsOnly, {0, b.size()}, {0, lineFeedsOnly.size()}}};
     for (const auto &c : cases) {
-        for (VLUInteger whitespaceHandling : {0, 2}) {
+        for (VLUInteger whitespaceHandling : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << c.name << ", whitespace handling " << whitespaceHandling);
             const VLTokenHashResult expected =
-                referenceHash(a, c.rangeA, c.b, c.rangeB, whitespaceHandling, TokenUnit::Word);
+                referenceHash(c.a, c.rangeA, c.b, c.rangeB, whitespaceHandling, TokenUnit::Word);
             VLDiffTokenizer tokenizer;
             tokenizer.setWhitespaceHandling(whitespaceHandling);
-            expectSameHash(tokenizer.createWordHashForStringA(a, c.rangeA, c.b, c.rangeB), expected);
+            expectSameHash(tokenizer.createWordHashForStringA(c.a, c.rangeA, c.b, c.rangeB), expected);
         }
     }
 }

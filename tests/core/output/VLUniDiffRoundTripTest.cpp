@@ -94,6 +94,14 @@ std::vector<TextPair> corpus()
         {"HunksFiveLinesApart", joinLines(base, lf, true), joinLines(fiveApart, lf, true)},
         {"HunksSixLinesApart", joinLines(base, lf, true), joinLines(sixApart, lf, true)},
         {"SixApartAtTheEnds", joinLines(sixApart, lf, false), joinLines(base, lf, false)},
+        // Terminators that patch programs take for characters inside a line.
+        {"NextLineInsideLines", joinLines(base, QStringLiteral("\u0085x\n"), true),
+         joinLines(sixApart, QStringLiteral("\u0085x\n"), true)},
+        {"LineSeparatorsInsideLines", joinLines(base, QStringLiteral("\u2028"), true),
+         joinLines(shorter, QStringLiteral("\u2028"), true) + lf},
+        {"CarriageReturnsOnly", joinLines(base, QStringLiteral("\r"), true), joinLines(fiveApart, QStringLiteral("\r"), false)},
+        {"NextLineAmongLineFeeds", joinLines(base, lf, true).replace(QStringLiteral("line 4\n"), QStringLiteral("line 4\u0085")),
+         joinLines(fiveApart, lf, true).replace(QStringLiteral("line 2\n"), QStringLiteral("line 2\u0085"))},
     };
     for (unsigned seed = 1; seed <= 40; ++seed)
         pairs.push_back(randomPair(seed));

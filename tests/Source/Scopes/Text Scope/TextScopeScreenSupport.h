@@ -285,7 +285,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+        PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
+        defaults.setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+        // A layout chosen in an earlier test is stored as the next comparison's.
+        defaults.removeObjectForKey(TSTextScopeViewController::TS2UpInitialDetailControllerKey);
+        defaults.removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
     }
     void TearDown() override
     {
