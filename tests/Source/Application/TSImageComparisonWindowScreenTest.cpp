@@ -12,20 +12,27 @@
 #include "TSLImageAlignmentViewController.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeViewController.h"
+#include "TSLImagePixelInspectorViewController.h"
+#include "TSLPixelAndImageInfoView.h"
+#include "TSLInfoValueField.h"
 #include "TSLTexturedPicture.h"
 #include "TSLPreferences.h"
 #include "TSLToolbarItemGroup.h"
 #include "TSMainMenu.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QRegularExpression>
 #include <QBuffer>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
 
@@ -429,6 +436,87 @@ TEST_F(TSImageComparisonWindowScreenTest, TransparentAreasShowTheCheckerPatternT
     EXPECT_TRUE(spinUntil([&] { return (solid = middleColours()) == QSet<QRgb> {0x00f900}; }, 5000))
         << "the transparent middle shows " << solid.size() << " colours, first " << std::hex << *solid.cbegin();
     viewOnScreen(view).save(screenshotPath(QStringLiteral("image-transparency-solid.png")));
+}
+
+
+// The pixel inspector shows a sample as soon as it shows, the pointer never
+// moving: at the pictures' middle, or where the pointer rests over them.
+// Small pairs measure their channel extremes before the window is laid out,
+// large ones after; the inspector shows by itself or by its key once the
+// pictures are in.
+TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorSamplesAtOnceWithoutThePointerMoving)
+{
+    const auto forget = qScopeGuard([] {
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLPreferences::TSImageScopeAutoShowPixelInspector().name());
+    });
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct
+    {
+        QSize size;
+        bool autoShow;
+        bool pointerOverWindow;
+    } cases[] = {
+        {{40, 30}, true, false},     {{40, 30}, true, true},     {{40, 30}, false, false},     {{40, 30}, false, true},
+        {{300, 200}, true, false},   {{300, 200}, true, true},   {{300, 200}, false, false},   {{300, 200}, false, true},
+        {{6000, 4000}, true, false}, {{6000, 4000}, true, true}, {{6000, 4000}, false, false}, {{6000, 4000}, false, true},
+    };
+    int pair = 0;
+    for (const auto &row : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2, %3, pointer %4")
+                         .arg(row.size.width())
+                         .arg(row.size.height())
+                         .arg(row.autoShow ? "shown by itself" : "shown by its key")
+                         .arg(row.pointerOverWindow ? "over the window" : "outside it")
+                         .toStdString());
+        TSLPreferences::TSImageScopeAutoShowPixelInspector().setValue(row.autoShow);
+        QString files[2];
+        for (int side = 0; side < 2; ++side) {
+            QImage image(row.size, QImage::Format_RGB32);
+            image.fill(side ? QColor(200, 40, 40) : QColor(40, 40, 200));
+            files[side] = path(QStringLiteral("pair%1-%2.png").arg(pair).arg(side));
+            ASSERT_TRUE(image.save(files[side], "PNG"));
+        }
+        ++pair;
+        // The window opens at the screen's middle; the corner is outside it.
+        QCursor::setPos(row.pointerOverWindow ? screen.center() : screen.bottomRight() - QPoint(2, 2));
+        TSLImageScopeViewController *scope = nullptr;
+        delegate.openURLs({QUrl::fromLocalFile(files[0]), QUrl::fromLocalFile(files[1])});
+        ASSERT_TRUE(spinUntil([&] {
+            for (TSDocument *document : documents().documents()) {
+                scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
+                TSMainWindowController *controller = document->mainWindowController();
+                if (scope && controller && controller->isWindowLoaded() && controller->window()->window()->isVisible()) {
+                    m_window = controller->window()->window();
+                    return true;
+                }
+            }
+            return false;
+        }, 30000));
+        EXPECT_EQ(m_window->frameGeometry().contains(QCursor::pos()), row.pointerOverWindow) << "the pointer is not where the row puts it";
+        TSLImagePixelInspectorViewController *inspector = scope->imagePixelInspectorCoordinator()->viewController();
+        if (!row.autoShow) {
+            // Pressed once the pictures are in, when View ▸ Show Pixel Comparison can be chosen.
+            ASSERT_TRUE(spinUntil([&] { return scope->areImagesCurrentlyLoaded() && scope->hasPixelInspectorImage(); }, 30000));
+            m_window->activateWindow();
+            spinUntil([this] { return QApplication::activeWindow() == m_window; });
+            // A key press of the X server's keyboard, as the user types it.
+            ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+p")}), 0);
+        }
+        ASSERT_TRUE(spinUntil([&] { return inspector->isViewLoaded() && inspector->view()->isVisible(); }, 30000))
+            << "the pixel inspector did not show";
+        // "x, y" with its digits aligned, else "N/A" or "—".
+        const auto coordinateText = [inspector] {
+            const QString shown = QTextDocumentFragment::fromHtml(inspector->infoViewA()->coordinateField()->text()).toPlainText();
+            return shown.simplified().replace(QRegularExpression(QStringLiteral(",\\W+")), QStringLiteral(", "));
+        };
+        // The pictures' middle, whether or not the pointer rests over the window.
+        const QString middle = QStringLiteral("%1, %2").arg(row.size.width() / 2).arg(row.size.height() / 2);
+        EXPECT_TRUE(spinUntil([&] { return coordinateText() == middle; }, 10000))
+            << "A's coordinate shows \"" << coordinateText().toStdString() << "\"";
+        saveScreenshot(m_window, QStringLiteral("pixel-inspector-first-sample-%1.png").arg(pair));
+        closeAllDocuments();
+        spinUntil([&] { return documents().documents().isEmpty(); });
+    }
 }
 
 } // namespace
