@@ -10,7 +10,9 @@ QMessageBox *TSShowDocumentAlert(TSDocument &document, QMessageBox::Icon icon, c
 {
     TSMainWindowController *controller = document.mainWindowController();
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
-    auto *alert = new QMessageBox(icon, messageText, messageText, QMessageBox::NoButton, window);
+    // No title of its own, as the program's other alerts: the question is the
+    // alert's text, and the title bar falls back to the application's name.
+    auto *alert = new QMessageBox(icon, QString(), messageText, QMessageBox::NoButton, window);
     alert->setInformativeText(informativeText);
     alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);

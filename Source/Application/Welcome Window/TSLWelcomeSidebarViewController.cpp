@@ -4,6 +4,7 @@
 #include "TSLFavoriteDocumentsManager.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLSoftwareUpdateManager.h"
+#include "TSLWelcomeSidebarSymbolEffect.h"
 #include "TSLSymbolImage.h"
 #include "TSThemeColors.h"
 #include "TSLWelcomeListTable.h"
@@ -13,11 +14,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QPainter>
 #include <QStandardItemModel>
-#include <QTimer>
-
-#include <cmath>
 
 namespace ids = TSLWelcomeIdentifiers;
 
@@ -27,8 +24,6 @@ const QString WhatsNewSymbol = QStringLiteral("sparkles");
 // The desktop's cyan (this palette has no cyan of its own).
 const QColor SoftwareUpdateCyan = QColor(0x32, 0xad, 0xe6);
 constexpr int SoftwareUpdateSymbolSize = 18;
-constexpr int SoftwareUpdateRotationInterval = 40;
-constexpr qreal SoftwareUpdateRotationStep = 12;
 
 QString sidebarSymbolForIdentifier(const QString &identifier)
 {
@@ -101,18 +96,19 @@ TSLWelcomeSidebarViewController::SoftwareUpdateRow TSLWelcomeSidebarViewControll
                                                                                                    bool newUpdateInstalled,
                                                                                                    bool updateAvailable)
 {
+    using Effect = TSLWelcomeSidebarSymbolEffect;
     const QString update = QStringLiteral("Software Update");
     if (newUpdateInstalled)
-        return {QStringLiteral("Update Installed"), WhatsNewSymbol, SoftwareUpdateCyan, QFont::Medium};
+        return {QStringLiteral("Update Installed"), WhatsNewSymbol, SoftwareUpdateCyan, QFont::Medium, Effect::Bounce};
     if (state == TSLSoftwareUpdateStateChecking || state == TSLSoftwareUpdateStateUpToDate)
         return {update, QStringLiteral("arrow.triangle.2.circlepath"), systemColor(TSSystemColor::Green), QFont::Medium,
-                state == TSLSoftwareUpdateStateChecking};
+                state == TSLSoftwareUpdateStateChecking ? Effect::Rotate : Effect::None};
     if (state == TSLSoftwareUpdateStateError)
         return {update, QStringLiteral("exclamationmark.arrow.triangle.2.circlepath"), systemColor(TSSystemColor::Yellow),
                 QFont::Medium};
     if (updateAvailable)
         return {QStringLiteral("Update Available"), QStringLiteral("arrowshape.up.circle.fill"), systemColor(TSSystemColor::Red),
-                QFont::Medium};
+                QFont::Medium, Effect::Breathe};
     return {WhatsNewTitle, WhatsNewSymbol, SoftwareUpdateCyan, QFont::Normal};
 }
 
@@ -125,12 +121,9 @@ void TSLWelcomeSidebarViewController::configureSoftwareUpdateItem(QStandardItem 
     font.setWeight(row.weight);
     item.setFont(font);
     item.setData(row.symbol, SymbolRole);
-    item.setIcon(TSLSymbolImage::pixmapForSymbol(row.symbol, SoftwareUpdateSymbolSize, row.tint));
-    m_rotationAngle = 0;
-    if (row.rotates)
-        m_rotation->start();
-    else
-        m_rotation->stop();
+    const QPixmap symbol = TSLSymbolImage::pixmapForSymbol(row.symbol, SoftwareUpdateSymbolSize, row.tint);
+    item.setIcon(symbol);
+    m_softwareUpdateEffect->play(row.effect, symbol);
 }
 
 void TSLWelcomeSidebarViewController::updateStateDidChange()
@@ -140,36 +133,18 @@ void TSLWelcomeSidebarViewController::updateStateDidChange()
         configureSoftwareUpdateItem(*item);
 }
 
-// A turning symbol, as the updater's check runs.
-void TSLWelcomeSidebarViewController::turnSoftwareUpdateSymbol()
+void TSLWelcomeSidebarViewController::showSoftwareUpdateFrame(const QPixmap &frame)
 {
     const int row = rowForIdentifier(ids::SoftwareUpdate);
-    QStandardItem *item = row < 0 ? nullptr : m_model->item(row);
-    if (!item)
-        return;
-    const TSLSoftwareUpdateManager &manager = TSLSoftwareUpdateManager::shared();
-    const SoftwareUpdateRow look = softwareUpdateRow(manager.state(), manager.newUpdateInstalled(), manager.updateAvailable());
-    m_rotationAngle = std::fmod(m_rotationAngle + SoftwareUpdateRotationStep, 360);
-    const QPixmap symbol = TSLSymbolImage::pixmapForSymbol(look.symbol, SoftwareUpdateSymbolSize, look.tint);
-    QPixmap turned(symbol.size());
-    turned.setDevicePixelRatio(symbol.devicePixelRatio());
-    turned.fill(Qt::transparent);
-    QPainter painter(&turned);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPointF centre = QRectF(QPointF(), symbol.deviceIndependentSize()).center();
-    painter.translate(centre);
-    painter.rotate(m_rotationAngle);
-    painter.translate(-centre);
-    painter.drawPixmap(0, 0, symbol);
-    painter.end();
-    item->setIcon(turned);
+    if (QStandardItem *item = row < 0 ? nullptr : m_model->item(row))
+        item->setIcon(frame);
 }
 
 void TSLWelcomeSidebarViewController::loadView()
 {
-    m_rotation = new QTimer(this);
-    m_rotation->setInterval(SoftwareUpdateRotationInterval);
-    connect(m_rotation, &QTimer::timeout, this, &TSLWelcomeSidebarViewController::turnSoftwareUpdateSymbol);
+    m_softwareUpdateEffect = new TSLWelcomeSidebarSymbolEffect(this);
+    connect(m_softwareUpdateEffect, &TSLWelcomeSidebarSymbolEffect::frameChanged, this,
+            &TSLWelcomeSidebarViewController::showSoftwareUpdateFrame);
     m_tableView = new TSLVimKeyTableView;
     m_model = TSLWelcomeConfigureListTable(m_tableView, this);
     m_tableView->setIconSize(QSize(18, 18));

@@ -2,6 +2,7 @@
 
 #include "QKViewController.h"
 #include "TSLVimKeyTableViewDelegate.h"
+#include "TSLWelcomeSidebarSymbolEffect.h"
 
 #include <QColor>
 #include <QFont>
@@ -12,7 +13,6 @@
 
 class QStandardItem;
 class QStandardItemModel;
-class QTimer;
 class TSLVimKeyTableView;
 class TSLWelcomeSplitViewController;
 
@@ -53,8 +53,8 @@ public:
         QString symbol;
         QColor tint;
         QFont::Weight weight = QFont::Normal;
-        // The symbol turns while the updater checks.
-        bool rotates = false;
+        // Bounces once installed, breathes while available, turns while checking.
+        TSLWelcomeSidebarSymbolEffect::Kind effect = TSLWelcomeSidebarSymbolEffect::None;
     };
     static SoftwareUpdateRow softwareUpdateRow(qint64 state, bool newUpdateInstalled, bool updateAvailable);
 
@@ -80,13 +80,12 @@ private:
     // Only the update row is made again when the updater's state changes.
     void updateStateDidChange();
     void configureSoftwareUpdateItem(QStandardItem &item);
-    void turnSoftwareUpdateSymbol();
+    void showSoftwareUpdateFrame(const QPixmap &frame);
     bool selectionCameFromKeys() const { return m_lastInputWasKey; }
 
     TSLVimKeyTableView *m_tableView = nullptr;
     QStandardItemModel *m_model = nullptr;
     bool m_isProgrammaticSelectionChange = false;
     bool m_lastInputWasKey = false;
-    QTimer *m_rotation = nullptr;
-    qreal m_rotationAngle = 0;
+    TSLWelcomeSidebarSymbolEffect *m_softwareUpdateEffect = nullptr;
 };

@@ -172,12 +172,16 @@ protected:
     }
     // Clicks the button of the next prompt on screen; the screen is
     // photographed first when a screenshot name is given.
-    static std::shared_ptr<bool> answerNextPrompt(const QString &button, const QString &screenshot = QString())
+    // seen, when given, looks at the prompt before it is answered.
+    static std::shared_ptr<bool> answerNextPrompt(const QString &button, const QString &screenshot = QString(),
+                                                  std::function<void(const QMessageBox &)> seen = {})
     {
-        return onNextShown<QMessageBox>([button, screenshot](QMessageBox *prompt) {
+        return onNextShown<QMessageBox>([button, screenshot, seen](QMessageBox *prompt) {
             for (QAbstractButton *candidate : prompt->buttons()) {
                 if (candidate->text() == button) {
                     photographScreen(screenshot);
+                    if (seen)
+                        seen(*prompt);
                     candidate->click();
                     return true;
                 }
@@ -656,10 +660,17 @@ TEST_P(TSApplicationChangesetSaveAllTest, ClosingAChangesetWithTwoEditedFilesSav
         EXPECT_FALSE(finished(difftool)) << "git returned before the window closed";
     }
 
-    const std::shared_ptr<bool> answered = answerNextPrompt(QStringLiteral("Save"), QStringLiteral("changeset-save-all.png"));
+    QString alertTitle, alertText;
+    const std::shared_ptr<bool> answered =
+        answerNextPrompt(QStringLiteral("Save"), QStringLiteral("changeset-save-all.png"), [&](const QMessageBox &alert) {
+            alertTitle = alert.windowTitle();
+            alertText = alert.text();
+        });
     QPointer<TSChangesetDocument> closing(changeset);
     changeset->mainWindowController()->window()->window()->close();
     ASSERT_TRUE(spinUntil([&] { return *answered; }, 10000)) << "closing the edited changeset asked nothing";
+    EXPECT_TRUE(alertText.startsWith(QStringLiteral("Do you want to save the changes made to"))) << qPrintable(alertText);
+    EXPECT_TRUE(alertTitle.isEmpty()) << "the question is the alert's title too: " << qPrintable(alertTitle);
     EXPECT_EQ(fileBytes(repository.path + "/a.txt"), "one\ntwo\nthree\n");
     EXPECT_EQ(fileBytes(repository.path + "/b.txt"), "alpha\nbeta\ngamma\n");
     EXPECT_TRUE(spinUntil([&] { return !closing || !documents().documents().contains(closing.data()); }, 10000))

@@ -39,6 +39,8 @@
 #include "TSLWelcomeWindowDragOverlayViewController.h"
 #include "TSLWelcomeFavoritesViewController.h"
 #include "TSLWelcomeSidebarViewController.h"
+#include "TSLWelcomeSidebarSymbolEffect.h"
+#include "TSLSoftwareUpdateManager.h"
 #include "TSLWelcomeSplitViewController.h"
 #include "TSLWelcomeSoftwareUpdateViewController.h"
 #include "TSLWelcomeWebPages.h"
@@ -50,6 +52,7 @@
 #include "TSMainWindowController.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QPushButton>
@@ -819,6 +822,86 @@ TEST_F(TSWelcomeWindowScreenTest, TheWhatsNewRowShowsThePageThatOpensTheReleaseN
     EXPECT_EQ(notes.host(), QStringLiteral("service.example"));
     EXPECT_EQ(notes.path(), QStringLiteral("/in-app/release-notes"));
     EXPECT_EQ(notes.query(), QStringLiteral("v=%1&utm_source=app&utm_medium=app").arg(TSLMainBundle::current().buildNumber));
+}
+
+// How much the update row's symbol stands out from the row's background: the
+// sum of every pixel's distance from the corner's colour.
+static qint64 updateSymbolInk(TSLVimKeyTableView *sidebar, const QModelIndex &row)
+{
+    const QRect rect = sidebar->visualRect(row);
+    const QImage frame = sidebar->viewport()->grab(QRect(rect.topLeft(), QSize(rect.height() + 12, rect.height()))).toImage();
+    const QColor background = frame.pixelColor(0, 0);
+    qint64 ink = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            ink += std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                   + std::abs(c.blue() - background.blue());
+        }
+    }
+    return ink;
+}
+
+// The update row's symbol bounces once an update is installed and breathes
+// while one is available: each run moves the painted symbol, then it rests
+// for 5 s; leaving the state leaves a still symbol.
+TEST_F(TSWelcomeWindowScreenTest, TheUpdateRowsSymbolBouncesWhenInstalledAndBreathesWhenAvailable)
+{
+    TSLSoftwareUpdateManager &manager = TSLSoftwareUpdateManager::shared();
+    const auto restore = qScopeGuard([&manager] { manager.setState(TSLSoftwareUpdateStateIdle); });
+    TSLWelcomeWindowController *controller = shownWelcomeWindowController();
+    ASSERT_TRUE(controller);
+    TSLVimKeyTableView *sidebar = controller->sidebarViewController()->sidebarEntryTableView();
+    ASSERT_TRUE(spinUntil([&] { return sidebar->isVisible(); }));
+    const auto rowWithText = [sidebar](const QString &text) {
+        return sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly).value(0);
+    };
+    // The smallest and largest ink seen in frames grabbed over a while.
+    const auto inkRange = [&](const QModelIndex &row, int milliseconds) {
+        qint64 least = std::numeric_limits<qint64>::max(), most = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < milliseconds) {
+            const qint64 ink = updateSymbolInk(sidebar, row);
+            least = std::min(least, ink);
+            most = std::max(most, ink);
+            spinFor(20);
+        }
+        return std::pair {least, most};
+    };
+    using Effect = TSLWelcomeSidebarSymbolEffect;
+
+    manager.setState(TSLSoftwareUpdateStateIdle);
+    QModelIndex row = rowWithText(TSLWelcomeSidebarViewController::WhatsNewTitle);
+    ASSERT_TRUE(row.isValid());
+    const auto [idleLeast, idleMost] = inkRange(row, 400);
+    EXPECT_EQ(idleLeast, idleMost) << "the What's New symbol moves";
+
+    manager.setState(TSLSoftwareUpdateStateUpdateInstalled);
+    row = rowWithText(QStringLiteral("Update Installed"));
+    ASSERT_TRUE(row.isValid());
+    const auto [bounceLeast, bounceMost] = inkRange(row, int(Effect::BounceMilliseconds));
+    EXPECT_LT(bounceLeast, bounceMost * 0.9) << "no bounce seen: " << bounceLeast << " to " << bounceMost;
+    spinFor(200);
+    saveScreenshot(controller->window(), QStringLiteral("welcome-update-installed.png"));
+    const auto [restLeast, restMost] = inkRange(row, 1000);
+    EXPECT_EQ(restLeast, restMost) << "the symbol moves between two bounces";
+    const auto [againLeast, againMost] = inkRange(row, int(Effect::RestMilliseconds));
+    EXPECT_LT(againLeast, againMost * 0.9) << "no second bounce after the rest";
+
+    manager.setState(TSLSoftwareUpdateStateReadyToInstall);
+    row = rowWithText(QStringLiteral("Update Available"));
+    ASSERT_TRUE(row.isValid());
+    const auto [breathLeast, breathMost] = inkRange(row, int(Effect::BreatheMilliseconds));
+    EXPECT_LT(breathLeast, breathMost * 0.9) << "no breath seen: " << breathLeast << " to " << breathMost;
+
+    // Mid-breath, the state changes: the symbol stops at once.
+    spinFor(int(Effect::RestMilliseconds + Effect::BreatheMilliseconds / 4));
+    manager.setState(TSLSoftwareUpdateStateUpToDate);
+    row = rowWithText(QStringLiteral("Software Update"));
+    ASSERT_TRUE(row.isValid());
+    const auto [stillLeast, stillMost] = inkRange(row, 600);
+    EXPECT_EQ(stillLeast, stillMost) << "the breath goes on after the update row left its state";
 }
 
 #include "TSWelcomeWindowScreenTest.moc"

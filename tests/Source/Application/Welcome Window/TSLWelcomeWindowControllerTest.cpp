@@ -174,20 +174,21 @@ TEST(TSLWelcomeSidebarSoftwareUpdateRow, FollowsTheUpdatersState)
         const char *text;
         const char *symbol;
         QFont::Weight weight;
-        bool rotates;
+        TSLWelcomeSidebarSymbolEffect::Kind effect;
     };
+    using Effect = TSLWelcomeSidebarSymbolEffect;
     const Row rows[] = {
-        {"installed wins", TSLSoftwareUpdateStateError, true, true, "Update Installed", "sparkles", QFont::Medium, false},
+        {"installed wins", TSLSoftwareUpdateStateError, true, true, "Update Installed", "sparkles", QFont::Medium, Effect::Bounce},
         {"checking turns", TSLSoftwareUpdateStateChecking, false, true, "Software Update", "arrow.triangle.2.circlepath",
-         QFont::Medium, true},
+         QFont::Medium, Effect::Rotate},
         {"up to date", TSLSoftwareUpdateStateUpToDate, false, false, "Software Update", "arrow.triangle.2.circlepath",
-         QFont::Medium, false},
+         QFont::Medium, Effect::None},
         {"error", TSLSoftwareUpdateStateError, false, true, "Software Update", "exclamationmark.arrow.triangle.2.circlepath",
-         QFont::Medium, false},
+         QFont::Medium, Effect::None},
         {"available", TSLSoftwareUpdateStateUpdateFound, false, true, "Update Available", "arrowshape.up.circle.fill",
-         QFont::Medium, false},
-        {"idle", TSLSoftwareUpdateStateIdle, false, false, "What's New", "sparkles", QFont::Normal, false},
-        {"never started", TSLSoftwareUpdateStateNotStarted, false, false, "What's New", "sparkles", QFont::Normal, false},
+         QFont::Medium, Effect::Breathe},
+        {"idle", TSLSoftwareUpdateStateIdle, false, false, "What's New", "sparkles", QFont::Normal, Effect::None},
+        {"never started", TSLSoftwareUpdateStateNotStarted, false, false, "What's New", "sparkles", QFont::Normal, Effect::None},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -195,12 +196,45 @@ TEST(TSLWelcomeSidebarSoftwareUpdateRow, FollowsTheUpdatersState)
         EXPECT_EQ(look.text, QString::fromUtf8(row.text));
         EXPECT_EQ(look.symbol, QString::fromUtf8(row.symbol));
         EXPECT_EQ(look.weight, row.weight);
-        EXPECT_EQ(look.rotates, row.rotates);
+        EXPECT_EQ(look.effect, row.effect);
         EXPECT_TRUE(look.tint.isValid());
         EXPECT_FALSE(TSLSymbolImage::iconForSymbol(look.symbol).isNull()) << "no picture for " << row.symbol;
     }
     EXPECT_NE(Sidebar::softwareUpdateRow(TSLSoftwareUpdateStateError, false, false).tint,
               Sidebar::softwareUpdateRow(TSLSoftwareUpdateStateUpToDate, false, false).tint);
+}
+
+// Bounce and breath play 50 runs with 5 s of rest between them and then
+// leave the plain symbol; the turn never rests.
+TEST(TSLWelcomeSidebarSymbolEffect, RunsFiftyTimesWithFiveSecondsOfRest)
+{
+    using Effect = TSLWelcomeSidebarSymbolEffect;
+    struct Case
+    {
+        Effect::Kind kind;
+        qint64 length;
+    };
+    for (const Case c : {Case {Effect::Bounce, Effect::BounceMilliseconds}, Case {Effect::Breathe, Effect::BreatheMilliseconds}}) {
+        SCOPED_TRACE(int(c.kind));
+        const qint64 period = c.length + Effect::RestMilliseconds;
+        const Effect::Pose firstRun = Effect::poseAt(c.kind, c.length / 2);
+        EXPECT_FALSE(firstRun.resting);
+        EXPECT_TRUE(firstRun.scale != 1 || firstRun.opacity != 1) << "nothing moves in a run";
+        const Effect::Pose rest = Effect::poseAt(c.kind, c.length + Effect::RestMilliseconds / 2);
+        EXPECT_TRUE(rest.resting);
+        EXPECT_FALSE(rest.finished);
+        EXPECT_FALSE(Effect::poseAt(c.kind, period + c.length / 2).resting) << "no second run after the rest";
+        EXPECT_FALSE(Effect::poseAt(c.kind, 49 * period + c.length / 2).resting) << "the 50th run is missing";
+        const Effect::Pose after = Effect::poseAt(c.kind, 50 * period + c.length / 2);
+        EXPECT_TRUE(after.resting && after.finished) << "a 51st run";
+        EXPECT_EQ(after.scale, 1);
+        EXPECT_EQ(after.opacity, 1);
+    }
+    EXPECT_LT(Effect::poseAt(Effect::Breathe, Effect::BreatheMilliseconds / 2).opacity, 0.6) << "a breath fades the symbol";
+    const Effect::Pose turning = Effect::poseAt(Effect::Rotate, 1000L * 3600);
+    EXPECT_FALSE(turning.resting || turning.finished);
+    EXPECT_NE(Effect::poseAt(Effect::Rotate, 100).angle, Effect::poseAt(Effect::Rotate, 200).angle);
+    EXPECT_TRUE(Effect::poseAt(Effect::None, 0).finished);
 }
 
 TEST_F(TSLWelcomeWindowControllerTest, AnIdentifierWithoutARowMarksRecentsAndStillShowsItsPage)
