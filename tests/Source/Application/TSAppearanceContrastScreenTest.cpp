@@ -429,8 +429,9 @@ TEST_P(TSAppearanceContrastScreenTest, TextsStandOutFromTheirBackground)
             kind.showState(window, state);
             spinFor(300);
             const QList<ShownText> texts = knownTexts(kind.texts, window);
-            if (kind.texts != Texts::none)
+            if (kind.texts != Texts::none) {
                 EXPECT_GE(texts.size(), kind.texts == Texts::document ? 4 : 2) << "too few texts found to judge";
+            }
             for (const ShownText &text : texts) {
                 SCOPED_TRACE(text.name);
                 EXPECT_GE(shownContrast(text.widget, text.part), text.minimumContrast);
