@@ -17,6 +17,7 @@
 #include "TSIntegrationWindowController.h"
 #include "TSLMainWindowTitleView.h"
 #include "TSLPathComponentView.h"
+#include "TSLPopover.h"
 #include "TSLPreferences.h"
 #include "TSLSettingsController.h"
 #include "TSLSettingsWindow.h"
@@ -104,6 +105,14 @@ QLabel *changeCountLabel(QWidget *window)
 bool pressKeys(const char *keys)
 {
     return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)}) == 0;
+}
+
+TSLPopover *shownPopover()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *popover = qobject_cast<TSLPopover *>(window); popover && popover->isVisible())
+            return popover;
+    return nullptr;
 }
 
 // A path bar shows its components once the document knows its files.
@@ -270,6 +279,43 @@ public:
         return window;
     }
 
+    QWidget *openChangesetWithHistory()
+    {
+        const QString tool =
+            QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"").arg(kTool);
+        const TSGitDifftoolRepository repository(folder.path(), tool);
+        repository.git({"init", "-q"});
+        repository.write("a.txt", "one\ntwo\n");
+        repository.write("b.txt", "bee\n");
+        repository.git({"add", "-A"});
+        repository.git({"commit", "-q", "-m", "First version of the notes"});
+        repository.write("a.txt", "one\n2\nthree\n");
+        repository.write("sub/c.txt", "sea\n");
+        repository.git({"add", "-A"});
+        repository.git({"commit", "-q", "-m", "Second version\n\nWith a body that runs over two lines\nof the message."});
+        start(QStringLiteral("git"), {"difftool", "-y", "-t", "tessellarium", "HEAD~1", "HEAD"}, repository.environment,
+              repository.path);
+        QWidget *window = shownDocumentWindow(showsPaths);
+        if (!window)
+            return nullptr;
+        spinFor(1500);
+        window->activateWindow();
+        spinUntil([&] { return QApplication::activeWindow() == window; });
+        // The history is offered once the changeset knows its revisions; two of
+        // them show their one commit in a popover.
+        spinUntil(
+            [&] {
+                if (shownPopover())
+                    return true;
+                pressKeys("ctrl+alt+3");
+                spinFor(1000);
+                return false;
+            },
+            15000);
+        EXPECT_NE(shownPopover(), nullptr) << "no commit history";
+        return window;
+    }
+
     QWidget *openWelcome()
     {
         TSLWelcomeWindowController *welcome = nullptr;
@@ -349,10 +395,15 @@ QList<ShownText> documentTexts(QWidget *window)
         texts.append({"title", title, title->rect(), kTextContrast});
     if (QLabel *count = changeCountLabel(window))
         texts.append({"change count", count, count->rect(), kTextContrast});
+    // A component under an open popover is not to be seen.
+    const TSLPopover *popover = shownPopover();
+    const auto covered = [popover](QWidget *widget) {
+        return popover && popover->frameGeometry().intersects(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    };
     for (TSPathBarView *bar : window->findChildren<TSPathBarView *>())
         for (TSLPathComponentView *component : bar->findChildren<TSLPathComponentView *>())
-            if (component->isVisible())
-                texts.append({"path component", component, component->rect(), kTextContrast});
+            if (component->isVisible() && !covered(component))
+                texts.append({"path component " + component->title().toStdString(), component, component->rect(), kTextContrast});
     for (TSTextLineNumbersView *gutter : window->findChildren<TSTextLineNumbersView *>())
         if (gutter->isVisible())
             texts.append({"line numbers", gutter, gutter->rect(), kSecondaryTextContrast});
@@ -468,6 +519,7 @@ const WindowKind kWindowKinds[] = {
     {"merge", Texts::document, [](auto &test) { return test.openMerge(); }},
     {"folder", Texts::document, [](auto &test) { return test.openFolders(); }},
     {"image-inspector", Texts::document, [](auto &test) { return test.openImagesWithInspector(); }},
+    {"changeset-history", Texts::document, [](auto &test) { return test.openChangesetWithHistory(); }},
     {"welcome", Texts::welcome, [](auto &test) { return test.openWelcome(); }},
     {"tour", Texts::none, [](auto &test) { return test.openTour(); }},
     {"settings", Texts::labels, [](auto &test) { return test.openSettings(); }, settingsPanes, showSettingsPane},
