@@ -136,6 +136,11 @@ QString TSApplicationCommandLine::launcherActionFromArguments(const QStringList 
     return {};
 }
 
+bool TSApplicationCommandLine::debugModeFromArguments(const QStringList &arguments)
+{
+    return arguments.mid(1).contains(DebugModeOption);
+}
+
 bool TSApplicationCommandLine::handOverLauncherActionToRunningInstance(const QString &action, const QString &busName,
                                                                        const QString &objectPath)
 {

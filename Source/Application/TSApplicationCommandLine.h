@@ -56,6 +56,9 @@ void handOverOtherURLsToRunningInstance(QList<QUrl> &urls, const QString &busNam
 inline const QString LauncherActionOption = QStringLiteral("--launcher-action=");
 // The action the arguments name; empty without one.
 QString launcherActionFromArguments(const QStringList &arguments);
+// "--debug": the application runs in debug mode (TSApplicationController::isDebugMode).
+inline const QString DebugModeOption = QStringLiteral("--debug");
+bool debugModeFromArguments(const QStringList &arguments);
 // Runs the action in the instance that owns the bus name (ActivateAction);
 // false when no other process owns it or the request fails.
 bool handOverLauncherActionToRunningInstance(const QString &action, const QString &busName, const QString &objectPath);

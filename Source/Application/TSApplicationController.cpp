@@ -270,7 +270,7 @@ TSMainMenu *TSApplicationController::mainMenu()
 {
     if (!m_mainMenu) {
         TSMainMenu::Commands commands;
-        commands.showSettings = [] { TSLSettingsController::sharedController().showSettingsWindow(nullptr, false); };
+        commands.showSettings = [this] { TSLSettingsController::sharedController().showSettingsWindow(nullptr, m_debugMode); };
         commands.showIntegrationWindow = [] { TSIntegrationWindowController::sharedWindowController().showWindowWhenReady(); };
         commands.quit = [] { QCoreApplication::quit(); };
         m_mainMenu = new TSMainMenu(std::move(commands), this);

@@ -150,6 +150,11 @@ public:
     void markChangesetWithUUIDAsClosed(const QString &identifier) override;
     std::optional<QString> openFilesHandedOver(const QStringList &paths, QString *error) override;
 
+    // In debug mode (the program started with --debug) the settings command
+    // opens the settings window with its development panes.
+    bool isDebugMode() const { return m_debugMode; }
+    void setDebugMode(bool debugMode) { m_debugMode = debugMode; }
+
     // The main menu, made on first use.
     TSMainMenu *mainMenu();
     // Puts the items of the window (any widget inside it), or of the key
@@ -277,6 +282,7 @@ private:
     URLOpener m_urlOpener;
     std::unique_ptr<TSLApplicationBusObject> m_busObject;
     bool m_terminatingForSignal = false;
+    bool m_debugMode = false;
     // When applicationDidFinishLaunching ran; unset before.
     std::optional<Clock::time_point> m_launchTime;
     bool m_integrationCheckWaitsForLaunch = false;

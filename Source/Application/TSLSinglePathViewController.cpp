@@ -234,26 +234,32 @@ void TSLSinglePathViewController::updateUI()
     view()->updateGeometry();
 }
 
-QString TSLSinglePathViewController::titleForFile(const TSFile &file, const QUrl &url)
+TSLPathTitle TSLSinglePathViewController::titleForFile(const TSFile &file, const QUrl &url)
 {
     Q_UNUSED(url);
+    using Style = TSLPathTitle::Style;
     const QString name = file.displayName();
     const std::optional<TSLGitHistoryItem> historyItem = file.historyItem();
     if (historyItem) {
         const QString last = singlePathLastComponent(historyItem->relativePath());
+        const auto withNote = [&last](const QString &note) {
+            return TSLPathTitle(last).append(QStringLiteral(" (%1)").arg(note), Style::Note);
+        };
         switch (historyItem->type()) {
         case TSLGitHistoryItem::Commit:
             if (historyItem->commitReference() && !historyItem->commitReference()->shorthand().isEmpty())
-                return QStringLiteral("Version from %1").arg(historyItem->commitReference()->shorthand());
+                return TSLPathTitle(QStringLiteral("Version from"))
+                    .append(QStringLiteral(" %1").arg(historyItem->commitReference()->shorthand()), Style::Reference);
             if (historyItem->branchReference() && !historyItem->branchReference()->shorthand().isEmpty())
-                return QStringLiteral("On branch %1").arg(historyItem->branchReference()->shorthand());
-            return QStringLiteral("%1 (%2)").arg(last, historyItem->commit() ? historyItem->commit()->shortHash() : QString());
+                return TSLPathTitle(QStringLiteral("On branch"))
+                    .append(QStringLiteral(" %1").arg(historyItem->branchReference()->shorthand()), Style::Reference);
+            return withNote(historyItem->commit() ? historyItem->commit()->shortHash() : QString());
         case TSLGitHistoryItem::WorkingCopy:
-            return last + QStringLiteral(" (Working Copy)");
+            return withNote(QStringLiteral("Working Copy"));
         case TSLGitHistoryItem::Staged:
-            return last + QStringLiteral(" (Staged)");
+            return withNote(QStringLiteral("Staged"));
         case TSLGitHistoryItem::Patch:
-            return last + QStringLiteral(" (Applied)");
+            return withNote(QStringLiteral("Applied"));
         default:
             break;
         }
@@ -270,12 +276,12 @@ QString TSLSinglePathViewController::titleForFile(const TSFile &file, const QUrl
         title = QStringLiteral("%1 Item").arg(TSOrigin::nameForOrigin(resource->origin()));
     else if (resource && !resource->relativePath().isEmpty())
         title = name;
-    return title.isEmpty() ? QStringLiteral("Temporary Item") : title;
+    return TSLPathTitle(title.isEmpty() ? QStringLiteral("Temporary Item") : title);
 }
 
-QString TSLSinglePathViewController::attributedTitleForFileAtURL(TSLPathView *, const QUrl &url)
+TSLPathTitle TSLSinglePathViewController::attributedTitleForFileAtURL(TSLPathView *, const QUrl &url)
 {
-    return m_file ? titleForFile(*m_file, url) : QString();
+    return m_file ? titleForFile(*m_file, url) : TSLPathTitle();
 }
 
 QIcon TSLSinglePathViewController::iconForFileAtURL(TSLPathView *, const QUrl &)

@@ -58,7 +58,7 @@ public:
 
     // The file's own title: a Git version's name, a temporary item's label
     // or origin, else the file's display name.
-    static QString titleForFile(const TSFile &file, const QUrl &url);
+    static TSLPathTitle titleForFile(const TSFile &file, const QUrl &url);
     // The folder the path starts below: the first (index − 1) components of
     // the path when the index is at least 2 and at most their number; none otherwise.
     static QUrl baseURLForPath(const QString &path, qint64 divergentPathComponentIndex);
@@ -68,7 +68,7 @@ public:
 
     // TSLPathViewDelegate
     QMenu *contextMenuForURL(TSLPathView *pathView, const QUrl &url, QAction *titleEntry) override;
-    QString attributedTitleForFileAtURL(TSLPathView *pathView, const QUrl &url) override;
+    TSLPathTitle attributedTitleForFileAtURL(TSLPathView *pathView, const QUrl &url) override;
     QIcon iconForFileAtURL(TSLPathView *pathView, const QUrl &url) override;
     bool shouldShowRootItemForRelativePath(TSLPathView *pathView, const QString &relativePath) override;
     QIcon rootIconForRelativePath(TSLPathView *pathView, const QString &relativePath) override;

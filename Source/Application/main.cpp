@@ -64,6 +64,7 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     TSApplicationController::initialize();
     TSApplicationController delegate;
+    delegate.setDebugMode(TSApplicationCommandLine::debugModeFromArguments(QCoreApplication::arguments()));
     application.setDelegate(&delegate);
     QObject::connect(&signalWatcher, &TSApplicationSignalWatcher::terminationRequested, &delegate,
                      &TSApplicationController::terminateForSignal);

@@ -86,7 +86,7 @@ TSLPathComponentView::TSLPathComponentView(const QString &title, QWidget *parent
     setUp();
 }
 
-TSLPathComponentView::TSLPathComponentView(const QString &title, const QUrl &fileURL, QWidget *parent)
+TSLPathComponentView::TSLPathComponentView(const TSLPathTitle &title, const QUrl &fileURL, QWidget *parent)
     : QWidget(parent), m_fileURL(fileURL), m_title(title), m_isLastComponent(true)
 {
     setUp();
@@ -175,7 +175,7 @@ void TSLPathComponentView::setHighlighted(bool highlighted)
 
 QAction *TSLPathComponentView::overflowMenuItem(QObject *parent) const
 {
-    auto *item = new QAction(m_icon, m_title, parent);
+    auto *item = new QAction(m_icon, m_title.string(), parent);
     item->setData(m_fileURL);
     return item;
 }
@@ -185,6 +185,30 @@ QAction *TSLPathComponentView::overflowMenuItem(QObject *parent) const
 QFont TSLPathComponentView::titleFont() const
 {
     return font();
+}
+
+// The runs side by side on one baseline; a title too long for the room is
+// cut at its tail in the item's font, as a plain one would be.
+void TSLPathComponentView::drawTitle(QPainter &painter, const QRect &titleRect, const QColor &textColor) const
+{
+    const QFont base = titleFont();
+    const QFontMetrics baseMetrics(base);
+    const int baseline = titleRect.top() + (titleRect.height() - baseMetrics.height()) / 2 + baseMetrics.ascent();
+    if (m_title.width(base) > titleRect.width()) {
+        painter.setFont(base);
+        painter.setPen(textColor);
+        painter.drawText(titleRect.left(), baseline, baseMetrics.elidedText(m_title.string(), Qt::ElideRight, titleRect.width()));
+        return;
+    }
+    int x = titleRect.left();
+    for (const TSLPathTitle::Run &run : m_title.runs()) {
+        const QFont font = TSLPathTitle::fontForStyle(run.style, base);
+        painter.setFont(font);
+        // Highlighted, every run takes the highlight's text colour.
+        painter.setPen(m_highlighted ? textColor : TSLPathTitle::colorForStyle(run.style, textColor));
+        painter.drawText(x, baseline, run.text);
+        x += QFontMetrics(font).horizontalAdvance(run.text);
+    }
 }
 
 int TSLPathComponentView::chevronWidth() const
@@ -202,14 +226,14 @@ QRect TSLPathComponentView::iconRect() const
 QSize TSLPathComponentView::sizeHint() const
 {
     const int iconWidth = m_hasIcon ? kComponentIconSize + kComponentSpacing : 0;
-    const int titleWidth = QFontMetrics(titleFont()).horizontalAdvance(m_title) + 1;
+    const int titleWidth = m_title.width(titleFont()) + 1;
     return QSize(2 * kComponentSideInset + iconWidth + titleWidth + kComponentSpacing + chevronWidth(), 22);
 }
 
 QSize TSLPathComponentView::minimumSizeHint() const
 {
     const int iconWidth = m_hasIcon ? kComponentIconSize + kComponentSpacing : 0;
-    const int titleWidth = qMin(kComponentLeastTitleWidth, QFontMetrics(titleFont()).horizontalAdvance(m_title) + 1);
+    const int titleWidth = qMin(kComponentLeastTitleWidth, m_title.width(titleFont()) + 1);
     return QSize(2 * kComponentSideInset + iconWidth + titleWidth + kComponentSpacing + chevronWidth(), 22);
 }
 
@@ -239,11 +263,8 @@ void TSLPathComponentView::paintEvent(QPaintEvent *)
         x += kComponentIconSize + kComponentSpacing;
     }
     const int titleRight = chevronRight - chevronWidth() - kComponentSpacing;
-    painter.setFont(titleFont());
-    painter.setPen(textColor);
     const QRect titleRect(x, 0, qMax(0, titleRight - x), height());
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(m_title, Qt::ElideRight, titleRect.width()));
+    drawTitle(painter, titleRect, textColor);
     if (m_isLastComponent)
         return;
     const QRect chevron(chevronRight - chevronWidth(), 0, chevronWidth(), height());

@@ -6,7 +6,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "TSLPathTitle.h"
+
 class QAction;
+class QPainter;
 class QTimer;
 class QVariantAnimation;
 
@@ -28,7 +31,7 @@ public:
     // A title-only component; not the last one of its path.
     explicit TSLPathComponentView(const QString &title, QWidget *parent = nullptr);
     // The given title for the file URL; the last component.
-    TSLPathComponentView(const QString &title, const QUrl &fileURL, QWidget *parent = nullptr);
+    TSLPathComponentView(const TSLPathTitle &title, const QUrl &fileURL, QWidget *parent = nullptr);
     // The title from the URL: a volume's name, else the last path component.
     TSLPathComponentView(const QUrl &fileURL, bool lastComponent, QWidget *parent = nullptr);
 
@@ -38,7 +41,8 @@ public:
     static QString titleForFileURL(const QUrl &url);
 
     QUrl fileURL() const { return m_fileURL; }
-    QString title() const { return m_title; }
+    QString title() const { return m_title.string(); }
+    const TSLPathTitle &styledTitle() const { return m_title; }
     bool isLastComponent() const { return m_isLastComponent; }
     QIcon icon() const { return m_icon; }
     void setIcon(const QIcon &icon);
@@ -79,10 +83,11 @@ private:
     void setUp();
     void sendDelayedAction();
     int chevronWidth() const;
+    void drawTitle(QPainter &painter, const QRect &titleRect, const QColor &textColor) const;
     QFont titleFont() const;
 
     QUrl m_fileURL;
-    QString m_title;
+    TSLPathTitle m_title;
     QIcon m_icon;
     bool m_hasIcon = false;
     bool m_isLastComponent = false;

@@ -173,9 +173,9 @@ QList<TSLPathComponentView *> TSLPathView::pathComponentsForRelativePath(const Q
         components.append(new TSLPathComponentView(parts.at(index)));
     if (parts.isEmpty())
         return components;
-    QString title = m_delegate ? m_delegate->attributedTitleForFileAtURL(this, fileURL) : QString();
+    TSLPathTitle title = m_delegate ? m_delegate->attributedTitleForFileAtURL(this, fileURL) : TSLPathTitle();
     if (title.isEmpty())
-        title = parts.last();
+        title = TSLPathTitle(parts.last());
     auto *file = new TSLPathComponentView(title, fileURL);
     if (m_delegate) {
         const QIcon icon = m_delegate->iconForFileAtURL(this, fileURL);

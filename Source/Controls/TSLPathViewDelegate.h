@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TSLPathTitle.h"
+
 #include <QIcon>
 #include <QString>
 #include <QUrl>
@@ -20,8 +22,8 @@ public:
     // A new menu for the item of the URL (the caller owns it), with the
     // title entry, when given, at its top; null for no menu.
     virtual QMenu *contextMenuForURL(TSLPathView *pathView, const QUrl &url, QAction *titleEntry) = 0;
-    // Rich text for the item of the file itself; empty for the file's name.
-    virtual QString attributedTitleForFileAtURL(TSLPathView *pathView, const QUrl &url) { return {}; }
+    // The styled title of the item of the file itself; empty for the file's name.
+    virtual TSLPathTitle attributedTitleForFileAtURL(TSLPathView *pathView, const QUrl &url) { return {}; }
     virtual QIcon iconForFileAtURL(TSLPathView *pathView, const QUrl &url) { return {}; }
     virtual bool shouldShowRootItemForRelativePath(TSLPathView *pathView, const QString &relativePath) { return false; }
     virtual QIcon rootIconForRelativePath(TSLPathView *pathView, const QString &relativePath) { return {}; }

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -82,4 +83,33 @@ TSSymbolConfiguration filterIconConfiguration()
 TSSymbolConfiguration bottomTolbarSliderIconConfigurationWithColor(const QColor &color)
 {
     return {17, QFont::DemiBold, false, TSSymbolConfiguration::Rendering::Palette, {secondaryLabelColor(), color}};
+}
+
+static bool digitsShareOneWidth(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) != zero)
+            return false;
+    }
+    return true;
+}
+
+QFont condensedMonospacedNumbersFont(const QFont &font)
+{
+    QFont condensed = font;
+    condensed.setStretch(QFont::SemiCondensed);
+    if (digitsShareOneWidth(condensed))
+        return condensed;
+    // The desktop's usual sans-serif faces with digits of one width.
+    for (const QString &family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans"), QStringLiteral("Liberation Sans")}) {
+        if (!QFontDatabase::hasFamily(family))
+            continue;
+        QFont candidate = condensed;
+        candidate.setFamilies({family});
+        if (digitsShareOneWidth(candidate))
+            return candidate;
+    }
+    return condensed;
 }

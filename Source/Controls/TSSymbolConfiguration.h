@@ -44,3 +44,7 @@ QColor secondaryLabelColor();
 QColor tertiaryLabelColor();
 // The size of the platform's small interface text.
 double smallSystemFontSize();
+// The font in a condensed face whose ten digits share one width, so that
+// hashes and counts line up: the font's own family when its digits do, else
+// a sans-serif family whose digits do. Qt 6.4 sets no font features.
+QFont condensedMonospacedNumbersFont(const QFont &font);

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMouseEvent>
@@ -23,35 +22,6 @@ double systemFontSizeForControlSize(int controlSize)
     default:
         return base;
     }
-}
-
-static bool chipDigitsShareOneWidth(const QFont &font)
-{
-    const QFontMetricsF metrics(font);
-    const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
-    for (char digit = '1'; digit <= '9'; ++digit) {
-        if (metrics.horizontalAdvance(QLatin1Char(digit)) != zero)
-            return false;
-    }
-    return true;
-}
-
-QFont condensedMonospacedNumbersFont(const QFont &font)
-{
-    QFont condensed = font;
-    condensed.setStretch(QFont::SemiCondensed);
-    if (chipDigitsShareOneWidth(condensed))
-        return condensed;
-    // The desktop's usual sans-serif faces with digits of one width.
-    for (const QString &family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans"), QStringLiteral("Liberation Sans")}) {
-        if (!QFontDatabase::hasFamily(family))
-            continue;
-        QFont candidate = condensed;
-        candidate.setFamilies({family});
-        if (chipDigitsShareOneWidth(candidate))
-            return candidate;
-    }
-    return condensed;
 }
 
 QFont chipFontForControlSize(int controlSize, QFont::Weight weight)

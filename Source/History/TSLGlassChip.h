@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSLGlassChipDecoration.h"
+#include "TSSymbolConfiguration.h"
 #include "TSWindowStateChange.h"
 
 #include <QFont>
@@ -20,10 +21,6 @@ enum TSLControlSize : int {
 // The standard text size of controls of the size: the application font's
 // size for regular and large controls, 11/13 of it for small and 9/13 for mini ones.
 double systemFontSizeForControlSize(int controlSize);
-// The font in a condensed face whose ten digits share one width, so that
-// hashes and counts line up: the font's own family when its digits do, else
-// a sans-serif family whose digits do. Qt 6.4 sets no font features.
-QFont condensedMonospacedNumbersFont(const QFont &font);
 // The system font at the size of the control size and the weight, condensed with digits of one width.
 QFont chipFontForControlSize(int controlSize, QFont::Weight weight);
 // Opens an http or https link in the user's browser; other links are refused (false).

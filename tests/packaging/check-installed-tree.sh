@@ -2,7 +2,8 @@
 # Installs the build tree into a temporary prefix (with a space in its name)
 # and checks what a user gets there: bin/tsdiff finds bin/Tessellarium, the
 # helper bin/TessellariumLantern is beside them, the programs load the project's libraries from the prefix and never from the
-# build tree, the syntax-colouring helper runs from the prefix, the icon is
+# build tree, the syntax-colouring helper runs from the prefix, the
+# acknowledgements name the packages the programs load, the icon is
 # there in every size, and the desktop entry and metadata validate.
 set -euo pipefail
 build=$(cd "${1:?usage: check-installed-tree.sh BUILD_DIR}" && pwd)
@@ -33,6 +34,14 @@ grep -qF "libTSCore.so => $prefix/bin/../lib/tessellarium/libTSCore.so" <<<"$lib
 helper="$prefix/share/tessellarium/highlighter/highlighter-helper.js"
 answer=$(printf '%s\n' '{"text": "int x = 1;", "language": "cpp"}' | node "$helper")
 grep -qF '"language":"cpp"' <<<"$answer" || fail "the installed highlighter helper answered: $answer"
+
+# The About window's acknowledgements: the notices of the packages whose libraries the programs load.
+acknowledgements="$prefix/share/tessellarium/Acknowledgments.pdf"
+[ -s "$acknowledgements" ] || fail "no acknowledgements"
+notices=$(pdftotext "$acknowledgements" -)
+for package in libqt6core6 libmagic1 libgit2-1.5 libicu72 libqpdf29 libcmark0.30.2 zlib1g; do
+    grep -qxF "$package" <<<"$notices" || fail "the acknowledgements do not name $package"
+done
 
 icons="$prefix/share/icons/hicolor"
 [ -s "$icons/scalable/apps/app.tessellarium.v4.svg" ] || fail "no scalable icon"

@@ -9,6 +9,7 @@
 
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
+#include "TSLTextEditorHelper.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextView.h"
 #include "VLComparisonIndex.h"
@@ -212,18 +213,36 @@ QList<QAction *> TSTextViewController::contextMenuItemsForLayoutMarker(const TST
         });
         return item;
     };
-    // The external editor's items come with its command; without a known editor there is none.
+    // Without an editor the user could open, no edit item is offered.
+    const QString editorName = TSLTextEditorHelper::shared().nameOfPreferredApp();
+    const auto editItem = [parent, chain, &editorName](const QString &format, bool sideA) {
+        auto *item = new QAction(format.arg(editorName), parent);
+        item->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("BottomToolbar/Text/OpenInEditor")));
+        QPointer<QWidget> target(chain);
+        const char *action = sideA ? "openEditorA" : "openEditorB";
+        QObject::connect(item, &QAction::triggered, item, [action, item, target] {
+            if (target)
+                sendAction(action, nullptr, item, target);
+        });
+        return item;
+    };
     QList<QAction *> items;
-    if (equality)
-        return items;
-    if (VLComparisonIndexIsA(side)) {
+    if (equality) {
+        if (editorName.isEmpty())
+            return items;
+        items << editItem(tr("Edit A in %1"), true) << editItem(tr("Edit B in %1"), false);
+    } else if (VLComparisonIndexIsA(side)) {
         items << a() << aFirst();
         if (merge)
             items << separator() << baseItem(true);
+        if (!editorName.isEmpty())
+            items << editItem(tr("Edit in %1"), true);
     } else if (VLComparisonIndexIsB(side)) {
         items << b() << bFirst();
         if (merge)
             items << separator() << baseItem(false);
+        if (!editorName.isEmpty())
+            items << editItem(tr("Edit in %1"), false);
     } else {
         items << a() << b() << aFirst() << bFirst() << separator() << baseItem(true) << baseItem(false);
     }

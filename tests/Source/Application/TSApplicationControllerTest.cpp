@@ -390,6 +390,23 @@ TEST(TSApplicationCommandLineTest, ArgumentsBecomeFilesAndURLs)
                                   QUrl::fromLocalFile(QStringLiteral("/work/here/c:d.txt"))}));
 }
 
+TEST(TSApplicationCommandLineTest, DebugModeIsAnOptionAfterTheProgramsName)
+{
+    const struct
+    {
+        QStringList arguments;
+        bool debug;
+    } rows[] = {
+        {{"Tessellarium", "--debug"}, true},
+        {{"Tessellarium", "a.txt", "--debug", "b.txt"}, true},
+        {{"Tessellarium", "a.txt"}, false},
+        {{"--debug"}, false},
+        {{"Tessellarium", "--debugging"}, false},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(TSApplicationCommandLine::debugModeFromArguments(row.arguments), row.debug) << row.arguments.join(u' ').toStdString();
+}
+
 // Started up, the program takes a file's type from its name when an importer
 // reads that type; sniffing its content would lose the declared type.
 TEST(TSApplicationControllerTest, DeclaredFileTypesThatImportersReadAreKept)

@@ -7,6 +7,7 @@
 #include "TSLFileURLMenuEntries.h"
 #include "TSLGitHistoryItem.h"
 #include "TSLPathComponentView.h"
+#include "TSLGitReference.h"
 #include "TSLSinglePathViewController.h"
 #include "TSLSyntaxHighlightingInformation.h"
 #include "TSLTextEditorHelper.h"
@@ -135,32 +136,47 @@ TEST(TSLSinglePathViewController, TitlesOfVersionsAndTemporaryItems)
     QTemporaryDir folder;
     const auto plain = pathBarTestFile(folder, QStringLiteral("a.c"));
     const QUrl source = plain->resource()->dataURL();
-    EXPECT_EQ(TSLSinglePathViewController::titleForFile(*plain, source), QStringLiteral("a.c"));
+    using Run = TSLPathTitle::Run;
+    using Style = TSLPathTitle::Style;
+    EXPECT_EQ(TSLSinglePathViewController::titleForFile(*plain, source).runs(), QList<Run>({{"a.c", Style::Plain}}));
 
+    // The name keeps the item's font; the note in parentheses is dimmed.
     const struct
     {
         TSLGitHistoryItem::Type type;
-        QString title;
-    } versions[] = {{TSLGitHistoryItem::WorkingCopy, QStringLiteral("a.c (Working Copy)")},
-                    {TSLGitHistoryItem::Staged, QStringLiteral("a.c (Staged)")},
-                    {TSLGitHistoryItem::Patch, QStringLiteral("a.c (Applied)")},
-                    {TSLGitHistoryItem::MostRecentVersions, QStringLiteral("a.c")}};
+        QList<Run> title;
+    } versions[] = {{TSLGitHistoryItem::WorkingCopy, {{"a.c", Style::Plain}, {" (Working Copy)", Style::Note}}},
+                    {TSLGitHistoryItem::Staged, {{"a.c", Style::Plain}, {" (Staged)", Style::Note}}},
+                    {TSLGitHistoryItem::Patch, {{"a.c", Style::Plain}, {" (Applied)", Style::Note}}},
+                    {TSLGitHistoryItem::MostRecentVersions, {{"a.c", Style::Plain}}}};
     for (const auto &row : versions) {
-        SCOPED_TRACE(row.title.toStdString());
         const auto version = TSFile::makeWithResource(plain->resource());
         version->setHistoryItem(TSLGitHistoryItem(row.type, QUrl::fromLocalFile(folder.path()), QStringLiteral("src/a.c")));
-        EXPECT_EQ(TSLSinglePathViewController::titleForFile(*version, source), row.title);
+        const TSLPathTitle title = TSLSinglePathViewController::titleForFile(*version, source);
+        SCOPED_TRACE(title.string().toStdString());
+        EXPECT_EQ(title.runs(), row.title);
     }
+    // A commit on a branch, then at a tag: the reference in bold.
+    auto commit = TSLGitHistoryItem(TSLGitHistoryItem::Commit, QUrl::fromLocalFile(folder.path()), QStringLiteral("src/a.c"));
+    commit.setBranchReference(TSLGitReference(nullptr, QStringLiteral("refs/heads/feature")));
+    const auto onBranch = TSFile::makeWithResource(plain->resource());
+    onBranch->setHistoryItem(commit);
+    EXPECT_EQ(TSLSinglePathViewController::titleForFile(*onBranch, source).runs(),
+              QList<Run>({{"On branch", Style::Plain}, {" feature", Style::Reference}}));
+    commit.setCommitReference(TSLGitReference(nullptr, QStringLiteral("refs/tags/v1.2")));
+    onBranch->setHistoryItem(commit);
+    EXPECT_EQ(TSLSinglePathViewController::titleForFile(*onBranch, source).runs(),
+              QList<Run>({{"Version from", Style::Plain}, {" v1.2", Style::Reference}}));
 
     const auto temporary = TSFile::makeWithResource(TSTemporaryResource::temporaryResourceWithURL(source, TSOrigin::TSDiff));
     ASSERT_TRUE(temporary->resource());
-    EXPECT_EQ(TSLSinglePathViewController::titleForFile(*temporary, source), QStringLiteral("Temporary Item"));
+    EXPECT_EQ(TSLSinglePathViewController::titleForFile(*temporary, source).string(), QStringLiteral("Temporary Item"));
     temporary->resource()->setLabel(QStringLiteral("Left side"));
-    EXPECT_EQ(TSLSinglePathViewController::titleForFile(*temporary, source), QStringLiteral("Left side"));
+    EXPECT_EQ(TSLSinglePathViewController::titleForFile(*temporary, source).string(), QStringLiteral("Left side"));
 
     const auto clipboard = TSFile::makeWithResource(TSDynamicFileResource::dynamicResourceWithURL(source, TSOrigin::Clipboard));
     ASSERT_TRUE(clipboard->resource());
-    EXPECT_EQ(TSLSinglePathViewController::titleForFile(*clipboard, source), QStringLiteral("Clipboard Item"));
+    EXPECT_EQ(TSLSinglePathViewController::titleForFile(*clipboard, source).string(), QStringLiteral("Clipboard Item"));
 }
 
 TEST(TSLSinglePathViewController, MergedBadgeIsGreenWithoutConflictsAndYellowWithThem)

@@ -4,6 +4,7 @@
 // of the test's own. For a table of controls, a user's change reaches the
 // settings file on disk at once, and a value another process writes into
 // that file shows in the open pane. Each pane is saved as a picture.
+#include "TSApplicationCommandLine.h"
 #include "TSRunningApplicationTestSupport.h"
 
 #include "AdvancedPane.h"
@@ -343,10 +344,11 @@ TEST_F(TSSettingsPanesScreenTest, PicturesOfTheComparisonPanesAndTheDebugPanes)
     PLUserDefaults::standardUserDefaults().setObject(qint64(1), ImageScopeBackgroundRenderingKey);
     PLUserDefaults::standardUserDefaults().setObject(qint64(300000), QStringLiteral("TSPlainTextRepLargeFileThreshold"));
     PLUserDefaults::standardUserDefaults().setObject(qint64(90), TSTextScopeDiffingTimeoutKey);
-    TSLSettingsController::sharedController().showSettingsWindow(nullptr, true);
-    TSLSettingsWindow *window = TSLSettingsController::sharedController().settingsWindow();
+    // Started with --debug, the Settings command opens the window with the development panes.
+    delegate.setDebugMode(TSApplicationCommandLine::debugModeFromArguments({QStringLiteral("Tessellarium"), QStringLiteral("--debug")}));
+    TSLSettingsWindow *window = openSettings();
+    delegate.setDebugMode(false);
     ASSERT_NE(window, nullptr);
-    spinUntil([window] { return window->isVisible(); }, 5000);
     for (const QString &identifier : {QStringLiteral("Text"), QStringLiteral("Images"), QStringLiteral("Folders"),
                                       QStringLiteral("Advanced"), QStringLiteral("Development")}) {
         QWidget *pane = showPane(window, identifier);

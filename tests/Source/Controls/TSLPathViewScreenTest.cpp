@@ -56,7 +56,7 @@ public:
         menu->addAction(QStringLiteral("Reveal"));
         return menu;
     }
-    QString attributedTitleForFileAtURL(TSLPathView *, const QUrl &) override { return QStringLiteral("a.c (staged)"); }
+    TSLPathTitle attributedTitleForFileAtURL(TSLPathView *, const QUrl &) override { return QStringLiteral("a.c (staged)"); }
     bool shouldShowRootItemForRelativePath(TSLPathView *, const QString &) override { return true; }
     QIcon rootIconForRelativePath(TSLPathView *, const QString &) override
     {

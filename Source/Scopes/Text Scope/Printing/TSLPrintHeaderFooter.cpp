@@ -1,11 +1,11 @@
 #include "TSLPrintHeaderFooter.h"
 
+#include "QDWDrawablePDF.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
@@ -32,39 +32,26 @@ void drawTextVerticallyCentred(QPainter &painter, const QString &text, const QRe
     painter.drawText(box, int(horizontal | Qt::AlignVCenter), metrics.elidedText(text, elide, box.width()));
 }
 
-QByteArray printAssetSource(const QString &name)
-{
-    static QHash<QString, QByteArray> sources;
-    auto found = sources.find(name);
-    if (found == sources.end()) {
-        QFile file(QStringLiteral(":/print/%1.svg").arg(name));
-        found = sources.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    }
-    return *found;
-}
-
 } // namespace
 
 double TSLPrintAssetWidthForHeight(const QString &name, double height)
 {
-    const QByteArray source = printAssetSource(name);
-    if (source.isEmpty())
-        return 0;
-    const QSizeF size = QSvgRenderer(source).viewBoxF().size();
+    const std::shared_ptr<QDWDrawablePDF> asset = QDWDrawablePDF::pdfNamed(name);
+    const QSizeF size = asset ? asset->size() : QSizeF();
     return size.height() > 0 ? height * size.width() / size.height() : 0;
 }
 
 void TSLDrawPrintAsset(QPainter &painter, const QString &name, const QColor &colour, const QRectF &rect)
 {
-    QByteArray source = printAssetSource(name);
-    if (source.isEmpty() || !colour.isValid())
+    const std::shared_ptr<QDWDrawablePDF> asset = QDWDrawablePDF::pdfNamed(name);
+    if (!asset || !colour.isValid())
         return;
-    // The assets are drawn in black; the colour replaces it, so they stay vector shapes.
-    source.replace("#000000", colour.name(QColor::HexRgb).toLatin1());
-    if (colour.alphaF() < 1)
-        source.replace("<path ", QByteArrayLiteral("<path fill-opacity=\"") + QByteArray::number(colour.alphaF()) + "\" ");
-    QSvgRenderer renderer(source);
-    renderer.render(&painter, rect);
+    // The asset is a shape filled with the painter's brush: the colour tints it, and it stays a vector shape.
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    asset->drawInRect(&painter, rect);
+    painter.restore();
 }
 
 void TSLPrintHeaderView::draw(QPainter &painter, const QRectF &frame) const

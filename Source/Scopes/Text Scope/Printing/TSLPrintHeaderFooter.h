@@ -41,7 +41,7 @@ struct TSLPrintFooterView
     QString pageText() const;
 };
 
-// A print asset (SVG, one colour) drawn in the given colour into rect; the
+// A print asset (a drawable PDF, one shape) filled in the given colour into rect; the
 // assets are "PrintA", "PrintB", "Added", "Deleted" and "Modified". Its width
 // for a height, from its proportions; 0 for an unknown name.
 void TSLDrawPrintAsset(QPainter &painter, const QString &name, const QColor &colour, const QRectF &rect);

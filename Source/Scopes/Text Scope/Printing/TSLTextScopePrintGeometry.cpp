@@ -46,3 +46,13 @@ double TSLTextScopePrintGeometry::fittedLineTop(double top, double height) const
         return top + (leftTextColumnLayoutRectForPage(page + 1).y() - topOnPages);
     return top;
 }
+
+std::vector<double> TSLTextScopePrintGeometry::tabStops(double interval, double indent, double limit)
+{
+    std::vector<double> stops;
+    if (interval <= 0)
+        return stops;
+    for (int k = 1; indent + k * interval < limit && int(stops.size()) < MaximumTabStops; ++k)
+        stops.push_back(k * interval);
+    return stops;
+}

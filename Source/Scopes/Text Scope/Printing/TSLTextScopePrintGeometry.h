@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <vector>
+
 // Where things go on the pages of a printed comparison. Pages are stacked
 // downward (page p, counted from 1, starts at (p - 1) * paper height); the
 // two text columns share every page's text area, below the header's band
@@ -34,4 +36,9 @@ struct TSLTextScopePrintGeometry
     // reach below it starts the next page's. One step only: the moved line
     // is not tested again.
     double fittedLineTop(double top, double height) const;
+    // Left tab stops every interval after the indent, for text that starts
+    // at the indent: only those left of the limit (the right column's width
+    // on page 1), at most MaximumTabStops. Positions count from the text's
+    // start; none for an interval of 0.
+    static std::vector<double> tabStops(double interval, double indent, double limit);
 };

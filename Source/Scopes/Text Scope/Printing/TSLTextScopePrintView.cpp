@@ -2,6 +2,7 @@
 
 #include "TSDocument.h"
 #include "TSExportFormatHelpers.h"
+#include "TSExportOperation.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLSyntaxHighlighterTheme.h"
@@ -18,6 +19,7 @@
 #include "VLFontAdditions.h"
 #include "VLLayoutManager.h"
 #include "VLLineNumbersView.h"
+#include "VLParagraphStyle.h"
 #include "VLTextAttributes.h"
 #include "VLTextContainer.h"
 #include "VLTextStorage.h"
@@ -171,6 +173,18 @@ void TSLTextScopePrintView::setupColumns()
     } else {
         m_textIndent = TSLTextScopePrintGeometry::LineNumberTextSpacing;
     }
+    // Text view A's paragraph style, with tab stops that end before the right column's edge.
+    VLTextView *screenA = detail ? detail->textViewWithComparisonIndex(comparisonIndexOfSide(TSLPagination::A)) : nullptr;
+    VLParagraphStyle paragraphStyle;
+    if (screenA) {
+        const QVariant typing = screenA->typingAttributes().value(VLParagraphStyleAttributeName);
+        paragraphStyle = typing.isValid() ? typing.value<VLParagraphStyle>() : screenA->defaultParagraphStyle();
+    }
+    paragraphStyle.setTabStops(TSLTextScopePrintGeometry::tabStops(paragraphStyle.defaultTabInterval(), m_textIndent,
+                                                                   m_page.geometry.rightTextColumnLayoutRectForPage(1).width()));
+    for (const std::unique_ptr<Column> &column : m_columns)
+        column->storage->addAttribute(VLParagraphStyleAttributeName, QVariant::fromValue(paragraphStyle),
+                                      {0, column->storage->length()});
     const double columnWidth = m_page.geometry.leftTextColumnLayoutRectForPage(1).width();
     for (const std::unique_ptr<Column> &column : m_columns) {
         column->layoutManager = std::make_unique<VLLayoutManager>();
@@ -306,8 +320,10 @@ void TSLTextScopePrintView::placeLines()
         if (components.size() >= 2) {
             m_header.displayNameA = components[0].value(TSDisplayComponentKey_filename).toString();
             m_header.displayNameB = components[1].value(TSDisplayComponentKey_filename).toString();
+            // A changeset's comparison names its changeset in the summary line, as its export does.
+            const QString label = TSExportOperation::suggestedLabelForFiles(files->selectionA(), files->selectionB());
             const QStringList texts = TSExportFormatHelpers::augmentedFilenamesAndSummaryForDisplayComponents(
-                components, m_scope->dataController().niceChangeSummaryString(), QString());
+                components, m_scope->dataController().niceChangeSummaryString(), label);
             m_header.fileNameA = texts.value(0);
             m_header.fileNameB = texts.value(1);
             m_header.subHeaderText = texts.value(2);

@@ -1,5 +1,6 @@
 #include "TextScopeScreenSupport.h"
 
+#include "TSLTextEditorHelper.h"
 #include "TSMainWindowController.h"
 #include "TSText2UpTextViewController.h"
 #include "TSTextView.h"
@@ -135,16 +136,18 @@ TEST_F(TSTextPaneEventsTest, ContextMenusOfferTheSidesChoicesForTheChangeUnderTh
     TSText2UpTextViewController *paneA = shown.layout->textViewControllerA();
     TSText2UpTextViewController *paneB = shown.layout->textViewControllerB();
     QObject owner;
+    const QString edit = QStringLiteral("Edit in ") + TSLTextEditorHelper::shared().nameOfPreferredApp();
+    ASSERT_NE(edit, QStringLiteral("Edit in ")) << "the desktop's default application is always there";
     EXPECT_EQ(titles(paneA->contextMenuItemsForLayoutMarker(change(0)->markerA(), &owner)),
-              QStringList({"Copy A to B", "Keep Both (A then B)", "|"}));
+              QStringList({"Copy A to B", "Keep Both (A then B)", edit, "|"}));
     EXPECT_EQ(titles(paneB->contextMenuItemsForLayoutMarker(change(0)->markerB(), &owner)),
-              QStringList({"Copy B to A", "Keep Both (B then A)", "|"}));
+              QStringList({"Copy B to A", "Keep Both (B then A)", edit, "|"}));
     EXPECT_EQ(titles(paneB->contextMenuItemsForLayoutMarker(nullptr, &owner)),
-              QStringList({"Copy B to A (off)", "Keep Both (B then A) (off)", "|"}));
+              QStringList({"Copy B to A (off)", "Keep Both (B then A) (off)", edit, "|"}));
     // A merge words them as choices and offers the side's base comparison.
     paneA->setIs3UpScope(true);
     EXPECT_EQ(titles(paneA->contextMenuItemsForLayoutMarker(change(0)->markerA(), &owner)),
-              QStringList({"Choose A", "Choose Both (A First)", "|", "Show Base to A Comparison", "|"}));
+              QStringList({"Choose A", "Choose Both (A First)", "|", "Show Base to A Comparison", edit, "|"}));
     paneA->setIs3UpScope(false);
 
     // Right-clicking the second change selects it, and its first item copies it across.

@@ -1,5 +1,6 @@
 #include "TextScopeScreenSupport.h"
 
+#include "TSExportOperation.h"
 #include "TSLWebLinks.h"
 
 #include <QFile>
@@ -62,8 +63,13 @@ TEST_F(TSTextScopePrintTest, AComparisonPrintsInTwoColumnsWithAHeaderAndAFooterO
     TSDocument *document = openComparison(a, b);
     ASSERT_TRUE(document);
     ASSERT_TRUE(document->documentCanBePrinted());
+    // As a changeset labels its comparisons: the label leads page 1's summary line.
+    TSExportOperation::setSuggestedLabelProvider([document](QObject *owner, const QString &) -> std::optional<QString> {
+        return owner == document ? std::optional<QString>(QStringLiteral("Working Copy of main")) : std::nullopt;
+    });
     const QString path = QDir(folder.path()).filePath(QStringLiteral("comparison.pdf"));
     const QByteArray bytes = printToPDF(document, QStringLiteral("comparison.pdf"), true);
+    TSExportOperation::setSuggestedLabelProvider(nullptr);
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
     const int pages = pdf.pageCount();
@@ -76,7 +82,7 @@ TEST_F(TSTextScopePrintTest, AComparisonPrintsInTwoColumnsWithAHeaderAndAFooterO
         allText += text;
         EXPECT_TRUE(text.contains(QStringLiteral("Page%1of%2").arg(page + 1).arg(pages))) << page;
         EXPECT_TRUE(text.contains(QStringLiteral("a.txt")) && text.contains(QStringLiteral("b.txt"))) << page;
-        EXPECT_EQ(text.contains(QStringLiteral("1Deletion,1Change")), page == 0) << page;
+        EXPECT_EQ(text.contains(QStringLiteral("WorkingCopyofmain–1Deletion,1Change")), page == 0) << page;
     }
     // Both texts, whole: A's deleted line, B's changed one, the last line on each side.
     EXPECT_TRUE(allText.contains(QStringLiteral("deletedhere")));

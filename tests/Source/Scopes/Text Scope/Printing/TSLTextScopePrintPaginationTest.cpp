@@ -68,6 +68,32 @@ TEST(TSLTextScopePrintGeometryTest, ALineIsFittedToItsPageInOneStep)
         EXPECT_EQ(geometry.fittedLineTop(c.top, c.height), c.fitted) << c.top << " + " << c.height;
 }
 
+TEST(TSLTextScopePrintGeometryTest, TabStopsEndBeforeTheRightColumnsEdgeAndNumberAtMostAHundred)
+{
+    const struct
+    {
+        const char *name;
+        double interval, indent, limit;
+        std::size_t count;
+        double last;
+    } rows[] = {
+        {"StopsWhileLeftOfTheEdge", 28, 16, 250, 8, 224},
+        {"AStopExactlyAtTheEdgeIsLeftOut", 30, 10, 250, 7, 210},
+        {"AHundredAtMost", 1, 0, 1000, 100, 100},
+        {"NoIntervalNoStops", 0, 16, 250, 0, 0},
+        {"AnIndentBeyondTheEdgeLeavesNone", 28, 260, 250, 0, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<double> stops = TSLTextScopePrintGeometry::tabStops(row.interval, row.indent, row.limit);
+        ASSERT_EQ(stops.size(), row.count);
+        if (!stops.empty()) {
+            EXPECT_EQ(stops.front(), row.interval);
+            EXPECT_EQ(stops.back(), row.last);
+        }
+    }
+}
+
 TEST(TSLTextScopePrintPaginationTest, LinesAreAlignedBlockByBlockAndKeptOffTheBands)
 {
     const TSLTextScopePrintGeometry geometry = smallPaper();
