@@ -7,6 +7,7 @@
 #include "VLWindowAdditions.h"
 
 #include <QDebug>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QPointer>
@@ -32,10 +33,21 @@ static QObject *applicationResponderForAction(const QByteArray &action)
     return nullptr;
 }
 
+// A popover opened from the window takes the keyboard, yet the window stays
+// the one the user works in: it keeps its active look (its counts and titles
+// at full strength) until the popover closes.
+static bool hasActivePopover(const QWidget *window)
+{
+    const auto *popover = qobject_cast<const TSLPopover *>(QApplication::activeWindow());
+    return popover && popover->anchorView() && popover->anchorView()->window() == window;
+}
+
 bool shouldRenderAsActive(const QWidget *window)
 {
     if (QGuiApplication::applicationState() != Qt::ApplicationActive)
         return false;
+    if (hasActivePopover(window))
+        return true;
     // A document window that is a tab is active only while it is the selected tab.
     if (const auto *applicationWindow = qobject_cast<const TSWindow *>(window))
         return applicationWindow->isKeyWindow();

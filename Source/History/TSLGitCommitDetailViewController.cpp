@@ -228,6 +228,8 @@ bool TSLGitCommitDetailViewController::eventFilter(QObject *watched, QEvent *eve
             QTimer::singleShot(0, this, &TSLGitCommitDetailViewController::viewDidAppear);
         } else if (event->type() == QEvent::Hide) {
             viewDidDisappear();
+        } else if (event->type() == QEvent::PaletteChange && m_messageRendered) {
+            setMessage(m_messageMarkdown, m_messageRendered);
         }
     }
     return TSViewController::eventFilter(watched, event);
@@ -554,12 +556,16 @@ void TSLGitCommitDetailViewController::showAvatar(const QString &name, const QSt
 
 void TSLGitCommitDetailViewController::setMessage(const QString &markdown, bool rendered)
 {
+    m_messageMarkdown = markdown;
+    m_messageRendered = rendered;
     QTextDocument *document = m_messageTextView->document();
     if (!rendered || markdown.isEmpty()) {
         document->setPlainText(markdown);
     } else {
         TSLMarkdownStyle *style = TSLMarkdownStyle::sharedDefaultForControlSize(0);
-        style->setBaseTextColor(m_messageTextView->palette().color(QPalette::WindowText));
+        // The application's palette: a change of appearance reaches this view
+        // before the text view beneath it has taken the new colours.
+        style->setBaseTextColor(QApplication::palette(m_messageTextView).color(QPalette::WindowText));
         if (const std::optional<VLMutableAttributedString> styled = attributedStringWithMarkdownString(markdown, *style))
             setTextDocumentToAttributedString(*document, *styled);
         else

@@ -214,6 +214,9 @@ private:
     QPointer<TSLPopover> m_popover;
     int m_messageViewHeight = 0;
     int m_contentHeight = 0;
+    // The message as last set: a change of appearance renders it again in the new text colour.
+    QString m_messageMarkdown;
+    bool m_messageRendered = false;
 
     QLabel *m_authorImageView = nullptr;
     QLabel *m_authorLabel = nullptr;

@@ -1,19 +1,28 @@
-// A two-file comparison opened by the built tool on a real X server, in the
-// light and the dark appearance: the texts a user reads first (the window's
-// title, the path bar, the change count, the line numbers) stand out from the
-// background they are painted on. The contrast is measured on the pixels the
-// window shows, as the WCAG ratio between the text's extreme pixel and the
-// background's most common colour. Each appearance saves a picture.
+// Each kind of window the application shows, opened as a user opens it on a
+// real X server, in the light and the dark appearance and then switched to
+// the other one while shown: the texts a user reads first (the window's
+// title, the path bar, the change count, the line numbers, the labels of the
+// settings and integration windows, the welcome window's sidebar) stand out
+// from the background they are painted on. The contrast is measured on the
+// pixels the window shows, as the WCAG ratio between the text's extreme pixel
+// and the background's most common colour. Each window saves a picture in
+// each appearance.
 #include "TSRunningApplicationTestSupport.h"
 
 #include "TSBuiltToolPath.h"
+#include "TSChangesetDocument.h"
+#include "TSLMergeModel.h"
+#include "TSMergeDocument.h"
 #include "TSDocumentViewController.h"
+#include "TSIntegrationWindowController.h"
 #include "TSLMainWindowTitleView.h"
 #include "TSLPathComponentView.h"
+#include "TSLPopover.h"
 #include "TSLPreferences.h"
-#include "TSLSinglePathViewController.h"
+#include "TSLSettingsController.h"
+#include "TSLSettingsWindow.h"
+#include "TSMainMenu.h"
 #include "TSPathBarView.h"
-#include "TSScreenshotPath.h"
 #include "TSTextLineNumbersView.h"
 #include "VLScrollView.h"
 #include "VLTextView.h"
@@ -22,20 +31,24 @@
 #include <QApplication>
 #include <QHash>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <functional>
 
 namespace {
 
 // WCAG's minimum for body text; line numbers, which the text scope's themes
-// draw in a quieter grey than the lines beside them, are held to its minimum
-// for secondary interface text.
+// draw in a quieter grey than the lines beside them, and the secondary labels
+// of forms are held to its minimum for secondary interface text.
 constexpr double kTextContrast = 4.5;
 constexpr double kSecondaryTextContrast = 3.0;
 
@@ -75,11 +88,6 @@ double shownContrast(QWidget *widget, const QRect &part)
     return best;
 }
 
-double shownTextContrast(QWidget *widget)
-{
-    return shownContrast(widget, widget->rect());
-}
-
 const char *appearanceName(AppearanceOverride appearance)
 {
     return appearance == AppearanceOverride::dark ? "dark" : "light";
@@ -94,36 +102,270 @@ QLabel *changeCountLabel(QWidget *window)
     return nullptr;
 }
 
+bool pressKeys(const char *keys)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)}) == 0;
+}
+
+TSLPopover *shownPopover()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *popover = qobject_cast<TSLPopover *>(window); popover && popover->isVisible())
+            return popover;
+    return nullptr;
+}
+
+// A path bar shows its components once the document knows its files.
+bool showsPaths(QWidget *window)
+{
+    for (TSLPathComponentView *component : window->findChildren<TSLPathComponentView *>())
+        if (component->isVisible())
+            return true;
+    return false;
+}
+
+QAction *menuCommand(QMenu *menu, const QString &title)
+{
+    for (QAction *action : menu->actions())
+        if (action->text() == title)
+            return action;
+    return nullptr;
+}
+
+// An image of two colours, big enough for the views to show it at its size.
+void writeImage(const QString &path, QRgb ground, QRgb mark)
+{
+    QImage image(240, 160, QImage::Format_ARGB32);
+    image.fill(ground);
+    QPainter painter(&image);
+    painter.fillRect(60, 40, 80, 60, QColor::fromRgba(mark));
+    painter.end();
+    image.save(path, "PNG");
+}
+
+struct ShownText
+{
+    std::string name;
+    QWidget *widget;
+    QRect part;
+    double minimumContrast;
+};
+
+// What the test checks in a window kind once it shows: the texts it knows there.
+// The tour's pages fade their texts in over seconds and lie over a picture:
+// they are looked at in the screenshots only.
+enum class Texts { document, welcome, labels, none };
+
+class TSAppearanceContrastScreenTest;
+
+struct WindowKind
+{
+    const char *name;
+    Texts texts;
+    // Opens the window as a user does; the window, or none when it did not show.
+    std::function<QWidget *(TSAppearanceContrastScreenTest &)> open;
+    // Each state of the window worth a look once open (a settings pane), by name.
+    std::function<QStringList(QWidget *)> states = [](QWidget *) { return QStringList {QString()}; };
+    std::function<void(QWidget *, const QString &)> showState = [](QWidget *, const QString &) {};
+};
+
 struct Appearance
 {
     const char *name;
     AppearanceOverride value;
 };
 
-class TSAppearanceContrastScreenTest : public TSRunningApplicationTest, public ::testing::WithParamInterface<Appearance>
+void PrintTo(const WindowKind &kind, std::ostream *out)
 {
-protected:
+    *out << kind.name;
+}
+
+void PrintTo(const Appearance &appearance, std::ostream *out)
+{
+    *out << appearance.name;
+}
+
+class TSAppearanceContrastScreenTest : public TSRunningApplicationTest,
+                                       public ::testing::WithParamInterface<std::tuple<WindowKind, Appearance>>
+{
+public:
+    // The fixture launches no further than the shared shell does: the merge and
+    // changeset documents the program registers at its start are registered here.
+    void SetUp() override
+    {
+        TSChangesetDocument::registerDocumentClass();
+        TSMergeDocument::registerDocumentClass();
+        TSRunningApplicationTest::SetUp();
+    }
     void TearDown() override
     {
+        if (TSLSettingsWindow *window = TSLSettingsController::sharedController().settingsWindow())
+            window->close();
+        if (TSIntegrationWindowController *integration = TSIntegrationWindowController::sharedWindowControllerIfMade())
+            if (integration->isWindowLoaded())
+                integration->window()->close();
         TSRunningApplicationTest::TearDown();
         TSLPreferences::AppearanceOverride().setValue(AppearanceOverride::followSystem);
     }
 
-    TSDocument *shownComparison()
+    // The window of the comparison the tool opened, once it shows its count.
+    QWidget *shownDocumentWindow(const std::function<bool(QWidget *)> &ready = {})
     {
-        TSDocument *shown = nullptr;
+        QWidget *shown = nullptr;
         spinUntil(
             [&] {
                 for (TSDocument *document : documents().documents()) {
                     TSMainWindowController *controller = document->mainWindowController();
-                    if (!document->isEmptyDocument() && controller && controller->isWindowLoaded()
-                        && controller->window()->window()->isVisible() && changeCountLabel(controller->window()))
-                        shown = document;
+                    if (document->isEmptyDocument() || !controller || !controller->isWindowLoaded())
+                        continue;
+                    QWidget *window = controller->window()->window();
+                    if (window->isVisible() && (!ready || ready(window)))
+                        shown = window;
                 }
                 return shown != nullptr;
             },
-            20000);
+            30000);
         return shown;
+    }
+
+    QWidget *openTwoTexts(const char *layoutKeys)
+    {
+        writeTwoTexts(QStringLiteral("notes.txt"));
+        start(kTool, {path(QStringLiteral("left/notes.txt")), path(QStringLiteral("right/notes.txt"))});
+        QWidget *window = shownDocumentWindow(changeCountLabel);
+        if (window && layoutKeys) {
+            window->activateWindow();
+            spinUntil([&] { return QApplication::activeWindow() == window; });
+            EXPECT_TRUE(pressKeys(layoutKeys));
+            spinFor(1000);
+        }
+        return window;
+    }
+
+    QWidget *openMerge()
+    {
+        writeTwoTexts(QStringLiteral("notes.txt"));
+        writeFile(path(QStringLiteral("base.txt")), "one\ntwo\nthree\nfour\n");
+        start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path(QStringLiteral("merged.txt")),
+                      QStringLiteral("--base"), path(QStringLiteral("base.txt")), path(QStringLiteral("left/notes.txt")),
+                      path(QStringLiteral("right/notes.txt"))});
+        QWidget *window = shownDocumentWindow(showsPaths);
+        spinFor(1500);
+        return window;
+    }
+
+    QWidget *openFolders()
+    {
+        writeTwoTexts(QStringLiteral("notes.txt"));
+        writeTwoTexts(QStringLiteral("sub/more.txt"));
+        writeFile(path(QStringLiteral("left/only left.txt")), "alone\n");
+        start(kTool, {path(QStringLiteral("left")), path(QStringLiteral("right"))});
+        return shownDocumentWindow([](QWidget *window) { return !window->findChildren<QAbstractItemView *>().isEmpty(); });
+    }
+
+    QWidget *openImagesWithInspector()
+    {
+        writeImage(path(QStringLiteral("a.png")), 0xff3060c0, 0xfff0d020);
+        writeImage(path(QStringLiteral("b.png")), 0xff3060c0, 0xffe04040);
+        start(kTool, {path(QStringLiteral("a.png")), path(QStringLiteral("b.png"))});
+        QWidget *window = shownDocumentWindow();
+        if (!window)
+            return nullptr;
+        spinFor(1500);
+        window->activateWindow();
+        spinUntil([&] { return QApplication::activeWindow() == window; });
+        EXPECT_TRUE(pressKeys("ctrl+shift+p"));
+        spinFor(1000);
+        return window;
+    }
+
+    QWidget *openChangesetWithHistory()
+    {
+        const QString tool =
+            QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"").arg(kTool);
+        const TSGitDifftoolRepository repository(folder.path(), tool);
+        repository.git({"init", "-q"});
+        repository.write("a.txt", "one\ntwo\n");
+        repository.write("b.txt", "bee\n");
+        repository.git({"add", "-A"});
+        repository.git({"commit", "-q", "-m", "First version of the notes"});
+        repository.write("a.txt", "one\n2\nthree\n");
+        repository.write("sub/c.txt", "sea\n");
+        repository.git({"add", "-A"});
+        repository.git({"commit", "-q", "-m", "Second version\n\nWith a body that runs over two lines\nof the message."});
+        start(QStringLiteral("git"), {"difftool", "-y", "-t", "tessellarium", "HEAD~1", "HEAD"}, repository.environment,
+              repository.path);
+        QWidget *window = shownDocumentWindow(showsPaths);
+        if (!window)
+            return nullptr;
+        spinFor(1500);
+        window->activateWindow();
+        spinUntil([&] { return QApplication::activeWindow() == window; });
+        // The history is offered once the changeset knows its revisions; two of
+        // them show their one commit in a popover.
+        spinUntil(
+            [&] {
+                if (shownPopover())
+                    return true;
+                pressKeys("ctrl+alt+3");
+                spinFor(1000);
+                return false;
+            },
+            15000);
+        EXPECT_NE(shownPopover(), nullptr) << "no commit history";
+        return window;
+    }
+
+    QWidget *openWelcome()
+    {
+        TSLWelcomeWindowController *welcome = nullptr;
+        spinUntil([&] { return (welcome = shownWelcomeWindowController()) != nullptr; }, 20000);
+        return welcome ? welcome->window() : nullptr;
+    }
+
+    QWidget *openTour()
+    {
+        if (!openWelcome())
+            return nullptr;
+        QAction *tour = menuCommand(delegate.mainMenu()->windowMenu(), QStringLiteral("Getting Started"));
+        EXPECT_NE(tour, nullptr);
+        if (!tour)
+            return nullptr;
+        tour->trigger();
+        spinFor(1500);
+        return openWelcome();
+    }
+
+    QWidget *openSettings()
+    {
+        QAction *settings = menuCommand(delegate.mainMenu()->editMenu(), QStringLiteral("Settings\u2026"));
+        EXPECT_NE(settings, nullptr);
+        if (!settings)
+            return nullptr;
+        settings->trigger();
+        TSLSettingsWindow *window = TSLSettingsController::sharedController().settingsWindow();
+        if (window)
+            spinUntil([window] { return window->isVisible(); }, 5000);
+        return window;
+    }
+
+    QWidget *openIntegration()
+    {
+        QAction *integration = menuCommand(delegate.mainMenu()->editMenu(), QStringLiteral("Integration\u2026"));
+        EXPECT_NE(integration, nullptr);
+        if (!integration)
+            return nullptr;
+        integration->trigger();
+        QWidget *window = nullptr;
+        spinUntil(
+            [&] {
+                TSIntegrationWindowController &controller = TSIntegrationWindowController::sharedWindowController();
+                window = controller.isWindowLoaded() && controller.window()->isVisible() ? controller.window() : nullptr;
+                return window != nullptr;
+            },
+            10000);
+        spinFor(1500);
+        return window;
     }
 
     void switchAppearance(AppearanceOverride appearance)
@@ -133,89 +375,165 @@ protected:
         spinFor(500);
     }
 
-    static void expectTextsStandOut(TSDocument *document, QWidget *window)
+private:
+    void writeTwoTexts(const QString &name)
     {
-        struct ShownText
-        {
-            const char *name;
-            QWidget *widget;
-            double minimumContrast;
-        };
-        QList<ShownText> texts = {
-            {"title", document->mainWindowController()->mainWindowTitleView(), kTextContrast},
-            {"change count", changeCountLabel(window), kTextContrast},
-        };
-        // Each component of the path on its own: the side's badge would pass for
-        // a label the background swallows.
-        if (auto *bar = window->findChild<TSPathBarView *>())
-            for (TSLPathComponentView *component : bar->findChildren<TSLPathComponentView *>())
-                if (component->isVisible())
-                    texts.append({"path component", component, kTextContrast});
-        for (TSTextLineNumbersView *gutter : window->findChildren<TSTextLineNumbersView *>())
-            if (gutter->isVisible())
-                texts.append({"line numbers", gutter, kSecondaryTextContrast});
-        ASSERT_GE(texts.size(), 6);
-        for (const ShownText &text : texts) {
-            SCOPED_TRACE(text.name);
-            ASSERT_NE(text.widget, nullptr);
-            EXPECT_GE(shownTextContrast(text.widget), text.minimumContrast);
-        }
+        QDir().mkpath(QFileInfo(path(QStringLiteral("left/") + name)).absolutePath());
+        QDir().mkpath(QFileInfo(path(QStringLiteral("right/") + name)).absolutePath());
+        writeFile(path(QStringLiteral("left/") + name), "one\ntwo\nthree\nfour\n");
+        writeFile(path(QStringLiteral("right/") + name), "one\n2\nthree\nfour\nfive\n");
     }
 };
 
+// The title, change count, every path component and the line numbers of a
+// comparison's window. Each component of the path on its own: the side's
+// badge would pass for a label the background swallows.
+QList<ShownText> documentTexts(QWidget *window)
+{
+    QList<ShownText> texts;
+    if (auto *title = window->findChild<TSLMainWindowTitleView *>(); title && title->isVisible())
+        texts.append({"title", title, title->rect(), kTextContrast});
+    if (QLabel *count = changeCountLabel(window))
+        texts.append({"change count", count, count->rect(), kTextContrast});
+    // A component under an open popover is not to be seen.
+    const TSLPopover *popover = shownPopover();
+    const auto covered = [popover](QWidget *widget) {
+        return popover && popover->frameGeometry().intersects(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    };
+    for (TSPathBarView *bar : window->findChildren<TSPathBarView *>())
+        for (TSLPathComponentView *component : bar->findChildren<TSLPathComponentView *>())
+            if (component->isVisible() && !covered(component))
+                texts.append({"path component " + component->title().toStdString(), component, component->rect(), kTextContrast});
+    for (TSTextLineNumbersView *gutter : window->findChildren<TSTextLineNumbersView *>())
+        if (gutter->isVisible())
+            texts.append({"line numbers", gutter, gutter->rect(), kSecondaryTextContrast});
+    return texts;
+}
+
+// Each row's title and picture against the row of the welcome window's sidebar.
+QList<ShownText> welcomeTexts(QWidget *window)
+{
+    QList<ShownText> texts;
+    for (QAbstractItemView *sidebar : window->findChildren<QAbstractItemView *>()) {
+        if (!sidebar->isVisible() || !sidebar->model() || sidebar->model()->rowCount() < 5)
+            continue;
+        for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+            const QModelIndex index = sidebar->model()->index(row, 0);
+            if (sidebar->selectionModel()->isSelected(index) || !(index.flags() & Qt::ItemIsSelectable))
+                continue;
+            const QRect rowArea = sidebar->visualRect(index);
+            const std::string title = index.data().toString().toStdString();
+            texts.append({"row " + title, sidebar->viewport(), rowArea, kTextContrast});
+            texts.append({"picture of " + title, sidebar->viewport(),
+                          QRect(rowArea.topLeft(), QSize(rowArea.height(), rowArea.height())), kSecondaryTextContrast});
+        }
+    }
+    return texts;
+}
+
+// Every label that shows a text of its own and can be used; forms' notes are
+// secondary text.
+QList<ShownText> labelTexts(QWidget *window)
+{
+    QList<ShownText> texts;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible() || !label->isEnabled() || label->text().trimmed().isEmpty() || label->rect().isEmpty())
+            continue;
+        const QRect visible = label->visibleRegion().boundingRect();
+        if (visible.height() < label->fontMetrics().height() / 2)
+            continue;
+        texts.append({"label " + label->text().left(40).toStdString(), label, visible, kSecondaryTextContrast});
+    }
+    return texts;
+}
+
+QList<ShownText> knownTexts(Texts kind, QWidget *window)
+{
+    switch (kind) {
+    case Texts::document:
+        return documentTexts(window);
+    case Texts::welcome:
+        return welcomeTexts(window);
+    case Texts::labels:
+        return labelTexts(window);
+    case Texts::none:
+        return {};
+    }
+    return {};
+}
+
 // Opened in one appearance, then switched to the other while shown: each
 // text follows the change.
-TEST_P(TSAppearanceContrastScreenTest, ComparisonTextsStandOutFromTheirBackground)
+TEST_P(TSAppearanceContrastScreenTest, TextsStandOutFromTheirBackground)
 {
-    switchAppearance(GetParam().value);
-    QDir().mkpath(path(QStringLiteral("left")));
-    QDir().mkpath(path(QStringLiteral("right")));
-    writeFile(path(QStringLiteral("left/notes.txt")), "one\ntwo\nthree\nfour\n");
-    writeFile(path(QStringLiteral("right/notes.txt")), "one\n2\nthree\nfour\nfive\n");
-    start(kTool, {path(QStringLiteral("left/notes.txt")), path(QStringLiteral("right/notes.txt"))});
-    TSDocument *document = shownComparison();
-    ASSERT_NE(document, nullptr);
-    QWidget *window = document->mainWindowController()->window();
+    const auto &[kind, first] = GetParam();
+    switchAppearance(first.value);
+    QWidget *window = kind.open(*this);
+    ASSERT_NE(window, nullptr) << "the window did not show";
     const AppearanceOverride other =
-        GetParam().value == AppearanceOverride::light ? AppearanceOverride::dark : AppearanceOverride::light;
-    for (const AppearanceOverride appearance : {GetParam().value, other}) {
+        first.value == AppearanceOverride::light ? AppearanceOverride::dark : AppearanceOverride::light;
+    for (const AppearanceOverride appearance : {first.value, other}) {
         SCOPED_TRACE(appearanceName(appearance));
         switchAppearance(appearance);
-        expectTextsStandOut(document, window);
-        saveScreenshot(window->window(), QStringLiteral("appearance-%1-then-%2-comparison.png")
-                                             .arg(QLatin1String(GetParam().name), QLatin1String(appearanceName(appearance))));
+        for (const QString &state : kind.states(window)) {
+            SCOPED_TRACE(state.toStdString());
+            kind.showState(window, state);
+            spinFor(300);
+            const QList<ShownText> texts = knownTexts(kind.texts, window);
+            if (kind.texts != Texts::none) {
+                EXPECT_GE(texts.size(), kind.texts == Texts::document ? 4 : 2) << "too few texts found to judge";
+            }
+            for (const ShownText &text : texts) {
+                SCOPED_TRACE(text.name);
+                EXPECT_GE(shownContrast(text.widget, text.part), text.minimumContrast);
+            }
+            QString name = QStringLiteral("appearance-%1-then-%2-%3").arg(QLatin1String(first.name),
+                                                                          QLatin1String(appearanceName(appearance)),
+                                                                          QLatin1String(kind.name));
+            if (!state.isEmpty())
+                name += u'-' + state.toLower();
+            saveScreenshot(window, name + QStringLiteral(".png"));
+        }
     }
 }
 
-// The welcome window's sidebar, shown before the change of appearance: each
-// row's title and picture against the row.
-TEST_P(TSAppearanceContrastScreenTest, WelcomeSidebarReadsAfterAChangeOfAppearance)
+QStringList settingsPanes(QWidget *window)
 {
-    TSLWelcomeWindowController *welcome = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (welcome = shownWelcomeWindowController()) != nullptr; }, 20000));
-    switchAppearance(GetParam().value);
-    QWidget *window = welcome->window();
-    QAbstractItemView *sidebar = nullptr;
-    for (QAbstractItemView *list : window->findChildren<QAbstractItemView *>())
-        if (list->isVisible() && list->model() && list->model()->rowCount() >= 5)
-            sidebar = list;
-    ASSERT_NE(sidebar, nullptr);
-    for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
-        const QModelIndex index = sidebar->model()->index(row, 0);
-        if (sidebar->selectionModel()->isSelected(index) || !(index.flags() & Qt::ItemIsSelectable))
-            continue;
-        SCOPED_TRACE(index.data().toString().toStdString());
-        const QRect rowArea = sidebar->visualRect(index);
-        const QRect picture(rowArea.topLeft(), QSize(rowArea.height(), rowArea.height()));
-        EXPECT_GE(shownContrast(sidebar->viewport(), rowArea), kTextContrast);
-        EXPECT_GE(shownContrast(sidebar->viewport(), picture), kSecondaryTextContrast) << "no picture to see";
-    }
-    saveScreenshot(window, QStringLiteral("appearance-%1-welcome.png").arg(QLatin1String(GetParam().name)));
+    return static_cast<TSLSettingsWindow *>(window)->paneIdentifiers();
 }
 
-INSTANTIATE_TEST_SUITE_P(Appearances, TSAppearanceContrastScreenTest,
-                         ::testing::Values(Appearance {"light", AppearanceOverride::light},
-                                           Appearance {"dark", AppearanceOverride::dark}),
-                         [](const auto &info) { return std::string(info.param.name); });
+// Clicks the pane's button in the settings window's toolbar, as a user does.
+void showSettingsPane(QWidget *window, const QString &identifier)
+{
+    auto *settings = static_cast<TSLSettingsWindow *>(window);
+    for (QAction *action : settings->toolbar()->actions())
+        if (action->data().toString() == identifier)
+            QTest::mouseClick(settings->toolbar()->widgetForAction(action), Qt::LeftButton);
+    EXPECT_EQ(settings->selectedPaneIdentifier(), identifier);
+}
+
+const WindowKind kWindowKinds[] = {
+    {"comparison-blocks", Texts::document, [](auto &test) { return test.openTwoTexts(nullptr); }},
+    {"comparison-fluid", Texts::document, [](auto &test) { return test.openTwoTexts("ctrl+2"); }},
+    {"comparison-unified", Texts::document, [](auto &test) { return test.openTwoTexts("ctrl+3"); }},
+    {"merge", Texts::document, [](auto &test) { return test.openMerge(); }},
+    {"folder", Texts::document, [](auto &test) { return test.openFolders(); }},
+    {"image-inspector", Texts::document, [](auto &test) { return test.openImagesWithInspector(); }},
+    {"changeset-history", Texts::document, [](auto &test) { return test.openChangesetWithHistory(); }},
+    {"welcome", Texts::welcome, [](auto &test) { return test.openWelcome(); }},
+    {"tour", Texts::none, [](auto &test) { return test.openTour(); }},
+    {"settings", Texts::labels, [](auto &test) { return test.openSettings(); }, settingsPanes, showSettingsPane},
+    {"integration", Texts::labels, [](auto &test) { return test.openIntegration(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(WindowsInAppearances, TSAppearanceContrastScreenTest,
+                         ::testing::Combine(::testing::ValuesIn(kWindowKinds),
+                                            ::testing::Values(Appearance {"light", AppearanceOverride::light},
+                                                              Appearance {"dark", AppearanceOverride::dark})),
+                         [](const auto &info) {
+                             std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace
