@@ -20,9 +20,7 @@
 #include "TSApplicationController.h"
 #include "TSBenchPanePaints.h"
 #include "TSDocumentController.h"
-#include "TSLImageAlignmentEnumerations.h"
 #include "TSLImageComparisonView.h"
-#include "TSLImageRegistration.h"
 #include "TSLImageScopeViewController.h"
 #include "TSLImageView.h"
 #include "TSLMTKView.h"
@@ -99,21 +97,22 @@ private:
         });
     }
 
-    // Registrations run one at a time in the order asked, and the window's
-    // answers reach the main thread before this probe's: once it completes
-    // (and the events queued before it are done), the window has applied the
-    // automatic alignment's answer.
+    // The window's answer: its new picture is made when the answer is taken
+    // and drawn at once, so the moment and the peak include both.
     void awaitRegistrations()
     {
         if (!m_alignment) {
             take(alignedMilliseconds);
             return;
         }
-        QImage probe(64, 64, QImage::Format_RGBA8888);
-        probe.fill(Qt::gray);
-        TSLImageRegistration::sharedInstance().alignmentObservationForFloatingImage(
-            TSLCIImage(probe), TSLCIImage(probe), TSLImageRegistrationMechanismTranslational,
-            [this](const TSLImageAlignmentObservation &, const PLError &) { take(alignedMilliseconds); });
+        connect(comparison, &TSLImageComparisonView::alignmentDidUpdate, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (comparison)
+                    for (TSLMTKView *render : comparison->findChildren<TSLMTKView *>())
+                        render->repaint();
+                take(alignedMilliseconds);
+            });
+        });
     }
 
     const TSBenchClock &m_clock;
@@ -190,7 +189,8 @@ int main(int argc, char **argv)
     std::printf("  (a) first picture                 %8lld ms\n", paints.pictureMilliseconds);
     std::printf("  (b) difference mask               %8lld ms\n", paints.maskMilliseconds);
     if (alignment)
-        std::printf("  (c) automatic alignment answered  %8lld ms\n", paints.alignedMilliseconds);
+        std::printf("  (c) automatic alignment answered  %8lld ms (mode %llu)\n", paints.alignedMilliseconds,
+                    static_cast<unsigned long long>(paints.comparison->effectiveAlignmentMode()));
     std::printf("  peak resident memory              %8.1f MiB\n", double(peak) / 1024);
     std::printf("  differing pixels (absolute mask)  %8lld\n",
                 differingPixels(paints.comparison->imageA(), paints.comparison->imageB()));

@@ -11,9 +11,11 @@
 // One way of aligning B onto A, as the alignment service hands it back: the
 // request it answers (for anchor results a copy with the anchor used), the
 // mode, the quality score, the registration's observation and both images
-// placed in their common container. Shared between the service and the view
-// on the main thread; only isAutoSelectedChoice changes, before it is
-// reported.
+// placed in their common container (a registration's only when it is the
+// one the answer shows: the others are scored without keeping their
+// full-size images). Shared between the service and the view on the main
+// thread; only isAutoSelectedChoice and the shown registration's images
+// change, before it is reported.
 class TSLImageAlignmentResult
 {
 public:

@@ -71,9 +71,10 @@ QTransform translationOf(const TSLImageProcessor::ResultPointer &result)
     return {};
 }
 
+// A registration that was scored; its images are made only once it is chosen.
 bool isPresent(const TSLImageProcessor::ResultPointer &result)
 {
-    return result && !result->imageA.isNull() && !result->imageB.isNull();
+    return result && result->alignmentQualityScore.has_value();
 }
 
 quint64 translationCheck(const TSLImageProcessor::ResultPointer &translational)
@@ -111,26 +112,6 @@ struct AlignmentRun
     TSLImageProcessor::ResultPointer translational;
     TSLImageProcessor::ResultPointer homographic;
     int pending = 0;
-
-    void join()
-    {
-        if (--pending > 0)
-            return;
-        if (translational)
-            results.append(translational);
-        if (homographic)
-            results.append(homographic);
-        const TSLImageAlignmentRequest &r = *request;
-        quint64 selected = TSLImageProcessor::selectBestAlignmentMode(results.first(), translational,
-                                                                      r.homographicEligible ? homographic : nullptr);
-        if (!r.homographicEligible && r.imageA.extent().size() == r.imageB.extent().size())
-            selected = TSLImageAlignmentModeAnchor;
-        if (r.alignmentMode == TSLImageAlignmentModeAuto || r.computeAllModes) {
-            for (const auto &result : results)
-                result->isAutoSelectedChoice = result->alignmentMode == selected;
-        }
-        completion(results, r.alignmentMode != TSLImageAlignmentModeAuto ? r.alignmentMode : selected);
-    }
 };
 
 // Where registered images are warped, placed and scored: full-size work of
@@ -147,24 +128,66 @@ QThreadPool &alignedImagesPool()
     return *pool;
 }
 
+// The registered result the answer shows gets its full-size images, on the
+// worker, before the answer is reported; the others keep only their scores.
+void complete(const std::shared_ptr<AlignmentRun> &run, quint64 effective)
+{
+    const TSLImageProcessor::ResultPointer shown = effective == TSLImageAlignmentModeTranslational ? run->translational
+                                                   : effective == TSLImageAlignmentModeHomographic ? run->homographic
+                                                                                                   : nullptr;
+    if (!shown) {
+        run->completion(run->results, effective);
+        return;
+    }
+    alignedImagesPool().start([run, shown, effective] {
+        const TSLImageAlignmentRequest &r = *run->request;
+        auto [a, b] = TSLImageProcessor::registeredPlacedImages(r.imageA, r.imageB, shown->alignmentObservation,
+                                                                r.manualTransform);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [run, shown, effective, a = std::move(a), b = std::move(b)] {
+                shown->imageA = a;
+                shown->imageB = b;
+                run->completion(run->results, effective);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void join(const std::shared_ptr<AlignmentRun> &run)
+{
+    if (--run->pending > 0)
+        return;
+    if (run->translational)
+        run->results.append(run->translational);
+    if (run->homographic)
+        run->results.append(run->homographic);
+    const TSLImageAlignmentRequest &r = *run->request;
+    quint64 selected = TSLImageProcessor::selectBestAlignmentMode(run->results.first(), run->translational,
+                                                                  r.homographicEligible ? run->homographic : nullptr);
+    if (!r.homographicEligible && r.imageA.extent().size() == r.imageB.extent().size())
+        selected = TSLImageAlignmentModeAnchor;
+    if (r.alignmentMode == TSLImageAlignmentModeAuto || r.computeAllModes) {
+        for (const auto &result : run->results)
+            result->isAutoSelectedChoice = result->alignmentMode == selected;
+    }
+    complete(run, r.alignmentMode != TSLImageAlignmentModeAuto ? r.alignmentMode : selected);
+}
+
+// The registration scored on a warp of B that is dropped at once; none when
+// B cannot be warped.
 TSLImageProcessor::ResultPointer registeredResult(const TSLImageProcessor::RequestPointer &request, qint64 mechanism,
                                                   const TSLImageAlignmentObservation &observation)
 {
-    TSLImageProcessor::ResultPointer result;
-    TSLImageProcessor::createRegisteredAlignedImages(
-        request->imageA, request->imageB, observation, request->manualTransform,
-        [&](const TSLCIImage &a, const TSLCIImage &b, const PLError &failure, double score) {
-            if (!failure.isNull())
-                return;
-            result = std::make_shared<TSLImageAlignmentResult>(request);
-            result->alignmentMode = mechanism == TSLImageRegistrationMechanismTranslational
-                                        ? TSLImageAlignmentModeTranslational
-                                        : TSLImageAlignmentModeHomographic;
-            result->alignmentQualityScore = score;
-            result->alignmentObservation = observation;
-            result->imageA = a;
-            result->imageB = b;
-        });
+    const std::optional<double> score =
+        TSLImageProcessor::registeredAlignmentScore(request->imageA, request->imageB, observation);
+    if (!score)
+        return nullptr;
+    auto result = std::make_shared<TSLImageAlignmentResult>(request);
+    result->alignmentMode = mechanism == TSLImageRegistrationMechanismTranslational ? TSLImageAlignmentModeTranslational
+                                                                                     : TSLImageAlignmentModeHomographic;
+    result->alignmentQualityScore = score;
+    result->alignmentObservation = observation;
     return result;
 }
 
@@ -176,7 +199,7 @@ void joinOnMainThread(const std::shared_ptr<AlignmentRun> &run, qint64 mechanism
         [run, result, mechanism] {
             (mechanism == TSLImageRegistrationMechanismTranslational ? run->translational : run->homographic) =
                 result;
-            run->join();
+            join(run);
         },
         Qt::QueuedConnection);
 }
@@ -257,7 +280,7 @@ void TSLImageProcessor::alignImagesWithRequest(const RequestPointer &request, Al
     run->pending = int(translational) + int(homographic);
     if (run->pending == 0) { // a mode outside 0 to 3 registers nothing
         run->pending = 1;
-        run->join();
+        join(run);
         return;
     }
     if (translational)
@@ -384,6 +407,38 @@ void TSLImageProcessor::createRegisteredAlignedImages(const TSLCIImage &a, const
             applyManualTransform(finalA, finalB, manualTransform);
             completion(finalA, finalB, {}, score);
         });
+}
+
+std::optional<double> TSLImageProcessor::registeredAlignmentScore(const TSLCIImage &a, const TSLCIImage &b,
+                                                                  const TSLImageAlignmentObservation &observation)
+{
+    if (a.isNull() || b.isNull() || std::holds_alternative<std::monostate>(observation))
+        return std::nullopt;
+    const TSLCIImage aligned = TSLImageRegistration::makeAlignedImageFromFloatingImage(b, observation);
+    if (aligned.isNull())
+        return std::nullopt;
+    const double score = TSLImageRegistration::alignmentQualityScoreForAlignedImage(aligned, a);
+    const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&observation);
+    return homography && sameSize(a, b) ? coverageCorrectedScore(score, *homography, a.extent(), b.extent()) : score;
+}
+
+std::pair<TSLCIImage, TSLCIImage> TSLImageProcessor::registeredPlacedImages(
+    const TSLCIImage &a, const TSLCIImage &b, const TSLImageAlignmentObservation &observation,
+    const QTransform &manualTransform)
+{
+    QRectF both;
+    TSLCIImage placedB;
+    {
+        // The warp lives only until it is placed, before A is.
+        const TSLCIImage aligned = TSLImageRegistration::makeAlignedImageFromFloatingImage(b, observation);
+        if (aligned.isNull())
+            return {};
+        both = aligned.extent().united(a.extent());
+        placedB = TSLContainerImageWithRect(aligned, both);
+    }
+    TSLCIImage placedA = TSLContainerImageWithRect(a, both);
+    applyManualTransform(placedA, placedB, manualTransform);
+    return {placedA, placedB};
 }
 
 quint64 TSLImageProcessor::selectBestAlignmentMode(const ResultPointer &anchor, const ResultPointer &translational,

@@ -72,6 +72,16 @@ public:
     static void createRegisteredAlignedImages(const TSLCIImage &a, const TSLCIImage &b,
                                               const TSLImageAlignmentObservation &observation,
                                               const QTransform &manualTransform, const RegisteredCompletion &completion);
+    // B registered onto A by the observation: its score, from a warp of B
+    // held only while it is scored (none when B cannot be warped), and the
+    // pair placed in the union of their extents, moved by the manual
+    // transform (null when B cannot be warped). The automatic answer scores
+    // every registration and places only the one it shows.
+    static std::optional<double> registeredAlignmentScore(const TSLCIImage &a, const TSLCIImage &b,
+                                                          const TSLImageAlignmentObservation &observation);
+    static std::pair<TSLCIImage, TSLCIImage> registeredPlacedImages(const TSLCIImage &a, const TSLCIImage &b,
+                                                                    const TSLImageAlignmentObservation &observation,
+                                                                    const QTransform &manualTransform);
     // A homography's score divided by max(coverage, 0.75) for images of the
     // same size, coverage being the share of A the warped B covers; clamped to 0...1.
     static double coverageCorrectedScore(double score, const TSLHomographicAlignmentObservation &observation,

@@ -1,5 +1,6 @@
 #include "TSLImageAlignmentEnumerations.h"
 #include "TSLImageProcessor.h"
+#include "TSLImageResampling.h"
 #include "TSLImageTestPixels.h"
 #include "TSLTexturedPicture.h"
 
@@ -110,8 +111,60 @@ TEST(TSLImageProcessor, AutomaticAlignmentOfAShiftedPhoto)
     EXPECT_TRUE(alignment.mode == 2 || alignment.mode == 3) << alignment.mode;
     for (const auto &result : alignment.results)
         EXPECT_EQ(result->isAutoSelectedChoice, result->alignmentMode == alignment.mode);
-    // The translational result's images are the registered pair in one container.
-    EXPECT_EQ(alignment.results[1]->imageA.extent(), alignment.results[1]->imageB.extent());
+    // The chosen result's images are the registered pair in one container.
+    const Result::Pointer chosen = Result::resultForAlignmentMode(alignment.mode, alignment.results);
+    ASSERT_FALSE(chosen->imageA.isNull());
+    EXPECT_EQ(chosen->imageA.extent(), chosen->imageB.extent());
+}
+
+TEST(TSLImageProcessor, AutomaticChoicesAndScoresOfRegisteredPairs)
+{
+    const QImage base = texturedPicture(460, 340);
+    const TSLCIImage perspectiveA(texturedPicture(480, 360, 11));
+    QTransform toB;
+    const QRectF extent = perspectiveA.extent();
+    ASSERT_TRUE(QTransform::quadToQuad(
+        QPolygonF({extent.bottomLeft(), extent.bottomRight(), extent.topRight(), extent.topLeft()}),
+        QPolygonF({{10, 352}, {470, 360}, {462, 18}, {2, 0}}), toB));
+    struct Row
+    {
+        const char *name;
+        TSLCIImage a, b;
+        bool homographicEligible;
+        quint64 mode;
+        std::array<double, 3> scores; // anchor, translational, homographic
+    };
+    const Row rows[] = {
+        {"a shifted photo", TSLCIImage(base.copy(20, 20, 400, 300)), TSLCIImage(base.copy(32, 15, 400, 300)), true,
+         3, {0.800106592670, 0.953833333333, 0.997943313541}},
+        {"a photo seen in perspective", perspectiveA, TSLImageByApplyingTransform(perspectiveA, toB), true, 3,
+         {0.809000182570, 0.828267599126, 0.982011938530}},
+        {"a smaller shifted screenshot", TSLCIImage(base.copy(20, 20, 400, 300)),
+         TSLCIImage(base.copy(32, 15, 380, 280)), false, 2, {0.874596742690, 0.974845951660, 0.970892998353}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto request = requestFor(row.a, row.b, TSLImageAlignmentModeAuto);
+        request->homographicEligible = row.homographicEligible;
+        request->computeAllModes = true;
+        const Alignment alignment = aligned(request);
+        ASSERT_EQ(alignment.results.size(), 3);
+        EXPECT_EQ(alignment.mode, row.mode);
+        for (int i = 0; i < 3; ++i) {
+            const Result &result = *alignment.results[i];
+            EXPECT_EQ(result.alignmentMode, quint64(i + 1));
+            EXPECT_NEAR(result.score(), row.scores[i], 1e-9) << result.alignmentMode;
+            // Only the registration shown holds its placed full-size pair;
+            // the anchor is always placed.
+            if (i == 0 || result.alignmentMode == row.mode) {
+                ASSERT_FALSE(result.imageA.isNull()) << result.alignmentMode;
+                EXPECT_EQ(result.imageA.extent(), result.imageB.extent());
+            } else {
+                EXPECT_TRUE(result.imageA.isNull()) << result.alignmentMode;
+                EXPECT_TRUE(result.imageB.isNull()) << result.alignmentMode;
+            }
+        }
+    }
 }
 
 TEST(TSLImageProcessor, EqualSizesThatAreNotPhotosStayAnchored)
@@ -185,13 +238,20 @@ TEST(TSLImageProcessor, ModeChoice)
         {"a homography below the best by more", scored(1, 0.9), nullptr, scored(3, 0.898), 1},
         {"the translation wins over the homography", scored(1, 0.2), scored(2, 0.9, translationBy(5, 5)),
          scored(3, 0.5), 2},
-        {"a result without images counts absent", scored(1, 0.2), nullptr,
+        {"a result without a score counts absent", scored(1, 0.2), nullptr,
          [] {
              auto h = scored(3, 0.99);
-             h->imageB = TSLCIImage();
+             h->alignmentQualityScore.reset();
              return h;
          }(),
          1},
+        {"a scored result without images counts", scored(1, 0.2), nullptr,
+         [] {
+             auto h = scored(3, 0.99);
+             h->imageA = h->imageB = TSLCIImage();
+             return h;
+         }(),
+         3},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
