@@ -1,23 +1,30 @@
 // Times the commits between a changeset's two sides: two branches that
 // parted long ago, loaded as a changeset window loads them, with the right
-// side's own commits only and with both sides' commits. Prints "<name>
-// <first ms> <best ms> <count>"; run_changeset_history.sh runs git rev-list
-// beside it.
+// side's own commits only and with both sides' commits; then the right
+// side's commits in the changeset window's commit-history sidebar (offscreen),
+// fed as the window feeds it: the time to its first rows on screen while the
+// history streams in, and to its complete list. Prints "<name> <first ms>
+// <best ms> <count>"; run_changeset_history.sh runs git rev-list beside it.
 
 #include "TSBenchFirstAndBest.h"
 #include "TSBenchGitRepository.h"
 
 #include "TGCDifftoolConfiguration.h"
 #include "TSLChangesetCommitHistoryLoader.h"
+#include "TSLChangesetSidebarCommitHistoryViewController.h"
+#include "TSLGitCommitListViewController.h"
+#include "TSLGitHistoryTableView.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
 
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     if (argc < 5) {
         std::fprintf(stderr, "Usage: changeset-history-bench REPOSITORY LEFT RIGHT REPEATS\n");
         return 2;
@@ -41,5 +48,49 @@ int main(int argc, char **argv)
     };
     tsBenchMeasureFirstAndBest("right-side", repeats, [&] { return load(TSLChangesetCommitHistoryComparisonMode::RightSideOnly); });
     tsBenchMeasureFirstAndBest("both-sides", repeats, [&] { return load(TSLChangesetCommitHistoryComparisonMode::BothSides); });
+
+    struct SidebarTimes
+    {
+        double firstRows = 1e300;
+        double complete = 1e300;
+        qint64 rows = 0;
+    };
+    SidebarTimes first;
+    SidebarTimes best;
+    for (int round = 0; round < repeats; ++round) {
+        TSLChangesetSidebarCommitHistoryViewController sidebar;
+        sidebar.view()->resize(300, 900);
+        sidebar.view()->show();
+        sidebar.showLoadingText(QString());
+        QApplication::processEvents();
+        SidebarTimes times;
+        QElapsedTimer clock;
+        QEventLoop loop;
+        const auto show = [&](const TSLChangesetCommitHistoryLoader::ResultPointer &result, bool complete) {
+            sidebar.showCommitList(result->commits, result->contextItems, result->commitSideByHash,
+                                   result->comparisonRefNames, complete);
+            sidebar.view()->repaint();
+            const double now = double(clock.nsecsElapsed()) / 1e6;
+            times.firstRows = std::min(times.firstRows, now);
+            if (complete) {
+                times.complete = now;
+                times.rows = sidebar.commitListViewController()->commits().size();
+                loop.quit();
+            }
+        };
+        clock.start();
+        TSLChangesetCommitHistoryLoader::loadHistoryForConfiguration(
+            configuration, TSLChangesetCommitHistoryComparisonMode::RightSideOnly,
+            [&](const TSLChangesetCommitHistoryLoader::ResultPointer &result) { show(result, true); },
+            [&](const TSLChangesetCommitHistoryLoader::ResultPointer &result) { show(result, false); });
+        loop.exec();
+        if (round == 0)
+            first = times;
+        best.firstRows = std::min(best.firstRows, times.firstRows);
+        best.complete = std::min(best.complete, times.complete);
+        best.rows = times.rows;
+    }
+    std::printf("sidebar-first-rows %.1f %.1f %lld\n", first.firstRows, best.firstRows, static_cast<long long>(best.rows));
+    std::printf("sidebar-complete %.1f %.1f %lld\n", first.complete, best.complete, static_cast<long long>(best.rows));
     return 0;
 }

@@ -20,6 +20,7 @@ unset GIT_DIR GIT_WORK_TREE
 source "$root/bench/time_git.sh"
 
 read -r follow_ms follow_lines < <(time_git log --oneline --follow -- "$file")
+read -r screen_ms screen_lines < <(time_git_head 100 log --oneline --follow -- "$file")
 read -r oneline_ms oneline_lines < <(time_git log --oneline)
 declare -A best count
 while read -r name _ b c; do
@@ -34,11 +35,12 @@ row() {
     ratio=$(awk -v a="${best[$1]}" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
     printf '%-22s %9s %9s %6s %8s\n' "$1" "${best[$1]}" "$2" "$ratio" "${count[$1]}"
 }
-row panel-first-rows "$follow_ms"
+row panel-first-rows "$screen_ms"
 row panel-complete "$follow_ms"
 row panel-longest-gap "-"
 row list-first-paint "$oneline_ms"
 row list-filter-keystroke "$oneline_ms"
 row list-scroll-to-end "$oneline_ms"
-echo "git: git log --oneline --follow -- $file ($follow_lines lines) for the panel, git log --oneline ($oneline_lines lines) for the list;"
+echo "git: its first $screen_lines lines of git log --oneline --follow -- $file for the panel's first rows, all $follow_lines for"
+echo "the complete panel, git log --oneline ($oneline_lines lines) for the list;"
 echo "ratio: our best over git's best (below 1: faster than git); panel-longest-gap: the longest the window did not answer while the panel loaded"

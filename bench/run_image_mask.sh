@@ -18,20 +18,33 @@ mask_bench="$build/bench/image-mask-bench"
 window_bench="$build/bench/image-window-bench"
 
 cmake --build "$build" --parallel 3 --target image-mask-bench image-window-bench >/dev/null
+
 mkdir -p "$images"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# Debian's policy caps ImageMagick's memory; raised as far as the policy lets
-# it, so that it works in memory rather than in a disk cache.
+# Debian's policy caps ImageMagick's memory and disk cache below what a
+# 96-megapixel pair needs ("cache resources exhausted"); a policy of the
+# benchmark's own, found first through MAGICK_CONFIGURE_PATH, raises the caps,
+# and the limits below ask for them, so that it works in memory.
 limits=(-limit memory 16GiB -limit map 16GiB -limit area 16GiB -limit disk 16GiB)
+cat >"$scratch/policy.xml" <<'POLICY'
+<policymap>
+  <policy domain="resource" name="memory" value="16GiB"/>
+  <policy domain="resource" name="map" value="16GiB"/>
+  <policy domain="resource" name="area" value="16GP"/>
+  <policy domain="resource" name="disk" value="16GiB"/>
+  <policy domain="resource" name="width" value="64KP"/>
+  <policy domain="resource" name="height" value="64KP"/>
+</policymap>
+POLICY
+export MAGICK_CONFIGURE_PATH=$scratch
 # No colour chunks: both are plain sRGB to every reader.
 plain=(-depth 8 -define png:exclude-chunks=sRGB,gAMA,cHRM,iCCP,bKGD,date,tIME)
 
 # A photo-like plasma at 8 bits a channel, 6000 x 4000; B has one 300 x 200
 # block (60,000 pixels) painted over it. The 96-megapixel pair is the 24-megapixel
-# one scaled by 2 (the block becomes 240,000 pixels) by vips: Debian's policy
-# keeps ImageMagick below that size whatever -limit asks.
+# one scaled by 2 (the block becomes 240,000 pixels) by vips.
 write_pair() {
     local size=$1 folder="$images/$1mp"
     [[ -f "$folder/b.jpg" ]] && return

@@ -12,3 +12,18 @@ time_git() {
     done
     echo "$best $lines"
 }
+
+# `time_git_head N ARGS…`: the same, for the first N lines of the output
+# (git stops when the pipe closes): its time to a first screenful.
+time_git_head() {
+    local count=$1 best="" start end ms
+    shift
+    for _ in $(seq "$repeats"); do
+        start=$(date +%s%N)
+        git -C "$repository" "$@" | head -n "$count" > /dev/null || true
+        end=$(date +%s%N)
+        ms=$(( (end - start) / 1000000 ))
+        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+    done
+    echo "$best $count"
+}

@@ -11,6 +11,8 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace Protocol = TSCLIProxyProtocol;
 
 std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationConnection::connectToServer(const QString &socketPath,
@@ -23,12 +25,9 @@ std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationConnection::connectT
         return nullptr;
     }
     std::unique_ptr<TSCLIApplicationConnection> connection(new TSCLIApplicationConnection);
-    connection->m_socket.connectToServer(socketPath);
-    if (!connection->m_socket.waitForConnected(-1)) {
-        *failure = connection->m_socket.errorString();
+    if (!connection->m_socket.connectToPath(socketPath, failure))
         return nullptr;
-    }
-    const auto server = TSCLIPeerCredentials::ofSocketDescriptor(connection->m_socket.socketDescriptor());
+    const auto server = TSCLIPeerCredentials::ofSocketDescriptor(connection->m_socket.descriptor());
     if (!server || !server->isCurrentUser()) {
         *failure = QStringLiteral("the server at %1 runs as another user").arg(socketPath);
         return nullptr;
@@ -94,11 +93,8 @@ QCborValue TSCLIApplicationConnection::call(const QString &method, const QCborVa
     QCborMap request {{Protocol::MethodKey, method}};
     if (!argument.isUndefined())
         request.insert(Protocol::ArgumentKey, argument);
-    m_socket.write(TSCLIMessageFraming::frame(request));
-    while (m_socket.bytesToWrite() > 0) {
-        if (!m_socket.waitForBytesWritten(-1))
-            throw TSCLICommunicationException();
-    }
+    if (!m_socket.writeAll(TSCLIMessageFraming::frame(request)))
+        throw TSCLICommunicationException();
     const auto reply = readReply();
     if (!reply)
         throw TSCLICommunicationException();
@@ -123,24 +119,24 @@ std::variant<QCborMap, TSCLIApplicationConnection::TimedOut, TSCLIApplicationCon
 TSCLIApplicationConnection::readMessage(int milliseconds)
 {
     const QDeadlineTimer deadline(milliseconds < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(milliseconds));
+    QByteArray received;
     for (;;) {
         // Bytes that arrived before the peer closed still count.
-        if (m_socket.bytesAvailable() > 0)
-            m_framing.append(m_socket.readAll());
+        m_framing.append(std::exchange(received, QByteArray()));
         if (auto message = m_framing.takeMessage())
             return std::move(*message);
         if (m_framing.isBad()) {
             TSLDebugLog(QStringLiteral("Tessellarium sent a malformed message"));
-            m_socket.abort();
+            m_socket.close();
             return Closed {};
         }
-        if (m_socket.state() != QLocalSocket::ConnectedState)
+        switch (m_socket.readAvailable(received, deadline.isForever() ? -1 : int(deadline.remainingTime()))) {
+        case TSCLILocalSocket::ReadResult::Data:
+            break;
+        case TSCLILocalSocket::ReadResult::TimedOut:
+            return TimedOut {};
+        case TSCLILocalSocket::ReadResult::Closed:
             return Closed {};
-        if (!m_socket.waitForReadyRead(deadline.isForever() ? -1 : int(deadline.remainingTime()))) {
-            if (m_socket.state() != QLocalSocket::ConnectedState)
-                return Closed {};
-            if (deadline.hasExpired())
-                return TimedOut {};
         }
     }
 }

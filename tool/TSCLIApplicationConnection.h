@@ -1,10 +1,10 @@
 #pragma once
 
+#include "TSCLILocalSocket.h"
 #include "TSCLIMessageFraming.h"
 
 #include <QCborArray>
 #include <QCborValue>
-#include <QLocalSocket>
 #include <QString>
 
 #include <deque>
@@ -59,7 +59,7 @@ private:
     std::variant<QCborMap, TimedOut, Closed> readMessage(int milliseconds);
     static std::optional<Event> eventFromMessage(const QCborMap &message);
 
-    QLocalSocket m_socket;
+    TSCLILocalSocket m_socket;
     TSCLIMessageFraming m_framing;
     std::deque<Event> m_pendingEvents;
     qint32 m_applicationProcessID = 0;

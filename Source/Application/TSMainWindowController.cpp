@@ -301,9 +301,45 @@ const QList<QByteArray> &TSMainWindowController::forwardedActions()
     return actions;
 }
 
+static bool isViewHiddenInWindow(QKViewController *controller)
+{
+    if (!controller->isViewLoaded())
+        return false;
+    for (const QWidget *widget = controller->view(); widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        if (widget->isHidden())
+            return true;
+    }
+    return false;
+}
+
+static bool visitShownDepthFirst(QKViewController *controller,
+                                 const std::function<void(QKViewController *, bool &stop)> &block)
+{
+    if (isViewHiddenInWindow(controller))
+        return false;
+    bool stop = false;
+    block(controller, stop);
+    if (stop)
+        return true;
+    for (QKViewController *child : controller->childViewControllers()) {
+        if (visitShownDepthFirst(child, block))
+            return true;
+    }
+    return false;
+}
+
+void TSMainWindowController::enumerateShownSubControllers(
+    const std::function<void(QKViewController *, bool &stop)> &block) const
+{
+    for (QKViewController *controller : viewControllers()) {
+        if (visitShownDepthFirst(controller, block))
+            return;
+    }
+}
+
 void TSMainWindowController::performActionSelector(const QByteArray &action, QObject *sender)
 {
-    enumerateSubControllers([&](QKViewController *controller, bool &stop) {
+    enumerateShownSubControllers([&](QKViewController *controller, bool &stop) {
         if (!respondsToAction(controller, action))
             return;
         QMetaObject::invokeMethod(controller, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, sender));
@@ -316,7 +352,7 @@ QObject *TSMainWindowController::forwardingTargetForAction(const QByteArray &act
     if (!forwardedActions().contains(action))
         return nullptr;
     QObject *receiver = nullptr;
-    enumerateSubControllers([&](QKViewController *controller, bool &stop) {
+    enumerateShownSubControllers([&](QKViewController *controller, bool &stop) {
         if (!respondsToAction(controller, action))
             return;
         receiver = controller;
@@ -355,7 +391,7 @@ bool TSMainWindowController::validateMenuItemInController(QAction *item, const Q
 {
     const QByteArray action = actionOf(item);
     bool answer = false;
-    enumerateSubControllers([&](QKViewController *controller, bool &stop) {
+    enumerateShownSubControllers([&](QKViewController *controller, bool &stop) {
         if (!inheritsAny(controller, classNames) || !answersMethod(controller, "validateMenuItem(QAction*)"))
             return;
         if (requiresAction && !respondsToAction(controller, action))
@@ -374,7 +410,7 @@ bool TSMainWindowController::validateUserInterfaceItem(QAction *item)
     // Change stepping is the scope host's: it asks its scope, else decides on stepping to the adjacent file.
     if (TSScopeLoadingViewController::isNavigationAction(action)) {
         bool asked = false;
-        enumerateSubControllers([&](QKViewController *controller, bool &stop) {
+        enumerateShownSubControllers([&](QKViewController *controller, bool &stop) {
             if (!controller->inherits("TSScopeLoadingViewController") || !answersMethod(controller, "validateMenuItem(QAction*)"))
                 return;
             answer = ask(controller, "validateMenuItem", item);
@@ -383,7 +419,7 @@ bool TSMainWindowController::validateUserInterfaceItem(QAction *item)
         if (asked)
             return answer;
     }
-    enumerateSubControllers([&](QKViewController *controller, bool &stop) {
+    enumerateShownSubControllers([&](QKViewController *controller, bool &stop) {
         if (loadingActions) {
             if (!controller->inherits("TSScopeLoadingViewController")
                 || !answersMethod(controller, "validateUserInterfaceItem(QAction*)"))

@@ -132,9 +132,9 @@ public:
 
     // The 74 actions the controller forwards, in no particular order.
     static const QList<QByteArray> &forwardedActions();
-    // Sends the action to the first sub-controller that implements it; nothing when none does.
+    // Sends the action to the first shown sub-controller that implements it; nothing when none does.
     void performActionSelector(const QByteArray &action, QObject *sender);
-    // The first sub-controller that implements a forwarded action.
+    // The first shown sub-controller that implements a forwarded action.
     QObject *forwardingTargetForAction(const QByteArray &action) const override;
     QObject *documentResponder() const override;
 
@@ -180,6 +180,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The sub-controllers depth first, leaving out each one whose view lies
+    // hidden in the window, with its children: a changeset window keeps the
+    // comparisons of the files visited before behind the one it shows, and
+    // the window's commands and their menu items are the shown one's.
+    void enumerateShownSubControllers(const std::function<void(QKViewController *, bool &stop)> &block) const;
     void documentScopeDidChange();
     void updateTabbingIdentifier();
     // Makes the tab accessory on first need, then shows the document in it.

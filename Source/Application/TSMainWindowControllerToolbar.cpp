@@ -226,7 +226,7 @@ bool TSMainWindowController::validateToolbarItem(QAction *item)
         }
     }
     bool answer = false;
-    enumerateSubControllers([&](QKViewController *controller, bool &stop) {
+    enumerateShownSubControllers([&](QKViewController *controller, bool &stop) {
         if (!controller->inherits("TSScopeLoadingViewController") || !answersMethod(controller, "validateToolbarItem(QAction*)"))
             return;
         QMetaObject::invokeMethod(controller, "validateToolbarItem", Qt::DirectConnection, Q_RETURN_ARG(bool, answer),

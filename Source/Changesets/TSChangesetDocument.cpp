@@ -450,8 +450,11 @@ bool TSChangesetDocument::saveAllModifiedFiles()
 
 QList<std::shared_ptr<TSResource>> TSChangesetDocument::resourcesToBeWritten() const
 {
-    if (!m_saveAllModifiedFilesInChangeset)
-        return TSDocument::resourcesToBeWritten();
+    return m_saveAllModifiedFilesInChangeset ? editedResources() : TSDocument::resourcesToBeWritten();
+}
+
+QList<std::shared_ptr<TSResource>> TSChangesetDocument::editedResources() const
+{
     QList<std::shared_ptr<TSResource>> resources;
     for (const TSChangesetItem::Pointer &item : changesetItemsWithUnsavedChanges()) {
         for (const std::shared_ptr<TSResource> &resource : item->resources()) {
@@ -462,10 +465,12 @@ QList<std::shared_ptr<TSResource>> TSChangesetDocument::resourcesToBeWritten() c
     return resources;
 }
 
+// Only the edited ones: the shown comparison's unedited snapshot of a side
+// must not hold the window open.
 QList<std::shared_ptr<TSResource>> TSChangesetDocument::editedTemporaryResources() const
 {
     QList<std::shared_ptr<TSResource>> temporary;
-    for (const std::shared_ptr<TSResource> &resource : resourcesToBeWritten()) {
+    for (const std::shared_ptr<TSResource> &resource : editedResources()) {
         if (resource->isTemporaryResource())
             temporary.append(resource);
     }

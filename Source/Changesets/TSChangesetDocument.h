@@ -130,6 +130,8 @@ protected:
 private:
     std::optional<QString> originatingApplicationName() const;
     bool writeAllModifiedFiles(PLError *error);
+    // The edited resources of every item, shown or not.
+    QList<std::shared_ptr<TSResource>> editedResources() const;
     QList<std::shared_ptr<TSResource>> editedTemporaryResources() const;
     std::shared_ptr<TGCDifftoolConfiguration> configuration() const;
     void changesetModelStatusDidChange();

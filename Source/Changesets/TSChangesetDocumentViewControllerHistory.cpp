@@ -7,6 +7,7 @@
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLGitCommit.h"
 #include "TSLGitCommitDetailViewController.h"
+#include "TSLGitCommitListViewController.h"
 #include "TSLPopover.h"
 
 #include <QApplication>
@@ -44,6 +45,12 @@ TSLChangesetCommitHistoryLoads *TSChangesetDocumentViewController::commitHistory
             m_lastCommitHistoryResult = result;
             updateCommitSummaryWithResult(result);
             updateSidebarModeControl();
+        });
+        // A long history fills the sidebar's list while it streams in; the popover waits for the whole.
+        m_commitHistoryLoads->setPartialResultHandler([this](const TSLChangesetCommitHistoryLoads::ResultPointer &result) {
+            if (allowsChangesetSidebar() && m_commitHistorySidebar && m_sidebarMode == CommitHistorySidebarMode)
+                m_commitHistorySidebar->showCommitList(result->commits, result->contextItems, result->commitSideByHash,
+                                                       result->comparisonRefNames, false);
         });
     }
     return m_commitHistoryLoads;
@@ -190,7 +197,12 @@ void TSChangesetDocumentViewController::showCommitHistoryList(const QList<std::s
                                                               const QStringList &comparisonRefNames)
 {
     if (allowsChangesetSidebar()) {
-        dismissSidebarCommitDetailPopover();
+        // The commit chosen while a long history streamed in stays chosen when the rest arrives.
+        const bool continues = m_commitHistorySidebar && m_commitHistorySidebar->commitListViewController()
+            && !m_commitHistorySidebar->isShowingInfoText()
+            && m_commitHistorySidebar->commitListViewController()->isContinuedBy(commits);
+        if (!continues)
+            dismissSidebarCommitDetailPopover();
         if (m_commitHistorySidebar)
             m_commitHistorySidebar->showCommitList(commits, contextItems, commitSides, comparisonRefNames);
     } else if (m_commitHistoryPopoverViewController) {

@@ -4,6 +4,7 @@
 #include "VLProcessInformation.h"
 #include "VLStringAdditions.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 static const QString EnDashSeparator = QStringLiteral(" \u2013 ");
@@ -91,6 +92,58 @@ std::optional<TSChangesetInspector::RunningApplication> TSChangesetInspector::or
     if (launchedPID <= 0 || !VLProcessInformation(launchedPID).isRunning())
         return std::nullopt;
     return RunningApplication {launchedPID, *entry};
+}
+
+static QString programOfProcess(const VLProcessInformation &process)
+{
+    const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(process.processIdentifier())).symLinkTarget();
+    if (!program.isEmpty())
+        return program;
+    return process.arguments() ? process.arguments()->value(0) : QString();
+}
+
+// What ps shows for a command: its first argument's file name ("-bash" for
+// a login shell is "bash"); the kernel's short name when the arguments
+// cannot be read.
+static QString commandNameOfProcess(const VLProcessInformation &process)
+{
+    QString name = process.arguments() ? QFileInfo(process.arguments()->value(0)).fileName() : QString();
+    if (name.startsWith(u'-'))
+        name.remove(0, 1);
+    return name.isEmpty() ? process.processName() : name;
+}
+
+bool TSChangesetInspector::isShellProgram(const QString &program, const QString &shellsFile)
+{
+    const QString name = QFileInfo(program).fileName();
+    QFile shells(shellsFile);
+    if (name.isEmpty() || !shells.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    while (!shells.atEnd()) {
+        const QString line = QString::fromUtf8(shells.readLine()).trimmed();
+        if (!line.startsWith(u'#') && QFileInfo(line).fileName() == name)
+            return true;
+    }
+    return false;
+}
+
+std::optional<TSChangesetInspector::RunningApplication> TSChangesetInspector::callerOfProcess(
+    const std::shared_ptr<VLProcessInformation> &process, const TSDesktopApplications &applications)
+{
+    if (auto application = originatingApplicationForProcess(process, applications))
+        return application;
+    // git runs git (an alias, difftool's own diff): the caller is above them all.
+    std::shared_ptr<VLProcessInformation> caller = process;
+    while (caller && caller->arguments() && toolForProcessArguments(*caller->arguments()) != Unknown)
+        caller = caller->parentProcessInformation();
+    if (!caller || caller->processName().isEmpty())
+        return std::nullopt;
+    RunningApplication application;
+    application.processIdentifier = caller->processIdentifier();
+    application.entry.name = commandNameOfProcess(*caller);
+    application.entry.program = programOfProcess(*caller);
+    application.isShell = isShellProgram(application.entry.program);
+    return application;
 }
 
 static QStringList gitRemainingArguments(QStringList arguments)

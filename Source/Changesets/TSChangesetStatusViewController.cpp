@@ -49,7 +49,7 @@ TSChangesetStatusViewController::TSChangesetStatusViewController(QObject *parent
     : TSViewController(parent), m_detailController(new TSLChangeStatusDetailViewController(this))
 {
     m_originatingApplicationLookup = [](const std::shared_ptr<VLProcessInformation> &process) {
-        return TSChangesetInspector::originatingApplicationForProcess(process);
+        return TSChangesetInspector::callerOfProcess(process);
     };
 }
 
@@ -79,10 +79,9 @@ bool TSChangesetStatusViewController::isKnownTerminalAppIdentifier(const QString
     return !identifier.isEmpty() && knownTerminalAppIdentifiers().contains(identifier);
 }
 
-QString TSChangesetStatusViewController::sourceSymbolForCaller(const QString &identifier, quint64 toolType,
-                                                               const QString &appName)
+QString TSChangesetStatusViewController::sourceSymbolForCaller(bool callerIsTerminal, quint64 toolType, const QString &appName)
 {
-    if (isKnownTerminalAppIdentifier(identifier)) {
+    if (callerIsTerminal) {
         switch (toolType) {
         case TSChangesetInspector::Git:
             return GitLogoSymbol;
@@ -295,7 +294,7 @@ void TSChangesetStatusViewController::_updateSourceData()
 {
     const auto &model = m_changesetArrayController->changesetModel();
     const std::shared_ptr<VLProcessInformation> process = model->associatedProcessInfo();
-    QString identifier;
+    bool callerIsTerminal = false;
     QString iconName;
     if (statusViewIsOwnApplicationProcess(process)) {
         m_appName = ApplicationName;
@@ -303,12 +302,13 @@ void TSChangesetStatusViewController::_updateSourceData()
     } else if (const auto application = m_originatingApplicationLookup(process)) {
         m_appName = application->entry.name;
         m_originalAppName = application->entry.name;
-        identifier = application->entry.desktopIdentifier();
+        // A shell no desktop entry names runs in a terminal all the same.
+        callerIsTerminal = application->isShell || isKnownTerminalAppIdentifier(application->entry.desktopIdentifier());
         iconName = application->entry.icon;
     }
     const TSChangesetInspector::ToolType toolType = TSChangesetInspector::toolForChangeset(*model);
-    m_changesetSourceSymbol = sourceSymbolForCaller(identifier, toolType, m_appName);
-    if (m_appName == ApplicationName && !isKnownTerminalAppIdentifier(identifier))
+    m_changesetSourceSymbol = sourceSymbolForCaller(callerIsTerminal, toolType, m_appName);
+    if (m_appName == ApplicationName && !callerIsTerminal)
         m_appName = OwnChangesetAppName;
     QIcon icon;
     if (m_changesetSourceSymbol.isEmpty())

@@ -74,9 +74,9 @@ public:
     // Known terminals: the desktop identifiers of the terminal table.
     static const QStringList &knownTerminalAppIdentifiers();
     static bool isKnownTerminalAppIdentifier(const QString &identifier);
-    // The symbol for a caller (its desktop identifier and name) and tool
-    // type; empty when the caller's own application icon is to be used.
-    static QString sourceSymbolForCaller(const QString &identifier, quint64 toolType, const QString &appName);
+    // The symbol for a caller (a terminal or shell, or else its name) and
+    // tool type; empty when the caller's own application icon is to be used.
+    static QString sourceSymbolForCaller(bool callerIsTerminal, quint64 toolType, const QString &appName);
     // The status line for a number of items.
     static QString statusTextForItems(quint64 totalNumberOfItems, const QString &appName, qint64 arrayControllerStatus,
                                       bool isLiveWorkingCopy);

@@ -227,18 +227,21 @@ TSLChangesetCommitHistoryLoader::workingCopyHeadCommitForConfiguration(const TGC
 
 void TSLChangesetCommitHistoryLoader::loadHistoryForConfiguration(const TGCDifftoolConfiguration::Pointer &configuration,
                                                                   TSLChangesetCommitHistoryComparisonMode mode,
-                                                                  Completion completion)
+                                                                  Completion completion, Completion partial)
 {
-    runOnHistoryLoaderPool([configuration, mode, completion = std::move(completion)]() mutable {
-        loadHistoryOnCallingThread(configuration, mode, [completion = std::move(completion)](const ResultPointer &result) {
-            runOnMainThreadForHistoryLoader([completion, result] { completion(result); });
-        });
+    runOnHistoryLoaderPool([configuration, mode, completion = std::move(completion), partial = std::move(partial)]() mutable {
+        loadHistoryOnCallingThread(
+            configuration, mode,
+            [completion = std::move(completion)](const ResultPointer &result) {
+                runOnMainThreadForHistoryLoader([completion, result] { completion(result); });
+            },
+            std::move(partial));
     });
 }
 
 void TSLChangesetCommitHistoryLoader::loadHistoryOnCallingThread(const TGCDifftoolConfiguration::Pointer &configuration,
                                                                  TSLChangesetCommitHistoryComparisonMode mode,
-                                                                 Completion completion)
+                                                                 Completion completion, Completion partial)
 {
     const ResultPointer result = std::make_shared<TSLChangesetCommitHistoryLoaderResult>();
     const std::shared_ptr<TSLGitRepository> repository = configuration ? configuration->repository() : nullptr;
@@ -277,7 +280,7 @@ void TSLChangesetCommitHistoryLoader::loadHistoryOnCallingThread(const TGCDiffto
         CommitPointer second;
         resolveCommitEndpoints(*configuration, tokens, *repository, &first, &second);
         if (first && second) {
-            runHistoryQuery(repository, first, second, mode, result, std::move(completion));
+            runHistoryQuery(repository, first, second, mode, result, std::move(completion), std::move(partial));
         } else if (workingCopyInvolved) {
             completeWithHeadFallback();
         } else {
@@ -293,7 +296,7 @@ void TSLChangesetCommitHistoryLoader::loadHistoryOnCallingThread(const TGCDiffto
         } else if (!tokenCommit) {
             completeWithHeadFallback();
         } else {
-            runHistoryQuery(repository, tokenCommit, head, mode, result, std::move(completion));
+            runHistoryQuery(repository, tokenCommit, head, mode, result, std::move(completion), std::move(partial));
         }
     } else if (workingCopyInvolved) {
         completeWithSingleCommit(workingCopyHeadCommitForConfiguration(*configuration, *repository), UnresolvedHEADMessage);
@@ -303,10 +306,29 @@ void TSLChangesetCommitHistoryLoader::loadHistoryOnCallingThread(const TGCDiffto
     }
 }
 
+// The commits found so far, in the complete list's order, with what the load
+// knew before its query; nothing in it asks the Git service.
+static TSLChangesetCommitHistoryLoader::ResultPointer
+partialHistoryResult(const TSLChangesetCommitHistoryLoaderResult &known,
+                     const QList<TSLChangesetCommitHistoryLoader::CommitPointer> &rightCommits,
+                     const QList<TSLChangesetCommitHistoryLoader::CommitPointer> &leftCommits)
+{
+    auto result = std::make_shared<TSLChangesetCommitHistoryLoaderResult>(known);
+    result->partial = true;
+    result->commits = rightCommits + leftCommits;
+    if (leftCommits.isEmpty())
+        return result;
+    for (const auto *side : {&leftCommits, &rightCommits})
+        for (const auto &commit : *side)
+            result->commitSideByHash.insert(commit->commitHash(), side == &rightCommits ? 1 : 0);
+    return result;
+}
+
 void TSLChangesetCommitHistoryLoader::runHistoryQuery(const std::shared_ptr<TSLGitRepository> &repository,
                                                       const CommitPointer &first, const CommitPointer &second,
                                                       TSLChangesetCommitHistoryComparisonMode mode,
-                                                      const ResultPointer &result, Completion completion)
+                                                      const ResultPointer &result, Completion completion,
+                                                      Completion partial)
 {
     // The replies come on the connection's thread, which must stay free for
     // the requests that finishing makes: finishing runs on the pool.
@@ -317,16 +339,35 @@ void TSLChangesetCommitHistoryLoader::runHistoryQuery(const std::shared_ptr<TSLG
             runOnMainThreadForHistoryLoader([completion, result] { completion(result); });
         });
     };
+    // Partial results are posted from the reply thread before the finishing
+    // is handed to the pool, so the main thread always sees them first.
+    const auto report = [result, partial](const QList<CommitPointer> &rightCommits, const QList<CommitPointer> &leftCommits) {
+        const ResultPointer found = partialHistoryResult(*result, rightCommits, leftCommits);
+        runOnMainThreadForHistoryLoader([partial, found] { partial(found); });
+    };
+    const auto reportRight = partial ? TSLGitRepository::CommitsCompletion([report](const QList<CommitPointer> &rightCommits) {
+                                           report(rightCommits, {});
+                                       })
+                                     : TSLGitRepository::CommitsCompletion();
     // The left side's query starts from the right side's reply, so the two never overlap.
-    repository->commitHistoryFromCommit(second, first, [=](const QList<CommitPointer> &rightCommits) {
-        if (mode != LoaderMode::BothSides) {
-            finish(rightCommits, {});
-            return;
-        }
-        repository->commitHistoryFromCommit(first, second, [=](const QList<CommitPointer> &leftCommits) {
-            finish(rightCommits, leftCommits);
-        });
-    });
+    repository->commitHistoryFromCommit(
+        second, first,
+        [=](const QList<CommitPointer> &rightCommits) {
+            if (mode != LoaderMode::BothSides) {
+                finish(rightCommits, {});
+                return;
+            }
+            if (partial && !rightCommits.isEmpty())
+                report(rightCommits, {});
+            const auto reportLeft = partial ? TSLGitRepository::CommitsCompletion([report, rightCommits](const QList<CommitPointer> &leftCommits) {
+                                                  report(rightCommits, leftCommits);
+                                              })
+                                            : TSLGitRepository::CommitsCompletion();
+            repository->commitHistoryFromCommit(
+                first, second, [=](const QList<CommitPointer> &leftCommits) { finish(rightCommits, leftCommits); },
+                reportLeft);
+        },
+        reportRight);
 }
 
 void TSLChangesetCommitHistoryLoader::finishHistoryQuery(TSLGitRepository &repository,

@@ -35,6 +35,8 @@ struct TSLChangesetCommitHistoryLoaderResult
 
     // Set by the caller on the main thread; the loader never reads it.
     bool cancelled = false;
+    // The commits found so far of a history still streaming in.
+    bool partial = false;
     // Null when there is no message.
     QString infoText;
     bool foundNoCommitsBetweenSides = false;
@@ -80,9 +82,12 @@ public:
     // The pool that loads and counts run on; the caller's predicates may run there too.
     static QThreadPool &pool();
 
-    // Starts a load on the pool; the completion runs exactly once, on the main thread.
+    // Starts a load on the pool; the completion runs exactly once, on the main thread. While a long
+    // history streams in, `partial` gets the commits found so far, on the main thread and before the
+    // completion; a partial result has no count of its own to show and never a single commit.
     static void loadHistoryForConfiguration(const TGCDifftoolConfiguration::Pointer &configuration,
-                                            TSLChangesetCommitHistoryComparisonMode mode, Completion completion);
+                                            TSLChangesetCommitHistoryComparisonMode mode, Completion completion,
+                                            Completion partial = {});
     // Rows for the worktree tokens whose working copies have uncommitted
     // changes, in the order the counts arrive; on the main thread. The
     // changeset window puts them ahead of a result's own rows.
@@ -127,9 +132,10 @@ public:
 
     // The body of a load on the calling thread: an outcome that needs no
     // history query completes before this returns, on this thread; a
-    // history query completes on the main thread.
+    // history query completes on the main thread, its partial results too.
     static void loadHistoryOnCallingThread(const TGCDifftoolConfiguration::Pointer &configuration,
-                                           TSLChangesetCommitHistoryComparisonMode mode, Completion completion);
+                                           TSLChangesetCommitHistoryComparisonMode mode, Completion completion,
+                                           Completion partial = {});
 
 private:
     static CommitPointer commitForRevisionToken(const TSLGitRevisionToken *token, TSLGitRepository &repository);
@@ -137,7 +143,7 @@ private:
                                        CommitPointer *secondCommit, CommitPointer *mergeBase);
     static void runHistoryQuery(const std::shared_ptr<TSLGitRepository> &repository, const CommitPointer &first,
                                 const CommitPointer &second, TSLChangesetCommitHistoryComparisonMode mode,
-                                const ResultPointer &result, Completion completion);
+                                const ResultPointer &result, Completion completion, Completion partial);
     static void finishHistoryQuery(TSLGitRepository &repository, const QList<CommitPointer> &rightCommits,
                                    const QList<CommitPointer> &leftCommits,
                                    TSLChangesetCommitHistoryComparisonMode mode, TSLChangesetCommitHistoryLoaderResult &result);

@@ -30,20 +30,20 @@ TSLChangesetCommitHistoryComparisonMode TSLChangesetCommitHistoryLoads::effectiv
 }
 
 void TSLChangesetCommitHistoryLoads::loadOnLoaderPool(const TGCDifftoolConfiguration::Pointer &configuration,
-                                                      qint64 storedMode, Completion completion)
+                                                      qint64 storedMode, Completion completion, Completion partial)
 {
     // The loader may answer on the pool thread; the window wants its answer on the main thread.
     auto onMainThread = [completion = std::move(completion)](const ResultPointer &result) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [completion, result] { completion(result); },
                                   Qt::QueuedConnection);
     };
-    TSLChangesetCommitHistoryLoader::pool().start([configuration, storedMode, onMainThread] {
+    TSLChangesetCommitHistoryLoader::pool().start([configuration, storedMode, onMainThread, partial] {
         // Asking whether the right side has commits of its own waits on the Git service: off the main thread.
         const bool branchOnlyHasCommits = storedMode != qint64(TSLChangesetCommitHistoryComparisonMode::RightSideOnly)
                                           || (configuration
                                               && TSLChangesetCommitHistoryLoader::branchOnlyModeHasCommitsForConfiguration(*configuration));
         TSLChangesetCommitHistoryLoader::loadHistoryOnCallingThread(
-            configuration, effectiveComparisonMode(storedMode, branchOnlyHasCommits), onMainThread);
+            configuration, effectiveComparisonMode(storedMode, branchOnlyHasCommits), onMainThread, partial);
     });
 }
 
@@ -52,9 +52,16 @@ void TSLChangesetCommitHistoryLoads::load(const TGCDifftoolConfiguration::Pointe
 {
     const quint64 generation = ++m_generation;
     QPointer<TSLChangesetCommitHistoryLoads> guard(this);
+    const auto partial = [guard, generation](const ResultPointer &result) {
+        if (guard && result && guard->isCurrentGeneration(generation) && guard->m_answeredGeneration != generation
+            && guard->m_partialResultHandler)
+            guard->m_partialResultHandler(result);
+    };
     m_loadFunction(configuration, storedMode, [guard, generation, completion](const ResultPointer &result) {
         if (!guard || !result)
             return;
+        if (guard->isCurrentGeneration(generation))
+            guard->m_answeredGeneration = generation;
         if (!guard->isCurrentGeneration(generation)) {
             if (completion) {
                 result->cancelled = true;
@@ -67,7 +74,7 @@ void TSLChangesetCommitHistoryLoads::load(const TGCDifftoolConfiguration::Pointe
             guard->m_currentResultHandler(result);
         if (completion)
             completion(result);
-    });
+    }, partial);
 }
 
 void TSLChangesetCommitHistoryLoads::schedulePreloadIfNeeded(const std::function<bool()> &canShowHistory,

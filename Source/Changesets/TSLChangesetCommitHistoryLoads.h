@@ -20,9 +20,10 @@ class TSLChangesetCommitHistoryLoads : public QObject
 public:
     using ResultPointer = TSLChangesetCommitHistoryLoader::ResultPointer;
     using Completion = TSLChangesetCommitHistoryLoader::Completion;
-    // Loads the history for the stored comparison mode; the completion runs once, on the main thread.
+    // Loads the history for the stored comparison mode; the completion runs once, on the main
+    // thread, after the partial results of a history that streams in.
     using LoadFunction = std::function<void(const TGCDifftoolConfiguration::Pointer &configuration, qint64 storedMode,
-                                            Completion completion)>;
+                                            Completion completion, Completion partial)>;
 
     static constexpr int PreloadDelayMilliseconds = 350;
 
@@ -30,13 +31,15 @@ public:
 
     // The loader on its own pool, with the mode the window shows (see effectiveComparisonMode).
     static void loadOnLoaderPool(const TGCDifftoolConfiguration::Pointer &configuration, qint64 storedMode,
-                                 Completion completion);
+                                 Completion completion, Completion partial);
     // Both sides when only the right side is asked for but the right side has no commits of its own.
     static TSLChangesetCommitHistoryComparisonMode effectiveComparisonMode(qint64 storedMode, bool branchOnlyModeHasCommits);
 
     void setLoadFunction(LoadFunction function) { m_loadFunction = std::move(function); }
     // Told of every answer that is still current, before the load's own completion.
     void setCurrentResultHandler(std::function<void(const ResultPointer &)> handler) { m_currentResultHandler = std::move(handler); }
+    // Told of the commits found so far by the current load, until its answer comes.
+    void setPartialResultHandler(std::function<void(const ResultPointer &)> handler) { m_partialResultHandler = std::move(handler); }
 
     // 0 until the first load starts.
     quint64 generation() const { return m_generation; }
@@ -56,7 +59,9 @@ public:
 private:
     LoadFunction m_loadFunction = &TSLChangesetCommitHistoryLoads::loadOnLoaderPool;
     std::function<void(const ResultPointer &)> m_currentResultHandler;
+    std::function<void(const ResultPointer &)> m_partialResultHandler;
     quint64 m_generation = 0;
+    quint64 m_answeredGeneration = 0;
     bool m_knownSingleCommitWithoutContext = false;
     QTimer *m_preloadTimer = nullptr;
     std::function<bool()> m_preloadCanShowHistory;

@@ -160,16 +160,29 @@ void TSLChangesetSidebarCommitHistoryViewController::showCentredText(const QStri
 void TSLChangesetSidebarCommitHistoryViewController::showCommitList(const QList<CommitPointer> &commits,
                                                                     const QList<TSLGitCommitListContextItem> &contextItems,
                                                                     const QHash<QString, qint64> &commitSides,
-                                                                    const QStringList &comparisonRefNames)
+                                                                    const QStringList &comparisonRefNames,
+                                                                    bool complete)
 {
     view();
-    updateSummaryForCommits(commits);
+    const bool continues = !isShowingInfoText() && m_commitListViewController->isContinuedBy(commits);
+    QScrollBar *scrollBar = m_commitListViewController->tableView()->verticalScrollBar();
+    const int scrolled = scrollBar->value();
+    if (complete)
+        updateSummaryForCommits(commits);
+    else
+        setSummary(CommitHistoryTitle, QString());
     m_commitListViewController->setCommitSideByHash(commitSides);
     m_commitListViewController->setComparisonRefNames(comparisonRefNames);
     m_commitListViewController->setCommits(commits);
     m_commitListViewController->setContextItems(contextItems);
     m_infoContainerView->hide();
     m_commitListViewController->view()->show();
+    if (continues) {
+        // Restoring the selection scrolls to it; the user's own scrolling holds.
+        scrollBar->setValue(scrolled);
+        updateSummarySeparatorVisibility();
+        return;
+    }
     // A new list starts unscrolled.
     QPointer<TSLChangesetSidebarCommitHistoryViewController> weakSelf(this);
     QMetaObject::invokeMethod(

@@ -49,8 +49,11 @@ public:
     // A null text shows "Loading commits…".
     void showLoadingText(const QString &text);
     void showInfoText(const QString &text);
+    // A list that is not complete yet has no count in the summary. A list that continues the shown
+    // one (a history streaming in) keeps the selection and where the list was scrolled to.
     void showCommitList(const QList<CommitPointer> &commits, const QList<TSLGitCommitListContextItem> &contextItems,
-                        const QHash<QString, qint64> &commitSides, const QStringList &comparisonRefNames);
+                        const QHash<QString, qint64> &commitSides, const QStringList &comparisonRefNames,
+                        bool complete = true);
     // When the window switches its sidebar to this mode.
     void prepareForDisplay();
     void clearSelection();

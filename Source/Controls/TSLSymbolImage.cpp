@@ -102,7 +102,11 @@ const QHash<QString, ThemeIcon> &themeIcons()
         // The welcome window's sidebar.
         {QStringLiteral("signpost.right.fill"), {QStringLiteral("mark-location-symbolic")}},
         {QStringLiteral("newspaper"), {QStringLiteral("x-office-document-symbolic"), QStyle::SP_FileIcon}},
-        {QStringLiteral("sparkles"), {QStringLiteral("software-update-available-symbolic"), QStyle::SP_BrowserReload}},
+        // Its update row, by the updater's state (its own picture draws the three stars of What's New).
+        {QStringLiteral("arrow.triangle.2.circlepath"), {QStringLiteral("view-refresh-symbolic"), QStyle::SP_BrowserReload}},
+        {QStringLiteral("exclamationmark.arrow.triangle.2.circlepath"),
+         {QStringLiteral("software-update-urgent-symbolic"), QStyle::SP_MessageBoxWarning}},
+        {QStringLiteral("arrowshape.up.circle.fill"), {QStringLiteral("go-up-symbolic"), QStyle::SP_ArrowUp}},
         // The states of the editor check.
         {QStringLiteral("exclamationmark.octagon.fill"), {QStringLiteral("dialog-error-symbolic"), QStyle::SP_MessageBoxCritical}},
         {QStringLiteral("questionmark.circle.fill"), {QStringLiteral("dialog-question-symbolic"), QStyle::SP_MessageBoxQuestion}},

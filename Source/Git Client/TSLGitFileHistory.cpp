@@ -184,6 +184,7 @@ void TSLGitFileHistory::beginHistoryRequest(quint64 generation)
     if (generation <= m_streamingGeneration)
         return;
     m_historyItemsForCommits.clear();
+    m_reportedPartialItems = false;
     m_streamingGeneration = generation;
 }
 
@@ -195,9 +196,11 @@ void TSLGitFileHistory::appendFoundItem(quint64 generation, const TSLGitHistoryI
         return;
     m_historyItemsForCommits.append(item);
     const double now = m_clock();
-    if (now - m_lastHistoryUpdateTime < PartialReportInterval)
+    const bool firstScreenful = !m_reportedPartialItems && m_historyItemsForCommits.size() == FirstPartialReportItemCount;
+    if (!firstScreenful && now - m_lastHistoryUpdateTime < PartialReportInterval)
         return;
     m_lastHistoryUpdateTime = now;
+    m_reportedPartialItems = true;
     const QList<TSLGitHistoryItem> items = itemsWithWorkingCopyItem();
     m_delegate->fileHistoryFoundItems(this, items.isEmpty() ? std::nullopt : std::optional(items));
 }

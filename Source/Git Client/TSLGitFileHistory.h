@@ -55,6 +55,9 @@ public:
 
     static constexpr double UpdateDelay = 0.1;
     static constexpr double PartialReportInterval = 1.0;
+    // More rows than the tallest panel shows: the first partial list goes out as soon as it
+    // has as many, so a long history shows its top before the whole is read.
+    static constexpr qsizetype FirstPartialReportItemCount = 100;
 
     TSLGitFileHistory(const QUrl &fileURL, const QString &referenceFullName, TSLGitFileHistoryDelegate *delegate,
                       Clock clock = {});
@@ -135,6 +138,7 @@ private:
     // A check that found the reference unmoved while a request was streaming; it reports when the stream ends.
     quint64 m_unchangedGenerationWaiting = 0;
     double m_lastHistoryUpdateTime = 0;
+    bool m_reportedPartialItems = false;
     QTimer m_updateTimer;
     std::unique_ptr<TSLGitRepositoryMonitor> m_repositoryMonitor;
     std::unique_ptr<TSFileSystemEventsMonitor> m_fileMonitor;

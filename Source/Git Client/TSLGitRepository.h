@@ -179,8 +179,11 @@ public:
                                        TSLGitIntegrationService::Event requestHandler,
                                        std::function<void(const QString &identifier)> completion);
     void stopCalculatingCommitHistoryForIdentifier(const QString &identifier);
+    // The commits reachable from `commit` and not from `excludingReachableFrom`, newest first. The
+    // handler, when given, gets every commit found so far each time a batch arrives; the completion
+    // gets them all. Both run on the reply thread, the handler's calls before the completion.
     void commitHistoryFromCommit(const CommitPointer &commit, const CommitPointer &excludingReachableFrom,
-                                 CommitsCompletion completion);
+                                 CommitsCompletion completion, CommitsCompletion foundSoFar = {});
     void historyOfFileWithRelativePath(const QString &relativePath, const QString &referenceName,
                                        HistoryItemHandler requestHandler, HistoryItemsCompletion completion);
     void historyOfFileWithRelativePath(const QString &relativePath, const CommitPointer &firstCommit,

@@ -1,6 +1,7 @@
 #include "TSLGitRepository.h"
 
 #include "TGIHistoryItem.h"
+#include "TGIServiceProtocol.h"
 #include "TSLGitCommit.h"
 
 #include <QCborMap>
@@ -136,23 +137,42 @@ void TSLGitRepository::stopCalculatingCommitHistoryForIdentifier(const QString &
             [](const QCborArray &) {});
 }
 
+static void appendCommitsOf(TSLGitRepository &repository, const QCborValue &records,
+                            QList<TSLGitRepository::CommitPointer> &commits)
+{
+    const QCborArray array = records.toArray();
+    commits.reserve(commits.size() + array.size());
+    for (const QCborValue &record : array) {
+        if (TSLGitRepository::CommitPointer found = repository.commitFromRecord(record))
+            commits.append(std::move(found));
+    }
+}
+
 void TSLGitRepository::commitHistoryFromCommit(const CommitPointer &commit, const CommitPointer &excludingReachableFrom,
-                                               CommitsCompletion completion)
+                                               CommitsCompletion completion, CommitsCompletion foundSoFar)
 {
     if (!commit || !excludingReachableFrom) {
         completion({});
         return;
     }
+    // Batches and the reply come on the reply thread, one after the other: the list needs no lock.
+    const auto commits = std::make_shared<QList<CommitPointer>>();
+    const std::shared_ptr<TSLGitRepository> self = shared_from_this();
+    TSLGitIntegrationService::Event batches = [self, commits, foundSoFar = std::move(foundSoFar)](
+                                                  const QString &event, const QCborArray &arguments) {
+        if (event != TGIServiceProtocol::CommitRangeDidFindCommits)
+            return;
+        appendCommitsOf(*self, arguments.at(0), *commits);
+        if (foundSoFar)
+            foundSoFar(*commits);
+    };
     request(QStringLiteral("requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:"),
             {commit->commitHash(), excludingReachableFrom->commitHash()},
-            [self = shared_from_this(), completion = std::move(completion)](const QCborArray &reply) {
-                QList<CommitPointer> commits;
-                for (const QCborValue &record : reply.at(0).toArray()) {
-                    if (CommitPointer found = self->commitFromRecord(record))
-                        commits.append(std::move(found));
-                }
-                completion(commits);
-            });
+            [self, commits, completion = std::move(completion)](const QCborArray &reply) {
+                appendCommitsOf(*self, reply.at(0), *commits);
+                completion(*commits);
+            },
+            std::move(batches));
 }
 
 // Streams the file history's items to the handler and its whole list to the completion.

@@ -130,12 +130,27 @@ void TSLGitCommitListViewController::loadView()
     applyFilter();
 }
 
+bool TSLGitCommitListViewController::isContinuedBy(const QList<CommitPointer> &commits) const
+{
+    const qsizetype shown = m_commits.size();
+    const auto sameCommit = [](const CommitPointer &a, const CommitPointer &b) {
+        return a == b || (a && b && a->commitHash() == b->commitHash());
+    };
+    return shown > 0 && commits.size() >= shown && sameCommit(commits.first(), m_commits.first())
+        && sameCommit(commits.at(shown - 1), m_commits.last());
+}
+
 void TSLGitCommitListViewController::setCommits(const QList<CommitPointer> &commits)
 {
+    // Children come before their parents, so the branch tips named so far stay tips of a
+    // history that streams on: their names stay until the new lookup answers.
+    const bool continued = isContinuedBy(commits);
     m_commits = commits;
     m_commitArray = std::make_shared<const TSLCommitGraphLayout::CommitList>(commits);
-    m_refNamesByCommitHash.clear();
-    m_nameTable = std::make_shared<const TSLCommitGraphLayout::NameTable>();
+    if (!continued) {
+        m_refNamesByCommitHash.clear();
+        m_nameTable = std::make_shared<const TSLCommitGraphLayout::NameTable>();
+    }
     applyFilter();
     scheduleRefNameLookupForCommits();
 }

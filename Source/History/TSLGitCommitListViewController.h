@@ -48,6 +48,8 @@ public:
 
     const QList<CommitPointer> &commits() const { return m_commits; }
     void setCommits(const QList<CommitPointer> &commits);
+    // Whether `commits` begins with the commits shown now: the same history, further read.
+    bool isContinuedBy(const QList<CommitPointer> &commits) const;
     const QList<TSLGitCommitListContextItem> &contextItems() const { return m_contextItems; }
     void setContextItems(const QList<TSLGitCommitListContextItem> &items);
     // Taken at the next rebuild: hosts set them before the commits.

@@ -69,18 +69,20 @@ void TSLSoftwareUpdateManager::applicationWillTerminate()
 
 void TSLSoftwareUpdateManager::startUpdater()
 {
-    const PLError startError = m_updater->start();
-    if (!startError.isNull()) {
-        setLastError(startError);
-        setState(TSLSoftwareUpdateStateInactive);
-        return;
-    }
+    // The previous run's version is known whether or not an updater can run
+    // here: what changed since then is told from it.
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     const bool hasLastRunBuild = defaults.hasStoredValueForKey(TSLSoftwareUpdateKeys::LastRunBuild);
     m_lastRunBundleVersionString = defaults.stringForKey(TSLSoftwareUpdateKeys::LastRunBuild);
     m_lastRunDisplayVersionString = defaults.hasStoredValueForKey(TSLSoftwareUpdateKeys::LastRunDisplayVersion)
                                         ? defaults.stringForKey(TSLSoftwareUpdateKeys::LastRunDisplayVersion)
                                         : m_bundle.appVersion;
+    const PLError startError = m_updater->start();
+    if (!startError.isNull()) {
+        setLastError(startError);
+        setState(TSLSoftwareUpdateStateInactive);
+        return;
+    }
     const qint64 lastRunBuild = leadingIntegerValue(m_lastRunBundleVersionString);
     const qint64 currentBuild = leadingIntegerValue(m_bundle.buildNumber);
     qint64 chosen = TSLSoftwareUpdateStateIdle;

@@ -15,24 +15,35 @@ QByteArray TSCLIMessageFraming::frame(const QCborMap &message)
 
 void TSCLIMessageFraming::append(const QByteArray &bytes)
 {
-    if (!m_bad)
-        m_buffer.append(bytes);
+    if (m_bad)
+        return;
+    // Taken messages leave their bytes at the front until the rest is worth
+    // moving: removing each one as it goes would move the whole buffer for
+    // every small message of a long stream.
+    if (m_taken > 0 && (m_taken == m_buffer.size() || m_taken >= m_buffer.size() / 2)) {
+        m_buffer.remove(0, m_taken);
+        m_taken = 0;
+    }
+    m_buffer.append(bytes);
 }
 
 std::optional<QCborMap> TSCLIMessageFraming::takeMessage()
 {
-    if (m_bad || m_buffer.size() < kLengthSize)
+    const qsizetype available = m_buffer.size() - m_taken;
+    if (m_bad || available < kLengthSize)
         return std::nullopt;
-    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
+    const char *start = m_buffer.constData() + m_taken;
+    const quint32 length = qFromBigEndian<quint32>(start);
     if (length > quint32(MaximumMessageLength)) {
         m_bad = true;
         return std::nullopt;
     }
-    if (m_buffer.size() < kLengthSize + qsizetype(length))
+    if (available < kLengthSize + qsizetype(length))
         return std::nullopt;
     QCborParserError error;
-    const QCborValue value = QCborValue::fromCbor(m_buffer.mid(kLengthSize, length), &error);
-    m_buffer.remove(0, kLengthSize + length);
+    const QCborValue value =
+        QCborValue::fromCbor(reinterpret_cast<const quint8 *>(start + kLengthSize), qsizetype(length), &error);
+    m_taken += kLengthSize + qsizetype(length);
     if (error.error != QCborError::NoError || !value.isMap()) {
         m_bad = true;
         return std::nullopt;

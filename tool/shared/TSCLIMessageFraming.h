@@ -28,5 +28,7 @@ public:
 
 private:
     QByteArray m_buffer;
+    // Bytes at the front of the buffer that belong to messages already taken.
+    qsizetype m_taken = 0;
     bool m_bad = false;
 };

@@ -3,7 +3,9 @@
 #include "PLUserDefaults.h"
 #include "TSLFavoriteDocumentsManager.h"
 #include "TSLPreferenceKeys.h"
+#include "TSLSoftwareUpdateManager.h"
 #include "TSLSymbolImage.h"
+#include "TSThemeColors.h"
 #include "TSLWelcomeListTable.h"
 #include "TSLWelcomeIdentifiers.h"
 #include "TSLWelcomeSplitViewController.h"
@@ -11,11 +13,22 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QStandardItemModel>
+#include <QTimer>
+
+#include <cmath>
 
 namespace ids = TSLWelcomeIdentifiers;
 
 namespace {
+
+const QString WhatsNewSymbol = QStringLiteral("sparkles");
+// The desktop's cyan (this palette has no cyan of its own).
+const QColor SoftwareUpdateCyan = QColor(0x32, 0xad, 0xe6);
+constexpr int SoftwareUpdateSymbolSize = 18;
+constexpr int SoftwareUpdateRotationInterval = 40;
+constexpr qreal SoftwareUpdateRotationStep = 12;
 
 QString sidebarSymbolForIdentifier(const QString &identifier)
 {
@@ -30,7 +43,7 @@ QString sidebarSymbolForIdentifier(const QString &identifier)
     if (identifier == ids::Blog)
         return QStringLiteral("newspaper");
     if (identifier == ids::SoftwareUpdate)
-        return QStringLiteral("sparkles");
+        return WhatsNewSymbol;
     return {};
 }
 
@@ -84,8 +97,79 @@ QString TSLWelcomeSidebarViewController::titleForIdentifier(const QString &ident
     return identifier;
 }
 
+TSLWelcomeSidebarViewController::SoftwareUpdateRow TSLWelcomeSidebarViewController::softwareUpdateRow(qint64 state,
+                                                                                                   bool newUpdateInstalled,
+                                                                                                   bool updateAvailable)
+{
+    const QString update = QStringLiteral("Software Update");
+    if (newUpdateInstalled)
+        return {QStringLiteral("Update Installed"), WhatsNewSymbol, SoftwareUpdateCyan, QFont::Medium};
+    if (state == TSLSoftwareUpdateStateChecking || state == TSLSoftwareUpdateStateUpToDate)
+        return {update, QStringLiteral("arrow.triangle.2.circlepath"), systemColor(TSSystemColor::Green), QFont::Medium,
+                state == TSLSoftwareUpdateStateChecking};
+    if (state == TSLSoftwareUpdateStateError)
+        return {update, QStringLiteral("exclamationmark.arrow.triangle.2.circlepath"), systemColor(TSSystemColor::Yellow),
+                QFont::Medium};
+    if (updateAvailable)
+        return {QStringLiteral("Update Available"), QStringLiteral("arrowshape.up.circle.fill"), systemColor(TSSystemColor::Red),
+                QFont::Medium};
+    return {WhatsNewTitle, WhatsNewSymbol, SoftwareUpdateCyan, QFont::Normal};
+}
+
+void TSLWelcomeSidebarViewController::configureSoftwareUpdateItem(QStandardItem &item)
+{
+    const TSLSoftwareUpdateManager &manager = TSLSoftwareUpdateManager::shared();
+    const SoftwareUpdateRow row = softwareUpdateRow(manager.state(), manager.newUpdateInstalled(), manager.updateAvailable());
+    item.setText(row.text);
+    QFont font = m_tableView->font();
+    font.setWeight(row.weight);
+    item.setFont(font);
+    item.setData(row.symbol, SymbolRole);
+    item.setIcon(TSLSymbolImage::pixmapForSymbol(row.symbol, SoftwareUpdateSymbolSize, row.tint));
+    m_rotationAngle = 0;
+    if (row.rotates)
+        m_rotation->start();
+    else
+        m_rotation->stop();
+}
+
+void TSLWelcomeSidebarViewController::updateStateDidChange()
+{
+    const int row = rowForIdentifier(ids::SoftwareUpdate);
+    if (QStandardItem *item = row < 0 ? nullptr : m_model->item(row))
+        configureSoftwareUpdateItem(*item);
+}
+
+// A turning symbol, as the updater's check runs.
+void TSLWelcomeSidebarViewController::turnSoftwareUpdateSymbol()
+{
+    const int row = rowForIdentifier(ids::SoftwareUpdate);
+    QStandardItem *item = row < 0 ? nullptr : m_model->item(row);
+    if (!item)
+        return;
+    const TSLSoftwareUpdateManager &manager = TSLSoftwareUpdateManager::shared();
+    const SoftwareUpdateRow look = softwareUpdateRow(manager.state(), manager.newUpdateInstalled(), manager.updateAvailable());
+    m_rotationAngle = std::fmod(m_rotationAngle + SoftwareUpdateRotationStep, 360);
+    const QPixmap symbol = TSLSymbolImage::pixmapForSymbol(look.symbol, SoftwareUpdateSymbolSize, look.tint);
+    QPixmap turned(symbol.size());
+    turned.setDevicePixelRatio(symbol.devicePixelRatio());
+    turned.fill(Qt::transparent);
+    QPainter painter(&turned);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF centre = QRectF(QPointF(), symbol.deviceIndependentSize()).center();
+    painter.translate(centre);
+    painter.rotate(m_rotationAngle);
+    painter.translate(-centre);
+    painter.drawPixmap(0, 0, symbol);
+    painter.end();
+    item->setIcon(turned);
+}
+
 void TSLWelcomeSidebarViewController::loadView()
 {
+    m_rotation = new QTimer(this);
+    m_rotation->setInterval(SoftwareUpdateRotationInterval);
+    connect(m_rotation, &QTimer::timeout, this, &TSLWelcomeSidebarViewController::turnSoftwareUpdateSymbol);
     m_tableView = new TSLVimKeyTableView;
     m_model = TSLWelcomeConfigureListTable(m_tableView, this);
     m_tableView->setIconSize(QSize(18, 18));
@@ -97,6 +181,8 @@ void TSLWelcomeSidebarViewController::loadView()
             [this] { updateDataAnimated(true); });
     connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TSLWelcomeSidebarViewController::tableViewSelectionDidChange);
+    connect(&TSLSoftwareUpdateManager::shared(), &TSLSoftwareUpdateManager::stateChanged, this,
+            &TSLWelcomeSidebarViewController::updateStateDidChange);
 }
 
 bool TSLWelcomeSidebarViewController::eventFilter(QObject *watched, QEvent *event)
@@ -133,7 +219,10 @@ void TSLWelcomeSidebarViewController::updateDataAnimated(bool)
             auto *row = new QStandardItem(TSLSymbolImage::iconForSymbol(sidebarSymbolForIdentifier(identifier)),
                                           titleForIdentifier(identifier));
             row->setData(identifier, IdentifierRole);
+            row->setData(sidebarSymbolForIdentifier(identifier), SymbolRole);
             row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (identifier == ids::SoftwareUpdate)
+                configureSoftwareUpdateItem(*row);
             m_model->appendRow(row);
         }
     }

@@ -3,12 +3,16 @@
 #include "QKViewController.h"
 #include "TSLVimKeyTableViewDelegate.h"
 
+#include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
+class QStandardItem;
 class QStandardItemModel;
+class QTimer;
 class TSLVimKeyTableView;
 class TSLWelcomeSplitViewController;
 
@@ -30,6 +34,8 @@ public:
     // The update row's text while no updater reports anything.
     static inline const QString WhatsNewTitle = QStringLiteral("What's New");
     static constexpr int IdentifierRole = Qt::UserRole + 1;
+    // The symbol name each row's picture is made from.
+    static constexpr int SymbolRole = Qt::UserRole + 2;
 
     explicit TSLWelcomeSidebarViewController(QObject *parent = nullptr);
 
@@ -38,6 +44,19 @@ public:
     // The favourites page has a row while there are favourites.
     static bool hasFavorites();
     static QString titleForIdentifier(const QString &identifier);
+
+    // The update row's look for the updater's state: the first of installed,
+    // checking or up to date, error, available, anything else.
+    struct SoftwareUpdateRow
+    {
+        QString text;
+        QString symbol;
+        QColor tint;
+        QFont::Weight weight = QFont::Normal;
+        // The symbol turns while the updater checks.
+        bool rotates = false;
+    };
+    static SoftwareUpdateRow softwareUpdateRow(qint64 state, bool newUpdateInstalled, bool updateAvailable);
 
     void selectEntryWithIdentifier(const QString &identifier);
     void updateDataAnimated(bool animated);
@@ -58,10 +77,16 @@ private:
     int rowForIdentifier(const QString &identifier) const;
     QString identifierForRow(int row) const;
     void tableViewSelectionDidChange();
+    // Only the update row is made again when the updater's state changes.
+    void updateStateDidChange();
+    void configureSoftwareUpdateItem(QStandardItem &item);
+    void turnSoftwareUpdateSymbol();
     bool selectionCameFromKeys() const { return m_lastInputWasKey; }
 
     TSLVimKeyTableView *m_tableView = nullptr;
     QStandardItemModel *m_model = nullptr;
     bool m_isProgrammaticSelectionChange = false;
     bool m_lastInputWasKey = false;
+    QTimer *m_rotation = nullptr;
+    qreal m_rotationAngle = 0;
 };

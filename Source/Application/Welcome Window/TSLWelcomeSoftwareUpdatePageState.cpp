@@ -2,6 +2,7 @@
 // bottom panel, the release notes and the error page.
 #include "TSLWelcomeSoftwareUpdateViewController.h"
 
+#include "TSLWelcomeWebPages.h"
 #include "TSLWelcomeWindowController.h"
 
 #include <PLByteCountFormatter.h>
@@ -128,6 +129,22 @@ void TSLWelcomeSoftwareUpdateViewController::updateWebViewWithState(qint64 state
         showReleaseNotes();
 }
 
+static bool isIdleSoftwareUpdateState(qint64 state)
+{
+    return state == TSLSoftwareUpdateStateNotStarted || state == TSLSoftwareUpdateStateInactive
+           || state == TSLSoftwareUpdateStateIdle;
+}
+
+// Idle, the page is the What's New page; with no release notes of the
+// running build to show (no update feed names them), the What's New page
+// that leads to them on the web stands in for an empty browser.
+void TSLWelcomeSoftwareUpdateViewController::showWhatsNewPage(bool shown)
+{
+    if (m_webView)
+        m_webView->setVisible(!shown);
+    m_whatsNewPage->view()->setVisible(shown);
+}
+
 bool TSLWelcomeSoftwareUpdateViewController::isURLFromUpdateServer(const QUrl &url) const
 {
     if (!url.isValid() || !m_updateManager || !m_updateManager->updater())
@@ -150,7 +167,10 @@ void TSLWelcomeSoftwareUpdateViewController::showReleaseNotes()
         });
     }
     const TSLUpdateDownloadData data = m_updateManager->releaseNotesData();
-    if (!data.data.isEmpty() && (m_updateManager->updateAvailable() || m_updateManager->state() == TSLSoftwareUpdateStateDownloading)) {
+    const bool showsData =
+        !data.data.isEmpty() && (m_updateManager->updateAvailable() || m_updateManager->state() == TSLSoftwareUpdateStateDownloading);
+    showWhatsNewPage(!showsData && !url.isValid() && isIdleSoftwareUpdateState(m_updateManager->state()));
+    if (showsData) {
         QStringDecoder decoder(data.textEncodingName.toUtf8().constData());
         const QString html = decoder.isValid() ? decoder.decode(data.data) : QString::fromUtf8(data.data);
         loadReleaseNotesHTML(html, data.URL);
@@ -232,6 +252,7 @@ void TSLWelcomeSoftwareUpdateViewController::showError()
 {
     if (!m_webView)
         return;
+    showWhatsNewPage(false);
     QFile resource(ErrorPageResource);
     if (!resource.open(QIODevice::ReadOnly))
         return;

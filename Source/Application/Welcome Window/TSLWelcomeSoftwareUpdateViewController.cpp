@@ -1,6 +1,7 @@
 #include "TSLWelcomeSoftwareUpdateViewController.h"
 
 #include "TSLWelcomeIdentifiers.h"
+#include "TSLWelcomeWebPages.h"
 
 #include <TSLSoftwareUpdateSettingsButton.h>
 #include <TSLSoftwareUpdateSettingsViewController.h>
@@ -65,6 +66,9 @@ void TSLWelcomeSoftwareUpdateViewController::loadView()
     m_webViewContainer = new QWidget(page);
     auto *containerLayout = new QVBoxLayout(m_webViewContainer);
     containerLayout->setContentsMargins(0, 0, 0, 0);
+    m_whatsNewPage = new TSLWelcomeWhatsNewViewController(this);
+    m_whatsNewPage->view()->hide();
+    containerLayout->addWidget(m_whatsNewPage->view());
     layout->addWidget(m_webViewContainer, 1);
     layout->addWidget(makePanels());
     setView(page);

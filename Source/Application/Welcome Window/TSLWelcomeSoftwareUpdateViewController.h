@@ -15,6 +15,7 @@ class QNetworkAccessManager;
 class QProgressBar;
 class QPushButton;
 class QTextBrowser;
+class TSLWelcomeWhatsNewViewController;
 class QWidget;
 
 // The welcome window's software-update page: for each update state a title
@@ -24,6 +25,8 @@ class QWidget;
 // button sends the user's choice to the manager; the page keeps no update
 // state of its own. Release notes and the error page show in a text browser,
 // which runs no scripts: the installed build is marked by rewriting the HTML.
+// Idle without release notes to show, it shows the What's New page, which
+// leads to them on the web.
 // Main thread.
 class TSLWelcomeSoftwareUpdateViewController : public QKViewController,
                                                public TSLWelcomeMainTabChildViewController,
@@ -90,6 +93,8 @@ public:
     // What the page shows, for the tests.
     Panel shownPanel() const { return m_panel; }
     QTextBrowser *webView() const { return m_webView; }
+    // Shown in place of the browser while idle without release notes to show.
+    TSLWelcomeWhatsNewViewController *whatsNewPage() const { return m_whatsNewPage; }
     QLabel *progressLabel() const { return m_progressLabel; }
     QLabel *singleButtonLabel() const { return m_singleButtonLabel; }
     QLabel *infoLabel() const { return m_infoLabel; }
@@ -106,6 +111,7 @@ private:
     void viewWillDisappear();
     void installWebView();
     void removeWebView();
+    void showWhatsNewPage(bool shown);
     void loadReleaseNotesHTML(const QString &html, const QUrl &url);
     void configureSettingsButton(QWidget *button);
     QWidget *makePanels();
@@ -115,6 +121,7 @@ private:
     QString m_subtitle;
     QWidget *m_webViewContainer = nullptr;
     QTextBrowser *m_webView = nullptr;
+    TSLWelcomeWhatsNewViewController *m_whatsNewPage = nullptr;
     QWidget *m_bottomView = nullptr;
     QWidget *m_buttonsView = nullptr;
     QPushButton *m_skipButton = nullptr;

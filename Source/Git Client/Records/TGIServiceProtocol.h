@@ -23,6 +23,9 @@ inline const QLatin1String CommitHistoryWillStart("commitHistoryRequestWithIdent
 inline const QLatin1String CommitHistoryDidFindCommit("commitHistoryRequestWithIdentifierDidFindCommit");
 inline const QLatin1String CommitHistoryDidFinish("commitHistoryRequestWithIdentifierDidFinish");
 inline const QLatin1String FileHistoryDidFindItem("fileHistoryRequestDidFindItem");
+// A batch of the commits between two commits, in the reply's order; the
+// reply holds the commits after the last batch.
+inline const QLatin1String CommitRangeDidFindCommits("commitRangeRequestDidFindCommits");
 
 // Read by the connection's reader itself, never queued behind the walk it stops.
 inline const QLatin1String StopCommitHistoryOperation("requestStopForCommitHistoryWithIdentifier:reply:");

@@ -65,7 +65,9 @@ public:
     // Newest first; stops when the flag is set or after `limit` commits (0: no limit).
     bool commitHistory(const QString &referenceName, quint64 limit, const std::atomic_bool &stop,
                        const std::function<void(const TGICommitInformation &)> &found) const;
-    QList<TGICommitInformation> commitRange(const QString &fromHash, const QString &excludedHash) const;
+    // The commits reachable from one commit and not from the other, newest first, each as it is read.
+    void commitRange(const QString &fromHash, const QString &excludedHash,
+                     const std::function<void(const TGICommitInformation &)> &found) const;
     // The commits that changed the file, newest first, following renames.
     QList<TGIHistoryItem> fileHistory(const QString &path, const QString &referenceName, const QString &firstHash,
                                       const QString &lastHash,

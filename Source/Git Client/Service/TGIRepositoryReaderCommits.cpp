@@ -337,24 +337,23 @@ bool TGIRepositoryReader::commitHistory(const QString &referenceName, quint64 li
     return true;
 }
 
-QList<TGICommitInformation> TGIRepositoryReader::commitRange(const QString &fromHash, const QString &excludedHash) const
+void TGIRepositoryReader::commitRange(const QString &fromHash, const QString &excludedHash,
+                                      const std::function<void(const TGICommitInformation &)> &found) const
 {
-    QList<TGICommitInformation> commits;
     const TGIGitCommitHandle from = commitByHashPrefix(fromHash);
     const TGIGitRevwalkHandle walk = newWalk(m_repository.get());
     if (!from || !walk || git_revwalk_push(walk.get(), git_commit_id(from.get())) != 0)
-        return commits;
+        return;
     if (!excludedHash.isEmpty()) {
         const TGIGitCommitHandle excluded = commitByHashPrefix(excludedHash);
         if (!excluded || git_revwalk_hide(walk.get(), git_commit_id(excluded.get())) != 0)
-            return commits;
+            return;
     }
     git_oid oid;
     while (git_revwalk_next(&oid, walk.get()) == 0) {
         if (const TGIGitCommitHandle commit = lookupCommit(oid))
-            commits.append(TGICommitRecord::fromCommit(commit.get()));
+            found(TGICommitRecord::fromCommit(commit.get()));
     }
-    return commits;
 }
 
 // The path the file had before the commit renamed it to `path`; null when the commit did not.

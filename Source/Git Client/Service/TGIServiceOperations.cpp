@@ -6,6 +6,8 @@
 #include <QCborMap>
 #include <QHash>
 
+#include <algorithm>
+
 namespace TGIServiceOperations {
 
 using Arguments = QCborArray;
@@ -51,6 +53,26 @@ static QCborArray recordArray(const QList<Record> &records)
     for (const Record &record : records)
         array.append(record.toCbor());
     return array;
+}
+
+// The commits between two commits as batches: a screenful first, so that a
+// list can show before the walk is over, then larger ones, which cost the
+// client less to take in. The last commits are the reply's.
+static QCborArray commitRangeInBatches(TGIRepositoryReader &reader, const Request &request)
+{
+    static constexpr qsizetype FirstBatchSize = 100;
+    static constexpr qsizetype LargestBatchSize = 4000;
+    QCborArray batch;
+    qsizetype batchSize = FirstBatchSize;
+    reader.commitRange(text(request.arguments, 0), text(request.arguments, 1), [&](const TGICommitInformation &commit) {
+        batch.append(commit.toCbor());
+        if (batch.size() < batchSize)
+            return;
+        request.sendEvent(TGIServiceProtocol::CommitRangeDidFindCommits, QCborArray {batch});
+        batch = QCborArray();
+        batchSize = std::min(batchSize * 4, LargestBatchSize);
+    });
+    return batch;
 }
 
 static const QHash<QString, Operation> &operations()
@@ -156,7 +178,7 @@ static const QHash<QString, Operation> &operations()
          }},
         {"requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {recordArray(r.commitRange(text(q.arguments, 0), text(q.arguments, 1)))};
+             return QCborArray {commitRangeInBatches(r, q)};
          }},
         {"requestHistoryOfFileWithRelativePath:referenceName:requestHandler:reply:",
          [](TGIRepositoryReader &r, const Request &q) {

@@ -1,6 +1,8 @@
 #include "TSFolderScopeViewController.h"
 
 #include "PLUserDefaults.h"
+#include "TSLAnalytics.h"
+#include "TSLSoftwareUpdateManager.h"
 #include "TSDataType.h"
 #include "TSDifference.h"
 #include "TSDocument.h"
@@ -122,7 +124,7 @@ TSFolderScopeViewController::progressStatus(std::optional<double> progressA, std
     if (differenceProgress && *differenceProgress < 1)
         return {QStringLiteral("Diffing"), *differenceProgress * 100};
     if (contentOperations < 1)
-        return {QStringLiteral("Done"), percentage};
+        return {DoneProgressLabel, percentage};
     return {QStringLiteral("Updating"), -100};
 }
 
@@ -366,10 +368,20 @@ void TSFolderScopeViewController::updateProgressStatus()
     }
     m_progress = progressStatus(progressA, progressB, hasUnfinishedImports(), differenceProgress,
                                 m_dataController->numberOfContentCreationOperations());
+    if (m_progress.label == DoneProgressLabel)
+        trackFolderComparisonIfNeeded();
     if (m_bottomToolbarController)
         m_bottomToolbarController->setProgress(m_progress.label, m_progress.percentage / 100, progressA.value_or(0),
                                                progressB.value_or(0));
     updateDocumentSubtitle();
+}
+
+void TSFolderScopeViewController::trackFolderComparisonIfNeeded()
+{
+    if (m_hasTrackedFolder)
+        return;
+    TSLAnalytics::sharedAnalytics().trackFolderComparison(qint64(m_dataController->flatUnfilteredContents().size()));
+    m_hasTrackedFolder = true;
 }
 
 void TSFolderScopeViewController::updateDocumentSubtitle()
@@ -406,8 +418,11 @@ void TSFolderScopeViewController::showUpdateNoteIfNeeded()
     m_noteChecked = true;
     auto &defaults = PLUserDefaults::standardUserDefaults();
     const qint64 noteValue = defaults.integerForKey(UpdateNoteKey);
-    // No record of the previous run's build is kept yet: only a note not yet dismissed shows again.
-    if (!updateNoteShown(noteValue, std::nullopt))
+    // Without a previous run there was no update: a new user is not told what changed.
+    const QString lastRunBuild = TSLSoftwareUpdateManager::shared().lastRunBundleVersionString();
+    const std::optional<qint64> previousBuild =
+        lastRunBuild.isEmpty() ? std::nullopt : std::optional(TSLSoftwareUpdateManager::leadingIntegerValue(lastRunBuild));
+    if (!updateNoteShown(noteValue, previousBuild))
         return;
     defaults.setObject(1, UpdateNoteKey);
     QTimer::singleShot(NoteDelayMilliseconds, this, &TSFolderScopeViewController::presentUpdateNote);

@@ -77,6 +77,7 @@ public:
         quint64 ignored = 0;
     };
     static QString subtitleForCounts(const SubtitleCounts &counts, TSFolderFilterType filter);
+    static inline const QString DoneProgressLabel = QStringLiteral("Done");
     struct ProgressStatus {
         QString label;
         double percentage = 0;
@@ -169,6 +170,8 @@ public:
     QString progressLabel() const { return m_progress.label; }
     double progressValue() const { return m_progress.percentage; }
     bool hasUnfinishedImports() const;
+    // Once per comparison: its row count, at the first "Done".
+    void trackFolderComparisonIfNeeded();
     quint64 countOfUnfilteredDataMatchingFilterType(TSFolderFilterType type);
 
     // Search.
@@ -281,6 +284,8 @@ private:
     bool m_shouldDismissOnReload = false;
     bool m_isSearching = false;
     bool m_noteChecked = false;
+    // The comparison's one analytics event went out at its first "Done".
+    bool m_hasTrackedFolder = false;
     // The close refusal handed out last; the finishing work of the copy resolves it.
     bool m_closeRefused = false;
     QString m_lastSubtitle;

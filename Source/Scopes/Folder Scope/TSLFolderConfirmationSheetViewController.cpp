@@ -1,5 +1,6 @@
 #include "TSLFolderConfirmationSheetViewController.h"
 
+#include "TSLAnalytics.h"
 #include "TSLFolderConfirmationData.h"
 #include "TSLFolderConfirmationSheetRowView.h"
 #include "TSLPreviewPanel.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -113,6 +115,15 @@ TSLFolderConfirmationSheetViewController::TSLFolderConfirmationSheetViewControll
     connect(start, &QPushButton::clicked, this, &TSLFolderConfirmationSheetViewController::startAction);
     layout->addWidget(buttons);
     resize(560, 420);
+}
+
+void TSLFolderConfirmationSheetViewController::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    TSLAnalytics::sharedAnalytics().trackFolderConfirmationWithTotalCount(TSLFolderConfirmationData::totalCount(m_data),
+                                                                        quint64(std::max<qint64>(TSLFolderConfirmationData::totalSize(m_data), 0)));
 }
 
 QString TSLFolderConfirmationSheetViewController::sizeText(qint64 size)

@@ -43,6 +43,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Shown, the sheet reports its totals.
+    void showEvent(QShowEvent *event) override;
     // Space on the list: a row with children opens or closes, a file row is previewed.
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,5 +1,8 @@
 #include "TSLImageAlignmentViewController.h"
 
+#include "TSLAnalytics.h"
+#include "TSLImageCellAdditions.h"
+
 #include "TSLImageAlignmentControl.h"
 #include "TSLImageAlignmentEnumerations.h"
 #include "TSLImageAlignmentSummary.h"
@@ -362,8 +365,10 @@ void TSLImageAlignmentViewController::alignmentChanged()
         setCurrentAlignmentMode(TSLImageAlignmentModeAnchor);
         setCurrentManualTransform(withTranslation(m_currentManualTransform, QPointF()));
     }
-    if (anchor != m_currentAlignment)
+    if (anchor != m_currentAlignment) {
+        TSLAnalytics::sharedAnalytics().trackImageAlignment(TSLDisplayNameForImageAlignment(anchor));
         setCurrentAlignment(anchor);
+    }
     if (!m_delegate)
         return;
     m_delegate->imageAlignmentDidChange(anchor);

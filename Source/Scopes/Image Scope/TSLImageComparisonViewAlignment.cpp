@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 void TSLImageComparisonView::alignImagesWithRequest(const RequestPointer &request,
                                                     TSLImageProcessor::AlignCompletion completion)
 {
@@ -164,11 +166,8 @@ void TSLImageComparisonView::makeContainerImages()
     // Registering a large pair takes seconds: a new pair is shown at once as
     // its anchor places it, and moves when the registrations have answered.
     if (m_alignmentAnswerPending && newPair && !m_imageA.isNull() && !m_imageB.isNull()) {
-        TSLImageProcessor::createAnchorAlignedImages(m_imageA, m_imageB, m_imageAlignment, m_manualTransform,
-                                                     [this](const TSLCIImage &a, const TSLCIImage &b, double) {
-                                                         m_comparableImageA = a;
-                                                         m_comparableImageB = b;
-                                                     });
+        std::tie(m_comparableImageA, m_comparableImageB) =
+            TSLImageProcessor::anchorPlacedImages(m_imageA, m_imageB, m_imageAlignment, m_manualTransform);
         updateImage();
     }
 }

@@ -1,5 +1,7 @@
 #include "TSLImageScopeBaseViewController.h"
 
+#include "TSLAnalytics.h"
+
 #include "TSScopeLoadingViewController.h"
 
 #include "TSLImagePixelInspectorController.h"
@@ -359,18 +361,21 @@ void TSLImageScopeBaseViewController::zoomImageOut(QObject *)
 
 void TSLImageScopeBaseViewController::zoomToFitView(QObject *)
 {
+    TSLAnalytics::sharedAnalytics().trackImageZoomMode(QStringLiteral("Fit"));
     if (TSLImageViewProtocol *view = zoomableImageView())
         view->zoomImageToFit(true);
 }
 
 void TSLImageScopeBaseViewController::zoomToActualPixels(QObject *)
 {
+    TSLAnalytics::sharedAnalytics().trackImageZoomMode(QStringLiteral("Manual"));
     if (TSLImageViewProtocol *view = zoomableImageView())
         view->zoomImageToActualSize(true);
 }
 
 void TSLImageScopeBaseViewController::zoomAdaptive(QObject *)
 {
+    TSLAnalytics::sharedAnalytics().trackImageZoomMode(QStringLiteral("Adaptive"));
     if (TSLImageViewProtocol *view = zoomableImageView())
         view->zoomImageAdaptive(true);
 }

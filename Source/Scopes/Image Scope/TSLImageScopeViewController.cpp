@@ -1,5 +1,7 @@
 #include "TSLImageScopeViewController.h"
 
+#include "TSLAnalytics.h"
+
 #include "PLUserDefaults.h"
 #include "TSDataType.h"
 #include "TSDocument.h"
@@ -185,6 +187,8 @@ void TSLImageScopeViewController::loadView()
         zoomSliderItem()->bind(TSToolbarSliderItem::ValueBinding, comparison, QStringLiteral("zoomFactor"),
                                {{PYValueTransformerNameBindingOption, TSAbsoluteZoomValueTransformerName}});
     toolbar->reloadToolbar();
+    TSLAnalytics::sharedAnalytics().trackImageComparisonMode(stringForComparisonMode(comparisonMode));
+    TSLAnalytics::sharedAnalytics().trackImageZoomMode(stringForZoomMode(zoomMode));
     // A state that arrived before the view existed is shown now.
     if (const TSScopeStateDescriptor *state = m_dataController->currentStateDescriptor())
         updateWithStateDescriptor(*state);

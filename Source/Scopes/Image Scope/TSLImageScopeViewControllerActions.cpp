@@ -1,5 +1,7 @@
 #include "TSLImageScopeViewController.h"
 
+#include "TSLAnalytics.h"
+
 #include "TSLImageComparisonView.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSLMergeModel.h"
@@ -62,6 +64,7 @@ void TSLImageScopeViewController::selectComparisonMode(QObject *sender)
         QApplication::beep();
         break;
     }
+    TSLAnalytics::sharedAnalytics().trackImageComparisonMode(stringForComparisonMode(m_imageComparisonView->comparisonMode()));
 }
 
 void TSLImageScopeViewController::selectTwoUpOrientation(QObject *sender)

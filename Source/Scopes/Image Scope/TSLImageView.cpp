@@ -61,6 +61,7 @@ TSLImageView::TSLImageView(QWidget *parent)
     connect(m_scrollView->documentView(), &TSLImageScopeScrollDocumentView::dragStateDidChange, this,
             &TSLImageView::flushDeferredHoverIfPossible);
     connect(m_scrollView, &TSLImageScopeScrollView::hoverMoved, this, [this](QPointF clipPoint) {
+        m_pointerHovers = true;
         hoverAtViewPoint(m_scrollView->clipView()->mapTo(this, clipPoint));
     });
     connect(m_scrollView, &TSLImageScopeScrollView::hoverExited, this, &TSLImageView::hoverExited);
@@ -352,9 +353,12 @@ void TSLImageView::hoverAtViewPoint(QPointF viewPoint)
     m_delegate->imageViewDidHoverAtDocumentPoint(this, convertPointToDocument(viewPoint));
 }
 
+// A window that opens, or a layout that changes, under a pointer the user
+// has not moved over the view is no hover: the pixel inspector keeps its
+// first point, the pictures' middle, until the pointer moves.
 void TSLImageView::notifyHoverForCurrentMouseLocationIfNeeded()
 {
-    if (!m_delegate || !window() || !window()->isVisible())
+    if (!m_delegate || !m_pointerHovers || !window() || !window()->isVisible())
         return;
     const QPointF location = mapFromGlobal(QCursor::pos());
     if (rect().contains(location.toPoint()))
@@ -372,6 +376,7 @@ void TSLImageView::flushDeferredHoverIfPossible()
 void TSLImageView::hoverExited()
 {
     m_needsHoverRefreshAfterAnimation = false;
+    m_pointerHovers = false;
     if (m_delegate)
         m_delegate->imageViewDidExitHover(this);
 }

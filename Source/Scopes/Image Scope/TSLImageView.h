@@ -197,6 +197,9 @@ private:
     bool m_pixelInspectorCursorActive = false;
     bool m_pixelInspectorCrosshairVisible = false;
     bool m_needsHoverRefreshAfterAnimation = false;
+    // The pointer moved over the view since it last entered: only then does a
+    // zoom, scroll or resize under a resting pointer sample where it rests.
+    bool m_pointerHovers = false;
     bool m_refitting = false;
     QPointF m_pixelInspectorCrosshairDocumentPoint;
 };

@@ -200,6 +200,7 @@ void TSText1UpContainerViewController::scrollToChangeSelection(const TSTextLayou
 {
     if (!pair || !m_textViewController || neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;
+    sizePanesToFitThroughChange(*pair);
     const bool sideA = pair->markerA() && pair->markerA()->range().length > 0;
     m_textViewController->scrollTextViewToLayoutMarker(sideA ? pair->markerA() : pair->markerB());
     if (didLoop) {

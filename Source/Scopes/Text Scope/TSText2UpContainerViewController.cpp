@@ -395,6 +395,7 @@ void TSText2UpContainerViewController::scrollToChangeSelection(const TSTextLayou
 {
     if (!pair || neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;
+    sizePanesToFitThroughChange(*pair);
     const bool sideA = pair->markerA() && pair->markerA()->range().length > 0;
     TSText2UpTextViewController *pane = textViewControllerForSide(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey);
     if (!pane)

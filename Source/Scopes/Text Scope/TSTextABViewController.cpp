@@ -24,6 +24,7 @@
 #include "VLLineNumbersView.h"
 #include "VLObjectAdditions.h"
 #include "VLTextStorage.h"
+#include "VLLayoutManager.h"
 #include "VLTextView.h"
 
 #include <QEvent>
@@ -227,6 +228,23 @@ TSTextLayoutMarkerPair::Pointer TSTextABViewController::selectedChangePair() con
     if (index < 0 || index >= changes->arrangedObjects().size())
         return nullptr;
     return changes->arrangedObjects().at(index).value<TSTextLayoutMarkerPair::Pointer>();
+}
+
+void TSTextABViewController::sizePanesToFitThroughChange(const TSTextLayoutMarkerPair &pair)
+{
+    for (TSTextViewController *pane : textViewControllers()) {
+        VLTextView *text = pane->textView();
+        if (!text)
+            continue;
+        const VLRange range = pair.rangeForComparisonIndex(pane->comparisonIndex(), pane->layoutMarkerRangeSelector());
+        if (range.location == VLNotFound || range.location > text->textStorage()->length())
+            continue;
+        VLLayoutManager *layoutManager = text->layoutManager();
+        const QSizeF visible = text->visibleRect().size();
+        const double changeTop = layoutManager->lineFragmentRectForCharacterIndex(range.location).top();
+        layoutManager->ensureLayoutForRect(QRectF(0, 0, visible.width(), changeTop + 2 * visible.height()));
+        text->sizeToFit();
+    }
 }
 
 void TSTextABViewController::scrollToChangeSelection()

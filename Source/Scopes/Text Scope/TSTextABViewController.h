@@ -322,6 +322,12 @@ protected:
     // The panes fold by the scope's fold setting and context lines as they
     // are now, and keep open the runs a former layout had open.
     void passFoldingSettingsToPanes();
+    // Each pane lays out its text through a screenful below the change and
+    // takes the height of what it then lays out: panes folded anew (a switch
+    // of layout with unchanged lines collapsed) estimate a folded run by all
+    // its characters until it is laid out, and a scroll to a change near the
+    // end would otherwise stand past the end of the text.
+    void sizePanesToFitThroughChange(const TSTextLayoutMarkerPair &pair);
     void loadView() override;
     void viewDidLoad() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -16,6 +16,9 @@
 #include "TSFileArrayController.h"
 #include "TSMergeDocument.h"
 #include "TSChangesetDocument.h"
+#include "TSChangesetDocumentViewController.h"
+#include "TSChangesetSidebarContainerViewController.h"
+#include "TSChangesetStatusViewController.h"
 #include "TSBlocksContainerViewController.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
@@ -57,6 +60,7 @@
 #include <functional>
 #include <optional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -73,6 +77,9 @@ protected:
     }
     void TearDown() override
     {
+        // A prompt a test waited for in vain must not be answered in the next one.
+        for (const QPointer<QTimer> &poll : std::exchange(pendingPolls(), {}))
+            delete poll.data();
         QGuiApplication::clipboard()->clear();
         TSRunningApplicationFixture::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -138,6 +145,7 @@ protected:
     {
         auto done = std::make_shared<bool>(false);
         auto *poll = new QTimer;
+        pendingPolls().append(poll);
         QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action), done] {
             for (QWidget *widget : QApplication::allWidgets()) {
                 auto *shown = qobject_cast<Widget *>(widget);
@@ -151,6 +159,11 @@ protected:
         });
         poll->start(200);
         return done;
+    }
+    static QList<QPointer<QTimer>> &pendingPolls()
+    {
+        static QList<QPointer<QTimer>> polls;
+        return polls;
     }
     static void photographScreen(const QString &screenshot)
     {
@@ -562,14 +575,28 @@ TEST_F(TSApplicationCommandsScreenTest, FilesUnderTmpOpenWithTheirPathsAndACopie
 }
 
 // A changeset of two working-tree files, each edited in its own comparison:
-// closing the window asks once for both, and Save writes both files, the
-// one shown and the one left before.
-TEST_F(TSApplicationCommandsScreenTest, ClosingAChangesetWithTwoEditedFilesSavesBoth)
+// closing the window asks once for both, Save writes both files, the one
+// shown and the one left before, and the window closes. git's copies of A
+// are never edited, so none of them holds the window open; a waiting tool
+// lets git return 0 once the window has closed.
+struct DirDiffSaveCase
+{
+    const char *name;
+    const char *toolArguments;
+    bool toolWaits;
+};
+
+class TSApplicationChangesetSaveAllTest : public TSApplicationCommandsScreenTest, public testing::WithParamInterface<DirDiffSaveCase>
+{
+};
+
+TEST_P(TSApplicationChangesetSaveAllTest, ClosingAChangesetWithTwoEditedFilesSavesBothAndCloses)
 {
     TSChangesetDocument::registerDocumentClass();
     const auto unregister =
         qScopeGuard([this] { documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {}); });
-    const TSGitDifftoolRepository repository(path(QStringLiteral("repo")), QStringLiteral("\"%1\" \"$LOCAL\" \"$REMOTE\"").arg(kTool));
+    const TSGitDifftoolRepository repository(path(QStringLiteral("repo")),
+                                             QStringLiteral("\"%1\" %2").arg(kTool, QLatin1String(GetParam().toolArguments)));
     repository.git({"init", "-q"});
     repository.write("a.txt", "one\ntwo\nthree\n");
     repository.write("b.txt", "alpha\nbeta\ngamma\n");
@@ -579,7 +606,9 @@ TEST_F(TSApplicationCommandsScreenTest, ClosingAChangesetWithTwoEditedFilesSaves
     repository.write("b.txt", "alpha\nB\ngamma\n");
     QProcess *difftool = start(QStringLiteral("git"), {"difftool", "--dir-diff", "-y", "-t", "tessellarium", "HEAD"},
                                repository.environment, repository.path);
-    ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 60000));
+    if (!GetParam().toolWaits) {
+        ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 60000));
+    }
     TSChangesetDocument *changeset = nullptr;
     ASSERT_TRUE(spinUntil([&] {
         for (TSDocument *document : documents().documents()) {
@@ -623,12 +652,81 @@ TEST_F(TSApplicationCommandsScreenTest, ClosingAChangesetWithTwoEditedFilesSaves
             << "the edit of the item left before was forgotten, or this one made none";
     }
     EXPECT_EQ(fileBytes(repository.path + "/a.txt"), "one\n2\nthree\n") << "nothing is written before the close";
+    if (GetParam().toolWaits) {
+        EXPECT_FALSE(finished(difftool)) << "git returned before the window closed";
+    }
 
     const std::shared_ptr<bool> answered = answerNextPrompt(QStringLiteral("Save"), QStringLiteral("changeset-save-all.png"));
+    QPointer<TSChangesetDocument> closing(changeset);
     changeset->mainWindowController()->window()->window()->close();
     ASSERT_TRUE(spinUntil([&] { return *answered; }, 10000)) << "closing the edited changeset asked nothing";
     EXPECT_EQ(fileBytes(repository.path + "/a.txt"), "one\ntwo\nthree\n");
     EXPECT_EQ(fileBytes(repository.path + "/b.txt"), "alpha\nbeta\ngamma\n");
+    EXPECT_TRUE(spinUntil([&] { return !closing || !documents().documents().contains(closing.data()); }, 10000))
+        << "the saved changeset's window stayed open";
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *alert = qobject_cast<QMessageBox *>(widget);
+        EXPECT_FALSE(alert && alert->isVisible()) << "an alert after Save: " << alert->text().toStdString();
+    }
+    ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 20000));
+    EXPECT_EQ(difftool->exitCode(), 0) << difftool->readAllStandardError().constData();
+    // What git copies back after a waiting tool leaves the saved files as they are.
+    EXPECT_EQ(fileBytes(repository.path + "/a.txt"), "one\ntwo\nthree\n");
+    EXPECT_EQ(fileBytes(repository.path + "/b.txt"), "alpha\nbeta\ngamma\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolReturningOrWaiting, TSApplicationChangesetSaveAllTest,
+                         testing::Values(DirDiffSaveCase {"Returning", "\"$LOCAL\" \"$REMOTE\"", false},
+                                         DirDiffSaveCase {"Waiting", "-w \"$LOCAL\" \"$REMOTE\"", true}),
+                         [](const testing::TestParamInfo<DirDiffSaveCase> &info) { return info.param.name; });
+
+// git difftool run from a shell that no desktop entry names: the changeset
+// window's header names the shell and shows the Git logo, as for a terminal.
+TEST_F(TSApplicationCommandsScreenTest, AShellRunChangesetNamesItsShellInTheHeader)
+{
+    TSChangesetDocument::registerDocumentClass();
+    const auto unregister =
+        qScopeGuard([this] { documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {}); });
+    const TSGitDifftoolRepository repository(path(QStringLiteral("repo")), QStringLiteral("\"%1\" \"$LOCAL\" \"$REMOTE\"").arg(kTool));
+    repository.git({"init", "-q"});
+    repository.write("a.txt", "one\n");
+    repository.write("b.txt", "alpha\n");
+    repository.git({"add", "-A"});
+    repository.git({"commit", "-q", "-m", "one"});
+    repository.write("a.txt", "two\n");
+    repository.write("b.txt", "beta\n");
+    // What a user types, read by bash from a script so that bash stays
+    // git's parent; started in the background of a shell that exits at
+    // once, so that it is no process of this application's (that would be
+    // a git run of the application's own).
+    const QString typed = path(QStringLiteral("typed.sh"));
+    const QString status = path(QStringLiteral("status"));
+    writeFile(typed, QStringLiteral("git difftool --dir-diff -y -t tessellarium HEAD\necho $? > '%1'\n").arg(status).toUtf8());
+    QProcess *launcher = start(QStringLiteral("/bin/bash"), {"-c", QStringLiteral("/bin/bash '%1' &").arg(typed)},
+                               repository.environment, repository.path);
+    ASSERT_TRUE(spinUntil([&] { return finished(launcher) && fileBytes(status).endsWith('\n'); }, 60000));
+    EXPECT_EQ(fileBytes(status), "0\n");
+    TSChangesetDocument *changeset = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (TSDocument *document : documents().documents()) {
+            auto *candidate = qobject_cast<TSChangesetDocument *>(document);
+            const auto model = candidate ? candidate->changesetModel() : nullptr;
+            if (model && model->countOfChangesetItems() == 2 && model->status() == TSChangesetModel::Finished
+                && candidate->mainWindowController() && candidate->mainWindowController()->isWindowLoaded()
+                && candidate->mainWindowController()->window()->window()->isVisible())
+                changeset = candidate;
+        }
+        return changeset != nullptr;
+    }, 30000)) << "no changeset window of the two files";
+    auto *content = qobject_cast<TSChangesetDocumentViewController *>(changeset->documentViewController());
+    ASSERT_TRUE(content && content->sidebarViewController());
+    const TSChangesetStatusViewController *header = content->sidebarViewController()->statusBarController();
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(spinUntil([&] { return header->statusTextField()->isVisible(); }, 10000));
+    EXPECT_EQ(header->statusTextField()->text(), QStringLiteral("2 Items via bash"));
+    EXPECT_EQ(header->changesetSourceSymbol(), TSChangesetStatusViewController::GitLogoSymbol);
+    EXPECT_FALSE(header->sourceImageView()->pixmap().isNull());
+    saveScreenshot(changeset->mainWindowController()->window()->window(), QStringLiteral("changeset-shell-caller.png"));
 }
 
 // An edited comparison asks before its window closes: Cancel keeps it with

@@ -24,10 +24,15 @@
 #include "TSLPreviewPanel.h"
 #include "TSLSettingsController.h"
 #include "TSLSettingsWindow.h"
+#include "TSLSoftwareUpdateFramework.h"
+#include "TSLSoftwareUpdateManager.h"
+#include "TSRecordedAnalytics.h"
 #include "TSScreenshotPath.h"
 #include "TSToolbarSegmentedControlSegment.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QScopeGuard>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -381,6 +386,93 @@ TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAn
                                                          QUrl::fromLocalFile(QDir(fixtures.path()).filePath("B/changed.txt"))};
         EXPECT_EQ(recorder.drops.last(), expected) << (shift ? "with Shift" : "without Shift");
         window->activateWindow();
+        spinFor(300);
+    }
+}
+
+// A comparison reports its rows once, at its first "Done"; the sheet that
+// Apply… opens reports the number and size of what it would copy.
+TEST_F(TSFolderComparisonScreenTest, TheFirstCompletionAndTheConfirmationSheetAreReported)
+{
+    TSRecordedAnalytics analytics;
+    write("A/only-a.txt", QByteArray(3000, 'a'));
+    TSFolderScopeViewController *scope = open();
+    ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(spinUntil([scope] {
+        return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
+    }, 15000)) << scope->document()->subtitle().toStdString();
+    const QList<QVariantMap> completed = analytics.propertiesOf(QStringLiteral("FolderComparison Completed"));
+    ASSERT_EQ(completed.size(), 1);
+    // The rows listed at the first "Done": on a busy machine that can come
+    // before the last row of the four is in.
+    const qint64 totalItems = completed.first().value(QStringLiteral("Total Items")).toLongLong();
+    EXPECT_GE(totalItems, 1);
+    EXPECT_LE(totalItems, 4);
+
+    TSLFolderGutterDirectionControl *onlyA = control(scope, QStringLiteral("only-a.txt"));
+    ASSERT_NE(onlyA, nullptr);
+    QTest::mouseClick(onlyA, Qt::LeftButton, {}, onlyA->rect().center());
+    TSToolbarSegmentedControlSegment *apply = scope->bottomToolbarController()->commitStagedChoicesControl()->segmentAtIndex(0);
+    ASSERT_TRUE(spinUntil([apply] { return apply->isVisible() && apply->isEnabled(); }));
+    QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
+    TSLFolderConfirmationSheetViewController *sheet = nullptr;
+    ASSERT_TRUE(spinUntil([&sheet] { return (sheet = shownWindow<TSLFolderConfirmationSheetViewController>()) != nullptr; }));
+    const QList<QVariantMap> shown = analytics.propertiesOf(QStringLiteral("FolderConfirmation Shown"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().value(QStringLiteral("Item Count")).toULongLong(), 1u);
+    EXPECT_EQ(shown.first().value(QStringLiteral("Total Size (KB)")).toULongLong(), 2u) << "3000 bytes";
+    sheet->cancelAction();
+    spinFor(500);
+    EXPECT_EQ(analytics.propertiesOf(QStringLiteral("FolderComparison Completed")).size(), 1) << "reported again";
+}
+
+// The one-time note on exact copying shows after an update from a build
+// before exact copies, never to a new user or after a later build.
+TEST_F(TSFolderComparisonScreenTest, TheCopyingNoteShowsOnlyAfterAnUpdateFromAnEarlierBuild)
+{
+    struct Case
+    {
+        const char *name;
+        const char *previousBuild;
+        bool shown;
+    };
+    const auto defaults = qScopeGuard([] {
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLSoftwareUpdateKeys::LastRunBuild);
+        PLUserDefaults::standardUserDefaults().setObject(2, TSFolderScopeViewController::UpdateNoteKey);
+    });
+    for (const Case &c : {Case {"updated from an earlier build", "8000", true}, Case {"updated from a later build", "9000", false},
+                          Case {"a first run", nullptr, false}}) {
+        SCOPED_TRACE(c.name);
+        PLUserDefaults &settings = PLUserDefaults::standardUserDefaults();
+        settings.removeObjectForKey(TSFolderScopeViewController::UpdateNoteKey);
+        if (c.previousBuild)
+            settings.setObject(QString::fromLatin1(c.previousBuild), TSLSoftwareUpdateKeys::LastRunBuild);
+        else
+            settings.removeObjectForKey(TSLSoftwareUpdateKeys::LastRunBuild);
+        TSLSoftwareUpdateManager::shared().startUpdater();
+        TSFolderScopeViewController *scope = open();
+        ASSERT_NE(scope, nullptr);
+        QDialog *note = nullptr;
+        const bool appeared = spinUntil([&note] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QDialog *>(widget);
+                const QLabel *text = dialog ? dialog->findChild<QLabel *>() : nullptr;
+                if (dialog && dialog->isVisible() && text && text->text().startsWith(QStringLiteral("Folder comparisons now copy")))
+                    note = dialog;
+            }
+            return note != nullptr;
+        }, c.shown ? 5000 : 2500);
+        EXPECT_EQ(appeared, c.shown);
+        if (note) {
+            saveScreenshot(window, QStringLiteral("folder-copying-note.png"));
+            QPushButton *close = nullptr;
+            for (QPushButton *button : note->findChildren<QPushButton *>())
+                close = button->text() == QStringLiteral("Close") ? button : close;
+            ASSERT_NE(close, nullptr);
+            QTest::mouseClick(close, Qt::LeftButton);
+            EXPECT_EQ(settings.integerForKey(TSFolderScopeViewController::UpdateNoteKey), 2) << "dismissed for good";
+        }
+        closeAllDocuments();
         spinFor(300);
     }
 }

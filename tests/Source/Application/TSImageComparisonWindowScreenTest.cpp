@@ -4,24 +4,35 @@
 // Screenshots go to $TS_SCREENSHOT_DIR.
 #include "TSRunningApplicationTestSupport.h"
 
+#include "TSLAlignmentButton.h"
+#include "TSLImageAlignmentControl.h"
 #include "TSLImageAlignmentToolbarItem.h"
+#include "TSLImageCellAdditions.h"
+#include "TSRecordedAnalytics.h"
 #include "TSLImageAlignmentViewController.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeViewController.h"
+#include "TSLImagePixelInspectorViewController.h"
+#include "TSLPixelAndImageInfoView.h"
+#include "TSLInfoValueField.h"
 #include "TSLTexturedPicture.h"
 #include "TSLPreferences.h"
 #include "TSLToolbarItemGroup.h"
 #include "TSMainMenu.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QRegularExpression>
 #include <QBuffer>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
 
@@ -44,10 +55,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // A white square picture with a dark block off its centre.
-    QString writePicture(const QString &name, QColor block)
+    // A white picture with a dark block off its centre.
+    QString writePicture(const QString &name, QColor block, QSize size = QSize(40, 40))
     {
-        QImage image(40, 40, QImage::Format_ARGB32);
+        QImage image(size, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter(&image).fillRect(10, 10, 10, 10, block);
         const QString file = path(name);
@@ -138,6 +149,74 @@ TEST_F(TSImageComparisonWindowScreenTest, TheToolbarModeGroupSwitchesTheComparis
         EXPECT_EQ(view->comparisonMode(), quint64(mode));
         EXPECT_TRUE(spinUntil([&] { return group->isSelectedAtIndex(mode) && group->selectedIndex() == mode; }));
     }
+}
+
+// The usage events of an image comparison, each where the user acts: its
+// mode and zoom when it opens, a mode clicked in the toolbar group, a zoom
+// chosen by its key, an anchor clicked in the alignment panel.
+TEST_F(TSImageComparisonWindowScreenTest, UsageEventsFollowTheModeZoomAndAnchorTheUserChooses)
+{
+    TSRecordedAnalytics analytics;
+    // B larger than A: the anchor decides where A sits on it.
+    TSLImageScopeViewController *scope = openPictures(writePicture(QStringLiteral("a.png"), Qt::black),
+                                                      writePicture(QStringLiteral("b.png"), QColor(200, 0, 0), QSize(60, 50)));
+    ASSERT_NE(scope, nullptr);
+    const QStringList modes = TSLImageScopeViewController::comparisonModes();
+    const QString openedMode = TSLImageScopeViewController::stringForComparisonMode(scope->imageComparisonView()->comparisonMode());
+    const auto reported = [&](const char *event, const char *property) {
+        QStringList values;
+        for (const QVariantMap &properties : analytics.propertiesOf(QString::fromLatin1(event)))
+            values.append(properties.value(QString::fromLatin1(property)).toString());
+        return values;
+    };
+    EXPECT_EQ(reported("ImageComparisonMode Set", "Mode"), QStringList({openedMode}));
+    ASSERT_EQ(reported("ImageZoomMode Set", "Mode").size(), 1);
+
+    auto *group = m_window->findChild<TSLToolbarItemGroup *>(TSLImageScopeViewController::TSMetalImageViewModeGroupIdentifier);
+    ASSERT_NE(group, nullptr);
+    QTest::mouseClick(group->buttonForSubitemAtIndex(3), Qt::LeftButton);
+    EXPECT_EQ(reported("ImageComparisonMode Set", "Mode").value(1), modes.at(3));
+    // Back to Two-Up, where the anchors apply.
+    QTest::mouseClick(group->buttonForSubitemAtIndex(0), Qt::LeftButton);
+    EXPECT_EQ(reported("ImageComparisonMode Set", "Mode").value(2), modes.at(0));
+
+    QAction *zoomToFit = nullptr;
+    QList<QMenu *> menus {delegate.mainMenu()->viewMenu()};
+    while (!menus.isEmpty() && !zoomToFit) {
+        QMenu *menu = menus.takeFirst();
+        delegate.mainMenu()->validateItems(menu);
+        for (QAction *candidate : menu->actions()) {
+            if (candidate->menu())
+                menus.append(candidate->menu());
+            else if (candidate->text() == QStringLiteral("Zoom To Fit") && !candidate->shortcut().isEmpty())
+                zoomToFit = candidate;
+        }
+    }
+    ASSERT_NE(zoomToFit, nullptr) << "View has no Zoom To Fit with a key";
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : m_window;
+    const QKeyCombination key = zoomToFit->shortcut()[0];
+    QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+    EXPECT_TRUE(spinUntil([&] { return reported("ImageZoomMode Set", "Mode").value(1) == u"Fit"; }))
+        << "the zoom chosen by its key was not reported";
+
+    auto *item = shownInWindow<TSLImageAlignmentToolbarItem>(TSLImageComparisonView::AlignmentToolbarItemIdentifier);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return item->button()->isEnabled() && item->button()->isVisible(); }));
+    QTest::mouseClick(item->button(), Qt::LeftButton);
+    TSLImageAlignmentViewController *panel = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (panel = shownAlignmentPanel()) != nullptr; }));
+    TSLImageAlignmentControl *anchors = panel->alignmentControl();
+    ASSERT_TRUE(anchors && anchors->isEnabled());
+    const quint64 chosen = anchors->selectedAlignment() == 2 ? 7 : 2;
+    TSLAlignmentButton *cell = nullptr;
+    for (TSLAlignmentButton *button : anchors->buttons()) {
+        if (button->property("alignment").toULongLong() == chosen)
+            cell = button;
+    }
+    ASSERT_TRUE(cell && cell->isVisible());
+    QTest::mouseClick(cell, Qt::LeftButton);
+    EXPECT_EQ(reported("ImageAlignment Set", "Image Alignment"), QStringList({TSLDisplayNameForImageAlignment(chosen)}));
+    panel->window()->close();
 }
 
 TEST_F(TSImageComparisonWindowScreenTest, ImageAlignmentByItsKeyOpensThePanelAndATypedOffsetMovesB)
@@ -357,6 +436,87 @@ TEST_F(TSImageComparisonWindowScreenTest, TransparentAreasShowTheCheckerPatternT
     EXPECT_TRUE(spinUntil([&] { return (solid = middleColours()) == QSet<QRgb> {0x00f900}; }, 5000))
         << "the transparent middle shows " << solid.size() << " colours, first " << std::hex << *solid.cbegin();
     viewOnScreen(view).save(screenshotPath(QStringLiteral("image-transparency-solid.png")));
+}
+
+
+// The pixel inspector shows a sample as soon as it shows, the pointer never
+// moving: at the pictures' middle, or where the pointer rests over them.
+// Small pairs measure their channel extremes before the window is laid out,
+// large ones after; the inspector shows by itself or by its key once the
+// pictures are in.
+TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorSamplesAtOnceWithoutThePointerMoving)
+{
+    const auto forget = qScopeGuard([] {
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLPreferences::TSImageScopeAutoShowPixelInspector().name());
+    });
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct
+    {
+        QSize size;
+        bool autoShow;
+        bool pointerOverWindow;
+    } cases[] = {
+        {{40, 30}, true, false},     {{40, 30}, true, true},     {{40, 30}, false, false},     {{40, 30}, false, true},
+        {{300, 200}, true, false},   {{300, 200}, true, true},   {{300, 200}, false, false},   {{300, 200}, false, true},
+        {{6000, 4000}, true, false}, {{6000, 4000}, true, true}, {{6000, 4000}, false, false}, {{6000, 4000}, false, true},
+    };
+    int pair = 0;
+    for (const auto &row : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2, %3, pointer %4")
+                         .arg(row.size.width())
+                         .arg(row.size.height())
+                         .arg(row.autoShow ? "shown by itself" : "shown by its key")
+                         .arg(row.pointerOverWindow ? "over the window" : "outside it")
+                         .toStdString());
+        TSLPreferences::TSImageScopeAutoShowPixelInspector().setValue(row.autoShow);
+        QString files[2];
+        for (int side = 0; side < 2; ++side) {
+            QImage image(row.size, QImage::Format_RGB32);
+            image.fill(side ? QColor(200, 40, 40) : QColor(40, 40, 200));
+            files[side] = path(QStringLiteral("pair%1-%2.png").arg(pair).arg(side));
+            ASSERT_TRUE(image.save(files[side], "PNG"));
+        }
+        ++pair;
+        // The window opens at the screen's middle; the corner is outside it.
+        QCursor::setPos(row.pointerOverWindow ? screen.center() : screen.bottomRight() - QPoint(2, 2));
+        TSLImageScopeViewController *scope = nullptr;
+        delegate.openURLs({QUrl::fromLocalFile(files[0]), QUrl::fromLocalFile(files[1])});
+        ASSERT_TRUE(spinUntil([&] {
+            for (TSDocument *document : documents().documents()) {
+                scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
+                TSMainWindowController *controller = document->mainWindowController();
+                if (scope && controller && controller->isWindowLoaded() && controller->window()->window()->isVisible()) {
+                    m_window = controller->window()->window();
+                    return true;
+                }
+            }
+            return false;
+        }, 30000));
+        EXPECT_EQ(m_window->frameGeometry().contains(QCursor::pos()), row.pointerOverWindow) << "the pointer is not where the row puts it";
+        TSLImagePixelInspectorViewController *inspector = scope->imagePixelInspectorCoordinator()->viewController();
+        if (!row.autoShow) {
+            // Pressed once the pictures are in, when View ▸ Show Pixel Comparison can be chosen.
+            ASSERT_TRUE(spinUntil([&] { return scope->areImagesCurrentlyLoaded() && scope->hasPixelInspectorImage(); }, 30000));
+            m_window->activateWindow();
+            spinUntil([this] { return QApplication::activeWindow() == m_window; });
+            // A key press of the X server's keyboard, as the user types it.
+            ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+p")}), 0);
+        }
+        ASSERT_TRUE(spinUntil([&] { return inspector->isViewLoaded() && inspector->view()->isVisible(); }, 30000))
+            << "the pixel inspector did not show";
+        // "x, y" with its digits aligned, else "N/A" or "—".
+        const auto coordinateText = [inspector] {
+            const QString shown = QTextDocumentFragment::fromHtml(inspector->infoViewA()->coordinateField()->text()).toPlainText();
+            return shown.simplified().replace(QRegularExpression(QStringLiteral(",\\W+")), QStringLiteral(", "));
+        };
+        // The pictures' middle, whether or not the pointer rests over the window.
+        const QString middle = QStringLiteral("%1, %2").arg(row.size.width() / 2).arg(row.size.height() / 2);
+        EXPECT_TRUE(spinUntil([&] { return coordinateText() == middle; }, 10000))
+            << "A's coordinate shows \"" << coordinateText().toStdString() << "\"";
+        saveScreenshot(m_window, QStringLiteral("pixel-inspector-first-sample-%1.png").arg(pair));
+        closeAllDocuments();
+        spinUntil([&] { return documents().documents().isEmpty(); });
+    }
 }
 
 } // namespace

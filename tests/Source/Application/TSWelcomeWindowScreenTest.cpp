@@ -40,6 +40,10 @@
 #include "TSLWelcomeFavoritesViewController.h"
 #include "TSLWelcomeSidebarViewController.h"
 #include "TSLWelcomeSplitViewController.h"
+#include "TSLWelcomeSoftwareUpdateViewController.h"
+#include "TSLWelcomeWebPages.h"
+#include "TSLWebLinks.h"
+#include "TSLMainBundle.h"
 #include "TSLFavoriteDocumentsManager.h"
 #include "TSComparisonDocument.h"
 #include "TSMainMenu.h"
@@ -47,6 +51,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTextBrowser>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QNetworkProxy>
@@ -63,6 +71,15 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+class OpenedPageRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
 
 class TSWelcomeWindowScreenTest : public TSRunningApplicationTest
 {
@@ -757,3 +774,51 @@ TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShow
     recents.clearRecentRepositories();
     PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
 }
+
+// The sidebar's What's New row, clicked while the updater has nothing to
+// show: the What's New page in place of an empty browser, and its "Open in
+// Browser" opens the running build's release notes with the app's tracking.
+TEST_F(TSWelcomeWindowScreenTest, TheWhatsNewRowShowsThePageThatOpensTheReleaseNotes)
+{
+    const QUrl service = TSLWebLinks::baseAddress(TSLWebLinks::WebService);
+    TSLWebLinks::setBaseAddresses(QStringLiteral("service=https://service.example"));
+    const auto restore = qScopeGuard([service] {
+        TSLWebLinks::setBaseAddresses(service.isEmpty() ? QString() : QStringLiteral("service=") + service.toString());
+    });
+    OpenedPageRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    const auto unsetHandler = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+
+    TSLWelcomeWindowController *controller = shownWelcomeWindowController();
+    ASSERT_TRUE(controller);
+    TSLVimKeyTableView *sidebar = controller->sidebarViewController()->sidebarEntryTableView();
+    QModelIndex whatsNewRow;
+    ASSERT_TRUE(spinUntil([&] {
+        whatsNewRow = sidebar->model()
+                          ->match(sidebar->model()->index(0, 0), Qt::DisplayRole, TSLWelcomeSidebarViewController::WhatsNewTitle,
+                                  1, Qt::MatchExactly)
+                          .value(0);
+        return whatsNewRow.isValid() && sidebar->isVisible();
+    })) << "the sidebar has no What's New row";
+    EXPECT_EQ(whatsNewRow.data(TSLWelcomeSidebarViewController::SymbolRole).toString(), QStringLiteral("sparkles"));
+    EXPECT_FALSE(whatsNewRow.data(Qt::DecorationRole).value<QIcon>().isNull());
+    QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, Qt::NoModifier, sidebar->visualRect(whatsNewRow).center());
+    auto *page = qobject_cast<TSLWelcomeSoftwareUpdateViewController *>(
+        controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::SoftwareUpdate));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(spinUntil([&] { return page->whatsNewPage()->view()->isVisible(); })) << "the What's New page is not shown";
+    EXPECT_FALSE(page->webView() && page->webView()->isVisible()) << "an empty browser beside it";
+    EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("What's New"));
+    auto *open = page->whatsNewPage()->view()->findChild<QPushButton *>(QStringLiteral("TSLWelcomeOpenInBrowserButton"));
+    ASSERT_TRUE(open && open->isVisible() && open->isEnabled());
+    spinFor(300);
+    saveScreenshot(controller->window(), QStringLiteral("welcome-whats-new.png"));
+    QTest::mouseClick(open, Qt::LeftButton);
+    ASSERT_EQ(browser.opened.size(), 1);
+    const QUrl notes = browser.opened.first();
+    EXPECT_EQ(notes.host(), QStringLiteral("service.example"));
+    EXPECT_EQ(notes.path(), QStringLiteral("/in-app/release-notes"));
+    EXPECT_EQ(notes.query(), QStringLiteral("v=%1&utm_source=app&utm_medium=app").arg(TSLMainBundle::current().buildNumber));
+}
+
+#include "TSWelcomeWindowScreenTest.moc"

@@ -3,7 +3,10 @@
 #include "TSChangesetModel.h"
 #include "TSFakeProcess.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -109,6 +112,58 @@ TEST(TSChangesetInspector, OriginatingApplication)
     EXPECT_FALSE(Inspector::originatingApplicationForProcess(VLProcessInformation::currentProcess(), installed));
     QProcess::execute("kill", {QString::number(sleeper->processIdentifier())});
     application.waitForFinished();
+}
+
+// Where no desktop entry names the caller: the process that ran the
+// version-control tool, named after its program, a shell marked as one.
+TEST(TSChangesetInspector, CallerWithoutADesktopEntryIsTheProcessThatRanTheTool)
+{
+    const TSDesktopApplications none(QStringList {});
+    QProcess shell;
+    shell.start("/bin/bash", {"-c", "(exec -a git /bin/sleep 60) & echo $!; wait"});
+    ASSERT_TRUE(shell.waitForReadyRead(10000));
+    const qint32 pid = shell.readLine().trimmed().toInt();
+    std::shared_ptr<VLProcessInformation> git;
+    for (int attempt = 0; attempt < 500 && !git; ++attempt) {
+        const auto candidate = VLProcessInformation::processInformationWithProcessIdentifier(pid);
+        if (candidate->arguments() && candidate->arguments()->value(0) == u"git")
+            git = candidate;
+        else
+            QThread::msleep(10);
+    }
+    ASSERT_TRUE(git);
+    const auto caller = Inspector::callerOfProcess(git, none);
+    ASSERT_TRUE(caller);
+    EXPECT_EQ(caller->processIdentifier, shell.processId());
+    EXPECT_EQ(caller->entry.name, "bash");
+    EXPECT_TRUE(caller->isShell);
+    EXPECT_TRUE(caller->entry.desktopFilePath.isEmpty());
+
+    // A program that is no version-control tool is its own caller.
+    const auto self = Inspector::callerOfProcess(VLProcessInformation::currentProcess(), none);
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->processIdentifier, QCoreApplication::applicationPid());
+    EXPECT_EQ(self->entry.name, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_FALSE(self->isShell);
+    EXPECT_FALSE(Inspector::callerOfProcess(nullptr, none));
+    QProcess::execute("kill", {QString::number(pid)});
+    shell.waitForFinished();
+}
+
+TEST(TSChangesetInspector, ShellsAreTheProgramsListedAsLoginShells)
+{
+    QTemporaryDir folder;
+    QFile shells(folder.filePath("shells"));
+    ASSERT_TRUE(shells.open(QIODevice::WriteOnly));
+    shells.write("# valid login shells\n/bin/sh\n/usr/bin/zsh\n  /usr/local/bin/fish  \n");
+    shells.close();
+    const std::pair<const char *, bool> rows[] = {
+        {"/usr/bin/zsh", true}, {"/bin/zsh", true},  {"/usr/local/bin/fish", true}, {"sh", true},
+        {"/usr/bin/git", false}, {"", false},        {"# valid login shells", false},
+    };
+    for (const auto &[program, shell] : rows)
+        EXPECT_EQ(Inspector::isShellProgram(QString::fromUtf8(program), shells.fileName()), shell) << program;
+    EXPECT_FALSE(Inspector::isShellProgram("/bin/sh", folder.filePath("missing")));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetStatusViewController.h"
+#include "TSFakeProcess.h"
 #include "TSRecordedAnalytics.h"
 #include "TSLChangeStatusDetailViewController.h"
 #include "VLProcessInformation.h"
@@ -63,7 +64,7 @@ TEST(TSChangesetStatusViewControllerTexts, NumberSummaryBucketsAtTheirBoundaries
 struct IconRow
 {
     const char *name;
-    const char *identifier;
+    bool callerIsTerminal;
     quint64 toolType;
     const char *appName;
     // Empty: the caller's own application icon.
@@ -73,21 +74,24 @@ struct IconRow
 TEST(TSChangesetStatusViewControllerTexts, IconByCallerAndToolType)
 {
     const IconRow rows[] = {
-        {"git from a terminal", "org.gnome.Terminal", TSChangesetInspector::Git, "Terminal", "Changeset/Header/git.logo.fill"},
-        {"hg from a terminal", "org.kde.konsole", TSChangesetInspector::Mercurial, "Konsole", "Changeset/Header/Mercurial"},
-        {"svn from a terminal", "xterm", TSChangesetInspector::Subversion, "XTerm", "Changeset/Header/Subversion"},
-        {"bzr from a terminal", "kitty", TSChangesetInspector::Bazaar, "kitty", "Changeset/Header/bazaar"},
-        {"jj from a terminal", "Alacritty", TSChangesetInspector::Jujutsu, "Alacritty", "Changeset/Header/Jujutsu"},
-        {"unknown tool from a terminal", "com.gexperts.Tilix", TSChangesetInspector::Unknown, "Tilix", "Changeset/Header/Terminal"},
-        {"the application itself", "", TSChangesetInspector::Git, "Tessellarium", "Changeset/Header/git.logo.fill"},
-        {"another application", "org.kde.kate", TSChangesetInspector::Git, "Kate", ""},
-        {"no caller", "", TSChangesetInspector::Git, "", ""},
+        {"git from a terminal", true, TSChangesetInspector::Git, "Terminal", "Changeset/Header/git.logo.fill"},
+        {"hg from a terminal", true, TSChangesetInspector::Mercurial, "Konsole", "Changeset/Header/Mercurial"},
+        {"svn from a terminal", true, TSChangesetInspector::Subversion, "XTerm", "Changeset/Header/Subversion"},
+        {"bzr from a terminal", true, TSChangesetInspector::Bazaar, "kitty", "Changeset/Header/bazaar"},
+        {"jj from a terminal", true, TSChangesetInspector::Jujutsu, "Alacritty", "Changeset/Header/Jujutsu"},
+        {"unknown tool from a terminal", true, TSChangesetInspector::Unknown, "Tilix", "Changeset/Header/Terminal"},
+        {"the application itself", false, TSChangesetInspector::Git, "Tessellarium", "Changeset/Header/git.logo.fill"},
+        {"another application", false, TSChangesetInspector::Git, "Kate", ""},
+        {"no caller", false, TSChangesetInspector::Git, "", ""},
     };
     for (const IconRow &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Header::sourceSymbolForCaller(QString::fromUtf8(row.identifier), row.toolType, QString::fromUtf8(row.appName)),
+        EXPECT_EQ(Header::sourceSymbolForCaller(row.callerIsTerminal, row.toolType, QString::fromUtf8(row.appName)),
                   QString::fromUtf8(row.symbol));
     }
+    for (const char *terminal : {"org.gnome.Terminal", "org.kde.konsole", "xterm", "kitty", "Alacritty", "com.gexperts.Tilix"})
+        EXPECT_TRUE(Header::isKnownTerminalAppIdentifier(QString::fromUtf8(terminal))) << terminal;
+    EXPECT_FALSE(Header::isKnownTerminalAppIdentifier(QStringLiteral("org.kde.kate")));
     EXPECT_FALSE(Header::isKnownTerminalAppIdentifier(QString()));
     EXPECT_TRUE(std::ranges::is_sorted(Header::knownTerminalAppIdentifiers()));
 }
@@ -201,6 +205,25 @@ TEST_F(TSChangesetStatusViewControllerTest, AKnownTerminalIsNamedAndTheCallerIsL
     header.setChangesetArrayController(&other);
     EXPECT_EQ(lookups, 2) << "a new array controller reads the caller again";
     header.setChangesetArrayController(nullptr);
+}
+
+// A shell that no desktop entry names stands for the terminal it runs in.
+TEST_F(TSChangesetStatusViewControllerTest, AShellIsNamedAfterItsProgramAndShowsTheToolsImage)
+{
+    const TSFakeProcess git({"git", "difftool", "--dir-diff"}, {}, QString());
+    useModel(git.information());
+    header.setOriginatingApplicationLookup([](const auto &) {
+        TSChangesetInspector::RunningApplication application;
+        application.entry.name = QStringLiteral("bash");
+        application.entry.program = QStringLiteral("/usr/bin/bash");
+        application.isShell = true;
+        return std::optional(application);
+    });
+    header.setChangesetArrayController(&arrayController);
+    apply({files.item("a.txt"), files.item("b.txt")}, true);
+    EXPECT_EQ(header.statusString(), QStringLiteral("2 Items via bash"));
+    EXPECT_EQ(header.changesetSourceSymbol(), Header::GitLogoSymbol);
+    EXPECT_EQ(header.originalAppName(), QStringLiteral("bash"));
 }
 
 TEST_F(TSChangesetStatusViewControllerTest, AnEmptyChangesetHidesTheCountRow)

@@ -370,7 +370,8 @@ TEST_F(ChangesetWindowToolbarTest, TheLatestHistoryResultReachesTheSidebarAndThe
     ASSERT_TRUE(group && group->subitems().size() == 2);
     QList<TSLChangesetCommitHistoryLoader::Completion> pending;
     content->commitHistoryLoads()->setLoadFunction(
-        [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion) {
+        [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion,
+            TSLChangesetCommitHistoryLoader::Completion) {
             pending.append(std::move(completion));
         });
     TSLChangesetSidebarCommitHistoryViewController *sidebar = content->commitHistorySidebar();
@@ -411,7 +412,8 @@ TEST_F(ChangesetWindowToolbarTest, TheCommitSummaryFollowsTheCurrentHistoryResul
     showTwoFiles();
     QList<TSLChangesetCommitHistoryLoader::Completion> pending;
     content->commitHistoryLoads()->setLoadFunction(
-        [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion) {
+        [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion,
+            TSLChangesetCommitHistoryLoader::Completion) {
             pending.append(std::move(completion));
         });
     TSLCommitSummarySectionController *summary = content->commitSummarySectionController();
@@ -500,7 +502,8 @@ TEST_F(ChangesetWindowToolbarTest, NoCommitsAndNoMeaningfulSwitchDisableTheContr
     showTwoFiles();
     QList<TSLChangesetCommitHistoryLoader::Completion> pending;
     content->commitHistoryLoads()->setLoadFunction(
-        [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion) {
+        [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion,
+            TSLChangesetCommitHistoryLoader::Completion) {
             pending.append(std::move(completion));
         });
     auto empty = std::make_shared<TSLChangesetCommitHistoryLoaderResult>();

@@ -14,13 +14,16 @@ using Mode = TSLChangesetCommitHistoryComparisonMode;
 struct HeldHistoryLoads
 {
     QList<Loads::Completion> pending;
+    QList<Loads::Completion> partials;
     QList<qint64> modes;
 
     Loads::LoadFunction function()
     {
-        return [this](const TGCDifftoolConfiguration::Pointer &, qint64 storedMode, Loads::Completion completion) {
+        return [this](const TGCDifftoolConfiguration::Pointer &, qint64 storedMode, Loads::Completion completion,
+                      Loads::Completion partial) {
             modes.append(storedMode);
             pending.append(std::move(completion));
+            partials.append(std::move(partial));
         };
     }
 };
@@ -68,6 +71,25 @@ TEST(TSLChangesetCommitHistoryLoadsTest, OnlyTheLatestOfTwoQuickLoadsReachesTheW
         EXPECT_TRUE(completed.contains(std::pair<QString, bool>("aaa", true)));
         EXPECT_TRUE(completed.contains(std::pair<QString, bool>("bbb", false)));
     }
+}
+
+// Partial results reach the window only for the current load and only until its answer came:
+// a late one would replace the complete list with a shorter one.
+TEST(TSLChangesetCommitHistoryLoadsTest, PartialResultsOfTheCurrentLoadComeBeforeItsAnswerOnly)
+{
+    Loads loads;
+    HeldHistoryLoads held;
+    loads.setLoadFunction(held.function());
+    QStringList partials;
+    loads.setPartialResultHandler([&](const Loads::ResultPointer &result) { partials.append(result->commits.first()->commitHash()); });
+    loads.load(nullptr, 1, nullptr);
+    loads.load(nullptr, 1, nullptr);
+    ASSERT_EQ(held.partials.size(), 2);
+    held.partials[0](historyLoadsResultWithCommits({"old"}));
+    held.partials[1](historyLoadsResultWithCommits({"new"}));
+    held.pending[1](historyLoadsResultWithCommits({"all"}));
+    held.partials[1](historyLoadsResultWithCommits({"late"}));
+    EXPECT_EQ(partials, QStringList{"new"});
 }
 
 TEST(TSLChangesetCommitHistoryLoadsTest, AnOvertakenLoadWithoutCompletionChangesNothing)

@@ -246,3 +246,43 @@ TEST(ChangesetCommitHistorySidebar, InfoTextListFilterAndSelection)
     EXPECT_EQ(sidebar.selectedCommitHash(), "");
     EXPECT_EQ(sidebar.initialFirstResponder(), sidebar.commitListViewController()->tableView());
 }
+
+// A long history fills the list as it streams in: each longer list keeps the chosen commit and
+// where the user scrolled to, and the count shows once the list is whole; another history is
+// no continuation.
+TEST(ChangesetCommitHistorySidebar, AHistoryStreamingInKeepsSelectionAndScroll)
+{
+    HistoryTestWithoutAvatars noAvatars;
+    Sidebar sidebar;
+    sidebar.view()->resize(280, 300);
+    sidebar.view()->show();
+    const QList<CommitPointer> commits = commitsOnDays(commitHistoryTestDate(2024, 3, 9), 90, 1);
+    sidebar.showLoadingText(QString());
+    sidebar.showCommitList(commits.mid(0, 30), {}, {}, {}, false);
+    EXPECT_EQ(sidebar.summaryTitleLabel()->text(), "Commit History") << "no count while the history streams in";
+    QScrollBar *scroll = sidebar.commitListViewController()->tableView()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->maximum() > 200; }, 2000));
+    QTest::qWait(50);
+    sidebar.commitListViewController()->setSelectedCommitHash(commits.at(1)->commitHash());
+    scroll->setValue(scroll->maximum() - 10);
+    const int scrolled = scroll->value();
+    ASSERT_GT(scrolled, 200);
+
+    for (const qsizetype count : {60, 90}) {
+        SCOPED_TRACE(count);
+        sidebar.showCommitList(commits.mid(0, count), {}, {}, {}, count == commits.size());
+        QTest::qWait(50);
+        EXPECT_EQ(sidebar.commitListViewController()->commits().size(), count);
+        EXPECT_EQ(sidebar.selectedCommitHash(), commits.at(1)->commitHash());
+        EXPECT_EQ(scroll->value(), scrolled);
+    }
+    EXPECT_EQ(sidebar.summaryTitleLabel()->text(), "90 Commits");
+
+    QList<CommitPointer> other;
+    for (int index = 0; index < 60; ++index)
+        other.append(commitOn(QStringLiteral("%1").arg(index + 1, 40, 16, QLatin1Char('e')),
+                              commitHistoryTestDate(2023, 5, 1).addDays(-index)));
+    EXPECT_FALSE(sidebar.commitListViewController()->isContinuedBy(other));
+    EXPECT_FALSE(sidebar.commitListViewController()->isContinuedBy(commits.mid(1))) << "a list that starts elsewhere";
+    EXPECT_TRUE(sidebar.commitListViewController()->isContinuedBy(commits));
+}

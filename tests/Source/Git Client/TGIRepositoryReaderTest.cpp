@@ -374,9 +374,8 @@ TEST_F(TGIRepositoryReaderTest, HistoryAgreesWithGitLog)
     std::atomic_bool stop = false;
     EXPECT_FALSE(reader->commitHistory("refs/heads/none", 0, stop, [](const TGICommitInformation &) {}));
     QStringList range;
-    for (const TGICommitInformation &commit : reader->commitRange(git().gitLine(main(), {"rev-parse", "main"}),
-                                                                  git().gitLine(main(), {"rev-parse", "v1^{commit}"})))
-        range.append(commit.commitHash);
+    reader->commitRange(git().gitLine(main(), {"rev-parse", "main"}), git().gitLine(main(), {"rev-parse", "v1^{commit}"}),
+                        [&](const TGICommitInformation &commit) { range.append(commit.commitHash); });
     EXPECT_EQ(range, git().gitLine(main(), {"rev-list", "main", "^v1"}).split('\n'));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -173,6 +174,33 @@ TEST_F(TSLGitFileHistoryTest, PartialListsComeAtMostOnceASecond)
         EXPECT_EQ(delegate.calls.filter("found"), row.found);
         EXPECT_EQ(delegate.calls.last(), "did 30") << "the whole list at the end";
     }
+}
+
+// A history longer than a screenful hands over its first hundred items at once, then waits for
+// the second to pass as before; the whole list comes at the end.
+TEST_F(TSLGitFileHistoryTest, TheFirstScreenfulOfALongHistoryComesAtOnce)
+{
+    // 107 more versions of f.txt on main, written at once.
+    QByteArray stream;
+    for (int change = 4; change <= 110; ++change) {
+        const QByteArray data = "f " + QByteArray::number(change) + "\n";
+        stream += "commit refs/heads/main\ncommitter T <t@e> " + QByteArray::number(1800000000 + change)
+            + " +0000\ndata 2\nc\n" + (change == 4 ? "from refs/heads/main^0\n" : "")
+            + "M 644 inline f.txt\ndata " + QByteArray::number(data.size()) + "\n" + data + "\n";
+    }
+    git.write("stream", stream);
+    QProcess fastImport;
+    fastImport.setWorkingDirectory(git.path("r"));
+    fastImport.setStandardInputFile(git.path("stream"));
+    fastImport.start("git", {"fast-import", "--quiet"});
+    ASSERT_TRUE(fastImport.waitForFinished(60000));
+    ASSERT_EQ(fastImport.exitCode(), 0);
+    git.git("r", {"reset", "-q", "--hard", "main"});
+    delegate = RecordingFileHistoryDelegate();
+    const auto history = historyOf("r/f.txt", [] { return 0.0; });
+    ASSERT_TRUE(waitForFinalLists(1));
+    EXPECT_EQ(delegate.calls.filter("found"), QStringList {"found 100"});
+    EXPECT_EQ(delegate.calls.last(), "did 110");
 }
 
 // A change of the file refreshes its working-copy state and then the

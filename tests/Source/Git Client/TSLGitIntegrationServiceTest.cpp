@@ -127,6 +127,33 @@ TEST_F(TSLGitIntegrationServiceTest, CompletionsAndStreamsArriveOffTheMainThread
     EXPECT_EQ(eventsOnMainThread, 0);
 }
 
+// The commits between two commits come in batches before the reply, a screenful first, so that a
+// list can show before the walk is over; batches and reply together are git's list, in its order.
+TEST_F(TSLGitIntegrationServiceTest, ACommitRangeStreamsInBatchesBeforeItsReply)
+{
+    TSLGitIntegrationService service;
+    ASSERT_TRUE(service.callSynchronously(kOpen, openArguments()));
+    QList<qsizetype> batchSizes;
+    QStringList hashes;
+    const auto appendHashes = [&](const QCborValue &records) {
+        for (const QCborValue &record : records.toArray())
+            hashes.append(record.toMap().value(QStringLiteral("commitHash")).toString());
+    };
+    const std::optional<QCborArray> reply = service.callSynchronously(
+        "requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:",
+        {git->gitLine("repo", {"rev-parse", "main"}), git->gitLine("repo", {"rev-parse", "main~2500"})},
+        [&](const QString &event, const QCborArray &arguments) {
+            ASSERT_EQ(event, TGIServiceProtocol::CommitRangeDidFindCommits);
+            batchSizes.append(arguments.at(0).toArray().size());
+            appendHashes(arguments.at(0));
+        });
+    ASSERT_TRUE(reply);
+    ASSERT_GE(batchSizes.size(), 2);
+    EXPECT_EQ(batchSizes.first(), 100);
+    appendHashes(reply->at(0));
+    EXPECT_EQ(hashes, git->gitLine("repo", {"rev-list", "main~2500..main"}).split('\n'));
+}
+
 TEST_F(TSLGitIntegrationServiceTest, AHistoryStoppedMidwayFinishesEarly)
 {
     TSLGitIntegrationService service;

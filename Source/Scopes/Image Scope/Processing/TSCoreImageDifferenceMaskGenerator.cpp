@@ -28,13 +28,19 @@ void TSCoreImageDifferenceMaskGenerator::main()
         return;
     }
 
-    TSLDifferenceFilter filter;
-    filter.setInputImage(imageOf(inputs[1]));
-    filter.setInputBackgroundImage(imageOf(inputs[2]));
-    const TSLCIImage mask = filter.outputImage();
+    // The filter with its defaults answers a mask whenever both images are
+    // there. The image scope paints its own masks, so this one is made only
+    // when something reads it (an export): an image-sized buffer otherwise.
+    const TSLCIImage a = imageOf(inputs[1]);
+    const TSLCIImage b = imageOf(inputs[2]);
     std::shared_ptr<TSDataRep> result;
-    if (!mask.isNull())
-        result = std::make_shared<TSCoreImageRep>(mask.pixels());
+    if (!a.isNull() && !b.isNull())
+        result = TSCoreImageRep::makeDeferred([a, b] {
+            TSLDifferenceFilter filter;
+            filter.setInputImage(a);
+            filter.setInputBackgroundImage(b);
+            return filter.outputImage().pixels();
+        });
 
     reportOnMainThread([&] {
         if (result) {

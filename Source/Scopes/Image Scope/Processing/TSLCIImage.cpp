@@ -5,6 +5,7 @@
 struct TSLCIImage::Shared
 {
     QImage pixels;
+    bool opaque = false;
     std::unique_ptr<TSLImageDisplayPyramid> displayCopies;
 };
 
@@ -63,6 +64,7 @@ TSLCIImage::TSLCIImage(const QImage &decoded)
         return;
     m_shared = std::make_shared<Shared>();
     m_shared->pixels = straightRGBA(decoded);
+    m_shared->opaque = !decoded.hasAlphaChannel();
     m_extent = QRectF(0, 0, decoded.width(), decoded.height());
 }
 
@@ -75,6 +77,11 @@ const QImage &TSLCIImage::pixels() const
 QColorSpace TSLCIImage::colorSpace() const
 {
     return pixels().colorSpace();
+}
+
+bool TSLCIImage::isOpaque() const
+{
+    return m_shared && m_shared->opaque;
 }
 
 TSLCIImage TSLCIImage::imageByApplyingTranslation(QPointF offset) const

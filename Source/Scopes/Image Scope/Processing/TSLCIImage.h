@@ -28,6 +28,9 @@ public:
     QRectF extent() const { return m_extent; }
     const QImage &pixels() const;
     QColorSpace colorSpace() const;
+    // Decoded from a format without alpha: every pixel's alpha is the
+    // largest, so the straight pixels are also the premultiplied ones.
+    bool isOpaque() const;
 
     // The same pixels, their extent moved by the offset.
     TSLCIImage imageByApplyingTranslation(QPointF offset) const;

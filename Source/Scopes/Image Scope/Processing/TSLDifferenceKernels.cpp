@@ -1,5 +1,6 @@
 #include "TSLDifferenceKernels.h"
 
+#include "TSImageBuffer.h"
 #include "TSLImagePixels.h"
 
 #include <QColorSpace>
@@ -7,6 +8,8 @@
 #include "TSLOpenCV.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -128,14 +131,58 @@ struct MaskColors
     }
 };
 
+// The image under the mask, 8-bit straight sRGB, laid over it in the pass
+// that paints the mask: opacity x mask + (1 - opacity) x image
+// (premultiplied) where the background has pixels, the image elsewhere.
+struct MaskBlend
+{
+    const TSLRowSource<uint8_t> &image;
+    float opacity;
+};
+
+inline void blendPixel(uint8_t *mask, const uint8_t *image, float o)
+{
+    const float maskAlpha = mask[3] / 255.f;
+    const float imageAlpha = image[3] / 255.f;
+    const float alpha = o * maskAlpha + (1 - o) * imageAlpha;
+    for (int k = 0; k < 3; ++k) {
+        const float premultiplied = o * mask[k] * maskAlpha + (1 - o) * image[k] * imageAlpha;
+        mask[k] = alpha > 0 ? uint8_t(std::min(255.f, premultiplied / alpha + 0.5f)) : 0;
+    }
+    mask[3] = uint8_t(alpha * 255.f + 0.5f);
+}
+
+// Output row r of the mask, already painted, becomes the blend.
+template <class Component>
+void blendRow(uint8_t *out, int r, int width, const TSLRowSource<Component> &background, const MaskBlend &blend)
+{
+    static constexpr uint8_t clear[4] = {};
+    const uint8_t *imageRow = blend.image.row(r);
+    const bool rowApplies = background.row(r) != nullptr;
+    for (int c = 0; c < width; ++c) {
+        const uint8_t *pixel =
+            imageRow && c >= blend.image.begin && c < blend.image.end ? imageRow + 4 * (c - blend.image.begin) : clear;
+        uint8_t *q = out + 4 * c;
+        if (rowApplies && c >= background.begin && c < background.end)
+            blendPixel(q, pixel, blend.opacity);
+        else
+            std::memcpy(q, pixel, 4);
+    }
+}
+
 template <class Component>
 void paintMask(const QImage &pixelsA, const QRect &rectA, const QImage &pixelsB, const QRect &rectB,
-               const QRect &output, TSLDifferenceMaskMode mode, const MaskColors &colors, QImage &mask)
+               const QRect &output, TSLDifferenceMaskMode mode, const MaskColors &colors, QImage &mask,
+               const MaskBlend *blend)
 {
     const TSLRowSource<Component> a(pixelsA, rectA, output);
     const TSLRowSource<Component> b(pixelsB, rectB, output);
-    const std::array<uint8_t, 4> same = MaskColors::bytesOf(colors.similarity);
-    const std::array<uint8_t, 4> different = MaskColors::bytesOf(colors.difference);
+    // Whole pixels as one word each: a four-byte copy per pixel would not be
+    // inlined.
+    uint32_t same;
+    uint32_t different;
+    std::memcpy(&same, MaskColors::bytesOf(colors.similarity).data(), 4);
+    std::memcpy(&different, MaskColors::bytesOf(colors.difference).data(), 4);
     std::array<float, 4> step{};
     for (int c = 0; c < 4; ++c)
         step[c] = colors.difference[c] - colors.similarity[c];
@@ -145,8 +192,8 @@ void paintMask(const QImage &pixelsA, const QRect &rectA, const QImage &pixelsB,
             uint8_t *out = mask.scanLine(r);
             if (mode == TSLDifferenceMaskModeAbsolute) {
                 visitRow(a, b, r, width, [&](int c, const Component *pa, const Component *pb) {
-                    const auto &color = TSLPixelsDifferAbsolutely(pa, pb) ? different : same;
-                    std::copy(color.begin(), color.end(), out + 4 * c);
+                    const uint32_t color = TSLPixelsDifferAbsolutely(pa, pb) ? different : same;
+                    std::memcpy(out + 4 * c, &color, 4);
                 });
             } else {
                 visitRow(a, b, r, width, [&](int c, const Component *pa, const Component *pb) {
@@ -155,6 +202,8 @@ void paintMask(const QImage &pixelsA, const QRect &rectA, const QImage &pixelsB,
                         out[4 * c + k] = MaskColors::byteOf(colors.similarity[k] + t * step[k]);
                 });
             }
+            if (blend)
+                blendRow(out, r, width, b, *blend);
         }
     });
 }
@@ -185,8 +234,8 @@ double meanProportionalDifference(const QImage &pixelsA, const QRect &rectA, con
 
 } // namespace
 
-TSLCIImage TSLMakeDifferenceMask(const TSLCIImage &image, const TSLCIImage &background, TSLDifferenceMaskMode mode,
-                                 const QColor &similarityColor, const QColor &differenceColor)
+static TSLCIImage makeMask(const TSLCIImage &image, const TSLCIImage &background, TSLDifferenceMaskMode mode,
+                           const QColor &similarityColor, const QColor &differenceColor, std::optional<float> opacity)
 {
     if (image.isNull() || background.isNull())
         return {};
@@ -194,21 +243,45 @@ TSLCIImage TSLMakeDifferenceMask(const TSLCIImage &image, const TSLCIImage &back
     const QRect rectB = TSLPixelRectOfExtent(background.extent());
     const QRect output = rectA.united(rectB);
     const TSLComparablePixels pixels = TSLMakeComparablePixels(image, background);
-    QImage mask(output.size(), QImage::Format_RGBA8888);
+    QImage mask = TSMakeImageBuffer(output.size(), QImage::Format_RGBA8888);
+    if (mask.isNull())
+        return {};
     mask.setColorSpace(QColorSpace::SRgb);
     const MaskColors colors(similarityColor, differenceColor);
+    QImage imageInSRGB;
+    std::optional<TSLRowSource<uint8_t>> imageRows;
+    std::optional<MaskBlend> blend;
+    if (opacity) {
+        imageInSRGB = TSLPixelsInSRGB(image.pixels(), QImage::Format_RGBA8888);
+        imageRows.emplace(imageInSRGB, rectA, output);
+        blend.emplace(MaskBlend{*imageRows, *opacity});
+    }
+    const MaskBlend *blending = blend ? &*blend : nullptr;
     switch (pixels.a.format()) {
     case QImage::Format_RGBA32FPx4:
-        paintMask<float>(pixels.a, rectA, pixels.b, rectB, output, mode, colors, mask);
+        paintMask<float>(pixels.a, rectA, pixels.b, rectB, output, mode, colors, mask, blending);
         break;
     case QImage::Format_RGBA64:
-        paintMask<uint16_t>(pixels.a, rectA, pixels.b, rectB, output, mode, colors, mask);
+        paintMask<uint16_t>(pixels.a, rectA, pixels.b, rectB, output, mode, colors, mask, blending);
         break;
     default:
-        paintMask<uint8_t>(pixels.a, rectA, pixels.b, rectB, output, mode, colors, mask);
+        paintMask<uint8_t>(pixels.a, rectA, pixels.b, rectB, output, mode, colors, mask, blending);
         break;
     }
     return TSLCIImage(mask).imageByApplyingTranslation(output.topLeft());
+}
+
+TSLCIImage TSLMakeDifferenceMask(const TSLCIImage &image, const TSLCIImage &background, TSLDifferenceMaskMode mode,
+                                 const QColor &similarityColor, const QColor &differenceColor)
+{
+    return makeMask(image, background, mode, similarityColor, differenceColor, std::nullopt);
+}
+
+TSLCIImage TSLMakeBlendedDifferenceMask(const TSLCIImage &image, const TSLCIImage &background,
+                                        TSLDifferenceMaskMode mode, const QColor &similarityColor,
+                                        const QColor &differenceColor, double opacity)
+{
+    return makeMask(image, background, mode, similarityColor, differenceColor, float(opacity));
 }
 
 double TSLMeanProportionalDifference(const TSLCIImage &image, const TSLCIImage &background, const QRectF &rect)

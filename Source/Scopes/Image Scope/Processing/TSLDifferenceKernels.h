@@ -50,6 +50,15 @@ inline float TSLLinearFromSRGB(float v)
 TSLCIImage TSLMakeDifferenceMask(const TSLCIImage &image, const TSLCIImage &background, TSLDifferenceMaskMode mode,
                                  const QColor &similarityColor, const QColor &differenceColor);
 
+// The same mask blended over the image in the pass that paints it, into the
+// mask's own buffer: inside the background's extent opacity x mask +
+// (1 - opacity) x image (premultiplied, stored straight), elsewhere the image
+// (transparent outside it); the image is read in sRGB. For opacities between
+// 0 and 1.
+TSLCIImage TSLMakeBlendedDifferenceMask(const TSLCIImage &image, const TSLCIImage &background,
+                                        TSLDifferenceMaskMode mode, const QColor &similarityColor,
+                                        const QColor &differenceColor, double opacity);
+
 // The proportional t of every pixel of rect (extent coordinates), averaged
 // with double sums; 0 for an empty rectangle.
 double TSLMeanProportionalDifference(const TSLCIImage &image, const TSLCIImage &background, const QRectF &rect);

@@ -6,8 +6,9 @@
 
 // The copies of an image that the screen is drawn from: the image in sRGB as
 // 8-bit premultiplied ARGB (the format QPainter draws fastest), and halved
-// copies of it for small zoom factors, each made once on first use. A frame
-// never converts the whole image. Main thread only.
+// copies of it for small zoom factors, each made once on first use (a
+// reduced level is made without the full-size copy when that is not made
+// yet). A frame never converts the whole image. Main thread only.
 class TSLImageDisplayPyramid
 {
 public:
@@ -22,6 +23,10 @@ public:
     static int levelForScale(double s);
 
 private:
+    // Whether an image of this size is large enough to be halved once more.
+    static bool hasLevelAfter(const QSize &size);
+
     QImage m_source;
-    mutable std::deque<QImage> m_levels; // a deque keeps handed-out levels in place
+    // A deque keeps handed-out levels in place; a level not made yet is null.
+    mutable std::deque<QImage> m_levels;
 };

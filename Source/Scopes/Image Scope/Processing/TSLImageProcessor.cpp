@@ -5,6 +5,7 @@
 #include "TSLTiffData.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -132,37 +133,67 @@ struct AlignmentRun
     }
 };
 
+// Where registered images are warped, placed and scored: full-size work of
+// seconds for large images, kept off the main thread. One at a time, so that
+// the two registrations' images are not made side by side.
+QThreadPool &alignedImagesPool()
+{
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        made->setObjectName(QStringLiteral("app.tessellarium.aligned-images"));
+        return made;
+    }();
+    return *pool;
+}
+
+TSLImageProcessor::ResultPointer registeredResult(const TSLImageProcessor::RequestPointer &request, qint64 mechanism,
+                                                  const TSLImageAlignmentObservation &observation)
+{
+    TSLImageProcessor::ResultPointer result;
+    TSLImageProcessor::createRegisteredAlignedImages(
+        request->imageA, request->imageB, observation, request->manualTransform,
+        [&](const TSLCIImage &a, const TSLCIImage &b, const PLError &failure, double score) {
+            if (!failure.isNull())
+                return;
+            result = std::make_shared<TSLImageAlignmentResult>(request);
+            result->alignmentMode = mechanism == TSLImageRegistrationMechanismTranslational
+                                        ? TSLImageAlignmentModeTranslational
+                                        : TSLImageAlignmentModeHomographic;
+            result->alignmentQualityScore = score;
+            result->alignmentObservation = observation;
+            result->imageA = a;
+            result->imageB = b;
+        });
+    return result;
+}
+
+void joinOnMainThread(const std::shared_ptr<AlignmentRun> &run, qint64 mechanism,
+                      const TSLImageProcessor::ResultPointer &result)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [run, result, mechanism] {
+            (mechanism == TSLImageRegistrationMechanismTranslational ? run->translational : run->homographic) =
+                result;
+            run->join();
+        },
+        Qt::QueuedConnection);
+}
+
 void registerMode(const std::shared_ptr<AlignmentRun> &run, qint64 mechanism)
 {
     const TSLImageProcessor::RequestPointer request = run->request;
     TSLImageRegistration::sharedInstance().alignmentObservationForFloatingImage(
         request->imageB, request->imageA, mechanism,
         [run, request, mechanism](const TSLImageAlignmentObservation &observation, const PLError &error) {
-            TSLImageProcessor::ResultPointer result;
-            if (error.isNull() && !std::holds_alternative<std::monostate>(observation)) {
-                TSLImageProcessor::createRegisteredAlignedImages(
-                    request->imageA, request->imageB, observation, request->manualTransform,
-                    [&](const TSLCIImage &a, const TSLCIImage &b, const PLError &failure, double score) {
-                        if (!failure.isNull())
-                            return;
-                        result = std::make_shared<TSLImageAlignmentResult>(request);
-                        result->alignmentMode = mechanism == TSLImageRegistrationMechanismTranslational
-                                                    ? TSLImageAlignmentModeTranslational
-                                                    : TSLImageAlignmentModeHomographic;
-                        result->alignmentQualityScore = score;
-                        result->alignmentObservation = observation;
-                        result->imageA = a;
-                        result->imageB = b;
-                    });
+            if (!error.isNull() || std::holds_alternative<std::monostate>(observation)) {
+                joinOnMainThread(run, mechanism, nullptr);
+                return;
             }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [run, result, mechanism] {
-                    (mechanism == TSLImageRegistrationMechanismTranslational ? run->translational
-                                                                              : run->homographic) = result;
-                    run->join();
-                },
-                Qt::QueuedConnection);
+            alignedImagesPool().start([run, request, mechanism, observation] {
+                joinOnMainThread(run, mechanism, registeredResult(request, mechanism, observation));
+            });
         });
 }
 
@@ -240,19 +271,29 @@ void TSLImageProcessor::createAnchorAlignedImages(const TSLCIImage &a, const TSL
                                                   const AnchorCompletion &completion)
 {
     double score = 0;
-    QRectF both;
     if (!a.isNull() && !b.isNull()) {
-        both = a.extent().united(b.extent());
+        const QRectF both = a.extent().united(b.extent());
         score = TSLImageRegistration::alignmentQualityScoreForAlignedImage(
             TSLImageByApplyingTransform(b, TSLTransformForContainerRect(b, both, anchor)),
             TSLImageByApplyingTransform(a, TSLTransformForContainerRect(a, both, anchor)));
-    } else if (!a.isNull() || !b.isNull()) {
-        both = a.isNull() ? b.extent() : a.extent();
     }
+    const auto [alignedA, alignedB] = anchorPlacedImages(a, b, anchor, manualTransform);
+    completion(alignedA, alignedB, score);
+}
+
+std::pair<TSLCIImage, TSLCIImage> TSLImageProcessor::anchorPlacedImages(const TSLCIImage &a, const TSLCIImage &b,
+                                                                        quint64 anchor,
+                                                                        const QTransform &manualTransform)
+{
+    QRectF both;
+    if (!a.isNull() && !b.isNull())
+        both = a.extent().united(b.extent());
+    else if (!a.isNull() || !b.isNull())
+        both = a.isNull() ? b.extent() : a.extent();
     TSLCIImage alignedA = a.isNull() ? TSLCIImage() : TSLContainerImageWithRect(a, both, anchor);
     TSLCIImage alignedB = b.isNull() ? TSLCIImage() : TSLContainerImageWithRect(b, both, anchor);
     applyManualTransform(alignedA, alignedB, manualTransform);
-    completion(alignedA, alignedB, score);
+    return {alignedA, alignedB};
 }
 
 TSLImageProcessor::ResultPointer TSLImageProcessor::anchorAlignmentResultForRequest(const RequestPointer &request,

@@ -12,12 +12,15 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // Aligns image B of a comparison onto image A: by anchor placement in the
 // union of their extents, by a registered translation or perspective, or by
 // the automatic choice among them; then the user's manual transform moves B
 // further. Stateless; called on the main thread. Registration runs on the
-// registration's worker and every completion is called exactly once.
+// registration's worker, the registered images are warped, placed and scored
+// on a worker of their own, and every completion is called exactly once, on
+// the main thread.
 class TSLImageProcessor
 {
 public:
@@ -52,6 +55,10 @@ public:
 
     static void createAnchorAlignedImages(const TSLCIImage &a, const TSLCIImage &b, quint64 anchor,
                                           const QTransform &manualTransform, const AnchorCompletion &completion);
+    // The pair as createAnchorAlignedImages places it, without its score (a
+    // pass over both images).
+    static std::pair<TSLCIImage, TSLCIImage> anchorPlacedImages(const TSLCIImage &a, const TSLCIImage &b,
+                                                                quint64 anchor, const QTransform &manualTransform);
     static ResultPointer anchorAlignmentResultForRequest(const RequestPointer &request, quint64 anchor);
     static RequestPointer copiedRequestFromRequest(const RequestPointer &request, quint64 anchor);
     // The request's own anchor unless another scores more than ScoreEpsilon

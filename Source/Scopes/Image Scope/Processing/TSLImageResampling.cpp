@@ -1,8 +1,10 @@
 #include "TSLImageResampling.h"
 
+#include "TSImageBuffer.h"
 #include "TSLOpenCV.h"
 
 #include <cmath>
+#include <utility>
 
 QRectF TSLWholePixelBounds(const QRectF &rect)
 {
@@ -57,10 +59,14 @@ TSLCIImage TSLImageByApplyingTransform(const TSLCIImage &image, const QTransform
 
     const QImage::Format straight = image.pixels().format();
     const QImage::Format premultipliedForm = premultipliedFormOf(straight);
-    const QImage premultiplied = image.pixels().convertToFormat(premultipliedForm);
-    QImage warped(int(target.width()), int(target.height()), premultipliedForm);
+    // Opaque pixels are their own premultiplied form: warped as they lie.
+    const QImage premultiplied =
+        image.isOpaque() ? image.pixels() : image.pixels().convertToFormat(premultipliedForm);
+    QImage warped = TSMakeImageBuffer(QSize(int(target.width()), int(target.height())), premultipliedForm);
+    if (warped.isNull())
+        return {};
     TSLOpenCV().warpPerspective(premultiplied, warped, targetToSource);
-    QImage result = warped.convertToFormat(straight);
+    QImage result = std::move(warped).convertToFormat(straight);
     result.setColorSpace(image.colorSpace());
     return TSLCIImage(result).imageByApplyingTranslation(target.topLeft());
 }

@@ -1,6 +1,8 @@
 #include "TSLTiffData.h"
 
+#include "TSImageBuffer.h"
 #include "TSLDifferenceFilter.h"
+#include "TSLDifferenceKernels.h"
 #include "TSLImageAlignmentEnumerations.h"
 #include "TSLImagePixels.h"
 #include "TSLImageResampling.h"
@@ -49,7 +51,7 @@ TSLCIImage TSLContainerImageWithRect(const TSLCIImage &image, const QRectF &rect
     if (container == extent)
         return moved;
     const QImage &pixels = moved.pixels();
-    QImage placed(int(container.width()), int(container.height()), pixels.format());
+    QImage placed = TSMakeImageBuffer(QSize(int(container.width()), int(container.height())), pixels.format());
     placed.fill(Qt::transparent);
     placed.setColorSpace(pixels.colorSpace());
     const QRectF at = QRectF(extent).translated(-container.topLeft());
@@ -106,53 +108,21 @@ TSLCIImage TSLProportionalDifferenceMask(const TSLCIImage &image, const TSLCIIma
                           "Custom proportional filter failed to generate gradient mask");
 }
 
-// opacity x mask + (1 - opacity) x image, premultiplied, where the mask
-// applies; the image elsewhere. Both are 8-bit straight pixels over the same
-// rectangle.
-static void blendInto(QImage &result, const QImage &mask, const QRect &applies, double opacity)
-{
-    const float o = float(opacity);
-    TSLOpenCV().parallelFor(applies.top(), applies.top() + applies.height(), [&](int firstRow, int endRow) {
-        for (int r = firstRow; r < endRow; ++r) {
-            uint8_t *out = result.scanLine(r);
-            const uint8_t *m = mask.constScanLine(r);
-            for (int c = applies.left(); c < applies.left() + applies.width(); ++c) {
-                uint8_t *p = out + 4 * c;
-                const uint8_t *q = m + 4 * c;
-                const float maskAlpha = q[3] / 255.f;
-                const float imageAlpha = p[3] / 255.f;
-                const float alpha = o * maskAlpha + (1 - o) * imageAlpha;
-                for (int k = 0; k < 3; ++k) {
-                    const float premultiplied = o * q[k] * maskAlpha + (1 - o) * p[k] * imageAlpha;
-                    p[k] = alpha > 0 ? uint8_t(std::min(255.f, premultiplied / alpha + 0.5f)) : 0;
-                }
-                p[3] = uint8_t(alpha * 255.f + 0.5f);
-            }
-        }
-    });
-}
-
 TSLCIImage TSLDifferenceMaskImage(const TSLCIImage &image, const TSLCIImage &other, quint64 mode, double opacity,
                                   const QColor &similarityColor, const QColor &differenceColor)
 {
-    TSLCIImage mask;
-    if (mode == TSLDifferenceMaskModeAbsolute)
-        mask = TSLAbsoluteDifferenceMask(image, other, similarityColor, differenceColor);
-    else if (mode == TSLDifferenceMaskModeProportional)
-        mask = TSLProportionalDifferenceMask(image, other, similarityColor, differenceColor);
-    if (mask.isNull())
+    const bool known = mode == TSLDifferenceMaskModeAbsolute || mode == TSLDifferenceMaskModeProportional;
+    if (!known || image.isNull() || other.isNull() || !similarityColor.isValid() || !differenceColor.isValid())
         return {};
     if (opacity <= 0)
         return image;
     if (opacity >= 1)
-        return mask;
-    // The mask covers the union of both extents, so the image placed in it lines up pixel for pixel.
-    const TSLCIImage base = TSLContainerImageWithRect(image, mask.extent());
-    QImage result = TSLPixelsInSRGB(base.pixels(), QImage::Format_RGBA8888);
-    result.bits(); // made private here, before the workers write rows of it
-    const QRectF applies = other.extent().intersected(mask.extent());
-    blendInto(result, mask.pixels(), mask.pixelRectForExtentRect(applies).toRect(), opacity);
-    return TSLCIImage(result).imageByApplyingTranslation(mask.extent().topLeft());
+        return mode == TSLDifferenceMaskModeAbsolute
+                   ? TSLAbsoluteDifferenceMask(image, other, similarityColor, differenceColor)
+                   : TSLProportionalDifferenceMask(image, other, similarityColor, differenceColor);
+    // One buffer: the image is laid over the mask in the pass that paints it.
+    return TSLMakeBlendedDifferenceMask(image, other, TSLDifferenceMaskMode(mode), similarityColor, differenceColor,
+                                        opacity);
 }
 
 QByteArray TSLTiffData(const TSLCIImage &image)

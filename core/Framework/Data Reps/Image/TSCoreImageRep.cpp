@@ -2,6 +2,7 @@
 
 #include "CoreSVGRasterizer.h"
 #include "TSDataType.h"
+#include "TSImageBuffer.h"
 #include "TSImageSizeLimit.h"
 #include "VLErrorAdditions.h"
 #include "VLStringAdditions.h"
@@ -72,8 +73,15 @@ static QImage readWithinSizeLimit(QImageReader &reader)
     if (announced.isValid() && exceedsSizeLimit(announced))
         return {};
     reader.setAllocationLimit(TSMaximumImageAllocationMegabytes);
-    QImage image = reader.read();
-    if (exceedsSizeLimit(image.size()))
+    // A reader that announces its size and format decodes into a buffer of
+    // that shape made here, backed by huge pages; others allocate their own.
+    QImage image;
+    const QImage::Format format = reader.imageFormat();
+    if (announced.isValid() && format != QImage::Format_Invalid
+        && qint64(announced.width()) * announced.height() * QImage::toPixelFormat(format).bitsPerPixel() / 8
+               <= qint64(TSMaximumImageAllocationMegabytes) << 20)
+        image = TSMakeImageBuffer(announced, format);
+    if (!reader.read(&image) || exceedsSizeLimit(image.size()))
         return {};
     return image;
 }
@@ -158,6 +166,13 @@ TSCoreImageRep::TSCoreImageRep(QImage image)
 {
 }
 
+std::shared_ptr<TSCoreImageRep> TSCoreImageRep::makeDeferred(std::function<QImage()> make)
+{
+    std::shared_ptr<TSCoreImageRep> rep(new TSCoreImageRep());
+    rep->m_make = std::move(make);
+    return rep;
+}
+
 bool TSCoreImageRep::pdfIsImageAtPath(const QString &path)
 {
     QPdfDocument document;
@@ -194,11 +209,16 @@ void TSCoreImageRep::setUrl(const QUrl &url)
 QImage TSCoreImageRep::internalImage() const
 {
     std::lock_guard lock(m_mutex);
+    if (m_make) {
+        m_internalImage = m_make();
+        m_make = nullptr;
+    }
     return m_internalImage;
 }
 
 void TSCoreImageRep::setInternalImage(const QImage &image)
 {
     std::lock_guard lock(m_mutex);
+    m_make = nullptr;
     m_internalImage = image;
 }

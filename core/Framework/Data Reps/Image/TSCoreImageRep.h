@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -37,6 +38,11 @@ public:
     // Holds an image that the caller made; the alpha fields stay false and
     // the URL empty.
     explicit TSCoreImageRep(QImage image);
+
+    // Holds the image that make answers, made on the first read (any
+    // thread; readers meanwhile wait) and kept: for images that are often
+    // never read, such as a comparison's document-level difference mask.
+    static std::shared_ptr<TSCoreImageRep> makeDeferred(std::function<QImage()> make);
 
     // Whether the PDF at path is to be compared as a picture rather than as
     // a document: exactly one page, whose text stripped of surrounding white
@@ -69,7 +75,8 @@ private:
 
     bool m_sourceHasAlpha = false;
     bool m_sourceHasAlphaKnown = false;
-    mutable std::mutex m_mutex; // guards m_url and m_internalImage
+    mutable std::mutex m_mutex; // guards m_url, m_internalImage and m_make
     QUrl m_url;
-    QImage m_internalImage;
+    mutable QImage m_internalImage;
+    mutable std::function<QImage()> m_make; // set until the deferred image is made
 };

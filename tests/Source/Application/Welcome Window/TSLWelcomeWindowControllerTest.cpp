@@ -6,6 +6,8 @@
 #include "TSLWelcomeIdentifiers.h"
 #include "TSLWelcomeMainTabViewController.h"
 #include "TSLWelcomeSidebarViewController.h"
+#include "TSLSoftwareUpdateManager.h"
+#include "TSLSymbolImage.h"
 #include "TSLWelcomeSplitViewController.h"
 #include "TSLWelcomeWindowContext.h"
 #include "TSMainMenuIdentifiers.h"
@@ -156,6 +158,49 @@ TEST_F(TSLWelcomeWindowControllerTest, TheSidebarSnapshot)
     withoutGit[0].second = {ids::Recents};
     EXPECT_EQ(Sidebar::sidebarSnapshot(Sidebar::hasFavorites(), true), withoutGit);
     EXPECT_EQ(Sidebar::sidebarSnapshot(true, false)[0].second, QStringList({ids::Recents, ids::Favorites, ids::Repositories}));
+}
+
+// The update row takes the first look that holds: installed, checking or
+// up to date, error, available, else What's New.
+TEST(TSLWelcomeSidebarSoftwareUpdateRow, FollowsTheUpdatersState)
+{
+    using Sidebar = TSLWelcomeSidebarViewController;
+    struct Row
+    {
+        const char *name;
+        qint64 state;
+        bool installed;
+        bool available;
+        const char *text;
+        const char *symbol;
+        QFont::Weight weight;
+        bool rotates;
+    };
+    const Row rows[] = {
+        {"installed wins", TSLSoftwareUpdateStateError, true, true, "Update Installed", "sparkles", QFont::Medium, false},
+        {"checking turns", TSLSoftwareUpdateStateChecking, false, true, "Software Update", "arrow.triangle.2.circlepath",
+         QFont::Medium, true},
+        {"up to date", TSLSoftwareUpdateStateUpToDate, false, false, "Software Update", "arrow.triangle.2.circlepath",
+         QFont::Medium, false},
+        {"error", TSLSoftwareUpdateStateError, false, true, "Software Update", "exclamationmark.arrow.triangle.2.circlepath",
+         QFont::Medium, false},
+        {"available", TSLSoftwareUpdateStateUpdateFound, false, true, "Update Available", "arrowshape.up.circle.fill",
+         QFont::Medium, false},
+        {"idle", TSLSoftwareUpdateStateIdle, false, false, "What's New", "sparkles", QFont::Normal, false},
+        {"never started", TSLSoftwareUpdateStateNotStarted, false, false, "What's New", "sparkles", QFont::Normal, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Sidebar::SoftwareUpdateRow look = Sidebar::softwareUpdateRow(row.state, row.installed, row.available);
+        EXPECT_EQ(look.text, QString::fromUtf8(row.text));
+        EXPECT_EQ(look.symbol, QString::fromUtf8(row.symbol));
+        EXPECT_EQ(look.weight, row.weight);
+        EXPECT_EQ(look.rotates, row.rotates);
+        EXPECT_TRUE(look.tint.isValid());
+        EXPECT_FALSE(TSLSymbolImage::iconForSymbol(look.symbol).isNull()) << "no picture for " << row.symbol;
+    }
+    EXPECT_NE(Sidebar::softwareUpdateRow(TSLSoftwareUpdateStateError, false, false).tint,
+              Sidebar::softwareUpdateRow(TSLSoftwareUpdateStateUpToDate, false, false).tint);
 }
 
 TEST_F(TSLWelcomeWindowControllerTest, AnIdentifierWithoutARowMarksRecentsAndStillShowsItsPage)

@@ -1,7 +1,12 @@
 #include "TSLCIImage.h"
 #include "TSLImageDisplayPyramid.h"
 
+#include <QColorSpace>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 TEST(TSLCIImage, KeepsTheSourceDepthWithStraightAlpha)
 {
@@ -60,6 +65,36 @@ TEST(TSLCIImage, DisplayCopiesArePremultipliedSRGBMadeOnce)
     // Copies share what was made.
     const TSLCIImage copy = image;
     EXPECT_EQ(&copy.displayCopies().level(0), &full);
+}
+
+// A reduced level asked first is made from the source in bands, without the
+// full-size copy; it must show what halving that copy shows, band seams and
+// the odd last row included.
+TEST(TSLCIImage, AReducedLevelAskedFirstMatchesTheHalvedFullSizeCopy)
+{
+    QImage pixels(301, 263, QImage::Format_RGBA8888);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            pixels.setPixelColor(x, y, QColor((x * 7 + y) % 256, (y * 5) % 256, (x * y) % 256, 155 + (x + y) % 100));
+    pixels.setColorSpace(QColorSpace::DisplayP3);
+    const TSLCIImage direct(pixels);
+    const TSLCIImage throughFullSize(pixels);
+    ASSERT_FALSE(throughFullSize.displayCopies().level(0).isNull());
+    const QImage &reduced = direct.displayCopies().level(1);
+    const QImage &expected = throughFullSize.displayCopies().level(1);
+    ASSERT_EQ(reduced.size(), QSize(151, 132));
+    ASSERT_EQ(reduced.format(), expected.format());
+    EXPECT_EQ(reduced.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    int largest = 0;
+    for (int y = 0; y < reduced.height(); ++y)
+        for (int x = 0; x < reduced.width(); ++x) {
+            const QRgb a = reinterpret_cast<const QRgb *>(reduced.constScanLine(y))[x];
+            const QRgb b = reinterpret_cast<const QRgb *>(expected.constScanLine(y))[x];
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    EXPECT_LE(largest, 1);
+    EXPECT_EQ(direct.displayCopies().level(2).size(), QSize(76, 66));
 }
 
 TEST(TSLCIImage, TheLevelKeepsAtLeastOnePixelPerDevicePixel)

@@ -170,6 +170,21 @@ TEST_F(ClickFixture, HoverWaitsWhileTheViewAnimates)
     EXPECT_NEAR(delegate.hovers.back().x(), 50, 1);
 }
 
+// A window that opens or a view that zooms under a pointer that never moved
+// over it leaves the pixel inspector at its first point.
+TEST_F(ClickFixture, AZoomUnderAPointerThatNeverMovedIsNoHover)
+{
+    QCursor::setPos(view->scrollView()->clipView()->mapToGlobal(center.toPoint()));
+    view->zoomIn();
+    ASSERT_TRUE(waitForAnimations(*view));
+    view->resize(view->width() + 40, view->height());
+    QApplication::processEvents();
+    EXPECT_TRUE(delegate.hovers.empty());
+
+    sendMouse(*view, QEvent::MouseMove, center, Qt::NoButton);
+    EXPECT_EQ(delegate.hovers.size(), 1u);
+}
+
 TEST_F(ClickFixture, APinchZoomsAboutThePointer)
 {
     view->setImage(solidImage(1000, 800)); // larger than the view, so that nothing re-centres it

@@ -1,4 +1,4 @@
-#include "TextScopeMergeStandIn.h"
+#include "TextScopeMergeSupport.h"
 
 #include "TS3UpBlocksContainerViewController.h"
 #include "TS3UpFluidConnectionsView.h"

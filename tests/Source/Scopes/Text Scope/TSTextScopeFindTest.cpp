@@ -1,4 +1,4 @@
-#include "TextScopeMergeStandIn.h"
+#include "TextScopeMergeSupport.h"
 
 #include "TSFindPasteboard.h"
 #include "TSLJumpToLineViewController.h"

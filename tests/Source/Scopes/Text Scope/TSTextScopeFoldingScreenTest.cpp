@@ -25,6 +25,8 @@ protected:
         PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
         defaults.removeObjectForKey(TSTextViewController::FoldUnchangedDefaultsKey);
         defaults.removeObjectForKey(TSTextViewController::FoldingContextLinesDefaultsKey);
+        // The next comparison opens in the layout shown last.
+        defaults.removeObjectForKey(TSTextScopeViewController::TS2UpInitialDetailControllerKey);
         TextScopeScreenTest::TearDown();
     }
 };
@@ -310,6 +312,48 @@ TEST_F(TSTextScopeFoldingScreenTest, FoldsAndTheSelectedChangeSurviveLayoutSwitc
             EXPECT_GE(changeTop, 0);
             EXPECT_LT(changeTop, visible.height());
             EXPECT_LE(visible.bottom(), text->layoutManager()->usedRect().height() + visible.height()) << "past the end";
+        }
+    }
+}
+
+// With every unchanged run folded and the last change selected, each layout
+// shows the change right after the switch, within its text: no pane stands
+// past the end of what it shows, not even until a later resize.
+TEST_F(TSTextScopeFoldingScreenTest, EveryRunFoldedEachLayoutStandsWithinItsTextRightAfterTheSwitch)
+{
+    delegate.applicationDidFinishLaunching();
+    TSDocument *document = openComparison(numberedLines(700), numberedLines(700, {20, 330, 640}));
+    ASSERT_TRUE(document);
+    ShownComparison shown = shownComparison(document);
+    TSTextScopeViewController *scope = shown.scope;
+    QWidget *window = documentWindow(document);
+    shown.layout->setFolded(true);
+    scope->dataController().changeSelectionController().setSelectionIndex(2);
+
+    for (const char *keys : {"ctrl+2", "ctrl+3", "ctrl+1", "ctrl+2", "ctrl+1"}) {
+        SCOPED_TRACE(keys);
+        window->activateWindow();
+        ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
+        const TSTextABViewController *before = scope->detailViewController();
+        ASSERT_TRUE(pressKeys(QString::fromLatin1(keys)));
+        TSTextABViewController *layout = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            layout = scope->detailViewController();
+            return layout && layout != before && layout->textViewControllers().first()->textView()->isVisible()
+                && layout->textViewControllers().first()->currentLineFolding();
+        }));
+        for (TSTextViewController *pane : layout->textViewControllers()) {
+            SCOPED_TRACE(pane->comparisonIndex().toStdString());
+            VLTextView *text = pane->textView();
+            const QRectF visible = text->visibleRect();
+            const double end = std::max(text->layoutManager()->usedRect().bottom(), visible.height());
+            EXPECT_LE(visible.bottom(), end + 2) << "past the end of the text: " << visible.top() << "-" << visible.bottom()
+                                                 << " shown, text laid out to " << end;
+            const QString changed = VLComparisonIndexIsB(pane->comparisonIndex()) ? QStringLiteral("changed 640")
+                                                                                   : QStringLiteral("line 640");
+            const double changeTop = offsetInVisibleArea(text, changed);
+            EXPECT_GE(changeTop, 0);
+            EXPECT_LT(changeTop, visible.height());
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "TextScopeMergeStandIn.h"
+#include "TextScopeMergeSupport.h"
 
 #include "TSFile.h"
 #include "TSFileArrayController.h"
@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         TextScopeMergeTest::SetUp();
-        ASSERT_TRUE(openMerge(kBase, kOurs, kTheirs)) << "the merge never reached the stand-in layout";
+        ASSERT_TRUE(openMerge(kBase, kOurs, kTheirs)) << "the merge never showed";
         for (qsizetype i = 0; i < changes().size(); ++i)
             if (change(i)->wasConflicted())
                 conflicts.append(i);
@@ -29,7 +29,9 @@ protected:
         ASSERT_EQ(unresolved(), 2);
         numberMergedLines();
     }
-    // The merged regions' line ranges, as the three-way layouts number them.
+    // The merged regions come without line ranges of their own (the three-way
+    // layouts place them by character ranges); numbered here from the merged
+    // text, they show whether the edits keep them in step.
     void numberMergedLines()
     {
         const QString text = mergedText();
@@ -52,7 +54,7 @@ protected:
         }
         // The trailing line break lies after the last region.
         EXPECT_EQ(next + 1, VLUInteger(mergedText().size()));
-        EXPECT_EQ(layout->mergedPane->string(), mergedText());
+        EXPECT_EQ(mergedPane()->string(), mergedText());
     }
     // The merged text's region of the change.
     QString region(qsizetype changeIndex) const
@@ -62,12 +64,12 @@ protected:
     }
     void typeAt(VLUInteger location, const QString &keys)
     {
-        layout->mergedPane->setSelectedRange({location, 0});
+        mergedPane()->setSelectedRange({location, 0});
         for (const QChar key : keys) {
             if (key == u'\b')
-                layout->mergedPane->deleteBackward();
+                mergedPane()->deleteBackward();
             else
-                layout->mergedPane->insertText(QString(key));
+                mergedPane()->insertText(QString(key));
         }
     }
 
@@ -138,8 +140,8 @@ TEST_F(TSTextScopeMergeEditingTest, TypingOutsideTheMergedPaneOrOverThePaddingIs
     const VLUInteger length = VLUInteger(before.size());
     VLTextView elsewhere;
     EXPECT_FALSE(scope->textViewShouldChangeTextInRanges(&elsewhere, {{1, 0}}, {QStringLiteral("x")}));
-    EXPECT_FALSE(scope->textViewShouldChangeTextInRanges(layout->mergedPane, {{0, length}}, {QStringLiteral("x")}));
-    EXPECT_FALSE(scope->textViewShouldChangeTextInRanges(layout->mergedPane, {{length - 2, 2}}, {QString()}));
+    EXPECT_FALSE(scope->textViewShouldChangeTextInRanges(mergedPane(), {{0, length}}, {QStringLiteral("x")}));
+    EXPECT_FALSE(scope->textViewShouldChangeTextInRanges(mergedPane(), {{length - 2, 2}}, {QString()}));
     EXPECT_EQ(scope->comparisonIndexForTextView(&elsewhere), QString());
     // At the very end of the last line is allowed.
     typeAt(length - 1, QStringLiteral("!"));
@@ -199,7 +201,7 @@ TEST_F(TSTextScopeMergeEditingTest, SeveralCharactersPutInAtOnceAreUndoneWhole)
     const QString before = mergedText();
     const VLUInteger caret = mergedMarker(conflicts[1])->mergedRange().location;
     typeAt(caret, QStringLiteral("a"));
-    layout->mergedPane->insertText(QStringLiteral("bcd"));
+    mergedPane()->insertText(QStringLiteral("bcd"));
     // Counting one per change, three backspaces would reach into the text before the run.
     typeAt(caret + 4, QStringLiteral("\b\b\b"));
     undo->undo();
@@ -212,7 +214,7 @@ TEST_F(TSTextScopeMergeEditingTest, TypedCRLFMovesTheFollowingLinesByOneLine)
     const qsizetype first = conflicts[0];
     const VLUInteger nextLine = mergedMarker(first + 1)->mergedLineNumberRange().location;
     typeAt(mergedMarker(first)->mergedRange().location, QStringLiteral("x"));
-    layout->mergedPane->insertText(QStringLiteral("\r\n"));
+    mergedPane()->insertText(QStringLiteral("\r\n"));
     // The next change's lines, and those of every region after the typing.
     EXPECT_EQ(mergedMarker(first + 1)->mergedLineNumberRange().location, nextLine + 1);
     expectMergedMarkersTileTheText();
@@ -226,8 +228,8 @@ TEST_F(TSTextScopeMergeEditingTest, AReplacedSelectionOverTwoRegionsResolvesBoth
     const VLRange region = mergedMarker(first)->mergedRange();
     const VLRange selection {region.location + 2, region.length - 2 + 2};
     const QString before = mergedText();
-    layout->mergedPane->setSelectedRange(selection);
-    layout->mergedPane->insertText(QStringLiteral("#"));
+    mergedPane()->setSelectedRange(selection);
+    mergedPane()->insertText(QStringLiteral("#"));
     EXPECT_EQ(mergedText(), before.left(qsizetype(selection.location)) + QStringLiteral("#")
                                 + before.mid(qsizetype(VLMaxRange(selection))));
     EXPECT_EQ(change(first)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceCustom);
@@ -272,7 +274,7 @@ TEST_F(TSTextScopeMergeEditingTest, TypingRunsAndChoicesUndoAndRedoInTurn)
     for (std::size_t step = texts.size() - 1; step > 0; --step) {
         undo->undo();
         EXPECT_EQ(mergedText(), texts[step - 1]) << "after undoing step " << step;
-        EXPECT_EQ(layout->mergedPane->string(), texts[step - 1]) << "after undoing step " << step;
+        EXPECT_EQ(mergedPane()->string(), texts[step - 1]) << "after undoing step " << step;
         EXPECT_EQ(unresolved(), counts[step - 1]) << "after undoing step " << step;
         expectMergedMarkersTileTheText();
     }
@@ -280,7 +282,7 @@ TEST_F(TSTextScopeMergeEditingTest, TypingRunsAndChoicesUndoAndRedoInTurn)
     for (std::size_t step = 1; step < texts.size(); ++step) {
         undo->redo();
         EXPECT_EQ(mergedText(), texts[step]) << "after redoing step " << step;
-        EXPECT_EQ(layout->mergedPane->string(), texts[step]) << "after redoing step " << step;
+        EXPECT_EQ(mergedPane()->string(), texts[step]) << "after redoing step " << step;
         EXPECT_EQ(unresolved(), counts[step]) << "after redoing step " << step;
         expectMergedMarkersTileTheText();
     }
@@ -298,7 +300,7 @@ TEST_F(TSTextScopeMergeEditingTest, TypingElsewhereStartsANewStep)
     typeAt(secondStart + 2, QStringLiteral("34"));
     undo->undo();
     EXPECT_EQ(mergedText(), afterFirstRun);
-    EXPECT_EQ(layout->mergedPane->selectedRange(), (VLRange {secondStart + 2, 0}));
+    EXPECT_EQ(mergedPane()->selectedRange(), (VLRange {secondStart + 2, 0}));
     undo->undo();
     EXPECT_EQ(mergedText(), before);
     EXPECT_EQ(unresolved(), 2);
@@ -310,7 +312,7 @@ TEST_F(TSTextScopeMergeEditingTest, AChangeOfSeveralRangesAppliesThemInTurn)
     const QString before = mergedText();
     const VLUInteger first = mergedMarker(conflicts[0])->mergedRange().location;
     const VLUInteger second = mergedMarker(conflicts[1])->mergedRange().location;
-    VLTextView *pane = layout->mergedPane;
+    VLTextView *pane = mergedPane();
     ASSERT_TRUE(scope->textViewShouldChangeTextInRanges(pane, {{first, 0}, {second, 0}}, {QStringLiteral("xx"), QStringLiteral("yy")}));
     pane->textStorage()->beginEditing();
     pane->textStorage()->replaceCharactersInRange({first, 0}, QStringLiteral("xx"));

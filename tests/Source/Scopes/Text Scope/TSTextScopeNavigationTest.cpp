@@ -1,4 +1,4 @@
-#include "TextScopeMergeStandIn.h"
+#include "TextScopeMergeSupport.h"
 
 #include "PLUserDefaults.h"
 #include "TSArrayController.h"
@@ -209,7 +209,7 @@ protected:
         ASSERT_TRUE(openMerge("1\nx\n3\nx\n5\nx\n7\n", "1a\nx\n3a\nx\n5a\nx\n7\n", "1b\nx\n3b\nx\n5b\nx\n7b\n"));
         ASSERT_EQ(changes().size(), 4);
         ASSERT_FALSE(change(3)->wasConflicted());
-        overlays = std::make_unique<QSignalSpy>(layout, &TSTextABViewController::interactionOverlayRequested);
+        overlays = std::make_unique<QSignalSpy>(layout(), &TSTextABViewController::interactionOverlayRequested);
     }
     void TearDown() override
     {

@@ -1,7 +1,7 @@
 // The text scope's bottom toolbar: the merge-choice control and its menus,
 // the change stepper, the view options and what they do to the panes.
 
-#include "TextScopeMergeStandIn.h"
+#include "TextScopeMergeSupport.h"
 
 #include "TSArrayController.h"
 #include "TSDocumentViewController.h"
@@ -856,14 +856,14 @@ TEST_F(TSTextScopeMergeToolbarTest, MergeOffersViewOptionsOnlyAndChooseAllInItsM
     TSTextToolbarViewController *toolbar = scope->bottomToolbarController();
     ASSERT_TRUE(toolbar);
     TSToolbarView *strip = toolbar->toolbarView();
-    EXPECT_EQ(strip->leftItems(), QList<QWidget *>{layout->viewOptionsControl()});
+    EXPECT_EQ(strip->leftItems(), QList<QWidget *>{layout()->viewOptionsControl()});
     // A merge with a base has its base buttons around the merge control.
     const QList<QWidget *> centre = strip->centerItems();
     ASSERT_EQ(centre.size(), 3);
     EXPECT_EQ(centre.at(1), toolbar->mergeChoiceSegmentedControl());
     EXPECT_EQ(qobject_cast<TSToolbarSegmentedControl *>(centre.first())->action(), QByteArray("toggleBaseA"));
     EXPECT_EQ(qobject_cast<TSToolbarSegmentedControl *>(centre.last())->action(), QByteArray("toggleBaseB"));
-    EXPECT_FALSE(layout->ignoreWhitespaceControl());
+    EXPECT_FALSE(layout()->ignoreWhitespaceControl());
     EXPECT_EQ(strip->accessibleName(), QStringLiteral("Merge Options"));
     QMenu *left = toolbar->mergeChoiceLeftDropDownMenu();
     toolbar->menuNeedsUpdate(left);
@@ -875,9 +875,9 @@ TEST_F(TSTextScopeMergeToolbarTest, MergeOffersViewOptionsOnlyAndChooseAllInItsM
 
     QAction whitespace;
     whitespace.setProperty("action", QByteArray("toggleIgnoreWhitespaceAction"));
-    EXPECT_FALSE(layout->validateMenuItem(&whitespace));
-    ASSERT_TRUE(layout->changeStepperViewController());
-    EXPECT_TRUE(layout->changeStepperViewController()->allowsConflictMode());
+    EXPECT_FALSE(layout()->validateMenuItem(&whitespace));
+    ASSERT_TRUE(layout()->changeStepperViewController());
+    EXPECT_TRUE(layout()->changeStepperViewController()->allowsConflictMode());
 }
 
 // A segment that steps to the next change of any kind is offered while the

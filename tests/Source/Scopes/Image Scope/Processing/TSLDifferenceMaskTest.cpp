@@ -138,6 +138,51 @@ TEST(TSLDifferenceMask, BlendOverTheImage)
     EXPECT_TRUE(TSLDifferenceMaskImage(image, other, 2, 0.85, Qt::black, green).isNull());
 }
 
+// The blend made in the pass that paints the mask, against the mask and the
+// sRGB image combined pixel by pixel: for images that overlap in part, one of
+// them in a colour space of its own, half transparent in places.
+TEST(TSLDifferenceMask, BlendAgreesWithTheMaskLaidOverTheImagePixelByPixel)
+{
+    QImage imagePixels = testPixels(3, 2, [](int x, int y) { return QColor(40 * x, 90 + 50 * y, 200, y ? 255 : 128); });
+    imagePixels.setColorSpace(QColorSpace::DisplayP3);
+    const TSLCIImage image = TSLCIImage(imagePixels).imageByApplyingTranslation({1, 0});
+    const TSLCIImage other =
+        TSLCIImage(testPixels(3, 2, [](int x, int) { return QColor(30 * x, 120, 180); })).imageByApplyingTranslation({0, 1});
+    const QColor similarity(0, 0, 0, 40);
+    const QColor difference(250, 20, 0);
+    const double opacity = 0.6;
+    for (quint64 mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        const TSLCIImage mask = mode == 0 ? TSLAbsoluteDifferenceMask(image, other, similarity, difference)
+                                          : TSLProportionalDifferenceMask(image, other, similarity, difference);
+        const TSLCIImage inSRGB =
+            TSLCIImage(imagePixels.convertedToColorSpace(QColorSpace::SRgb)).imageByApplyingTranslation({1, 0});
+        const TSLCIImage blended = TSLDifferenceMaskImage(image, other, mode, opacity, similarity, difference);
+        ASSERT_EQ(blended.extent(), QRectF(0, 0, 4, 3));
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                SCOPED_TRACE(QStringLiteral("(%1, %2)").arg(x).arg(y).toStdString());
+                const QPointF point(x + 0.5, y + 0.5);
+                const QColor under = image.extent().contains(point) ? colorAtExtentPoint(inSRGB, x, y) : QColor(0, 0, 0, 0);
+                const QColor got = colorAtExtentPoint(blended, x, y);
+                if (!other.extent().contains(point)) {
+                    EXPECT_EQ(got.rgba(), under.rgba());
+                    continue;
+                }
+                const QColor over = colorAtExtentPoint(mask, x, y);
+                const double alpha = opacity * over.alphaF() + (1 - opacity) * under.alphaF();
+                EXPECT_NEAR(got.alpha(), alpha * 255, 1);
+                const auto channel = [&](int m, int i) {
+                    return (opacity * m * over.alphaF() + (1 - opacity) * i * under.alphaF()) / alpha;
+                };
+                EXPECT_NEAR(got.red(), channel(over.red(), under.red()), 1);
+                EXPECT_NEAR(got.green(), channel(over.green(), under.green()), 1);
+                EXPECT_NEAR(got.blue(), channel(over.blue(), under.blue()), 1);
+            }
+        }
+    }
+}
+
 TEST(TSLSplitter, OneSignRuleServesEveryLine)
 {
     const TSLCIImage a = solidImage(10, 10, Qt::red);

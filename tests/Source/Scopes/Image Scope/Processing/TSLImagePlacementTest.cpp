@@ -3,6 +3,7 @@
 #include "TSLTiffData.h"
 
 #include <QImageReader>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,24 @@ TEST(TSLImagePlacement, TransformsMoveOrResample)
     EXPECT_NEAR(colorAtExtentPoint(half, 0, 1).alphaF(), 0.5, 0.01);
     EXPECT_NEAR(colorAtExtentPoint(half, 4, 1).alphaF(), 0.5, 0.01);
     EXPECT_NEAR(colorAtExtentPoint(half, 4, 1).redF(), 1.0, 0.01); // straight colour kept at a soft edge
+}
+
+// An image decoded without alpha is warped without a premultiplied copy: it
+// must come out as the same pixels with an alpha channel do, soft edges included.
+TEST(TSLImagePlacement, AnOpaqueImageResamplesAsItsPixelsWithAlphaDo)
+{
+    const auto colorAt = [](int x, int y) { return QColor(37 * x % 256, 53 * y % 256, 90 + x * y % 100); };
+    const TSLCIImage opaque(testPixels(7, 5, colorAt, QImage::Format_RGBX8888));
+    const TSLCIImage withAlpha(testPixels(7, 5, colorAt, QImage::Format_RGBA8888));
+    ASSERT_TRUE(opaque.isOpaque());
+    ASSERT_FALSE(withAlpha.isOpaque());
+    QTransform turn;
+    turn.translate(0.3, 0.7).rotate(11).scale(1.2, 0.9);
+    const TSLCIImage a = TSLImageByApplyingTransform(opaque, turn);
+    const TSLCIImage b = TSLImageByApplyingTransform(withAlpha, turn);
+    ASSERT_EQ(a.extent(), b.extent());
+    EXPECT_EQ(a.pixels(), b.pixels());
+    EXPECT_FALSE(a.isOpaque()); // transparent outside the turned image
 }
 
 TEST(TSLImagePlacement, TiffDataHoldsThePixels)

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
 namespace {
 
 const QByteArray kPercentSizedSVG =
@@ -178,6 +183,72 @@ TEST_F(TSCoreImageRepTest, AnImageMadeByTheCallerKnowsNothingOfItsSource)
     EXPECT_FALSE(rep.sourceHasAlpha());
     EXPECT_FALSE(rep.sourceHasAlphaKnown());
     EXPECT_TRUE(rep.url().isEmpty());
+}
+
+// Images large enough to be decoded into a buffer made beforehand (several
+// megabytes) keep every pixel the reader gives, in each layout the readers
+// announce.
+TEST_F(TSCoreImageRepTest, LargeImagesDecodeIntoTheirBufferPixelForPixel)
+{
+    struct Case
+    {
+        const char *name;
+        QImage::Format written;
+        const char *fileFormat;
+    };
+    const Case cases[] = {
+        {"colour.png", QImage::Format_RGB32, "PNG"},
+        {"alpha.png", QImage::Format_ARGB32, "PNG"},
+        {"grey.png", QImage::Format_Grayscale8, "PNG"},
+        {"deep.png", QImage::Format_RGBA64, "PNG"},
+        {"photo.jpg", QImage::Format_RGB32, "JPEG"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(1500, 1100, c.written);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixelColor(x, y, QColor((x * 3 + y) % 256, (y * 7) % 256, (x ^ y) % 256, 100 + (x + y) % 156));
+        ASSERT_TRUE(image.save(path(c.name), c.fileFormat));
+        const auto rep = TSCoreImageRep::makeWithURL(url(c.name), nullptr);
+        ASSERT_TRUE(rep);
+        const QImage decoded = rep->ciImage();
+        const QImage expected = QImage(path(c.name)).convertToFormat(decoded.format());
+        ASSERT_EQ(decoded.size(), expected.size());
+        for (int y = 0; y < decoded.height(); ++y)
+            ASSERT_EQ(std::memcmp(decoded.constScanLine(y), expected.constScanLine(y), size_t(decoded.bytesPerLine())), 0)
+                << "row " << y;
+    }
+}
+
+TEST_F(TSCoreImageRepTest, ADeferredImageIsMadeOnceOnItsFirstRead)
+{
+    std::atomic<int> made = 0;
+    const auto rep = TSCoreImageRep::makeDeferred([&made] {
+        ++made;
+        QImage image(2, 2, QImage::Format_RGBA8888);
+        image.fill(Qt::green);
+        return image;
+    });
+    EXPECT_EQ(made, 0);
+    std::vector<std::thread> readers;
+    std::vector<QImage> seen(4);
+    for (QImage &image : seen)
+        readers.emplace_back([&rep, &image] { image = rep->ciImage(); });
+    for (std::thread &reader : readers)
+        reader.join();
+    EXPECT_EQ(made, 1);
+    for (const QImage &image : seen)
+        EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::green));
+
+    QImage replacement(1, 1, QImage::Format_RGBA8888);
+    const auto replaced = TSCoreImageRep::makeDeferred([&made] {
+        ++made;
+        return QImage();
+    });
+    replaced->setInternalImage(replacement);
+    EXPECT_EQ(replaced->ciImage(), replacement);
+    EXPECT_EQ(made, 1);
 }
 
 TEST_F(TSCoreImageRepTest, APDFIsAPictureWhenItsOnlyPageHasAtMostACaption)
