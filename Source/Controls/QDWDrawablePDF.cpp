@@ -1,45 +1,26 @@
 #include "QDWDrawablePDF.h"
 
+#include "PLLoadableModule.h"
+#include "QDWDrawablePDFPageReader.h"
+
 #include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QTransform>
 #include <QtDebug>
 
-// Only qpdf's current smart pointers are used.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace {
 
-// Collects the page's operators with their operands, in order.
-class DrawablePDFTokenizer : public QPDFObjectHandle::ParserCallbacks
+QDWDrawablePDFPageReader pageReader()
 {
-public:
-    explicit DrawablePDFTokenizer(std::vector<QDWDrawablePDF::Operation> &operations) : m_operations(operations) {}
-
-    void handleObject(QPDFObjectHandle object) override
-    {
-        if (object.isOperator()) {
-            m_operations.push_back({QByteArray::fromStdString(object.getOperatorValue()), std::move(m_operands)});
-            m_operands.clear();
-        } else {
-            m_operands.push_back(object.isNumber() ? object.getNumericValue() : std::numeric_limits<double>::quiet_NaN());
-        }
-    }
-    void handleEOF() override {}
-
-private:
-    std::vector<QDWDrawablePDF::Operation> &m_operations;
-    std::vector<double> m_operands;
-};
+    static const auto reader = reinterpret_cast<QDWDrawablePDFPageReader>(
+        PLLoadableModuleFunction("drawable PDF reader", TS_INSTALLED_DRAWABLE_PDF_READER, TS_DRAWABLE_PDF_READER_BUILD_PATH,
+                                 QDWDrawablePDFPageReaderSymbol));
+    return reader;
+}
 
 // A scan that runs out of operands is abandoned.
 struct DrawablePDFMissingOperand : std::runtime_error {
@@ -61,23 +42,15 @@ struct QDWDrawablePDF::ScanState {
 
 QDWDrawablePDF::QDWDrawablePDF(const QByteArray &data)
 {
-    try {
-        QPDF document;
-        document.setSuppressWarnings(true);
-        document.processMemoryFile("drawable PDF", data.constData(), size_t(data.size()));
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
-        if (pages.empty())
-            return;
-        const QPDFObjectHandle::Rectangle box = pages.front().getMediaBox().getArrayAsRectangle();
-        m_mediaBox = QRectF(QPointF(box.llx, box.lly), QPointF(box.urx, box.ury)).normalized();
-        DrawablePDFTokenizer tokenizer(m_operations);
-        pages.front().parseContents(&tokenizer);
-        m_hasDocument = true;
-    } catch (const std::exception &error) {
-        qWarning("A drawable PDF could not be read: %s", error.what());
-        m_mediaBox = QRectF();
-        m_operations.clear();
+    QString error;
+    std::optional<QDWDrawablePDFPage> page = pageReader()(data, error);
+    if (!page) {
+        qWarning("A drawable PDF could not be read: %s", qPrintable(error));
+        return;
     }
+    m_mediaBox = page->mediaBox;
+    m_operations = std::move(page->operations);
+    m_hasDocument = true;
 }
 
 std::shared_ptr<QDWDrawablePDF> QDWDrawablePDF::pdfWithData(const QByteArray &data)

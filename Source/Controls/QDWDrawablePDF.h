@@ -19,8 +19,10 @@ class QPainter;
 // text, image and shading operators are ignored, so a caller tints an asset
 // by its brush. Strokes add nothing to the outline ("S" alone strokes with
 // the painter's pen when drawing). The application's assets live in the
-// resource folder "PDFAssets". Main thread for pdfNamed(); an object is
-// read-only once made, so drawing it is safe from any thread.
+// resource folder "PDFAssets". The page is read by a module loaded with the
+// first document made (QDWDrawablePDFPageReader.h). Main thread for
+// pdfNamed(); an object is read-only once made, so drawing it is safe from
+// any thread.
 class QDWDrawablePDF
 {
 public:

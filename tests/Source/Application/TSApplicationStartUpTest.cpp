@@ -51,6 +51,9 @@ TEST_F(TSApplicationStartUpTest, ATextComparisonOnScreenLoadsNoImageFormatPlugIn
     // The platform plug-in proves that the maps were read and that plug-ins show in them.
     ASSERT_FALSE(libraries.filter(QStringLiteral("/platforms/")).isEmpty()) << libraries.join(u' ').toStdString();
     EXPECT_EQ(libraries.filter(QStringLiteral("/imageformats/")), QStringList());
+    // Nor does it print: qpdf, which reads the printed marks, and its TLS libraries would cost the start about 10 ms.
+    EXPECT_EQ(libraries.filter(QStringLiteral("libqpdf")), QStringList());
+    EXPECT_EQ(libraries.filter(QStringLiteral("libTSDrawablePDFReader")), QStringList());
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // a changed file's comparison; the keyboard in the file list moves on to an
 // added file, which shows alone; Ctrl+F and Ctrl+L pressed on the X server
 // then open the viewer's own search bar and jump panel (not those of the
-// comparison kept behind it), and what is typed next searches and jumps there.
+// comparison kept behind it), what is typed next searches and jumps there,
+// and Escape in the search field closes the bar.
 #include "TSRunningApplicationTestSupport.h"
 #include "TextScopeScreenSupport.h"
 
@@ -129,6 +130,12 @@ TEST_F(TSChangesetViewerFindScreenTest, FindAndJumpToLineReachTheViewerOfAnAdded
     EXPECT_TRUE(spinUntil([&] { return results->arrangedObjects().size() == 17; }))
         << "results: " << results->arrangedObjects().size();
     EXPECT_FALSE(comparison->isSearchViewVisible()) << "the comparison behind the viewer showed its search bar";
+
+    // Escape in the field closes the bar, as in a comparison window.
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
+    EXPECT_TRUE(spinUntil([&] { return !shown->isSearchViewVisible() && !field->isVisible(); }))
+        << "Escape left the viewer's search bar open";
 
     // Back to the text, then Ctrl+L and a line number: the viewer scrolls to it.
     VLTextView *text = shown->detailViewController()->textViewController()->textView();

@@ -3,6 +3,7 @@
 
 #include "QDWDrawablePDF.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -146,4 +147,26 @@ TEST(QDWDrawablePDF, TheApplicationsAssetsAreCachedByName)
         EXPECT_FALSE(asset->path()->isEmpty()) << name;
     }
     EXPECT_EQ(QDWDrawablePDF::pdfNamed(QStringLiteral("NoSuchAsset")), nullptr);
+}
+
+// qpdf and the TLS libraries it pulls in cost every start about 10 ms: a
+// program that links the assets starts without them, and they come with the
+// reader module when the first page is read.
+TEST(QDWDrawablePDF, QpdfLoadsWithTheFirstPageReadNotWithTheProgram)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(ldd.waitForFinished(60000));
+    const QString linked = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    ASSERT_TRUE(linked.contains(QStringLiteral("libQt6Gui"))) << linked.toStdString();
+    for (const char *library : {"libqpdf", "libgnutls"})
+        EXPECT_FALSE(linked.contains(QLatin1String(library))) << library;
+
+    const QDWDrawablePDF drawable(onePagePDF("0 0 10 10 re f", 10, 10));
+    EXPECT_TRUE(drawable.hasDocument());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libTSDrawablePDFReader.so")) << "the reader module was not loaded";
+    EXPECT_TRUE(mapped.contains("libqpdf")) << "the reader module did not bring qpdf";
 }
