@@ -37,6 +37,8 @@ function(ts_precompile_headers_everywhere)
     ts_add_precompiled_headers_host(TSPrecompiledQt TSPrecompiledHeaders.h)
     if(TS_WITH_TESTS)
         ts_add_precompiled_headers_host(TSPrecompiledTests TSPrecompiledTestHeaders.h GTest::gtest)
+        # GCC refuses a precompiled header made at another optimisation level.
+        target_compile_options(TSPrecompiledTests PRIVATE ${TS_TEST_OPTIMISATION})
     endif()
     ts_collect_targets("${CMAKE_SOURCE_DIR}" targets)
     foreach(target IN LISTS targets)
