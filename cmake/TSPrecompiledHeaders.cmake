@@ -48,8 +48,13 @@ function(ts_precompile_headers_everywhere)
             continue()
         endif()
         get_target_property(linked ${target} LINK_LIBRARIES)
+        get_target_property(folder ${target} SOURCE_DIR)
         if("GTest::gtest" IN_LIST linked)
             set(host TSPrecompiledTests)
+        elseif(folder MATCHES "^${CMAKE_SOURCE_DIR}/tests/")
+            # The tests' helper programs compile at the tests' level, which
+            # the Qt set is not made at; they are small.
+            continue()
         else()
             set(host TSPrecompiledQt)
         endif()

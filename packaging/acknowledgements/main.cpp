@@ -42,19 +42,33 @@ QStringList loadedLibraries(const QString &file)
     return libraries;
 }
 
-// The package that installed the library; empty for none. On a merged /usr
-// the loader's /lib path may be the package's /usr/lib one, or the other way round.
-QString owningPackage(const QString &library)
+// The packages that installed the libraries, asked of dpkg in one call (each
+// call reads its whole database). On a merged /usr the loader's /lib path may
+// be the package's /usr/lib one, or the other way round, so each library is
+// asked under both, and by its real path too. Libraries no package owns are
+// left out.
+QStringList owningPackages(const QStringList &libraries)
 {
-    for (const QString &path : {library, QFileInfo(library).canonicalFilePath()}) {
-        const QString other = path.startsWith(QLatin1String("/usr/")) ? path.mid(4) : QStringLiteral("/usr") + path;
-        for (const QString &packaged : {path, other}) {
-            const QString answer = run(QStringLiteral("dpkg-query"), {QStringLiteral("-S"), packaged}).trimmed();
-            if (!answer.isEmpty())
-                return answer.left(answer.indexOf(u':'));
+    QStringList candidates;
+    for (const QString &library : libraries) {
+        for (const QString &path : {library, QFileInfo(library).canonicalFilePath()}) {
+            const QString other = path.startsWith(QLatin1String("/usr/")) ? path.mid(4) : QStringLiteral("/usr") + path;
+            candidates << path << other;
         }
     }
-    return {};
+    candidates.removeDuplicates();
+    QStringList packages;
+    // Lines read "package[:architecture][, another]: /path".
+    for (const QString &line : run(QStringLiteral("dpkg-query"), QStringList{QStringLiteral("-S")} + candidates).split(u'\n')) {
+        const qsizetype separator = line.indexOf(QStringLiteral(": /"));
+        if (separator < 0)
+            continue;
+        const QString owner = line.left(separator).section(QStringLiteral(", "), 0, 0);
+        const QString package = owner.left(owner.indexOf(u':'));
+        if (!packages.contains(package))
+            packages.append(package);
+    }
+    return packages;
 }
 
 QString readText(const QString &path)
@@ -97,15 +111,11 @@ int main(int argc, char **argv)
         }
         files.append(arguments.at(index));
     }
-    QStringList packages;
-    for (const QString &file : files) {
-        for (const QString &library : loadedLibraries(file)) {
-            const QString package = owningPackage(library);
-            if (!package.isEmpty() && !packages.contains(package))
-                packages.append(package);
-        }
-    }
-    for (const QString &package : packages) {
+    QStringList libraries;
+    for (const QString &file : files)
+        libraries += loadedLibraries(file);
+    libraries.removeDuplicates();
+    for (const QString &package : owningPackages(libraries)) {
         const QString text = readText(QStringLiteral("/usr/share/doc/%1/copyright").arg(package));
         if (!text.isEmpty())
             notices.insert(package, text);
