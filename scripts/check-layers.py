@@ -31,6 +31,7 @@ LAYERS = [
     ("support and feedback mail", ["TSSupport"]),
     ("uikit", ["VellUIKit"]),
     ("outside programs", ["TSToolHelpers"]),
+    ("PDF page reading on qpdf, loaded on first use", ["TSDrawablePDFReader"]),
     ("controls and settings", ["TSControls", "TSSettings", "TSDrawablePDF"]),
     ("image work on OpenCV, loaded on first use", ["TSImageOpenCV"]),
     ("scope engines", ["TSTextScope", "TSImageProcessing", "TSTextScopePrintPages"]),

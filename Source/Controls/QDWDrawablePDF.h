@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QDWDrawablePDFPageReader.h"
+
 #include <QByteArray>
 #include <QPainterPath>
 #include <QRectF>
@@ -26,11 +28,7 @@ class QPainter;
 class QDWDrawablePDF
 {
 public:
-    // One operator of the content stream with its operands; operands that are not numbers are NaN.
-    struct Operation {
-        QByteArray op;
-        std::vector<double> operands;
-    };
+    using Operation = QDWDrawablePDFOperation;
 
     // The cached asset of that name, made from "PDFAssets/<name>.pdf" the first
     // time; null when there is none (nothing is cached, a later call tries again).

@@ -15,7 +15,7 @@ namespace {
 class DrawablePDFTokenizer : public QPDFObjectHandle::ParserCallbacks
 {
 public:
-    explicit DrawablePDFTokenizer(std::vector<QDWDrawablePDF::Operation> &operations) : m_operations(operations) {}
+    explicit DrawablePDFTokenizer(std::vector<QDWDrawablePDFOperation> &operations) : m_operations(operations) {}
 
     void handleObject(QPDFObjectHandle object) override
     {
@@ -29,7 +29,7 @@ public:
     void handleEOF() override {}
 
 private:
-    std::vector<QDWDrawablePDF::Operation> &m_operations;
+    std::vector<QDWDrawablePDFOperation> &m_operations;
     std::vector<double> m_operands;
 };
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "QDWDrawablePDF.h"
-
 #include <QByteArray>
 #include <QRectF>
 #include <QString>
@@ -14,10 +12,17 @@
 // it pulls in cost about 10 ms at every start, so the reading lives in a
 // module of its own (TSDrawablePDFReader) that is loaded with the first
 // asset read, never at start.
+// One operator of the content stream with its operands; operands that are not numbers are NaN.
+struct QDWDrawablePDFOperation
+{
+    QByteArray op;
+    std::vector<double> operands;
+};
+
 struct QDWDrawablePDFPage
 {
     QRectF mediaBox;
-    std::vector<QDWDrawablePDF::Operation> operations;
+    std::vector<QDWDrawablePDFOperation> operations;
 };
 
 // The module's one exported function: page 1 of the document, or none with
