@@ -315,12 +315,14 @@ static bool isViewHiddenInWindow(QKViewController *controller)
 static bool visitShownDepthFirst(QKViewController *controller,
                                  const std::function<void(QKViewController *, bool &stop)> &block)
 {
-    if (isViewHiddenInWindow(controller))
-        return false;
-    bool stop = false;
-    block(controller, stop);
-    if (stop)
-        return true;
+    // A child's view may lie outside its parent's (the file shelf keeps its
+    // own view hidden while its comparison shows): each is judged by its own.
+    if (!isViewHiddenInWindow(controller)) {
+        bool stop = false;
+        block(controller, stop);
+        if (stop)
+            return true;
+    }
     for (QKViewController *child : controller->childViewControllers()) {
         if (visitShownDepthFirst(child, block))
             return true;
