@@ -24,22 +24,29 @@ for _ in $(seq 1 100); do
 done
 [ -s "$folder/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$folder/display")"
-# A manager that cannot reach the display gives up at once (seen once under
-# the load of a cold run), so the server must answer first.
+# The server answers before its manager starts.
 for _ in $(seq 1 100); do
     xprop -root >/dev/null 2>&1 && break
     kill -0 "$server" 2>/dev/null || { cat "$folder/server.log" >&2; exit 1; }
     sleep 0.1
 done
 # openbox reads its configuration from the XDG folders: a private, empty one
-# keeps the user's own out of the tests.
-XDG_CONFIG_HOME="$folder/config" HOME="$folder" openbox --sm-disable >"$folder/wm.log" 2>&1 &
-manager=$!
-# A window mapped before the manager has taken the screen is never managed.
-for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    kill -0 "$manager" 2>/dev/null || { cat "$folder/wm.log" "$folder/server.log" >&2; exit 1; }
-    sleep 0.05
+# keeps the user's own out of the tests. Under load it now and then cannot
+# open a display that answers others (seen twice in full runs); it gets three
+# tries.
+for attempt in 1 2 3; do
+    XDG_CONFIG_HOME="$folder/config" HOME="$folder" openbox --sm-disable >"$folder/wm.log" 2>&1 &
+    manager=$!
+    # A window mapped before the manager has taken the screen is never managed.
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break 2
+        kill -0 "$manager" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill "$manager" 2>/dev/null || true
+    wait "$manager" 2>/dev/null || true
+    manager=""
+    [ "$attempt" = 3 ] && { cat "$folder/wm.log" "$folder/server.log" >&2; echo "openbox did not start" >&2; exit 1; }
+    sleep 0.5
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "openbox did not start" >&2; exit 1; }
 QT_QPA_PLATFORM=xcb dbus-run-session -- "$@"
