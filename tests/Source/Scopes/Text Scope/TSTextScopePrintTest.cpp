@@ -113,3 +113,43 @@ TEST_F(TSTextScopePrintTest, AComparisonPrintsInTwoColumnsWithAHeaderAndAFooterO
     if (qEnvironmentVariableIsSet("TS_PRINT_PDF"))
         QFile::copy(path, qEnvironmentVariable("TS_PRINT_PDF"));
 }
+
+TEST_F(TSTextScopePrintTest, SpecialInvisibleCharactersPrintAsCapsulesWhereThePanesShowThem)
+{
+    // A zero-width space in an unchanged line and one in a changed line on each side.
+    const QByteArray a = "same\xE2\x80\x8Bline\nold\xE2\x80\x8Bword\n";
+    const QByteArray b = "same\xE2\x80\x8Bline\nnew\xE2\x80\x8Bword\n";
+    TSDocument *document = openComparison(a, b);
+    ASSERT_TRUE(document);
+    const ShownComparison shown = shownComparison(document);
+    ASSERT_TRUE(shown.scope);
+    const auto capsulesPrinted = [&](const QString &name) {
+        const QString path = QDir(folder.path()).filePath(name);
+        printToPDF(document, name, false);
+        QPdfDocument pdf;
+        EXPECT_EQ(pdf.load(path), QPdfDocument::Error::None);
+        QString text;
+        for (int page = 0; page < pdf.pageCount(); ++page)
+            text += pdf.getAllText(page).text();
+        return int(text.remove(QRegularExpression(QStringLiteral("\\s"))).count(QStringLiteral("U+200B")));
+    };
+    const auto setPanes = [&](bool hideAll, bool changesOnly) {
+        for (TSTextViewController *pane : shown.scope->detailViewController()->textViewControllers()) {
+            pane->setHideAllInvisibles(hideAll);
+            pane->setShowInvisiblesInChangesOnly(changesOnly);
+        }
+    };
+    struct Row
+    {
+        const char *name;
+        bool hideAll;
+        bool changesOnly;
+        int capsules;
+    };
+    for (const Row &row : {Row{"in-changes.pdf", false, true, 2}, Row{"everywhere.pdf", false, false, 4},
+                           Row{"hidden.pdf", true, false, 0}}) {
+        SCOPED_TRACE(row.name);
+        setPanes(row.hideAll, row.changesOnly);
+        EXPECT_EQ(capsulesPrinted(QString::fromLatin1(row.name)), row.capsules);
+    }
+}
