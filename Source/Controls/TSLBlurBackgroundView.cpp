@@ -23,9 +23,10 @@ void TSLBlurBackgroundView::setBlurRadius(double radius)
     update();
 }
 
-// The siblings below this view are drawn into a picture a blur's reach
-// larger on every side, so that the edges blur into what lies around them
-// rather than into nothing; the middle is kept.
+// The siblings below this view that it covers are drawn into a picture a
+// blur's reach larger on every side, so that its edges blur into what lies
+// around them rather than into nothing; the middle is kept. A sibling that
+// only lies beside the view does not bleed into it.
 QImage TSLBlurBackgroundView::blurredBackground() const
 {
     const double scale = devicePixelRatioF();
@@ -42,7 +43,7 @@ QImage TSLBlurBackgroundView::blurredBackground() const
             if (child == this)
                 break;
             auto *sibling = qobject_cast<QWidget *>(child);
-            if (!sibling || sibling->isWindow() || !sibling->isVisible() || !sibling->geometry().intersects(area))
+            if (!sibling || sibling->isWindow() || !sibling->isVisible() || !sibling->geometry().intersects(geometry()))
                 continue;
             const QRect shown = area.intersected(sibling->geometry()).translated(-sibling->pos());
             sibling->render(&painter, sibling->pos() - area.topLeft() + shown.topLeft(), QRegion(shown),
