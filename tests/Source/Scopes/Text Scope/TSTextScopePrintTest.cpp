@@ -152,4 +152,20 @@ TEST_F(TSTextScopePrintTest, SpecialInvisibleCharactersPrintAsCapsulesWhereThePa
         setPanes(row.hideAll, row.changesOnly);
         EXPECT_EQ(capsulesPrinted(QString::fromLatin1(row.name)), row.capsules);
     }
+    // Each label fits its capsule of 32 by 8 points.
+    if (const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext")); !pdftotext.isEmpty()) {
+        QProcess reader;
+        reader.start(pdftotext, {QStringLiteral("-bbox"), QDir(folder.path()).filePath(QStringLiteral("everywhere.pdf")),
+                                 QStringLiteral("-")});
+        ASSERT_TRUE(reader.waitForFinished(30000));
+        const QRegularExpression word(QStringLiteral(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">U\+200B</word>)re"));
+        int labels = 0;
+        for (QRegularExpressionMatchIterator it = word.globalMatch(QString::fromUtf8(reader.readAllStandardOutput())); it.hasNext(); ++labels) {
+            const QRegularExpressionMatch box = it.next();
+            EXPECT_LE(box.captured(3).toDouble() - box.captured(1).toDouble(), 30);
+            EXPECT_LE(box.captured(4).toDouble() - box.captured(2).toDouble(), 8);
+        }
+        EXPECT_EQ(labels, 4);
+    }
 }
