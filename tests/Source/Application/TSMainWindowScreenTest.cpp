@@ -327,7 +327,7 @@ QColor sideButtonPixel(TSLFileShelfCollectionViewItem *tile, QWidget *button, in
     return tile->grab().toImage().pixelColor(button->geometry().left() + 3, button->geometry().top() + y);
 }
 
-TEST_F(TSMainWindowScreenTest, AShelfSideButtonDarkensWhileHeldAndMakesItsFileA)
+TEST_F(TSMainWindowScreenTest, AShelfSideButtonShadesWhileHeldAndMakesItsFileA)
 {
     for (const char *name : {"one.txt", "two.txt", "three.txt"})
         writeFile(path(QString::fromUtf8(name)), QByteArray(name) + "\nshared\n");
@@ -344,7 +344,8 @@ TEST_F(TSMainWindowScreenTest, AShelfSideButtonDarkensWhileHeldAndMakesItsFileA)
     const QColor resting = sideButtonPixel(third, button, middle);
 
     QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-    EXPECT_TRUE(spinUntil([&] { return sideButtonPixel(third, button, middle).lightness() < resting.lightness(); }))
+    // Mixed with a tenth of black: darker in the light appearance, more opaque in the dark one.
+    EXPECT_TRUE(spinUntil([&] { return std::abs(sideButtonPixel(third, button, middle).lightness() - resting.lightness()) >= 4; }))
         << resting.name().toStdString() << " stayed " << sideButtonPixel(third, button, middle).name().toStdString();
     saveScreenshot(window, QStringLiteral("file-shelf-a-button-held.png"));
     QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
