@@ -46,9 +46,11 @@ static void deliverOnMainThread(TSLImageRegistration::ObservationCompletion comp
 static std::optional<TSLImageAlignmentObservation> observationFor(const TSLCIImage &floating,
                                                                   const TSLCIImage &reference, qint64 mechanism)
 {
+    const QRectF working = TSLWholePixelBounds(
+        TSLImageRegistration::workingRectForImages(floating.extent(), reference.extent()));
     if (mechanism == TSLImageRegistrationMechanismTranslational)
-        return TSLRegisterTranslation(floating, reference);
-    return TSLRegisterHomography(floating, reference);
+        return TSLRegisterTranslation(floating, reference, working);
+    return TSLRegisterHomography(floating, reference, working);
 }
 
 void TSLImageRegistration::alignmentObservationForFloatingImage(const TSLCIImage &floating,
@@ -59,8 +61,8 @@ void TSLImageRegistration::alignmentObservationForFloatingImage(const TSLCIImage
         completion({}, {});
         return;
     }
-    // Placing large images in the working rectangle copies them: done on the
-    // worker, so that the caller's thread is free at once.
+    // Reducing large images takes a while: done on the worker, so that the
+    // caller's thread is free at once.
     QMetaObject::invokeMethod(
         m_worker,
         [floating, reference, mechanism, completion = std::move(completion)] {
@@ -70,13 +72,9 @@ void TSLImageRegistration::alignmentObservationForFloatingImage(const TSLCIImage
                                     registrationError(FailedToCreateRequestError, FailedToCreateRequestMessage));
                 return;
             }
-            const QRectF working = workingRectForImages(floating.extent(), reference.extent());
-            const bool placed = working != floating.extent() || working != reference.extent();
-            const TSLCIImage floatingInput = placed ? TSLContainerImageWithRect(floating, working) : floating;
-            const TSLCIImage referenceInput = placed ? TSLContainerImageWithRect(reference, working) : reference;
             try {
                 const std::optional<TSLImageAlignmentObservation> observation =
-                    observationFor(floatingInput, referenceInput, mechanism);
+                    observationFor(floating, reference, mechanism);
                 if (!observation) {
                     deliverOnMainThread(completion, {},
                                         registrationError(NoAlignmentFoundError, NoAlignmentFoundMessage));
