@@ -414,10 +414,11 @@ std::optional<double> TSLImageProcessor::registeredAlignmentScore(const TSLCIIma
 {
     if (a.isNull() || b.isNull() || std::holds_alternative<std::monostate>(observation))
         return std::nullopt;
-    const TSLCIImage aligned = TSLImageRegistration::makeAlignedImageFromFloatingImage(b, observation);
-    if (aligned.isNull())
+    const std::optional<double> aligned =
+        TSLImageRegistration::alignmentQualityScoreForFloatingImage(b, a, observation);
+    if (!aligned)
         return std::nullopt;
-    const double score = TSLImageRegistration::alignmentQualityScoreForAlignedImage(aligned, a);
+    const double score = *aligned;
     const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&observation);
     return homography && sameSize(a, b) ? coverageCorrectedScore(score, *homography, a.extent(), b.extent()) : score;
 }

@@ -208,6 +208,50 @@ TEST(TSLImageRegistration, QualityScores)
     }
 }
 
+// The registrations are scored on B warped a band of rows at a time; the
+// score is the one of the whole warped image, for images with and without
+// alpha, moved by subpixel translations and perspectives, reaching past A.
+TEST(TSLImageRegistration, BandedScoresEqualThoseOfTheWholeWarpedImage)
+{
+    QImage withAlpha = texturedPicture(640, 700, 5);
+    for (int y = 0; y < withAlpha.height(); ++y)
+        for (int x = 0; x < withAlpha.width(); x += 3) {
+            QColor color = withAlpha.pixelColor(x, y);
+            color.setAlpha((x + y) % 256);
+            withAlpha.setPixelColor(x, y, color);
+        }
+    const TSLCIImage reference(texturedPicture(600, 680, 9));
+    QTransform perspective;
+    ASSERT_TRUE(QTransform::quadToQuad(QPolygonF({{0, 0}, {640, 0}, {640, 700}, {0, 700}}),
+                                       QPolygonF({{-20, 12}, {600, -5}, {655, 690}, {8, 720}}), perspective));
+    struct Row
+    {
+        const char *name;
+        TSLCIImage floating;
+        TSLImageAlignmentObservation observation;
+    };
+    const Row rows[] = {
+        {"opaque, translated", TSLCIImage(texturedPicture(640, 700, 5)),
+         TSLTranslationalAlignmentObservation{QTransform::fromTranslate(-12.5, 30.25)}},
+        {"alpha, translated", TSLCIImage(withAlpha),
+         TSLTranslationalAlignmentObservation{QTransform::fromTranslate(3.75, -0.5)}},
+        {"opaque, perspective", TSLCIImage(texturedPicture(640, 700, 5)),
+         TSLHomographicAlignmentObservation{TSLWarpMatrix::fromTransform(perspective)}},
+        {"alpha, perspective", TSLCIImage(withAlpha),
+         TSLHomographicAlignmentObservation{TSLWarpMatrix::fromTransform(perspective)}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TSLCIImage whole = TSLImageRegistration::makeAlignedImageFromFloatingImage(row.floating, row.observation);
+        const double expected = TSLImageRegistration::alignmentQualityScoreForAlignedImage(whole, reference);
+        const std::optional<double> banded =
+            TSLImageRegistration::alignmentQualityScoreForFloatingImage(row.floating, reference, row.observation);
+        ASSERT_TRUE(banded);
+        EXPECT_GT(expected, 0.1);
+        EXPECT_NEAR(*banded, expected, 1e-12);
+    }
+}
+
 TEST(TSLImageRegistration, RegisteringWithAnObservation)
 {
     const TSLCIImage a = solidImage(10, 10, Qt::red);
