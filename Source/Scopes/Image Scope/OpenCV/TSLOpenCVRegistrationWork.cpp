@@ -53,13 +53,22 @@ struct WorkingCopy
     QTransform toExtent;
 };
 
+// The working rectangle's size at the scale.
+cv::Size reducedSize(const QRectF &working, double scale)
+{
+    return cv::Size(cvRound(working.width() * scale), cvRound(working.height() * scale));
+}
+
 // The image is reduced before it is placed, so its copy starts at a whole
 // pixel of the reduced rectangle: its offset is rounded there, and toExtent
-// is the copy's own map, so that the rounding moves no answer.
-WorkingCopy workingCopyOf(const TSLRegistrationImage &image, const QRectF &working, double scale)
+// is the copy's own map, so that the rounding moves no answer. The copy lies
+// on a black canvas of the reduced rectangle's size, or of canvasSize when
+// that is larger.
+WorkingCopy workingCopyOf(const TSLRegistrationImage &image, const QRectF &working, double scale,
+                          cv::Size canvasSize = {})
 {
     const cv::Mat small = greyOf(image.pixels, scale);
-    const cv::Size size(cvRound(working.width() * scale), cvRound(working.height() * scale));
+    const cv::Size size = canvasSize.empty() ? reducedSize(working, scale) : canvasSize;
     const QRectF &extent = image.extent;
     const int column = cvRound((extent.x() - working.x()) * scale);
     const int row = cvRound((working.y() + working.height() - extent.y() - extent.height()) * scale);
@@ -69,7 +78,8 @@ WorkingCopy workingCopyOf(const TSLRegistrationImage &image, const QRectF &worki
     if (column == 0 && row == 0 && small.size() == size)
         return {small, toExtent};
     cv::Mat placed = cv::Mat::zeros(size, CV_32F);
-    const cv::Rect target = cv::Rect(column, row, small.cols, small.rows) & cv::Rect(cv::Point(), size);
+    const cv::Rect target = cv::Rect(column, row, small.cols, small.rows) &
+                            cv::Rect(cv::Point(), reducedSize(working, scale));
     if (!target.empty())
         small(target - cv::Point(column, row)).copyTo(placed(target));
     return {placed, toExtent};
@@ -82,14 +92,20 @@ std::optional<QTransform> TSLRegisterTranslationOnOpenCV(const TSLRegistrationIm
                                                          const QRectF &working)
 {
     const double scale = workingScale(working);
-    const WorkingCopy referenceCopy = workingCopyOf(reference, working, scale);
-    const WorkingCopy floatingCopy = workingCopyOf(floating, working, scale);
+    const cv::Size size = reducedSize(working, scale);
+    if (size.height < 2 || size.width < 2)
+        return std::nullopt;
+    // The copies and the window lie on a black canvas of the Fourier
+    // transform's size: phase correlation pads them so otherwise, in three
+    // more working-sized copies made while its spectra are held.
+    const cv::Size canvas(cv::getOptimalDFTSize(size.width), cv::getOptimalDFTSize(size.height));
+    const WorkingCopy referenceCopy = workingCopyOf(reference, working, scale, canvas);
+    const WorkingCopy floatingCopy = workingCopyOf(floating, working, scale, canvas);
     const cv::Mat &a = referenceCopy.grey;
     const cv::Mat &b = floatingCopy.grey;
-    if (a.size() != b.size() || a.rows < 2 || a.cols < 2)
-        return std::nullopt;
-    cv::Mat window;
-    cv::createHanningWindow(window, a.size(), CV_32F);
+    cv::Mat window = cv::Mat::zeros(canvas, CV_32F);
+    cv::Mat windowInside = window(cv::Rect(cv::Point(), size));
+    cv::createHanningWindow(windowInside, size, CV_32F);
     double response = 0;
     const cv::Point2d shift = cv::phaseCorrelate(a, b, window, &response);
     if (!std::isfinite(response) || response < kMinimumCorrelationResponse || !std::isfinite(shift.x) ||
