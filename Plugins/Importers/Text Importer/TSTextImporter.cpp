@@ -82,8 +82,12 @@ void TSTextImporter::importURL(const QUrl &url, const QVariant &)
     std::shared_ptr<TSPlainTextRep> plain;
     if (!filter && !reading.mutatedString.isNull()) {
         plain = TSPlainTextRep::plainTextRepWithMutatedString(reading.mutatedString, reading.encoding);
-        // Here rather than on the main thread, where the pane takes the text.
-        plain->countLinesOfMutatedText();
+        // Here rather than on the main thread, where the pane takes the text,
+        // unless a reading made ahead counted them already.
+        if (reading.mutatedLineRanges)
+            plain->adoptLineRangesOfMutatedText(std::move(*reading.mutatedLineRanges));
+        else
+            plain->countLinesOfMutatedText();
     } else if (reading.hasString())
         plain = TSPlainTextRep::plainTextRepWithString(reading.string, filter, reading.encoding, &error);
     if (!plain) {
