@@ -136,6 +136,10 @@ void matchable(const std::vector<VLTokenNumber> &tokens, const std::vector<std::
 {
     kept.clear();
     places.clear();
+    // Sized for the whole stretch at once: one between two far anchors holds
+    // most of a minified file's words, and growing would move them again and again.
+    kept.reserve(static_cast<std::size_t>(to - from));
+    places.reserve(static_cast<std::size_t>(to - from));
     for (VLUInteger i = from; i < to; ++i) {
         if (otherCounts[tokens[i]] > 0) {
             kept.push_back(tokens[i]);
