@@ -15,8 +15,12 @@
 #include "TSMergeDocument.h"
 #include "TSDocumentViewController.h"
 #include "TSIntegrationWindowController.h"
+#include "TSLHexValueView.h"
+#include "TSLImageView.h"
 #include "TSLMainWindowTitleView.h"
 #include "TSLPathComponentView.h"
+#include "TSLPixelColorChannelView.h"
+#include "TSLPixelColorView.h"
 #include "TSLPopover.h"
 #include "TSLPreferences.h"
 #include "TSLSettingsController.h"
@@ -24,6 +28,7 @@
 #include "TSMainMenu.h"
 #include "TSPathBarView.h"
 #include "TSTextLineNumbersView.h"
+#include "TSToolbarSliderItem.h"
 #include "VLScrollView.h"
 #include "VLTextView.h"
 
@@ -105,6 +110,13 @@ QLabel *changeCountLabel(QWidget *window)
 bool pressKeys(const char *keys)
 {
     return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)}) == 0;
+}
+
+bool movePointer(const QPoint &global)
+{
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())})
+           == 0;
 }
 
 TSLPopover *shownPopover()
@@ -275,6 +287,15 @@ public:
         window->activateWindow();
         spinUntil([&] { return QApplication::activeWindow() == window; });
         EXPECT_TRUE(pressKeys("ctrl+shift+p"));
+        spinFor(1000);
+        // The inspector reads out the point under the real pointer: the middle
+        // of the first picture, inside its mark.
+        const auto pictures = window->findChildren<TSLImageView *>();
+        const auto shown = std::find_if(pictures.begin(), pictures.end(), [](QWidget *view) { return view->isVisible(); });
+        EXPECT_NE(shown, pictures.end()) << "no picture shown";
+        if (shown != pictures.end()) {
+            EXPECT_TRUE(movePointer((*shown)->mapToGlobal((*shown)->rect().center())));
+        }
         spinFor(1000);
         return window;
     }
@@ -447,11 +468,52 @@ QList<ShownText> labelTexts(QWidget *window)
     return texts;
 }
 
+// The pictures and read-outs a document window draws in its own colours,
+// which a change of appearance must reach as well: each path component's
+// file or folder picture, the image toolbar's zoom read-out and the pixel
+// inspector's hexadecimal values (whose "#" and alpha pair are text).
+QList<ShownText> documentReadOuts(QWidget *window)
+{
+    QList<ShownText> texts;
+    const TSLPopover *popover = shownPopover();
+    for (TSPathBarView *bar : window->findChildren<TSPathBarView *>())
+        for (TSLPathComponentView *component : bar->findChildren<TSLPathComponentView *>()) {
+            const QRect picture(component->mapToGlobal(component->iconRect().topLeft()), component->iconRect().size());
+            if (component->isVisible() && component->hasIcon() && !(popover && popover->frameGeometry().intersects(picture)))
+                texts.append({"picture of path component " + component->title().toStdString(), component,
+                              component->iconRect(), kSecondaryTextContrast});
+        }
+    for (TSToolbarSliderItem *slider : window->findChildren<TSToolbarSliderItem *>())
+        if (QLabel *readOut = slider->valueLabel(); readOut && readOut->isVisible())
+            texts.append({"zoom " + readOut->text().toStdString(), readOut, readOut->rect(), kSecondaryTextContrast});
+    for (TSLHexValueView *hex : window->findChildren<TSLHexValueView *>())
+        if (hex->statusField()->isVisible())
+            texts.append({"hexadecimal value", hex->statusField(), hex->statusField()->rect(), kTextContrast});
+    return texts;
+}
+
+// The pixel inspector's channel values of A and B stay on one line inside
+// their row: a value pushed onto a second line is cut off by the row.
+void expectChannelsOnOneLine(QWidget *window)
+{
+    for (TSLPixelColorView *values : window->findChildren<TSLPixelColorView *>()) {
+        if (!values->isVisible() || values->channelViews().isEmpty())
+            continue;
+        for (QWidget *channel : values->channelViews()) {
+            SCOPED_TRACE(channel->toolTip().toStdString());
+            EXPECT_EQ(channel->y(), 0) << "the channel wrapped onto another line";
+            EXPECT_LE(channel->geometry().right(), values->rect().right()) << "the channel runs past its row";
+            EXPECT_LE(channel->geometry().bottom(), values->rect().bottom()) << "the channel is cut off";
+        }
+    }
+}
+
 QList<ShownText> knownTexts(Texts kind, QWidget *window)
 {
     switch (kind) {
     case Texts::document:
-        return documentTexts(window);
+        expectChannelsOnOneLine(window);
+        return documentTexts(window) + documentReadOuts(window);
     case Texts::welcome:
         return welcomeTexts(window);
     case Texts::labels:
