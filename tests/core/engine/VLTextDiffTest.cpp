@@ -139,8 +139,9 @@ TEST(VLTextDiff, EnsuredTextsOfALongListFillSeveralBlocksOrOneLargeBlock)
             ASSERT_EQ(diff.string(), stringA.mid(diff.range().location, diff.range().length));
             const bool sharesSource = diff.string().constData() == stringA.constData() + diff.range().location;
             ASSERT_EQ(sharesSource, diff.range().length >= 64 * 1024);
-            if (!sharesSource)
+            if (!sharesSource) {
                 ASSERT_EQ(diff.string().utf16()[diff.string().size()], 0);
+            }
         }
         // A long text changed later detaches from its source.
         QString longText = diffs[diffs.size() - 3].string();
