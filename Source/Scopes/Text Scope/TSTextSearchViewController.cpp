@@ -327,12 +327,8 @@ void TSTextSearchViewController::makeSearchFieldFirstResponderSelectingText(bool
 {
     if (!isViewLoaded())
         return;
-    // A find field that takes the keyboard shows its text selected, so that
-    // what is typed next replaces the last search instead of adding to it.
-    // (A bar still hidden gives its field the keyboard only once it shows.)
-    const bool takesKeyboard = m_searchField->window()->focusWidget() != m_searchField;
     m_searchField->setFocus(Qt::OtherFocusReason);
-    if (takesKeyboard || (selectText && m_searchField->hasFocus()))
+    if (selectText && m_searchField->hasFocus())
         m_searchField->selectAll();
 }
 

@@ -4,8 +4,7 @@
 // added file, which shows alone; Ctrl+F and Ctrl+L pressed on the X server
 // then open the viewer's own search bar and jump panel (not those of the
 // comparison kept behind it), what is typed next searches and jumps there,
-// and Escape in the search field closes the bar; opened again, the bar
-// shows the last string selected, so that typing replaces it.
+// and Escape in the search field closes the bar.
 #include "TSRunningApplicationTestSupport.h"
 #include "TextScopeScreenSupport.h"
 
@@ -137,20 +136,6 @@ TEST_F(TSChangesetViewerFindScreenTest, FindAndJumpToLineReachTheViewerOfAnAdded
     ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
     EXPECT_TRUE(spinUntil([&] { return !shown->isSearchViewVisible() && !field->isVisible(); }))
         << "Escape left the viewer's search bar open";
-
-    // Opened again, the bar shows the last string selected: what is typed replaces it.
-    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+f")));
-    ASSERT_TRUE(spinUntil([&] { return shown->isSearchViewVisible() && QApplication::focusWidget() == field; }))
-        << "Ctrl+F did not show the search bar again";
-    EXPECT_EQ(field->text(), QStringLiteral("needle3"));
-    EXPECT_EQ(field->selectedText(), QStringLiteral("needle3")) << "the last string is not selected";
-    ASSERT_TRUE(typeOnScreen(QStringLiteral("needle5")));
-    EXPECT_TRUE(spinUntil([&] { return field->text() == QStringLiteral("needle5"); }))
-        << "typing added to the last string: " << field->text().toStdString();
-    EXPECT_TRUE(spinUntil([&] { return results->arrangedObjects().size() == 17; }))
-        << "results: " << results->arrangedObjects().size();
-    ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
-    ASSERT_TRUE(spinUntil([&] { return !shown->isSearchViewVisible(); }));
 
     // Back to the text, then Ctrl+L and a line number: the viewer scrolls to it.
     VLTextView *text = shown->detailViewController()->textViewController()->textView();

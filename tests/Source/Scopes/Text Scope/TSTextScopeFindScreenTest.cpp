@@ -151,32 +151,4 @@ TEST_F(TSTextScopeFindScreenTest, TypingInTheBarFindsInTheFocusedPaneAndBoxesThe
     EXPECT_EQ(yellowPixels(paneAAfter), 0);
 }
 
-// Closed with Escape and opened again by Edit > Find, the bar shows the last
-// string selected: what is typed next is a new search, not more of the old one.
-TEST_F(TSTextScopeFindScreenTest, TheReopenedBarSelectsTheLastStringSoTypingReplacesIt)
-{
-    updateFindPasteboardWithString(QString());
-    TSDocument *document = openComparison(linesWithWord({5, 30, 90}), linesWithWord({5, 40, 90, 100}));
-    ASSERT_TRUE(document);
-    ShownComparison shown = shownComparison(document);
-    ASSERT_TRUE(activeWindowOf(document));
-    shown.paneB()->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == shown.paneB(); }));
-    TSTextSearchViewController *bar = findBarAfterFind(document, shown);
-    ASSERT_TRUE(bar);
-    QTest::keyClicks(bar->searchField(), QStringLiteral("quick"));
-    ASSERT_EQ(bar->searchField()->text(), QStringLiteral("quick"));
-    TSTextSearchController &search = shown.scope->dataController().textSearchController();
-    ASSERT_TRUE(spinUntil([&] { return search.resultsControllerB()->arrangedObjects().size() == 4; }));
-    QTest::keyClick(bar->searchField(), Qt::Key_Escape);
-    ASSERT_TRUE(spinUntil([&] { return !shown.scope->isSearchViewVisible(); })) << "Escape left the bar open";
-
-    shown.paneB()->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == shown.paneB(); }));
-    ASSERT_EQ(findBarAfterFind(document, shown), bar) << "Find did not show the bar again";
-    EXPECT_EQ(bar->searchField()->selectedText(), QStringLiteral("quick")) << "the last string is not selected in \"" << bar->searchField()->text().toStdString() << "\"";
-    QTest::keyClicks(bar->searchField(), QStringLiteral("line 4"));
-    EXPECT_EQ(bar->searchField()->text(), QStringLiteral("line 4")) << "typing added to the last string";
-}
-
 } // namespace
