@@ -1,6 +1,7 @@
 #include "TSLImageDisplayPyramid.h"
 
 #include "TSImageBuffer.h"
+#include "TSLImagePixels.h"
 #include "TSLOpenCV.h"
 
 #include <QColorSpace>
@@ -20,13 +21,10 @@ TSLImageDisplayPyramid::TSLImageDisplayPyramid(QImage source)
 {
 }
 
+// Other colour spaces are converted once, with colours outside sRGB clamped.
 static QImage displayCopyOf(const QImage &source)
 {
-    QImage copy = source;
-    // Other colour spaces are converted once; Qt clamps colours outside sRGB.
-    if (copy.colorSpace().isValid() && copy.colorSpace() != QColorSpace(QColorSpace::SRgb))
-        copy = copy.convertedToColorSpace(QColorSpace::SRgb);
-    return copy.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return TSLPixelsInSRGB(source, QImage::Format_ARGB32_Premultiplied);
 }
 
 static QSize halvedSize(QSize size)
