@@ -2,6 +2,7 @@
 
 #include "TSImageBuffer.h"
 #include "TSLImagePixels.h"
+#include "TSLSRGBConversion.h"
 #include "TSLOpenCV.h"
 
 #include <QColorSpace>
@@ -93,10 +94,11 @@ static QImage halved(const QImage &level)
 // own, and a band holds whole pairs of rows.
 static QImage halvedDisplayCopyOf(const QImage &source)
 {
-    return halvedInBands(source.size(), [&source](int firstRow, int rows) {
+    const TSLSRGBConversion conversion(source);
+    return halvedInBands(source.size(), [&source, &conversion](int firstRow, int rows) {
         QImage view(source.constScanLine(firstRow), source.width(), rows, source.bytesPerLine(), source.format());
         view.setColorSpace(source.colorSpace());
-        return std::pair(displayCopyOf(view), 0);
+        return std::pair(conversion.apply(view, QImage::Format_ARGB32_Premultiplied), 0);
     });
 }
 

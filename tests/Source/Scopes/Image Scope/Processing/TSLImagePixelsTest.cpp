@@ -34,6 +34,9 @@ TEST(TSLImagePixels, EightBitPixelsInAnotherSpaceAgreeWithQtsConversion)
 {
     const SpaceRow rows[] = {
         {"a PNG's gamma on sRGB primaries", QColorSpace(QColorSpace::Primaries::SRgb, 1 / 0.45455f)},
+        {"a PNG's gamma and primaries, read through a profile",
+         QColorSpace(QPointF(0.3127, 0.3290), QPointF(0.64, 0.33), QPointF(0.29, 0.61), QPointF(0.15, 0.06),
+                     QColorSpace::TransferFunction::Gamma, 1 / 0.45455f)},
         {"Display P3", QColorSpace(QColorSpace::DisplayP3)},
         {"Adobe RGB with gamma 2.2", QColorSpace(QColorSpace::Primaries::AdobeRgb, 2.2f)},
         {"ProPhoto, mostly outside sRGB", QColorSpace(QColorSpace::ProPhotoRgb)},
