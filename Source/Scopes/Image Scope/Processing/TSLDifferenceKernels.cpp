@@ -2,6 +2,7 @@
 
 #include "TSImageBuffer.h"
 #include "TSLImagePixels.h"
+#include "TSLSRGBConversion.h"
 
 #include <QColorSpace>
 
@@ -139,6 +140,7 @@ struct MaskBlend
     const QImage &image;
     QRect imageRect;
     float opacity;
+    TSLSRGBConversion conversion;
 
     // Pixels that are 8-bit sRGB already are read where they lie.
     bool isInSRGB() const
@@ -158,8 +160,11 @@ struct MaskBlend
         const int rowOffset = (output.y() + output.height()) - (imageRect.y() + imageRect.height());
         const int first = std::max(0, firstRow - rowOffset);
         const int end = std::min(image.height(), endRow - rowOffset);
-        if (end > first)
-            stripe = TSLPixelsInSRGB(image.copy(0, first, image.width(), end - first), QImage::Format_RGBA8888);
+        if (end > first) {
+            QImage rows(image.constScanLine(first), image.width(), end - first, image.bytesPerLine(), image.format());
+            rows.setColorSpace(image.colorSpace());
+            stripe = conversion.apply(rows, QImage::Format_RGBA8888);
+        }
         const QRect stripeRect(imageRect.x(), imageRect.y() + imageRect.height() - end, imageRect.width(),
                                std::max(0, end - first));
         return TSLRowSource<uint8_t>(stripe, stripeRect, output);
@@ -287,7 +292,7 @@ static TSLCIImage makeMask(const TSLCIImage &image, const TSLCIImage &background
     const MaskColors colors(similarityColor, differenceColor);
     std::optional<MaskBlend> blend;
     if (opacity)
-        blend.emplace(MaskBlend{image.pixels(), rectA, *opacity});
+        blend.emplace(MaskBlend{image.pixels(), rectA, *opacity, TSLSRGBConversion(image.pixels())});
     const MaskBlend *blending = blend ? &*blend : nullptr;
     switch (pixels.a.format()) {
     case QImage::Format_RGBA32FPx4:

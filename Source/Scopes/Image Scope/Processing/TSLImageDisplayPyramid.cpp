@@ -1,6 +1,8 @@
 #include "TSLImageDisplayPyramid.h"
 
 #include "TSImageBuffer.h"
+#include "TSLImagePixels.h"
+#include "TSLSRGBConversion.h"
 #include "TSLOpenCV.h"
 
 #include <QColorSpace>
@@ -20,13 +22,10 @@ TSLImageDisplayPyramid::TSLImageDisplayPyramid(QImage source)
 {
 }
 
+// Other colour spaces are converted once, with colours outside sRGB clamped.
 static QImage displayCopyOf(const QImage &source)
 {
-    QImage copy = source;
-    // Other colour spaces are converted once; Qt clamps colours outside sRGB.
-    if (copy.colorSpace().isValid() && copy.colorSpace() != QColorSpace(QColorSpace::SRgb))
-        copy = copy.convertedToColorSpace(QColorSpace::SRgb);
-    return copy.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return TSLPixelsInSRGB(source, QImage::Format_ARGB32_Premultiplied);
 }
 
 static QSize halvedSize(QSize size)
@@ -95,10 +94,11 @@ static QImage halved(const QImage &level)
 // own, and a band holds whole pairs of rows.
 static QImage halvedDisplayCopyOf(const QImage &source)
 {
-    return halvedInBands(source.size(), [&source](int firstRow, int rows) {
+    const TSLSRGBConversion conversion(source);
+    return halvedInBands(source.size(), [&source, &conversion](int firstRow, int rows) {
         QImage view(source.constScanLine(firstRow), source.width(), rows, source.bytesPerLine(), source.format());
         view.setColorSpace(source.colorSpace());
-        return std::pair(displayCopyOf(view), 0);
+        return std::pair(conversion.apply(view, QImage::Format_ARGB32_Premultiplied), 0);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "TSLImagePixels.h"
 
+#include "TSLSRGBConversion.h"
+
 #include <QColorSpace>
 
 #include <cmath>
@@ -29,13 +31,7 @@ QImage::Format TSLWiderFormat(QImage::Format a, QImage::Format b)
 
 QImage TSLPixelsInSRGB(const QImage &pixels, QImage::Format format)
 {
-    QImage converted = pixels;
-    const QColorSpace space = converted.colorSpace();
-    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
-        converted = converted.convertedToColorSpace(QColorSpace::SRgb);
-    if (converted.format() != format)
-        converted = converted.convertToFormat(format);
-    return converted;
+    return TSLSRGBConversion(pixels).apply(pixels, format);
 }
 
 TSLComparablePixels TSLMakeComparablePixels(const TSLCIImage &a, const TSLCIImage &b)
