@@ -56,7 +56,7 @@ public:
         // Bounces once installed, breathes while available, turns while checking.
         TSLWelcomeSidebarSymbolEffect::Kind effect = TSLWelcomeSidebarSymbolEffect::None;
         // The colours of the symbol's layers, the first on top; none draws it whole in the tint.
-        QList<QColor> paletteColors;
+        QList<QColor> paletteColors = {};
     };
     static SoftwareUpdateRow softwareUpdateRow(qint64 state, bool newUpdateInstalled, bool updateAvailable);
 
