@@ -21,6 +21,7 @@
 #include "TSLPreferences.h"
 #include "TSLSettingsController.h"
 #include "TSLSettingsWindow.h"
+#include "TSLWelcomeHeaderViewController.h"
 #include "TSMainMenu.h"
 #include "TSPathBarView.h"
 #include "TSTextLineNumbersView.h"
@@ -431,6 +432,28 @@ QList<ShownText> welcomeTexts(QWidget *window)
     return texts;
 }
 
+// The banner's title, its drop area's text and the logo on its veil, and the
+// logo in the toolbar: all drawn in the colours of the appearance they show in,
+// also after a switch.
+QList<ShownText> welcomeHeaderTexts(QWidget *window)
+{
+    QList<ShownText> texts;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible())
+            continue;
+        if (label->objectName() == QLatin1String("TSLWelcomeHeaderTitle"))
+            texts.append({"banner title", label, label->rect(), kTextContrast});
+        else if (label->text() == TSLWelcomeHeaderViewController::DropText)
+            texts.append({"drop area", label, label->contentsRect(), kTextContrast});
+        else if (label->objectName() == QLatin1String("TSLWelcomeHeaderShape"))
+            texts.append({"banner logo", label, label->rect(), kSecondaryTextContrast});
+        else if (qobject_cast<QToolBar *>(label->parentWidget()) && !label->pixmap().isNull())
+            texts.append({"toolbar logo", label, label->rect(), kSecondaryTextContrast});
+    }
+    EXPECT_EQ(texts.size(), 4) << "the banner or the toolbar's logo is missing";
+    return texts;
+}
+
 // Every label that shows a text of its own and can be used; forms' notes are
 // secondary text.
 QList<ShownText> labelTexts(QWidget *window)
@@ -453,7 +476,7 @@ QList<ShownText> knownTexts(Texts kind, QWidget *window)
     case Texts::document:
         return documentTexts(window);
     case Texts::welcome:
-        return welcomeTexts(window);
+        return welcomeTexts(window) + welcomeHeaderTexts(window);
     case Texts::labels:
         return labelTexts(window);
     case Texts::none:
