@@ -9,6 +9,7 @@
 // each appearance.
 #include "TSRunningApplicationTestSupport.h"
 
+#include "TSApplicationStyle.h"
 #include "TSBuiltToolPath.h"
 #include "TSChangesetDocument.h"
 #include "TSLMergeModel.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
@@ -558,5 +560,29 @@ INSTANTIATE_TEST_SUITE_P(WindowsInAppearances, TSAppearanceContrastScreenTest,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The layout of the windows whatever their appearance.
+class TSWindowLayoutScreenTest : public TSAppearanceContrastScreenTest
+{
+};
+
+// A push button leaves room either side of its title, as wide as the title is:
+// a long one ("Open ~/.subversion/config") does not touch its button's edges.
+TEST_F(TSWindowLayoutScreenTest, IntegrationButtonsLeaveRoomAroundTheirTitles)
+{
+    QWidget *window = openIntegration();
+    ASSERT_NE(window, nullptr);
+    int checked = 0;
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        SCOPED_TRACE(button->text().toStdString());
+        const int title = button->fontMetrics().horizontalAdvance(button->text());
+        EXPECT_GE((button->width() - title) / 2, TSApplicationStyle::PushButtonTitlePadding);
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+    saveScreenshot(window, QStringLiteral("layout-integration.png"));
+}
 
 } // namespace
