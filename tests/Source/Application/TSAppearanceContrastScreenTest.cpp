@@ -22,6 +22,7 @@
 #include "TSLPreferences.h"
 #include "TSLSettingsController.h"
 #include "TSLSettingsWindow.h"
+#include "TSLWelcomeGettingStartedContentItem.h"
 #include "TSLWelcomeHeaderViewController.h"
 #include "TSMainMenu.h"
 #include "TSPathBarView.h"
@@ -39,6 +40,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -583,6 +585,43 @@ TEST_F(TSWindowLayoutScreenTest, IntegrationButtonsLeaveRoomAroundTheirTitles)
     }
     EXPECT_GE(checked, 3);
     saveScreenshot(window, QStringLiteral("layout-integration.png"));
+}
+
+// The words of each line of a label's text, wrapped as the label wraps it.
+QList<QStringList> shownLines(const QLabel *label)
+{
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option(label->alignment());
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QStringList> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label->contentsRect().width());
+        lines.append(label->text().mid(line.textStart(), line.textLength()).split(u' ', Qt::SkipEmptyParts));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The tour's first page greets with a description whose lines are about
+// even: no line holds a lone word.
+TEST_F(TSWindowLayoutScreenTest, TheTourIntroLeavesNoWordAlone)
+{
+    QWidget *window = openTour();
+    ASSERT_NE(window, nullptr);
+    const QString description = TSLWelcomeGettingStartedContentItem::tourItems().first().localizedDescription;
+    QLabel *shown = nullptr;
+    spinUntil([&] {
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (label->isVisible() && label->text() == description)
+                shown = label;
+        return shown != nullptr;
+    }, 15000);
+    ASSERT_NE(shown, nullptr);
+    for (const QStringList &line : shownLines(shown))
+        EXPECT_GE(line.size(), 2) << line.join(u' ').toStdString();
+    saveScreenshot(window, QStringLiteral("layout-tour-intro.png"));
 }
 
 } // namespace
