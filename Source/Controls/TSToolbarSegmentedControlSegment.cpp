@@ -254,8 +254,12 @@ void TSToolbarSegmentedControlSegment::updateCellProperties()
     }
     m_contentTint = QColor();
     if (m_controlType == TSToolbarSegmentedControl::IndependentButtons) {
+        // Out of the key window the accent gives way to the label colour: the
+        // style's disabled accent is a pale grey, which, faded with the whole
+        // segment, would leave the chosen segment the hardest one to read.
         if (m_state == 1)
-            m_contentTint = palette().color(isInKeyWindow() ? QPalette::Active : QPalette::Disabled, QPalette::Highlight);
+            m_contentTint = isInKeyWindow() ? palette().color(QPalette::Active, QPalette::Highlight)
+                                            : palette().color(QPalette::Inactive, QPalette::WindowText);
     } else if (m_state == 1) {
         fillAlpha += SelectedFillAlpha;
     }

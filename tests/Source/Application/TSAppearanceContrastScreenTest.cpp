@@ -27,6 +27,7 @@
 #include "TSMainMenu.h"
 #include "TSPathBarView.h"
 #include "TSTextLineNumbersView.h"
+#include "TSToolbarSegmentedControlSegment.h"
 #include "VLScrollView.h"
 #include "VLTextView.h"
 
@@ -622,6 +623,35 @@ TEST_F(TSWindowLayoutScreenTest, TheTourIntroLeavesNoWordAlone)
     for (const QStringList &line : shownLines(shown))
         EXPECT_GE(line.size(), 2) << line.join(u' ').toStdString();
     saveScreenshot(window, QStringLiteral("layout-tour-intro.png"));
+}
+
+TSToolbarSegmentedControlSegment *tourSegment(QWidget *window, const QString &label)
+{
+    for (auto *segment : window->findChildren<TSToolbarSegmentedControlSegment *>())
+        if (segment->isVisible() && segment->label() == label)
+            return segment;
+    return nullptr;
+}
+
+// The tour's chosen segment stays as readable as the others when another
+// window has the keyboard.
+TEST_F(TSWindowLayoutScreenTest, TheTourMarksItsPageReadablyInAnInactiveWindow)
+{
+    QWidget *window = openTour();
+    ASSERT_NE(window, nullptr);
+    TSToolbarSegmentedControlSegment *chosen = nullptr;
+    spinUntil([&] { return (chosen = tourSegment(window, QStringLiteral("Compare Text"))) != nullptr; }, 15000);
+    ASSERT_NE(chosen, nullptr);
+    window->activateWindow();
+    spinUntil([&] { return QApplication::activeWindow() == window; });
+    QTest::mouseClick(chosen, Qt::LeftButton);
+    spinFor(800);
+    ASSERT_EQ(chosen->state(), 1);
+    ASSERT_NE(openSettings(), nullptr);
+    spinUntil([&] { return QApplication::activeWindow() != window; });
+    spinFor(500);
+    EXPECT_GE(shownContrast(chosen, chosen->rect()), kSecondaryTextContrast);
+    saveScreenshot(window, QStringLiteral("layout-tour-inactive.png"));
 }
 
 } // namespace
