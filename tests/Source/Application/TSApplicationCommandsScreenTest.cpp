@@ -19,6 +19,7 @@
 #include "TSChangesetDocumentViewController.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSChangesetStatusViewController.h"
+#include "TSLBlurBackgroundView.h"
 #include "TSBlocksContainerViewController.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
@@ -737,6 +738,13 @@ TEST_F(TSApplicationCommandsScreenTest, AShellRunChangesetNamesItsShellInTheHead
     EXPECT_EQ(header->statusTextField()->text(), QStringLiteral("2 Items via bash"));
     EXPECT_EQ(header->changesetSourceSymbol(), TSChangesetStatusViewController::GitLogoSymbol);
     EXPECT_FALSE(header->sourceImageView()->pixmap().isNull());
+    // The header lies on the sidebar's blurred backdrop, which takes no clicks.
+    const TSLBlurBackgroundView *backdrop = content->sidebarViewController()->topBackdropView();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->isVisible());
+    const QPoint inHeader = header->statusTextField()->mapToGlobal(header->statusTextField()->rect().center());
+    EXPECT_TRUE(backdrop->rect().contains(backdrop->mapFromGlobal(inHeader)));
+    EXPECT_NE(QApplication::widgetAt(inHeader), backdrop);
     saveScreenshot(changeset->mainWindowController()->window()->window(), QStringLiteral("changeset-shell-caller.png"));
 }
 
