@@ -567,6 +567,31 @@ INSTANTIATE_TEST_SUITE_P(WindowsInAppearances, TSAppearanceContrastScreenTest,
 // The layout of the windows whatever their appearance.
 class TSWindowLayoutScreenTest : public TSAppearanceContrastScreenTest
 {
+public:
+    // A test that took the welcome window to the tour brings it back to its
+    // recent comparisons, where the next test expects to find it.
+    void TearDown() override
+    {
+        if (TSLWelcomeWindowController *welcome = shownWelcomeWindowController())
+            showRecents(welcome->window());
+        TSAppearanceContrastScreenTest::TearDown();
+    }
+
+private:
+    static void showRecents(QWidget *window)
+    {
+        for (QAbstractItemView *sidebar : window->findChildren<QAbstractItemView *>()) {
+            if (!sidebar->isVisible() || !sidebar->model())
+                continue;
+            const QModelIndexList recents =
+                sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Recents"), 1, Qt::MatchExactly);
+            if (recents.isEmpty())
+                continue;
+            QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualRect(recents.first()).center());
+            spinFor(500);
+            return;
+        }
+    }
 };
 
 // A push button leaves room either side of its title, as wide as the title is:
