@@ -304,6 +304,10 @@ void TSToolbarSegmentedControlSegment::changeEvent(QEvent *event)
     QAbstractButton::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         viewDidChangeEffectiveAppearance();
+    // Drawn for the key window or not: the window that gains or loses the
+    // keyboard need not tell its segments otherwise.
+    if (event->type() == QEvent::ActivationChange)
+        update();
 }
 
 void TSToolbarSegmentedControlSegment::enterEvent(QEnterEvent *event)

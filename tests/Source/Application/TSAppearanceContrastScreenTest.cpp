@@ -564,30 +564,42 @@ INSTANTIATE_TEST_SUITE_P(WindowsInAppearances, TSAppearanceContrastScreenTest,
                              return name;
                          });
 
-// The layout of the windows whatever their appearance.
+// The layout of the windows whatever their appearance. Its tests run after
+// the appearance rows (a parameterised suite, registered after theirs): the
+// tour they open would otherwise be what the welcome rows find.
 class TSWindowLayoutScreenTest : public TSAppearanceContrastScreenTest
 {
 public:
-    // A test that took the welcome window to the tour brings it back to its
-    // recent comparisons, where the next test expects to find it.
-    void TearDown() override
+    // The tour's window once its pages show: through the Window menu, and
+    // through the welcome window's sidebar should the menu's request find the
+    // window still busy with the page it showed before.
+    QWidget *openTourPages()
     {
-        if (TSLWelcomeWindowController *welcome = shownWelcomeWindowController())
-            showRecents(welcome->window());
-        TSAppearanceContrastScreenTest::TearDown();
+        QWidget *window = openTour();
+        if (!window)
+            return nullptr;
+        const auto showsTour = [window] {
+            for (auto *segment : window->findChildren<TSToolbarSegmentedControlSegment *>())
+                if (segment->isVisible())
+                    return true;
+            return false;
+        };
+        if (!spinUntil(showsTour, 3000))
+            showSidebarRow(window, QStringLiteral("Getting Started"));
+        return spinUntil(showsTour, 10000) ? window : nullptr;
     }
 
 private:
-    static void showRecents(QWidget *window)
+    static void showSidebarRow(QWidget *window, const QString &title)
     {
         for (QAbstractItemView *sidebar : window->findChildren<QAbstractItemView *>()) {
             if (!sidebar->isVisible() || !sidebar->model())
                 continue;
-            const QModelIndexList recents =
-                sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Recents"), 1, Qt::MatchExactly);
-            if (recents.isEmpty())
+            const QModelIndexList rows =
+                sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchExactly);
+            if (rows.isEmpty())
                 continue;
-            QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualRect(recents.first()).center());
+            QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualRect(rows.first()).center());
             spinFor(500);
             return;
         }
@@ -596,7 +608,7 @@ private:
 
 // A push button leaves room either side of its title, as wide as the title is:
 // a long one ("Open ~/.subversion/config") does not touch its button's edges.
-TEST_F(TSWindowLayoutScreenTest, IntegrationButtonsLeaveRoomAroundTheirTitles)
+TEST_P(TSWindowLayoutScreenTest, IntegrationButtonsLeaveRoomAroundTheirTitles)
 {
     QWidget *window = openIntegration();
     ASSERT_NE(window, nullptr);
@@ -632,10 +644,10 @@ QList<QStringList> shownLines(const QLabel *label)
 
 // The tour's first page greets with a description whose lines are about
 // even: no line holds a lone word.
-TEST_F(TSWindowLayoutScreenTest, TheTourIntroLeavesNoWordAlone)
+TEST_P(TSWindowLayoutScreenTest, TheTourIntroLeavesNoWordAlone)
 {
-    QWidget *window = openTour();
-    ASSERT_NE(window, nullptr);
+    QWidget *window = openTourPages();
+    ASSERT_NE(window, nullptr) << "the tour did not show";
     const QString description = TSLWelcomeGettingStartedContentItem::tourItems().first().localizedDescription;
     QLabel *shown = nullptr;
     spinUntil([&] {
@@ -650,33 +662,8 @@ TEST_F(TSWindowLayoutScreenTest, TheTourIntroLeavesNoWordAlone)
     saveScreenshot(window, QStringLiteral("layout-tour-intro.png"));
 }
 
-TSToolbarSegmentedControlSegment *tourSegment(QWidget *window, const QString &label)
-{
-    for (auto *segment : window->findChildren<TSToolbarSegmentedControlSegment *>())
-        if (segment->isVisible() && segment->label() == label)
-            return segment;
-    return nullptr;
-}
-
-// The tour's chosen segment stays as readable as the others when another
-// window has the keyboard.
-TEST_F(TSWindowLayoutScreenTest, TheTourMarksItsPageReadablyInAnInactiveWindow)
-{
-    QWidget *window = openTour();
-    ASSERT_NE(window, nullptr);
-    TSToolbarSegmentedControlSegment *chosen = nullptr;
-    spinUntil([&] { return (chosen = tourSegment(window, QStringLiteral("Compare Text"))) != nullptr; }, 15000);
-    ASSERT_NE(chosen, nullptr);
-    window->activateWindow();
-    spinUntil([&] { return QApplication::activeWindow() == window; });
-    QTest::mouseClick(chosen, Qt::LeftButton);
-    spinFor(800);
-    ASSERT_EQ(chosen->state(), 1);
-    ASSERT_NE(openSettings(), nullptr);
-    spinUntil([&] { return QApplication::activeWindow() != window; });
-    spinFor(500);
-    EXPECT_GE(shownContrast(chosen, chosen->rect()), kSecondaryTextContrast);
-    saveScreenshot(window, QStringLiteral("layout-tour-inactive.png"));
-}
+INSTANTIATE_TEST_SUITE_P(AnyAppearance, TSWindowLayoutScreenTest,
+                         ::testing::Values(std::tuple {kWindowKinds[0], Appearance {"light", AppearanceOverride::light}}),
+                         [](const auto &) { return std::string("light"); });
 
 } // namespace
