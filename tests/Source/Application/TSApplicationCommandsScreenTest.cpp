@@ -68,6 +68,21 @@ namespace {
 class TSApplicationCommandsScreenTest : public TSRunningApplicationFixture<RecordingApplicationController>
 {
 protected:
+    // Comparisons that take long under load are announced; a server of our
+    // own holding the name for the whole suite keeps the bus from starting
+    // the desktop's server, which keeps the name from the announcement test.
+    static void SetUpTestSuite()
+    {
+        notificationServer = new TSTestNotificationServer;
+        ASSERT_TRUE(notificationServer->start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete notificationServer;
+        notificationServer = nullptr;
+    }
+    static inline TSTestNotificationServer *notificationServer = nullptr;
+
     void SetUp() override
     {
         TSLInstallCurrentEventTracking();
@@ -1062,8 +1077,8 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveAfterARenameWithMvAsksAndWritesTheN
 // announcement's default action brings the changeset's window forward.
 TEST_F(TSApplicationCommandsScreenTest, ALongChangesetFinishingBehindAnotherWindowIsAnnouncedOnce)
 {
-    TSTestNotificationServer server;
-    ASSERT_TRUE(server.start());
+    TSTestNotificationServer &server = *notificationServer;
+    server.notifications.clear();
     TSChangesetDocument::registerDocumentClass();
     const auto unregister = qScopeGuard([this] {
         documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {});
