@@ -41,15 +41,23 @@
 #include <QDBusConnection>
 #include <QEventLoop>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 TSApplicationController *s_sharedDelegate = nullptr;
 
 const QString FusionStyleName = QStringLiteral("Fusion");
+
+QPalette fusionStandardPalette()
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(FusionStyleName));
+    return fusion ? fusion->standardPalette() : QApplication::style()->standardPalette();
+}
 
 QPalette darkPalette()
 {
@@ -360,21 +368,24 @@ void TSApplicationController::updateAppAppearance()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
+    // The palette goes first: installing the style polishes every widget
+    // again, and a widget with a style sheet keeps the palette it is polished
+    // with (its text would stay in the colours of the appearance it left).
     switch (TSLPreferences::AppearanceOverride().value()) {
     case AppearanceOverride::dark:
-        TSApplicationStyle::install(FusionStyleName);
         QApplication::setPalette(darkPalette());
+        TSApplicationStyle::install(FusionStyleName);
         return;
     case AppearanceOverride::light:
+        QApplication::setPalette(fusionStandardPalette());
         TSApplicationStyle::install(FusionStyleName);
-        QApplication::setPalette(QApplication::style()->standardPalette());
         return;
     case AppearanceOverride::followSystem:
         break;
     }
+    QApplication::setPalette(m_systemPalette);
     if (!m_systemStyleName.isEmpty())
         TSApplicationStyle::install(m_systemStyleName);
-    QApplication::setPalette(m_systemPalette);
 }
 
 TSLWelcomeWindowController *TSApplicationController::openWelcomeWindowController() const

@@ -148,3 +148,12 @@ QIcon TSApplicationStyle::standardIcon(StandardPixmap standardIcon, const QStyle
                                             : QProxyStyle::standardIcon(standardIcon, option, widget);
     }
 }
+
+QSize TSApplicationStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
+                                           const QWidget *widget) const
+{
+    QSize size = QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
+    if (type == CT_PushButton)
+        size.setWidth(std::max(size.width(), contentsSize.width() + 2 * PushButtonTitlePadding));
+    return size;
+}

@@ -3,7 +3,7 @@
 #include <QProxyStyle>
 
 // The application's style: a style from QStyleFactory, unchanged but for its
-// standard icons. The base styles read those from image files of their own,
+// standard icons and the room around push buttons' titles. The base styles read those from image files of their own,
 // and reading them asks every image format plug-in whether it knows the
 // file: each plug-in and its libraries would load while the first toolbar
 // is made, before a window shows. So the toolbar's overflow arrows are drawn
@@ -25,4 +25,11 @@ public:
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
+                           const QWidget *widget = nullptr) const override;
+
+    // The room a push button leaves either side of its title: the base
+    // styles leave as little as three pixels, and a long title then fills
+    // its button from edge to edge.
+    static constexpr int PushButtonTitlePadding = 12;
 };

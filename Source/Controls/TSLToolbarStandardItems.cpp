@@ -4,8 +4,10 @@
 #include "TSLToolbar.h"
 #include "TSLWindowToolbarItem.h"
 
-#include <QApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 #include <QPalette>
 #include <QToolButton>
 
@@ -98,17 +100,47 @@ QWidget *standardItemFilesInfoButton(const QIcon &icon, const QString &accessibl
     return button;
 }
 
-QWidget *standardItemLogoView(const StandardToolbarItem &row, const QColor &labelColor)
+// The logo in the label colour of the appearance it is shown in, tinted again
+// whenever the palette changes. A picture, not a control: it keeps its colour
+// while its item cannot be used (no window answers the logo's action).
+class StandardItemLogoView : public QLabel
 {
-    QColor tint = labelColor;
-    tint.setAlphaF(StandardItemsLogoAlpha);
-    auto *imageView = new QLabel;
-    imageView->setPixmap(TSLSymbolImage::pixmapForSymbol(QString::fromLatin1(row.symbolName), row.pointSize, tint));
-    imageView->setAlignment(Qt::AlignCenter);
-    imageView->setFixedWidth(StandardItemsLogoWidth);
-    imageView->setToolTip(QString::fromUtf8(row.toolTip));
-    return imageView;
-}
+public:
+    explicit StandardItemLogoView(const StandardToolbarItem &row)
+        : m_symbolName(QString::fromLatin1(row.symbolName)),
+          m_pointSize(row.pointSize)
+    {
+        setAlignment(Qt::AlignCenter);
+        setFixedWidth(StandardItemsLogoWidth);
+        setToolTip(QString::fromUtf8(row.toolTip));
+        tintImage();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            tintImage();
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        style()->drawItemPixmap(&painter, contentsRect(), Qt::AlignCenter, pixmap());
+    }
+
+private:
+    void tintImage()
+    {
+        QColor tint = palette().color(QPalette::Active, QPalette::WindowText);
+        tint.setAlphaF(StandardItemsLogoAlpha);
+        setPixmap(TSLSymbolImage::pixmapForSymbol(m_symbolName, m_pointSize, tint));
+    }
+
+    QString m_symbolName;
+    int m_pointSize;
+};
 
 } // namespace
 
@@ -133,7 +165,7 @@ TSLWindowToolbarItem *TSLToolbar::toolbarItemForIdentifier(const QString &identi
     } else {
         item = new TSLWindowToolbarItem(identifier);
         if (row->view == StandardItemView::LogoImage)
-            item->setView(standardItemLogoView(*row, QApplication::palette().color(QPalette::WindowText)));
+            item->setView(new StandardItemLogoView(*row));
         else
             item->setIcon(icon);
     }

@@ -254,8 +254,12 @@ void TSToolbarSegmentedControlSegment::updateCellProperties()
     }
     m_contentTint = QColor();
     if (m_controlType == TSToolbarSegmentedControl::IndependentButtons) {
+        // Out of the key window the accent gives way to the label colour: the
+        // style's disabled accent is a pale grey, which, faded with the whole
+        // segment, would leave the chosen segment the hardest one to read.
         if (m_state == 1)
-            m_contentTint = palette().color(isInKeyWindow() ? QPalette::Active : QPalette::Disabled, QPalette::Highlight);
+            m_contentTint = isInKeyWindow() ? palette().color(QPalette::Active, QPalette::Highlight)
+                                            : palette().color(QPalette::Inactive, QPalette::WindowText);
     } else if (m_state == 1) {
         fillAlpha += SelectedFillAlpha;
     }
@@ -300,6 +304,10 @@ void TSToolbarSegmentedControlSegment::changeEvent(QEvent *event)
     QAbstractButton::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         viewDidChangeEffectiveAppearance();
+    // Drawn for the key window or not: the window that gains or loses the
+    // keyboard need not tell its segments otherwise.
+    if (event->type() == QEvent::ActivationChange)
+        update();
 }
 
 void TSToolbarSegmentedControlSegment::enterEvent(QEnterEvent *event)

@@ -5,8 +5,26 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
+
+// The pane's content in a scroller that shows it whole when the window has
+// room for it and lets it scroll when the screen is too small.
+static QScrollArea *paneScroller(QWidget *content)
+{
+    auto *scroller = new QScrollArea;
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidget(content);
+    return scroller;
+}
 
 TSLSettingsWindow::TSLSettingsWindow(const QList<TSLSettingsPane> &panes, QWidget *parent)
     : QMainWindow(parent),
@@ -29,7 +47,8 @@ TSLSettingsWindow::TSLSettingsWindow(const QList<TSLSettingsPane> &panes, QWidge
         if (!content)
             content = new QWidget;
         content->setObjectName(pane.identifier);
-        m_stack->addWidget(content);
+        content->installEventFilter(this);
+        m_stack->addWidget(paneScroller(content));
         QAction *action = m_toolbar->addAction(TSLSymbolImage::iconForSymbol(pane.symbolName), pane.title);
         action->setCheckable(true);
         action->setData(pane.identifier);
@@ -64,12 +83,65 @@ void TSLSettingsWindow::selectPane(const QString &identifier)
     m_stack->setCurrentIndex(index);
     m_actions->actions().at(index)->setChecked(true);
     setWindowTitle(m_panes.at(index).title);
+    fitToSelectedPane();
 }
 
 QWidget *TSLSettingsWindow::contentOfPane(const QString &identifier) const
 {
     const qsizetype index = paneIdentifiers().indexOf(identifier);
-    return index < 0 ? nullptr : m_stack->widget(int(index));
+    return index < 0 ? nullptr : static_cast<QScrollArea *>(m_stack->widget(int(index)))->widget();
+}
+
+bool TSLSettingsWindow::event(QEvent *event)
+{
+    // The window manager's frame is known once the window shows.
+    if (event->type() == QEvent::Show)
+        scheduleFitToSelectedPane();
+    return QMainWindow::event(event);
+}
+
+bool TSLSettingsWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && watched == contentOfPane(selectedPaneIdentifier()))
+        scheduleFitToSelectedPane();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TSLSettingsWindow::scheduleFitToSelectedPane()
+{
+    if (m_fitScheduled)
+        return;
+    m_fitScheduled = true;
+    // Once the pane's layout has settled (its labels follow their contents' baselines).
+    QTimer::singleShot(0, this, [this] {
+        m_fitScheduled = false;
+        fitToSelectedPane();
+    });
+}
+
+void TSLSettingsWindow::fitToSelectedPane()
+{
+    QWidget *content = contentOfPane(selectedPaneIdentifier());
+    if (!content)
+        return;
+    auto *scroller = static_cast<QScrollArea *>(m_stack->currentWidget());
+    const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint()).expandedTo(content->minimumSize());
+    const int toolbarHeight = m_toolbar->isHidden() ? 0 : m_toolbar->sizeHint().height();
+    int height = toolbarHeight + wanted.height();
+    int width = std::max(wanted.width(), content->minimumWidth());
+    if (const QScreen *shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        const int frameHeight = frameGeometry().height() - geometry().height();
+        const int roomHeight = room.height() - frameHeight;
+        if (height > roomHeight) {
+            height = roomHeight;
+            width += scroller->verticalScrollBar()->sizeHint().width();
+        }
+        // A window grown past the bottom of the screen moves up into it.
+        if (isVisible() && frameGeometry().top() + frameHeight + height > room.bottom() + 1)
+            move(x(), std::max(room.top(), room.bottom() + 1 - frameHeight - height));
+    }
+    resize(std::max(width, minimumSizeHint().width()), height);
 }
 
 void TSLSettingsWindow::closeEvent(QCloseEvent *event)

@@ -47,8 +47,8 @@ void TSLWelcomeHeaderViewController::loadView()
     layout->setContentsMargins(32, 16, 32, 16);
     layout->setSpacing(24);
     m_shape = new QLabel(header);
+    m_shape->setObjectName(QStringLiteral("TSLWelcomeHeaderShape"));
     m_shape->setAlignment(Qt::AlignCenter);
-    m_shape->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 90); border-radius: 28px;"));
     m_icon = new QLabel(m_shape);
     m_icon->setAlignment(Qt::AlignCenter);
     auto *shapeLayout = new QHBoxLayout(m_shape);
@@ -81,6 +81,8 @@ bool TSLWelcomeHeaderViewController::eventFilter(QObject *watched, QEvent *event
             m_topGradientView->setGeometry(view()->rect());
         } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
             updateBackgroundGradient();
+            // The logo is drawn in the text colour of the appearance.
+            applyWidths(m_shapeWidth, m_iconWidth);
         }
     }
     return QKViewController::eventFilter(watched, event);
@@ -101,6 +103,11 @@ void TSLWelcomeHeaderViewController::updateBackgroundGradient()
     }
     m_backgroundGradientView->setNoisePercentage(BackgroundNoisePercentage);
     configureTopGradientView(*m_topGradientView, dark);
+    // A veil of white under the logo: lighter in the light appearance, where
+    // the logo is dark; faint in the dark one, where a light veil would
+    // swallow the light logo. Named, so the logo inside keeps no veil of its own.
+    m_shape->setStyleSheet(QStringLiteral("#TSLWelcomeHeaderShape { background: rgba(255, 255, 255, %1); border-radius: 28px; }")
+                               .arg(dark ? DarkShapeAlpha : LightShapeAlpha));
 }
 
 void TSLWelcomeHeaderViewController::applyPageTitleFont(QWidget &title)

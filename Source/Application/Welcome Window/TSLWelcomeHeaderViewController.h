@@ -28,6 +28,9 @@ public:
     static constexpr qreal BackgroundNoisePercentage = 4;
     static constexpr qreal DarkTopNoisePercentage = 1;
     static constexpr qreal LightTopNoisePercentage = 3;
+    // Alpha (of 255) of the white shape behind the logo.
+    static constexpr int LightShapeAlpha = 90;
+    static constexpr int DarkShapeAlpha = 36;
     static inline const QString TitleText = QStringLiteral("Tessellarium");
     static inline const QString DropText = QStringLiteral("Drop files or folders here to compare them");
 

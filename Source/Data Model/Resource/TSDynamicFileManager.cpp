@@ -148,7 +148,11 @@ QString TSDynamicFileManager::displayNameForDocumentType(quint64 documentType, c
         QRegularExpression(QStringLiteral("\\r+")), QRegularExpression(QStringLiteral("[ ]+"))};
     for (const QRegularExpression &run : runs)
         shortened.replace(run, QStringLiteral(" "));
-    if (shortened.size() != text.size())
+    const bool cut = shortened.size() != text.size();
+    // The line break that ends a text (or the space before a cut) is no part
+    // of what the name quotes.
+    shortened = shortened.trimmed();
+    if (cut)
         shortened += QChar(0x2026);
     const QString name = QStringLiteral("%1: \u201c%2\u201d").arg(TSOrigin::nameForOrigin(resource.origin()), shortened);
     const quint64 count = ++m_dynamicTextContent[name];

@@ -9,6 +9,7 @@
 // each appearance.
 #include "TSRunningApplicationTestSupport.h"
 
+#include "TSApplicationStyle.h"
 #include "TSBuiltToolPath.h"
 #include "TSChangesetDocument.h"
 #include "TSLMergeModel.h"
@@ -25,9 +26,12 @@
 #include "TSLPreferences.h"
 #include "TSLSettingsController.h"
 #include "TSLSettingsWindow.h"
+#include "TSLWelcomeGettingStartedContentItem.h"
+#include "TSLWelcomeHeaderViewController.h"
 #include "TSMainMenu.h"
 #include "TSPathBarView.h"
 #include "TSTextLineNumbersView.h"
+#include "TSToolbarSegmentedControlSegment.h"
 #include "TSToolbarSliderItem.h"
 #include "VLScrollView.h"
 #include "VLTextView.h"
@@ -39,10 +43,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextLayout>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -471,6 +477,28 @@ QList<ShownText> welcomeTexts(QWidget *window)
     return texts;
 }
 
+// The banner's title, its drop area's text and the logo on its veil, and the
+// logo in the toolbar: all drawn in the colours of the appearance they show in,
+// also after a switch.
+QList<ShownText> welcomeHeaderTexts(QWidget *window)
+{
+    QList<ShownText> texts;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible())
+            continue;
+        if (label->objectName() == QLatin1String("TSLWelcomeHeaderTitle"))
+            texts.append({"banner title", label, label->rect(), kTextContrast});
+        else if (label->text() == TSLWelcomeHeaderViewController::DropText)
+            texts.append({"drop area", label, label->contentsRect(), kTextContrast});
+        else if (label->objectName() == QLatin1String("TSLWelcomeHeaderShape"))
+            texts.append({"banner logo", label, label->rect(), kSecondaryTextContrast});
+        else if (qobject_cast<QToolBar *>(label->parentWidget()) && !label->pixmap().isNull())
+            texts.append({"toolbar logo", label, label->rect(), kSecondaryTextContrast});
+    }
+    EXPECT_EQ(texts.size(), 4) << "the banner or the toolbar's logo is missing";
+    return texts;
+}
+
 // Every label that shows a text of its own and can be used; forms' notes are
 // secondary text.
 QList<ShownText> labelTexts(QWidget *window)
@@ -565,7 +593,7 @@ QList<ShownText> knownTexts(Texts kind, QWidget *window)
         expectChannelsOnOneLine(window);
         return documentTexts(window) + documentReadOuts(window);
     case Texts::welcome:
-        return welcomeTexts(window);
+        return welcomeTexts(window) + welcomeHeaderTexts(window);
     case Texts::labels:
         return labelTexts(window);
     case Texts::none:
@@ -649,5 +677,107 @@ INSTANTIATE_TEST_SUITE_P(WindowsInAppearances, TSAppearanceContrastScreenTest,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The layout of the windows whatever their appearance. Its tests run after
+// the appearance rows (a parameterised suite, registered after theirs): the
+// tour they open would otherwise be what the welcome rows find.
+class TSWindowLayoutScreenTest : public TSAppearanceContrastScreenTest
+{
+public:
+    // The tour's window once its pages show: through the Window menu, and
+    // through the welcome window's sidebar should the menu's request find the
+    // window still busy with the page it showed before.
+    QWidget *openTourPages()
+    {
+        QWidget *window = openTour();
+        if (!window)
+            return nullptr;
+        const auto showsTour = [window] {
+            for (auto *segment : window->findChildren<TSToolbarSegmentedControlSegment *>())
+                if (segment->isVisible())
+                    return true;
+            return false;
+        };
+        if (!spinUntil(showsTour, 3000))
+            showSidebarRow(window, QStringLiteral("Getting Started"));
+        return spinUntil(showsTour, 10000) ? window : nullptr;
+    }
+
+private:
+    static void showSidebarRow(QWidget *window, const QString &title)
+    {
+        for (QAbstractItemView *sidebar : window->findChildren<QAbstractItemView *>()) {
+            if (!sidebar->isVisible() || !sidebar->model())
+                continue;
+            const QModelIndexList rows =
+                sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchExactly);
+            if (rows.isEmpty())
+                continue;
+            QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualRect(rows.first()).center());
+            spinFor(500);
+            return;
+        }
+    }
+};
+
+// A push button leaves room either side of its title, as wide as the title is:
+// a long one ("Open ~/.subversion/config") does not touch its button's edges.
+TEST_P(TSWindowLayoutScreenTest, IntegrationButtonsLeaveRoomAroundTheirTitles)
+{
+    QWidget *window = openIntegration();
+    ASSERT_NE(window, nullptr);
+    int checked = 0;
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        SCOPED_TRACE(button->text().toStdString());
+        const int title = button->fontMetrics().horizontalAdvance(button->text());
+        EXPECT_GE((button->width() - title) / 2, TSApplicationStyle::PushButtonTitlePadding);
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+    saveScreenshot(window, QStringLiteral("layout-integration.png"));
+}
+
+// The words of each line of a label's text, wrapped as the label wraps it.
+QList<QStringList> shownLines(const QLabel *label)
+{
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option(label->alignment());
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QStringList> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label->contentsRect().width());
+        lines.append(label->text().mid(line.textStart(), line.textLength()).split(u' ', Qt::SkipEmptyParts));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The tour's first page greets with a description whose lines are about
+// even: no line holds a lone word.
+TEST_P(TSWindowLayoutScreenTest, TheTourIntroLeavesNoWordAlone)
+{
+    QWidget *window = openTourPages();
+    ASSERT_NE(window, nullptr) << "the tour did not show";
+    const QString description = TSLWelcomeGettingStartedContentItem::tourItems().first().localizedDescription;
+    QLabel *shown = nullptr;
+    spinUntil([&] {
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (label->isVisible() && label->text() == description)
+                shown = label;
+        return shown != nullptr;
+    }, 15000);
+    ASSERT_NE(shown, nullptr);
+    for (const QStringList &line : shownLines(shown))
+        EXPECT_GE(line.size(), 2) << line.join(u' ').toStdString();
+    saveScreenshot(window, QStringLiteral("layout-tour-intro.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AnyAppearance, TSWindowLayoutScreenTest,
+                         ::testing::Values(std::tuple {kWindowKinds[0], Appearance {"light", AppearanceOverride::light}}),
+                         [](const auto &) { return std::string("light"); });
 
 } // namespace

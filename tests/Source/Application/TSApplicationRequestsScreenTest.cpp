@@ -206,6 +206,10 @@ TEST_F(RunningRequestsScreenTest, TwoTextsWithinAMinuteFillOneDocument)
     }
     ASSERT_TRUE(spinUntil([&] { return documents().documents().first()->resources().size() == 2; }));
     EXPECT_EQ(documents().documents().size(), 1);
+    // Each side is named after its text, without the line break that ends it.
+    const auto resources = documents().documents().first()->resources();
+    EXPECT_EQ(resources.at(0)->displayName(), QStringLiteral("Service: \u201cfirst text\u201d"));
+    EXPECT_EQ(resources.at(1)->displayName(), QStringLiteral("Service: \u201csecond text\u201d"));
 }
 
 // The launcher's actions of the desktop entry, as a desktop runs them on the running application.

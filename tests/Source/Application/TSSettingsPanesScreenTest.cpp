@@ -35,6 +35,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolBar>
@@ -336,6 +339,34 @@ TEST_F(TSSettingsPanesScreenTest, PicturesOfThePanes)
                                       QStringLiteral("Git")}) {
         showPane(window, identifier);
         saveScreenshot(window, QStringLiteral("settings-%1.png").arg(identifier.toLower()));
+    }
+}
+
+// Each pane, after a taller or a shorter one, gets a window as high as its
+// content: nothing cut off, no empty band below it, and the window stays on
+// the screen.
+TEST_F(TSSettingsPanesScreenTest, TheWindowFitsEachPaneWithinTheScreen)
+{
+    delegate.setDebugMode(TSApplicationCommandLine::debugModeFromArguments({QStringLiteral("Tessellarium"), QStringLiteral("--debug")}));
+    TSLSettingsWindow *window = openSettings();
+    delegate.setDebugMode(false);
+    ASSERT_NE(window, nullptr);
+    const QRect room = window->screen()->availableGeometry();
+    for (const QString &identifier : {QStringLiteral("Images"), QStringLiteral("General"), QStringLiteral("Folders"),
+                                      QStringLiteral("Git"), QStringLiteral("Text"), QStringLiteral("Files"),
+                                      QStringLiteral("Development"), QStringLiteral("Privacy"), QStringLiteral("Advanced")}) {
+        SCOPED_TRACE(identifier.toStdString());
+        QWidget *pane = showPane(window, identifier);
+        ASSERT_NE(pane, nullptr);
+        spinFor(300);
+        const auto *scroller = qobject_cast<QScrollArea *>(pane->parentWidget()->parentWidget());
+        ASSERT_NE(scroller, nullptr);
+        const int wanted = pane->sizeHint().expandedTo(pane->minimumSizeHint()).height();
+        const int shown = scroller->viewport()->height();
+        EXPECT_TRUE(room.contains(window->frameGeometry())) << "window " << window->frameGeometry().height() << " px high";
+        if (!scroller->verticalScrollBar()->isVisible())
+            EXPECT_GE(shown, wanted);
+        EXPECT_LE(shown, wanted + 4) << "an empty band below the pane";
     }
 }
 

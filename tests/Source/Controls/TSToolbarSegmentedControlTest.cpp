@@ -169,6 +169,22 @@ TEST(TSToolbarSegmentedControl, FillsForHoverPressAndSelection)
     }
 }
 
+// Out of the key window a chosen on-off segment reads in the label colour, not
+// in the style's pale disabled accent.
+TEST(TSToolbarSegmentedControl, AChosenButtonOutOfTheKeyWindowTakesTheLabelColour)
+{
+    ControlFixture fixture(TSToolbarSegmentedControl::IndependentButtons);
+    fixture.window.show();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    TSToolbarSegmentedControlSegment *segment = fixture.segment(0);
+    ASSERT_FALSE(fixture.window.isActiveWindow());
+    segment->setState(1);
+    segment->updateCellProperties();
+    EXPECT_EQ(segment->contentTintColor(), segment->palette().color(QPalette::Inactive, QPalette::WindowText));
+}
+
 TEST(TSToolbarSegmentedControl, SegmentSizes)
 {
     TSToolbarSegmentedControlSegment segment;

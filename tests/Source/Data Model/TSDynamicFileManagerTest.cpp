@@ -25,6 +25,9 @@ TEST(TSDynamicFileManagerTest, TextNamesAreShortenedQuotedAndCounted)
         {QStringLiteral("abcdefghijklmnopqrstuvwxyz1234"), QStringLiteral("Clipboard: \u201cabcdefghijklmnopqrstuvwx\u2026\u201d")},
         {QStringLiteral("beta  line"), QStringLiteral("Clipboard: \u201cbeta line\u2026\u201d")},
         {QStringLiteral("tab\t\tand\n\nnew"), QStringLiteral("Clipboard: \u201ctab and new\u2026\u201d")},
+        {QStringLiteral("one two three\n"), QStringLiteral("Clipboard: \u201cone two three\u201d")},
+        {QStringLiteral("\n\tindented line\r\n"), QStringLiteral("Clipboard: \u201cindented line\u2026\u201d")},
+        {QStringLiteral("twenty-three characters and more"), QStringLiteral("Clipboard: \u201ctwenty-three characters\u2026\u201d")},
     };
     QList<std::shared_ptr<TSDynamicFileResource>> made;
     for (const Row &row : rows) {

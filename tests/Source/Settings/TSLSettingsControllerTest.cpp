@@ -3,7 +3,11 @@
 #include "TSLSettingsWindow.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +129,53 @@ TEST(TSLSettingsWindowTest, OnePaneHidesTheToolbarAndUnknownPanesOpenTheFirst)
     two.selectPane(QStringLiteral("nowhere"));
     EXPECT_EQ(two.selectedPaneIdentifier(), QStringLiteral("A"));
     EXPECT_EQ(two.windowTitle(), QStringLiteral("First"));
+}
+
+// A pane laid out around one part of the given height, which can change later.
+TSLSettingsPane paneOfHeight(const char *identifier, int height)
+{
+    return {identifier, identifier, "gearshape", [height] {
+                auto *content = new QWidget;
+                content->setFixedWidth(300);
+                auto *layout = new QVBoxLayout(content);
+                layout->setContentsMargins(0, 0, 0, 0);
+                auto *part = new QWidget;
+                part->setObjectName(QStringLiteral("part"));
+                part->setMinimumHeight(height);
+                layout->addWidget(part);
+                return content;
+            }};
+}
+
+TEST(TSLSettingsWindowTest, TheWindowTakesThePanesHeightAndScrollsWhatTheScreenCannotHold)
+{
+    TSLSettingsWindow window({paneOfHeight("Short", 120), paneOfHeight("Tall", 5000), paneOfHeight("Middle", 300)});
+    window.show();
+    QCoreApplication::processEvents();
+    const QRect room = window.screen()->availableGeometry();
+    const auto viewportOf = [&](const QString &identifier) {
+        return qobject_cast<QScrollArea *>(window.contentOfPane(identifier)->parentWidget()->parentWidget());
+    };
+    const int toolbarHeight = window.toolbar()->height();
+    EXPECT_EQ(window.height(), toolbarHeight + 120);
+
+    window.selectPane(QStringLiteral("Tall"));
+    QCoreApplication::processEvents();
+    EXPECT_LE(window.frameGeometry().height(), room.height());
+    QScrollArea *tall = viewportOf(QStringLiteral("Tall"));
+    ASSERT_NE(tall, nullptr);
+    EXPECT_GT(tall->verticalScrollBar()->maximum(), 0) << "the rest of the pane cannot be reached";
+
+    // After the tall pane, a shorter one shrinks the window again.
+    window.selectPane(QStringLiteral("Middle"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.height(), toolbarHeight + 300);
+
+    // A pane that grows while shown takes the window along.
+    window.contentOfPane(QStringLiteral("Middle"))->findChild<QWidget *>(QStringLiteral("part"))->setMinimumHeight(360);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.height(), toolbarHeight + 360);
 }
 
 } // namespace

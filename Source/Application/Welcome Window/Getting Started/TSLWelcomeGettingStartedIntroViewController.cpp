@@ -25,6 +25,26 @@ constexpr TSLStagedFade GettingStartedIntroFades[] = {
     {3.5, 2, QEasingCurve::InQuad}, {5.5, 2, QEasingCurve::InQuad}, {5.5, 4, QEasingCurve::InQuad},
     {9.5, 1, QEasingCurve::InOutQuad}, {5.5, 2, QEasingCurve::InOutQuad}};
 
+// The narrowest width at which the text takes no more lines than at the
+// widest: its lines come out about even, and none holds a lone last word.
+int balancedTextWidth(const QFontMetrics &metrics, const QString &text, int widest)
+{
+    const auto lineCount = [&](int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height() / metrics.lineSpacing();
+    };
+    const int fewest = lineCount(widest);
+    int narrow = 1;
+    int wide = widest;
+    while (narrow < wide) {
+        const int middle = (narrow + wide) / 2;
+        if (lineCount(middle) <= fewest)
+            wide = middle;
+        else
+            narrow = middle + 1;
+    }
+    return wide;
+}
+
 } // namespace
 
 TSLWelcomeGettingStartedIntroViewController::TSLWelcomeGettingStartedIntroViewController(
@@ -70,7 +90,10 @@ void TSLWelcomeGettingStartedIntroViewController::loadView()
     auto *description = new QLabel(m_item.localizedDescription, page);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignCenter);
-    mainStack->addWidget(description);
+    const QMargins margins = mainStack->contentsMargins();
+    const int pageWidth = int(m_item.containerWidth) - margins.left() - margins.right();
+    description->setFixedWidth(balancedTextWidth(description->fontMetrics(), description->text(), pageWidth));
+    mainStack->addWidget(description, 0, Qt::AlignHCenter);
     mainStack->addSpacing(28);
     m_continueButton = new QPushButton(m_item.forwardButtonTitle, page);
     m_continueButton->setDefault(true);
