@@ -364,8 +364,9 @@ TEST_F(TSSettingsPanesScreenTest, TheWindowFitsEachPaneWithinTheScreen)
         const int wanted = pane->sizeHint().expandedTo(pane->minimumSizeHint()).height();
         const int shown = scroller->viewport()->height();
         EXPECT_TRUE(room.contains(window->frameGeometry())) << "window " << window->frameGeometry().height() << " px high";
-        if (!scroller->verticalScrollBar()->isVisible())
+        if (!scroller->verticalScrollBar()->isVisible()) {
             EXPECT_GE(shown, wanted);
+        }
         EXPECT_LE(shown, wanted + 4) << "an empty band below the pane";
     }
 }
