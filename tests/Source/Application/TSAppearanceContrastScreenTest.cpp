@@ -12,6 +12,7 @@
 #include "TSBuiltToolPath.h"
 #include "TSChangesetDocument.h"
 #include "TSLMergeModel.h"
+#include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
 #include "TSDocumentViewController.h"
 #include "TSIntegrationWindowController.h"
