@@ -6,6 +6,8 @@
 # See bench/README.md.
 #
 # Usage: bench/run_image_mask.sh [BUILD-DIR] [SIZE...]   (SIZE: 24 or 96)
+# FORMS="png gama jpeg" (the default) chooses the forms measured, so that a
+# long 96-megapixel run can be split into calls of a few minutes.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -114,7 +116,11 @@ echo "$(nproc) processors, $(vips --version), $(convert -version | head -1 | cut
 for size in "${sizes[@]}"; do
     write_pair "$size"
     folder="$images/${size}mp"
-    measure "${size} MP, PNG" "$folder/a.png" "$folder/b.png"
-    measure "${size} MP, PNG with gAMA and cHRM" "$folder/a-gama.png" "$folder/b-gama.png"
-    measure "${size} MP, JPEG" "$folder/a.jpg" "$folder/b.jpg"
+    for form in ${FORMS:-png gama jpeg}; do
+        case $form in
+        png) measure "${size} MP, PNG" "$folder/a.png" "$folder/b.png" ;;
+        gama) measure "${size} MP, PNG with gAMA and cHRM" "$folder/a-gama.png" "$folder/b-gama.png" ;;
+        jpeg) measure "${size} MP, JPEG" "$folder/a.jpg" "$folder/b.jpg" ;;
+        esac
+    done
 done

@@ -31,9 +31,15 @@ void VLLineHeightIndex::leaveUniformHeight()
     if (!m_hasUniformHeight)
         return;
     m_hasUniformHeight = false;
-    m_tree.resize(std::size_t(m_count) + 1);
-    std::fill(m_tree.begin() + 1, m_tree.end(), std::int64_t(m_uniformHeight));
-    buildTree();
+    // Node i sums the lowestBit(i) lines that end at line i, so with one
+    // height for all its sum is known at once: one pass over fresh memory,
+    // where zeroing, filling and building took three (a million lines cost
+    // tens of milliseconds the first time a gap or fold shows).
+    m_tree.clear();
+    m_tree.reserve(std::size_t(m_count) + 1);
+    m_tree.push_back(0);
+    for (std::size_t i = 1; i <= std::size_t(m_count); ++i)
+        m_tree.push_back(std::int64_t(m_uniformHeight) * std::int64_t(lowestBit(i)));
 }
 
 void VLLineHeightIndex::replace(std::int64_t first, std::int64_t removed, std::span<const std::int32_t> inserted)

@@ -11,6 +11,7 @@
 #include "TSLPathView.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
+#include "TSLTemplateIconEngine.h"
 #include "TSOrigin.h"
 #include "TSResource.h"
 #include "TSSymbolConfiguration.h"
@@ -41,6 +42,14 @@ QColor singlePathAccentColor()
 QColor singlePathDisabledTextColor()
 {
     return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+}
+
+// A symbol in the text colour read at each paint: a pixmap tinted once kept
+// the old appearance's colour, white on white after Dark -> Light.
+QIcon singlePathTextColouredIcon(const QString &symbolName)
+{
+    const QIcon shape = TSLSymbolImage::iconForSymbol(symbolName);
+    return shape.isNull() ? QIcon() : QIcon(new TSLTemplateIconEngine(shape));
 }
 
 QString singlePathLastComponent(const QString &path)
@@ -289,17 +298,14 @@ QIcon TSLSinglePathViewController::iconForFileAtURL(TSLPathView *, const QUrl &)
     const std::shared_ptr<TSResource> resource = m_file ? m_file->resource() : nullptr;
     if (!resource)
         return {};
-    const QColor tint = QApplication::palette().color(QPalette::WindowText);
-    const int pointSize = QApplication::font().pointSize();
     if (resource->isDynamicResource() && !resource->gitRepository() && !resource->isDirectory()) {
         if (const auto icon = TSOrigin::iconForOrigin(resource->origin(), true)) {
-            const QIcon image = TSLSymbolImage::iconForSymbol(icon->symbolName);
+            const QIcon image = singlePathTextColouredIcon(icon->symbolName);
             if (!image.isNull())
-                return QIcon(TSLSymbolImage::tintedPixmap(image, pointSize + 4, tint));
+                return image;
         }
     }
-    return QIcon(TSLSymbolImage::tintedPixmap(TSLSymbolImage::iconForSymbol(singlePathSymbolForType(resource->UTI())),
-                                              pointSize + 4, tint));
+    return singlePathTextColouredIcon(singlePathSymbolForType(resource->UTI()));
 }
 
 QMenu *TSLSinglePathViewController::contextMenuForURL(TSLPathView *, const QUrl &url, QAction *titleEntry)
@@ -332,9 +338,7 @@ bool TSLSinglePathViewController::shouldShowRootItemForRelativePath(TSLPathView 
 
 QIcon TSLSinglePathViewController::rootIconForRelativePath(TSLPathView *, const QString &)
 {
-    return QIcon(TSLSymbolImage::tintedPixmap(TSLSymbolImage::iconForSymbol(QStringLiteral("Document/RepositoryRoot")),
-                                              QApplication::font().pointSize() + 4,
-                                              QApplication::palette().color(QPalette::WindowText)));
+    return singlePathTextColouredIcon(QStringLiteral("Document/RepositoryRoot"));
 }
 
 QString TSLSinglePathViewController::rootNameForRelativePath(TSLPathView *, const QString &)

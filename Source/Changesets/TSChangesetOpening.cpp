@@ -56,7 +56,7 @@ void TSChangesetOpening::handleOpenError(const std::optional<PLError> &error,
 
 static void presentLiveChangesetOpenError(const PLError &error)
 {
-    auto *alert = new QMessageBox(QMessageBox::Warning, error.localizedDescription(), error.localizedDescription(),
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), error.localizedDescription(),
                                   QMessageBox::Ok);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->open();

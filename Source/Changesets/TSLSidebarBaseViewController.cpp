@@ -1,5 +1,6 @@
 #include "TSLSidebarBaseViewController.h"
 
+#include "TSLBlurBackgroundView.h"
 #include "TSLSidebarScrollInsetManager.h"
 #include "TSLVimKeyTableView.h"
 #include "TSThemeColors.h"
@@ -48,8 +49,11 @@ void TSLSidebarBaseViewController::loadView()
     grid->addWidget(makeSidebarContentView(), 1, 0);
     grid->setRowStretch(1, 1);
 
+    // Each backdrop shares its chrome's cell and lies behind it.
+    m_topBackdropView = new TSLBlurBackgroundView;
+    m_topBackdropView->setPassesThroughHitTesting(true);
+    grid->addWidget(m_topBackdropView, 0, 0);
     auto *top = new QWidget;
-    top->setAutoFillBackground(true);
     auto *topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->setSpacing(0);
@@ -69,9 +73,11 @@ void TSLSidebarBaseViewController::loadView()
     m_bottomSeparatorLine = sidebarSeparatorLine();
     bottomLayout->addWidget(m_bottomSeparatorLine);
     if (QWidget *chrome = makeBottomChromeContentView()) {
-        bottom->setAutoFillBackground(true);
         bottomLayout->addWidget(chrome);
         m_bottomChrome = chrome;
+        m_bottomBackdropView = new TSLBlurBackgroundView;
+        m_bottomBackdropView->setPassesThroughHitTesting(true);
+        grid->addWidget(m_bottomBackdropView, 2, 0);
     }
     grid->addWidget(bottom, 2, 0);
     root->installEventFilter(this);

@@ -5,13 +5,15 @@
 #include <QPointer>
 
 class QFrame;
+class TSLBlurBackgroundView;
 class TSLSidebarScrollInsetManager;
 class QAbstractItemView;
 
 // The base of a changeset window's sidebars: a list between a strip of
 // chrome at the top and optionally one at the bottom, and a separator line
 // under the top chrome that shows once the list has scrolled more than 2
-// points. Subclasses supply the content and the chrome, and connect the list
+// points. Each chrome strip lies on a blurred backdrop that lets clicks
+// through. Subclasses supply the content and the chrome, and connect the list
 // whenever the shown list changes. Main thread only.
 class TSLSidebarBaseViewController : public TSViewController
 {
@@ -32,6 +34,9 @@ public:
     int sidebarBottomInset() const;
     QFrame *topSeparatorLine() const { return m_topSeparatorLine; }
     QFrame *bottomSeparatorLine() const { return m_bottomSeparatorLine; }
+    // The bottom one only with a bottom chrome.
+    TSLBlurBackgroundView *topBackdropView() const { return m_topBackdropView; }
+    TSLBlurBackgroundView *bottomBackdropView() const { return m_bottomBackdropView; }
     bool isTopSeparatorShown() const;
     void showTopSeparator();
     void hideTopSeparator();
@@ -52,6 +57,8 @@ private:
     QPointer<QWidget> m_bottomChrome;
     QFrame *m_topSeparatorLine = nullptr;
     QFrame *m_bottomSeparatorLine = nullptr;
+    TSLBlurBackgroundView *m_topBackdropView = nullptr;
+    TSLBlurBackgroundView *m_bottomBackdropView = nullptr;
     TSLSidebarScrollInsetManager *m_insetManager = nullptr;
     QPointer<QAbstractItemView> m_managedScrollView;
 };

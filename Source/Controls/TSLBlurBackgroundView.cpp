@@ -1,13 +1,14 @@
 #include "TSLBlurBackgroundView.h"
 
+#include "TSLBoxBlur.h"
+
 #include <QPainter>
 
-// How much of what lies behind still shows through the film.
-static constexpr float BlurBackgroundFilmAlpha = 0.8f;
+// Three box passes make the Gaussian.
+static constexpr int BlurPasses = 3;
 
 TSLBlurBackgroundView::TSLBlurBackgroundView(QWidget *parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void TSLBlurBackgroundView::setPassesThroughHitTesting(bool passes)
@@ -22,10 +23,42 @@ void TSLBlurBackgroundView::setBlurRadius(double radius)
     update();
 }
 
+// The siblings below this view that it covers are drawn into a picture a
+// blur's reach larger on every side, so that its edges blur into what lies
+// around them rather than into nothing; the middle is kept. A sibling that
+// only lies beside the view does not bleed into it.
+QImage TSLBlurBackgroundView::blurredBackground() const
+{
+    const double scale = devicePixelRatioF();
+    const int radius = TSLBoxBlurRadiusForGaussian(m_blurRadius * scale);
+    const int reach = int(std::ceil(double(radius * BlurPasses) / scale));
+    const QRect area = geometry().adjusted(-reach, -reach, reach, reach);
+    QImage picture((QSizeF(area.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(scale);
+    QWidget *parent = parentWidget();
+    picture.fill(parent ? parent->palette().color(QPalette::Window) : palette().color(QPalette::Window));
+    if (parent) {
+        QPainter painter(&picture);
+        for (QObject *child : parent->children()) {
+            if (child == this)
+                break;
+            auto *sibling = qobject_cast<QWidget *>(child);
+            if (!sibling || sibling->isWindow() || !sibling->isVisible() || !sibling->geometry().intersects(geometry()))
+                continue;
+            const QRect shown = area.intersected(sibling->geometry()).translated(-sibling->pos());
+            sibling->render(&painter, sibling->pos() - area.topLeft() + shown.topLeft(), QRegion(shown),
+                            QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        }
+    }
+    TSLBoxBlurImage(picture, radius, BlurPasses);
+    const QRect middle(QPoint(int(reach * scale), int(reach * scale)), (QSizeF(size()) * scale).toSize());
+    QImage blurred = picture.copy(middle);
+    blurred.setDevicePixelRatio(scale);
+    return blurred;
+}
+
 void TSLBlurBackgroundView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QColor film = palette().color(QPalette::Window);
-    film.setAlphaF(BlurBackgroundFilmAlpha);
-    painter.fillRect(rect(), film);
+    painter.drawImage(QPointF(0, 0), blurredBackground());
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
-// The background of a sidebar. Qt Widgets cannot filter what lies behind a
-// widget, so in place of a blur of the content behind it the view lays a
-// translucent film of the window colour over it; the radius is kept for
-// callers that tune it. It can let clicks through to the views behind.
-// Owned by its parent widget; main thread only.
+// The background of a strip that floats over other views (a sidebar's
+// chrome): it shows the sibling views that lie behind it, under its parent's
+// window colour, blurred with a Gaussian of blurRadius points. It can let
+// clicks through to the views behind. Owned by its parent widget; main
+// thread only.
 class TSLBlurBackgroundView : public QWidget
 {
     Q_OBJECT
@@ -20,6 +21,10 @@ public:
     void setPassesThroughHitTesting(bool passes);
     double blurRadius() const { return m_blurRadius; }
     void setBlurRadius(double radius);
+
+    // What the view shows: the blurred picture of what lies behind it, one
+    // pixel per device pixel.
+    QImage blurredBackground() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

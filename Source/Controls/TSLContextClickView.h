@@ -12,6 +12,9 @@ class TSLContextClickView : public QWidget
 public:
     explicit TSLContextClickView(QWidget *parent = nullptr);
 
+    // A left press with Meta held: the platform's Control-click.
+    static bool isContextClick(const QMouseEvent *event);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
 };

@@ -31,6 +31,13 @@ TSLPopover::TSLPopover(QWidget *content, QWidget *anchor, Behavior behavior)
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TSLPopover::closeWhenAnchorWindowIsInactive);
 }
 
+QWidget *TSLPopover::anchorWindow() const
+{
+    if (m_anchorWindow)
+        return m_anchorWindow;
+    return m_anchor ? m_anchor->window() : nullptr;
+}
+
 void TSLPopover::showAtAnchor()
 {
     if (m_anchor)
@@ -73,6 +80,7 @@ void TSLPopover::showRelativeToRect(const QRect &rect, QWidget *view, PreferredE
     const QRect globalRect(view->mapToGlobal(rect.topLeft()), rect.size());
     const QScreen *screen = view->screen();
     move(placementForRect(globalRect, size(), edge, screen ? screen->availableGeometry() : QRect()));
+    keepAboveAnchorWindow();
     show();
     if (m_behavior == SemiTransient)
         activateWindow();
@@ -119,11 +127,36 @@ void TSLPopover::detach(const QString &title)
     emit didDetach();
 }
 
+// Without a parent the window manager would stack the anchor's window over
+// the popover as soon as that window takes the keyboard back; as its
+// transient the popover stays above it.
+void TSLPopover::keepAboveAnchorWindow()
+{
+    m_anchorWindow = m_anchor ? m_anchor->window() : nullptr;
+    if (!m_anchorWindow || m_anchorWindow == this)
+        return;
+    winId();
+    windowHandle()->setTransientParent(m_anchorWindow->windowHandle());
+}
+
+// The anchor's window draws itself active while its popover has the keyboard.
+// The keyboard may leave that window before the popover has it (no active
+// window in between): the window hears of it again once the popover's state
+// settles.
+void TSLPopover::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !m_anchorWindow || m_anchorWindow == this)
+        return;
+    QEvent windowChange(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(m_anchorWindow, &windowChange);
+}
+
 void TSLPopover::closeWhenAnchorWindowIsInactive(QWindow *focusWindow)
 {
     if (m_detached || !isVisible() || focusWindow == windowHandle())
         return;
-    const QWidget *anchorWindow = m_anchor ? m_anchor->window() : nullptr;
+    const QWidget *anchorWindow = this->anchorWindow();
     if (!anchorWindow || focusWindow != anchorWindow->windowHandle())
         close();
 }
@@ -150,10 +183,10 @@ bool TSLPopover::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType() || !isVisible())
         return QFrame::eventFilter(watched, event);
     const QWidget *target = static_cast<QWidget *>(watched);
-    const QWidget *anchorWindow = m_anchor ? m_anchor->window() : nullptr;
+    const QWidget *anchorWindow = this->anchorWindow();
     const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
     if (anchorWindow && target->window() == anchorWindow
-        && !QRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size()).contains(global))
+        && !(m_anchor && QRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size()).contains(global)))
         close();
     return QFrame::eventFilter(watched, event);
 }

@@ -28,6 +28,9 @@ public:
     Behavior behavior() const { return m_behavior; }
     // The view the popover is shown beside; none once that view is gone.
     QWidget *anchorView() const { return m_anchor; }
+    // The window the popover was opened from; it outlives the anchor view,
+    // which a toolbar may rebuild while the popover is open.
+    QWidget *anchorWindow() const;
     QWidget *contentView() const { return m_content; }
     bool deletesWhenClosed() const { return m_deletesWhenClosed; }
     void setDeletesWhenClosed(bool deletes) { m_deletesWhenClosed = deletes; }
@@ -55,6 +58,7 @@ signals:
     void didDetach();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -64,8 +68,10 @@ protected:
 
 private:
     void closeWhenAnchorWindowIsInactive(QWindow *focusWindow);
+    void keepAboveAnchorWindow();
 
     QPointer<QWidget> m_anchor;
+    QPointer<QWidget> m_anchorWindow;
     QWidget *m_content;
     Behavior m_behavior;
     bool m_deletesWhenClosed = true;

@@ -39,7 +39,7 @@ static QObject *applicationResponderForAction(const QByteArray &action)
 static bool hasActivePopover(const QWidget *window)
 {
     const auto *popover = qobject_cast<const TSLPopover *>(QApplication::activeWindow());
-    return popover && popover->anchorView() && popover->anchorView()->window() == window;
+    return popover && popover->anchorWindow() == window;
 }
 
 bool shouldRenderAsActive(const QWidget *window)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStyle>
@@ -209,6 +210,29 @@ QIcon TSLSymbolImage::iconForSymbol(const QString &symbolName)
 QPixmap TSLSymbolImage::pixmapForSymbol(const QString &symbolName, int pointSize, const QColor &tint)
 {
     return tintedPixmap(iconForSymbol(symbolName), pointSize, tint);
+}
+
+QPixmap TSLSymbolImage::palettePixmapForSymbol(const QString &symbolName, int pointSize, const QList<QColor> &colors)
+{
+    if (colors.isEmpty())
+        return iconForSymbol(symbolName).pixmap(pointSize, pointSize);
+    registerOwnPictures();
+    QList<QPixmap> layers;
+    for (qsizetype index = 0; index < colors.size(); ++index) {
+        const QString layer = QStringLiteral(":/symbols/Layers/%1/%2.svg").arg(symbolName).arg(index + 1);
+        if (!QFile::exists(layer))
+            break;
+        layers.append(tintedPixmap(QIcon(layer), pointSize, colors.at(index)));
+    }
+    if (layers.isEmpty())
+        return pixmapForSymbol(symbolName, pointSize, colors.first());
+    QPixmap drawn(layers.first().size());
+    drawn.setDevicePixelRatio(layers.first().devicePixelRatio());
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    for (qsizetype index = layers.size(); index-- > 0;)
+        painter.drawPixmap(0, 0, layers.at(index));
+    return drawn;
 }
 
 QPixmap TSLSymbolImage::tintedPixmap(const QIcon &icon, int pointSize, const QColor &tint)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QList>
 #include <QPixmap>
 #include <QString>
 
@@ -20,6 +21,11 @@ public:
     static QString themeIconNameForSymbol(const QString &symbolName);
     static QIcon iconForSymbol(const QString &symbolName);
     static QPixmap pixmapForSymbol(const QString &symbolName, int pointSize, const QColor &tint);
+    // A symbol of several layers, each drawn in its colour of the palette,
+    // the first colour's layer on top. The layers are our own pictures
+    // "Layers/<symbol>/<n>.svg", the n-th for the n-th colour; a symbol
+    // without them is drawn whole in the first colour.
+    static QPixmap palettePixmapForSymbol(const QString &symbolName, int pointSize, const QList<QColor> &colors);
     // The icon drawn in one colour through its own shape: symbolic icons
     // keep their alpha and take the tint.
     static QPixmap tintedPixmap(const QIcon &icon, int pointSize, const QColor &tint);

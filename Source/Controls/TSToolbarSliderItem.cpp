@@ -3,6 +3,7 @@
 #include "PYKeyValueBinding.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
+#include "TSSymbolConfiguration.h"
 #include "TSToolbarSlider.h"
 #include "VLFontAdditions.h"
 #include "VLKeyValueObserver.h"
@@ -53,12 +54,12 @@ TSToolbarSliderItem::TSToolbarSliderItem(const QIcon &minImage, const QIcon &max
 
     if (showValueLabel) {
         m_valueLabel = new QLabel;
-        QFont font = lineNumberFontOfSize(ValueLabelFontSize);
-        font.setStretch(QFont::Condensed);
-        m_valueLabel->setFont(font);
-        m_valueLabel->setForegroundRole(QPalette::PlaceholderText);
+        // The fixed font has no condensed face here: a condensed request is
+        // drawn squeezed and unhinted, too faint to read at this size.
+        m_valueLabel->setFont(lineNumberFontOfSize(ValueLabelFontSize));
         m_valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_valueLabel->setMinimumWidth(ValueLabelMinimumWidth);
+        updateValueLabelColor();
         row->addWidget(m_valueLabel, 0, Qt::AlignVCenter);
     }
 }
@@ -195,9 +196,20 @@ void TSToolbarSliderItem::updateButtonImages()
     m_maxButton->setIcon(QIcon(TSLSymbolImage::tintedPixmap(m_maxImage, ButtonImagePointSize, tint)));
 }
 
+void TSToolbarSliderItem::updateValueLabelColor()
+{
+    if (!m_valueLabel)
+        return;
+    QPalette colors = m_valueLabel->palette();
+    colors.setColor(QPalette::WindowText, secondaryLabelColor());
+    m_valueLabel->setPalette(colors);
+}
+
 void TSToolbarSliderItem::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        updateButtonImages();
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    updateButtonImages();
+    updateValueLabelColor();
 }

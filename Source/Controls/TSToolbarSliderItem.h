@@ -77,6 +77,8 @@ protected:
 
 private:
     QToolButton *newEndButton(const QIcon &image);
+    // The read-out in the secondary text colour of the current palette.
+    void updateValueLabelColor();
 
     bool m_showValueLabel = false;
     QIcon m_minImage;

@@ -30,6 +30,9 @@ const QString HeaderBToolTip = QStringLiteral("File B");
 const QString WithBOMText = QStringLiteral(", with BOM");
 constexpr int PopoverWidthPadding = 20;
 constexpr int PopoverHeightPadding = 80;
+// Space on each side of a cell's text: the columns are sized to their texts,
+// and two values side by side would otherwise touch.
+constexpr int CellSidePadding = 4;
 
 TSLFilePropertiesViewController::Cell textCell(const QString &text, const QString &toolTip)
 {
@@ -374,6 +377,7 @@ void TSLFilePropertiesViewController::fillRow(int row, int rowKind)
     QPalette headerPalette = header->palette();
     headerPalette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
     header->setPalette(headerPalette);
+    header->setContentsMargins(CellSidePadding, 0, CellSidePadding, 0);
     m_tableView->setCellWidget(row, 0, header);
 
     for (const Side side : {A, B}) {
@@ -382,6 +386,7 @@ void TSLFilePropertiesViewController::fillRow(int row, int rowKind)
         label->setObjectName(ContentCellIdentifier);
         label->setWordWrap(true);
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        label->setContentsMargins(CellSidePadding, 0, CellSidePadding, 0);
         QFont font = smallFont(cell.monospaced);
         font.setWeight(cell.weight);
         label->setFont(font);

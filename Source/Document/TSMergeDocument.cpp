@@ -320,7 +320,7 @@ void TSMergeDocument::runCloseAlert(const QString &messageText, const QString &i
 {
     TSMainWindowController *controller = mainWindowController();
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
-    auto *alert = new QMessageBox(QMessageBox::Warning, messageText, messageText, QMessageBox::NoButton, window);
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), messageText, QMessageBox::NoButton, window);
     alert->setInformativeText(informativeText);
     alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);

@@ -53,7 +53,7 @@ QString TGCDifftoolErrorReporter::notificationIdentifier(const TGCDifftoolConfig
 
 static void showAlert(const TGCDifftoolErrorReporter::Message &message, QWidget *window)
 {
-    auto *alert = new QMessageBox(QMessageBox::Warning, message.title, message.title, QMessageBox::Ok, window);
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), message.title, QMessageBox::Ok, window);
     alert->setInformativeText(message.body);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);

@@ -328,7 +328,6 @@ void TSLGitCommitDetailViewController::configureContent()
     } else {
         emptyMode = true;
     }
-    m_contentView->setMinimumHeight(m_contentHeight);
     const QString dateText = date.isValid() ? TSLGitFormatters::fullGitDateFormatter().stringFromDate(date) : QString();
     const bool renamed = changedFile && changedFile->commitDeltaType() == 4;
     const QString renameNote = renamed ? renameStringForHistoryItem(*changedFile) : QString();
@@ -415,6 +414,10 @@ void TSLGitCommitDetailViewController::configureContent()
     }
     m_renameStack->setVisible(renamed);
     m_renameLabel->setText(renameNote);
+    // The mode's height holds its note (the rename or the warning row);
+    // without one the message follows the file counts, with no empty band.
+    const bool showsNote = !m_renameStack->isHidden() || !m_filesWarningStack->isHidden();
+    m_contentView->setMinimumHeight(showsNote ? m_contentHeight : 0);
 
     view()->layout()->activate();
     view()->adjustSize();

@@ -9,10 +9,14 @@
 #include "TSRegularExpression.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -245,6 +249,21 @@ bool TSLGitReferencePopUpButtonController::eventFilter(QObject *watched, QEvent 
     return QObject::eventFilter(watched, event);
 }
 
+// Where the button's menu opens, as a menu does: above the button when the
+// screen ends first below it, and never past the screen's edges.
+QPoint TSLGitReferencePopUpButtonController::filterPopupPlacement(QPoint preferred, const QSize &size) const
+{
+    const QScreen *screen = m_button ? m_button->screen() : QGuiApplication::screenAt(preferred);
+    if (!screen)
+        return preferred;
+    const QRect available = screen->availableGeometry();
+    if (preferred.y() + size.height() > available.bottom() + 1 && m_button)
+        preferred.setY(m_button->mapToGlobal(QPoint(0, 0)).y() - size.height());
+    preferred.setX(std::clamp(preferred.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));
+    preferred.setY(std::clamp(preferred.y(), available.top(), std::max(available.top(), available.bottom() + 1 - size.height())));
+    return preferred;
+}
+
 void TSLGitReferencePopUpButtonController::startFilterWithText(const QString &text)
 {
     if (m_filterPopup)
@@ -264,7 +283,8 @@ void TSLGitReferencePopUpButtonController::startFilterWithText(const QString &te
     connect(popup, &TSLGitReferenceFilterPopup::finished, this, &TSLGitReferencePopUpButtonController::filterDidClose);
     popup->searchField()->setText(text);
     updateFilter();
-    popup->move(position);
+    popup->adjustSize();
+    popup->move(filterPopupPlacement(position, popup->size()));
     popup->show();
     popup->searchField()->setFocus();
 }

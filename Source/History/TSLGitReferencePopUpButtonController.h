@@ -90,6 +90,8 @@ public:
     void menuWillHighlightItem(QAction *item);
     // Leaves the menu for the filter, with the first typed text.
     void startFilterWithText(const QString &text);
+    // Where the filter of the size opens, given where it would open (global).
+    QPoint filterPopupPlacement(QPoint preferred, const QSize &size) const;
     // The filter's list for the text.
     void updateFilter();
     // The filter closed: picks the item when one was chosen, else keeps the selection.

@@ -57,7 +57,8 @@ QString editorCheckDpkgQuery(const QStringList &arguments)
 {
     QProcess query;
     query.start(QStringLiteral("dpkg-query"), arguments);
-    if (!query.waitForFinished(5000)) {
+    // A search reads every installed package's file list: seconds on a busy machine.
+    if (!query.waitForFinished(30000)) {
         query.kill();
         query.waitForFinished(1000);
         return QString();

@@ -1,6 +1,7 @@
 #include "VLBoundedEditScript.h"
 
 #include "TSCancelableTask.h"
+#include "VLMemoryAdvice.h"
 #include "VLScriptSearch.h"
 
 #include <algorithm>
@@ -135,6 +136,10 @@ void matchable(const std::vector<VLTokenNumber> &tokens, const std::vector<std::
 {
     kept.clear();
     places.clear();
+    // Sized for the whole stretch at once: one between two far anchors holds
+    // most of a minified file's words, and growing would move them again and again.
+    kept.reserve(static_cast<std::size_t>(to - from));
+    places.reserve(static_cast<std::size_t>(to - from));
     for (VLUInteger i = from; i < to; ++i) {
         if (otherCounts[tokens[i]] > 0) {
             kept.push_back(tokens[i]);
@@ -188,7 +193,11 @@ VLTextDiffList VLBoundedEditScript(std::span<const VLTokenNumber> arrayA, VLRang
         localTokens(arrayA.data() + rangeA.location, rangeA.length, arrayB.data() + rangeB.location, rangeB.length);
     const std::vector<Match> anchors = uniqueAnchors(local);
 
+    // At most one match per element of the shorter range: reserved, so that
+    // hundreds of thousands of matches are never moved while the list grows.
     std::vector<Match> matches;
+    matches.reserve(static_cast<std::size_t>(std::min(rangeA.length, rangeB.length)));
+    VLAdviseHugePages(matches.data(), matches.capacity() * sizeof(Match));
     Match from{0, 0};
     for (std::size_t k = 0; k <= anchors.size(); ++k) {
         const Match to = k < anchors.size() ? anchors[k] : Match{rangeA.length, rangeB.length};

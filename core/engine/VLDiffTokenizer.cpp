@@ -93,22 +93,36 @@ inline VLUInteger lineEnd(const char16_t *units, VLUInteger begin, VLUInteger le
 }
 
 // At least as many as the lines that begin in [begin, end): one plus the line
-// terminators before end (CR LF counts twice). Sizes the token arrays once, so
-// that they never copy themselves; what a loose bound reserves is never touched.
+// breaks before end (CR LF is one). Sizes the token arrays once, so that they
+// never copy themselves, and the dictionary's table before the lines are
+// numbered; what a loose bound reserves for the arrays is never touched.
 std::size_t lineCountBound(const char16_t *units, VLUInteger begin, VLUInteger end)
 {
-    std::size_t terminators = 0;
+    const auto breaksLine = [units, begin](VLUInteger index) {
+        return VLCharacterIsLineTerminator(units[index])
+            && !(units[index] == u'\n' && index > begin && units[index - 1] == u'\r');
+    };
+    std::size_t breaks = 0;
     VLUInteger index = begin;
 #if defined(__SSE2__)
     for (; index + 16 <= end; index += 16) {
         for (unsigned candidates = terminatorCandidates(units + index); candidates != 0;
              candidates &= candidates - 1)
-            terminators += VLCharacterIsLineTerminator(units[index + std::countr_zero(candidates)]);
+            breaks += breaksLine(index + std::countr_zero(candidates));
     }
 #endif
     for (; index < end; ++index)
-        terminators += VLCharacterIsLineTerminator(units[index]);
-    return terminators + 1;
+        breaks += breaksLine(index);
+    return breaks + 1;
+}
+
+// The lines of range as hashLines() cuts them: at most this many tokens.
+std::size_t lineTokenBound(QStringView string, VLRange range)
+{
+    if (string.isEmpty())
+        return 0;
+    const char16_t *units = string.utf16();
+    return lineCountBound(units, VLLineScanning::lineBegin(units, string.size(), range.location), range.end());
 }
 
 // The text of the whole line [begin, end) as the line enumeration reports it;
@@ -154,7 +168,7 @@ void hashLines(QStringView string, VLRange range, LineText mode, const VLTokenDi
     const char16_t *units = string.utf16();
     const VLUInteger rangeEnd = range.end();
     VLUInteger begin = VLLineScanning::lineBegin(units, length, range.location);
-    const std::size_t bound = lineCountBound(units, begin, rangeEnd);
+    const std::size_t bound = lineTokenBound(string, range);
     info.tokenNumbers.reserve(bound);
     info.tokenRanges.reserve(bound);
     VLAdviseHugePages(info.tokenNumbers.data(), bound * sizeof(VLTokenNumber));
@@ -417,9 +431,17 @@ VLTokenHashResult VLDiffTokenizer::createLineHashForStringA(QStringView stringA,
     // Hashing is independent per side; only the numbering must run in order,
     // all of A before B.
     if (std::min(rangeA.length, rangeB.length) >= kParallelHashingMinimumLength) {
+        // Meanwhile a third thread makes the table for the larger side's
+        // bound: a million lines' table is tens of megabytes of fresh memory,
+        // whose page faults cost as much as hashing a side. Hashing reads only
+        // the dictionary's seed, which making the table leaves alone.
+        auto table = std::async(std::launch::async, [&] {
+            dictionary.reserve(std::max(lineTokenBound(stringA, rangeA), lineTokenBound(stringB, rangeB)));
+        });
         auto sideB = std::async(std::launch::async, [&] { hashLines(stringB, rangeB, mode, dictionary, result.infoB); });
         hashLines(stringA, rangeA, mode, dictionary, result.infoA);
         sideB.get();
+        table.get();
     } else {
         hashLines(stringA, rangeA, mode, dictionary, result.infoA);
         hashLines(stringB, rangeB, mode, dictionary, result.infoB);

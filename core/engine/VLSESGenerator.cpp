@@ -47,6 +47,21 @@ VLTextDiff equalDiff(VLUInteger locationA, VLUInteger locationB, VLUInteger leng
 constexpr VLUInteger kConcurrentBoundedSearchElements = VLUInteger{1} << 16;
 constexpr std::int64_t kLikelyOverBudgetWorkFactor = 64;
 
+// Ranges of at least this many elements together whose counted edits alone
+// force an eighth of the shortest-script budget or more go to the bounded
+// search straight away: the real script is longer than the count, so that
+// search nearly always spends its whole budget (over a second on a source
+// map's million-word line) and is then thrown away.
+constexpr VLUInteger kBoundedOnlySearchElements = VLUInteger{1} << 18;
+constexpr std::int64_t kSurelyOverBudgetWorkFactor = 8;
+
+bool shortestScriptWorthSearching(VLUInteger elementCount, std::int64_t leastWork, std::int64_t budget)
+{
+    if (leastWork > budget)
+        return false;
+    return elementCount < kBoundedOnlySearchElements || leastWork <= budget / kSurelyOverBudgetWorkFactor;
+}
+
 // The owner of a bounded search run beside a search for a shortest script:
 // stopped when the searches' owner is cancelled or the shortest script was
 // found within its budget.
@@ -103,7 +118,8 @@ VLTextDiffList VLSESGenerator::sesArrayA(std::span<const VLTokenNumber> arrayA, 
     bool exhausted = false;
     SideSearchTask sideOwner(m_cancelableOwner);
     std::future<VLTextDiffList> sideSearch;
-    if (leastWork <= budget && innerA.length + innerB.length >= kConcurrentBoundedSearchElements
+    const bool searchShortest = shortestScriptWorthSearching(innerA.length + innerB.length, leastWork, budget);
+    if (searchShortest && innerA.length + innerB.length >= kConcurrentBoundedSearchElements
         && leastWork > budget / kLikelyOverBudgetWorkFactor) {
         sideSearch = std::async(std::launch::async, [&] {
             return VLBoundedEditScript(arrayA, innerA, arrayB, innerB, &sideOwner, boundedBudget, exhausted);
@@ -111,7 +127,7 @@ VLTextDiffList VLSESGenerator::sesArrayA(std::span<const VLTokenNumber> arrayA, 
     }
     VLTextDiffList diffs;
     bool shortest = false;
-    if (leastWork <= budget) {
+    if (searchShortest) {
         VLScriptSearch<VLTokenNumber> search(arrayA, arrayB, m_cancelableOwner,
                                              {m_boundedSearch ? &budget : nullptr, 0});
         if (headFirst)

@@ -2,6 +2,7 @@
 
 #include "VLArrayAdditions.h"
 #include "VLMemoryAdvice.h"
+#include "VLSharedSubstring.h"
 #include "VLStringAdditions.h"
 
 #include <QHash>
@@ -172,6 +173,10 @@ static constexpr qsizetype kSharedTextBlockUnits = 32 * 1024;
 // instead: fresh memory either way, and its page faults cost several times
 // the copying when taken 4 KiB at a time.
 static constexpr qsizetype kOneTextBlockUnits = qsizetype(1) << 20;
+// A text at least this long shares its source's memory instead (the changed
+// lines of a source map, megabytes each): the source lives as long as the
+// comparison anyway, and a copy would cost its fresh pages.
+static constexpr qsizetype kSharedSourceUnits = qsizetype(64) * 1024;
 
 void VLTextDiff::ensureStringForDiffs(DiffList &diffs, const QString &stringA, const QString &stringB)
 {
@@ -188,7 +193,9 @@ void VLTextDiff::ensureStringForDiffs(DiffList &diffs, const QString &stringA, c
             return 0;
         const QString &source = sourceOf(diff);
         const QStringView piece = clippedPiece(source, diff.range());
-        return piece.isEmpty() || piece.size() == source.size() ? 0 : piece.size() + 1;
+        return piece.isEmpty() || piece.size() >= kSharedSourceUnits || piece.size() == source.size()
+            ? 0
+            : piece.size() + 1;
     };
     const qsizetype count = diffs.size();
     qsizetype allUnits = 0;
@@ -221,6 +228,10 @@ void VLTextDiff::ensureStringForDiffs(DiffList &diffs, const QString &stringA, c
             }
             if (piece.size() == source.size()) {
                 diff.m_string = source;
+                continue;
+            }
+            if (piece.size() >= kSharedSourceUnits) {
+                diff.m_string = VLSharedSubstring(source, piece.data() - source.constData(), piece.size());
                 continue;
             }
             std::copy(piece.utf16(), piece.utf16() + piece.size(), cursor);

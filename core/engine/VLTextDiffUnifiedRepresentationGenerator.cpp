@@ -247,6 +247,7 @@ void VLTextDiffUnifiedRepresentationGenerator::setLineRanges(const QString &stri
     // The unified line ranges wait for the unified text; the plan keeps the
     // edits (alive) and their unified ranges as stored now, before a reader
     // switches the edits to report shifted ranges.
+    plan.reserveEdits(editsA.size() + editsB.size());
     for (VLTextEdit *edit : editsA)
         plan.addEdit(*edit, edit->unifiedCharacterRange());
     for (VLTextEdit *edit : editsB)

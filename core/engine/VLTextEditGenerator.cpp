@@ -15,43 +15,56 @@ static VLTextEditPair::Pointer editPairForDiff(const VLTextDiff &diff)
                                              VLTextEdit::editWithString(diff.string(), diff.rangeB(), type));
 }
 
-// The second pair starts on both sides exactly where the first one ends.
-static bool pairsAreAdjacent(const VLTextEditPair &first, const VLTextEditPair &second)
+// Whether the diff makes edits at all: one that does not is left alone, so
+// that making its own pair refuses it.
+static bool makesEdits(const VLTextDiff &diff)
 {
-    return first.editA()->characterRange().end() == second.editA()->characterRange().location
-        && first.editB()->characterRange().end() == second.editB()->characterRange().location;
+    return !diff.string().isNull() && !diff.rangeA().isNotFound() && !diff.rangeB().isNotFound();
 }
 
-static VLTextEdit::Pointer nonEmptyEditOr(const VLTextEdit::Pointer &edit, const VLTextEdit::Pointer &fallback)
+// The second change starts on both sides exactly where the first one ends.
+static bool diffsAreAdjacent(const VLTextDiff &first, const VLTextDiff &second)
 {
-    return edit->characterRange().length != 0 ? edit : fallback;
+    return makesEdits(first) && makesEdits(second) && first.rangeA().end() == second.rangeA().location
+        && first.rangeB().end() == second.rangeB().location;
+}
+
+// Of two adjacent changes (a deletion and an insertion), the edit of each
+// side from the one that is not empty there, made once: a minified file's
+// hundreds of thousands of word changes would otherwise make each pair three
+// times over.
+static VLTextEditPair::Pointer joinedEditPair(const VLTextDiff &first, const VLTextDiff &second)
+{
+    const VLTextDiff &sideA = first.rangeA().length != 0 ? first : second;
+    const VLTextDiff &sideB = first.rangeB().length != 0 ? first : second;
+    return VLTextEditPair::editPairWithEditA(
+        VLTextEdit::editWithString(sideA.string(), sideA.rangeA(), VLTextEditTypeChange),
+        VLTextEdit::editWithString(sideB.string(), sideB.rangeB(), VLTextEditTypeChange));
 }
 
 VLTextEditPairList VLTextEditGenerator::editPairsForDiffs(const VLTextDiffList &diffs)
 {
     VLTextEditPairList result;
     result.reserve(diffs.size());
-    VLTextEditPair::Pointer pending;
+    const VLTextDiff *pending = nullptr;
     for (const VLTextDiff &diff : diffs) {
         if (diff.isEndOfFile())
             continue;
-        VLTextEditPair::Pointer pair = editPairForDiff(diff);
-        if (pair->type() != VLTextEditTypeChange) {
+        if (!diff.isChange()) {
             if (pending)
-                result.append(std::exchange(pending, nullptr));
-            result.append(std::move(pair));
+                result.append(editPairForDiff(*std::exchange(pending, nullptr)));
+            result.append(editPairForDiff(diff));
         } else if (!pending) {
-            pending = std::move(pair);
-        } else if (pairsAreAdjacent(*pending, *pair)) {
-            result.append(VLTextEditPair::editPairWithEditA(nonEmptyEditOr(pending->editA(), pair->editA()),
-                                                            nonEmptyEditOr(pending->editB(), pair->editB())));
+            pending = &diff;
+        } else if (diffsAreAdjacent(*pending, diff)) {
+            result.append(joinedEditPair(*pending, diff));
             pending = nullptr;
         } else {
-            result.append(std::exchange(pending, std::move(pair)));
+            result.append(editPairForDiff(*std::exchange(pending, &diff)));
         }
     }
     if (pending)
-        result.append(std::move(pending));
+        result.append(editPairForDiff(*pending));
     return result;
 }
 

@@ -30,6 +30,9 @@ public:
     // An edit whose unified line range comes from the written text; the
     // range is its unified character range as stored now.
     void addEdit(VLTextEdit &edit, VLRange unifiedCharacterRange);
+    // Room for count edits in all, made at once: a minified file's hundreds
+    // of thousands of word changes would otherwise move the list many times.
+    void reserveEdits(std::size_t count) { m_edits.reserve(count); }
     void keepEditPairs(VLTextEditPairList editPairs) { m_editPairs = std::move(editPairs); }
 
     qsizetype length() const { return m_length; }

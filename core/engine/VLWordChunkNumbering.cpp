@@ -451,10 +451,12 @@ std::optional<VLTokenHashResult> VLNumberWordsInChunks(QStringView stringA, VLRa
         tokens += chunk.tokenCount;
     }
     // The four arrays are sized at once: the first touch of their fresh pages
-    // costs more than anything else done to them.
+    // costs more than anything else done to them. One slot more holds the
+    // side's blank terminator (appendBlankTerminators()), which would
+    // otherwise move a full array of millions of tokens to fresh pages.
     const auto sized = [](auto &array, std::size_t count) {
-        array.reserve(count);
-        VLAdviseHugePages(array.data(), count * sizeof(array[0]));
+        array.reserve(count + 1);
+        VLAdviseHugePages(array.data(), (count + 1) * sizeof(array[0]));
         array.resize(count);
     };
     runOnChunkThreads(4, [&](std::size_t index) {

@@ -116,8 +116,8 @@ QWidget *blurOverPattern()
     auto *pattern = new TSLGradientView(holder);
     pattern->setColors({QColor(250, 205, 64), QColor(165, 96, 212)});
     pattern->setGeometry(0, 0, 140, 60);
-    auto *film = new TSLBlurBackgroundView(holder);
-    film->setGeometry(30, 10, 80, 40);
+    auto *blur = new TSLBlurBackgroundView(holder);
+    blur->setGeometry(30, 10, 80, 40);
     return holder;
 }
 

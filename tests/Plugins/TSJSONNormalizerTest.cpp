@@ -23,6 +23,16 @@ TEST(TSJSONNormalizerTest, ReadsJSONAndJSON5AndWritesTheNormalForm)
         {"empty containers", QStringLiteral("{\"a\":[],\"b\":{}}"), QStringLiteral("{\n  \"a\": [],\n  \"b\": {}\n}")},
         {"JSON5 strings and a line continuation", QStringLiteral("['it\\'s \\\nok', \"\\x41\"]"),
          QStringLiteral("[\n  \"it's ok\",\n  \"A\"\n]")},
+        {"a single-quoted string holding double quotes", QStringLiteral("['say \"hi\"\\\\']"),
+         QStringLiteral("[\n  \"say \\\"hi\\\"\\\\\"\n]")},
+        {"solidus and Unicode escapes become characters", QStringLiteral("[\"a\\/b\\u00e9c\"]"),
+         QStringLiteral("[\n  \"a/b\u00e9c\"\n]")},
+        {"escaped keys sort by their characters", QStringLiteral("{\"\\u0062\":1,\"a\\n\":2}"),
+         QStringLiteral("{\n  \"a\\n\": 2,\n  \"b\": 1\n}")},
+        {"a raw tab is written as an escape", QStringLiteral("[\"a\tb\"]"), QStringLiteral("[\n  \"a\\tb\"\n]")},
+        {"deep indentation", QStringLiteral("[[[1]]]"), QStringLiteral("[\n  [\n    [\n      1\n    ]\n  ]\n]")},
+        {"an unterminated string", QStringLiteral("[\"abc"), QString()},
+        {"a string cut inside an escape", QStringLiteral("\"abc\\"), QString()},
         {"NaN has no JSON form", QStringLiteral("[NaN]"), QString()},
         {"Infinity has no JSON form", QStringLiteral("[-Infinity]"), QString()},
         {"a leading zero", QStringLiteral("[01]"), QString()},
@@ -35,12 +45,16 @@ TEST(TSJSONNormalizerTest, ReadsJSONAndJSON5AndWritesTheNormalForm)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const std::optional<QString> normalized = TSJSONNormalizer::normalizedJSON(row.input);
+        const std::optional<QString> between = TSJSONNormalizer::normalizedJSONBetweenLineFeeds(row.input);
         if (row.output.isNull()) {
             EXPECT_FALSE(normalized);
+            EXPECT_FALSE(between);
             continue;
         }
         ASSERT_TRUE(normalized);
         EXPECT_EQ(*normalized, row.output);
+        ASSERT_TRUE(between);
+        EXPECT_EQ(*between, u'\n' + row.output + u'\n');
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "TSTextFileReadAhead.h"
 #include "TSTextFileReader.h"
+#include "TSPlainTextRep.h"
+#include "VLStringLineRanges.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,6 +44,29 @@ TEST_F(TSTextFileReadAheadTest, ReadingTakenOnceIsWhatTheReaderReads)
     EXPECT_EQ(ahead->encoding.name(), direct.encoding.name());
     EXPECT_EQ(ahead->hasUTF8ByteOrderMark, direct.hasUTF8ByteOrderMark);
     EXPECT_FALSE(TSTextFileReadAhead::take(path));
+}
+
+// The lines of a reading made ahead are counted with it, and the text the
+// import makes of that reading takes the table as if it had counted it.
+TEST_F(TSTextFileReadAheadTest, LinesAreCountedAheadForTheImportedText)
+{
+    const QString path = writeFile(m_folder, QStringLiteral("lines.txt"),
+                                   "one\ntwo\r\nthree\rfour\xC2\x85" "five\xE2\x80\xA8six\n\nlast");
+    TSTextFileReadAhead::start(path);
+    const std::optional<TSTextFileReading> ahead = TSTextFileReadAhead::take(path);
+    ASSERT_TRUE(ahead);
+    ASSERT_TRUE(ahead->mutatedLineRanges);
+    const VLLineRangeTable counted = getLineRanges(ahead->mutatedString);
+    EXPECT_GT(counted.size(), 8u);
+    EXPECT_EQ(*ahead->mutatedLineRanges, counted);
+
+    const auto rep = TSPlainTextRep::plainTextRepWithMutatedString(ahead->mutatedString, ahead->encoding);
+    rep->setReturnsMutatedString(true);
+    rep->adoptLineRangesOfMutatedText(std::move(*ahead->mutatedLineRanges));
+    const QString equalElsewhere(ahead->mutatedString.constData(), ahead->mutatedString.size());
+    EXPECT_TRUE(rep->takeLineRangesOfText(equalElsewhere).empty());
+    EXPECT_EQ(rep->takeLineRangesOfText(rep->text()), counted);
+    EXPECT_TRUE(rep->takeLineRangesOfText(rep->text()).empty());
 }
 
 // The reader's other steps (encodings, documents, binary data) are never skipped.

@@ -130,6 +130,12 @@ TEST_P(TSTextImporterJSONTest, NormalizesOnlyJSONThatBeginsTheText)
     EXPECT_TRUE(plain->representedDataType() != normalized->representedDataType());
     EXPECT_EQ(normalized->rawText(), row.normalized);
     EXPECT_EQ(normalized->encoding().name(), "UTF-8");
+    // The views' form is the normalizer's own string: a large document is
+    // not copied again on the main thread when a pane takes it.
+    normalized->setReturnsMutatedString(true);
+    const QString shown = normalized->text();
+    EXPECT_EQ(shown, u'\n' + row.normalized + u'\n');
+    EXPECT_EQ(shown.constData() + 1, normalized->rawText().constData());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -90,6 +90,21 @@ TEST(VLLineHeightIndex, UniformLinesAnswerAsATreeOfTheSameHeights)
         tree.replace(0, 2, other);
         expectSame(uniform, tree);
     }
+    // Leaving one height for a tree, at counts on both sides of powers of
+    // two, after a tree of other heights and another count held the memory.
+    for (const std::int64_t count : {1, 2, 3, 7, 8, 9, 31, 32, 33, 100}) {
+        SCOPED_TRACE(count);
+        VLLineHeightIndex uniform;
+        assign(uniform, std::vector<std::int32_t>(std::size_t(count) + 5, 3));
+        uniform.resetUniform(count, 12);
+        uniform.setHeight(count / 2, 40);
+        std::vector<std::int32_t> heights(std::size_t(count), 12);
+        heights[std::size_t(count / 2)] = 40;
+        VLLineHeightIndex tree;
+        assign(tree, heights);
+        expectSame(uniform, tree);
+    }
+
     VLLineHeightIndex empty;
     empty.resetUniform(0, 17);
     EXPECT_EQ(empty.lineAtHeight(5), -1);

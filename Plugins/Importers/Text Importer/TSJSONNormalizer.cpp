@@ -1,5 +1,8 @@
 #include "TSJSONNormalizer.h"
 
+#include "VLMemoryAdvice.h"
+#include "VLSharedSubstring.h"
+
 #include <QStringBuilder>
 
 #include <algorithm>
@@ -11,8 +14,12 @@ struct Value
 {
     enum Kind { Null, False, True, Number, String, Array, Object };
     Kind kind = Null;
-    // The number's JSON form, or the string's characters.
+    // The number's JSON form.
     QString text;
+    // A string's opening quote in the source: its characters are decoded
+    // again as they are written, so that the megabytes of a source map's
+    // strings are never held twice.
+    qsizetype sourcePosition = 0;
     std::vector<Value> items;
     std::vector<std::pair<QString, Value>> members;
 };
@@ -62,6 +69,15 @@ public:
         return skipSpaceAndComments() && readValue(value, 0) && skipSpaceAndComments() && atEnd();
     }
 
+    // The string whose opening quote stands at position, handed to append in
+    // runs of decoded characters; false on a fault.
+    template <class Append>
+    bool readStringAt(qsizetype position, Append &&append)
+    {
+        m_position = position;
+        return readString(append);
+    }
+
 private:
     bool atEnd() const { return m_position >= m_text.size(); }
     QChar peek(qsizetype ahead = 0) const
@@ -101,7 +117,8 @@ private:
             return readArray(value, depth + 1);
         if (c == u'"' || c == u'\'') {
             value.kind = Value::String;
-            return readString(value.text);
+            value.sourcePosition = m_position;
+            return readString([](QStringView) {});
         }
         if (readWord(u"null"))
             return value.kind = Value::Null, true;
@@ -177,8 +194,10 @@ private:
 
     bool readKey(QString &key)
     {
-        if (peek() == u'"' || peek() == u'\'')
-            return readString(key);
+        if (peek() == u'"' || peek() == u'\'') {
+            key.clear();
+            return readString([&key](QStringView run) { key.append(run); });
+        }
         if (!isIdentifierStart(peek()))
             return false;
         const qsizetype start = m_position;
@@ -201,57 +220,72 @@ private:
         return true;
     }
 
-    bool readString(QString &string)
+    // A character that ends a run of a string's plain characters: its quote,
+    // an escape, or a control character (a fault; a tab is allowed).
+    static bool endsPlainRun(char16_t c, char16_t quote)
     {
-        const QChar quote = peek();
+        return c == quote || c == u'\\' || (c < 0x20 && c != u'\t');
+    }
+
+    // Hands the characters to append in runs: a plain run in one piece, an
+    // escape as its one character.
+    template <class Append>
+    bool readString(Append &&append)
+    {
+        const char16_t quote = peek().unicode();
         ++m_position;
-        string.clear();
-        while (!atEnd()) {
-            const QChar c = peek();
-            ++m_position;
+        const char16_t *const units = reinterpret_cast<const char16_t *>(m_text.constData());
+        const qsizetype size = m_text.size();
+        while (m_position < size) {
+            const qsizetype runStart = m_position;
+            while (m_position < size && !endsPlainRun(units[m_position], quote))
+                ++m_position;
+            if (m_position > runStart)
+                append(QStringView(units + runStart, m_position - runStart));
+            if (m_position >= size)
+                return false;
+            const char16_t c = units[m_position++];
             if (c == quote)
                 return true;
-            if (c.unicode() < 0x20 && c != u'\t')
+            if (c != u'\\')
                 return false;
-            if (c != u'\\') {
-                string.append(c);
-                continue;
-            }
-            if (!readEscape(string))
+            if (!readEscape(append))
                 return false;
         }
         return false;
     }
 
-    bool readEscape(QString &string)
+    template <class Append>
+    bool readEscape(Append &&append)
     {
         if (atEnd())
             return false;
         const QChar c = peek();
         ++m_position;
         char32_t code = 0;
+        const auto one = [&append](char16_t unit) {
+            append(QStringView(&unit, 1));
+            return true;
+        };
         switch (c.unicode()) {
-        case u'b': string.append(u'\b'); return true;
-        case u'f': string.append(u'\f'); return true;
-        case u'n': string.append(u'\n'); return true;
-        case u'r': string.append(u'\r'); return true;
-        case u't': string.append(u'\t'); return true;
-        case u'v': string.append(u'\v'); return true;
+        case u'b': return one(u'\b');
+        case u'f': return one(u'\f');
+        case u'n': return one(u'\n');
+        case u'r': return one(u'\r');
+        case u't': return one(u'\t');
+        case u'v': return one(u'\v');
         case u'0':
             if (peek().isDigit())
                 return false;
-            string.append(QChar(0));
-            return true;
+            return one(0);
         case u'x':
             if (!readHex(2, code))
                 return false;
-            string.append(QChar(char16_t(code)));
-            return true;
+            return one(char16_t(code));
         case u'u':
             if (!readHex(4, code))
                 return false;
-            string.append(QChar(char16_t(code)));
-            return true;
+            return one(char16_t(code));
         case u'\r':
             // A line continuation: the break is not part of the string.
             if (peek() == u'\n')
@@ -262,8 +296,7 @@ private:
         default:
             if (c.isDigit())
                 return false;
-            string.append(c);
-            return true;
+            return one(c.unicode());
         }
     }
 
@@ -333,11 +366,26 @@ private:
     qsizetype m_position = 0;
 };
 
-void appendQuoted(QString &out, const QString &string)
+// Whether JSON writes the character as an escape.
+bool needsEscape(char16_t c)
 {
-    out.append(u'"');
-    for (const QChar c : string) {
-        switch (c.unicode()) {
+    return c == u'"' || c == u'\\' || c < 0x20;
+}
+
+// The characters as they stand inside a JSON string: runs that need no
+// escape appended whole.
+void appendEscaped(QString &out, QStringView characters)
+{
+    const char16_t *const units = characters.utf16();
+    const qsizetype size = characters.size();
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = units[i];
+        if (!needsEscape(c))
+            continue;
+        out.append(QStringView(units + runStart, i - runStart));
+        runStart = i + 1;
+        switch (c) {
         case u'"': out.append(u"\\\""); break;
         case u'\\': out.append(u"\\\\"); break;
         case u'\b': out.append(u"\\b"); break;
@@ -345,19 +393,22 @@ void appendQuoted(QString &out, const QString &string)
         case u'\n': out.append(u"\\n"); break;
         case u'\r': out.append(u"\\r"); break;
         case u'\t': out.append(u"\\t"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
-            else
-                out.append(c);
+        default: out.append(QStringLiteral("\\u%1").arg(c, 4, 16, QLatin1Char('0')));
         }
     }
+    out.append(QStringView(units + runStart, size - runStart));
+}
+
+void appendQuoted(QString &out, QStringView string)
+{
+    out.append(u'"');
+    appendEscaped(out, string);
     out.append(u'"');
 }
 
 void appendIndent(QString &out, int level)
 {
-    out.append(QString(2 * level, u' '));
+    out.resize(out.size() + 2 * level, u' ');
 }
 
 // Of repeated keys the last one counts; the rest sorted by key.
@@ -377,14 +428,19 @@ std::vector<const std::pair<QString, Value> *> sortedMembers(const Value &object
     return unique;
 }
 
-void write(QString &out, const Value &value, int level)
+void write(QString &out, JSONParser &source, const Value &value, int level)
 {
     switch (value.kind) {
     case Value::Null: out.append(u"null"); return;
     case Value::False: out.append(u"false"); return;
     case Value::True: out.append(u"true"); return;
     case Value::Number: out.append(value.text); return;
-    case Value::String: appendQuoted(out, value.text); return;
+    case Value::String:
+        out.append(u'"');
+        // The source was read whole before: the string reads again.
+        source.readStringAt(value.sourcePosition, [&out](QStringView run) { appendEscaped(out, run); });
+        out.append(u'"');
+        return;
     case Value::Array:
         if (value.items.empty()) {
             out.append(u"[]");
@@ -393,7 +449,7 @@ void write(QString &out, const Value &value, int level)
         out.append(u"[\n");
         for (size_t i = 0; i < value.items.size(); ++i) {
             appendIndent(out, level + 1);
-            write(out, value.items[i], level + 1);
+            write(out, source, value.items[i], level + 1);
             out.append(i + 1 < value.items.size() ? u",\n" : u"\n");
         }
         appendIndent(out, level);
@@ -410,7 +466,7 @@ void write(QString &out, const Value &value, int level)
             appendIndent(out, level + 1);
             appendQuoted(out, members[i]->first);
             out.append(u": ");
-            write(out, members[i]->second, level + 1);
+            write(out, source, members[i]->second, level + 1);
             out.append(i + 1 < members.size() ? u",\n" : u"\n");
         }
         appendIndent(out, level);
@@ -422,13 +478,26 @@ void write(QString &out, const Value &value, int level)
 
 } // namespace
 
-std::optional<QString> TSJSONNormalizer::normalizedJSON(const QString &text)
+std::optional<QString> TSJSONNormalizer::normalizedJSONBetweenLineFeeds(const QString &text)
 {
     Value document;
-    if (!JSONParser(text).readDocument(document))
+    JSONParser source(text);
+    if (!source.readDocument(document))
         return std::nullopt;
     QString out;
-    out.reserve(text.size() + text.size() / 2);
-    write(out, document, 0);
+    // Pretty-printing seldom adds half again; a deeper document grows the string.
+    out.reserve(text.size() + text.size() / 2 + 2);
+    VLAdviseHugePages(out.data(), size_t(out.capacity()) * sizeof(QChar));
+    out.append(u'\n');
+    write(out, source, document, 0);
+    out.append(u'\n');
     return out;
+}
+
+std::optional<QString> TSJSONNormalizer::normalizedJSON(const QString &text)
+{
+    const std::optional<QString> between = normalizedJSONBetweenLineFeeds(text);
+    if (!between)
+        return std::nullopt;
+    return VLSharedSubstring(*between, 1, between->size() - 2);
 }

@@ -19,6 +19,10 @@ public:
     // Nothing when the text is not JSON or JSON5, nests deeper than
     // MaximumDepth, or holds a value JSON cannot write (Infinity, NaN).
     static std::optional<QString> normalizedJSON(const QString &text);
+    // The same between a leading and a trailing line feed: the form the text
+    // views show, made as one string so that a large document is not copied
+    // again for them.
+    static std::optional<QString> normalizedJSONBetweenLineFeeds(const QString &text);
 
     // Deep enough for any real document, shallow enough for the reader's stack.
     static constexpr int MaximumDepth = 512;

@@ -1,6 +1,7 @@
 #include "TSTextFileReadAhead.h"
 
 #include "TSTextFileReader.h"
+#include "VLStringLineRanges.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +66,16 @@ QString keyOfPath(const QString &path)
     return QFileInfo(path).canonicalFilePath();
 }
 
+// The reading, its lines counted while the application still starts up: the
+// import then hands the table on instead of counting the lines itself.
+std::optional<TSTextFileReading> readAndCountLines(const QString &path)
+{
+    std::optional<TSTextFileReading> reading = TSTextFileReader::readUTF8TextFileAtPath(path);
+    if (reading && !reading->mutatedString.isNull())
+        reading->mutatedLineRanges = std::make_shared<VLLineRangeTable>(getLineRanges(reading->mutatedString));
+    return reading;
+}
+
 } // namespace
 
 void TSTextFileReadAhead::start(const QString &path)
@@ -77,7 +88,7 @@ void TSTextFileReadAhead::start(const QString &path)
     if (table().contains(key))
         return;
     table().insert(key, {key, *identity, std::nullopt, std::async(std::launch::async, [key] {
-                                                            return TSTextFileReader::readUTF8TextFileAtPath(key);
+                                                            return readAndCountLines(key);
                                                         }).share()});
 }
 

@@ -2,9 +2,12 @@
 
 #include "PLError.h"
 #include "TSStringEncoding.h"
+#include "VLLineRangeTable.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <memory>
 
 // What reading a file as text found: the text (null when none was found),
 // the encoding it was decoded with (invalid for none, as for rich documents
@@ -14,11 +17,15 @@
 // and when they could not be read). When the text was decoded straight into
 // the text views' form (a line feed, the text, a line feed), that string is
 // mutatedString and string shares its memory; otherwise mutatedString is
-// null. A plain value.
+// null. A reading made ahead of its import also counts the lines of
+// mutatedString on its own thread: mutatedLineRanges, shared by the copies of
+// the reading, for the one that imports it to move out; null otherwise. A
+// plain value.
 struct TSTextFileReading
 {
     QString string;
     QString mutatedString;
+    std::shared_ptr<VLLineRangeTable> mutatedLineRanges;
     TSStringEncoding encoding;
     PLError error;
     bool hasUTF8ByteOrderMark = false;

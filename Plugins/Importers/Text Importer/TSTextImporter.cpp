@@ -7,6 +7,7 @@
 #include "TSPlainTextRep.h"
 #include "TSProcessingRequest.h"
 #include "TSTextFileReader.h"
+#include "VLSharedSubstring.h"
 
 #include <QtGlobal>
 
@@ -27,6 +28,23 @@ QVariant dataRepValue(const std::shared_ptr<TSDataRep> &rep)
 bool looksLikeJSON(const QString &text)
 {
     return text.startsWith(u'{') || text.startsWith(u'[');
+}
+
+// The pretty-printed form of JSON text; null when the text is not JSON. Made
+// in the text views' form when no filter changes it, with its lines counted
+// here rather than on the main thread, as the plain text's are.
+std::shared_ptr<TSNormalizedPlainTextRep> normalizedRep(const QString &text, const TSTextFilterPtr &filter)
+{
+    const std::optional<QString> mutated = TSJSONNormalizer::normalizedJSONBetweenLineFeeds(text);
+    if (!mutated)
+        return nullptr;
+    const TSStringEncoding utf8 = TSStringEncoding::fromIANACharSetName("UTF-8");
+    if (filter)
+        return TSNormalizedPlainTextRep::plainTextRepWithString(VLSharedSubstring(*mutated, 1, mutated->size() - 2),
+                                                                filter, utf8);
+    auto rep = TSNormalizedPlainTextRep::plainTextRepWithMutatedString(*mutated, utf8);
+    rep->countLinesOfMutatedText();
+    return rep;
 }
 
 } // namespace
@@ -82,8 +100,12 @@ void TSTextImporter::importURL(const QUrl &url, const QVariant &)
     std::shared_ptr<TSPlainTextRep> plain;
     if (!filter && !reading.mutatedString.isNull()) {
         plain = TSPlainTextRep::plainTextRepWithMutatedString(reading.mutatedString, reading.encoding);
-        // Here rather than on the main thread, where the pane takes the text.
-        plain->countLinesOfMutatedText();
+        // Here rather than on the main thread, where the pane takes the text,
+        // unless a reading made ahead counted them already.
+        if (reading.mutatedLineRanges)
+            plain->adoptLineRangesOfMutatedText(std::move(*reading.mutatedLineRanges));
+        else
+            plain->countLinesOfMutatedText();
     } else if (reading.hasString())
         plain = TSPlainTextRep::plainTextRepWithString(reading.string, filter, reading.encoding, &error);
     if (!plain) {
@@ -106,11 +128,8 @@ void TSTextImporter::importURL(const QUrl &url, const QVariant &)
 
     QVariantMap result{{TSDataTypeTextPlain, dataRepValue(plain)}};
     if (looksLikeJSON(reading.string)) {
-        if (const std::optional<QString> normalized = TSJSONNormalizer::normalizedJSON(reading.string)) {
-            if (const auto rep = TSNormalizedPlainTextRep::plainTextRepWithString(
-                    *normalized, filter, TSStringEncoding::fromIANACharSetName("UTF-8")))
-                result.insert(TSDataTypeTextNormalized, dataRepValue(rep));
-        }
+        if (const auto rep = normalizedRep(reading.string, filter))
+            result.insert(TSDataTypeTextNormalized, dataRepValue(rep));
     }
     reportOnMainThread([&] {
         request->setProgress(1.0);

@@ -1,6 +1,7 @@
 #include "TSLWelcomeSidebarViewController.h"
 
 #include "PLUserDefaults.h"
+#include "QKAppearance.h"
 #include "TSLFavoriteDocumentsManager.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLSoftwareUpdateManager.h"
@@ -108,7 +109,7 @@ TSLWelcomeSidebarViewController::SoftwareUpdateRow TSLWelcomeSidebarViewControll
                 QFont::Medium};
     if (updateAvailable)
         return {QStringLiteral("Update Available"), QStringLiteral("arrowshape.up.circle.fill"), systemColor(TSSystemColor::Red),
-                QFont::Medium, Effect::Breathe};
+                QFont::Medium, Effect::Breathe, {Qt::white, systemColor(TSSystemColor::Red)}};
     return {WhatsNewTitle, WhatsNewSymbol, SoftwareUpdateCyan, QFont::Normal};
 }
 
@@ -121,7 +122,9 @@ void TSLWelcomeSidebarViewController::configureSoftwareUpdateItem(QStandardItem 
     font.setWeight(row.weight);
     item.setFont(font);
     item.setData(row.symbol, SymbolRole);
-    const QPixmap symbol = TSLSymbolImage::pixmapForSymbol(row.symbol, SoftwareUpdateSymbolSize, row.tint);
+    const QPixmap symbol = row.paletteColors.isEmpty()
+                               ? TSLSymbolImage::pixmapForSymbol(row.symbol, SoftwareUpdateSymbolSize, row.tint)
+                               : TSLSymbolImage::palettePixmapForSymbol(row.symbol, SoftwareUpdateSymbolSize, row.paletteColors);
     item.setIcon(symbol);
     m_softwareUpdateEffect->play(row.effect, symbol);
 }
@@ -157,6 +160,9 @@ void TSLWelcomeSidebarViewController::loadView()
     connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TSLWelcomeSidebarViewController::tableViewSelectionDidChange);
     connect(&TSLSoftwareUpdateManager::shared(), &TSLSoftwareUpdateManager::stateChanged, this,
+            &TSLWelcomeSidebarViewController::updateStateDidChange);
+    // The update row's colours are the appearance's own.
+    connect(&QKAppearance::shared(), &QKAppearance::appearanceDidChange, this,
             &TSLWelcomeSidebarViewController::updateStateDidChange);
 }
 

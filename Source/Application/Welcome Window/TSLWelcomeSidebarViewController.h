@@ -55,6 +55,8 @@ public:
         QFont::Weight weight = QFont::Normal;
         // Bounces once installed, breathes while available, turns while checking.
         TSLWelcomeSidebarSymbolEffect::Kind effect = TSLWelcomeSidebarSymbolEffect::None;
+        // The colours of the symbol's layers, the first on top; none draws it whole in the tint.
+        QList<QColor> paletteColors;
     };
     static SoftwareUpdateRow softwareUpdateRow(qint64 state, bool newUpdateInstalled, bool updateAvailable);
 

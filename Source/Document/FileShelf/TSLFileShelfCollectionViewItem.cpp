@@ -25,6 +25,7 @@
 #include <QShowEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QLinearGradient>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,14 +33,23 @@ namespace {
 
 constexpr int ShelfTileCornerRadius = 8;
 
-QToolButton *shelfSideButton(const QString &title, QWidget *parent)
+constexpr double ShelfSideButtonCornerRadius = 6;
+// How much black darkens a side button's fill while it is held down.
+constexpr double ShelfPressedDarkening = 0.1;
+
+// A side button draws only its letter: the tile fills it.
+TSLDelegatingButton *shelfSideButton(const QString &title, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new TSLDelegatingButton(parent);
     button->setText(title);
-    button->setAutoRaise(true);
     button->setFixedSize(22, 36);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+QColor shelfPressedColor(const QColor &fill)
+{
+    return blendedColor(fill, ShelfPressedDarkening, QColor(Qt::black));
 }
 
 QColor shelfColorWithAlpha(QColor color, double alpha)
@@ -51,7 +61,7 @@ QColor shelfColorWithAlpha(QColor color, double alpha)
 } // namespace
 
 TSLFileShelfCollectionViewItem::TSLFileShelfCollectionViewItem(TSLFileShelfViewController *shelf, QWidget *parent)
-    : QFrame(parent)
+    : TSLContextClickView(parent)
     , m_shelf(shelf)
 {
     setAttribute(Qt::WA_Hover);
@@ -60,6 +70,8 @@ TSLFileShelfCollectionViewItem::TSLFileShelfCollectionViewItem(TSLFileShelfViewC
     row->setSpacing(6);
     m_aButton = shelfSideButton(QStringLiteral("A"), this);
     m_bButton = shelfSideButton(QStringLiteral("B"), this);
+    m_aButton->setTarget(this);
+    m_bButton->setTarget(this);
     row->addWidget(m_aButton);
     row->addWidget(m_bButton);
     m_iconView = new QLabel(this);
@@ -94,8 +106,8 @@ TSLFileShelfCollectionViewItem::TSLFileShelfCollectionViewItem(TSLFileShelfViewC
     m_gearButton->setToolTip(QStringLiteral("File Actions"));
     row->addWidget(m_gearButton);
 
-    connect(m_aButton, &QToolButton::clicked, this, &TSLFileShelfCollectionViewItem::aButtonAction);
-    connect(m_bButton, &QToolButton::clicked, this, &TSLFileShelfCollectionViewItem::bButtonAction);
+    connect(m_aButton, &QPushButton::clicked, this, &TSLFileShelfCollectionViewItem::aButtonAction);
+    connect(m_bButton, &QPushButton::clicked, this, &TSLFileShelfCollectionViewItem::bButtonAction);
     connect(m_gearButton, &QToolButton::clicked, this, &TSLFileShelfCollectionViewItem::gearButtonAction);
     connect(m_nameField, &QLineEdit::textEdited, this, &TSLFileShelfCollectionViewItem::nameTextEdited);
     connect(m_nameField, &QLineEdit::editingFinished, this, &TSLFileShelfCollectionViewItem::finishRenaming);
@@ -184,25 +196,43 @@ void TSLFileShelfCollectionViewItem::updateForFile()
     setAccessibleName(TSLFileShelfTexts::accessibilityLabelFor(*resource));
 }
 
+std::pair<QColor, QColor> TSLFileShelfCollectionViewItem::sideButtonFill(const TSLDelegatingButton *button) const
+{
+    const QColor text = palette().color(QPalette::WindowText);
+    const bool chosen = (button == m_aButton && m_selectionState == 1) || (button == m_bButton && m_selectionState == 2);
+    const QColor fill = !chosen                ? shelfColorWithAlpha(text, 0.1)
+                        : m_windowStateActive ? shelfColorWithAlpha(palette().color(QPalette::Highlight), 0.8)
+                                              : shelfColorWithAlpha(text, 0.33);
+    const QColor pressed = shelfPressedColor(fill);
+    if (button->isDown())
+        return {pressed, pressed};
+    // The chosen button shades from its fill down to the pressed colour.
+    return {fill, chosen ? pressed : fill};
+}
+
 void TSLFileShelfCollectionViewItem::updateDisplay()
 {
     const bool dark = isDark();
     const QColor text = palette().color(QPalette::WindowText);
-    const QColor accentFill = m_windowStateActive ? shelfColorWithAlpha(palette().color(QPalette::Highlight), 0.8)
-                                                  : shelfColorWithAlpha(text, 0.33);
-    const QColor plainFill = shelfColorWithAlpha(text, 0.1);
-    for (QToolButton *button : {m_aButton, m_bButton}) {
+    for (TSLDelegatingButton *button : {m_aButton, m_bButton}) {
         const bool chosen = (button == m_aButton && m_selectionState == 1) || (button == m_bButton && m_selectionState == 2);
-        const QColor fill = chosen ? accentFill : plainFill;
         const QColor label = dark ? text : (chosen ? QColor(Qt::white) : shelfColorWithAlpha(text, 0.55));
-        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: 6px; "
-                                             "font-weight: bold; }")
-                                  .arg(fill.name(QColor::HexArgb), label.name(QColor::HexArgb)));
+        const QString sheet = QStringLiteral("QPushButton { background: transparent; color: %1; border: none; font-weight: bold; }")
+                                  .arg(label.name(QColor::HexArgb));
+        // A press redraws the tile from inside the button's paint: restyling
+        // there would repolish the button mid-paint.
+        if (button->styleSheet() != sheet)
+            button->setStyleSheet(sheet);
     }
     setAccessibleDescription(m_selectionState == 1   ? QStringLiteral("Selected as A")
                              : m_selectionState == 2 ? QStringLiteral("Selected as B")
                                                      : QStringLiteral("Not selected"));
     update();
+}
+
+void TSLFileShelfCollectionViewItem::highlightStateDidChange(TSLDelegatingButton *)
+{
+    updateDisplay();
 }
 
 void TSLFileShelfCollectionViewItem::paintEvent(QPaintEvent *)
@@ -219,6 +249,16 @@ void TSLFileShelfCollectionViewItem::paintEvent(QPaintEvent *)
     painter.fillPath(tile, fill);
     painter.setPen(shelfColorWithAlpha(text, chosen ? 0.25 : 0.15));
     painter.drawPath(tile);
+    painter.setPen(Qt::NoPen);
+    for (const TSLDelegatingButton *button : {m_aButton, m_bButton}) {
+        const QRectF frame = button->geometry();
+        const auto [top, bottom] = sideButtonFill(button);
+        QLinearGradient shade(frame.topLeft(), frame.bottomLeft());
+        shade.setColorAt(0, top);
+        shade.setColorAt(1, bottom);
+        painter.setBrush(shade);
+        painter.drawRoundedRect(frame, ShelfSideButtonCornerRadius, ShelfSideButtonCornerRadius);
+    }
 }
 
 QMenu *TSLFileShelfCollectionViewItem::contextMenu()
@@ -354,11 +394,11 @@ void TSLFileShelfCollectionViewItem::doubleClickAt(const QPoint &point)
 
 void TSLFileShelfCollectionViewItem::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ControlModifier)) {
+    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ControlModifier) && !isContextClick(event)) {
         m_pressed = true;
         m_pressPosition = event->position().toPoint();
     }
-    QFrame::mousePressEvent(event);
+    TSLContextClickView::mousePressEvent(event);
 }
 
 void TSLFileShelfCollectionViewItem::mouseMoveEvent(QMouseEvent *event)
@@ -379,7 +419,7 @@ void TSLFileShelfCollectionViewItem::mouseMoveEvent(QMouseEvent *event)
         }
         return;
     }
-    QFrame::mouseMoveEvent(event);
+    QWidget::mouseMoveEvent(event);
 }
 
 void TSLFileShelfCollectionViewItem::mouseDoubleClickEvent(QMouseEvent *event)
@@ -389,7 +429,7 @@ void TSLFileShelfCollectionViewItem::mouseDoubleClickEvent(QMouseEvent *event)
         doubleClickAt(event->position().toPoint());
         return;
     }
-    QFrame::mouseDoubleClickEvent(event);
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 void TSLFileShelfCollectionViewItem::contextMenuEvent(QContextMenuEvent *event)
@@ -401,14 +441,14 @@ void TSLFileShelfCollectionViewItem::contextMenuEvent(QContextMenuEvent *event)
 
 void TSLFileShelfCollectionViewItem::changeEvent(QEvent *event)
 {
-    QFrame::changeEvent(event);
+    QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
         updateDisplay();
 }
 
 void TSLFileShelfCollectionViewItem::showEvent(QShowEvent *event)
 {
-    QFrame::showEvent(event);
+    QWidget::showEvent(event);
     showPendingIcon();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QFrame>
+#include "TSLContextClickView.h"
+#include "TSLDelegatingButton.h"
+
 #include <QIcon>
 #include <QPointer>
 
@@ -20,9 +22,11 @@ class TSLFileShelfViewController;
 // taken from Git, the commit's hash chip. A file that is A or B is drawn
 // opaque with its button filled; others are drawn at 0.85. A double click
 // on the name renames the file in place, anywhere else it makes the file B;
-// dragging the tile hands the file to its shelf's drag. Made and configured
-// by the shelf; main thread only.
-class TSLFileShelfCollectionViewItem : public QFrame
+// dragging the tile hands the file to its shelf's drag. A right click or a
+// Meta-click shows the file's menu. The tile fills its A and B buttons
+// itself, darker while one is held down (the buttons tell it when). Made and
+// configured by the shelf; main thread only.
+class TSLFileShelfCollectionViewItem : public TSLContextClickView, private TSLDelegatingButtonTarget
 {
     Q_OBJECT
 
@@ -56,8 +60,10 @@ public:
     QLabel *iconView() const { return m_iconView; }
     QLineEdit *nameField() const { return m_nameField; }
     QLabel *dateField() const { return m_dateField; }
-    QToolButton *aButton() const { return m_aButton; }
-    QToolButton *bButton() const { return m_bButton; }
+    TSLDelegatingButton *aButton() const { return m_aButton; }
+    TSLDelegatingButton *bButton() const { return m_bButton; }
+    // The fill of a side button, from its top edge to its bottom edge.
+    std::pair<QColor, QColor> sideButtonFill(const TSLDelegatingButton *button) const;
     QToolButton *gearButton() const { return m_gearButton; }
     TSLCommitHashView *hashView() const { return m_hashView; }
     bool isRenaming() const { return m_renaming; }
@@ -85,6 +91,7 @@ private:
     void showPendingIcon();
     void updateForFile();
     void updateDisplay();
+    void highlightStateDidChange(TSLDelegatingButton *button) override;
     void nameTextEdited(const QString &text);
     void finishRenaming();
 
@@ -103,8 +110,8 @@ private:
     QIcon m_pendingIcon;
     QLineEdit *m_nameField = nullptr;
     QLabel *m_dateField = nullptr;
-    QToolButton *m_aButton = nullptr;
-    QToolButton *m_bButton = nullptr;
+    TSLDelegatingButton *m_aButton = nullptr;
+    TSLDelegatingButton *m_bButton = nullptr;
     QToolButton *m_gearButton = nullptr;
     TSLCommitHashView *m_hashView = nullptr;
 };

@@ -151,7 +151,7 @@ TSDocument *TSStagingController::addURLsToDocument(const QList<QUrl> &urls, TSDo
 void TSStagingController::presentOpenError(const PLError &error, TSDocument *document, std::function<void()> dismissed)
 {
     QWidget *window = visibleWindowForSheet(document);
-    auto *alert = new QMessageBox(QMessageBox::Warning, error.localizedDescription(), error.localizedDescription(),
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), error.localizedDescription(),
                                   QMessageBox::Ok, window);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     if (dismissed)

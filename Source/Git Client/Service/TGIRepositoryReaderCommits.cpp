@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 // One file's entry in a commit's tree: what the history compares.
 struct TreeEntry
@@ -192,20 +193,68 @@ std::optional<TGICommitInformation> TGIRepositoryReader::rebaseOntoCommit() cons
     return std::nullopt;
 }
 
+// The first parent in which the file is the same as in the commit: the one
+// git's history simplification follows. None for a root commit.
+static std::optional<unsigned> firstSameParent(git_commit *commit, const TreeEntry &entry, const QByteArray &path)
+{
+    const unsigned parentCount = git_commit_parentcount(commit);
+    for (unsigned index = 0; index < parentCount; ++index) {
+        if (entryAt(parentOf(commit, index).get(), path) == entry)
+            return index;
+    }
+    return std::nullopt;
+}
+
 // As git's history simplification sees it: a commit changed the file unless
 // it is the same in one of its parents; a root commit changed it by adding it.
 bool TGIRepositoryReader::changedInCommit(git_commit *commit, const QByteArray &path) const
 {
     const TreeEntry entry = entryAt(commit, path);
-    const unsigned parentCount = git_commit_parentcount(commit);
-    if (parentCount == 0)
+    if (git_commit_parentcount(commit) == 0)
         return entry.exists;
-    for (unsigned index = 0; index < parentCount; ++index) {
-        if (entryAt(parentOf(commit, index).get(), path) == entry)
-            return false;
-    }
-    return true;
+    return !firstSameParent(commit, entry, path);
 }
+
+namespace {
+
+// A walk of one file's history as git log -- FILE simplifies it: a commit in
+// which the file is the same as in one of its parents is followed through
+// that parent alone, so the side branch of a merge that kept one side's file
+// (git merge -s ours) is not walked; its changes of the file are not the
+// file's latest change. Fed the commits of a walk from one start, newest first.
+class SimplifiedFileWalk
+{
+public:
+    enum class Visit { Skipped, Unchanged, Changed };
+
+    Visit visit(git_commit *commit, const QByteArray &path)
+    {
+        const QByteArray id = key(git_commit_id(commit));
+        if (m_started && !m_reached.contains(id))
+            return Visit::Skipped;
+        m_started = true;
+        const TreeEntry entry = entryAt(commit, path);
+        const unsigned parentCount = git_commit_parentcount(commit);
+        const std::optional<unsigned> same = firstSameParent(commit, entry, path);
+        for (unsigned index = 0; index < parentCount; ++index) {
+            if (!same || index == *same)
+                m_reached.insert(key(git_commit_parent_id(commit, index)));
+        }
+        const bool changed = parentCount == 0 ? entry.exists : !same;
+        return changed ? Visit::Changed : Visit::Unchanged;
+    }
+
+private:
+    static QByteArray key(const git_oid *id)
+    {
+        return QByteArray(reinterpret_cast<const char *>(id->id), GIT_OID_RAWSZ);
+    }
+
+    QSet<QByteArray> m_reached;
+    bool m_started = false;
+};
+
+} // namespace
 
 // The commit graph needs parents after their children, which libgit2's
 // sortings give only after reading the whole history (half a second for
@@ -231,10 +280,11 @@ std::optional<TGICommitInformation> TGIRepositoryReader::changeCommitOfFile(cons
     if (!start || !walk || git_revwalk_push(walk.get(), git_commit_id(start.get())) != 0)
         return std::nullopt;
     const QByteArray filePath = path.toUtf8();
+    SimplifiedFileWalk simplified;
     git_oid oid;
     while (git_revwalk_next(&oid, walk.get()) == 0) {
         const TGIGitCommitHandle commit = lookupCommit(oid);
-        if (commit && changedInCommit(commit.get(), filePath))
+        if (commit && simplified.visit(commit.get(), filePath) == SimplifiedFileWalk::Visit::Changed)
             return recordOf(commit);
     }
     return std::nullopt;
@@ -404,6 +454,7 @@ QList<TGIHistoryItem> TGIRepositoryReader::fileHistory(const QString &path, cons
                != 0) {
         return items;
     }
+    // As git log --follow walks: every commit, side branches a merge left out included.
     QByteArray current = path.toUtf8();
     git_oid oid;
     while (git_revwalk_next(&oid, walk.get()) == 0) {

@@ -1,5 +1,6 @@
 #include "TSLImageComparisonView.h"
 
+#include "TSLBackgroundPicture.h"
 #include "TSLImageAlignmentViewController.h"
 #include "TSLImageComparisonViewConfiguration.h"
 #include "TSLImageComparisonViewDelegate.h"
@@ -28,16 +29,29 @@ bool isOneUpOrDifference(quint64 mode)
     return (mode & ~quint64(2)) == TSLImageComparisonModeOneUp;
 }
 
+// Difference masks of this many pixels take a tenth of a second and more:
+// made in the background while the source image shows.
+constexpr double kBackgroundMaskPixels = 4 << 20;
+
+bool isMadeInBackground(quint64 mode, const TSLCIImage &a, const TSLCIImage &b)
+{
+    const QRectF both = a.extent().united(b.extent());
+    return mode == TSLImageComparisonModeDifference && both.width() * both.height() >= kBackgroundMaskPixels;
+}
+
 } // namespace
 
 TSLImageComparisonView::TSLImageComparisonView(QWidget *parent)
     : QWidget(parent),
       m_differenceMode(quint64(TSLPreferences::TSImageScopeDifferenceMaskType().value())),
       m_primaryImageView(new TSLImageView(this)),
+      m_backgroundPicture(new TSLBackgroundPicture(this)),
       m_splitterMaskView(new TSLImageSplitterMaskView(this, m_primaryImageView)),
       m_sideBySideImageView(new TSLSideBySideImageView(this))
 {
     setFocusPolicy(Qt::StrongFocus);
+    connect(m_backgroundPicture, &TSLBackgroundPicture::pendingChanged, this,
+            &TSLImageComparisonView::primaryPicturePendingChanged);
     m_primaryImageView->setDelegate(this);
     m_sideBySideImageView->setDelegate(this);
     applySubviewVisibility();
@@ -252,6 +266,11 @@ void TSLImageComparisonView::setMaskPoint2(QPointF point)
     m_splitterMaskView->update();
 }
 
+bool TSLImageComparisonView::isPrimaryPicturePending() const
+{
+    return m_backgroundPicture->isPending();
+}
+
 void TSLImageComparisonView::updateImage()
 {
     const TSLCIImage a = TSLImageByNormalizingOrigin(m_comparableImageA);
@@ -274,10 +293,25 @@ void TSLImageComparisonView::updateImage()
                                          differenceMaskDifferenceHighlightColor()};
             if (m_primaryPicture == picture && !m_primaryImageView->image().isNull())
                 break;
+            const bool samePair = m_primaryPicture && m_primaryPicture->a == a && m_primaryPicture->b == b &&
+                                  !m_primaryImageView->image().isNull();
             m_primaryPicture = picture;
-            m_primaryImageView->setImage(TSLImageProcessor::displayImageForMode(
-                m_comparisonMode, a, b, m_sourceImage, m_differenceMode, m_differenceMaskOpacity,
-                picture.similarityColor, picture.differenceColor));
+            auto make = [picture] {
+                return TSLImageProcessor::displayImageForMode(picture.comparisonMode, picture.a, picture.b,
+                                                              picture.sourceImage, picture.differenceMode,
+                                                              picture.opacity, picture.similarityColor,
+                                                              picture.differenceColor);
+            };
+            if (!isMadeInBackground(m_comparisonMode, a, b)) {
+                m_backgroundPicture->cancel();
+                m_primaryImageView->setImage(make());
+                break;
+            }
+            // A new pair shows its source image at once; a new mask of the
+            // same pair keeps the one on screen until it is made.
+            if (!samePair)
+                m_primaryImageView->setImage(m_sourceImage == TSLImageComparisonSourceImageA ? a : b);
+            m_backgroundPicture->request(make, [this](const TSLCIImage &made) { m_primaryImageView->setImage(made); });
             break;
         }
         default:

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class TSLBackgroundPicture;
 class TSLImageAlignmentViewController;
 class TSLImageComparisonViewDelegate;
 class TSLImageSplitterMaskView;
@@ -131,6 +132,9 @@ public:
     void beginGroupedUpdate();
     void endGroupedUpdate();
     bool isGroupedUpdate() const { return m_groupedUpdateCount > 0; }
+    // Whether the primary image view waits for its picture (the difference
+    // mask of large images), showing the source image meanwhile.
+    bool isPrimaryPicturePending() const;
     void groupedUpdateWithBlock(const std::function<void()> &block);
     bool isRestoring() const { return m_isRestoring; }
 
@@ -215,6 +219,7 @@ signals:
     void zoomFactorChanged();
     // Every answer that was taken, quick updates included.
     void alignmentDidUpdate();
+    void primaryPicturePendingChanged();
 
 protected:
     // Asks the image processor; the seam through which tests count and hold
@@ -277,6 +282,7 @@ private:
     QColor m_similarityHighlightColor; // invalid: none set
     QColor m_differenceHighlightColor;
     TSLImageView *m_primaryImageView;
+    TSLBackgroundPicture *m_backgroundPicture;
     TSLImageSplitterMaskView *m_splitterMaskView;
     TSLSideBySideImageView *m_sideBySideImageView;
     QPointer<TSLImageAlignmentViewController> m_alignmentViewController;

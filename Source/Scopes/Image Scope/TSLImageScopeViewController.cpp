@@ -175,6 +175,9 @@ void TSLImageScopeViewController::loadView()
             &TSLImageScopeViewController::updateForDifferenceModeChange);
     connect(comparison, &TSLImageComparisonView::differenceMaskOpacityChanged, this,
             &TSLImageScopeViewController::updateForDifferenceMaskOpacityChange);
+    // A picture made in the background shows the loading badge, as images that load do.
+    connect(comparison, &TSLImageComparisonView::primaryPicturePendingChanged, this,
+            [this] { updateLoadingViewWithCount(loadingCountWithPrimaryPicture(m_previousLoadingCount)); });
 
     setLoadingView(new TSLImageLoadingView);
 
@@ -392,7 +395,7 @@ void TSLImageScopeViewController::updateWithStateDescriptor(const TSScopeStateDe
     }
 
     updatePlaceholder();
-    updateLoadingViewWithCount(extracted.loadingCount);
+    updateLoadingViewWithCount(loadingCountWithPrimaryPicture(extracted.loadingCount));
     const bool imagesDidLoad = m_previousLoadingCount != 0 && extracted.loadingCount == 0;
     m_previousLoadingCount = extracted.loadingCount;
     if (imagesDidLoad && m_imagesLoadedCallback) {
@@ -565,4 +568,9 @@ bool TSLImageScopeViewController::hasPixelInspectorImage() const
 bool TSLImageScopeViewController::areImagesCurrentlyLoaded() const
 {
     return m_previousLoadingCount == 0 && hasPixelInspectorImage();
+}
+
+quint64 TSLImageScopeViewController::loadingCountWithPrimaryPicture(quint64 imagesLoading) const
+{
+    return imagesLoading + (m_imageComparisonView && m_imageComparisonView->isPrimaryPicturePending() ? 1 : 0);
 }

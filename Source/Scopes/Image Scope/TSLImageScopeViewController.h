@@ -259,6 +259,8 @@ private:
     void updateForSourceImageChange();
     void updateForDifferenceModeChange();
     void updateForDifferenceMaskOpacityChange();
+    // The images still loading, and one more while the comparison's picture is made.
+    quint64 loadingCountWithPrimaryPicture(quint64 imagesLoading) const;
     void updatePlayButtonImagesAndLabels();
     TSLCIImage imageForRep(const std::shared_ptr<TSCoreImageRep> &rep, int side);
     void applyMaskLinePreset(qint64 preset);

@@ -39,7 +39,11 @@ QFont TSLTextViewInvisibleCharacterCell::baseFontForUnicodeBubble(bool forPrint)
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setBold(true);
     font.setStretch(QFont::Condensed);
-    font.setPointSizeF(forPrint ? kPrintLabelSize : kScreenLabelSize);
+    // Print draws one unit per point, as its text fonts are sized: in pixels.
+    if (forPrint)
+        font.setPixelSize(int(kPrintLabelSize));
+    else
+        font.setPointSizeF(kScreenLabelSize);
     return font;
 }
 

@@ -66,7 +66,7 @@ void TSTextScopeViewController::openEditorForComparisonIndex(const QString &comp
             self->reallyOpenEditorForComparisonIndex(comparisonIndex);
             return;
         }
-        auto *sheet = new QMessageBox(QMessageBox::Information, tr("Editing Normalized or Filtered Text"),
+        auto *sheet = new QMessageBox(QMessageBox::Information, QString(),
                                       tr("Editing Normalized or Filtered Text"), QMessageBox::NoButton,
                                       self->isViewLoaded() ? self->view()->window() : nullptr);
         sheet->setObjectName(QStringLiteral("EditingNormalizedOrFilteredTextSheet"));
@@ -94,7 +94,7 @@ void TSTextScopeViewController::openEditorForComparisonIndex(const QString &comp
         proceed(true);
         return;
     }
-    auto *sheet = new QMessageBox(QMessageBox::Information, tr("Unsaved Changes"), tr("Unsaved Changes"), QMessageBox::NoButton,
+    auto *sheet = new QMessageBox(QMessageBox::Information, QString(), tr("Unsaved Changes"), QMessageBox::NoButton,
                                   isViewLoaded() ? view()->window() : nullptr);
     sheet->setObjectName(QStringLiteral("UnsavedChangesBeforeEditorSheet"));
     sheet->setInformativeText(tr("You have unsaved changes in one or both files. Please save them before opening the editor."));

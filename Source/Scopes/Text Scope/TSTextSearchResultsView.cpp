@@ -1,5 +1,6 @@
 #include "TSTextSearchResultsView.h"
 
+#include "TSLBoxBlur.h"
 #include "VLLayoutManager.h"
 #include "VLTextView.h"
 
@@ -27,38 +28,6 @@ constexpr double IndicatorTextExtraWidth = 5.0;
 
 // Three box passes of radius 1 come close to the Gaussian of a blur of 3 points.
 constexpr int ShadowBlurPasses = 3;
-
-void searchShadowBoxBlur(QImage &image, int radius)
-{
-    const int width = image.width();
-    const int height = image.height();
-    std::vector<int> sums(4);
-    std::vector<QRgb> line(std::max(width, height));
-    const auto blurLine = [&](auto pixelAt, int length) {
-        for (int index = 0; index < length; ++index)
-            line[index] = pixelAt(index);
-        for (int index = 0; index < length; ++index) {
-            std::fill(sums.begin(), sums.end(), 0);
-            int count = 0;
-            for (int other = index - radius; other <= index + radius; ++other) {
-                const QRgb pixel = (other >= 0 && other < length) ? line[other] : 0;
-                sums[0] += qAlpha(pixel);
-                sums[1] += qRed(pixel);
-                sums[2] += qGreen(pixel);
-                sums[3] += qBlue(pixel);
-                ++count;
-            }
-            pixelAt(index) = qRgba(sums[1] / count, sums[2] / count, sums[3] / count, sums[0] / count);
-        }
-    };
-    for (int y = 0; y < height; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        blurLine([row](int x) -> QRgb & { return row[x]; }, width);
-    }
-    for (int x = 0; x < width; ++x) {
-        blurLine([&image, x](int y) -> QRgb & { return reinterpret_cast<QRgb *>(image.scanLine(y))[x]; }, height);
-    }
-}
 
 } // namespace
 
@@ -291,7 +260,6 @@ const QImage &TSTextSearchResultsView::shadowImage(QSizeF shapeSize, double corn
         shape.setBrush(color);
         shape.drawRoundedRect(QRectF(QPointF(pad, pad), shapeSize), cornerRadius, cornerRadius);
     }
-    for (int pass = 0; pass < ShadowBlurPasses; ++pass)
-        searchShadowBoxBlur(image, std::max(1, int(std::lround(blur / 3))));
+    TSLBoxBlurImage(image, std::max(1, int(std::lround(blur / 3))), ShadowBlurPasses);
     return *m_shadowImages.insert(key, image);
 }

@@ -16,8 +16,12 @@
 #include "TSMergeDocument.h"
 #include "TSDocumentViewController.h"
 #include "TSIntegrationWindowController.h"
+#include "TSLHexValueView.h"
+#include "TSLImageView.h"
 #include "TSLMainWindowTitleView.h"
 #include "TSLPathComponentView.h"
+#include "TSLPixelColorChannelView.h"
+#include "TSLPixelColorView.h"
 #include "TSLPopover.h"
 #include "TSLPreferences.h"
 #include "TSLSettingsController.h"
@@ -25,6 +29,7 @@
 #include "TSMainMenu.h"
 #include "TSPathBarView.h"
 #include "TSTextLineNumbersView.h"
+#include "TSToolbarSliderItem.h"
 #include "VLScrollView.h"
 #include "VLTextView.h"
 
@@ -34,9 +39,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -69,12 +76,25 @@ double contrastRatio(QRgb first, QRgb second)
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+// What the screen shows where the part of the widget is, whatever lies over
+// it. Taken from its window, not the whole screen: where the window manager
+// put a window is not always known to Qt at once, and the window's own pixels
+// are where they are.
+QImage shownPixels(QWidget *widget, const QRect &part)
+{
+    QWidget *window = widget->window();
+    const QPoint origin = widget->mapTo(window, part.topLeft());
+    return widget->screen()
+        ->grabWindow(window->winId(), origin.x(), origin.y(), part.width(), part.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 // The widget as the screen shows it: its background is its most common
 // colour, its text the pixel that differs most from that.
 double shownContrast(QWidget *widget, const QRect &part)
 {
-    const QRect area(widget->mapToGlobal(part.topLeft()), part.size());
-    const QImage shown = widget->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    const QImage shown = shownPixels(widget, part);
     QHash<QRgb, int> counts;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
@@ -106,6 +126,13 @@ QLabel *changeCountLabel(QWidget *window)
 bool pressKeys(const char *keys)
 {
     return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)}) == 0;
+}
+
+bool movePointer(const QPoint &global)
+{
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())})
+           == 0;
 }
 
 TSLPopover *shownPopover()
@@ -277,6 +304,15 @@ public:
         spinUntil([&] { return QApplication::activeWindow() == window; });
         EXPECT_TRUE(pressKeys("ctrl+shift+p"));
         spinFor(1000);
+        // The inspector reads out the point under the real pointer: the middle
+        // of the first picture, inside its mark.
+        const auto pictures = window->findChildren<TSLImageView *>();
+        const auto shown = std::find_if(pictures.begin(), pictures.end(), [](QWidget *view) { return view->isVisible(); });
+        EXPECT_NE(shown, pictures.end()) << "no picture shown";
+        if (shown != pictures.end()) {
+            EXPECT_TRUE(movePointer((*shown)->mapToGlobal((*shown)->rect().center())));
+        }
+        spinFor(1000);
         return window;
     }
 
@@ -314,6 +350,7 @@ public:
             },
             15000);
         EXPECT_NE(shownPopover(), nullptr) << "no commit history";
+        openedPopover = shownPopover();
         return window;
     }
 
@@ -368,6 +405,9 @@ public:
         spinFor(1500);
         return window;
     }
+
+    // The popover the window was opened with, which stays open throughout.
+    QPointer<TSLPopover> openedPopover;
 
     void switchAppearance(AppearanceOverride appearance)
     {
@@ -448,11 +488,83 @@ QList<ShownText> labelTexts(QWidget *window)
     return texts;
 }
 
+// The pictures and read-outs a document window draws in its own colours,
+// which a change of appearance must reach as well: each path component's
+// file or folder picture, the image toolbar's zoom read-out and the pixel
+// inspector's hexadecimal values (whose "#" and alpha pair are text).
+QList<ShownText> documentReadOuts(QWidget *window)
+{
+    QList<ShownText> texts;
+    // Pictures are small enough to hide wholly under an open popover.
+    for (TSPathBarView *bar : window->findChildren<TSPathBarView *>())
+        for (TSLPathComponentView *component : bar->findChildren<TSLPathComponentView *>())
+            if (component->isVisible() && component->hasIcon() && !shownPopover())
+                texts.append({"picture of path component " + component->title().toStdString(), component,
+                              component->iconRect(), kSecondaryTextContrast});
+    for (TSToolbarSliderItem *slider : window->findChildren<TSToolbarSliderItem *>())
+        if (QLabel *readOut = slider->valueLabel(); readOut && readOut->isVisible())
+            texts.append({"zoom " + readOut->text().toStdString(), readOut, readOut->rect(), kSecondaryTextContrast});
+    for (TSLHexValueView *hex : window->findChildren<TSLHexValueView *>())
+        if (hex->statusField()->isVisible())
+            texts.append({"hexadecimal value", hex->statusField(), hex->statusField()->rect(), kTextContrast});
+    return texts;
+}
+
+// The pixel inspector's channel values of A and B stay on one line inside
+// their row: a value pushed onto a second line is cut off by the row.
+void expectChannelsOnOneLine(QWidget *window)
+{
+    for (TSLPixelColorView *values : window->findChildren<TSLPixelColorView *>()) {
+        if (!values->isVisible() || values->channelViews().isEmpty())
+            continue;
+        for (QWidget *channel : values->channelViews()) {
+            SCOPED_TRACE(channel->toolTip().toStdString());
+            EXPECT_EQ(channel->y(), 0) << "the channel wrapped onto another line";
+            EXPECT_LE(channel->geometry().right(), values->rect().right()) << "the channel runs past its row";
+            EXPECT_LE(channel->geometry().bottom(), values->rect().bottom()) << "the channel is cut off";
+        }
+    }
+}
+
+// Share of the pixels the screen shows where the widget is that are its own.
+double shownShare(QWidget *widget)
+{
+    const QImage own = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = shownPixels(widget, widget->rect());
+    if (own.size() != shown.size() || own.isNull())
+        return 0;
+    qint64 same = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            same += own.pixel(x, y) == shown.pixel(x, y);
+    return double(same) / (qint64(own.width()) * own.height());
+}
+
+// A popover stays open, on the screen and above the window it was opened
+// from, through a change of appearance; the commit details in it follow
+// their file counts with the message, with no empty band between them.
+void expectPopoverShownOverItsWindow(TSLPopover *popover, QWidget *window)
+{
+    ASSERT_TRUE(popover->isVisible()) << "the popover closed";
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(popover->frameGeometry()))
+        << "the popover runs past the screen";
+    EXPECT_GE(shownShare(popover), 0.9) << "the popover is covered";
+    static const QRegularExpression fileCount(QStringLiteral("^\\d+ Files?$"));
+    const QTextBrowser *message = popover->findChild<QTextBrowser *>();
+    for (const QLabel *label : popover->findChildren<QLabel *>()) {
+        if (!message || !label->isVisible() || !fileCount.match(label->text()).hasMatch())
+            continue;
+        const int band = message->mapTo(popover, QPoint(0, 0)).y() - label->mapTo(popover, QPoint(0, label->height())).y();
+        EXPECT_LE(band, 24) << "an empty band between the file counts and the message";
+    }
+}
+
 QList<ShownText> knownTexts(Texts kind, QWidget *window)
 {
     switch (kind) {
     case Texts::document:
-        return documentTexts(window);
+        expectChannelsOnOneLine(window);
+        return documentTexts(window) + documentReadOuts(window);
     case Texts::welcome:
         return welcomeTexts(window);
     case Texts::labels:
@@ -488,6 +600,8 @@ TEST_P(TSAppearanceContrastScreenTest, TextsStandOutFromTheirBackground)
                 SCOPED_TRACE(text.name);
                 EXPECT_GE(shownContrast(text.widget, text.part), text.minimumContrast);
             }
+            if (openedPopover)
+                expectPopoverShownOverItsWindow(openedPopover, window);
             QString name = QStringLiteral("appearance-%1-then-%2-%3").arg(QLatin1String(first.name),
                                                                           QLatin1String(appearanceName(appearance)),
                                                                           QLatin1String(kind.name));

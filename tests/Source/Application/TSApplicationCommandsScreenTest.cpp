@@ -20,6 +20,7 @@
 #include "TSChangesetDocumentViewController.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSChangesetStatusViewController.h"
+#include "TSLBlurBackgroundView.h"
 #include "TSBlocksContainerViewController.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
@@ -68,6 +69,21 @@ namespace {
 class TSApplicationCommandsScreenTest : public TSRunningApplicationFixture<RecordingApplicationController>
 {
 protected:
+    // Comparisons that take long under load are announced; a server of our
+    // own holding the name for the whole suite keeps the bus from starting
+    // the desktop's server, which keeps the name from the announcement test.
+    static void SetUpTestSuite()
+    {
+        notificationServer = new TSTestNotificationServer;
+        ASSERT_TRUE(notificationServer->start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete notificationServer;
+        notificationServer = nullptr;
+    }
+    static inline TSTestNotificationServer *notificationServer = nullptr;
+
     void SetUp() override
     {
         TSLInstallCurrentEventTracking();
@@ -738,6 +754,13 @@ TEST_F(TSApplicationCommandsScreenTest, AShellRunChangesetNamesItsShellInTheHead
     EXPECT_EQ(header->statusTextField()->text(), QStringLiteral("2 Items via bash"));
     EXPECT_EQ(header->changesetSourceSymbol(), TSChangesetStatusViewController::GitLogoSymbol);
     EXPECT_FALSE(header->sourceImageView()->pixmap().isNull());
+    // The header lies on the sidebar's blurred backdrop, which takes no clicks.
+    const TSLBlurBackgroundView *backdrop = content->sidebarViewController()->topBackdropView();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->isVisible());
+    const QPoint inHeader = header->statusTextField()->mapToGlobal(header->statusTextField()->rect().center());
+    EXPECT_TRUE(backdrop->rect().contains(backdrop->mapFromGlobal(inHeader)));
+    EXPECT_NE(QApplication::widgetAt(inHeader), backdrop);
     saveScreenshot(changeset->mainWindowController()->window()->window(), QStringLiteral("changeset-shell-caller.png"));
 }
 
@@ -1055,8 +1078,8 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveAfterARenameWithMvAsksAndWritesTheN
 // announcement's default action brings the changeset's window forward.
 TEST_F(TSApplicationCommandsScreenTest, ALongChangesetFinishingBehindAnotherWindowIsAnnouncedOnce)
 {
-    TSTestNotificationServer server;
-    ASSERT_TRUE(server.start());
+    TSTestNotificationServer &server = *notificationServer;
+    server.notifications.clear();
     TSChangesetDocument::registerDocumentClass();
     const auto unregister = qScopeGuard([this] {
         documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {});

@@ -28,6 +28,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
 #include <QScopeGuard>
@@ -92,11 +93,24 @@ protected:
         }, 20000);
         if (!scope)
             return nullptr;
+        activateWindowForKeys();
+        return scope;
+    }
+
+    // Brings the window to the front and waits for its menu bar, whose items
+    // carry the keys. The application puts the bar into the window that became
+    // active from a queued call: a key sent in the same turn of the event loop
+    // as the activation (QTest's clicks run no loop) would find no item to fire,
+    // where a user's key always comes after that call.
+    void activateWindowForKeys()
+    {
         m_window->raise();
         m_window->activateWindow();
         QApplication::setActiveWindow(m_window);
-        spinUntil([this] { return QApplication::activeWindow() == m_window; });
-        return scope;
+        spinUntil([this] {
+            const auto *bar = m_window->findChild<QMenuBar *>(TSMainMenu::MenuBarObjectName, Qt::FindDirectChildrenOnly);
+            return QApplication::activeWindow() == m_window && bar && bar->isVisible();
+        });
     }
 
     template<typename T>
@@ -194,12 +208,11 @@ TEST_F(TSImageComparisonWindowScreenTest, UsageEventsFollowTheModeZoomAndAnchorT
         }
     }
     ASSERT_NE(zoomToFit, nullptr) << "View has no Zoom To Fit with a key";
-    // Chosen from the View menu: its key, sent after the clicks above, did not
-    // always reach the window in this program (not understood yet).
-    ASSERT_TRUE(zoomToFit->isEnabled());
-    zoomToFit->trigger();
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : m_window;
+    const QKeyCombination key = zoomToFit->shortcut()[0];
+    QTest::keyClick(focus, key.key(), key.keyboardModifiers());
     EXPECT_TRUE(spinUntil([&] { return reported("ImageZoomMode Set", "Mode").value(1) == u"Fit"; }))
-        << "the zoom chosen from the menu was not reported: " << reported("ImageZoomMode Set", "Mode").join(u',').toStdString();
+        << "the zoom chosen by its key was not reported: " << reported("ImageZoomMode Set", "Mode").join(u',').toStdString();
 
     auto *item = shownInWindow<TSLImageAlignmentToolbarItem>(TSLImageComparisonView::AlignmentToolbarItemIdentifier);
     ASSERT_NE(item, nullptr);
@@ -243,9 +256,6 @@ TEST_F(TSImageComparisonWindowScreenTest, ImageAlignmentByItsKeyOpensThePanelAnd
 
     const QImage before = viewOnScreen(view);
     before.save(screenshotPath(QStringLiteral("image-alignment-before.png")));
-    // The shortcut fires for the active window only; the clicks above leave the keyboard where the window had it.
-    m_window->activateWindow();
-    ASSERT_TRUE(spinUntil([&] { return m_window->isActiveWindow(); }));
     QWidget *focus = m_window->focusWidget() ? m_window->focusWidget() : m_window;
     QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     TSLImageAlignmentViewController *panel = nullptr;

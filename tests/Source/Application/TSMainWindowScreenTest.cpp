@@ -24,6 +24,7 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QMimeData>
 #include <QScreen>
@@ -319,6 +320,72 @@ TEST_F(TSMainWindowScreenTest, ThreeFilesShowTheShelfWhereADoubleClickedTileBeco
     EXPECT_TRUE(spinUntil([&] { return shelf->fileArrayController()->selectionB() == thirdFile; }));
     spinFor(300);
     saveScreenshot(document->mainWindowController()->window(), QStringLiteral("file-shelf-third-made-b.png"));
+}
+
+// The tile's own pixel a little inside a side button's edge, clear of its letter.
+QColor sideButtonPixel(TSLFileShelfCollectionViewItem *tile, QWidget *button, int y)
+{
+    return tile->grab().toImage().pixelColor(button->geometry().left() + 3, button->geometry().top() + y);
+}
+
+TEST_F(TSMainWindowScreenTest, AShelfSideButtonShadesWhileHeldAndMakesItsFileA)
+{
+    for (const char *name : {"one.txt", "two.txt", "three.txt"})
+        writeFile(path(QString::fromUtf8(name)), QByteArray(name) + "\nshared\n");
+    TSDocument *document = openComparison({url("one.txt"), url("two.txt"), url("three.txt")});
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return shelfTiles(document).size() == 3; }));
+    QWidget *window = document->mainWindowController()->window();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    TSLFileShelfCollectionViewItem *third = shelfTiles(document).at(2);
+    const std::shared_ptr<TSFile> thirdFile = third->file();
+    QWidget *button = third->aButton();
+    const int middle = button->height() / 2;
+    const QColor resting = sideButtonPixel(third, button, middle);
+
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    // Mixed with a tenth of black: darker in the light appearance, more opaque in the dark one.
+    EXPECT_TRUE(spinUntil([&] { return std::abs(sideButtonPixel(third, button, middle).lightness() - resting.lightness()) >= 4; }))
+        << resting.name().toStdString() << " stayed " << sideButtonPixel(third, button, middle).name().toStdString();
+    saveScreenshot(window, QStringLiteral("file-shelf-a-button-held.png"));
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    TSLFileShelfViewController *shelf = third->shelfViewController();
+    EXPECT_TRUE(spinUntil([&] { return shelf->fileArrayController()->selectionA() == thirdFile; }));
+
+    // The tile that now shows A: its button shades from the accent colour down to a darker one.
+    TSLFileShelfCollectionViewItem *chosen = shelfTiles(document).at(2);
+    ASSERT_EQ(chosen->file(), thirdFile);
+    EXPECT_TRUE(spinUntil([&] {
+        return sideButtonPixel(chosen, chosen->aButton(), 2).lightness() > sideButtonPixel(chosen, chosen->aButton(), chosen->aButton()->height() - 3).lightness();
+    }));
+    spinFor(300);
+    saveScreenshot(window, QStringLiteral("file-shelf-third-made-a.png"));
+}
+
+TEST_F(TSMainWindowScreenTest, AMetaClickOnAShelfTileShowsItsMenu)
+{
+    for (const char *name : {"one.txt", "two.txt", "three.txt"})
+        writeFile(path(QString::fromUtf8(name)), QByteArray(name) + "\nshared\n");
+    TSDocument *document = openComparison({url("one.txt"), url("two.txt"), url("three.txt")});
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return shelfTiles(document).size() == 3; }));
+    TSLFileShelfCollectionViewItem *second = shelfTiles(document).at(1);
+    const std::shared_ptr<TSFile> before = second->shelfViewController()->fileArrayController()->selectionB();
+    QTest::mouseClick(second, Qt::LeftButton, Qt::MetaModifier, second->dateField()->geometry().center());
+    QMenu *menu = nullptr;
+    EXPECT_TRUE(spinUntil([&] {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    ASSERT_NE(menu, nullptr);
+    QStringList titles;
+    for (const QAction *action : menu->actions())
+        titles << action->text();
+    EXPECT_TRUE(titles.contains(TSLFileShelfCollectionViewItem::ShowInATitle)) << titles.join(QLatin1Char('|')).toStdString();
+    saveScreenshot(document->mainWindowController()->window(), QStringLiteral("file-shelf-meta-click-menu.png"));
+    menu->close();
+    EXPECT_EQ(second->shelfViewController()->fileArrayController()->selectionB(), before);
 }
 
 TEST_F(TSMainWindowScreenTest, ATileDraggedToANewPlaceKeepsIt)

@@ -894,9 +894,14 @@ TEST_F(TSWelcomeWindowScreenTest, TheUpdateRowsSymbolBouncesWhenInstalledAndBrea
     ASSERT_TRUE(row.isValid());
     const auto [breathLeast, breathMost] = inkRange(row, int(Effect::BreatheMilliseconds));
     EXPECT_LT(breathLeast, breathMost * 0.9) << "no breath seen: " << breathLeast << " to " << breathMost;
+    // Still through the rest: a white arrow on a red disc.
+    QElapsedTimer resting;
+    resting.start();
+    spinFor(200);
+    saveScreenshot(controller->window(), QStringLiteral("welcome-update-available.png"));
 
     // Mid-breath, the state changes: the symbol stops at once.
-    spinFor(int(Effect::RestMilliseconds + Effect::BreatheMilliseconds / 4));
+    spinFor(int(Effect::RestMilliseconds + Effect::BreatheMilliseconds / 4 - resting.elapsed()));
     manager.setState(TSLSoftwareUpdateStateUpToDate);
     row = rowWithText(QStringLiteral("Software Update"));
     ASSERT_TRUE(row.isValid());

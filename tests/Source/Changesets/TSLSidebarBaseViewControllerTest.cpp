@@ -1,4 +1,5 @@
 #include "TSLSidebarBaseViewController.h"
+#include "TSLBlurBackgroundView.h"
 #include "TSLSidebarScrollInsetManager.h"
 #include "TSLVimKeyTableView.h"
 
@@ -55,6 +56,25 @@ TEST_F(TSLSidebarBaseViewControllerTest, TheInsetsAreTheChromesHeightsAndNoSepar
     EXPECT_EQ(sidebar.sidebarBottomInset(), 0) << "no bottom chrome";
     EXPECT_FALSE(sidebar.isTopSeparatorShown());
     EXPECT_FALSE(sidebar.insetManager()->userHasScrolled());
+}
+
+TEST_F(TSLSidebarBaseViewControllerTest, TheChromeLiesOnABackdropThatLetsClicksThrough)
+{
+    TSLBlurBackgroundView *backdrop = sidebar.topBackdropView();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(sidebar.bottomBackdropView(), nullptr) << "no bottom chrome";
+    EXPECT_TRUE(backdrop->isVisible());
+    const QRect strip = backdrop->geometry();
+    EXPECT_EQ(strip.top(), 0);
+    EXPECT_EQ(strip.width(), sidebar.view()->width());
+    EXPECT_GE(strip.height(), sidebar.chrome->height());
+    const QWidget *root = sidebar.view();
+    EXPECT_TRUE(strip.contains(QRect(sidebar.chrome->mapTo(root, QPoint()), sidebar.chrome->size())));
+    // Behind the chrome, never in front of it, and never the target of a click.
+    const QObjectList &order = root->children();
+    EXPECT_LT(order.indexOf(backdrop), order.indexOf(sidebar.chrome->parent()));
+    EXPECT_TRUE(backdrop->passesThroughHitTesting());
+    EXPECT_NE(root->childAt(strip.center()), backdrop);
 }
 
 TEST_F(TSLSidebarBaseViewControllerTest, TheSeparatorShowsOnceTheUserScrolledMoreThanTwoPoints)

@@ -4,6 +4,7 @@
 
 #include "QDWDrawablePDF.h"
 
+#include <QPainter>
 #include <QPushButton>
 
 #include <cmath>
@@ -126,6 +127,59 @@ TEST(TSLBlurBackgroundView, PassesClicksThroughWhenAsked)
     EXPECT_EQ(window.childAt(50, 50), behind);
     blur->setPassesThroughHitTesting(false);
     EXPECT_EQ(window.childAt(50, 50), blur);
+}
+
+// A sibling painted in two colours side by side.
+class TwoColourView : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 0, width() / 2, height()), Qt::black);
+        painter.fillRect(QRect(width() / 2, 0, width() - width() / 2, height()), Qt::white);
+    }
+};
+
+TEST(TSLBlurBackgroundView, ShowsWhatLiesBehindItBlurred)
+{
+    QWidget window;
+    window.resize(100, 60);
+    auto *behind = new TwoColourView(&window);
+    behind->setGeometry(0, 0, 100, 60);
+    auto *blur = new TSLBlurBackgroundView(&window);
+    blur->setGeometry(10, 10, 80, 20);
+    // In front of the backdrop: never part of what it blurs.
+    auto *inFront = new QWidget(&window);
+    inFront->setAutoFillBackground(true);
+    inFront->setPalette(QPalette(Qt::red));
+    inFront->setGeometry(0, 0, 100, 60);
+    inFront->hide();
+    window.show();
+    inFront->show();
+
+    const QImage image = blur->blurredBackground().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(80, 20) * blur->devicePixelRatioF());
+    const int row = image.height() / 2;
+    const auto grey = [&](int x) { return qGray(image.pixel(x, row)); };
+    // The edge lies at x = 40 in the view: far from it, the colours as they are.
+    EXPECT_LT(grey(0), 10);
+    EXPECT_GT(grey(image.width() - 1), 245);
+    // Across it, a soft ramp instead of a step: in-between greys, rising.
+    const int edge = image.width() / 2;
+    EXPECT_GT(grey(edge - 2), 10);
+    EXPECT_LT(grey(edge + 1), 245);
+    EXPECT_LT(grey(edge - 2), grey(edge + 1));
+    for (int x = 0; x < image.width(); ++x)
+        EXPECT_EQ(qRed(image.pixel(x, row)), qBlue(image.pixel(x, row))) << x;
+
+    // A larger radius reaches further from the edge.
+    blur->setBlurRadius(8);
+    const QImage wide = blur->blurredBackground().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(qGray(wide.pixel(edge - 8, row)), grey(edge - 8));
 }
 
 TEST(TSLFileClippedView, TheSilhouetteScalesWithTheWidth)

@@ -327,4 +327,20 @@ TEST(TSToolbarSegmentedControl, GeneratedItemsOfMomentaryAndButtonControlsSendTh
     }
 }
 
+// A view option that is on (ignore whitespace, wrap lines) reads as checked
+// in the overflow menu, as the same command does in the View menu; an option
+// that is off shows no mark.
+TEST(TSToolbarSegmentedControl, GeneratedItemsOfButtonsThatAreOnAreChecked)
+{
+    ControlFixture fixture(TSToolbarSegmentedControl::IndependentButtons);
+    fixture.control->setState(1, 1);
+    const QList<QAction *> generated = fixture.control->menuItemsForOverflowMenu();
+    ASSERT_EQ(generated.size(), 3);
+    QList<bool> checked;
+    for (const QAction *item : generated)
+        checked.append(item->isCheckable() && item->isChecked());
+    EXPECT_EQ(checked, (QList<bool>{false, true, false}));
+    qDeleteAll(generated);
+}
+
 #include "TSToolbarSegmentedControlTest.moc"

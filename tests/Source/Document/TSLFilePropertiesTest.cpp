@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -308,6 +309,42 @@ TEST_F(FilePropertiesTest, SettingTheSameFilesAgainDoesNotReloadTheTable)
 }
 
 } // namespace
+
+// The columns are sized to their texts: the same value on both sides (a
+// type, an encoding) stays apart, as two values and not one run of text.
+TEST_F(FilePropertiesTest, ValuesSideBySideKeepASpaceBetweenThem)
+{
+    writeBoth("text\n", "text\n");
+    m_properties.setScopeIdentifier(TSScopeViewControlling::TSTextScopeIdentifier);
+    makeFiles();
+    const QSize size = m_properties.popoverSize();
+    QWidget *content = m_properties.view();
+    content->setFixedSize(size);
+    content->show();
+    QTableWidget *table = m_properties.tableView();
+    const QImage shown = table->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = shown.pixel(shown.width() - 1, shown.height() - 1);
+    const auto inkedColumn = [&](int row, int x) {
+        for (int y = table->rowViewportPosition(row); y < table->rowViewportPosition(row) + table->rowHeight(row); ++y)
+            if (shown.pixel(x, y) != ground)
+                return true;
+        return false;
+    };
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const auto *a = qobject_cast<QLabel *>(table->cellWidget(row, 1));
+        const auto *b = qobject_cast<QLabel *>(table->cellWidget(row, 2));
+        if (!a || !b || a->text().isEmpty() || b->text().isEmpty())
+            continue;
+        SCOPED_TRACE(a->text().toStdString());
+        int aEnd = table->columnViewportPosition(2) - 1;
+        while (aEnd > table->columnViewportPosition(1) && !inkedColumn(row, aEnd))
+            --aEnd;
+        int bStart = table->columnViewportPosition(2);
+        while (bStart < shown.width() - 1 && !inkedColumn(row, bStart))
+            ++bStart;
+        EXPECT_GE(bStart - aEnd - 1, 6) << "the two values run together";
+    }
+}
 
 TEST(FilePropertiesAttributeNames, KnownNamesReadAsOnTheirSystemWithTheUserNamespaceDropped)
 {

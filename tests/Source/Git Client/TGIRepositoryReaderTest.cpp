@@ -411,6 +411,53 @@ TEST_F(TGIRepositoryReaderTest, FileHistoryAgreesWithLogFollow)
     EXPECT_EQ(range.at(0).commitInformation.summary, "second");
 }
 
+// A merge that kept the main side's f.txt (-s ours): git log --follow still
+// lists the side branch's newer changes of it, but the change before the
+// merge is main's (git log -1 -- FILE simplifies the side away). A plain merge
+// of a change to g.txt keeps its side commit either way.
+TEST_F(TGIRepositoryReaderTest, HistoryAndLatestChangeAgreeWithGitAcrossAMergeThatKeptOneSide)
+{
+    const QString folder = QStringLiteral("ours merge");
+    git().initialise(folder);
+    git().write(folder + "/f.txt", "base\n");
+    git().write(folder + "/g.txt", "base\n");
+    git().commitAll(folder, "base");
+    git().git(folder, {"branch", "side"});
+    git().git(folder, {"branch", "plain"});
+    git().write(folder + "/f.txt", "main\n");
+    git().commitAll(folder, "main changes f");
+    git().git(folder, {"checkout", "-q", "side"});
+    git().write(folder + "/f.txt", "side one\n");
+    git().commitAll(folder, "side changes f");
+    git().write(folder + "/f.txt", "side two\n");
+    git().commitAll(folder, "side changes f again");
+    git().git(folder, {"checkout", "-q", "plain"});
+    git().write(folder + "/g.txt", "plain\n");
+    git().commitAll(folder, "plain changes g");
+    git().git(folder, {"checkout", "-q", "main"});
+    git().git(folder, {"merge", "-q", "-s", "ours", "-m", "keep main's f", "side"});
+    const QString oursMerge = git().gitLine(folder, {"rev-parse", "HEAD"});
+    git().git(folder, {"merge", "-q", "--no-ff", "-m", "take g", "plain"});
+    git().write(folder + "/f.txt", "main again\n");
+    git().commitAll(folder, "main changes f again");
+
+    const auto reader = open(folder);
+    for (const QString &path : {QStringLiteral("f.txt"), QStringLiteral("g.txt")}) {
+        SCOPED_TRACE(path.toStdString());
+        QStringList actual;
+        for (const TGIHistoryItem &item : reader->fileHistory(path, "refs/heads/main", QString(), QString(), nullptr))
+            actual.append(item.commitInformation.summary);
+        const QStringList expected = git().gitLine(folder, {"log", "--follow", "--format=%s", "main", "--", path}).split('\n');
+        EXPECT_EQ(actual, expected);
+        const std::optional<TGICommitInformation> latest = reader->changeCommitOfFile(path, oursMerge);
+        EXPECT_EQ(latest ? latest->commitHash : QString(),
+                  git().gitLine(folder, {"log", "-1", "--format=%H", oursMerge, "--", path}));
+    }
+    // The fixture holds the case: the two walks part on f.txt.
+    EXPECT_TRUE(git().gitLine(folder, {"log", "--follow", "--format=%s", "main", "--", "f.txt"}).contains("side changes f again"));
+    EXPECT_EQ(reader->changeCommitOfFile("f.txt", oursMerge)->summary, "main changes f");
+}
+
 TEST_F(TGIRepositoryReaderTest, ChangesOfACommitAgreeWithDiffNameStatus)
 {
     const auto reader = open(main());

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -249,6 +250,39 @@ TEST(ReferencePopUp, FilterPicksOnlyOnAChoiceAndEscapeKeepsTheOldPick)
     controller.filterPopup()->hide();
     EXPECT_EQ(delegate.picks.size(), 1);
     EXPECT_EQ(controller.selectedReference()->name(), "refs/heads/feature/login");
+}
+
+// A button low on the screen opens its filter above itself, as its menu
+// would; one at the screen's right edge keeps the filter on the screen.
+TEST(ReferencePopUp, TheFilterOpensWithinTheScreen)
+{
+    const auto repository = referenceMenuRepository().repository;
+    TSLPopUpButton button;
+    TSLGitReferencePopUpButtonController controller(&button, repository, true);
+    button.resize(120, 24);
+    const QRect screen = button.screen()->availableGeometry();
+    const QSize filterSize(338, 300);
+    struct Row
+    {
+        const char *name;
+        QPoint buttonPlace;
+    };
+    const Row rows[] = {
+        {"at the bottom", QPoint(screen.left() + 20, screen.bottom() - 30)},
+        {"at the bottom right", QPoint(screen.right() - 60, screen.bottom() - 30)},
+        {"at the top", QPoint(screen.left() + 20, screen.top() + 20)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        button.move(row.buttonPlace);
+        button.show();
+        const QRect buttonArea(button.mapToGlobal(QPoint(0, 0)), button.size());
+        const QRect filterArea(controller.filterPopupPlacement(buttonArea.bottomLeft() + QPoint(0, 1), filterSize), filterSize);
+        EXPECT_TRUE(screen.contains(filterArea)) << "the filter runs past the screen";
+        EXPECT_FALSE(filterArea.intersects(buttonArea)) << "the filter covers its button";
+        EXPECT_LE(std::abs(filterArea.left() - buttonArea.left()), std::max(0, buttonArea.right() + filterSize.width() - screen.right()))
+            << "the filter leaves its button's side";
+    }
 }
 
 TEST(ReferencePopUp, RebuildsWhenTheReferencesChangeKeepingTheSelection)

@@ -619,3 +619,46 @@ TEST(VLSESGeneratorTokenCount, FramesEveryRouteWithTheHeadAndTailEqualities)
         EXPECT_TRUE(ses_test::scriptRebuildsBothRanges(diffs, a, rangeA, b, rangeB));
     }
 }
+
+// Giant ranges whose token counts alone force an eighth of the shortest
+// script's budget go to the bounded search without trying the shortest one;
+// with fewer counted edits the shortest one is still searched. Unique tokens
+// give the bounded search every anchor, so its script is as short either way.
+TEST(VLSESGeneratorTokenCount, GiantRangesLikelyOverBudgetTakeTheBoundedSearchAtOnce)
+{
+    struct Row
+    {
+        const char *name;
+        std::size_t replacedEvery;
+        VLSESOutcome outcome;
+    };
+    // 280,000 elements: a budget of about 18 M, whose eighth 4,000 counted
+    // edits pass (about 4 M of work) and 1,000 do not.
+    const Row rows[] = {
+        {"4,000 counted edits", 70, VLSESOutcome::Bounded},
+        {"1,000 counted edits", 280, VLSESOutcome::Shortest},
+    };
+    constexpr std::size_t kLength = 140000;
+    ses_test::Tokens a(kLength);
+    for (std::size_t i = 0; i < kLength; ++i)
+        a[i] = static_cast<VLTokenNumber>(i);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ses_test::Tokens b = a;
+        std::size_t replaced = 0;
+        for (std::size_t i = row.replacedEvery / 2; i < kLength; i += row.replacedEvery, ++replaced)
+            b[i] = static_cast<VLTokenNumber>(2 * kLength + i);
+        const VLRange range{0, VLUInteger(kLength)};
+        VLSESGenerator generator(nullptr);
+        generator.setBoundedSearch(true);
+        generator.setTokenNumberCount(VLUInteger(3 * kLength));
+        VLSESOutcome outcome = VLSESOutcome::Exhausted;
+        const VLTextDiffList diffs = generator.sesArrayA(a, range, b, range, false, &outcome);
+        EXPECT_EQ(outcome, row.outcome);
+        EXPECT_TRUE(ses_test::scriptRebuildsBothRanges(diffs, a, range, b, range));
+        VLUInteger edited = 0;
+        for (const VLTextDiff &diff : diffs)
+            edited += diff.rangeA().length + diff.rangeB().length;
+        EXPECT_EQ(edited, 2 * replaced);
+    }
+}

@@ -118,12 +118,12 @@ TEST(VLTextDiff, EnsuredTextsReadAsMidCutsThemAndDetachOnChange)
 }
 
 // Texts of more units than one shared block holds in all spread over several
-// blocks; a text longer than a block has one of its own. Texts of a million
-// units and more in all share one block. Either way each reads as mid() cuts
-// it, ends in a null and outlives the list.
+// blocks. Texts of a million units and more in all share one block. Either
+// way each reads as mid() cuts it, ends in a null and outlives the list. A
+// text of 64 Ki units or more is a part of its source, sharing its memory.
 TEST(VLTextDiff, EnsuredTextsOfALongListFillSeveralBlocksOrOneLargeBlock)
 {
-    for (const int lineCount : {5000, 25000}) {
+    for (const int lineCount : {5000, 50000}) {
         SCOPED_TRACE(lineCount);
         QString stringA;
         for (int line = 0; line < lineCount; ++line)
@@ -132,11 +132,21 @@ TEST(VLTextDiff, EnsuredTextsOfALongListFillSeveralBlocksOrOneLargeBlock)
         for (VLUInteger location = 0; location + 25 <= stringA.size(); location += 25)
             diffs.append(VLTextDiff::diffWithRangeA({location, 25}, {0, 0}, VLTextDiffTypeDelete));
         diffs.append(VLTextDiff::diffWithRangeA({3, stringA.size() - 4}, {0, 0}, VLTextDiffTypeDelete));
+        diffs.append(VLTextDiff::diffWithRangeA({7, 64 * 1024}, {0, 0}, VLTextDiffTypeDelete));
+        diffs.append(VLTextDiff::diffWithRangeA({8, 64 * 1024 - 1}, {0, 0}, VLTextDiffTypeDelete));
         VLTextDiff::ensureStringForDiffs(diffs, stringA, QString());
         for (const VLTextDiff &diff : diffs) {
             ASSERT_EQ(diff.string(), stringA.mid(diff.range().location, diff.range().length));
-            ASSERT_EQ(diff.string().utf16()[diff.string().size()], 0);
+            const bool sharesSource = diff.string().constData() == stringA.constData() + diff.range().location;
+            ASSERT_EQ(sharesSource, diff.range().length >= 64 * 1024);
+            if (!sharesSource) {
+                ASSERT_EQ(diff.string().utf16()[diff.string().size()], 0);
+            }
         }
+        // A long text changed later detaches from its source.
+        QString longText = diffs[diffs.size() - 3].string();
+        longText[0] = u'#';
+        EXPECT_EQ(stringA[3], u'e');
 
         QString survivor = diffs[1].string();
         diffs.clear();

@@ -122,6 +122,18 @@ TEST(VLTextEditGenerator, EditPairsForDiffsRefusesANotFoundRange)
     EXPECT_THROW(VLTextEditGenerator::editPairsForDiffs(diffs), std::invalid_argument);
 }
 
+// A change joined with its neighbour is checked as a whole: a null text
+// on its empty side is refused even where the join would not use that side.
+TEST(VLTextEditGenerator, EditPairsForDiffsRefusesAFaultyChangeOfAJoin)
+{
+    const VLTextDiffList faultySecond{changeDiff(VLTextDiffTypeDelete, {2, 1}, {2, 0}, "x"),
+                                      changeDiff(VLTextDiffTypeInsert, {3, 0}, {2, 0}, QString())};
+    EXPECT_THROW(VLTextEditGenerator::editPairsForDiffs(faultySecond), std::invalid_argument);
+    const VLTextDiffList faultyFirst{changeDiff(VLTextDiffTypeDelete, {2, 0}, {2, 0}, QString()),
+                                     changeDiff(VLTextDiffTypeInsert, {2, 0}, {2, 1}, "y")};
+    EXPECT_THROW(VLTextEditGenerator::editPairsForDiffs(faultyFirst), std::invalid_argument);
+}
+
 TEST(VLTextEditGenerator, RunningLocationsTileBothSidesAndRebuildTheirTexts)
 {
     const VLTextDiffList diffs{

@@ -10,6 +10,13 @@
 #include <optional>
 #include <stdexcept>
 
+// One image of a registration: its pixels and the extent they occupy.
+struct TSLRegistrationImage
+{
+    QImage pixels;
+    QRectF extent;
+};
+
 // The image work done on OpenCV, reached through this table. OpenCV and what
 // it pulls in (BLAS, LAPACK, TBB, their thread pools) cost a tenth of a second
 // and ten megabytes at every start, so they live in a module of their own
@@ -24,12 +31,13 @@ struct TSLOpenCVFunctions
     // format) by bilinear sampling: target pixel p takes source's pixel at
     // targetToSource(p), transparent outside the source.
     void (*warpPerspective)(const QImage &source, QImage &target, const QTransform &targetToSource);
-    // The registrations of a floating image onto a reference of the same
-    // extent, as a transform of extent coordinates; none when nothing reliable was found.
-    std::optional<QTransform> (*registerTranslation)(const QImage &floating, const QImage &reference,
-                                                     const QRectF &extent);
-    std::optional<QTransform> (*registerHomography)(const QImage &floating, const QImage &reference,
-                                                    const QRectF &extent);
+    // The registrations of a floating image onto a reference, both laid in
+    // the working rectangle (which holds both extents), as a transform of
+    // extent coordinates; none when nothing reliable was found.
+    std::optional<QTransform> (*registerTranslation)(const TSLRegistrationImage &floating,
+                                                     const TSLRegistrationImage &reference, const QRectF &working);
+    std::optional<QTransform> (*registerHomography)(const TSLRegistrationImage &floating,
+                                                    const TSLRegistrationImage &reference, const QRectF &working);
 };
 
 // What OpenCV threw, as every function of the table reports it.

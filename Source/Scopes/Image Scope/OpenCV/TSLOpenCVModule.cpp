@@ -48,16 +48,16 @@ static void warpPerspective(const QImage &source, QImage &target, const QTransfo
     });
 }
 
-static std::optional<QTransform> registerTranslation(const QImage &floating, const QImage &reference,
-                                                     const QRectF &extent)
+static std::optional<QTransform> registerTranslation(const TSLRegistrationImage &floating,
+                                                     const TSLRegistrationImage &reference, const QRectF &working)
 {
-    return reportingOpenCVErrors([&] { return TSLRegisterTranslationOnOpenCV(floating, reference, extent); });
+    return reportingOpenCVErrors([&] { return TSLRegisterTranslationOnOpenCV(floating, reference, working); });
 }
 
-static std::optional<QTransform> registerHomography(const QImage &floating, const QImage &reference,
-                                                    const QRectF &extent)
+static std::optional<QTransform> registerHomography(const TSLRegistrationImage &floating,
+                                                    const TSLRegistrationImage &reference, const QRectF &working)
 {
-    return reportingOpenCVErrors([&] { return TSLRegisterHomographyOnOpenCV(floating, reference, extent); });
+    return reportingOpenCVErrors([&] { return TSLRegisterHomographyOnOpenCV(floating, reference, working); });
 }
 
 extern "C" Q_DECL_EXPORT const TSLOpenCVFunctions *TSLOpenCVFunctionTable()

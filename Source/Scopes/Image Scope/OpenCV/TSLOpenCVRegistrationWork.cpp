@@ -21,14 +21,14 @@ constexpr int kCornerContrast = 5;
 constexpr int kMinimumInliers = 12;
 constexpr double kRansacReprojectionError = 3.0;
 
-double workingScale(const QImage &pixels)
+double workingScale(const QRectF &working)
 {
-    const int side = std::max(pixels.width(), pixels.height());
-    return side > TSLRegistrationWorkingSide ? double(TSLRegistrationWorkingSide) / side : 1.0;
+    const double side = std::max(working.width(), working.height());
+    return side > TSLRegistrationWorkingSide ? TSLRegistrationWorkingSide / side : 1.0;
 }
 
 // Grey from 0 to 1, premultiplied by alpha, at the working scale: transparent
-// container areas read as black in both images.
+// pixels read as black.
 cv::Mat greyOf(const QImage &pixels, double scale)
 {
     cv::Mat rgba = TSLMatOfImage(pixels);
@@ -44,26 +44,68 @@ cv::Mat greyOf(const QImage &pixels, double scale)
     return grey.mul(alpha);
 }
 
-// From OpenCV's pixel coordinates of the working copy (top-left origin, pixel
-// centres at whole numbers) to extent coordinates (bottom-left origin, y up).
-QTransform extentFromWorkingPixels(const QRectF &extent, double scale)
+// An image's grey copy laid in the reduced working rectangle, and the map
+// from that copy's pixel coordinates (top-left origin, pixel centres at whole
+// numbers) to extent coordinates (bottom-left origin, y up).
+struct WorkingCopy
 {
+    cv::Mat grey;
+    QTransform toExtent;
+};
+
+// The working rectangle's size at the scale.
+cv::Size reducedSize(const QRectF &working, double scale)
+{
+    return cv::Size(cvRound(working.width() * scale), cvRound(working.height() * scale));
+}
+
+// The image is reduced before it is placed, so its copy starts at a whole
+// pixel of the reduced rectangle: its offset is rounded there, and toExtent
+// is the copy's own map, so that the rounding moves no answer. The copy lies
+// on a black canvas of the reduced rectangle's size, or of canvasSize when
+// that is larger.
+WorkingCopy workingCopyOf(const TSLRegistrationImage &image, const QRectF &working, double scale,
+                          cv::Size canvasSize = {})
+{
+    const cv::Mat small = greyOf(image.pixels, scale);
+    const cv::Size size = canvasSize.empty() ? reducedSize(working, scale) : canvasSize;
+    const QRectF &extent = image.extent;
+    const int column = cvRound((extent.x() - working.x()) * scale);
+    const int row = cvRound((working.y() + working.height() - extent.y() - extent.height()) * scale);
     const double k = 1 / scale;
-    return QTransform(k, 0, 0, -k, extent.x() + 0.5 * k, extent.y() + extent.height() - 0.5 * k);
+    const QTransform toExtent(k, 0, 0, -k, extent.x() - column * k + 0.5 * k,
+                              extent.y() + extent.height() + row * k - 0.5 * k);
+    if (column == 0 && row == 0 && small.size() == size)
+        return {small, toExtent};
+    cv::Mat placed = cv::Mat::zeros(size, CV_32F);
+    const cv::Rect target = cv::Rect(column, row, small.cols, small.rows) &
+                            cv::Rect(cv::Point(), reducedSize(working, scale));
+    if (!target.empty())
+        small(target - cv::Point(column, row)).copyTo(placed(target));
+    return {placed, toExtent};
 }
 
 } // namespace
 
-std::optional<QTransform> TSLRegisterTranslationOnOpenCV(const QImage &floating, const QImage &reference,
-                                                         const QRectF &extent)
+std::optional<QTransform> TSLRegisterTranslationOnOpenCV(const TSLRegistrationImage &floating,
+                                                         const TSLRegistrationImage &reference,
+                                                         const QRectF &working)
 {
-    const double scale = workingScale(reference);
-    const cv::Mat a = greyOf(reference, scale);
-    const cv::Mat b = greyOf(floating, scale);
-    if (a.size() != b.size() || a.rows < 2 || a.cols < 2)
+    const double scale = workingScale(working);
+    const cv::Size size = reducedSize(working, scale);
+    if (size.height < 2 || size.width < 2)
         return std::nullopt;
-    cv::Mat window;
-    cv::createHanningWindow(window, a.size(), CV_32F);
+    // The copies and the window lie on a black canvas of the Fourier
+    // transform's size: phase correlation pads them so otherwise, in three
+    // more working-sized copies made while its spectra are held.
+    const cv::Size canvas(cv::getOptimalDFTSize(size.width), cv::getOptimalDFTSize(size.height));
+    const WorkingCopy referenceCopy = workingCopyOf(reference, working, scale, canvas);
+    const WorkingCopy floatingCopy = workingCopyOf(floating, working, scale, canvas);
+    const cv::Mat &a = referenceCopy.grey;
+    const cv::Mat &b = floatingCopy.grey;
+    cv::Mat window = cv::Mat::zeros(canvas, CV_32F);
+    cv::Mat windowInside = window(cv::Rect(cv::Point(), size));
+    cv::createHanningWindow(windowInside, size, CV_32F);
     double response = 0;
     const cv::Point2d shift = cv::phaseCorrelate(a, b, window, &response);
     if (!std::isfinite(response) || response < kMinimumCorrelationResponse || !std::isfinite(shift.x) ||
@@ -71,18 +113,20 @@ std::optional<QTransform> TSLRegisterTranslationOnOpenCV(const QImage &floating,
         return std::nullopt;
     // B is A moved by shift (top-left, working pixels): moving B back lays it on A.
     const QTransform back = QTransform::fromTranslate(-shift.x, -shift.y);
-    const QTransform toExtent = extentFromWorkingPixels(extent, scale);
-    const QTransform inExtent = toExtent.inverted() * back * toExtent;
+    const QTransform inExtent = floatingCopy.toExtent.inverted() * back * referenceCopy.toExtent;
     return QTransform::fromTranslate(inExtent.dx(), inExtent.dy());
 }
 
-std::optional<QTransform> TSLRegisterHomographyOnOpenCV(const QImage &floating, const QImage &reference,
-                                                        const QRectF &extent)
+std::optional<QTransform> TSLRegisterHomographyOnOpenCV(const TSLRegistrationImage &floating,
+                                                        const TSLRegistrationImage &reference,
+                                                        const QRectF &working)
 {
-    const double scale = workingScale(reference);
+    const double scale = workingScale(working);
+    const WorkingCopy referenceCopy = workingCopyOf(reference, working, scale);
+    const WorkingCopy floatingCopy = workingCopyOf(floating, working, scale);
     cv::Mat a8, b8;
-    greyOf(reference, scale).convertTo(a8, CV_8U, 255);
-    greyOf(floating, scale).convertTo(b8, CV_8U, 255);
+    referenceCopy.grey.convertTo(a8, CV_8U, 255);
+    floatingCopy.grey.convertTo(b8, CV_8U, 255);
 
     const cv::Ptr<cv::ORB> orb =
         cv::ORB::create(kFeatureCount, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, kCornerContrast);
@@ -111,7 +155,6 @@ std::optional<QTransform> TSLRegisterHomographyOnOpenCV(const QImage &floating, 
     const cv::Matx33d h = homography;
     // QTransform's row-vector form of the column-vector matrix h.
     const QTransform inWorking(h(0, 0), h(1, 0), h(2, 0), h(0, 1), h(1, 1), h(2, 1), h(0, 2), h(1, 2), h(2, 2));
-    const QTransform toExtent = extentFromWorkingPixels(extent, scale);
-    const QTransform inExtent = toExtent.inverted() * inWorking * toExtent;
+    const QTransform inExtent = floatingCopy.toExtent.inverted() * inWorking * referenceCopy.toExtent;
     return inExtent / inExtent.m33();
 }

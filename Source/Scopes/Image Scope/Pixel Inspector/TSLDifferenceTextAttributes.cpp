@@ -20,16 +20,20 @@ QFont TSLMonospacedValueFont(double pointSize, bool bold)
     return font;
 }
 
+// Runs in the text colour name none: the label draws them in its palette's,
+// so they follow a change of appearance after the text was set.
 QString TSLRichTextToHTML(const TSLRichText &text)
 {
+    const QColor labelColor = TSLPixelInspectorValueFormatter::labelColor();
     QString html;
     for (const TSLRichText::Run &run : text.runs) {
         const QString part = text.string.mid(run.start, run.length).toHtmlEscaped();
-        html += QStringLiteral("<span style=\"font-family:'%1'; font-size:%2pt; font-weight:%3; color:%4\">%5</span>")
+        const QString color = run.color == labelColor ? QString() : QStringLiteral("; color:") + run.color.name(QColor::HexArgb);
+        html += QStringLiteral("<span style=\"font-family:'%1'; font-size:%2pt; font-weight:%3%4\">%5</span>")
                     .arg(run.font.family().toHtmlEscaped())
                     .arg(run.font.pointSizeF())
                     .arg(int(run.font.weight()))
-                    .arg(run.color.name(QColor::HexArgb), part);
+                    .arg(color, part);
     }
     return html;
 }

@@ -16,5 +16,6 @@ TSLRichText::Run TSLDifferenceTextAttributes(qint64 kind, const QFont &baseFont,
 // fields' fonts.
 QFont TSLMonospacedValueFont(double pointSize, bool bold = false);
 
-// The text as HTML for a label: each run in its font's weight and its colour.
+// The text as HTML for a label: each run in its font's weight and its colour,
+// runs in the current text colour in the label's own.
 QString TSLRichTextToHTML(const TSLRichText &text);

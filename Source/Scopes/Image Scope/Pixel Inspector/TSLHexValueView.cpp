@@ -108,21 +108,37 @@ TSLRichText TSLHexValueView::attributedHexValue(const QString &text, const QList
 void TSLHexValueView::setHexValue(const QString &text, TSLHexValueIndicator indicator, const QString &info,
                                   const QList<qint64> &componentDifferences, bool clampedMismatch)
 {
-    m_shownValue = attributedHexValue(text, componentDifferences, m_statusField->font(), Qt::AlignCenter);
-    m_statusField->setText(TSLRichTextToHTML(m_shownValue));
+    m_text = text;
+    m_componentDifferences = componentDifferences;
+    m_clampedMismatch = clampedMismatch;
     m_indicator = indicator;
     m_infoText = info;
     if (m_infoPopover)
         m_infoPopover->hide();
-    m_infoButton->setVisible(indicator != TSLHexValueIndicatorNone);
-    if (indicator == TSLHexValueIndicatorClamped) {
+    showValue();
+}
+
+// The field's text carries its colours: it is drawn again for a new palette.
+void TSLHexValueView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showValue();
+}
+
+void TSLHexValueView::showValue()
+{
+    m_shownValue = attributedHexValue(m_text, m_componentDifferences, m_statusField->font(), Qt::AlignCenter);
+    m_statusField->setText(TSLRichTextToHTML(m_shownValue));
+    m_infoButton->setVisible(m_indicator != TSLHexValueIndicatorNone);
+    if (m_indicator == TSLHexValueIndicatorClamped) {
         m_infoButton->setIcon(TSLSymbolImage::pixmapForSymbol(QStringLiteral("exclamationmark.triangle.fill"),
                                                               kTSLHexButtonSize,
-                                                              clampedMismatch ? scopeModifiedStrokeColor()
-                                                                              : secondaryLabelColor()));
+                                                              m_clampedMismatch ? scopeModifiedStrokeColor()
+                                                                                : secondaryLabelColor()));
         m_infoButton->setAccessibleName(QStringLiteral("Clamped Hex Value"));
         m_infoButton->setToolTip(QStringLiteral("Hex value mapped into sRGB gamut"));
-    } else if (indicator == TSLHexValueIndicatorConverted) {
+    } else if (m_indicator == TSLHexValueIndicatorConverted) {
         // The quaternary label: the text colour at a quarter.
         QColor quaternary = palette().color(QPalette::WindowText);
         quaternary.setAlphaF(0.25f);

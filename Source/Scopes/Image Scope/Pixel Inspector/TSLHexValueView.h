@@ -60,11 +60,20 @@ public:
 public slots:
     void showHexInfoPopover();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The kept value and indicator drawn in the current palette's colours.
+    void showValue();
+
     QLabel *m_statusField = nullptr;
     QToolButton *m_infoButton = nullptr;
     QPointer<TSLHexValueInfoPopover> m_infoPopover;
     TSLHexValueIndicator m_indicator = TSLHexValueIndicatorNone;
     QString m_infoText;
+    QString m_text;
+    QList<qint64> m_componentDifferences;
+    bool m_clampedMismatch = false;
     TSLRichText m_shownValue;
 };

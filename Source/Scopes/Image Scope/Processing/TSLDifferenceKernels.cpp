@@ -131,13 +131,39 @@ struct MaskColors
     }
 };
 
-// The image under the mask, 8-bit straight sRGB, laid over it in the pass
-// that paints the mask: opacity x mask + (1 - opacity) x image
-// (premultiplied) where the background has pixels, the image elsewhere.
+// The image under the mask, laid over it in the pass that paints the mask:
+// opacity x mask + (1 - opacity) x image (premultiplied, 8-bit straight
+// sRGB) where the background has pixels, the image elsewhere.
 struct MaskBlend
 {
-    const TSLRowSource<uint8_t> &image;
+    const QImage &image;
+    QRect imageRect;
     float opacity;
+
+    // Pixels that are 8-bit sRGB already are read where they lie.
+    bool isInSRGB() const
+    {
+        const QColorSpace space = image.colorSpace();
+        return image.format() == QImage::Format_RGBA8888 && (!space.isValid() || space == QColorSpace::SRgb);
+    }
+
+    // The image's rows under output rows [firstRow, endRow) in 8-bit sRGB:
+    // other pixels are converted a stripe at a time, into stripe, so that no
+    // image-sized copy is made; a colour transform works pixel by pixel, so
+    // the stripes hold what a whole converted image would.
+    TSLRowSource<uint8_t> rows(const QRect &output, int firstRow, int endRow, QImage &stripe) const
+    {
+        if (isInSRGB())
+            return TSLRowSource<uint8_t>(image, imageRect, output);
+        const int rowOffset = (output.y() + output.height()) - (imageRect.y() + imageRect.height());
+        const int first = std::max(0, firstRow - rowOffset);
+        const int end = std::min(image.height(), endRow - rowOffset);
+        if (end > first)
+            stripe = TSLPixelsInSRGB(image.copy(0, first, image.width(), end - first), QImage::Format_RGBA8888);
+        const QRect stripeRect(imageRect.x(), imageRect.y() + imageRect.height() - end, imageRect.width(),
+                               std::max(0, end - first));
+        return TSLRowSource<uint8_t>(stripe, stripeRect, output);
+    }
 };
 
 inline void blendPixel(uint8_t *mask, const uint8_t *image, float o)
@@ -154,17 +180,18 @@ inline void blendPixel(uint8_t *mask, const uint8_t *image, float o)
 
 // Output row r of the mask, already painted, becomes the blend.
 template <class Component>
-void blendRow(uint8_t *out, int r, int width, const TSLRowSource<Component> &background, const MaskBlend &blend)
+void blendRow(uint8_t *out, int r, int width, const TSLRowSource<Component> &background,
+              const TSLRowSource<uint8_t> &image, float opacity)
 {
     static constexpr uint8_t clear[4] = {};
-    const uint8_t *imageRow = blend.image.row(r);
+    const uint8_t *imageRow = image.row(r);
     const bool rowApplies = background.row(r) != nullptr;
     for (int c = 0; c < width; ++c) {
         const uint8_t *pixel =
-            imageRow && c >= blend.image.begin && c < blend.image.end ? imageRow + 4 * (c - blend.image.begin) : clear;
+            imageRow && c >= image.begin && c < image.end ? imageRow + 4 * (c - image.begin) : clear;
         uint8_t *q = out + 4 * c;
         if (rowApplies && c >= background.begin && c < background.end)
-            blendPixel(q, pixel, blend.opacity);
+            blendPixel(q, pixel, opacity);
         else
             std::memcpy(q, pixel, 4);
     }
@@ -187,7 +214,8 @@ void paintMask(const QImage &pixelsA, const QRect &rectA, const QImage &pixelsB,
     for (int c = 0; c < 4; ++c)
         step[c] = colors.difference[c] - colors.similarity[c];
     const int width = output.width();
-    forEachStripe(output.height(), [&](int, int firstRow, int endRow) {
+    // Paints output rows [firstRow, endRow), laying the image rows over them when blending.
+    auto paintRows = [&](int firstRow, int endRow, const TSLRowSource<uint8_t> *imageRows) {
         for (int r = firstRow; r < endRow; ++r) {
             uint8_t *out = mask.scanLine(r);
             if (mode == TSLDifferenceMaskModeAbsolute) {
@@ -202,9 +230,18 @@ void paintMask(const QImage &pixelsA, const QRect &rectA, const QImage &pixelsB,
                         out[4 * c + k] = MaskColors::byteOf(colors.similarity[k] + t * step[k]);
                 });
             }
-            if (blend)
-                blendRow(out, r, width, b, *blend);
+            if (imageRows)
+                blendRow(out, r, width, b, *imageRows, blend->opacity);
         }
+    };
+    forEachStripe(output.height(), [&](int, int firstRow, int endRow) {
+        if (!blend) {
+            paintRows(firstRow, endRow, nullptr);
+            return;
+        }
+        QImage stripe;
+        const TSLRowSource<uint8_t> imageRows = blend->rows(output, firstRow, endRow, stripe);
+        paintRows(firstRow, endRow, &imageRows);
     });
 }
 
@@ -248,14 +285,9 @@ static TSLCIImage makeMask(const TSLCIImage &image, const TSLCIImage &background
         return {};
     mask.setColorSpace(QColorSpace::SRgb);
     const MaskColors colors(similarityColor, differenceColor);
-    QImage imageInSRGB;
-    std::optional<TSLRowSource<uint8_t>> imageRows;
     std::optional<MaskBlend> blend;
-    if (opacity) {
-        imageInSRGB = TSLPixelsInSRGB(image.pixels(), QImage::Format_RGBA8888);
-        imageRows.emplace(imageInSRGB, rectA, output);
-        blend.emplace(MaskBlend{*imageRows, *opacity});
-    }
+    if (opacity)
+        blend.emplace(MaskBlend{image.pixels(), rectA, *opacity});
     const MaskBlend *blending = blend ? &*blend : nullptr;
     switch (pixels.a.format()) {
     case QImage::Format_RGBA32FPx4:

@@ -220,6 +220,32 @@ void registerMode(const std::shared_ptr<AlignmentRun> &run, qint64 mechanism)
         });
 }
 
+// Starts the registrations the request asks for, once its anchor result is in.
+void registerModes(const std::shared_ptr<AlignmentRun> &run, const TSLImageProcessor::ResultPointer &best)
+{
+    if (!best) {
+        run->completion({}, 0);
+        return;
+    }
+    const TSLImageAlignmentRequest &request = *run->request;
+    const quint64 mode = request.alignmentMode;
+    const bool translational = request.computeAllModes || mode == TSLImageAlignmentModeAuto ||
+                               mode == TSLImageAlignmentModeTranslational;
+    const bool homographic = mode == TSLImageAlignmentModeHomographic || request.computeAllModes ||
+                             (mode == TSLImageAlignmentModeAuto && request.homographicEligible);
+    run->results = {best};
+    run->pending = int(translational) + int(homographic);
+    if (run->pending == 0) { // a mode outside 0 to 3 registers nothing
+        run->pending = 1;
+        join(run);
+        return;
+    }
+    if (translational)
+        registerMode(run, TSLImageRegistrationMechanismTranslational);
+    if (homographic)
+        registerMode(run, TSLImageRegistrationMechanismHomographic);
+}
+
 // An anchor result (mode 1) answering the request: the anchor-aligned images and their score.
 TSLImageProcessor::ResultPointer anchorResult(TSLImageProcessor::RequestPointer request, quint64 anchor)
 {
@@ -260,33 +286,22 @@ void TSLImageProcessor::alignImagesWithRequest(const RequestPointer &request, Al
     const bool bothImages = !request->imageA.isNull() && !request->imageB.isNull();
     const bool evaluateAll = mode == TSLImageAlignmentModeAuto && !request->homographicEligible && bothImages &&
                              !sameSize(request->imageA, request->imageB);
-    const ResultPointer best = bestAnchorAlignmentResultForRequest(request, evaluateAll);
-    if (!best) {
-        completion({}, 0);
-        return;
-    }
     if ((mode == TSLImageAlignmentModeAnchor && !request->computeAllModes) || !bothImages) {
-        completion({best}, TSLImageAlignmentModeAnchor);
+        const ResultPointer best = bestAnchorAlignmentResultForRequest(request, evaluateAll);
+        completion(best ? QList<ResultPointer>{best} : QList<ResultPointer>{},
+                   best ? quint64(TSLImageAlignmentModeAnchor) : 0);
         return;
     }
-    const bool translational = request->computeAllModes || mode == TSLImageAlignmentModeAuto ||
-                               mode == TSLImageAlignmentModeTranslational;
-    const bool homographic = mode == TSLImageAlignmentModeHomographic || request->computeAllModes ||
-                             (mode == TSLImageAlignmentModeAuto && request->homographicEligible);
     auto run = std::make_shared<AlignmentRun>();
     run->request = request;
     run->completion = std::move(completion);
-    run->results = {best};
-    run->pending = int(translational) + int(homographic);
-    if (run->pending == 0) { // a mode outside 0 to 3 registers nothing
-        run->pending = 1;
-        join(run);
-        return;
-    }
-    if (translational)
-        registerMode(run, TSLImageRegistrationMechanismTranslational);
-    if (homographic)
-        registerMode(run, TSLImageRegistrationMechanismHomographic);
+    // The anchor placements are scored by a pass over both images: on the
+    // worker, so that the pair is on screen before any score is known.
+    alignedImagesPool().start([run, evaluateAll] {
+        const ResultPointer best = bestAnchorAlignmentResultForRequest(run->request, evaluateAll);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [run, best] { registerModes(run, best); },
+                                  Qt::QueuedConnection);
+    });
 }
 
 void TSLImageProcessor::createAnchorAlignedImages(const TSLCIImage &a, const TSLCIImage &b, quint64 anchor,
@@ -414,10 +429,11 @@ std::optional<double> TSLImageProcessor::registeredAlignmentScore(const TSLCIIma
 {
     if (a.isNull() || b.isNull() || std::holds_alternative<std::monostate>(observation))
         return std::nullopt;
-    const TSLCIImage aligned = TSLImageRegistration::makeAlignedImageFromFloatingImage(b, observation);
-    if (aligned.isNull())
+    const std::optional<double> aligned =
+        TSLImageRegistration::alignmentQualityScoreForFloatingImage(b, a, observation);
+    if (!aligned)
         return std::nullopt;
-    const double score = TSLImageRegistration::alignmentQualityScoreForAlignedImage(aligned, a);
+    const double score = *aligned;
     const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&observation);
     return homography && sameSize(a, b) ? coverageCorrectedScore(score, *homography, a.extent(), b.extent()) : score;
 }

@@ -72,8 +72,8 @@ public:
     static void createRegisteredAlignedImages(const TSLCIImage &a, const TSLCIImage &b,
                                               const TSLImageAlignmentObservation &observation,
                                               const QTransform &manualTransform, const RegisteredCompletion &completion);
-    // B registered onto A by the observation: its score, from a warp of B
-    // held only while it is scored (none when B cannot be warped), and the
+    // B registered onto A by the observation: its score, from B warped a
+    // band at a time (none when B cannot be warped), and the
     // pair placed in the union of their extents, moved by the manual
     // transform (null when B cannot be warped). The automatic answer scores
     // every registration and places only the one it shows.

@@ -46,9 +46,11 @@ static void deliverOnMainThread(TSLImageRegistration::ObservationCompletion comp
 static std::optional<TSLImageAlignmentObservation> observationFor(const TSLCIImage &floating,
                                                                   const TSLCIImage &reference, qint64 mechanism)
 {
+    const QRectF working = TSLWholePixelBounds(
+        TSLImageRegistration::workingRectForImages(floating.extent(), reference.extent()));
     if (mechanism == TSLImageRegistrationMechanismTranslational)
-        return TSLRegisterTranslation(floating, reference);
-    return TSLRegisterHomography(floating, reference);
+        return TSLRegisterTranslation(floating, reference, working);
+    return TSLRegisterHomography(floating, reference, working);
 }
 
 void TSLImageRegistration::alignmentObservationForFloatingImage(const TSLCIImage &floating,
@@ -59,8 +61,8 @@ void TSLImageRegistration::alignmentObservationForFloatingImage(const TSLCIImage
         completion({}, {});
         return;
     }
-    // Placing large images in the working rectangle copies them: done on the
-    // worker, so that the caller's thread is free at once.
+    // Reducing large images takes a while: done on the worker, so that the
+    // caller's thread is free at once.
     QMetaObject::invokeMethod(
         m_worker,
         [floating, reference, mechanism, completion = std::move(completion)] {
@@ -70,13 +72,9 @@ void TSLImageRegistration::alignmentObservationForFloatingImage(const TSLCIImage
                                     registrationError(FailedToCreateRequestError, FailedToCreateRequestMessage));
                 return;
             }
-            const QRectF working = workingRectForImages(floating.extent(), reference.extent());
-            const bool placed = working != floating.extent() || working != reference.extent();
-            const TSLCIImage floatingInput = placed ? TSLContainerImageWithRect(floating, working) : floating;
-            const TSLCIImage referenceInput = placed ? TSLContainerImageWithRect(reference, working) : reference;
             try {
                 const std::optional<TSLImageAlignmentObservation> observation =
-                    observationFor(floatingInput, referenceInput, mechanism);
+                    observationFor(floating, reference, mechanism);
                 if (!observation) {
                     deliverOnMainThread(completion, {},
                                         registrationError(NoAlignmentFoundError, NoAlignmentFoundMessage));
@@ -110,14 +108,20 @@ void TSLImageRegistration::registerFloatingImage(const TSLCIImage &floating, con
     completion(TSLContainerImageWithRect(aligned, both), TSLContainerImageWithRect(reference, both), {}, score);
 }
 
+// The transform that moves the floating image; the identity without an observation.
+static QTransform alignmentTransformOf(const TSLImageAlignmentObservation &observation)
+{
+    if (const auto *translation = std::get_if<TSLTranslationalAlignmentObservation>(&observation))
+        return translation->alignmentTransform;
+    if (const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&observation))
+        return homography->warpTransform.transform();
+    return {};
+}
+
 TSLCIImage TSLImageRegistration::makeAlignedImageFromFloatingImage(const TSLCIImage &image,
                                                                    const TSLImageAlignmentObservation &observation)
 {
-    if (const auto *translation = std::get_if<TSLTranslationalAlignmentObservation>(&observation))
-        return TSLImageByApplyingTransform(image, translation->alignmentTransform);
-    if (const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&observation))
-        return TSLImageByApplyingTransform(image, homography->warpTransform.transform());
-    return image;
+    return TSLImageByApplyingTransform(image, alignmentTransformOf(observation));
 }
 
 static double rectAreaOf(const QRectF &rect)
@@ -125,20 +129,57 @@ static double rectAreaOf(const QRectF &rect)
     return rect.width() * rect.height();
 }
 
+// The score of an aligned image of that extent, given its mean proportional
+// difference from the reference over a rectangle of both.
+static double qualityScore(const QRectF &aligned, const QRectF &reference,
+                          const std::function<double(const QRectF &)> &meanDifferenceOver)
+{
+    const QRectF overlapRect = aligned.intersected(reference);
+    if (overlapRect.width() <= 0 || overlapRect.height() <= 0)
+        return 0;
+    const double smaller = std::min(rectAreaOf(aligned), rectAreaOf(reference));
+    const double overlap = smaller > 0 ? std::min(rectAreaOf(overlapRect) / smaller, 1.0) : 0;
+    const double difference = meanDifferenceOver(overlapRect);
+    if (!std::isfinite(difference))
+        return 0;
+    return overlap * (1 - std::clamp(difference, 0.0, 1.0));
+}
+
 double TSLImageRegistration::alignmentQualityScoreForAlignedImage(const TSLCIImage &aligned,
                                                                   const TSLCIImage &reference)
 {
     if (aligned.isNull() || reference.isNull())
         return 0;
-    const QRectF overlapRect = aligned.extent().intersected(reference.extent());
-    if (overlapRect.width() <= 0 || overlapRect.height() <= 0)
+    return qualityScore(aligned.extent(), reference.extent(), [&](const QRectF &rect) {
+        return TSLMeanProportionalDifference(aligned, reference, rect);
+    });
+}
+
+// Rows of the aligned image warped at a time while it is scored: a few
+// megabytes for the widest images, enough rows to keep the processors busy.
+static constexpr double kScoredBandRows = 256;
+
+std::optional<double> TSLImageRegistration::alignmentQualityScoreForFloatingImage(
+    const TSLCIImage &floating, const TSLCIImage &reference, const TSLImageAlignmentObservation &observation)
+{
+    const QTransform transform = alignmentTransformOf(observation);
+    if (!TSLTransformResamples(transform)) {
+        const TSLCIImage aligned = TSLImageByApplyingTransform(floating, transform);
+        return aligned.isNull() ? std::nullopt : std::optional(alignmentQualityScoreForAlignedImage(aligned, reference));
+    }
+    const TSLImageWarp warp(floating, transform);
+    if (warp.extent().isEmpty())
+        return std::nullopt;
+    if (reference.isNull())
         return 0;
-    const double smaller = std::min(rectAreaOf(aligned.extent()), rectAreaOf(reference.extent()));
-    const double overlap = smaller > 0 ? std::min(rectAreaOf(overlapRect) / smaller, 1.0) : 0;
-    const double difference = TSLMeanProportionalDifference(aligned, reference, overlapRect);
-    if (!std::isfinite(difference))
-        return 0;
-    return overlap * (1 - std::clamp(difference, 0.0, 1.0));
+    return qualityScore(warp.extent(), reference.extent(), [&](const QRectF &rect) {
+        double sum = 0;
+        for (double y = rect.y(); y < rect.y() + rect.height(); y += kScoredBandRows) {
+            const QRectF band(rect.x(), y, rect.width(), std::min(kScoredBandRows, rect.y() + rect.height() - y));
+            sum += TSLMeanProportionalDifference(warp.imageWithin(band), reference, band) * rectAreaOf(band);
+        }
+        return sum / rectAreaOf(rect);
+    });
 }
 
 // Sides of at least 4064 pixels that leave 0 or 1 modulo 32 grow by 2

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 class QThread;
@@ -60,6 +61,11 @@ public:
     // intersection), where overlap is the intersection's share of the
     // smaller image; 0 when an image is missing or they do not overlap.
     static double alignmentQualityScoreForAlignedImage(const TSLCIImage &aligned, const TSLCIImage &reference);
+    // The score of the floating image aligned by the observation, read a
+    // band of the aligned image at a time, so that a large image is scored
+    // without a whole warped copy; none when it cannot be aligned.
+    static std::optional<double> alignmentQualityScoreForFloatingImage(
+        const TSLCIImage &floating, const TSLCIImage &reference, const TSLImageAlignmentObservation &observation);
 
     // The union of the two extents (the floating one alone when equal),
     // each side of 4064 pixels or more whose whole-pixel size leaves 0 or 1

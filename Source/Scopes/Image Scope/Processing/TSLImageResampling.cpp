@@ -18,10 +18,12 @@ QRectF TSLWholePixelBounds(const QRectF &rect)
     return QRectF(left, bottom, std::max(0.0, right - left), std::max(0.0, top - bottom));
 }
 
-static bool isWholePixelTranslation(const QTransform &transform)
+bool TSLTransformResamples(const QTransform &transform)
 {
-    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx()) &&
-           transform.dy() == std::round(transform.dy());
+    const bool wholePixelTranslation = transform.type() <= QTransform::TxTranslate &&
+                                       transform.dx() == std::round(transform.dx()) &&
+                                       transform.dy() == std::round(transform.dy());
+    return !wholePixelTranslation;
 }
 
 static QImage::Format premultipliedFormOf(QImage::Format straight)
@@ -36,37 +38,49 @@ static QImage::Format premultipliedFormOf(QImage::Format straight)
     }
 }
 
+TSLImageWarp::TSLImageWarp(const TSLCIImage &image, const QTransform &transform)
+{
+    bool invertible = false;
+    const QTransform inverse = transform.inverted(&invertible);
+    if (image.isNull() || !invertible)
+        return;
+    const QRectF source = image.extent();
+    m_extent = TSLWholePixelBounds(transform.map(QPolygonF(source)).boundingRect());
+    if (m_extent.isEmpty())
+        return;
+    // An extent point's source pixel: pixel centres of the source at whole
+    // numbers, rows top-down.
+    m_extentToSource = inverse * QTransform(1, 0, 0, -1, -source.x() - 0.5, source.y() + source.height() - 0.5);
+    m_straightFormat = image.pixels().format();
+    m_colorSpace = image.colorSpace();
+    // Opaque pixels are their own premultiplied form: warped as they lie.
+    m_premultiplied = image.isOpaque() ? image.pixels()
+                                       : image.pixels().convertToFormat(premultipliedFormOf(m_straightFormat));
+}
+
+TSLCIImage TSLImageWarp::imageWithin(const QRectF &rect) const
+{
+    const QRectF target = rect.intersected(m_extent);
+    if (m_premultiplied.isNull() || target.isEmpty())
+        return {};
+    // Output pixel (column, row) has its centre at (x + column + 0.5, top - row - 0.5) of the extent.
+    const QTransform fromTargetPixel(1, 0, 0, -1, target.x() + 0.5, target.y() + target.height() - 0.5);
+    QImage warped = TSMakeImageBuffer(QSize(int(target.width()), int(target.height())),
+                                      premultipliedFormOf(m_straightFormat));
+    if (warped.isNull())
+        return {};
+    TSLOpenCV().warpPerspective(m_premultiplied, warped, fromTargetPixel * m_extentToSource);
+    QImage result = std::move(warped).convertToFormat(m_straightFormat);
+    result.setColorSpace(m_colorSpace);
+    return TSLCIImage(result).imageByApplyingTranslation(target.topLeft());
+}
+
 TSLCIImage TSLImageByApplyingTransform(const TSLCIImage &image, const QTransform &transform)
 {
     if (image.isNull() || transform.isIdentity())
         return image;
-    if (isWholePixelTranslation(transform))
+    if (!TSLTransformResamples(transform))
         return image.imageByApplyingTranslation(QPointF(transform.dx(), transform.dy()));
-    bool invertible = false;
-    const QTransform inverse = transform.inverted(&invertible);
-    if (!invertible)
-        return {};
-    const QRectF source = image.extent();
-    const QRectF target = TSLWholePixelBounds(transform.map(QPolygonF(source)).boundingRect());
-    if (target.isEmpty())
-        return {};
-
-    // Output pixel (column, row) has its centre at (x + column + 0.5, top - row - 0.5) of
-    // the extent; the source pixel under an extent point is found the other way round.
-    const QTransform fromTargetPixel(1, 0, 0, -1, target.x() + 0.5, target.y() + target.height() - 0.5);
-    const QTransform toSourcePixel(1, 0, 0, -1, -source.x() - 0.5, source.y() + source.height() - 0.5);
-    const QTransform targetToSource = fromTargetPixel * inverse * toSourcePixel;
-
-    const QImage::Format straight = image.pixels().format();
-    const QImage::Format premultipliedForm = premultipliedFormOf(straight);
-    // Opaque pixels are their own premultiplied form: warped as they lie.
-    const QImage premultiplied =
-        image.isOpaque() ? image.pixels() : image.pixels().convertToFormat(premultipliedForm);
-    QImage warped = TSMakeImageBuffer(QSize(int(target.width()), int(target.height())), premultipliedForm);
-    if (warped.isNull())
-        return {};
-    TSLOpenCV().warpPerspective(premultiplied, warped, targetToSource);
-    QImage result = std::move(warped).convertToFormat(straight);
-    result.setColorSpace(image.colorSpace());
-    return TSLCIImage(result).imageByApplyingTranslation(target.topLeft());
+    const TSLImageWarp warp(image, transform);
+    return warp.imageWithin(warp.extent());
 }

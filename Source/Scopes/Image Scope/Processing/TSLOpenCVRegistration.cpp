@@ -2,21 +2,28 @@
 
 #include "TSLOpenCV.h"
 
-std::optional<TSLImageAlignmentObservation> TSLRegisterTranslation(const TSLCIImage &floating,
-                                                                   const TSLCIImage &reference)
+static TSLRegistrationImage registrationImageOf(const TSLCIImage &image)
 {
-    const std::optional<QTransform> translation =
-        TSLOpenCV().registerTranslation(floating.pixels(), reference.pixels(), reference.extent());
+    return {image.pixels(), image.extent()};
+}
+
+std::optional<TSLImageAlignmentObservation> TSLRegisterTranslation(const TSLCIImage &floating,
+                                                                   const TSLCIImage &reference,
+                                                                   const QRectF &working)
+{
+    const std::optional<QTransform> translation = TSLOpenCV().registerTranslation(
+        registrationImageOf(floating), registrationImageOf(reference), working);
     if (!translation)
         return std::nullopt;
     return TSLTranslationalAlignmentObservation{*translation};
 }
 
 std::optional<TSLImageAlignmentObservation> TSLRegisterHomography(const TSLCIImage &floating,
-                                                                  const TSLCIImage &reference)
+                                                                  const TSLCIImage &reference,
+                                                                  const QRectF &working)
 {
-    const std::optional<QTransform> homography =
-        TSLOpenCV().registerHomography(floating.pixels(), reference.pixels(), reference.extent());
+    const std::optional<QTransform> homography = TSLOpenCV().registerHomography(
+        registrationImageOf(floating), registrationImageOf(reference), working);
     if (!homography)
         return std::nullopt;
     return TSLHomographicAlignmentObservation{TSLWarpMatrix::fromTransform(*homography)};

@@ -6,18 +6,20 @@
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLSyntaxHighlighterTheme.h"
+#include "TSLTextScopePrintLayoutDelegate.h"
 #include "TSTextABViewController.h"
+#include "TSTextLayoutManager.h"
 #include "TSTextLayoutMarkerChangeTheme.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerThemeGroup.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeTheme.h"
 #include "TSTextScopeThemeController.h"
+#include "TSTextViewTheme.h"
 #include "TSTextScopeViewController.h"
 #include "TSTextStorageHighlightingTarget.h"
 #include "TSTextViewController.h"
 #include "VLFontAdditions.h"
-#include "VLLayoutManager.h"
 #include "VLLineNumbersView.h"
 #include "VLParagraphStyle.h"
 #include "VLTextAttributes.h"
@@ -59,7 +61,8 @@ std::int64_t storedLineOfCharacter(const VLLineRangeTable &lines, VLUInteger ind
 struct TSLTextScopePrintView::Column
 {
     std::shared_ptr<VLTextStorage> storage;
-    std::unique_ptr<VLLayoutManager> layoutManager;
+    std::unique_ptr<TSLTextScopePrintLayoutDelegate> layoutDelegate;
+    std::unique_ptr<TSTextLayoutManager> layoutManager;
     // Per display line (a stored line, or stored lines shown as one where folded).
     std::vector<std::int32_t> heights;
     std::vector<double> tops;
@@ -186,8 +189,22 @@ void TSLTextScopePrintView::setupColumns()
         column->storage->addAttribute(VLParagraphStyleAttributeName, QVariant::fromValue(paragraphStyle),
                                       {0, column->storage->length()});
     const double columnWidth = m_page.geometry.leftTextColumnLayoutRectForPage(1).width();
-    for (const std::unique_ptr<Column> &column : m_columns) {
-        column->layoutManager = std::make_unique<VLLayoutManager>();
+    // Invisible characters print as the panes show them.
+    const TSTextViewController *firstPane = detail && !detail->textViewControllers().isEmpty() ? detail->textViewControllers().first() : nullptr;
+    TSTextLayoutMarkerController &markers = scope.dataController().layoutMarkerController();
+    for (int side = TSLPagination::A; side < TSLPagination::SideCount; ++side) {
+        Column *column = m_columns[side].get();
+        column->layoutDelegate = std::make_unique<TSLTextScopePrintLayoutDelegate>(&markers, comparisonIndexOfSide(side));
+        column->layoutManager = std::make_unique<TSTextLayoutManager>();
+        column->layoutManager->setDatasource(column->layoutDelegate.get());
+        column->layoutManager->setDelegate(column->layoutDelegate.get());
+        if (firstPane) {
+            column->layoutManager->setHideAllInvisibles(firstPane->hideAllInvisibles());
+            column->layoutManager->setShowInvisiblesInChangesOnly(firstPane->showInvisiblesInChangesOnly());
+        }
+        if (theme && theme->textViewTheme)
+            column->layoutManager->setSpecialCharactersTextColor(theme->textViewTheme->specialCharacterTextColor);
+        column->layoutManager->takeNoteOfFontChange(font);
         column->layoutManager->setDefaultFont(font);
         auto container = std::make_unique<VLTextContainer>(QSizeF(std::max(1.0, columnWidth - m_textIndent), TSLPrintColumnHeight));
         container->setLineFragmentPadding(TSLTextScopePrintGeometry::LineFragmentPadding);

@@ -23,6 +23,14 @@ std::shared_ptr<TSNormalizedPlainTextRep> TSNormalizedPlainTextRep::plainTextRep
     return std::shared_ptr<TSNormalizedPlainTextRep>(new TSNormalizedPlainTextRep(*text, encoding, filter != nullptr));
 }
 
+std::shared_ptr<TSNormalizedPlainTextRep> TSNormalizedPlainTextRep::plainTextRepWithMutatedString(const QString &mutated,
+                                                                                                 const TSStringEncoding &encoding)
+{
+    std::shared_ptr<TSNormalizedPlainTextRep> rep(new TSNormalizedPlainTextRep(QString(), encoding, false));
+    rep->adoptMutatedString(mutated);
+    return rep;
+}
+
 QString TSNormalizedPlainTextRep::representedDataType() const
 {
     return TSDataTypeTextNormalized;

@@ -16,6 +16,10 @@ public:
                                                                             const TSStringEncoding &encoding,
                                                                             PLError *error = nullptr);
 
+    // As TSPlainTextRep::plainTextRepWithMutatedString(), making a normalized rep.
+    static std::shared_ptr<TSNormalizedPlainTextRep> plainTextRepWithMutatedString(const QString &mutated,
+                                                                                  const TSStringEncoding &encoding);
+
     QString representedDataType() const override;
 
 protected:

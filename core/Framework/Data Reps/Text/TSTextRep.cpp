@@ -173,6 +173,12 @@ void TSTextRep::countLinesOfMutatedText()
         m_countedLines.emplace(*m_cachedMutatedText, getLineRanges(*m_cachedMutatedText));
 }
 
+void TSTextRep::adoptLineRangesOfMutatedText(VLLineRangeTable lineRanges)
+{
+    if (m_cachedMutatedText)
+        m_countedLines.emplace(*m_cachedMutatedText, std::move(lineRanges));
+}
+
 VLLineRangeTable TSTextRep::takeLineRangesOfText(const QString &text)
 {
     if (!m_countedLines || !sharesText(m_countedLines->first, text))

@@ -94,6 +94,9 @@ public:
     // shows the text does not count a large file's lines on the main thread.
     // Nothing without an adopted mutated form; dropped with it.
     void countLinesOfMutatedText();
+    // The same, with the table counted elsewhere from the mutated form that
+    // adoptMutatedString() took.
+    void adoptLineRangesOfMutatedText(VLLineRangeTable lineRanges);
     // The table counted for exactly this string (the same memory, not merely
     // equal text), handed over once; empty otherwise.
     VLLineRangeTable takeLineRangesOfText(const QString &text);

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,39 @@ TEST(TSLWelcomeSidebarSoftwareUpdateRow, FollowsTheUpdatersState)
     }
     EXPECT_NE(Sidebar::softwareUpdateRow(TSLSoftwareUpdateStateError, false, false).tint,
               Sidebar::softwareUpdateRow(TSLSoftwareUpdateStateUpToDate, false, false).tint);
+}
+
+// "Update Available" draws its symbol in two colours, a white arrow on a red
+// disc, with the red of the appearance in force; the other rows draw theirs
+// in one colour.
+TEST(TSLWelcomeSidebarSoftwareUpdateRow, TheAvailableUpdatesSymbolIsAWhiteArrowOnRedInBothAppearances)
+{
+    using Sidebar = TSLWelcomeSidebarViewController;
+    const auto restore = qScopeGuard([] { PLUserDefaults::standardUserDefaults().removeObjectForKey(AppearanceOverrideKey); });
+    EXPECT_TRUE(Sidebar::softwareUpdateRow(TSLSoftwareUpdateStateIdle, false, false).paletteColors.isEmpty());
+    EXPECT_TRUE(Sidebar::softwareUpdateRow(TSLSoftwareUpdateStateError, false, true).paletteColors.isEmpty());
+    struct Appearance
+    {
+        const char *name;
+        int override;
+        QRgb red;
+    };
+    for (const Appearance appearance : {Appearance {"light", 1, 0xff3b30}, Appearance {"dark", 2, 0xff453a}}) {
+        SCOPED_TRACE(appearance.name);
+        PLUserDefaults::standardUserDefaults().setObject(appearance.override, AppearanceOverrideKey);
+        const Sidebar::SoftwareUpdateRow row = Sidebar::softwareUpdateRow(TSLSoftwareUpdateStateUpdateFound, false, true);
+        ASSERT_EQ(row.paletteColors, QList<QColor>({Qt::white, QColor(appearance.red)}));
+        const QImage symbol = TSLSymbolImage::palettePixmapForSymbol(row.symbol, 32, row.paletteColors).toImage();
+        ASSERT_FALSE(symbol.isNull());
+        const auto at = [&symbol](double x, double y) {
+            return symbol.pixelColor(int(x * symbol.width() / 16), int(y * symbol.height() / 16)).rgba();
+        };
+        EXPECT_EQ(at(8, 9), 0xffffffff) << "the arrow's stem is not white";
+        EXPECT_EQ(at(8, 5), 0xffffffff) << "the arrow's head is not white";
+        EXPECT_EQ(at(4, 11), appearance.red | 0xff000000) << "the disc beside the arrow is not red";
+        EXPECT_EQ(at(8, 14), appearance.red | 0xff000000) << "the disc below the arrow is not red";
+        EXPECT_EQ(qAlpha(at(0.5, 0.5)), 0) << "the corner outside the disc is painted";
+    }
 }
 
 // Bounce and breath play 50 runs with 5 s of rest between them and then

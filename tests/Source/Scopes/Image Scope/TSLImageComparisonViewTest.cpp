@@ -5,6 +5,7 @@
 #include "TSLImageSplitterMaskView.h"
 #include "TSLSideBySideImageView.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -409,4 +410,54 @@ TEST_F(ComparisonView, ANewPairIsShownBeforeItsRegistrationAndARestoreAsksNothin
 
     view.setManualTransform(QTransform::fromTranslate(1, 0));
     EXPECT_EQ(view.held.size(), 2) << "a changed question is asked";
+}
+
+// The difference mask of a large pair takes a while: it is made in the
+// background while the source image shows, the view telling that it waits;
+// a new mask of the same pair keeps the old one on screen until it is made,
+// and of masks asked one after the other only the last is shown.
+TEST_F(ComparisonView, TheMaskOfALargePairIsMadeInTheBackgroundWhileTheSourceImageShows)
+{
+    const TSLCIImage largeA = solidImage(2400, 2000, Qt::red);
+    const TSLCIImage largeB = solidImage(2400, 2000, Qt::blue);
+    int pendingChanges = 0;
+    QObject::connect(&view, &TSLImageComparisonView::primaryPicturePendingChanged, [&] { ++pendingChanges; });
+    const auto waitForTheMask = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (view.isPrimaryPicturePending() && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !view.isPrimaryPicturePending();
+    };
+    const auto maskFor = [&](double opacity) {
+        return TSLImageProcessor::displayImageForMode(TSLImageComparisonModeDifference, largeA, largeB, 0,
+                                                      view.differenceMode(), opacity,
+                                                      view.differenceMaskSimilarityHighlightColor(),
+                                                      view.differenceMaskDifferenceHighlightColor());
+    };
+
+    view.setComparisonMode(TSLImageComparisonModeDifference);
+    view.setImageA(largeA, largeB);
+    EXPECT_TRUE(view.isPrimaryPicturePending());
+    EXPECT_EQ(pendingChanges, 1);
+    EXPECT_TRUE(view.primaryImageView()->image() == view.comparableImageA()) << "the source image shows first";
+    ASSERT_TRUE(waitForTheMask());
+    EXPECT_EQ(pendingChanges, 2);
+    const TSLCIImage first = view.primaryImageView()->image();
+    EXPECT_EQ(first.pixels().pixelColor(100, 100), maskFor(0.85).pixels().pixelColor(100, 100));
+
+    view.setDifferenceMaskOpacity(0.3);
+    EXPECT_TRUE(view.isPrimaryPicturePending());
+    EXPECT_TRUE(view.primaryImageView()->image() == first) << "the mask on screen stays until the new one is made";
+    view.setDifferenceMaskOpacity(0.6);
+    ASSERT_TRUE(waitForTheMask());
+    for (int i = 0; i < 10; ++i) // an older mask delivered late would show here
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(view.primaryImageView()->image().pixels().pixelColor(100, 100),
+              maskFor(0.6).pixels().pixelColor(100, 100));
+    EXPECT_NE(maskFor(0.6).pixels().pixelColor(100, 100), maskFor(0.3).pixels().pixelColor(100, 100));
+
+    view.setComparisonMode(TSLImageComparisonModeOneUp);
+    EXPECT_FALSE(view.isPrimaryPicturePending());
+    EXPECT_TRUE(view.primaryImageView()->image() == view.comparableImageA());
 }

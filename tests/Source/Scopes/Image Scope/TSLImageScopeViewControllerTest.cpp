@@ -13,6 +13,7 @@
 #include "PLUserDefaults.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTimer>
 
@@ -404,4 +405,31 @@ TEST(ImageScopeLoadingTest, TwoScopesInOneHostShareOneBadge)
     EXPECT_FALSE(badge->property("TSLImageLoadingViewOwner").value<QObject *>());
     for (ScopeFixture *f : {&first, &second})
         f->scope->view()->setParent(nullptr);
+}
+
+// The difference mask of a large pair is made in the background: the scope
+// shows the loading badge meanwhile, as for images that load, and takes it
+// away when the mask is on screen.
+TEST(ImageScopeLoadingTest, TheBadgeShowsWhileTheMaskOfALargePairIsMade)
+{
+    LoadingHostParent parent;
+    ScopeFixture f;
+    parent.addChildViewController(f.scope.get());
+    f.scope->view()->setParent(&parent.window);
+    f.view().setComparisonMode(TSLImageComparisonModeDifference);
+
+    f.scope->updateWithStateDescriptor(f.descriptor(imageRep(2400, 2000, Qt::red), imageRep(2400, 2000, Qt::blue)));
+    TSLImageLoadingView *badge = f.scope->sharedLoadingViewInHostView(parent.host, false);
+    ASSERT_TRUE(badge);
+    ASSERT_TRUE(f.view().isPrimaryPicturePending());
+    EXPECT_EQ(badge->property("TSLImageLoadingViewOwner").value<QObject *>(), f.scope.get());
+    EXPECT_EQ(badge->text(), QStringLiteral("Loading Image…"));
+
+    QElapsedTimer waited;
+    waited.start();
+    while (f.view().isPrimaryPicturePending() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(f.view().isPrimaryPicturePending());
+    EXPECT_FALSE(badge->property("TSLImageLoadingViewOwner").value<QObject *>());
+    f.scope->view()->setParent(nullptr);
 }

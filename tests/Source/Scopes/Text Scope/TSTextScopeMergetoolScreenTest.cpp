@@ -374,6 +374,12 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLea
         << badgeText(document).toStdString();
 
     documentWindow(document)->close();
+    QMessageBox *question = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())); }))
+        << "no question about the conflict left";
+    // A sheet of the window, as the program's other alerts: the question is its text, not its title.
+    EXPECT_FALSE(question->text().isEmpty());
+    EXPECT_TRUE(question->windowTitle().isEmpty()) << "the question is the alert's title too: " << qPrintable(question->windowTitle());
     ASSERT_TRUE(answerAlert(TSMergeDocument::DontResolveButton)) << "no question about the conflict left";
     ASSERT_TRUE(spinUntil([&] { return mergetool.state() == QProcess::NotRunning; }, 30000));
     EXPECT_NE(mergetool.exitCode(), 0) << "git heard the merge as resolved";

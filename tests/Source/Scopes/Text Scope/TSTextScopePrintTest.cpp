@@ -113,3 +113,59 @@ TEST_F(TSTextScopePrintTest, AComparisonPrintsInTwoColumnsWithAHeaderAndAFooterO
     if (qEnvironmentVariableIsSet("TS_PRINT_PDF"))
         QFile::copy(path, qEnvironmentVariable("TS_PRINT_PDF"));
 }
+
+TEST_F(TSTextScopePrintTest, SpecialInvisibleCharactersPrintAsCapsulesWhereThePanesShowThem)
+{
+    // A zero-width space in an unchanged line and one in a changed line on each side.
+    const QByteArray a = "same\xE2\x80\x8Bline\nold\xE2\x80\x8Bword\n";
+    const QByteArray b = "same\xE2\x80\x8Bline\nnew\xE2\x80\x8Bword\n";
+    TSDocument *document = openComparison(a, b);
+    ASSERT_TRUE(document);
+    const ShownComparison shown = shownComparison(document);
+    ASSERT_TRUE(shown.scope);
+    const auto capsulesPrinted = [&](const QString &name) {
+        const QString path = QDir(folder.path()).filePath(name);
+        printToPDF(document, name, false);
+        QPdfDocument pdf;
+        EXPECT_EQ(pdf.load(path), QPdfDocument::Error::None);
+        QString text;
+        for (int page = 0; page < pdf.pageCount(); ++page)
+            text += pdf.getAllText(page).text();
+        return int(text.remove(QRegularExpression(QStringLiteral("\\s"))).count(QStringLiteral("U+200B")));
+    };
+    const auto setPanes = [&](bool hideAll, bool changesOnly) {
+        for (TSTextViewController *pane : shown.scope->detailViewController()->textViewControllers()) {
+            pane->setHideAllInvisibles(hideAll);
+            pane->setShowInvisiblesInChangesOnly(changesOnly);
+        }
+    };
+    struct Row
+    {
+        const char *name;
+        bool hideAll;
+        bool changesOnly;
+        int capsules;
+    };
+    for (const Row &row : {Row{"in-changes.pdf", false, true, 2}, Row{"everywhere.pdf", false, false, 4},
+                           Row{"hidden.pdf", true, false, 0}}) {
+        SCOPED_TRACE(row.name);
+        setPanes(row.hideAll, row.changesOnly);
+        EXPECT_EQ(capsulesPrinted(QString::fromLatin1(row.name)), row.capsules);
+    }
+    // Each label fits its capsule of 32 by 8 points.
+    if (const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext")); !pdftotext.isEmpty()) {
+        QProcess reader;
+        reader.start(pdftotext, {QStringLiteral("-bbox"), QDir(folder.path()).filePath(QStringLiteral("everywhere.pdf")),
+                                 QStringLiteral("-")});
+        ASSERT_TRUE(reader.waitForFinished(30000));
+        const QRegularExpression word(QStringLiteral(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">U\+200B</word>)re"));
+        int labels = 0;
+        for (QRegularExpressionMatchIterator it = word.globalMatch(QString::fromUtf8(reader.readAllStandardOutput())); it.hasNext(); ++labels) {
+            const QRegularExpressionMatch box = it.next();
+            EXPECT_LE(box.captured(3).toDouble() - box.captured(1).toDouble(), 30);
+            EXPECT_LE(box.captured(4).toDouble() - box.captured(2).toDouble(), 8);
+        }
+        EXPECT_EQ(labels, 4);
+    }
+}

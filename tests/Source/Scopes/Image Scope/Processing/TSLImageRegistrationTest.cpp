@@ -2,6 +2,7 @@
 #include "TSLImageRegistration.h"
 #include "TSLImageResampling.h"
 #include "TSLImageTestPixels.h"
+#include "TSLOpenCVRegistration.h"
 #include "TSLTexturedPicture.h"
 #include "TSLTiffData.h"
 
@@ -80,6 +81,48 @@ TEST(TSLImageRegistration, HomographyIsRecoveredWithinAPixelAtTheCorners)
         const QPointF found = homography->warpTransform.warpedPoint(corner);
         const QPointF expected = toA.map(corner);
         EXPECT_LT(QLineF(found, expected).length(), 1.0);
+    }
+}
+
+// Large images are reduced before they are laid in the working rectangle.
+// Here B is 52 rows shorter than A, so its copy lies 52 rows down there,
+// which the reduction (to 2048 of 3000 pixels) makes 35.5 reduced rows:
+// rounded to a whole row, and the copy's own map takes the rounding (0.73
+// image pixels) back. The answers agree with those of the images first
+// placed at full size in the working rectangle and then reduced within half
+// an image pixel (a third of a reduced one): only the grid of the reduced
+// pixels differs, and each answer lies within 0.3 image pixels of the truth.
+TEST(TSLImageRegistration, LargeImagesOfDifferentSizesAreReducedBeforeTheyArePlaced)
+{
+    const QImage base = texturedPicture(3100, 2300);
+    const TSLCIImage a(base.copy(40, 40, 3000, 2200));
+    // B's first pixel is A's pixel (12, 5), top-left: moving B by 12 right
+    // and 2200 - 5 - 2148 up lays it on A.
+    const TSLCIImage b(base.copy(52, 45, 2950, 2148));
+    const QPointF expected(12, 47);
+
+    const Answer answer = registered(b, a, TSLImageRegistrationMechanismTranslational);
+    ASSERT_TRUE(answer.error.isNull()) << answer.error.localizedDescription().toStdString();
+    const auto *translation = std::get_if<TSLTranslationalAlignmentObservation>(&answer.observation);
+    ASSERT_TRUE(translation);
+    const QPointF found(translation->alignmentTransform.dx(), translation->alignmentTransform.dy());
+    EXPECT_LT(QLineF(found, expected).length(), 0.3) << found.x() << ", " << found.y();
+
+    const QRectF working = TSLImageRegistration::workingRectForImages(b.extent(), a.extent());
+    const std::optional<TSLImageAlignmentObservation> placedFirst = TSLRegisterTranslation(
+        TSLContainerImageWithRect(b, working), TSLContainerImageWithRect(a, working), working);
+    ASSERT_TRUE(placedFirst);
+    const QTransform old = std::get<TSLTranslationalAlignmentObservation>(*placedFirst).alignmentTransform;
+    EXPECT_LT(QLineF(QPointF(old.dx(), old.dy()), expected).length(), 0.3) << old.dx() << ", " << old.dy();
+    EXPECT_LT(QLineF(found, QPointF(old.dx(), old.dy())).length(), 0.5);
+
+    const Answer perspective = registered(b, a, TSLImageRegistrationMechanismHomographic);
+    ASSERT_TRUE(perspective.error.isNull()) << perspective.error.localizedDescription().toStdString();
+    const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&perspective.observation);
+    ASSERT_TRUE(homography);
+    for (const QPointF corner : {QPointF(0, 0), QPointF(2950, 0), QPointF(2950, 2148), QPointF(0, 2148)}) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(corner.x()).arg(corner.y()).toStdString());
+        EXPECT_LT(QLineF(homography->warpTransform.warpedPoint(corner), corner + expected).length(), 1.0);
     }
 }
 
@@ -162,6 +205,50 @@ TEST(TSLImageRegistration, QualityScores)
         SCOPED_TRACE(row.name);
         EXPECT_NEAR(TSLImageRegistration::alignmentQualityScoreForAlignedImage(row.aligned, row.reference), row.score,
                     1e-9);
+    }
+}
+
+// The registrations are scored on B warped a band of rows at a time; the
+// score is the one of the whole warped image, for images with and without
+// alpha, moved by subpixel translations and perspectives, reaching past A.
+TEST(TSLImageRegistration, BandedScoresEqualThoseOfTheWholeWarpedImage)
+{
+    QImage withAlpha = texturedPicture(640, 700, 5);
+    for (int y = 0; y < withAlpha.height(); ++y)
+        for (int x = 0; x < withAlpha.width(); x += 3) {
+            QColor color = withAlpha.pixelColor(x, y);
+            color.setAlpha((x + y) % 256);
+            withAlpha.setPixelColor(x, y, color);
+        }
+    const TSLCIImage reference(texturedPicture(600, 680, 9));
+    QTransform perspective;
+    ASSERT_TRUE(QTransform::quadToQuad(QPolygonF({{0, 0}, {640, 0}, {640, 700}, {0, 700}}),
+                                       QPolygonF({{-20, 12}, {600, -5}, {655, 690}, {8, 720}}), perspective));
+    struct Row
+    {
+        const char *name;
+        TSLCIImage floating;
+        TSLImageAlignmentObservation observation;
+    };
+    const Row rows[] = {
+        {"opaque, translated", TSLCIImage(texturedPicture(640, 700, 5)),
+         TSLTranslationalAlignmentObservation{QTransform::fromTranslate(-12.5, 30.25)}},
+        {"alpha, translated", TSLCIImage(withAlpha),
+         TSLTranslationalAlignmentObservation{QTransform::fromTranslate(3.75, -0.5)}},
+        {"opaque, perspective", TSLCIImage(texturedPicture(640, 700, 5)),
+         TSLHomographicAlignmentObservation{TSLWarpMatrix::fromTransform(perspective)}},
+        {"alpha, perspective", TSLCIImage(withAlpha),
+         TSLHomographicAlignmentObservation{TSLWarpMatrix::fromTransform(perspective)}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TSLCIImage whole = TSLImageRegistration::makeAlignedImageFromFloatingImage(row.floating, row.observation);
+        const double expected = TSLImageRegistration::alignmentQualityScoreForAlignedImage(whole, reference);
+        const std::optional<double> banded =
+            TSLImageRegistration::alignmentQualityScoreForFloatingImage(row.floating, reference, row.observation);
+        ASSERT_TRUE(banded);
+        EXPECT_GT(expected, 0.1);
+        EXPECT_NEAR(*banded, expected, 1e-12);
     }
 }
 
