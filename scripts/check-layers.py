@@ -2,9 +2,12 @@
 """Prints the graph of the project's libraries, layer by layer, lowest first,
 and fails when a library links one of a higher layer, when the links form a
 cycle, when a library has no place in LAYERS, or when a library's source
-includes a header of a library above it.
+includes a header of a library above it. Then it checks the folders of
+Source/ the same way: a file includes headers of its own folder and of the
+folders below it only (FOLDER_LAYERS), and the folders form no circle.
 
 Usage: check-layers.py BUILD_DIR
+       check-layers.py --folders SOURCE_ROOT   (the folders only)
 
 It re-runs CMake's configure step on BUILD_DIR to ask for the link graph
 (--graphviz) and the sources of each target (the file API)."""
@@ -45,6 +48,32 @@ LAYERS = [
     ("welcome window", ["TSWelcomeWindow"]),
     ("application", ["TSApplication"]),
 ]
+
+# The folders of Source/, lowest first. A file may include the headers of its
+# own folder (any subfolder) and of the folders of the ranks before it;
+# folders of one rank may include each other, but never in a circle. A new
+# folder gets its place here. A subfolder listed on its own has its own
+# place: the URL helpers of the data model live under Source/Application.
+FOLDER_LAYERS = [
+    ("analytics, software update, support: no folder of their own below them",
+     ["Analytics", "Software Update", "Support"]),
+    ("controls", ["Controls"]),
+    ("Git client and tool integration", ["Git Client", "Tool Integration"]),
+    ("settings", ["Settings"]),
+    ("data model, with its URL helpers", ["Data Model", "Application/NSURL+GRNLAdditions"]),
+    ("history", ["History"]),
+    ("commit summaries", ["Commit Summaries"]),
+    ("documents, staging, the file shelf: no window of the application", ["Document"]),
+    ("scopes", ["Scopes"]),
+    ("changesets", ["Changesets"]),
+    ("application: the program, its windows, menus and welcome window", ["Application"]),
+]
+# Upward includes not yet taken out, one "including file -> included header"
+# (paths inside Source/) a line. The list only shrinks: an include it names
+# that is gone fails too, so that its line is removed with it.
+UPWARD_INCLUDES_TO_REMOVE = os.path.join("scripts", "upward-includes-to-remove.txt")
+# Sample files the examples copy for the user, not the program's sources.
+NOT_SOURCES = {"Example Content"}
 
 LIBRARY_SHAPES = {"octagon", "doubleoctagon", "tripleoctagon", "hexagon"}
 QT_RESOURCES = re.compile(r"_resources_\d+$")
@@ -153,7 +182,96 @@ def include_violations(source_root, sources, rank, names):
     return sorted(set(violations))
 
 
+def folder_of(path, placed):
+    """The folder of FOLDER_LAYERS a file belongs to: the longest one that holds
+    it (a subfolder placed on its own), else its top folder."""
+    parts = path.split(os.sep)[:-1]
+    for length in range(len(parts), 1, -1):
+        if os.path.join(*parts[:length]) in placed:
+            return os.path.join(*parts[:length])
+    return parts[0]
+
+
+def source_folders_files(source_root, placed):
+    """Each header's paths by its name, and every C++ file with its folder."""
+    headers, files = {}, []
+    top = os.path.join(source_root, "Source")
+    for directory, subdirectories, names in os.walk(top):
+        subdirectories[:] = sorted(d for d in subdirectories if d not in NOT_SOURCES)
+        for name in sorted(names):
+            path = os.path.relpath(os.path.join(directory, name), top)
+            if os.sep not in path:
+                continue
+            folder = folder_of(path, placed)
+            # A configured header takes the name its template gives it.
+            header = name[:-len(".in")] if name.endswith(".h.in") else name
+            if header.endswith(".h"):
+                headers.setdefault(header, []).append(path)
+            if name.endswith((".h", ".cpp")):
+                files.append((path, folder))
+    return headers, files
+
+
+def folder_includes(source_root, headers, files, placed):
+    """(including file, line, included header, its folder, their folder) of every
+    include of a header that lies in another folder of Source/."""
+    top = os.path.join(source_root, "Source")
+    includes = []
+    for path, folder in files:
+        for number, line in enumerate(open(os.path.join(top, path), errors="replace"), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            candidates = headers.get(os.path.basename(match.group(1)), [])
+            beside = os.path.join(os.path.dirname(path), os.path.basename(match.group(1)))
+            # The compiler looks beside the including file first.
+            included = beside if beside in candidates else (candidates[0] if candidates else None)
+            if included and folder_of(included, placed) != folder:
+                includes.append((path, number, included, folder, folder_of(included, placed)))
+    return includes
+
+
+def check_folders(source_root):
+    """The failures of the folder order; prints the folders and their counts."""
+    rank = {folder: position for position, (_, folders) in enumerate(FOLDER_LAYERS) for folder in folders}
+    headers, files = source_folders_files(source_root, rank)
+    present = sorted({folder for _, folder in files})
+    failures = [f"Source/{folder} has no place in FOLDER_LAYERS" for folder in present if folder not in rank]
+    allowed_file = os.path.join(source_root, UPWARD_INCLUDES_TO_REMOVE)
+    allowed = set()
+    if os.path.exists(allowed_file):
+        allowed = {line.strip() for line in open(allowed_file) if line.strip() and not line.startswith("#")}
+    links, upward, seen = {}, 0, set()
+    for path, number, included, folder, target in folder_includes(source_root, headers, files, rank):
+        if folder not in rank or target not in rank:
+            continue
+        key = f"{path} -> {included}"
+        if rank[target] > rank[folder]:
+            upward += 1
+            seen.add(key)
+            if key in allowed:
+                continue
+            failures.append(f"Source/{path}:{number}: includes {included} (Source/{target} is above Source/{folder})")
+        links.setdefault(folder, set()).add(target)
+    failures += [f"{UPWARD_INCLUDES_TO_REMOVE} names {key}, which is gone: remove its line"
+                 for key in sorted(allowed - seen)]
+    cycle = find_cycle({folder: links.get(folder, set()) for folder in rank})
+    if cycle:
+        failures.append("circle of folders: " + " -> ".join(cycle))
+    print("folders of Source/, lowest first")
+    for layer, folders in FOLDER_LAYERS:
+        print(f"  {layer}: {', '.join(folders)}")
+    print(f"upward includes: {upward} ({len(allowed & seen)} listed in {UPWARD_INCLUDES_TO_REMOVE})")
+    return failures
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--folders":
+        failures = check_folders(os.path.abspath(sys.argv[2]))
+        for failure in failures:
+            print("error: " + failure, file=sys.stderr)
+        print("folder layers: " + ("broken" if failures else "no circle, every include points down"))
+        return 1 if failures else 0
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     build_dir = os.path.abspath(sys.argv[1])
@@ -186,10 +304,11 @@ def main():
     if cycle:
         failures.append("cycle: " + " -> ".join(cycle))
     failures += include_violations(source_root, {k: v for k, v in sources.items() if k in rank}, rank, names)
+    failures += check_folders(source_root)
 
     for failure in failures:
         print("error: " + failure, file=sys.stderr)
-    print("library layers: " + ("broken" if failures else "no cycle, every link and include points down"))
+    print("library and folder layers: " + ("broken" if failures else "no cycle, every link and include points down"))
     return 1 if failures else 0
 
 

@@ -2,6 +2,7 @@
 
 #include "TSDocument.h"
 #include "TSDocumentController.h"
+#include "TSMainWindowController.h"
 
 #include <QMessageBox>
 #include <QPushButton>

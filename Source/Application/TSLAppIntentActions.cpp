@@ -11,6 +11,7 @@
 #include "TSLCommitChangesetLookup.h"
 #include "TSLHexUtils.h"
 #include "TSLTessellariumURLHandler.h"
+#include "TSMainWindowController.h"
 #include "TSStagedURL.h"
 #include "TSStagingController.h"
 

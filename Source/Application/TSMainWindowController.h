@@ -3,6 +3,7 @@
 #include "TSDragAndDropDelegate.h"
 #include "TSMainWindowDelegate.h"
 #include "TSMainWindowToolbarComposition.h"
+#include "TSLResponderChain.h"
 #include "TSWindowController.h"
 
 #include <QByteArray>
@@ -51,7 +52,7 @@ class TSMainWindowController : public TSWindowController, public TSMainWindowDel
 
 public:
     static inline const QString TSMainWindowFrameKey = QStringLiteral("TSMainWindowFrame");
-    static inline const char *ActionPropertyName = "action";
+    static inline const char *ActionPropertyName = TSLActionPropertyName;
     // The title of a window without a document.
     static inline const QString DefaultWindowTitle = QStringLiteral("Tessellarium");
     // No value means the custom title view is shown.

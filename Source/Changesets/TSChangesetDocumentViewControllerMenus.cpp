@@ -14,7 +14,6 @@
 #include "TSLSymbolImage.h"
 #include "TSLToolbarItemGroup.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSMainWindowController.h"
 #include "TSScopeLoadingViewController.h"
 #include "TSWorkingCopyChangesetSource.h"
 
@@ -44,7 +43,7 @@ QAction *newChangesetMenuItem(const ChangesetMenuItemRow &row)
     if (row.symbolName)
         item->setIcon(TSLSymbolImage::iconForSymbol(QString::fromLatin1(row.symbolName)));
     if (row.action)
-        item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(row.action));
+        item->setProperty(TSLActionPropertyName, QByteArray(row.action));
     if (row.tag)
         TSSetMenuItemTag(item, row.tag);
     item->setShortcut(row.key);
@@ -53,7 +52,7 @@ QAction *newChangesetMenuItem(const ChangesetMenuItemRow &row)
 
 QByteArray changesetMenuAction(const QAction *item)
 {
-    return item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    return item->property(TSLActionPropertyName).toByteArray();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "TSLToolbarItemGroup.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
+#include "TSLResponderChain.h"
 #include "TSMainWindowToolbarComposition.h"
 #include "TSScopeLoadingViewController.h"
 #include "TSWorkingCopyChangesetSource.h"
@@ -124,7 +125,7 @@ static QMenu *newChangesetFileModeMenu(TSChangesetDocumentViewController *contro
     for (int tag = 0; tag < 2; ++tag) {
         QAction *item = menu->addAction(titles[tag]);
         TSSetMenuItemTag(item, tag);
-        item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray("sidebarViewModeAction"));
+        item->setProperty(TSLActionPropertyName, QByteArray("sidebarViewModeAction"));
         QObject::connect(item, &QAction::triggered, controller, [controller, item] { controller->sidebarViewModeAction(item); });
     }
     QObject::connect(menu, &QMenu::aboutToShow, controller, [controller, menu] {

@@ -13,7 +13,7 @@
 #include "TSLFileURLMenuEntries.h"
 #include "TSLPreviewPanel.h"
 #include "TSLSymbolImage.h"
-#include "TSMainWindowController.h"
+#include "TSLResponderChain.h"
 #include "TSResource.h"
 #include "TSResourceMenuActions.h"
 #include "TSStagingController.h"
@@ -88,7 +88,7 @@ QAction *TSChangesetListContentViewController::addCommandItem(QMenu *menu, const
         menuItem->setIcon(listCommandIcon(symbol));
     menuItem->setShortcut(shortcut);
     menuItem->setShortcutVisibleInContextMenu(true);
-    menuItem->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(action));
+    menuItem->setProperty(TSLActionPropertyName, QByteArray(action));
     menuItem->setProperty(ListCommandItemProperty, item->stableIdentifier());
     const QByteArray name(action);
     connect(menuItem, &QAction::triggered, this, [this, menuItem, name] {
@@ -325,7 +325,7 @@ QRect TSChangesetListContentViewController::selectedRowSymbolFrameOnScreen() con
 
 bool TSChangesetListContentViewController::validateMenuItem(QAction *item)
 {
-    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
     if (action == "selectPreviousChangesetItem")
         return canSelectPreviousChangesetItem();
     if (action == "selectNextChangesetItem")

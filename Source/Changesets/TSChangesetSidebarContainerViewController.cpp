@@ -12,7 +12,6 @@
 #include "TSLFileExtensionFilterViewController.h"
 #include "TSLPopover.h"
 #include "TSLResponderChain.h"
-#include "TSMainWindowController.h"
 #include "TSResource.h"
 #include "TSThemeColors.h"
 
@@ -443,7 +442,7 @@ void TSChangesetSidebarContainerViewController::revealCurrentVersion(QObject *se
 
 bool TSChangesetSidebarContainerViewController::validateMenuItem(QAction *item)
 {
-    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
     if (action == "filterInNavigator")
         return m_filterTextField && m_filterTextField->isVisibleTo(view()) && m_filterTextField->isEnabled();
     TSChangesetListContentViewController *list = activeContentController();

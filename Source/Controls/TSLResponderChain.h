@@ -20,6 +20,10 @@ bool answersMethod(const QObject *object, const QByteArray &signature);
 // through `Q_INVOKABLE void <action>(QObject *sender)`.
 bool respondsToAction(const QObject *object, const QByteArray &action);
 
+// The dynamic property of a QAction (a menu or toolbar item) that names the
+// action it sends, e.g. "swapAB".
+inline constexpr const char *TSLActionPropertyName = "action";
+
 // The object that answers the actions that nothing in a window answers (the
 // application's delegate), and after it the one that answers the document
 // commands (the document controller); installed by the application at

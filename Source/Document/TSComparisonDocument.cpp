@@ -10,6 +10,7 @@
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
 #include "TSLPreferences.h"
+#include "TSMainWindowController.h"
 #include "TSOrigin.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"

@@ -9,6 +9,7 @@
 #include "TSGitResource.h"
 #include "TSHashMixing.h"
 #include "TSLGitCommit.h"
+#include "TSMainWindowController.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
 #include "TSScopeViewControllerRepresentedObject.h"
@@ -201,6 +202,11 @@ void TSDocument::makeWindowControllersWithContext(std::shared_ptr<TSDocumentCrea
     if (parent && parent->mainWindowController())
         controller->setTabbingIdentifier(parent->mainWindowController()->tabbingIdentifier());
     controller->setDocument(this);
+}
+
+TSMainWindowController *TSDocument::mainWindowController() const
+{
+    return m_mainWindowController;
 }
 
 void TSDocument::setMainWindowController(TSMainWindowController *controller)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "TSResource.h"
-#include "TSMainWindowController.h"
 #include "PLError.h"
 #include "TSFileArrayControllerDocument.h"
 #include "TSDocumentFileWriting.h"
@@ -31,6 +30,7 @@ class TSDocumentCreationContext;
 class TSDocumentViewController;
 class TSFile;
 class TSFileArrayController;
+class TSMainWindowController;
 class TSScopeViewControlling;
 
 // The base of every document (comparison, changeset, merge): its identity,
@@ -162,7 +162,7 @@ public:
     // Windows and view controllers.
     void makeWindowControllers();
     void makeWindowControllersWithContext(std::shared_ptr<TSDocumentCreationContext> context);
-    TSMainWindowController *mainWindowController() const { return m_mainWindowController; }
+    TSMainWindowController *mainWindowController() const;
     void setMainWindowController(TSMainWindowController *controller);
     TSDocumentViewController *documentViewController() const { return m_documentViewController; }
     // The document owns the view controller; the one replaced is deleted.

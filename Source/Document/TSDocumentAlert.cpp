@@ -1,6 +1,7 @@
 #include "TSDocumentAlert.h"
 
 #include "TSDocument.h"
+#include "TSMainWindowController.h"
 
 #include <QFileDialog>
 #include <QPushButton>

@@ -13,7 +13,9 @@
 #include "TSLPasteboardContent.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLPreferences.h"
+#include "TSLResponderChain.h"
 #include "TSMainMenuIdentifiers.h"
+#include "TSMainWindowController.h"
 #include "TSOrigin.h"
 #include "TSScopeViewControlling.h"
 
@@ -201,7 +203,7 @@ static void setCheckMark(QAction *item, bool on)
 
 bool TSDocument::validateMenuItem(QAction *item)
 {
-    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
     const qint64 tag = TSMenuItemTag(item);
     if (action == "saveDocument" && tag == SaveMenuItemTag)
         item->setText(saveMenuItemTitle());
@@ -241,7 +243,7 @@ bool TSDocument::validateMenuItem(QAction *item)
 
 bool TSDocument::validateToolbarItem(QAction *item)
 {
-    if (item->property(TSMainWindowController::ActionPropertyName).toByteArray() == "paste")
+    if (item->property(TSLActionPropertyName).toByteArray() == "paste")
         return canPasteIntoDocument(*this);
     return true;
 }

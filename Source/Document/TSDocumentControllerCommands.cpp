@@ -13,7 +13,7 @@
 #include "UTType.h"
 #include "VLProcessInformation.h"
 
-#include "TSMainWindowController.h"
+#include "TSLResponderChain.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -91,7 +91,7 @@ TSDocument *TSDocumentController::newMergeDocumentFromCurrentDocument(QObject *)
 
 bool TSDocumentController::validateMenuItem(QAction *item) const
 {
-    return validateMenuItemForAction(item->property(TSMainWindowController::ActionPropertyName).toByteArray()).value_or(true);
+    return validateMenuItemForAction(item->property(TSLActionPropertyName).toByteArray()).value_or(true);
 }
 
 std::optional<bool> TSDocumentController::validateMenuItemForAction(const QByteArray &action) const

@@ -4,6 +4,7 @@
 
 #include "TSDocumentAlert.h"
 #include "TSFileArrayController.h"
+#include "TSMainWindowController.h"
 #include "TSScopeViewControlling.h"
 
 #include "PLUserDefaults.h"

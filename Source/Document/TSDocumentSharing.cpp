@@ -10,6 +10,7 @@
 #include "TSExportWrapper.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
+#include "TSMainWindowController.h"
 #include "TSScopeViewControlling.h"
 
 #include "PLPrivateTemporaryDirectory.h"

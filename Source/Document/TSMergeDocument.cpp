@@ -7,6 +7,7 @@
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLMergeModel.h"
+#include "TSMainWindowController.h"
 #include "TSMergeDocumentViewController.h"
 #include "TSResource.h"
 #include "TSScopeLoadingViewController.h"

@@ -2,7 +2,7 @@
 
 #include "TSLSymbolImage.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSMainWindowController.h"
+#include "TSLResponderChain.h"
 #include "TSScopeViewController.h"
 
 #include <QAction>
@@ -13,7 +13,7 @@ QAction *TSNewMenuItem(const TSMenuItemRow &row)
     item->setIcon(TSLSymbolImage::iconForSymbol(QString::fromLatin1(row.symbolName)));
     if (row.tag)
         TSSetMenuItemTag(item, row.tag);
-    item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(row.action));
+    item->setProperty(TSLActionPropertyName, QByteArray(row.action));
     item->setShortcut(row.keyEquivalent);
     return item;
 }

@@ -4,7 +4,7 @@
 #include "TSDocumentViewController.h"
 #include "TSLSymbolImage.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSMainWindowController.h"
+#include "TSLResponderChain.h"
 #include "TSMenuItemRow.h"
 #include "TSResource.h"
 
@@ -108,7 +108,7 @@ void TSScopeViewController::navigateToggleCrossFileNavigationAction(QObject *)
 
 bool TSScopeViewController::validateMenuItem(QAction *item)
 {
-    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
     const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     const TSDocument *owner = document();
     const bool changeset = owner && owner->isChangeset();

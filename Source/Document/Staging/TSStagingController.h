@@ -2,7 +2,6 @@
 
 #include "PLError.h"
 #include "TSCLIProxyDelegate.h"
-#include "TSMainWindowController.h"
 #include "TSOrigin.h"
 #include "TSResource.h"
 #include "TSStagedURL.h"
@@ -29,6 +28,7 @@ class TSFile;
 class TSLGitHistoryItem;
 struct TSLGitRevisionToken;
 struct TSLPasteboardContent;
+class TSMainWindowController;
 class TSScopePluginDescriptor;
 class TSScopeViewControlling;
 class VLOperation;

@@ -8,7 +8,6 @@
 #include "TSDynamicFileResource.h"
 #include "TSLPasteboardContent.h"
 #include "TSLXCTextParser.h"
-#include "TSMainWindowController.h"
 #include "TSScopeViewControlling.h"
 
 // Whether images pasted beside a text go in as images: the document shows

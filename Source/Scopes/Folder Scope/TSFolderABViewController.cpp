@@ -5,7 +5,7 @@
 #include "TSFolderScopeDataController.h"
 #include "TSFolderStagingGutterViewController.h"
 #include "TSFolderViewController.h"
-#include "TSMainWindowController.h"
+#include "TSLResponderChain.h"
 #include "TSPlaceholderViewController.h"
 
 #include <QAction>
@@ -244,7 +244,7 @@ void TSFolderABViewController::navigateSelectNextAction(QObject *)
 
 bool TSFolderABViewController::validateUserInterfaceItem(QAction *item)
 {
-    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
     if (action == "navigateSelectPreviousAction" || action == "navigateAlternateSelectPreviousAction") {
         item->setText(tr("Previous Item"));
         return m_viewControllerA->hasPreviousChange();

@@ -9,7 +9,7 @@
 #include "TSLSymbolImage.h"
 #include "TSLWindowToolbarItem.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSMainWindowController.h"
+#include "TSLResponderChain.h"
 #include "TSMenuItemRow.h"
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
@@ -45,7 +45,7 @@ constexpr const char *FolderFilterToolbarItemProperty = "folderFilterToolbarItem
 
 QByteArray folderMenuItemAction(const QAction *item)
 {
-    return item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    return item->property(TSLActionPropertyName).toByteArray();
 }
 
 QList<QAction *> folderMenuItems(const QList<TSMenuItemRow> &rows)

@@ -5,7 +5,6 @@
 #include "TSImageAdditions.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
-#include "TSMainWindowController.h"
 #include "TSMenuItemRow.h"
 #include "TSToolbarItem.h"
 #include "TSToolbarSegmentedControl.h"
@@ -35,7 +34,7 @@ double folderToolbarNow()
 // Asks the receiver of the item's action along the chain whether the item is enabled.
 void folderToolbarValidateMenuItem(QAction *item, QWidget *chainStart)
 {
-    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
     QObject *receiver = targetForAction(action, nullptr, chainStart);
     bool enabled = receiver != nullptr;
     if (receiver && answersMethod(receiver, "validateMenuItem(QAction*)"))
@@ -54,7 +53,7 @@ void folderToolbarAddChainItems(QMenu *menu, const QList<TSMenuItemRow> &rows, Q
         menu->addAction(item);
         folderToolbarValidateMenuItem(item, chainStart);
         QObject::connect(item, &QAction::triggered, menu, [item, anchor] {
-            sendAction(item->property(TSMainWindowController::ActionPropertyName).toByteArray(), nullptr, item,
+            sendAction(item->property(TSLActionPropertyName).toByteArray(), nullptr, item,
                        anchor.data());
         });
     }
@@ -148,7 +147,7 @@ void TSFolderToolbarViewController::buildCommitStagedChoicesToolbarItem()
     segment->setLabel(tr("Copy"));
     m_commitStagedChoicesControl->addSegment(segment);
     auto *copyFiles = new QAction(tr("Copy Files"));
-    copyFiles->setProperty(TSMainWindowController::ActionPropertyName, CopyAction);
+    copyFiles->setProperty(TSLActionPropertyName, CopyAction);
     QPointer<TSFolderToolbarViewController> self(this);
     connect(copyFiles, &QAction::triggered, this, [self, copyFiles] {
         if (self)
@@ -302,7 +301,7 @@ void TSFolderToolbarViewController::toolbarWillPopupOverflowMenu(TSToolbarView *
 {
     TSToolbarSegmentedControlSegment *segment = m_commitStagedChoicesControl->segmentAtIndex(0);
     for (QAction *item : menu->actions()) {
-        if (item->property(TSMainWindowController::ActionPropertyName).toByteArray() != CopyAction)
+        if (item->property(TSLActionPropertyName).toByteArray() != CopyAction)
             continue;
         item->setText(overflowCopyTitle(segment->label(), m_commitStagedChoicesLabel->text(), segment->isEnabled()));
         return;

@@ -45,7 +45,7 @@ const TSMenuItemRow FolderSideContextMenuRows[] = {
 
 QByteArray folderSideMenuItemAction(const QAction *item)
 {
-    return item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    return item->property(TSLActionPropertyName).toByteArray();
 }
 
 // The selection spot of a side's file: 1 for side A, 2 for side B.

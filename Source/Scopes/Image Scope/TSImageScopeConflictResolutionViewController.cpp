@@ -1,7 +1,7 @@
 #include "TSImageScopeConflictResolutionViewController.h"
 
 #include "TSLMergeModel.h"
-#include "TSMainWindowController.h"
+#include "TSLResponderChain.h"
 #include "TSMergeDocument.h"
 #include "TSScopeViewControlling.h"
 
@@ -167,6 +167,6 @@ void TSImageScopeConflictResolutionViewController::validateSegmentedControlsAndU
 
 bool TSImageScopeConflictResolutionViewController::validateUserInterfaceItem(QAction *item) const
 {
-    return item->property(TSMainWindowController::ActionPropertyName).toByteArray() == "resolveConflictForCurrentDocument"
+    return item->property(TSLActionPropertyName).toByteArray() == "resolveConflictForCurrentDocument"
            && m_state < Saving;
 }

@@ -95,7 +95,7 @@ QList<QAction *> TSLImageScopeBaseViewController::backgroundContextMenuItems()
     items << TSLNewImageScopeMenuItem(tr("Other…"), 0, "selectBackgroundGrayValueFromPreferencesWindow", {},
                                       QStringLiteral("lightbulb.circle.fill"));
     for (QAction *item : items) {
-        if (item->property(TSMainWindowController::ActionPropertyName).isValid())
+        if (item->property(TSLActionPropertyName).isValid())
             TSLSetMenuItemTarget(item, this);
         validateMenuItem(item);
     }
@@ -136,7 +136,7 @@ void TSLImageScopeBaseViewController::selectMinimapBehavior(QObject *sender)
 
 bool TSLImageScopeBaseViewController::validateMenuItem(QAction *item)
 {
-    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
     const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     const qint64 rendering = defaults.integerForKey(TSLPreferences::ImageScopeBackgroundRendering().name());
     if (action == "setBackgroundBasedOnAppearance") {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSMainWindowController.h"
 
 #include <QAction>
 
@@ -15,7 +15,7 @@ inline QAction *TSLNewImageScopeMenuItem(const QString &title, qint64 tag, const
     auto *item = new QAction(title);
     TSSetMenuItemTag(item, tag);
     if (!action.isEmpty())
-        item->setProperty(TSMainWindowController::ActionPropertyName, action);
+        item->setProperty(TSLActionPropertyName, action);
     item->setShortcut(keyEquivalent);
     if (!symbolName.isEmpty())
         item->setIcon(TSLSymbolImage::iconForSymbol(symbolName));
@@ -25,7 +25,7 @@ inline QAction *TSLNewImageScopeMenuItem(const QString &title, qint64 tag, const
 // Sends the item's action to the target itself when the item is triggered.
 inline void TSLSetMenuItemTarget(QAction *item, QObject *target)
 {
-    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
     QObject::connect(item, &QAction::triggered, target, [item, target, action] {
         QMetaObject::invokeMethod(target, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, item));
     });

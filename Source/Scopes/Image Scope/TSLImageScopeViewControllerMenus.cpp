@@ -62,7 +62,7 @@ QList<QAction *> TSLImageScopeViewController::itemsForMenuWithIdentifier(const Q
         if (is3UpScope()) {
             const bool showKeysTaken = mode == TSLImageComparisonModeOneUp || mode == TSLImageComparisonModeDifference;
             for (QAction *item : std::as_const(items)) {
-                const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+                const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
                 if (action != "chooseAMenuItemAction" && action != "chooseBMenuItemAction")
                     continue;
                 item->setText(action == "chooseAMenuItemAction" ? tr("Choose A") : tr("Choose B"));
@@ -151,8 +151,8 @@ static constexpr const char *SubmenuActionPropertyName = "TSLImageScopeSubmenuAc
 void TSLImageScopeViewController::takeSubmenuItems(QMenu *submenu)
 {
     for (QAction *child : submenu->actions()) {
-        const QByteArray action = child->property(TSMainWindowController::ActionPropertyName).toByteArray();
-        child->setProperty(TSMainWindowController::ActionPropertyName, QVariant());
+        const QByteArray action = child->property(TSLActionPropertyName).toByteArray();
+        child->setProperty(TSLActionPropertyName, QVariant());
         child->setProperty(SubmenuActionPropertyName, action);
         connect(child, &QAction::triggered, this, [this, child, action] {
             QMetaObject::invokeMethod(this, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, child));
@@ -167,7 +167,7 @@ void TSLImageScopeViewController::takeSubmenuItems(QMenu *submenu)
 
 bool TSLImageScopeViewController::validateMenuItem(QAction *item)
 {
-    QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    QByteArray action = item->property(TSLActionPropertyName).toByteArray();
     if (action.isEmpty())
         action = item->property(SubmenuActionPropertyName).toByteArray();
     const qint64 tag = TSMenuItemTag(item);
@@ -233,7 +233,7 @@ bool TSLImageScopeViewController::validateMenuItem(QAction *item)
 
 bool TSLImageScopeViewController::validateUserInterfaceItem(QAction *item)
 {
-    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
     if (m_conflictResolutionViewController && !action.isEmpty()
         && m_conflictResolutionViewController->metaObject()->indexOfMethod(action + "(QObject*)") >= 0)
         return m_conflictResolutionViewController->validateUserInterfaceItem(item);

@@ -11,7 +11,7 @@
 #include "TSDocument.h"
 #include "TSFluidContainerViewController.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSMainWindowController.h"
+#include "TSLResponderChain.h"
 #include "TSUnifiedContainerViewController.h"
 
 #include <QAction>
@@ -110,7 +110,7 @@ bool TSTextScopeViewController::validateLayoutMenuItem(QAction *item) const
 
 bool TSTextScopeViewController::validateMenuItem(QAction *item)
 {
-    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
     if (action == "detailViewMenuAction")
         return validateLayoutMenuItem(item);
     if (action == "toggleFoldedAction")

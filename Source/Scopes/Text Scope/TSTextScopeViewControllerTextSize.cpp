@@ -5,7 +5,7 @@
 
 #include "TSImageAdditions.h"
 
-#include "TSMainWindowController.h"
+#include "TSLResponderChain.h"
 
 #include "TSMainMenuIdentifiers.h"
 #include "TSMenuItemRow.h"
@@ -149,7 +149,7 @@ QList<QAction *> TSTextScopeViewController::itemsForMenuWithIdentifier(const QSt
     const bool merge = is3UpScope();
     if (identifier == TSMainMenuMergeMenuIdentifier) {
         for (QAction *item : std::as_const(items)) {
-            const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+            const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
             if (!merge || (action != "chooseAMenuItemAction" && action != "chooseBMenuItemAction"))
                 continue;
             const bool sideA = action == "chooseAMenuItemAction";
@@ -197,7 +197,7 @@ QList<QAction *> TSTextScopeViewController::itemsForMenuWithIdentifier(const QSt
     // Syntax colouring stands just before the item before "Wrap Long Lines".
     qsizetype wrap = -1;
     for (qsizetype index = 0; index < items.size(); ++index) {
-        if (items.at(index)->property(TSMainWindowController::ActionPropertyName).toByteArray() == "toggleLineWrapAction")
+        if (items.at(index)->property(TSLActionPropertyName).toByteArray() == "toggleLineWrapAction")
             wrap = index;
     }
     items.insert(std::max<qsizetype>(0, wrap - 1), syntaxHighlightingMenuItem());

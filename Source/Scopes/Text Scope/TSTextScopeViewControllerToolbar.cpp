@@ -13,7 +13,7 @@
 #include "TSLSymbolImage.h"
 #include "TSLTextEditorHelper.h"
 #include "TSLToolbarItemGroup.h"
-#include "TSMainWindowController.h"
+#include "TSLResponderChain.h"
 #include "TSTextScopeContainerView.h"
 #include "TSTextToolbarViewController.h"
 #include "TSToolbarSegmentedControl.h"
@@ -240,7 +240,7 @@ bool TSTextScopeViewController::validateToolbarItem(QAction *item)
 {
     const auto *toolbarItem = qobject_cast<TSLWindowToolbarItem *>(item);
     const QByteArray action =
-        toolbarItem ? toolbarItem->actionName() : item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+        toolbarItem ? toolbarItem->actionName() : item->property(TSLActionPropertyName).toByteArray();
     if (action == "navigateToggleWrapAroundAction") {
         item->setCheckable(true);
         item->setChecked(PLUserDefaults::standardUserDefaults().boolForKey(TSWrapAroundUserDefaultsKey));

@@ -4,7 +4,7 @@
 
 #include "TSFile.h"
 #include "TSFileArrayController.h"
-#include "TSMainWindowController.h"
+#include "TSLResponderChain.h"
 #include "TSPlainTextRep.h"
 #include "TSResource.h"
 #include "TSUndoManager.h"
@@ -70,7 +70,7 @@ void TSTextScopeViewController::redo(QObject *)
 
 bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
 {
-    const QByteArray action = item->property(TSMainWindowController::ActionPropertyName).toByteArray();
+    const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
     // Menu items are validated when their menu opens, not when the history
     // changes: their key equivalents stay live, and do nothing without history.
     if (action == "undo" || action == "redo")

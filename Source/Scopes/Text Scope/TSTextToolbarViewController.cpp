@@ -3,7 +3,6 @@
 #include "TSImageAdditions.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
-#include "TSMainWindowController.h"
 #include "TSTextScopeContainerView.h"
 #include "TSTextScopeViewController.h"
 #include "TSTextToolbarViewControllerDelegate.h"
@@ -26,7 +25,7 @@ QAction *newTextToolbarChainItem(QMenu *menu, const QString &title, const QByteA
                                  QWidget *anchor)
 {
     auto *item = new QAction(icon, title, menu);
-    item->setProperty(TSMainWindowController::ActionPropertyName, action);
+    item->setProperty(TSLActionPropertyName, action);
     QPointer<QWidget> chainStart(anchor);
     QObject::connect(item, &QAction::triggered, menu, [item, action, chainStart] {
         sendAction(action, nullptr, item, chainStart.data());
@@ -295,7 +294,7 @@ void TSTextToolbarViewController::rebuildDropDownMenu(QMenu *menu, bool left)
 QAction *TSTextToolbarViewController::newComparisonItem() const
 {
     auto *item = new QAction(tr("New Merge from Comparison"));
-    item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray("newMergeDocumentFromCurrentDocument"));
+    item->setProperty(TSLActionPropertyName, QByteArray("newMergeDocumentFromCurrentDocument"));
     item->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("Document/text.merge")));
     return item;
 }

@@ -13,6 +13,7 @@
 #include "TSBuiltToolPath.h"
 #include "TSChangesetDocument.h"
 #include "TSLMergeModel.h"
+#include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
 #include "TSDocumentViewController.h"
 #include "TSIntegrationWindowController.h"

@@ -11,6 +11,7 @@
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
 #include "TSFile.h"
+#include "TSMainWindowController.h"
 #include "TSResource.h"
 #include "PLFileSystemWatcher.h"
 #include "TSFileArrayController.h"

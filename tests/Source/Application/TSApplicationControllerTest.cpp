@@ -10,6 +10,7 @@
 #include "TSIntegrationWindowController.h"
 #include "TSLPreferenceKeys.h"
 #include "TSMainMenu.h"
+#include "TSMainWindowController.h"
 #include "TSRecordedAnalytics.h"
 #include "TSResourceManager.h"
 #include "TSStagingController.h"

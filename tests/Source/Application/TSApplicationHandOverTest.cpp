@@ -5,6 +5,7 @@
 
 #include "TSLMergeModel.h"
 #include "TSMainWindow.h"
+#include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
 #include "TSBuiltToolPath.h"
 

@@ -7,6 +7,7 @@
 #include "TSLRequestCheck.h"
 #include "TSLUserNotificationCenter.h"
 #include "TSLWebLinks.h"
+#include "TSMainWindowController.h"
 #include "TSTestNotificationServer.h"
 
 #include <QClipboard>

@@ -3,6 +3,7 @@
 #include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSDocumentViewController.h"
+#include "TSMainWindowController.h"
 
 #include <gtest/gtest.h>
 

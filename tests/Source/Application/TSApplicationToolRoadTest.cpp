@@ -5,6 +5,7 @@
 
 #include "TSMainWindow.h"
 #include "TSBuiltToolPath.h"
+#include "TSMainWindowController.h"
 
 #include <QDir>
 #include <QProcessEnvironment>

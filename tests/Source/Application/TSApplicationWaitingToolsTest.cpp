@@ -6,6 +6,7 @@
 
 #include "TSMainWindow.h"
 #include "TSBuiltToolPath.h"
+#include "TSMainWindowController.h"
 
 #include <gtest/gtest.h>
 

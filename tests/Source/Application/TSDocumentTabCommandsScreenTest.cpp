@@ -11,6 +11,7 @@
 #include "TSFileArrayController.h"
 #include "TSMainMenu.h"
 #include "TSMainWindow.h"
+#include "TSMainWindowController.h"
 #include "TSMainWindowTabGroup.h"
 #include "TSLPathView.h"
 #include "TSLSinglePathViewController.h"

@@ -12,6 +12,7 @@
 #include "TSLToolbar.h"
 #include "TSMainMenu.h"
 #include "TSMainWindow.h"
+#include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
 #include "TSPathBarView.h"
 #include "TSScreenshotPath.h"

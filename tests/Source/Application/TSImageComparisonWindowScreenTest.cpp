@@ -8,6 +8,7 @@
 #include "TSLImageAlignmentControl.h"
 #include "TSLImageAlignmentToolbarItem.h"
 #include "TSLImageCellAdditions.h"
+#include "TSMainWindowController.h"
 #include "TSRecordedAnalytics.h"
 #include "TSLImageAlignmentViewController.h"
 #include "TSLImageComparisonView.h"

@@ -9,6 +9,7 @@
 #include "TSLMainWindowTitleResolver.h"
 #include "TSLWindowTitleChangesetSource.h"
 #include "TSLMergeModel.h"
+#include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
 #include "TSOrigin.h"
 #include "TSResource.h"

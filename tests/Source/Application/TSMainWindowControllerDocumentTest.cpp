@@ -4,6 +4,7 @@
 #include "TSLMainWindowTitleResolver.h"
 #include "TSLMainWindowTitleView.h"
 #include "TSMainWindow.h"
+#include "TSMainWindowController.h"
 #include "TSMainWindowTabGroup.h"
 
 #include <QDir>

@@ -11,6 +11,7 @@
 #include "TSLFileShelfCollectionViewItem.h"
 #include "TSLFileShelfViewController.h"
 #include "TSLMainWindowTabAccessoryViewController.h"
+#include "TSMainWindowController.h"
 #include "TSResource.h"
 #include "TSLTopLevelContainerView.h"
 #include "TSMainWindow.h"

@@ -2,6 +2,7 @@
 
 #include "TSDistributedNotificationCenter.h"
 #include "TSDocumentCreationContext.h"
+#include "TSMainWindowController.h"
 #include "TSResource.h"
 #include "TSFile.h"
 #include "TSCLIProxyProtocol.h"

@@ -5,6 +5,7 @@
 #include "TSFile.h"
 #include "TSLDebugWindowControllers.h"
 #include "TSLPreferenceKeys.h"
+#include "TSMainWindowController.h"
 #include "TSPlainTextRep.h"
 #include "TSScopeCloseError.h"
 #include "TSStringEncoding.h"

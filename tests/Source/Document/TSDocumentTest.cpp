@@ -3,6 +3,7 @@
 #include "TSDifferenceOptions.h"
 #include "TSFile.h"
 #include "TSLPreferenceKeys.h"
+#include "TSMainWindowController.h"
 #include "TSResource.h"
 
 #include "PLError.h"

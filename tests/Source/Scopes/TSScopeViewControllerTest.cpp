@@ -4,6 +4,7 @@
 #include "TSLHighlightTypes.h"
 #include "TSLSyntaxHighlighter.h"
 #include "TSMainMenuIdentifiers.h"
+#include "TSMainWindowController.h"
 #include "UTTypeTSAdditions.h"
 
 #include <QAction>

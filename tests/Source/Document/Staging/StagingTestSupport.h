@@ -2,6 +2,7 @@
 
 #include "../DocumentTestSupport.h"
 
+#include "TSMainWindowController.h"
 #include "TSStagingController.h"
 #include "VLOperationQueue.h"
 

@@ -3,6 +3,7 @@
 #include "TSDynamicFileResource.h"
 #include "TSLMergeModel.h"
 #include "TSLPasteboardContent.h"
+#include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
 #include "TSMainWindow.h"
 #include "TSOrigin.h"

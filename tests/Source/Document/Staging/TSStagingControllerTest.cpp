@@ -5,6 +5,7 @@
 #include <TSLRecordingAnalyticsSink.h>
 
 #include "TSFileUTIFetchTask.h"
+#include "TSMainWindowController.h"
 #include "VLBlockOperation.h"
 #include "VLOperationQueue.h"
 

@@ -3,6 +3,7 @@
 #include "TSGitResource.h"
 #include "TSLGitCommit.h"
 #include "TSLGitRevisionToken.h"
+#include "TSMainWindowController.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "TSDocument.h"
 #include "TSFileArrayController.h"
 #include "TSFolderScopeDataController.h"
+#include "TSMainWindowController.h"
 
 #include <memory>
 

@@ -2,6 +2,7 @@
 
 #include "TSLTextEditorHelper.h"
 #include "TSMainMenuIdentifiers.h"
+#include "TSMainWindowController.h"
 #include "TSText2UpTextViewController.h"
 #include "TSUnifiedContainerViewController.h"
 #include "VLLayoutManager.h"

@@ -2,6 +2,7 @@
 
 #include "PLUserDefaults.h"
 #include "TSMainMenuIdentifiers.h"
+#include "TSMainWindowController.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeThemeController.h"
 #include "VLTextView.h"

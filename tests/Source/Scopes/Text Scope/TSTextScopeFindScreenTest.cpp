@@ -3,6 +3,7 @@
 #include "TSFindPasteboard.h"
 #include "TSMainMenu.h"
 #include "TSMainMenuIdentifiers.h"
+#include "TSMainWindowController.h"
 #include "TSTextSearchController.h"
 #include "TSTextSearchField.h"
 #include "TSTextSearchViewController.h"

@@ -4,6 +4,7 @@
 #include "TSLJumpToLineViewController.h"
 #include "TSMainMenu.h"
 #include "TSMainMenuIdentifiers.h"
+#include "TSMainWindowController.h"
 #include "TSTextSearchController.h"
 #include "TSTextSearchField.h"
 #include "TSTextSearchResultsView.h"

@@ -3,6 +3,7 @@
 #include "TSBlocksTextViewController.h"
 #include "TSMainMenu.h"
 #include "TSMainMenuIdentifiers.h"
+#include "TSMainWindowController.h"
 #include "VLLayoutManager.h"
 #include "VLLineFoldingTextAttachment.h"
 #include "VLTextAttributes.h"

@@ -3,6 +3,7 @@
 #include "TSFluidConnectionsViewController.h"
 #include "TSFluidContainerViewController.h"
 #include "TSMainMenuIdentifiers.h"
+#include "TSMainWindowController.h"
 #include "TSUnifiedContainerViewController.h"
 #include "TSUnifiedLineNumbersView.h"
 #include "TSUnifiedTextViewController.h"

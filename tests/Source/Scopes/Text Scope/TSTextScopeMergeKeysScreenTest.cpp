@@ -12,6 +12,7 @@
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TSBuiltToolPath.h"
 #include "TSLMergeInfoToolbarItemViewController.h"
+#include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
 #include "TSMergeDocumentViewController.h"
 #include "TSTextLayoutMarkerTriplet.h"

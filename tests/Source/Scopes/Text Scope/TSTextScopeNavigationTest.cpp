@@ -2,6 +2,7 @@
 
 #include "PLUserDefaults.h"
 #include "TSArrayController.h"
+#include "TSMainWindowController.h"
 #include "TSText2UpTextViewController.h"
 #include "VLClipView.h"
 #include "VLLayoutManager.h"
