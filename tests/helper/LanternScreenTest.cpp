@@ -183,7 +183,10 @@ TEST(LanternScreenTest, ADragShowsThePanelNextToThePointerAndItsDropsReachTheApp
     EXPECT_TRUE(waitForLantern([&window, origin] {
         return window.isVisible() && x11WindowPosition(*window.windowHandle()) == origin
             && window.frameGeometry().topLeft() == origin;
-    })) << "shown at " << window.frameGeometry().x() << "," << window.frameGeometry().y();
+    })) << "shown at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " (X server: "
+        << x11WindowPosition(*window.windowHandle()).value_or(QPoint(-1, -1)).x() << ","
+        << x11WindowPosition(*window.windowHandle()).value_or(QPoint(-1, -1)).y() << "), before the drags at " << origin.x()
+        << "," << origin.y();
     delegate.toggleDropPanelClicked();
 
     ASSERT_EQ(application.calls.size(), 2);
