@@ -105,6 +105,9 @@ protected:
         return opened;
     }
 
+    // Three text files in one comparison, its shelf showing a tile for each.
+    TSDocument *openThreeFileShelf();
+
     QTemporaryDir folder;
     RecordingApplicationController delegate;
 };
@@ -276,6 +279,18 @@ QList<TSLFileShelfCollectionViewItem *> shelfTiles(TSDocument *document)
     return tiles;
 }
 
+TSDocument *TSMainWindowScreenTest::openThreeFileShelf()
+{
+    for (const char *name : {"one.txt", "two.txt", "three.txt"})
+        writeFile(path(QString::fromUtf8(name)), QByteArray(name) + "\nshared\n");
+    TSDocument *document = openComparison({url("one.txt"), url("two.txt"), url("three.txt")});
+    if (document && !spinUntil([&] { return shelfTiles(document).size() == 3; })) {
+        ADD_FAILURE() << "the shelf did not show three tiles";
+        return nullptr;
+    }
+    return document;
+}
+
 QStringList shelfNames(TSDocument *document)
 {
     QStringList names;
@@ -302,11 +317,8 @@ void dragWithThePointer(const QPoint &from, const QPoint &to)
 
 TEST_F(TSMainWindowScreenTest, ThreeFilesShowTheShelfWhereADoubleClickedTileBecomesB)
 {
-    for (const char *name : {"one.txt", "two.txt", "three.txt"})
-        writeFile(path(QString::fromUtf8(name)), QByteArray(name) + "\nshared\n");
-    TSDocument *document = openComparison({url("one.txt"), url("two.txt"), url("three.txt")});
+    TSDocument *document = openThreeFileShelf();
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return shelfTiles(document).size() == 3; }));
     TSLFileShelfViewController *shelf = shelfTiles(document).first()->shelfViewController();
     ASSERT_NE(shelf, nullptr);
     EXPECT_TRUE(spinUntil([&] { return shelf->view()->height() == TSLFileShelfViewController::FileShelfDesiredHeight; }));
@@ -330,11 +342,8 @@ QColor sideButtonPixel(TSLFileShelfCollectionViewItem *tile, QWidget *button, in
 
 TEST_F(TSMainWindowScreenTest, AShelfSideButtonShadesWhileHeldAndMakesItsFileA)
 {
-    for (const char *name : {"one.txt", "two.txt", "three.txt"})
-        writeFile(path(QString::fromUtf8(name)), QByteArray(name) + "\nshared\n");
-    TSDocument *document = openComparison({url("one.txt"), url("two.txt"), url("three.txt")});
+    TSDocument *document = openThreeFileShelf();
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return shelfTiles(document).size() == 3; }));
     QWidget *window = document->mainWindowController()->window();
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
@@ -365,11 +374,8 @@ TEST_F(TSMainWindowScreenTest, AShelfSideButtonShadesWhileHeldAndMakesItsFileA)
 
 TEST_F(TSMainWindowScreenTest, AMetaClickOnAShelfTileShowsItsMenu)
 {
-    for (const char *name : {"one.txt", "two.txt", "three.txt"})
-        writeFile(path(QString::fromUtf8(name)), QByteArray(name) + "\nshared\n");
-    TSDocument *document = openComparison({url("one.txt"), url("two.txt"), url("three.txt")});
+    TSDocument *document = openThreeFileShelf();
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return shelfTiles(document).size() == 3; }));
     TSLFileShelfCollectionViewItem *second = shelfTiles(document).at(1);
     const std::shared_ptr<TSFile> before = second->shelfViewController()->fileArrayController()->selectionB();
     QTest::mouseClick(second, Qt::LeftButton, Qt::MetaModifier, second->dateField()->geometry().center());
@@ -390,11 +396,8 @@ TEST_F(TSMainWindowScreenTest, AMetaClickOnAShelfTileShowsItsMenu)
 
 TEST_F(TSMainWindowScreenTest, ATileDraggedToANewPlaceKeepsIt)
 {
-    for (const char *name : {"one.txt", "two.txt", "three.txt"})
-        writeFile(path(QString::fromUtf8(name)), QByteArray(name) + "\nshared\n");
-    TSDocument *document = openComparison({url("one.txt"), url("two.txt"), url("three.txt")});
+    TSDocument *document = openThreeFileShelf();
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return shelfTiles(document).size() == 3; }));
     QWidget *window = document->mainWindowController()->window();
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
