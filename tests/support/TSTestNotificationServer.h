@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <gtest/gtest.h>
+
 #include <utility>
 
 // A notification server for tests, on a bus connection of its own (so that
@@ -122,4 +124,24 @@ private:
     QDBusConnection m_connection;
     bool m_holdingReplies = false;
     QList<QDBusMessage> m_heldReplies;
+};
+
+// A fixture base whose server holds the name for the whole suite: a
+// notification one of its tests posts would otherwise start the desktop's
+// server, which keeps the name from a server a later test starts.
+template <typename Fixture>
+class TSWithSuiteNotificationServer : public Fixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        notificationServer = new TSTestNotificationServer;
+        ASSERT_TRUE(notificationServer->start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete notificationServer;
+        notificationServer = nullptr;
+    }
+    static inline TSTestNotificationServer *notificationServer = nullptr;
 };

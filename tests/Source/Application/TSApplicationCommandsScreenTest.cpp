@@ -66,24 +66,11 @@
 
 namespace {
 
-class TSApplicationCommandsScreenTest : public TSRunningApplicationFixture<RecordingApplicationController>
+// Comparisons that take long under load are announced, hence the suite's own server.
+class TSApplicationCommandsScreenTest
+    : public TSWithSuiteNotificationServer<TSRunningApplicationFixture<RecordingApplicationController>>
 {
 protected:
-    // Comparisons that take long under load are announced; a server of our
-    // own holding the name for the whole suite keeps the bus from starting
-    // the desktop's server, which keeps the name from the announcement test.
-    static void SetUpTestSuite()
-    {
-        notificationServer = new TSTestNotificationServer;
-        ASSERT_TRUE(notificationServer->start());
-    }
-    static void TearDownTestSuite()
-    {
-        delete notificationServer;
-        notificationServer = nullptr;
-    }
-    static inline TSTestNotificationServer *notificationServer = nullptr;
-
     void SetUp() override
     {
         TSLInstallCurrentEventTracking();

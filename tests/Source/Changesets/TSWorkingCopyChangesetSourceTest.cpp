@@ -255,25 +255,10 @@ TEST(TSWorkingCopyChangesetSource, NotificationBodies)
 }
 
 // The options and temporary folders of these tests are the test program's own.
-class LiveSourceOnRepository : public testing::Test
+// Live sources post notifications, hence the suite's own server.
+class LiveSourceOnRepository : public TSWithSuiteNotificationServer<testing::Test>
 {
 protected:
-    // Live sources post notifications; a server of our own holding the name
-    // for the whole suite keeps the bus from starting the desktop's server,
-    // which could take the name, or hand this suite's server the messages it
-    // had queued for itself.
-    static void SetUpTestSuite()
-    {
-        notificationServer = new TSTestNotificationServer;
-        ASSERT_TRUE(notificationServer->start());
-    }
-    static void TearDownTestSuite()
-    {
-        delete notificationServer;
-        notificationServer = nullptr;
-    }
-    static inline TSTestNotificationServer *notificationServer = nullptr;
-
     void SetUp() override
     {
         Source::registerDefaults();
