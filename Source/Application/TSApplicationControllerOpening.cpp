@@ -185,10 +185,13 @@ std::optional<QString> TSApplicationController::openFilesHandedOver(const QStrin
     std::optional<QList<QUrl>> valid = urls;
     PLError validationError;
     validateOpenedURLs(&valid, FileOrder::AsGiven, &validationError);
-    if (!valid || valid->isEmpty()) {
+    const auto validationFailure = [&] {
         const QUrl failed = validationError.userInfo().value(TSResourceManager::NSURLErrorKey).toUrl();
         const QString reason = validationError.hasLocalizedDescription() ? validationError.localizedDescription() : NoSuchFileMessage;
-        *error = failed.isEmpty() ? NoFileShownMessage : QStringLiteral("%1: %2").arg(failed.toLocalFile(), reason);
+        return failed.isEmpty() ? NoFileShownMessage : QStringLiteral("%1: %2").arg(failed.toLocalFile(), reason);
+    };
+    if (!valid || valid->isEmpty()) {
+        *error = validationFailure();
         return std::nullopt;
     }
     const Clock::time_point now = Clock::now();
@@ -200,6 +203,12 @@ std::optional<QString> TSApplicationController::openFilesHandedOver(const QStrin
         return std::nullopt;
     }
     TSDocumentController::sharedDocumentController().selectDocument(document);
+    // The files that could be shown are; the second instance still ends with
+    // the reason for the one that could not, rather than as if all were shown.
+    if (valid->size() < urls.size()) {
+        *error = validationFailure();
+        return std::nullopt;
+    }
     return document->guid();
 }
 

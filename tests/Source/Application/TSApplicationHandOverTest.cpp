@@ -121,6 +121,18 @@ TEST_F(TSApplicationHandOverTest, FilesThatCannotBeShownEndTheSecondInstanceWith
     EXPECT_TRUE(second->readAllStandardError().contains("missing-a.txt"));
 }
 
+// A missing file beside one that exists: the one is shown, and the second
+// instance names the other and ends with 1 instead of 0 as if both were shown.
+TEST_F(TSApplicationHandOverTest, AMissingFileBesideOneThatExistsIsNamedWhileTheOtherShows)
+{
+    const QString existing = pair(QStringLiteral("half")).first();
+    QProcess *second = start(kApplication, {path(QStringLiteral("gone.txt")), existing});
+    ASSERT_TRUE(spinUntil([&] { return finished(second); }, 30000));
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_TRUE(second->readAllStandardError().contains("gone.txt"));
+    EXPECT_TRUE(spinUntil([&] { return isShown({existing}); }, 20000));
+}
+
 TEST_F(TSApplicationHandOverTest, AnInstanceOfAnotherRuntimeFolderTakesNoFiles)
 {
     QTemporaryDir otherRuntime;
