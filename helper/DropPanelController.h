@@ -55,6 +55,8 @@ private:
     void windowDidLoad();
     void confirmPosition();
     void setButtonTint(double alpha);
+    // The picture and the buttons' images in the panel's label colour.
+    void updateColours();
 
     bool draggingEnteredForDropView(DropView &view, Qt::DropActions possibleActions) override;
     void draggingExitedForDropView(DropView &view) override;

@@ -7,7 +7,9 @@
 #include "DropHandler.h"
 #include "DropPanelController.h"
 #include "DropView.h"
+#include "HoverButton.h"
 #include "KeyboardShortcuts.h"
+#include "LanternAppearance.h"
 #include "LanternBusService.h"
 #include "PLUserDefaults.h"
 #include "SettingsWindowController.h"
@@ -16,12 +18,15 @@
 
 #include "FakeTessellariumService.h"
 #include "LanternTestSupport.h"
+#include "TSDominantColour.h"
 #include "TSScreenshotPath.h"
+#include "TSShownContrast.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QCursor>
 #include <QDrag>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -30,6 +35,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +97,79 @@ TEST(LanternScreenTest, AGlobalShortcutRunsItsActionWhateverHasTheFocus)
     waitForLantern([] { return false; }, 300);
     EXPECT_EQ(presses, 1);
     shortcuts.onKeyDown(KeyboardShortcuts::ToggleLauncherDropPanel, {});
+}
+
+// The colour of the icon's most opaque pixel.
+QRgb iconColour(const QIcon &icon)
+{
+    const QImage image = icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+    QRgb best = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > qAlpha(best))
+                best = image.pixel(x, y);
+    return best | 0xff000000u;
+}
+
+// The panel in the appearance chosen in the application's settings, when the
+// helper starts and after each switch the application writes while the panel
+// is shown: its background, its picture at text contrast against that
+// background and its buttons in the label colour. Pictures of each step go
+// to $TS_SCREENSHOT_DIR.
+TEST(LanternScreenTest, ThePanelShowsTheApplicationsAppearanceAndFollowsItsSwitches)
+{
+    QTemporaryDir folder;
+    const QString applicationFile = folder.filePath("Tessellarium.ini");
+    // The application writes its settings from a process of its own: here an object of its own on the same file.
+    PLUserDefaults application(applicationFile);
+    const auto choose = [&application](int appearance) {
+        application.setObject(appearance, LanternAppearance::AppearanceOverrideKey);
+        application.synchronize();
+    };
+    choose(2);
+    PLUserDefaults applicationSeenByHelper(applicationFile);
+    const LanternAppearance appearance(applicationSeenByHelper);
+    PLUserDefaults defaults(folder.filePath("lantern.ini"));
+    AppDelegate delegate(defaults);
+    DropPanelController &controller = *delegate.dropPanelController();
+    delegate.toggleDropPanelClicked();
+    QWidget &panel = *controller.loadedWindow();
+    ASSERT_TRUE(waitForLantern([&panel] { return panel.isVisible() && panel.windowHandle()->isExposed(); }));
+    auto *picture = controller.dropView()->findChild<QLabel *>();
+    ASSERT_NE(picture, nullptr);
+
+    const struct {
+        const char *name;
+        int chosen;
+        bool dark;
+    } steps[] {
+        {"dark-at-start", 2, true},
+        {"switched-to-light", 1, false},
+        {"switched-to-dark", 2, true},
+        // The desktop here offers Qt's own light palette.
+        {"switched-to-desktop", 0, false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (applicationSeenByHelper.integerForKey(LanternAppearance::AppearanceOverrideKey) != step.chosen)
+            choose(step.chosen);
+        const auto shownBackground = [&] {
+            const QImage shown = shownPixels(picture, picture->rect());
+            return dominantColour(shown, 0, shown.height());
+        };
+        const auto shownDark = [&] { return relativeLuminance(shownBackground()) < 0.1; };
+        const auto shownLight = [&] { return relativeLuminance(shownBackground()) > 0.5; };
+        EXPECT_TRUE(waitForLantern([&] { return step.dark ? shownDark() : shownLight(); }))
+            << "background " << qPrintable(QColor(shownBackground()).name());
+        saveLanternScreenshot(QStringLiteral("lantern-drop-panel-%1.png").arg(QLatin1String(step.name)));
+        EXPECT_GE(shownContrast(picture, picture->rect()), 4.5);
+        const QRgb label = panel.palette().color(QPalette::WindowText).rgb();
+        for (HoverButton *button : {controller.closeButton(), controller.menuButton()}) {
+            ASSERT_FALSE(button->originalImage().isNull());
+            EXPECT_EQ(QColor(iconColour(button->originalImage())).name(), QColor(label).name());
+        }
+    }
+    delegate.toggleDropPanelClicked();
 }
 
 // A window that starts a drag of its content when pressed, as another
