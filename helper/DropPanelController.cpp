@@ -295,6 +295,7 @@ void DropPanelController::orderFront()
 {
     if (!m_dropPanel)
         return;
+    m_shownOrigin = m_dropPanel->geometry().topLeft();
     m_dropPanel->show();
     m_confirmPositionWhenExposed = true;
     m_dropPanel->windowHandle()->installEventFilter(this);
@@ -315,14 +316,18 @@ bool DropPanelController::eventFilter(QObject *watched, QEvent *event)
 // Qt reads a shown window's place when it learns that the window manager
 // moved it, and can read it while the manager is still framing the window
 // (the frame's corner, often 0,0): drops would then be placed against the
-// wrong spot and miss the panel. Once the panel is on screen, its real place
-// is asked of the X server and handed back to Qt.
+// wrong spot and miss the panel. Once the panel is on screen, its place is
+// asked of the X server: Qt is told where it really is, and a panel that is
+// not where it was shown goes there, so that it never shows off its place.
 void DropPanelController::confirmPosition()
 {
     const std::optional<QPoint> actual = x11WindowPosition(*m_dropPanel->windowHandle());
     const QPoint known = m_dropPanel->geometry().topLeft();
-    if (actual && *actual != known)
-        m_dropPanel->move(m_dropPanel->frameGeometry().topLeft() + (*actual - known));
+    if (!actual || (*actual == m_shownOrigin && known == m_shownOrigin))
+        return;
+    m_dropPanel->move(m_dropPanel->frameGeometry().topLeft() + (*actual - known));
+    // Sent to the X server even where Qt already counted the panel at its place.
+    m_dropPanel->move(m_shownOrigin);
 }
 
 void DropPanelController::orderOut()

@@ -81,4 +81,6 @@ private:
     QPointer<HoverButton> m_menuButton;
     QPointer<QMenu> m_buttonMenu;
     bool m_confirmPositionWhenExposed = false;
+    // Where the panel was last shown.
+    QPoint m_shownOrigin;
 };

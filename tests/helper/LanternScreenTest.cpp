@@ -257,15 +257,27 @@ TEST(LanternScreenTest, ADragShowsThePanelNextToThePointerAndItsDropsReachTheApp
     }
     // Shown from the menu after the drags: back where it was before them, and
     // Qt knows the place the X server shows it at, or drops would miss it.
+    // Read once the window manager has put it on the screen (until then both
+    // places are only the ones asked for) and again a while later: a panel
+    // that jumped off its place would be seen to.
     delegate.toggleDropPanelClicked();
     QWidget &window = *panel.loadedWindow();
-    EXPECT_TRUE(waitForLantern([&window, origin] {
-        return window.isVisible() && x11WindowPosition(*window.windowHandle()) == origin
+    const auto placed = [&window, origin] {
+        return window.isVisible() && window.windowHandle()->isExposed() && x11WindowPosition(*window.windowHandle()) == origin
             && window.frameGeometry().topLeft() == origin;
-    })) << "shown at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " (X server: "
-        << x11WindowPosition(*window.windowHandle()).value_or(QPoint(-1, -1)).x() << ","
-        << x11WindowPosition(*window.windowHandle()).value_or(QPoint(-1, -1)).y() << "), before the drags at " << origin.x()
-        << "," << origin.y();
+    };
+    const auto places = [&window] {
+        const QPoint server = x11WindowPosition(*window.windowHandle()).value_or(QPoint(-1, -1));
+        return QStringLiteral("shown %1 at %2,%3 (X server: %4,%5)")
+            .arg(window.windowHandle()->isExposed() ? "exposed" : "unexposed")
+            .arg(window.frameGeometry().x())
+            .arg(window.frameGeometry().y())
+            .arg(server.x())
+            .arg(server.y())
+            .toStdString();
+    };
+    EXPECT_TRUE(waitForLantern(placed, 15000)) << places() << ", before the drags at " << origin.x() << "," << origin.y();
+    EXPECT_FALSE(waitForLantern([&placed] { return !placed(); }, 500)) << places();
     delegate.toggleDropPanelClicked();
 
     ASSERT_EQ(application.calls.size(), 2);
