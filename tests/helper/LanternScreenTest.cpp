@@ -162,11 +162,15 @@ TEST(LanternScreenTest, ThePanelShowsTheApplicationsAppearanceAndFollowsItsSwitc
         EXPECT_TRUE(waitForLantern([&] { return step.dark ? shownDark() : shownLight(); }))
             << "background " << qPrintable(QColor(shownBackground()).name());
         saveLanternScreenshot(QStringLiteral("lantern-drop-panel-%1.png").arg(QLatin1String(step.name)));
-        EXPECT_GE(shownContrast(picture, picture->rect()), 4.5);
+        // The picture's top fifth holds its handle, outline only, above the flame.
+        const QSize pictureSize = picture->pixmap().deviceIndependentSize().toSize();
+        const QRect handle(picture->rect().center() - QPoint(pictureSize.width(), pictureSize.height()) / 2,
+                           QSize(pictureSize.width(), pictureSize.height() / 5));
+        EXPECT_GE(shownContrast(picture, handle), 4.5);
         const QRgb label = panel.palette().color(QPalette::WindowText).rgb();
         for (HoverButton *button : {controller.closeButton(), controller.menuButton()}) {
             ASSERT_FALSE(button->originalImage().isNull());
-            EXPECT_EQ(QColor(iconColour(button->originalImage())).name(), QColor(label).name());
+            EXPECT_EQ(QColor(iconColour(button->originalImage())).name().toStdString(), QColor(label).name().toStdString());
         }
     }
     delegate.toggleDropPanelClicked();
