@@ -12,6 +12,7 @@
 #include "LanternAppearance.h"
 #include "LanternBusService.h"
 #include "PLUserDefaults.h"
+#include "SettingsPane.h"
 #include "SettingsWindowController.h"
 #include "StatusItemController.h"
 #include "X11WindowPosition.h"
@@ -23,6 +24,7 @@
 #include "TSShownContrast.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCursor>
 #include <QDrag>
@@ -174,6 +176,40 @@ TEST(LanternScreenTest, ThePanelShowsTheApplicationsAppearanceAndFollowsItsSwitc
         }
     }
     delegate.toggleDropPanelClicked();
+}
+
+// The helper's settings window in each appearance the application offers:
+// its check boxes at text contrast, the explanation under them at the
+// contrast of a secondary text.
+TEST(LanternScreenTest, TheSettingsWindowReadsInBothAppearances)
+{
+    QTemporaryDir folder;
+    PLUserDefaults application(folder.filePath("Tessellarium.ini"));
+    const LanternAppearance appearance(application);
+    PLUserDefaults defaults(folder.filePath("lantern.ini"));
+    AppDelegate delegate(defaults);
+    delegate.openSettingsClicked();
+    SettingsWindowController *window = delegate.settingsWindowController();
+    ASSERT_TRUE(waitForLantern([window] { return window->isVisible() && window->windowHandle()->isExposed(); }));
+    window->selectPane("general");
+    // Back to the desktop's (light here) last, which the later tests show.
+    for (const auto &[chosen, name] : {std::pair(1, "light"), std::pair(2, "dark"), std::pair(0, "desktop")}) {
+        SCOPED_TRACE(name);
+        application.setObject(chosen, LanternAppearance::AppearanceOverrideKey);
+        ASSERT_TRUE(waitForLantern([window, chosen] {
+            return (relativeLuminance(window->palette().color(QPalette::Window).rgb()) < 0.1) == (chosen == 2);
+        }));
+        waitForLantern([] { return false; }, 300);
+        saveLanternScreenshot(QStringLiteral("lantern-settings-general-%1.png").arg(QLatin1String(name)));
+        const QList<QCheckBox *> boxes = window->selectedPane()->findChildren<QCheckBox *>();
+        ASSERT_FALSE(boxes.isEmpty());
+        for (QCheckBox *box : boxes)
+            EXPECT_GE(shownContrast(box, box->rect()), 4.5) << box->text().toStdString();
+        const QList<QLabel *> labels = window->selectedPane()->findChildren<QLabel *>();
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_GE(shownContrast(labels[0], labels[0]->rect()), 3.0) << labels[0]->text().toStdString();
+    }
+    window->hide();
 }
 
 // A window that starts a drag of its content when pressed, as another
