@@ -308,7 +308,11 @@ void TSLFileShelfViewController::updateAppearanceForWindow(QWidget *window, bool
     if (!isViewLoaded() || view()->window() != window || renderAsActive == m_windowStateActive)
         return;
     m_windowStateActive = renderAsActive;
-    reloadCollectionViewData();
+    // The tiles change their look in place: another window can take the
+    // focus while a tile's button is held, and a rebuilt tile would drop
+    // that press (and delete the widget under the pointer).
+    for (TSLFileShelfCollectionViewItem *item : std::as_const(m_items))
+        item->setWindowStateActive(renderAsActive);
 }
 
 void TSLFileShelfViewController::setA(const std::shared_ptr<TSFile> &file)
