@@ -28,6 +28,7 @@
 #include "TSLAnalytics.h"
 #include "TSLLanternLauncherController.h"
 #include "TSLSoftwareUpdateManager.h"
+#include "TSLSyntaxHighlighter.h"
 #include "TSLSystemLogger.h"
 #include "TSLTextEditorHelper.h"
 #include "TSLMergeModel.h"
@@ -42,6 +43,7 @@
 #include <QEventLoop>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -140,6 +142,10 @@ void TSApplicationController::applicationWillFinishLaunching()
         qInfo("Removed the temporary files an ended run left in %s", qUtf8Printable(folder));
     TSLSettingsController::sharedController().initDefaults();
     TSLTextEditorHelper::shared().prefetchPreferredApp();
+    // The first text comparison asks which types have a language; the table
+    // takes hundreds of look-ups in the MIME database, made here on a worker
+    // while the main thread builds the first window.
+    QThreadPool::globalInstance()->start([] { TSLSyntaxHighlighter::typeLanguages(); });
     // Listeners take the application's signals only from the owner of this name.
     QDBusConnection::sessionBus().registerService(TSCLIProxyProtocol::ApplicationBundleIdentifier);
     installRequestsFromOutside();
