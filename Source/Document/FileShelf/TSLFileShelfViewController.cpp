@@ -387,6 +387,11 @@ QDrag *TSLFileShelfViewController::dragForFile(const std::shared_ptr<TSFile> &fi
 
 void TSLFileShelfViewController::beginDraggingFile(const std::shared_ptr<TSFile> &file, const QPixmap &image)
 {
+    // The drag starts on a later turn of the event loop than the movement
+    // that asked for it: a button released in between would leave it waiting
+    // for a release that already came, holding the application in its loop.
+    if (!(QApplication::mouseButtons() & Qt::LeftButton))
+        return;
     QDrag *drag = dragForFile(file, image);
     if (!drag)
         return;

@@ -33,6 +33,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -450,6 +451,32 @@ TEST_F(TSMainWindowScreenTest, AMetaClickOnAShelfTileShowsItsMenu)
     saveScreenshot(document->mainWindowController()->window(), QStringLiteral("file-shelf-meta-click-menu.png"));
     menu->close();
     EXPECT_EQ(second->shelfViewController()->fileArrayController()->selectionB(), before);
+}
+
+TEST_F(TSMainWindowScreenTest, ATileReleasedBeforeItsDragCouldStartLeavesNoDragRunning)
+{
+    TSDocument *document = openThreeFileShelf();
+    ASSERT_NE(document, nullptr);
+    QWidget *window = document->mainWindowController()->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    TSLFileShelfCollectionViewItem *tile = shelfTiles(document).at(0);
+    TSLFileShelfViewController *shelf = tile->shelfViewController();
+    // Press, a movement far enough for a drag and the release, all before the event loop turns again.
+    const QPoint start = tile->dateField()->geometry().center();
+    QTest::mousePress(tile, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(tile, start + QPoint(QApplication::startDragDistance() * 3, 0));
+    QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, start + QPoint(QApplication::startDragDistance() * 3, 0));
+    // A drag that did start waits for a release that already came: Escape ends it.
+    bool dragWaited = false;
+    QTimer::singleShot(2000, window, [&] {
+        dragWaited = shelf->currentlyDraggedFile() != nullptr;
+        if (dragWaited)
+            QTest::keyClick(window, Qt::Key_Escape);
+    });
+    spinFor(2500);
+    EXPECT_FALSE(dragWaited) << "a drag started after its button was released and waited for another release";
+    EXPECT_EQ(shelf->currentlyDraggedFile(), nullptr);
 }
 
 TEST_F(TSMainWindowScreenTest, ATileDraggedToANewPlaceKeepsIt)
