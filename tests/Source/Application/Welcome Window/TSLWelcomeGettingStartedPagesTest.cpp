@@ -5,6 +5,7 @@
 #include "TSLGettingStartedPageHostingController.h"
 #include "TSLGettingStartedPageView.h"
 #include "TSLGradientView.h"
+#include "TSShownContrast.h"
 #include "TSLNewsletterService.h"
 #include "TSLResponderChain.h"
 #include "TSLWelcomeGettingStartedContentItem.h"
@@ -31,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -665,15 +665,6 @@ TEST(TSLGettingStartedPageViewTest, DrawsTheFramedPictureTheOutlinesAndTheShownT
 // (the light one's accent) read at 1.8:1 on the tooltip.
 TEST(TSLGettingStartedPageViewTest, TheTooltipTitleStandsOutInBothAppearances)
 {
-    const auto luminance = [](QColor colour) {
-        const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-    };
-    const auto contrast = [&](QColor a, QColor b) {
-        const double la = luminance(a);
-        const double lb = luminance(b);
-        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-    };
     const struct
     {
         const char *appearance;
@@ -719,7 +710,7 @@ TEST(TSLGettingStartedPageViewTest, TheTooltipTitleStandsOutInBothAppearances)
                 const QColor pixel = image.pixelColor(x, y);
                 // Only the title's own blue, not the antialiased edges.
                 if (pixel.blue() > pixel.red() + 60)
-                    best = std::max(best, contrast(pixel, background));
+                    best = std::max(best, contrastRatio(pixel.rgb(), background.rgb()));
             }
         EXPECT_GE(best, 3.0) << "the title's blue on the tooltip";
     }
