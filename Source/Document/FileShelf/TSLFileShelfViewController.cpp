@@ -308,7 +308,11 @@ void TSLFileShelfViewController::updateAppearanceForWindow(QWidget *window, bool
     if (!isViewLoaded() || view()->window() != window || renderAsActive == m_windowStateActive)
         return;
     m_windowStateActive = renderAsActive;
-    reloadCollectionViewData();
+    // The tiles change their look in place: another window can take the
+    // focus while a tile's button is held, and a rebuilt tile would drop
+    // that press (and delete the widget under the pointer).
+    for (TSLFileShelfCollectionViewItem *item : std::as_const(m_items))
+        item->setWindowStateActive(renderAsActive);
 }
 
 void TSLFileShelfViewController::setA(const std::shared_ptr<TSFile> &file)
@@ -383,6 +387,11 @@ QDrag *TSLFileShelfViewController::dragForFile(const std::shared_ptr<TSFile> &fi
 
 void TSLFileShelfViewController::beginDraggingFile(const std::shared_ptr<TSFile> &file, const QPixmap &image)
 {
+    // The drag starts on a later turn of the event loop than the movement
+    // that asked for it: a button released in between would leave it waiting
+    // for a release that already came, holding the application in its loop.
+    if (!(QApplication::mouseButtons() & Qt::LeftButton))
+        return;
     QDrag *drag = dragForFile(file, image);
     if (!drag)
         return;

@@ -19,18 +19,21 @@
 #include "TSMainWindowTabGroup.h"
 #include "TSWindowFrameString.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QMimeData>
 #include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -347,29 +350,85 @@ TEST_F(TSMainWindowScreenTest, AShelfSideButtonShadesWhileHeldAndMakesItsFileA)
     QWidget *window = document->mainWindowController()->window();
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-    TSLFileShelfCollectionViewItem *third = shelfTiles(document).at(2);
+    // Held weakly: a tile the shelf replaces while the event loop turns fails the test instead of crashing it.
+    const QPointer<TSLFileShelfCollectionViewItem> third = shelfTiles(document).at(2);
     const std::shared_ptr<TSFile> thirdFile = third->file();
-    QWidget *button = third->aButton();
+    const QPointer<QWidget> button = third->aButton();
     const int middle = button->height() / 2;
     const QColor resting = sideButtonPixel(third, button, middle);
 
     QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
     // Mixed with a tenth of black: darker in the light appearance, more opaque in the dark one.
-    EXPECT_TRUE(spinUntil([&] { return std::abs(sideButtonPixel(third, button, middle).lightness() - resting.lightness()) >= 4; }))
-        << resting.name().toStdString() << " stayed " << sideButtonPixel(third, button, middle).name().toStdString();
+    const auto heldPixel = [&] { return third && button ? sideButtonPixel(third, button, middle) : QColor(); };
+    EXPECT_TRUE(spinUntil([&] { return !third || std::abs(heldPixel().lightness() - resting.lightness()) >= 4; }))
+        << resting.name().toStdString() << " stayed " << heldPixel().name().toStdString();
     saveScreenshot(window, QStringLiteral("file-shelf-a-button-held.png"));
+    ASSERT_TRUE(third && button) << "the shelf replaced the tile whose button is held";
     QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
     TSLFileShelfViewController *shelf = third->shelfViewController();
     EXPECT_TRUE(spinUntil([&] { return shelf->fileArrayController()->selectionA() == thirdFile; }));
 
     // The tile that now shows A: its button shades from the accent colour down to a darker one.
-    TSLFileShelfCollectionViewItem *chosen = shelfTiles(document).at(2);
+    const QPointer<TSLFileShelfCollectionViewItem> chosen = shelfTiles(document).at(2);
     ASSERT_EQ(chosen->file(), thirdFile);
-    EXPECT_TRUE(spinUntil([&] {
-        return sideButtonPixel(chosen, chosen->aButton(), 2).lightness() > sideButtonPixel(chosen, chosen->aButton(), chosen->aButton()->height() - 3).lightness();
-    }));
+    const auto shadesDown = [&] {
+        return chosen && sideButtonPixel(chosen, chosen->aButton(), 2).lightness() >
+                             sideButtonPixel(chosen, chosen->aButton(), chosen->aButton()->height() - 3).lightness();
+    };
+    EXPECT_TRUE(spinUntil([&] { return !chosen || shadesDown(); }));
+    EXPECT_TRUE(chosen) << "the shelf replaced the chosen tile";
     spinFor(300);
     saveScreenshot(window, QStringLiteral("file-shelf-third-made-a.png"));
+}
+
+// A press and, later, its release, made through the X server as a hand makes them.
+void pressThePointerAt(const QPoint &point)
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                                                  QStringLiteral("mousedown"), QStringLiteral("1")});
+}
+
+void releaseThePointer()
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+TEST_F(TSMainWindowScreenTest, AShelfSideButtonHeldWhileAnotherWindowTakesTheFocusStillMakesItsFileA)
+{
+    TSDocument *document = openThreeFileShelf();
+    ASSERT_NE(document, nullptr);
+    QWidget *window = document->mainWindowController()->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const QList<TSLFileShelfCollectionViewItem *> tiles = shelfTiles(document);
+    const auto unchosen = std::find_if(tiles.begin(), tiles.end(), [](const auto *tile) { return tile->selectionState() == 0; });
+    ASSERT_NE(unchosen, tiles.end());
+    const QPointer<TSLFileShelfCollectionViewItem> tile = *unchosen;
+    const std::shared_ptr<TSFile> file = tile->file();
+    TSLFileShelfViewController *shelf = tile->shelfViewController();
+    const QPointer<QAbstractButton> button = tile->aButton();
+    pressThePointerAt(button->mapToGlobal(button->rect().center()));
+    ASSERT_TRUE(spinUntil([&] { return button && button->isDown(); }));
+
+    // A window of another kind comes up beside it and takes the focus, then gives it back.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Other"));
+    other.setGeometry(window->screen()->availableGeometry().right() - 220, window->screen()->availableGeometry().bottom() - 120, 200, 100);
+    other.show();
+    other.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(spinUntil([&] { return !shelf->windowStateActive(); }));
+    ASSERT_TRUE(tile) << "the held tile was replaced while its button was down";
+    EXPECT_FALSE(tile->windowStateActive()) << "the tiles keep their active look";
+    saveScreenshot(window, QStringLiteral("file-shelf-held-while-inactive.png"));
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(spinUntil([&] { return shelf->windowStateActive(); }));
+    EXPECT_TRUE(tile && button && button->isDown()) << "the held tile was replaced while its button was down";
+
+    releaseThePointer();
+    EXPECT_TRUE(spinUntil([&] { return shelf->fileArrayController()->selectionA() == file; }));
+    saveScreenshot(window, QStringLiteral("file-shelf-held-made-a.png"));
 }
 
 TEST_F(TSMainWindowScreenTest, AMetaClickOnAShelfTileShowsItsMenu)
@@ -392,6 +451,32 @@ TEST_F(TSMainWindowScreenTest, AMetaClickOnAShelfTileShowsItsMenu)
     saveScreenshot(document->mainWindowController()->window(), QStringLiteral("file-shelf-meta-click-menu.png"));
     menu->close();
     EXPECT_EQ(second->shelfViewController()->fileArrayController()->selectionB(), before);
+}
+
+TEST_F(TSMainWindowScreenTest, ATileReleasedBeforeItsDragCouldStartLeavesNoDragRunning)
+{
+    TSDocument *document = openThreeFileShelf();
+    ASSERT_NE(document, nullptr);
+    QWidget *window = document->mainWindowController()->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    TSLFileShelfCollectionViewItem *tile = shelfTiles(document).at(0);
+    TSLFileShelfViewController *shelf = tile->shelfViewController();
+    // Press, a movement far enough for a drag and the release, all before the event loop turns again.
+    const QPoint start = tile->dateField()->geometry().center();
+    QTest::mousePress(tile, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(tile, start + QPoint(QApplication::startDragDistance() * 3, 0));
+    QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, start + QPoint(QApplication::startDragDistance() * 3, 0));
+    // A drag that did start waits for a release that already came: Escape ends it.
+    bool dragWaited = false;
+    QTimer::singleShot(2000, window, [&] {
+        dragWaited = shelf->currentlyDraggedFile() != nullptr;
+        if (dragWaited)
+            QTest::keyClick(window, Qt::Key_Escape);
+    });
+    spinFor(2500);
+    EXPECT_FALSE(dragWaited) << "a drag started after its button was released and waited for another release";
+    EXPECT_EQ(shelf->currentlyDraggedFile(), nullptr);
 }
 
 TEST_F(TSMainWindowScreenTest, ATileDraggedToANewPlaceKeepsIt)
