@@ -2,13 +2,17 @@
 
 #include "DropHandler.h"
 #include "HoverButton.h"
+#include "PLTintedPixmap.h"
 #include "PasteboardItem.h"
 #include "X11WindowPosition.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -52,6 +56,45 @@ protected:
             DropView::startMovingWindowOf(this);
     }
 };
+
+const QString PicturePath = QStringLiteral(":/lantern/StatusItemIcon.svg");
+// The outline colour in the picture's file; the panel draws the outline in its own.
+const QByteArray PictureOutlineColour = QByteArrayLiteral("#5a6b7a");
+constexpr int PictureSize = 64;
+// The outline's share of the label colour over the panel's background: a
+// secondary label's weight, which reads at well over 4.5:1 in either appearance.
+constexpr double PictureOutlineWeight = 0.65;
+
+QColor blended(const QColor &over, const QColor &under, double weight)
+{
+    return QColor::fromRgbF(over.redF() * weight + under.redF() * (1 - weight),
+                            over.greenF() * weight + under.greenF() * (1 - weight),
+                            over.blueF() * weight + under.blueF() * (1 - weight));
+}
+
+// The picture with its outline in the colour: the file's fixed grey was made
+// for a light background and fades into a dark one.
+QPixmap panelPicture(const QColor &outline, qreal ratio)
+{
+    QFile file(PicturePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray svg = file.readAll();
+    svg.replace(PictureOutlineColour, outline.name().toLatin1());
+    QBuffer buffer(&svg);
+    QImageReader reader(&buffer, "svg");
+    reader.setScaledSize(QSize(PictureSize, PictureSize) * ratio);
+    QPixmap picture = QPixmap::fromImage(reader.read());
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
+// The theme's symbolic icon in the label colour: symbolic icons come drawn
+// dark, for light backgrounds only.
+QIcon labelIcon(const QIcon &icon, QSize size, qreal ratio, const QColor &label)
+{
+    return QIcon(PLTintedPixmap(icon.pixmap(size, ratio), label));
+}
 
 } // namespace
 
@@ -128,15 +171,13 @@ void DropPanelController::windowDidLoad()
 
     // The decorative picture takes neither drops nor clicks: a press on it moves the panel.
     m_imageView = new QLabel(m_dropView);
-    m_imageView->setPixmap(QIcon(QStringLiteral(":/lantern/StatusItemIcon.svg")).pixmap(64, 64));
     m_imageView->setAlignment(Qt::AlignCenter);
     m_imageView->setAcceptDrops(false);
     m_imageView->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *dropLayout = new QGridLayout(m_dropView);
     dropLayout->addWidget(m_imageView, 0, 0, Qt::AlignCenter);
 
-    m_closeButton = new HoverButton(QIcon::fromTheme(QStringLiteral("window-close-symbolic")),
-                                    QIcon::fromTheme(QStringLiteral("window-close")), panel);
+    m_closeButton = new HoverButton({}, {}, panel);
     m_closeButton->setToolTip(QStringLiteral("Close"));
     connect(m_closeButton, &QToolButton::clicked, this, [this] {
         if (m_closeAction)
@@ -144,14 +185,32 @@ void DropPanelController::windowDidLoad()
     });
     layout->addWidget(m_closeButton, 0, 0, Qt::AlignLeft | Qt::AlignTop);
 
-    m_menuButton = new HoverButton(QIcon::fromTheme(QStringLiteral("open-menu-symbolic")),
-                                   QIcon::fromTheme(QStringLiteral("open-menu")), panel);
+    m_menuButton = new HoverButton({}, {}, panel);
     m_menuButton->setToolTip(QStringLiteral("Menu"));
     connect(m_menuButton, &QToolButton::clicked, this, &DropPanelController::showMenu);
     layout->addWidget(m_menuButton, 0, 2, Qt::AlignRight | Qt::AlignTop);
     m_closeButton->raise();
     m_menuButton->raise();
     setButtonTint(QuaternaryLabelAlpha);
+    updateColours();
+    // The appearance can change while the panel exists.
+    panel->installEventFilter(this);
+}
+
+void DropPanelController::updateColours()
+{
+    QWidget *panel = m_dropPanel.get();
+    const QPalette &palette = panel->palette();
+    const qreal ratio = panel->devicePixelRatioF();
+    const QColor label = palette.color(QPalette::WindowText);
+    m_imageView->setPixmap(panelPicture(blended(label, palette.color(QPalette::Window), PictureOutlineWeight), ratio));
+    const auto themed = [&](HoverButton *button, const char *symbolic, const char *alternate) {
+        const QSize size = button->iconSize();
+        button->setImages(labelIcon(QIcon::fromTheme(QLatin1String(symbolic)), size, ratio, label),
+                          labelIcon(QIcon::fromTheme(QLatin1String(alternate)), size, ratio, label));
+    };
+    themed(m_closeButton, "window-close-symbolic", "window-close");
+    themed(m_menuButton, "open-menu-symbolic", "open-menu");
 }
 
 QMenu *DropPanelController::buttonMenu()
@@ -236,6 +295,7 @@ void DropPanelController::orderFront()
 {
     if (!m_dropPanel)
         return;
+    m_shownOrigin = m_dropPanel->geometry().topLeft();
     m_dropPanel->show();
     m_confirmPositionWhenExposed = true;
     m_dropPanel->windowHandle()->installEventFilter(this);
@@ -243,6 +303,8 @@ void DropPanelController::orderFront()
 
 bool DropPanelController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::PaletteChange && m_dropPanel && watched == m_dropPanel.get())
+        updateColours();
     if (event->type() == QEvent::Expose && m_confirmPositionWhenExposed && m_dropPanel
         && watched == m_dropPanel->windowHandle() && m_dropPanel->windowHandle()->isExposed()) {
         m_confirmPositionWhenExposed = false;
@@ -254,14 +316,18 @@ bool DropPanelController::eventFilter(QObject *watched, QEvent *event)
 // Qt reads a shown window's place when it learns that the window manager
 // moved it, and can read it while the manager is still framing the window
 // (the frame's corner, often 0,0): drops would then be placed against the
-// wrong spot and miss the panel. Once the panel is on screen, its real place
-// is asked of the X server and handed back to Qt.
+// wrong spot and miss the panel. Once the panel is on screen, its place is
+// asked of the X server: Qt is told where it really is, and a panel that is
+// not where it was shown goes there, so that it never shows off its place.
 void DropPanelController::confirmPosition()
 {
     const std::optional<QPoint> actual = x11WindowPosition(*m_dropPanel->windowHandle());
     const QPoint known = m_dropPanel->geometry().topLeft();
-    if (actual && *actual != known)
-        m_dropPanel->move(m_dropPanel->frameGeometry().topLeft() + (*actual - known));
+    if (!actual || (*actual == m_shownOrigin && known == m_shownOrigin))
+        return;
+    m_dropPanel->move(m_dropPanel->frameGeometry().topLeft() + (*actual - known));
+    // Sent to the X server even where Qt already counted the panel at its place.
+    m_dropPanel->move(m_shownOrigin);
 }
 
 void DropPanelController::orderOut()

@@ -55,6 +55,8 @@ private:
     void windowDidLoad();
     void confirmPosition();
     void setButtonTint(double alpha);
+    // The picture and the buttons' images in the panel's label colour.
+    void updateColours();
 
     bool draggingEnteredForDropView(DropView &view, Qt::DropActions possibleActions) override;
     void draggingExitedForDropView(DropView &view) override;
@@ -79,4 +81,6 @@ private:
     QPointer<HoverButton> m_menuButton;
     QPointer<QMenu> m_buttonMenu;
     bool m_confirmPositionWhenExposed = false;
+    // Where the panel was last shown.
+    QPoint m_shownOrigin;
 };

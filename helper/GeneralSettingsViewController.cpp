@@ -19,7 +19,9 @@ GeneralSettingsViewController::GeneralSettingsViewController(PLUserDefaults &def
                                                   "icon or a right click opens the menu."),
                                    this);
     explanation->setWordWrap(true);
-    explanation->setEnabled(false);
+    // A secondary text, not a disabled one: the disabled grey fades to
+    // under 2:1 on the light background.
+    explanation->setForegroundRole(QPalette::PlaceholderText);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_showStatusItem);
     layout->addWidget(m_clickTogglesPanel);

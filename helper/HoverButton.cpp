@@ -11,6 +11,13 @@ HoverButton::HoverButton(const QIcon &icon, const QIcon &alternateIcon, QWidget 
     setAttribute(Qt::WA_Hover);
 }
 
+void HoverButton::setImages(const QIcon &icon, const QIcon &alternateIcon)
+{
+    m_originalImage = icon;
+    m_alternateImage = alternateIcon;
+    setIcon(underMouse() && !m_alternateImage.isNull() ? m_alternateImage : m_originalImage);
+}
+
 void HoverButton::enterEvent(QEnterEvent *event)
 {
     if (!m_alternateImage.isNull())

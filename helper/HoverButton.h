@@ -14,6 +14,9 @@ public:
     explicit HoverButton(const QIcon &icon, const QIcon &alternateIcon, QWidget *parent = nullptr);
 
     const QIcon &originalImage() const { return m_originalImage; }
+    // Replaces both images (a new appearance draws them anew), showing the
+    // one that fits where the pointer is.
+    void setImages(const QIcon &icon, const QIcon &alternateIcon);
 
 protected:
     void enterEvent(QEnterEvent *event) override;

@@ -2,6 +2,7 @@
 #include "DropHandler.h"
 #include "DropPanelController.h"
 #include "KeyboardShortcuts.h"
+#include "LanternAppearance.h"
 #include "LanternBusService.h"
 #include "LanternCommandLine.h"
 #include "PLUserDefaults.h"
@@ -100,6 +101,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "TessellariumLantern: %s\n", qPrintable(failure));
         return 1;
     }
+    PLUserDefaults applicationDefaults(LanternAppearance::applicationSettingsPath());
+    const LanternAppearance appearance(applicationDefaults);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     delegate.applicationDidFinishLaunching();
     // A start made to show the panel leaves it shown where launching already did.

@@ -1,6 +1,7 @@
 #include "TSApplicationController.h"
 
 #include "PLPrivateTemporaryDirectory.h"
+#include "QKAppearancePalettes.h"
 #include "PLUserDefaults.h"
 #include "TSApplication.h"
 #include "TSApplicationLowerLayerServices.h"
@@ -28,6 +29,7 @@
 #include "TSLAnalytics.h"
 #include "TSLLanternLauncherController.h"
 #include "TSLSoftwareUpdateManager.h"
+#include "TSLSyntaxHighlighter.h"
 #include "TSLSystemLogger.h"
 #include "TSLTextEditorHelper.h"
 #include "TSLMergeModel.h"
@@ -40,8 +42,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QEventLoop>
-#include <QStyle>
-#include <QStyleFactory>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -50,48 +51,6 @@
 namespace {
 
 TSApplicationController *s_sharedDelegate = nullptr;
-
-const QString FusionStyleName = QStringLiteral("Fusion");
-
-QPalette fusionStandardPalette()
-{
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(FusionStyleName));
-    return fusion ? fusion->standardPalette() : QApplication::style()->standardPalette();
-}
-
-QPalette darkPalette()
-{
-    QPalette palette;
-    const QColor window(45, 45, 45);
-    const QColor base(30, 30, 30);
-    const QColor text(230, 230, 230);
-    const QColor disabledText(127, 127, 127);
-    // Secondary texts (counts, zoom values, hints) read at 4.5:1 on the window
-    // and on the base; disabled ones may stay fainter.
-    const QColor secondaryText(150, 150, 150);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, window);
-    palette.setColor(QPalette::ToolTipBase, window);
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::PlaceholderText, secondaryText);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, window);
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::BrightText, Qt::red);
-    palette.setColor(QPalette::Link, QColor(64, 156, 255));
-    palette.setColor(QPalette::Highlight, QColor(10, 95, 200));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Light, QColor(70, 70, 70));
-    palette.setColor(QPalette::Midlight, QColor(60, 60, 60));
-    palette.setColor(QPalette::Mid, QColor(80, 80, 80));
-    palette.setColor(QPalette::Dark, QColor(20, 20, 20));
-    palette.setColor(QPalette::Shadow, Qt::black);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, disabledText);
-    return palette;
-}
 
 } // namespace
 
@@ -140,6 +99,10 @@ void TSApplicationController::applicationWillFinishLaunching()
         qInfo("Removed the temporary files an ended run left in %s", qUtf8Printable(folder));
     TSLSettingsController::sharedController().initDefaults();
     TSLTextEditorHelper::shared().prefetchPreferredApp();
+    // The first text comparison asks which types have a language; the table
+    // takes hundreds of look-ups in the MIME database, made here on a worker
+    // while the main thread builds the first window.
+    QThreadPool::globalInstance()->start([] { TSLSyntaxHighlighter::typeLanguages(); });
     // Listeners take the application's signals only from the owner of this name.
     QDBusConnection::sessionBus().registerService(TSCLIProxyProtocol::ApplicationBundleIdentifier);
     installRequestsFromOutside();
@@ -373,12 +336,12 @@ void TSApplicationController::updateAppAppearance()
     // with (its text would stay in the colours of the appearance it left).
     switch (TSLPreferences::AppearanceOverride().value()) {
     case AppearanceOverride::dark:
-        QApplication::setPalette(darkPalette());
-        TSApplicationStyle::install(FusionStyleName);
+        QApplication::setPalette(QKAppearancePalettes::dark());
+        TSApplicationStyle::install(QKAppearancePalettes::StyleName);
         return;
     case AppearanceOverride::light:
-        QApplication::setPalette(fusionStandardPalette());
-        TSApplicationStyle::install(FusionStyleName);
+        QApplication::setPalette(QKAppearancePalettes::light());
+        TSApplicationStyle::install(QKAppearancePalettes::StyleName);
         return;
     case AppearanceOverride::followSystem:
         break;

@@ -148,14 +148,22 @@ void matchable(const std::vector<VLTokenNumber> &tokens, const std::vector<std::
     }
 }
 
+// The matchable elements of a stretch and their places, kept from one
+// stretch to the next: fresh arrays for each of a minified file's stretches
+// cost more in first touches of their pages than filling them.
+struct StretchElements
+{
+    std::vector<VLTokenNumber> keptA, keptB;
+    std::vector<VLUInteger> placesA, placesB;
+};
+
 // The capped script of one stretch between anchors, over its matchable
 // elements only, turned into matches in the stretch's own indexes. False when
 // the budget ran out.
 bool appendStretchMatches(const LocalTokens &local, Match from, Match to, const TSCancelableTask *owner,
-                          std::int64_t &workLeft, std::vector<Match> &matches)
+                          std::int64_t &workLeft, StretchElements &elements, std::vector<Match> &matches)
 {
-    std::vector<VLTokenNumber> keptA, keptB;
-    std::vector<VLUInteger> placesA, placesB;
+    auto &[keptA, keptB, placesA, placesB] = elements;
     matchable(local.a, local.countB, from.first, to.first, keptA, placesA);
     matchable(local.b, local.countA, from.second, to.second, keptB, placesB);
     if (keptA.empty() || keptB.empty())
@@ -198,12 +206,13 @@ VLTextDiffList VLBoundedEditScript(std::span<const VLTokenNumber> arrayA, VLRang
     std::vector<Match> matches;
     matches.reserve(static_cast<std::size_t>(std::min(rangeA.length, rangeB.length)));
     VLAdviseHugePages(matches.data(), matches.capacity() * sizeof(Match));
+    StretchElements elements;
     Match from{0, 0};
     for (std::size_t k = 0; k <= anchors.size(); ++k) {
         const Match to = k < anchors.size() ? anchors[k] : Match{rangeA.length, rangeB.length};
         if (owner && owner->isCancelled())
             return {};
-        if (!exhausted && !appendStretchMatches(local, from, to, owner, workLeft, matches))
+        if (!exhausted && !appendStretchMatches(local, from, to, owner, workLeft, elements, matches))
             exhausted = true;
         if (k < anchors.size())
             matches.push_back(to);

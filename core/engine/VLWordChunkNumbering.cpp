@@ -20,8 +20,11 @@ namespace {
 // Both sides together: below this, starting the threads costs about what
 // they save.
 constexpr VLUInteger kChunkedMinimumUnits = VLUInteger{1} << 19;
-// The shortest chunk worth a thread of its own.
-constexpr VLUInteger kMinimumChunkUnits = VLUInteger{1} << 16;
+// About the length of a chunk. A chunk with a single character beyond ASCII
+// goes whole to ICU, several times slower than the ASCII segmenter: short
+// chunks keep the few such characters of a minified bundle from sending a
+// whole thread's share of it there. The threads take the chunks in turn.
+constexpr VLUInteger kChunkUnits = VLUInteger{1} << 14;
 // How far past its planned end a chunk looks for a certain boundary; without
 // one there, it runs on to the next planned end.
 constexpr VLUInteger kBoundarySearchUnits = VLUInteger{1} << 12;
@@ -162,8 +165,7 @@ void appendWordChunks(const ChunkedSide &side, bool sideA, std::size_t count, co
 
 std::size_t chunkCountFor(VLUInteger units)
 {
-    const std::size_t threads = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
-    return std::clamp<std::size_t>(static_cast<std::size_t>(units / kMinimumChunkUnits), 1, threads);
+    return std::max<std::size_t>(1, static_cast<std::size_t>(units / kChunkUnits));
 }
 
 std::size_t countChunkWords(WordChunk &chunk, const VLAsciiWordSegmenter &segmenter)

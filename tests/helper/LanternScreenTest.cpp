@@ -7,21 +7,28 @@
 #include "DropHandler.h"
 #include "DropPanelController.h"
 #include "DropView.h"
+#include "HoverButton.h"
 #include "KeyboardShortcuts.h"
+#include "LanternAppearance.h"
 #include "LanternBusService.h"
 #include "PLUserDefaults.h"
+#include "SettingsPane.h"
 #include "SettingsWindowController.h"
 #include "StatusItemController.h"
 #include "X11WindowPosition.h"
 
 #include "FakeTessellariumService.h"
 #include "LanternTestSupport.h"
+#include "TSDominantColour.h"
 #include "TSScreenshotPath.h"
+#include "TSShownContrast.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCursor>
 #include <QDrag>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -30,6 +37,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +99,117 @@ TEST(LanternScreenTest, AGlobalShortcutRunsItsActionWhateverHasTheFocus)
     waitForLantern([] { return false; }, 300);
     EXPECT_EQ(presses, 1);
     shortcuts.onKeyDown(KeyboardShortcuts::ToggleLauncherDropPanel, {});
+}
+
+// The colour of the icon's most opaque pixel.
+QRgb iconColour(const QIcon &icon)
+{
+    const QImage image = icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+    QRgb best = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > qAlpha(best))
+                best = image.pixel(x, y);
+    return best | 0xff000000u;
+}
+
+// The panel in the appearance chosen in the application's settings, when the
+// helper starts and after each switch the application writes while the panel
+// is shown: its background, its picture at text contrast against that
+// background and its buttons in the label colour. Pictures of each step go
+// to $TS_SCREENSHOT_DIR.
+TEST(LanternScreenTest, ThePanelShowsTheApplicationsAppearanceAndFollowsItsSwitches)
+{
+    QTemporaryDir folder;
+    const QString applicationFile = folder.filePath("Tessellarium.ini");
+    // The application writes its settings from a process of its own: here an object of its own on the same file.
+    PLUserDefaults application(applicationFile);
+    const auto choose = [&application](int appearance) {
+        application.setObject(appearance, LanternAppearance::AppearanceOverrideKey);
+        application.synchronize();
+    };
+    choose(2);
+    PLUserDefaults applicationSeenByHelper(applicationFile);
+    const LanternAppearance appearance(applicationSeenByHelper);
+    PLUserDefaults defaults(folder.filePath("lantern.ini"));
+    AppDelegate delegate(defaults);
+    DropPanelController &controller = *delegate.dropPanelController();
+    delegate.toggleDropPanelClicked();
+    QWidget &panel = *controller.loadedWindow();
+    ASSERT_TRUE(waitForLantern([&panel] { return panel.isVisible() && panel.windowHandle()->isExposed(); }));
+    auto *picture = controller.dropView()->findChild<QLabel *>();
+    ASSERT_NE(picture, nullptr);
+
+    const struct {
+        const char *name;
+        int chosen;
+        bool dark;
+    } steps[] {
+        {"dark-at-start", 2, true},
+        {"switched-to-light", 1, false},
+        {"switched-to-dark", 2, true},
+        // The desktop here offers Qt's own light palette.
+        {"switched-to-desktop", 0, false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (applicationSeenByHelper.integerForKey(LanternAppearance::AppearanceOverrideKey) != step.chosen)
+            choose(step.chosen);
+        const auto shownBackground = [&] {
+            const QImage shown = shownPixels(picture, picture->rect());
+            return dominantColour(shown, 0, shown.height());
+        };
+        const auto shownDark = [&] { return relativeLuminance(shownBackground()) < 0.1; };
+        const auto shownLight = [&] { return relativeLuminance(shownBackground()) > 0.5; };
+        EXPECT_TRUE(waitForLantern([&] { return step.dark ? shownDark() : shownLight(); }))
+            << "background " << qPrintable(QColor(shownBackground()).name());
+        saveLanternScreenshot(QStringLiteral("lantern-drop-panel-%1.png").arg(QLatin1String(step.name)));
+        // The picture's top fifth holds its handle, outline only, above the flame.
+        const QSize pictureSize = picture->pixmap().deviceIndependentSize().toSize();
+        const QRect handle(picture->rect().center() - QPoint(pictureSize.width(), pictureSize.height()) / 2,
+                           QSize(pictureSize.width(), pictureSize.height() / 5));
+        EXPECT_GE(shownContrast(picture, handle), 4.5);
+        const QRgb label = panel.palette().color(QPalette::WindowText).rgb();
+        for (HoverButton *button : {controller.closeButton(), controller.menuButton()}) {
+            ASSERT_FALSE(button->originalImage().isNull());
+            EXPECT_EQ(QColor(iconColour(button->originalImage())).name().toStdString(), QColor(label).name().toStdString());
+        }
+    }
+    delegate.toggleDropPanelClicked();
+}
+
+// The helper's settings window in each appearance the application offers:
+// its check boxes at text contrast, the explanation under them at the
+// contrast of a secondary text.
+TEST(LanternScreenTest, TheSettingsWindowReadsInBothAppearances)
+{
+    QTemporaryDir folder;
+    PLUserDefaults application(folder.filePath("Tessellarium.ini"));
+    const LanternAppearance appearance(application);
+    PLUserDefaults defaults(folder.filePath("lantern.ini"));
+    AppDelegate delegate(defaults);
+    delegate.openSettingsClicked();
+    SettingsWindowController *window = delegate.settingsWindowController();
+    ASSERT_TRUE(waitForLantern([window] { return window->isVisible() && window->windowHandle()->isExposed(); }));
+    window->selectPane("general");
+    // Back to the desktop's (light here) last, which the later tests show.
+    for (const auto &[chosen, name] : {std::pair(1, "light"), std::pair(2, "dark"), std::pair(0, "desktop")}) {
+        SCOPED_TRACE(name);
+        application.setObject(chosen, LanternAppearance::AppearanceOverrideKey);
+        ASSERT_TRUE(waitForLantern([window, chosen] {
+            return (relativeLuminance(window->palette().color(QPalette::Window).rgb()) < 0.1) == (chosen == 2);
+        }));
+        waitForLantern([] { return false; }, 300);
+        saveLanternScreenshot(QStringLiteral("lantern-settings-general-%1.png").arg(QLatin1String(name)));
+        const QList<QCheckBox *> boxes = window->selectedPane()->findChildren<QCheckBox *>();
+        ASSERT_FALSE(boxes.isEmpty());
+        for (QCheckBox *box : boxes)
+            EXPECT_GE(shownContrast(box, box->rect()), 4.5) << box->text().toStdString();
+        const QList<QLabel *> labels = window->selectedPane()->findChildren<QLabel *>();
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_GE(shownContrast(labels[0], labels[0]->rect()), 3.0) << labels[0]->text().toStdString();
+    }
+    window->hide();
 }
 
 // A window that starts a drag of its content when pressed, as another
@@ -178,15 +297,27 @@ TEST(LanternScreenTest, ADragShowsThePanelNextToThePointerAndItsDropsReachTheApp
     }
     // Shown from the menu after the drags: back where it was before them, and
     // Qt knows the place the X server shows it at, or drops would miss it.
+    // Read once the window manager has put it on the screen (until then both
+    // places are only the ones asked for) and again a while later: a panel
+    // that jumped off its place would be seen to.
     delegate.toggleDropPanelClicked();
     QWidget &window = *panel.loadedWindow();
-    EXPECT_TRUE(waitForLantern([&window, origin] {
-        return window.isVisible() && x11WindowPosition(*window.windowHandle()) == origin
+    const auto placed = [&window, origin] {
+        return window.isVisible() && window.windowHandle()->isExposed() && x11WindowPosition(*window.windowHandle()) == origin
             && window.frameGeometry().topLeft() == origin;
-    })) << "shown at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " (X server: "
-        << x11WindowPosition(*window.windowHandle()).value_or(QPoint(-1, -1)).x() << ","
-        << x11WindowPosition(*window.windowHandle()).value_or(QPoint(-1, -1)).y() << "), before the drags at " << origin.x()
-        << "," << origin.y();
+    };
+    const auto places = [&window] {
+        const QPoint server = x11WindowPosition(*window.windowHandle()).value_or(QPoint(-1, -1));
+        return QStringLiteral("shown %1 at %2,%3 (X server: %4,%5)")
+            .arg(window.windowHandle()->isExposed() ? "exposed" : "unexposed")
+            .arg(window.frameGeometry().x())
+            .arg(window.frameGeometry().y())
+            .arg(server.x())
+            .arg(server.y())
+            .toStdString();
+    };
+    EXPECT_TRUE(waitForLantern(placed, 15000)) << places() << ", before the drags at " << origin.x() << "," << origin.y();
+    EXPECT_FALSE(waitForLantern([&placed] { return !placed(); }, 500)) << places();
     delegate.toggleDropPanelClicked();
 
     ASSERT_EQ(application.calls.size(), 2);

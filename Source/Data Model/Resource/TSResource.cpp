@@ -212,7 +212,16 @@ QString TSResource::relativePath() const
         return {};
     const std::optional<QStringList> paths =
         grnl_relativePathsForDivergentComponentsOfURLs(m_gitRepository->workingCopyURL(), m_displayURL);
-    return paths ? paths->last() : QString();
+    if (!paths)
+        return {};
+    if (paths->first().isEmpty())
+        return paths->last();
+    // The service names the working copy by its real path: a file reached
+    // through a linked folder lies in it only once the folder's links are
+    // resolved ("link/repo/file" was shown as if link and repo were folders
+    // of the repository).
+    const std::optional<QString> inRepository = m_gitRepository->repositoryRelativePathOfURL(m_displayURL);
+    return inRepository && *inRepository != QLatin1String(".") ? *inRepository : QString();
 }
 
 void TSResource::setRelativePath(const QString &path)

@@ -246,9 +246,9 @@ void TSTextScopeDataController::dataObserverStatusDidUpdateForFile(TSScopeDataOb
     updateViewController(m_textABViewController, *copy, StatusChanged);
     m_plainTextRepControllerA.setContent(QVariant::fromValue(copy->dataA));
     m_plainTextRepControllerB.setContent(QVariant::fromValue(copy->dataB));
+    makeCurrent(std::move(copy));
     if (m_host)
         m_host->updateDocumentSubtitle();
-    makeCurrent(std::move(copy));
 
     const auto text = textRepOf(data);
     if (!text || !file)
@@ -294,10 +294,10 @@ void TSTextScopeDataController::dataObserverStatusDidUpdateForDifference(TSScope
         updateViewController(m_textABViewController, *s, StatusChanged);
         if (m_textABViewController)
             presentDifferences(m_textABViewController, *s);
-        if (m_host)
-            m_host->updateDocumentSubtitle();
         removeProcessingOverlay(m_textABViewController);
         makeCurrent(std::move(s));
+        if (m_host)
+            m_host->updateDocumentSubtitle();
         return;
     default:
         reportUnexpectedStatus(Q_FUNC_INFO, status);
@@ -370,9 +370,9 @@ void TSTextScopeDataController::presentResult(TSTextScopeStateDescriptor &s, TSS
 
     s.differenceData = result;
     updateViewController(m_textABViewController, s, StatusChanged);
+    makeCurrent(s.textCopy());
     if (m_host)
         m_host->updateDocumentSubtitle();
-    makeCurrent(s.textCopy());
     cancelTimeoutTimer();
 
     if (m_clock() - m_diffStartTime > std::chrono::seconds(1) && m_host)

@@ -97,6 +97,7 @@ public:
 
     TSTextABViewControlling *textABViewController() const { return m_textABViewController; }
     const TSTextScopeStateDescriptor *currentStateDescriptor() const { return m_currentStateDescriptor.get(); }
+    bool hasComparisonResult() const { return m_currentStateDescriptor && m_currentStateDescriptor->differenceData; }
     const TSTextScopeScrollStateDescriptor *currentScrollStateDescriptor() const { return m_currentScrollStateDescriptor.get(); }
     const TSTextScopeSelectionDescriptor &currentSelectionDescriptor() const { return m_currentSelectionDescriptor; }
 

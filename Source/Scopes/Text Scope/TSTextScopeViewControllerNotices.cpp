@@ -29,7 +29,8 @@ void TSTextScopeViewController::updateDocumentSubtitle()
     TSDocument *owner = document();
     TSFileArrayController *files = m_dataController->fileArrayController();
     if (owner) {
-        if (files && files->hasAAndBSelection())
+        // Before the comparison answers, its empty change list would read "No Changes".
+        if (files && files->hasAAndBSelection() && m_dataController->hasComparisonResult())
             owner->setSubtitle(subtitleForChangeSummary(m_dataController->niceChangeSummaryString(),
                                                         m_dataController->unresolvedConflictCount().value_or(0)));
         else

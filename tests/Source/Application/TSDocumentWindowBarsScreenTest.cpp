@@ -1,13 +1,19 @@
 // A two-file comparison and a merge opened by the built tool, as Git's diff
 // and merge tool open them, on a real X server: the window's toolbar with
 // the title item at its leading end, and the path bar whose columns stand
-// over the comparison's panes. Each case saves a picture of its window.
+// over the comparison's panes; a file of a repository reached through a
+// linked folder, with its place in the repository and its history. Each case
+// saves a picture of its window.
 #include "TSRunningApplicationTestSupport.h"
 
 #include "TSBuiltToolPath.h"
+#include "TSComparisonDocumentViewController.h"
+#include "TSComparisonViewController.h"
 #include "TSDocumentViewController.h"
 #include "TSLComparisonLayout.h"
+#include "TSLGitHistoryViewController.h"
 #include "TSLMainWindowTitleView.h"
+#include "TSLPathView.h"
 #include "TSLSinglePathViewController.h"
 #include "TSLToolbar.h"
 #include "TSMainMenu.h"
@@ -19,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -27,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -178,6 +186,47 @@ TEST_F(TSDocumentWindowBarsScreenTest, MergeShowsTheTitleAloneAtTheLeadingEndAnd
                 button->click();
     }
     EXPECT_TRUE(spinUntil([&] { return finished(mergetool); }, 20000));
+}
+
+// The Git service names a working copy by its real path; a file the desktop
+// hands over by a path through a linked folder still shows its place in the
+// repository, behind the repository's item, and the history of its commits
+// beside the comparison.
+TEST_F(TSDocumentWindowBarsScreenTest, AFileReachedThroughALinkedFolderShowsItsPathInTheRepositoryAndItsHistory)
+{
+    const TSGitDifftoolRepository repository(folder.path(), kTool);
+    repository.git({"init", "-q"});
+    const std::pair<const char *, const char *> versions[] = {
+        {"one\n", "Start"}, {"one\ntwo\n", "Add two"}, {"one\n2\nthree\n", "Add three"}};
+    for (const auto &[contents, message] : versions) {
+        repository.write(QStringLiteral("src/tally.c"), contents);
+        repository.git({"add", "-A"});
+        repository.git({"commit", "-q", "-m", message});
+    }
+    ASSERT_TRUE(QFile::link(repository.path, path(QStringLiteral("linked"))));
+
+    delegate.openURLs({QUrl::fromLocalFile(path(QStringLiteral("linked/src/tally.c")))});
+    TSDocument *document = shownDocument(false);
+    ASSERT_NE(document, nullptr);
+    QWidget *window = document->mainWindowController()->window();
+    TSPathBarView *bar = shownPathBar(window);
+    ASSERT_NE(bar, nullptr);
+    TSLPathView *pathA = bar->pathViewControllerA()->pathView();
+    ASSERT_NE(pathA, nullptr);
+    ASSERT_NE(pathA->relativeRootView(), nullptr);
+    EXPECT_FALSE(pathA->relativeRootView()->isHidden());
+    // After the repository's item (whose title is its tooltip).
+    EXPECT_EQ(pathA->componentTitles().mid(1), (QStringList {QStringLiteral("src"), QStringLiteral("tally.c")}));
+
+    auto *content = qobject_cast<TSComparisonDocumentViewController *>(document->documentViewController());
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            TSLGitHistoryViewController *history = content->comparisonViewController()->fileHistoryViewController();
+            return history && history->view()->isVisible() && history->fileHistoryEntries().size() == 3;
+        },
+        20000));
+    saveScreenshot(window->window(), QStringLiteral("document-window-linked-repository-file.png"));
 }
 
 } // namespace

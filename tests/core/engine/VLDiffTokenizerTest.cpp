@@ -324,6 +324,9 @@ TEST(VLDiffTokenizer, LongWordRangesNumberLikeTheWordEnumeration)
     QString nonAsciiA = a;
     for (int insertion = 0; insertion < 50; ++insertion)
         nonAsciiA.insert(random() % nonAsciiA.size(), QString::fromUtf16(beyondAscii[random() % std::size(beyondAscii)]));
+    // Beyond ASCII in one spot only: the chunks around it stay ASCII.
+    QString oneSpotBeyondAscii = b;
+    oneSpotBeyondAscii.insert(b.size() / 2, QString::fromUtf16(u"\u00E9t\u00E9 \u65E5\u672C"));
     // A's last terminator a text that A's words never hold, but B's do; and
     // both sides ending with it.
     const QString lineFeedsOnly = QString(a).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QStringLiteral("\r\n");
@@ -342,6 +345,7 @@ TEST(VLDiffTokenizer, LongWordRangesNumberLikeTheWordEnumeration)
                  {"TextBeyondAscii", a, nonAscii, {0, a.size()}, {0, nonAscii.size()}},
                  {"TextBeyondAsciiOnBothSides", nonAsciiA, nonAscii, {0, nonAsciiA.size()}, {0, nonAscii.size()}},
                  {"RangesInsideTextBeyondAscii", nonAsciiA, nonAscii, {5000, 300000}, {999, nonAscii.size() - 2000}},
+                 {"TextBeyondAsciiInOneSpot", a, oneSpotBeyondAscii, {0, a.size()}, {0, oneSpotBeyondAscii.size()}},
                  {"TerminatorOfAMetInB", lineFeedsOnly, b, {0, lineFeedsOnly.size()}, {0, b.size()}},
                  {"BothEndLikeThat", lineFeedsOnly, endingLikeIt, {0, lineFeedsOnly.size()}, {0, endingLikeIt.size()}},
                  {"TerminatorOfBMetInA", b, lineFeedsOnly, {0, b.size()}, {0, lineFeedsOnly.size()}}};

@@ -143,6 +143,31 @@ TEST(TextScopeDataControllerTest, PlainTextsShowWhileComparingByDefault)
     EXPECT_EQ(std::count_if(pairs.cbegin(), pairs.cend(), [](const auto &pair) { return pair->type() == TSTextLayoutMarkerTypeChange; }), 1);
 }
 
+// A summary read before the comparison answers would be "No Changes" for
+// any pair; the subtitle must see the result only once there is one.
+TEST(TextScopeDataControllerTest, SubtitleUpdatesSeeAResultOnlyOnceTheComparisonAnswers)
+{
+    DataFixture f;
+    f.showView();
+    f.controller.setFileArrayController(&f.files);
+    QList<bool> resultAtUpdate;
+    f.host.onSubtitleUpdate = [&] { resultAtUpdate << f.controller.hasComparisonResult(); };
+    f.load(VLComparisonIndexAKey, QStringLiteral("one\ntwo\n"));
+    f.load(VLComparisonIndexBKey, QStringLiteral("one\n2\n"));
+    EXPECT_EQ(resultAtUpdate, QList<bool>({false, false}));
+    resultAtUpdate.clear();
+
+    f.differenceStatus(0);
+    const auto a = std::static_pointer_cast<TSPlainTextRep>(f.controller.currentStateDescriptor()->dataA);
+    const auto b = std::static_pointer_cast<TSPlainTextRep>(f.controller.currentStateDescriptor()->dataB);
+    TSLTextDifferenceAlgorithmLegacy algorithm(a, b, {});
+    algorithm.main();
+    f.differenceStatus(3, algorithm.result());
+    ASSERT_FALSE(resultAtUpdate.isEmpty());
+    EXPECT_TRUE(resultAtUpdate.last()) << "the update after the answer reads its changes";
+    EXPECT_EQ(f.controller.niceChangeSummaryString(), QStringLiteral("1 Change"));
+}
+
 TEST(TextScopeDataControllerTest, MarkerListHasAnEqualitySentinelAtEachEnd)
 {
     DataFixture f;

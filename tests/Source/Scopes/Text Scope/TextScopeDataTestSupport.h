@@ -152,7 +152,14 @@ public:
     void setScopeDefaultsValue(const QString &, const QVariant &) override {}
     bool shouldHighlightSyntax() const override { return false; }
     bool didShowViewAnimations() const override { return false; }
-    void updateDocumentSubtitle() override { ++subtitleUpdates; }
+    // Called at each subtitle update, to read the controller's state at that moment.
+    std::function<void()> onSubtitleUpdate;
+    void updateDocumentSubtitle() override
+    {
+        ++subtitleUpdates;
+        if (onSubtitleUpdate)
+            onSubtitleUpdate();
+    }
     void postLocalDiffCompletedNotification() override { ++completionNotices; }
     void presentErrorSheet(const PLError &error, std::function<void(int)> completion) override
     {
