@@ -57,12 +57,20 @@ LAYERS = [
 FOLDER_LAYERS = [
     ("analytics, software update, support: no folder of their own below them",
      ["Analytics", "Software Update", "Support"]),
+    ("the environment outside programs are started with", ["Controls/Task Launch"]),
+    ("outside programs: the terminals, text editors and helper applications",
+     ["Tool Integration/Helpers"]),
     ("controls", ["Controls"]),
+    ("the data model's URL helpers", ["Application/NSURL+GRNLAdditions"]),
     ("Git client and tool integration", ["Git Client", "Tool Integration"]),
     ("settings", ["Settings"]),
-    ("data model, with its URL helpers", ["Data Model", "Application/NSURL+GRNLAdditions"]),
+    ("data model", ["Data Model"]),
     ("history", ["History"]),
     ("commit summaries", ["Commit Summaries"]),
+    ("what documents, scopes and changesets share of each other and of the document"
+     " window: the scopes' protocols and class registry, the changeset file stepper,"
+     " the names of the main menu's menus, the drop delegate and container views",
+     ["Scopes/Scope Interfaces", "Changesets/File Stepper", "Application/Document Window Parts"]),
     ("documents, staging, the file shelf: no window of the application", ["Document"]),
     ("scopes", ["Scopes"]),
     ("changesets", ["Changesets"]),

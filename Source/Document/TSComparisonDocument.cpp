@@ -10,7 +10,7 @@
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
 #include "TSLPreferences.h"
-#include "TSMainWindowController.h"
+#include "TSWindowController.h"
 #include "TSOrigin.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
@@ -159,7 +159,7 @@ void TSComparisonDocument::updateFileURL()
     if (!candidatePath.isEmpty() && candidatePath == currentPath)
         return;
     m_fileURL = candidate;
-    TSMainWindowController *controller = mainWindowController();
+    TSWindowController *controller = windowController();
     if (controller && controller->isWindowLoaded())
         controller->window()->setWindowFilePath(candidate.toLocalFile());
 }

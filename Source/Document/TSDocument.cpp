@@ -209,6 +209,11 @@ TSMainWindowController *TSDocument::mainWindowController() const
     return m_mainWindowController;
 }
 
+TSWindowController *TSDocument::windowController() const
+{
+    return m_mainWindowController;
+}
+
 void TSDocument::setMainWindowController(TSMainWindowController *controller)
 {
     if (m_mainWindowController == controller)

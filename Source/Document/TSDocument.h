@@ -32,6 +32,7 @@ class TSFile;
 class TSFileArrayController;
 class TSMainWindowController;
 class TSScopeViewControlling;
+class TSWindowController;
 
 // The base of every document (comparison, changeset, merge): its identity,
 // creation context, window controller and content view controller, the
@@ -163,6 +164,10 @@ public:
     void makeWindowControllers();
     void makeWindowControllersWithContext(std::shared_ptr<TSDocumentCreationContext> context);
     TSMainWindowController *mainWindowController() const;
+    // The same controller as the window controller it is: what the documents,
+    // staging and their alerts need of the window (its window, whether it is
+    // loaded), without depending on the application's main window.
+    TSWindowController *windowController() const;
     void setMainWindowController(TSMainWindowController *controller);
     TSDocumentViewController *documentViewController() const { return m_documentViewController; }
     // The document owns the view controller; the one replaced is deleted.

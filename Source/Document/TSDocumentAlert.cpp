@@ -1,7 +1,7 @@
 #include "TSDocumentAlert.h"
 
 #include "TSDocument.h"
-#include "TSMainWindowController.h"
+#include "TSWindowController.h"
 
 #include <QFileDialog>
 #include <QPushButton>
@@ -9,7 +9,7 @@
 QMessageBox *TSShowDocumentAlert(TSDocument &document, QMessageBox::Icon icon, const QString &messageText,
                          const QString &informativeText, const QStringList &buttons, std::function<void(int)> completion)
 {
-    TSMainWindowController *controller = document.mainWindowController();
+    TSWindowController *controller = document.windowController();
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
     // No title of its own, as the program's other alerts: the question is the
     // alert's text, and the title bar falls back to the application's name.
@@ -31,7 +31,7 @@ QMessageBox *TSShowDocumentAlert(TSDocument &document, QMessageBox::Icon icon, c
 void TSShowDocumentSavePanel(TSDocument &document, const std::function<void(QFileDialog &)> &prepare,
                              std::function<void(const QUrl &)> chosen)
 {
-    TSMainWindowController *controller = document.mainWindowController();
+    TSWindowController *controller = document.windowController();
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
     auto *panel = new QFileDialog(window);
     panel->setAcceptMode(QFileDialog::AcceptSave);

@@ -15,7 +15,7 @@
 #include "TSLPreferences.h"
 #include "TSLResponderChain.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSMainWindowController.h"
+#include "TSWindowController.h"
 #include "TSOrigin.h"
 #include "TSScopeViewControlling.h"
 
@@ -57,7 +57,7 @@ void TSDocument::revertDocumentToSaved(QObject *)
 void TSDocument::paste(QObject *)
 {
     TSDocumentController::sharedDocumentController().stagePasteboard(TSLPasteboardContent::fromClipboard(),
-                                                                     m_mainWindowController, TSOrigin::Clipboard);
+                                                                     mainWindowController(), TSOrigin::Clipboard);
 }
 
 static bool canPasteIntoDocument(const TSDocument &document)
@@ -81,7 +81,7 @@ void TSDocument::exportDocument(QObject *)
     if (!documentCanBeExported())
         return;
     const TSScopeViewControlling *scope = activeScopeViewController();
-    auto *sheet = new TSExportSheetController(m_mainWindowController, generatedFileName(),
+    auto *sheet = new TSExportSheetController(windowController(), generatedFileName(),
                                               activeFileArrayController()->difference(), scope->exportDataType());
     sheet->setExportOptions(scope->defaultExportSettings());
     sheet->showExportSheet();

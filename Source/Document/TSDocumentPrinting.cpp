@@ -4,7 +4,7 @@
 
 #include "TSDocumentAlert.h"
 #include "TSFileArrayController.h"
-#include "TSMainWindowController.h"
+#include "TSWindowController.h"
 #include "TSScopeViewControlling.h"
 
 #include "PLUserDefaults.h"
@@ -78,7 +78,7 @@ bool TSDocument::printDocumentWithSettings(QPrinter &printer, bool showPrintPane
         return false;
     printer.setDocName(generatedFileName());
     if (showPrintPanel) {
-        TSMainWindowController *controller = mainWindowController();
+        TSWindowController *controller = windowController();
         QPrintDialog dialog(&printer, controller && controller->isWindowLoaded() ? controller->window() : nullptr);
         dialog.setOption(QAbstractPrintDialog::PrintShowPageSize);
         QSpinBox *fontSize = nullptr;

@@ -10,7 +10,7 @@
 #include "TSExportWrapper.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
-#include "TSMainWindowController.h"
+#include "TSWindowController.h"
 #include "TSScopeViewControlling.h"
 
 #include "PLPrivateTemporaryDirectory.h"
@@ -133,14 +133,14 @@ void TSDocumentSharing::share(QObject *sender)
     QPoint at = QCursor::pos();
     if (auto *view = qobject_cast<QWidget *>(sender))
         at = view->mapToGlobal(QPoint(0, view->height()));
-    else if (TSMainWindowController *controller = m_document->mainWindowController(); controller && controller->isWindowLoaded())
+    else if (TSWindowController *controller = m_document->windowController(); controller && controller->isWindowLoaded())
         at = controller->window()->mapToGlobal(QPoint(controller->window()->width() / 2, 0));
     menu->popup(at);
 }
 
 static TSWindowController *presentingController(const TSDocument &document)
 {
-    return document.mainWindowController();
+    return document.windowController();
 }
 
 void TSDocumentSharing::savePatchFile()

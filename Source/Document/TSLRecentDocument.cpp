@@ -6,7 +6,7 @@
 #include "TSLRecentDocumentsManager.h"
 #include "TSLRecentsArchive.h"
 #include "TSImageAdditions.h"
-#include "TSMainWindowController.h"
+#include "TSWindowController.h"
 #include "TSHashMixing.h"
 #include "TSWindowFrameString.h"
 
@@ -72,7 +72,7 @@ TSLRecentDocument::Pointer TSLRecentDocument::recentDocumentFromDocument(const T
     document.encodeRecentsRestorableState(state);
     entry->restorableState = archiveRestorableState(state);
     entry->resourcePathsHash = document.recentsResourcePathsHash();
-    if (TSMainWindowController *controller = document.mainWindowController(); controller && controller->isWindowLoaded())
+    if (TSWindowController *controller = document.windowController(); controller && controller->isWindowLoaded())
         entry->frameString = TSWindowFrameStringForWindow(controller->window());
     return entry;
 }

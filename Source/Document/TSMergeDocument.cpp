@@ -7,7 +7,7 @@
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLMergeModel.h"
-#include "TSMainWindowController.h"
+#include "TSWindowController.h"
 #include "TSMergeDocumentViewController.h"
 #include "TSResource.h"
 #include "TSScopeLoadingViewController.h"
@@ -112,7 +112,7 @@ void TSMergeDocument::updateFileURL()
     if (url.isEmpty() || url.path() == m_fileURL.path())
         return;
     m_fileURL = url;
-    TSMainWindowController *controller = mainWindowController();
+    TSWindowController *controller = windowController();
     if (controller && controller->isWindowLoaded())
         controller->window()->setWindowFilePath(url.toLocalFile());
 }
@@ -318,7 +318,7 @@ void TSMergeDocument::canCloseDocument(std::function<void(bool shouldClose)> com
 void TSMergeDocument::runCloseAlert(const QString &messageText, const QString &informativeText, const QStringList &buttons,
                                     std::function<void(int)> answer)
 {
-    TSMainWindowController *controller = mainWindowController();
+    TSWindowController *controller = windowController();
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
     auto *alert = new QMessageBox(QMessageBox::Warning, QString(), messageText, QMessageBox::NoButton, window);
     alert->setInformativeText(informativeText);

@@ -3,7 +3,7 @@
 #include "TGCCommandLine.h"
 #include "TSDocument.h"
 #include "TSLUserNotificationCenter.h"
-#include "TSMainWindowController.h"
+#include "TSWindowController.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -67,7 +67,7 @@ void TGCDifftoolErrorReporter::showOpenNotificationForConfiguration(const TGCDif
         return;
     const QString identifier = notificationIdentifier(*configuration);
     const Message message = messageForError(*configuration, *error);
-    TSMainWindowController *controller = document ? document->mainWindowController() : nullptr;
+    TSWindowController *controller = document ? document->windowController() : nullptr;
     QWidget *visible = controller && controller->isWindowLoaded() && controller->window()->isVisible() ? controller->window() : nullptr;
     const QPointer<QWidget> window(visible);
     TSLUserNotificationCenter &center = TSLUserNotificationCenter::defaultUserNotificationCenter();

@@ -63,7 +63,7 @@ class FolderLayersTest(unittest.TestCase):
         self.assertIn("circle of folders: Git Client -> Tool Integration -> Git Client", errors)
 
     def test_subfolder_placed_on_its_own_takes_its_own_place(self):
-        # The data model's URL helpers live under Application, yet sit with the data model.
+        # The data model's URL helpers live under Application, yet sit below the Git client.
         self.write("Application/NSURL+GRNLAdditions/NSURLGRNLAdditions.h", '#include "TSControlsBase.h"\n')
         self.write("Data Model/TSResource.cpp", '#include "NSURLGRNLAdditions.h"\n')
         self.assertEqual(self.check(), (0, ""))
@@ -72,6 +72,17 @@ class FolderLayersTest(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertIn("includes Document/TSDocumentBase.h (Source/Document is above "
                       "Source/Application/NSURL+GRNLAdditions)", errors)
+
+    def test_placed_subfolder_stands_below_its_own_folder(self):
+        # The scopes' protocols sit below the documents that hold them; the rest of Scopes stays above.
+        self.write("Scopes/Scope Interfaces/TSScopeProtocol.h", '#include "TSControlsBase.h"\n')
+        self.write("Document/TSDocument.cpp", '#include "TSScopeProtocol.h"\n')
+        self.assertEqual(self.check(), (0, ""))
+        self.write("Document/TSDocument.cpp", '#include "TSScopeProtocol.h"\n#include "TSScopesBase.h"\n')
+        status, errors = self.check()
+        self.assertEqual(status, 1)
+        self.assertIn("Source/Document/TSDocument.cpp:2: includes Scopes/TSScopesBase.h "
+                      "(Source/Scopes is above Source/Document)", errors)
 
     def test_folder_without_a_place_fails(self):
         self.write("Gadgets/TSGadget.h", "#pragma once\n")

@@ -8,8 +8,7 @@
 #include "TSDocumentCreationContext.h"
 #include "TSDynamicFileManager.h"
 #include "TSDynamicFileResource.h"
-#include "TSMainWindow.h"
-#include "TSMainWindowController.h"
+#include "TSWindowController.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
 #include "VLBlockOperation.h"
@@ -107,7 +106,7 @@ TSDocument *TSStagingController::documentForInvocation(const TSCLISerializedDiff
 
 bool TSStagingController::isWindowVisible(const TSDocument *document)
 {
-    TSMainWindowController *controller = document->mainWindowController();
+    TSWindowController *controller = document->windowController();
     if (!controller || !controller->isWindowLoaded())
         return false;
     const QWidget *window = controller->window();

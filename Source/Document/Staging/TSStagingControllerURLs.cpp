@@ -10,7 +10,7 @@
 #include "TSLGitHistoryItem.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRevisionToken.h"
-#include "TSMainWindowController.h"
+#include "TSWindowController.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
 #include "UTType.h"
@@ -112,7 +112,7 @@ TSDocument *TSStagingController::addURLsFromIntent(const QList<QUrl> &urls, TSMa
 
 static QWidget *visibleWindowForSheet(TSDocument *document)
 {
-    TSMainWindowController *controller = document ? document->mainWindowController() : nullptr;
+    TSWindowController *controller = document ? document->windowController() : nullptr;
     if (!controller || !controller->isWindowLoaded() || !controller->window()->isVisible())
         return nullptr;
     return controller->window();
