@@ -2,8 +2,8 @@
 // made and started as the program does it, a pair of texts opened, and two
 // moments taken from paint events of the two panes: (a) both panes have
 // painted their texts, (b) both have painted them with the comparison's
-// changes; then (c) the panes scrolled to the end of the text and painted
-// there (skipped with --until-changes). The peak resident memory is taken at
+// changes; then (c) the panes scrolled to the end of the text, one after
+// the other, and painted there (skipped with --until-changes). The peak resident memory is taken at
 // (b) and at the end.
 //
 //   launch-to-paint-bench [--started-at NS] [--layout L] [--until-changes] [--lines N] [--every K]
@@ -29,6 +29,7 @@
 #include "TSBenchPanePaints.h"
 #include "TSDocumentController.h"
 #include "TSTestHome.h"
+#include "VLLayoutManager.h"
 #include "VLTextView.h"
 
 #include "TSTextLayoutMarkerController.h"
@@ -54,7 +55,11 @@
 #include <cstdlib>
 #include <cstring>
 
-static const int kGiveUpMilliseconds = 600000;
+// Bounds that keep a run that never gets there from holding the machine: the
+// slowest comparison seen took about 25 s to show its changes, and scrolling
+// to the end paints within a second.
+static const int kGiveUpMilliseconds = 120000;
+static const int kGiveUpEndMilliseconds = 30000;
 
 // Lines of about 40 characters; B differs from A on every every-th line.
 static void writePair(const QString &folder, int lineCount, int every)
@@ -94,8 +99,11 @@ static void writePair(const QString &folder, int lineCount, int every)
     }
 }
 
-// Scrolls every shown pane to the end of its text and takes the moment the
-// last of them has painted its end, after that paint is over.
+// Scrolls the shown panes to the end of their texts one after the other, each
+// once the one before has painted its end, and takes the moment the last has
+// painted its end, after that paint is over. One at a time because the panes
+// scroll together: where one pane's text runs on past the other's end, the
+// last pane scrolled would otherwise take the others away from their ends.
 class EndPaints : public QObject
 {
 public:
@@ -107,36 +115,63 @@ public:
             auto *pane = qobject_cast<TSTextView *>(widget);
             auto *controller = pane ? dynamic_cast<TSTextViewController *>(pane->tsDelegate()) : nullptr;
             if (controller && pane->isVisible())
-                m_panes.insert(pane);
+                m_panes.append(pane);
         }
-        for (QObject *pane : std::as_const(m_panes)) {
-            auto *view = static_cast<TSTextView *>(pane);
-            dynamic_cast<TSTextViewController *>(view->tsDelegate())->scrollTextViewToCharacterIndex(view->string().size() - 1);
-        }
+        scrollToTheEnd();
     }
     qint64 endMilliseconds = -1;
+
+    // Why it gave up: the pane it waits for, its visible characters against its length.
+    QString paneNotAtTheEnd() const
+    {
+        if (m_next >= m_panes.size())
+            return QStringLiteral("every pane painted its end");
+        TSTextView *pane = m_panes[m_next];
+        const QRectF end = pane->layoutManager()->insertionPointRectForCharacterIndex(VLUInteger(pane->string().size()));
+        return QStringLiteral("pane %1 of %2 shows %3-%4 pt, its end stands at %5 pt")
+            .arg(m_next + 1)
+            .arg(m_panes.size())
+            .arg(pane->visibleRect().top())
+            .arg(pane->visibleRect().bottom())
+            .arg(end.top());
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint || !m_panes.contains(watched))
+        if (event->type() != QEvent::Paint || m_next >= m_panes.size() || watched != m_panes[m_next])
             return false;
-        auto *pane = static_cast<TSTextView *>(watched);
-        if (pane->visibleCharactersRange().end() + 2 < VLUInteger(pane->string().size()))
+        if (!showsItsEnd(m_panes[m_next]))
             return false;
-        m_panes.remove(watched);
-        if (m_panes.isEmpty())
-            QTimer::singleShot(0, this, [this] {
-                endMilliseconds = m_clock.elapsed();
-                m_loop.quit();
-            });
+        ++m_next;
+        // After this paint is over.
+        QTimer::singleShot(0, this, [this] {
+            if (m_next < m_panes.size())
+                return scrollToTheEnd();
+            endMilliseconds = m_clock.elapsed();
+            m_loop.quit();
+        });
         return false;
     }
 
 private:
+    // Whether the insertion point after the pane's last character is in view.
+    static bool showsItsEnd(TSTextView *pane)
+    {
+        const QRectF end = pane->layoutManager()->insertionPointRectForCharacterIndex(VLUInteger(pane->string().size()));
+        return pane->visibleRect().contains(end);
+    }
+    void scrollToTheEnd()
+    {
+        // As End and Control-End scroll: the insertion point after the last character brought into view.
+        TSTextView *pane = m_panes[m_next];
+        pane->scrollRangeToVisible({VLUInteger(pane->string().size()), 0});
+    }
+
     const TSBenchClock &m_clock;
     QEventLoop &m_loop;
-    QSet<QObject *> m_panes;
+    QList<TSTextView *> m_panes;
+    qsizetype m_next = 0;
 };
 
 static long peakResidentKibibytes()
@@ -260,11 +295,12 @@ int main(int argc, char **argv)
     if (!untilChanges) {
         EndPaints end(clock, loop);
         application.installEventFilter(&end);
-        QTimer::singleShot(kGiveUpMilliseconds, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kGiveUpEndMilliseconds, &loop, &QEventLoop::quit);
         loop.exec();
         application.removeEventFilter(&end);
         if (end.endMilliseconds < 0)
-            std::printf("  (c) scrolled to the end, painted  not within %d s\n", kGiveUpMilliseconds / 1000);
+            std::printf("  (c) scrolled to the end, painted  not within %d s: %s\n", kGiveUpEndMilliseconds / 1000,
+                        qPrintable(end.paneNotAtTheEnd()));
         else
             std::printf("  (c) scrolled to the end, painted  %8lld ms\n", end.endMilliseconds);
         std::printf("  peak resident memory              %8.1f MiB\n", double(peakResidentKibibytes()) / 1024);

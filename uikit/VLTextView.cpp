@@ -602,25 +602,36 @@ void VLTextView::scrollToShowRange(VLRange range, bool centred)
     if (!scrollView)
         return;
     m_layoutManager->ensureLayoutForCharacterRange(range);
-    sizeToFit();
-    // A caret is shown where it stands, not across the whole line fragment.
-    const QRectF target = range.length == 0 ? m_layoutManager->insertionPointRectForCharacterIndex(range.location)
-                                            : m_layoutManager->boundingRectForCharacterRange(range);
     const QRectF visible = visibleRectAdjustedForScrollers();
-    if (target.isNull() || visible.contains(target))
-        return;
-    QPointF origin = scrollView->contentView()->boundsOrigin();
-    if (centred && (target.top() < visible.top() || target.bottom() > visible.bottom()))
-        origin.setY(std::max(0.0, target.center().y() - visible.height() / 2));
-    else if (target.top() < visible.top())
-        origin.setY(target.top());
-    else if (target.bottom() > visible.bottom())
-        origin.setY(origin.y() + target.bottom() - visible.bottom());
-    if (target.left() < visible.left())
-        origin.setX(target.left());
-    else if (target.right() > visible.right())
-        origin.setX(origin.x() + target.right() - visible.right());
-    scrollView->scrollToNewPoint(origin);
+    const QPointF current = scrollView->contentView()->boundsOrigin();
+    QPointF origin = current;
+    // The unseen pieces of a megabyte line count with estimated heights: the
+    // rows the scroll brings into view are laid out, which moves the target
+    // when they stand above it, so its place is taken again until it holds.
+    // Else the first paint there would lay them out and push the target out
+    // of view, and each later paint the rows above it.
+    for (int pass = 0; pass < 8; ++pass) {
+        sizeToFit();
+        // A caret is shown where it stands, not across the whole line fragment.
+        const QRectF target = range.length == 0 ? m_layoutManager->insertionPointRectForCharacterIndex(range.location)
+                                                : m_layoutManager->boundingRectForCharacterRange(range);
+        const QRectF shown = visible.translated(origin - current);
+        if (target.isNull() || shown.contains(target))
+            break;
+        if (centred && (target.top() < shown.top() || target.bottom() > shown.bottom()))
+            origin.setY(std::max(0.0, target.center().y() - visible.height() / 2));
+        else if (target.top() < shown.top())
+            origin.setY(target.top());
+        else if (target.bottom() > shown.bottom())
+            origin.setY(origin.y() + target.bottom() - shown.bottom());
+        if (target.left() < shown.left())
+            origin.setX(target.left());
+        else if (target.right() > shown.right())
+            origin.setX(origin.x() + target.right() - shown.right());
+        m_layoutManager->ensureLayoutForRect(visible.translated(origin - current));
+    }
+    if (origin != current)
+        scrollView->scrollToNewPoint(origin);
 }
 
 // Mouse ------------------------------------------------------------------

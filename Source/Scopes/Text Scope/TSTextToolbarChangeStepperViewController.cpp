@@ -72,6 +72,9 @@ void TSTextToolbarChangeStepperViewController::viewDidLoad()
     m_changeSelectionSummaryTextField->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     // A widget with a palette of its own hears of no change of the application's.
     QCoreApplication::instance()->installEventFilter(this);
+    // The stepper is made before it joins its window (a layout switch makes a
+    // new one): until it shows there, it cannot know whether that window is active.
+    view()->installEventFilter(this);
     m_imageAndTextFieldContainer->addWidget(m_changeSelectionSummaryTextField);
     row->addLayout(m_imageAndTextFieldContainer);
 
@@ -392,6 +395,8 @@ bool TSTextToolbarChangeStepperViewController::eventFilter(QObject *watched, QEv
 {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
         updateTextFieldContentsForActive(windowRendersActive());
+    if (isViewLoaded() && watched == view() && event->type() == QEvent::Show)
+        updateAppearanceForWindow(view()->window(), windowRendersActive());
     return TSViewController::eventFilter(watched, event);
 }
 

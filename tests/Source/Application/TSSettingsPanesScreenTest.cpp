@@ -358,16 +358,22 @@ TEST_F(TSSettingsPanesScreenTest, TheWindowFitsEachPaneWithinTheScreen)
         SCOPED_TRACE(identifier.toStdString());
         QWidget *pane = showPane(window, identifier);
         ASSERT_NE(pane, nullptr);
-        spinFor(300);
         const auto *scroller = qobject_cast<QScrollArea *>(pane->parentWidget()->parentWidget());
         ASSERT_NE(scroller, nullptr);
-        const int wanted = pane->sizeHint().expandedTo(pane->minimumSizeHint()).height();
+        const auto wanted = [pane] { return pane->sizeHint().expandedTo(pane->minimumSizeHint()).height(); };
+        const auto fits = [&] {
+            const int height = scroller->viewport()->height();
+            return (scroller->verticalScrollBar()->isVisible() || height >= wanted()) && height <= wanted() + 4;
+        };
+        // The window manager answers the window's request for its new size
+        // in its own time: seconds on a loaded machine.
+        spinUntil(fits, 10000);
         const int shown = scroller->viewport()->height();
         EXPECT_TRUE(room.contains(window->frameGeometry())) << "window " << window->frameGeometry().height() << " px high";
         if (!scroller->verticalScrollBar()->isVisible()) {
-            EXPECT_GE(shown, wanted);
+            EXPECT_GE(shown, wanted());
         }
-        EXPECT_LE(shown, wanted + 4) << "an empty band below the pane";
+        EXPECT_LE(shown, wanted() + 4) << "an empty band below the pane";
     }
 }
 

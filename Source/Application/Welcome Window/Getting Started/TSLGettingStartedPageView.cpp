@@ -481,7 +481,9 @@ void TSLGettingStartedPageView::paintTooltip(QPainter &painter, int index) const
     const QRectF text = box.adjusted(TooltipPadding, TooltipPadding, -TooltipPadding, -TooltipPadding);
     const QFont titleFont = gettingStartedTooltipTitleFont(font());
     painter.setFont(titleFont);
-    painter.setPen(palette().color(QPalette::Highlight));
+    // The accent as text: the dark appearance's selection blue reads at under
+    // 2:1 on the tooltip, its link blue is the accent made for reading.
+    painter.setPen(palette().color(isDarkPalette(palette()) ? QPalette::Link : QPalette::Highlight));
     QRectF titleRect;
     painter.drawText(text, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, tooltip.title, &titleRect);
     QTextDocument body;

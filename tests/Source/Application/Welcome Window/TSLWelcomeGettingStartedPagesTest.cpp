@@ -5,6 +5,7 @@
 #include "TSLGettingStartedPageHostingController.h"
 #include "TSLGettingStartedPageView.h"
 #include "TSLGradientView.h"
+#include "TSShownContrast.h"
 #include "TSLNewsletterService.h"
 #include "TSLResponderChain.h"
 #include "TSLWelcomeGettingStartedContentItem.h"
@@ -658,6 +659,61 @@ TEST(TSLGettingStartedPageViewTest, DrawsTheFramedPictureTheOutlinesAndTheShownT
     // The tooltip covers the callout's corner of the page.
     const QRect tip = view.tooltipRect(0).toRect();
     EXPECT_NE(image.pixelColor(tip.center()), QColor(20, 60, 200));
+}
+
+// The title takes the accent; in the dark appearance the selection blue
+// (the light one's accent) read at 1.8:1 on the tooltip.
+TEST(TSLGettingStartedPageViewTest, TheTooltipTitleStandsOutInBothAppearances)
+{
+    const struct
+    {
+        const char *appearance;
+        QColor window;
+        QColor text;
+        QColor highlight;
+        QColor link;
+    } rows[] = {
+        {"light", QColor(239, 239, 239), QColor(0, 0, 0), QColor(48, 140, 198), QColor(0, 0, 255)},
+        {"dark", QColor(45, 45, 45), QColor(230, 230, 230), QColor(10, 95, 200), QColor(64, 156, 255)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.appearance);
+        GettingStartedPage page;
+        page.imageSize = QSizeF(400, 200);
+        page.idleDelaySeconds = 0;
+        page.defaultDurationSeconds = 10;
+        page.callouts = {gettingStartedPagesCallout({140, 100, 60, 40})};
+        page.callouts[0].tooltip.title = QStringLiteral("WWWWWWWW");
+        TSLGettingStartedPageView view(page, gettingStartedPagesImages(QColor(250, 250, 250)));
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Window, row.window);
+        palette.setColor(QPalette::WindowText, row.text);
+        palette.setColor(QPalette::Highlight, row.highlight);
+        palette.setColor(QPalette::Link, row.link);
+        view.setPalette(palette);
+        GettingStartedManualClock clock;
+        view.setSleeper(clock.sleeper());
+        view.resize(640, 360);
+        view.startRotation();
+        clock.advanceTo(0);
+        ASSERT_EQ(view.displayedIndex(), 0);
+        QTest::qWait(TSLGettingStartedPageView::SpringMilliseconds + 100);
+        const QImage image = view.grab().toImage();
+        const QRect box = view.tooltipRect(0).toRect();
+        // The tooltip's own fill: in its left padding, halfway down.
+        const int padding = int(TSLGettingStartedPageView::TooltipPadding);
+        const QColor background = image.pixelColor(box.left() + padding / 2, box.center().y());
+        // The title's line: the padding in, one title height down.
+        double best = 1;
+        for (int y = box.top() + padding; y < box.top() + padding + 18; ++y)
+            for (int x = box.left() + padding; x < box.right() - padding; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                // Only the title's own blue, not the antialiased edges.
+                if (pixel.blue() > pixel.red() + 60)
+                    best = std::max(best, contrastRatio(pixel.rgb(), background.rgb()));
+            }
+        EXPECT_GE(best, 3.0) << "the title's blue on the tooltip";
+    }
 }
 
 TEST(TSLGettingStartedPageViewTest, TheSpringSettlesAndTheYellowComesFromDisplayP3)

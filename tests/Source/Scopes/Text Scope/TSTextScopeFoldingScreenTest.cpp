@@ -88,7 +88,9 @@ TEST_F(TSTextScopeFoldingScreenTest, CollapsingKeepsTheSelectedChangeAtItsHeight
     ShownComparison shown = shownComparison(document);
     QWidget *window = documentWindow(document);
     ASSERT_TRUE(window);
+    // The main menu asks the window in front; the window manager makes it so in its own time.
     window->activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }, 20000)) << "the window never became active";
     TSTextScopeViewController *scope = shown.scope;
     TSTextABViewController *layout = shown.layout;
 

@@ -2,6 +2,7 @@
 
 #include "TSFluidConnectionsViewController.h"
 #include "TSFluidContainerViewController.h"
+#include "TSTextToolbarChangeStepperViewController.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
 #include "TSUnifiedContainerViewController.h"
@@ -12,6 +13,7 @@
 #include "VLScrollView.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -252,6 +254,12 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, EachSwitchByItsKeysShowsTheSelectedCha
             });
         })) << "no switch to " << step.layout;
         EXPECT_EQ(changes.selectionIndex(), 1) << "the switch dropped the selected change";
+        // The new layout's change count, made outside the window, reads as the
+        // active window's (the inactive look is half as strong).
+        QLabel *count = layout->changeStepperViewController()->summaryTextField();
+        ASSERT_TRUE(spinUntil([&] { return count->isVisible(); }));
+        EXPECT_EQ(QApplication::activeWindow(), window);
+        EXPECT_NEAR(count->palette().color(QPalette::WindowText).alphaF(), 0.66, 0.01) << count->text().toStdString();
         const QList<int> tops = windowTopsOfChange(scope, selected);
         ASSERT_FALSE(tops.isEmpty());
         VLTextView *pane = layout->textViewControllers().first()->textView();

@@ -313,7 +313,7 @@ protected:
             const ShownComparison comparison = shownComparison(document);
             return comparison.layout && comparison.paneA()->string().size() > 1 && comparison.paneB()->string().size() > 1
                 && (a == b || !comparison.scope->dataController().changeSelectionController().arrangedObjects().isEmpty());
-        });
+        }, 30000);
         return shown ? document : nullptr;
     }
 
