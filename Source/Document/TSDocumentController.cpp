@@ -19,8 +19,13 @@
 
 TSDocumentController &TSDocumentController::sharedDocumentController()
 {
-    static TSDocumentController controller;
-    return controller;
+    // Never destroyed: the documents it holds own windows, and a process that
+    // ends through exit() while they are open (the toolkit does so when the
+    // display goes away) would otherwise tear them down after the caches and
+    // toolkit state their teardown uses are gone. A normal end closes every
+    // document first (see main).
+    static TSDocumentController *controller = new TSDocumentController;
+    return *controller;
 }
 
 TSDocumentController::TSDocumentController()

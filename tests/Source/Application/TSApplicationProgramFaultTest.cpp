@@ -1,5 +1,6 @@
 // The application program under faults: ended by a signal while tools wait
-// for it, killed while it holds temporary copies and started again.
+// for it, killed while it holds temporary copies and started again, left
+// without its display.
 #include "TSApplicationProgramSupport.h"
 
 #include <QDir>
@@ -72,6 +73,30 @@ TEST_F(TSApplicationProgramFaultTest, ARunThatWasKilledLeavesNothingBehindOnceTh
     ::kill(pid_t(restarted->processId()), SIGTERM);
     ASSERT_TRUE(waitForExit(restarted));
     EXPECT_EQ(privateEntries(), QStringList());
+}
+
+TEST_F(TSApplicationProgramFaultTest, LosingItsDisplayWithAComparisonOpenEndsTheApplicationWithoutACrash)
+{
+    // A display server of the test's own, which it can take away.
+    QProcess *server = start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                     QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                                                     QStringLiteral("tcp")});
+    ASSERT_TRUE(spinUntil([&] { return server->canReadLine() || finished(server); }, 10000));
+    ASSERT_FALSE(finished(server));
+    QProcessEnvironment display;
+    display.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(server->readLine()).trimmed());
+    display.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess *application = start(Application, pair(QStringLiteral("display")), display);
+    ASSERT_TRUE(spinUntil([&] { return serves() || finished(application); }, 30000));
+    ASSERT_TRUE(spinUntil([&] { return temporaryCopies().size() == 2 || finished(application); }, 30000));
+    ASSERT_FALSE(finished(application)) << application->readAllStandardError().toStdString();
+
+    server->terminate();
+    ASSERT_TRUE(waitForExit(application));
+    // The toolkit ends the process with 1 when its display goes; the
+    // comparison's windows must not be torn down after what they use is gone.
+    EXPECT_EQ(application->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(application->exitCode(), 1);
 }
 
 } // namespace

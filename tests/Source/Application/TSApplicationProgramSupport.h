@@ -57,14 +57,17 @@ public:
         return environment;
     }
 
-    QProcess *start(const QString &program, const QStringList &arguments)
+    // `settings` are added to the test's own environment (another display, say).
+    QProcess *start(const QString &program, const QStringList &arguments, const QProcessEnvironment &settings = {})
     {
         auto *process = new QProcess;
         processes.append(process);
         process->setProgram(program);
         process->setArguments(arguments);
         process->setWorkingDirectory(path(QStringLiteral("files")));
-        process->setProcessEnvironment(environment());
+        QProcessEnvironment processEnvironment = environment();
+        processEnvironment.insert(settings);
+        process->setProcessEnvironment(processEnvironment);
         process->setStandardInputFile(QProcess::nullDevice());
         process->start();
         return process;
