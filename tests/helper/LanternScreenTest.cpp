@@ -76,9 +76,11 @@ TEST(LanternScreenTest, TheTrayMenuAsAClickOpensItAndTheSettingsWindow)
 
     delegate.openSettingsClicked();
     SettingsWindowController *window = delegate.settingsWindowController();
-    ASSERT_TRUE(waitForLantern([window] { return window->isVisible(); }));
+    ASSERT_TRUE(waitForLantern([window] { return window->isVisible() && window->windowHandle()->isExposed(); }));
     for (const char *pane : {"general", "shortcuts", "about"}) {
         window->selectPane(pane);
+        // Drawn before it is taken: the first picture was of an unpainted window.
+        waitForLantern([] { return false; }, 300);
         saveLanternScreenshot(QStringLiteral("lantern-settings-%1.png").arg(QLatin1String(pane)));
     }
     window->hide();
