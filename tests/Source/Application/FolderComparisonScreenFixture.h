@@ -89,7 +89,10 @@ protected:
     }
     TSFolderScopeViewController *open(const QUrl &a, const QUrl &b)
     {
-        delegate.processOpenFileURLs({a, b}, false);
+        // As the command line hands them over: A stays on the left. Opened as an
+        // open event they would be ordered by modification date, and a fixture
+        // that adds to A after writing B makes that order depend on the clock's tick.
+        delegate.openURLs({a, b}, TSApplicationController::FileOrder::AsGiven);
         TSFolderScopeViewController *scope = nullptr;
         spinUntil([&] {
             for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
