@@ -27,7 +27,11 @@ install_highlighter() {
     [ -d "$folder/node_modules/highlight.js" ] && return 0
     # Debian's nodejs comes without npm; other builds of Node.js bring their own.
     command -v npm >/dev/null || $SUDO apt-get install -y -qq --no-install-recommends npm
-    (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error)
+    # npm's download cache and logs go to a folder of their own, not the home folder.
+    local cache
+    cache=$(mktemp -d)
+    (cd "$folder" && npm ci --cache "$cache" --no-update-notifier --no-audit --no-fund --loglevel=error)
+    rm -rf "$cache"
 }
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
