@@ -358,7 +358,8 @@ TEST_F(LanternStubProcessTest, AHelperThatQuitsIsWaitedForUntilItHasGone)
     ASSERT_TRUE(startStub("obey"));
     controller.terminateLanternApp(true);
     EXPECT_FALSE(helperOnTheBus());
-    ASSERT_TRUE(stub.waitForFinished(5000));
+    // The wait for the helper spins the event loop, where the stub's end may already have been seen.
+    ASSERT_TRUE(stub.state() == QProcess::NotRunning || stub.waitForFinished(5000));
     EXPECT_EQ(stub.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(noted(), (QStringList {QStringLiteral("started"), QStringLiteral("terminate")}));
 }
@@ -374,7 +375,7 @@ TEST_F(LanternStubProcessTest, AHelperThatIgnoresTheQuitRequestIsSentSIGTERMAfte
     controller.terminateLanternApp(true);
     EXPECT_GE(waited.elapsed(), TSLLanternLauncherController::LanternTerminateWaitMilliseconds - 100);
     EXPECT_FALSE(helperOnTheBus());
-    ASSERT_TRUE(stub.waitForFinished(5000));
+    ASSERT_TRUE(stub.state() == QProcess::NotRunning || stub.waitForFinished(5000));
     EXPECT_EQ(stub.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(noted(), (QStringList {QStringLiteral("started"), QStringLiteral("terminate")}));
 
