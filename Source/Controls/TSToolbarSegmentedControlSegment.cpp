@@ -257,8 +257,11 @@ void TSToolbarSegmentedControlSegment::updateCellProperties()
         // Out of the key window the accent gives way to the label colour: the
         // style's disabled accent is a pale grey, which, faded with the whole
         // segment, would leave the chosen segment the hardest one to read.
+        // In the dark appearance the accent is a selection background, under
+        // 2:1 on a dark bar; its link blue is the accent made for reading.
         if (m_state == 1)
-            m_contentTint = isInKeyWindow() ? palette().color(QPalette::Active, QPalette::Highlight)
+            m_contentTint = isInKeyWindow() ? palette().color(QPalette::Active, isDarkPalette(palette()) ? QPalette::Link
+                                                                                                           : QPalette::Highlight)
                                             : palette().color(QPalette::Inactive, QPalette::WindowText);
     } else if (m_state == 1) {
         fillAlpha += SelectedFillAlpha;

@@ -185,6 +185,38 @@ TEST(TSToolbarSegmentedControl, AChosenButtonOutOfTheKeyWindowTakesTheLabelColou
     EXPECT_EQ(segment->contentTintColor(), segment->palette().color(QPalette::Inactive, QPalette::WindowText));
 }
 
+// In the key window a chosen on-off segment takes the accent as text: the
+// highlight in the light appearance, the link blue in the dark one, whose
+// highlight is a selection background too dark to read on a dark bar.
+TEST(TSToolbarSegmentedControl, AChosenButtonInTheKeyWindowReadsInBothAppearances)
+{
+    const struct
+    {
+        const char *appearance;
+        QColor window;
+        QColor text;
+        QPalette::ColorRole expected;
+    } rows[] = {{"light", QColor(239, 239, 239), QColor(0, 0, 0), QPalette::Highlight},
+                {"dark", QColor(45, 45, 45), QColor(230, 230, 230), QPalette::Link}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.appearance);
+        ControlFixture fixture(TSToolbarSegmentedControl::IndependentButtons);
+        QPalette palette = fixture.window.palette();
+        palette.setColor(QPalette::Window, row.window);
+        palette.setColor(QPalette::WindowText, row.text);
+        palette.setColor(QPalette::Highlight, QColor(10, 95, 200));
+        palette.setColor(QPalette::Link, QColor(64, 156, 255));
+        fixture.window.setPalette(palette);
+        fixture.window.show();
+        QApplication::setActiveWindow(&fixture.window);
+        TSToolbarSegmentedControlSegment *segment = fixture.segment(0);
+        ASSERT_TRUE(fixture.window.isActiveWindow());
+        segment->setState(1);
+        segment->updateCellProperties();
+        EXPECT_EQ(segment->contentTintColor(), palette.color(QPalette::Active, row.expected));
+    }
+}
+
 TEST(TSToolbarSegmentedControl, SegmentSizes)
 {
     TSToolbarSegmentedControlSegment segment;
