@@ -12,7 +12,10 @@ static QCoreApplication *mainThreadApplication()
 
 bool VL_isMainThread()
 {
-    return QThread::currentThread() == mainThreadApplication()->thread();
+    // Kept from the first call: a worker may still ask once the application
+    // object is gone at the program's end.
+    static const QThread *const mainThread = mainThreadApplication()->thread();
+    return QThread::currentThread() == mainThread;
 }
 
 bool VL_performBlockOnMainThreadIsAsynchronous(std::function<void()> block)

@@ -203,6 +203,9 @@ void TSApplicationController::applicationWillTerminate()
     // handing its files to an application that is going.
     if (m_cliProxy)
         m_cliProxy->stopListening();
+    // Before the application object goes: a tool's files still being staged
+    // would otherwise ask a main thread that no longer exists.
+    TSStagingController::sharedController().finishBeforeQuit();
     TSDynamicFileManager::sharedManager().finalizeAllDynamicFileResources();
     if (TSIntegrationWindowController *integration = TSIntegrationWindowController::sharedWindowControllerIfMade())
         integration->finishWorkBeforeQuit();

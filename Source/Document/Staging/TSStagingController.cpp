@@ -14,7 +14,9 @@
 #include "TSScopeViewControlling.h"
 #include "VLOperationQueue.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -50,6 +52,18 @@ TSStagingController::TSStagingController()
 }
 
 TSStagingController::~TSStagingController() = default;
+
+void TSStagingController::finishBeforeQuit()
+{
+    m_quitting = true;
+    m_stagingQueue->cancelAllOperations();
+    // An operation under way may be waiting for the main thread to run its
+    // call: serve those calls until the queue is empty.
+    while (m_stagingQueue->operationCount() > 0) {
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        QThread::msleep(1);
+    }
+}
 
 // Files that fail to load in a document are reported like files that no
 // scope can show.

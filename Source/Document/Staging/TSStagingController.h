@@ -72,6 +72,11 @@ public:
     static TSStagingController &sharedController();
 
     VLOperationQueue &stagingQueue() const { return *m_stagingQueue; }
+    // Ends the staging work when the application quits, on the main thread
+    // while the application object still exists: what has not started never
+    // starts, and what runs makes no document. Returns once the queue is
+    // empty, so that no operation waits for a main thread that is gone.
+    void finishBeforeQuit();
 
     // Staging core.
     // A new document of the default type; null when it cannot be made.
@@ -287,6 +292,7 @@ private:
     void presentOpenError(const PLError &error, TSDocument *document, std::function<void()> dismissed);
 
     std::unique_ptr<VLOperationQueue> m_stagingQueue;
+    bool m_quitting = false;
     qint32 m_lastPID = 0;
     QDateTime m_lastDate;
     QHash<QString, QDateTime> m_liveClaimedInvocationDates;

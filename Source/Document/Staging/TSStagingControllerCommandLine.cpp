@@ -131,7 +131,7 @@ TSDocument *TSStagingController::makeDocumentForInvocation(const TSCLISerialized
     const QPointer<TSStagingController> weakSelf(this);
     auto operation = VLBlockOperation::make([weakSelf, document, resources, sameCaller] {
         VL_performBlockOnMainThreadAndWait([&] {
-            if (!weakSelf)
+            if (!weakSelf || weakSelf->m_quitting)
                 return;
             qInfo("%s - <TSStagingController %p> %s", "makeDocumentForInvocation", static_cast<void *>(weakSelf.data()),
                   qUtf8Printable(document ? document->description() : QStringLiteral("(null)")));
