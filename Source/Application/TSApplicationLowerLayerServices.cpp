@@ -14,6 +14,7 @@
 #include "TSLPasteboardContent.h"
 #include "TSLOpenCommitViewController.h"
 #include "TSMainWindowController.h"
+#include "TSPathBarViewController.h"
 #include "TSLRecentGitRepositoryManager.h"
 #include "TSLSettingsController.h"
 #include "TSLSoftwareUpdateManager.h"
@@ -33,6 +34,8 @@
 
 void installApplicationServicesForLowerLayers()
 {
+    TSMainWindowController::installAsDocumentWindowController();
+    TSPathBarViewController::installAsComparisonPathBar();
     registerTextScopeViewControllerClass();
     registerImageScopeViewControllerClass();
     registerFolderScopeViewControllerClass();

@@ -14,6 +14,7 @@
 #include "TSLMergeModel.h"
 #include "TSMergeDocument.h"
 #include "TSMergeDocumentViewController.h"
+#include "TSPathBarViewController.h"
 #include "TSResourceManager.h"
 #include "TSTextScopeClassRegistration.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     registerTextScopeViewControllerClass();
+    TSPathBarViewController::installAsComparisonPathBar();
     if (argc < 4) {
         QTextStream(stderr) << "usage: window-content-probe OUTPUT-FOLDER A B" << Qt::endl;
         return 2;
