@@ -6,6 +6,7 @@
 #include "TSChangesetStagingChangesets.h"
 #include "TGCDifftoolConfiguration.h"
 #include "TSDocumentController.h"
+#include "TSDocumentWindowMakers.h"
 #include "TSFileUTIFetchTask.h"
 #include "TSLGitCommit.h"
 #include "TSFolderScopeClassRegistration.h"
@@ -14,7 +15,6 @@
 #include "TSLPasteboardContent.h"
 #include "TSLOpenCommitViewController.h"
 #include "TSMainWindowController.h"
-#include "TSPathBarViewController.h"
 #include "TSLRecentGitRepositoryManager.h"
 #include "TSLSettingsController.h"
 #include "TSLSoftwareUpdateManager.h"
@@ -34,8 +34,7 @@
 
 void installApplicationServicesForLowerLayers()
 {
-    TSMainWindowController::installAsDocumentWindowController();
-    TSPathBarViewController::installAsComparisonPathBar();
+    installDocumentWindowMakers();
     registerTextScopeViewControllerClass();
     registerImageScopeViewControllerClass();
     registerFolderScopeViewControllerClass();

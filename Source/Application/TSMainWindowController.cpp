@@ -152,11 +152,6 @@ TSMainWindowController *TSMainWindowController::mainWindowController()
     return new TSMainWindowController;
 }
 
-void TSMainWindowController::installAsDocumentWindowController()
-{
-    TSDocumentWindowController::setMaker(mainWindowController);
-}
-
 TSMainWindow *TSMainWindowController::mainWindow()
 {
     return qobject_cast<TSMainWindow *>(window());

@@ -66,8 +66,6 @@ public:
     ~TSMainWindowController() override;
 
     static TSMainWindowController *mainWindowController();
-    // Makes the windows of documents from now on; called once at start.
-    static void installAsDocumentWindowController();
     TSMainWindowController *asMainWindowController() override { return this; }
 
     TSMainWindow *mainWindow();

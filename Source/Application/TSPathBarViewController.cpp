@@ -2,7 +2,6 @@
 
 #include "NSURLGRNLAdditions.h"
 #include "TSChangesetItem.h"
-#include "TSComparisonViewController.h"
 #include "TSDocument.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
@@ -22,11 +21,6 @@
 TSPathBarViewController *TSPathBarViewController::newViewControllerWithLayout(int layoutType)
 {
     return new TSPathBarViewController(layoutType);
-}
-
-void TSPathBarViewController::installAsComparisonPathBar()
-{
-    TSComparisonViewController::setPathBarMaker(newViewControllerWithLayout);
 }
 
 TSPathBarViewController::TSPathBarViewController(int layoutType, QObject *parent)

@@ -32,8 +32,6 @@ public:
 
     // The caller owns it.
     static TSPathBarViewController *newViewControllerWithLayout(int layoutType);
-    // Comparisons make their path bars here from now on; called once at start.
-    static void installAsComparisonPathBar();
     explicit TSPathBarViewController(int layoutType, QObject *parent = nullptr);
     ~TSPathBarViewController() override;
 

@@ -1,5 +1,4 @@
-#include "TSMainWindowController.h"
-#include "TSPathBarViewController.h"
+#include "TSDocumentWindowMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +10,7 @@ namespace {
 class TSDocumentWindowsEnvironment : public testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        TSMainWindowController::installAsDocumentWindowController();
-        TSPathBarViewController::installAsComparisonPathBar();
-    }
+    void SetUp() override { installDocumentWindowMakers(); }
 };
 
 [[maybe_unused]] testing::Environment *const documentWindowsEnvironment =

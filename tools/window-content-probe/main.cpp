@@ -9,12 +9,12 @@
 
 #include "TSComparisonDocument.h"
 #include "TSComparisonDocumentViewController.h"
+#include "TSDocumentWindowMakers.h"
 #include "TSLInteractionOverlayViewController.h"
 #include "TSChangesetItem.h"
 #include "TSLMergeModel.h"
 #include "TSMergeDocument.h"
 #include "TSMergeDocumentViewController.h"
-#include "TSPathBarViewController.h"
 #include "TSResourceManager.h"
 #include "TSTextScopeClassRegistration.h"
 
@@ -46,7 +46,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     registerTextScopeViewControllerClass();
-    TSPathBarViewController::installAsComparisonPathBar();
+    installDocumentWindowMakers();
     if (argc < 4) {
         QTextStream(stderr) << "usage: window-content-probe OUTPUT-FOLDER A B" << Qt::endl;
         return 2;
