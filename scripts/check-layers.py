@@ -69,7 +69,7 @@ FOLDER_LAYERS = [
     ("commit summaries", ["Commit Summaries"]),
     ("what documents, scopes and changesets share of each other and of the document"
      " window: the scopes' protocols and class registry, the changeset file stepper,"
-     " the names of the main menu's menus, the drop delegate and container views",
+     " the names of the main menu's menus, the drop delegate, container views and toolbar composition",
      ["Scopes/Scope Interfaces", "Changesets/File Stepper", "Application/Document Window Parts"]),
     ("documents, staging, the file shelf: no window of the application", ["Document"]),
     ("scopes", ["Scopes"]),
