@@ -74,7 +74,8 @@ FOLDER_LAYERS = [
      " window: the scopes' protocols and class registry, the changeset file stepper,"
      " the names of the main menu's menus, the drop delegate and container views",
      ["Scopes/Scope Interfaces", "Changesets/File Stepper", "Application/Document Window Parts"]),
-    ("the changeset items, which a merge document holds too", ["Changesets/Changeset Items"]),
+    ("the changeset items, which a merge document holds too, and what a changeset document tells its window's title",
+     ["Changesets/Changeset Items"]),
     ("documents, staging, the file shelf: no window of the application", ["Document"]),
     ("the git command line that opens changeset documents and reports why one did not open",
      ["Git Client/Command Line Interface"]),
