@@ -141,11 +141,17 @@ protected:
     {
         if (event->type() != QEvent::Paint || m_next >= m_panes.size() || watched != m_panes[m_next])
             return false;
-        if (!showsItsEnd(m_panes[m_next]))
+        if (m_judging || !showsItsEnd(m_panes[m_next]))
             return false;
-        ++m_next;
-        // After this paint is over.
+        m_judging = true;
+        // After this paint is over, whose drawing may have laid out rows above
+        // the end and pushed it out of view: then the end was not shown, and a
+        // later paint must show it.
         QTimer::singleShot(0, this, [this] {
+            m_judging = false;
+            if (!showsItsEnd(m_panes[m_next]))
+                return;
+            ++m_next;
             if (m_next < m_panes.size())
                 return scrollToTheEnd();
             endMilliseconds = m_clock.elapsed();
@@ -172,6 +178,8 @@ private:
     QEventLoop &m_loop;
     QList<TSTextView *> m_panes;
     qsizetype m_next = 0;
+    // A paint of the pane waited for began with its end in view; judged once it is over.
+    bool m_judging = false;
 };
 
 static long peakResidentKibibytes()

@@ -12,6 +12,16 @@
 // huge pages (or does not take advice) nothing changes. Any thread.
 void VLAdviseHugePages(void *begin, std::size_t byteCount);
 
+// Reserves room for count elements in a list or vector about to be filled
+// (a search's hundreds of thousands of differences), its storage advised as
+// above. Any list with reserve(), capacity() and data().
+template <class List>
+void VLReserveWithHugePages(List &list, std::size_t count)
+{
+    list.reserve(count);
+    VLAdviseHugePages(list.data(), static_cast<std::size_t>(list.capacity()) * sizeof(*list.data()));
+}
+
 // The size of a huge page on x86-64 and on arm64 with 4 KiB pages.
 inline constexpr std::size_t VLHugePageSize = std::size_t(2) << 20;
 

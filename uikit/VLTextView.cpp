@@ -18,6 +18,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QToolTip>
 
 #include <algorithm>
@@ -60,7 +61,10 @@ void VLTextView::commonInit()
     setCursor(Qt::IBeamCursor);
     connect(m_layoutManager.get(), &VLLayoutManager::layoutDidChange, this, &VLTextView::layoutDidChange);
     // After the layout manager (connected first), so the frame follows each edit at once.
-    connect(m_textStorage.get(), &VLTextStorage::didProcessEditing, this, [this] {
+    connect(m_textStorage.get(), &VLTextStorage::didProcessEditing, this, [this](int editedMask) {
+        // The range held may no longer be there.
+        if (editedMask & VLTextStorageEditedCharacters)
+            m_shownRange.reset();
         sizeToFit();
         update();
     });
@@ -379,8 +383,11 @@ void VLTextView::setFrameSize(QSizeF size)
     if (container->heightTracksTextView())
         containerSize.setHeight(std::max(0.0, size.height() - 2 * m_textContainerInset.height()));
     container->setSize(containerSize);
-    if (VLClipView *clip = clipView())
+    // A shorter frame pulls the origin in: the view's own move, no scroll away from a range it holds.
+    if (VLClipView *clip = clipView()) {
+        const QScopedValueRollback moving(m_movingOrigin, true);
         clip->setDocumentSize(size);
+    }
 }
 
 void VLTextView::setTextContainerInset(QSizeF inset)
@@ -405,6 +412,7 @@ void VLTextView::sizeToFit()
 void VLTextView::layoutDidChange()
 {
     sizeToFit();
+    holdShownRange();
     update();
 }
 
@@ -603,21 +611,9 @@ void VLTextView::scrollToShowRange(VLRange range, bool centred)
         return;
     m_layoutManager->ensureLayoutForCharacterRange(range);
     const QRectF visible = visibleRectAdjustedForScrollers();
-    const QPointF current = scrollView->contentView()->boundsOrigin();
-    QPointF origin = current;
-    // The unseen pieces of a megabyte line count with estimated heights: the
-    // rows the scroll brings into view are laid out, which moves the target
-    // when they stand above it, so its place is taken again until it holds.
-    // Else the first paint there would lay them out and push the target out
-    // of view, and each later paint the rows above it.
-    for (int pass = 0; pass < 8; ++pass) {
-        sizeToFit();
-        // A caret is shown where it stands, not across the whole line fragment.
-        const QRectF target = range.length == 0 ? m_layoutManager->insertionPointRectForCharacterIndex(range.location)
-                                                : m_layoutManager->boundingRectForCharacterRange(range);
-        const QRectF shown = visible.translated(origin - current);
-        if (target.isNull() || shown.contains(target))
-            break;
+    const QPointF origin = settledOrigin(range, [&](const QRectF &target, const QRectF &shown, QPointF origin) {
+        if (shown.contains(target))
+            return origin;
         if (centred && (target.top() < shown.top() || target.bottom() > shown.bottom()))
             origin.setY(std::max(0.0, target.center().y() - visible.height() / 2));
         else if (target.top() < shown.top())
@@ -628,10 +624,71 @@ void VLTextView::scrollToShowRange(VLRange range, bool centred)
             origin.setX(target.left());
         else if (target.right() > shown.right())
             origin.setX(origin.x() + target.right() - shown.right());
+        return origin;
+    });
+    scrollToOrigin(origin);
+    connect(scrollView->contentView(), &VLClipView::boundsDidChange, this, &VLTextView::clipBoundsDidChange,
+            Qt::UniqueConnection);
+    const QRectF target = rectShowingRange(range);
+    if (target.isNull())
+        m_shownRange.reset();
+    else
+        m_shownRange = ShownRange{range, target.top() - scrollView->contentView()->boundsOrigin().y()};
+}
+
+QRectF VLTextView::rectShowingRange(VLRange range)
+{
+    return range.length == 0 ? m_layoutManager->insertionPointRectForCharacterIndex(range.location)
+                             : m_layoutManager->boundingRectForCharacterRange(range);
+}
+
+QPointF VLTextView::settledOrigin(VLRange range, const OriginForRange &place)
+{
+    const QRectF visible = visibleRectAdjustedForScrollers();
+    const QPointF current = enclosingVLScrollView(this)->contentView()->boundsOrigin();
+    QPointF origin = current;
+    // The unseen pieces of a megabyte line count with estimated heights: the
+    // rows the scroll brings into view are laid out, which moves the range
+    // when they stand above it, so its place is taken again until it holds.
+    // Else the first paint there would lay them out and push the range out
+    // of view, and each later paint the rows above it.
+    for (int pass = 0; pass < 8; ++pass) {
+        sizeToFit();
+        const QRectF target = rectShowingRange(range);
+        if (target.isNull())
+            break;
+        const QPointF placed = place(target, visible.translated(origin - current), origin);
+        if (placed == origin)
+            break;
+        origin = placed;
         m_layoutManager->ensureLayoutForRect(visible.translated(origin - current));
     }
-    if (origin != current)
-        scrollView->scrollToNewPoint(origin);
+    return origin;
+}
+
+void VLTextView::scrollToOrigin(QPointF origin)
+{
+    VLScrollView *scrollView = enclosingVLScrollView(this);
+    if (origin == scrollView->contentView()->boundsOrigin())
+        return;
+    const QScopedValueRollback moving(m_movingOrigin, true);
+    scrollView->scrollToNewPoint(origin);
+}
+
+void VLTextView::holdShownRange()
+{
+    if (!m_shownRange || !enclosingVLScrollView(this))
+        return;
+    const double offset = m_shownRange->offset;
+    scrollToOrigin(settledOrigin(m_shownRange->range, [offset](const QRectF &target, const QRectF &, QPointF origin) {
+        return QPointF(origin.x(), std::max(0.0, target.top() - offset));
+    }));
+}
+
+void VLTextView::clipBoundsDidChange()
+{
+    if (!m_movingOrigin)
+        m_shownRange.reset();
 }
 
 // Mouse ------------------------------------------------------------------

@@ -14,7 +14,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class VLClipView;
@@ -238,6 +240,16 @@ private:
     // A press on a fold's placeholder asks the delegate to unfold it (true when it did).
     bool unfoldAtPoint(QPointF point);
     void scrollToShowRange(VLRange range, bool centred);
+    // Where the range is drawn: a caret where it stands, else the fragments that show it.
+    QRectF rectShowingRange(VLRange range);
+    // The origin place() answers for the range's rectangle and the part of
+    // the view it would show (the view's rectangle at origin), taken again
+    // after laying out the rows shown there until it holds.
+    using OriginForRange = std::function<QPointF(const QRectF &range, const QRectF &shown, QPointF origin)>;
+    QPointF settledOrigin(VLRange range, const OriginForRange &place);
+    void scrollToOrigin(QPointF origin);
+    void holdShownRange();
+    void clipBoundsDidChange();
     void replaceSelection(const QString &text);
     void moveInsertionPoint(VLUInteger index, bool extending);
     VLUInteger verticalNeighbour(VLUInteger index, int direction);
@@ -273,4 +285,16 @@ private:
     double m_caretColumnX = -1;
     QTimer m_caretBlink;
     bool m_caretShown = false;
+    // The range last scrolled into view and how far below the visible top
+    // it stood then, held there while the layout changes under it (rows
+    // above it laid out for the first time, colouring, alignment gaps) until
+    // the view is scrolled otherwise or its characters change.
+    struct ShownRange
+    {
+        VLRange range;
+        double offset = 0;
+    };
+    std::optional<ShownRange> m_shownRange;
+    // Set while the view moves its own origin, which keeps the range held.
+    bool m_movingOrigin = false;
 };

@@ -136,10 +136,6 @@ void matchable(const std::vector<VLTokenNumber> &tokens, const std::vector<std::
 {
     kept.clear();
     places.clear();
-    // Sized for the whole stretch at once: one between two far anchors holds
-    // most of a minified file's words, and growing would move them again and again.
-    kept.reserve(static_cast<std::size_t>(to - from));
-    places.reserve(static_cast<std::size_t>(to - from));
     for (VLUInteger i = from; i < to; ++i) {
         if (otherCounts[tokens[i]] > 0) {
             kept.push_back(tokens[i]);
@@ -150,9 +146,19 @@ void matchable(const std::vector<VLTokenNumber> &tokens, const std::vector<std::
 
 // The matchable elements of a stretch and their places, kept from one
 // stretch to the next: fresh arrays for each of a minified file's stretches
-// cost more in first touches of their pages than filling them.
+// cost more in first touches of their pages than filling them. Sized once
+// for the whole ranges: a stretch between two far anchors holds most of a
+// minified file's words, and growing would move them again and again.
 struct StretchElements
 {
+    StretchElements(VLUInteger lengthA, VLUInteger lengthB)
+    {
+        VLReserveWithHugePages(keptA, static_cast<std::size_t>(lengthA));
+        VLReserveWithHugePages(placesA, static_cast<std::size_t>(lengthA));
+        VLReserveWithHugePages(keptB, static_cast<std::size_t>(lengthB));
+        VLReserveWithHugePages(placesB, static_cast<std::size_t>(lengthB));
+    }
+
     std::vector<VLTokenNumber> keptA, keptB;
     std::vector<VLUInteger> placesA, placesB;
 };
@@ -172,6 +178,9 @@ bool appendStretchMatches(const LocalTokens &local, Match from, Match to, const 
                                          {&workLeft, costCapFor(static_cast<VLUInteger>(keptA.size() + keptB.size()))});
     const VLUInteger n = static_cast<VLUInteger>(keptA.size());
     const VLUInteger m = static_cast<VLUInteger>(keptB.size());
+    // Every edit covers an element; a long stretch of unrelated words gives
+    // tens of thousands of them.
+    search.reserveDiffs(n + m);
     const bool finished = search.appendScript({0, n}, {0, m});
     if (!finished)
         return false;
@@ -204,9 +213,8 @@ VLTextDiffList VLBoundedEditScript(std::span<const VLTokenNumber> arrayA, VLRang
     // At most one match per element of the shorter range: reserved, so that
     // hundreds of thousands of matches are never moved while the list grows.
     std::vector<Match> matches;
-    matches.reserve(static_cast<std::size_t>(std::min(rangeA.length, rangeB.length)));
-    VLAdviseHugePages(matches.data(), matches.capacity() * sizeof(Match));
-    StretchElements elements;
+    VLReserveWithHugePages(matches, static_cast<std::size_t>(std::min(rangeA.length, rangeB.length)));
+    StretchElements elements(rangeA.length, rangeB.length);
     Match from{0, 0};
     for (std::size_t k = 0; k <= anchors.size(); ++k) {
         const Match to = k < anchors.size() ? anchors[k] : Match{rangeA.length, rangeB.length};
@@ -224,6 +232,7 @@ VLTextDiffList VLBoundedEditScript(std::span<const VLTokenNumber> arrayA, VLRang
     // Every gap between matches: its B elements inserted, then its A elements
     // deleted.
     VLTextDiffList diffs;
+    VLReserveWithHugePages(diffs, 2 * matches.size() + 2);
     VLUInteger i = 0, j = 0;
     const auto appendGap = [&](VLUInteger toA, VLUInteger toB) {
         if (toB > j)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSCancelableTask.h"
+#include "VLMemoryAdvice.h"
 #include "VLMiddleSnake.h"
 #include "VLRange.h"
 #include "VLTextDiff.h"
@@ -83,6 +84,13 @@ public:
                 return false;
         }
         return true;
+    }
+
+    // Room for count differences beyond those found so far, for a search
+    // about to find many more than the few that appendScript() makes room for.
+    void reserveDiffs(VLUInteger count)
+    {
+        VLReserveWithHugePages(m_diffs, static_cast<std::size_t>(m_diffs.size() + count));
     }
 
     // Puts a difference before whatever the searches append.

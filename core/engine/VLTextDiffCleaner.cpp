@@ -1,5 +1,6 @@
 #include "VLTextDiffCleaner.h"
 
+#include "VLMemoryAdvice.h"
 #include "VLStringLineRanges.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ VLTextDiffList VLTextDiffCleaner::mergeConsecutiveDiffs(const VLTextDiffList &di
     // Every search result passes here, so the runs are merged in one pass
     // over the list, without a list per run.
     VLTextDiffList merged;
-    merged.reserve(diffs.size());
+    VLReserveWithHugePages(merged, static_cast<std::size_t>(diffs.size()));
     for (qsizetype first = 0; first < diffs.size();) {
         VLRange rangeA = diffs[first].rangeA();
         VLRange rangeB = diffs[first].rangeB();

@@ -3,6 +3,7 @@
 #include "VLBlockWordOverlap.h"
 #include "VLComparisonIndex.h"
 #include "VLDiffTokenizer.h"
+#include "VLMemoryAdvice.h"
 #include "VLSESGenerator.h"
 #include "VLStringLineRanges.h"
 #include "VLTextDiffCleaner.h"
@@ -210,7 +211,7 @@ std::optional<VLTextDiffList> VLTextDiffInequalitiesByWordOperation::diffsByFill
                                                                                        VLRange rangeB) const
 {
     VLTextDiffList filled;
-    filled.reserve(2 * wordDiffs.size() + 1);
+    VLReserveWithHugePages(filled, static_cast<std::size_t>(2 * wordDiffs.size() + 1));
     VLUInteger positionA = rangeA.location;
     VLUInteger positionB = rangeB.location;
     for (const VLTextDiff &diff : wordDiffs) {

@@ -98,7 +98,11 @@ QMap<QString, VLTextView *> TSBlocksTextViewController::siblingTextViewsForLineN
 QRectF TSBlocksTextViewController::textViewLineFragmentUnionRectForLayoutMarker(TSBlocksTextView *,
                                                                                 const TSTextLayoutMarker::Pointer &marker)
 {
-    return lineFragmentRectUnionForLayoutMarker(marker);
+    // Asked while the pane draws: a change's band is whole lines, as they
+    // stand now. Laying out the pieces of a long line that hold the
+    // change's ends, far above or below the rows drawn, would move the rows
+    // below them in the middle of the paint.
+    return lineFragmentRectUnionForLayoutMarker(marker, true);
 }
 
 // The built-in theme has no separator: padding then takes no fill.

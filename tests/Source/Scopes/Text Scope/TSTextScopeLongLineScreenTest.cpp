@@ -64,6 +64,117 @@ TEST_F(TSTextScopeLongLineScreenTest, ControlEndShowsTheEndOfAMegabyteLine)
                                            << shownRect.top() << "-" << shownRect.bottom();
 }
 
+// Lines enough to fill several screens, then a long line of which B changes
+// a word near its start and one near its end: the change spans the whole
+// line, and the start of the line is far above its end.
+std::pair<QByteArray, QByteArray> pairWithChangedLongLastLineBelowScreens()
+{
+    QByteArray head;
+    for (int line = 0; line < 300; ++line)
+        head += "line " + QByteArray::number(line) + "\n";
+    const QByteArray line = longLine(5);
+    QByteArray b = line;
+    b.replace(100, 3, "XYZ");
+    b.replace(b.size() - 60, 3, "XYZ");
+    return {head + line, head + b};
+}
+
+// The caret after the pane's last character, and where the pane shows.
+std::string endAndView(VLTextView *pane)
+{
+    const QRectF caret = pane->layoutManager()->insertionPointRectForCharacterIndex(VLUInteger(pane->string().size()));
+    const QRectF visible = pane->visibleRect();
+    return "the caret at the end at " + std::to_string(caret.top()) + "-" + std::to_string(caret.bottom()) + ", visible "
+        + std::to_string(visible.top()) + "-" + std::to_string(visible.bottom());
+}
+
+bool showsItsEnd(VLTextView *pane)
+{
+    const QRectF caret = pane->layoutManager()->insertionPointRectForCharacterIndex(VLUInteger(pane->string().size()));
+    return pane->visibleRect().contains(caret);
+}
+
+class TSTextScopeChangedLongLineEndScreenTest : public TextScopeScreenTest, public ::testing::WithParamInterface<char>
+{
+};
+
+// Control-End in either pane shows the caret after the last character, and
+// the end stays in view while the panes draw the change: drawing it looks at
+// the start of the line, whose rows, laid out for the first time, come out
+// taller than their estimate and move everything below them.
+TEST_P(TSTextScopeChangedLongLineEndScreenTest, ControlEndStaysAtTheEnd)
+{
+    const auto [a, b] = pairWithChangedLongLastLineBelowScreens();
+    TSDocument *document = openComparison(a, b);
+    ASSERT_TRUE(document);
+    const ShownComparison shown = shownComparison(document);
+    VLTextView *pane = GetParam() == 'A' ? shown.paneA() : shown.paneB();
+    QWidget *window = documentWindow(document);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+    pane->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == pane; }));
+    spinFor(500);
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+End")));
+    const auto length = VLUInteger(pane->string().size());
+    ASSERT_TRUE(spinUntil([&] { return pane->selectedRange().location + 1 >= length; }))
+        << pane->selectedRange().location << " of " << length << " last " << pane->string().right(3).toStdString();
+    // The paints after the scroll, which draw the change over the rows shown.
+    spinFor(500);
+    EXPECT_TRUE(showsItsEnd(pane)) << endAndView(pane);
+    // The rows above the end, laid out when the whole line is next measured
+    // (a selection of all of it, a change drawn from its start), leave the end where it is.
+    pane->layoutManager()->ensureLayoutForCharacterRange({length - 200000, 200000});
+    spinFor(300);
+    EXPECT_TRUE(showsItsEnd(pane)) << "after the rows above it were laid out: " << endAndView(pane);
+}
+
+// The end is held only until the user moves on: Page Up after Control-End
+// shows the page above and stays there when rows above are laid out later,
+// and Control-Home goes to the top.
+TEST_P(TSTextScopeChangedLongLineEndScreenTest, KeysAfterControlEndLeaveTheEnd)
+{
+    const auto [a, b] = pairWithChangedLongLastLineBelowScreens();
+    TSDocument *document = openComparison(a, b);
+    ASSERT_TRUE(document);
+    const ShownComparison shown = shownComparison(document);
+    VLTextView *pane = GetParam() == 'A' ? shown.paneA() : shown.paneB();
+    QWidget *window = documentWindow(document);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+    pane->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == pane; }));
+    spinFor(500);
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+End")));
+    ASSERT_TRUE(spinUntil([&] { return showsItsEnd(pane); })) << endAndView(pane);
+    spinFor(500);
+    const double endTop = pane->visibleRect().top();
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("Prior")));
+    ASSERT_TRUE(spinUntil([&] { return pane->visibleRect().top() < endTop; }));
+    spinFor(300);
+    EXPECT_NEAR(pane->visibleRect().top(), endTop - pane->visibleRect().height(), 1);
+    const auto length = VLUInteger(pane->string().size());
+    pane->layoutManager()->ensureLayoutForCharacterRange({length - 200000, 100000});
+    spinFor(300);
+    EXPECT_FALSE(showsItsEnd(pane)) << "taken back to the end after Page Up: " << endAndView(pane);
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+Home")));
+    // The start of the text, after the pane's padding line.
+    ASSERT_TRUE(spinUntil([&] { return pane->selectedRange().location <= 1; }));
+    spinFor(300);
+    const QRectF start = pane->layoutManager()->insertionPointRectForCharacterIndex(pane->selectedRange().location);
+    EXPECT_TRUE(pane->visibleRect().contains(start)) << "the caret at " << start.top() << ", visible from "
+                                                    << pane->visibleRect().top();
+    EXPECT_LT(pane->visibleRect().top(), pane->visibleRect().height());
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherPane, TSTextScopeChangedLongLineEndScreenTest, ::testing::Values('A', 'B'),
+                         [](const ::testing::TestParamInfo<char> &info) { return std::string("Pane") + info.param; });
+
 // Stepping to the next change shows it when it lies past a megabyte line
 // never laid out before: the rows of that line the scroll lays out change its
 // height, which moves the change.
