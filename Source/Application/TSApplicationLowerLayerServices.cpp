@@ -6,6 +6,7 @@
 #include "TSChangesetStagingChangesets.h"
 #include "TGCDifftoolConfiguration.h"
 #include "TSDocumentController.h"
+#include "TSDocumentWindowMakers.h"
 #include "TSFileUTIFetchTask.h"
 #include "TSLGitCommit.h"
 #include "TSFolderScopeClassRegistration.h"
@@ -33,6 +34,7 @@
 
 void installApplicationServicesForLowerLayers()
 {
+    installDocumentWindowMakers();
     registerTextScopeViewControllerClass();
     registerImageScopeViewControllerClass();
     registerFolderScopeViewControllerClass();

@@ -137,7 +137,7 @@ void TSMainWindowController::setDroppedPasteboardIntake(DroppedPasteboardIntake 
 }
 
 TSMainWindowController::TSMainWindowController(QObject *parent)
-    : TSWindowController(parent)
+    : TSDocumentWindowController(parent)
 {
 }
 
@@ -155,6 +155,19 @@ TSMainWindowController *TSMainWindowController::mainWindowController()
 TSMainWindow *TSMainWindowController::mainWindow()
 {
     return qobject_cast<TSMainWindow *>(window());
+}
+
+void TSMainWindowController::makeWindowKeyAndOrderFront()
+{
+    mainWindow()->makeKeyAndOrderFront();
+}
+
+bool TSMainWindowController::isFrontDocumentWindow()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (auto *group = qobject_cast<TSMainWindowTabGroup *>(active))
+        active = group->selectedWindow();
+    return active && isWindowLoaded() && window() == active;
 }
 
 void TSMainWindowController::loadWindow()

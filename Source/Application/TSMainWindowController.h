@@ -4,7 +4,7 @@
 #include "TSMainWindowDelegate.h"
 #include "TSMainWindowToolbarComposition.h"
 #include "TSLResponderChain.h"
-#include "TSWindowController.h"
+#include "TSDocumentWindowController.h"
 
 #include <QByteArray>
 #include <QList>
@@ -46,7 +46,7 @@ class QVBoxLayout;
 // implements one with a Q_INVOKABLE `void swapAB(QObject *sender)` and
 // validates with Q_INVOKABLE `bool validateMenuItem(QAction *)` or
 // `bool validateUserInterfaceItem(QAction *)`. Owns its window. Main thread only.
-class TSMainWindowController : public TSWindowController, public TSMainWindowDelegate, public TSDragAndDropDelegate
+class TSMainWindowController : public TSDocumentWindowController, public TSMainWindowDelegate, public TSDragAndDropDelegate
 {
     Q_OBJECT
 
@@ -66,20 +66,23 @@ public:
     ~TSMainWindowController() override;
 
     static TSMainWindowController *mainWindowController();
+    TSMainWindowController *asMainWindowController() override { return this; }
 
     TSMainWindow *mainWindow();
+    void makeWindowKeyAndOrderFront() override;
+    bool isFrontDocumentWindow() override;
 
-    QString tabbingIdentifier() const { return m_tabbingIdentifier; }
-    void setTabbingIdentifier(const QString &identifier);
+    QString tabbingIdentifier() const override { return m_tabbingIdentifier; }
+    void setTabbingIdentifier(const QString &identifier) override;
 
     // Not owned: the document owns the controller.
-    TSDocument *document() const;
+    TSDocument *document() const override;
     // Hands the window to the document: shows its view controller and
     // follows its name, subtitle, scope, resources and edited state.
-    void setDocument(TSDocument *document);
+    void setDocument(TSDocument *document) override;
     TSDocumentViewController *documentViewController() const;
     // Shows the view controller's view as the window's content; the document owns the controller.
-    void setDocumentViewController(TSDocumentViewController *controller);
+    void setDocumentViewController(TSDocumentViewController *controller) override;
     // Title and subtitle from the document (or "Tessellarium" and none), the
     // represented file, then the custom title view.
     void updateWindowTitle();
@@ -94,7 +97,7 @@ public:
     // The toolbar composed most recently, whether the window shows it or not.
     TSLToolbar *windowToolbar() const;
     // The toolbar the window shows; none before a composition installed one.
-    TSLToolbar *installedToolbar() const;
+    TSLToolbar *installedToolbar() const override;
     const TSMainWindowToolbarComposition &toolbarComposition() const { return m_toolbarComposition; }
     // The composed items in order (the toolbar's allowed and default items).
     QStringList toolbarDefaultItemIdentifiers() const;
@@ -129,7 +132,7 @@ public:
 
     // The last saved frame; set by the document before the window loads.
     QString frameString() const { return m_frameString; }
-    void setFrameString(const QString &frameString) { m_frameString = frameString; }
+    void setFrameString(const QString &frameString) override { m_frameString = frameString; }
 
     // The 74 actions the controller forwards, in no particular order.
     static const QList<QByteArray> &forwardedActions();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "TSComparisonAccessoryPanel.h"
+#include "TSComparisonPathBar.h"
+#include "TSFileArrayController.h"
 #include "TSViewController.h"
 #include "TSWindowStateChange.h"
 
@@ -13,7 +14,6 @@
 class QAction;
 class QVariantAnimation;
 class TSChangesetItem;
-class TSFileArrayController;
 class TSPathBarView;
 
 // Runs the path bar of a comparison: follows the selected files of its file
@@ -21,7 +21,7 @@ class TSPathBarView;
 // path component in which they differ, swaps A and B, gives the columns of a
 // changeset item their status badges, and shows and hides the bar. Made by
 // the document view controllers, which own it; main thread only.
-class TSPathBarViewController : public TSViewController, public TSComparisonAccessoryPanel, public TSWindowStateChange
+class TSPathBarViewController : public TSViewController, public TSComparisonPathBar, public TSWindowStateChange
 {
     Q_OBJECT
 
@@ -40,11 +40,9 @@ public:
     int heightConstant() const;
 
     TSFileArrayController *fileArrayController() const { return m_fileArrayController; }
-    void setRepresentedObject(TSFileArrayController *fileArrayController) { setFileArrayController(fileArrayController); }
-    // Follows the list's selection from now on, starting with the current one.
-    void setFileArrayController(TSFileArrayController *fileArrayController);
+    void setFileArrayController(TSFileArrayController *fileArrayController) override;
 
-    void setCanSwap(bool canSwap);
+    void setCanSwap(bool canSwap) override;
     bool isSwapVertical() const { return m_swapVertical; }
     void setSwapVertical(bool swapVertical);
     quint64 numberOfUnresolvedConflicts() const { return m_numberOfUnresolvedConflicts; }
@@ -65,7 +63,7 @@ public:
         setHidden(hidden, animated, std::move(completionHandler));
     }
 
-    void configureForChangesetItem(const TSChangesetItem &item);
+    void configureForChangesetItem(const TSChangesetItem &item) override;
 
     Q_INVOKABLE bool validateMenuItem(QAction *item);
     Q_INVOKABLE void swapAB(QObject *sender);

@@ -2,13 +2,13 @@
 
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetDocument.h"
+#include "TSDocumentWindowController.h"
 #include "TSChangesetModel.h"
 #include "TSLChangesetTabViewController.h"
 #include "TSLSymbolImage.h"
 #include "TSLToolbar.h"
 #include "TSLToolbarItemGroup.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSMainWindowController.h"
 #include "TSLResponderChain.h"
 #include "TSMainWindowToolbarComposition.h"
 #include "TSScopeLoadingViewController.h"
@@ -197,7 +197,7 @@ TSLToolbarItemGroup *TSChangesetDocumentViewController::findSidebarModeToolbarGr
     if (!allowsChangesetSidebar())
         return nullptr;
     TSDocument *document = this->document();
-    TSMainWindowController *windowController = document ? document->mainWindowController() : nullptr;
+    TSDocumentWindowController *windowController = document ? document->documentWindowController() : nullptr;
     QToolBar *toolbar = windowController ? windowController->installedToolbar() : nullptr;
     if (!toolbar)
         return nullptr;

@@ -12,6 +12,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TSChangesetOutlineViewController *TSChangesetOutlineViewController::newViewController()
@@ -140,12 +141,17 @@ void TSChangesetOutlineViewController::changesetArrayControllerObjectsDidChange(
         return;
     if (m_changesetArrayController->lastChangeWasInitial() && !m_didExpandAllOnce)
         m_forceExpandOnNextReload = true;
-    if (m_changesetOutlineView->isMouseDownInProgress()) {
+    if (rebuildMustWait()) {
         scheduleDeferredRebuild();
         return;
     }
     rebuildOutlineFromChangesetItems();
     clearSelectionIfArrayControllerHasNone();
+}
+
+bool TSChangesetOutlineViewController::rebuildMustWait() const
+{
+    return m_changesetOutlineView->isMouseDownInProgress() || m_changesetOutlineView->doubleClickWaitRemaining() > 0;
 }
 
 void TSChangesetOutlineViewController::changesetStatusDidChange()
@@ -162,7 +168,7 @@ void TSChangesetOutlineViewController::changesetStatusDidChange()
     m_autoExpandWhileLoading = false;
     if (!m_didExpandAllOnce)
         m_forceExpandOnNextReload = true;
-    if (m_changesetOutlineView->isMouseDownInProgress())
+    if (rebuildMustWait())
         scheduleDeferredRebuild();
     else
         rebuildOutlineFromChangesetItems();
@@ -176,6 +182,10 @@ void TSChangesetOutlineViewController::scheduleDeferredRebuild()
             return;
         if (weakSelf->m_changesetOutlineView->isMouseDownInProgress()) {
             weakSelf->scheduleDeferredRebuild();
+            return;
+        }
+        if (const int wait = weakSelf->m_changesetOutlineView->doubleClickWaitRemaining(); wait > 0) {
+            QTimer::singleShot(wait, weakSelf, [weakSelf] { weakSelf->scheduleDeferredRebuild(); });
             return;
         }
         weakSelf->rebuildOutlineFromChangesetItems();

@@ -24,8 +24,9 @@ class TSCoalescedMainQueueTask;
 // every match and its end brings back the expansion from before. Clicks on
 // file rows select in the array controller, a selection it cannot show yet
 // is retried under its selection generation, and rebuilds and selections
-// wait while a mouse button is down in the outline. Owned by the file
-// sidebar; main thread only.
+// wait while a mouse button is down in the outline (rebuilds also while a
+// double click may still be completed). Owned by the file sidebar; main
+// thread only.
 class TSChangesetOutlineViewController : public TSChangesetListContentViewController, public TSLChangesetOutlineViewDelegate
 {
     Q_OBJECT
@@ -54,6 +55,8 @@ public:
     void changesetArrayControllerObjectsDidChange();
     void changesetStatusDidChange();
     void scheduleDeferredRebuild();
+    // While a button is down in the outline or a double click may still be completed.
+    bool rebuildMustWait() const;
     QList<TSChangesetItem::Pointer> arrangedChangesetItems() const;
     void rebuildOutlineFromChangesetItems();
     // Reloads the rows with the sizes of the sidebar row size mode.

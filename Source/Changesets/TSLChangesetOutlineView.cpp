@@ -1,8 +1,12 @@
 #include "TSLChangesetOutlineView.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleHints>
+
+#include <algorithm>
 
 TSLChangesetOutlineView::TSLChangesetOutlineView(QWidget *parent) : QTreeView(parent)
 {
@@ -38,6 +42,14 @@ void TSLChangesetOutlineView::mouseReleaseEvent(QMouseEvent *event)
 {
     QTreeView::mouseReleaseEvent(event);
     m_mouseDownInProgress = event->buttons() != Qt::NoButton;
+    m_sinceRelease.start();
+}
+
+int TSLChangesetOutlineView::doubleClickWaitRemaining() const
+{
+    if (!m_sinceRelease.isValid())
+        return 0;
+    return int(std::max<qint64>(0, QGuiApplication::styleHints()->mouseDoubleClickInterval() - m_sinceRelease.elapsed()));
 }
 
 QItemSelectionModel::SelectionFlags TSLChangesetOutlineView::selectionCommand(const QModelIndex &index, const QEvent *event) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTreeView>
 
 class QObject;
@@ -15,8 +16,10 @@ public:
 
 // The changeset's folder outline: knows while a mouse button is down in it
 // (the outline defers its rebuilds and selection changes until it is
-// released) and sends the space bar to its delegate's preview instead of
-// moving the selection. Main thread only.
+// released) and how long the second click of a double click may still come
+// (rebuilds wait for that too: one that replaced the rows between the clicks
+// would turn the double click into a single click), and sends the space bar
+// to its delegate's preview instead of moving the selection. Main thread only.
 class TSLChangesetOutlineView : public QTreeView
 {
     Q_OBJECT
@@ -25,6 +28,8 @@ public:
     explicit TSLChangesetOutlineView(QWidget *parent = nullptr);
 
     bool isMouseDownInProgress() const { return m_mouseDownInProgress; }
+    // Milliseconds until the double-click interval since the last release has passed; 0 once it has.
+    int doubleClickWaitRemaining() const;
     TSLChangesetOutlineViewDelegate *outlineDelegate() const { return m_outlineDelegate; }
     void setOutlineDelegate(TSLChangesetOutlineViewDelegate *delegate) { m_outlineDelegate = delegate; }
     // No type-select: letters would jump between rows by their names.
@@ -39,5 +44,6 @@ protected:
 
 private:
     bool m_mouseDownInProgress = false;
+    QElapsedTimer m_sinceRelease;
     TSLChangesetOutlineViewDelegate *m_outlineDelegate = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "TSComparisonViewController.h"
 
 #include "TSComparisonAccessoryPanel.h"
+#include "TSComparisonPathBar.h"
 #include "TSDataType.h"
 #include "TSDocument.h"
 #include "TSDocumentCreationContext.h"
@@ -14,7 +15,6 @@
 #include "TSLGitMergeInformation.h"
 #include "TSLMergeShelfViewController.h"
 #include "TSLPreferenceKeys.h"
-#include "TSPathBarViewController.h"
 #include "TSResource.h"
 #include "TSScopePluginDescriptor.h"
 #include "TSScopeViewController.h"
@@ -60,6 +60,12 @@ FileShelfBehavior fileShelfBehavior()
 TSComparisonAccessoryPanel *panelOf(QKViewController *controller)
 {
     return dynamic_cast<TSComparisonAccessoryPanel *>(controller);
+}
+
+TSComparisonViewController::PathBarMaker &pathBarMaker()
+{
+    static TSComparisonViewController::PathBarMaker installed;
+    return installed;
 }
 
 QByteArray menuActionOf(const QAction *item)
@@ -356,21 +362,28 @@ TSComparisonAccessoryDecision::Inputs TSComparisonViewController::accessoryInput
     return inputs;
 }
 
+void TSComparisonViewController::setPathBarMaker(PathBarMaker maker)
+{
+    pathBarMaker() = std::move(maker);
+}
+
 // A merge's bar has a column for the merged file; a comparison without a
 // file shelf has nothing to swap with.
 void TSComparisonViewController::makePathBarViewController()
 {
+    Q_ASSERT_X(pathBarMaker(), "TSComparisonViewController::makePathBarViewController", "no maker of path bars was installed");
     const TSDocumentViewController *owner = documentViewController();
     const TSDocument *document = owner ? owner->document() : nullptr;
-    auto *pathBar = TSPathBarViewController::newViewControllerWithLayout(document && document->isMerge() ? 2 : 0);
-    pathBar->setParent(this);
+    QKViewController *controller = pathBarMaker()(document && document->isMerge() ? 2 : 0);
+    controller->setParent(this);
+    auto *pathBar = dynamic_cast<TSComparisonPathBar *>(controller);
     if (changesetItem())
         pathBar->configureForChangesetItem(*changesetItem());
     if (!m_hasFileShelf)
         pathBar->setCanSwap(false);
-    pathBar->setRepresentedObject(fileArrayController());
-    m_pathBarViewController = pathBar;
-    addChildViewController(pathBar);
+    pathBar->setFileArrayController(fileArrayController());
+    m_pathBarViewController = controller;
+    addChildViewController(controller);
 }
 
 // A merge of a Git conflict has its shelf while its merge information names
@@ -410,8 +423,8 @@ void TSComparisonViewController::updateMergeShelf()
 void TSComparisonViewController::updateAccessoryViewStatesWithInitial(bool initial)
 {
     updateMergeShelf();
-    if (auto *pathBar = qobject_cast<TSPathBarViewController *>(m_pathBarViewController))
-        pathBar->setRepresentedObject(fileArrayController());
+    if (auto *pathBar = dynamic_cast<TSComparisonPathBar *>(m_pathBarViewController.data()))
+        pathBar->setFileArrayController(fileArrayController());
     using Change = TSComparisonAccessoryDecision::Change;
     const TSComparisonAccessoryDecision decision = TSComparisonAccessoryDecision::decide(accessoryInputs(initial));
     if (decision.fileShelf == Change::Show)

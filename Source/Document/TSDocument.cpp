@@ -4,12 +4,12 @@
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSDocumentViewController.h"
+#include "TSDocumentWindowController.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
 #include "TSHashMixing.h"
 #include "TSLGitCommit.h"
-#include "TSMainWindowController.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
 #include "TSScopeViewControllerRepresentedObject.h"
@@ -191,7 +191,7 @@ void TSDocument::makeWindowControllersWithContext(std::shared_ptr<TSDocumentCrea
         return;
     if (!context)
         context = TSDocumentCreationContext::context();
-    TSMainWindowController *controller = TSMainWindowController::mainWindowController();
+    TSDocumentWindowController *controller = TSDocumentWindowController::make();
     controller->setFrameString(context->windowFrameString);
     // The window controller lives with the document (the platform's list of
     // the document's window controllers).
@@ -199,12 +199,17 @@ void TSDocument::makeWindowControllersWithContext(std::shared_ptr<TSDocumentCrea
     setMainWindowController(controller);
     // The window joins the parent's tab group.
     const TSDocument *parent = context->parentDocument;
-    if (parent && parent->mainWindowController())
-        controller->setTabbingIdentifier(parent->mainWindowController()->tabbingIdentifier());
+    if (parent && parent->documentWindowController())
+        controller->setTabbingIdentifier(parent->documentWindowController()->tabbingIdentifier());
     controller->setDocument(this);
 }
 
 TSMainWindowController *TSDocument::mainWindowController() const
+{
+    return m_mainWindowController ? m_mainWindowController->asMainWindowController() : nullptr;
+}
+
+TSDocumentWindowController *TSDocument::documentWindowController() const
 {
     return m_mainWindowController;
 }
@@ -214,7 +219,7 @@ TSWindowController *TSDocument::windowController() const
     return m_mainWindowController;
 }
 
-void TSDocument::setMainWindowController(TSMainWindowController *controller)
+void TSDocument::setMainWindowController(TSDocumentWindowController *controller)
 {
     if (m_mainWindowController == controller)
         return;
@@ -224,7 +229,7 @@ void TSDocument::setMainWindowController(TSMainWindowController *controller)
         return;
     }
     TSDocumentController::sharedDocumentController().setMostRecentlyUsedStillExistingDocument(this);
-    makeViewControllerForMainWindowController(controller);
+    makeViewControllerForMainWindowController(controller->asMainWindowController());
     if (!m_documentViewController)
         throw std::logic_error(QStringLiteral("TSDocument subclass was added to window controller:%1, but no document view controller was set.")
                                    .arg(QString::fromLatin1(controller->metaObject()->className()))

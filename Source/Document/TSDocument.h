@@ -28,6 +28,7 @@ class TSDocumentSharing;
 class TSDifference;
 class TSDocumentCreationContext;
 class TSDocumentViewController;
+class TSDocumentWindowController;
 class TSFile;
 class TSFileArrayController;
 class TSMainWindowController;
@@ -163,12 +164,13 @@ public:
     // Windows and view controllers.
     void makeWindowControllers();
     void makeWindowControllersWithContext(std::shared_ptr<TSDocumentCreationContext> context);
+    // One controller seen three ways: as the application's main window
+    // controller (for the application), as what documents ask of their window,
+    // and as a plain window controller (its window, whether it is loaded).
     TSMainWindowController *mainWindowController() const;
-    // The same controller as the window controller it is: what the documents,
-    // staging and their alerts need of the window (its window, whether it is
-    // loaded), without depending on the application's main window.
+    TSDocumentWindowController *documentWindowController() const;
     TSWindowController *windowController() const;
-    void setMainWindowController(TSMainWindowController *controller);
+    void setMainWindowController(TSDocumentWindowController *controller);
     TSDocumentViewController *documentViewController() const { return m_documentViewController; }
     // The document owns the view controller; the one replaced is deleted.
     void setDocumentViewController(TSDocumentViewController *controller);
@@ -371,7 +373,7 @@ signals:
     // that completed it (when there was one); the staging controller shows
     // the alert on the window controller. Emitted after the current event.
     void unsupportedFilesAlertRequested(const QList<std::shared_ptr<TSResource>> &resources,
-                                        const QHash<TSResource *, PLError> &errors, TSMainWindowController *windowController);
+                                        const QHash<TSResource *, PLError> &errors, TSDocumentWindowController *windowController);
 
 protected:
     // Asks the prompt as a sheet on the window; answers the button's index.
@@ -436,7 +438,7 @@ private:
     TSTextFilterPtr m_textFilter;
     std::shared_ptr<TSDocumentCreationContext> m_creationContext;
     QList<std::shared_ptr<TSResource>> m_initialDocumentResources;
-    QPointer<TSMainWindowController> m_mainWindowController;
+    QPointer<TSDocumentWindowController> m_mainWindowController;
     TSDocumentViewController *m_documentViewController = nullptr;
     qint64 m_changeCount = 0;
     QMetaObject::Connection m_whitespaceSuggestion;

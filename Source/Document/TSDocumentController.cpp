@@ -2,19 +2,15 @@
 
 #include "TSLAnalyticsDocument.h"
 
-#include "TSMainWindowTabGroup.h"
-
 #include "TSDistributedNotificationCenter.h"
 #include "TSDocument.h"
 #include "TSDocumentCreationContext.h"
+#include "TSDocumentWindowController.h"
 #include "TSProcessingPipeline.h"
 #include "TSResource.h"
-#include "TSMainWindow.h"
-#include "TSMainWindowController.h"
 
 #include "PLError.h"
 
-#include <QApplication>
 #include <QWidget>
 
 TSDocumentController &TSDocumentController::sharedDocumentController()
@@ -103,12 +99,12 @@ void TSDocumentController::showWindowWhenReady(TSDocument *document)
 void TSDocumentController::showWindowForDocument(TSDocument *document)
 {
     emit documentWillOpen(document);
-    TSMainWindowController *controller = document->mainWindowController();
+    TSDocumentWindowController *controller = document->documentWindowController();
     if (!controller)
         return;
     // A window whose tabbing identifier a visible document window shares
     // (the parent's, given at creation) joins it as a tab.
-    controller->mainWindow()->makeKeyAndOrderFront();
+    controller->makeWindowKeyAndOrderFront();
 }
 
 void TSDocumentController::addDocument(TSDocument *document)
@@ -144,7 +140,7 @@ void TSDocumentController::removeDocument(TSDocument *document, bool closingWind
 
     // The entry takes the document's last state while its files are still there.
     noteNewRecentDocument(document);
-    TSMainWindowController *controller = document->mainWindowController();
+    TSWindowController *controller = document->windowController();
     m_documents.removeAll(document);
     if (controller)
         document->removeAllTSResources();
@@ -162,15 +158,10 @@ void TSDocumentController::removeDocuments(const QList<TSDocument *> &documents,
 
 TSDocument *TSDocumentController::currentDocument() const
 {
-    QWidget *active = QApplication::activeWindow();
     // Of a window of tabs, the selected tab's document is the current one.
-    if (auto *group = qobject_cast<TSMainWindowTabGroup *>(active))
-        active = group->selectedWindow();
-    if (!active)
-        return nullptr;
     for (TSDocument *document : m_documents) {
-        TSMainWindowController *controller = document->mainWindowController();
-        if (controller && controller->isWindowLoaded() && controller->window() == active)
+        TSDocumentWindowController *controller = document->documentWindowController();
+        if (controller && controller->isFrontDocumentWindow())
             return document;
     }
     return nullptr;
@@ -189,8 +180,8 @@ TSDocument *TSDocumentController::mostRecentlyUsedStillExistingDocument()
 
 void TSDocumentController::selectDocument(TSDocument *document)
 {
-    if (TSMainWindowController *controller = document->mainWindowController())
-        controller->mainWindow()->makeKeyAndOrderFront();
+    if (TSDocumentWindowController *controller = document->documentWindowController())
+        controller->makeWindowKeyAndOrderFront();
 }
 
 TSMainWindowController *TSDocumentController::windowControllerForDocument(TSDocument *document) const

@@ -10,6 +10,7 @@
 
 #include "DifftoolRunScreenFixture.h"
 #include "TSScreenshotPath.h"
+#include "XDoubleClick.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -100,6 +101,20 @@ protected:
         }
         return bands;
     }
+    // The menu bar's first title ("File"): dark text on the light bar at the
+    // window's top left (a window not yet drawn grabs all black).
+    static bool showsMenuBar(const QImage &image)
+    {
+        int dark = 0;
+        int light = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                dark += qGray(image.pixel(x, y)) < 100;
+                light += qGray(image.pixel(x, y)) > 200;
+            }
+        }
+        return dark >= 10 && light >= 400;
+    }
     static bool run(const QString &program, const QStringList &arguments)
     {
         return QProcess::execute(program, arguments) == 0;
@@ -125,13 +140,6 @@ protected:
         }
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral(".")}), 0);
         ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")}), 0);
-    }
-    static bool doubleClick(xcb_window_t window, int x, int y)
-    {
-        return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
-                                              QString::number(x), QString::number(y), QStringLiteral("click"),
-                                              QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-                                              QStringLiteral("80"), QStringLiteral("1")});
     }
 };
 
@@ -249,17 +257,20 @@ TEST_F(TSDifftoolChangesetSidebarScreenTest, LiveWorkingCopyOutlineKeepsWhatTheU
         save(screen, shot);
         return reached;
     };
+    // The window gets its menu bar when it first becomes active, which moves
+    // every row down; the rows are found where they are after that.
+    ASSERT_TRUE(waitUntil([&] { return showsMenuBar(screen = grab(*window)); }, 20000)) << "the window never became active";
     // Fully expanded: docs, alpha.txt, src, gamma.txt; the folders' symbols are grey.
     ASSERT_TRUE(rowsBecome(2, "live-outline-expanded.png")) << symbolRows(screen, listTop());
     // A folder's row lies just above its first file's row; a double click closes it.
     constexpr int RowHeight = 24;
-    ASSERT_TRUE(doubleClick(*window, 120, symbolBands(screen, listTop()).first() - RowHeight));
+    ASSERT_TRUE(sendDoubleClick(*window, 120, symbolBands(screen, listTop()).first() - RowHeight));
     ASSERT_TRUE(rowsBecome(1, "live-outline-docs-closed.png")) << symbolRows(screen, listTop());
 
     writeFile(path("repository/docs/beta.txt"), "first\nSECOND\n");
     EXPECT_TRUE(rowsBecome(3, "live-outline-docs-opened-by-a-change.png")) << symbolRows(screen, listTop());
 
-    ASSERT_TRUE(doubleClick(*window, 120, symbolBands(screen, listTop()).last() - RowHeight));
+    ASSERT_TRUE(sendDoubleClick(*window, 120, symbolBands(screen, listTop()).last() - RowHeight));
     ASSERT_TRUE(rowsBecome(2, "live-outline-src-closed.png")) << symbolRows(screen, listTop());
     // The untracked file at the top shows (its pale symbol is not counted, but
     // its row pushes the others down); the one in the closed folder opens nothing.

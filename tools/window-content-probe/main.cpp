@@ -9,6 +9,7 @@
 
 #include "TSComparisonDocument.h"
 #include "TSComparisonDocumentViewController.h"
+#include "TSDocumentWindowMakers.h"
 #include "TSLInteractionOverlayViewController.h"
 #include "TSChangesetItem.h"
 #include "TSLMergeModel.h"
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     registerTextScopeViewControllerClass();
+    installDocumentWindowMakers();
     if (argc < 4) {
         QTextStream(stderr) << "usage: window-content-probe OUTPUT-FOLDER A B" << Qt::endl;
         return 2;

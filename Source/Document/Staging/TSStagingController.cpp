@@ -4,10 +4,10 @@
 #include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
+#include "TSDocumentWindowController.h"
 #include "TSFile.h"
 #include "TSFileUTIFetchTask.h"
 #include "TSLPasteboardContent.h"
-#include "TSMainWindowController.h"
 #include "TSPluginController.h"
 #include "TSResource.h"
 #include "TSScopePluginDescriptor.h"
@@ -34,7 +34,7 @@ TSStagingController::TSStagingController()
 {
     m_stagingQueue->setName(StagingQueueNameFormat.arg(QStringLiteral("TSStagingController")));
     m_activateApplication = [](TSDocument *document) {
-        TSMainWindowController *controller = document ? document->mainWindowController() : nullptr;
+        TSWindowController *controller = document ? document->windowController() : nullptr;
         if (!controller || !controller->isWindowLoaded())
             return;
         controller->window()->raise();
@@ -74,7 +74,7 @@ void TSStagingController::watchDocumentReports(TSDocument *document)
 }
 
 void TSStagingController::documentFailedToLoadFiles(const ResourceList &unsupportedFiles, const UnsupportedFileErrors &errors,
-                                                    TSMainWindowController *windowController)
+                                                    TSDocumentWindowController *windowController)
 {
     queueShowAlertWithUnsupportedFiles(unsupportedFiles, errors, {}, windowController);
 }
@@ -253,11 +253,12 @@ void TSStagingController::queueReport(const ResourceList &unsupportedFiles, cons
 void TSStagingController::queueShowAlertWithUnsupportedFiles(const ResourceList &unsupportedFiles,
                                                              const UnsupportedFileErrors &errors,
                                                              const ResourceList &outOfScopeFiles,
-                                                             TSMainWindowController *windowController)
+                                                             TSDocumentWindowController *windowController)
 {
-    QPointer<TSMainWindowController> controller(windowController);
+    QPointer<TSDocumentWindowController> controller(windowController);
     QTimer::singleShot(0, this, [this, unsupportedFiles, errors, outOfScopeFiles, controller] {
-        emit unsupportedFilesReported(unsupportedFiles, errors, outOfScopeFiles, controller);
+        emit unsupportedFilesReported(unsupportedFiles, errors, outOfScopeFiles,
+                                      controller ? controller->asMainWindowController() : nullptr);
     });
 }
 

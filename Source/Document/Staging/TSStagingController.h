@@ -28,6 +28,7 @@ class TSFile;
 class TSLGitHistoryItem;
 struct TSLGitRevisionToken;
 struct TSLPasteboardContent;
+class TSDocumentWindowController;
 class TSMainWindowController;
 class TSScopePluginDescriptor;
 class TSScopeViewControlling;
@@ -99,7 +100,7 @@ public:
     // Runs the operation on the staging queue once every resource's type is known.
     void _runOperation(const std::shared_ptr<VLOperation> &operation, const ResourceList &resources);
     void queueShowAlertWithUnsupportedFiles(const ResourceList &unsupportedFiles, const UnsupportedFileErrors &errors,
-                                            const ResourceList &outOfScopeFiles, TSMainWindowController *windowController);
+                                            const ResourceList &outOfScopeFiles, TSDocumentWindowController *windowController);
     static QList<int> calculateSpotsForURLS(const QList<TSStagedURL> &urls);
     TSDocument *moveFiles(const QList<std::shared_ptr<TSFile>> &files, TSDocument *document, bool createNewDocumentIfNeeded,
                           bool selectLastItem);
@@ -276,7 +277,7 @@ private:
     void watchDocumentReports(TSDocument *document);
     void documentFailedToLoadFiles(const TSStagingController::ResourceList &unsupportedFiles,
                                    const TSStagingController::UnsupportedFileErrors &errors,
-                                   TSMainWindowController *windowController);
+                                   TSDocumentWindowController *windowController);
     // The window controller is the document's at delivery (null once the document is gone).
     void queueReport(const ResourceList &unsupportedFiles, const ResourceList &outOfScopeFiles,
                      const QPointer<TSDocument> &document);

@@ -16,6 +16,7 @@ class TSUndoManagerKey
 {
 public:
     TSUndoManagerKey() = default;
+    // Defined in the data model, beside TSFile.
     static TSUndoManagerKey keyWithFiles(const QList<std::shared_ptr<TSFile>> &files);
 
     const QStringList &fileGUIDs() const { return m_fileGUIDs; }

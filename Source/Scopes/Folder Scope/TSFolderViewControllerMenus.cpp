@@ -1,6 +1,7 @@
 #include "TSFolderViewController.h"
 
 #include "TSDocumentController.h"
+#include "TSDocumentWindowController.h"
 #include "TSFolderABViewController.h"
 #include "TSFolderOutlineView.h"
 #include "TSFolderScopeDataSource.h"
@@ -10,7 +11,6 @@
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSMainWindowController.h"
 #include "TSMenuItemRow.h"
 #include "TSStagingController.h"
 
@@ -312,7 +312,7 @@ void TSFolderViewController::outlineViewDoubleClick(TSFolderOutlineView *outline
 // The document of the window that shows the widget; null outside a document window.
 static TSDocument *folderSideDocumentOfWindow(const QWidget *view)
 {
-    auto *controller = qobject_cast<TSMainWindowController *>(windowControllerForWidget(view));
+    auto *controller = qobject_cast<TSDocumentWindowController *>(windowControllerForWidget(view));
     return controller ? controller->document() : nullptr;
 }
 

@@ -73,7 +73,10 @@ void TSTextToolbarChangeStepperViewController::viewDidLoad()
     // A widget with a palette of its own hears of no change of the application's.
     QCoreApplication::instance()->installEventFilter(this);
     // The stepper is made before it joins its window (a layout switch makes a
-    // new one): until it shows there, it cannot know whether that window is active.
+    // new one): until it shows there, it cannot know whether that window is
+    // active. Nor is it among the controllers its window controller tells of
+    // the window's activation (a toolbar item's controller, not a child): it
+    // hears of it through its view, which the window's (de)activation reaches.
     view()->installEventFilter(this);
     m_imageAndTextFieldContainer->addWidget(m_changeSelectionSummaryTextField);
     row->addLayout(m_imageAndTextFieldContainer);
@@ -395,7 +398,9 @@ bool TSTextToolbarChangeStepperViewController::eventFilter(QObject *watched, QEv
 {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
         updateTextFieldContentsForActive(windowRendersActive());
-    if (isViewLoaded() && watched == view() && event->type() == QEvent::Show)
+    const bool windowStateMayChange = event->type() == QEvent::Show || event->type() == QEvent::WindowActivate
+                                      || event->type() == QEvent::WindowDeactivate;
+    if (isViewLoaded() && watched == view() && windowStateMayChange)
         updateAppearanceForWindow(view()->window(), windowRendersActive());
     return TSViewController::eventFilter(watched, event);
 }

@@ -78,7 +78,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
-    // The count's colour follows a change of appearance.
+    // The count's colour follows a change of appearance and of its window's activation.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

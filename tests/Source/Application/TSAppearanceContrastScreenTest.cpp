@@ -733,4 +733,76 @@ INSTANTIATE_TEST_SUITE_P(AnyAppearance, TSWindowLayoutScreenTest,
                          ::testing::Values(std::tuple {kWindowKinds[0], Appearance {"light", AppearanceOverride::light}}),
                          [](const auto &) { return std::string("light"); });
 
+bool clickAt(const QPoint &global)
+{
+    return movePointer(global)
+           && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}) == 0;
+}
+
+// A point on the window that gives it the keyboard when clicked and does
+// nothing else: the title bar the window manager draws.
+QPoint titleBarPoint(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    return {frame.center().x(), frame.top() + (window->geometry().top() - frame.top()) / 2};
+}
+
+// The count's colour as the window shows it: a third of the text colour's
+// strength in a window in the background, two thirds in the one in front.
+double countStrength(const QLabel *count)
+{
+    return count->palette().color(QPalette::WindowText).alphaF();
+}
+
+using TSWindowActivationScreenTest = TSAppearanceContrastScreenTest;
+
+// The change count dims while its window is in the background and comes back
+// to full strength with the window, also when the appearance changed while
+// the window was behind (its count then chose the background look). The
+// window is left and taken back by clicks, as a user does.
+TEST_P(TSWindowActivationScreenTest, TheChangeCountFollowsItsWindowToTheBackAndFront)
+{
+    switchAppearance(AppearanceOverride::light);
+    QWidget *window = openTwoTexts(nullptr);
+    ASSERT_NE(window, nullptr) << "the window did not show";
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const QLabel *count = changeCountLabel(window);
+            return count && count->text().startsWith(QLatin1String("Change "));
+        },
+        30000))
+        << "the comparison did not finish";
+    QLabel *count = changeCountLabel(window);
+    ASSERT_TRUE(window->frameGeometry().top() < window->geometry().top()) << "no title bar to click";
+    ASSERT_TRUE(clickAt(titleBarPoint(window)));
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
+    spinFor(300);
+    EXPECT_NEAR(countStrength(count), 0.66, 0.01) << "in front";
+
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another window"));
+    other.resize(300, 200);
+    other.move(window->geometry().topLeft() + QPoint(40, 40));
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(clickAt(other.mapToGlobal(other.rect().center())));
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == &other; }));
+    spinFor(300);
+    EXPECT_NEAR(countStrength(count), 0.33, 0.01) << "behind another window";
+
+    switchAppearance(AppearanceOverride::dark);
+    EXPECT_NEAR(countStrength(count), 0.33, 0.01) << "behind another window, after a change of appearance";
+
+    ASSERT_TRUE(clickAt(titleBarPoint(window)));
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
+    spinFor(300);
+    EXPECT_NEAR(countStrength(count), 0.66, 0.01) << "back in front";
+    EXPECT_GE(shownContrast(count, count->rect()), kTextContrast) << "back in front";
+    saveScreenshot(window, QStringLiteral("activation-change-count-back-in-front.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AnyAppearance, TSWindowActivationScreenTest,
+                         ::testing::Values(std::tuple {kWindowKinds[0], Appearance {"light", AppearanceOverride::light}}),
+                         [](const auto &) { return std::string("light"); });
+
 } // namespace

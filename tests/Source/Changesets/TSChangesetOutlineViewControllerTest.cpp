@@ -271,6 +271,44 @@ TEST_F(TSChangesetOutlineViewControllerTest, WorkWaitsWhileTheMouseIsDownAndAPen
     EXPECT_FALSE(outline->selectionRetryCoordinator()->hasPendingSelection());
 }
 
+// The live list refreshes when files change, also between the two clicks of
+// a double click; the folder under the clicks closes all the same, whether
+// the rebuild keeps its rows or, under a filter, replaces them.
+class TSChangesetOutlineDoubleClickTest : public TSChangesetOutlineViewControllerTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(TSChangesetOutlineDoubleClickTest, AFolderClosesThoughTheListChangesBetweenTheClicks)
+{
+    const QList<Item::Pointer> items {item("docs/match-a.txt"), item("src/match-b.txt")};
+    apply(items, true);
+    // A rebuild opens the folders above the selected file: the selection lies outside docs.
+    arrayController.setSelectionIndex(arrangedIndexOf(items.last()));
+    if (GetParam())
+        arrayController.setFilterString(QStringLiteral("match"));
+    ASSERT_TRUE(expanded("docs"));
+    QStringList resets;
+    QObject::connect(outline->outlineModel(), &QAbstractItemModel::modelAboutToBeReset, [&] { resets << "reset"; });
+    const QPoint folder = view()->viewport()->mapTo(&window, view()->visualRect(rowOf(QStringLiteral("dir:docs"))).center());
+
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, folder);
+    const Item::Pointer arrived = item("src/match-c.txt");
+    apply(items + QList<Item::Pointer> {arrived});
+    // QTest moves its clock past the double-click interval at every release;
+    // the second click comes within it, as the user's does.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, folder);
+    EXPECT_FALSE(expanded("docs"));
+
+    ASSERT_TRUE(changesetSpinUntil([&] { return outline->nodeForItem(arrived) != nullptr; })) << "the change is shown after the clicks";
+    EXPECT_EQ(resets.size(), GetParam() ? 1 : 0);
+    EXPECT_FALSE(expanded("docs"));
+    EXPECT_TRUE(expanded("src"));
+}
+
+INSTANTIATE_TEST_SUITE_P(RowsKeptOrReplaced, TSChangesetOutlineDoubleClickTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "UnderAFilter" : "Unfiltered"; });
+
 TEST_F(TSChangesetOutlineViewControllerTest, OnlyTheLatestOfTwoSelectionsIsTaken)
 {
     const Item::Pointer first = item("a/first.txt");

@@ -9,6 +9,8 @@
 #include "TSLPopover.h"
 #include "TSScreenshotPath.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -18,6 +20,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -45,9 +49,16 @@ struct CommitHistoryScreenRepository
     HistoryTestGitFolder folder;
 };
 
+// Made once for every case and kept to the program's end: a repository let
+// go after the application object would wait for a service connection that
+// is gone. Only its folder goes at the end.
 CommitHistoryScreenRepository &commitHistoryScreenRepository()
 {
-    static auto *repository = new CommitHistoryScreenRepository;
+    static auto *repository = [] {
+        auto *made = new CommitHistoryScreenRepository;
+        std::atexit([] { QDir(QFileInfo(commitHistoryScreenRepository().folder.path()).path()).removeRecursively(); });
+        return made;
+    }();
     return *repository;
 }
 

@@ -161,7 +161,7 @@ TEST_P(FailedFileReportTest, AlertsOnceEnoughFilesHaveReported)
     QList<QList<std::shared_ptr<TSResource>>> alerts;
     QList<QHash<TSResource *, PLError>> alertErrors;
     QObject::connect(&document, &TSDocument::unsupportedFilesAlertRequested,
-                     [&](const auto &shown, const auto &errors, TSMainWindowController *) {
+                     [&](const auto &shown, const auto &errors, TSDocumentWindowController *) {
                          alerts << shown;
                          alertErrors << errors;
                      });

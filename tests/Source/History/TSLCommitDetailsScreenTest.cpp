@@ -21,7 +21,7 @@
 TEST(CommitDetailsScreen, AClickOnAHistoryHeaderShowsTheCommitsDetails)
 {
     const HistoryTestWithoutAvatars withoutAvatars;
-    static HistoryTestGitFolder &folder = *new HistoryTestGitFolder(QStringLiteral("screen"));
+    HistoryTestGitFolder folder(QStringLiteral("screen"));
     folder.write(QStringLiteral("a.txt"), "a\n");
     folder.write(QStringLiteral("gone.txt"), "g\n");
     folder.commitAll(QStringLiteral("Start"));

@@ -1,7 +1,6 @@
 #include "TSChangesetItem.h"
 
 #include "TSChangesetItemNotifications.h"
-#include "TSDocument.h"
 #include "TSFile.h"
 #include "TSResource.h"
 #include "VLStringAdditions.h"
@@ -212,11 +211,4 @@ QString TSChangesetItem::pathExtension(const QString &fileName)
 std::shared_ptr<TSResource> TSChangesetItem::mergeOutputResource() const
 {
     return hasValidMergeResources() ? m_resources.at(2) : nullptr;
-}
-
-bool TSChangesetItem::isChangesetItemModified(const TSChangesetItem &item, const TSDocument &document)
-{
-    return std::ranges::any_of(item.resources(), [&document](const std::shared_ptr<TSResource> &resource) {
-        return resource && document.isDocumentEditedForResource(*resource);
-    });
 }

@@ -86,6 +86,7 @@ public:
     bool hasBaseResource() const { return m_resources.size() > 3; }
 
     // The document's file of one of the item's resources has unsaved changes.
+    // Defined with the documents, which rank above the item.
     static bool isChangesetItemModified(const TSChangesetItem &item, const TSDocument &document);
 
 private:
