@@ -96,6 +96,22 @@ bool showsItsEnd(VLTextView *pane)
 
 class TSTextScopeChangedLongLineEndScreenTest : public TextScopeScreenTest, public ::testing::WithParamInterface<char>
 {
+protected:
+    void openThePairWithTheParametersPaneFocused(VLTextView *&pane)
+    {
+        const auto [a, b] = pairWithChangedLongLastLineBelowScreens();
+        TSDocument *document = openComparison(a, b);
+        ASSERT_TRUE(document);
+        const ShownComparison shown = shownComparison(document);
+        pane = GetParam() == 'A' ? shown.paneA() : shown.paneB();
+        QWidget *window = documentWindow(document);
+        ASSERT_TRUE(window);
+        window->activateWindow();
+        ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+        pane->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == pane; }));
+        spinFor(500);
+    }
 };
 
 // Control-End in either pane shows the caret after the last character, and
@@ -104,18 +120,8 @@ class TSTextScopeChangedLongLineEndScreenTest : public TextScopeScreenTest, publ
 // taller than their estimate and move everything below them.
 TEST_P(TSTextScopeChangedLongLineEndScreenTest, ControlEndStaysAtTheEnd)
 {
-    const auto [a, b] = pairWithChangedLongLastLineBelowScreens();
-    TSDocument *document = openComparison(a, b);
-    ASSERT_TRUE(document);
-    const ShownComparison shown = shownComparison(document);
-    VLTextView *pane = GetParam() == 'A' ? shown.paneA() : shown.paneB();
-    QWidget *window = documentWindow(document);
-    ASSERT_TRUE(window);
-    window->activateWindow();
-    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
-    pane->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == pane; }));
-    spinFor(500);
+    VLTextView *pane = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openThePairWithTheParametersPaneFocused(pane));
 
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+End")));
     const auto length = VLUInteger(pane->string().size());
@@ -136,18 +142,8 @@ TEST_P(TSTextScopeChangedLongLineEndScreenTest, ControlEndStaysAtTheEnd)
 // and Control-Home goes to the top.
 TEST_P(TSTextScopeChangedLongLineEndScreenTest, KeysAfterControlEndLeaveTheEnd)
 {
-    const auto [a, b] = pairWithChangedLongLastLineBelowScreens();
-    TSDocument *document = openComparison(a, b);
-    ASSERT_TRUE(document);
-    const ShownComparison shown = shownComparison(document);
-    VLTextView *pane = GetParam() == 'A' ? shown.paneA() : shown.paneB();
-    QWidget *window = documentWindow(document);
-    ASSERT_TRUE(window);
-    window->activateWindow();
-    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
-    pane->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == pane; }));
-    spinFor(500);
+    VLTextView *pane = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openThePairWithTheParametersPaneFocused(pane));
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+End")));
     ASSERT_TRUE(spinUntil([&] { return showsItsEnd(pane); })) << endAndView(pane);
     spinFor(500);
