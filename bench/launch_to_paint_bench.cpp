@@ -128,12 +128,13 @@ public:
             return QStringLiteral("every pane painted its end");
         TSTextView *pane = m_panes[m_next];
         const QRectF end = pane->layoutManager()->insertionPointRectForCharacterIndex(VLUInteger(pane->string().size()));
-        return QStringLiteral("pane %1 of %2 shows %3-%4 pt, its end stands at %5 pt")
+        return QStringLiteral("pane %1 of %2 shows %3-%4 pt, its end stands at %5-%6 pt")
             .arg(m_next + 1)
             .arg(m_panes.size())
             .arg(pane->visibleRect().top())
             .arg(pane->visibleRect().bottom())
-            .arg(end.top());
+            .arg(end.top())
+            .arg(end.bottom());
     }
 
 protected:
@@ -172,6 +173,9 @@ private:
         // As End and Control-End scroll: the insertion point after the last character brought into view.
         TSTextView *pane = m_panes[m_next];
         pane->scrollRangeToVisible({VLUInteger(pane->string().size()), 0});
+        // The panes scroll together: one that already stood at its end since
+        // the pane before scrolled does not move, and would paint no more.
+        pane->update();
     }
 
     const TSBenchClock &m_clock;
