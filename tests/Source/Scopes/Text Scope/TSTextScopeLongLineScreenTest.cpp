@@ -1,6 +1,7 @@
 #include "TextScopeScreenSupport.h"
 
 #include <QRandomGenerator>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,52 @@ TEST_P(TSTextScopeChangedLongLineEndScreenTest, KeysAfterControlEndLeaveTheEnd)
 
 INSTANTIATE_TEST_SUITE_P(EitherPane, TSTextScopeChangedLongLineEndScreenTest, ::testing::Values('A', 'B'),
                          [](const ::testing::TestParamInfo<char> &info) { return std::string("Pane") + info.param; });
+
+// Thousands of lines, of which A alone holds a run of lines near the end, so
+// that B shows an alignment gap just above its last line, and the last lines
+// differ.
+std::pair<QByteArray, QByteArray> pairWithGapNearTheEnd()
+{
+    QByteArray head;
+    for (int line = 0; line < 3000; ++line)
+        head += "    const value" + QByteArray::number(line) + " = stream.read(" + QByteArray::number(line % 97) + ");\n";
+    QByteArray onlyInA;
+    for (int line = 0; line < 40; ++line)
+        onlyInA += "  extra" + QByteArray::number(line) + ",\n";
+    return {head + onlyInA + "};\n\n//# map=a.map", head + "};\n\n//# map=b.map"};
+}
+
+// Control-End in A, then a click into B and Control-End there, as one
+// reaches the ends of both sides: the panes scroll together, so B may stand
+// at its end before its own keys; each pane shows its last line whole, above
+// any scroll bar, after the paints that follow.
+TEST_F(TSTextScopeLongLineScreenTest, ControlEndInEachPaneShowsItsLastLineWhole)
+{
+    const auto [a, b] = pairWithGapNearTheEnd();
+    TSDocument *document = openComparison(a, b);
+    ASSERT_TRUE(document);
+    const ShownComparison shown = shownComparison(document);
+    QWidget *window = documentWindow(document);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+    const auto lastLineWhole = [](VLTextView *pane) {
+        const auto length = VLUInteger(pane->string().size());
+        const QRectF line = pane->layoutManager()->boundingRectForCharacterRange({length - 8, 8});
+        return pane->visibleRectAdjustedForScrollers().contains(line);
+    };
+    for (VLTextView *pane : {shown.paneA(), shown.paneB()}) {
+        SCOPED_TRACE(pane == shown.paneA() ? "pane A" : "pane B");
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(pane->width() / 2, 40));
+        ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == pane; }));
+        spinFor(300);
+        ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+End")));
+        const auto length = VLUInteger(pane->string().size());
+        ASSERT_TRUE(spinUntil([&] { return pane->selectedRange().location + 1 >= length; }));
+        spinFor(500);
+        EXPECT_TRUE(lastLineWhole(pane)) << endAndView(pane);
+    }
+}
 
 // Stepping to the next change shows it when it lies past a megabyte line
 // never laid out before: the rows of that line the scroll lays out change its
