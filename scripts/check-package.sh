@@ -29,16 +29,30 @@ server=$!
 sleep 2
 export DISPLAY=:7 HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-dbus-run-session -- Tessellarium /tmp/left.txt /tmp/right.txt >/tmp/app.log 2>&1 &
-application=$!
+# The session bus ends with the application only when the application ends
+# on its own, so the application is told to quit, not the session.
+dbus-run-session -- sh -c 'Tessellarium "$@" & echo $! >/tmp/app.pid; wait $!' sh \
+    /tmp/left.txt /tmp/right.txt >/tmp/app.log 2>&1 &
+session=$!
 shown=""
 for _ in $(seq 1 60); do
-    if xwininfo -root -tree | grep -q 'left.txt'; then shown=yes; break; fi
-    kill -0 "$application" 2>/dev/null || break
+    # Listed is not enough: the window must be mapped on the screen.
+    window=$(xwininfo -root -tree | awk '/"left.txt/ { print $1; exit }')
+    if [ -n "$window" ] && xwininfo -id "$window" | grep -q 'Map State: IsViewable'; then
+        shown=yes
+        break
+    fi
+    kill -0 "$session" 2>/dev/null || break
     sleep 0.5
 done
-xwininfo -root -tree | grep 'left.txt' | head -n 3 || true
-kill "$application" 2>/dev/null || true
+[ -z "$shown" ] || xwininfo -id "$window" | grep -E 'xwininfo:|Width|Height|Map State'
+kill "$(cat /tmp/app.pid)" 2>/dev/null || true
+ended=""
+for _ in $(seq 1 40); do
+    kill -0 "$session" 2>/dev/null || { ended=yes; break; }
+    sleep 0.5
+done
+[ -n "$ended" ] || kill -KILL "$(cat /tmp/app.pid)" 2>/dev/null || true
 kill "$server" 2>/dev/null || true
 wait 2>/dev/null || true
 if [ -z "$shown" ]; then
@@ -46,21 +60,41 @@ if [ -z "$shown" ]; then
     cat /tmp/app.log >&2
     exit 1
 fi
-echo "== a window shows the comparison"
+[ -n "$ended" ] || { echo "check-package.sh: the application did not end on SIGTERM" >&2; exit 1; }
+echo "== a mapped window showed the comparison, and the application ended on SIGTERM"
 INSIDE
 chmod +x "$work/inside.sh"
+cat >"$work/removed.sh" <<'REMOVED'
+#!/bin/sh
+# Runs inside the new system after the purge, over the paths the package had
+# installed: none may remain, be it a file, a link (even one left dangling) or
+# a folder that no other installed package holds.
+set -eu
+left=""
+while read -r path; do
+    [ "$path" = /. ] && continue
+    if [ -L "$path" ] || { [ -e "$path" ] && [ ! -d "$path" ]; }; then
+        left="$left $path"
+    elif [ -d "$path" ] && ! dpkg-query -S "$path" >/dev/null 2>&1; then
+        left="$left $path/"
+    fi
+done </tmp/files
+[ -z "$left" ] || { echo "check-package.sh: left after removal:$left" >&2; exit 1; }
+echo "== removed: none of its files or folders left"
+REMOVED
+chmod +x "$work/removed.sh"
 # The base system, the package through apt (which fetches exactly what it
 # declares), then what the check itself needs beside it: the X server, a
 # window lister and a session bus, none of them the package's business.
 mmdebstrap --variant=apt --include=ca-certificates bookworm "$work/system" \
     "deb http://deb.debian.org/debian bookworm main" \
     --customize-hook='copy-in "'"$work"'/tessellarium.deb" /tmp' \
-    --customize-hook='copy-in "'"$work"'/inside.sh" /tmp' \
+    --customize-hook='copy-in "'"$work"'/inside.sh" "'"$work"'/removed.sh" /tmp' \
     --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q /tmp/tessellarium.deb' \
     --customize-hook='chroot "$1" dpkg-query -W -f="installed: \${Package} \${Version}\n" tessellarium' \
     --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb x11-utils dbus-daemon' \
     --customize-hook='chroot "$1" /tmp/inside.sh' \
     --customize-hook='chroot "$1" dpkg -L tessellarium >"$1/tmp/files"' \
     --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q tessellarium' \
-    --customize-hook='left=""; while read -r f; do [ -f "$1$f" ] && left="$left $f"; done <"$1/tmp/files"; [ -z "$left" ] || { echo "check-package.sh: left after removal:$left" >&2; exit 1; }; echo "== removed: none of its files left"'
+    --customize-hook='chroot "$1" /tmp/removed.sh'
 echo "check-package.sh: $(basename "$package") installs, runs and removes cleanly on Debian 12"
