@@ -24,10 +24,16 @@ tsdiff --version
 echo "== the application on a virtual X server"
 printf 'one\ntwo\nthree\n' >/tmp/left.txt
 printf 'one\n2\nthree\n' >/tmp/right.txt
-Xvfb :7 -nolisten tcp >/tmp/xvfb.log 2>&1 &
+# The server picks a free display: the chroot shares the machine's abstract
+# sockets, where another X server may have taken any fixed one.
+Xvfb -displayfd 3 -nolisten tcp 3>/tmp/display >/tmp/xvfb.log 2>&1 &
 server=$!
-sleep 2
-export DISPLAY=:7 HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime
+for _ in $(seq 1 20); do
+    [ -s /tmp/display ] && break
+    sleep 0.5
+done
+[ -s /tmp/display ] || { kill "$server" 2>/dev/null; echo "check-package.sh: the X server did not start:" >&2; cat /tmp/xvfb.log >&2; exit 1; }
+export DISPLAY=":$(cat /tmp/display)" HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 # The session bus ends with the application only when the application ends
 # on its own, so the application is told to quit, not the session.
@@ -64,6 +70,27 @@ fi
 echo "== a mapped window showed the comparison, and the application ended on SIGTERM"
 INSIDE
 chmod +x "$work/inside.sh"
+cat >"$work/stopped.sh" <<'STOPPED'
+#!/bin/sh
+# Runs outside the new system (its folder is $1): every process started in it
+# must end once the X server is gone, before the package is removed.
+running() {
+    for process in /proc/[0-9]*; do
+        [ "$process/root" -ef "$1" ] && tr '\0' ' ' <"$process/cmdline" 2>/dev/null && echo
+    done
+}
+for _ in $(seq 1 20); do
+    [ -z "$(running "$1")" ] && { echo "== nothing it started still runs"; exit 0; }
+    sleep 0.5
+done
+echo "check-package.sh: still running after the X server ended:" >&2
+running "$1" >&2
+for process in /proc/[0-9]*; do
+    [ "$process/root" -ef "$1" ] && kill -KILL "${process#/proc/}" 2>/dev/null
+done
+exit 1
+STOPPED
+chmod +x "$work/stopped.sh"
 cat >"$work/removed.sh" <<'REMOVED'
 #!/bin/sh
 # Runs inside the new system after the purge, over the paths the package had
@@ -94,6 +121,7 @@ mmdebstrap --variant=apt --include=ca-certificates bookworm "$work/system" \
     --customize-hook='chroot "$1" dpkg-query -W -f="installed: \${Package} \${Version}\n" tessellarium' \
     --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb x11-utils dbus-daemon' \
     --customize-hook='chroot "$1" /tmp/inside.sh' \
+    --customize-hook='"'"$work"'/stopped.sh" "$1"' \
     --customize-hook='chroot "$1" dpkg -L tessellarium >"$1/tmp/files"' \
     --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q tessellarium' \
     --customize-hook='chroot "$1" /tmp/removed.sh'
