@@ -2,9 +2,11 @@
 # Installs the Debian package built by scripts/build-package.sh into a clean
 # Debian 12 system made from Debian's own packages (mmdebstrap), and checks it
 # there from the installed files alone: `tsdiff --version`, the application
-# showing the comparison of two files on a virtual X server (with only the
-# server and a window lister added), and that removing the package leaves
-# none of its files. Run by hand, as root: it downloads a base system.
+# mapping a window with the comparison of two files on a virtual X server
+# (with only the server, a window lister and a session bus added) and ending
+# on SIGTERM, nothing it started running on once the server is gone, and
+# that removing the package leaves none of its files or folders. Run by hand,
+# as root: it downloads a base system.
 #   scripts/check-package.sh [PACKAGE.deb]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
