@@ -166,8 +166,11 @@ void TSLSupportReportPanel::reserveHeight(const QString &title, const QString &m
 
 void TSLSupportReportPanel::present()
 {
+    // A window closed a moment ago can still be, or only now become, the
+    // active one until the window system says otherwise; sitting on it, the
+    // panel would be hidden and deleted with it.
     QWidget *front = QApplication::activeWindow();
-    if (front && front != this) {
+    if (front && front != this && front->isVisible()) {
         setParent(front, windowFlags());
         setWindowModality(Qt::WindowModal);
         show();

@@ -76,7 +76,7 @@ public:
     // Grows the panel to fit this content, never shrinks it.
     void reserveHeight(const QString &title, const QString &message,
                        const QList<TSLSupportReportModel::OptionSpec> &options);
-    // Over the active window when there is one, else centred and raised.
+    // Over the active window when one is shown, else centred and raised.
     void present();
 
     // The buttons of the content now laid out, in id order; for tests. Buttons

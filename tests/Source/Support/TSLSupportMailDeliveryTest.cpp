@@ -1,8 +1,10 @@
 #include "SupportTestDesktop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -211,4 +213,26 @@ TEST(SupportReportPanelTest, ContentChangedWhileShownOffersItsNewButtonsAtOnce)
 
     model.showProgress(QStringLiteral("Third"));
     EXPECT_TRUE(panel.optionButtons().isEmpty());
+}
+
+// A panel closed before the window system made it active can be made the
+// active window afterwards, hidden, until its deletion. The next panel must
+// not sit on it, or it goes with it in the middle of its flow.
+TEST(SupportReportPanelTest, AHiddenActiveWindowIsNotTheNextPanelsFront)
+{
+    TSLSupportReportModel closedModel(QStringLiteral("Closed"));
+    auto *closed = new TSLSupportReportPanel(&closedModel);
+    closed->present();
+    closed->close();
+    QApplication::setActiveWindow(closed);
+    ASSERT_EQ(QApplication::activeWindow(), closed);
+
+    TSLSupportReportModel model(QStringLiteral("Next"));
+    const QPointer<TSLSupportReportPanel> next = new TSLSupportReportPanel(&model);
+    next->present();
+    EXPECT_NE(next->parentWidget(), closed);
+    delete closed;
+    ASSERT_FALSE(next.isNull());
+    EXPECT_TRUE(next->isVisible());
+    delete next;
 }
