@@ -14,8 +14,9 @@ constexpr int SupportPanelMargin = 16;
 constexpr int SupportPanelSpacing = 20;
 constexpr int SupportPanelButtonSpacing = 6;
 
-// Lays the model's content into `layout`, which must be empty.
-void supportPanelFill(QVBoxLayout *layout, const TSLSupportReportModel &model, TSLSupportReportModel *target)
+// Lays the model's content into `layout`, which must be empty; returns its option buttons in id order.
+QList<QPushButton *> supportPanelFill(QVBoxLayout *layout, const TSLSupportReportModel &model,
+                                      TSLSupportReportModel *target)
 {
     auto *header = new QVBoxLayout;
     header->setSpacing(10);
@@ -40,20 +41,22 @@ void supportPanelFill(QVBoxLayout *layout, const TSLSupportReportModel &model, T
         spinner->setTextVisible(false);
         layout->addWidget(spinner);
         layout->addStretch(1);
-        return;
+        return {};
     }
+    QList<QPushButton *> made;
     auto *buttons = new QVBoxLayout;
     buttons->setSpacing(SupportPanelButtonSpacing);
     for (const TSLSupportReportModel::Option &option : *model.options()) {
         auto *button = new QPushButton(option.title);
         button->setAutoDefault(false);
         button->setDefault(option.role == TSLSupportReportModel::Role::Preferred);
-        button->setProperty("supportOptionId", option.id);
         if (target)
             QObject::connect(button, &QPushButton::clicked, target, [target, id = option.id] { target->select(id); });
         buttons->addWidget(button);
+        made << button;
     }
     layout->addLayout(buttons);
+    return made;
 }
 
 void supportPanelClear(QLayout *layout)
@@ -163,8 +166,11 @@ void TSLSupportReportPanel::reserveHeight(const QString &title, const QString &m
 
 void TSLSupportReportPanel::present()
 {
+    // A window closed a moment ago can still be, or only now become, the
+    // active one until the window system says otherwise; sitting on it, the
+    // panel would be hidden and deleted with it.
     QWidget *front = QApplication::activeWindow();
-    if (front && front != this) {
+    if (front && front != this && front->isVisible()) {
         setParent(front, windowFlags());
         setWindowModality(Qt::WindowModal);
         show();
@@ -181,21 +187,13 @@ void TSLSupportReportPanel::present()
 
 QList<QPushButton *> TSLSupportReportPanel::optionButtons() const
 {
-    QList<QPushButton *> buttons;
-    for (QPushButton *button : findChildren<QPushButton *>()) {
-        if (button->property("supportOptionId").isValid() && !button->isHidden())
-            buttons << button;
-    }
-    std::sort(buttons.begin(), buttons.end(), [](QPushButton *left, QPushButton *right) {
-        return left->property("supportOptionId").toLongLong() < right->property("supportOptionId").toLongLong();
-    });
-    return buttons;
+    return m_buttons;
 }
 
 void TSLSupportReportPanel::rebuild()
 {
     supportPanelClear(m_layout);
-    supportPanelFill(m_layout, *m_model, m_model);
+    m_buttons = supportPanelFill(m_layout, *m_model, m_model);
 }
 
 void TSLSupportReportPanel::reject()

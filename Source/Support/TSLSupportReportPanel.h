@@ -76,10 +76,12 @@ public:
     // Grows the panel to fit this content, never shrinks it.
     void reserveHeight(const QString &title, const QString &message,
                        const QList<TSLSupportReportModel::OptionSpec> &options);
-    // Over the active window when there is one, else centred and raised.
+    // Over the active window when one is shown, else centred and raised.
     void present();
 
-    // The buttons shown now, in id order; for tests.
+    // The buttons of the content now laid out, in id order; for tests. Buttons
+    // added while the panel is visible are shown on the next turn of the event
+    // loop, but they belong to the content from the start.
     QList<class QPushButton *> optionButtons() const;
 
     // Escape: answers a question with nothing; does nothing while in progress.
@@ -94,4 +96,5 @@ private:
 
     TSLSupportReportModel *m_model;
     QVBoxLayout *m_layout = nullptr;
+    QList<class QPushButton *> m_buttons;
 };

@@ -1,8 +1,10 @@
 #include "SupportTestDesktop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -182,4 +184,55 @@ TEST(SupportReportModelTest, AnAnswerIsGivenOnce)
     model.awaitSelection([&](std::optional<qint64> answer) { answers << answer; });
     model.awaitSelection([&](std::optional<qint64> answer) { answers << answer; });
     EXPECT_EQ(answers, (QList<std::optional<qint64>>{1, std::nullopt}));
+}
+
+// The flow changes the content of a panel already on screen, and its new
+// buttons are shown only on the next turn of the event loop: they are the
+// panel's buttons from the start all the same, and the old ones are not.
+TEST(SupportReportPanelTest, ContentChangedWhileShownOffersItsNewButtonsAtOnce)
+{
+    TSLSupportReportModel model(QStringLiteral("First"));
+    model.showOptions(QStringLiteral("First"), QString(), {{QStringLiteral("A"), TSLSupportReportModel::Role::Preferred},
+                                                          {QStringLiteral("B"), TSLSupportReportModel::Role::Standard}});
+    TSLSupportReportPanel panel(&model);
+    panel.present();
+    ASSERT_TRUE(panel.isVisible());
+    std::optional<qint64> answer;
+    model.awaitSelection([&](std::optional<qint64> selection) { answer = selection; });
+
+    model.showOptions(QStringLiteral("Second"), QString(), {{QStringLiteral("C"), TSLSupportReportModel::Role::Standard},
+                                                           {QStringLiteral("D"), TSLSupportReportModel::Role::Standard},
+                                                           {QStringLiteral("E"), TSLSupportReportModel::Role::Preferred}});
+    QStringList titles;
+    for (const QPushButton *button : panel.optionButtons())
+        titles << button->text();
+    EXPECT_EQ(titles, (QStringList{"C", "D", "E"}));
+    ASSERT_EQ(panel.optionButtons().size(), 3);
+    panel.optionButtons().at(2)->click();
+    EXPECT_EQ(answer, 2);
+
+    model.showProgress(QStringLiteral("Third"));
+    EXPECT_TRUE(panel.optionButtons().isEmpty());
+}
+
+// A panel closed before the window system made it active can be made the
+// active window afterwards, hidden, until its deletion. The next panel must
+// not sit on it, or it goes with it in the middle of its flow.
+TEST(SupportReportPanelTest, AHiddenActiveWindowIsNotTheNextPanelsFront)
+{
+    TSLSupportReportModel closedModel(QStringLiteral("Closed"));
+    auto *closed = new TSLSupportReportPanel(&closedModel);
+    closed->present();
+    closed->close();
+    QApplication::setActiveWindow(closed);
+    ASSERT_EQ(QApplication::activeWindow(), closed);
+
+    TSLSupportReportModel model(QStringLiteral("Next"));
+    const QPointer<TSLSupportReportPanel> next = new TSLSupportReportPanel(&model);
+    next->present();
+    EXPECT_NE(next->parentWidget(), closed);
+    delete closed;
+    ASSERT_FALSE(next.isNull());
+    EXPECT_TRUE(next->isVisible());
+    delete next;
 }
