@@ -64,10 +64,11 @@ void TGCChangesetDocumentTracker::documentAdded(TSDocument *document, const std:
 void TGCChangesetDocumentTracker::liveChangesetDidAnswerDifftool(TSChangesetDocument *document,
                                                                  const TGCDifftoolConfiguration::Pointer &configuration)
 {
-    if (state() != Waiting || !m_trackedConfiguration || !document || !configuration
+    const auto &asDocument = changesetDocuments().document;
+    if (state() != Waiting || !m_trackedConfiguration || !document || !configuration || !asDocument
         || !configuration->isEqualToGitDifftoolConfiguration(*m_trackedConfiguration))
         return;
-    track(document, changesetDocuments().document(document));
+    track(document, asDocument(document));
 }
 
 void TGCChangesetDocumentTracker::track(TSChangesetDocument *document, TSDocument *asDocument)
