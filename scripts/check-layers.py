@@ -243,7 +243,7 @@ def folder_includes(source_root, headers, files, placed):
 
 
 def check_folders(source_root):
-    """The failures of the folder order; prints the folders and their counts."""
+    """The failures of the folder order; prints the folders in their order."""
     # Given Source/ itself, or any folder without it, there would be nothing
     # to check and the check would pass.
     if not os.path.isdir(os.path.join(source_root, "Source")):
