@@ -7,7 +7,7 @@ Source/ the same way: a file includes headers of its own folder and of the
 folders below it only (FOLDER_LAYERS), and the folders form no circle.
 
 Usage: check-layers.py BUILD_DIR
-       check-layers.py --folders SOURCE_ROOT   (the folders only)
+       check-layers.py --folders CHECKOUT     (the folders only: CHECKOUT holds Source/)
 
 It re-runs CMake's configure step on BUILD_DIR to ask for the link graph
 (--graphviz) and the sources of each target (the file API)."""
@@ -83,10 +83,6 @@ FOLDER_LAYERS = [
     ("changesets", ["Changesets"]),
     ("application: the program, its windows, menus and welcome window", ["Application"]),
 ]
-# Upward includes not yet taken out, one "including file -> included header"
-# (paths inside Source/) a line. The list only shrinks: an include it names
-# that is gone fails too, so that its line is removed with it.
-UPWARD_INCLUDES_TO_REMOVE = os.path.join("scripts", "upward-includes-to-remove.txt")
 # Sample files the examples copy for the user, not the program's sources.
 NOT_SOURCES = {"Example Content"}
 
@@ -247,36 +243,28 @@ def folder_includes(source_root, headers, files, placed):
 
 
 def check_folders(source_root):
-    """The failures of the folder order; prints the folders and their counts."""
+    """The failures of the folder order; prints the folders in their order."""
+    # Given Source/ itself, or any folder without it, there would be nothing
+    # to check and the check would pass.
+    if not os.path.isdir(os.path.join(source_root, "Source")):
+        return [f"{source_root} holds no Source/ folder: give the folder of the checkout"]
     rank = {folder: position for position, (_, folders) in enumerate(FOLDER_LAYERS) for folder in folders}
     headers, files = source_folders_files(source_root, rank)
     present = sorted({folder for _, folder in files})
     failures = [f"Source/{folder} has no place in FOLDER_LAYERS" for folder in present if folder not in rank]
-    allowed_file = os.path.join(source_root, UPWARD_INCLUDES_TO_REMOVE)
-    allowed = set()
-    if os.path.exists(allowed_file):
-        allowed = {line.strip() for line in open(allowed_file) if line.strip() and not line.startswith("#")}
-    links, upward, seen = {}, 0, set()
+    links = {}
     for path, number, included, folder, target in folder_includes(source_root, headers, files, rank):
         if folder not in rank or target not in rank:
             continue
-        key = f"{path} -> {included}"
         if rank[target] > rank[folder]:
-            upward += 1
-            seen.add(key)
-            if key in allowed:
-                continue
             failures.append(f"Source/{path}:{number}: includes {included} (Source/{target} is above Source/{folder})")
         links.setdefault(folder, set()).add(target)
-    failures += [f"{UPWARD_INCLUDES_TO_REMOVE} names {key}, which is gone: remove its line"
-                 for key in sorted(allowed - seen)]
     cycle = find_cycle({folder: links.get(folder, set()) for folder in rank})
     if cycle:
         failures.append("circle of folders: " + " -> ".join(cycle))
     print("folders of Source/, lowest first")
     for layer, folders in FOLDER_LAYERS:
         print(f"  {layer}: {', '.join(folders)}")
-    print(f"upward includes: {upward} ({len(allowed & seen)} listed in {UPWARD_INCLUDES_TO_REMOVE})")
     return failures
 
 

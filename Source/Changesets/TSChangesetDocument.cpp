@@ -4,10 +4,12 @@
 
 #include "TSLRecentDocumentsManager.h"
 
+#include "TGCChangesetDocumentTracker.h"
 #include "TGCDifftoolConfiguration.h"
 #include "TSChangesetInspector.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
+#include "TSChangesetModelNotificationCenter.h"
 #include "TSChangesetOpening.h"
 #include "TSLGitHistoryViewController.h"
 #include "TSChangesetDocumentViewController.h"
@@ -36,6 +38,7 @@ void TSChangesetDocument::registerDocumentClass()
 {
     TSDocumentController::sharedDocumentController().registerDocumentClass(TSDocumentController::ChangesetDocumentType,
                                                                           [] { return new TSChangesetDocument(); });
+    installDifftoolTracking();
     TSExportOperation::setSuggestedLabelProvider([](QObject *document, const QString &selectedItemName) -> std::optional<QString> {
         const auto *changeset = qobject_cast<TSChangesetDocument *>(document);
         if (!changeset || !changeset->changesetModel())
@@ -60,6 +63,32 @@ void TSChangesetDocument::registerDocumentClass()
         return true;
     }();
     Q_UNUSED(stateCheckRegistered);
+}
+
+void TSChangesetDocument::installDifftoolTracking()
+{
+    // The model a difftool run opened, also before the intake hands it to its document.
+    const auto changesetModel = [](TSChangesetDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context) {
+        std::shared_ptr<TSChangesetModel> model = document->changesetModel();
+        return model || !context ? model : context->initialChangeset;
+    };
+    TGCChangesetDocumentTracker::setChangesetDocuments({
+        [](TSDocument *document) { return qobject_cast<TSChangesetDocument *>(document); },
+        [](TSChangesetDocument *document) -> TSDocument * { return document; },
+        [changesetModel](TSChangesetDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context) {
+            const std::shared_ptr<TSChangesetModel> model = changesetModel(document, context);
+            return model ? model->difftoolConfiguration() : nullptr;
+        },
+        [changesetModel](TSChangesetDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context,
+                         const TGCDifftoolConfiguration::Pointer &configuration) {
+            if (const std::shared_ptr<TSChangesetModel> model = changesetModel(document, context))
+                model->replaceDifftoolConfigurationWithKnownEquivalentConfiguration(configuration);
+        },
+        [](QObject *receiver, std::function<void(TSChangesetDocument *, const TGCDifftoolConfiguration::Pointer &)> handler) {
+            QObject::connect(&TSChangesetModel::defaultNotificationCenter(),
+                             &TSChangesetModelNotificationCenter::liveChangesetDidAnswerDifftool, receiver, std::move(handler));
+        },
+    });
 }
 
 TSChangesetDocument::TSChangesetDocument(QObject *parent)

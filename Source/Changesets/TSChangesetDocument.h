@@ -47,6 +47,10 @@ public:
 
     // Makes the controller create this class for the changeset document type.
     static void registerDocumentClass();
+    // Tells the git command line's tracker of difftool runs how to
+    // recognise a changeset document and read and replace its changeset's
+    // configuration; registering the class does this too.
+    static void installDifftoolTracking();
 
     explicit TSChangesetDocument(QObject *parent = nullptr);
     ~TSChangesetDocument() override;

@@ -17,8 +17,8 @@
 #include "TSLPreferenceKeys.h"
 #include "TSResource.h"
 #include "TSScopePluginDescriptor.h"
-#include "TSScopeViewController.h"
 #include "TSScopeViewControllerClassRegistry.h"
+#include "TSScopeViewControlling.h"
 
 #include "PLUserDefaults.h"
 
@@ -46,7 +46,7 @@ void registerComparisonDefaults()
 
 bool readerMode()
 {
-    return PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSReaderViewUserDefaultsKey);
+    return PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewControlling::TSReaderViewUserDefaultsKey);
 }
 
 FileShelfBehavior fileShelfBehavior()
@@ -157,7 +157,7 @@ void TSComparisonViewController::viewDidLoad()
         m_containerView->setShelfView(m_fileShelfViewController->view());
 
     connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == TSScopeViewController::TSReaderViewUserDefaultsKey)
+        if (key == TSScopeViewControlling::TSReaderViewUserDefaultsKey)
             readerModeDidChange();
     });
     hideFileShelfWithAnimation(false);

@@ -23,9 +23,6 @@ class TSScopeViewController : public TSViewController, public TSScopeViewControl
     Q_OBJECT
 
 public:
-    static inline const QString TSReaderViewUserDefaultsKey = QStringLiteral("TSReaderViewUserDefaultsKey");
-    static inline const QString TSWrapAroundUserDefaultsKey = QStringLiteral("TSWrapAroundUserDefaultsKey");
-    static inline const QString TSCrossFileNavigateUserDefaultsKey = QStringLiteral("TSCrossFileNavigateUserDefaultsKey");
     static inline const QString WrapAroundTitle = QStringLiteral("Wrap Around");
     static inline const QString WrapAroundAllFilesTitle = QStringLiteral("Wrap Around (all files)");
     static inline const QString WrapAroundWithinFileTitle = QStringLiteral("Wrap Around (within file)");

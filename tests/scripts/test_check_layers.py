@@ -26,8 +26,8 @@ class FolderLayersTest(unittest.TestCase):
         with open(full, "w") as file:
             file.write(text)
 
-    def check(self):
-        run = subprocess.run([sys.executable, SCRIPT, "--folders", self.root.name],
+    def check(self, folder=None):
+        run = subprocess.run([sys.executable, SCRIPT, "--folders", folder or self.root.name],
                              capture_output=True, text=True)
         return run.returncode, run.stderr
 
@@ -90,17 +90,14 @@ class FolderLayersTest(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertIn("Source/Gadgets has no place in FOLDER_LAYERS", errors)
 
-    def test_listed_upward_include_passes_until_it_is_gone(self):
-        self.write("Scopes/TSScope.cpp", '#include "TSApplicationBase.h"\n')
-        listed = os.path.join(self.root.name, "scripts", "upward-includes-to-remove.txt")
-        os.makedirs(os.path.dirname(listed))
-        with open(listed, "w") as file:
-            file.write("# still to remove\nScopes/TSScope.cpp -> Application/TSApplicationBase.h\n")
-        self.assertEqual(self.check(), (0, ""))
-        self.write("Scopes/TSScope.cpp", '#include "TSControlsBase.h"\n')
-        status, errors = self.check()
-        self.assertEqual(status, 1)
-        self.assertIn("names Scopes/TSScope.cpp -> Application/TSApplicationBase.h, which is gone", errors)
+    def test_folder_without_source_fails_instead_of_checking_nothing(self):
+        # Source/ itself given, with an upward include inside that must not pass unseen.
+        self.write("Document/TSDocument.cpp", '#include "TSApplicationBase.h"\n')
+        for folder in (os.path.join(self.root.name, "Source"), os.path.join(self.root.name, "Source", "Document")):
+            with self.subTest(folder=folder):
+                status, errors = self.check(folder)
+                self.assertEqual(status, 1)
+                self.assertIn(f"{folder} holds no Source/ folder", errors)
 
     def test_example_content_is_not_checked(self):
         self.write("Application/Examples/Example Content/old/src/main.h", '#include "TSApplicationBase.h"\n')

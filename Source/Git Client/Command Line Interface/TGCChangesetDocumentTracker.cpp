@@ -1,10 +1,26 @@
 #include "TGCChangesetDocumentTracker.h"
 
-#include "TSChangesetDocument.h"
-#include "TSChangesetModel.h"
-#include "TSChangesetModelNotificationCenter.h"
 #include "TSDocumentController.h"
-#include "TSDocumentCreationContext.h"
+
+namespace {
+
+TGCChangesetDocumentTracker::ChangesetDocuments &installedChangesetDocuments()
+{
+    static TGCChangesetDocumentTracker::ChangesetDocuments documents;
+    return documents;
+}
+
+} // namespace
+
+void TGCChangesetDocumentTracker::setChangesetDocuments(ChangesetDocuments documents)
+{
+    installedChangesetDocuments() = std::move(documents);
+}
+
+const TGCChangesetDocumentTracker::ChangesetDocuments &TGCChangesetDocumentTracker::changesetDocuments()
+{
+    return installedChangesetDocuments();
+}
 
 TGCChangesetDocumentTracker::TGCChangesetDocumentTracker(TGCDifftoolConfiguration::Pointer configuration)
     : m_trackedConfiguration(std::move(configuration))
@@ -13,49 +29,51 @@ TGCChangesetDocumentTracker::TGCChangesetDocumentTracker(TGCDifftoolConfiguratio
     connect(&documents, &TSDocumentController::didAddDocument, this, &TGCChangesetDocumentTracker::documentAdded);
     connect(&documents, &TSDocumentController::didRemoveDocument, this,
             [this](TSDocument *document) { documentRemoved(document); });
-    connect(&TSChangesetModel::defaultNotificationCenter(), &TSChangesetModelNotificationCenter::liveChangesetDidAnswerDifftool,
-            this, &TGCChangesetDocumentTracker::liveChangesetDidAnswerDifftool);
+    if (const auto &observe = changesetDocuments().observeLiveChangesetAnswers) {
+        observe(this, [this](TSChangesetDocument *document, const TGCDifftoolConfiguration::Pointer &configuration) {
+            liveChangesetDidAnswerDifftool(document, configuration);
+        });
+    }
 }
 
 TGCChangesetDocumentTracker::~TGCChangesetDocumentTracker() = default;
 
 TSChangesetDocument *TGCChangesetDocumentTracker::trackedDocument() const
 {
-    return qobject_cast<TSChangesetDocument *>(m_trackedDocument.data());
+    const auto &asChangeset = changesetDocuments().changesetDocument;
+    return m_trackedDocument && asChangeset ? asChangeset(m_trackedDocument.data()) : nullptr;
 }
 
 void TGCChangesetDocumentTracker::documentAdded(TSDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context)
 {
     if (state() != Waiting || !m_trackedConfiguration)
         return;
-    auto *changesetDocument = qobject_cast<TSChangesetDocument *>(document);
+    const ChangesetDocuments &changesets = changesetDocuments();
+    TSChangesetDocument *changesetDocument = changesets.changesetDocument ? changesets.changesetDocument(document) : nullptr;
     if (!changesetDocument)
         return;
-    // The intake gives the document its model after adding it; the context carries it meanwhile.
-    std::shared_ptr<TSChangesetModel> model = changesetDocument->changesetModel();
-    if (!model && context)
-        model = context->initialChangeset;
-    const TGCDifftoolConfiguration::Pointer configuration = model ? model->difftoolConfiguration() : nullptr;
+    const TGCDifftoolConfiguration::Pointer configuration = changesets.difftoolConfiguration(changesetDocument, context);
     if (!configuration || !configuration->isEqualToGitDifftoolConfiguration(*m_trackedConfiguration))
         return;
     // The changeset keeps the run's own configuration, with its tokens and display information.
-    model->replaceDifftoolConfigurationWithKnownEquivalentConfiguration(m_trackedConfiguration);
-    track(changesetDocument);
+    changesets.replaceDifftoolConfiguration(changesetDocument, context, m_trackedConfiguration);
+    track(changesetDocument, document);
 }
 
 // The live changeset follows the working copy by itself: it keeps no configuration of the run.
 void TGCChangesetDocumentTracker::liveChangesetDidAnswerDifftool(TSChangesetDocument *document,
                                                                  const TGCDifftoolConfiguration::Pointer &configuration)
 {
-    if (state() != Waiting || !m_trackedConfiguration || !document || !configuration
+    const auto &asDocument = changesetDocuments().document;
+    if (state() != Waiting || !m_trackedConfiguration || !document || !configuration || !asDocument
         || !configuration->isEqualToGitDifftoolConfiguration(*m_trackedConfiguration))
         return;
-    track(document);
+    track(document, asDocument(document));
 }
 
-void TGCChangesetDocumentTracker::track(TSChangesetDocument *document)
+void TGCChangesetDocumentTracker::track(TSChangesetDocument *document, TSDocument *asDocument)
 {
-    m_trackedDocument = document;
+    m_trackedDocument = asDocument;
     m_state.store(Opened);
     if (m_documentOpenedHandler)
         m_documentOpenedHandler(document);

@@ -2,7 +2,7 @@
 
 #include "TSLAnalytics.h"
 #include "TGCChangesetDocumentTracker.h"
-#include "TSChangesetDocument.h"
+#include "TSDocument.h"
 #include "TSDocumentCreationContext.h"
 #include "TSGitEnvironment.h"
 #include "TSLAnalytics.h"
@@ -182,7 +182,8 @@ bool TGCCommandLine::launchTask(const QString &gitPath, const TGCDifftoolConfigu
     run->comparesFoldersWithoutIndex = arguments.contains(QStringLiteral("--no-index"));
     run->tracker = std::make_unique<TGCChangesetDocumentTracker>(configuration);
     const QPointer<TSDocument> parent(parentDocument);
-    run->tracker->setDocumentOpenedHandler([parent](TSChangesetDocument *document) {
+    run->tracker->setDocumentOpenedHandler([parent](TSChangesetDocument *changesetDocument) {
+        const TSDocument *document = TGCChangesetDocumentTracker::changesetDocuments().document(changesetDocument);
         if (document->creationContext())
             document->creationContext()->parentDocument = parent;
     });

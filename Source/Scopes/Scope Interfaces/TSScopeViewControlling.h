@@ -24,6 +24,11 @@ public:
     static inline const QString TSTextScopeIdentifier = QStringLiteral("app.tessellarium.TSTextScope");
     static inline const QString TSImageScopeIdentifier = QStringLiteral("app.tessellarium.TSImageScope");
     static inline const QString TSFileSystemItemScopeIdentifier = QStringLiteral("app.tessellarium.TSFileSystemItemScope");
+    // The reading and navigation settings that every scope follows, which
+    // the scope hosts and the comparison read too.
+    static inline const QString TSReaderViewUserDefaultsKey = QStringLiteral("TSReaderViewUserDefaultsKey");
+    static inline const QString TSWrapAroundUserDefaultsKey = QStringLiteral("TSWrapAroundUserDefaultsKey");
+    static inline const QString TSCrossFileNavigateUserDefaultsKey = QStringLiteral("TSCrossFileNavigateUserDefaultsKey");
 
     virtual ~TSScopeViewControlling() = default;
 

@@ -17,7 +17,7 @@
 #include "TSLToolbar.h"
 #include "TSLWindowToolbarItem.h"
 #include "TSResource.h"
-#include "TSScopeViewController.h"
+#include "TSScopeViewControlling.h"
 #include "PLUserDefaults.h"
 
 #include <QAbstractButton>
@@ -177,7 +177,7 @@ bool TSScopeLoadingViewController::isNavigationAction(const QByteArray &action)
 
 TSChangesetItemStepping *TSScopeLoadingViewController::crossFileStepping() const
 {
-    if (!PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSCrossFileNavigateUserDefaultsKey))
+    if (!PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewControlling::TSCrossFileNavigateUserDefaultsKey))
         return nullptr;
     // Only the changeset window's document view steps from file to file.
     return dynamic_cast<TSChangesetItemStepping *>(documentViewController());
@@ -191,7 +191,7 @@ void TSScopeLoadingViewController::navigate(const QByteArray &action, bool forwa
     }
     if (TSChangesetItemStepping *stepping = crossFileStepping()) {
         const bool wrapAround =
-            PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSWrapAroundUserDefaultsKey);
+            PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewControlling::TSWrapAroundUserDefaultsKey);
         // Going back, the previous file opens at its last change.
         stepping->advanceToAdjacentChangesetItemForward(forward, wrapAround, forward ? 0 : 1);
     }
@@ -215,7 +215,7 @@ bool TSScopeLoadingViewController::validateHostMenuItem(QAction *item, bool *ena
         TSChangesetItemStepping *stepping = crossFileStepping();
         *enabled = stepping
             && stepping->canAdvanceToAdjacentChangesetItemForward(
-                forward, PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSWrapAroundUserDefaultsKey));
+                forward, PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewControlling::TSWrapAroundUserDefaultsKey));
         return true;
     }
     if (action == "itemAAction" || action == "itemBAction") {
