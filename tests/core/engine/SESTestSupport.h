@@ -5,6 +5,8 @@
 // edit script of its two ranges.
 
 #include "TSCancelableTask.h"
+#include "VLMiddleSnake.h"
+#include "VLScriptSearch.h"
 #include "VLTextDiff.h"
 #include "VLTokenHashInfo.h"
 
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -169,6 +172,40 @@ inline testing::AssertionResult scriptRebuildsBothRanges(const VLTextDiffList &d
     if (!skipMatches(rangeA.end(), rangeB.end()))
         return testing::AssertionFailure() << "the script does not end over a match at the ends of both ranges";
     return testing::AssertionSuccess();
+}
+
+// The budgeted search as a plain loop over middle snakes: every part is
+// stripped and split at its middle snake, the part before the snake first,
+// each snake searched with `cap` (0: no cap). No answer once a snake runs
+// out of the budget.
+inline std::optional<VLTextDiffList> searchEveryPartBySnakes(const Tokens &a, const Tokens &b, std::int64_t cap,
+                                                             std::int64_t &workLeft)
+{
+    VLMiddleSnakeWorkspace workspace;
+    VLTextDiffList diffs;
+    std::vector<std::pair<VLRange, VLRange>> pending{{{0, VLUInteger(a.size())}, {0, VLUInteger(b.size())}}};
+    while (!pending.empty()) {
+        auto [rangeA, rangeB] = pending.back();
+        pending.pop_back();
+        const VLUInteger prefix = VLCommonPrefixLength(a.data(), rangeA, b.data(), rangeB);
+        rangeA = {rangeA.location + prefix, rangeA.length - prefix};
+        rangeB = {rangeB.location + prefix, rangeB.length - prefix};
+        const VLUInteger suffix = VLCommonSuffixLength(a.data(), rangeA, b.data(), rangeB);
+        rangeA.length -= suffix;
+        rangeB.length -= suffix;
+        if (rangeA.length == 0 || rangeB.length == 0) {
+            if (rangeA.length > 0 || rangeB.length > 0)
+                diffs.append(VLTextDiff::diffWithRangeA(rangeA, rangeB,
+                                                        rangeA.length == 0 ? VLTextDiffTypeInsert : VLTextDiffTypeDelete));
+            continue;
+        }
+        const VLMiddleSnake snake = VLMiddleSnakeGenericArray(a, rangeA, b, rangeB, workspace, nullptr, {&workLeft, cap});
+        if (snake.D == VLMiddleSnakeOutOfBudget)
+            return std::nullopt;
+        pending.push_back({{snake.u, rangeA.end() - snake.u}, {snake.v, rangeB.end() - snake.v}});
+        pending.push_back({{rangeA.location, snake.x - rangeA.location}, {rangeB.location, snake.y - rangeB.location}});
+    }
+    return diffs;
 }
 
 } // namespace ses_test

@@ -457,37 +457,15 @@ TEST(VLBoundedEditScript, GivesTheSameScriptForDenseAndSpreadNumbers)
 
 namespace {
 
-// The budgeted search as it runs without giving up early: every part is
-// stripped and split at its middle snake, the part before the snake first,
-// until a middle snake runs out of the budget.
+// The budgeted search as it runs without giving up early, until a middle
+// snake runs out of the budget.
 std::optional<std::string> searchSpendingTheWholeBudget(const ses_test::Tokens &a, const ses_test::Tokens &b,
                                                         std::int64_t &workLeft)
 {
-    VLMiddleSnakeWorkspace workspace;
-    VLTextDiffList diffs;
-    std::vector<std::pair<VLRange, VLRange>> pending{{{0, VLUInteger(a.size())}, {0, VLUInteger(b.size())}}};
-    while (!pending.empty()) {
-        auto [rangeA, rangeB] = pending.back();
-        pending.pop_back();
-        const VLUInteger prefix = VLCommonPrefixLength(a.data(), rangeA, b.data(), rangeB);
-        rangeA = {rangeA.location + prefix, rangeA.length - prefix};
-        rangeB = {rangeB.location + prefix, rangeB.length - prefix};
-        const VLUInteger suffix = VLCommonSuffixLength(a.data(), rangeA, b.data(), rangeB);
-        rangeA.length -= suffix;
-        rangeB.length -= suffix;
-        if (rangeA.length == 0 || rangeB.length == 0) {
-            if (rangeA.length > 0 || rangeB.length > 0)
-                diffs.append(VLTextDiff::diffWithRangeA(rangeA, rangeB,
-                                                        rangeA.length == 0 ? VLTextDiffTypeInsert : VLTextDiffTypeDelete));
-            continue;
-        }
-        const VLMiddleSnake snake = VLMiddleSnakeGenericArray(a, rangeA, b, rangeB, workspace, nullptr, {&workLeft, 0});
-        if (snake.D == VLMiddleSnakeOutOfBudget)
-            return std::nullopt;
-        pending.push_back({{snake.u, rangeA.end() - snake.u}, {snake.v, rangeB.end() - snake.v}});
-        pending.push_back({{rangeA.location, snake.x - rangeA.location}, {rangeB.location, snake.y - rangeB.location}});
-    }
-    return ses_test::render(diffs);
+    const std::optional<VLTextDiffList> diffs = ses_test::searchEveryPartBySnakes(a, b, 0, workLeft);
+    if (!diffs)
+        return std::nullopt;
+    return ses_test::render(*diffs);
 }
 
 } // namespace

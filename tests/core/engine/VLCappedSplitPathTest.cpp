@@ -138,36 +138,6 @@ TEST(VLCappedSplitPath, DeclinesWhatNoKeptStepReached)
     EXPECT_FALSE(VLCappedSplitPath(alternating, rangeA, rangeB, sameSplit, testCase.cap, runs, fromStart));
 }
 
-// The capped search as it ran before traced paths: every part, the one a
-// split was reached from too, is stripped and searched with the cap.
-VLTextDiffList searchingEveryPart(const Tokens &a, const Tokens &b, std::int64_t cap, std::int64_t &workLeft)
-{
-    VLMiddleSnakeWorkspace workspace;
-    VLTextDiffList diffs;
-    std::vector<std::pair<VLRange, VLRange>> pending{{{0, VLUInteger(a.size())}, {0, VLUInteger(b.size())}}};
-    while (!pending.empty()) {
-        auto [rangeA, rangeB] = pending.back();
-        pending.pop_back();
-        const VLUInteger prefix = VLCommonPrefixLength(a.data(), rangeA, b.data(), rangeB);
-        rangeA = {rangeA.location + prefix, rangeA.length - prefix};
-        rangeB = {rangeB.location + prefix, rangeB.length - prefix};
-        const VLUInteger suffix = VLCommonSuffixLength(a.data(), rangeA, b.data(), rangeB);
-        rangeA.length -= suffix;
-        rangeB.length -= suffix;
-        if (rangeA.length == 0 || rangeB.length == 0) {
-            if (rangeA.length > 0 || rangeB.length > 0)
-                diffs.append(VLTextDiff::diffWithRangeA(rangeA, rangeB,
-                                                        rangeA.length == 0 ? VLTextDiffTypeInsert : VLTextDiffTypeDelete));
-            continue;
-        }
-        const VLMiddleSnake snake =
-            VLMiddleSnakeGenericArray(a, rangeA, b, rangeB, workspace, nullptr, {&workLeft, cap});
-        pending.push_back({{snake.u, rangeA.end() - snake.u}, {snake.v, rangeB.end() - snake.v}});
-        pending.push_back({{rangeA.location, snake.x - rangeA.location}, {rangeB.location, snake.y - rangeB.location}});
-    }
-    return diffs;
-}
-
 // Tracing changes which of several equally short scripts a traced part
 // gets, never how many elements the whole script matches, and it spends
 // less of the budget than searching those parts did.
@@ -180,7 +150,10 @@ TEST(VLScriptSearch, ACappedSearchMatchesAsManyElementsWithTracedParts)
         constexpr std::int64_t kCap = 20;
         constexpr std::int64_t kBudget = std::int64_t(1) << 40;
         std::int64_t searchedLeft = kBudget;
-        const VLTextDiffList searched = searchingEveryPart(a, b, kCap, searchedLeft);
+        // The capped search as it ran before traced paths: every part, the one a
+        // split was reached from too, searched with the cap.
+        const std::optional<VLTextDiffList> searched = ses_test::searchEveryPartBySnakes(a, b, kCap, searchedLeft);
+        ASSERT_TRUE(searched);
 
         std::int64_t tracedLeft = kBudget;
         VLScriptSearch<VLTokenNumber> search(a, b, nullptr, {&tracedLeft, kCap});
@@ -188,7 +161,7 @@ TEST(VLScriptSearch, ACappedSearchMatchesAsManyElementsWithTracedParts)
         const VLTextDiffList traced = search.takeDiffs();
         EXPECT_TRUE(ses_test::scriptRebuildsBothRanges(traced, a, {0, VLUInteger(a.size())}, b,
                                                        {0, VLUInteger(b.size())}));
-        EXPECT_EQ(ses_test::editDistance(traced), ses_test::editDistance(searched));
+        EXPECT_EQ(ses_test::editDistance(traced), ses_test::editDistance(*searched));
         EXPECT_LT(kBudget - tracedLeft, kBudget - searchedLeft);
     }
 }

@@ -27,15 +27,6 @@ protected:
         updateFindPasteboardWithString(QString());
         TextScopeScreenTest::TearDown();
     }
-    // The document's window, once it is the active window.
-    static QWidget *activeWindowOf(TSDocument *document)
-    {
-        QWidget *window = documentWindow(document);
-        if (!window)
-            return nullptr;
-        window->activateWindow();
-        return spinUntil([&] { return window->isActiveWindow(); }) ? window : nullptr;
-    }
     // Edit > Find as the main menu sends it; the bar once its field has the keyboard.
     static TSTextSearchViewController *findBarAfterFind(TSDocument *document, const ShownComparison &shown)
     {

@@ -42,10 +42,7 @@ TEST_F(TSTextScopeLongLineScreenTest, ControlEndShowsTheEndOfAMegabyteLine)
     TSDocument *document = openComparison(a, b);
     ASSERT_TRUE(document);
     const ShownComparison shown = shownComparison(document);
-    QWidget *window = documentWindow(document);
-    ASSERT_TRUE(window);
-    window->activateWindow();
-    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(activeWindowOf(document));
     shown.paneA()->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == shown.paneA(); }));
     // The window's own first scroll, to the top, is over before the user's keys.
@@ -105,10 +102,7 @@ protected:
         ASSERT_TRUE(document);
         const ShownComparison shown = shownComparison(document);
         pane = GetParam() == 'A' ? shown.paneA() : shown.paneB();
-        QWidget *window = documentWindow(document);
-        ASSERT_TRUE(window);
-        window->activateWindow();
-        ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+        ASSERT_TRUE(activeWindowOf(document));
         pane->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == pane; }));
         spinFor(500);
@@ -196,10 +190,7 @@ TEST_F(TSTextScopeLongLineScreenTest, ControlEndInEachPaneShowsItsLastLineWhole)
     TSDocument *document = openComparison(a, b);
     ASSERT_TRUE(document);
     const ShownComparison shown = shownComparison(document);
-    QWidget *window = documentWindow(document);
-    ASSERT_TRUE(window);
-    window->activateWindow();
-    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(activeWindowOf(document));
     const auto lastLineWhole = [](VLTextView *pane) {
         const auto length = VLUInteger(pane->string().size());
         const QRectF line = pane->layoutManager()->boundingRectForCharacterRange({length - 8, 8});
@@ -229,10 +220,7 @@ TEST_F(TSTextScopeLongLineScreenTest, NextChangePastAMegabyteLineIsShown)
     const ShownComparison shown = shownComparison(document);
     TSArrayController &changes = shown.scope->dataController().changeSelectionController();
     ASSERT_TRUE(spinUntil([&] { return changes.arrangedObjects().size() == 2; }));
-    QWidget *window = documentWindow(document);
-    ASSERT_TRUE(window);
-    window->activateWindow();
-    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(activeWindowOf(document));
     changes.setSelectionIndex(0);
     shown.paneA()->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == shown.paneA(); }));

@@ -330,4 +330,13 @@ protected:
         TextScopeWindowTest::SetUp();
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs a real X server";
     }
+    // The document's window, once it is the active window.
+    static QWidget *activeWindowOf(TSDocument *document)
+    {
+        QWidget *window = documentWindow(document);
+        if (!window)
+            return nullptr;
+        window->activateWindow();
+        return spinUntil([&] { return window->isActiveWindow(); }) ? window : nullptr;
+    }
 };
