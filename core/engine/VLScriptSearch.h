@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSCancelableTask.h"
+#include "VLCappedSplitPath.h"
 #include "VLMemoryAdvice.h"
 #include "VLMiddleSnake.h"
 #include "VLRange.h"
@@ -45,6 +46,10 @@ VLUInteger VLCommonSuffixLength(const T *a, VLRange rangeA, const T *b, VLRange 
 // snake can split a long range thousands of times in a row. Limits as for
 // VLMiddleSnakeGenericArray; one thread at a time.
 //
+// A search with a cost cap keeps the rows of every step of its middle snakes:
+// the part on the side that a capped split was reached from takes the path
+// that reached it, a shortest script of that part, instead of a search.
+//
 // A search with a budget and no cost cap gives up as soon as the parts still
 // waiting are bound to spend more than is left: a split at a snake of D edits
 // leaves ceil(D / 2) edits before it and floor(D / 2) after it, and a part
@@ -61,6 +66,8 @@ public:
                    VLMiddleSnakeLimits limits = {})
         : m_arrayA(arrayA), m_arrayB(arrayB), m_owner(owner), m_limits(limits)
     {
+        if (m_limits.costCap > 0)
+            m_workspace.keepEveryStep(m_limits.costCap);
     }
 
     // False when the work budget ran out: the diffs are then incomplete.
@@ -80,6 +87,10 @@ public:
             m_pendingLeastWork -= part.leastWork;
             if (isCancelled())
                 return true;
+            if (part.unmatched) {
+                appendUnmatched(part.a, part.b);
+                continue;
+            }
             if (!appendOrSplit(part.a, part.b))
                 return false;
         }
@@ -108,6 +119,8 @@ private:
         // What searching the part is bound to spend before its last budget
         // check.
         std::int64_t leastWork;
+        // A run of a traced path: all of it is edits, nothing to search.
+        bool unmatched = false;
     };
 
     static std::int64_t leastWorkOfPart(VLRange a, VLRange b, std::int64_t edits)
@@ -117,6 +130,21 @@ private:
     }
 
     bool isCancelled() const { return m_owner && m_owner->isCancelled(); }
+
+    void appendUnmatched(VLRange rangeA, VLRange rangeB)
+    {
+        if (rangeB.length > 0)
+            m_diffs.append(VLTextDiff::diffWithRangeA({rangeA.location, 0}, rangeB, VLTextDiffTypeInsert));
+        if (rangeA.length > 0)
+            m_diffs.append(VLTextDiff::diffWithRangeA(rangeA, {rangeB.end(), 0}, VLTextDiffTypeDelete));
+    }
+
+    // The runs of the traced path wait in text order, the first on top.
+    void pushTracedRuns()
+    {
+        for (auto run = m_tracedRuns.rbegin(); run != m_tracedRuns.rend(); ++run)
+            m_pending.push_back({run->a, run->b, 0, true});
+    }
 
     bool appendOrSplit(VLRange rangeA, VLRange rangeB)
     {
@@ -147,6 +175,17 @@ private:
         const VLRange beforeB{rangeB.location, snake.y - rangeB.location};
         const VLRange afterA{snake.u, rangeA.end() - snake.u};
         const VLRange afterB{snake.v, rangeB.end() - snake.v};
+        bool tracedFromStart = false;
+        if (VLCappedSplitPath(m_workspace, rangeA, rangeB, snake, m_limits.costCap, m_tracedRuns, tracedFromStart)) {
+            if (tracedFromStart) {
+                m_pending.push_back({afterA, afterB, 0});
+                pushTracedRuns();
+            } else {
+                pushTracedRuns();
+                m_pending.push_back({beforeA, beforeB, 0});
+            }
+            return true;
+        }
         const bool budgeted = m_limits.workLeft && m_limits.costCap == 0 && snake.D >= 0;
         const std::int64_t beforeWork = budgeted ? leastWorkOfPart(beforeA, beforeB, (snake.D + 1) / 2) : 0;
         const std::int64_t afterWork = budgeted ? leastWorkOfPart(afterA, afterB, snake.D / 2) : 0;
@@ -171,6 +210,7 @@ private:
     const TSCancelableTask *m_owner;
     VLMiddleSnakeLimits m_limits;
     VLMiddleSnakeWorkspace m_workspace;
+    std::vector<VLEditRun> m_tracedRuns;
     std::vector<PendingRanges> m_pending;
     std::int64_t m_pendingLeastWork = 0;
     VLTextDiffList m_diffs;

@@ -55,7 +55,10 @@ void TSTextDifferenceTask::calculateDifference()
     const QVariantMap options = inputs[0].toMap();
     const bool hasBase = inputs.size() > 3;
 
-    reportOnMainThread([&] {
+    // Not waited for: the main thread may still be laying out and painting the
+    // texts, and the comparison need not wait for that; the reports that follow
+    // reach the main thread after this one.
+    reportOnMainThreadWithoutWaiting([request] {
         request->setStatus(TSStatus_Processing);
         request->setProgress(0.0);
     });

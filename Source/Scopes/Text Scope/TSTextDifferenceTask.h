@@ -11,7 +11,8 @@ class TSDataRep;
 // A, text B] and, for a three-way merge, the base as a fourth; the options
 // choose the algorithm. Runs on a pipeline worker; every change of the
 // request (status, progress, interim and final result) is applied on the
-// main thread while the worker waits.
+// main thread, in order. The worker waits for each but the first: the
+// comparison starts while the main thread is still busy.
 class TSTextDifferenceTask : public TSProcessingTask
 {
     Q_OBJECT

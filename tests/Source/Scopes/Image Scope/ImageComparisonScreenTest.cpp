@@ -71,7 +71,7 @@ struct ImageComparisonScreen : ::testing::Test
     ImageComparisonDemoWindow window;
 };
 
-bool near(QColor a, QColor b, int tolerance = 8)
+bool nearShownColour(QColor a, QColor b, int tolerance = 8)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
@@ -109,29 +109,29 @@ TEST_F(ImageComparisonScreen, EveryModeShowsItsPicture)
     QImage shown = screen(QStringLiteral("comparison-two-up.png"));
     EXPECT_LT(twoUpA->mapTo(&window, QPoint()).x(), twoUpB->mapTo(&window, QPoint()).x());
     QColor c = shown.pixelColor(windowPointOfPixel(twoUpA, rightBlock));
-    EXPECT_TRUE(near(c, kBackground)) << name(c);
+    EXPECT_TRUE(nearShownColour(c, kBackground)) << name(c);
     c = shown.pixelColor(windowPointOfPixel(twoUpB, rightBlock));
-    EXPECT_TRUE(near(c, kBlock)) << name(c);
+    EXPECT_TRUE(nearShownColour(c, kBlock)) << name(c);
 
     // One-Up: A, then B after Space.
     setMode(TSLImageComparisonModeOneUp);
     TSLImageView *primary = view()->primaryImageView();
     shown = screen(QStringLiteral("comparison-one-up-a.png"));
     c = shown.pixelColor(windowPointOfPixel(primary, leftBlock));
-    EXPECT_TRUE(near(c, kBackground)) << name(c);
+    EXPECT_TRUE(nearShownColour(c, kBackground)) << name(c);
     view()->setFocus();
     QTest::keyClick(view(), Qt::Key_Space);
     shown = screen(QStringLiteral("comparison-one-up-b.png"));
     c = shown.pixelColor(windowPointOfPixel(primary, leftBlock));
-    EXPECT_TRUE(near(c, kBlock)) << name(c);
+    EXPECT_TRUE(nearShownColour(c, kBlock)) << name(c);
 
     // Split along the default vertical line: A on the left, B on the right.
     setMode(TSLImageComparisonModeSplit);
     shown = screen(QStringLiteral("comparison-split.png"));
     c = shown.pixelColor(windowPointOfPixel(primary, leftBlock));
-    EXPECT_TRUE(near(c, kBackground)) << name(c);
+    EXPECT_TRUE(nearShownColour(c, kBackground)) << name(c);
     c = shown.pixelColor(windowPointOfPixel(primary, rightBlock));
-    EXPECT_TRUE(near(c, kBlock)) << name(c);
+    EXPECT_TRUE(nearShownColour(c, kBlock)) << name(c);
 
     // Difference, absolute, at opacity 1: equal regions black, changed blocks #00f900.
     view()->setSourceImage(0);
@@ -143,11 +143,11 @@ TEST_F(ImageComparisonScreen, EveryModeShowsItsPicture)
     shown = screen(QStringLiteral("comparison-difference.png"));
     for (const QPointF block : {leftBlock, rightBlock}) {
         c = shown.pixelColor(windowPointOfPixel(primary, block));
-        EXPECT_TRUE(near(c, QColor(0x00, 0xf9, 0x00), 2)) << name(c);
+        EXPECT_TRUE(nearShownColour(c, QColor(0x00, 0xf9, 0x00), 2)) << name(c);
     }
     for (const QPointF same : {QPointF(20, 20), QPointF(200, 40), QPointF(380, 280)}) {
         c = shown.pixelColor(windowPointOfPixel(primary, same));
-        EXPECT_TRUE(near(c, Qt::black, 2)) << name(c);
+        EXPECT_TRUE(nearShownColour(c, Qt::black, 2)) << name(c);
     }
 }
 

@@ -6,7 +6,7 @@
 namespace {
 
 // Timers that never fire: the test only counts what is scheduled.
-class ManualClock
+class CountingTimerClock
 {
 public:
     class Timer : public TSLOverlayTimer
@@ -30,7 +30,7 @@ public:
 
 TEST(TextABOverlayViewControllerTest, RequestBeforeTheViewExistsWaitsForIt)
 {
-    ManualClock clock;
+    CountingTimerClock clock;
     TSTextABOverlayViewController overlay(nullptr, clock.factory());
     overlay.showInlineProgressIndicatorWithMaximumDuration(30);
     EXPECT_TRUE(overlay.shouldShowInlineProgressIndicator());

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -156,6 +157,42 @@ TEST(TSTextDifferenceTaskTest, cancelAfterInterimKeepsTheInterimResult)
     EXPECT_EQ(handler->events, (QStringList{"3", "result", "5", "8"}));
     EXPECT_EQ(run.request->progress(), 0.0);
     EXPECT_TRUE(std::dynamic_pointer_cast<TSTextDifferenceRep>(run.request->result().value<std::shared_ptr<TSDataRep>>()));
+}
+
+// The main thread may be busy for a while as the comparison starts (showing
+// a million lines): the comparison runs meanwhile, and its reports still
+// reach the request in order once the main thread serves them.
+TEST(TSTextDifferenceTaskTest, theComparisonRunsWhileTheMainThreadIsBusy)
+{
+    struct ObservedTask : TSTextDifferenceTask
+    {
+        mutable std::atomic<bool> algorithmRan = false;
+        bool isCancelled() const override
+        {
+            algorithmRan = true;
+            return TSTextDifferenceTask::isCancelled();
+        }
+    };
+    const QVariantList inputs{QVariantMap{}, textInput(kTextA), textInput(kTextB)};
+    const auto request = TSProcessingRequest::make(inputs, QStringLiteral("app.tessellarium.text.plain"), nullptr, QVariant());
+    const auto handler = std::make_shared<RecordingHandler>();
+    request->addHandler(handler);
+    auto task = std::make_shared<ObservedTask>();
+    task->setProcessingRequest(request);
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        task->main();
+        done = true;
+    });
+    // Serving no event: a worker that waited for the main thread would never get going.
+    for (int wait = 0; wait < 500 && !task->algorithmRan; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(task->algorithmRan);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(handler->events, kFinished);
+    EXPECT_EQ(request->progress(), 1.0);
 }
 
 TEST(TSTextDifferenceTaskTest, missingSideFails)
