@@ -140,9 +140,10 @@ TEST_F(TSApplicationControllerDocumentsTest, CommandLineFilesKeepTheirOrderInACo
     TSDocument *reopened = documents().documents().first();
 
     delegate.openURLs({url(QStringLiteral("b.txt")), url(QStringLiteral("a.txt"))}, TSApplicationController::FileOrder::AsGiven);
-    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 2; }));
-    spinFor(100);
-    EXPECT_EQ(resourceNames(reopened), (QStringList {QStringLiteral("f2.txt"), QStringLiteral("f3.txt")}));
+    // The comparison is made within the call; the second batch follows at
+    // once, without turning the event loop, whose work on a busy machine can
+    // take longer than the second in which a batch still joins the first.
+    ASSERT_EQ(documents().documents().size(), 2);
     TSDocument *opened = documents().documents().first() == reopened ? documents().documents().last()
                                                                       : documents().documents().first();
     EXPECT_EQ(resourceNames(opened), (QStringList {QStringLiteral("b.txt"), QStringLiteral("a.txt")}));
@@ -150,7 +151,10 @@ TEST_F(TSApplicationControllerDocumentsTest, CommandLineFilesKeepTheirOrderInACo
     // A second batch within the second still joins the comparison the first one made.
     delegate.openURLs({url(QStringLiteral("f2.txt"))}, TSApplicationController::FileOrder::AsGiven);
     ASSERT_TRUE(spinUntil([&] { return opened->resources().size() == 3; }));
+    spinFor(100);
     EXPECT_EQ(documents().documents().size(), 2);
+    EXPECT_EQ(resourceNames(reopened), (QStringList {QStringLiteral("f2.txt"), QStringLiteral("f3.txt")}));
+    EXPECT_EQ(resourceNames(opened), (QStringList {QStringLiteral("b.txt"), QStringLiteral("a.txt"), QStringLiteral("f2.txt")}));
 }
 
 TEST_F(TSApplicationControllerDocumentsTest, AFileThatFailsValidationIsReportedAndTheRestOpens)

@@ -401,6 +401,12 @@ TEST_F(TSFolderComparisonScreenTest, TheFirstCompletionAndTheConfirmationSheetAr
     ASSERT_TRUE(spinUntil([scope] {
         return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
     }, 15000)) << scope->document()->subtitle().toStdString();
+    // The subtitle shows the counts as soon as the difference is in; "Done"
+    // (and with it the report) can follow a moment later, when the rows'
+    // contents are made.
+    ASSERT_TRUE(spinUntil([&analytics] {
+        return !analytics.propertiesOf(QStringLiteral("FolderComparison Completed")).isEmpty();
+    }, 15000));
     const QList<QVariantMap> completed = analytics.propertiesOf(QStringLiteral("FolderComparison Completed"));
     ASSERT_EQ(completed.size(), 1);
     // The rows listed at the first "Done": on a busy machine that can come

@@ -54,13 +54,18 @@ public:
         QString errorOutput;
     };
     // A program run in this home (the process environment, as changed above).
+    // Without a folder of its own it starts in the environment's home: started
+    // where the test program runs, inside the build folder, git would read the
+    // repository of the checkout the build lives in, and fail where that
+    // repository is out of its reach.
     static Run run(const QString &program, const QStringList &arguments, const QString &workingDirectory = {},
                    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess process;
         process.setProcessEnvironment(environment);
-        if (!workingDirectory.isEmpty())
-            process.setWorkingDirectory(workingDirectory);
+        const QString folder = workingDirectory.isEmpty() ? environment.value(QStringLiteral("HOME")) : workingDirectory;
+        if (!folder.isEmpty())
+            process.setWorkingDirectory(folder);
         process.start(program, arguments);
         process.closeWriteChannel();
         process.waitForFinished(60000);

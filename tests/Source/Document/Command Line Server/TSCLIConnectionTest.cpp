@@ -29,6 +29,7 @@
 #include <cstring>
 #include <functional>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -541,9 +542,14 @@ protected:
 TEST_F(TSCLIForeignUser, ToolRefusesAServerOfAnotherUser)
 {
     const QByteArray address = QFile::encodeName(socketPath());
+    // The child says on this pipe when it listens: the socket's file exists
+    // from the bind on, before a connection can be taken.
+    int listening[2];
+    ASSERT_EQ(::pipe(listening), 0);
     const pid_t child = ::fork();
     if (child == 0) {
         // Only system calls here: the parent has threads.
+        ::close(listening[0]);
         const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un name {};
         name.sun_family = AF_UNIX;
@@ -551,15 +557,24 @@ TEST_F(TSCLIForeignUser, ToolRefusesAServerOfAnotherUser)
         if (::bind(listener, reinterpret_cast<sockaddr *>(&name), sizeof name) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0
             || ::listen(listener, 1) != 0)
             ::_exit(2);
+        (void)::write(listening[1], "l", 1);
         const int peer = ::accept(listener, nullptr, nullptr);
         const char greeting[] = "\0\0\0\x01\xa0"; // an empty CBOR map
         (void)::write(peer, greeting, 5);
         ::sleep(5);
         ::_exit(0);
     }
+    ::close(listening[1]);
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(pumpUntil([&] { return QFileInfo::exists(socketPath()); }, 5000));
-    QThread::msleep(100);
+    pollfd ready {listening[0], POLLIN, 0};
+    char mark = 0;
+    const bool listens = ::poll(&ready, 1, 10000) == 1 && ::read(listening[0], &mark, 1) == 1;
+    ::close(listening[0]);
+    if (!listens) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    ASSERT_TRUE(listens) << "the other user's server did not start listening";
     QString failure;
     EXPECT_EQ(TSCLIApplicationConnection::connectToServer(socketPath(), &failure), nullptr);
     EXPECT_TRUE(failure.contains(QStringLiteral("another user"))) << qPrintable(failure);
