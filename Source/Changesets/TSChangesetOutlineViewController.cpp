@@ -266,10 +266,7 @@ void TSChangesetOutlineViewController::rebuildOutlineFromChangesetItems()
     }
 
     if (!selected) {
-        clearPendingSelectionRetryState();
-        m_applyingSelection = true;
-        m_changesetOutlineView->selectionModel()->clearSelection();
-        m_applyingSelection = false;
+        clearOutlineSelection();
         return;
     }
     if (m_changesetArrayController->selectionGeneration() != generation) {

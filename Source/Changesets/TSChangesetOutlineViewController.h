@@ -127,6 +127,8 @@ protected:
 private:
     void showContextMenu(const QPoint &position);
     void selectRowAlone(const QModelIndex &index, bool scroll);
+    void clearOutlineSelection();
+    bool isShownInOutline(const TSChangesetOutlineNode &node) const;
     void expandAncestorsOf(const TSChangesetOutlineNode &node);
     // The rows from top to bottom as the outline shows them (inside expanded folders only).
     QList<QModelIndex> visibleRows() const;
@@ -153,4 +155,7 @@ private:
     bool m_suppressExpansionTracking = false;
     bool m_suppressSelectionSync = false;
     bool m_applyingSelection = false;
+    // The selected file whose folders were last opened to show it: selecting
+    // it again after a rebuild leaves a folder the user closed above it closed.
+    QString m_revealedSelectionIdentifier;
 };

@@ -92,14 +92,29 @@ void TSChangesetOutlineViewController::applySelectionFromArrayControllerWithoutM
     const quint64 generation = m_changesetArrayController->selectionGeneration();
     const bool scroll = shouldScrollSelectionForGeneration(generation, m_changesetArrayController->status() == TSChangesetModel::Tracking);
     if (!item) {
-        clearPendingSelectionRetryState();
-        m_applyingSelection = true;
-        m_changesetOutlineView->selectionModel()->clearSelection();
-        m_applyingSelection = false;
+        clearOutlineSelection();
         return;
     }
     if (!selectChangesetItem(item, scroll, generation))
         selectionRetryCoordinator()->setPendingItem(item, generation);
+}
+
+bool TSChangesetOutlineViewController::isShownInOutline(const TSChangesetOutlineNode &node) const
+{
+    for (const TSChangesetOutlineNode *above = node.parent(); above && above->isDirectory(); above = above->parent()) {
+        if (!above->identifier().isEmpty() && !isNodeExpanded(above))
+            return false;
+    }
+    return true;
+}
+
+void TSChangesetOutlineViewController::clearOutlineSelection()
+{
+    clearPendingSelectionRetryState();
+    m_revealedSelectionIdentifier.clear();
+    m_applyingSelection = true;
+    m_changesetOutlineView->selectionModel()->clearSelection();
+    m_applyingSelection = false;
 }
 
 void TSChangesetOutlineViewController::selectRowAlone(const QModelIndex &index, bool scroll)
@@ -116,15 +131,20 @@ bool TSChangesetOutlineViewController::selectChangesetItem(const TSChangesetItem
     const TSChangesetOutlineNode::Pointer node = nodeForItem(item);
     if (!node)
         return false;
-    expandAncestorsOf(*node);
+    const bool reveal = node->identifier() != m_revealedSelectionIdentifier;
+    if (reveal)
+        expandAncestorsOf(*node);
     const QModelIndex index = m_outlineModel->indexForNode(node.get());
     if (!index.isValid()) {
         selectionRetryCoordinator()->setPendingItem(item, selectionGeneration);
         schedulePendingSelectionRetryForGeneration(selectionGeneration, scroll);
         return false;
     }
+    if (reveal)
+        m_revealedSelectionIdentifier = node->identifier();
+    // Scrolling to a row opens the folders above it.
     m_applyingSelection = true;
-    selectRowAlone(index, scroll);
+    selectRowAlone(index, scroll && (reveal || isShownInOutline(*node)));
     m_applyingSelection = false;
     if (scroll)
         markSelectionGenerationAsScrolled(selectionGeneration);
@@ -169,8 +189,5 @@ void TSChangesetOutlineViewController::clearSelectionIfArrayControllerHasNone()
             clearPendingSelectionRetryState();
         return;
     }
-    clearPendingSelectionRetryState();
-    m_applyingSelection = true;
-    m_changesetOutlineView->selectionModel()->clearSelection();
-    m_applyingSelection = false;
+    clearOutlineSelection();
 }

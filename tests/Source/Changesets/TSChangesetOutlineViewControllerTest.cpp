@@ -154,7 +154,7 @@ TEST_F(TSChangesetOutlineViewControllerTest, TheUsersCollapseStaysAndOnlyNewChan
 {
     const QList<Item::Pointer> items {item("src/a.c"), item("src/lib/b.c"), item("docs/c.md"), item("top.txt")};
     apply(items, true);
-    // A rebuild opens the folders above the selected file: the selection lies outside them.
+    // The selection lies outside the folders the user closes.
     arrayController.setSelectionIndex(arrangedIndexOf(items.last()));
     userCollapse(QStringLiteral("src"));
     EXPECT_TRUE(outline->userHasCollapsedNodes());
@@ -234,6 +234,34 @@ TEST_F(TSChangesetOutlineViewControllerTest, ClicksSelectFilesAndFolderRowsAreRe
     view()->selectionModel()->setCurrentIndex(rowOf(QStringLiteral("changesetItem:c.txt")), QItemSelectionModel::ClearAndSelect);
     outline->setSuppressSelectionSync(false);
     EXPECT_EQ(arraySelectedName(), QStringLiteral("b.txt"));
+}
+
+// A live working copy lists fresh items for the same files at every refresh.
+TEST_F(TSChangesetOutlineViewControllerTest, ARefreshLeavesClosedTheFolderAboveTheSelectedFile)
+{
+    const QList<Item::Pointer> first {item("docs/alpha.txt"), item("src/gamma.txt")};
+    apply(first, true);
+    arrayController.setSelectionIndex(arrangedIndexOf(first.first()));
+    ASSERT_TRUE(expanded("docs"));
+    userCollapse(QStringLiteral("docs"));
+
+    const QList<Item::Pointer> refreshed {item("docs/alpha.txt"), item("src/gamma.txt", Item::Deleted)};
+    apply(refreshed);
+    EXPECT_EQ(arraySelectedName(), QStringLiteral("alpha.txt"));
+    EXPECT_FALSE(expanded("docs")) << "no new change in docs";
+    EXPECT_TRUE(expanded("src"));
+
+    // Choosing the file again, after another, shows it.
+    arrayController.setSelectionIndex(arrangedIndexOf(refreshed.last()));
+    arrayController.setSelectionIndex(arrangedIndexOf(refreshed.first()));
+    EXPECT_TRUE(expanded("docs"));
+    EXPECT_EQ(outlineSelectedName(), QStringLiteral("alpha.txt"));
+
+    // So does choosing it after nothing was selected.
+    userCollapse(QStringLiteral("docs"));
+    arrayController.setSelectionIndexes(TSDiffableArrayController::IndexList());
+    arrayController.setSelectionIndex(arrangedIndexOf(refreshed.first()));
+    EXPECT_TRUE(expanded("docs"));
 }
 
 TEST_F(TSChangesetOutlineViewControllerTest, ASelectionInsideCollapsedFoldersOpensThem)
