@@ -119,7 +119,11 @@ void TSChangesetOutlineViewController::clearOutlineSelection()
 
 void TSChangesetOutlineViewController::selectRowAlone(const QModelIndex &index, bool scroll)
 {
+    // A view scrolls to its new current row by itself, opening the folders above it.
+    const bool autoScroll = m_changesetOutlineView->hasAutoScroll();
+    m_changesetOutlineView->setAutoScroll(false);
     m_changesetOutlineView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_changesetOutlineView->setAutoScroll(autoScroll);
     if (scroll)
         m_changesetOutlineView->scrollTo(index);
 }

@@ -22,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QTest>
 
 #include <unistd.h>
@@ -243,6 +244,12 @@ TEST_F(TSChangesetOutlineViewControllerTest, ARefreshLeavesClosedTheFolderAboveT
     apply(first, true);
     arrayController.setSelectionIndex(arrangedIndexOf(first.first()));
     ASSERT_TRUE(expanded("docs"));
+    // A click on the folder's row makes it the current row: selecting the file
+    // again moves the current row back, which alone would scroll to it.
+    const QPoint folder = view()->viewport()->mapTo(&window, view()->visualRect(rowOf(QStringLiteral("dir:docs"))).center());
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, folder);
+    // Rebuilds wait out the double-click interval after a release.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
     userCollapse(QStringLiteral("docs"));
 
     const QList<Item::Pointer> refreshed {item("docs/alpha.txt"), item("src/gamma.txt", Item::Deleted)};
@@ -310,7 +317,7 @@ TEST_P(TSChangesetOutlineDoubleClickTest, AFolderClosesThoughTheListChangesBetwe
 {
     const QList<Item::Pointer> items {item("docs/match-a.txt"), item("src/match-b.txt")};
     apply(items, true);
-    // A rebuild opens the folders above the selected file: the selection lies outside docs.
+    // The selection lies outside docs.
     arrayController.setSelectionIndex(arrangedIndexOf(items.last()));
     if (GetParam())
         arrayController.setFilterString(QStringLiteral("match"));
