@@ -262,10 +262,25 @@ TEST_F(TSDifftoolChangesetSidebarScreenTest, LiveWorkingCopyOutlineKeepsWhatTheU
     ASSERT_TRUE(waitUntil([&] { return showsMenuBar(screen = grab(*window)); }, 20000)) << "the window never became active";
     // Fully expanded: docs, alpha.txt, src, gamma.txt; the folders' symbols are grey.
     ASSERT_TRUE(rowsBecome(2, "live-outline-expanded.png")) << symbolRows(screen, listTop());
-    // A folder's row lies just above its first file's row; a double click closes it.
+    // The window selects the first file, opening the folders above it; the
+    // user closes docs after that.
     constexpr int RowHeight = 24;
+    const bool firstFileSelected = waitUntil(
+        [&] {
+            const QList<int> bands = symbolBands(screen = grab(*window), listTop());
+            return bands.size() == 2 && countPixels(screen, QRect(100, bands.first() - 4, 140, 8), 48, 140, 198) > 500;
+        },
+        20000);
+    save(screen, "live-outline-first-selected.png");
+    ASSERT_TRUE(firstFileSelected) << "alpha.txt never selected";
+    // A folder's row lies just above its first file's row; a double click closes it.
     ASSERT_TRUE(sendDoubleClick(*window, 120, symbolBands(screen, listTop()).first() - RowHeight));
     ASSERT_TRUE(rowsBecome(1, "live-outline-docs-closed.png")) << symbolRows(screen, listTop());
+    // A listed file changing again is no new change: the selected alpha.txt stays hidden.
+    writeFile(path("repository/src/gamma.txt"), "first\nSECOND\nTHIRD\n");
+    QThread::msleep(1500);
+    EXPECT_EQ(symbolRows(screen = grab(*window), listTop()), 1) << "docs stays closed";
+    save(screen, "live-outline-listed-file-changed.png");
 
     writeFile(path("repository/docs/beta.txt"), "first\nSECOND\n");
     EXPECT_TRUE(rowsBecome(3, "live-outline-docs-opened-by-a-change.png")) << symbolRows(screen, listTop());
