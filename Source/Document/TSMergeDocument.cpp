@@ -10,6 +10,7 @@
 #include "TSWindowController.h"
 #include "TSMergeDocumentViewController.h"
 #include "TSResource.h"
+#include "TSResourceManager.h"
 #include "TSScopeLoadingViewController.h"
 #include "TSScopeViewControlling.h"
 #include "TSTextMergeScopeControlling.h"
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 void TSMergeDocument::registerDocumentClass()
 {
@@ -27,6 +30,8 @@ void TSMergeDocument::registerDocumentClass()
 TSMergeDocument::TSMergeDocument(QObject *parent)
     : TSDocument(parent)
 {
+    connect(&TSResourceManager::sharedManager(), &TSResourceManager::resourceDidBecomeDirty, this,
+            &TSMergeDocument::resourceDidBecomeDirty);
 }
 
 TSMergeDocument::~TSMergeDocument() = default;
@@ -48,6 +53,7 @@ void TSMergeDocument::setMergeModel(TSLMergeModel *model)
     emit mergeModelChanged(model);
     // Resolution belongs to one merge: another merge starts unresolved.
     m_hasSavedDocumentWithAllConflictsResolved = false;
+    m_outputHoldsShownMerge = false;
     mergeItemDidChange();
 }
 
@@ -147,6 +153,7 @@ bool TSMergeDocument::readFromURL(const QUrl &url, const QString &)
     if (!files)
         return false;
     files->reloadCurrent3UpMerge();
+    m_outputHoldsShownMerge = false;
     return true;
 }
 
@@ -169,7 +176,7 @@ QList<QUrl> TSMergeDocument::urlsOfResourcesWithUnsavedChanges(bool onlyUnsaved)
     for (const auto &resource : m_mergeModel->mergeItem()->resources()) {
         if (!resource)
             continue;
-        if (onlyUnsaved && !isDocumentEditedForResource(*resource))
+        if (onlyUnsaved && !fileHasUnsavedChanges(*resource))
             continue;
         urls.append(resource->displayURL());
     }
@@ -232,17 +239,33 @@ bool TSMergeDocument::isDirtyDueToAutomergedChanges() const
     return scope && scope->hasAutomergedChanges() && !m_hasSavedDocumentWithAllConflictsResolved;
 }
 
+bool TSMergeDocument::fileHasUnsavedChanges(const TSResource &resource) const
+{
+    const auto file = fileForResource(&resource);
+    return file && file->hasUnsavedChanges();
+}
+
+bool TSMergeDocument::hasUnsavedWork() const
+{
+    const auto item = m_mergeModel ? m_mergeModel->mergeItem() : nullptr;
+    const bool filesModified = item && std::ranges::any_of(item->resources(), [this](const std::shared_ptr<TSResource> &resource) {
+                                   return resource && fileHasUnsavedChanges(*resource);
+                               });
+    return filesModified || hasUncommittedConflictsSinceLastSave();
+}
+
 bool TSMergeDocument::isDocumentEdited() const
 {
-    const bool filesModified = m_mergeModel && m_mergeModel->mergeItem()
-                               && TSChangesetItem::isChangesetItemModified(*m_mergeModel->mergeItem(), *this);
-    return filesModified || hasUncommittedConflictsSinceLastSave() || isDirtyDueToAutomergedChanges()
-           || hasUnresolvedConflicts();
+    return hasUnsavedWork() || isDirtyDueToAutomergedChanges() || hasUnresolvedConflicts();
 }
 
 bool TSMergeDocument::documentShouldShowEditDot() const
 {
     if (!m_mergeModel || !m_mergeModel->hasValidMergeResources())
+        return false;
+    // The output holds what the window shows, conflicts left in their
+    // markers: nothing is waiting to be saved.
+    if (m_outputHoldsShownMerge && !hasUnsavedWork())
         return false;
     return TSDocument::documentShouldShowEditDot();
 }
@@ -258,8 +281,22 @@ void TSMergeDocument::setConflictResolutionSelection(qint32 selection)
 
 bool TSMergeDocument::isDocumentEditedForResource(const TSResource &resource) const
 {
-    const auto file = fileForResource(&resource);
-    return file && file->hasUnsavedChanges();
+    // A save writes the whole output, edited or not (for an image: once a
+    // side is chosen): a change of it on disk is always asked about.
+    const auto output = m_mergeModel && m_mergeModel->hasValidMergeResources() ? m_mergeModel->mergeOutputResource() : nullptr;
+    if (output.get() == &resource && (documentType() == TextType || hasUncommittedConflictsSinceLastSave()))
+        return true;
+    return fileHasUnsavedChanges(resource);
+}
+
+void TSMergeDocument::resourceDidBecomeDirty(const std::shared_ptr<TSResource> &resource, const QVariantMap &userInfo)
+{
+    const auto output = m_mergeModel ? m_mergeModel->mergeOutputResource() : nullptr;
+    if (!output || resource != output || userInfo.value(TSResourceManager::SavedDocumentKey).value<QObject *>() == this)
+        return;
+    // Changed by someone else: what the window shows is no longer on disk.
+    m_outputHoldsShownMerge = false;
+    emit documentEditedStateDidChange(this);
 }
 
 void TSMergeDocument::canCloseDocumentKeepingWindow(std::function<void(bool)> completion)
@@ -279,12 +316,25 @@ void TSMergeDocument::canCloseDocument(std::function<void(bool shouldClose)> com
     const QString quotedName = QuotedNameFormat.arg(displayName());
     QPointer<TSMergeDocument> self(this);
     if (hasUnresolvedConflicts() && !hasUncommittedConflictsSinceLastSave()) {
-        runCloseAlert(ReviewConflictsMessageFormat.arg(quotedName), ReviewConflictsInformativeText,
-                      {ReviewConflictsButton, DontResolveButton}, [self, completion](int answer) {
-                          const bool dontResolve = answer != 0;
-                          if (self && dontResolve)
-                              self->removeAllTSResources();
-                          completion(dontResolve);
+        // Choices made or text typed since the last save are offered to be
+        // saved, the conflicts left in Git's markers: never dropped unasked.
+        const bool offerSave = hasUnsavedWork();
+        QStringList buttons {ReviewConflictsButton, DontResolveButton};
+        if (offerSave)
+            buttons.insert(1, SaveButton);
+        runCloseAlert(ReviewConflictsMessageFormat.arg(quotedName),
+                      offerSave ? SaveWithConflictsInformativeText : ReviewConflictsInformativeText, buttons,
+                      [self, completion, offerSave](int answer) {
+                          if (!self || answer == 0) {
+                              completion(false);
+                              return;
+                          }
+                          if (offerSave && answer == 1) {
+                              self->saveDocument(completion);
+                              return;
+                          }
+                          self->removeAllTSResources();
+                          completion(true);
                       });
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,9 @@ public:
         QStringLiteral("If you don’t resolve these conflicts, your merge will not succeed.");
     static inline const QString ReviewConflictsButton = QStringLiteral("Review Conflicts");
     static inline const QString DontResolveButton = QStringLiteral("Don’t Resolve");
+    static inline const QString SaveWithConflictsInformativeText =
+        QStringLiteral("If you don’t resolve these conflicts, your merge will not succeed. Save keeps your changes, "
+                       "with each conflict left between conflict markers.");
     static inline const QString ResolveConflictMessageFormat =
         QStringLiteral("Do you want to resolve the conflict in %1 by choosing side %2?");
     static inline const QString ResolveConflictInformativeText = QStringLiteral("Your choice will be lost if you do not resolve it.");
@@ -89,6 +93,8 @@ public:
     bool hasCommittedConflictResolution() const { return m_previouslyCommittedConflictResolutionState != NoSide; }
     bool hasUncommittedConflictsSinceLastSave() const;
     bool isDirtyDueToAutomergedChanges() const;
+    // Choices made or text typed since the last save (an image side chosen and not saved included).
+    bool hasUnsavedWork() const;
     bool isDocumentEdited() const override;
     bool documentShouldShowEditDot() const override;
     bool shouldMarkMergeAsResolved() const override { return m_hasSavedDocumentWithAllConflictsResolved; }
@@ -119,12 +125,16 @@ public:
 
     // Closing. With unresolved conflicts (and no image side waiting to be
     // saved) the user is asked to review them: reviewing keeps the window,
-    // not resolving lets the merge go unresolved. Otherwise an edited merge
-    // asks to save (an image side: to resolve with it) first. The completion
-    // gets whether the document may close; the caller then removes it.
+    // not resolving lets the merge go unresolved; with unsaved choices or
+    // typing a third answer saves them, the conflicts in Git's markers, and
+    // closes. Otherwise an edited merge asks to save (an image side: to
+    // resolve with it) first. The completion gets whether the document may
+    // close; the caller then removes it.
     void canCloseDocument(std::function<void(bool shouldClose)> completion) override;
 
-    // TSFileArrayControllerDocument
+    // TSFileArrayControllerDocument. The output of a text merge always
+    // counts as edited (a save writes it whole): a change of it on disk is
+    // asked about.
     bool isDocumentEditedForResource(const TSResource &resource) const override;
     void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override;
     void showCriticalAlert(const QString &messageText, const QString &informativeText, const QStringList &buttons,
@@ -147,6 +157,8 @@ protected:
 
 private:
     TSTextMergeScopeControlling *textMergeScope() const;
+    void resourceDidBecomeDirty(const std::shared_ptr<TSResource> &resource, const QVariantMap &userInfo);
+    bool fileHasUnsavedChanges(const TSResource &resource) const;
     void mergeItemDidChange();
     void saveAfterChoosingLocation(SaveOperationType operation, SaveCompletion completion);
     void runSave(const QUrl &url, SaveOperationType operation, const SaveCompletion &completion);
@@ -163,4 +175,7 @@ private:
     qint32 m_previouslyCommittedConflictResolutionState = NoSide;
     // Whether the write of the save under way stored the merge's output.
     bool m_saveWroteMergeOutput = false;
+    // The last save wrote the merge, as shown, to the output's own place,
+    // and the output has not been changed on disk since.
+    bool m_outputHoldsShownMerge = false;
 };

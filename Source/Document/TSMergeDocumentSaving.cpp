@@ -123,6 +123,67 @@ bool TSMergeDocument::writeSafelyToURL(const QUrl &url, const QString &, SaveOpe
     return true;
 }
 
+namespace {
+
+// How a text file is laid out on disk: whether it starts with a UTF-8 byte
+// order mark, and the line break every one of its lines ends with (empty
+// when it mixes them or has none).
+struct TextFileLayout
+{
+    bool hasUTF8BOM = false;
+    QString lineBreak;
+};
+
+QString uniformLineBreak(QStringView text)
+{
+    bool sawLineFeed = false;
+    bool sawCRLF = false;
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1)) {
+        if (at > 0 && text[at - 1] == u'\r')
+            sawCRLF = true;
+        else
+            sawLineFeed = true;
+    }
+    if (sawLineFeed == sawCRLF)
+        return {};
+    return sawCRLF ? QStringLiteral("\r\n") : QStringLiteral("\n");
+}
+
+// The merge's output file as it is on disk; side A's text when the output
+// is new (missing or empty), as the output then starts from A.
+TextFileLayout layoutOfOutput(const TSResource &output, const TSStringEncoding &encoding, const TSPlainTextRep *sideA)
+{
+    QFile file(output.dataURL().toLocalFile());
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!bytes.isEmpty()) {
+        const std::optional<QString> text = encoding.decodedString(bytes);
+        return {bytes.startsWith("\xEF\xBB\xBF"), text ? uniformLineBreak(*text) : QString()};
+    }
+    if (!sideA)
+        return {};
+    return {sideA->hasUTF8BOM(), uniformLineBreak(sideA->rawMergedText())};
+}
+
+// Every line of the text ends as the file's lines do: lines taken from a
+// side with other line breaks take the file's.
+QString withLineBreaks(QString text, const QString &lineBreak)
+{
+    if (lineBreak == QStringLiteral("\n"))
+        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (lineBreak != QStringLiteral("\r\n"))
+        return text;
+    QString converted;
+    converted.reserve(text.size() + text.size() / 16);
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        if (text[index] == u'\n' && (index == 0 || text[index - 1] != u'\r'))
+            converted += u'\r';
+        converted += text[index];
+    }
+    return converted;
+}
+
+} // namespace
+
 // Save writes the output's own place; Save As and Save To write the place
 // the user picked, never the output's.
 static QUrl targetForOperation(TSMergeDocument::SaveOperationType operation, const TSResource &output, const QUrl &picked)
@@ -145,7 +206,10 @@ bool TSMergeDocument::writeMergedText(TSTextMergeScopeControlling &scope, const 
     }
     // A conflict left is written with both sides in Git's markers: its place on screen is blank padding.
     const QString text = scope.hasUnresolvedConflicts() ? scope.rawMergedTextWithConflictMarkers() : combined->rawMergedText();
-    const bool written = writeString(text, target, combined->encoding(), combined->hasUTF8BOM(), error);
+    const auto sideA = scope.sidePlainTextRep(true);
+    const TextFileLayout layout = layoutOfOutput(*output, combined->encoding(), sideA.get());
+    const bool written =
+        writeString(withLineBreaks(text, layout.lineBreak), target, combined->encoding(), layout.hasUTF8BOM, error);
     if (!written || operation == SaveToOperation)
         return written;
 
@@ -252,6 +316,7 @@ void TSMergeDocument::documentDidSave(bool didSave, SaveOperationType operation)
     if (!didSave || operation == SaveToOperation)
         return;
     m_previouslyCommittedConflictResolutionState = m_conflictResolutionSelection;
+    m_outputHoldsShownMerge = m_saveWroteMergeOutput;
     emit documentEditedStateDidChange(this);
     // Resolved is what the last save made of the output: written with no
     // conflict left. A save that wrote nothing, or left conflicts, is not.

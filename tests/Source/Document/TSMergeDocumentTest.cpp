@@ -216,18 +216,20 @@ TEST_F(MergeDocumentTest, TextMergeEditedAndResolvedTruthTable)
         bool unsavedOutput;
         bool save;
         bool edited;
+        // The title's mark: off while the output holds what the window shows.
+        bool marked;
         bool resolved;
     };
     const Step steps[] = {
-        {"opened with conflicts", true, false, false, false, true, false},
-        {"saved with conflicts left", true, false, false, true, true, false},
-        {"conflicts resolved by hand, not saved", false, false, true, false, true, false},
-        {"saved with nothing left", false, false, false, true, false, true},
-        {"auto-merged changes after a resolved save", false, true, false, false, false, true},
-        {"a conflict again, not saved", true, true, true, false, true, true},
-        {"saved with the conflict: no longer resolved", true, true, false, true, true, false},
-        {"auto-merged changes alone, not saved since", false, true, false, false, true, false},
-        {"saved again with nothing left", false, true, false, true, false, true},
+        {"opened with conflicts", true, false, false, false, true, true, false},
+        {"saved with conflicts left", true, false, false, true, true, false, false},
+        {"conflicts resolved by hand, not saved", false, false, true, false, true, true, false},
+        {"saved with nothing left", false, false, false, true, false, false, true},
+        {"auto-merged changes after a resolved save", false, true, false, false, false, false, true},
+        {"a conflict again, not saved", true, true, true, false, true, true, true},
+        {"saved with the conflict: no longer resolved", true, true, false, true, true, false, false},
+        {"auto-merged changes alone, the output as saved", false, true, false, false, true, false, false},
+        {"saved again with nothing left", false, true, false, true, false, false, true},
     };
     setMergedText(QStringLiteral("merged\n"));
     for (const Step &step : steps) {
@@ -242,7 +244,7 @@ TEST_F(MergeDocumentTest, TextMergeEditedAndResolvedTruthTable)
             EXPECT_EQ(outputFile()->changeCount(), 0);
         }
         EXPECT_EQ(document->isDocumentEdited(), step.edited);
-        EXPECT_EQ(document->documentShouldShowEditDot(), step.edited);
+        EXPECT_EQ(document->documentShouldShowEditDot(), step.marked);
         EXPECT_EQ(document->shouldMarkMergeAsResolved(), step.resolved);
     }
     // Another merge in the same document starts unresolved.
@@ -443,6 +445,8 @@ struct CloseRow
     bool expectedClose;
     bool expectedResolved;
     QByteArray expectedOutput;
+    // Choices made or text typed since the merge opened (the output's file changed).
+    bool unsavedWork = false;
 };
 
 class MergeCloseTest : public MergeDocumentTest, public testing::WithParamInterface<CloseRow>
@@ -460,6 +464,7 @@ TEST_P(MergeCloseTest, AsksWhatTheMergeNeedsAndLeavesTheOutcome)
     scope->unresolvedConflicts = row.conflicts;
     scope->automergedChanges = row.automerged;
     document->setConflictResolutionSelection(row.imageSide);
+    outputFile()->setChangeCount(row.unsavedWork ? 1 : 0);
     document->closeAnswer = row.answer;
 
     std::optional<bool> shouldClose;
@@ -470,13 +475,17 @@ TEST_P(MergeCloseTest, AsksWhatTheMergeNeedsAndLeavesTheOutcome)
     EXPECT_EQ(fileContents(path("merged.txt")), row.expectedOutput);
     // Only not resolving lets the resources go here; a closing caller removes the rest.
     const bool removed = !row.expectedAlert.isEmpty() && row.expectedAlert.at(2) == TSMergeDocument::ReviewConflictsButton
-                         && row.expectedClose;
+                         && row.expectedAlert.value(2 + row.answer) == TSMergeDocument::DontResolveButton;
     EXPECT_EQ(document->resources().isEmpty(), removed);
 }
 
 const QStringList ReviewSheet {QStringLiteral("The merge of “merged.txt” still has unresolved conflicts. Would you like to review them?"),
                                QStringLiteral("If you don’t resolve these conflicts, your merge will not succeed."),
                                QStringLiteral("Review Conflicts"), QStringLiteral("Don’t Resolve")};
+const QStringList ReviewOrSaveSheet {ReviewSheet.at(0),
+                                     QStringLiteral("If you don’t resolve these conflicts, your merge will not succeed. Save keeps "
+                                                    "your changes, with each conflict left between conflict markers."),
+                                     QStringLiteral("Review Conflicts"), QStringLiteral("Save"), QStringLiteral("Don’t Resolve")};
 const QStringList SaveChanges {QStringLiteral("Do you want to save the changes made to the document “merged.txt”?"),
                                QStringLiteral("Your changes will be lost if you don’t save them."), QStringLiteral("Save"),
                                QStringLiteral("Don’t Save"), QStringLiteral("Cancel")};
@@ -491,6 +500,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CloseRow {"conflicts_review", TextScope, true, false, false, 0, 0, ReviewSheet, false, false, OriginalOutput},
         CloseRow {"conflicts_dont_resolve", TextScope, true, false, false, 0, 1, ReviewSheet, true, false, OriginalOutput},
+        CloseRow {"conflicts_and_choices_review", TextScope, true, false, false, 0, 0, ReviewOrSaveSheet, false, false, OriginalOutput, true},
+        CloseRow {"conflicts_and_choices_save", TextScope, true, false, false, 0, 1, ReviewOrSaveSheet, true, false, "merged\n", true},
+        CloseRow {"conflicts_and_choices_dont_resolve", TextScope, true, false, false, 0, 2, ReviewOrSaveSheet, true, false, OriginalOutput, true},
         CloseRow {"resolved_and_saved", TextScope, false, false, true, 0, 0, {}, true, true, "merged\n"},
         CloseRow {"resolved_then_conflict_dont_resolve", TextScope, true, false, true, 0, 1, ReviewSheet, true, true, "merged\n"},
         CloseRow {"automerged_save", TextScope, false, true, false, 0, 0, SaveChanges, true, true, "merged\n"},

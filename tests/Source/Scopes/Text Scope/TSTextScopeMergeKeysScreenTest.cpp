@@ -3,14 +3,19 @@
 // the merged pane of each three-way layout choose and step without typing a
 // letter, a save with a conflict left keeps both sides inside Git's conflict
 // markers and tsdiff reports the merge unresolved, and once the conflicts
-// are done the steps go through every change. An image merge opens with its
-// conflict counted until a side is chosen.
+// are done the steps go through every change. Nothing the user did or what
+// is on disk is lost: the output changed on disk is asked about before a
+// save overwrites it, closing after a choice or typing offers to save, a
+// save keeps the output's byte order mark and line breaks, and a save with
+// conflicts left leaves nothing marked unsaved. An image merge opens with
+// its conflict counted until a side is chosen.
 #include "TextScopeScreenSupport.h"
 
 #include "TS3UpBlocksContainerViewController.h"
 #include "TS3UpFluidContainerViewController.h"
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TSBuiltToolPath.h"
+#include "TSDocumentController.h"
 #include "TSLMergeInfoToolbarItemViewController.h"
 #include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
@@ -30,6 +35,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -90,11 +96,16 @@ protected:
     // tsdiff --merge on A, B and their base into output.txt, in the layout of the tag (0 Blocks, 1 Fluid, 2 Unified).
     bool openMerge(qint64 layoutTag, const std::function<QByteArray(const QByteArray &)> &shape = [](const QByteArray &text) { return text; })
     {
-        PLUserDefaults::standardUserDefaults().setObject(layoutTag, TSTextScopeViewController::TS3UpInitialDetailControllerKey);
-        writeFile(path("base.txt"), shape(kBase));
-        writeFile(path("a.txt"), shape(kSideA));
-        writeFile(path("b.txt"), shape(kSideB));
         writeFile(path("output.txt"), shape(kBase));
+        return openMergeOf(layoutTag, shape(kBase), shape(kSideA), shape(kSideB));
+    }
+    // The same with the files' bytes given; output.txt is left as it is (or missing).
+    bool openMergeOf(qint64 layoutTag, const QByteArray &base, const QByteArray &sideA, const QByteArray &sideB)
+    {
+        PLUserDefaults::standardUserDefaults().setObject(layoutTag, TSTextScopeViewController::TS3UpInitialDetailControllerKey);
+        writeFile(path("base.txt"), base);
+        writeFile(path("a.txt"), sideA);
+        writeFile(path("b.txt"), sideB);
         tool.setStandardInputFile(QProcess::nullDevice());
         tool.start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path("output.txt"), QStringLiteral("--base"),
                            path("base.txt"), QStringLiteral("--"), path("a.txt"), path("b.txt")});
@@ -133,7 +144,9 @@ protected:
     bool clickMergedLine(const QString &text)
     {
         VLTextView *pane = mergedPane();
-        const qsizetype at = pane->string().indexOf(u'\n' + text + u'\n');
+        qsizetype at = pane->string().indexOf(u'\n' + text + u'\n');
+        if (at < 0)
+            at = pane->string().indexOf(u'\n' + text + QStringLiteral("\r\n"));
         if (at < 0)
             return false;
         const QRectF line = pane->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1));
@@ -145,6 +158,50 @@ protected:
     }
     QString mergedText() const { return mergedPane()->string(); }
     static QString shownForm(const QByteArray &text) { return u'\n' + QString::fromUtf8(text) + u'\n'; }
+    // The window's title begins with the mark of unsaved changes.
+    bool titleMarksUnsaved() const { return window->windowTitle().startsWith(TSMainWindowController::EditedMark); }
+    QByteArray outputBytes() const
+    {
+        QFile file(path("output.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Chooses A (or B) for each of the two conflicts with the merge keys, from the merged pane.
+    bool chooseForBothConflicts(const char *firstKeys, const char *secondKeys)
+    {
+        if (!clickMergedLine(QStringLiteral("charlie")))
+            return false;
+        changes().setSelectionIndex(0);
+        return pressKeys(QString::fromLatin1(firstKeys)) && spinUntil([&] { return unresolved() == 1; })
+            && pressKeys(QStringLiteral("super+j")) && pressKeys(QString::fromLatin1(secondKeys))
+            && spinUntil([&] { return unresolved() == 0; });
+    }
+    // The alert the application shows, once it is on the screen.
+    static QMessageBox *shownAlert()
+    {
+        QMessageBox *alert = nullptr;
+        spinUntil([&] {
+            alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            return alert && alert->isVisible();
+        }, 20000);
+        return alert;
+    }
+    // Clicks the alert's button with the X server's pointer.
+    static bool clickAlertButton(QMessageBox *alert, const QString &title)
+    {
+        for (QAbstractButton *button : alert->buttons()) {
+            if (button->text() == title)
+                return spinUntil([&] { return button->isVisible() && alert->isActiveWindow(); })
+                    && clickAt(button, button->rect().center());
+        }
+        return false;
+    }
+    static std::string buttonTitles(QMessageBox *alert)
+    {
+        QStringList titles;
+        for (QAbstractButton *button : alert->buttons())
+            titles.append(button->text());
+        return titles.join(QStringLiteral(" / ")).toStdString();
+    }
 
     QProcess tool;
     TSDocument *document = nullptr;
@@ -297,6 +354,168 @@ TEST_F(TSTextScopeMergeKeysScreenTest, ALayoutSwitchKeepsTheSelectedChangeInView
             EXPECT_NEAR(top, tops.first(), 1) << "not level: " << tops.first() << " and " << top;
         }
     }
+}
+
+// Both conflicts left, in Git's markers, around what the rest of the merge holds.
+const QByteArray kBothConflictsMarked = "alpha\n<<<<<<< a.txt\nbravo main\n=======\nbravo other\n>>>>>>> b.txt\n"
+                                        "charlie\ndelta\necho\nfoxtrot other\ngolf\nhotel\nindia\n"
+                                        "<<<<<<< a.txt\njuliet main\n=======\njuliet other\n>>>>>>> b.txt\nkilo\nlima\n";
+
+QByteArray withCRLF(QByteArray text)
+{
+    return text.replace("\n", "\r\n");
+}
+
+TEST_F(TSTextScopeMergeKeysScreenTest, TheOutputChangedOnDiskIsAskedAboutBeforeASaveOverwritesIt)
+{
+    ASSERT_TRUE(openMerge(0));
+    // An editor beside the merge writes the output; nothing was chosen yet.
+    const QByteArray byHand = "written in an editor beside the merge\n";
+    writeFile(path("output.txt"), byHand);
+    QMessageBox *alert = shownAlert();
+    ASSERT_TRUE(alert) << "no question about the output changed on disk";
+    EXPECT_TRUE(alert->text().contains(QStringLiteral("has been changed on disk"))) << alert->text().toStdString();
+    EXPECT_EQ(buttonTitles(alert), "Keep My Changes / Reload From Disk / Ignore Future Changes");
+    EXPECT_EQ(outputBytes(), byHand);
+    ASSERT_TRUE(clickAlertButton(alert, QStringLiteral("Keep My Changes")));
+    ASSERT_TRUE(spinUntil([] { return !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(unresolved(), 2);
+
+    // Asked and kept: the user's save writes the merge, and is not itself a change to ask about.
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
+    ASSERT_TRUE(clickMergedLine(QStringLiteral("alpha")));
+    changes().setSelectionIndex(0);
+    ASSERT_TRUE(pressKeys(QStringLiteral("super+l")));
+    ASSERT_TRUE(spinUntil([&] { return unresolved() == 1; }));
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+s")));
+    const QByteArray expected = "alpha\nbravo other\ncharlie\ndelta\necho\nfoxtrot other\ngolf\nhotel\nindia\n"
+                                "<<<<<<< a.txt\njuliet main\n=======\njuliet other\n>>>>>>> b.txt\nkilo\nlima\n";
+    EXPECT_TRUE(spinUntil([&] { return outputBytes() == expected; })) << outputBytes().constData();
+    QTest::qWait(1500);
+    EXPECT_FALSE(QApplication::activeModalWidget()) << "the merge's own save was asked about";
+
+    // Changed again after that save: asked again; reloading writes nothing.
+    writeFile(path("output.txt"), byHand);
+    alert = shownAlert();
+    ASSERT_TRUE(alert) << "no question about the output changed on disk after a save";
+    ASSERT_TRUE(clickAlertButton(alert, QStringLiteral("Reload From Disk")));
+    ASSERT_TRUE(spinUntil([] { return !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(spinUntil([&] { return titleMarksUnsaved(); })) << "the merge shown is no longer on disk";
+    EXPECT_EQ(outputBytes(), byHand);
+}
+
+// Closing a merge with a conflict left, after the user chose or typed
+// something, offers to save it: the save keeps what the user did, the
+// conflicts left in Git's markers, and the tool hears the merge unresolved.
+TEST_F(TSTextScopeMergeKeysScreenTest, ClosingAfterChoosingOrTypingOffersToSaveWithTheConflictsMarked)
+{
+    const struct
+    {
+        const char *name;
+        const char *keys;
+        QByteArray expected;
+    } rows[] = {
+        {"a choice", "super+l",
+         "alpha\nbravo other\ncharlie\ndelta\necho\nfoxtrot other\ngolf\nhotel\nindia\n"
+         "<<<<<<< a.txt\njuliet main\n=======\njuliet other\n>>>>>>> b.txt\nkilo\nlima\n"},
+        {"typed text", "x", "x" + kBothConflictsMarked},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(openMerge(0)) << "no merge window";
+        ASSERT_TRUE(clickMergedLine(QStringLiteral("alpha")));
+        changes().setSelectionIndex(0);
+        ASSERT_TRUE(pressKeys(QStringLiteral("Home")));
+        const QString before = mergedText();
+        ASSERT_TRUE(pressKeys(QString::fromLatin1(row.keys)));
+        ASSERT_TRUE(spinUntil([&] { return mergedText() != before; }));
+
+        ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+w")));
+        QMessageBox *alert = shownAlert();
+        ASSERT_TRUE(alert) << "no question on closing";
+        EXPECT_EQ(buttonTitles(alert), "Review Conflicts / Save / Don’t Resolve");
+        EXPECT_EQ(outputBytes(), kBase) << "written before the answer";
+        ASSERT_TRUE(clickAlertButton(alert, TSMergeDocument::SaveButton));
+        ASSERT_TRUE(spinUntil([&] { return tool.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_NE(tool.exitCode(), 0) << "the tool heard the merge as resolved";
+        EXPECT_EQ(outputBytes(), row.expected);
+        ASSERT_TRUE(spinUntil([] { return TSDocumentController::sharedDocumentController().documents().isEmpty(); }));
+    }
+}
+
+// Closing with nothing done since the merge opened still only asks about the conflicts.
+TEST_F(TSTextScopeMergeKeysScreenTest, ClosingWithNothingDoneAsksOnlyToReviewTheConflicts)
+{
+    ASSERT_TRUE(openMerge(0));
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+w")));
+    QMessageBox *alert = shownAlert();
+    ASSERT_TRUE(alert) << "no question on closing";
+    EXPECT_EQ(buttonTitles(alert), "Review Conflicts / Don’t Resolve");
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+d")));
+    ASSERT_TRUE(spinUntil([&] { return tool.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_NE(tool.exitCode(), 0);
+    EXPECT_EQ(outputBytes(), kBase);
+}
+
+// The saved merge is laid out as the output file is: its byte order mark and
+// its line breaks, those of lines taken from a side with other line breaks
+// included; a new output takes A's.
+TEST_F(TSTextScopeMergeKeysScreenTest, SavingKeepsTheOutputsByteOrderMarkAndLineBreaks)
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray chosenA = twelveLines("bravo main", "foxtrot other", "juliet main");
+    const QByteArray chosenB = twelveLines("bravo other", "foxtrot other", "juliet other");
+    // A side in CR LF whose changed lines were written with LF, as an editor may leave them.
+    const auto changedLinesInLF = [](QByteArray text) { return text.replace(" main\r\n", " main\n").replace(" other\r\n", " other\n"); };
+    const struct
+    {
+        const char *name;
+        QByteArray base, sideA, sideB;
+        std::optional<QByteArray> output;
+        const char *choice;
+        QByteArray expected;
+    } rows[] = {
+        {"all with a mark and CR LF", bom + withCRLF(kBase), bom + withCRLF(kSideA), bom + withCRLF(kSideB),
+         bom + withCRLF(kBase), "super+l", bom + withCRLF(chosenB)},
+        {"A's LF lines into an output of CR LF", withCRLF(kBase), changedLinesInLF(withCRLF(kSideA)), withCRLF(kSideB),
+         withCRLF(kBase), "super+h", withCRLF(chosenA)},
+        {"B's LF lines into a new output after A's CR LF", withCRLF(kBase), withCRLF(kSideA), changedLinesInLF(withCRLF(kSideB)),
+         std::nullopt, "super+l", withCRLF(chosenB)},
+        {"CR LF lines into an output of LF", withCRLF(kBase), withCRLF(kSideA), withCRLF(kSideB), kBase, "super+l", chosenB},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(path("output.txt"));
+        if (row.output)
+            writeFile(path("output.txt"), *row.output);
+        ASSERT_TRUE(openMergeOf(0, row.base, row.sideA, row.sideB)) << "no merge window";
+        ASSERT_TRUE(chooseForBothConflicts(row.choice, row.choice));
+        ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+s")));
+        EXPECT_TRUE(spinUntil([&] { return outputBytes() == row.expected; })) << outputBytes().toPercentEncoding().constData();
+        closeAllDocuments();
+        tool.kill();
+        tool.waitForFinished();
+    }
+}
+
+// A save that leaves conflicts writes them in markers: the title then marks
+// nothing unsaved, until the next choice.
+TEST_F(TSTextScopeMergeKeysScreenTest, TheTitleMarksNothingUnsavedAfterASaveWithConflictsLeft)
+{
+    ASSERT_TRUE(openMerge(0));
+    EXPECT_TRUE(titleMarksUnsaved()) << "a merge not yet saved: " << window->windowTitle().toStdString();
+    ASSERT_TRUE(clickMergedLine(QStringLiteral("alpha")));
+    changes().setSelectionIndex(0);
+    ASSERT_TRUE(pressKeys(QStringLiteral("super+l")));
+    ASSERT_TRUE(spinUntil([&] { return unresolved() == 1; }));
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+s")));
+    ASSERT_TRUE(spinUntil([&] { return outputBytes().startsWith("alpha\nbravo other\n"); })) << outputBytes().constData();
+    EXPECT_TRUE(spinUntil([&] { return !titleMarksUnsaved(); })) << "the title marks the saved merge as unsaved";
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("super+j")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("super+h")));
+    ASSERT_TRUE(spinUntil([&] { return unresolved() == 0; }));
+    EXPECT_TRUE(spinUntil([&] { return titleMarksUnsaved(); })) << "a choice after the save is not marked";
 }
 
 TEST_F(TSTextScopeMergeKeysScreenTest, AnImageMergeOpensUnresolvedUntilASideIsChosen)
