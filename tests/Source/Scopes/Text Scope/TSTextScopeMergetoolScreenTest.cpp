@@ -392,6 +392,41 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLea
     EXPECT_EQ(unmerged, "notes.txt\n");
 }
 
+// A choice made and a conflict left: closing offers to save the choice
+// rather than dropping it unasked. git hears the merge unresolved and, as it
+// does for every failed merge, puts its own conflicted file back.
+TEST_F(TSTextScopeMergetoolScreenTest, ClosingAfterAChoiceWithAConflictLeftOffersToSaveTheChoice)
+{
+    makeConflictedMerge();
+    QFile conflicted(notes());
+    ASSERT_TRUE(conflicted.open(QIODevice::ReadOnly));
+    const QByteArray before = conflicted.readAll();
+    conflicted.close();
+    startMergetool();
+    TSDocument *document = waitForMerge();
+    ASSERT_NE(document, nullptr) << shownInstead() << "\n" << mergetool.readAllStandardOutput().constData()
+                                 << mergetool.readAllStandardError().constData();
+    const ShownMerge merge = shownMerge(document);
+    QWidget *window = documentWindow(document);
+    window->activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
+    merge.unifiedPane()->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return merge.unifiedPane()->hasFocus(); }));
+    ASSERT_TRUE(pressKeys(QStringLiteral("super+l")));
+    ASSERT_TRUE(spinUntil([&] { return badgeText(document) == QStringLiteral("1 Unresolved Conflict"); }))
+        << badgeText(document).toStdString();
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+w")));
+    ASSERT_TRUE(answerAlert(TSMergeDocument::SaveButton)) << "no offer to save the choice made";
+    ASSERT_TRUE(spinUntil([&] { return mergetool.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_NE(mergetool.exitCode(), 0) << "git heard the merge as resolved";
+    ASSERT_TRUE(conflicted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(conflicted.readAll(), before);
+    QByteArray unmerged;
+    git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")}, &unmerged);
+    EXPECT_EQ(unmerged, "notes.txt\n");
+}
+
 // The merge layout kept from an earlier merge: Blocks, A | merged | B.
 TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeepsItsChoicesThroughLayoutSwitches)
 {
