@@ -434,6 +434,8 @@ TEST_F(TSTextScopeMergeKeysScreenTest, ClosingAfterChoosingOrTypingOffersToSaveW
         QMessageBox *alert = shownAlert();
         ASSERT_TRUE(alert) << "no question on closing";
         EXPECT_EQ(buttonTitles(alert), "Review Conflicts / Save / Don’t Resolve");
+        QTest::qWait(200);
+        screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-close-offers-save.png")));
         EXPECT_EQ(outputBytes(), kBase) << "written before the answer";
         ASSERT_TRUE(clickAlertButton(alert, TSMergeDocument::SaveButton));
         ASSERT_TRUE(spinUntil([&] { return tool.state() == QProcess::NotRunning; }, 30000));
