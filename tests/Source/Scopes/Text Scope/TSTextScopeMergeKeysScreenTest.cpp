@@ -51,6 +51,9 @@ QByteArray twelveLines(const char *line2, const char *line6, const char *line10)
 const QByteArray kBase = twelveLines("bravo", "foxtrot", "juliet");
 const QByteArray kSideA = twelveLines("bravo main", "foxtrot", "juliet main");
 const QByteArray kSideB = twelveLines("bravo other", "foxtrot other", "juliet other");
+// B chosen for the first conflict, the second left in Git's markers.
+const QByteArray kFirstChosenBSecondMarked = "alpha\nbravo other\ncharlie\ndelta\necho\nfoxtrot other\ngolf\nhotel\nindia\n"
+                                             "<<<<<<< a.txt\njuliet main\n=======\njuliet other\n>>>>>>> b.txt\nkilo\nlima\n";
 
 // Numbered lines around a text, so that its changes lie below the first screen.
 QByteArray padded(const QByteArray &text)
@@ -165,6 +168,14 @@ protected:
         QFile file(path("output.txt"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // Chooses B for the first conflict with its key, from the merged pane.
+    bool chooseBForTheFirstConflict()
+    {
+        if (!clickMergedLine(QStringLiteral("alpha")))
+            return false;
+        changes().setSelectionIndex(0);
+        return pressKeys(QStringLiteral("super+l")) && spinUntil([&] { return unresolved() == 1; });
+    }
     // Chooses A (or B) for each of the two conflicts with the merge keys, from the merged pane.
     bool chooseForBothConflicts(const char *firstKeys, const char *secondKeys)
     {
@@ -271,18 +282,11 @@ TEST_F(TSTextScopeMergeKeysScreenTest, ChordsWithCtrlAltOrMetaNeverTypeTheirLett
 TEST_F(TSTextScopeMergeKeysScreenTest, SavingWithAConflictLeftWritesBothSidesInConflictMarkersAndTellsTheToolUnresolved)
 {
     ASSERT_TRUE(openMerge(0));
-    ASSERT_TRUE(clickMergedLine(QStringLiteral("alpha")));
-    changes().setSelectionIndex(0);
-    ASSERT_TRUE(pressKeys(QStringLiteral("super+l")));
-    ASSERT_TRUE(spinUntil([&] { return unresolved() == 1; }));
+    ASSERT_TRUE(chooseBForTheFirstConflict());
 
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+s")));
-    const QByteArray expected = "alpha\nbravo other\ncharlie\ndelta\necho\nfoxtrot other\ngolf\nhotel\nindia\n"
-                                "<<<<<<< a.txt\njuliet main\n=======\njuliet other\n>>>>>>> b.txt\nkilo\nlima\n";
-    const auto written = [&] {
-        QFile file(path("output.txt"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
+    const QByteArray &expected = kFirstChosenBSecondMarked;
+    const auto written = [&] { return outputBytes(); };
     EXPECT_TRUE(spinUntil([&] { return written() == expected; })) << written().constData();
     // What is shown stays as it was: the conflict is still there to resolve.
     EXPECT_EQ(unresolved(), 1);
@@ -383,14 +387,9 @@ TEST_F(TSTextScopeMergeKeysScreenTest, TheOutputChangedOnDiskIsAskedAboutBeforeA
 
     // Asked and kept: the user's save writes the merge, and is not itself a change to ask about.
     ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
-    ASSERT_TRUE(clickMergedLine(QStringLiteral("alpha")));
-    changes().setSelectionIndex(0);
-    ASSERT_TRUE(pressKeys(QStringLiteral("super+l")));
-    ASSERT_TRUE(spinUntil([&] { return unresolved() == 1; }));
+    ASSERT_TRUE(chooseBForTheFirstConflict());
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+s")));
-    const QByteArray expected = "alpha\nbravo other\ncharlie\ndelta\necho\nfoxtrot other\ngolf\nhotel\nindia\n"
-                                "<<<<<<< a.txt\njuliet main\n=======\njuliet other\n>>>>>>> b.txt\nkilo\nlima\n";
-    EXPECT_TRUE(spinUntil([&] { return outputBytes() == expected; })) << outputBytes().constData();
+    EXPECT_TRUE(spinUntil([&] { return outputBytes() == kFirstChosenBSecondMarked; })) << outputBytes().constData();
     QTest::qWait(1500);
     EXPECT_FALSE(QApplication::activeModalWidget()) << "the merge's own save was asked about";
 
@@ -415,9 +414,7 @@ TEST_F(TSTextScopeMergeKeysScreenTest, ClosingAfterChoosingOrTypingOffersToSaveW
         const char *keys;
         QByteArray expected;
     } rows[] = {
-        {"a choice", "super+l",
-         "alpha\nbravo other\ncharlie\ndelta\necho\nfoxtrot other\ngolf\nhotel\nindia\n"
-         "<<<<<<< a.txt\njuliet main\n=======\njuliet other\n>>>>>>> b.txt\nkilo\nlima\n"},
+        {"a choice", "super+l", kFirstChosenBSecondMarked},
         {"typed text", "x", "x" + kBothConflictsMarked},
     };
     for (const auto &row : rows) {
@@ -506,12 +503,9 @@ TEST_F(TSTextScopeMergeKeysScreenTest, TheTitleMarksNothingUnsavedAfterASaveWith
 {
     ASSERT_TRUE(openMerge(0));
     EXPECT_TRUE(titleMarksUnsaved()) << "a merge not yet saved: " << window->windowTitle().toStdString();
-    ASSERT_TRUE(clickMergedLine(QStringLiteral("alpha")));
-    changes().setSelectionIndex(0);
-    ASSERT_TRUE(pressKeys(QStringLiteral("super+l")));
-    ASSERT_TRUE(spinUntil([&] { return unresolved() == 1; }));
+    ASSERT_TRUE(chooseBForTheFirstConflict());
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+s")));
-    ASSERT_TRUE(spinUntil([&] { return outputBytes().startsWith("alpha\nbravo other\n"); })) << outputBytes().constData();
+    ASSERT_TRUE(spinUntil([&] { return outputBytes() == kFirstChosenBSecondMarked; })) << outputBytes().constData();
     EXPECT_TRUE(spinUntil([&] { return !titleMarksUnsaved(); })) << "the title marks the saved merge as unsaved";
 
     ASSERT_TRUE(pressKeys(QStringLiteral("super+j")));

@@ -133,6 +133,11 @@ protected:
     }
     QString repository() const { return QDir(folder.path()).filePath(repositoryName); }
     QString notes() const { return repository() + QStringLiteral("/notes.txt"); }
+    QByteArray notesOnDisk() const
+    {
+        QFile file(notes());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     int git(const QStringList &arguments, QByteArray *output = nullptr)
     {
         QProcess process;
@@ -205,6 +210,15 @@ protected:
         mergetool.setProcessEnvironment(environment);
         mergetool.setStandardInputFile(QProcess::nullDevice());
         mergetool.start(QStringLiteral("git"), {QStringLiteral("mergetool")});
+    }
+    // git mergetool on the conflicted merge: the merge document once shown
+    // (as waitForMerge), and the file as git left it conflicted.
+    TSDocument *mergetoolOnConflictedMerge(QByteArray &conflicted)
+    {
+        makeConflictedMerge();
+        conflicted = notesOnDisk();
+        startMergetool();
+        return waitForMerge();
     }
     // The merge document once its unified merge shows both texts and two conflicts.
     TSDocument *waitForMerge()
@@ -357,13 +371,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, ChoicesUndoRedoAndSaveResolveTheMergeForG
 
 TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLeavesTheFileConflicted)
 {
-    makeConflictedMerge();
-    QFile conflicted(notes());
-    ASSERT_TRUE(conflicted.open(QIODevice::ReadOnly));
-    const QByteArray before = conflicted.readAll();
-    conflicted.close();
-    startMergetool();
-    TSDocument *document = waitForMerge();
+    QByteArray before;
+    TSDocument *document = mergetoolOnConflictedMerge(before);
     ASSERT_NE(document, nullptr) << shownInstead() << "\n" << mergetool.readAllStandardOutput().constData()
                                  << mergetool.readAllStandardError().constData();
     const ShownMerge merge = shownMerge(document);
@@ -385,8 +394,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLea
     EXPECT_NE(mergetool.exitCode(), 0) << "git heard the merge as resolved";
     const QByteArray said = mergetool.readAllStandardOutput() + mergetool.readAllStandardError();
     EXPECT_TRUE(said.contains("merge of notes.txt failed")) << "git did not report the merge as failed: " << said.constData();
-    ASSERT_TRUE(conflicted.open(QIODevice::ReadOnly));
-    EXPECT_EQ(conflicted.readAll(), before);
+    EXPECT_EQ(notesOnDisk(), before);
     QByteArray unmerged;
     git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")}, &unmerged);
     EXPECT_EQ(unmerged, "notes.txt\n");
@@ -397,13 +405,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLea
 // does for every failed merge, puts its own conflicted file back.
 TEST_F(TSTextScopeMergetoolScreenTest, ClosingAfterAChoiceWithAConflictLeftOffersToSaveTheChoice)
 {
-    makeConflictedMerge();
-    QFile conflicted(notes());
-    ASSERT_TRUE(conflicted.open(QIODevice::ReadOnly));
-    const QByteArray before = conflicted.readAll();
-    conflicted.close();
-    startMergetool();
-    TSDocument *document = waitForMerge();
+    QByteArray before;
+    TSDocument *document = mergetoolOnConflictedMerge(before);
     ASSERT_NE(document, nullptr) << shownInstead() << "\n" << mergetool.readAllStandardOutput().constData()
                                  << mergetool.readAllStandardError().constData();
     const ShownMerge merge = shownMerge(document);
@@ -420,8 +423,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingAfterAChoiceWithAConflictLeftOffer
     ASSERT_TRUE(answerAlert(TSMergeDocument::SaveButton)) << "no offer to save the choice made";
     ASSERT_TRUE(spinUntil([&] { return mergetool.state() == QProcess::NotRunning; }, 30000));
     EXPECT_NE(mergetool.exitCode(), 0) << "git heard the merge as resolved";
-    ASSERT_TRUE(conflicted.open(QIODevice::ReadOnly));
-    EXPECT_EQ(conflicted.readAll(), before);
+    EXPECT_EQ(notesOnDisk(), before);
     QByteArray unmerged;
     git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")}, &unmerged);
     EXPECT_EQ(unmerged, "notes.txt\n");
