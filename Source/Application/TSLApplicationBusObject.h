@@ -47,8 +47,6 @@ private:
     bool callerIsThisUser(const QDBusMessage &message, const QDBusConnection &connection);
     bool handleApplication(const QDBusMessage &message, const QDBusConnection &connection);
     bool handleServices(const QDBusMessage &message, const QDBusConnection &connection);
-    void serveService(const QDBusMessage &message, const QDBusConnection &connection, const QList<QVariantMap> &items,
-                      const QVariantMap &source);
     bool handleActions(const QDBusMessage &message, const QDBusConnection &connection);
     void replyNoSuchMethod(const QDBusMessage &message, const QDBusConnection &connection) const;
 
