@@ -295,20 +295,18 @@ static IntentRun readCompareTextIntent(const QList<QVariant> &arguments)
             }};
 }
 
-// The files of an action that exist, are regular files (or folders) and can be read.
-static IntentOutcome checkIntentFiles(const QList<QUrl> &urls)
+// The files of an action: some, and not more than a request takes.
+static IntentOutcome checkIntentFileCount(const QList<QUrl> &urls)
 {
     if (urls.isEmpty())
         return intentError(ComparisonIntentError::noInput);
-    if (IntentOutcome tooMany = TSLRequestCheck::checkItemCount(urls.size()))
-        return tooMany;
-    return TSLRequestCheck::checkReadable(urls);
+    return TSLRequestCheck::checkItemCount(urls.size());
 }
 
 static IntentRun readCompareFilesIntent(const QList<QVariant> &arguments)
 {
     const QList<QUrl> urls = intentFileURLs(arguments.at(0).toStringList());
-    IntentOutcome unusable = checkIntentFiles(urls);
+    IntentOutcome unusable = checkIntentFileCount(urls);
     if (!unusable)
         unusable = TSLRequestCheck::checkFiles(urls);
     if (unusable)
@@ -323,7 +321,10 @@ static IntentRun readCompareFilesIntent(const QList<QVariant> &arguments)
 static IntentRun readCompareFolderIntent(const QList<QVariant> &arguments)
 {
     const QList<QUrl> urls = intentFileURLs(arguments.at(0).toStringList());
-    if (IntentOutcome unusable = checkIntentFiles(urls))
+    IntentOutcome unusable = checkIntentFileCount(urls);
+    if (!unusable)
+        unusable = TSLRequestCheck::checkReadable(urls);
+    if (unusable)
         return refusedIntent(*unusable);
     const std::optional<QString> folderName = intentOptionalString(arguments.at(1));
     const bool newWindow = arguments.at(2).toBool();
