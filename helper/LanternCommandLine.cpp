@@ -50,6 +50,10 @@ std::optional<QStringList> filesToCompare(const QStringList &arguments, QString 
         }
         files.append(file.absoluteFilePath());
     }
+    if (files.isEmpty()) {
+        *error = QStringLiteral("%1 needs at least one file.").arg(QLatin1String(CompareFilesOption));
+        return std::nullopt;
+    }
     return files;
 }
 

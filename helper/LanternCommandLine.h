@@ -30,7 +30,8 @@ std::optional<QString> shortcutForArguments(const QStringList &arguments, QStrin
 inline constexpr char CompareFilesOption[] = "--compare-files";
 
 // The files after "--compare-files" (the file manager's selection), made
-// absolute; none without the option. A missing file is an error.
+// absolute; none without the option. A missing file, or none at all, is an
+// error.
 std::optional<QStringList> filesToCompare(const QStringList &arguments, QString *error);
 
 } // namespace LanternCommandLine

@@ -41,6 +41,10 @@ std::optional<QList<QVariantMap>> ServiceRequestSender::itemsWithImageFiles(cons
 
 void ServiceRequestSender::send(const DropHandler::ServiceRequest &request, DropHandler::Reply reply)
 {
+    if (const QString unsendable = TSLComparisonServiceCall::unsendableReason(request.items); !unsendable.isEmpty()) {
+        reply(false, unsendable);
+        return;
+    }
     const std::optional<QList<QVariantMap>> items = itemsWithImageFiles(request.items);
     if (!items) {
         reply(false, QStringLiteral("The picture could not be written to the helper's folder."));

@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <syslog.h>
 
 static void printLanternUsage(FILE *stream)
 {
@@ -18,6 +19,17 @@ static void printLanternUsage(FILE *stream)
     for (const LanternCommandLine::Entry &entry : LanternCommandLine::entries())
         std::fprintf(stream, "  %-24s %s\n", entry.option, entry.description);
     std::fprintf(stream, "  %-24s %s\n", "--compare-files FILE...", "compare the files (the file manager's selection)");
+}
+
+// A start that hands over one request says what became of it in one line of
+// its own: the helper's and the toolkit's messages go to the system log,
+// never to the terminal or the desktop entry's caller.
+static void sendMessagesToSystemLog()
+{
+    openlog("TessellariumLantern", LOG_PID, LOG_USER);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        syslog(type == QtDebugMsg || type == QtInfoMsg ? LOG_INFO : LOG_WARNING, "%s", qUtf8Printable(message));
+    });
 }
 
 // The file manager's "Compare in Tessellarium": one request, then this start ends.
@@ -29,8 +41,10 @@ static int compareFiles(const QStringList &files)
     std::optional<QString> failure;
     if (!DropHandler::shared().sendURLs(urls, [&failure](bool handled, const QString &reason) {
             failure = handled ? QString() : reason;
-        }))
-        return 0;
+        })) {
+        std::fprintf(stderr, "TessellariumLantern: there was nothing to send.\n");
+        return 1;
+    }
     while (!failure)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     DropHandler::shared().releasePasteboards();
@@ -71,8 +85,10 @@ int main(int argc, char **argv)
     }
     QString error;
     const std::optional<QStringList> files = LanternCommandLine::filesToCompare(arguments, &error);
-    if (files)
+    if (files) {
+        sendMessagesToSystemLog();
         return compareFiles(*files);
+    }
     if (!error.isEmpty()) {
         std::fprintf(stderr, "TessellariumLantern: %s\n", qPrintable(error));
         return 1;
@@ -85,8 +101,10 @@ int main(int argc, char **argv)
     }
 
     AppDelegate delegate(PLUserDefaults::standardUserDefaults());
-    if (shortcut && *shortcut != KeyboardShortcuts::ToggleLauncherDropPanel && !LanternBusService::helperRuns())
+    if (shortcut && *shortcut != KeyboardShortcuts::ToggleLauncherDropPanel && !LanternBusService::helperRuns()) {
+        sendMessagesToSystemLog();
         return performOnce(delegate, *shortcut);
+    }
     LanternBusService busService([] { QCoreApplication::quit(); },
                                  [&delegate](const QString &name, LanternBusService::ShortcutDone done) {
                                      return delegate.performShortcut(name, std::move(done));

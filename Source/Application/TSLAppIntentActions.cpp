@@ -10,7 +10,6 @@
 #include "TSLAnalytics.h"
 #include "TSLCommitChangesetLookup.h"
 #include "TSLHexUtils.h"
-#include "TSLTessellariumURLHandler.h"
 #include "TSMainWindowController.h"
 #include "TSStagedURL.h"
 #include "TSStagingController.h"
@@ -44,9 +43,18 @@ static TSMainWindowController *intentTargetWindow(bool openInNewWindow, const st
     return document ? document->mainWindowController() : nullptr;
 }
 
-static std::shared_ptr<TSResource> intentTextResource(const QString &text, const std::optional<QString> &name)
+QList<TSLAppIntentActions::WrittenText> TSLAppIntentActions::writeTexts(const QStringList &texts)
 {
-    auto resource = TSDynamicFileManager::sharedManager().dynamicFileResourceForContentObject(text, TSOrigin::ShortcutIntent);
+    QList<WrittenText> written;
+    for (const QString &text : texts)
+        written.append({text, TSDynamicFileManager::writeContentObject(text, QString())});
+    return written;
+}
+
+static std::shared_ptr<TSResource> intentTextResource(const TSLAppIntentActions::WrittenText &text, const std::optional<QString> &name)
+{
+    auto resource = TSDynamicFileManager::sharedManager().dynamicFileResourceForWrittenFile(text.path, text.text, QString(),
+                                                                                            TSOrigin::ShortcutIntent);
     if (resource && name)
         resource->setDisplayName(*name);
     return resource;
@@ -67,13 +75,13 @@ static void labelNewDocument(TSDocument *document, const std::optional<QString> 
         document->setLabel(*documentTitle);
 }
 
-void TSLAppIntentActions::compareTexts(const QStringList &texts, const std::optional<QString> &inputName, bool openInNewWindow,
+void TSLAppIntentActions::compareTexts(const QList<WrittenText> &texts, const std::optional<QString> &inputName, bool openInNewWindow,
                                        const std::optional<QString> &documentTitle)
 {
     TSMainWindowController *window = intentTargetWindow(openInNewWindow, documentTitle);
     if (window) {
         TSDocument *document = documentOfIntentWindow(window);
-        for (const QString &text : texts) {
+        for (const WrittenText &text : texts) {
             if (auto resource = intentTextResource(text, inputName))
                 intentStaging().addResources({resource}, std::nullopt, document, true, true);
         }
@@ -82,7 +90,7 @@ void TSLAppIntentActions::compareTexts(const QStringList &texts, const std::opti
     TSStagingController::ResourceList resources;
     // Two or more texts at once make one comparison of unnamed texts.
     const std::optional<QString> name = texts.size() == 1 ? inputName : std::nullopt;
-    for (const QString &text : texts) {
+    for (const WrittenText &text : texts) {
         if (auto resource = intentTextResource(text, name))
             resources.append(resource);
     }
@@ -91,7 +99,7 @@ void TSLAppIntentActions::compareTexts(const QStringList &texts, const std::opti
     labelNewDocument(intentStaging().makeDocumentForNewTSResources(resources, std::nullopt, nullptr, false, true), documentTitle);
 }
 
-static QList<QUrl> reliableIntentURLs(const QList<QUrl> &urls)
+QList<QUrl> TSLAppIntentActions::reliableFileURLs(const QList<QUrl> &urls)
 {
     QList<QUrl> reliable;
     for (const QUrl &url : urls) {
@@ -104,15 +112,14 @@ static QList<QUrl> reliableIntentURLs(const QList<QUrl> &urls)
 
 void TSLAppIntentActions::compareFileURLs(const QList<QUrl> &urls, bool openInNewWindow, const std::optional<QString> &documentTitle)
 {
-    const QList<QUrl> reliable = reliableIntentURLs(urls);
-    if (reliable.isEmpty())
+    if (urls.isEmpty())
         return;
     if (TSMainWindowController *window = intentTargetWindow(openInNewWindow, documentTitle)) {
-        for (const QUrl &url : reliable)
+        for (const QUrl &url : urls)
             intentStaging().addURLsFromIntent({url}, window, false);
         return;
     }
-    labelNewDocument(intentStaging().documentForFileURLs(reliable), documentTitle);
+    labelNewDocument(intentStaging().documentForFileURLs(urls), documentTitle);
 }
 
 bool TSLAppIntentActions::allURLsAreFolders(const QList<QUrl> &urls)
@@ -128,46 +135,58 @@ static void stageIntentFolders(const QList<QUrl> &folders, TSMainWindowControlle
         labelNewDocument(intentStaging().documentForFileURLs(folders), documentTitle);
 }
 
-bool TSLAppIntentActions::compareFolderWithFileURLs(const QList<QUrl> &urls, const std::optional<QString> &folderName,
-                                                    bool openInNewWindow, const std::optional<QString> &documentTitle,
-                                                    QString *error, QStringList *unlinkedItems)
+QString TSLAppIntentActions::folderNameOnDisk(const QString &name)
 {
-    TSMainWindowController *window = intentTargetWindow(openInNewWindow, documentTitle);
-    if (allURLsAreFolders(urls)) {
-        stageIntentFolders(urls, window, documentTitle);
-        return true;
-    }
-    const QString baseName = folderName.value_or(documentTitle.value_or(DefaultFolderName));
-    const QString unique = PLPrivateTemporaryDirectory::globallyUniqueString().left(FolderUniqueCharacters);
+    QString safe = name;
+    safe.replace(u'/', u'-').replace(QChar(0), u'-');
+    // With the unique part, well within the longest name a file system takes.
+    while (QFile::encodeName(safe).size() > MaximumFolderNameBytes)
+        safe.chop(1);
+    return FolderNameFormat.arg(safe, PLPrivateTemporaryDirectory::globallyUniqueString().left(FolderUniqueCharacters));
+}
+
+QString TSLAppIntentActions::makeFolderOfFileURLs(const QList<QUrl> &urls, const QString &name, QString *error,
+                                                  QStringList *unlinkedItems)
+{
     PLError folderError;
     const QString parent = PLPrivateTemporaryDirectory::cachePath(&folderError);
-    const QString folder = QDir(parent).filePath(FolderNameFormat.arg(baseName, unique));
+    const QString folder = QDir(parent).filePath(folderNameOnDisk(name));
     if (parent.isEmpty() || !QDir().mkpath(folder)) {
         *error = parent.isEmpty() ? folderError.localizedDescription() : QStringLiteral("Cannot create %1").arg(folder);
-        qCritical("Error in compareFolderWithFileURLs while creating temporary folder: %s", qUtf8Printable(*error));
+        qCritical("Error in makeFolderOfFileURLs while creating temporary folder: %s", qUtf8Printable(*error));
         TSLAnalytics::sharedAnalytics().captureError(
             parent.isEmpty() ? folderError : PLError(PLError::CocoaDomain, 0, {{PLError::LocalizedDescriptionKey, *error}}));
-        return false;
+        return QString();
     }
     for (const QUrl &url : urls) {
         const QString source = url.toLocalFile();
-        const QString name = QFileInfo(source).fileName();
-        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(QDir(folder).filePath(name)).constData()) != 0) {
+        const QString itemName = QFileInfo(source).fileName();
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(QDir(folder).filePath(itemName)).constData()) != 0) {
             const int linkError = errno;
-            qCritical("Error in compareFolderWithFileURLs while linking file %s into temporary folder: %s", qUtf8Printable(name),
+            qCritical("Error in makeFolderOfFileURLs while linking file %s into temporary folder: %s", qUtf8Printable(itemName),
                       std::strerror(linkError));
             TSLAnalytics::sharedAnalytics().captureError(PLError(
                 PLError::POSIXDomain, linkError, {{PLError::LocalizedDescriptionKey, QString::fromLocal8Bit(std::strerror(linkError))}}));
-            unlinkedItems->append(name);
+            unlinkedItems->append(itemName);
         }
     }
+    return folder;
+}
+
+void TSLAppIntentActions::compareFolders(const QList<QUrl> &folders, bool openInNewWindow, const std::optional<QString> &documentTitle)
+{
+    stageIntentFolders(folders, intentTargetWindow(openInNewWindow, documentTitle), documentTitle);
+}
+
+void TSLAppIntentActions::compareMadeFolder(const QString &folder, const std::optional<QString> &folderName, bool openInNewWindow,
+                                            const std::optional<QString> &documentTitle)
+{
     TSStagedURL staged {QUrl::fromLocalFile(folder), std::nullopt, folderName.value_or(QString())};
-    if (window) {
+    if (TSMainWindowController *window = intentTargetWindow(openInNewWindow, documentTitle)) {
         intentStaging().addURLsFromIntent({staged.url}, window, false);
-        return true;
+        return;
     }
     labelNewDocument(intentStaging().documentForURL(staged, false), documentTitle);
-    return true;
 }
 
 std::optional<QUrl> TSLAppIntentActions::existingFileURLForURL(const QUrl &url)
@@ -179,12 +198,6 @@ std::optional<QUrl> TSLAppIntentActions::existingFileURLForURL(const QUrl &url)
     if (resolved.isEmpty())
         return std::nullopt;
     return QUrl::fromLocalFile(resolved);
-}
-
-bool TSLAppIntentActions::openLiveWorkingCopyChangesetForURL(const QUrl &url)
-{
-    const std::optional<QUrl> existing = existingFileURLForURL(url);
-    return existing && TSLTessellariumURLHandler::sharedHandler().openLiveChangesetForWorkingCopyURL(*existing);
 }
 
 void TSLAppIntentActions::openChangesetForCommitHash(const QString &text, std::function<void(bool opened)> completion)

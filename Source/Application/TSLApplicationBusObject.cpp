@@ -5,6 +5,7 @@
 #include "TSLAppIntentActions.h"
 #include "TSLRequestCheck.h"
 #include "TSLServicesInterfaceXML.h"
+#include "TSLTessellariumURLHandler.h"
 #include "TSLUserNotificationCenter.h"
 
 #include <QDBusArgument>
@@ -209,43 +210,26 @@ static void replyServiceAnswer(const QDBusMessage &message, const QDBusConnectio
 
 bool TSLApplicationBusObject::handleServices(const QDBusMessage &message, const QDBusConnection &connection)
 {
-    static const QStringList services {QStringLiteral("compareURLs"), QStringLiteral("compareText"), QStringLiteral("compareImages"),
-                                       QStringLiteral("compareCommit")};
-    if (message.signature() != QLatin1String("aa{sv}a{sv}s") || !services.contains(message.member()))
+    if (message.signature() != QLatin1String("aa{sv}a{sv}s") || !TSLApplicationServices::isService(message.member()))
         return false;
-    // Reading a long text out of the message takes a while: it is read on a
-    // thread of its own, one request after the other, and served on the main
-    // thread in the order the requests came.
+    // Reading a request (a long text out of the message, its files on disk,
+    // its pictures) takes a while and a file can keep it waiting: it is read
+    // on a thread of its own, one request after the other, and served on the
+    // main thread in the order the requests came.
     m_requestReader.start([this, message, connection] {
         const QList<QVariant> arguments = message.arguments();
-        QList<QVariantMap> items = busServiceItems(arguments.at(0));
-        QVariantMap source = qdbus_cast<QVariantMap>(arguments.at(1));
+        TSLApplicationServices::Request request = TSLApplicationServices::read(
+            message.member(), busServiceItems(arguments.at(0)), qdbus_cast<QVariantMap>(arguments.at(1)));
         QMetaObject::invokeMethod(
             this,
-            [this, message, connection, items = std::move(items), source = std::move(source)] {
-                serveService(message, connection, items, source);
+            [this, message, connection, request = std::move(request)] {
+                m_services.serve(request, [message, connection](const TSLApplicationServices::Answer &answer) {
+                    replyServiceAnswer(message, connection, answer);
+                });
             },
             Qt::QueuedConnection);
     });
     return true;
-}
-
-void TSLApplicationBusObject::serveService(const QDBusMessage &message, const QDBusConnection &connection,
-                                           const QList<QVariantMap> &items, const QVariantMap &source)
-{
-    const QString member = message.member();
-    const QString userData = message.arguments().at(2).toString();
-    const auto reply = [message, connection](const TSLApplicationServices::Answer &answer) {
-        replyServiceAnswer(message, connection, answer);
-    };
-    if (member == QLatin1String("compareURLs"))
-        reply(m_services.compareURLs(items, source, userData));
-    else if (member == QLatin1String("compareText"))
-        m_services.compareText(items, source, userData, reply);
-    else if (member == QLatin1String("compareImages"))
-        reply(m_services.compareImages(items, source, userData));
-    else
-        m_services.compareCommit(items, source, userData, reply);
 }
 
 static std::optional<QString> intentOptionalString(const QVariant &value)
@@ -281,55 +265,105 @@ static ComparisonIntentError intentError(ComparisonIntentError::Case error, cons
     return ComparisonIntentError {error, detail};
 }
 
-static IntentOutcome compareTextIntent(const QList<QVariant> &arguments)
+// An action as read off the main thread (its arguments checked, its files
+// looked at): why it cannot be run, or what the main thread then stages.
+struct IntentRun
+{
+    IntentOutcome failure;
+    std::function<IntentOutcome()> stage;
+};
+
+static IntentRun refusedIntent(const ComparisonIntentError &error)
+{
+    return {error, {}};
+}
+
+static IntentRun readCompareTextIntent(const QList<QVariant> &arguments)
 {
     const QStringList texts = arguments.at(0).toStringList();
     if (texts.isEmpty())
-        return intentError(ComparisonIntentError::noInput);
+        return refusedIntent(intentError(ComparisonIntentError::noInput));
+    if (IntentOutcome unusable = TSLRequestCheck::checkItemCount(texts.size()))
+        return refusedIntent(*unusable);
     if (IntentOutcome tooLarge = TSLRequestCheck::checkTexts(texts))
-        return tooLarge;
-    TSLAppIntentActions::compareTexts(texts, intentOptionalString(arguments.at(1)), arguments.at(2).toBool(),
-                                      intentOptionalString(arguments.at(3)));
-    return std::nullopt;
+        return refusedIntent(*tooLarge);
+    return {std::nullopt, [texts = TSLAppIntentActions::writeTexts(texts), name = intentOptionalString(arguments.at(1)),
+                           newWindow = arguments.at(2).toBool(),
+                           title = intentOptionalString(arguments.at(3))] {
+                TSLAppIntentActions::compareTexts(texts, name, newWindow, title);
+                return IntentOutcome();
+            }};
 }
 
-static IntentOutcome compareFilesIntent(const QList<QVariant> &arguments)
+// The files of an action: some, and not more than a request takes.
+static IntentOutcome checkIntentFileCount(const QList<QUrl> &urls)
 {
-    const QList<QUrl> urls = intentFileURLs(arguments.at(0).toStringList());
     if (urls.isEmpty())
         return intentError(ComparisonIntentError::noInput);
-    if (IntentOutcome unusable = TSLRequestCheck::checkFiles(urls))
-        return unusable;
-    TSLAppIntentActions::compareFileURLs(urls, arguments.at(1).toBool(), intentOptionalString(arguments.at(2)));
-    return std::nullopt;
+    return TSLRequestCheck::checkItemCount(urls.size());
 }
 
-static IntentOutcome compareFolderIntent(const QList<QVariant> &arguments)
+static IntentRun readCompareFilesIntent(const QList<QVariant> &arguments)
 {
     const QList<QUrl> urls = intentFileURLs(arguments.at(0).toStringList());
-    if (urls.isEmpty())
-        return intentError(ComparisonIntentError::noInput);
-    if (IntentOutcome unusable = TSLRequestCheck::checkReadable(urls))
-        return unusable;
+    IntentOutcome unusable = checkIntentFileCount(urls);
+    if (!unusable)
+        unusable = TSLRequestCheck::checkFiles(urls);
+    if (unusable)
+        return refusedIntent(*unusable);
+    return {std::nullopt, [urls = TSLAppIntentActions::reliableFileURLs(urls), newWindow = arguments.at(1).toBool(),
+                           title = intentOptionalString(arguments.at(2))] {
+                TSLAppIntentActions::compareFileURLs(urls, newWindow, title);
+                return IntentOutcome();
+            }};
+}
+
+static IntentRun readCompareFolderIntent(const QList<QVariant> &arguments)
+{
+    const QList<QUrl> urls = intentFileURLs(arguments.at(0).toStringList());
+    IntentOutcome unusable = checkIntentFileCount(urls);
+    if (!unusable)
+        unusable = TSLRequestCheck::checkReadable(urls);
+    if (unusable)
+        return refusedIntent(*unusable);
+    const std::optional<QString> folderName = intentOptionalString(arguments.at(1));
+    const bool newWindow = arguments.at(2).toBool();
+    const std::optional<QString> title = intentOptionalString(arguments.at(3));
+    if (TSLAppIntentActions::allURLsAreFolders(urls)) {
+        return {std::nullopt, [urls, newWindow, title] {
+                    TSLAppIntentActions::compareFolders(urls, newWindow, title);
+                    return IntentOutcome();
+                }};
+    }
     QString error;
     QStringList unlinked;
-    if (!TSLAppIntentActions::compareFolderWithFileURLs(urls, intentOptionalString(arguments.at(1)), arguments.at(2).toBool(),
-                                                        intentOptionalString(arguments.at(3)), &error, &unlinked))
-        return intentError(ComparisonIntentError::temporaryFolderFailure);
-    if (!unlinked.isEmpty())
-        notifyFolderItemsLeftOut(unlinked);
-    return std::nullopt;
+    const QString folder = TSLAppIntentActions::makeFolderOfFileURLs(
+        urls, folderName.value_or(title.value_or(TSLAppIntentActions::DefaultFolderName)), &error, &unlinked);
+    if (folder.isEmpty())
+        return refusedIntent(intentError(ComparisonIntentError::temporaryFolderFailure));
+    return {std::nullopt, [folder, folderName, newWindow, title, unlinked] {
+                TSLAppIntentActions::compareMadeFolder(folder, folderName, newWindow, title);
+                if (!unlinked.isEmpty())
+                    notifyFolderItemsLeftOut(unlinked);
+                return IntentOutcome();
+            }};
 }
 
-static IntentOutcome openWorkingCopyChangesIntent(const QList<QVariant> &arguments)
+static IntentRun readOpenWorkingCopyChangesIntent(const QList<QVariant> &arguments)
 {
     const QString path = arguments.at(0).toString();
     if (path.isEmpty())
-        return intentError(ComparisonIntentError::noInput);
+        return refusedIntent(intentError(ComparisonIntentError::noInput));
     const QUrl url = intentFileURLs({path}).first();
-    if (TSLRequestCheck::checkReadable({url}) || !TSLAppIntentActions::openLiveWorkingCopyChangesetForURL(url))
-        return intentError(ComparisonIntentError::unableToOpenWorkingCopyChanges, url.toLocalFile());
-    return std::nullopt;
+    const IntentOutcome unusable = intentError(ComparisonIntentError::unableToOpenWorkingCopyChanges, url.toLocalFile());
+    const std::optional<QUrl> existing = TSLRequestCheck::checkReadable({url}) ? std::nullopt
+                                                                               : TSLAppIntentActions::existingFileURLForURL(url);
+    if (!existing)
+        return refusedIntent(*unusable);
+    return {std::nullopt, [existing = *existing, unusable] {
+                return TSLTessellariumURLHandler::sharedHandler().openLiveChangesetForWorkingCopyURL(existing) ? IntentOutcome()
+                                                                                                                : unusable;
+            }};
 }
 
 bool TSLApplicationBusObject::handleActions(const QDBusMessage &message, const QDBusConnection &connection)
@@ -351,20 +385,30 @@ bool TSLApplicationBusObject::handleActions(const QDBusMessage &message, const Q
         });
         return true;
     }
-    IntentOutcome outcome;
+    IntentRun (*read)(const QList<QVariant> &) = nullptr;
     if (member == QLatin1String("CompareText") && signature == QLatin1String("assbs"))
-        outcome = compareTextIntent(arguments);
+        read = readCompareTextIntent;
     else if (member == QLatin1String("CompareFiles") && signature == QLatin1String("asbs"))
-        outcome = compareFilesIntent(arguments);
+        read = readCompareFilesIntent;
     else if (member == QLatin1String("CompareFolder") && signature == QLatin1String("assbs"))
-        outcome = compareFolderIntent(arguments);
+        read = readCompareFolderIntent;
     else if (member == QLatin1String("OpenWorkingCopyChanges") && signature == QLatin1String("s"))
-        outcome = openWorkingCopyChangesIntent(arguments);
+        read = readOpenWorkingCopyChangesIntent;
     else
         return false;
-    if (outcome)
-        replyIntentError(message, connection, *outcome);
-    else
-        connection.send(message.createReply());
+    // As the services: read off the main thread, in the order of all requests.
+    m_requestReader.start([this, message, connection, read] {
+        IntentRun run = read(message.arguments());
+        QMetaObject::invokeMethod(
+            this,
+            [message, connection, run = std::move(run)] {
+                const IntentOutcome outcome = run.failure ? run.failure : run.stage();
+                if (outcome)
+                    replyIntentError(message, connection, *outcome);
+                else
+                    connection.send(message.createReply());
+            },
+            Qt::QueuedConnection);
+    });
     return true;
 }

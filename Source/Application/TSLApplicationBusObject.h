@@ -47,8 +47,6 @@ private:
     bool callerIsThisUser(const QDBusMessage &message, const QDBusConnection &connection);
     bool handleApplication(const QDBusMessage &message, const QDBusConnection &connection);
     bool handleServices(const QDBusMessage &message, const QDBusConnection &connection);
-    void serveService(const QDBusMessage &message, const QDBusConnection &connection, const QList<QVariantMap> &items,
-                      const QVariantMap &source);
     bool handleActions(const QDBusMessage &message, const QDBusConnection &connection);
     void replyNoSuchMethod(const QDBusMessage &message, const QDBusConnection &connection) const;
 
@@ -56,7 +54,8 @@ private:
     OpenHandler m_open;
     ActionHandler m_action;
     TSLApplicationServices m_services;
-    // One thread: reads the items of service requests in the order they came.
+    // One thread: reads and checks the services' and actions' requests (their
+    // items, files and pictures) in the order they came, never the main thread.
     QThreadPool m_requestReader;
     // By unique bus name.
     QHash<QString, bool> m_callersOfThisUser;

@@ -2,6 +2,7 @@
 
 #include "ComparisonIntentError.h"
 #include "TSLIntegrationSourceInfo.h"
+#include "TSLPasteboardContent.h"
 
 #include <QDateTime>
 #include <QList>
@@ -15,9 +16,10 @@
 // compareCommit), with the rule that sends a request into the front document
 // and the time of the last request without a source record that the rule
 // keeps. A request is a list of items (MIME type -> value) and a source
-// record. Each service checks what it is handed before it stages anything
-// and answers success only when a comparison received it, else the reason.
-// Owned by the application delegate; main thread.
+// record. A request is first read off the main thread (its items checked,
+// its files looked at, its pictures decoded), then served on the main thread,
+// which only stages what was read; it answers success only when a comparison
+// received it, else the reason. Owned by the application delegate.
 class TSLApplicationServices
 {
 public:
@@ -33,13 +35,25 @@ public:
         explicit operator bool() const { return !failure; }
     };
 
-    Answer compareURLs(const Items &items, const QVariantMap &source, const QString &userData);
-    // A long text is written to disk off the main thread; the reply comes on it once a comparison took the text.
-    void compareText(const Items &items, const QVariantMap &source, const QString &userData, std::function<void(Answer)> reply);
-    Answer compareImages(const Items &items, const QVariantMap &source, const QString &userData);
-    // The commit is looked up in the recent repositories off the main
-    // thread; the reply (whether a changeset was asked for) comes on it.
-    void compareCommit(const Items &items, const QVariantMap &source, const QString &userData, std::function<void(Answer)> reply);
+    // A request of one of the services, as read.
+    struct Request
+    {
+        QString service;
+        QVariantMap source;
+        // What its items hold: local files (kept where a tool would remove
+        // them), decoded pictures, texts.
+        TSLPasteboardContent content;
+        // Why it cannot be served, when the reading found a reason.
+        std::optional<ComparisonIntentError> failure;
+    };
+    static bool isService(const QString &name);
+    // Checks the items against the service's needs and reads them; any
+    // thread, and for requests from outside never the main thread.
+    static Request read(const QString &service, const Items &items, const QVariantMap &source);
+    // Stages what was read; main thread. The reply comes on it, at once or
+    // (a long text is written to disk first, a commit is looked up in the
+    // recent repositories) once a comparison took the request.
+    void serve(const Request &request, std::function<void(Answer)> reply);
 
     // A record of one of the three senders decides by its own flag, any other
     // record answers no; without one, yes when the previous request without a
@@ -55,6 +69,10 @@ public:
     static qint64 originForRecord(const std::optional<TSLIntegrationSourceInfo> &record);
 
 private:
+    Answer compareURLs(const Request &request);
+    void compareText(const Request &request, std::function<void(Answer)> reply);
+    Answer compareImages(const Request &request);
+    void compareCommit(const Request &request, std::function<void(Answer)> reply);
     QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTimeUtc(); }
 
     std::optional<QDateTime> m_previousServiceCallTimestamp;

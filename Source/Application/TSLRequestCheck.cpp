@@ -30,6 +30,14 @@ static bool isImageType(const QString &type)
     return type.startsWith(QLatin1String("image/"));
 }
 
+Failure checkItemCount(qsizetype count)
+{
+    if (count <= MaximumItemCount)
+        return std::nullopt;
+    return failure(ComparisonIntentError::inputTooLarge,
+                   QStringLiteral("%1 items; at most %2 are taken at once").arg(count).arg(MaximumItemCount));
+}
+
 Failure checkItemTypes(const QList<QVariantMap> &items)
 {
     for (qsizetype index = 0; index < items.size(); ++index) {
@@ -53,6 +61,11 @@ Failure checkReadable(const QList<QUrl> &urls)
         const QFileInfo info(path);
         if (!url.isLocalFile() || path.isEmpty() || !info.exists())
             return failure(ComparisonIntentError::fileNotFound, url.isLocalFile() ? path : url.toString());
+        // Opening a pipe waits for a writer and a device never ends: only the
+        // file's type is looked at, never its content.
+        if (!info.isFile() && !info.isDir())
+            return failure(ComparisonIntentError::fileNotReadable,
+                           QStringLiteral("%1 is not a regular file (a pipe, socket or device is never read)").arg(path));
         if (!info.isReadable() || (info.isDir() && !info.isExecutable()))
             return failure(ComparisonIntentError::fileNotReadable, path);
     }

@@ -78,7 +78,8 @@ QList<TSLTessellariumURLHandler::NamedFileURL> TSLTessellariumURLHandler::fileUR
         if (path.isEmpty())
             continue;
         const QFileInfo info(expandedAbsolutePath(path));
-        if (!info.exists() || !info.isReadable())
+        // A pipe, socket or device is never opened: it could wait for ever.
+        if (!info.exists() || !info.isReadable() || (!info.isFile() && !info.isDir()))
             continue;
         files.append({QUrl::fromLocalFile(info.absoluteFilePath()), fromValue && name ? *name : QString()});
     }
@@ -194,6 +195,9 @@ std::optional<QString> TSLTessellariumURLHandler::carryOutHistory(const QList<TS
     const QList<NamedFileURL> files = fileURLSInParameters(parameters);
     if (files.size() != 1)
         return HistoryFileCountReason.arg(files.size());
+    // A folder (a repository's root, say) has no history of its own to show.
+    if (const QString path = files.first().url.toLocalFile(); !QFileInfo(path).isFile())
+        return HistoryNeedsAFileReason.arg(path);
     return openHistoryForFile(files.first().url, label, origin) ? std::nullopt : std::optional<QString>(HistoryFailedReason);
 }
 

@@ -29,6 +29,7 @@ public:
         QStringLiteral("Tessellarium could not open the given files for comparison.");
     static inline const QString HistoryFileCountReason =
         QStringLiteral("File history needs exactly one readable file, but %1 were found in the URL.");
+    static inline const QString HistoryNeedsAFileReason = QStringLiteral("File history needs a file, but %1 is not one.");
     static inline const QString HistoryFailedReason =
         QStringLiteral("Tessellarium could not open the file history. Is the file inside a git repository?");
     static inline const QString ChangesetHashCountReason = QStringLiteral("The changeset command accepts a single commit hash.");

@@ -68,6 +68,17 @@ qsizetype TSFileArrayController::numberOfDependentFilesFor(const TSFile *file) c
     });
 }
 
+QHash<const TSResource *, qsizetype> TSFileArrayController::numberOfDependentFilesByResource() const
+{
+    QHash<const TSResource *, qsizetype> counts;
+    for (const std::shared_ptr<TSFile> &listed : m_content) {
+        const auto version = listed ? std::dynamic_pointer_cast<TSGitResource>(listed->resource()) : nullptr;
+        if (version && version->parentResource())
+            ++counts[version->parentResource().get()];
+    }
+    return counts;
+}
+
 void TSFileArrayController::rearrangeObjects()
 {
     std::stable_sort(m_content.begin(), m_content.end(), [](const auto &left, const auto &right) {

@@ -72,6 +72,8 @@ public:
     // The listed versions of the file taken from Git: files whose Git
     // resource has the file's very resource as parent.
     qsizetype numberOfDependentFilesFor(const TSFile *file) const;
+    // The same for every listed file at once, by resource, in one pass.
+    QHash<const TSResource *, qsizetype> numberOfDependentFilesByResource() const;
     void rearrangeObjects();
 
     // The differences made so far for compared pairs.

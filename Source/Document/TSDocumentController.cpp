@@ -11,7 +11,10 @@
 
 #include "PLError.h"
 
+#include <QTimer>
 #include <QWidget>
+
+#include <malloc.h>
 
 TSDocumentController &TSDocumentController::sharedDocumentController()
 {
@@ -116,13 +119,21 @@ void TSDocumentController::addDocument(TSDocument *document)
     emit didAddDocument(document, document->creationContext());
 }
 
+// Long enough for the deferred deletion of the document and its windows.
+static constexpr int ReleaseMemoryDelayMilliseconds = 1000;
+
 void TSDocumentController::removeDocument(TSDocument *document)
 {
     const bool listed = m_documents.contains(document);
     removeDocument(document, true);
     emit didRemoveDocument(document, document ? document->creationContext() : nullptr);
-    if (listed)
-        document->deleteLater();
+    if (!listed)
+        return;
+    document->deleteLater();
+    // Once the document and its windows are gone, what they held (texts,
+    // layouts, tiles) goes back to the system, not only to the allocator's
+    // free lists: a closed comparison of many files leaves no weight behind.
+    QTimer::singleShot(ReleaseMemoryDelayMilliseconds, [] { ::malloc_trim(0); });
 }
 
 void TSDocumentController::removeDocument(TSDocument *document, bool closingWindowControllerIfNeeded)

@@ -64,6 +64,8 @@ QJsonObject SafariExtensionHandler::handleMessage(const QByteArray &payload)
     if (!address.toString().isEmpty() && pageURL.isValid())
         record.setDocumentLabel(documentLabel(pageURL));
     const QList<QVariantMap> items {{{QStringLiteral("text/plain;charset=utf-8"), text.toString()}}};
+    if (const QString unsendable = TSLComparisonServiceCall::unsendableReason(items); !unsendable.isEmpty())
+        return errorReply(unsendable);
     if (!m_sender || !m_sender(TSLComparisonServiceCall::CompareText, items, record.pasteboardPropertyList()))
         return errorReply(QStringLiteral("Tessellarium did not take the page's text."));
     return {{QStringLiteral("ok"), true}};

@@ -6,6 +6,17 @@
 
 namespace TSLComparisonServiceCall {
 
+QString unsendableReason(const QList<QVariantMap> &items)
+{
+    for (const QVariantMap &item : items) {
+        for (const QVariant &value : item) {
+            if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+                return QStringLiteral("The text holds a NUL character, which cannot be compared as text.");
+        }
+    }
+    return QString();
+}
+
 QDBusMessage makeCall(const QString &service, const QList<QVariantMap> &items, const QVariantMap &source)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(ApplicationBusName, ServicesObjectPath, ServicesInterface, service);
@@ -21,6 +32,12 @@ QDBusMessage makeCall(const QString &service, const QList<QVariantMap> &items, c
 bool perform(const QString &service, const QList<QVariantMap> &items, const QVariantMap &source, QString *error,
              int timeoutMilliseconds)
 {
+    const QString unsendable = unsendableReason(items);
+    if (!unsendable.isEmpty()) {
+        if (error)
+            *error = unsendable;
+        return false;
+    }
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         if (error)

@@ -24,10 +24,14 @@ inline const QString CompareCommit = QStringLiteral("compareCommit");
 // Long enough for the bus to start the application and for it to stage a request.
 constexpr int DefaultTimeoutMilliseconds = 30000;
 
+// Why the items cannot be sent, empty when they can: the bus carries no NUL
+// character in a string, and a text would arrive cut short at its first.
+QString unsendableReason(const QList<QVariantMap> &items);
+
 QDBusMessage makeCall(const QString &service, const QList<QVariantMap> &items, const QVariantMap &source);
 
-// Calls and waits for the answer: the service's answer, false when the call
-// failed or timed out (with the reason in error).
+// Calls and waits for the answer: the service's answer, false when the
+// items cannot be sent or the call failed or timed out (with the reason in error).
 bool perform(const QString &service, const QList<QVariantMap> &items, const QVariantMap &source,
              QString *error = nullptr, int timeoutMilliseconds = DefaultTimeoutMilliseconds);
 

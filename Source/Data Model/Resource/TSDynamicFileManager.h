@@ -48,6 +48,10 @@ public:
     // Writes the content to a new file of the private temporary folder; its
     // path, or empty when nothing can be written. Any thread.
     static QString writeContentObject(const QVariant &content, const QString &name);
+    // The resource of a file writeContentObject wrote of the content; takes
+    // the file (removed when no resource can be made of it).
+    std::shared_ptr<TSDynamicFileResource> dynamicFileResourceForWrittenFile(const QString &path, const QVariant &content,
+                                                                             const QString &name, TSOriginValue origin);
     static quint64 documentTypeForDynamicContentObject(const QVariant &content);
     // A text as UTF-8 with "txt", an image as TIFF with "tiff", other data as
     // it is with no extension; empty data when the content cannot be converted.
@@ -61,10 +65,6 @@ public:
 
 private:
     TSDynamicFileManager();
-
-    // Takes the written file (removed when no resource can be made of it).
-    std::shared_ptr<TSDynamicFileResource> dynamicFileResourceForWrittenFile(const QString &path, const QVariant &content,
-                                                                             const QString &name, TSOriginValue origin);
 
     // One thread: resources come in the order their contents were handed over.
     QThreadPool m_writer;

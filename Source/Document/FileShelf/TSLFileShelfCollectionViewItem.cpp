@@ -127,8 +127,14 @@ TSLFileShelfViewController *TSLFileShelfCollectionViewItem::shelfViewController(
 
 void TSLFileShelfCollectionViewItem::setFile(const std::shared_ptr<TSFile> &file)
 {
+    const std::shared_ptr<TSResource> resource = file ? file->resource() : nullptr;
+    const Shown shown = resource ? Shown {resource.get(), resource->displayName(), file->displayURL(), resource->contentModificationDate()}
+                                 : Shown();
+    const bool unchanged = file && file == this->file() && shown == m_shown;
     m_file = file;
-    updateForFile();
+    m_shown = shown;
+    if (!unchanged)
+        updateForFile();
 }
 
 void TSLFileShelfCollectionViewItem::setSelectionState(int state)

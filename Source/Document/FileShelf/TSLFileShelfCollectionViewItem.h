@@ -3,8 +3,10 @@
 #include "TSLContextClickView.h"
 #include "TSLDelegatingButton.h"
 
+#include <QDateTime>
 #include <QIcon>
 #include <QPointer>
+#include <QUrl>
 
 #include <memory>
 
@@ -13,6 +15,7 @@ class QLineEdit;
 class QMenu;
 class QToolButton;
 class TSFile;
+class TSResource;
 class TSLCommitHashView;
 class TSLFileShelfViewController;
 
@@ -42,7 +45,9 @@ public:
     ~TSLFileShelfCollectionViewItem() override;
 
     std::shared_ptr<TSFile> file() const { return m_file.lock(); }
-    // Fills the texts, the icon and the date line.
+    // Fills the texts, the icon and the date line; again only when what
+    // they show of the file changed (its resource, name, path or date), so
+    // that a shelf can hand its tiles their files again at little cost.
     void setFile(const std::shared_ptr<TSFile> &file);
     // 0 neither, 1 A, 2 B.
     int selectionState() const { return m_selectionState; }
@@ -97,6 +102,16 @@ private:
 
     QPointer<TSLFileShelfViewController> m_shelf;
     std::weak_ptr<TSFile> m_file;
+    // What the texts and the icon were filled from.
+    struct Shown
+    {
+        const TSResource *resource = nullptr;
+        QString displayName;
+        QUrl displayURL;
+        QDateTime modificationDate;
+        bool operator==(const Shown &) const = default;
+    };
+    Shown m_shown;
     int m_selectionState = 0;
     qsizetype m_numberOfDependentItems = 0;
     bool m_windowStateActive = true;

@@ -256,24 +256,33 @@ void TSLFileShelfViewController::reloadCollectionViewData()
     m_needsReload = view()->testAttribute(Qt::WA_WState_ExplicitShowHide) && view()->isHidden();
     if (m_needsReload)
         return;
-    for (TSLFileShelfCollectionViewItem *item : std::as_const(m_items)) {
-        item->hide();
-        item->deleteLater();
-    }
+    // The tiles of files still listed are kept and refreshed: a request that
+    // adds one file to a long shelf makes one tile, not all of them again.
+    QHash<const TSFile *, TSLFileShelfCollectionViewItem *> previous;
+    previous.reserve(m_items.size());
+    for (TSLFileShelfCollectionViewItem *item : std::as_const(m_items))
+        previous.insert(item->file().get(), item);
     m_items.clear();
     m_gapIndex = -1;
     m_gapItem->hide();
     const TSFileArrayController *files = m_fileArrayController;
     if (files) {
+        const QHash<const TSResource *, qsizetype> dependents = files->numberOfDependentFilesByResource();
         for (const auto &file : files->arrangedObjects()) {
-            auto *item = new TSLFileShelfCollectionViewItem(this, m_collectionView);
+            TSLFileShelfCollectionViewItem *item = previous.take(file.get());
+            if (!item)
+                item = new TSLFileShelfCollectionViewItem(this, m_collectionView);
             item->setFile(file);
             item->setWindowStateActive(m_windowStateActive);
             item->setSelectionState(file == files->selectionA() ? 1 : file == files->selectionB() ? 2 : 0);
-            item->setNumberOfDependentItems(files->numberOfDependentFilesFor(file.get()));
+            item->setNumberOfDependentItems(dependents.value(file->resource().get()));
             item->show();
             m_items << item;
         }
+    }
+    for (TSLFileShelfCollectionViewItem *item : std::as_const(previous)) {
+        item->hide();
+        item->deleteLater();
     }
     m_collectionView->setAccessibleName(AccessibilityLabelFormat.arg(m_items.size()));
     layoutItems();

@@ -1,6 +1,7 @@
 #include "ApplicationShellTestSupport.h"
 
 #include "TSCapturedErrors.h"
+#include "PLPrivateTemporaryDirectory.h"
 #include "TSLAppIntentActions.h"
 
 #include <QDir>
@@ -46,9 +47,10 @@ TEST_F(AppIntentActionsTest, LooseFilesAreLinkedIntoAFolderNamedAfterTheFolderNa
 {
     QString error;
     QStringList unlinked;
-    ASSERT_TRUE(Actions::compareFolderWithFileURLs({url("one.txt"), url("two.txt"), url("three.txt")}, QString("Build"), false,
-                                                   std::nullopt, &error, &unlinked));
+    const QString made = Actions::makeFolderOfFileURLs({url("one.txt"), url("two.txt"), url("three.txt")}, "Build", &error, &unlinked);
+    ASSERT_FALSE(made.isEmpty()) << error.toStdString();
     EXPECT_TRUE(unlinked.isEmpty());
+    Actions::compareMadeFolder(made, QString("Build"), false, std::nullopt);
     const QString staged = stagedFolder();
     ASSERT_FALSE(staged.isEmpty());
     EXPECT_TRUE(QFileInfo(staged).fileName().contains(QRegularExpression("^Build-[0-9A-Za-z]{8}$"))) << staged.toStdString();
@@ -62,13 +64,45 @@ TEST_F(AppIntentActionsTest, ItemsThatCannotBeLinkedAreNamedAndReported)
     const TSCapturedErrors captured;
     QString error;
     QStringList unlinked;
-    ASSERT_TRUE(Actions::compareFolderWithFileURLs({url("one.txt"), url("gone.txt")}, std::nullopt, false, std::nullopt, &error,
-                                                   &unlinked));
+    const QString made = Actions::makeFolderOfFileURLs({url("one.txt"), url("gone.txt")}, Actions::DefaultFolderName, &error, &unlinked);
+    ASSERT_FALSE(made.isEmpty()) << error.toStdString();
     EXPECT_EQ(unlinked, QStringList({"gone.txt"}));
+    Actions::compareMadeFolder(made, std::nullopt, false, std::nullopt);
     const QString staged = stagedFolder();
     EXPECT_TRUE(QFileInfo(staged).fileName().startsWith("Shortcuts-")) << staged.toStdString();
     EXPECT_EQ(QDir(staged).entryList(QDir::Files), QStringList({"one.txt"}));
     EXPECT_EQ(captured.lines(), QStringList({QStringLiteral("error NSPOSIXErrorDomain 2: ") + QString::fromLocal8Bit(std::strerror(ENOENT))}));
+}
+
+// A caller's folder name is only ever one name inside the private folder.
+TEST_F(AppIntentActionsTest, AFolderNameThatLooksLikeAPathStaysOneName)
+{
+    const struct
+    {
+        QString name;
+        QString onDisk;
+    } cases[] = {
+        {"../../../../tmp/x/ESCAPED", "..-..-..-..-tmp-x-ESCAPED"},
+        {"/tmp/absolute", "-tmp-absolute"},
+        {"..", ".."},
+        {".", "."},
+        {QStringLiteral("nul%1here").arg(QChar(0)), "nul-here"},
+        {QString(300, u'n'), QString(Actions::MaximumFolderNameBytes, u'n')},
+        {QString(150, QChar(0x00e9)), QString(Actions::MaximumFolderNameBytes / 2, QChar(0x00e9))},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name.toStdString());
+        const QString name = Actions::folderNameOnDisk(row.name);
+        EXPECT_TRUE(name.startsWith(row.onDisk + '-')) << name.toStdString();
+        EXPECT_EQ(name.size(), row.onDisk.size() + 1 + Actions::FolderUniqueCharacters);
+        QString error;
+        QStringList unlinked;
+        const QString made = Actions::makeFolderOfFileURLs({url("one.txt")}, row.name, &error, &unlinked);
+        ASSERT_FALSE(made.isEmpty()) << error.toStdString();
+        EXPECT_EQ(QFileInfo(made).dir().canonicalPath(), QDir(PLPrivateTemporaryDirectory::cachePath()).canonicalPath());
+        EXPECT_TRUE(QFileInfo::exists(made + "/one.txt"));
+        QDir(made).removeRecursively();
+    }
 }
 
 TEST_F(AppIntentActionsTest, TwoFoldersAreComparedThemselves)
@@ -76,21 +110,18 @@ TEST_F(AppIntentActionsTest, TwoFoldersAreComparedThemselves)
     EXPECT_TRUE(Actions::allURLsAreFolders({url("left"), url("right")}));
     EXPECT_FALSE(Actions::allURLsAreFolders({url("left"), url("one.txt")}));
     EXPECT_FALSE(Actions::allURLsAreFolders({}));
-    QString error;
-    QStringList unlinked;
-    ASSERT_TRUE(Actions::compareFolderWithFileURLs({url("left"), url("right")}, QString("Build"), false, QString("Review"), &error,
-                                                   &unlinked));
+    Actions::compareFolders({url("left"), url("right")}, false, QString("Review"));
     ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2; }));
     EXPECT_EQ(documents().documents().first()->label(), "Review");
 }
 
 TEST_F(AppIntentActionsTest, TextsWithTheSameTitleBuildOneComparison)
 {
-    Actions::compareTexts({"side A\n"}, QString("Mine"), false, QString("Title"));
+    Actions::compareTexts(Actions::writeTexts({"side A\n"}), QString("Mine"), false, QString("Title"));
     ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1; }));
     TSDocument *document = documents().documents().first();
     EXPECT_EQ(document->label(), "Title");
-    Actions::compareTexts({"side B\n"}, QString("Theirs"), false, QString("Title"));
+    Actions::compareTexts(Actions::writeTexts({"side B\n"}), QString("Theirs"), false, QString("Title"));
     ASSERT_TRUE(spinUntil([&] { return document->resources().size() == 2; }));
     EXPECT_EQ(documents().documents().size(), 1);
     EXPECT_EQ(document->resources().first()->displayName(), "Mine");

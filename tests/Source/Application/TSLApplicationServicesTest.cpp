@@ -98,24 +98,25 @@ std::optional<ComparisonIntentError::Case> failureOf(const Services::Answer &ans
     return answer.failure ? std::optional(answer.failure->error) : std::nullopt;
 }
 
-// The text service's answer, once it comes (a long text is written to disk first).
-Services::Answer compareTextAnswer(Services &services, const QList<QVariantMap> &items, const QVariantMap &source)
+// A service's answer to the items, read as the bus reads them, once it
+// comes (a long text is written to disk first).
+Services::Answer serviceAnswer(Services &services, const QString &service, const QList<QVariantMap> &items, const QVariantMap &source)
 {
     std::optional<Services::Answer> answer;
-    services.compareText(items, source, QString(), [&](const Services::Answer &given) { answer = given; });
+    services.serve(Services::read(service, items, source), [&](const Services::Answer &given) { answer = given; });
     if (!spinUntil([&] { return answer.has_value(); }))
-        ADD_FAILURE() << "compareText never answered";
+        ADD_FAILURE() << service.toStdString() << " never answered";
     return answer.value_or(Services::Answer {ComparisonIntentError {ComparisonIntentError::unableToOpenComparison, {}}});
 }
 
 TEST_F(ServicesStagingTest, WhichCallsMoveTheTimestamp)
 {
     const QVariantMap labelled = recordOf("Lantern", false, QString("L")).pasteboardPropertyList();
-    EXPECT_EQ(failureOf(services.compareImages({textItem("no image")}, {}, QString())), ComparisonIntentError::noInput);
+    EXPECT_EQ(failureOf(serviceAnswer(services, "compareImages", {textItem("no image")}, {})), ComparisonIntentError::noInput);
     EXPECT_FALSE(services.previousServiceCallTimestamp()) << "no image, no rule";
-    EXPECT_EQ(failureOf(compareTextAnswer(services, {}, labelled)), ComparisonIntentError::noInput);
+    EXPECT_EQ(failureOf(serviceAnswer(services, "compareText", {}, labelled)), ComparisonIntentError::noInput);
     EXPECT_FALSE(services.previousServiceCallTimestamp()) << "a labelled text goes by its label";
-    EXPECT_EQ(failureOf(services.compareURLs({{{"text/uri-list", "https://example.org/page\n"}}}, {}, QString())),
+    EXPECT_EQ(failureOf(serviceAnswer(services, "compareURLs", {{{"text/uri-list", "https://example.org/page\n"}}}, {})),
               ComparisonIntentError::noInput);
     EXPECT_EQ(services.previousServiceCallTimestamp(), Start) << "web URLs stage nothing but still count";
     EXPECT_TRUE(documents().documents().isEmpty());
@@ -136,7 +137,7 @@ TEST_F(ServicesStagingTest, CommitTextThatIsNoHashAnswersNoAtOnce)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.items.value(0).value("text/plain;charset=utf-8").toString().toStdString());
         std::optional<Services::Answer> answer;
-        services.compareCommit(row.items, {}, QString(), [&](const Services::Answer &given) { answer = given; });
+        services.serve(Services::read("compareCommit", row.items, {}), [&](const Services::Answer &given) { answer = given; });
         ASSERT_TRUE(answer) << "answered at once";
         EXPECT_EQ(failureOf(*answer), row.failure);
     }
@@ -144,12 +145,12 @@ TEST_F(ServicesStagingTest, CommitTextThatIsNoHashAnswersNoAtOnce)
 
 TEST_F(ServicesStagingTest, TwoTextsWithinAMinuteMakeOneComparison)
 {
-    ASSERT_TRUE(compareTextAnswer(services, {textItem("one\n")}, {}));
+    ASSERT_TRUE(serviceAnswer(services, "compareText", {textItem("one\n")}, {}));
     ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1; }));
     TSDocument *first = documents().documents().first();
     documents().setMostRecentlyUsedStillExistingDocument(first);
     now = Start.addSecs(30);
-    ASSERT_TRUE(compareTextAnswer(services, {textItem("two\n")}, {}));
+    ASSERT_TRUE(serviceAnswer(services, "compareText", {textItem("two\n")}, {}));
     ASSERT_TRUE(spinUntil([&] { return first->resources().size() == 2; }));
     EXPECT_EQ(documents().documents().size(), 1);
     EXPECT_EQ(first->resources().first()->origin(), TSOrigin::Service);
@@ -163,7 +164,7 @@ TEST_F(ServicesStagingTest, ALongTextIsAnsweredOnceItsComparisonHasIt)
     const QVariantMap record = recordOf("Lantern", false, QString("Long")).pasteboardPropertyList();
     for (const QVariantMap &source : {QVariantMap(), record}) {
         SCOPED_TRACE(source.isEmpty() ? "without a record" : "labelled");
-        ASSERT_TRUE(compareTextAnswer(services, {textItem(longText)}, source));
+        ASSERT_TRUE(serviceAnswer(services, "compareText", {textItem(longText)}, source));
         ASSERT_EQ(documents().documents().size(), 1) << "the comparison exists when the answer comes";
         TSDocument *document = documents().documents().first();
         ASSERT_EQ(document->resources().size(), 1);
@@ -178,10 +179,10 @@ TEST_F(ServicesStagingTest, ALongTextIsAnsweredOnceItsComparisonHasIt)
 TEST_F(ServicesStagingTest, LabelledTextsFromTheHelperShareTheirDocument)
 {
     const QVariantMap record = recordOf("Lantern", false, QString("Review")).pasteboardPropertyList();
-    ASSERT_TRUE(compareTextAnswer(services, {textItem("left\n")}, record));
+    ASSERT_TRUE(serviceAnswer(services, "compareText", {textItem("left\n")}, record));
     ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1; }));
     TSDocument *document = documents().documents().first();
-    ASSERT_TRUE(compareTextAnswer(services, {textItem("right\n")}, record));
+    ASSERT_TRUE(serviceAnswer(services, "compareText", {textItem("right\n")}, record));
     ASSERT_TRUE(spinUntil([&] { return document->resources().size() == 2; }));
     EXPECT_EQ(documents().documents().size(), 1);
     EXPECT_EQ(document->label(), "Review");

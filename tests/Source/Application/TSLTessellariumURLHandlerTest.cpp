@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Handler = TSLTessellariumURLHandler;
@@ -80,6 +82,7 @@ protected:
         QFile gitFile(root + "/linked/.git");
         ASSERT_TRUE(gitFile.open(QIODevice::WriteOnly));
         gitFile.write("gitdir: /elsewhere\n");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(root + "/pipe").constData(), 0600), 0);
     }
     QUrl url(QString text) const { return QUrl(text.replace("ROOT", root)); }
 
@@ -117,9 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase {"CompareTwoFiles", "tessellarium://compare?ROOT/a.txt&ROOT/b.txt", true, ""},
         ReasonCase {"DiffIsCompare", "tessellarium://DIFF?ROOT/a.txt", true, ""},
         ReasonCase {"CompareNoReadableFile", "tessellarium://compare?ROOT/missing.txt", true, Handler::NoReadableFilesReason},
+        ReasonCase {"CompareAPipe", "tessellarium://compare?ROOT/pipe&/dev/zero", true, Handler::NoReadableFilesReason},
         ReasonCase {"CompareStagingFailed", "tessellarium://compare?ROOT/a.txt", false, Handler::CompareFailedReason},
         ReasonCase {"HistoryTwoFiles", "tessellarium://history?ROOT/a.txt&ROOT/b.txt", true, Handler::HistoryFileCountReason.arg(2)},
         ReasonCase {"HistoryNoFile", "tessellarium://history?ROOT/gone&ROOT/also-gone", true, Handler::HistoryFileCountReason.arg(0)},
+        ReasonCase {"HistoryOfAFolder", "tessellarium://history?ROOT/repo", true, Handler::HistoryNeedsAFileReason.arg("ROOT/repo")},
         ReasonCase {"HistoryFailed", "tessellarium://history?ROOT/a.txt", false, Handler::HistoryFailedReason},
         ReasonCase {"ChangesetTwoHashes", "tessellarium://changeset?sha=abc123&hash=def456", true, Handler::ChangesetHashCountReason},
         ReasonCase {"ChangesetOfACommit", "tessellarium://changeset?abc123", true, ""},

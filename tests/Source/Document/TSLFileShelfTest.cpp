@@ -24,6 +24,7 @@
 #include <QDrag>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -134,6 +135,27 @@ TEST(TSLFileShelf, ShowsTheFileListItselfWithTheAMarkWinningAndBsFileMadeASwappi
     EXPECT_EQ(fixture.marks(), (QList<int>{0, 0, 1}));
     EXPECT_DOUBLE_EQ(fixture.shelf.items().at(0)->tileOpacity(), TSLFileShelfCollectionViewItem::UnselectedOpacity);
     EXPECT_DOUBLE_EQ(fixture.shelf.items().at(2)->tileOpacity(), 1.0);
+}
+
+// A file added to a long shelf makes one tile: the others stay as they are,
+// but for a file whose name changed, which shows its new name.
+TEST(TSLFileShelf, AnAddedFileMakesOneTileAndKeepsTheOthers)
+{
+    ShelfFixture fixture(300);
+    const QList<TSLFileShelfCollectionViewItem *> before = fixture.shelf.items();
+    ASSERT_EQ(before.size(), 300);
+    fixture.at(7)->resource()->setDisplayName(QStringLiteral("renamed.txt"));
+    writeFile(fixture.folder.filePath("added.txt"), "added\n");
+    fixture.list.addObjects(resourcesForPaths({fixture.folder.filePath("added.txt")}));
+    const QList<TSLFileShelfCollectionViewItem *> after = fixture.shelf.items();
+    ASSERT_EQ(after.size(), 301);
+    EXPECT_EQ(after.mid(0, 300), before) << "the tiles of the listed files are kept";
+    EXPECT_EQ(fixture.shownFiles(), fixture.list.arrangedObjects());
+    EXPECT_EQ(after.at(7)->nameField()->text(), QStringLiteral("renamed.txt"));
+    EXPECT_EQ(after.at(300)->nameField()->text(), QStringLiteral("added.txt"));
+
+    fixture.list.removeObject(fixture.at(0));
+    EXPECT_EQ(fixture.shelf.items(), after.mid(1));
 }
 
 TEST(TSLFileShelf, AHiddenShelfBuildsItsTilesWhenShownWithTheChangesMadeMeanwhile)
