@@ -7,18 +7,19 @@
 
 #include <gtest/gtest.h>
 
-// A temporary home for one test: HOME, XDG_CONFIG_HOME and git's own
-// variables point into it, so nothing reaches the user's files; the old
+// A temporary home for one test: HOME, XDG_CONFIG_HOME, XDG_STATE_HOME and
+// git's own variables point into it, so nothing reaches the user's files; the old
 // values come back when it goes.
 class TSIntegrationTestHome
 {
 public:
     TSIntegrationTestHome()
     {
-        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "GIT_CONFIG_GLOBAL", "GIT_CONFIG_NOSYSTEM"})
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "GIT_CONFIG_GLOBAL", "GIT_CONFIG_NOSYSTEM"})
             m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         qputenv("HOME", QFile::encodeName(m_folder.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(".config")));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(path(".local/state")));
         qunsetenv("GIT_CONFIG_GLOBAL");
         qputenv("GIT_CONFIG_NOSYSTEM", "1");
     }
