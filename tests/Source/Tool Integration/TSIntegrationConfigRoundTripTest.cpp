@@ -202,19 +202,6 @@ QByteArray sequenceUserFile(const SequenceFile &file)
     return file.byteOrderMark ? "\xEF\xBB\xBF" + text : text;
 }
 
-// The lines of a text without their line endings.
-QList<QByteArray> sequenceLines(QByteArray text)
-{
-    if (text.endsWith('\n'))
-        text.chop(1);
-    QList<QByteArray> lines = text.split('\n');
-    for (QByteArray &line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    return lines;
-}
-
 class IntegrationConfigSequenceTest : public testing::TestWithParam<std::tuple<SequenceTool, SequenceFile, SequenceCase>>
 {
 protected:
@@ -287,8 +274,8 @@ TEST_P(IntegrationConfigSequenceTest, RemoveGivesBackTheUsersFile)
             const QByteArray before = TSIntegrationTestHome::read(m_target);
             git({QString::fromLatin1(tool.changedKey), QString::fromLatin1(tool.changedValue)});
             // The line git wrote in place of ours.
-            const QList<QByteArray> beforeLines = sequenceLines(before);
-            for (const QByteArray &line : sequenceLines(TSIntegrationTestHome::read(m_target))) {
+            const QList<QByteArray> beforeLines = TSIntegrationTestHome::lines(before);
+            for (const QByteArray &line : TSIntegrationTestHome::lines(TSIntegrationTestHome::read(m_target))) {
                 if (!beforeLines.contains(line))
                     changedLine = line;
             }
@@ -316,11 +303,11 @@ TEST_P(IntegrationConfigSequenceTest, RemoveGivesBackTheUsersFile)
     // The user's line stays where they left it, every line of the file
     // around it as it was (the one before it ends where it was the last).
     EXPECT_EQ(gitValue(tool.changedKey), QString::fromLatin1(tool.changedValue));
-    QList<QByteArray> lines = sequenceLines(removed);
+    QList<QByteArray> lines = TSIntegrationTestHome::lines(removed);
     EXPECT_TRUE(lines.removeOne(changedLine)) << removed.constData();
     if (tool.changedSection)
         EXPECT_TRUE(lines.removeOne(tool.changedSection)) << removed.constData();
-    EXPECT_EQ(lines, sequenceLines(m_original)) << removed.constData();
+    EXPECT_EQ(lines, TSIntegrationTestHome::lines(m_original)) << removed.constData();
     EXPECT_FALSE(removed.contains(TSIntegrationConfigFileContents::OwnLineMark.toUtf8())) << removed.constData();
 }
 

@@ -48,6 +48,19 @@ public:
         output.write(data);
     }
 
+    // The text's lines without their line endings ("\r\n" or "\n").
+    static QList<QByteArray> lines(QByteArray text)
+    {
+        if (text.endsWith('\n'))
+            text.chop(1);
+        QList<QByteArray> lines = text.split('\n');
+        for (QByteArray &line : lines) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+        }
+        return lines;
+    }
+
     struct Run
     {
         int exitCode = -1;

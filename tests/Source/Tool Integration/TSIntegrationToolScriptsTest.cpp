@@ -134,17 +134,6 @@ TEST_P(IntegrationToolScriptsTest, EverySequenceGivesBackTheUsersBytes)
     const QString real = m_home.path("dotfiles/real");
     QDir().mkpath(QFileInfo(file()).absolutePath());
     ASSERT_TRUE(QFile::link(real, file()));
-    // Lines without their line endings.
-    const auto lines = [](QByteArray text) {
-        if (text.endsWith('\n'))
-            text.chop(1);
-        QList<QByteArray> split = text.split('\n');
-        for (QByteArray &line : split) {
-            if (line.endsWith('\r'))
-                line.chop(1);
-        }
-        return split;
-    };
     for (const auto &fixture : fixtures) {
         for (const auto &sequence : sequences) {
             SCOPED_TRACE(std::string(fixture.name) + ": " + sequence.name);
@@ -199,11 +188,11 @@ TEST_P(IntegrationToolScriptsTest, EverySequenceGivesBackTheUsersBytes)
                 continue;
             }
             // The changed line stays, under the section header the block brought.
-            QList<QByteArray> removedLines = lines(removed);
+            QList<QByteArray> removedLines = TSIntegrationTestHome::lines(removed);
             EXPECT_TRUE(removedLines.removeOne(changedLine)) << removed.constData();
             if (!fixture.original.contains("[ALIASES]"))
                 removedLines.removeOne("[ALIASES]");
-            EXPECT_EQ(removedLines, lines(fixture.original)) << removed.constData();
+            EXPECT_EQ(removedLines, TSIntegrationTestHome::lines(fixture.original)) << removed.constData();
         }
     }
 }
