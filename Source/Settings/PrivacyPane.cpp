@@ -45,8 +45,8 @@ PrivacyPane::PrivacyPane(double maxRightColumnWidth, QWidget *parent)
     : TSLSettingsContainer(LabelColumnWidth, parent),
       m_useGravatar(new QCheckBox(tr("Try to fetch from Gravatar"))),
       m_gravatarLink(new QToolButton),
-      m_disableDiagnostics(new QCheckBox(tr("Don't send anonymous crash and error reports"))),
-      m_disableAnalytics(new QCheckBox(tr("Don't send anonymous usage statistics")))
+      m_disableDiagnostics(new QCheckBox(tr("Don't keep crash and error reports"))),
+      m_disableAnalytics(new QCheckBox(tr("Don't collect usage statistics")))
 {
     m_gravatarLink->setAutoRaise(true);
     m_gravatarLink->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("arrow.up.right.square")));

@@ -10,8 +10,9 @@ class QToolButton;
 // The Privacy settings pane: whether commit authors' pictures are fetched
 // from the avatar service ("UseGravatar"; nothing is asked until its address
 // is configured), and the two switches of the local crash and usage records
-// ("DisableDiagnostics", "DisableAnalytics"; a ticked "Don't send…" stores
-// true). The explanations say what stays on the computer: nothing is sent.
+// ("DisableDiagnostics", "DisableAnalytics"; a ticked "Don't keep…" or
+// "Don't collect…" stores true). The boxes and explanations say what the
+// program does: reports stay on the computer, nothing is sent.
 // Every box stores its change at once and follows changes made elsewhere.
 // Main thread.
 class PrivacyPane : public TSLSettingsContainer

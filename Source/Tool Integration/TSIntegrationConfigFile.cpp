@@ -37,24 +37,19 @@ bool configFileNamesOurTool(const TSIntegrationConfigFileContents &contents, con
         },
         [&](const TSIntegrationConfigFileContents::KeyValueLine &line) {
             found = inSection && line.key.trimmed().compare(QLatin1String("tool"), Qt::CaseInsensitive) == 0
-                    && line.value.trimmed() == kConfigFileToolName;
+                    && TSIntegrationConfigFileContents::valueWithoutOwnLineMark(line.value) == kConfigFileToolName;
             return found;
         });
     return found;
 }
 
-QString configFileKeptNotice(const QString &filePath, const QStringList &kept, bool remove)
+QString configFileKeptNotice(const QString &filePath, const QStringList &kept)
 {
     if (kept.isEmpty())
         return {};
-    const QString lines = kept.join(u'\n');
-    if (remove)
-        return QStringLiteral("These lines of yours in “%1” stay as comments behind “%2”, because the settings after them "
-                              "changed since they were kept. Put them back by hand where you want them:\n%3")
-            .arg(filePath, TSIntegrationConfigFileContents::KeptLinePrefix.trimmed(), lines);
     return QStringLiteral("Your own settings in “%1” were kept as comments behind “%2”; removing the Git integration "
                           "puts them back:\n%3")
-        .arg(filePath, TSIntegrationConfigFileContents::KeptLinePrefix.trimmed(), lines);
+        .arg(filePath, TSIntegrationConfigFileContents::KeptLinePrefix.trimmed(), kept.join(u'\n'));
 }
 
 } // namespace
@@ -94,23 +89,27 @@ void TSIntegrationConfigFile::loadFileContents()
 
 TSIntegrationConfigValues TSIntegrationConfigFile::valueSectionDictFor(const QString &tool)
 {
+    // Lines naming our tool, or in the sections named after it, are ours
+    // whoever wrote them; the prompt and exit code settings are common ones.
     TSIntegrationConfigValues values{
         {kConfigFileOurDifftoolHeader,
          {{QStringLiteral("cmd"),
-           QStringLiteral(R"(tsdiff --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\")")}}},
+           QStringLiteral(R"(tsdiff --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\")")}},
+         true},
         {kConfigFileOurMergetoolHeader,
          {{QStringLiteral("cmd"),
            QStringLiteral(R"(tsdiff --merge --output \"$MERGED\" --base \"$BASE\" -- \"$LOCAL\" --snapshot \"$REMOTE\" --snapshot)")},
-          {QStringLiteral("trustExitCode"), QStringLiteral("true")}}},
+          {QStringLiteral("trustExitCode"), QStringLiteral("true")}},
+         true},
     };
     if (tool == QLatin1String("git-normal"))
         return values;
     if (tool != QLatin1String("git-default"))
         return {};
-    values.append({kConfigFileDiffHeader, {{QStringLiteral("tool"), kConfigFileToolName}}});
+    values.append({kConfigFileDiffHeader, {{QStringLiteral("tool"), kConfigFileToolName}}, true});
     values.append({kConfigFileDifftoolHeader,
                    {{QStringLiteral("prompt"), QStringLiteral("false")}, {QStringLiteral("trustExitCode"), QStringLiteral("true")}}});
-    values.append({kConfigFileMergeHeader, {{QStringLiteral("tool"), kConfigFileToolName}}});
+    values.append({kConfigFileMergeHeader, {{QStringLiteral("tool"), kConfigFileToolName}}, true});
     values.append({kConfigFileMergetoolHeader, {{QStringLiteral("prompt"), QStringLiteral("false")}}});
     return values;
 }
@@ -120,20 +119,22 @@ TSIntegrationConfigFile::valueSectionDictForRemovalFor(const QString &tool, cons
 {
     if (tool != QLatin1String("git-normal") && tool != QLatin1String("git-default"))
         return {};
-    QList<TSIntegrationConfigClearedKey> cleared;
+    // Without the named tool a default naming it would be broken.
+    QList<TSIntegrationConfigClearedKey> cleared{{kConfigFileDiffHeader, QStringLiteral("tool"), kConfigFileToolName},
+                                                 {kConfigFileMergeHeader, QStringLiteral("tool"), kConfigFileToolName}};
+    if (contents.containsOwnLines())
+        return cleared;
+    // An older version marked none of its lines: what it wrote goes.
     for (const TSIntegrationConfigSectionValues &section : valueSectionDictFor(QStringLiteral("git-normal"))) {
         for (const auto &entry : section.values)
             cleared.append({section.header, entry.first, std::nullopt});
     }
     if (configFileNamesOurTool(contents, kConfigFileDiffHeader)) {
-        cleared.append({kConfigFileDiffHeader, QStringLiteral("tool"), kConfigFileToolName});
         cleared.append({kConfigFileDifftoolHeader, QStringLiteral("prompt"), std::nullopt});
         cleared.append({kConfigFileDifftoolHeader, QStringLiteral("trustExitCode"), std::nullopt});
     }
-    if (configFileNamesOurTool(contents, kConfigFileMergeHeader)) {
-        cleared.append({kConfigFileMergeHeader, QStringLiteral("tool"), kConfigFileToolName});
+    if (configFileNamesOurTool(contents, kConfigFileMergeHeader))
         cleared.append({kConfigFileMergetoolHeader, QStringLiteral("prompt"), std::nullopt});
-    }
     return cleared;
 }
 
@@ -154,15 +155,14 @@ bool TSIntegrationConfigFile::updateForConfiguration(const QString &tool, bool r
     const TSIntegrationConfigFileContents &original = *m_originalContents;
     std::optional<TSIntegrationConfigFileContents> updated;
     if (remove) {
-        updated = original.fileContentsByClearingValuesInSections(valueSectionDictForRemovalFor(tool, original));
+        updated = original.fileContentsByRemovingOwnLines(valueSectionDictForRemovalFor(tool, original),
+                                                          !original.containsOwnLines());
         if (!updated) {
             qWarning("%s, clearing out values did fail for %s", Q_FUNC_INFO, qUtf8Printable(tool));
             if (error)
                 *error = configFileEncodingError();
             return false;
         }
-        if (notice)
-            *notice = configFileKeptNotice(m_filePath, updated->keptLines(), true);
     } else {
         const TSIntegrationConfigValues wanted = valueSectionDictFor(tool);
         if (original.containsValuesInSections(wanted))
@@ -183,7 +183,7 @@ bool TSIntegrationConfigFile::updateForConfiguration(const QString &tool, bool r
             QStringList newlyKept = updated->keptLines();
             for (const QString &line : before)
                 newlyKept.removeOne(line);
-            *notice = configFileKeptNotice(m_filePath, newlyKept, false);
+            *notice = configFileKeptNotice(m_filePath, newlyKept);
         }
     }
     if (!updated || *updated == original)

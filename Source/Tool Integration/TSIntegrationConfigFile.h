@@ -32,18 +32,20 @@ public:
 
     // What a tool's configuration writes; empty for a tool without one.
     static TSIntegrationConfigValues valueSectionDictFor(const QString &tool);
-    // What removing a Git tool takes out of these contents: our two tool
-    // sections whole, and diff.tool / merge.tool with the prompt and exit
-    // code settings that go with them only where they name Tessellarium.
+    // What removing a Git tool takes out of these contents beside the lines
+    // carrying our mark: diff.tool / merge.tool where they name
+    // Tessellarium; in a file of an older version, which marked nothing,
+    // also our two tool sections whole and the prompt and exit code
+    // settings that go with a default naming Tessellarium.
     static QList<TSIntegrationConfigClearedKey> valueSectionDictForRemovalFor(const QString &tool,
                                                                                const TSIntegrationConfigFileContents &contents);
 
     bool isConfiguredFor(const QString &tool) const;
     // True when the file was written; false without an error when there was
-    // nothing to do, false with the error when it failed. notice, when
-    // given, gets what the user should know of their own lines: the ones an
-    // install kept as comments, or the kept ones a removal could not put
-    // back because what follows them changed; empty otherwise.
+    // nothing to do, false with the error when it failed. Removing puts
+    // back every line of the user's that installing kept. notice, when
+    // given, gets the user's lines this install kept as comments; empty
+    // otherwise.
     bool updateForConfiguration(const QString &tool, bool remove, PLError *error, QString *notice = nullptr);
     bool updateFileWithData(const QByteArray &data, PLError *error);
 

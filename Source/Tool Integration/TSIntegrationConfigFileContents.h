@@ -13,11 +13,13 @@
 // (UTF-8, or Latin-1 when the bytes are no valid UTF-8, written back the
 // same way), the line scanner, and the edits that return new snapshots.
 // Edits change only the lines they must: every other byte, the file's own
-// line ending and its leading and trailing blank lines stay. A user's line
-// that an edit replaces is kept just above its replacement as a comment
-// behind KeptLinePrefix, and clearing the replacement puts it back byte for
-// byte. A leading byte order mark belongs to no line. A plain value,
-// reentrant.
+// line ending, its leading and trailing blank lines and a missing final line
+// ending stay. Every line an edit writes ends with OwnLineMark, a comment
+// git skips, so that a line without it is the user's: also one of ours that
+// the user changed, since git rewrites a line it sets. A user's line that an
+// edit replaces is kept just above its replacement as a comment behind
+// KeptLinePrefix, and removing our lines puts it back byte for byte. A
+// leading byte order mark belongs to no line. A plain value, reentrant.
 class TSIntegrationConfigFileContents
 {
 public:
@@ -25,6 +27,8 @@ public:
 
     // Git reads a line behind it as a comment.
     static inline const QString KeptLinePrefix = QStringLiteral("# kept by Tessellarium: ");
+    // The end of every key and header line we write, after one space.
+    static inline const QString OwnLineMark = QStringLiteral("# set by Tessellarium");
 
     // A section header line: the text from its "[" to the end of the line.
     struct SectionLine
@@ -63,19 +67,29 @@ public:
                                   const QString &text);
     void enumerateSections(const SectionVisitor &onSection, const KeyValueVisitor &onKeyValue) const;
 
+    // Whether a key or header line ends with OwnLineMark.
+    static bool isOwnLine(QStringView line);
+    // A key line's value without OwnLineMark, trimmed.
+    static QString valueWithoutOwnLineMark(const QString &value);
+
     // True when every wanted key is in the first occurrence of its section
     // with a value that begins with the wanted one.
     bool containsValuesInSections(const TSIntegrationConfigValues &wanted) const;
-    // The snapshot with every wanted line present, each line it replaces
-    // kept above it; this one when nothing is to change; none when the text
-    // cannot be encoded.
+    // Whether any key or header line carries OwnLineMark.
+    bool containsOwnLines() const;
+    // The snapshot with every wanted line present: a line of ours is
+    // rewritten where its value differs, a user's line of a wanted key is
+    // kept above ours; this one when nothing is to change; none when the
+    // text cannot be encoded.
     std::optional<TSIntegrationConfigFileContents>
     fileContentsByEnsuringValuesInSections(const TSIntegrationConfigValues &wanted) const;
-    // The snapshot without the given keys, the lines kept just above them
-    // put back, and without the sections this left empty; this one when
-    // none was there.
+    // The snapshot without our lines: every line carrying OwnLineMark and
+    // the given keys; every kept line put back wherever it stands; the
+    // headers of ours left with an empty section gone, and with
+    // dropEmptiedSections also any section that lost its last line here.
+    // This one when none was there.
     std::optional<TSIntegrationConfigFileContents>
-    fileContentsByClearingValuesInSections(const QList<TSIntegrationConfigClearedKey> &cleared) const;
+    fileContentsByRemovingOwnLines(const QList<TSIntegrationConfigClearedKey> &cleared, bool dropEmptiedSections) const;
     // The kept lines, each as it was before it was kept (terminator excluded).
     QStringList keptLines() const;
     // The text encoded in this snapshot's encoding; none when it cannot be.

@@ -50,8 +50,19 @@ QString configEditingLines(const ConfigEditingKeyValues &keyValues, const QStrin
 {
     QString lines;
     for (const auto &[key, value] : keyValues)
-        lines += QStringLiteral("\t%1 = %2%3").arg(key, value, lineEnding);
+        lines += QStringLiteral("\t%1 = %2 %3%4").arg(key, value, TSIntegrationConfigFileContents::OwnLineMark, lineEnding);
     return lines;
+}
+
+// A file whose last line had no line ending keeps it so: the one that an
+// edit left at the end goes (the user's last line was ended only for what
+// followed it, or what followed was ours and is gone).
+QString configEditingKeepingUnterminatedEnd(QString text, const QString &original)
+{
+    if (original.isEmpty() || original.endsWith(u'\n') || !text.endsWith(u'\n'))
+        return text;
+    text.chop(text.endsWith(QLatin1String("\r\n")) ? 2 : 1);
+    return text;
 }
 
 // The user's line behind the kept prefix, every physical line of it, so
@@ -72,24 +83,20 @@ QString configEditingKeptLines(QStringView original, const QString &lineEnding)
     return kept;
 }
 
-// The start of the physical line before the one at lineStart; -1 for none.
-qsizetype configEditingPreviousLineStart(const QString &text, qsizetype lineStart)
+qsizetype configEditingLineEnd(const QString &text, qsizetype start)
 {
-    if (lineStart <= 0)
-        return -1;
-    if (lineStart < 2)
-        return 0;
-    return text.lastIndexOf(u'\n', lineStart - 2) + 1;
+    const qsizetype newline = text.indexOf(u'\n', start);
+    return newline < 0 ? text.size() : newline + 1;
 }
 
-// Takes the kept prefix off every kept line just above the line at lineStart.
-void configEditingRestoreKeptLinesAbove(const QString &text, qsizetype lineStart, QList<TSIntegrationConfigFileEdit> &edits)
+// Takes the kept prefix off every kept line of the text.
+void configEditingRestoreKeptLines(const QString &text, QList<TSIntegrationConfigFileEdit> &edits)
 {
     const QString &prefix = TSIntegrationConfigFileContents::KeptLinePrefix;
-    for (qsizetype start = configEditingPreviousLineStart(text, lineStart);
-         start >= 0 && QStringView(text).mid(start).startsWith(prefix);
-         start = configEditingPreviousLineStart(text, start))
-        edits.append(TSIntegrationConfigFileEdit::editWithRange(start, prefix.size(), QString()));
+    for (qsizetype start = 0; start < text.size(); start = configEditingLineEnd(text, start)) {
+        if (QStringView(text).mid(start).startsWith(prefix))
+            edits.append(TSIntegrationConfigFileEdit::editWithRange(start, prefix.size(), QString()));
+    }
 }
 
 QList<qsizetype> configEditingAllIndexes(qsizetype count)
@@ -109,10 +116,20 @@ QString configEditingApplied(QString text, QList<TSIntegrationConfigFileEdit> ed
     return text;
 }
 
-qsizetype configEditingLineEnd(const QString &text, qsizetype start)
+// A header of ours that stays, since the user's lines are in its section,
+// becomes theirs: its mark goes.
+void configEditingUnmarkHeader(const QString &text, qsizetype start, QList<TSIntegrationConfigFileEdit> &edits)
 {
-    const qsizetype newline = text.indexOf(u'\n', start);
-    return newline < 0 ? text.size() : newline + 1;
+    const QString &mark = TSIntegrationConfigFileContents::OwnLineMark;
+    qsizetype end = configEditingLineEnd(text, start);
+    while (end > start && text[end - 1].isSpace())
+        --end;
+    if (!QStringView(text).mid(start, end - start).endsWith(mark))
+        return;
+    qsizetype markStart = end - mark.size();
+    while (markStart > start && text[markStart - 1].isSpace() && text[markStart - 1] != u'\n')
+        --markStart;
+    edits.append(TSIntegrationConfigFileEdit::editWithRange(markStart, end - markStart, QString()));
 }
 
 // A section that lost its last line goes: from its header to the next
@@ -133,8 +150,10 @@ QString configEditingWithoutEmptiedSections(QString text, const QList<qsizetype>
             keepsContent = keepsContent || !line.isEmpty();
             lineStart = lineEnd;
         }
-        if (keepsContent)
+        if (keepsContent) {
+            configEditingUnmarkHeader(text, start, removals);
             continue;
+        }
         const qsizetype end = lineStart < text.size() ? lineStart : headerEnd;
         removals.append(TSIntegrationConfigFileEdit::editWithRange(start, end - start, QString()));
     }
@@ -171,6 +190,25 @@ bool TSIntegrationConfigFileContents::containsValuesInSections(const TSIntegrati
     return !mismatch && remaining.isEmpty() && unfound.isEmpty();
 }
 
+bool TSIntegrationConfigFileContents::isOwnLine(QStringView line)
+{
+    return line.trimmed().endsWith(OwnLineMark);
+}
+
+QString TSIntegrationConfigFileContents::valueWithoutOwnLineMark(const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    return trimmed.endsWith(OwnLineMark) ? trimmed.chopped(OwnLineMark.size()).trimmed() : trimmed;
+}
+
+bool TSIntegrationConfigFileContents::containsOwnLines() const
+{
+    bool found = false;
+    enumerateSections([&](const SectionLine &line) { return found = isOwnLine(line.name); },
+                      [&](const KeyValueLine &line) { return found = isOwnLine(line.value); });
+    return found;
+}
+
 std::optional<TSIntegrationConfigFileContents>
 TSIntegrationConfigFileContents::fileContentsByEnsuringValuesInSections(const TSIntegrationConfigValues &wanted) const
 {
@@ -178,6 +216,7 @@ TSIntegrationConfigFileContents::fileContentsByEnsuringValuesInSections(const TS
     const auto headers = configEditingParsedHeaders(wanted);
     QList<qsizetype> remaining = configEditingAllIndexes(wanted.size());
     ConfigEditingKeyValues pending;
+    bool unmarkedLinesOfOurs = false;
     QList<TSIntegrationConfigFileEdit> edits;
     enumerateSections(
         [&](const SectionLine &line) {
@@ -185,79 +224,93 @@ TSIntegrationConfigFileContents::fileContentsByEnsuringValuesInSections(const TS
             if (!pending.isEmpty())
                 edits.append(TSIntegrationConfigFileEdit::editWithRange(line.start, 0, configEditingLines(pending, lineEnding)));
             pending.clear();
-            if (const qsizetype index = configEditingTakeMatchingSection(line.name, headers, remaining); index >= 0)
+            if (const qsizetype index = configEditingTakeMatchingSection(line.name, headers, remaining); index >= 0) {
                 pending = wanted[index].values;
+                unmarkedLinesOfOurs = wanted[index].unmarkedLinesOfOurs;
+            }
             return false;
         },
         [&](const KeyValueLine &line) {
             const qsizetype index = configEditingIndexOfKey(pending, line.key);
             if (index < 0)
                 return false;
-            const QString kept = configEditingKeptLines(QStringView(m_string).mid(line.start, line.length), lineEnding);
-            edits.append(TSIntegrationConfigFileEdit::editWithRange(
-                line.start, line.length, kept + configEditingLines({pending.takeAt(index)}, lineEnding)));
+            const auto keyValue = pending.takeAt(index);
+            const bool ours = isOwnLine(line.value) || (unmarkedLinesOfOurs && line.value.trimmed() == keyValue.second);
+            if (ours && isOwnLine(line.value) && valueWithoutOwnLineMark(line.value) == keyValue.second)
+                return false;
+            // A line of ours is rewritten; a user's line is kept above ours.
+            const QString kept =
+                ours ? QString() : configEditingKeptLines(QStringView(m_string).mid(line.start, line.length), lineEnding);
+            edits.append(TSIntegrationConfigFileEdit::editWithRange(line.start, line.length,
+                                                                   kept + configEditingLines({keyValue}, lineEnding)));
             return false;
         });
     if (edits.isEmpty() && pending.isEmpty() && remaining.isEmpty())
         return *this;
 
     QString text = configEditingApplied(m_string, edits);
-    if (pending.isEmpty() && remaining.isEmpty())
-        return fileContentsForString(text);
-    // What is appended starts on a line of its own; an empty file gets one
-    // empty line first.
-    if (text.isEmpty() || !text.endsWith(u'\n'))
-        text += lineEnding;
-    text += configEditingLines(pending, lineEnding);
-    std::stable_sort(remaining.begin(), remaining.end(), [&](qsizetype left, qsizetype right) {
-        return wanted[left].header.compare(wanted[right].header, Qt::CaseInsensitive) < 0;
-    });
-    for (const qsizetype index : remaining)
-        text += wanted[index].header + lineEnding + configEditingLines(wanted[index].values, lineEnding);
-    return fileContentsForString(text);
+    if (!pending.isEmpty() || !remaining.isEmpty()) {
+        // What is appended starts on a line of its own.
+        if (!text.isEmpty() && !text.endsWith(u'\n'))
+            text += lineEnding;
+        text += configEditingLines(pending, lineEnding);
+        std::stable_sort(remaining.begin(), remaining.end(), [&](qsizetype left, qsizetype right) {
+            return wanted[left].header.compare(wanted[right].header, Qt::CaseInsensitive) < 0;
+        });
+        for (const qsizetype index : remaining)
+            text += wanted[index].header + u' ' + OwnLineMark + lineEnding + configEditingLines(wanted[index].values, lineEnding);
+    }
+    return fileContentsForString(configEditingKeepingUnterminatedEnd(std::move(text), m_string));
 }
 
 std::optional<TSIntegrationConfigFileContents>
-TSIntegrationConfigFileContents::fileContentsByClearingValuesInSections(const QList<TSIntegrationConfigClearedKey> &cleared) const
+TSIntegrationConfigFileContents::fileContentsByRemovingOwnLines(const QList<TSIntegrationConfigClearedKey> &cleared,
+                                                                bool dropEmptiedSections) const
 {
     QList<std::optional<TSIntegrationConfigSectionHeader>> headers;
     for (const TSIntegrationConfigClearedKey &key : cleared)
         headers.append(TSIntegrationConfigSectionHeader::parse(key.header));
 
-    // Only the sections that lose a line here may go as a whole afterwards.
     QList<TSIntegrationConfigFileEdit> removals;
-    QList<qsizetype> touchedSectionStarts;
+    // The sections that may go as a whole afterwards, if they end up empty:
+    // our own, and with dropEmptiedSections those that lose a line here.
+    QList<qsizetype> sectionStarts;
     std::optional<TSIntegrationConfigSectionHeader> currentHeader;
     qsizetype currentSectionStart = -1;
+    const auto checkSection = [&](qsizetype start) {
+        if (start >= 0 && (sectionStarts.isEmpty() || sectionStarts.last() != start))
+            sectionStarts.append(start);
+    };
     enumerateSections(
         [&](const SectionLine &line) {
             currentHeader = TSIntegrationConfigSectionHeader::parse(line.name);
             currentSectionStart = line.start;
+            if (isOwnLine(line.name))
+                checkSection(line.start);
             return false;
         },
         [&](const KeyValueLine &line) {
-            if (!currentHeader)
-                return false;
-            for (qsizetype index = 0; index < cleared.size(); ++index) {
+            bool remove = isOwnLine(line.value);
+            for (qsizetype index = 0; !remove && currentHeader && index < cleared.size(); ++index) {
                 const TSIntegrationConfigClearedKey &key = cleared[index];
-                if (!headers[index] || !headers[index]->matches(*currentHeader)
-                    || key.key.compare(line.key.trimmed(), Qt::CaseInsensitive) != 0
-                    || (key.onlyWithValue && line.value.trimmed() != *key.onlyWithValue))
-                    continue;
-                removals.append(TSIntegrationConfigFileEdit::editWithRange(line.start, line.length, QString()));
-                configEditingRestoreKeptLinesAbove(m_string, line.start, removals);
-                if (touchedSectionStarts.isEmpty() || touchedSectionStarts.last() != currentSectionStart)
-                    touchedSectionStarts.append(currentSectionStart);
-                break;
+                remove = headers[index] && headers[index]->matches(*currentHeader)
+                         && key.key.compare(line.key.trimmed(), Qt::CaseInsensitive) == 0
+                         && (!key.onlyWithValue || line.value.trimmed() == *key.onlyWithValue);
             }
+            if (!remove)
+                return false;
+            removals.append(TSIntegrationConfigFileEdit::editWithRange(line.start, line.length, QString()));
+            if (dropEmptiedSections)
+                checkSection(currentSectionStart);
             return false;
         });
+    configEditingRestoreKeptLines(m_string, removals);
     if (removals.isEmpty())
         return *this;
 
     // The section headers move up by what was removed before them (kept
     // prefixes included: every edit here only removes).
-    for (qsizetype &start : touchedSectionStarts) {
+    for (qsizetype &start : sectionStarts) {
         qsizetype removedBefore = 0;
         for (const TSIntegrationConfigFileEdit &removal : removals) {
             if (removal.location() < start)
@@ -266,5 +319,6 @@ TSIntegrationConfigFileContents::fileContentsByClearingValuesInSections(const QL
         start -= removedBefore;
     }
     const QString text = configEditingApplied(m_string, removals);
-    return fileContentsForString(configEditingWithoutEmptiedSections(text, touchedSectionStarts));
+    return fileContentsForString(
+        configEditingKeepingUnterminatedEnd(configEditingWithoutEmptiedSections(text, sectionStarts), m_string));
 }

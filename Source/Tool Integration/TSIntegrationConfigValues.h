@@ -8,11 +8,15 @@
 
 // What a tool's configuration puts into a Git-style configuration file: for
 // each section, given by its whole header line, its keys and values in the
-// order they are written.
+// order they are written. With unmarkedLinesOfOurs, a line of the section
+// that holds one of these values exactly is ours even without our mark (an
+// older version wrote its lines unmarked); otherwise such a line is the
+// user's own setting that happens to agree with ours.
 struct TSIntegrationConfigSectionValues
 {
     QString header;
     QList<std::pair<QString, QString>> values;
+    bool unmarkedLinesOfOurs = false;
 };
 using TSIntegrationConfigValues = QList<TSIntegrationConfigSectionValues>;
 

@@ -126,19 +126,22 @@ void TSIntegrationWindowController::runOperationlessScript(const QString &tool, 
             emit operationFinished(tool);
             return;
         }
-        // The user's own lines were kept, or could not be put back: say so.
+        // The user's own lines were kept: say so.
         if (!notice.isEmpty())
             showAlert(QStringLiteral("Your Git settings were kept"), notice);
     } else {
         std::unique_ptr<TSLIntegrationHelperJetBrains> helper = tool == QLatin1String("jetbrains")
                                                                     ? std::make_unique<TSLIntegrationHelperJetBrains>()
                                                                     : std::make_unique<TSLIntegrationHelperAndroidStudio>();
+        QString notice;
         if (isUninstall)
             helper->disableForAllProducts(&error);
         else
-            helper->configureForAllProducts(&error);
+            helper->configureForAllProducts(&error, &notice);
         if (!error.isNull())
             showAlert(QStringLiteral("Configuration with warnings"), error.localizedDescription());
+        else if (!notice.isEmpty())
+            showAlert(QStringLiteral("Your IDE settings were kept"), notice);
     }
     handleMark(tool, int(isUninstall ? Mark::Uninstalled : Mark::Installed));
     launchCheckOperations();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonObject>
 #include <QtDebug>
 
 namespace {
@@ -97,66 +98,121 @@ bool TSLIntegrationHelperJetBrains::isConfiguredForInstalledProducts() const
     return configured;
 }
 
+namespace {
+
+// An older version recorded nothing: only what holds our values goes, and
+// the diff or merge options only while their program is ours.
+void jetBrainsDisableUnrecorded(pugi::xml_node settings)
+{
+    const QHash<QString, QString> options = jetBrainsOptionValues(settings);
+    for (const auto &[name, value] : olderFormatOptions(TSLIntegrationHelperJetBrains::tsdiffPath())) {
+        const QString program = name.startsWith(QLatin1String("DIFF")) ? QStringLiteral("DIFF_EXE_PATH") : QStringLiteral("MERGE_EXE_PATH");
+        if (options.value(program) != TSLIntegrationHelperJetBrains::tsdiffPath())
+            continue;
+        for (pugi::xml_node option = settings.child("option"); option;) {
+            const pugi::xml_node next = option.next_sibling("option");
+            if (QString::fromUtf8(option.attribute("name").value()) == name
+                && QString::fromUtf8(option.attribute("value").value()) == value)
+                removeNode(option);
+            option = next;
+        }
+    }
+    if (const pugi::xml_node defaults = jetBrainsOwnOption(settings, "DEFAULT_TOOL_CONFIGURATION");
+        defaults && jetBrainsDefaultToolsAreOurs(defaults))
+        removeNode(defaults);
+}
+
+// Each option we wrote gets back what the user had there: where it still
+// holds what we wrote, the user's element (or none); where the user took
+// it out, theirs again. One the user changed since stays theirs, without
+// our tools.
+void jetBrainsDisableRecorded(pugi::xml_node settings, const QJsonObject &options)
+{
+    for (auto entry = options.begin(); entry != options.end(); ++entry) {
+        const QByteArray name = entry.key().toUtf8();
+        const QJsonObject kept = entry.value().toObject();
+        const QJsonValue user = kept.value(QStringLiteral("user"));
+        pugi::xml_document users;
+        if (user.isString())
+            loadFragment(user.toString(), users);
+        const pugi::xml_node current = option(settings, name.constData());
+        if (current && canonicalForm(current) == kept.value(QStringLiteral("ours")).toString()) {
+            if (users.document_element())
+                replaceNode(current, users.document_element());
+            else
+                removeNode(current);
+        } else if (!current && users.document_element()) {
+            const QByteArray before = kept.value(QStringLiteral("before")).toString().toUtf8();
+            insertOption(settings, users.document_element(), option(settings, before.constData()));
+        } else if (current) {
+            removeExternalTools(current, kJetBrainsToolName);
+        }
+    }
+}
+
+bool jetBrainsHasElements(pugi::xml_node node)
+{
+    for (const pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_element)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool TSLIntegrationHelperJetBrains::disableWithFileURL(const QString &file, PLError *error) const
 {
     pugi::xml_document document;
-    switch (load(file, document, error)) {
+    QByteArray original;
+    switch (load(file, document, error, &original)) {
     case LoadResult::Missing:
-        return true; // never configured: nothing to take out
+        return setKeptRecord(file, {}, error); // nothing of ours to take out
     case LoadResult::Failed:
         return false;
     case LoadResult::Loaded:
         break;
     }
     pugi::xml_node settings = component(document);
+    const QJsonObject record = keptRecord(file);
     if (!settings)
-        return true;
-    const QByteArray original = writtenForm(document);
+        return setKeptRecord(file, {}, error);
 
-    // Only what holds our values goes, and the diff or merge options only
-    // while their program is ours: a user's own external tool stays whole.
-    const QHash<QString, QString> options = jetBrainsOptionValues(settings);
-    for (const auto &[name, value] : olderFormatOptions(tsdiffPath())) {
-        const QString program = name.startsWith(QLatin1String("DIFF")) ? QStringLiteral("DIFF_EXE_PATH") : QStringLiteral("MERGE_EXE_PATH");
-        if (options.value(program) != tsdiffPath())
-            continue;
-        for (pugi::xml_node option = settings.child("option"); option;) {
-            const pugi::xml_node next = option.next_sibling("option");
-            if (QString::fromUtf8(option.attribute("name").value()) == name
-                && QString::fromUtf8(option.attribute("value").value()) == value)
-                settings.remove_child(option);
-            option = next;
+    if (record.isEmpty())
+        jetBrainsDisableUnrecorded(settings);
+    else
+        jetBrainsDisableRecorded(settings, record.value(QStringLiteral("options")).toObject());
+
+    // What we made goes when nothing else came into it; an older version
+    // recorded nothing, and made what holds only our options.
+    const bool madeComponent = record.isEmpty() || record.value(QStringLiteral("createdComponent")).toBool();
+    const bool madeFile = record.isEmpty() || record.value(QStringLiteral("createdFile")).toBool();
+    pugi::xml_node root = settings.parent();
+    if (madeComponent && !jetBrainsHasElements(settings)) {
+        removeNode(settings);
+        if (madeFile && !jetBrainsHasElements(root) && !root.first_attribute() && root == document.document_element()) {
+            if (!QFile::remove(TSIntegrationFileAccess::resolvedPath(file))) {
+                if (error)
+                    *error = PLError(PLError::POSIXDomain, EACCES, {{PLError::LocalizedDescriptionKey,
+                                                                     QStringLiteral("“%1” could not be deleted.").arg(file)}});
+                return false;
+            }
+            return setKeptRecord(file, {}, error);
         }
     }
-    if (const pugi::xml_node defaults = jetBrainsOwnOption(settings, "DEFAULT_TOOL_CONFIGURATION");
-        defaults && jetBrainsDefaultToolsAreOurs(defaults))
-        settings.remove_child(defaults);
-
-    if (!settings.first_child()) {
-        pugi::xml_node root = settings.parent();
-        root.remove_child(settings);
-        if (!root.first_child() && !root.first_attribute() && root == document.document_element()) {
-            if (QFile::remove(TSIntegrationFileAccess::resolvedPath(file)))
-                return true;
-            if (error)
-                *error = PLError(PLError::POSIXDomain, EACCES, {{PLError::LocalizedDescriptionKey,
-                                                                 QStringLiteral("“%1” could not be deleted.").arg(file)}});
-            return false;
-        }
-    }
-    const QByteArray written = writtenForm(document);
-    if (written == original)
-        return true;
-    return TSIntegrationFileAccess::replaceFile(file, written, error);
+    const QByteArray written = editedForm(original, document);
+    if (written != original && !TSIntegrationFileAccess::replaceFile(file, written, error))
+        return false;
+    return setKeptRecord(file, {}, error);
 }
 
-bool TSLIntegrationHelperJetBrains::forAllProducts(bool (TSLIntegrationHelperJetBrains::*operation)(const QString &, PLError *) const,
+bool TSLIntegrationHelperJetBrains::forAllProducts(const std::function<bool(const QString &, PLError *)> &operation,
                                                    const char *failureLog, PLError *error) const
 {
     std::optional<PLError> firstError;
     for (const QString &file : allDiffConfigFileURLs()) {
         PLError fileError;
-        if (!(this->*operation)(file, &fileError) && !firstError)
+        if (!operation(file, &fileError) && !firstError)
             firstError = fileError;
     }
     if (!firstError)
@@ -167,12 +223,28 @@ bool TSLIntegrationHelperJetBrains::forAllProducts(bool (TSLIntegrationHelperJet
     return false;
 }
 
-bool TSLIntegrationHelperJetBrains::configureForAllProducts(PLError *error) const
+bool TSLIntegrationHelperJetBrains::configureForAllProducts(PLError *error, QString *notice) const
 {
-    return forAllProducts(&TSLIntegrationHelperJetBrains::configureWithFileURL, "[JetBrains] Configure IDE failed", error);
+    QStringList notices;
+    const bool configured = forAllProducts(
+        [&](const QString &file, PLError *fileError) {
+            QStringList replaced;
+            const bool done = configureWithFileURL(file, fileError, &replaced);
+            if (!replaced.isEmpty())
+                notices.append(QStringLiteral("In “%1”:\n%2").arg(file, replaced.join(u'\n')));
+            return done;
+        },
+        "[JetBrains] Configure IDE failed", error);
+    if (notice)
+        *notice = notices.isEmpty() ? QString()
+                                    : QStringLiteral("Your own settings were replaced by ours; removing the integration puts "
+                                                     "them back.\n\n%1")
+                                          .arg(notices.join(QStringLiteral("\n\n")));
+    return configured;
 }
 
 bool TSLIntegrationHelperJetBrains::disableForAllProducts(PLError *error) const
 {
-    return forAllProducts(&TSLIntegrationHelperJetBrains::disableWithFileURL, "Disable JetBrains IDE failed", error);
+    return forAllProducts([this](const QString &file, PLError *fileError) { return disableWithFileURL(file, fileError); },
+                          "Disable JetBrains IDE failed", error);
 }

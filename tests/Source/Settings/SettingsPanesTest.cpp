@@ -478,7 +478,7 @@ TEST_F(SettingsPanesTest, ControlsStoreTheUsersChangeAndFollowOutsideChanges)
     EXPECT_EQ(defaults().objectForKey(TSLFileShelfBehaviorKey).toLongLong(), 2);
     defaults().setObject(QStringList{"c", "H"}, TSLOverrideFileTypesKey);
     EXPECT_EQ(files.overridesView()->tokenField()->fieldTokens(), (QStringList{"c", "H"}));
-    // Privacy: each box shows its key as stored, so a ticked "Don't send…" is true.
+    // Privacy: each box shows its key as stored, so a ticked "Don't keep…" is true.
     EXPECT_TRUE(privacy.useGravatarBox()->isChecked());
     EXPECT_FALSE(privacy.disableDiagnosticsBox()->isChecked());
     EXPECT_FALSE(privacy.disableAnalyticsBox()->isChecked());

@@ -11,14 +11,14 @@ namespace {
 
 const QString kFixtures = QStringLiteral(TS_GITCONFIG_FIXTURES);
 
-// The exact text a missing or empty file gets for "git-normal".
+// The exact text a missing or empty file gets for "git-normal": every line
+// of ours carries our mark.
 const QByteArray kNormalOnEmptyFile =
-    "\n"
-    "[difftool \"Tessellarium\"]\n"
-    "\tcmd = tsdiff --partial-changeset --relative-path \\\"$MERGED\\\" -- \\\"$LOCAL\\\" \\\"$REMOTE\\\"\n"
-    "[mergetool \"Tessellarium\"]\n"
-    "\tcmd = tsdiff --merge --output \\\"$MERGED\\\" --base \\\"$BASE\\\" -- \\\"$LOCAL\\\" --snapshot \\\"$REMOTE\\\" --snapshot\n"
-    "\ttrustExitCode = true\n";
+    "[difftool \"Tessellarium\"] # set by Tessellarium\n"
+    "\tcmd = tsdiff --partial-changeset --relative-path \\\"$MERGED\\\" -- \\\"$LOCAL\\\" \\\"$REMOTE\\\" # set by Tessellarium\n"
+    "[mergetool \"Tessellarium\"] # set by Tessellarium\n"
+    "\tcmd = tsdiff --merge --output \\\"$MERGED\\\" --base \\\"$BASE\\\" -- \\\"$LOCAL\\\" --snapshot \\\"$REMOTE\\\" --snapshot # set by Tessellarium\n"
+    "\ttrustExitCode = true # set by Tessellarium\n";
 
 struct ConfigGoldenCase
 {
@@ -101,15 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Configuring and then removing gives back every byte of a file, the lines
 // that configuring replaced included. (The user-tools fixture already names
-// our merge tool, which removing either Git configuration takes out, so it
-// comes back whole only from the default tool, which kept that line.)
+// our merge tool: that line is ours, and removing takes it out.)
 TEST(IntegrationConfigFile, ConfigureThenRemoveRestoresTheOriginalBytes)
 {
-    for (const char *fixture :
-         {"comments-aliases", "latin1", "includes-crlf", "crlf", "continuation", "uppercase", "user-tools"}) {
+    for (const char *fixture : {"comments-aliases", "latin1", "includes-crlf", "crlf", "continuation", "uppercase", "empty"}) {
         for (const char *tool : {"git-normal", "git-default"}) {
-            if (std::string(fixture) == "user-tools" && std::string(tool) == "git-normal")
-                continue;
             SCOPED_TRACE(std::string(fixture) + " " + tool);
             TSIntegrationTestHome home;
             const QByteArray original = configTestFixture(QString::fromLatin1(fixture) + ".gitconfig");
@@ -131,13 +127,13 @@ TEST(IntegrationConfigFile, AMissingFileIsCreatedWithExactlyTheConfiguration)
     EXPECT_EQ(TSIntegrationTestHome::read(home.path(".gitconfig")), kNormalOnEmptyFile);
 }
 
-TEST(IntegrationConfigFile, RemovingFromAFileOfOnlyOurConfigurationLeavesOneLineEnding)
+TEST(IntegrationConfigFile, RemovingFromAFileOfOnlyOurConfigurationLeavesItEmpty)
 {
     TSIntegrationTestHome home;
     PLError error;
     ASSERT_TRUE(configTestUpdate(QStringLiteral("git-default"), false, &error));
     EXPECT_TRUE(configTestUpdate(QStringLiteral("git-normal"), true, &error));
-    EXPECT_EQ(TSIntegrationTestHome::read(home.path(".gitconfig")), QByteArray("\n"));
+    EXPECT_EQ(TSIntegrationTestHome::read(home.path(".gitconfig")), QByteArray());
 }
 
 // A dotfile manager's link stays a link; the file it points at is written
@@ -214,7 +210,7 @@ TEST(IntegrationConfigFile, IsConfiguredForNamesWhatTheFileHolds)
         bool defaultTool;
     };
     const QByteArray normal = kNormalOnEmptyFile;
-    const QByteArray longer = QByteArray(kNormalOnEmptyFile).replace("--snapshot\n", "--snapshot --extra\n");
+    const QByteArray longer = QByteArray(kNormalOnEmptyFile).replace("--snapshot #", "--snapshot --extra #");
     const QByteArray defaults = normal + "[diff]\n\ttool = Tessellarium\n[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
                                          "[merge]\n\ttool = Tessellarium\n[mergetool]\n\tprompt = false\n";
     const QByteArray otherValue = QByteArray(kNormalOnEmptyFile).replace("trustExitCode = true", "trustExitCode = false");

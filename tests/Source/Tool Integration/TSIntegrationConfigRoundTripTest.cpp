@@ -1,5 +1,6 @@
 #include "TSIntegrationConfigFile.h"
 #include "TSIntegrationTestHome.h"
+#include "../../tsdiff/TSCLITestPrinters.h"
 
 #include <QFileInfo>
 
@@ -127,32 +128,6 @@ TEST_P(IntegrationConfigRoundTripTest, InstallKeepsTheUsersValuesAndRemoveRestor
     expectLinkAndModeKept();
 }
 
-// Only the default tool replaces lines of the user's.
-class IntegrationConfigChangedAfterInstallTest : public IntegrationConfigRoundTripTest
-{
-};
-
-// The user changed our diff tool after the install: removing leaves their
-// new line and the kept ones untouched, and says which lines stay kept.
-TEST_P(IntegrationConfigChangedAfterInstallTest, RemoveLeavesKeptLinesWhoseReplacementChangedAndSaysSo)
-{
-    QString notice;
-    ASSERT_TRUE(update(false, &notice));
-    QByteArray edited = TSIntegrationTestHome::read(m_target);
-    ASSERT_TRUE(edited.contains("\ttool = Tessellarium" + GetParam().lineEnding + "\tcolorMoved"));
-    edited.replace("\ttool = Tessellarium" + GetParam().lineEnding + "\tcolorMoved",
-                   "\ttool = kdiff3" + GetParam().lineEnding + "\tcolorMoved");
-    m_home.write(m_target, edited);
-
-    update(true, &notice);
-    EXPECT_EQ(gitValue("diff.tool"), QStringLiteral("kdiff3"));
-    EXPECT_EQ(gitValue("merge.tool"), QStringLiteral("vimdiff"));
-    const QByteArray removed = TSIntegrationTestHome::read(m_target);
-    EXPECT_TRUE(removed.contains("# kept by Tessellarium: \tTool = meld")) << removed.constData();
-    EXPECT_TRUE(notice.contains(QStringLiteral("\tTool = meld"))) << qPrintable(notice);
-    EXPECT_FALSE(notice.contains(QStringLiteral("vimdiff"))) << qPrintable(notice);
-}
-
 const auto kRoundTripDefaultCases =
     testing::Values(RoundTripCase{"DefaultLF", "git-default", "\n", false},
                     RoundTripCase{"DefaultCRLF", "git-default", "\r\n", false},
@@ -169,6 +144,194 @@ INSTANTIATE_TEST_SUITE_P(Named, IntegrationConfigRoundTripTest,
                                          RoundTripCase{"NamedCRLFWithMark", "git-normal", "\r\n", true}),
                          roundTripCaseName);
 INSTANTIATE_TEST_SUITE_P(Default, IntegrationConfigRoundTripTest, kRoundTripDefaultCases, roundTripCaseName);
-INSTANTIATE_TEST_SUITE_P(Default, IntegrationConfigChangedAfterInstallTest, kRoundTripDefaultCases, roundTripCaseName);
+
+// What a user does between our edits, and what git itself reads.
+enum class SequenceStep { Install, Remove, UserChangesOurValue, UserRemovesOurLine };
+
+struct SequenceCase
+{
+    const char *name;
+    QList<SequenceStep> steps;
+};
+
+struct SequenceFile
+{
+    const char *name;
+    QByteArray lineEnding;
+    bool byteOrderMark;
+    bool finalNewline;
+};
+
+struct SequenceTool
+{
+    const char *tool;
+    // The user's own edits of our lines, made with git: a value changed,
+    // then a line taken out.
+    const char *changedKey;
+    const char *changedValue;
+    // The header git's change leaves in the file with it; none when the
+    // section was the user's.
+    const char *changedSection;
+    const char *removedKey;
+    // What git reads for removedKey once we are gone.
+    const char *removedKeyAfterwards;
+};
+
+// A user's file with comments of both kinds, an include, and settings our
+// default tool replaces, in other letter cases than ours.
+QByteArray sequenceUserFile(const SequenceFile &file)
+{
+    QByteArray text = "# my settings\n"
+                      "[user]\n"
+                      "\tname = Ada\n"
+                      "[include]\n"
+                      "\tpath = dotfiles/extra.gitconfig\n"
+                      "[Diff]\n"
+                      "\tTool = meld\n"
+                      "\tcolorMoved = zebra\n"
+                      "[DiffTool]\n"
+                      "\tPROMPT = true\n"
+                      "; vimdiff for merges\n"
+                      "[MERGE]\n"
+                      "\ttool = vimdiff\n"
+                      "[alias]\n"
+                      "\tst = status\n";
+    if (!file.finalNewline)
+        text.chop(1);
+    text.replace("\n", file.lineEnding);
+    return file.byteOrderMark ? "\xEF\xBB\xBF" + text : text;
+}
+
+class IntegrationConfigSequenceTest : public testing::TestWithParam<std::tuple<SequenceTool, SequenceFile, SequenceCase>>
+{
+protected:
+    // GIT_CONFIG_GLOBAL names a link to the file, which includes another.
+    void SetUp() override
+    {
+        m_target = m_home.path("dotfiles/gitconfig");
+        m_link = m_home.path("gitconfig-link");
+        m_original = sequenceUserFile(std::get<SequenceFile>(GetParam()));
+        m_home.write(m_target, m_original);
+        m_home.write(m_home.path("dotfiles/extra.gitconfig"), "[alias]\n\tco = checkout\n");
+        ASSERT_TRUE(QFile::link(QStringLiteral("dotfiles/gitconfig"), m_link));
+        qputenv("GIT_CONFIG_GLOBAL", QFile::encodeName(m_link));
+    }
+    void TearDown() override { qunsetenv("GIT_CONFIG_GLOBAL"); }
+
+    void update(bool remove)
+    {
+        PLError error;
+        TSIntegrationConfigFile::globalGitConfigFile()->updateForConfiguration(
+            QString::fromLatin1(std::get<SequenceTool>(GetParam()).tool), remove, &error);
+        EXPECT_TRUE(error.isNull()) << qPrintable(error.localizedDescription());
+    }
+    void git(const QStringList &arguments)
+    {
+        const TSIntegrationTestHome::Run run =
+            TSIntegrationTestHome::run(QStringLiteral("git"), QStringList{QStringLiteral("config"), QStringLiteral("--global")} + arguments);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(arguments.join(u' ')) << qPrintable(run.errorOutput);
+    }
+    QString gitValue(const char *key) const
+    {
+        const TSIntegrationTestHome::Run run =
+            TSIntegrationTestHome::run(QStringLiteral("git"), {QStringLiteral("config"), QStringLiteral("--global"),
+                                                               QStringLiteral("--includes"), QStringLiteral("--get"),
+                                                               QString::fromLatin1(key)});
+        return run.exitCode == 0 ? run.output.trimmed() : QStringLiteral("<unset>");
+    }
+
+    TSIntegrationTestHome m_home;
+    QString m_target;
+    QString m_link;
+    QByteArray m_original;
+};
+
+// Whatever the user did to our lines between our edits, removing gives back
+// every byte of theirs; a value of ours the user changed stays as they left
+// it. Git reads our tool while we are installed and theirs afterwards.
+TEST_P(IntegrationConfigSequenceTest, RemoveGivesBackTheUsersFile)
+{
+    const SequenceTool &tool = std::get<SequenceTool>(GetParam());
+    const bool asDefault = QByteArray(tool.tool) == "git-default";
+    QByteArray changedLine;
+    for (const SequenceStep step : std::get<SequenceCase>(GetParam()).steps) {
+        switch (step) {
+        case SequenceStep::Install:
+            update(false);
+            EXPECT_TRUE(TSIntegrationConfigFile::globalGitConfigFile()->isConfiguredFor(QString::fromLatin1(tool.tool)));
+            EXPECT_EQ(gitValue("difftool.Tessellarium.cmd"),
+                      QStringLiteral(R"(tsdiff --partial-changeset --relative-path "$MERGED" -- "$LOCAL" "$REMOTE")"));
+            EXPECT_EQ(gitValue("mergetool.Tessellarium.trustExitCode"), QStringLiteral("true"));
+            EXPECT_EQ(gitValue("diff.tool"), asDefault ? QStringLiteral("Tessellarium") : QStringLiteral("meld"));
+            EXPECT_EQ(gitValue("merge.tool"), asDefault ? QStringLiteral("Tessellarium") : QStringLiteral("vimdiff"));
+            EXPECT_EQ(gitValue("difftool.prompt"), asDefault ? QStringLiteral("false") : QStringLiteral("true"));
+            break;
+        case SequenceStep::Remove:
+            update(true);
+            EXPECT_EQ(gitValue("difftool.Tessellarium.cmd"), QStringLiteral("<unset>"));
+            break;
+        case SequenceStep::UserChangesOurValue: {
+            const QByteArray before = TSIntegrationTestHome::read(m_target);
+            git({QString::fromLatin1(tool.changedKey), QString::fromLatin1(tool.changedValue)});
+            // The line git wrote in place of ours.
+            const QList<QByteArray> beforeLines = TSIntegrationTestHome::lines(before);
+            for (const QByteArray &line : TSIntegrationTestHome::lines(TSIntegrationTestHome::read(m_target))) {
+                if (!beforeLines.contains(line))
+                    changedLine = line;
+            }
+            ASSERT_FALSE(changedLine.isEmpty());
+            break;
+        }
+        case SequenceStep::UserRemovesOurLine:
+            git({QStringLiteral("--unset"), QString::fromLatin1(tool.removedKey)});
+            break;
+        }
+    }
+
+    EXPECT_TRUE(QFileInfo(m_link).isSymLink());
+    EXPECT_EQ(TSIntegrationTestHome::read(m_home.path("dotfiles/extra.gitconfig")), QByteArray("[alias]\n\tco = checkout\n"));
+    EXPECT_EQ(gitValue("alias.co"), QStringLiteral("checkout"));
+    EXPECT_EQ(gitValue("user.name"), QStringLiteral("Ada"));
+    const QByteArray removed = TSIntegrationTestHome::read(m_target);
+    if (changedLine.isEmpty()) {
+        EXPECT_EQ(removed, m_original);
+        EXPECT_EQ(gitValue("diff.tool"), QStringLiteral("meld"));
+        EXPECT_EQ(gitValue("merge.tool"), QStringLiteral("vimdiff"));
+        EXPECT_EQ(gitValue(tool.removedKey), QString::fromLatin1(tool.removedKeyAfterwards));
+        return;
+    }
+    // The user's line stays where they left it, every line of the file
+    // around it as it was (the one before it ends where it was the last).
+    EXPECT_EQ(gitValue(tool.changedKey), QString::fromLatin1(tool.changedValue));
+    QList<QByteArray> lines = TSIntegrationTestHome::lines(removed);
+    EXPECT_TRUE(lines.removeOne(changedLine)) << removed.constData();
+    if (tool.changedSection)
+        EXPECT_TRUE(lines.removeOne(tool.changedSection)) << removed.constData();
+    EXPECT_EQ(lines, TSIntegrationTestHome::lines(m_original)) << removed.constData();
+    EXPECT_FALSE(removed.contains(TSIntegrationConfigFileContents::OwnLineMark.toUtf8())) << removed.constData();
+}
+
+const QList<SequenceStep> kInstallRemove{SequenceStep::Install, SequenceStep::Remove};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, IntegrationConfigSequenceTest,
+    testing::Combine(
+        testing::Values(SequenceTool{"git-default", "merge.tool", "kdiff3", nullptr, "diff.tool", "meld"},
+                        SequenceTool{"git-normal", "mergetool.Tessellarium.trustExitCode", "false",
+                                     "[mergetool \"Tessellarium\"]", "difftool.Tessellarium.cmd", "<unset>"}),
+        testing::Values(SequenceFile{"LF", "\n", false, true}, SequenceFile{"CRLF", "\r\n", false, true},
+                        SequenceFile{"MarkCRLF", "\r\n", true, true}, SequenceFile{"NoFinalNewline", "\n", false, false},
+                        SequenceFile{"MarkCRLFNoFinalNewline", "\r\n", true, false}),
+        testing::Values(SequenceCase{"InstallRemove", kInstallRemove},
+                        SequenceCase{"InstallInstallRemove", {SequenceStep::Install, SequenceStep::Install, SequenceStep::Remove}},
+                        SequenceCase{"InstallChangeInstallRemove",
+                                     {SequenceStep::Install, SequenceStep::UserChangesOurValue, SequenceStep::Install,
+                                      SequenceStep::Remove}},
+                        SequenceCase{"InstallUnsetRemove",
+                                     {SequenceStep::Install, SequenceStep::UserRemovesOurLine, SequenceStep::Remove}})),
+    [](const auto &info) {
+        return std::string(std::get<SequenceTool>(info.param).tool == std::string("git-default") ? "Default" : "Named")
+               + std::get<SequenceFile>(info.param).name + std::get<SequenceCase>(info.param).name;
+    });
 
 } // namespace

@@ -7,18 +7,19 @@
 
 #include <gtest/gtest.h>
 
-// A temporary home for one test: HOME, XDG_CONFIG_HOME and git's own
-// variables point into it, so nothing reaches the user's files; the old
+// A temporary home for one test: HOME, XDG_CONFIG_HOME, XDG_STATE_HOME and
+// git's own variables point into it, so nothing reaches the user's files; the old
 // values come back when it goes.
 class TSIntegrationTestHome
 {
 public:
     TSIntegrationTestHome()
     {
-        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "GIT_CONFIG_GLOBAL", "GIT_CONFIG_NOSYSTEM"})
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "GIT_CONFIG_GLOBAL", "GIT_CONFIG_NOSYSTEM"})
             m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         qputenv("HOME", QFile::encodeName(m_folder.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(".config")));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(path(".local/state")));
         qunsetenv("GIT_CONFIG_GLOBAL");
         qputenv("GIT_CONFIG_NOSYSTEM", "1");
     }
@@ -45,6 +46,19 @@ public:
         QFile output(file);
         ASSERT_TRUE(output.open(QIODevice::WriteOnly | QIODevice::Truncate));
         output.write(data);
+    }
+
+    // The text's lines without their line endings ("\r\n" or "\n").
+    static QList<QByteArray> lines(QByteArray text)
+    {
+        if (text.endsWith('\n'))
+            text.chop(1);
+        QList<QByteArray> lines = text.split('\n');
+        for (QByteArray &line : lines) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+        }
+        return lines;
     }
 
     struct Run

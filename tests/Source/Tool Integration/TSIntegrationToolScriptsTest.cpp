@@ -101,6 +101,102 @@ TEST_P(IntegrationToolScriptsTest, RemovalGivesBackTheFilesExactBytes)
     }
 }
 
+// What the user does to our block between the scripts' runs.
+enum class ScriptStep { Install, Uninstall, UserChangesOurLine, UserRemovesOurLine, UserRemovesTheEndMarker };
+
+// Whatever the user did to our lines between install, update and removal,
+// removing gives back every byte of theirs, through a link; a line of ours
+// the user changed stays where they left it.
+TEST_P(IntegrationToolScriptsTest, EverySequenceGivesBackTheUsersBytes)
+{
+    giveProgram();
+    const struct
+    {
+        const char *name;
+        QByteArray original;
+    } fixtures[] = {
+        {"byte order mark and comments", "\xEF\xBB\xBF# mine\n; also mine\nset one\n"},
+        {"CRLF without a final line ending", "# mine\r\nset one"},
+        {"section", "[DEFAULT]\r\nemail = Ada\r\n\r\n[ALIASES]\r\nst = status\r\n"},
+    };
+    const struct
+    {
+        const char *name;
+        QList<ScriptStep> steps;
+    } sequences[] = {
+        // (Installing again and removing are RemovalGivesBackTheFilesExactBytes.)
+        {"install, change, install, remove",
+         {ScriptStep::Install, ScriptStep::UserChangesOurLine, ScriptStep::Install, ScriptStep::Uninstall}},
+        {"install, take out a line, remove", {ScriptStep::Install, ScriptStep::UserRemovesOurLine, ScriptStep::Uninstall}},
+        {"install, take out the end marker, remove",
+         {ScriptStep::Install, ScriptStep::UserRemovesTheEndMarker, ScriptStep::Uninstall}},
+    };
+    const QString real = m_home.path("dotfiles/real");
+    QDir().mkpath(QFileInfo(file()).absolutePath());
+    ASSERT_TRUE(QFile::link(real, file()));
+    for (const auto &fixture : fixtures) {
+        for (const auto &sequence : sequences) {
+            SCOPED_TRACE(std::string(fixture.name) + ": " + sequence.name);
+            m_home.write(real, fixture.original);
+            QByteArray changedLine;
+            for (const ScriptStep step : sequence.steps) {
+                QByteArray text = TSIntegrationTestHome::read(real);
+                const qsizetype ours = text.indexOf(GetParam().line);
+                const qsizetype lineStart = text.lastIndexOf('\n', ours) + 1;
+                const qsizetype lineEnd = text.indexOf('\n', ours) + 1;
+                switch (step) {
+                case ScriptStep::Install: {
+                    // A key the user changed is theirs: the install leaves it and says so.
+                    const TSIntegrationTestHome::Run install = script("install");
+                    if (!changedLine.isEmpty() && QByteArray(GetParam().tool).startsWith("bzr-")) {
+                        EXPECT_EQ(install.exitCode, 1);
+                        EXPECT_TRUE(install.errorOutput.contains("already defines")) << qPrintable(install.errorOutput);
+                        break;
+                    }
+                    EXPECT_EQ(install.exitCode, 0) << qPrintable(install.errorOutput);
+                    break;
+                }
+                case ScriptStep::Uninstall:
+                    EXPECT_EQ(script("uninstall").exitCode, 0);
+                    EXPECT_EQ(script("check").exitCode, 1);
+                    break;
+                case ScriptStep::UserChangesOurLine:
+                    ASSERT_GE(ours, 0);
+                {
+                    // The user adds a comment of theirs to our line, its line ending kept.
+                    const qsizetype contentEnd = lineEnd - (text[lineEnd - 2] == '\r' ? 2 : 1);
+                    changedLine = text.mid(lineStart, contentEnd - lineStart) + " # mine";
+                    m_home.write(real, text.replace(lineStart, contentEnd - lineStart, changedLine));
+                }
+                    break;
+                case ScriptStep::UserRemovesOurLine:
+                    ASSERT_GE(ours, 0);
+                    m_home.write(real, text.remove(lineStart, lineEnd - lineStart));
+                    break;
+                case ScriptStep::UserRemovesTheEndMarker: {
+                    const qsizetype end = text.indexOf("# <<< tessellarium");
+                    ASSERT_GE(end, 0);
+                    m_home.write(real, text.remove(end, text.indexOf('\n', end) + 1 - end));
+                    break;
+                }
+                }
+            }
+            EXPECT_TRUE(QFileInfo(file()).isSymLink());
+            const QByteArray removed = TSIntegrationTestHome::read(real);
+            if (changedLine.isEmpty()) {
+                EXPECT_EQ(removed, fixture.original);
+                continue;
+            }
+            // The changed line stays, under the section header the block brought.
+            QList<QByteArray> removedLines = TSIntegrationTestHome::lines(removed);
+            EXPECT_TRUE(removedLines.removeOne(changedLine)) << removed.constData();
+            if (!fixture.original.contains("[ALIASES]"))
+                removedLines.removeOne("[ALIASES]");
+            EXPECT_EQ(removedLines, TSIntegrationTestHome::lines(fixture.original)) << removed.constData();
+        }
+    }
+}
+
 TEST_P(IntegrationToolScriptsTest, AFileTheBlockMadeGoesWithItAndALinkStaysALink)
 {
     giveProgram();

@@ -149,6 +149,47 @@ TEST_F(IntegrationWindowScreenTest, TheDefaultGitToolKeepsTheUsersSettingsAndSay
     qunsetenv("GIT_CONFIG_GLOBAL");
 }
 
+// Installing for the JetBrains IDEs over the user's own meld (a CRLF file
+// with a comment): the window names the replaced options, and removing
+// gives back the file byte for byte.
+TEST_F(IntegrationWindowScreenTest, TheJetBrainsToolPutsTheUsersToolBackAndSaysItWasReplaced)
+{
+    const QString options = qEnvironmentVariable("XDG_CONFIG_HOME") + "/JetBrains/PyCharm2024.1/options";
+    QDir().mkpath(options);
+    const QByteArray original = "<application>\r\n  <!-- mine -->\r\n  <component name=\"ExternalDiffSettings\">\r\n"
+                                "    <option name=\"DIFF_ENABLED\" value=\"true\" />\r\n"
+                                "    <option name=\"DIFF_EXE_PATH\" value=\"/usr/bin/meld\" />\r\n  </component>\r\n</application>\r\n";
+    QFile file(options + "/diff.xml");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(original);
+    file.close();
+
+    m_controller->page();
+    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    m_controller->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_controller->window()));
+    qDeleteAll(m_controller->window()->findChildren<QMessageBox *>());
+    TSIntegrationPage *page = m_controller->page();
+    QTest::mouseClick(page->findChild<QPushButton *>("runScript:jetbrains"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    EXPECT_EQ(page->stateText("jetbrains"), "Installed");
+    const QList<QMessageBox *> alerts = m_controller->window()->findChildren<QMessageBox *>(QStringLiteral("integration-alert"));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first()->text(), QStringLiteral("Your IDE settings were kept"));
+    EXPECT_TRUE(alerts.first()->informativeText().contains(QStringLiteral("DIFF_EXE_PATH = /usr/bin/meld")));
+    QTest::keyClick(alerts.first(), Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QTest::mouseClick(page->findChild<QPushButton *>("runUninstallScript:jetbrains"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    EXPECT_EQ(page->stateText("jetbrains"), "Not installed");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), original);
+    EXPECT_EQ(alertCount(), 0);
+    QDir(qEnvironmentVariable("XDG_CONFIG_HOME") + "/JetBrains").removeRecursively();
+}
+
 TEST_F(IntegrationWindowScreenTest, AToolThatNeedsTsdiffAsksForItFirst)
 {
     writeScript("check_tsdiff", "exit 1");

@@ -113,9 +113,10 @@ TEST_F(IntegrationJetBrainsTest, DisablingTakesOutOnlyOurOptions)
     EXPECT_TRUE(m_helper.disableWithFileURL(diffXML("IntelliJIdea2024.1"), &error));
     EXPECT_EQ(TSIntegrationTestHome::read(diffXML("IntelliJIdea2024.1")), untouched);
 
+    // The user's own tool comes back, as it was.
     ASSERT_TRUE(m_helper.configureWithFileURL(diffXML("IntelliJIdea2024.1"), &error));
     EXPECT_TRUE(m_helper.disableWithFileURL(diffXML("IntelliJIdea2024.1"), &error));
-    EXPECT_EQ(canonical(diffXML("IntelliJIdea2024.1")), expected("older-user.disabled"));
+    EXPECT_EQ(TSIntegrationTestHome::read(diffXML("IntelliJIdea2024.1")), untouched);
     EXPECT_FALSE(m_helper.isConfiguredForInstalledProducts());
 }
 
@@ -124,9 +125,11 @@ TEST_F(IntegrationJetBrainsTest, AFileThatHeldOnlyOurConfigurationIsDeleted)
     makeProduct("IntelliJIdea2024.1");
     PLError error;
     ASSERT_TRUE(m_helper.configureWithFileURL(diffXML("IntelliJIdea2024.1"), &error));
-    // The newer-format definitions stay with their switch, as the IDE keeps them.
     EXPECT_TRUE(m_helper.disableWithFileURL(diffXML("IntelliJIdea2024.1"), &error));
-    EXPECT_TRUE(QFile::exists(diffXML("IntelliJIdea2024.1")));
+    EXPECT_FALSE(QFile::exists(diffXML("IntelliJIdea2024.1")));
+
+    // Without a record, as an older version left it: what holds only our
+    // options goes.
 
     m_home.write(diffXML("IntelliJIdea2024.1"), "<application><component name=\"ExternalDiffSettings\">"
                  "<option name=\"DIFF_ENABLED\" value=\"true\"/><option name=\"DIFF_EXE_PATH\" value=\""
@@ -190,5 +193,176 @@ TEST_F(IntegrationJetBrainsTest, AndroidStudioLivesUnderGoogle)
     EXPECT_TRUE(androidStudio.isConfiguredForInstalledProducts());
     EXPECT_FALSE(m_helper.isConfiguredForInstalledProducts());
 }
+
+enum class JetBrainsStep { Install, Remove, UserChangesOurValue, UserRemovesOurLine };
+
+struct JetBrainsSequence
+{
+    const char *name;
+    QList<JetBrainsStep> steps;
+};
+
+struct JetBrainsUserFile
+{
+    const char *name;
+    // The file; "\n" becomes the line ending.
+    QByteArray text;
+    QByteArray lineEnding;
+    bool byteOrderMark;
+    bool finalNewline;
+    // The option of ours the user sets to changedValue, and the one they
+    // take out, by its name attribute.
+    QByteArray changedOption;
+    QByteArray changedValue;
+    QByteArray removedOption;
+};
+
+// The user's own tools in the older format (their meld replaced by ours)
+// and in the newer one (their switch of external tools replaced).
+const QByteArray kJetBrainsOlderUser = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<application>\n"
+                                       "  <!-- my diff tool -->\n"
+                                       "  <component name=\"ExternalDiffSettings\">\n"
+                                       "    <option name=\"DIFF_ENABLED\" value=\"true\" />\n"
+                                       "    <option name=\"DIFF_EXE_PATH\" value=\"/usr/bin/meld\" />\n"
+                                       "    <option name=\"DIFF_PARAMETERS\" value=\"%1    %2\" />\n"
+                                       "    <option name=\"MERGE_ENABLED\" value=\"false\" />\n"
+                                       "    <option name=\"SHOW_DIFF_IN_EDITOR\" value=\"true\" />\n"
+                                       "  </component>\n"
+                                       "</application>\n";
+const QByteArray kJetBrainsNewerUser = "<application>\n"
+                                       "  <component name=\"ExternalDiffSettings\">\n"
+                                       "    <!-- my tools -->\n"
+                                       "    <option name=\"MIGRATE_OLD_SETTINGS\" value=\"true\" />\n"
+                                       "    <option name=\"EXTERNAL_TOOLS_ENABLED\" value=\"false\" />\n"
+                                       "    <option name=\"DEFAULT_TOOL_CONFIGURATION\">\n"
+                                       "      <ExternalToolConfiguration>\n"
+                                       "        <option name=\"diffToolName\" value=\"Meld\" />\n"
+                                       "      </ExternalToolConfiguration>\n"
+                                       "    </option>\n"
+                                       "    <option name=\"EXTERNAL_TOOLS\">\n"
+                                       "      <map>\n"
+                                       "        <entry key=\"DIFF_TOOL\">\n"
+                                       "          <value>\n"
+                                       "            <list>\n"
+                                       "              <ExternalTool>\n"
+                                       "                <option name=\"name\" value=\"Meld\" />\n"
+                                       "                <option name=\"programPath\" value=\"/usr/bin/meld\" />\n"
+                                       "              </ExternalTool>\n"
+                                       "            </list>\n"
+                                       "          </value>\n"
+                                       "        </entry>\n"
+                                       "      </map>\n"
+                                       "    </option>\n"
+                                       "  </component>\n"
+                                       "</application>\n";
+
+QByteArray jetBrainsUserBytes(const JetBrainsUserFile &file)
+{
+    QByteArray text = file.text;
+    if (!file.finalNewline)
+        text.chop(1);
+    text.replace("\n", file.lineEnding);
+    return file.byteOrderMark ? "\xEF\xBB\xBF" + text : text;
+}
+
+// The file's line that holds the named option, with its line ending.
+std::pair<qsizetype, qsizetype> jetBrainsOptionLine(const QByteArray &text, const QByteArray &name)
+{
+    const qsizetype at = text.indexOf("<option name=\"" + name + "\"");
+    if (at < 0)
+        return {-1, 0};
+    const qsizetype start = text.lastIndexOf('\n', at) + 1;
+    const qsizetype newline = text.indexOf('\n', at);
+    return {start, (newline < 0 ? text.size() : newline + 1) - start};
+}
+
+class IntegrationJetBrainsSequenceTest
+    : public IntegrationJetBrainsTest,
+      public testing::WithParamInterface<std::tuple<JetBrainsUserFile, JetBrainsSequence>>
+{
+};
+
+// Whatever the user did to our options between our edits, removing gives
+// back every byte of their file through its link; an option of ours the
+// user changed stays as they left it. The window is told what was replaced.
+TEST_P(IntegrationJetBrainsSequenceTest, RemoveGivesBackTheUsersFile)
+{
+    const JetBrainsUserFile &userFile = std::get<JetBrainsUserFile>(GetParam());
+    makeProduct("IntelliJIdea2024.1");
+    const QString target = m_home.path("dotfiles/diff.xml");
+    QByteArray expectedAfterRemove = jetBrainsUserBytes(userFile);
+    m_home.write(target, expectedAfterRemove);
+    ASSERT_TRUE(QFile::link(target, diffXML("IntelliJIdea2024.1")));
+
+    for (const JetBrainsStep step : std::get<JetBrainsSequence>(GetParam()).steps) {
+        PLError error;
+        QByteArray text = TSIntegrationTestHome::read(target);
+        switch (step) {
+        case JetBrainsStep::Install: {
+            const bool ours = m_helper.isConfiguredForInstalledProducts();
+            QString notice;
+            ASSERT_TRUE(m_helper.configureForAllProducts(&error, &notice)) << qPrintable(error.localizedDescription());
+            EXPECT_TRUE(m_helper.isConfiguredForInstalledProducts());
+            if (!ours)
+                EXPECT_TRUE(notice.contains(QStringLiteral("removing the integration puts them back"))) << qPrintable(notice);
+            const QByteArray installed = TSIntegrationTestHome::read(target);
+            EXPECT_EQ(installed.startsWith("\xEF\xBB\xBF"), userFile.byteOrderMark);
+            EXPECT_EQ(installed.count("\r\n"), userFile.lineEnding == "\r\n" ? installed.count("\n") : 0);
+            EXPECT_TRUE(installed.contains("<!-- my ")) << installed.constData();
+            break;
+        }
+        case JetBrainsStep::Remove:
+            ASSERT_TRUE(m_helper.disableForAllProducts(&error)) << qPrintable(error.localizedDescription());
+            EXPECT_FALSE(m_helper.isConfiguredForInstalledProducts());
+            break;
+        case JetBrainsStep::UserChangesOurValue: {
+            const auto [start, length] = jetBrainsOptionLine(text, userFile.changedOption);
+            ASSERT_GE(start, 0);
+            QByteArray line = text.mid(start, length);
+            line.replace(line.indexOf("value=\"") + 7, line.indexOf('"', line.indexOf("value=\"") + 7) - line.indexOf("value=\"") - 7,
+                         userFile.changedValue);
+            m_home.write(target, text.replace(start, length, line));
+            // What the user set stays where their own option was.
+            const auto [userStart, userLength] = jetBrainsOptionLine(expectedAfterRemove, userFile.changedOption);
+            QByteArray userLine = expectedAfterRemove.mid(userStart, userLength);
+            userLine.replace(userLine.indexOf("value=\"") + 7,
+                             userLine.indexOf('"', userLine.indexOf("value=\"") + 7) - userLine.indexOf("value=\"") - 7,
+                             userFile.changedValue);
+            expectedAfterRemove.replace(userStart, userLength, userLine);
+            break;
+        }
+        case JetBrainsStep::UserRemovesOurLine: {
+            const auto [start, length] = jetBrainsOptionLine(text, userFile.removedOption);
+            ASSERT_GE(start, 0);
+            m_home.write(target, text.remove(start, length));
+            break;
+        }
+        }
+    }
+    EXPECT_TRUE(QFileInfo(diffXML("IntelliJIdea2024.1")).isSymLink());
+    EXPECT_EQ(TSIntegrationTestHome::read(target).toStdString(), expectedAfterRemove.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, IntegrationJetBrainsSequenceTest,
+    testing::Combine(
+        testing::Values(
+            JetBrainsUserFile{"OlderLF", kJetBrainsOlderUser, "\n", false, true, "DIFF_EXE_PATH", "/usr/bin/kdiff3", "DIFF_EXE_PATH"},
+            JetBrainsUserFile{"OlderCRLF", kJetBrainsOlderUser, "\r\n", false, true, "DIFF_EXE_PATH", "/usr/bin/kdiff3",
+                              "DIFF_PARAMETERS"},
+            JetBrainsUserFile{"OlderMarkCRLFNoFinalNewline", kJetBrainsOlderUser, "\r\n", true, false, "DIFF_EXE_PATH",
+                              "/usr/bin/kdiff3", "MERGE_ENABLED"},
+            JetBrainsUserFile{"NewerCRLF", kJetBrainsNewerUser, "\r\n", false, true, "EXTERNAL_TOOLS_ENABLED", "false",
+                              "EXTERNAL_TOOLS_ENABLED"},
+            JetBrainsUserFile{"NewerMarkNoFinalNewline", kJetBrainsNewerUser, "\n", true, false, "EXTERNAL_TOOLS_ENABLED", "false",
+                              "EXTERNAL_TOOLS_ENABLED"}),
+        testing::Values(
+            JetBrainsSequence{"InstallRemove", {JetBrainsStep::Install, JetBrainsStep::Remove}},
+            JetBrainsSequence{"InstallInstallRemove", {JetBrainsStep::Install, JetBrainsStep::Install, JetBrainsStep::Remove}},
+            JetBrainsSequence{"InstallChangeInstallRemove",
+                              {JetBrainsStep::Install, JetBrainsStep::UserChangesOurValue, JetBrainsStep::Install, JetBrainsStep::Remove}},
+            JetBrainsSequence{"InstallTakeOutRemove", {JetBrainsStep::Install, JetBrainsStep::UserRemovesOurLine, JetBrainsStep::Remove}})),
+    [](const auto &info) { return std::string(std::get<JetBrainsUserFile>(info.param).name) + std::get<JetBrainsSequence>(info.param).name; });
 
 } // namespace
