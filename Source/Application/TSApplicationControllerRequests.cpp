@@ -77,7 +77,10 @@ void TSApplicationController::activateFrontWindow()
     TSDocument *front = TSDocumentController::sharedDocumentController().mostRecentlyUsedStillExistingDocument();
     TSMainWindowController *controller = front ? front->mainWindowController() : nullptr;
     if (!controller || !controller->isWindowLoaded()) {
-        openWindowIfNeeded();
+        // As a click on the program's launcher: with no comparison window the
+        // welcome window comes forward, also in a run that a tool started.
+        if (!firstLaunch())
+            showWelcomeWindow();
         return;
     }
     QWidget *window = controller->window()->window();

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
+
 static const QString Staged = QStringLiteral("--staged");
 static const QString Cached = QStringLiteral("--cached");
 
@@ -252,9 +254,12 @@ bool TGCDifftoolConfiguration::requiresStagedChanges() const
     return hasStagedFlag() && hasNoRevisionBeyondHEAD();
 }
 
+// Only a comparison with HEAD covers the whole working copy, staged and
+// unstaged: git compares the index with the work tree when no revision is named,
+// and that run must list only what is not staged.
 bool TGCDifftoolConfiguration::isWholeWorkingCopyComparison() const
 {
-    return countOf(m_paths) == 0 && !hasStagedFlag() && hasNoRevisionBeyondHEAD();
+    return countOf(m_paths) == 0 && !hasStagedFlag() && countOf(m_revisions) == 1 && hasNoRevisionBeyondHEAD();
 }
 
 bool TGCDifftoolConfiguration::requiresWorkingCopyChangeForChangesetToOpen() const
@@ -288,6 +293,14 @@ QString TGCDifftoolConfiguration::fileString() const
     return QStringLiteral("%1 + %2").arg(first).arg(m_paths->size() - 1);
 }
 
+// Commits opened from a history arrive as full hashes; titles show them in
+// their short form, as the hash chips do.
+static bool isFullCommitHash(const QString &revision)
+{
+    return (revision.size() == 40 || revision.size() == 64)
+        && std::ranges::all_of(revision, [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
 QString TGCDifftoolConfiguration::revisionString() const
 {
     const std::shared_ptr<TSLGitRepository> repository = this->repository();
@@ -300,8 +313,10 @@ QString TGCDifftoolConfiguration::revisionString() const
         return text;
     }
     if (countOf(m_revisions) > 0) {
-        for (const QString &revision : *m_revisions)
-            text += TSLGitRepository::displayStringForRevision(revision);
+        for (const QString &revision : *m_revisions) {
+            text += isFullCommitHash(revision) ? repository->displayStringForToken({TSLGitRevisionToken::Commit, revision})
+                                               : TSLGitRepository::displayStringForRevision(revision);
+        }
         return text;
     }
     return hasStagedFlag() ? QStringLiteral("Staged Changes") : QStringLiteral("Unstaged Changes");

@@ -204,13 +204,15 @@ TEST_F(TSDifftoolChangesetSidebarScreenTest, LiveWorkingCopyFollowsEditsStagingA
     commitFiles({"docs/alpha.txt", "docs/beta.txt"});
     writeFile(path("repository/docs/alpha.txt"), "first\nSECOND\n");
 
-    startGit(m_difftool, {QStringLiteral("difftool")});
+    startGit(m_difftool, {QStringLiteral("difftool"), QStringLiteral("HEAD")});
     std::optional<xcb_window_t> window;
     ASSERT_TRUE(waitUntil([&] { return (window = m_windows.windowNamed(QStringLiteral("Working Copy"))).has_value(); },
                           60000))
         << "no live changeset window; git: " << m_difftool.readAllStandardError().constData();
     m_applicationPID = m_windows.processID(*window);
-    EXPECT_TRUE(m_difftool.waitForFinished(60000)) << "git waits for nothing: the live changeset took its run";
+    // Git may already have ended by the time the window shows.
+    EXPECT_TRUE(m_difftool.state() == QProcess::NotRunning || m_difftool.waitForFinished(60000))
+        << "git waits for nothing: the live changeset took its run";
 
     QImage screen;
     auto listTop = [&] {
@@ -240,7 +242,7 @@ TEST_F(TSDifftoolChangesetSidebarScreenTest, LiveWorkingCopyOutlineKeepsWhatTheU
     writeFile(path("repository/docs/alpha.txt"), "first\nSECOND\n");
     writeFile(path("repository/src/gamma.txt"), "first\nSECOND\n");
 
-    startGit(m_difftool, {QStringLiteral("difftool")});
+    startGit(m_difftool, {QStringLiteral("difftool"), QStringLiteral("HEAD")});
     std::optional<xcb_window_t> window;
     ASSERT_TRUE(waitUntil([&] { return (window = m_windows.windowNamed(QStringLiteral("Working Copy"))).has_value(); },
                           60000))

@@ -146,7 +146,13 @@ TEST_F(TSWelcomeWorkingCopyScreenTest, TheWorkingCopyRowsMenuOpensTheCurrentChan
     PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
     TSChangesetDocument::registerDocumentClass();
 
-    for (const QString &title : {QStringLiteral("All Current Changes"), QStringLiteral("Current Unstaged Changes")}) {
+    // Each list is what git itself lists: `git diff HEAD`, `git diff` and `git diff --cached`.
+    const std::pair<QString, QStringList> runs[] = {
+        {QStringLiteral("All Current Changes"), {QStringLiteral("f.txt"), QStringLiteral("g.txt")}},
+        {QStringLiteral("Current Unstaged Changes"), {QStringLiteral("f.txt")}},
+        {QStringLiteral("Current Staged Changes"), {QStringLiteral("g.txt")}},
+    };
+    for (const auto &[title, expected] : runs) {
         SCOPED_TRACE(title.toStdString());
         closeAllDocuments();
         notifications.notifications.clear();
@@ -174,7 +180,8 @@ TEST_F(TSWelcomeWorkingCopyScreenTest, TheWorkingCopyRowsMenuOpensTheCurrentChan
         TSChangesetDocument *changeset = nullptr;
         ASSERT_TRUE(spinUntil([&] {
             for (TSDocument *document : documents().documents()) {
-                if (auto *found = qobject_cast<TSChangesetDocument *>(document); found && listedPaths(found).contains("f.txt"))
+                if (auto *found = qobject_cast<TSChangesetDocument *>(document);
+                    found && listedPaths(found).contains(expected.first()))
                     changeset = found;
             }
             return changeset != nullptr;
@@ -182,7 +189,7 @@ TEST_F(TSWelcomeWorkingCopyScreenTest, TheWorkingCopyRowsMenuOpensTheCurrentChan
         ASSERT_TRUE(spinUntil([] { return !TGCCommandLine::standardGitCLI().isRunningDifftool(); }, 60000));
         spinFor(1000);
         EXPECT_FALSE(reportedNoChanges()) << "the run was reported as finding nothing";
-        EXPECT_EQ(listedPaths(changeset), (QStringList {QStringLiteral("f.txt"), QStringLiteral("g.txt")}));
+        EXPECT_EQ(listedPaths(changeset), expected);
         saveScreenshot(changeset->mainWindowController()->window(),
                        QStringLiteral("working-copy-%1.png").arg(title.section(u' ', 1, 1).toLower()));
     }

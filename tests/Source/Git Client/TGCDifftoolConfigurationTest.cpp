@@ -1,5 +1,6 @@
 #include "TGCDifftoolConfiguration.h"
 #include "TGCDifftoolRepositories.h"
+#include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLRecentGitRepositories.h"
@@ -121,7 +122,7 @@ TEST(TGCDifftoolConfiguration, Predicates)
         bool unstaged, staged, wholeWorkingCopy, needsWorkingCopyChange;
     };
     const Case cases[] = {
-        {"nothing", {}, {}, {}, true, false, true, true},
+        {"nothing", {}, {}, {}, true, false, false, true},
         {"HEAD", {}, {"HEAD"}, {}, false, false, true, true},
         {"@", {}, {"@"}, {}, false, false, true, true},
         {"cached @", {"--cached"}, {"@"}, {}, false, true, false, true},
@@ -178,6 +179,15 @@ TEST_F(TGCDifftoolConfigurationRepositoryTest, DisplayStringsWithRepository)
                                               {Token::RevisionSequenceOperator, ".."}, {Token::Staged, "Staged"}},
         {});
     EXPECT_EQ(tokens->revisionString(), "[main]..Staged");
+
+    // Two commits opened from a history arrive as full hashes and are titled as their chips are.
+    const auto repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(url, false, false);
+    ASSERT_TRUE(repository);
+    const QString older = revParse("main~1");
+    const QString newer = revParse("main");
+    const auto commits = Configuration::makeWithURL(url, {older, newer});
+    EXPECT_EQ(commits->revisionString(), QStringLiteral("[%1][%2]").arg(repository->commitForHash(older)->shortHash(),
+                                                                         repository->commitForHash(newer)->shortHash()));
 }
 
 TEST_F(TGCDifftoolConfigurationRepositoryTest, ConfigurationForAHashOfARecentRepository)
