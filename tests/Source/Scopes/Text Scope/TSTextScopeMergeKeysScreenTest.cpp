@@ -90,11 +90,16 @@ protected:
     // tsdiff --merge on A, B and their base into output.txt, in the layout of the tag (0 Blocks, 1 Fluid, 2 Unified).
     bool openMerge(qint64 layoutTag, const std::function<QByteArray(const QByteArray &)> &shape = [](const QByteArray &text) { return text; })
     {
+        return openMergeOf(layoutTag, shape(kBase), shape(kSideA), shape(kSideB), 2);
+    }
+    // The same for any base and sides, once the merge shows its conflicts.
+    bool openMergeOf(qint64 layoutTag, const QByteArray &base, const QByteArray &sideA, const QByteArray &sideB, qint64 conflicts)
+    {
         PLUserDefaults::standardUserDefaults().setObject(layoutTag, TSTextScopeViewController::TS3UpInitialDetailControllerKey);
-        writeFile(path("base.txt"), shape(kBase));
-        writeFile(path("a.txt"), shape(kSideA));
-        writeFile(path("b.txt"), shape(kSideB));
-        writeFile(path("output.txt"), shape(kBase));
+        writeFile(path("base.txt"), base);
+        writeFile(path("a.txt"), sideA);
+        writeFile(path("b.txt"), sideB);
+        writeFile(path("output.txt"), base);
         tool.setStandardInputFile(QProcess::nullDevice());
         tool.start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path("output.txt"), QStringLiteral("--base"),
                            path("base.txt"), QStringLiteral("--"), path("a.txt"), path("b.txt")});
@@ -104,7 +109,7 @@ protected:
                 scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
                 VLTextView *merged = mergedPane();
                 return merged && documentWindow(document) && documentWindow(document)->isVisible() && merged->string().size() > 1
-                    && unresolved() == 2;
+                    && unresolved() == conflicts;
             },
             30000);
         if (!shown)
@@ -235,6 +240,36 @@ TEST_F(TSTextScopeMergeKeysScreenTest, SavingWithAConflictLeftWritesBothSidesInC
     ASSERT_TRUE(spinUntil([&] { return tool.state() == QProcess::NotRunning; }, 30000));
     EXPECT_NE(tool.exitCode(), 0) << "the tool heard the merge as resolved";
     EXPECT_EQ(written(), expected);
+}
+
+TEST_F(TSTextScopeMergeKeysScreenTest, LinesOneSideJoinedWhereTheOtherEditedOneAreOneConflictAndMetaHSavesThatSidesText)
+{
+    const QByteArray base = "total = price\n  * qty\n  + tax\nend\n";
+    const QByteArray sideA = "total = price\n  * qty * 2\n  + tax\nend\n";
+    const QByteArray sideB = "total = price * qty + tax\nend\n";
+    ASSERT_TRUE(openMergeOf(0, base, sideA, sideB, 1));
+    // One conflict over the three lines B joined, nothing of B taken before it.
+    ASSERT_EQ(changes().arrangedObjects().size(), 1);
+    ASSERT_TRUE(change(0)->wasConflicted());
+    EXPECT_EQ(change(0)->markerA()->lineNumberRange().length, 3);
+    EXPECT_EQ(change(0)->markerB()->lineNumberRange().length, 1);
+
+    ASSERT_TRUE(clickMergedLine(QStringLiteral("end")));
+    changes().setSelectionIndex(0);
+    ASSERT_TRUE(pressKeys(QStringLiteral("super+h")));
+    ASSERT_TRUE(spinUntil([&] { return unresolved() == 0; })) << "Meta+H did not choose A";
+    EXPECT_EQ(mergedText(), shownForm(sideA)) << mergedText().toStdString();
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+s")));
+    const auto written = [&] {
+        QFile file(path("output.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(spinUntil([&] { return written() == sideA; })) << written().constData();
+    window->close();
+    ASSERT_TRUE(spinUntil([&] { return tool.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_EQ(written(), sideA);
 }
 
 TEST_F(TSTextScopeMergeKeysScreenTest, OnceTheConflictsAreDoneTheStepsGoThroughEveryChange)
