@@ -36,28 +36,114 @@ VLMergeLines VLMergeLinesOfTexts(QStringView base, QStringView textA, QStringVie
 
 namespace {
 
-// An insertion (or deletion) that could sit one line lower, because the
-// line after it repeats its first line, is moved down as far as it goes
-// without meeting the next change: of the equally short scripts, the one that
-// keeps the unchanged lines first, as line-based merges of version control
-// tools place them.
-void slideDown(std::vector<VLMergeChange> &changes, std::span<const VLTokenNumber> base,
-               std::span<const VLTokenNumber> side)
+// The changed lines of one text as flags, with an unchanged place before
+// the first line and after the last, and the runs of changed lines they form.
+class ChangedLines
 {
-    for (std::size_t index = 0; index < changes.size(); ++index) {
-        VLMergeChange &change = changes[index];
-        const VLUInteger nextBase =
-            index + 1 < changes.size() ? changes[index + 1].base.location : VLUInteger(base.size());
-        const bool insertion = change.base.length == 0;
-        if (!insertion && change.side.length != 0)
-            continue;
-        const VLRange &moved = insertion ? change.side : change.base;
-        const std::span<const VLTokenNumber> movedText = insertion ? side : base;
-        while (change.base.end() < nextBase && moved.end() < VLUInteger(movedText.size())
-               && movedText[moved.location] == movedText[moved.end()]) {
-            ++change.base.location;
-            ++change.side.location;
+public:
+    ChangedLines(std::span<const VLTokenNumber> lines) : m_lines(lines), m_changed(lines.size() + 2, false) {}
+
+    bool changed(VLUInteger line) const { return m_changed[std::size_t(line + 1)]; }
+    void setChanged(VLUInteger line, bool flag) { m_changed[std::size_t(line + 1)] = flag; }
+    VLUInteger count() const { return VLUInteger(m_lines.size()); }
+
+    // A run of changed lines [start, end); empty between two unchanged lines.
+    struct Run
+    {
+        VLUInteger start = 0;
+        VLUInteger end = 0;
+    };
+
+    Run firstRun() const
+    {
+        Run run;
+        while (changed(run.end))
+            ++run.end;
+        return run;
+    }
+    bool nextRun(Run &run) const
+    {
+        if (run.end == count())
+            return false;
+        run.start = run.end + 1;
+        for (run.end = run.start; changed(run.end); ++run.end) {
         }
+        return true;
+    }
+    bool previousRun(Run &run) const
+    {
+        if (run.start == 0)
+            return false;
+        run.end = run.start - 1;
+        for (run.start = run.end; changed(run.start - 1); --run.start) {
+        }
+        return true;
+    }
+    // Moves the run one line down when the line after it repeats its first,
+    // joining a run it then meets.
+    bool slideDown(Run &run)
+    {
+        if (run.end >= count() || m_lines[std::size_t(run.start)] != m_lines[std::size_t(run.end)])
+            return false;
+        setChanged(run.start++, false);
+        setChanged(run.end++, true);
+        while (changed(run.end))
+            ++run.end;
+        return true;
+    }
+    bool slideUp(Run &run)
+    {
+        if (run.start == 0 || m_lines[std::size_t(run.start - 1)] != m_lines[std::size_t(run.end - 1)])
+            return false;
+        setChanged(--run.start, true);
+        setChanged(--run.end, false);
+        while (changed(run.start - 1))
+            --run.start;
+        return true;
+    }
+
+private:
+    std::span<const VLTokenNumber> m_lines;
+    std::vector<bool> m_changed;
+};
+
+// Of the equally short scripts, the one whose runs of changed lines in text
+// sit as low as they can, or level with a run of changes in the other text
+// that they can reach; runs that meet join. This places ambiguous changes
+// where line-based merges of version control tools place them.
+void compact(ChangedLines &text, ChangedLines &other)
+{
+    ChangedLines::Run run = text.firstRun();
+    ChangedLines::Run otherRun = other.firstRun();
+    for (;;) {
+        if (run.end > run.start) {
+            VLUInteger size = 0;
+            VLUInteger earliestEnd = 0;
+            VLUInteger endMatchingOther = -1;
+            do {
+                size = run.end - run.start;
+                endMatchingOther = -1;
+                while (text.slideUp(run))
+                    other.previousRun(otherRun);
+                earliestEnd = run.end;
+                if (otherRun.end > otherRun.start)
+                    endMatchingOther = run.end;
+                while (text.slideDown(run)) {
+                    other.nextRun(otherRun);
+                    if (otherRun.end > otherRun.start)
+                        endMatchingOther = run.end;
+                }
+            } while (size != run.end - run.start);
+            if (run.end != earliestEnd && endMatchingOther != -1) {
+                while (otherRun.end == otherRun.start) {
+                    text.slideUp(run);
+                    other.previousRun(otherRun);
+                }
+            }
+        }
+        if (!text.nextRun(run))
+            return;
+        other.nextRun(otherRun);
     }
 }
 
@@ -74,20 +160,35 @@ std::optional<std::vector<VLMergeChange>> VLMergeLineChanges(std::span<const VLT
         generator.sesArrayA(base, {0, VLUInteger(base.size())}, side, {0, VLUInteger(side.size())}, false);
     if (task && task->isCancelled())
         return std::nullopt;
-    // The script's single edits, joined into runs where nothing lies between them.
-    std::vector<VLMergeChange> changes;
+    ChangedLines changedBase(base);
+    ChangedLines changedSide(side);
     for (const VLTextDiff &edit : edits) {
         const VLRange baseRange = edit.rangeA();
         const VLRange sideRange = edit.rangeB();
-        if (!changes.empty() && changes.back().base.end() == baseRange.location
-            && changes.back().side.end() == sideRange.location) {
-            changes.back().base.length += baseRange.length;
-            changes.back().side.length += sideRange.length;
+        for (VLUInteger line = baseRange.location; line < baseRange.end(); ++line)
+            changedBase.setChanged(line, true);
+        for (VLUInteger line = sideRange.location; line < sideRange.end(); ++line)
+            changedSide.setChanged(line, true);
+    }
+    compact(changedBase, changedSide);
+    compact(changedSide, changedBase);
+    // The runs of changed lines of both texts, paired where they stand.
+    std::vector<VLMergeChange> changes;
+    for (VLUInteger baseLine = 0, sideLine = 0; baseLine < changedBase.count() || sideLine < changedSide.count();) {
+        if (!changedBase.changed(baseLine) && !changedSide.changed(sideLine)) {
+            ++baseLine;
+            ++sideLine;
             continue;
         }
-        changes.push_back({baseRange, sideRange});
+        VLMergeChange change{{baseLine, 0}, {sideLine, 0}};
+        while (changedBase.changed(baseLine))
+            ++baseLine;
+        while (changedSide.changed(sideLine))
+            ++sideLine;
+        change.base.length = baseLine - change.base.location;
+        change.side.length = sideLine - change.side.location;
+        changes.push_back(change);
     }
-    slideDown(changes, base, side);
     return changes;
 }
 

@@ -70,9 +70,10 @@ struct VLMergeChange
 };
 
 // The changes that turn the lines of base into those of side: a shortest
-// edit script in runs, each insertion or deletion that could sit lower (the
-// line after it repeats its first) moved down as far as it goes. Nothing when
-// the task was cancelled.
+// edit script in runs, each run of changed lines that could sit elsewhere
+// (the lines around it repeat its own) moved down as far as it goes, or
+// level with a change of the other text it can reach. Nothing when the task
+// was cancelled.
 std::optional<std::vector<VLMergeChange>> VLMergeLineChanges(std::span<const VLTokenNumber> base,
                                                              std::span<const VLTokenNumber> side,
                                                              VLTokenNumber distinctCount,
