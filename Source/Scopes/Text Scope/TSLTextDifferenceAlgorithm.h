@@ -1,7 +1,9 @@
 #pragma once
 
 #include "TSCancelableTask.h"
+#include "TSDifferenceOptions.h"
 #include "TSTextDifferenceRep.h"
+#include "VLMergeRegions.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class TSDataRep;
 class TSPlainTextRep;
@@ -74,10 +77,20 @@ public:
     TSTextDifferenceRep::Pointer differenceRepBaseB() const;
     void setDifferenceRepBaseB(TSTextDifferenceRep::Pointer rep);
 
-    // The three-way step. Sets the automatic merge choice of every change of
-    // differenceRepAB() that only one side made since the base, and marks
-    // the others (changed by both or by neither) as conflicts; the count of
-    // conflicts.
+    // The three-way step. Finds the regions of the merge from the base:
+    // the changes of each side since the base, where those of both sides
+    // overlap or touch joined into one region. False when cancelled.
+    bool findMergeRegions(const QString &base, const QString &textA, const QString &textB);
+    const std::vector<VLMergeRegion> &mergeRegions() const { return m_mergeRegions; }
+    // A against B cut to the regions: one change pair for every region whose
+    // A and B lines differ (refined word by word by the refinement), equality
+    // pairs between. Null when cancelled or nothing refines.
+    TSTextDifferenceRep::Pointer differenceRepABOfMergeRegions(const TSTextDiffRefinement &refinement,
+                                                               const QString &textA, const QString &textB) const;
+    // Sets the automatic merge choice of every change of differenceRepAB()
+    // (which follows the regions): a region only A changed takes A, one only B
+    // changed takes B, and one both changed differently is a conflict; the
+    // count of conflicts.
     quint64 adjustMergeChoices();
     // The merged text (A's text with the choices applied, conflicts as empty
     // lines of A's height), one marker triplet per pair of differenceRepAB()
@@ -104,6 +117,9 @@ private:
     TSTextDifferenceRep::Pointer m_differenceRepAB;
     TSTextDifferenceRep::Pointer m_differenceRepBaseA;
     TSTextDifferenceRep::Pointer m_differenceRepBaseB;
+    // Only the run's own thread touches these.
+    VLMergeLines m_mergeLines;
+    std::vector<VLMergeRegion> m_mergeRegions;
 };
 
 template <class Algorithm>

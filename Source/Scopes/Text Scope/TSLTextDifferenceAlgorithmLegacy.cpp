@@ -42,11 +42,10 @@ void TSLTextDifferenceAlgorithmLegacy::main()
     const QString stringB = fileB->rawText();
     const bool hasBase = textBase() != nullptr;
 
-    setDifferenceRepAB(differenceRepWithFirstString(stringA, stringB, true, !hasBase));
-    if (isCancelled())
-        return;
     if (!hasBase) {
-        setResult(differenceRepAB());
+        setDifferenceRepAB(differenceRepWithFirstString(stringA, stringB, true, true));
+        if (!isCancelled())
+            setResult(differenceRepAB());
         return;
     }
     const QString base = baseText();
@@ -54,6 +53,12 @@ void TSLTextDifferenceAlgorithmLegacy::main()
     if (isCancelled())
         return;
     setDifferenceRepBaseB(differenceRepWithFirstString(base, stringB, true, false));
+    if (isCancelled() || !findMergeRegions(base, stringA, stringB))
+        return;
+    QVariantMap options = differenceOptions();
+    options.insert(TSDifferenceOptionKeyDiffingAlgorithm, generatorName());
+    setDifferenceRepAB(differenceRepABOfMergeRegions(TSTextDiffRefinementForDifferenceOptions(options, this),
+                                                     stringA, stringB));
     if (isCancelled())
         return;
     // An engine that gave nothing without being cancelled leaves nothing to merge.

@@ -4,53 +4,100 @@
 #include "TSText3UpDifferenceRep.h"
 #include "TSTextLayoutMarkerTriplet.h"
 
-static bool overlaps(VLRange a, VLRange b)
+namespace {
+
+bool sidesDiffer(const VLMergeRegion &region)
 {
-    return a.length > 0 && b.length > 0 && a.location < VLMaxRange(b) && b.location < VLMaxRange(a);
+    return region.kind == VLMergeRegionKind::ChangedInA || region.kind == VLMergeRegionKind::ChangedInB
+        || region.kind == VLMergeRegionKind::Conflict;
 }
 
-// Whether some change of a base-to-side difference explains the side's line
-// range: a change of the side's lines that overlaps it, or a deletion of
-// base lines exactly where an empty range sits.
-static bool sideChangedSinceBase(VLRange sideLines, const TSTextLayoutMarkerPairList &baseToSidePairs)
+} // namespace
+
+bool TSLTextDifferenceAlgorithm::findMergeRegions(const QString &base, const QString &textA, const QString &textB)
 {
-    for (const TSTextLayoutMarkerPair::Pointer &pair : baseToSidePairs) {
-        if (pair->type() != TSTextLayoutMarkerTypeChange)
+    m_mergeLines = VLMergeLinesOfTexts(base, textA, textB);
+    std::optional<std::vector<VLMergeRegion>> regions =
+        VLMergeRegionsOfLines(m_mergeLines.tokens[VLMergeTextBase], m_mergeLines.tokens[VLMergeTextA],
+                              m_mergeLines.tokens[VLMergeTextB], m_mergeLines.distinctCount, this);
+    if (!regions)
+        return false;
+    m_mergeRegions = std::move(*regions);
+    return true;
+}
+
+TSTextDifferenceRep::Pointer
+TSLTextDifferenceAlgorithm::differenceRepABOfMergeRegions(const TSTextDiffRefinement &refinement,
+                                                          const QString &textA, const QString &textB) const
+{
+    if (!refinement)
+        return nullptr;
+    // Within each region where the sides differ, the line changes from A to
+    // B are the word pass's blocks: an insertion of B's lines, then the
+    // deletion of A's lines that adjoins it.
+    VLTextDiffList lineDiffs;
+    TSTextLayoutMarkerPairList changes;
+    const std::vector<VLTokenNumber> &tokensA = m_mergeLines.tokens[VLMergeTextA];
+    const std::vector<VLTokenNumber> &tokensB = m_mergeLines.tokens[VLMergeTextB];
+    for (const VLMergeRegion &region : m_mergeRegions) {
+        if (!sidesDiffer(region))
             continue;
-        const VLRange changedSideLines = pair->rawMarkerB().lineNumberRange();
-        if (overlaps(changedSideLines, sideLines))
-            return true;
-        const bool deletesBaseLinesHere = changedSideLines.length == 0 && sideLines.length == 0
-            && pair->rawMarkerA().lineNumberRange().length > 0 && changedSideLines.location == sideLines.location;
-        if (deletesBaseLinesHere)
-            return true;
+        const VLRange linesA = region.lines[VLMergeTextA];
+        const VLRange linesB = region.lines[VLMergeTextB];
+        const std::optional<std::vector<VLMergeChange>> lineChanges = VLMergeLineChanges(
+            std::span(tokensA).subspan(linesA.location, linesA.length),
+            std::span(tokensB).subspan(linesB.location, linesB.length), m_mergeLines.distinctCount, this);
+        if (!lineChanges)
+            return nullptr;
+        for (const VLMergeChange &change : *lineChanges) {
+            const VLRange rangeA = m_mergeLines.characterRange(
+                VLMergeTextA, {linesA.location + change.base.location, change.base.length});
+            const VLRange rangeB = m_mergeLines.characterRange(
+                VLMergeTextB, {linesB.location + change.side.location, change.side.length});
+            if (rangeB.length > 0)
+                lineDiffs.append(VLTextDiff::diffWithRangeA({rangeA.location, 0}, rangeB, VLTextDiffTypeInsert));
+            if (rangeA.length > 0)
+                lineDiffs.append(VLTextDiff::diffWithRangeA(rangeA, {rangeB.end(), 0}, VLTextDiffTypeDelete));
+        }
+        changes.append(TSTextLayoutMarkerPair::markerPairWithRangeA(m_mergeLines.characterRange(VLMergeTextA, linesA),
+                                                                    m_mergeLines.characterRange(VLMergeTextB, linesB),
+                                                                    TSTextLayoutMarkerTypeChange));
     }
-    return false;
+    VLTextDiff::ensureStringForDiffs(lineDiffs, textA, textB);
+    std::optional<VLTextDiffResult> refined = refinement(lineDiffs, textA, textB);
+    if (!refined)
+        return nullptr;
+    // The word pass cuts a region into the pairs of its line changes; the
+    // merge decides on whole regions, so its pairs are the regions'.
+    refined->setLayoutMarkerPairs(TSTextLayoutMarkerPair::updatedLayoutMarkerPairs(changes, textA, textB));
+    return TSTextDifferenceRep::textDiffRepForTextDiffResult(*refined, textA, textB, true, this);
 }
 
 quint64 TSLTextDifferenceAlgorithm::adjustMergeChoices()
 {
     const TSTextDifferenceRep::Pointer ab = differenceRepAB();
-    const TSTextDifferenceRep::Pointer baseA = differenceRepBaseA();
-    const TSTextDifferenceRep::Pointer baseB = differenceRepBaseB();
-    if (!ab || !baseA || !baseB)
+    if (!ab)
         return 0;
     quint64 conflicts = 0;
+    auto region = m_mergeRegions.cbegin();
     for (const TSTextLayoutMarkerPair::Pointer &pair : ab->layoutMarkerPairs()) {
         if (pair->type() != TSTextLayoutMarkerTypeChange)
             continue;
-        const bool changedA = sideChangedSinceBase(pair->rawMarkerA().lineNumberRange(), baseA->layoutMarkerPairs());
-        const bool changedB = sideChangedSinceBase(pair->rawMarkerB().lineNumberRange(), baseB->layoutMarkerPairs());
-        if (changedA != changedB) {
-            const TSTextLayoutMarkerPairMergeChoice choice =
-                changedA ? TSTextLayoutMarkerPairMergeChoiceA : TSTextLayoutMarkerPairMergeChoiceB;
-            pair->setAutoMergedChoice(choice);
-            pair->setMergeChoice(choice);
+        while (region != m_mergeRegions.cend() && !sidesDiffer(*region))
+            ++region;
+        if (region == m_mergeRegions.cend())
+            break;
+        const VLMergeRegionKind kind = (region++)->kind;
+        if (kind == VLMergeRegionKind::Conflict) {
+            pair->setAutoMergedChoice(TSTextLayoutMarkerPairMergeChoiceNone);
+            pair->setWasConflicted(true);
+            ++conflicts;
             continue;
         }
-        pair->setAutoMergedChoice(TSTextLayoutMarkerPairMergeChoiceNone);
-        pair->setWasConflicted(true);
-        ++conflicts;
+        const TSTextLayoutMarkerPairMergeChoice choice =
+            kind == VLMergeRegionKind::ChangedInA ? TSTextLayoutMarkerPairMergeChoiceA : TSTextLayoutMarkerPairMergeChoiceB;
+        pair->setAutoMergedChoice(choice);
+        pair->setMergeChoice(choice);
     }
     return conflicts;
 }

@@ -41,3 +41,23 @@ TSTextDiffComparison TSTextDiffComparisonForDifferenceOptions(const QVariantMap 
                               std::move(reportInterimResultBlock));
     return {};
 }
+
+template <typename Generator>
+static TSTextDiffRefinement refinementWith(std::unique_ptr<Generator> generator, const QVariantMap &options)
+{
+    generator->setWhitespaceHandling(options.value(TSDifferenceOptionKeyIgnoreWhitespace).toBool() ? 2 : 0);
+    return [generator = std::shared_ptr<Generator>(std::move(generator))](
+               const VLTextDiffList &lineDiffs, const QString &stringA, const QString &stringB) {
+        return generator->refinedDifferencesWithLineDiffs(lineDiffs, stringA, stringB);
+    };
+}
+
+TSTextDiffRefinement TSTextDiffRefinementForDifferenceOptions(const QVariantMap &options, TSCancelableTask *owningTask)
+{
+    const QString algorithm = TSDifferenceOptionsDiffingAlgorithm(options);
+    if (algorithm == TSDifferenceOptionAdjustedLegacy)
+        return refinementWith(VLTextDiffGeneratorAdjusted::differenceGeneratorWithTask(owningTask), options);
+    if (algorithm == TSDifferenceOptionLegacy)
+        return refinementWith(VLTextDiffGenerator::differenceGeneratorWithTask(owningTask), options);
+    return {};
+}

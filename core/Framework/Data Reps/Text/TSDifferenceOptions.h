@@ -41,3 +41,12 @@ using TSTextDiffInterimResultBlock = std::function<void(const VLTextDiffResult &
 // empty function when the options name no known algorithm.
 TSTextDiffComparison TSTextDiffComparisonForDifferenceOptions(const QVariantMap &options, TSCancelableTask *owningTask,
                                                               TSTextDiffInterimResultBlock reportInterimResultBlock);
+
+// The word pass of the generator that the options name, over line
+// differences found elsewhere (texts filled in, sorted, each changed block an
+// insertion followed by the deletion that adjoins it), set up as the options
+// say; nothing when the owning task was cancelled. An empty function for
+// options that name no generator with a word pass.
+using TSTextDiffRefinement = std::function<std::optional<VLTextDiffResult>(
+    const VLTextDiffList &lineDiffs, const QString &stringA, const QString &stringB)>;
+TSTextDiffRefinement TSTextDiffRefinementForDifferenceOptions(const QVariantMap &options, TSCancelableTask *owningTask);

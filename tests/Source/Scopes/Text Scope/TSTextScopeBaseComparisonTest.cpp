@@ -238,12 +238,11 @@ TEST_F(TSTextScopeBaseComparisonTest, ClosingDeletesTheSnippetFilesAndAShowingAg
     EXPECT_TRUE(QFile::exists(firstA));
     EXPECT_TRUE(QFile::exists(firstB));
 
-    // Stepping to a change the popover covers already leaves it; one it does not show refreshes it in place.
-    ASSERT_EQ(popover->representedABChanges().size(), changes().size() - 1) << "the first conflict's neighbouring changes";
+    // The first conflict is one change (its lines follow the base); stepping
+    // to a change the popover does not show refreshes it in place.
+    ASSERT_EQ(popover->representedABChanges().size(), 1);
+    ASSERT_EQ(changes().size(), 2);
     select(1);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(popover->stringAResource()->dataURL().toLocalFile(), firstA);
-    select(changes().size() - 1);
     ASSERT_TRUE(spinUntil([&] { return popover->stringA().contains(QStringLiteral("late base")); }))
         << popover->stringA().toStdString();
     EXPECT_EQ(scope->miniComparisonViewController(), popover);

@@ -102,8 +102,8 @@ protected:
         writeFile(path("output.txt"), shape(kBase));
         return openMergeOf(layoutTag, shape(kBase), shape(kSideA), shape(kSideB));
     }
-    // The same with the files' bytes given; output.txt is left as it is (or missing).
-    bool openMergeOf(qint64 layoutTag, const QByteArray &base, const QByteArray &sideA, const QByteArray &sideB)
+    // The same with the files' bytes given, once the merge shows its conflicts; output.txt is left as it is (or missing).
+    bool openMergeOf(qint64 layoutTag, const QByteArray &base, const QByteArray &sideA, const QByteArray &sideB, qint64 conflicts = 2)
     {
         PLUserDefaults::standardUserDefaults().setObject(layoutTag, TSTextScopeViewController::TS3UpInitialDetailControllerKey);
         writeFile(path("base.txt"), base);
@@ -118,7 +118,7 @@ protected:
                 scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
                 VLTextView *merged = mergedPane();
                 return merged && documentWindow(document) && documentWindow(document)->isVisible() && merged->string().size() > 1
-                    && unresolved() == 2;
+                    && unresolved() == conflicts;
             },
             30000);
         if (!shown)
@@ -296,6 +296,37 @@ TEST_F(TSTextScopeMergeKeysScreenTest, SavingWithAConflictLeftWritesBothSidesInC
     ASSERT_TRUE(spinUntil([&] { return tool.state() == QProcess::NotRunning; }, 30000));
     EXPECT_NE(tool.exitCode(), 0) << "the tool heard the merge as resolved";
     EXPECT_EQ(written(), expected);
+}
+
+TEST_F(TSTextScopeMergeKeysScreenTest, LinesOneSideJoinedWhereTheOtherEditedOneAreOneConflictAndMetaHSavesThatSidesText)
+{
+    const QByteArray base = "total = price\n  * qty\n  + tax\nend\n";
+    const QByteArray sideA = "total = price\n  * qty * 2\n  + tax\nend\n";
+    const QByteArray sideB = "total = price * qty + tax\nend\n";
+    writeFile(path("output.txt"), base);
+    ASSERT_TRUE(openMergeOf(0, base, sideA, sideB, 1));
+    // One conflict over the three lines B joined, nothing of B taken before it.
+    ASSERT_EQ(changes().arrangedObjects().size(), 1);
+    ASSERT_TRUE(change(0)->wasConflicted());
+    EXPECT_EQ(change(0)->markerA()->lineNumberRange().length, 3);
+    EXPECT_EQ(change(0)->markerB()->lineNumberRange().length, 1);
+
+    ASSERT_TRUE(clickMergedLine(QStringLiteral("end")));
+    changes().setSelectionIndex(0);
+    ASSERT_TRUE(pressKeys(QStringLiteral("super+h")));
+    ASSERT_TRUE(spinUntil([&] { return unresolved() == 0; })) << "Meta+H did not choose A";
+    EXPECT_EQ(mergedText(), shownForm(sideA)) << mergedText().toStdString();
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+s")));
+    const auto written = [&] {
+        QFile file(path("output.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(spinUntil([&] { return written() == sideA; })) << written().constData();
+    window->close();
+    ASSERT_TRUE(spinUntil([&] { return tool.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_EQ(written(), sideA);
 }
 
 TEST_F(TSTextScopeMergeKeysScreenTest, OnceTheConflictsAreDoneTheStepsGoThroughEveryChange)
