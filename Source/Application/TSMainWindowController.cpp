@@ -443,7 +443,8 @@ bool TSMainWindowController::validateUserInterfaceItem(QAction *item)
             stop = true;
             return;
         }
-        if (!controller->inherits("TSScopeViewController"))
+        // A placeholder stands in for a scope; one that answers an item validates it.
+        if (!controller->inherits("TSScopeViewController") && !controller->inherits("TSPlaceholderViewController"))
             return;
         if (answersMethod(controller, "validateUserInterfaceItem(QAction*)"))
             answer = ask(controller, "validateUserInterfaceItem", item);

@@ -406,7 +406,7 @@ void TSComparisonViewController::updateMergeShelf()
     if (wanted && !m_mergeShelfViewController) {
         auto *shelf = new TSLMergeShelfViewController(this);
         shelf->setFileArrayController(files);
-        shelf->setNumberOfUnresolvedConflicts(numberOfUnresolvedConflicts());
+        shelf->setNumberOfUnresolvedConflicts(numberOfUnresolvedConflicts().value_or(0));
         setMergeShelfViewController(shelf);
         shelf->setHidden(true, false, nullptr);
         showMergeShelfWithAnimation(true);
@@ -501,10 +501,14 @@ void TSComparisonViewController::removeObserverForScopeViewControllerDataControl
     m_observedDataController = nullptr;
 }
 
-quint64 TSComparisonViewController::numberOfUnresolvedConflicts() const
+std::optional<quint64> TSComparisonViewController::numberOfUnresolvedConflicts() const
 {
     const QObject *counter = unresolvedConflictCounter(scopeViewController());
-    return counter ? counter->property("unresolvedConflictCount").toULongLong() : 0;
+    if (!counter)
+        return 0;
+    // A scope still making its merge answers no count.
+    const QVariant count = counter->property("unresolvedConflictCount");
+    return count.isValid() ? std::optional(count.toULongLong()) : std::nullopt;
 }
 
 void TSComparisonViewController::updateNumberOfUnresolvedConflicts()
@@ -513,11 +517,11 @@ void TSComparisonViewController::updateNumberOfUnresolvedConflicts()
         QMetaObject::invokeMethod(this, &TSComparisonViewController::updateNumberOfUnresolvedConflicts, Qt::QueuedConnection);
         return;
     }
-    const quint64 count = numberOfUnresolvedConflicts();
+    const std::optional<quint64> count = numberOfUnresolvedConflicts();
     if (TSComparisonAccessoryPanel *shelf = panelOf(m_mergeShelfViewController))
-        shelf->setNumberOfUnresolvedConflicts(count);
+        shelf->setNumberOfUnresolvedConflicts(count.value_or(0));
     if (TSComparisonAccessoryPanel *pathBar = panelOf(m_pathBarViewController))
-        pathBar->setNumberOfUnresolvedConflicts(count);
+        pathBar->setNumberOfUnresolvedConflicts(count.value_or(0));
     if (TSDocumentViewController *content = documentViewController())
         content->setNumberOfUnresolvedConflicts(count);
 }

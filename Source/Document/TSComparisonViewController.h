@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class TSComparisonAccessoryPanel;
@@ -130,7 +131,8 @@ public:
     // The actions above, as named in menu items.
     static const QList<QByteArray> &historyActions();
 
-    quint64 numberOfUnresolvedConflicts() const;
+    // None while the scope is still making its merge.
+    std::optional<quint64> numberOfUnresolvedConflicts() const;
 
     Q_INVOKABLE void swapAB(QObject *sender);
     Q_INVOKABLE void selectABNext(QObject *sender);

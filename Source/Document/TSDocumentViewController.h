@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <optional>
+
 class QAction;
 class QToolBar;
 class TSDocument;
@@ -36,8 +38,9 @@ public:
     virtual TSScopeViewControlling *activeScopeViewController() const { return nullptr; }
     virtual QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) { return {}; }
 
-    // The merge view's count of unresolved conflicts; only a merge's content shows it.
-    virtual void setNumberOfUnresolvedConflicts(quint64 count) {}
+    // The merge view's count of unresolved conflicts, none while the merge is
+    // still being made; only a merge's content shows it.
+    virtual void setNumberOfUnresolvedConflicts(std::optional<quint64> count) {}
 
     bool didBecomeReady() const { return m_didBecomeReady; }
     virtual void setDidBecomeReady(bool ready) { m_didBecomeReady = ready; }

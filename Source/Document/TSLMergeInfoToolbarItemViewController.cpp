@@ -69,11 +69,13 @@ QString TSLMergeInfoToolbarItemViewController::messageForNumberOfUnresolvedConfl
     return count == 1 ? UnresolvedConflictText : UnresolvedConflictsText;
 }
 
-QString TSLMergeInfoToolbarItemViewController::badgeTextForNumberOfUnresolvedConflicts(quint64 count)
+QString TSLMergeInfoToolbarItemViewController::badgeTextForNumberOfUnresolvedConflicts(std::optional<quint64> count)
 {
-    if (count == 0)
+    if (!count)
+        return ComparingText;
+    if (*count == 0)
         return MergeResolvedText;
-    return QStringLiteral("%1 %2").arg(count).arg(messageForNumberOfUnresolvedConflicts(count));
+    return QStringLiteral("%1 %2").arg(*count).arg(messageForNumberOfUnresolvedConflicts(*count));
 }
 
 QString TSLMergeInfoToolbarItemViewController::symbolNameForNumberOfUnresolvedConflicts(quint64 count)
@@ -198,7 +200,7 @@ void TSLMergeInfoToolbarItemViewController::updateColors()
     m_gradientView->setNoisePercentage(5);
 }
 
-void TSLMergeInfoToolbarItemViewController::setNumberOfUnresolvedConflicts(quint64 count)
+void TSLMergeInfoToolbarItemViewController::setNumberOfUnresolvedConflicts(std::optional<quint64> count)
 {
     if (count == m_numberOfUnresolvedConflicts)
         return;
@@ -209,7 +211,15 @@ void TSLMergeInfoToolbarItemViewController::setNumberOfUnresolvedConflicts(quint
 void TSLMergeInfoToolbarItemViewController::updateToolbarItem()
 {
     view();
-    const quint64 count = m_numberOfUnresolvedConflicts;
+    // Neither resolved nor conflicted until the merge is made: no symbol, no count, no flash.
+    m_iconView->setVisible(m_numberOfUnresolvedConflicts.has_value());
+    if (!m_numberOfUnresolvedConflicts) {
+        m_counterView->setVisible(false);
+        m_messageLabel->setText(ComparingText);
+        m_containerView->setAccessibleName(ComparingText);
+        return;
+    }
+    const quint64 count = *m_numberOfUnresolvedConflicts;
     const QColor tint = tintColorForNumberOfUnresolvedConflicts(count);
     m_iconSymbolName = symbolNameForNumberOfUnresolvedConflicts(count);
     m_iconDescription = symbolDescriptionForNumberOfUnresolvedConflicts(count);

@@ -7,14 +7,17 @@
 #include <QString>
 #include <QVariantAnimation>
 
+#include <optional>
+
 class QLabel;
 class TSLCounterView;
 class TSLGradientView;
 
 // The merge information badge in the centre of a merge window's toolbar:
 // the number of unresolved conflicts on a yellow theme, or "Merge Resolved"
-// on a green one. Every change of the count after the first flashes the
-// badge's background; its width follows the window's. Made by the merge
+// on a green one, and "Comparing…" alone while the merge is still being
+// made. Every change of the count after the first flashes the badge's
+// background; its width follows the window's. Made by the merge
 // document view controller for each toolbar item; main thread only.
 class TSLMergeInfoToolbarItemViewController : public QKViewController
 {
@@ -24,6 +27,7 @@ public:
     static inline const QString UnresolvedConflictText = QStringLiteral("Unresolved Conflict");
     static inline const QString UnresolvedConflictsText = QStringLiteral("Unresolved Conflicts");
     static inline const QString MergeResolvedText = QStringLiteral("Merge Resolved");
+    static inline const QString ComparingText = QStringLiteral("Comparing…");
     static inline const QString ConflictedSymbolName = QStringLiteral("exclamationmark.triangle.fill");
     static inline const QString ResolvedSymbolName = QStringLiteral("checkmark.circle.fill");
     static inline const QString ConflictedDescription = QStringLiteral("Conflicted");
@@ -42,8 +46,9 @@ public:
 
     // The status text beside the count.
     static QString messageForNumberOfUnresolvedConflicts(quint64 count);
-    // What the badge reads as a whole: "2 Unresolved Conflicts", "Merge Resolved".
-    static QString badgeTextForNumberOfUnresolvedConflicts(quint64 count);
+    // What the badge reads as a whole: "2 Unresolved Conflicts", "Merge
+    // Resolved", "Comparing…" while the conflicts are not counted yet.
+    static QString badgeTextForNumberOfUnresolvedConflicts(std::optional<quint64> count);
     static QString symbolNameForNumberOfUnresolvedConflicts(quint64 count);
     static QString symbolDescriptionForNumberOfUnresolvedConflicts(quint64 count);
     static double flashDurationForNumberOfUnresolvedConflicts(quint64 count);
@@ -51,9 +56,10 @@ public:
     static int badgeWidthForWindowWidth(int windowContentWidth);
     static QColor tintColorForNumberOfUnresolvedConflicts(quint64 count);
 
-    quint64 numberOfUnresolvedConflicts() const { return m_numberOfUnresolvedConflicts; }
+    // None while the merge is still being made.
+    std::optional<quint64> numberOfUnresolvedConflicts() const { return m_numberOfUnresolvedConflicts; }
     // A different count redraws the badge; the same count does nothing.
-    void setNumberOfUnresolvedConflicts(quint64 count);
+    void setNumberOfUnresolvedConflicts(std::optional<quint64> count);
 
     QWidget *containerView() const { return m_containerView; }
     QLabel *iconView() const { return m_iconView; }
@@ -99,5 +105,5 @@ private:
     double m_whiteValue = 0.0;
     bool m_highContrast = false;
     bool m_initial = true;
-    quint64 m_numberOfUnresolvedConflicts = 0;
+    std::optional<quint64> m_numberOfUnresolvedConflicts = 0;
 };

@@ -14,6 +14,7 @@
 #include "TSScopeLoadingViewController.h"
 #include "TSScopeViewControlling.h"
 #include "TSTextMergeScopeControlling.h"
+#include "TSUnsupportedMergeViewController.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -213,18 +214,17 @@ TSTextMergeScopeControlling *TSMergeDocument::textMergeScope() const
     return dynamic_cast<TSTextMergeScopeControlling *>(activeScopeViewController());
 }
 
+bool TSMergeDocument::isResolvedByChoosingASide() const
+{
+    return documentType() == ImageType || dynamic_cast<const TSUnsupportedMergeViewController *>(activeScopeViewController());
+}
+
 bool TSMergeDocument::hasUnresolvedConflicts() const
 {
-    switch (documentType()) {
-    case TextType: {
-        const TSTextMergeScopeControlling *scope = textMergeScope();
-        return scope && scope->hasUnresolvedConflicts();
-    }
-    case ImageType:
+    if (isResolvedByChoosingASide())
         return !hasCommittedConflictResolution();
-    default:
-        return false;
-    }
+    const TSTextMergeScopeControlling *scope = textMergeScope();
+    return scope && scope->hasUnresolvedConflicts();
 }
 
 bool TSMergeDocument::hasUncommittedConflictsSinceLastSave() const
@@ -390,6 +390,6 @@ void TSMergeDocument::runCloseAlert(const QString &messageText, const QString &i
 
 QString TSMergeDocument::saveMenuItemTitle() const
 {
-    // Saving an image merge writes the chosen side: it resolves the conflict.
-    return documentType() == ImageType ? ResolveConflictButton : SaveMenuItemTitle;
+    // Saving an image or binary merge writes the chosen side: it resolves the conflict.
+    return isResolvedByChoosingASide() ? ResolveConflictButton : SaveMenuItemTitle;
 }

@@ -17,19 +17,19 @@ class TSUndoManager;
 
 // The document of a three-way merge: A, B, an optional base and the output
 // file that receives the result, shown by the text scope's three-way merge or
-// the image scope's choice of a side. It names itself after the output,
-// counts as edited while conflicts or unsaved merged changes remain, writes
-// the result (text, or the chosen image side) to the output, and tells a
-// waiting command-line tool whether the merge was resolved: only when its
-// last save of the output wrote it with no conflict left. Owned by the
-// document controller; main thread only.
+// a choice of a side (images, and files no scope shows). It names itself
+// after the output, counts as edited while conflicts or unsaved merged
+// changes remain, writes the result (text, or the chosen side) to the
+// output, and tells a waiting command-line tool whether the merge was
+// resolved: only when its last save of the output wrote it with no conflict
+// left. Owned by the document controller; main thread only.
 class TSMergeDocument : public TSDocument
 {
     Q_OBJECT
 
 public:
     static inline const QString DefaultDisplayName = QStringLiteral("Tessellarium");
-    // The side of an image conflict: chosen, or committed by a save.
+    // The side of an image or binary conflict: chosen, or committed by a save.
     enum ConflictResolution : qint32 { NoSide = 0, SideA = 1, SideB = 2 };
     // The texts of closing (looked up in the translations with the English text as key).
     static inline const QString ReviewConflictsMessageFormat =
@@ -100,7 +100,7 @@ public:
     bool shouldMarkMergeAsResolved() const override { return m_hasSavedDocumentWithAllConflictsResolved; }
     bool hasSavedDocumentWithAllConflictsResolved() const { return m_hasSavedDocumentWithAllConflictsResolved; }
     qint32 conflictResolutionSelection() const { return m_conflictResolutionSelection; }
-    // Set by the image scope's side control.
+    // Set by the side control of an image or binary merge.
     void setConflictResolutionSelection(qint32 selection);
     qint32 previouslyCommittedConflictResolutionState() const { return m_previouslyCommittedConflictResolutionState; }
 
@@ -159,14 +159,17 @@ private:
     TSTextMergeScopeControlling *textMergeScope() const;
     void resourceDidBecomeDirty(const std::shared_ptr<TSResource> &resource, const QVariantMap &userInfo);
     bool fileHasUnsavedChanges(const TSResource &resource) const;
+    // An image merge, or a merge of files no scope shows (binary files): its
+    // one conflict is resolved by saving a side chosen whole.
+    bool isResolvedByChoosingASide() const;
     void mergeItemDidChange();
     void saveAfterChoosingLocation(SaveOperationType operation, SaveCompletion completion);
     void runSave(const QUrl &url, SaveOperationType operation, const SaveCompletion &completion);
     void documentDidSave(bool didSave, SaveOperationType operation);
     bool writeMergedText(TSTextMergeScopeControlling &scope, const std::shared_ptr<TSResource> &output, const QUrl &url,
                          SaveOperationType operation, PLError *error);
-    bool writeChosenImageSide(const std::shared_ptr<TSResource> &output, const QUrl &url, SaveOperationType operation,
-                              PLError *error);
+    bool writeChosenSide(const std::shared_ptr<TSResource> &output, const QUrl &url, SaveOperationType operation,
+                         PLError *error);
 
     QPointer<TSLMergeModel> m_mergeModel;
     QUrl m_fileURL;

@@ -106,9 +106,11 @@ bool TSMergeDocument::writeSafelyToURL(const QUrl &url, const QString &, SaveOpe
         break;
     case ImageType:
         scopeName = QStringLiteral("Image");
-        written = writeChosenImageSide(output, url, operation, error);
+        written = writeChosenSide(output, url, operation, error);
         break;
     default:
+        if (isResolvedByChoosingASide())
+            written = writeChosenSide(output, url, operation, error);
         break;
     }
     if (!written)
@@ -248,8 +250,8 @@ static bool copyFileContents(const QString &sourcePath, QSaveFile &target, PLErr
     return true;
 }
 
-bool TSMergeDocument::writeChosenImageSide(const std::shared_ptr<TSResource> &output, const QUrl &url,
-                                           SaveOperationType operation, PLError *error)
+bool TSMergeDocument::writeChosenSide(const std::shared_ptr<TSResource> &output, const QUrl &url,
+                                      SaveOperationType operation, PLError *error)
 {
     TSFileArrayController *files = activeFileArrayController();
     std::shared_ptr<TSFile> side;

@@ -196,7 +196,7 @@ void TSMergeDocumentViewController::didLoadScopeViewController()
         emit document->pathBarLayoutChanged(document);
 }
 
-void TSMergeDocumentViewController::setNumberOfUnresolvedConflicts(quint64 count)
+void TSMergeDocumentViewController::setNumberOfUnresolvedConflicts(std::optional<quint64> count)
 {
     if (count == m_numberOfUnresolvedConflicts)
         return;

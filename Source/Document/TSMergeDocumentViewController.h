@@ -51,9 +51,10 @@ public:
     void setDidBecomeReady(bool ready) override;
     void didLoadScopeViewController();
 
-    quint64 numberOfUnresolvedConflicts() const { return m_numberOfUnresolvedConflicts; }
+    // None until the merge view has counted.
+    std::optional<quint64> numberOfUnresolvedConflicts() const { return m_numberOfUnresolvedConflicts; }
     // The merge view reports its count here; a change reaches the badge.
-    void setNumberOfUnresolvedConflicts(quint64 count) override;
+    void setNumberOfUnresolvedConflicts(std::optional<quint64> count) override;
 
     QString centeredToolbarItemIdentifier(QToolBar *toolbar) const override { return TSToolbarMergeInfoIdentifier; }
     QStringList toolbarCenterItemIdentifiers(QToolBar *toolbar) const override;
@@ -77,5 +78,5 @@ private:
     QPointer<TSComparisonViewController> m_mergeViewController;
     QPointer<TSLMergeInfoToolbarItemViewController> m_toolbarItemViewController;
     TSLContainerView *m_containerView = nullptr;
-    quint64 m_numberOfUnresolvedConflicts = 0;
+    std::optional<quint64> m_numberOfUnresolvedConflicts;
 };

@@ -101,12 +101,13 @@ public:
     QList<QAction *> itemsForMenuWithIdentifier(const QString &) override { return {}; }
 
 protected:
+    TSPlaceholderViewController();
+
     void loadView() override;
     void viewDidLoad() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TSPlaceholderViewController();
 
     void installUserDefaultsKVO();
     void updateTextAndImageColors();

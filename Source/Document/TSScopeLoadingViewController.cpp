@@ -13,6 +13,7 @@
 #include "TSScopeLoadingViewControllerDelegate.h"
 #include "TSScopePluginDescriptor.h"
 #include "TSScopeViewControlling.h"
+#include "TSUnsupportedMergeViewController.h"
 
 #include <typeinfo>
 
@@ -197,7 +198,10 @@ void TSScopeLoadingViewController::updateScopeViewController()
     const TSScopePluginDescriptor *descriptor = descriptors.isEmpty() ? nullptr : descriptors.first().get();
 
     TSScopeViewControlling *replacement = descriptor ? scopeViewControllerForPluginDescriptor(*descriptor) : nullptr;
-    if (!replacement) {
+    if (!replacement && isMerge()) {
+        // A merge of files no scope shows is resolved by choosing a side.
+        replacement = TSUnsupportedMergeViewController::newViewController();
+    } else if (!replacement) {
         auto *placeholder = TSPlaceholderViewController::newViewController();
         placeholder->setPlaceholderViewControllerMode(TSPlaceholderViewController::UnsupportedItem);
         replacement = placeholder;

@@ -53,6 +53,14 @@ public:
         marker.setUnifiedLineNumberRange({m_lineNumber, append(sideB, source, range, marker.lineNumberRange().length)});
     }
 
+    // Ends the open line of the part just written, so that the next part
+    // starts a line of its own; the break belongs to neither side.
+    void breakLine()
+    {
+        m_plan.appendLineBreak();
+        ++m_length;
+    }
+
     // Appends an equality's text (side A's) and records it on both markers.
     void writeEquality(TSTextLayoutMarker &markerA, TSTextLayoutMarker &markerB, const QString &source, VLRange rangeA,
                        VLRange rangeB)
@@ -106,11 +114,16 @@ bool endsWithNewline(const QString &source, VLRange range)
     return range.length > 0 && VLCharacterIsNewline(source.at(range.end() - 1).unicode());
 }
 
-// Written into the last pair, A's part would leave its last line open for B's
-// first line to run into.
-bool writesBFirst(const QString &stringA, VLRange rangeA, const QString &stringB, VLRange rangeB)
+// How the last pair is written when A's part leaves its last line open for
+// B's first line to run into: B first when B's part ends its lines, else A,
+// a line break of the unified text's own, then B.
+enum class LastPairOrder { AThenB, BThenA, ABrokenThenB };
+
+LastPairOrder lastPairOrder(const QString &stringA, VLRange rangeA, const QString &stringB, VLRange rangeB)
 {
-    return rangeA.length > 0 && !endsWithNewline(stringA, rangeA) && (rangeB.length == 0 || endsWithNewline(stringB, rangeB));
+    if (rangeA.length == 0 || endsWithNewline(stringA, rangeA))
+        return LastPairOrder::AThenB;
+    return rangeB.length == 0 || endsWithNewline(stringB, rangeB) ? LastPairOrder::BThenA : LastPairOrder::ABrokenThenB;
 }
 
 const VLTextEdit &rawEdit(const VLTextEditPair &pair, bool sideB)
@@ -189,13 +202,17 @@ std::optional<VLUnifiedTextPlan> VLTextDiffUnifiedRepresentationGenerator::unifi
         VLStringCheckRange(stringB, rangeB);
         setLineNumberRange(markerA, stringA, rangeA, counters.a);
         setLineNumberRange(markerB, stringB, rangeB, counters.b);
+        const LastPairOrder order =
+            index == lastIndex ? lastPairOrder(stringA, rangeA, stringB, rangeB) : LastPairOrder::AThenB;
         if (pair.type() == TSTextLayoutMarkerTypeEquality) {
             writer.writeEquality(markerA, markerB, stringA, rangeA, rangeB);
-        } else if (index == lastIndex && writesBFirst(stringA, rangeA, stringB, rangeB)) {
+        } else if (order == LastPairOrder::BThenA) {
             writer.writePart(markerB, true, stringB, rangeB);
             writer.writePart(markerA, false, stringA, rangeA);
         } else {
             writer.writePart(markerA, false, stringA, rangeA);
+            if (order == LastPairOrder::ABrokenThenB)
+                writer.breakLine();
             writer.writePart(markerB, true, stringB, rangeB);
         }
         const EditPairRun run = editPairRunInArray(editPairs, pair);

@@ -14,15 +14,22 @@ void VLUnifiedTextPlan::appendPiece(bool fromB, VLRange range)
     if (range.length == 0)
         return;
     m_length += qsizetype(range.length);
+    const Source source = fromB ? Source::B : Source::A;
     // An equality and the A side of the change after it lie together in A.
     if (!m_pieces.empty()) {
         Piece &last = m_pieces.back();
-        if (last.fromB == fromB && last.location + last.length == qsizetype(range.location)) {
+        if (last.source == source && last.location + last.length == qsizetype(range.location)) {
             last.length += qsizetype(range.length);
             return;
         }
     }
-    m_pieces.push_back({fromB, qsizetype(range.location), qsizetype(range.length)});
+    m_pieces.push_back({source, qsizetype(range.location), qsizetype(range.length)});
+}
+
+void VLUnifiedTextPlan::appendLineBreak()
+{
+    ++m_length;
+    m_pieces.push_back({Source::LineBreak, 0, 1});
 }
 
 void VLUnifiedTextPlan::addEdit(VLTextEdit &edit, VLRange unifiedCharacterRange)
@@ -35,8 +42,12 @@ QString VLUnifiedTextPlan::write() const
     QString text;
     text.reserve(m_length);
     VLAdviseHugePages(text.data(), std::size_t(m_length) * sizeof(QChar));
-    for (const Piece &piece : m_pieces)
-        text.append(QStringView(piece.fromB ? m_stringB : m_stringA).sliced(piece.location, piece.length));
+    for (const Piece &piece : m_pieces) {
+        if (piece.source == Source::LineBreak)
+            text.append(u'\n');
+        else
+            text.append(QStringView(piece.source == Source::B ? m_stringB : m_stringA).sliced(piece.location, piece.length));
+    }
     VLLineRangeFinder lines(text);
     for (const auto &[edit, range] : m_edits)
         edit->setUnifiedLineRange(lines.rangeHolding(range));

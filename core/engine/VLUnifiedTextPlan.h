@@ -27,6 +27,8 @@ public:
 
     // Appends the range of side A's or side B's string.
     void appendPiece(bool fromB, VLRange range);
+    // Appends a line feed of the unified text's own, from neither string.
+    void appendLineBreak();
     // An edit whose unified line range comes from the written text; the
     // range is its unified character range as stored now.
     void addEdit(VLTextEdit &edit, VLRange unifiedCharacterRange);
@@ -40,9 +42,11 @@ public:
     QString write() const;
 
 private:
+    enum class Source : quint8 { A, B, LineBreak };
+
     struct Piece
     {
-        bool fromB;
+        Source source;
         qsizetype location;
         qsizetype length;
     };

@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
+
+class QLocale;
 
 #include <optional>
 
@@ -23,9 +26,19 @@ public:
     static TSStringEncoding fromIANACharSetName(QByteArrayView name);
 
     // The encoding that ICU's charset detector rates highest for the bytes,
-    // when it rates it at least minimumConfidence (0 to 100); invalid
-    // otherwise, or when the detector's name is no IANA character-set name.
-    static TSStringEncoding detectedEncodingOfBytes(QByteArrayView bytes, int minimumConfidence);
+    // when it rates it at least minimumConfidence (0 to 100); of encodings
+    // rated alike, the first of preferred, else the most widely used one.
+    // Below that confidence, the first of preferred that the detector names
+    // at all. Invalid otherwise, or when the detector's name is no IANA
+    // character-set name. ISO-8859-1 and ISO-8859-9 give way to their
+    // Windows supersets when the bytes read the same in both, so that the
+    // text can take such characters as "€".
+    static TSStringEncoding detectedEncodingOfBytes(QByteArrayView bytes, int minimumConfidence,
+                                                    const QList<TSStringEncoding> &preferred = {});
+    // The legacy encodings that text in the locale's language is most likely
+    // in, the likeliest first: windows-1252 and ISO-8859-1 for Western
+    // languages and any language without a table of its own.
+    static QList<TSStringEncoding> legacyEncodingsOfLocale(const QLocale &locale);
 
     bool isValid() const { return !m_name.isEmpty(); }
     // The bytes decoded whole in this encoding by ICU; nothing when a

@@ -10,6 +10,8 @@
 #include "VLStringLineRanges.h"
 
 #include <QFile>
+#include <QLocale>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodingCase{"latin1.txt",
                      QStringLiteral("Le coeur déçu mais l'âme plutôt naïve, Louÿs rêva de crapaüter en canoë au delà des "
                                     "îles, près du mälström où brûlent les novae.\n"),
-                     "ISO-8859-1", false},
+                     "windows-1252", false},
         DecodingCase{"binary.plist",
                      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -354,6 +356,71 @@ INSTANTIATE_TEST_SUITE_P(
                          QString::fromLatin1(asciiFiller(qsizetype(1) << 20)) + QStringLiteral("caf"), "", false},
         StreamedUTF8Case{"UnfinishedSequenceAtTheEnd", QByteArray("abcd\xE2\x82"), QStringLiteral("abcd"), "", false}),
     [](const ::testing::TestParamInfo<StreamedUTF8Case> &info) { return std::string(info.param.name); });
+
+// A text in a legacy encoding, as a user of the locale opens it: what the
+// encoding detector says when it is sure, the user's language when the text
+// is too short for it to be, and never a rarer encoding than a common one
+// that reads the text alike.
+TEST(TSTextImporterTest, LegacyEncodingsAreChosenByTheDetectorThenTheUsersLanguage)
+{
+    const QString longFrench = QStringLiteral("Le château était situé près de la rivière, où les élèves aimaient se réunir "
+                                              "après l'école. Ils parlaient de leurs rêves, de la forêt et des fêtes à venir.\n")
+                                   .repeated(2);
+    const QString czech = QStringLiteral("Včera večer jsme šli do kavárny na rohu ulice. Objednal jsem si čaj s citronem a "
+                                         "moje sestra si vybrala horkou čokoládu. Povídali jsme si o cestování, o horách "
+                                         "a o tom, jak rychle běží čas. Potom jsme se procházeli podél řeky až do setmění.\n");
+    const QString longPolish = QStringLiteral("Wczoraj wieczorem poszliśmy do kawiarni na rogu ulicy. Zamówiłem herbatę z "
+                                              "cytryną, a moja siostra wybrała gorącą czekoladę. Rozmawialiśmy o podróżach, "
+                                              "o górach i o tym, jak szybko mija czas.\n")
+                                   .repeated(3);
+    const QString longJapanese =
+        QStringLiteral("昨日の夜、私たちは街角の喫茶店に行きました。私はレモンティーを注文し、妹はホットチョコレートを選びました。\n")
+            .repeated(3);
+    const QString longRussian = QStringLiteral("Вчера вечером мы пошли в кафе на углу улицы. Я заказал чай с лимоном, а моя "
+                                               "сестра выбрала горячий шоколад.\n")
+                                    .repeated(3);
+    const struct
+    {
+        const char *name;
+        const char *locale;
+        QString text;
+        const char *writtenIn;
+        QByteArray expected;
+    } rows[] = {
+        {"short French in Latin-1, Western user", "en_US", QStringLiteral("titre côté\npère, señor, là\n"), "ISO-8859-1",
+         "windows-1252"},
+        {"short French in Latin-1, no language (C)", "C", QStringLiteral("titre côté\npère, señor, là\n"), "ISO-8859-1",
+         "windows-1252"},
+        {"short German in Latin-1", "de_DE", QStringLiteral("Grüße aus München\n"), "ISO-8859-1", "windows-1252"},
+        {"long French in Latin-1, Polish user", "pl_PL", longFrench, "ISO-8859-1", "windows-1252"},
+        {"short Windows-1252 with quotes and a euro sign", "en_US", QStringLiteral("“quoted” – 5 €\n"), "windows-1252",
+         "windows-1252"},
+        {"long Czech in ISO-8859-2, Western user", "en_US", czech.repeated(8), "ISO-8859-2", "ISO-8859-2"},
+        {"shorter Czech in ISO-8859-2, Czech user", "cs_CZ", czech, "ISO-8859-2", "ISO-8859-2"},
+        {"long Polish in ISO-8859-2, Polish user", "pl_PL", longPolish, "ISO-8859-2", "ISO-8859-2"},
+        {"short Shift-JIS, Japanese user", "ja_JP", QStringLiteral("こんにちは世界\n"), "Shift_JIS", "Shift_JIS"},
+        {"long Shift-JIS, Western user", "en_US", longJapanese, "Shift_JIS", "Shift_JIS"},
+        {"short Windows-1251, Russian user", "ru_RU", QStringLiteral("Привет, мир\n"), "windows-1251", "windows-1251"},
+        {"long Windows-1251, Russian user", "ru_RU", longRussian, "windows-1251", "windows-1251"},
+        {"short UTF-8, Polish user", "pl_PL", QStringLiteral("titre côté\n"), "UTF-8", "UTF-8"},
+    };
+    const QLocale userLocale;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringEncoder encoder(row.writtenIn);
+        ASSERT_TRUE(encoder.isValid()) << row.writtenIn;
+        const QByteArray bytes = encoder.encode(row.text);
+        ASSERT_FALSE(encoder.hasError());
+        QTemporaryDir folder;
+        const QString path = writtenFile(folder, bytes);
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+        const TSTextFileReading reading = TSTextFileReader::readFileAtPath(path);
+        QLocale::setDefault(userLocale);
+        ASSERT_TRUE(reading.hasString()) << reading.error.localizedDescription().toStdString();
+        EXPECT_EQ(reading.encoding.name(), row.expected);
+        EXPECT_EQ(reading.string, row.text);
+    }
+}
 
 TEST(TSTextImporterTest, AnOlderTextClippingIsReadFromItsUTF16Resource)
 {

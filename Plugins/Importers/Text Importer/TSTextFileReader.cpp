@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -287,8 +288,22 @@ void readRichDocument(TSTextFileReading &reading, const UTType &type, const QStr
         reading.string = *string;
 }
 
-// When the file's own type gave no text: UTF-8, ICU's guess, libmagic's
-// encoding, then the first of the available encodings that decodes the file.
+// Takes the text in the first of the encodings that decodes it whole; false when none does.
+bool readInFirstDecodingEncoding(TSTextFileReading &reading, const QList<TSStringEncoding> &encodings)
+{
+    for (const TSStringEncoding &encoding : encodings) {
+        if (std::optional<QString> string = encoding.decodedString(reading.data)) {
+            reading.string = *string;
+            reading.encoding = encoding;
+            return true;
+        }
+    }
+    return false;
+}
+
+// When the file's own type gave no text: UTF-8, ICU's guess, the encodings
+// of the user's language, libmagic's encoding, then the first of the
+// available encodings that decodes the file.
 void readWithFallbacks(TSTextFileReading &reading, const QString &path)
 {
     if (std::optional<QString> string = decodedUTF8(reading.data)) {
@@ -299,7 +314,13 @@ void readWithFallbacks(TSTextFileReading &reading, const QString &path)
     // Machine code and images are not text in any encoding, although a
     // single-byte encoding would decode them; UTF-16 and UTF-32 hold zero bytes.
     const bool binary = holdsNullBytes(reading.data);
-    const TSStringEncoding guess = TSStringEncoding::detectedEncodingOfBytes(reading.data, kMinimumGuessConfidence);
+    // A short text gives the detector little to go on: the user's own
+    // language decides between the encodings it rates alike or low, and
+    // without a guess the first of that language's encodings that reads the
+    // text is taken.
+    const QList<TSStringEncoding> localeEncodings = TSStringEncoding::legacyEncodingsOfLocale(QLocale());
+    const TSStringEncoding guess =
+        TSStringEncoding::detectedEncodingOfBytes(reading.data, kMinimumGuessConfidence, localeEncodings);
     if (guess.isValid() && (!binary || isWideUnicode(guess))) {
         if (std::optional<QString> string = guess.decodedString(reading.data)) {
             reading.string = *string;
@@ -307,6 +328,8 @@ void readWithFallbacks(TSTextFileReading &reading, const QString &path)
             return;
         }
     }
+    if (!binary && readInFirstDecodingEncoding(reading, localeEncodings))
+        return;
     const TSStringEncoding sniffed = TSContentSniffer::sharedContentSniffer().getCFStringEncodingForFile(path);
     if (sniffed.isValid()) {
         if (std::optional<QString> string = sniffed.decodedString(reading.data)) {
@@ -324,13 +347,8 @@ void readWithFallbacks(TSTextFileReading &reading, const QString &path)
             reading.error = fileError(TSTextFileReader::FileReadCorruptFileErrorCode, TSTextFileReader::BinaryDataMessage, path);
         return;
     }
-    for (const TSStringEncoding &encoding : TSTextFileReader::availableStringEncodings()) {
-        if (std::optional<QString> string = encoding.decodedString(reading.data)) {
-            reading.string = *string;
-            reading.encoding = encoding;
-            return;
-        }
-    }
+    if (readInFirstDecodingEncoding(reading, TSTextFileReader::availableStringEncodings()))
+        return;
     reading.error = fileError(TSTextFileReader::FileReadUnknownStringEncodingErrorCode,
                               TSTextFileReader::UnknownEncodingMessage, path);
 }

@@ -14,6 +14,7 @@
 #include "TSTextSearchController.h"
 
 #include <QPointer>
+#include <QVariant>
 
 #include <algorithm>
 #include <chrono>
@@ -35,8 +36,9 @@ class TSTextScopeDataControllerHost;
 class TSTextScopeDataController : public QObject, public TSScopeDataObserverDelegate
 {
     Q_OBJECT
-    // What the merge window's badge shows: 0 until a merge has been made.
-    Q_PROPERTY(qulonglong unresolvedConflictCount READ unresolvedConflictCountOrZero NOTIFY unresolvedConflictCountChanged)
+    // What the merge window's badge shows: no value (an invalid variant) until
+    // the merge has been made, then the count as a qulonglong.
+    Q_PROPERTY(QVariant unresolvedConflictCount READ unresolvedConflictCountValue NOTIFY unresolvedConflictCountChanged)
 
 public:
     static inline const QString TSTextScopePrefersNormalizedTextKey = QStringLiteral("TSTextScopePrefersNormalizedText");
@@ -105,7 +107,10 @@ public:
     void setFileDataType(const QString &dataType);
     // Null at start.
     std::optional<qint64> unresolvedConflictCount() const { return m_unresolvedConflictCount; }
-    qulonglong unresolvedConflictCountOrZero() const { return qulonglong(std::max<qint64>(0, m_unresolvedConflictCount.value_or(0))); }
+    QVariant unresolvedConflictCountValue() const
+    {
+        return m_unresolvedConflictCount ? QVariant(qulonglong(std::max<qint64>(0, *m_unresolvedConflictCount))) : QVariant();
+    }
     void setUnresolvedConflictCount(std::optional<qint64> count);
     qint64 conflictCount() const;
     bool hasBase() const;

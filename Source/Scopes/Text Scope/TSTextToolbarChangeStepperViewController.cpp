@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QWidget>
 
@@ -117,6 +119,18 @@ TSArrayController *TSTextToolbarChangeStepperViewController::changeSelectionCont
     return m_changeSelectionController;
 }
 
+void TSTextToolbarChangeStepperViewController::setDataController(QObject *dataController)
+{
+    disconnect(m_conflictCountConnection);
+    m_dataController = dataController;
+    const int index = dataController ? dataController->metaObject()->indexOfProperty("unresolvedConflictCount") : -1;
+    if (index < 0)
+        return;
+    const QMetaProperty count = dataController->metaObject()->property(index);
+    const QMetaMethod refresh = metaObject()->method(metaObject()->indexOfMethod("refreshSelectionSummaryText()"));
+    m_conflictCountConnection = connect(dataController, count.notifySignal(), this, refresh);
+}
+
 void TSTextToolbarChangeStepperViewController::setChangeSelectionController(TSArrayController *controller)
 {
     if (controller == m_changeSelectionController)
@@ -203,6 +217,11 @@ QString TSTextToolbarChangeStepperViewController::summaryTextForChanges(const QL
 
 void TSTextToolbarChangeStepperViewController::refreshSelectionSummaryText()
 {
+    // A merge not yet made has no changes listed, which is not "No Changes".
+    if (m_allowsConflictMode && m_dataController && !m_dataController->property("unresolvedConflictCount").isValid()) {
+        setChangeSelectionSummaryText(tr("Comparing…"));
+        return;
+    }
     const qsizetype index = m_changeSelectionController ? m_changeSelectionController->selectionIndex()
                                                         : TSArrayController::NoSelection;
     setChangeSelectionSummaryText(summaryTextForChanges(arrangedPairs(), index));
@@ -408,5 +427,6 @@ bool TSTextToolbarChangeStepperViewController::eventFilter(QObject *watched, QEv
 void TSTextToolbarChangeStepperViewController::removeObservations()
 {
     setChangeSelectionController(nullptr);
+    setDataController(nullptr);
     TSViewController::removeObservations();
 }

@@ -41,9 +41,11 @@ public:
     // Conflict wording is allowed (three-way merges); set before the view loads.
     bool allowsConflictMode() const { return m_allowsConflictMode; }
     void setAllowsConflictMode(bool allows) { m_allowsConflictMode = allows; }
-    // The scope's data controller, kept for whoever needs the scope's data (not owned).
+    // The scope's data controller, kept for whoever needs the scope's data
+    // (not owned). In a merge the summary reads "Comparing…" while the data
+    // controller has not counted the conflicts (its unresolvedConflictCount is no value).
     QObject *dataController() const { return m_dataController; }
-    void setDataController(QObject *dataController) { m_dataController = dataController; }
+    void setDataController(QObject *dataController);
 
     TSArrayController *changeSelectionController() const;
     // Follows the controller's selection and arranged changes; null lets go.
@@ -52,7 +54,7 @@ public:
     // The summary of the selection among the arranged changes (NoSelection when none is selected).
     static QString summaryTextForChanges(const QList<TSTextLayoutMarkerPair::Pointer> &changes, qsizetype selectionIndex);
     const QString &changeSelectionSummaryText() const { return m_changeSelectionSummaryText; }
-    void refreshSelectionSummaryText();
+    Q_INVOKABLE void refreshSelectionSummaryText();
     void setChangeSelectionSummaryText(const QString &text);
     void updateChangeSelectionSegmentedControl();
 
@@ -98,6 +100,7 @@ private:
     QPointer<TSArrayController> m_changeSelectionController;
     QList<QMetaObject::Connection> m_changeSelectionConnections;
     QPointer<QObject> m_dataController;
+    QMetaObject::Connection m_conflictCountConnection;
     bool m_allowsConflictMode = false;
     QString m_changeSelectionSummaryText;
     QPointer<QHBoxLayout> m_imageAndTextFieldContainer;

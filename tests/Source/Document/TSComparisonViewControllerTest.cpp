@@ -112,8 +112,8 @@ public:
 class CountingContent : public TSDocumentViewController
 {
 public:
-    QList<quint64> counts;
-    void setNumberOfUnresolvedConflicts(quint64 count) override { counts << count; }
+    QList<std::optional<quint64>> counts;
+    void setNumberOfUnresolvedConflicts(std::optional<quint64> count) override { counts << count; }
 };
 
 // A path bar or shelf that hides and shows at once.
@@ -345,15 +345,15 @@ TEST_F(ComparisonViewControllerTest, AConflictCountFromAnotherThreadReachesTheMe
     ASSERT_NE(scope, nullptr);
 
     // The count the scope had when it was first observed, then the worker's.
-    EXPECT_EQ(content.counts, QList<quint64>{0});
+    EXPECT_EQ(content.counts, QList<std::optional<quint64>>{0});
     std::thread worker([scope] { scope->counter.setUnresolvedConflictCount(3); });
     worker.join();
-    EXPECT_EQ(content.counts, QList<quint64>{0}) << "reported on the worker's thread";
-    QTRY_COMPARE_WITH_TIMEOUT(content.counts, (QList<quint64>{0, 3}), 2000);
+    EXPECT_EQ(content.counts, QList<std::optional<quint64>>{0}) << "reported on the worker's thread";
+    QTRY_COMPARE_WITH_TIMEOUT(content.counts, (QList<std::optional<quint64>>{0, 3}), 2000);
     EXPECT_EQ(comparison.numberOfUnresolvedConflicts(), 3u);
 
     scope->counter.setUnresolvedConflictCount(0);
-    EXPECT_EQ(content.counts, (QList<quint64>{0, 3, 0}));
+    EXPECT_EQ(content.counts, (QList<std::optional<quint64>>{0, 3, 0}));
     comparison.removeAllTSResources();
 }
 

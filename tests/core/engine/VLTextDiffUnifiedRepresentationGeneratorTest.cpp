@@ -124,7 +124,7 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, ResultSharesTheGivenMarkersAndEdi
     EXPECT_EQ(result->editPairs(), comparison.editPairs);
 }
 
-TEST(VLTextDiffUnifiedRepresentationGenerator, OnlyTheLastPairPutsBFirstWhenAsLastLineIsOpen)
+TEST(VLTextDiffUnifiedRepresentationGenerator, OnlyTheLastPairReordersOrBreaksWhenAsLastLineIsOpen)
 {
     const struct {
         const char *name;
@@ -136,8 +136,8 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, OnlyTheLastPairPutsBFirstWhenAsLa
          "one\nTWO\ntwo", {8, 3}, {4, 4}, {3, 1}, {2, 1}},
         {"A open, B empty: B first", comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two", ""}}),
          "one\ntwo", {4, 3}, {4, 0}, {2, 1}, {2, 0}},
-        {"A open, B open: A first", comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two", "TWO"}}),
-         "one\ntwoTWO", {4, 3}, {7, 3}, {2, 1}, {3, 1}},
+        {"A open, B open: A, a line break, B", comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two", "TWO"}}),
+         "one\ntwo\nTWO", {4, 3}, {8, 3}, {2, 1}, {3, 1}},
         {"A terminated: A first", comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two\n", "TWO"}}),
          "one\ntwo\nTWO", {4, 4}, {8, 3}, {2, 1}, {3, 1}},
         {"A empty: A first", comparisonOf({{Equal, "one\n", "one\n"}, {Change, "", "TWO"}}),

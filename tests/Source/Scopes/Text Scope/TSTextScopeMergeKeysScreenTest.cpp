@@ -67,16 +67,6 @@ QByteArray padded(const QByteArray &text)
     return head + text + tail;
 }
 
-// A click of the X server's pointer at a point of the widget.
-bool clickAt(QWidget *widget, QPoint point)
-{
-    const QPoint at = widget->mapTo(widget->window(), point);
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(widget->window()->winId()),
-                              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")})
-        == 0;
-}
-
 class TSTextScopeMergeKeysScreenTest : public TextScopeScreenTest
 {
 protected:

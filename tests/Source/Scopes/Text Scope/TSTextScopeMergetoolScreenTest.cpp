@@ -83,21 +83,6 @@ ShownMerge shownMerge(TSDocument *document)
     return {scope, layout};
 }
 
-// What the merge window's badge reads: its own text when the toolbar shows
-// it, else the text for the count the window holds for it (a window of this
-// program has no toolbar items).
-QString badgeText(TSDocument *document)
-{
-    auto *content = qobject_cast<TSMergeDocumentViewController *>(document->documentViewController());
-    if (!content)
-        return QStringLiteral("(no merge window)");
-    TSLMergeInfoToolbarItemViewController *badge = content->toolbarItemViewController();
-    if (!badge || !badge->isViewLoaded())
-        return TSLMergeInfoToolbarItemViewController::badgeTextForNumberOfUnresolvedConflicts(content->numberOfUnresolvedConflicts());
-    const QString count = badge->counterView()->isVisibleTo(badge->view()) ? QString::number(badge->counterView()->count()) + u' ' : QString();
-    return count + badge->messageLabel()->text();
-}
-
 // The header's title and its whole sentence lie inside the shelf at the
 // width its column has in the window.
 void expectHeaderFitsTheShelf(TSLMergeShelfViewController *shelf, const char *layout)

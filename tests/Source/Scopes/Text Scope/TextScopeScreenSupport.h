@@ -11,7 +11,12 @@
 
 #include "TSBlocksContainerViewController.h"
 #include "TSDocumentController.h"
+#include "TSLCounterView.h"
+#include "TSLMergeInfoToolbarItemViewController.h"
+#include "TSLMergeModel.h"
 #include "TSMainWindowController.h"
+#include "TSMergeDocument.h"
+#include "TSMergeDocumentViewController.h"
 #include "TSScreenshotPath.h"
 #include "TSTextLayoutMarkerChangeTheme.h"
 #include "TSTextLayoutMarkerTriplet.h"
@@ -25,9 +30,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
@@ -127,6 +134,51 @@ inline QImage imageOfWidget(const QImage &windowImage, QWidget *window, QWidget 
 inline bool pressKeys(const QString &keys)
 {
     return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
+}
+
+// What the merge window's badge reads: its own text when the toolbar shows
+// it, else the text for the count the window holds for it (a window of this
+// program has no toolbar items).
+inline QString badgeText(TSDocument *document)
+{
+    auto *content = qobject_cast<TSMergeDocumentViewController *>(document->documentViewController());
+    if (!content)
+        return QStringLiteral("(no merge window)");
+    TSLMergeInfoToolbarItemViewController *badge = content->toolbarItemViewController();
+    if (!badge || !badge->isViewLoaded())
+        return TSLMergeInfoToolbarItemViewController::badgeTextForNumberOfUnresolvedConflicts(content->numberOfUnresolvedConflicts());
+    const QString count = badge->counterView()->isVisibleTo(badge->view()) ? QString::number(badge->counterView()->count()) + u' ' : QString();
+    return count + badge->messageLabel()->text();
+}
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A click of the X server's pointer at a point of the widget.
+inline bool clickAt(QWidget *widget, QPoint point)
+{
+    const QPoint at = widget->mapTo(widget->window(), point);
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(widget->window()->winId()),
+                              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")})
+        == 0;
+}
+
+// Clicks the pane on the line that reads text and presses End, which puts
+// the caret after it and gives the pane the keyboard; false when the line is
+// not in the pane or the pane does not take the keyboard.
+inline bool clickAtEndOfLine(VLTextView *pane, const QString &text)
+{
+    const qsizetype at = pane->string().indexOf(u'\n' + text + u'\n');
+    if (at < 0)
+        return false;
+    const QRectF line = pane->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1));
+    const QPointF onLine(pane->width() - 40, line.center().y() - pane->visibleRect().top());
+    return clickAt(pane, onLine.toPoint()) && spinUntil([&] { return pane->hasFocus(); }) && pressKeys(QStringLiteral("End"));
 }
 
 // Where the change's first line stands in the window, in each pane of the
@@ -339,4 +391,27 @@ protected:
         window->activateWindow();
         return spinUntil([&] { return window->isActiveWindow(); }) ? window : nullptr;
     }
+};
+
+// The same with merge documents and the application's launch done, for
+// merges opened through the built tsdiff or git run in process; the process
+// is ended after the test.
+class MergeScreenTest : public TextScopeScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        TextScopeScreenTest::SetUp();
+        TSMergeDocument::registerDocumentClass();
+        delegate.applicationDidFinishLaunching();
+    }
+    void TearDown() override
+    {
+        closeAllDocuments();
+        process.kill();
+        process.waitForFinished();
+        TextScopeScreenTest::TearDown();
+    }
+
+    QProcess process;
 };
