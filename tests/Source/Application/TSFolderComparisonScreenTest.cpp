@@ -52,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -141,6 +142,23 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
         << trashListing().toStdString();
     spinFor(500);
     saveScreenshot(window, QStringLiteral("folder-comparison-copied.png"));
+}
+
+// A socket on each side is listed as what it is and never opened: the scan
+// finishes, every other row is compared by content, and the socket, whose
+// traffic cannot be compared, counts as different, as diff -rq has it.
+TEST_F(TSFolderComparisonScreenTest, SocketsAreListedAndTheComparisonFinishes)
+{
+    for (const char *side : {"A/sock", "B/sock"})
+        ASSERT_EQ(::mknod(native(side).constData(), S_IFSOCK | 0644, 0), 0) << side;
+    TSFolderScopeViewController *scope = open();
+    ASSERT_NE(scope, nullptr) << "the comparison never finished";
+    EXPECT_TRUE(spinUntil([scope] {
+        return scope->document()->subtitle() == QStringLiteral("2 Different, 1 Equal, 2 Unmatched")
+            && scope->progressLabel() == TSFolderScopeViewController::DoneProgressLabel;
+    }, 15000)) << scope->document()->subtitle().toStdString() << " / " << scope->progressLabel().toStdString();
+    EXPECT_EQ(shownNames(scope), (QStringList{"changed.txt", "only-a.txt", "only-b.txt", "same.txt", "sock"}));
+    saveScreenshot(window, QStringLiteral("folder-comparison-socket.png"));
 }
 
 TEST_F(TSFolderComparisonScreenTest, ClosingOrQuittingMidCopyAsksAndEscapeCancelsCleanly)

@@ -56,6 +56,11 @@ void FolderFixture::makeSymbolicLink(const QByteArray &target, const QString &re
     ASSERT_EQ(::symlink(target.constData(), nativePath(relativePath).constData()), 0);
 }
 
+bool FolderFixture::makeSpecialEntry(const QString &relativePath, unsigned fileType, dev_t device) const
+{
+    return ::mknod(nativePath(relativePath).constData(), fileType | 0644, device) == 0;
+}
+
 void FolderFixture::remove(const QString &relativePath) const
 {
     const QString path = QString::fromUtf8(nativePath(relativePath));
