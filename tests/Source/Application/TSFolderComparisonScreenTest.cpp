@@ -161,24 +161,19 @@ TEST_F(TSFolderComparisonScreenTest, SocketsAreListedAndTheComparisonFinishes)
     saveScreenshot(window, QStringLiteral("folder-comparison-socket.png"));
 }
 
-// The bar's copy button, started and stopped by real clicks on the X server:
-// while the copy is held at its copying stage, a click on "Cancel" stops it
-// as the menu's Cancel Copying does, and nothing is left half-written.
-TEST_F(TSFolderComparisonScreenTest, ARealClickOnTheBarsCancelStopsTheCopy)
+// The bar's copy button, started by a real click on the X server: while the
+// copy is held at its copying stage, a click on the bar's "Cancel", and then
+// in a second run the Escape key, stops it as the menu's Cancel Copying
+// does, and nothing is left half-written.
+TEST_F(TSFolderComparisonScreenTest, ARealClickOnTheBarsCancelOrEscapeStopsTheCopy)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_SKIP() << "xdotool is not installed";
     PLUserDefaults::standardUserDefaults().setObject(false, TSFolderScopeViewController::ShowCopyConfirmationKey);
     TSFolderScopeViewController *scope = open();
     ASSERT_NE(scope, nullptr);
-    TSLFolderGutterDirectionControl *changed = control(scope, QStringLiteral("changed.txt"));
-    ASSERT_NE(changed, nullptr);
-    QTest::mouseClick(changed, Qt::LeftButton, {}, changed->rect().center());
-    ASSERT_EQ(scope->dataController().mergeChoiceCount(), 1u);
     TSToolbarSegmentedControlSegment *button =
         scope->bottomToolbarController()->commitStagedChoicesControl()->segmentAtIndex(0);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const auto click = [button] {
         spinFor(200);
         const QPoint centre = button->mapToGlobal(button->rect().center());
@@ -186,21 +181,35 @@ TEST_F(TSFolderComparisonScreenTest, ARealClickOnTheBarsCancelStopsTheCopy)
                                                              QString::number(centre.y()), QStringLiteral("click"),
                                                              QStringLiteral("1")}) == 0;
     };
+    const auto pressEscape = [] {
+        spinFor(200);
+        return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}) == 0;
+    };
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "the bar's Cancel");
+        ASSERT_TRUE(spinUntil([scope] { return scope->dataController().finalizedContents(); }, 15000));
+        TSLFolderGutterDirectionControl *changed = control(scope, QStringLiteral("changed.txt"));
+        ASSERT_NE(changed, nullptr);
+        QTest::mouseClick(changed, Qt::LeftButton, {}, changed->rect().center());
+        ASSERT_EQ(scope->dataController().mergeChoiceCount(), 1u);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
-    FileOperationGate gate(GRNLFileOperation::Copy);
-    ASSERT_EQ(button->label(), QStringLiteral("Apply"));
-    ASSERT_TRUE(click());
-    ASSERT_TRUE(spinUntil([&gate] { return gate.reached(); })) << "the click on Apply started no copy";
-    ASSERT_TRUE(spinUntil([button] { return button->label() == QStringLiteral("Cancel") && button->isEnabled(); }));
-    saveScreenshot(window, QStringLiteral("folder-comparison-bar-cancel.png"));
-    ASSERT_TRUE(click());
-    EXPECT_TRUE(spinUntil([scope] { return scope->isCancelingCommit(); }, 5000)) << "the click on Cancel did nothing";
-    gate.release();
-    ASSERT_TRUE(spinUntil([scope] { return !scope->isCopying(); }, 15000));
-    spinFor(300);
-    EXPECT_EQ(shownWindow<QMessageBox>(), nullptr) << "a cancel shows no error";
-    EXPECT_EQ(fileContents(native("B/changed.txt")), "old text\n") << "untouched";
-    EXPECT_TRUE(temporaryCopiesBelow(native("B")).isEmpty());
+        FileOperationGate gate(GRNLFileOperation::Copy);
+        ASSERT_TRUE(spinUntil([button] { return button->label() == QStringLiteral("Apply"); }));
+        ASSERT_TRUE(click());
+        ASSERT_TRUE(spinUntil([&gate] { return gate.reached(); })) << "the click on Apply started no copy";
+        ASSERT_TRUE(spinUntil([button] { return button->label() == QStringLiteral("Cancel") && button->isEnabled(); }));
+        saveScreenshot(window, QStringLiteral("folder-comparison-bar-cancel.png"));
+        ASSERT_TRUE(byEscape ? pressEscape() : click());
+        EXPECT_TRUE(spinUntil([scope] { return scope->isCancelingCommit(); }, 5000)) << "the cancel did nothing";
+        gate.release();
+        ASSERT_TRUE(spinUntil([scope] { return !scope->isCopying() && !scope->stagingProgressViewController(); }, 15000));
+        spinFor(300);
+        EXPECT_EQ(shownWindow<QMessageBox>(), nullptr) << "a cancel shows no error";
+        EXPECT_EQ(fileContents(native("B/changed.txt")), "old text\n") << "untouched";
+        EXPECT_TRUE(temporaryCopiesBelow(native("B")).isEmpty());
+    }
 }
 
 TEST_F(TSFolderComparisonScreenTest, ClosingOrQuittingMidCopyAsksAndEscapeCancelsCleanly)
