@@ -423,3 +423,25 @@ TEST_F(TSFolderCopyRunTest, FolderCopiesMatchTheirSourceEmptyFoldersTimesModesAn
                   "");
     }
 }
+
+TEST_F(TSFolderCopyRunTest, NamesThatAreNotUTF8AreCopiedUnderTheirOwnBytes)
+{
+    const QByteArray changed("\xff-changed", 10);
+    for (FolderFixture *side : {&f.pair.a, &f.pair.b}) {
+        side->makeFolder(QStringLiteral("both"));
+        side->writeFileByName("both/" + changed, side == &f.pair.a ? "new" : "old");
+    }
+    f.pair.a.writeFileByName(QByteArray("both/only-\xfe", 10), "added");
+    ASSERT_EQ(::mkdir((pathA(QStringLiteral("both")) + QByteArray("/dir-\xfd", 6)).constData(), 0755), 0);
+    f.pair.a.writeFileByName(QByteArray("both/dir-\xfd/x\xfc", 13), "inside");
+    f.open();
+
+    stageRows(f, 0x11, {QStringLiteral("/both")});
+    const CopyRunOutcome outcome = commitAndWait(*f.controller);
+    ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_TRUE(diffAgrees(pathA(QStringLiteral("both")), pathB(QStringLiteral("both"))));
+    EXPECT_TRUE(temporaryCopiesBelow(f.pair.b.nativePath()).isEmpty());
+    const QByteArray trashFiles = QFile::encodeName(qEnvironmentVariable("XDG_DATA_HOME")) + "/Trash/files/";
+    EXPECT_EQ(fileContents(trashFiles + changed), "old");
+}

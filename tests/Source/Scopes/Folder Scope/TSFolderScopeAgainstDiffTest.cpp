@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <set>
@@ -187,15 +186,6 @@ void makeSpecial(const FolderFixture &side, const QString &path, unsigned fileTy
     ASSERT_TRUE(side.makeSpecialEntry(path, fileType)) << path.toStdString();
 }
 
-// A file in the folder by its name's bytes, which need not be UTF-8.
-void writeByName(const FolderFixture &side, const QByteArray &name, const QByteArray &content)
-{
-    const int descriptor = ::open((side.nativePath() + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    ASSERT_GE(descriptor, 0);
-    ASSERT_EQ(::write(descriptor, content.constData(), size_t(content.size())), content.size());
-    ::close(descriptor);
-}
-
 } // namespace
 
 TEST(TSFolderScopeAgainstDiffTest, GeneratedTreesAgreeRowByRow)
@@ -268,8 +258,8 @@ TEST(TSFolderScopeAgainstDiffTest, GeneratedTreesAgreeRowByRow)
         {"names with new lines and bytes that are not UTF-8", [](const FolderFixture &side, bool isA) {
              side.writeFile("line\nbreak", isA ? "1" : "2");
              side.writeFile("line\nsame", "same");
-             writeByName(side, QByteArray("other-\xff\xfe", 8), isA ? "a" : "b");
-             writeByName(side, QByteArray("same-\xff", 6), "same");
+             side.writeFileByName(QByteArray("other-\xff\xfe", 8), isA ? "a" : "b");
+             side.writeFileByName(QByteArray("same-\xff", 6), "same");
          }, removeNamesThatAreNotUTF8},
         {"200 levels of folders", [](const FolderFixture &side, bool isA) {
              QString path = QStringLiteral("n");

@@ -47,6 +47,8 @@ public:
     QUrl url(const QString &relativePath = QString()) const;
 
     void writeFile(const QString &relativePath, const QByteArray &content) const;
+    // A file named by the file system's bytes, which need not be UTF-8.
+    void writeFileByName(const QByteArray &relativeName, const QByteArray &content) const;
     void makeFolder(const QString &relativePath) const;
     void makeSymbolicLink(const QByteArray &target, const QString &relativePath) const;
     // A named pipe (S_IFIFO), socket (S_IFSOCK) or device (S_IFCHR, S_IFBLK:
