@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes two large folder trees of small files for the folder comparison benchmark.
 
-Tree A holds --files text files of 200 to 2,000 bytes, 50 to a folder, the
-folders nested three levels deep (20 subfolders a level), so that the tree
-looks like a source tree and the time goes into the number of entries rather
-than into reading. Tree B is a byte copy of A (never hard links: diff would
+Tree A holds --files text files of 200 to 2,000 bytes. By --shape: "nested"
+(the default) puts 50 to a folder, the folders nested three levels deep (20
+subfolders a level), so that the tree looks like a source tree and the time
+goes into the number of entries rather than into reading; "wide" puts 1,000
+to a folder, all folders side by side at the top; "deep" puts 50 to a folder
+in chains of folders 40 levels deep. Tree B is a byte copy of A (never hard links: diff would
 skip linked files unread) with a few hundred changes: edits that keep the
 size, edits that change it, renames within a folder, additions and deletions.
 Deterministic for a given seed; needs only Python 3.
@@ -23,9 +25,18 @@ WORDS = (b"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu
          b"sigma tau upsilon phi chi psi omega return if else for while struct class void int\n").split(b" ")
 
 
-def folder_of(index):
-    """The folder of file number index: three levels, 20 folders a level."""
+WIDE_FILES_PER_FOLDER = 1000
+CHAIN_LEVELS = 40
+
+
+def folder_of(index, shape):
+    """The folder of file number index in a tree of the shape."""
+    if shape == "wide":
+        return "w%04d" % (index // WIDE_FILES_PER_FOLDER)
     folder = index // FILES_PER_FOLDER
+    if shape == "deep":
+        return os.path.join("c%03d" % (folder // CHAIN_LEVELS),
+                            *("l%02d" % level for level in range(folder % CHAIN_LEVELS + 1)))
     return os.path.join("d%02d" % (folder // (SUBFOLDERS * SUBFOLDERS)),
                         "e%02d" % (folder // SUBFOLDERS % SUBFOLDERS),
                         "f%02d" % (folder % SUBFOLDERS))
@@ -38,11 +49,11 @@ def text_pool(rng, size):
     return (block * (size // len(block) + 1))[:size]
 
 
-def write_tree(root, count, rng):
+def write_tree(root, count, rng, shape):
     pool = text_pool(rng, 4 * 1024 * 1024)
     made = set()
     for index in range(count):
-        folder = os.path.join(root, folder_of(index))
+        folder = os.path.join(root, folder_of(index, shape))
         if folder not in made:
             os.makedirs(folder, exist_ok=True)
             made.add(folder)
@@ -95,6 +106,7 @@ def main():
     parser.add_argument("--files", type=int, default=50000)
     parser.add_argument("--changes", type=int, default=100, help="files per kind of change")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--shape", choices=("nested", "wide", "deep"), default="nested")
     args = parser.parse_args()
     if args.files < 4 * args.changes:
         parser.error("--files must be at least four times --changes")
@@ -104,7 +116,7 @@ def main():
     for tree in (a, b):
         shutil.rmtree(tree, ignore_errors=True)
     rng = random.Random(args.seed)
-    write_tree(a, args.files, rng)
+    write_tree(a, args.files, rng, args.shape)
     shutil.copytree(a, b)
     counts = change_tree(b, args.changes, rng)
     print("%d files in a/; b/ changed: %s" % (args.files, ", ".join("%s %d" % item for item in counts.items())),

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the folder comparison at content granularity against diff -rq on pairs
-# of generated trees of small files, with all processors and on two. See
-# bench/README.md.
+# of generated trees of small files, with all processors and on two, and with
+# --window the shipped window from its start to "Done". See bench/README.md.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,11 +14,16 @@ Usage: bench/run_folder_compare.sh [options]
 Builds the tree if needed, writes each pair of folder trees once (small text
 files, the second tree with a few hundred changes), warms the page cache, then
 times tscore-folder-compare and diff -rq on the same trees one after the
-other: with all processors, then both under taskset -c 0,1.
+other: with all processors, then both under taskset -c 0,1. With --window,
+also the application (folder-window-bench, on a private Xvfb with a window
+manager) from its start until its window reads "Done" with the counts shown,
+beside diff -rq, on the same processors.
 
 Options:
   --files "N ..."   files in each tree of each pair (default: "50000 300000")
   --changes N       files per kind of change (default: 100)
+  --shapes "S ..."  tree shapes of gen_trees.py: nested, wide, deep (default: nested)
+  --window          also time the window to "Done"
   --timeout SEC     time cap per command (default: 900)
   --build-dir DIR   build tree to use (default: build)
   --trees DIR       where the trees are kept (default: BUILD-DIR/bench-trees)
@@ -30,6 +35,8 @@ EOF
 }
 
 sizes="50000 300000"
+shapes="nested"
+window=0
 changes=100
 cap=900
 build="$root/build"
@@ -39,6 +46,9 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --files) sizes=${2:?--files needs a value}; shift 2 ;;
         --changes) changes=${2:?--changes needs a value}; shift 2 ;;
+        --shapes) shapes=${2:?--shapes needs a value}; shift 2 ;;
+        --window) window=1; shift ;;
+        --inside-xvfb) inside=1; shift ;;
         --timeout) cap=${2:?--timeout needs a value}; shift 2 ;;
         --build-dir) build=${2:?--build-dir needs a value}; shift 2 ;;
         --trees) trees=${2:?--trees needs a value}; shift 2 ;;
@@ -53,6 +63,12 @@ for number in $sizes "$changes" "$cap"; do
         exit 2
     fi
 done
+for shape in $shapes; do
+    case "$shape" in
+        nested|wide|deep) ;;
+        *) echo "run_folder_compare.sh: unknown shape $shape" >&2; exit 2 ;;
+    esac
+done
 
 # Build (ninja makes this a no-op when nothing changed). A failed build stops
 # the run: an old binary would be timed without anyone noticing.
@@ -60,12 +76,21 @@ done
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-if ! cmake --build "$build" --target tscore-folder-compare; then
+targets=(tscore-folder-compare)
+[ "$window" = 1 ] && targets+=(folder-window-bench)
+if [ -z "${inside:-}" ] && ! cmake --build "$build" --target "${targets[@]}"; then
     echo "run_folder_compare.sh: the build failed; nothing was timed" >&2
     exit 1
 fi
 build=$(cd "$build" && pwd)
 engine="$build/bench/tscore-folder-compare"
+window_bench="$build/bench/folder-window-bench"
+# The window needs a display: the script runs itself again on a private one.
+if [ "$window" = 1 ] && [ -z "${inside:-}" ]; then
+    exec "$root/tests/support/run-under-xvfb.sh" "$0" --inside-xvfb --window --files "$sizes" --changes "$changes" \
+        --shapes "$shapes" --timeout "$cap" --build-dir "$build" ${trees:+--trees "$trees"} \
+        $([ "$ignoring" = 1 ] && echo --ignore-presets)
+fi
 # The presets of the folder ignore patterns in the settings.
 engine_options=()
 if [ "$ignoring" = 1 ]; then
@@ -95,26 +120,34 @@ measure() {
     echo "$wall $kib $status"
 }
 
-# The trees of one size are reused until the generator or its arguments change.
+# Where the pair of a size and shape is kept.
+pair_folder() {
+    if [ "$2" = nested ]; then echo "$trees/$1"; else echo "$trees/$2-$1"; fi
+}
+
+# The trees of one size and shape are reused until the generator or its arguments change.
 make_pair() {
-    local files=$1 out="$trees/$1"
+    local files=$1 shape=$2 out
+    out=$(pair_folder "$files" "$shape")
     local stamp
-    stamp="$(sha256sum "$generator" | cut -d' ' -f1) $files $changes"
+    stamp="$(sha256sum "$generator" | cut -d' ' -f1) $files $changes $shape"
     if [ "$(cat "$out/.generator" 2>/dev/null)" != "$stamp" ]; then
-        echo "Writing the $files-file trees into $out" >&2
+        echo "Writing the $files-file $shape trees into $out" >&2
         mkdir -p "$out"
         rm -f "$out/.generator"
-        python3 "$generator" --out "$out" --files "$files" --changes "$changes"
+        python3 "$generator" --out "$out" --files "$files" --changes "$changes" --shape "$shape"
         echo "$stamp" > "$out/.generator"
     fi
 }
 
 failed=0
 rows=()
+windows=()
+for shape in $shapes; do
 for files in $sizes; do
-    make_pair "$files"
-    a="$trees/$files/a"
-    b="$trees/$files/b"
+    make_pair "$files" "$shape"
+    a="$(pair_folder "$files" "$shape")/a"
+    b="$(pair_folder "$files" "$shape")/b"
     # Entries are what the comparison holds: every file and folder of both trees.
     entries=$(( $(find "$a" "$b" -mindepth 1 | wc -l) ))
     # Warm cache: both programs read every file once before anything is timed.
@@ -136,25 +169,55 @@ for files in $sizes; do
             echo "Note: at $files files the two programs count different numbers of differing entries" \
                  "($engine_count against $diff_count)" >&2
         fi
-        rows+=("$files $entries $processors $e_wall $d_wall $e_kib $engine_count $diff_count")
-        echo "  $files files, $processors processors: $phases" >&2
+        rows+=("$files $entries $processors $e_wall $d_wall $e_kib $engine_count $diff_count $shape")
+        echo "  $files $shape files, $processors processors: $phases" >&2
+        if [ "$window" = 1 ]; then
+            started=$(date +%s%N)
+            read -r w_wall w_kib w_status < <(measure "folder-window-bench" "${pin[@]}" "$window_bench" \
+                --started-at "$started" "$a" "$b")
+            # The bench's own clock runs from just before its start to "Done" on screen.
+            w_ms=$(head -n1 "$scratch/stdout")
+            subtitle=$(sed -n 2p "$scratch/stdout")
+            if [ "$w_status" != 0 ]; then
+                failed=1
+                w_ms=-1
+                subtitle=$(head -c 200 "$scratch/stderr")
+            fi
+            windows+=("$files|$shape|$processors|$w_ms|$d_wall|$w_kib|$subtitle")
+        fi
     done
+done
 done
 
 echo
 echo "$(diff --version | head -n1), $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)," \
      "cap ${cap}s per command$([ "$ignoring" = 1 ] && echo ", the engine with the preset ignore patterns")"
 echo "entries: every file and folder of both trees; µs and bytes per entry are the engine's"
-printf '%8s %9s %5s %9s %9s %6s %9s %9s %9s %7s\n' \
-    files entries cpus "engine s" "diff s" ratio "µs/entry" "peak MiB" "B/entry" "diffs"
+printf '%8s %7s %9s %5s %9s %9s %6s %9s %9s %9s %7s\n' \
+    files shape entries cpus "engine s" "diff s" ratio "µs/entry" "peak MiB" "B/entry" "diffs"
 for row in "${rows[@]}"; do
-    read -r files entries processors e_wall d_wall e_kib engine_count diff_count <<<"$row"
-    awk -v f="$files" -v n="$entries" -v p="$processors" -v et="$e_wall" -v dt="$d_wall" -v k="$e_kib" \
+    read -r files entries processors e_wall d_wall e_kib engine_count diff_count shape <<<"$row"
+    awk -v f="$files" -v s="$shape" -v n="$entries" -v p="$processors" -v et="$e_wall" -v dt="$d_wall" -v k="$e_kib" \
         -v ec="$engine_count" -v dc="$diff_count" 'BEGIN {
-        printf "%8d %9d %5s %9.2f %9.2f %6.2f %9.2f %9.1f %9.0f %3s/%-3s\n",
-               f, n, p, et, dt, (dt > 0 ? et / dt : 0), et * 1e6 / n, k / 1024, k * 1024 / n, ec, dc
+        printf "%8d %7s %9d %5s %9.2f %9.2f %6.2f %9.2f %9.1f %9.0f %3s/%-3s\n",
+               f, s, n, p, et, dt, (dt > 0 ? et / dt : 0), et * 1e6 / n, k / 1024, k * 1024 / n, ec, dc
     }'
 done
+if [ "$window" = 1 ]; then
+    echo
+    echo "The window from its start to \"Done\" with the counts shown, beside diff -rq"
+    printf '%8s %7s %5s %9s %9s %6s %9s  %s\n' files shape cpus "window s" "diff s" ratio "peak MiB" "subtitle"
+    met=1
+    for row in "${windows[@]}"; do
+        IFS='|' read -r files shape processors w_ms d_wall w_kib subtitle <<<"$row"
+        awk -v f="$files" -v s="$shape" -v p="$processors" -v w="$w_ms" -v dt="$d_wall" -v k="$w_kib" -v t="$subtitle" 'BEGIN {
+            if (w < 0) printf "%8d %7s %5s %9s %9.2f %6s %9.1f  %s\n", f, s, p, "failed", dt, "-", k / 1024, t
+            else printf "%8d %7s %5s %9.2f %9.2f %6.2f %9.1f  %s\n", f, s, p, w / 1000, dt, (dt > 0 ? w / 1000 / dt : 0), k / 1024, t
+        }'
+        if ! awk -v w="$w_ms" -v dt="$d_wall" 'BEGIN { exit !(w >= 0 && w / 1000 <= dt) }'; then met=0; fi
+    done
+    echo "Goal window <= 1.0 x diff -rq on every pair: $([ "$met" = 1 ] && echo met || echo "not met")"
+fi
 # Goals: half of diff's time with all processors, at most diff's on two, under
 # 1 KB a entry, and time per entry flat (within 20 %) from the smallest pair to the largest.
 printf '%s\n' "${rows[@]}" | awk '
@@ -180,9 +243,11 @@ printf '%s\n' "${rows[@]}" | awk '
 # the whole comparison took with all processors, so that the stop comes while
 # it runs however fast it is): how long both sides take to finish after the stop.
 largest=$(printf '%s\n' $sizes | sort -n | tail -n1)
-cancel_after=$(printf '%s\n' "${rows[@]}" | awk -v n="$largest" '$1 == n && $3 == "all" { printf "%.2f", $4 / 2 }')
+first_shape=${shapes%% *}
+cancel_after=$(printf '%s\n' "${rows[@]}" | awk -v n="$largest" -v s="$first_shape" '$1 == n && $3 == "all" && $9 == s { printf "%.2f", $4 / 2 }')
+largest_pair=$(pair_folder "$largest" "$first_shape")
 read -r c_wall c_kib c_status < <(measure "tscore-folder-compare --cancel-after $cancel_after" \
-    "$engine" --cancel-after "$cancel_after" "${engine_options[@]}" "$trees/$largest/a" "$trees/$largest/b")
+    "$engine" --cancel-after "$cancel_after" "${engine_options[@]}" "$largest_pair/a" "$largest_pair/b")
 if [ "$c_status" = 0 ]; then
     c_ms=$(cat "$scratch/stdout")
     echo "Cancelled $cancel_after s into the $largest-file comparison: finished $c_ms ms after the stop," \

@@ -126,13 +126,13 @@ private:
     {
         return systemError(action, path, m_fromRoot, m_toRoot);
     }
-    // At most once a second while bytes flow, as a status interval would.
+    // Once the first bytes are written, so that the copy is shown under way
+    // at once, then at most once a second while bytes flow, as a status
+    // interval would.
     void reportProgress()
     {
-        if (!m_sinceReport.isValid())
+        if (!m_sinceReport.isValid() || m_sinceReport.elapsed() >= kProgressInterval) {
             m_sinceReport.start();
-        if (m_sinceReport.elapsed() >= kProgressInterval) {
-            m_sinceReport.restart();
             reportBytesCopied();
         }
     }

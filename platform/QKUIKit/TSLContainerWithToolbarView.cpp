@@ -79,5 +79,5 @@ void TSLContainerWithToolbarView::layoutViews()
     if (m_toolbarView)
         m_toolbarView->setGeometry(bounds.x(), content.bottom() + 1, bounds.width(), toolbarHeight);
     if (m_overlayView)
-        m_overlayView->setGeometry(bounds);
+        m_overlayView->setGeometry(content);
 }

@@ -5,7 +5,8 @@
 
 // The imported kit's container with a toolbar: the content view fills what
 // the toolbar view (at the bottom, at its preferred height) leaves; a content
-// overlay covers the content only, an overlay covers everything. A view that
+// overlay and above it an overlay cover the content, never the toolbar, whose
+// controls (a running task's Cancel among them) stay in reach. A view that
 // is replaced is taken out and left to its owner. Main thread only.
 class TSLContainerWithToolbarView : public QWidget
 {

@@ -10,7 +10,6 @@
 #include "TSHashMixing.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <QUuid>
 
 #include <cerrno>
@@ -20,13 +19,6 @@ namespace {
 
 // Hidden, and named so that a user who finds one left by a crash knows whose it is.
 const QByteArray kTemporaryCopyPrefix = QByteArrayLiteral("/.app.tessellarium.partial-");
-
-bool isValidUTF8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder(bytes);
-    return !decoder.hasError();
-}
 
 PLError placeError(int code, const QString &description)
 {
@@ -158,10 +150,6 @@ PLError TSFolderMergeRun::checkPlaces() const
     const QByteArray root = item.toRootNativePath();
     if (from.isEmpty() || to.isEmpty() || root.isEmpty())
         return placeError(ENOENT, QStringLiteral("“%1” has no place to be copied to.").arg(item.fileName()));
-    // Such a name could only be written under another name.
-    if (!isValidUTF8(from) || !isValidUTF8(to))
-        return placeError(EILSEQ, QStringLiteral("The name of “%1” is not valid UTF-8, so it cannot be copied.")
-                                      .arg(QFile::decodeName(from)));
     // Where the folder that would hold the item really is, every link on the way resolved.
     const QByteArray resolvedRoot = GRNLFileOperation::canonicalPath(root);
     const QByteArray folder = GRNLFileOperation::canonicalPath(GRNLFileOperation::parentPath(to));

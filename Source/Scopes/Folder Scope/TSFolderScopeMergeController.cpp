@@ -249,7 +249,12 @@ void TSFolderScopeMergeController::stageMergeChoiceForRowItem(TSFolderMergeChoic
     TSFolderMergeChoice own = choice;
     TSFolderMergeChoice children = choice;
     if (row->isRepresentingDirectory()) {
-        if (choice & TSMergeOperationClone)
+        // A folder the destination lacks has nothing to merge into: it is
+        // copied whole, so that its empty folders, times and modes come along.
+        const TSFolderMergeChoice direction = TSMergeDirection(choice);
+        const bool destinationLacksFolder = (direction == TSMergeDirectionAToB && !row->displayRepB())
+            || (direction == TSMergeDirectionBToA && !row->displayRepA());
+        if ((choice & TSMergeOperationClone) || destinationLacksFolder)
             children = (choice & ~TSMergeDerived) | TSMergeInherited;
         else
             own = (choice & ~TSMergeInherited) | TSMergeDerived;

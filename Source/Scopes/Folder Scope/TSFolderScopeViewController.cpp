@@ -33,6 +33,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+
 const QVariantMap &TSFolderScopeViewController::registeredDefaults()
 {
     static const QVariantMap defaults{
@@ -265,6 +268,8 @@ void TSFolderScopeViewController::reloadData()
         dismissStagingProgressViewController(true);
         return;
     }
+    // The rows may be new: counted again when next shown.
+    m_rowCounts.reset();
     if (!m_detailViewController)
         return;
     m_detailViewController->reloadData();
@@ -351,6 +356,16 @@ bool TSFolderScopeViewController::hasUnfinishedImports() const
     return hasUnfinishedImportsForPosition(0) || hasUnfinishedImportsForPosition(1);
 }
 
+bool TSFolderScopeViewController::hasFailedImports() const
+{
+    TSFileArrayController *files = m_dataController->fileArrayController();
+    if (!files)
+        return false;
+    return std::ranges::any_of(std::array{files->selectionA(), files->selectionB()}, [](const std::shared_ptr<TSFile> &side) {
+        return side && side->statusForDataType(TSDataTypeTSFileSystemItemRep) == TSStatus_Failed;
+    });
+}
+
 void TSFolderScopeViewController::updateProgressStatus()
 {
     const TSScopeStateDescriptor *state = m_dataController->currentStateDescriptor();
@@ -391,16 +406,26 @@ void TSFolderScopeViewController::updateDocumentSubtitle()
     if (hasUnfinishedImports()) {
         subtitle = QStringLiteral("Importing…");
     } else if (files && files->hasAAndBSelection()) {
-        if (m_dataController->hasDiffs()) {
-            const TSFolderScopeRowData::Rows flat = m_dataController->flatUnfilteredContents();
-            SubtitleCounts counts;
-            counts.different = countOfRowsMatchingFilterType(flat, TSFolderFilterDifferent);
-            counts.equal = countOfRowsMatchingFilterType(flat, TSFolderFilterEqual);
-            counts.unmatched = countOfRowsMatchingFilterType(flat, TSFolderFilterUnmatched);
-            counts.ignored = m_dataController->numberOfIgnoredItems();
-            subtitle = subtitleForCounts(counts, m_dataController->filterType());
-        } else {
+        // Rows are Equal by names and sizes before their contents are read,
+        // and stay so when a read fails: counts are shown only once every
+        // content is compared.
+        if (hasFailedImports()) {
+            subtitle = QStringLiteral("Not compared");
+        } else if (!m_dataController->hasDiffs()) {
             subtitle = QStringLiteral("Processing…");
+        } else if (!m_dataController->finalizedContents()) {
+            subtitle = QStringLiteral("Comparing…");
+        } else {
+            // Each count walks the whole tree: made once for the rows shown,
+            // never on a tick of progress.
+            if (!m_rowCounts) {
+                const TSFolderScopeRowData::Rows flat = m_dataController->flatUnfilteredContents();
+                m_rowCounts = SubtitleCounts{countOfRowsMatchingFilterType(flat, TSFolderFilterDifferent),
+                                             countOfRowsMatchingFilterType(flat, TSFolderFilterEqual),
+                                             countOfRowsMatchingFilterType(flat, TSFolderFilterUnmatched),
+                                             m_dataController->numberOfIgnoredItems()};
+            }
+            subtitle = subtitleForCounts(*m_rowCounts, m_dataController->filterType());
         }
     }
     if (subtitle == m_lastSubtitle)

@@ -170,6 +170,8 @@ public:
     QString progressLabel() const { return m_progress.label; }
     double progressValue() const { return m_progress.percentage; }
     bool hasUnfinishedImports() const;
+    // A side's scan ended with an error: its rows were never compared by content.
+    bool hasFailedImports() const;
     // Once per comparison: its row count, at the first "Done".
     void trackFolderComparisonIfNeeded();
     quint64 countOfUnfilteredDataMatchingFilterType(TSFolderFilterType type);
@@ -289,4 +291,6 @@ private:
     // The close refusal handed out last; the finishing work of the copy resolves it.
     bool m_closeRefused = false;
     QString m_lastSubtitle;
+    // The rows' counts by state, made once for each set of rows shown.
+    std::optional<SubtitleCounts> m_rowCounts;
 };

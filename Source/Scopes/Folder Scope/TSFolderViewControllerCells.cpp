@@ -20,6 +20,7 @@
 
 #include <array>
 #include <limits>
+#include <sys/stat.h>
 
 // Difference flags of a display representation against its sibling's item.
 static constexpr quint8 DatesDifferFlag = 0x4;
@@ -178,6 +179,22 @@ static void setStateIcon(TSFolderCell &cell, const TSFileSystemItemDisplayRep *r
         cell.toolTip = TSFolderViewController::tr("Cannot be read: compared by kind and size only");
 }
 
+// What the size column says of an entry that has no content to size.
+static QString specialEntryKindName(quint32 fileType)
+{
+    switch (fileType) {
+    case S_IFIFO:
+        return TSFolderViewController::tr("named pipe");
+    case S_IFSOCK:
+        return TSFolderViewController::tr("socket");
+    case S_IFCHR:
+    case S_IFBLK:
+        return TSFolderViewController::tr("device");
+    default:
+        return {};
+    }
+}
+
 TSFolderCell TSFolderViewController::cellForColumn(const QString &identifier, const TSFolderScopeRowData *row)
 {
     const std::shared_ptr<TSFileSystemItemDisplayRep> rep = displayRepForRowItem(row);
@@ -214,7 +231,10 @@ TSFolderCell TSFolderViewController::cellForColumn(const QString &identifier, co
         if (!rep)
             return cell;
         const quint64 size = rep->fileSize();
-        if (size == 0 || size == std::numeric_limits<quint64>::max()) {
+        if (const QString kind = specialEntryKindName(rep->specialEntryType()); !kind.isEmpty()) {
+            cell.text = kind;
+            cell.toolTip = tr("Never opened: compared by kind only");
+        } else if (size == 0 || size == std::numeric_limits<quint64>::max()) {
             cell.text = QStringLiteral("\u2013");
             cell.toolTip = tr("Unknown");
         } else {

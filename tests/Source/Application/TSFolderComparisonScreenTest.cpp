@@ -52,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -141,6 +142,74 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
         << trashListing().toStdString();
     spinFor(500);
     saveScreenshot(window, QStringLiteral("folder-comparison-copied.png"));
+}
+
+// A socket on each side is listed as what it is and never opened: the scan
+// finishes, every other row is compared by content, and the socket, whose
+// traffic cannot be compared, counts as different, as diff -rq has it.
+TEST_F(TSFolderComparisonScreenTest, SocketsAreListedAndTheComparisonFinishes)
+{
+    for (const char *side : {"A/sock", "B/sock"})
+        ASSERT_EQ(::mknod(native(side).constData(), S_IFSOCK | 0644, 0), 0) << side;
+    TSFolderScopeViewController *scope = open();
+    ASSERT_NE(scope, nullptr) << "the comparison never finished";
+    EXPECT_TRUE(spinUntil([scope] {
+        return scope->document()->subtitle() == QStringLiteral("2 Different, 1 Equal, 2 Unmatched")
+            && scope->progressLabel() == TSFolderScopeViewController::DoneProgressLabel;
+    }, 15000)) << scope->document()->subtitle().toStdString() << " / " << scope->progressLabel().toStdString();
+    EXPECT_EQ(shownNames(scope), (QStringList{"changed.txt", "only-a.txt", "only-b.txt", "same.txt", "sock"}));
+    saveScreenshot(window, QStringLiteral("folder-comparison-socket.png"));
+}
+
+// The bar's copy button, started by a real click on the X server: while the
+// copy is held at its copying stage, a click on the bar's "Cancel", and then
+// in a second run the Escape key, stops it as the menu's Cancel Copying
+// does, and nothing is left half-written.
+TEST_F(TSFolderComparisonScreenTest, ARealClickOnTheBarsCancelOrEscapeStopsTheCopy)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    PLUserDefaults::standardUserDefaults().setObject(false, TSFolderScopeViewController::ShowCopyConfirmationKey);
+    TSFolderScopeViewController *scope = open();
+    ASSERT_NE(scope, nullptr);
+    TSToolbarSegmentedControlSegment *button =
+        scope->bottomToolbarController()->commitStagedChoicesControl()->segmentAtIndex(0);
+    const auto click = [button] {
+        spinFor(200);
+        const QPoint centre = button->mapToGlobal(button->rect().center());
+        return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                                             QString::number(centre.y()), QStringLiteral("click"),
+                                                             QStringLiteral("1")}) == 0;
+    };
+    const auto pressEscape = [] {
+        spinFor(200);
+        return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}) == 0;
+    };
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "the bar's Cancel");
+        ASSERT_TRUE(spinUntil([scope] { return scope->dataController().finalizedContents(); }, 15000));
+        TSLFolderGutterDirectionControl *changed = control(scope, QStringLiteral("changed.txt"));
+        ASSERT_NE(changed, nullptr);
+        QTest::mouseClick(changed, Qt::LeftButton, {}, changed->rect().center());
+        ASSERT_EQ(scope->dataController().mergeChoiceCount(), 1u);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+        FileOperationGate gate(GRNLFileOperation::Copy);
+        ASSERT_TRUE(spinUntil([button] { return button->label() == QStringLiteral("Apply"); }));
+        ASSERT_TRUE(click());
+        ASSERT_TRUE(spinUntil([&gate] { return gate.reached(); })) << "the click on Apply started no copy";
+        ASSERT_TRUE(spinUntil([button] { return button->label() == QStringLiteral("Cancel") && button->isEnabled(); }));
+        saveScreenshot(window, QStringLiteral("folder-comparison-bar-cancel.png"));
+        ASSERT_TRUE(byEscape ? pressEscape() : click());
+        EXPECT_TRUE(spinUntil([scope] { return scope->isCancelingCommit(); }, 5000)) << "the cancel did nothing";
+        gate.release();
+        ASSERT_TRUE(spinUntil([scope] { return !scope->isCopying() && !scope->stagingProgressViewController(); }, 15000));
+        spinFor(300);
+        EXPECT_EQ(shownWindow<QMessageBox>(), nullptr) << "a cancel shows no error";
+        EXPECT_EQ(fileContents(native("B/changed.txt")), "old text\n") << "untouched";
+        EXPECT_TRUE(temporaryCopiesBelow(native("B")).isEmpty());
+    }
 }
 
 TEST_F(TSFolderComparisonScreenTest, ClosingOrQuittingMidCopyAsksAndEscapeCancelsCleanly)

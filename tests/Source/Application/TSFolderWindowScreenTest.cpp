@@ -222,7 +222,8 @@ TEST_F(TSFolderWindowScreenTest, UnreadableFilesAndLinksToOtherTargetsShowAsDiff
 
 // With a search that shows a folder only on A (and none of its files, which
 // do not match), a click in the gutter stages the folder with everything in
-// it; the sheet lists it under its operation's band.
+// it, as one item since B has nothing to merge it into; the sheet lists it
+// under its operation's band.
 TEST_F(TSFolderWindowScreenTest, AFolderStagedWhileASearchFiltersTheViewTakesItsFiles)
 {
     makeFolder("A/legacy/old");
@@ -236,7 +237,7 @@ TEST_F(TSFolderWindowScreenTest, AFolderStagedWhileASearchFiltersTheViewTakesIts
     ASSERT_TRUE(spinUntil([&] { return shownNames(scope) == QStringList{"legacy"}; }, 5000))
         << shownNames(scope).join(' ').toStdString();
     clickGutter(scope, QStringLiteral("legacy"));
-    EXPECT_EQ(scope->dataController().mergeChoiceCount(), 6u) << "the folder's six files";
+    EXPECT_EQ(scope->dataController().mergeChoiceCount(), 1u) << "the folder, copied whole";
     // The gutter's cells are made again after the staging's reload.
     EXPECT_TRUE(spinUntil([&] {
         TSLFolderGutterDirectionControl *shown = control(scope, QStringLiteral("legacy"));
@@ -247,7 +248,7 @@ TEST_F(TSFolderWindowScreenTest, AFolderStagedWhileASearchFiltersTheViewTakesIts
     // The search changes nothing that is staged; cleared, the same folder shows its files staged.
     search(scope, QString());
     ASSERT_TRUE(spinUntil([&] { return shownNames(scope).contains("same.txt"); }, 5000));
-    EXPECT_EQ(scope->dataController().mergeChoiceCount(), 6u);
+    EXPECT_EQ(scope->dataController().mergeChoiceCount(), 1u);
 
     TSToolbarSegmentedControlSegment *apply = applySegment(scope);
     ASSERT_TRUE(spinUntil([apply] { return apply->isVisible() && apply->isEnabled(); }));
@@ -256,6 +257,9 @@ TEST_F(TSFolderWindowScreenTest, AFolderStagedWhileASearchFiltersTheViewTakesIts
     ASSERT_TRUE(spinUntil([&sheet] { return (sheet = shownWindow<TSLFolderConfirmationSheetViewController>()) != nullptr; }));
     QTreeWidget *outline = sheet->outlineView();
     ASSERT_EQ(outline->topLevelItemCount(), 1);
+    ASSERT_EQ(outline->topLevelItem(0)->childCount(), 1);
+    EXPECT_TRUE(outline->topLevelItem(0)->child(0)->text(0).contains(QStringLiteral("legacy")))
+        << outline->topLevelItem(0)->child(0)->text(0).toStdString();
     spinFor(200);
     // The group row is drawn as a band of the accent colour, its items on the plain base.
     const QImage rows = outline->viewport()->grab().toImage();

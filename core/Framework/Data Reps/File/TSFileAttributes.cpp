@@ -43,10 +43,16 @@ static TSFileAttributes attributesOf(int directoryDescriptor, const char *name, 
     attributes.isDirectory = S_ISDIR(status.stx_mode);
     attributes.isSymbolicLink = S_ISLNK(status.stx_mode);
     attributes.isRegularFile = S_ISREG(status.stx_mode);
+    attributes.fileType = status.stx_mode & S_IFMT;
     attributes.isReadable = currentUserMayRead(directoryDescriptor, name, status);
     attributes.fileSize = status.stx_size;
     if (attributes.isSymbolicLink)
         attributes.symbolicLinkTargetHash = symbolicLinkTargetHash(directoryDescriptor, name);
+    if (!attributes.isDirectory && !attributes.isSymbolicLink && !attributes.isRegularFile) {
+        const bool isDevice = S_ISCHR(status.stx_mode) || S_ISBLK(status.stx_mode);
+        const quint64 device = isDevice ? (quint64(status.stx_rdev_major) << 32 | status.stx_rdev_minor) : 0;
+        attributes.specialEntryKind = TSHashMix(attributes.fileType) ^ device;
+    }
     if (status.stx_mask & STATX_BTIME)
         attributes.creationDate = dateOf(status.stx_btime);
     if (status.stx_mask & STATX_MTIME)

@@ -24,6 +24,12 @@ struct TSFileAttributes
     // For a symbolic link, TSBytesHash() of the path it holds (its target as
     // written, not resolved); 0 for anything else or when it cannot be read.
     quint64 symbolicLinkTargetHash = 0;
+    // The file type bits of the mode (S_IFMT).
+    quint32 fileType = 0;
+    // For a named pipe, socket or device, what it is: its file type and, for
+    // a device, its number (two pipes or two sockets are the same kind of
+    // thing, two devices the same device); 0 for anything else.
+    quint64 specialEntryKind = 0;
     QDateTime creationDate;
     QDateTime modificationDate;
 

@@ -42,7 +42,12 @@ TSFileSystemItemDisplayRep::TSFileSystemItemDisplayRep(const TSFileSystemItemRep
 
 bool TSFileSystemItemDisplayRep::isUnreadable() const
 {
-    return !m_link && !m_item->isReadable();
+    return !m_link && !m_item->isSpecialEntry() && !m_item->isReadable();
+}
+
+quint32 TSFileSystemItemDisplayRep::specialEntryType() const
+{
+    return m_item->specialEntryType();
 }
 
 QList<QUrl> TSFileSystemItemDisplayRep::ts_sortAndDeduplicateURLArray(const QList<QUrl> &urls)

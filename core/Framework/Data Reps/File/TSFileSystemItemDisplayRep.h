@@ -64,9 +64,13 @@ public:
     // A symbolic link (or an alias, which Linux does not have).
     bool isLink() const { return m_link; }
     void setLink(bool link) { m_link = link; }
-    // The item could not be read (a link counts by what it says, which can
-    // always be read): compared by its kind and size alone, never equal.
+    // The item could not be read (a link counts by what it says, and a
+    // special entry by what it is, which can always be known): compared by
+    // its kind and size alone, never equal.
     bool isUnreadable() const;
+    // A named pipe's, socket's or device's file type (S_IFIFO, S_IFSOCK,
+    // S_IFCHR or S_IFBLK); 0 for anything else.
+    quint32 specialEntryType() const;
     const QDateTime &contentModificationDate() const { return m_contentModificationDate; }
     void setContentModificationDate(const QDateTime &date) { m_contentModificationDate = date; }
     // All bits set when the item's size was not computed.

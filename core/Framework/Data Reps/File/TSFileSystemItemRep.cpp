@@ -29,6 +29,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -352,12 +353,21 @@ void TSFileSystemItemRep::takeAttributes(std::shared_ptr<const TSFolderEntryName
         m_contentModificationDate = attributes->modificationDate;
         m_isDirectory = attributes->isDirectory;
         m_isReadable = attributes->isReadable;
-        m_isRegularFile = attributes->isRegularFile;
+        m_specialEntryType = attributes->specialEntryKind ? quint8(attributes->fileType >> kFileTypeShift) : 0;
         if (!m_isDirectory)
             m_fileSize = attributes->fileSize;
         // What a link holds is its content: two links are the same when they say the same.
         if (m_isSymbolicLink)
             m_contentOnlyHash = TSHashAvoidingNotComputed(attributes->symbolicLinkTargetHash);
+        // A pipe, socket or device is never opened: what it gives is not a
+        // content, and opening one may fail or wait. A device is the same as
+        // another of its number; what passes through a pipe or socket cannot
+        // be known, so its hash carries its own path and, as with diff, never
+        // equals the other side's.
+        if (isSpecialEntry()) {
+            const bool isDevice = S_ISCHR(attributes->fileType) || S_ISBLK(attributes->fileType);
+            m_contentOnlyHash = TSHashAvoidingNotComputed(attributes->specialEntryKind ^ (isDevice ? 0 : pathHash));
+        }
     }
     m_filePackage = rootObject && filePackageCheck(url());
     m_hash = pathHash ^ (m_isDirectory ? 4 : 0) ^ (rootObject ? 1 : 0);
@@ -427,7 +437,7 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::copy() const
     item->m_isPackage = m_isPackage;
     item->m_rootObject = m_rootObject;
     item->m_filePackage = m_filePackage;
-    item->m_isRegularFile = m_isRegularFile;
+    item->m_specialEntryType = m_specialEntryType;
     item->m_compositeHash = m_compositeHash.load();
     item->m_contentOnlyHash = m_contentOnlyHash.load();
     item->m_fileSize = m_fileSize.load();

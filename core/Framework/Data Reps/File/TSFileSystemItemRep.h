@@ -182,7 +182,7 @@ public:
     // handler once. A root, and a directory at 2 or 3, do the work on the
     // calling thread and call the handler before returning; a file at 3 gets
     // its content hash from the file hash cache and may be completed on
-    // another thread; an unreadable item or a symbolic link completes at once
+    // another thread; an unreadable item, a symbolic link or a special entry completes at once
     // with its metadata hash, anything else with 0. The walk of a tree hands
     // its files to the hashing pools and goes on without waiting for them, so
     // files of many folders are hashed at once; a root hashes its top-level folders in parallel
@@ -204,14 +204,16 @@ public:
     // also XOR the modification date's hash when the granularity is not 3 and
     // the file was modified at least 1 s after its creation (or its creation
     // date is unknown). A link's is the path's hash with its target's (what it
-    // says, never followed). An unreadable item's adds its own full path, so
+    // says, never followed), and a special entry's the path's hash with its
+    // content-only hash (see isSpecialEntry()). An unreadable item's adds its own full path, so
     // that it never equals the other side's: its content cannot be known.
     quint64 calculateMetadataHashForDiffingWithGranularity(FileSystemItemRepHashGranularity granularity) const;
 
     // The stored composite hash, or while none is stored the metadata hash at granularity().
     quint64 compositeHash() const;
     void setCompositeHash(quint64 hash) { m_compositeHash = hash; }
-    // A symbolic link's is the hash of its target as written, set when the item is made.
+    // A symbolic link's is the hash of its target as written, a special
+    // entry's the hash of its kind, both set when the item is made.
     quint64 contentOnlyHash() const { return m_contentOnlyHash; }
     void setContentOnlyHash(quint64 hash) { m_contentOnlyHash = hash; }
     // The content hash stands, in part or whole, for file sizes instead of
@@ -246,6 +248,12 @@ public:
     bool isAlias() const { return m_isAlias; }
     bool isPackage() const { return m_isPackage; }
     bool isSymbolicLink() const { return m_isSymbolicLink; }
+    // A named pipe, socket or device: never opened. A device equals one of
+    // the same number; a pipe or socket never equals another (what passes
+    // through it cannot be compared).
+    bool isSpecialEntry() const { return m_specialEntryType != 0; }
+    // Its file type (S_IFIFO, S_IFSOCK, S_IFCHR or S_IFBLK); 0 for anything else.
+    quint32 specialEntryType() const { return quint32(m_specialEntryType) << kFileTypeShift; }
     bool isReadable() const { return m_isReadable; }
     bool isDirectory() const { return m_isDirectory; }
     bool shouldFollowSymlink() const { return m_shouldFollowSymlink; }
@@ -277,7 +285,7 @@ private:
     // Lists the directory's own entries unless it holds a listing; a
     // descriptor of the folder when it listed it, as listDirectory() gives it.
     void listUnlistedDirectory(int *folderDescriptor = nullptr);
-    bool isHashedByMetadataOnly() const { return !m_isReadable || m_isAlias || m_isSymbolicLink; }
+    bool isHashedByMetadataOnly() const { return !m_isReadable || m_isAlias || m_isSymbolicLink || isSpecialEntry(); }
 
     void hashItem(FileSystemItemRepHashGranularity granularity, const ProgressHandler &progressHandler,
                   std::atomic<bool> &stop, const OutcomeHandler &done, bool listedByParent);
@@ -324,8 +332,10 @@ private:
     std::atomic<FileSystemItemRepHashGranularity> m_granularity{FileSystemItemRepHashGranularityUnknown};
     std::atomic<quint64> m_numberOfIgnoredContentItems{0};
     std::atomic<bool> m_contentComparedBySizeOnly{false};
-    // Beside the byte above, where the item has room for it.
-    bool m_isRegularFile = false;
+    // Beside the byte above, where the item has room for it: a special
+    // entry's file type, shifted down to fit.
+    static constexpr int kFileTypeShift = 12;
+    quint8 m_specialEntryType = 0;
 
     // A listed folder's entries, and the same in name order once asked for.
     // Files and unlisted folders hold none, so that the many file items of a

@@ -339,10 +339,8 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
         walk->accumulator.childDidStart();
         // Files whose content is read are collected and handed over together.
         if (!child->isDirectory() && !child->isHashedByMetadataOnly()) {
-            // A file followed through a link lies elsewhere and is read by its
-            // path, and so is a special file: its reader opens it without
-            // waiting, where a named pipe would hold a plain open forever.
-            const bool inThisFolder = !child->m_resolvedPath && child->m_isRegularFile
+            // A file followed through a link lies elsewhere and is read by its path.
+            const bool inThisFolder = !child->m_resolvedPath
                 && child->m_location->folderPath() == folderPath;
             TSFileSystemItemRep *const file = child.get();
             Walk *const folderWalk = walk.get();
@@ -446,6 +444,7 @@ void TSFileSystemItemRep::storeFolderHash(FileSystemItemRepHashGranularity granu
 // never matches a file or folder of the same place and size.
 static constexpr quint64 kLinkKind = 0x6c696e6b00000001ULL;
 static constexpr quint64 kUnreadableKind = 0x756e726400000002ULL;
+static constexpr quint64 kSpecialEntryKind = 0x7370656300000003ULL;
 
 quint64 TSFileSystemItemRep::calculateMetadataHashForDiffingWithGranularity(
     FileSystemItemRepHashGranularity granularity) const
@@ -453,6 +452,8 @@ quint64 TSFileSystemItemRep::calculateMetadataHashForDiffingWithGranularity(
     quint64 hash = m_relativePathHash;
     if (m_isSymbolicLink || m_isAlias)
         return hash ^ TSHashMix(kLinkKind ^ m_contentOnlyHash);
+    if (isSpecialEntry())
+        return hash ^ TSHashMix(kSpecialEntryKind ^ m_contentOnlyHash);
     const quint64 size = fileSize();
     if (size != TSHashNotComputed)
         hash ^= size;

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -40,8 +42,17 @@ void stageRows(FolderScopeFixture &fixture, TSFolderMergeChoice choice, const QS
 
 QByteArray fileContents(const QByteArray &nativePath)
 {
-    QFile file(QFile::decodeName(nativePath));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    // By the path's bytes: a name need not be UTF-8.
+    const int descriptor = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return "<unreadable>";
+    QByteArray contents;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = ::read(descriptor, buffer, sizeof buffer)) > 0)
+        contents.append(buffer, count);
+    ::close(descriptor);
+    return count < 0 ? QByteArray("<unreadable>") : contents;
 }
 
 bool itemExists(const QByteArray &nativePath)

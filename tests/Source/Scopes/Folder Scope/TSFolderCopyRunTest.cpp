@@ -4,12 +4,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -317,4 +321,127 @@ TEST_F(TSFolderCopyRunTest, ControllerGoingAwayMidRunLeavesItemsWholeAndItsPlace
     EXPECT_EQ(fileContents(pathB(QStringLiteral("b.txt"))), "old b.txt");
     EXPECT_TRUE(temporaryCopiesBelow(f.pair.b.nativePath()).isEmpty());
     f.controller = std::make_unique<TSFolderScopeDataController>(nullptr);
+}
+
+namespace {
+
+// Every entry below a folder, by path relative to it, links not followed.
+QStringList entriesBelow(const QByteArray &folder)
+{
+    QStringList found;
+    QDirIterator walk(QFile::decodeName(folder), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        found << walk.next().mid(QFile::decodeName(folder).size());
+    found.sort();
+    return found;
+}
+
+// A tree of folders, some empty and some nested empty, files of modes 0600
+// and 0755 and links (relative, absolute, dangling), each with its own
+// modification time in the past; a folder's time is set after its contents.
+void writeTree(FolderFixture &side, const QString &top, int seed)
+{
+    side.makeFolder(top);
+    QStringList folders{top};
+    for (int index = 0; index < 4 + seed % 3; ++index) {
+        const QString folder = folders.at((index * 7 + seed) % folders.size()) + QStringLiteral("/d%1").arg(index);
+        side.makeFolder(folder);
+        folders << folder;
+    }
+    side.makeFolder(top + QStringLiteral("/empty"));
+    side.makeFolder(top + QStringLiteral("/nested/empty/deeper"));
+    for (int index = 0; index < 6; ++index) {
+        const QString file = folders.at((index * 5 + seed) % folders.size()) + QStringLiteral("/f%1").arg(index);
+        side.writeFile(file, QByteArray::number(seed * 100 + index).repeated(index + 1));
+        ::chmod(side.nativePath(file).constData(), index % 2 ? 0755 : 0600);
+    }
+    ::chmod(side.nativePath(folders.last()).constData(), 0750);
+    side.makeSymbolicLink("f0", top + QStringLiteral("/relative"));
+    side.makeSymbolicLink("/etc/hostname", top + QStringLiteral("/absolute"));
+    side.makeSymbolicLink("../nowhere", top + QStringLiteral("/d0/dangling"));
+    QStringList entries = entriesBelow(side.nativePath(top));
+    // Deepest first, so that no folder's time is moved by a later step.
+    std::sort(entries.begin(), entries.end(),
+              [](const QString &left, const QString &right) { return left.count('/') > right.count('/'); });
+    entries << QString();
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const struct timespec times[2] = {{1000000000 + seed * 1000 + index, 0}, {1000000000 + seed * 1000 + index, 0}};
+        ::utimensat(AT_FDCWD, side.nativePath(top + entries.at(index)).constData(), times, AT_SYMLINK_NOFOLLOW);
+    }
+}
+
+// Entries whose modification time (seconds) or mode differ between two trees.
+QStringList timesOrModesDiffering(const QByteArray &source, const QByteArray &copy)
+{
+    QStringList differing;
+    const QStringList entries = entriesBelow(source) << QString();
+    for (const QString &entry : entries) {
+        struct stat from, to;
+        if (::lstat((source + QFile::encodeName(entry)).constData(), &from) != 0
+            || ::lstat((copy + QFile::encodeName(entry)).constData(), &to) != 0 || from.st_mode != to.st_mode
+            || from.st_mtim.tv_sec != to.st_mtim.tv_sec)
+            differing << (entry.isEmpty() ? QStringLiteral(".") : entry);
+    }
+    return differing;
+}
+
+} // namespace
+
+TEST_F(TSFolderCopyRunTest, FolderCopiesMatchTheirSourceEmptyFoldersTimesModesAndLinksIncluded)
+{
+    const struct {
+        const char *name;
+        TSFolderMergeChoice choice;
+        int seed;
+    } cases[] = {
+        {"copy", 0x11, 1}, {"copy", 0x11, 2}, {"clone", 0x21, 3}, {"copy of a folder only in B", 0x12, 4},
+    };
+    f.pair.a.makeFolder(QStringLiteral("proj/emptydir"));
+    for (const auto &testCase : cases) {
+        FolderFixture &source = testCase.choice & 2 ? f.pair.b : f.pair.a;
+        writeTree(source, QStringLiteral("t%1").arg(testCase.seed), testCase.seed);
+    }
+    f.open();
+    stageRows(f, 0x11, {QStringLiteral("/proj")});
+    for (const auto &testCase : cases)
+        stageRows(f, testCase.choice, {QStringLiteral("/t%1").arg(testCase.seed)});
+    const CopyRunOutcome outcome = commitAndWait(*f.controller);
+    ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
+
+    EXPECT_TRUE(diffAgrees(pathA(QStringLiteral("proj")), pathB(QStringLiteral("proj"))));
+    EXPECT_TRUE(itemExists(pathB(QStringLiteral("proj/emptydir"))));
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(std::string(testCase.name) + " " + std::to_string(testCase.seed));
+        const QString top = QStringLiteral("t%1").arg(testCase.seed);
+        EXPECT_TRUE(diffAgrees(pathA(top), pathB(top)));
+        EXPECT_EQ(entriesBelow(pathA(top)).join(' ').toStdString(), entriesBelow(pathB(top)).join(' ').toStdString());
+        const bool towardsB = !(testCase.choice & 2);
+        EXPECT_EQ(timesOrModesDiffering(towardsB ? pathA(top) : pathB(top), towardsB ? pathB(top) : pathA(top))
+                      .join(' ')
+                      .toStdString(),
+                  "");
+    }
+}
+
+TEST_F(TSFolderCopyRunTest, NamesThatAreNotUTF8AreCopiedUnderTheirOwnBytes)
+{
+    const QByteArray changed("\xff-changed", 10);
+    for (FolderFixture *side : {&f.pair.a, &f.pair.b}) {
+        side->makeFolder(QStringLiteral("both"));
+        side->writeFileByName("both/" + changed, side == &f.pair.a ? "new" : "old");
+    }
+    f.pair.a.writeFileByName(QByteArray("both/only-\xfe", 10), "added");
+    ASSERT_EQ(::mkdir((pathA(QStringLiteral("both")) + QByteArray("/dir-\xfd", 6)).constData(), 0755), 0);
+    f.pair.a.writeFileByName(QByteArray("both/dir-\xfd/x\xfc", 13), "inside");
+    f.open();
+
+    stageRows(f, 0x11, {QStringLiteral("/both")});
+    const CopyRunOutcome outcome = commitAndWait(*f.controller);
+    ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_TRUE(diffAgrees(pathA(QStringLiteral("both")), pathB(QStringLiteral("both"))));
+    EXPECT_TRUE(temporaryCopiesBelow(f.pair.b.nativePath()).isEmpty());
+    const QByteArray trashFiles = QFile::encodeName(qEnvironmentVariable("XDG_DATA_HOME")) + "/Trash/files/";
+    EXPECT_EQ(fileContents(trashFiles + changed), "old");
 }

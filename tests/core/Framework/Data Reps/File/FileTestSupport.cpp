@@ -46,6 +46,14 @@ void FolderFixture::writeFile(const QString &relativePath, const QByteArray &con
     ASSERT_EQ(file.write(content), content.size());
 }
 
+void FolderFixture::writeFileByName(const QByteArray &relativeName, const QByteArray &content) const
+{
+    const int descriptor = ::open((nativePath() + '/' + relativeName).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::write(descriptor, content.constData(), size_t(content.size())), content.size());
+    ::close(descriptor);
+}
+
 void FolderFixture::makeFolder(const QString &relativePath) const
 {
     ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(nativePath(relativePath))));
@@ -54,6 +62,11 @@ void FolderFixture::makeFolder(const QString &relativePath) const
 void FolderFixture::makeSymbolicLink(const QByteArray &target, const QString &relativePath) const
 {
     ASSERT_EQ(::symlink(target.constData(), nativePath(relativePath).constData()), 0);
+}
+
+bool FolderFixture::makeSpecialEntry(const QString &relativePath, unsigned fileType, dev_t device) const
+{
+    return ::mknod(nativePath(relativePath).constData(), fileType | 0644, device) == 0;
 }
 
 void FolderFixture::remove(const QString &relativePath) const

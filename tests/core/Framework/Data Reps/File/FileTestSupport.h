@@ -14,6 +14,7 @@
 #include <chrono>
 #include <memory>
 #include <semaphore>
+#include <sys/types.h>
 
 // Liveness bound for waits on hashing threads: a fault fails a test instead of
 // hanging it. Nothing is asserted about how long anything takes.
@@ -46,8 +47,13 @@ public:
     QUrl url(const QString &relativePath = QString()) const;
 
     void writeFile(const QString &relativePath, const QByteArray &content) const;
+    // A file named by the file system's bytes, which need not be UTF-8.
+    void writeFileByName(const QByteArray &relativeName, const QByteArray &content) const;
     void makeFolder(const QString &relativePath) const;
     void makeSymbolicLink(const QByteArray &target, const QString &relativePath) const;
+    // A named pipe (S_IFIFO), socket (S_IFSOCK) or device (S_IFCHR, S_IFBLK:
+    // only the administrator may make one); false when it could not be made.
+    bool makeSpecialEntry(const QString &relativePath, unsigned fileType, dev_t device = 0) const;
     void remove(const QString &relativePath) const;
     // Sets the modification date that many milliseconds after the file's
     // creation (its birth time, or now when the file system keeps none).

@@ -13,7 +13,9 @@
 
 #include <functional>
 #include <latch>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 
 namespace {
@@ -269,7 +271,13 @@ TEST(TSFolderComparisonEntryKindsTest, ListedEntriesCompareAsTheyAre)
         };
     };
     const auto link = [](const FolderFixture &side) { side.makeSymbolicLink("elsewhere", "sub/x"); };
-    const auto pipe = [](const FolderFixture &side) { ASSERT_EQ(::mkfifo(side.nativePath("sub/x").constData(), 0600), 0); };
+    const auto special = [](unsigned fileType, dev_t device = 0) {
+        return [fileType, device](const FolderFixture &side) {
+            ASSERT_TRUE(side.makeSpecialEntry("sub/x", fileType, device)) << std::strerror(errno);
+        };
+    };
+    const auto pipe = special(S_IFIFO);
+    const auto socket = special(S_IFSOCK);
     const QByteArray large(1048576 + 1, 'l');
     QByteArray largeChangedAtEnd = large;
     largeChangedAtEnd.back() = 'm';
@@ -281,7 +289,14 @@ TEST(TSFolderComparisonEntryKindsTest, ListedEntriesCompareAsTheyAre)
         {"larger than a batch takes, changed at its end", file(large), file(largeChangedAtEnd), false},
         {"a link on both sides", link, link, true},
         {"a link against a file", link, file("elsewhere"), false},
-        {"a named pipe on both sides", pipe, pipe, true},
+        // As diff has it: what passes through a pipe or socket cannot be
+        // compared, and a device is the same as another of its number.
+        {"a named pipe on both sides", pipe, pipe, false},
+        {"a socket on both sides", socket, socket, false},
+        {"a named pipe against a socket", pipe, socket, false},
+        {"a named pipe against an empty file", pipe, file(""), false},
+        {"the same device on both sides", special(S_IFCHR, makedev(1, 3)), special(S_IFCHR, makedev(1, 3)), true},
+        {"other devices", special(S_IFCHR, makedev(1, 3)), special(S_IFCHR, makedev(1, 5)), false},
         {"no access on both sides, equal bytes", unreadableFile("same"), unreadableFile("same"), true},
         {"no access on one side, other bytes", unreadableFile("abcd"), file("abce"), false},
     };

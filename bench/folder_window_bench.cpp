@@ -1,0 +1,120 @@
+// Time from the program's start to a folder comparison done in its window:
+// the application made and started as the program does it, two folders
+// opened, and the moment the window's bar reads "Done" with the counts in
+// the subtitle (every content compared, the rows made and handed to the
+// outlines), after the paint that follows. Prints the milliseconds and the
+// subtitle.
+//
+//   folder-window-bench [--started-at NS] FOLDER_A FOLDER_B
+//
+// The clock starts at --started-at (nanoseconds since the epoch, taken just
+// before the program was started), else when main() begins. The application
+// runs with its own temporary home and settings. Needs a display (or
+// QT_QPA_PLATFORM).
+
+#include "PLUserDefaults.h"
+#include "TSApplication.h"
+#include "TSApplicationController.h"
+#include "TSBenchPanePaints.h"
+#include "TSDocument.h"
+#include "TSDocumentController.h"
+#include "TSDocumentViewController.h"
+#include "TSFolderScopeViewController.h"
+#include "TSTestHome.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// A window that is not done by then is reported as such.
+static const int kGiveUpMilliseconds = 900000;
+
+static TSFolderScopeViewController *shownFolderScope()
+{
+    for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
+        TSDocumentViewController *content = document->documentViewController();
+        if (auto *scope = content ? dynamic_cast<TSFolderScopeViewController *>(content->activeScopeViewController()) : nullptr)
+            return scope;
+    }
+    return nullptr;
+}
+
+// Done: the bar says so and the subtitle holds the counts.
+static bool isDone(TSFolderScopeViewController *scope)
+{
+    return scope && scope->progressLabel() == TSFolderScopeViewController::DoneProgressLabel
+        && scope->document() && scope->document()->subtitle().contains(QLatin1String(" Different"));
+}
+
+int main(int argc, char **argv)
+{
+    qint64 startedAt = 0;
+    QList<QUrl> pair;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--started-at") && i + 1 < argc)
+            startedAt = std::atoll(argv[++i]);
+        else
+            pair.append(QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath()));
+    }
+    if (pair.size() != 2) {
+        std::fprintf(stderr, "usage: folder-window-bench [--started-at NS] FOLDER_A FOLDER_B\n");
+        return 2;
+    }
+    const TSBenchClock clock(startedAt);
+    QTemporaryDir home;
+    TSUseTemporaryHome(home);
+    TSApplication application(argc, argv);
+    PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
+    PLUserDefaults::standardUserDefaults().setObject(2, TSFolderScopeViewController::UpdateNoteKey);
+    TSApplicationController::initialize();
+    TSApplicationController delegate;
+    application.setDelegate(&delegate);
+    delegate.applicationWillFinishLaunching();
+    delegate.openURLs(pair, TSApplicationController::FileOrder::AsGiven);
+    delegate.applicationDidFinishLaunching();
+
+    // Checked after every paint of the window, and now and then besides: a
+    // main thread that is busy paints nothing and answers no timer either.
+    QEventLoop loop;
+    qint64 doneMilliseconds = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        TSFolderScopeViewController *scope = shownFolderScope();
+        if (!isDone(scope))
+            return;
+        poll.stop();
+        // The paint that shows it, then the moment.
+        scope->view()->window()->repaint();
+        doneMilliseconds = clock.elapsed();
+        loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(kGiveUpMilliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    TSFolderScopeViewController *scope = shownFolderScope();
+    const QString subtitle = scope && scope->document() ? scope->document()->subtitle() : QString();
+    if (doneMilliseconds < 0) {
+        std::fprintf(stderr, "folder-window-bench: not done within %d s; the bar reads \"%s\", the subtitle \"%s\"\n",
+                     kGiveUpMilliseconds / 1000, scope ? qPrintable(scope->progressLabel()) : "",
+                     qPrintable(subtitle));
+        std::_Exit(1);
+    }
+    std::printf("%lld\n%s\n", doneMilliseconds, qPrintable(subtitle));
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("TS_SCREENSHOT_DIR")) {
+        QWidget *window = scope->view()->window();
+        window->screen()->grabWindow(window->winId()).save(
+            QDir(qEnvironmentVariable("TS_SCREENSHOT_DIR")).filePath(QStringLiteral("folder-window-done.png")));
+    }
+    // Tearing down hundreds of thousands of rows is not part of the measure.
+    std::_Exit(0);
+}
