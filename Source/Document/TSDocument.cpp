@@ -419,6 +419,11 @@ void TSDocument::fileDidFinishLoading(const std::shared_ptr<TSFile> &file, bool 
     if (resource && resource->isDirectory() && QFileInfo::exists(resource->dataURL().toLocalFile()))
         return;
     removeFile(file);
+    // The file that did load takes the first side, as a file opened alone
+    // does: a second side without a first is left blank by the scopes.
+    TSFileArrayController *files = activeFileArrayController();
+    if (files && !files->selectionA() && files->selectionB())
+        files->compoundSetSelection(files->selectionB(), nullptr, false);
 }
 
 void TSDocument::processFinishedFile(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error)
