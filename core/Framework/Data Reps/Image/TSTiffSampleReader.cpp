@@ -155,6 +155,37 @@ static quint64 firstDirectoryOffset(const QByteArray &header)
     return header.startsWith("II") ? qFromLittleEndian<quint32>(bytes) : qFromBigEndian<quint32>(bytes);
 }
 
+static std::unique_ptr<TIFF, TiffCloser> openQuietly(const QString &path)
+{
+    std::unique_ptr<TIFFOpenOptions, OptionsFreer> options(TIFFOpenOptionsAlloc());
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), ignoreMessage, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreMessage, nullptr);
+    return std::unique_ptr<TIFF, TiffCloser>(TIFFOpenExt(QFile::encodeName(path).constData(), "r", options.get()));
+}
+
+std::optional<TSTiffSampleReader::SourceFormat> TSTiffSampleReader::sourceFormat(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.peek(4).startsWith(QByteArrayLiteral("II*\0"))
+        && !file.peek(4).startsWith(QByteArrayLiteral("MM\0*")))
+        return std::nullopt;
+    file.close();
+    const std::unique_ptr<TIFF, TiffCloser> tiff = openQuietly(path);
+    Header header;
+    const std::optional<Layout> layout = tiff ? layoutOf(tiff.get(), &header) : std::nullopt;
+    if (!layout)
+        return std::nullopt;
+    switch (*layout) {
+    case Layout::GreyAlpha:
+        return SourceFormat {QStringLiteral("Grayscale"), header.bitsPerSample, true};
+    case Layout::ColourUnassociatedAlpha:
+        return SourceFormat {QStringLiteral("RGB"), header.bitsPerSample, true};
+    case Layout::CMYK:
+        return SourceFormat {QStringLiteral("CMYK"), header.bitsPerSample, false};
+    }
+    return std::nullopt;
+}
+
 TSTiffSampleReader::TSTiffSampleReader(const QString &path)
     : m_path(path)
 {
@@ -175,10 +206,7 @@ TSTiffSampleReader::Outcome TSTiffSampleReader::read(int maximumSide)
         return Outcome::CutShort;
     file.close();
 
-    std::unique_ptr<TIFFOpenOptions, OptionsFreer> options(TIFFOpenOptionsAlloc());
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), ignoreMessage, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreMessage, nullptr);
-    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFOpenExt(QFile::encodeName(m_path).constData(), "r", options.get()));
+    const std::unique_ptr<TIFF, TiffCloser> tiff = openQuietly(m_path);
     if (!tiff)
         return Outcome::NotHandled;
     Header header;

@@ -23,6 +23,17 @@ public:
         Damaged,
     };
 
+    // What the file holds when it is one of those layouts: the colour model
+    // ("Grayscale", "RGB" or "CMYK"), bits a sample and whether it has alpha.
+    struct SourceFormat
+    {
+        QString model;
+        int depth = 0;
+        bool hasAlpha = false;
+    };
+    // From the file's header alone; nullopt for any other file.
+    static std::optional<SourceFormat> sourceFormat(const QString &path);
+
     explicit TSTiffSampleReader(const QString &path);
 
     // Reads the image when the file is one of those layouts and at most
