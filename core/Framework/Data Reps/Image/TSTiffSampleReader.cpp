@@ -155,6 +155,12 @@ static quint64 firstDirectoryOffset(const QByteArray &header)
     return header.startsWith("II") ? qFromLittleEndian<quint32>(bytes) : qFromBigEndian<quint32>(bytes);
 }
 
+// The first bytes of a classic TIFF, little- or big-endian.
+static bool hasTiffMagic(const QByteArray &first4)
+{
+    return first4 == QByteArrayLiteral("II*\0") || first4 == QByteArrayLiteral("MM\0*");
+}
+
 static std::unique_ptr<TIFF, TiffCloser> openQuietly(const QString &path)
 {
     std::unique_ptr<TIFFOpenOptions, OptionsFreer> options(TIFFOpenOptionsAlloc());
@@ -166,8 +172,7 @@ static std::unique_ptr<TIFF, TiffCloser> openQuietly(const QString &path)
 std::optional<TSTiffSampleReader::SourceFormat> TSTiffSampleReader::sourceFormat(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.peek(4).startsWith(QByteArrayLiteral("II*\0"))
-        && !file.peek(4).startsWith(QByteArrayLiteral("MM\0*")))
+    if (!file.open(QIODevice::ReadOnly) || !hasTiffMagic(file.peek(4)))
         return std::nullopt;
     file.close();
     const std::unique_ptr<TIFF, TiffCloser> tiff = openQuietly(path);
@@ -197,8 +202,7 @@ TSTiffSampleReader::Outcome TSTiffSampleReader::read(int maximumSide)
     if (!file.open(QIODevice::ReadOnly))
         return Outcome::NotHandled;
     const QByteArray header8 = file.peek(8);
-    const QByteArray magic = header8.left(4);
-    if (magic != QByteArrayLiteral("II*\0") && magic != QByteArrayLiteral("MM\0*"))
+    if (!hasTiffMagic(header8.left(4)))
         return Outcome::NotHandled;
     // Writers often put the directory after the image data, so a file cut
     // short loses it and libtiff cannot open it at all.
