@@ -46,14 +46,29 @@ static bool isNoPermissionError(const PLError &error)
     return error.domain() == PLError::POSIXDomain && error.code() == EACCES;
 }
 
+// The fault that every file's error names in the same sentence ("The file is
+// cut short: …."), as a clause of the reason sentence; empty when the errors
+// differ or are not sentences of that kind.
+static QString sharedNamedFault(const QList<PLError> &errors)
+{
+    const QString description = errors.first().localizedDescription();
+    const bool shared = std::all_of(errors.begin(), errors.end(),
+                                    [&](const PLError &error) { return error.localizedDescription() == description; });
+    if (!shared || !description.startsWith(QLatin1String("The ")) || !description.endsWith(QLatin1Char('.')))
+        return {};
+    return description.first(1).toLower() + description.sliced(1, description.size() - 2);
+}
+
 QString TSIgnoredFilesWindowController::reasonPhrase(qsizetype fileCount, qsizetype unsupportedCount,
                                                      qsizetype outOfScopeCount, const QList<PLError> &unsupportedErrors)
 {
     if (unsupportedCount > 0 && outOfScopeCount > 0)
         return MismatchedOrUnsupportedReason;
     if (unsupportedCount > 0 && unsupportedErrors.size() == unsupportedCount) {
-        const bool allNoPermission = std::all_of(unsupportedErrors.begin(), unsupportedErrors.end(), isNoPermissionError);
-        return allNoPermission ? NoPermissionReason : UnreadableReason;
+        if (std::all_of(unsupportedErrors.begin(), unsupportedErrors.end(), isNoPermissionError))
+            return NoPermissionReason;
+        const QString fault = sharedNamedFault(unsupportedErrors);
+        return fault.isEmpty() ? UnreadableReason : fault;
     }
     if (unsupportedCount > 0)
         return UnsupportedReasonFormat.arg(fileCount == 1 ? QStringLiteral("file type isn't") : QStringLiteral("file types aren't"));

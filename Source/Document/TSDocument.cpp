@@ -419,6 +419,11 @@ void TSDocument::fileDidFinishLoading(const std::shared_ptr<TSFile> &file, bool 
     if (resource && resource->isDirectory() && QFileInfo::exists(resource->dataURL().toLocalFile()))
         return;
     removeFile(file);
+    // The file that did load takes the first side, as a file opened alone
+    // does: a second side without a first is left blank by the scopes.
+    TSFileArrayController *files = activeFileArrayController();
+    if (files && !files->selectionA() && files->selectionB())
+        files->compoundSetSelection(files->selectionB(), nullptr, false);
 }
 
 void TSDocument::processFinishedFile(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error)
@@ -429,7 +434,7 @@ void TSDocument::processFinishedFile(const std::shared_ptr<TSFile> &file, bool f
     m_filesFinishedProcessing.removeIf([](const auto &entry) { return entry.value().expired(); });
     m_filesFinishedProcessing.insert(file.get(), file);
     if (failed)
-        m_filesFailedLoading.append(file);
+        m_filesFailedLoading.append({file, error});
 
     const qsizetype needed = std::min<qsizetype>(m_resources.size(), 2);
     if (m_filesFinishedProcessing.size() < needed || m_filesFailedLoading.isEmpty())
@@ -437,13 +442,13 @@ void TSDocument::processFinishedFile(const std::shared_ptr<TSFile> &file, bool f
 
     QList<std::shared_ptr<TSResource>> unsupported;
     QHash<TSResource *, PLError> errors;
-    for (const auto &failedFile : std::as_const(m_filesFailedLoading)) {
+    for (const auto &[failedFile, failure] : std::as_const(m_filesFailedLoading)) {
         const auto resource = failedFile->resource();
         if (!resource)
             continue;
         unsupported.append(resource);
-        if (!error.isNull())
-            errors.insert(resource.get(), error);
+        if (!failure.isNull())
+            errors.insert(resource.get(), failure);
     }
     m_filesFailedLoading.clear();
     QTimer::singleShot(0, this, [this, unsupported, errors] {

@@ -426,7 +426,8 @@ private:
     bool m_hasSubtitle = false;
     QString m_label;
     QHash<const TSFile *, std::weak_ptr<TSFile>> m_filesFinishedProcessing;
-    QList<std::shared_ptr<TSFile>> m_filesFailedLoading;
+    // Each failed file with its own error (null when it gave none).
+    QList<std::pair<std::shared_ptr<TSFile>, PLError>> m_filesFailedLoading;
     bool m_shouldAutoSelectLastItem = false;
     bool m_ignoringWhitespace = false;
     bool m_currentlyPromptingForExternalChange = false;

@@ -7,6 +7,7 @@
 #include "TSGitResource.h"
 #include "TSHashMixing.h"
 #include "TSPlainTextRep.h"
+#include "TSTiffSampleReader.h"
 #include "UTType.h"
 
 #include <QFileInfo>
@@ -138,6 +139,9 @@ PixelFormatInfo sourceImageInfoFor(TSFile *file)
 {
     if (!TSLFilePropertiesDataController::isImageFile(file) || TSLFilePropertiesDataController::isPDFFile(file))
         return {};
+    // Qt's reader announces the TIFF layouts it narrows as what it makes of them.
+    if (const auto tiff = TSTiffSampleReader::sourceFormat(dataPathOf(file)))
+        return {tiff->model, quint32(tiff->depth), false, tiff->hasAlpha};
     QImageReader reader(dataPathOf(file));
     return pixelFormatInfo(reader.imageFormat());
 }

@@ -21,6 +21,11 @@ PLError cocoaError(qint64 code)
     return PLError(PLError::CocoaDomain, code);
 }
 
+PLError describedError(const char *description)
+{
+    return PLError(QStringLiteral("TSDataErrorDomain"), -2568, {{PLError::LocalizedDescriptionKey, QString::fromUtf8(description)}});
+}
+
 class CountingDelegate : public TSIgnoredFilesWindowControllerDelegate
 {
 public:
@@ -55,6 +60,18 @@ TEST(TSIgnoredFilesWindowControllerTest, Texts)
          "The following files cannot be added to the current comparison because the file data couldn't be read or is invalid."},
         {"an error for one of two", 2, 0, {cocoaError(257)}, "Tessellarium did not load 2 files.",
          "The following files cannot be added to the current comparison because the file types aren't supported."},
+        {"a fault the error names", 1, 0, {describedError("The file is cut short: it ends before its image data does.")},
+         "Tessellarium did not load 1 file.",
+         "The following file cannot be added to the current comparison because the file is cut short: it ends before its "
+         "image data does."},
+        {"the same named fault twice", 2, 0,
+         {describedError("The image data in the file is damaged."), describedError("The image data in the file is damaged.")},
+         "Tessellarium did not load 2 files.",
+         "The following files cannot be added to the current comparison because the image data in the file is damaged."},
+        {"two different named faults", 2, 0,
+         {describedError("The image data in the file is damaged."), describedError("The file is cut short.")},
+         "Tessellarium did not load 2 files.",
+         "The following files cannot be added to the current comparison because the file data couldn't be read or is invalid."},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

@@ -13,6 +13,8 @@
 #include "TSLImageAlignmentViewController.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeViewController.h"
+#include "TSLImageScopeBaseViewController.h"
+#include "TSLImageLoadingView.h"
 #include "TSLImagePixelInspectorViewController.h"
 #include "TSLPixelAndImageInfoView.h"
 #include "TSLInfoValueField.h"
@@ -26,6 +28,7 @@
 #include <QRegularExpression>
 #include <QBuffer>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -529,6 +532,77 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorSamplesAtOnceWithoutT
         EXPECT_TRUE(spinUntil([&] { return coordinateText() == middle; }, 10000))
             << "A's coordinate shows \"" << coordinateText().toStdString() << "\"";
         saveScreenshot(m_window, QStringLiteral("pixel-inspector-first-sample-%1.png").arg(pair));
+        closeAllDocuments();
+        spinUntil([&] { return documents().documents().isEmpty(); });
+    }
+}
+
+// A picture file cut short, first and then second beside a good one: the
+// good one shows, no loading badge stays, and the alert names the fault.
+TEST_F(TSImageComparisonWindowScreenTest, APictureCutShortNeverKeepsTheOtherFromShowing)
+{
+    const QColor block(200, 0, 0);
+    const QString good = writePicture(QStringLiteral("good.png"), block, QSize(200, 160));
+    // Noise, which compression cannot shorten, so that cutting the file cuts its pixels.
+    QImage noise(200, 160, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * 31 + y * 17) % 253, (x * y) % 241));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    const QString cut = path(QStringLiteral("cut.png"));
+    QFile file(cut);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.left(bytes.size() / 2));
+    file.close();
+
+    for (const bool cutFirst : {true, false}) {
+        SCOPED_TRACE(cutFirst ? "cut first" : "cut second");
+        delegate.openURLs(cutFirst ? QList {QUrl::fromLocalFile(cut), QUrl::fromLocalFile(good)}
+                                   : QList {QUrl::fromLocalFile(good), QUrl::fromLocalFile(cut)});
+        QLabel *reason = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                for (QLabel *label : window->findChildren<QLabel *>())
+                    if (label->isVisible() && label->text().startsWith(QStringLiteral("The following file")))
+                        reason = label;
+            return reason != nullptr;
+        }, 20000)) << "no alert for the file cut short";
+        EXPECT_EQ(reason->text(), QStringLiteral("The following file cannot be added to the current comparison because "
+                                                 "the file is cut short: it ends before its image data does."));
+        // Out of the way of the picture behind it.
+        reason->window()->close();
+
+        // One picture left: the document shows it alone or beside an empty side.
+        TSLImageScopeBaseViewController *scope = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            for (TSDocument *document : documents().documents()) {
+                TSMainWindowController *controller = document->mainWindowController();
+                scope = dynamic_cast<TSLImageScopeBaseViewController *>(document->activeScopeViewController());
+                if (scope && controller && controller->isWindowLoaded() && controller->window()->window()->isVisible()) {
+                    m_window = controller->window()->window();
+                    return true;
+                }
+            }
+            return false;
+        }, 20000));
+        EXPECT_TRUE(spinUntil([&] { return scope->loadingView() && !scope->loadingView()->isVisible(); }, 20000))
+            << "the loading badge stayed";
+        QImage screen;
+        const auto showsBlock = [&] {
+            spinFor(300);
+            screen = m_window->screen()->grabWindow(0, m_window->x(), m_window->y(), m_window->width(), m_window->height())
+                         .toImage().convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < screen.height(); ++y)
+                for (int x = 0; x < screen.width(); ++x)
+                    if (screen.pixelColor(x, y) == block)
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(spinUntil(showsBlock, 20000)) << "the good picture is not on the screen";
+        screen.save(screenshotPath(cutFirst ? QStringLiteral("cut-short-first.png") : QStringLiteral("cut-short-second.png")));
         closeAllDocuments();
         spinUntil([&] { return documents().documents().isEmpty(); });
     }

@@ -176,8 +176,9 @@ TEST_P(FailedFileReportTest, AlertsOnceEnoughFilesHaveReported)
             continue;
         ASSERT_FALSE(alerts.isEmpty());
         EXPECT_EQ(alerts.last().size(), expected);
-        // Every failed file of one alert carries the error of the report that completed it.
-        EXPECT_EQ(alertErrors.last().value(alerts.last().first().get()), failed ? error : PLError());
+        // Every failed file of one alert carries its own error, whichever report completed it.
+        for (const auto &shown : alerts.last())
+            EXPECT_EQ(alertErrors.last().value(shown.get()), error);
     }
     int expectedAlerts = 0;
     for (int size : row.alertSizes)

@@ -284,6 +284,32 @@ TEST_F(FilePropertiesTest, PixelSizesCompareByAreaThenByAspectRatio)
     EXPECT_EQ(m_properties.cellForRow(10, B).text, QStringLiteral("100 × 200 pixels"));
 }
 
+// TIFF layouts that Qt's reader would announce as 8-bit RGB.
+TEST_F(FilePropertiesTest, ColorFormatOfTiffsNamesTheirOwnChannelsAndDepth)
+{
+    const struct
+    {
+        const char *name;
+        QString arguments;
+        const char *expected;
+    } rows[] = {
+        {"grey with alpha, 16 bits", "-alpha set -type GrayscaleAlpha -depth 16", "Grayscale + Alpha 16-bit"},
+        {"grey with alpha, 8 bits", "-alpha set -type GrayscaleAlpha -depth 8", "Grayscale + Alpha 8-bit"},
+        {"CMYK, 16 bits", "-colorspace CMYK -type ColorSeparation -depth 16", "CMYK 16-bit"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString tiff = m_folder.filePath(QStringLiteral("picture.tif"));
+        QFile::remove(tiff);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), QStringList {QStringLiteral("-size"), QStringLiteral("8x6"),
+                                                                            QStringLiteral("gradient:red-blue")}
+                                                                   + row.arguments.split(u' ') + QStringList {tiff}),
+                  0);
+        const auto file = TSFile::makeWithResource(resourcesForPaths({tiff}).first());
+        EXPECT_EQ(TSLFilePropertiesDataController::colorFormatFor(file.get(), false), QString::fromUtf8(row.expected));
+    }
+}
+
 TEST_F(FilePropertiesTest, SettingTheSameFilesAgainDoesNotReloadTheTable)
 {
     writeBoth("text\n", "text\n");

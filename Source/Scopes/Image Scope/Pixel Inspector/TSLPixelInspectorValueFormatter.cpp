@@ -158,6 +158,12 @@ static unsigned long long tslIntegerCode(double value, quint64 bitDepth)
     return static_cast<unsigned long long>(std::llround(value * tslIntegerScale(bitDepth)));
 }
 
+// Values this close to 0 print as 0, never as -0.000.
+static double tslSnapped(double value)
+{
+    return std::fabs(value) < 0.0005 ? 0.0 : value;
+}
+
 QString TSLPixelInspectorValueFormatter::rangeStringForMinValue(double minValue, double maxValue, quint64 bitDepth,
                                                                 bool isFloat)
 {
@@ -171,7 +177,7 @@ QStringList TSLPixelInspectorValueFormatter::rangePairStringsForMinValue(double 
     if (tslRangeUsesIntegerCodes(minValue, maxValue, bitDepth, isFloat))
         return {QString::asprintf("%llu", tslIntegerCode(minValue, bitDepth)),
                 QString::asprintf("%llu", tslIntegerCode(maxValue, bitDepth))};
-    return {QString::asprintf("%.3f", minValue), QString::asprintf("%.3f", maxValue)};
+    return {QString::asprintf("%.3f", tslSnapped(minValue)), QString::asprintf("%.3f", tslSnapped(maxValue))};
 }
 
 // The lower and upper ends over the colour channels (or gray).
@@ -307,12 +313,6 @@ QList<double> TSLPixelInspectorValueFormatter::pixelValuesForComponents(const TS
 QString TSLPixelInspectorValueFormatter::pixelValueFormatStringUsingIntegerRange(bool useIntegerRange)
 {
     return useIntegerRange ? QStringLiteral("%.0f") : QStringLiteral("%.3f");
-}
-
-// Values this close to 0 print as 0, never as -0.000.
-static double tslSnapped(double value)
-{
-    return std::fabs(value) < 0.0005 ? 0.0 : value;
 }
 
 // A byte of 0...1 rounded to nearest with ties to even; NaN counts as 0.

@@ -4,6 +4,7 @@
 #include "TSDataType.h"
 #include "TSImageBuffer.h"
 #include "TSImageSizeLimit.h"
+#include "TSTiffSampleReader.h"
 #include "VLErrorAdditions.h"
 #include "VLStringAdditions.h"
 
@@ -63,15 +64,36 @@ static bool exceedsSizeLimit(QSize size)
     return size.width() > TSMaximumImagePixelsPerSide || size.height() > TSMaximumImagePixelsPerSide;
 }
 
-// The decoded image, or null when it cannot be decoded or is larger than the
-// limit. Most readers announce their size from the header, so an oversized
-// image is refused before anything is allocated; the allocation limit covers
-// readers that cannot tell beforehand.
-static QImage readWithinSizeLimit(QImageReader &reader)
+static QString tooLargeMessage(QSize size)
+{
+    return TSCoreImageRep::ImageTooLargeFormat.arg(size.width()).arg(size.height()).arg(TSMaximumImagePixelsPerSide);
+}
+
+// What a reader that could not decode met: a format it does not know, data
+// that stops before the image is complete, or data it cannot make sense of.
+// Empty when the file itself could not be read.
+static QString failedReadMessage(QImageReader &reader)
+{
+    if (reader.error() == QImageReader::FileNotFoundError || reader.error() == QImageReader::DeviceError)
+        return {};
+    if (reader.error() == QImageReader::UnsupportedFormatError)
+        return TSCoreImageRep::NotAnImageMessage;
+    if (reader.device() && reader.device()->isOpen() && reader.device()->atEnd())
+        return TSCoreImageRep::ImageCutShortMessage;
+    return TSCoreImageRep::ImageDamagedMessage;
+}
+
+// The decoded image, or null with *failure saying why when it cannot be
+// decoded or is larger than the limit. Most readers announce their size
+// from the header, so an oversized image is refused before anything is
+// allocated; the allocation limit covers readers that cannot tell beforehand.
+static QImage readWithinSizeLimit(QImageReader &reader, QString *failure)
 {
     const QSize announced = reader.size();
-    if (announced.isValid() && exceedsSizeLimit(announced))
+    if (announced.isValid() && exceedsSizeLimit(announced)) {
+        *failure = tooLargeMessage(announced);
         return {};
+    }
     reader.setAllocationLimit(TSMaximumImageAllocationMegabytes);
     // A reader that announces its size and format decodes into a buffer of
     // that shape made here, backed by huge pages; others allocate their own.
@@ -81,8 +103,14 @@ static QImage readWithinSizeLimit(QImageReader &reader)
         && qint64(announced.width()) * announced.height() * QImage::toPixelFormat(format).bitsPerPixel() / 8
                <= qint64(TSMaximumImageAllocationMegabytes) << 20)
         image = TSMakeImageBuffer(announced, format);
-    if (!reader.read(&image) || exceedsSizeLimit(image.size()))
+    if (!reader.read(&image)) {
+        *failure = failedReadMessage(reader);
         return {};
+    }
+    if (exceedsSizeLimit(image.size())) {
+        *failure = tooLargeMessage(image.size());
+        return {};
+    }
     return image;
 }
 
@@ -114,7 +142,8 @@ static AlphaInformation sourceAlpha(const QString &path)
     const QImage::Format announced = reader.imageFormat();
     if (announced != QImage::Format_Invalid)
         return {formatHasAlpha(announced), true};
-    const QImage image = readWithinSizeLimit(reader);
+    QString failure;
+    const QImage image = readWithinSizeLimit(reader, &failure);
     if (image.isNull())
         return {};
     return {image.hasAlphaChannel(), true};
@@ -125,12 +154,41 @@ static PLError loadingError(const QString &message)
     return PLError(TSDataErrorDomain, TSCoreImageRep::LoadingErrorCode, {{PLError::LocalizedDescriptionKey, message}});
 }
 
+// The bitmap of a file that is not SVG, with what is known of its alpha, or
+// null with *failure saying why.
+static QImage decodedBitmap(const QString &path, AlphaInformation *alpha, QString *failure)
+{
+    TSTiffSampleReader tiff(path);
+    switch (tiff.read(TSMaximumImagePixelsPerSide)) {
+    case TSTiffSampleReader::Outcome::Read:
+        *alpha = {tiff.image().hasAlphaChannel(), true};
+        return tiff.image();
+    case TSTiffSampleReader::Outcome::TooLarge:
+        *failure = tooLargeMessage(tiff.announcedSize());
+        return {};
+    case TSTiffSampleReader::Outcome::CutShort:
+        *failure = TSCoreImageRep::ImageCutShortMessage;
+        return {};
+    case TSTiffSampleReader::Outcome::Damaged:
+        *failure = TSCoreImageRep::ImageDamagedMessage;
+        return {};
+    case TSTiffSampleReader::Outcome::NotHandled:
+        break;
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = inByteOrder(readWithinSizeLimit(reader, failure));
+    if (!image.isNull())
+        *alpha = sourceAlpha(path);
+    return image;
+}
+
 std::shared_ptr<TSCoreImageRep> TSCoreImageRep::makeWithURL(const QUrl &url, PLError *error)
 {
     const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
-    const AlphaInformation alpha = sourceAlpha(path);
 
     QImage image;
+    AlphaInformation alpha;
     if (QFileInfo(url.path()).suffix() == kSVGExtension) {
         PLError svgError;
         image = CIImageFromCoreSVGFileURL(kSVGScale, url, &svgError);
@@ -142,13 +200,13 @@ std::shared_ptr<TSCoreImageRep> TSCoreImageRep::makeWithURL(const QUrl &url, PLE
             }
             return nullptr;
         }
+        alpha = sourceAlpha(path);
     } else {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        image = inByteOrder(readWithinSizeLimit(reader));
+        QString failure;
+        image = decodedBitmap(path, &alpha, &failure);
         if (image.isNull()) {
             if (error)
-                *error = loadingError(UnknownErrorLoadingImageMessage);
+                *error = loadingError(failure.isEmpty() ? UnknownErrorLoadingImageMessage : failure);
             return nullptr;
         }
     }

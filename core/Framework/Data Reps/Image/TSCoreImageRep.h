@@ -20,18 +20,28 @@
 class TSCoreImageRep : public TSDataRep
 {
 public:
-    // Loading errors: TSDataErrorDomain, this code, one of the two messages
-    // below as description.
+    // Loading errors: TSDataErrorDomain, this code, one of the messages
+    // below as description, naming what is wrong with the file.
     static constexpr qint64 LoadingErrorCode = -2568;
     static inline const QString ErrorLoadingSVGImageMessage = QStringLiteral("Error loading SVG image.");
     static inline const QString UnknownErrorLoadingImageMessage = QStringLiteral("Unknown error loading the image.");
+    static inline const QString NotAnImageMessage =
+        QStringLiteral("The file is not an image in a format that Tessellarium reads.");
+    static inline const QString ImageCutShortMessage =
+        QStringLiteral("The file is cut short: it ends before its image data does.");
+    static inline const QString ImageDamagedMessage = QStringLiteral("The image data in the file is damaged.");
+    // Width, height, the limit.
+    static inline const QString ImageTooLargeFormat =
+        QStringLiteral("The image is too large: %1 × %2 pixels, where Tessellarium opens at most %3 a side.");
 
     // The image of the local file at url, or null with error set. A path
     // whose extension is exactly "svg" (case-sensitive) is rasterised at
     // scale 2 (CoreSVGRasterizer.h), the rasteriser's error underneath the
-    // loading error; any other file is decoded with its orientation applied,
-    // at most TSMaximumImagePixelsPerSide pixels a side; 8-bit colour comes
-    // in byte order (RGBX8888, or RGBA8888 with alpha). The alpha fields say
+    // loading error; any other file is decoded at its depth and channels
+    // with its orientation applied, at most TSMaximumImagePixelsPerSide
+    // pixels a side (TSTiffSampleReader.h for the TIFF layouts that need
+    // it); 8-bit colour comes in byte order (RGBX8888, or RGBA8888 with
+    // alpha). The alpha fields say
     // whether the source has an alpha channel, when that can be told.
     static std::shared_ptr<TSCoreImageRep> makeWithURL(const QUrl &url, PLError *error);
 

@@ -47,6 +47,7 @@ TEST(TSLPixelInspectorValueFormatter, RangesAsCodesOrDecimals)
         {"32 bits", 0, 1, 32, false, "0.000\u202F\u2026\u202F1.000"},
         {"half rounds away from zero", 0.5 / 255, 0.5, 8, false, "1\u202F\u2026\u202F128"},
         {"not a number", 0, std::nan(""), 8, false, "0.000\u202F\u2026\u202Fnan"},
+        {"a little below zero", -0.0001, 1.2, 8, false, "0.000\u202F\u2026\u202F1.200"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

@@ -117,6 +117,81 @@ TSLCIImage decoded(const QString &path)
     return rep ? TSLCIImage(rep->ciImage()) : TSLCIImage();
 }
 
+int whitePixels(const TSLCIImage &mask)
+{
+    int count = 0;
+    for (int y = 0; y < mask.pixels().height(); ++y)
+        for (int x = 0; x < mask.pixels().width(); ++x)
+            count += mask.pixels().pixelColor(x, y) == Qt::white;
+    return count;
+}
+
+// A pair of files that ImageMagick writes: B is A with a block raised by
+// `change` (of 65535), one level at 8 bits, far less than one at 16.
+struct FileFormat
+{
+    const char *name;
+    QString source;  // convert's arguments that make the picture
+    QString output;  // its arguments that choose the file's layout
+    QString file;    // the file name, with any format prefix
+    int change;
+};
+
+constexpr int OneLevelAt8Bits = 257;
+constexpr int BelowOneLevelAt8Bits = 100;
+
+QList<FileFormat> fileFormats()
+{
+    const QString grey = QStringLiteral("-size 120x90 gradient:black-white");
+    const QString colour = QStringLiteral("-size 120x90 gradient:red-blue");
+    const QString translucent = QStringLiteral(" -alpha set -channel A -evaluate set 80% +channel");
+    return {
+        {"PNG grey 8-bit", grey, "-type Grayscale -depth 8", "f.png", OneLevelAt8Bits},
+        {"PNG grey+alpha 8-bit", grey + translucent, "-type GrayscaleAlpha -depth 8", "f.png", OneLevelAt8Bits},
+        {"PNG RGB 8-bit", colour, "", "PNG24:f.png", OneLevelAt8Bits},
+        {"PNG RGBA 8-bit", colour + translucent, "", "PNG32:f.png", OneLevelAt8Bits},
+        {"PNG grey 16-bit", grey, "-type Grayscale -depth 16", "f.png", BelowOneLevelAt8Bits},
+        {"PNG grey+alpha 16-bit", grey + translucent, "-type GrayscaleAlpha -depth 16", "f.png", BelowOneLevelAt8Bits},
+        {"PNG RGB 16-bit", colour, "", "PNG48:f.png", BelowOneLevelAt8Bits},
+        {"PNG RGBA 16-bit", colour + translucent, "", "PNG64:f.png", BelowOneLevelAt8Bits},
+        {"PNG palette", colour, "", "PNG8:f.png", OneLevelAt8Bits},
+        {"TIFF grey 8-bit", grey, "-type Grayscale -depth 8", "f.tif", OneLevelAt8Bits},
+        {"TIFF grey+alpha 8-bit", grey + translucent, "-type GrayscaleAlpha -depth 8", "f.tif", OneLevelAt8Bits},
+        {"TIFF RGB 8-bit", colour, "-type TrueColor -depth 8", "f.tif", OneLevelAt8Bits},
+        {"TIFF RGBA 8-bit", colour + translucent, "-type TrueColorAlpha -depth 8", "f.tif", OneLevelAt8Bits},
+        {"TIFF grey 16-bit", grey, "-type Grayscale -depth 16", "f.tif", BelowOneLevelAt8Bits},
+        // Opaque alpha, as `-alpha set` leaves it.
+        {"TIFF grey+alpha 16-bit", grey + " -alpha set", "-type GrayscaleAlpha -depth 16", "f.tif", BelowOneLevelAt8Bits},
+        {"TIFF grey+translucent alpha 16-bit", grey + translucent, "-type GrayscaleAlpha -depth 16", "f.tif",
+         BelowOneLevelAt8Bits},
+        {"TIFF RGB 16-bit", colour, "-type TrueColor -depth 16", "f.tif", BelowOneLevelAt8Bits},
+        {"TIFF RGBA 16-bit", colour + translucent, "-type TrueColorAlpha -depth 16", "f.tif", BelowOneLevelAt8Bits},
+        {"TIFF palette", colour, "-type Palette", "f.tif", OneLevelAt8Bits},
+        {"TIFF CMYK 8-bit", colour, "-colorspace CMYK -type ColorSeparation -depth 8", "f.tif", OneLevelAt8Bits},
+        {"TIFF CMYK 16-bit", colour, "-colorspace CMYK -type ColorSeparation -depth 16", "f.tif",
+         BelowOneLevelAt8Bits},
+        // Lossy: compare reads the same decoded pixels from the files.
+        {"JPEG RGB", colour, "-quality 90", "f.jpg", OneLevelAt8Bits * 6},
+        {"JPEG grey", grey, "-type Grayscale -quality 90", "f.jpg", OneLevelAt8Bits * 6},
+        {"WebP lossless RGB", colour, "-define webp:lossless=true", "f.webp", OneLevelAt8Bits},
+        {"WebP lossless RGBA", colour + translucent, "-define webp:lossless=true", "f.webp", OneLevelAt8Bits},
+        {"WebP lossy", colour, "-quality 80", "f.webp", OneLevelAt8Bits * 6},
+        {"GIF palette", colour, "", "f.gif", OneLevelAt8Bits},
+    };
+}
+
+QStringList words(const QString &arguments)
+{
+    return arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+bool convert(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("convert"), arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 } // namespace
 
 TEST(TSImageMagickAgreement, AbsoluteMaskEqualsCompare)
@@ -134,10 +209,7 @@ TEST(TSImageMagickAgreement, AbsoluteMaskEqualsCompare)
 
         const TSLCIImage mask = TSLAbsoluteDifferenceMask(decoded(pathA), decoded(pathB), Qt::black, Qt::white);
         ASSERT_FALSE(mask.isNull());
-        int ours = 0;
-        for (int y = 0; y < mask.pixels().height(); ++y)
-            for (int x = 0; x < mask.pixels().width(); ++x)
-                ours += mask.pixels().pixelColor(x, y) == Qt::white;
+        const int ours = whitePixels(mask);
 
         const QString count = runCompare({QStringLiteral("-metric"), QStringLiteral("AE"), pathA, pathB,
                                           QStringLiteral("null:")});
@@ -153,5 +225,35 @@ TEST(TSImageMagickAgreement, AbsoluteMaskEqualsCompare)
             for (int x = 0; x < theirs.width(); ++x)
                 disagreements += theirs.pixelColor(x, y) != mask.pixels().pixelColor(x, y);
         EXPECT_EQ(disagreements, fixture.onlyOurs);
+    }
+}
+
+// Files of every format and depth the program opens, as ImageMagick writes
+// them: the mask of the decoded pair marks the pixels compare counts.
+TEST(TSImageMagickAgreement, MaskOfEveryFormatAndDepthCountsWhatCompareCounts)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("compare")).isEmpty())
+        << "ImageMagick's compare is not installed (scripts/packages-test.txt)";
+    for (const FileFormat &format : fileFormats()) {
+        SCOPED_TRACE(format.name);
+        QTemporaryDir folder;
+        const QString prefix = format.file.contains(QLatin1Char(':')) ? format.file.section(QLatin1Char(':'), 0, 0) + ':'
+                                                                      : QString();
+        const QString name = format.file.section(QLatin1Char(':'), -1);
+        const QString pathA = folder.filePath(QStringLiteral("a-") + name);
+        const QString pathB = folder.filePath(QStringLiteral("b-") + name);
+        const QString block = QStringLiteral("-region 40x30+30+20 -evaluate add %1 +region").arg(format.change);
+        ASSERT_TRUE(convert(words(format.source) + words(format.output) + QStringList {prefix + pathA}));
+        ASSERT_TRUE(convert(words(format.source) + words(block) + words(format.output) + QStringList {prefix + pathB}));
+
+        const TSLCIImage imageA = decoded(pathA);
+        const TSLCIImage imageB = decoded(pathB);
+        ASSERT_FALSE(imageA.isNull());
+        ASSERT_FALSE(imageB.isNull());
+        const TSLCIImage mask = TSLAbsoluteDifferenceMask(imageA, imageB, Qt::black, Qt::white);
+        const QString count = runCompare({QStringLiteral("-metric"), QStringLiteral("AE"), pathA, pathB,
+                                          QStringLiteral("null:")});
+        EXPECT_GT(count.toInt(), 0) << "no changed block";
+        EXPECT_EQ(whitePixels(mask), count.toInt()) << count.toStdString();
     }
 }

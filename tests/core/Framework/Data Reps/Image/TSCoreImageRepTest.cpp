@@ -171,7 +171,49 @@ TEST_F(TSCoreImageRepTest, DecodesImagesUpToTheLargestSide)
 
     PLError error;
     EXPECT_FALSE(TSCoreImageRep::makeWithURL(url("too-wide.png"), &error));
-    expectLoadingError(error, TSCoreImageRep::UnknownErrorLoadingImageMessage);
+    expectLoadingError(error, TSCoreImageRep::ImageTooLargeFormat.arg(16385).arg(1).arg(16384));
+}
+
+// The file's bytes in that format of a picture of noise, which no
+// compression shortens, so that cutting the file cuts its pixels.
+QByteArray noisePicture(const char *format)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    const QByteArray noise = noiseBytes(image.sizeInBytes());
+    std::memcpy(image.bits(), noise.constData(), size_t(noise.size()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+TEST_F(TSCoreImageRepTest, AFileThatCannotBeDecodedNamesWhatIsWrong)
+{
+    const QByteArray png = noisePicture("PNG");
+    QByteArray damagedPNG = png;
+    damagedPNG[damagedPNG.size() / 2] = char(damagedPNG[damagedPNG.size() / 2] ^ 0x5a);
+    const QByteArray tiff = noisePicture("TIFF");
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString message;
+    } rows[] = {
+        {"cut.png", png.left(png.size() / 2), TSCoreImageRep::ImageCutShortMessage},
+        {"header-only.png", png.left(40), TSCoreImageRep::ImageCutShortMessage},
+        {"damaged.png", damagedPNG, TSCoreImageRep::ImageDamagedMessage},
+        {"cut.tif", tiff.left(tiff.size() / 2), TSCoreImageRep::ImageCutShortMessage},
+        {"noise.png", noiseBytes(4000), TSCoreImageRep::NotAnImageMessage},
+        {"text.png", "no picture here\n", TSCoreImageRep::NotAnImageMessage},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        writeBytes(path(row.name), row.bytes);
+        PLError error;
+        EXPECT_FALSE(TSCoreImageRep::makeWithURL(url(row.name), &error));
+        expectLoadingError(error, row.message);
+    }
 }
 
 TEST_F(TSCoreImageRepTest, AnImageMadeByTheCallerKnowsNothingOfItsSource)
