@@ -21,7 +21,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <memory>
@@ -162,7 +161,7 @@ bool TSMergeDocument::writeMergedText(TSTextMergeScopeControlling &scope, const 
     return true;
 }
 
-static bool copyFileContents(const QString &sourcePath, QSaveFile &target, PLError *error)
+static bool copyFileContents(const QString &sourcePath, QIODevice &target, PLError *error)
 {
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -203,7 +202,7 @@ bool TSMergeDocument::writeChosenImageSide(const std::shared_ptr<TSResource> &ou
 
     PLError readError;
     const bool written = writeBracketed(target, [&] {
-        return TSWriteFileAtomically(targetPath, [&](QSaveFile &file) { return copyFileContents(sourcePath, file, &readError); },
+        return TSWriteFileAtomically(targetPath, [&](QIODevice &file) { return copyFileContents(sourcePath, file, &readError); },
                                    error);
     });
     if (!readError.isNull())
