@@ -38,30 +38,30 @@ static void closeRemainingDocuments()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The request goes to the instance that serves the tool's socket: files over
-// the socket, links and actions over the bus, whose name that instance owns
-// before its socket listens. The status this process ends with; nothing
-// when nobody serves.
-static std::optional<int> handOverToServingInstance(QList<QUrl> urls, const QString &launcherAction)
+// The request goes to the instance that runs: links and actions over the
+// bus to the owner of its name, files over the tool's socket. Links taken
+// leave the list. The status this process ends with; nothing while nobody
+// takes what is left.
+static std::optional<int> handOverRequest(QList<QUrl> &urls, const QString &launcherAction)
 {
+    const qsizetype urlCount = urls.size();
+    TSApplicationCommandLine::handOverOtherURLsToRunningInstance(urls, TSCLIProxyProtocol::ApplicationBundleIdentifier,
+                                                                 TSLApplicationBusObject::ObjectPath);
+    if (urlCount > 0 && urls.isEmpty())
+        return 0;
+    if (!launcherAction.isEmpty()
+        && TSApplicationCommandLine::handOverLauncherActionToRunningInstance(
+            launcherAction, TSCLIProxyProtocol::ApplicationBundleIdentifier, TSLApplicationBusObject::ObjectPath))
+        return 0;
     const TSApplicationCommandLine::HandOver handOver =
         TSApplicationCommandLine::handOverToRunningInstance(urls, TSCLIConnectionPath::socketPath());
-    if (handOver.outcome == TSApplicationCommandLine::HandOver::NoRunningInstance)
-        return std::nullopt;
+    if (handOver.outcome == TSApplicationCommandLine::HandOver::Shown)
+        return 0;
     if (handOver.outcome == TSApplicationCommandLine::HandOver::Failed) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(handOver.error));
         return 1;
     }
-    urls.removeIf([](const QUrl &url) { return url.isLocalFile(); });
-    TSApplicationCommandLine::handOverOtherURLsToRunningInstance(urls, TSCLIProxyProtocol::ApplicationBundleIdentifier,
-                                                                 TSLApplicationBusObject::ObjectPath);
-    const bool actionTaken = launcherAction.isEmpty()
-                          || TSApplicationCommandLine::handOverLauncherActionToRunningInstance(
-                                 launcherAction, TSCLIProxyProtocol::ApplicationBundleIdentifier, TSLApplicationBusObject::ObjectPath);
-    if (urls.isEmpty() && actionTaken)
-        return 0;
-    std::fprintf(stderr, "Tessellarium did not take the request.\n");
-    return 1;
+    return std::nullopt;
 }
 
 int main(int argc, char **argv)
@@ -75,13 +75,13 @@ int main(int argc, char **argv)
     TSApplication application(argc, argv);
     QTimer::singleShot(TSApplicationCommandLine::ReadAheadLifetimeMilliseconds, &application,
                        &TSTextFileReadAhead::discardUntaken);
-    const QList<QUrl> urls = TSApplicationCommandLine::urlsFromArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    QList<QUrl> urls = TSApplicationCommandLine::urlsFromArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
     const QString launcherAction = TSApplicationCommandLine::launcherActionFromArguments(QCoreApplication::arguments());
     // The holder of the lock that is still starting serves soon; one that
     // ended lets this process take its place.
     const QDeadlineTimer deadline(InstanceStartWaitMilliseconds);
     for (;;) {
-        if (const std::optional<int> status = handOverToServingInstance(urls, launcherAction))
+        if (const std::optional<int> status = handOverRequest(urls, launcherAction))
             return *status;
         if (instance.isHeld())
             break;
