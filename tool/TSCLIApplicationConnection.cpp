@@ -43,11 +43,14 @@ std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationConnection::connectT
     return connection;
 }
 
-std::optional<QString> TSCLIApplicationConnection::GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
+std::optional<QString> TSCLIApplicationConnection::GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation,
+                                                                                      QString *refusal)
 {
     const QCborValue result = call(Protocol::GUIDForDocumentMethod, invocation.toCbor());
     if (result.isString())
         return result.toString();
+    if (refusal && result.isMap())
+        *refusal = result.toMap().value(Protocol::ErrorKey).toString();
     return std::nullopt;
 }
 

@@ -40,7 +40,9 @@ public:
     qint32 applicationProcessID() const { return m_applicationProcessID; }
     qint64 bundleVersion() const { return m_bundleVersion; }
 
-    std::optional<QString> GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation);
+    // The document's identifier; nothing when none was made, with the reason in *refusal when the files were refused.
+    std::optional<QString> GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation,
+                                                               QString *refusal = nullptr);
     void markChangesetWithUUIDAsClosed(const QString &identifier);
     void requestAuthorizationForPath(const QString &path);
     // A second instance of the application hands its files over; true once

@@ -30,7 +30,12 @@ TSCLIConnectedInvocationSender::sendDocumentInvocation(const TSCLISerializedDiff
     // before the identifier comes back is not missed. The application's
     // greeting named its process: asking again would cost every call a round trip.
     sent.processID = sent.connection->applicationProcessID();
-    sent.GUID = sent.connection->GUIDForDocumentWithTSDiffInvocation(invocation);
+    QString refusal;
+    sent.GUID = sent.connection->GUIDForDocumentWithTSDiffInvocation(invocation, &refusal);
+    if (!refusal.isEmpty()) {
+        outcome.error = TSCLIError(QStringLiteral("tsdiff: %1").arg(refusal));
+        outcome.exitCode = 1;
+    }
     return sent;
 }
 

@@ -60,7 +60,8 @@ std::optional<QString> TSCLIInterpreter::interpretArguments(const QStringList &a
     } else {
         if (!m_parser->wasGlobalFlagSet(NoStdinFlag) && !parentCannotHandleStandardInput() && !isatty(STDIN_FILENO))
             readStandardInputForParser(arguments);
-        parsed = m_parser->parseWithError(&parseError);
+        // A stream that could not be copied ends the run with its own reason.
+        parsed = !m_interpretError && m_parser->parseWithError(&parseError);
     }
 
     std::optional<QString> result;

@@ -108,10 +108,11 @@ public:
     std::optional<TSCLIFileArgument> tempFileFromFileDescriptorPath(const QString &path);
     QList<TSCLIFileArgument> readFileDescriptorPathsIntoTempFiles(const QList<TSCLIFileArgument> &files);
 
-    // Standard input is read only when it shows data or its end within this
-    // time, unless a file argument names it: a host that leaves an idle pipe
-    // open on the tool's standard input must not make it wait forever.
-    static constexpr std::chrono::milliseconds ImplicitStandardInputWait{1000};
+    // A stream is copied up to this many bytes; a longer one fails the run
+    // with the bound in its message rather than fill the runtime folder.
+    static constexpr qint64 StreamCopyLimit = qint64(256) * 1024 * 1024;
+    inline static const QString StreamTooLongFormat = QStringLiteral("it is longer than %1 MB, the most tsdiff takes");
+    inline static const QString StreamCopyErrorFormat = QStringLiteral("tsdiff: the input could not be copied: %1");
 
 private:
     void readStandardInputForParser(const QStringList &arguments);

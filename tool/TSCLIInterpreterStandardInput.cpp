@@ -6,14 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 static QString systemErrorText(int error)
 {
@@ -60,19 +60,37 @@ static QString newReplacementFolder(QString *reason)
     return QFile::decodeName(pattern);
 }
 
-static bool readToEnd(int fileDescriptor, QByteArray *data)
+// Copies the stream into the file as it comes, up to the bound. The number
+// of bytes copied, or nothing with the reason.
+static std::optional<qint64> copyStream(int from, int to, QString *reason)
 {
-    char buffer[65536];
+    std::vector<char> buffer(1 << 16);
+    qint64 copied = 0;
     for (;;) {
-        const ssize_t count = ::read(fileDescriptor, buffer, sizeof buffer);
-        if (count == 0)
-            return true;
+        const ssize_t count = ::read(from, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
         if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
+            *reason = systemErrorText(errno);
+            return std::nullopt;
         }
-        data->append(buffer, count);
+        if (count == 0)
+            return copied;
+        if (copied + count > TSCLIInterpreter::StreamCopyLimit) {
+            *reason = TSCLIInterpreter::StreamTooLongFormat.arg(TSCLIInterpreter::StreamCopyLimit / (1024 * 1024));
+            return std::nullopt;
+        }
+        for (ssize_t written = 0; written < count;) {
+            const ssize_t step = ::write(to, buffer.data() + written, size_t(count - written));
+            if (step < 0 && errno == EINTR)
+                continue;
+            if (step < 0) {
+                *reason = systemErrorText(errno);
+                return std::nullopt;
+            }
+            written += step;
+        }
+        copied += count;
     }
 }
 
@@ -88,19 +106,25 @@ std::optional<QString> TSCLIInterpreter::readFileDescriptorPathIntoTempFile(int 
     const QString path = folder + QStringLiteral("/tsdiff-%1%2.stdin")
                                       .arg(random & 0xff, 2, 16, QLatin1Char('0'))
                                       .arg((random >> 8) & 0xff, 2, 16, QLatin1Char('0'));
-    QByteArray data;
-    const bool read = readToEnd(fileDescriptor, &data);
-    if (!read || data.isEmpty()) {
+    const QByteArray native = QFile::encodeName(path);
+    // Written as it is read, never held whole: the copy is handed over only once complete.
+    const int copy = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    std::optional<qint64> copied;
+    if (copy < 0)
+        reason = systemErrorText(errno);
+    else
+        copied = copyStream(fileDescriptor, copy, &reason);
+    if (copy >= 0 && ::close(copy) != 0 && copied) {
+        reason = systemErrorText(errno);
+        copied.reset();
+    }
+    if (!copied || *copied == 0) {
+        ::unlink(native.constData());
         QDir().rmdir(folder);
+        if (!copied)
+            m_interpretError = TSCLIError(StreamCopyErrorFormat.arg(reason));
         return std::nullopt;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        m_interpretError = TSCLIError(file.errorString());
-        QDir().rmdir(folder);
-        return std::nullopt;
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     TSLDebugLog(QStringLiteral("Wrote to: %1").arg(path));
     return path;
 }
@@ -140,23 +164,14 @@ QList<TSCLIFileArgument> TSCLIInterpreter::readFileDescriptorPathsIntoTempFiles(
     return result;
 }
 
-static bool showsDataOrEnd(int fileDescriptor, std::chrono::milliseconds wait)
-{
-    pollfd request{fileDescriptor, POLLIN, 0};
-    int ready;
-    do
-        ready = ::poll(&request, 1, int(wait.count()));
-    while (ready < 0 && errno == EINTR);
-    return ready > 0;
-}
-
 void TSCLIInterpreter::readStandardInputForParser(const QStringList &arguments)
 {
+    // Only a file argument that names it: a pipe the caller merely left open is not the user's input.
     static const QStringList standardInputNames = {QStringLiteral("-"), QStringLiteral("/dev/stdin"), QStringLiteral("/dev/fd/0")};
     const bool named = std::any_of(standardInputNames.begin(), standardInputNames.end(),
                                    [&](const QString &name) { return arguments.mid(1).contains(name); });
-    if (!named && !showsDataOrEnd(STDIN_FILENO, ImplicitStandardInputWait)) {
-        TSLDebugLog(QStringLiteral("Standard input stayed idle; not read"));
+    if (!named) {
+        TSLDebugLog(QStringLiteral("Standard input is not named; not read"));
         return;
     }
     m_parser->setStdinTempFile(tempFileFromFileDescriptor(STDIN_FILENO));

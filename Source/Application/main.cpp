@@ -1,11 +1,14 @@
-// The application program: a second instance hands its files to the one
-// that runs and ends with 0 once they are shown, 1 when they cannot be; the
-// first one starts up, opens the files it was given and runs until it quits,
-// or until a signal asks it to end.
+// The application program: the one instance of a user and runtime folder is
+// the process that holds the instance lock. A start while another holds it
+// hands its files and links to that one (waiting while it starts up) and
+// ends with 0 once they are shown, 1 when they cannot be; the instance
+// starts up, opens the files it was given and runs until it quits, or until
+// a signal asks it to end.
 
 #include "TSApplication.h"
 #include "TSApplicationCommandLine.h"
 #include "TSApplicationController.h"
+#include "TSApplicationInstanceLock.h"
 #include "TSApplicationSignalWatcher.h"
 #include "TSCLIConnectionPath.h"
 #include "TSCLIProxy.h"
@@ -14,13 +17,19 @@
 #include "TSLApplicationBusObject.h"
 #include "TSTextFileReadAhead.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 // Closes what is still open while the application object exists, so that
 // waiting tools hear that their tabs closed and no window outlives it.
+// How long a second start waits for the instance that holds the lock to serve.
+static constexpr int InstanceStartWaitMilliseconds = 60000;
+
 static void closeRemainingDocuments()
 {
     TSDocumentController &controller = TSDocumentController::sharedDocumentController();
@@ -29,22 +38,17 @@ static void closeRemainingDocuments()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-int main(int argc, char **argv)
+// The request goes to the instance that runs: links and actions over the
+// bus to the owner of its name, files over the tool's socket. Links taken
+// leave the list. The status this process ends with; nothing while nobody
+// takes what is left.
+static std::optional<int> handOverRequest(QList<QUrl> &urls, const QString &launcherAction)
 {
-    // Before the application object, whose making takes a good part of the start-up.
-    TSApplicationCommandLine::readAheadTextFiles(TSApplicationCommandLine::urlsFromArguments(
-        TSApplicationCommandLine::argumentsOf(argc, argv), QDir::currentPath()));
-    TSApplication application(argc, argv);
-    QTimer::singleShot(TSApplicationCommandLine::ReadAheadLifetimeMilliseconds, &application,
-                       &TSTextFileReadAhead::discardUntaken);
-    QList<QUrl> urls = TSApplicationCommandLine::urlsFromArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
-    // The tool's socket carries files only: links go to a running instance over the bus.
     const qsizetype urlCount = urls.size();
     TSApplicationCommandLine::handOverOtherURLsToRunningInstance(urls, TSCLIProxyProtocol::ApplicationBundleIdentifier,
                                                                  TSLApplicationBusObject::ObjectPath);
     if (urlCount > 0 && urls.isEmpty())
         return 0;
-    const QString launcherAction = TSApplicationCommandLine::launcherActionFromArguments(QCoreApplication::arguments());
     if (!launcherAction.isEmpty()
         && TSApplicationCommandLine::handOverLauncherActionToRunningInstance(
             launcherAction, TSCLIProxyProtocol::ApplicationBundleIdentifier, TSLApplicationBusObject::ObjectPath))
@@ -56,6 +60,36 @@ int main(int argc, char **argv)
     if (handOver.outcome == TSApplicationCommandLine::HandOver::Failed) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(handOver.error));
         return 1;
+    }
+    return std::nullopt;
+}
+
+int main(int argc, char **argv)
+{
+    // Before anything else: only the holder of the lock listens on the socket and owns the bus name.
+    TSApplicationInstanceLock instance(TSCLIConnectionPath::privateFolderPath());
+    // Before the application object, whose making takes a good part of the start-up.
+    if (instance.isHeld())
+        TSApplicationCommandLine::readAheadTextFiles(TSApplicationCommandLine::urlsFromArguments(
+            TSApplicationCommandLine::argumentsOf(argc, argv), QDir::currentPath()));
+    TSApplication application(argc, argv);
+    QTimer::singleShot(TSApplicationCommandLine::ReadAheadLifetimeMilliseconds, &application,
+                       &TSTextFileReadAhead::discardUntaken);
+    QList<QUrl> urls = TSApplicationCommandLine::urlsFromArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    const QString launcherAction = TSApplicationCommandLine::launcherActionFromArguments(QCoreApplication::arguments());
+    // The holder of the lock that is still starting serves soon; one that
+    // ended lets this process take its place.
+    const QDeadlineTimer deadline(InstanceStartWaitMilliseconds);
+    for (;;) {
+        if (const std::optional<int> status = handOverRequest(urls, launcherAction))
+            return *status;
+        if (instance.isHeld())
+            break;
+        if (deadline.hasExpired()) {
+            std::fprintf(stderr, "Tessellarium did not answer.\n");
+            return 1;
+        }
+        QThread::msleep(50);
     }
 
     TSApplicationSignalWatcher signalWatcher;

@@ -2,13 +2,22 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QVariantMap>
 
 #include <unicode/ucnv.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 PLError TSFileError(qint64 code, const QString &format, const QString &path, const QString &reason)
 {
@@ -82,21 +91,264 @@ std::optional<QByteArray> TSEncodedText(const QString &text, const TSStringEncod
     return bytes;
 }
 
-bool TSWriteFileAtomically(const QString &path, const std::function<bool(QSaveFile &)> &write, PLError *error)
+namespace {
+
+// The system's failure in the words a user can act on, and the error code that goes with it.
+QString writeFailureReason(int code)
 {
-    const QFileInfo existing(path);
-    const bool replacing = existing.exists();
-    const QFileDevice::Permissions permissions = replacing ? existing.permissions() : QFileDevice::Permissions();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit()) {
-        if (error)
-            *error = TSFileError(TSFileWriteUnknownError, TSFileWriteErrorFormat, path, file.errorString());
-        return false;
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("There isn’t enough space left on the disk.");
+    case EROFS:
+        return QStringLiteral("The disk is read-only.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("You don’t have permission to write it.");
+    default:
+        return QString::fromLocal8Bit(std::strerror(code));
     }
-    // The new file is the old one for whoever may read or run it.
-    if (replacing && QFileInfo(path).permissions() != permissions)
-        QFile::setPermissions(path, permissions);
+}
+
+qint64 writeErrorCode(int code)
+{
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return TSFileWriteOutOfSpaceError;
+    case EROFS:
+        return TSFileWriteVolumeReadOnlyError;
+    case EACCES:
+    case EPERM:
+        return TSFileWriteNoPermissionError;
+    default:
+        return TSFileWriteUnknownError;
+    }
+}
+
+// A callback that failed without a failure of the system (a source it could not read) reports its own error.
+constexpr int CallbackFailed = -1;
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int descriptor = -1) : m_descriptor(descriptor) {}
+    Descriptor(Descriptor &&other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor() { close(); }
+    int get() const { return m_descriptor; }
+    bool isValid() const { return m_descriptor >= 0; }
+    // 0, or what the system said: a delayed write failure shows here on some file systems.
+    int close()
+    {
+        const int descriptor = std::exchange(m_descriptor, -1);
+        return descriptor < 0 || ::close(descriptor) == 0 ? 0 : errno;
+    }
+
+private:
+    int m_descriptor;
+};
+
+// The callback's writes go straight to the descriptor; the first failure keeps its cause.
+class DescriptorWriter : public QIODevice
+{
+public:
+    explicit DescriptorWriter(int descriptor) : m_descriptor(descriptor) { open(WriteOnly | Unbuffered); }
+    int failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        for (qint64 written = 0; written < size;) {
+            const ssize_t count = ::write(m_descriptor, data + written, size_t(size - written));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0) {
+                m_failure = errno;
+                return -1;
+            }
+            written += count;
+        }
+        return size;
+    }
+
+private:
+    int m_descriptor;
+    int m_failure = 0;
+};
+
+// 0 once the callback wrote everything and it reached the disk.
+int writeThrough(int descriptor, const std::function<bool(QIODevice &)> &write)
+{
+    DescriptorWriter writer(descriptor);
+    if (!write(writer))
+        return writer.failure() != 0 ? writer.failure() : CallbackFailed;
+    return ::fsync(descriptor) == 0 ? 0 : errno;
+}
+
+int copyContents(int from, int to)
+{
+    if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0 || ::ftruncate(to, 0) != 0)
+        return errno;
+    std::vector<char> buffer(1 << 20);
+    DescriptorWriter writer(to);
+    for (;;) {
+        const ssize_t count = ::read(from, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return errno;
+        if (count == 0)
+            return ::fsync(to) == 0 ? 0 : errno;
+        if (writer.write(buffer.data(), count) != count)
+            return writer.failure();
+    }
+}
+
+// A new file beside the target, hidden, that nothing else has opened.
+Descriptor createBeside(const QString &target, const QString &suffix, mode_t mode, QByteArray *path)
+{
+    const QFileInfo info(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *path = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
+                                  + QString::number(QRandomGenerator::system()->generate64(), 36) + suffix);
+        Descriptor created(::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (created.isValid() || errno != EEXIST)
+            return created;
+    }
+    return Descriptor();
+}
+
+// Every extended attribute of the original, ACLs among them; false when one cannot be set.
+bool copyExtendedAttributes(const QByteArray &from, int to)
+{
+    ssize_t size = ::listxattr(from.constData(), nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP;
+    QByteArray names(size, '\0');
+    size = ::listxattr(from.constData(), names.data(), names.size());
+    if (size < 0)
+        return false;
+    for (const QByteArray &name : names.left(size).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        const ssize_t length = ::getxattr(from.constData(), name.constData(), nullptr, 0);
+        QByteArray value(std::max<ssize_t>(length, 0), '\0');
+        if (length < 0 || ::getxattr(from.constData(), name.constData(), value.data(), value.size()) != length
+            || ::fsetxattr(to, name.constData(), value.constData(), value.size(), 0) != 0)
+            return false;
+    }
     return true;
+}
+
+// Owner and group first (a change of owner clears the set-ID bits), then the
+// extended attributes, then the mode. False when any of it cannot be kept.
+bool takeIdentity(int descriptor, const QByteArray &original, const struct stat &status)
+{
+    return ::fchown(descriptor, status.st_uid, status.st_gid) == 0 && copyExtendedAttributes(original, descriptor)
+        && ::fchmod(descriptor, status.st_mode & 07777) == 0;
+}
+
+void syncFolderOf(const QByteArray &path)
+{
+    const Descriptor folder(::open(QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.isValid())
+        ::fsync(folder.get());
+}
+
+// The written copy takes the file's place, with its identity; the file stays
+// as it was until the rename. Empty once done; the cause otherwise, or
+// nothing when the identity cannot be kept this way.
+std::optional<int> replaceByRename(const QString &target, const struct stat *original,
+                                   const std::function<bool(QIODevice &)> &write)
+{
+    const QByteArray targetPath = QFile::encodeName(target);
+    QByteArray copyPath;
+    Descriptor copy = createBeside(target, QString(), original ? 0600 : 0666, &copyPath);
+    if (!copy.isValid())
+        return errno;
+    const auto discard = [&](std::optional<int> result) {
+        copy.close();
+        ::unlink(copyPath.constData());
+        return result;
+    };
+    if (original && !takeIdentity(copy.get(), targetPath, *original))
+        return discard(std::nullopt);
+    if (const int failure = writeThrough(copy.get(), write); failure != 0)
+        return discard(failure);
+    if (const int failure = copy.close(); failure != 0)
+        return discard(failure);
+    if (::rename(copyPath.constData(), targetPath.constData()) != 0)
+        return discard(errno);
+    syncFolderOf(targetPath);
+    return 0;
+}
+
+// The file itself is rewritten, after a backup beside it that puts the old
+// bytes back when the write fails and goes once the write is complete.
+int rewriteInPlace(const QString &target, const std::function<bool(QIODevice &)> &write, QString *keptBackup)
+{
+    const QByteArray targetPath = QFile::encodeName(target);
+    const Descriptor original(::open(targetPath.constData(), O_RDONLY | O_CLOEXEC));
+    Descriptor file(::open(targetPath.constData(), O_WRONLY | O_CLOEXEC));
+    if (!original.isValid() || !file.isValid())
+        return errno;
+    QByteArray backupPath;
+    Descriptor backup = createBeside(target, QStringLiteral(".backup"), 0600, &backupPath);
+    if (!backup.isValid())
+        return errno;
+    if (const int failure = copyContents(original.get(), backup.get()); failure != 0) {
+        backup.close();
+        ::unlink(backupPath.constData());
+        return failure;
+    }
+    int failure = ::ftruncate(file.get(), 0) == 0 ? writeThrough(file.get(), write) : errno;
+    if (failure == 0)
+        failure = file.close();
+    if (failure != 0) {
+        const Descriptor restoring(::open(backupPath.constData(), O_RDONLY | O_CLOEXEC));
+        const Descriptor reopened(file.isValid() ? -1 : ::open(targetPath.constData(), O_WRONLY | O_CLOEXEC));
+        const int into = file.isValid() ? file.get() : reopened.get();
+        if (!restoring.isValid() || into < 0 || copyContents(restoring.get(), into) != 0) {
+            *keptBackup = QFile::decodeName(backupPath);
+            return failure;
+        }
+    }
+    backup.close();
+    ::unlink(backupPath.constData());
+    return failure;
+}
+
+} // namespace
+
+bool TSWriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write, PLError *error)
+{
+    // A link is followed: the file it names is the one saved.
+    const QFileInfo existing(path);
+    const QString target = existing.exists() ? existing.canonicalFilePath() : path;
+    struct stat status {};
+    const bool replacing = ::stat(QFile::encodeName(target).constData(), &status) == 0;
+    QString keptBackup;
+    std::optional<int> failure;
+    // A second name of the file would keep the old bytes after a rename.
+    if (!replacing || status.st_nlink == 1)
+        failure = replaceByRename(target, replacing ? &status : nullptr, write);
+    if (!failure)
+        failure = rewriteInPlace(target, write, &keptBackup);
+    if (*failure == 0)
+        return true;
+    if (error && *failure != CallbackFailed) {
+        QString reason = writeFailureReason(*failure);
+        if (!keptBackup.isEmpty())
+            reason += QStringLiteral(" Its earlier content is kept in “%1”.").arg(keptBackup);
+        *error = TSFileError(writeErrorCode(*failure), TSFileWriteErrorFormat, path, reason);
+    } else if (error) {
+        *error = TSFileError(TSFileWriteUnknownError, TSFileWriteErrorFormat, path);
+    }
+    return false;
 }
 
 bool TSWriteTextFileAtomically(const QString &path, const QString &text, const TSStringEncoding &encoding,
@@ -112,5 +364,5 @@ bool TSWriteTextFileAtomically(const QString &path, const QString &text, const T
                                  TSInapplicableEncodingFormat.arg(QString::fromLatin1(encoding.name())));
         return false;
     }
-    return TSWriteFileAtomically(path, [&](QSaveFile &file) { return file.write(*bytes) == bytes->size(); }, error);
+    return TSWriteFileAtomically(path, [&](QIODevice &file) { return file.write(*bytes) == bytes->size(); }, error);
 }

@@ -24,7 +24,6 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 // The export machinery's silent cancel.
@@ -228,7 +227,7 @@ void TSDocumentSharing::exportAsHTML()
             if (page.isEmpty() || !self || !self->m_document)
                 return;
             PLError error;
-            if (!TSWriteFileAtomically(url.toLocalFile(), [&](QSaveFile &file) { return file.write(page) == page.size(); }, &error))
+            if (!TSWriteFileAtomically(url.toLocalFile(), [&](QIODevice &file) { return file.write(page) == page.size(); }, &error))
                 self->m_document->presentError(error);
         });
     });
@@ -245,7 +244,7 @@ void TSDocumentSharing::mailPage()
         QString body = self->sharingMessageText();
         if (!page.isEmpty() && !pageURL.isEmpty()) {
             PLError error;
-            if (TSWriteFileAtomically(pageURL.toLocalFile(), [&](QSaveFile &file) { return file.write(page) == page.size(); },
+            if (TSWriteFileAtomically(pageURL.toLocalFile(), [&](QIODevice &file) { return file.write(page) == page.size(); },
                                       &error)) {
                 arguments << QStringLiteral("--attach") << pageURL.toLocalFile();
                 body += pageURL.toLocalFile() + QLatin1Char('\n');

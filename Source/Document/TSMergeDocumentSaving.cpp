@@ -21,7 +21,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <memory>
@@ -228,7 +227,7 @@ bool TSMergeDocument::writeMergedText(TSTextMergeScopeControlling &scope, const 
     return true;
 }
 
-static bool copyFileContents(const QString &sourcePath, QSaveFile &target, PLError *error)
+static bool copyFileContents(const QString &sourcePath, QIODevice &target, PLError *error)
 {
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -269,7 +268,7 @@ bool TSMergeDocument::writeChosenSide(const std::shared_ptr<TSResource> &output,
 
     PLError readError;
     const bool written = writeBracketed(target, [&] {
-        return TSWriteFileAtomically(targetPath, [&](QSaveFile &file) { return copyFileContents(sourcePath, file, &readError); },
+        return TSWriteFileAtomically(targetPath, [&](QIODevice &file) { return copyFileContents(sourcePath, file, &readError); },
                                    error);
     });
     if (!readError.isNull())

@@ -172,7 +172,7 @@ const TextCase kTextCases[] = {
     {"Version", {"--version"}, kVersion, "", 0},
     {"VersionShort", {"-v"}, kVersion, "", 0},
     {"ShortVersion", {"--short-version"}, kVersion, "", 0},
-    {"WaitDebuggerDoesNotPauseForVersion", {"--wait-debugger", "-v"}, "", parseError("tsdiff: \"-v\": No such file or directory"), 1},
+    {"WaitDebuggerDoesNotPauseForVersion", {"--wait-debugger", "-v"}, "", "tsdiff: \"-v\": No such file or directory\n", 1},
     {"ResetFileAccess", {"--reset-file-access"}, "File access for tsdiff was reset.\n", "", 0},
     {"Crash", {"--crash"}, "", "tsdiff has encountered an error. Exiting. (crash requested with --crash)", 1},
     {"NoArguments", {}, "", shortUsage(), 1},
@@ -187,8 +187,9 @@ const TextCase kTextCases[] = {
     {"PartialThirdFile", {"--partial-changeset", "a", "b", "c"}, "", parseError("unexpected argument: c"), 1},
     {"ChangesetWithoutItem", {"--changeset"}, "", shortUsage(), 1},
     {"MarkWithoutUUID", {"--mark-changeset-as-closed"}, "", shortUsage(), 1},
-    {"MissingFile", {"--no-stdin", "a", "nope"}, "", parseError("tsdiff: \"nope\": No such file or directory"), 1},
-    {"NoApplication", {"a", "b"}, "", "Error: Unable to locate Tessellarium.\n" + parseError("Could not connect to Tessellarium."), 1},
+    // A file or a connection that fails is no fault of the arguments: no usage under it.
+    {"MissingFile", {"--no-stdin", "a", "nope"}, "", "tsdiff: \"nope\": No such file or directory\n", 1},
+    {"NoApplication", {"a", "b"}, "", "Error: Unable to locate Tessellarium.\nCould not connect to Tessellarium.\n", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TSDiffProgramTexts, testing::ValuesIn(kTextCases),
@@ -228,16 +229,20 @@ TEST_F(TSDiffProgram, UsageNamesTheToolAsItWasRun)
     EXPECT_TRUE(run(link, {QStringLiteral("--help")}).out.startsWith("usage: tsdiff - send files to Tessellarium\n"));
 }
 
-TEST_F(TSDiffProgram, ArgumentsThatAreNotUTF8AreLeftOut)
+// Such a name could reach the application only changed: it is refused, named as a shell would quote it.
+TEST_F(TSDiffProgram, ArgumentsThatAreNotUTF8AreRefusedByName)
 {
-    const ToolRun result = run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '\\377')\" --version"), kTool});
-    EXPECT_EQ(result.out, kVersion);
-    EXPECT_EQ(result.status, 0);
+    const ToolRun result = run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
+                                                           QStringLiteral("exec \"$0\" a \"$(printf 'b\\377\\tx')\" --version"), kRecordingTool});
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tsdiff: \"b\\377\\011x\": the argument is not valid UTF-8; Tessellarium takes only names that are.\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(records().isEmpty());
 }
 
-TEST_F(TSDiffProgram, PipedInputComesFirstAndIsDeletedAfterTheRun)
+TEST_F(TSDiffProgram, NamedStandardInputIsCopiedAndDeletedAfterTheRun)
 {
-    const ToolRun result = run(kRecordingTool, {QStringLiteral("a")}, QByteArray("piped"));
+    const ToolRun result = run(kRecordingTool, {QStringLiteral("-"), QStringLiteral("a")}, QByteArray("piped"));
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.out.isEmpty());
     const auto lines = records();
@@ -258,6 +263,8 @@ TEST_F(TSDiffProgram, StandardInputRules)
     const QString stdinCopy = QStringLiteral("STDIN");
     const Row rows[] = {
         {"dash takes the place", {"a", "-"}, QByteArray("x"), false, {"work/a", stdinCopy}},
+        {"piped input that no argument names is not read", {"a", "b"}, QByteArray("x"), false, {"work/a", "work/b"}},
+        {"nor with one file", {"a"}, QByteArray("x"), false, {"work/a"}},
         {"empty pipe", {"a", "b"}, QByteArray(), false, {"work/a", "work/b"}},
         {"no-stdin", {"--no-stdin", "a"}, QByteArray("x"), false, {"work/a"}},
         {"idle open pipe is not awaited", {"a", "b"}, std::nullopt, true, {"work/a", "work/b"}},
@@ -274,6 +281,46 @@ TEST_F(TSDiffProgram, StandardInputRules)
             file = file.endsWith(QStringLiteral(".stdin")) ? stdinCopy : QDir(m_root).relativeFilePath(file);
         EXPECT_EQ(paths, row.files);
     }
+}
+
+// An endless input ends at the bound, which the error states; no copy and no folder is left.
+TEST_F(TSDiffProgram, EndlessStandardInputEndsAtTheBound)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.setWorkingDirectory(path("work"));
+    process.setStandardInputFile(QStringLiteral("/dev/zero"));
+    process.start(kRecordingTool, {QStringLiteral("-"), QStringLiteral("a")});
+    ASSERT_TRUE(process.waitForFinished(120000)) << "the tool did not end";
+    EXPECT_EQ(process.readAllStandardError(),
+              "tsdiff: the input could not be copied: it is longer than 256 MB, the most tsdiff takes\n");
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_EQ(QDir(path("runtime/app.tessellarium")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Every file of a long list goes over, and a duplicate at its end is still found and named.
+TEST_F(TSDiffProgram, TenThousandFilesAreHandedOverAndADuplicateAmongThemIsNamed)
+{
+    QStringList names;
+    QDir(path("work")).mkdir(QStringLiteral("many"));
+    for (int index = 0; index < 10000; ++index) {
+        names.append(QStringLiteral("many/%1").arg(index));
+        write(QStringLiteral("work/") + names.last(), QByteArray::number(index));
+    }
+    const ToolRun result = run(kRecordingTool, QStringList {QStringLiteral("--no-stdin")} + names);
+    EXPECT_EQ(result.status, 0) << result.err.constData();
+    const auto lines = records();
+    ASSERT_EQ(lines.size(), 1);
+    const QStringList paths = filePaths(lines[0]["invocation"]["fileList"].toObject());
+    ASSERT_EQ(paths.size(), 10000);
+    EXPECT_EQ(paths.last(), path("work/many/9999"));
+
+    QFile::remove(path("records"));
+    const ToolRun duplicate = run(kRecordingTool, QStringList {QStringLiteral("--no-stdin")} + names + QStringList {QStringLiteral("./many/17")});
+    EXPECT_EQ(duplicate.err, "tsdiff: " + QFile::encodeName(path("work/many/17")) + ": cannot use duplicate files within the same file list\n");
+    EXPECT_EQ(duplicate.status, 1);
+    EXPECT_TRUE(records().isEmpty());
 }
 
 // git, then a shell, then the tool: the significant parent is git.

@@ -17,6 +17,8 @@ inline const QString ApplicationBundleIdentifier = QStringLiteral("app.tessellar
 constexpr qint64 TSDiffBundleVersion = 11016;
 
 inline const QString ProcessIDMethod = QStringLiteral("processID");
+// The result is the identifier of the document made for the invocation (null
+// when none was), or a map with the reason its files were refused under ErrorKey.
 inline const QString GUIDForDocumentMethod = QStringLiteral("GUIDForDocumentWithTSDiffInvocation");
 inline const QString MarkChangesetClosedMethod = QStringLiteral("markChangesetWithUUIDAsClosed");
 inline const QString RequestAuthorizationMethod = QStringLiteral("requestAuthorizationForPath");

@@ -63,14 +63,26 @@ std::optional<TSCLISerializedFileList> TSCLISerializedFileList::serializedFileLi
 {
     TSCLISerializedFileList list;
     list.m_relativePath = relativePath;
+    // Each file is resolved in place once, as uniqueFiles() resolves it: a
+    // long list costs no more per file than a short one.
+    QSet<QString> seen;
     for (const TSCLISerializedFile &file : files) {
+        const qsizetype count = list.m_files.size();
         list.addFile(file);
-        if (list.uniqueFiles().size() < list.m_files.size()) {
+        if (list.m_files.size() == count)
+            continue;
+        TSCLISerializedFile &resolved = list.m_files.last();
+        resolved.resolveBookmarkData();
+        if (!resolved.filePath())
+            continue;
+        const QString standardized = QDir::cleanPath(*resolved.filePath());
+        if (seen.contains(standardized)) {
             if (error)
                 *error = TSCLIError(QStringLiteral("%1: %2: cannot use duplicate files within the same file list")
-                                        .arg(TSCLIProcessName(), list.m_files.last().filePath().value_or(QString())));
+                                        .arg(TSCLIProcessName(), standardized));
             return std::nullopt;
         }
+        seen.insert(standardized);
     }
     return list;
 }

@@ -1,5 +1,6 @@
 #include "TSCLIProxyConnection.h"
 
+#include "TSCLIHandedOverFiles.h"
 #include "TSCLIProxyDelegate.h"
 #include "TSCLIProxyProtocol.h"
 #include "TSCLISerializedDiffInvocation.h"
@@ -113,6 +114,8 @@ std::optional<QCborValue> TSCLIProxyConnection::answerGUIDRequest(const QCborVal
         qWarning("TSCLIProxy refused an invocation naming process %d, which did not start the tool", invocation->parentPID());
         return QCborValue(QCborValue::Null);
     }
+    if (const auto refusal = TSCLIHandedOverFiles::refusalOf(*invocation))
+        return QCborValue(QCborMap {{Protocol::ErrorKey, *refusal}});
     const auto GUID = m_delegate.GUIDForDocumentWithTSDiffInvocation(*invocation);
     return GUID ? QCborValue(*GUID) : QCborValue(QCborValue::Null);
 }

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTextBrowser>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <optional>
@@ -446,6 +450,88 @@ TEST_F(DocumentSavingTest, KeepsPermissionBits)
         EXPECT_EQ(QFile::permissions(path("a.sh")) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
                   permissions);
     }
+}
+
+struct stat statusOf(const QString &path)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+// Saved by root, another user's file keeps its owner, group, mode and extended
+// attributes, and nothing of the save is left beside it.
+TEST_F(DocumentSavingTest, AnotherUsersFileKeepsItsOwnerGroupModeAndAttributes)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving the file to another user needs root";
+    constexpr uid_t otherUser = 65534;
+    makeComparison({"a.txt", "b.txt"});
+    const QByteArray a = QFile::encodeName(path("a.txt"));
+    ASSERT_EQ(::chown(a.constData(), otherUser, otherUser), 0);
+    ASSERT_EQ(::chmod(a.constData(), 0664), 0);
+    // Where the file system keeps extended attributes (ACLs are among them), the save keeps them.
+    const bool attributes = ::setxattr(a.constData(), "user.kept", "yes", 3, 0) == 0;
+    edit(true, QStringLiteral("edited A\n"));
+    EXPECT_EQ(save(), true);
+    EXPECT_EQ(fileBytes(path("a.txt")), QByteArray("edited A\n"));
+    const struct stat after = statusOf(path("a.txt"));
+    EXPECT_EQ(after.st_uid, otherUser);
+    EXPECT_EQ(after.st_gid, otherUser);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    if (attributes) {
+        char value[8] {};
+        EXPECT_EQ(::getxattr(a.constData(), "user.kept", value, sizeof value), 3);
+        EXPECT_STREQ(value, "yes");
+    }
+    EXPECT_EQ(QDir(path(".")).entryList(QDir::Files | QDir::Hidden), (QStringList {"a.txt", "b.txt"}));
+}
+
+// A file with a second name is written in place: both names show the save,
+// the link count stays, and the backup goes once the write is complete.
+TEST_F(DocumentSavingTest, AFileWithASecondNameIsWrittenInPlace)
+{
+    makeComparison({"a.txt", "b.txt"});
+    ASSERT_EQ(::link(QFile::encodeName(path("a.txt")).constData(), QFile::encodeName(path("second.txt")).constData()), 0);
+    const ino_t inode = statusOf(path("a.txt")).st_ino;
+    edit(true, QStringLiteral("edited A\n"));
+    EXPECT_EQ(save(), true);
+    EXPECT_EQ(fileBytes(path("a.txt")), QByteArray("edited A\n"));
+    EXPECT_EQ(fileBytes(path("second.txt")), QByteArray("edited A\n"));
+    EXPECT_EQ(statusOf(path("a.txt")).st_nlink, 2u);
+    EXPECT_EQ(statusOf(path("a.txt")).st_ino, inode);
+    EXPECT_EQ(QDir(path(".")).entryList(QDir::Files | QDir::Hidden), (QStringList {"a.txt", "b.txt", "second.txt"}));
+}
+
+// A full disk is named as the cause; the file keeps its bytes and nothing is left beside it.
+TEST_F(DocumentSavingTest, AFullDiskIsNamedAsTheCause)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    QDir().mkpath(path("disk"));
+    const QByteArray disk = QFile::encodeName(path("disk"));
+    if (::mount("tmpfs", disk.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    const auto unmount = qScopeGuard([&] { ::umount2(disk.constData(), MNT_DETACH); });
+    makeComparison({"disk/a.txt", "b.txt"});
+    // A filler takes the small disk up to its last block.
+    QFile filler(path("disk/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+    edit(true, QStringLiteral("edited A\n"));
+    edit(false, QStringLiteral("edited B\n"));
+    EXPECT_EQ(save(), false);
+    ASSERT_EQ(document->presentedErrors.size(), 1);
+    const PLError error = document->presentedErrors.first();
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("The file “a.txt” couldn’t be saved."));
+    EXPECT_EQ(error.userInfo().value(TSFailureReasonErrorKey).toString(), QStringLiteral("There isn’t enough space left on the disk."));
+    EXPECT_EQ(error.code(), TSFileWriteOutOfSpaceError);
+    EXPECT_EQ(fileBytes(path("disk/a.txt")), QByteArray("disk/a.txt\n"));
+    EXPECT_EQ(QDir(path("disk")).entryList(QDir::Files | QDir::Hidden), (QStringList {"a.txt", "filler"}));
+    EXPECT_TRUE(file(true)->hasUnsavedChanges());
 }
 
 // A failed A stops the save: B keeps its bytes and its edits, the error names A.

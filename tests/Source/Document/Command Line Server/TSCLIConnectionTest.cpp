@@ -299,7 +299,8 @@ TEST_F(TSCLIConnection, ApplicationQuittingDuringWaitEndsTheTool)
     ASSERT_FALSE(finished(tool));
     standIn->kill();
     ASSERT_TRUE(pumpUntil([&] { return finished(tool); }, 5000));
-    EXPECT_TRUE(tool->readAllStandardError().startsWith("Tessellarium quit while the action was running.\nusage: "));
+    // The reason alone: the usage text is for arguments the tool could not read.
+    EXPECT_EQ(tool->readAllStandardError(), "Tessellarium quit while the action was running.\n");
     EXPECT_EQ(tool->exitCode(), 1);
 }
 
