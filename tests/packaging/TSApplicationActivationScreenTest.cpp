@@ -59,8 +59,9 @@ TEST_F(TSApplicationActivationScreenTest, ActivationWithNoWindowOpensTheWelcomeW
     std::optional<xcb_window_t> welcome;
     EXPECT_TRUE(waitUntil([&] { return (welcome = m_windows.windowNamed(welcomeTitle)).has_value(); }, 20000))
         << "activation showed no window";
-    if (welcome)
+    if (welcome) {
         EXPECT_EQ(m_windows.processID(*welcome), m_application.processId());
+    }
 }
 
 } // namespace

@@ -50,15 +50,7 @@ protected:
     void makeBinaryConflict()
     {
         ASSERT_TRUE(QDir().mkpath(repository()));
-        writeFile(path(QStringLiteral("gitconfig")),
-                  QStringLiteral("[user]\n\tname = Test\n\temail = test@example.com\n[init]\n\tdefaultBranch = main\n"
-                                 "[merge]\n\ttool = tessellarium\n"
-                                 "[mergetool]\n\tprompt = false\n\tkeepBackup = false\n"
-                                 "[mergetool \"tessellarium\"]\n\ttrustExitCode = true\n"
-                                 "\tcmd = \"%1\" --merge --output \"$MERGED\" --base \"$BASE\" -- \"$LOCAL\" --snapshot "
-                                 "\"$REMOTE\" --snapshot\n")
-                      .arg(kTool)
-                      .toUtf8());
+        writeFile(path(QStringLiteral("gitconfig")), mergetoolConfiguration(kTool));
         environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), path(QStringLiteral("gitconfig")));
         environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
         ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);

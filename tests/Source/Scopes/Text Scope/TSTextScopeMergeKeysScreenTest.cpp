@@ -67,22 +67,13 @@ QByteArray padded(const QByteArray &text)
     return head + text + tail;
 }
 
-class TSTextScopeMergeKeysScreenTest : public TextScopeScreenTest
+class TSTextScopeMergeKeysScreenTest : public MergeScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        TextScopeScreenTest::SetUp();
-        TSMergeDocument::registerDocumentClass();
-        delegate.applicationDidFinishLaunching();
-    }
     void TearDown() override
     {
-        closeAllDocuments();
-        tool.kill();
-        tool.waitForFinished();
         PLUserDefaults::standardUserDefaults().removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
-        TextScopeScreenTest::TearDown();
+        MergeScreenTest::TearDown();
     }
     QString path(const char *name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
 
@@ -99,8 +90,8 @@ protected:
         writeFile(path("base.txt"), base);
         writeFile(path("a.txt"), sideA);
         writeFile(path("b.txt"), sideB);
-        tool.setStandardInputFile(QProcess::nullDevice());
-        tool.start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path("output.txt"), QStringLiteral("--base"),
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path("output.txt"), QStringLiteral("--base"),
                            path("base.txt"), QStringLiteral("--"), path("a.txt"), path("b.txt")});
         const bool shown = spinUntil(
             [&] {
@@ -204,7 +195,6 @@ protected:
         return titles.join(QStringLiteral(" / ")).toStdString();
     }
 
-    QProcess tool;
     TSDocument *document = nullptr;
     TSTextScopeViewController *scope = nullptr;
     QWidget *window = nullptr;
@@ -249,8 +239,8 @@ TEST_F(TSTextScopeMergeKeysScreenTest, MergeKeysInTheMergedPaneChooseAndStepInEv
         EXPECT_TRUE(spinUntil([&] { return mergedText().size() == length + 1 && mergedText().contains(u'x'); }));
 
         closeAllDocuments();
-        tool.kill();
-        tool.waitForFinished();
+        process.kill();
+        process.waitForFinished();
     }
 }
 
@@ -283,8 +273,8 @@ TEST_F(TSTextScopeMergeKeysScreenTest, SavingWithAConflictLeftWritesBothSidesInC
 
     window->close();
     ASSERT_TRUE(answerAlert(TSMergeDocument::DontResolveButton)) << "no question about the conflict left";
-    ASSERT_TRUE(spinUntil([&] { return tool.state() == QProcess::NotRunning; }, 30000));
-    EXPECT_NE(tool.exitCode(), 0) << "the tool heard the merge as resolved";
+    ASSERT_TRUE(spinUntil([&] { return process.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_NE(process.exitCode(), 0) << "the tool heard the merge as resolved";
     EXPECT_EQ(written(), expected);
 }
 
@@ -314,8 +304,8 @@ TEST_F(TSTextScopeMergeKeysScreenTest, LinesOneSideJoinedWhereTheOtherEditedOneA
     };
     EXPECT_TRUE(spinUntil([&] { return written() == sideA; })) << written().constData();
     window->close();
-    ASSERT_TRUE(spinUntil([&] { return tool.state() == QProcess::NotRunning; }, 30000));
-    EXPECT_EQ(tool.exitCode(), 0);
+    ASSERT_TRUE(spinUntil([&] { return process.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(written(), sideA);
 }
 
@@ -456,8 +446,8 @@ TEST_F(TSTextScopeMergeKeysScreenTest, ClosingAfterChoosingOrTypingOffersToSaveW
         screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-close-offers-save.png")));
         EXPECT_EQ(outputBytes(), kBase) << "written before the answer";
         ASSERT_TRUE(clickAlertButton(alert, TSMergeDocument::SaveButton));
-        ASSERT_TRUE(spinUntil([&] { return tool.state() == QProcess::NotRunning; }, 30000));
-        EXPECT_NE(tool.exitCode(), 0) << "the tool heard the merge as resolved";
+        ASSERT_TRUE(spinUntil([&] { return process.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_NE(process.exitCode(), 0) << "the tool heard the merge as resolved";
         EXPECT_EQ(outputBytes(), row.expected);
         ASSERT_TRUE(spinUntil([] { return TSDocumentController::sharedDocumentController().documents().isEmpty(); }));
     }
@@ -472,8 +462,8 @@ TEST_F(TSTextScopeMergeKeysScreenTest, ClosingWithNothingDoneAsksOnlyToReviewThe
     ASSERT_TRUE(alert) << "no question on closing";
     EXPECT_EQ(buttonTitles(alert), "Review Conflicts / Don’t Resolve");
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+d")));
-    ASSERT_TRUE(spinUntil([&] { return tool.state() == QProcess::NotRunning; }, 30000));
-    EXPECT_NE(tool.exitCode(), 0);
+    ASSERT_TRUE(spinUntil([&] { return process.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_NE(process.exitCode(), 0);
     EXPECT_EQ(outputBytes(), kBase);
 }
 
@@ -513,8 +503,8 @@ TEST_F(TSTextScopeMergeKeysScreenTest, SavingKeepsTheOutputsByteOrderMarkAndLine
         ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+s")));
         EXPECT_TRUE(spinUntil([&] { return outputBytes() == row.expected; })) << outputBytes().toPercentEncoding().constData();
         closeAllDocuments();
-        tool.kill();
-        tool.waitForFinished();
+        process.kill();
+        process.waitForFinished();
     }
 }
 
@@ -539,8 +529,8 @@ TEST_F(TSTextScopeMergeKeysScreenTest, AnImageMergeOpensUnresolvedUntilASideIsCh
 {
     writePNG(path("a.png"), qRgb(200, 30, 30));
     writePNG(path("b.png"), qRgb(30, 30, 200));
-    tool.setStandardInputFile(QProcess::nullDevice());
-    tool.start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path("out.png"), path("a.png"), path("b.png")});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path("out.png"), path("a.png"), path("b.png")});
     TSMergeDocumentViewController *content = nullptr;
     ASSERT_TRUE(spinUntil(
         [&] {

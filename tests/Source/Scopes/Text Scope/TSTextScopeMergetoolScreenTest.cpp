@@ -100,22 +100,9 @@ void expectHeaderFitsTheShelf(TSLMergeShelfViewController *shelf, const char *la
         << layout << ": the sentence is cut in a column " << sentence->width() << " wide";
 }
 
-class TSTextScopeMergetoolScreenTest : public TextScopeScreenTest
+class TSTextScopeMergetoolScreenTest : public MergeScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        TextScopeScreenTest::SetUp();
-        TSMergeDocument::registerDocumentClass();
-        delegate.applicationDidFinishLaunching();
-    }
-    void TearDown() override
-    {
-        closeAllDocuments();
-        mergetool.kill();
-        mergetool.waitForFinished();
-        TextScopeScreenTest::TearDown();
-    }
     QString repository() const { return QDir(folder.path()).filePath(repositoryName); }
     QString notes() const { return repository() + QStringLiteral("/notes.txt"); }
     QByteArray notesOnDisk() const
@@ -125,15 +112,15 @@ protected:
     }
     int git(const QStringList &arguments, QByteArray *output = nullptr)
     {
-        QProcess process;
-        process.setWorkingDirectory(repository());
-        process.setProcessEnvironment(environment);
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.start(QStringLiteral("git"), arguments);
-        process.waitForFinished();
+        QProcess git;
+        git.setWorkingDirectory(repository());
+        git.setProcessEnvironment(environment);
+        git.setStandardInputFile(QProcess::nullDevice());
+        git.start(QStringLiteral("git"), arguments);
+        git.waitForFinished();
         if (output)
-            *output = process.readAllStandardOutput();
-        return process.exitCode();
+            *output = git.readAllStandardOutput();
+        return git.exitCode();
     }
     // Two branches that conflict in two places, with one change that merges cleanly, merged into main.
     void makeConflictedMerge()
@@ -145,15 +132,7 @@ protected:
     void makeConflictingBranches()
     {
         ASSERT_TRUE(QDir().mkpath(repository()));
-        writeFile(QDir(folder.path()).filePath(QStringLiteral("gitconfig")),
-                  QStringLiteral("[user]\n\tname = Test\n\temail = test@example.com\n[init]\n\tdefaultBranch = main\n"
-                                 "[merge]\n\ttool = tessellarium\n"
-                                 "[mergetool]\n\tprompt = false\n\tkeepBackup = false\n"
-                                 "[mergetool \"tessellarium\"]\n\ttrustExitCode = true\n"
-                                 "\tcmd = \"%1\" --merge --output \"$MERGED\" --base \"$BASE\" -- \"$LOCAL\" --snapshot "
-                                 "\"$REMOTE\" --snapshot\n")
-                      .arg(kTool)
-                      .toUtf8());
+        writeFile(QDir(folder.path()).filePath(QStringLiteral("gitconfig")), mergetoolConfiguration(kTool));
         environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), QDir(folder.path()).filePath(QStringLiteral("gitconfig")));
         environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
         // The tool's debug log goes to git's standard error, shown when a check fails.
@@ -191,10 +170,10 @@ protected:
     }
     void startMergetool()
     {
-        mergetool.setWorkingDirectory(repository());
-        mergetool.setProcessEnvironment(environment);
-        mergetool.setStandardInputFile(QProcess::nullDevice());
-        mergetool.start(QStringLiteral("git"), {QStringLiteral("mergetool")});
+        process.setWorkingDirectory(repository());
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral("git"), {QStringLiteral("mergetool")});
     }
     // git mergetool on the conflicted merge: the merge document once shown
     // (as waitForMerge), and the file as git left it conflicted.
@@ -270,7 +249,6 @@ protected:
     }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QProcess mergetool;
     // Lines every version ends with, after the twelve.
     QByteArray sharedTail;
     // Whether each branch commits another file after its change of the notes.
@@ -283,8 +261,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, ChoicesUndoRedoAndSaveResolveTheMergeForG
     makeConflictedMerge();
     startMergetool();
     TSDocument *document = waitForMerge();
-    ASSERT_NE(document, nullptr) << shownInstead() << "\n" << mergetool.readAllStandardOutput().constData()
-                                 << mergetool.readAllStandardError().constData();
+    ASSERT_NE(document, nullptr) << shownInstead() << "\n" << process.readAllStandardOutput().constData()
+                                 << process.readAllStandardError().constData();
     ASSERT_TRUE(qobject_cast<TSMergeDocument *>(document));
     const ShownMerge merge = shownMerge(document);
     QWidget *window = documentWindow(document);
@@ -340,11 +318,11 @@ TEST_F(TSTextScopeMergetoolScreenTest, ChoicesUndoRedoAndSaveResolveTheMergeForG
 
     const QByteArray expected = lines("bravo main", "foxtrot other", "juliet other");
     EXPECT_EQ(merge.mergedPane()->string(), u'\n' + QString::fromUtf8(expected) + u'\n');
-    EXPECT_NE(mergetool.state(), QProcess::NotRunning) << "git returned before the window closed";
+    EXPECT_NE(process.state(), QProcess::NotRunning) << "git returned before the window closed";
     window->close();
     ASSERT_TRUE(answerAlert(TSMergeDocument::SaveButton)) << "no question whether to save";
-    ASSERT_TRUE(spinUntil([&] { return mergetool.state() == QProcess::NotRunning; }, 30000));
-    EXPECT_EQ(mergetool.exitCode(), 0) << mergetool.readAllStandardError().constData();
+    ASSERT_TRUE(spinUntil([&] { return process.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
 
     QFile written(notes());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -358,8 +336,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLea
 {
     QByteArray before;
     TSDocument *document = mergetoolOnConflictedMerge(before);
-    ASSERT_NE(document, nullptr) << shownInstead() << "\n" << mergetool.readAllStandardOutput().constData()
-                                 << mergetool.readAllStandardError().constData();
+    ASSERT_NE(document, nullptr) << shownInstead() << "\n" << process.readAllStandardOutput().constData()
+                                 << process.readAllStandardError().constData();
     const ShownMerge merge = shownMerge(document);
     merge.unifiedPane()->setFocus();
     ASSERT_TRUE(spinUntil([&] { return merge.unifiedPane()->hasFocus(); }));
@@ -375,9 +353,9 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLea
     EXPECT_FALSE(question->text().isEmpty());
     EXPECT_TRUE(question->windowTitle().isEmpty()) << "the question is the alert's title too: " << qPrintable(question->windowTitle());
     ASSERT_TRUE(answerAlert(TSMergeDocument::DontResolveButton)) << "no question about the conflict left";
-    ASSERT_TRUE(spinUntil([&] { return mergetool.state() == QProcess::NotRunning; }, 30000));
-    EXPECT_NE(mergetool.exitCode(), 0) << "git heard the merge as resolved";
-    const QByteArray said = mergetool.readAllStandardOutput() + mergetool.readAllStandardError();
+    ASSERT_TRUE(spinUntil([&] { return process.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_NE(process.exitCode(), 0) << "git heard the merge as resolved";
+    const QByteArray said = process.readAllStandardOutput() + process.readAllStandardError();
     EXPECT_TRUE(said.contains("merge of notes.txt failed")) << "git did not report the merge as failed: " << said.constData();
     EXPECT_EQ(notesOnDisk(), before);
     QByteArray unmerged;
@@ -392,8 +370,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingAfterAChoiceWithAConflictLeftOffer
 {
     QByteArray before;
     TSDocument *document = mergetoolOnConflictedMerge(before);
-    ASSERT_NE(document, nullptr) << shownInstead() << "\n" << mergetool.readAllStandardOutput().constData()
-                                 << mergetool.readAllStandardError().constData();
+    ASSERT_NE(document, nullptr) << shownInstead() << "\n" << process.readAllStandardOutput().constData()
+                                 << process.readAllStandardError().constData();
     const ShownMerge merge = shownMerge(document);
     QWidget *window = documentWindow(document);
     window->activateWindow();
@@ -406,8 +384,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingAfterAChoiceWithAConflictLeftOffer
 
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+w")));
     ASSERT_TRUE(answerAlert(TSMergeDocument::SaveButton)) << "no offer to save the choice made";
-    ASSERT_TRUE(spinUntil([&] { return mergetool.state() == QProcess::NotRunning; }, 30000));
-    EXPECT_NE(mergetool.exitCode(), 0) << "git heard the merge as resolved";
+    ASSERT_TRUE(spinUntil([&] { return process.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_NE(process.exitCode(), 0) << "git heard the merge as resolved";
     EXPECT_EQ(notesOnDisk(), before);
     QByteArray unmerged;
     git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")}, &unmerged);
@@ -749,20 +727,20 @@ TEST_F(TSTextScopeMergetoolScreenTest, EachGitOperationStoppedOnAConflictIsNamed
         }, 30000);
         ASSERT_TRUE(named) << "git says \"" << sentence.toStdString() << "\", the shelf \""
                            << (shelf ? shelf->mergeHeaderViewController()->text().plainSentence().toStdString() : "(none)") << "\"\n"
-                           << mergetool.readAllStandardOutput().constData();
+                           << process.readAllStandardOutput().constData();
         EXPECT_EQ(shelf->mergeHeaderViewController()->titleLabel()->text(), row.title);
         QTest::qWait(200);
         screenImageOfWindow(documentWindow(document)).save(screenshotPath(QStringLiteral("merge-shelf-%1.png").arg(repositoryName)));
 
         // Closing leaves the notes unresolved for git, whether or not the window asks first.
         documentWindow(document)->close();
-        spinUntil([&] { return mergetool.state() == QProcess::NotRunning || QApplication::activeModalWidget(); }, 30000);
+        spinUntil([&] { return process.state() == QProcess::NotRunning || QApplication::activeModalWidget(); }, 30000);
         if (QApplication::activeModalWidget()) {
             ASSERT_TRUE(answerAlert(TSMergeDocument::DontResolveButton));
         }
-        ASSERT_TRUE(spinUntil([&] { return mergetool.state() == QProcess::NotRunning; }, 30000))
-            << mergetool.readAllStandardOutput().constData();
-        EXPECT_NE(mergetool.exitCode(), 0);
+        ASSERT_TRUE(spinUntil([&] { return process.state() == QProcess::NotRunning; }, 30000))
+            << process.readAllStandardOutput().constData();
+        EXPECT_NE(process.exitCode(), 0);
         ASSERT_TRUE(spinUntil([] { return TSDocumentController::sharedDocumentController().documents().isEmpty(); }));
     }
 }

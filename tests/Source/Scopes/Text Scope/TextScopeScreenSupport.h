@@ -414,4 +414,17 @@ protected:
     }
 
     QProcess process;
+
+    // A git configuration of its own (user, default branch) with the README's merge tool lines for the built tsdiff.
+    static QByteArray mergetoolConfiguration(const QString &tool)
+    {
+        return QStringLiteral("[user]\n\tname = Test\n\temail = test@example.com\n[init]\n\tdefaultBranch = main\n"
+                              "[merge]\n\ttool = tessellarium\n"
+                              "[mergetool]\n\tprompt = false\n\tkeepBackup = false\n"
+                              "[mergetool \"tessellarium\"]\n\ttrustExitCode = true\n"
+                              "\tcmd = \"%1\" --merge --output \"$MERGED\" --base \"$BASE\" -- \"$LOCAL\" --snapshot "
+                              "\"$REMOTE\" --snapshot\n")
+            .arg(tool)
+            .toUtf8();
+    }
 };
