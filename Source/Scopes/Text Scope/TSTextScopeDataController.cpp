@@ -45,7 +45,7 @@ void TSTextScopeDataController::registerDefaults()
 {
     static const bool registered = [] {
         PLUserDefaults::standardUserDefaults().registerDefaults(
-            {{TSTextScopePrefersNormalizedTextKey, true}, {TSTextScopeInitiallyShowsPlainTextKey, true}});
+            {{TSTextScopePrefersNormalizedTextKey, true}, {TSTextScopeInitiallyShowsPlainTextKey, false}});
         return true;
     }();
     Q_UNUSED(registered);

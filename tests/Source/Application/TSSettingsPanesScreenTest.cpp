@@ -396,7 +396,11 @@ TEST_F(TSSettingsPanesScreenTest, PicturesOfTheComparisonPanesAndTheDebugPanes)
     }
     EXPECT_EQ(as<AdvancedPane>(window->contentOfPane(QStringLiteral("Advanced")))->thresholdView()->stepLabel()->text(),
               QStringLiteral("500 KB"));
-    EXPECT_EQ(as<DevelopPane>(window->contentOfPane(QStringLiteral("Development")))->diffingTimeoutSeconds(), 90);
+    const auto *develop = as<DevelopPane>(window->contentOfPane(QStringLiteral("Development")));
+    EXPECT_EQ(develop->diffingTimeoutSeconds(), 90);
+    // Nothing stored: the plain texts wait for the comparison, as the box's tooltip says.
+    EXPECT_FALSE(develop->initiallyShowPlainTextBox()->isChecked());
+    EXPECT_EQ(develop->initiallyShowPlainTextBox()->toolTip(), QStringLiteral("Default is off"));
     // Showing the Text pane gave the text style its one-time value.
     EXPECT_EQ(textOnDisk(TSTextScopeThemeTextStyleTagUserDefaultsKey), QStringLiteral("2"));
 }

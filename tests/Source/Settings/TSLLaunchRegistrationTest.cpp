@@ -42,6 +42,8 @@ TEST(TSLLaunchRegistrationTest, RegistersExactlyTheLaunchKeys)
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("TSPlainTextRepLargeFileThreshold")), 250000);
     EXPECT_EQ(defaults.objectForKey(QStringLiteral("TSImageScopeTransparencyCheckerSize")), QVariant(qint64(2)));
     EXPECT_DOUBLE_EQ(defaults.doubleForKey(QStringLiteral("ImageScopeBackgroundGrayValueKey")), 0.5);
+    // The Develop pane's "Initially show plain text" starts unticked.
+    EXPECT_EQ(defaults.registeredDefaults().value(QStringLiteral("TSTextScopeInitiallyShowsPlainText")), QVariant(false));
 
     // A key outside the launch set is registered only once its reader makes it.
     EXPECT_FALSE(defaults.objectForKey(KeepWelcomeWindowOpenKey).isValid());

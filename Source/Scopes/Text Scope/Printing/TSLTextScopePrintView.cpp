@@ -296,13 +296,17 @@ void TSLTextScopePrintView::placeLines()
     for (int side = TSLPagination::A; side < TSLPagination::SideCount; ++side) {
         Column &column = *m_columns[side];
         column.tops = std::move(placement.lineTops[side]);
-        // The gaps the layout manager keeps above lines, in whole points.
+        // The gaps the layout manager keeps above lines, in whole points,
+        // each before the display line's first stored line (its printed
+        // number is no key: the last line, a bare line break, shows none).
         std::vector<VLLayoutManager::LineGap> gaps;
         for (std::size_t line = 1; line < column.tops.size(); ++line) {
             column.tops[line] = std::ceil(column.tops[line] - 1e-6);
             const double gap = column.tops[line] - (column.tops[line - 1] + column.heights[line - 1]);
             if (gap > 0)
-                gaps.emplace_back(column.lineNumbers[line], std::int32_t(gap));
+                gaps.emplace_back(storedLineOfCharacter(column.storage->lineRanges(),
+                                                        column.layoutManager->characterRangeForDisplayLine(std::int64_t(line)).location),
+                                  std::int32_t(gap));
         }
         column.layoutManager->setGapsBeforeLines(std::move(gaps));
         // Each line's icon: that of the marker it lies in.

@@ -84,9 +84,13 @@ struct DataFixture
     }
 };
 
+// On a fresh configuration the texts wait for their comparison.
 TEST(TextScopeDataControllerTest, OpeningTwoFilesWaitsThenPresentsTheDifferenceOnce)
 {
-    PLUserDefaults::standardUserDefaults().setObject(false, TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey);
+    TSTextScopeDataController::registerDefaults();
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults().registeredDefaults().value(TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey),
+              QVariant(false));
+    ASSERT_FALSE(PLUserDefaults::standardUserDefaults().hasStoredValueForKey(TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey));
     DataFixture f;
     f.showView();
     f.controller.setFileArrayController(&f.files);
@@ -117,11 +121,11 @@ TEST(TextScopeDataControllerTest, OpeningTwoFilesWaitsThenPresentsTheDifferenceO
     // The same result again changes nothing on screen.
     f.differenceStatus(3, algorithm.result());
     EXPECT_TRUE(f.view.take().isEmpty());
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey);
 }
 
-TEST(TextScopeDataControllerTest, PlainTextsShowWhileComparingByDefault)
+TEST(TextScopeDataControllerTest, PlainTextsShowWhileComparingWhenThePreferenceSaysSo)
 {
+    PLUserDefaults::standardUserDefaults().setObject(true, TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey);
     DataFixture f;
     f.showView();
     f.controller.setFileArrayController(&f.files);
@@ -141,6 +145,7 @@ TEST(TextScopeDataControllerTest, PlainTextsShowWhileComparingByDefault)
     ASSERT_TRUE(result);
     const auto &pairs = result->layoutMarkerPairs();
     EXPECT_EQ(std::count_if(pairs.cbegin(), pairs.cend(), [](const auto &pair) { return pair->type() == TSTextLayoutMarkerTypeChange; }), 1);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey);
 }
 
 // A summary read before the comparison answers would be "No Changes" for

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
+
 namespace {
 
 class TSTextScopePrintTest : public TextScopeWindowTest
@@ -167,5 +170,80 @@ TEST_F(TSTextScopePrintTest, SpecialInvisibleCharactersPrintAsCapsulesWhereThePa
             EXPECT_LE(box.captured(4).toDouble() - box.captured(2).toDouble(), 8);
         }
         EXPECT_EQ(labels, 4);
+    }
+}
+
+// Each side's lines read back from the printed PDF, top to bottom, with where
+// they stand on page 1: the lines of each column in the comparison's order,
+// none drawn over another, and every line both sides share level on the two.
+TEST_F(TSTextScopePrintTest, EveryPrintedLineStandsWhereTheComparisonPutsIt)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    struct Row
+    {
+        const char *name;
+        QByteArray a;
+        QByteArray b;
+    };
+    const Row rows[] = {
+        {"changed-only", "alpha\nbeta\ngamma\n", "alpha\nBETA\ngamma\n"},
+        {"changed-then-added-at-end", "alpha\nbeta\ngamma\n", "alpha\nBETA\ngamma\nzeta\n"},
+        {"changed-then-deleted-at-end", "alpha\nbeta\ngamma\nzeta\n", "alpha\nBETA\ngamma\n"},
+        {"added-at-end", "alpha\nbeta\n", "alpha\nbeta\ngamma\ndelta\n"},
+        {"added-at-start", "beta\ngamma\n", "alpha\nbeta\ngamma\n"},
+        {"changed-then-added-in-the-middle", "alpha\nbeta\ngamma\n", "alpha\nBETA\nzeta\neta\ngamma\n"},
+    };
+    const QRegularExpression page(QStringLiteral(R"re(<page width="([\d.]+)")re"));
+    const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re"));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TSDocument *document = openComparison(row.a, row.b);
+        ASSERT_TRUE(document);
+        const QString name = QString::fromLatin1(row.name) + QStringLiteral(".pdf");
+        printToPDF(document, name, false);
+        QProcess reader;
+        reader.start(pdftotext, {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                 QStringLiteral("1"), QDir(folder.path()).filePath(name), QStringLiteral("-")});
+        ASSERT_TRUE(reader.waitForFinished(30000));
+        const QString boxes = QString::fromUtf8(reader.readAllStandardOutput());
+        const double middle = page.match(boxes).captured(1).toDouble() / 2;
+        ASSERT_GT(middle, 0);
+
+        const std::array<QStringList, 2> lines{QString::fromLatin1(row.a).split(u'\n', Qt::SkipEmptyParts),
+                                               QString::fromLatin1(row.b).split(u'\n', Qt::SkipEmptyParts)};
+        // The texts' words only: the header, the footer and the line numbers hold none of them.
+        struct Printed
+        {
+            QString text;
+            double bottom;
+        };
+        std::array<std::map<double, Printed>, 2> printed;
+        for (QRegularExpressionMatchIterator it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch box = it.next();
+            const int side = box.captured(1).toDouble() < middle ? 0 : 1;
+            if (lines[0].contains(box.captured(4)) || lines[1].contains(box.captured(4)))
+                printed[side].emplace(box.captured(2).toDouble(), Printed{box.captured(4), box.captured(3).toDouble()});
+        }
+        std::array<std::map<QString, double>, 2> topOfLine;
+        for (int side = 0; side < 2; ++side) {
+            QStringList order;
+            double previousBottom = 0;
+            for (const auto &[top, line] : printed[side]) {
+                order.append(line.text);
+                EXPECT_GE(top + 0.5, previousBottom) << side << " " << line.text.toStdString();
+                previousBottom = line.bottom;
+                topOfLine[side][line.text] = top;
+            }
+            EXPECT_EQ(order, lines[side]) << side;
+        }
+        for (const QString &line : lines[0]) {
+            if (topOfLine[1].contains(line)) {
+                EXPECT_NEAR(topOfLine[0][line], topOfLine[1][line], 0.5) << line.toStdString();
+            }
+        }
+        closeAllDocuments();
     }
 }
