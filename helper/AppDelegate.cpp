@@ -74,12 +74,14 @@ void AppDelegate::applicationDidFinishLaunching()
                 (weakSelf.data()->*action)();
         });
     }
-    // With no tray on the desktop the helper acts as with the icon switched off.
-    const bool statusItemShown = LanternUserDefaults::showStatusItem(m_defaults) && StatusItemController::isTrayAvailable();
-    if (statusItemShown)
+    const bool statusItemOn = LanternUserDefaults::showStatusItem(m_defaults);
+    if (statusItemOn && StatusItemController::isTrayAvailable())
         m_statusItemController->installStatusItem();
-    // Without an icon the panel is the helper's only face.
-    if (LanternUserDefaults::dropPanelVisible(m_defaults) || !statusItemShown)
+    // Open at quit, or the icon switched off by the user: the panel shows.
+    // A desktop without a tray does not count as switching it off, or the
+    // panel would stand over the first comparison of every fresh start;
+    // there it shows through --toggle-panel or its global key.
+    if (LanternUserDefaults::dropPanelVisible(m_defaults) || !statusItemOn)
         toggleDropPanelClicked();
 }
 

@@ -60,7 +60,7 @@ protected:
 const QString PicturePath = QStringLiteral(":/lantern/StatusItemIcon.svg");
 // The outline colour in the picture's file; the panel draws the outline in its own.
 const QByteArray PictureOutlineColour = QByteArrayLiteral("#5a6b7a");
-constexpr int PictureSize = 64;
+constexpr int PictureSize = 48;
 // The outline's share of the label colour over the panel's background: a
 // secondary label's weight, which reads at well over 4.5:1 in either appearance.
 constexpr double PictureOutlineWeight = 0.65;
@@ -142,17 +142,17 @@ HoverButton *DropPanelController::menuButton() const
     return m_menuButton.data();
 }
 
-// At the middle of the screen's left edge: the windows of the application
-// open centred, with their menus and toolbars along the top and their
-// controls along the bottom, so the panel covers none of them there.
+// In the bottom right corner of the screen's free area, beside the
+// application's centred windows rather than over their line numbers, labels
+// and menus along the left and top.
 static QPoint defaultPanelOrigin(int panelSize)
 {
-    constexpr int ScreenEdgeMargin = 8;
+    constexpr int ScreenEdgeMargin = 4;
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
     const QRect area = screen->availableGeometry();
-    return {area.left() + ScreenEdgeMargin, area.top() + (area.height() - panelSize) / 2};
+    return {area.right() + 1 - ScreenEdgeMargin - panelSize, area.bottom() + 1 - ScreenEdgeMargin - panelSize};
 }
 
 void DropPanelController::windowDidLoad()

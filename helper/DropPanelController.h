@@ -24,7 +24,10 @@ class DropPanelController : public QObject, private DropViewDelegate, private Dr
     Q_OBJECT
 
 public:
-    static constexpr int PanelSize = 160;
+    // Small enough to stand in the margin that the application's first
+    // windows (85 % of the screen, centred) leave beside them, on screens
+    // from 1280 pixels wide.
+    static constexpr int PanelSize = 88;
     // Label colours of the buttons while the pointer is over the drop view, and otherwise.
     static constexpr double TertiaryLabelAlpha = 0.26;
     static constexpr double QuaternaryLabelAlpha = 0.10;

@@ -344,16 +344,16 @@ TEST(DropPanelTest, ThePanelTakesNoFocusAndItsButtons)
     EXPECT_EQ(fixture.controller.buttonMenu(), fixture.controller.buttonMenu());
 }
 
-// Away from the top and bottom of the screen, where the application's
-// windows keep their menus, toolbars and bottom controls.
-TEST(DropPanelTest, ThePanelFirstShowsAtTheMiddleOfTheScreensLeftEdge)
+// Away from the left edge, where the application's windows keep their line
+// numbers and labels, and from their menus and toolbars along the top.
+TEST(DropPanelTest, ThePanelFirstShowsInTheScreensBottomRightCorner)
 {
     DropPanelFixture fixture;
     const QRect panel = fixture.controller.window()->geometry();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(area.contains(panel)) << panel.x() << "," << panel.y();
-    EXPECT_LE(panel.left() - area.left(), 16);
-    EXPECT_LE(std::abs(panel.center().y() - area.center().y()), 1);
+    EXPECT_LE(area.right() - panel.right(), 16);
+    EXPECT_LE(area.bottom() - panel.bottom(), 16);
 }
 
 TEST(DropPanelTest, TheDelegateTogglesClosesAndRemembersThePanel)

@@ -64,6 +64,20 @@ protected:
         return true;
     }
 
+    // The answer of the test's session bus to one of its methods about a name, as gdbus prints it.
+    static QByteArray askBus(const char *method, const QString &name)
+    {
+        QProcess gdbus;
+        gdbus.start(QStringLiteral("gdbus"), {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+                                              QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+                                              QStringLiteral("org.freedesktop.DBus.") + QLatin1String(method), name});
+        gdbus.waitForFinished();
+        return gdbus.readAllStandardOutput();
+    }
+
+    static bool ownsBusName(const QString &name) { return askBus("NameHasOwner", name).contains("true"); }
+
     static bool processExists(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
 
     QString path(const char *relative) const { return QDir(m_folder.path()).filePath(QLatin1String(relative)); }

@@ -18,18 +18,6 @@ protected:
         m_application.waitForFinished();
     }
 
-    bool ownsBusName()
-    {
-        QProcess busctl;
-        busctl.start(QStringLiteral("gdbus"), {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                                                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
-                                                QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
-                                                QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-                                                QStringLiteral("app.tessellarium.v4")});
-        busctl.waitForFinished();
-        return busctl.readAllStandardOutput().contains("true");
-    }
-
     int activate()
     {
         return QProcess::execute(QStringLiteral("gdbus"),
@@ -50,7 +38,7 @@ TEST_F(TSApplicationActivationScreenTest, ActivationWithNoWindowOpensTheWelcomeW
     m_application.setProcessEnvironment(environment);
     m_application.start(Application, {});
     ASSERT_TRUE(m_application.waitForStarted());
-    ASSERT_TRUE(waitUntil([&] { return ownsBusName(); }, 30000)) << "the application never took its bus name";
+    ASSERT_TRUE(waitUntil([&] { return ownsBusName(QStringLiteral("app.tessellarium.v4")); }, 30000)) << "the application never took its bus name";
     // The welcome window is titled after its page: a fresh configuration shows the recent comparisons.
     const QString welcomeTitle = QStringLiteral("Recent Comparisons");
     EXPECT_FALSE(m_windows.windowNamed(welcomeTitle).has_value());

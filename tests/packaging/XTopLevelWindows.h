@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <xcb/xcb.h>
@@ -58,6 +59,31 @@ public:
         quint32 pid = 0;
         std::memcpy(&pid, value.constData(), sizeof pid);
         return pid;
+    }
+
+    // Where the window stands on the screen with the frame its window
+    // manager draws around it (the _NET_FRAME_EXTENTS it announces).
+    std::optional<QRect> frameGeometry(xcb_window_t window)
+    {
+        xcb_get_geometry_reply_t *geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        if (!geometry)
+            return std::nullopt;
+        xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, geometry->root, 0, 0), nullptr);
+        std::optional<QRect> frame;
+        if (origin)
+            frame = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+        std::free(origin);
+        std::free(geometry);
+        const QByteArray extents = property(window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+        if (frame && extents.size() == 4 * qsizetype(sizeof(quint32))) {
+            quint32 leftRightTopBottom[4];
+            std::memcpy(leftRightTopBottom, extents.constData(), sizeof leftRightTopBottom);
+            frame->adjust(-int(leftRightTopBottom[0]), -int(leftRightTopBottom[2]), int(leftRightTopBottom[1]),
+                          int(leftRightTopBottom[3]));
+        }
+        return frame;
     }
 
     // What a window manager sends when the user clicks the close button.
