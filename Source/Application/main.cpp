@@ -25,11 +25,11 @@
 #include <cstdio>
 #include <optional>
 
-// Closes what is still open while the application object exists, so that
-// waiting tools hear that their tabs closed and no window outlives it.
 // How long a second start waits for the instance that holds the lock to serve.
 static constexpr int InstanceStartWaitMilliseconds = 60000;
 
+// Closes what is still open while the application object exists, so that
+// waiting tools hear that their tabs closed and no window outlives it.
 static void closeRemainingDocuments()
 {
     TSDocumentController &controller = TSDocumentController::sharedDocumentController();
