@@ -3,13 +3,14 @@
 #include "TSLSymbolImage.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSLResponderChain.h"
-#include "TSScopeViewController.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
+// The titles keep the scopes' translation context, where they were written.
 QAction *TSNewMenuItem(const TSMenuItemRow &row)
 {
-    auto *item = new QAction(TSScopeViewController::tr(row.title));
+    auto *item = new QAction(QCoreApplication::translate("TSScopeViewController", row.title));
     item->setIcon(TSLSymbolImage::iconForSymbol(QString::fromLatin1(row.symbolName)));
     if (row.tag)
         TSSetMenuItemTag(item, row.tag);
