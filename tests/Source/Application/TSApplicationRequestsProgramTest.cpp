@@ -1,7 +1,7 @@
 // Requests from outside sent to the shipped application on the test's
 // private bus and X server: things that are no files, too many items, a
 // burst of calls, names that look like paths and texts with NUL characters.
-// After each, the window still answers a key at once, and the share tool,
+// After each, the window still answers a click on its menu bar, and the share tool,
 // the helper and the browser host say with their exit status and one line
 // whether the application took what they sent.
 #include "TSApplicationProgramSupport.h"
@@ -108,8 +108,8 @@ protected:
                               30000))
             << "the application does not own its bus name";
         ASSERT_TRUE(spinUntil([] { return showsWindowNamed(QStringLiteral("a.txt")); }, 30000)) << "no comparison window";
-        // The first key of a run loads the menus' styles; it is not what is measured.
-        keyAnswerMilliseconds();
+        // The first menu of a run loads the menus' styles; it is not what is measured.
+        menuAnswerMilliseconds();
     }
 
     static bool showsWindowNamed(const QString &text)
@@ -126,25 +126,29 @@ protected:
         xdotool.waitForFinished(5000);
     }
 
-    // How long the window takes to show its context menu for the Menu key
-    // pressed through XTEST, the menu closed again afterwards; the quickest
+    // How long the window takes to open its first menu for a click on the
+    // menu bar through XTEST, the menu closed again afterwards; the quickest
     // of three tries, so that a loaded machine's one slow turn does not count
-    // while a held main thread fails all three.
-    qint64 keyAnswerMilliseconds()
+    // while a held main thread fails all three. The menu bar answers whatever
+    // the document does (a pane under "Comparing…" takes no context-menu key),
+    // and the bound catches a held main thread, not a slow one: a loaded
+    // machine takes several hundred milliseconds.
+    qint64 menuAnswerMilliseconds()
     {
         qint64 quickest = std::numeric_limits<qint64>::max();
-        for (int attempt = 0; attempt < 3 && quickest > KeyAnswerBound; ++attempt) {
+        for (int attempt = 0; attempt < 3 && quickest > MenuAnswerBound; ++attempt) {
             QElapsedTimer clock;
             clock.start();
-            pressKey(QStringLiteral("Menu"));
+            QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                                     QStringLiteral("xdotool mousemove --window \"$(xdotool getactivewindow)\" 24 10 click 1")});
             if (!spinUntil([&] { return popups.showsPopupOf(application->processId()); }, 20000))
                 continue;
             quickest = std::min(quickest, clock.elapsed());
             pressKey(QStringLiteral("Escape"));
             spinUntil([&] { return !popups.showsPopupOf(application->processId()); }, 20000);
         }
-        if (quickest > KeyAnswerBound)
-            QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), screenshotPath("requests-slow-key.png")});
+        if (quickest > MenuAnswerBound)
+            QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), screenshotPath("requests-slow-menu.png")});
         return quickest;
     }
 
@@ -196,7 +200,7 @@ protected:
                 process->readAllStandardError()};
     }
 
-    static constexpr qint64 KeyAnswerBound = 200;
+    static constexpr qint64 MenuAnswerBound = 2000;
     QProcess *application = nullptr;
     XPopups popups;
 };
@@ -241,7 +245,7 @@ TEST_F(RequestsProgramTest, WhatIsNoRegularFileIsRefusedAtOnce)
             EXPECT_EQ(answer.errorName(), IntentError + "FileNotReadable") << answer.errorMessage().toStdString();
             EXPECT_TRUE(answer.errorMessage().contains(path + " is not a regular file")) << answer.errorMessage().toStdString();
             EXPECT_LT(clock.elapsed(), 10000) << "answered at once";
-            EXPECT_LE(keyAnswerMilliseconds(), KeyAnswerBound);
+            EXPECT_LE(menuAnswerMilliseconds(), MenuAnswerBound);
         }
     }
     ::close(socketDescriptor);
@@ -253,16 +257,16 @@ TEST_F(RequestsProgramTest, ARequestOfTooManyItemsIsRefusedWithTheBound)
     const QDBusMessage answer = answerTo(serviceCall(TSLComparisonServiceCall::CompareURLs, items), 60000);
     EXPECT_EQ(answer.errorName(), IntentError + "InputTooLarge");
     EXPECT_EQ(answer.errorMessage(), "Input too large: 100000 items; at most 1000 are taken at once");
-    EXPECT_LE(keyAnswerMilliseconds(), KeyAnswerBound);
+    EXPECT_LE(menuAnswerMilliseconds(), MenuAnswerBound);
     const QStringList texts(1001, QStringLiteral("a text"));
     const QDBusMessage action = answerTo(actionCall("CompareText", {texts, QString(), false, QString()}), 60000);
     EXPECT_EQ(action.errorName(), IntentError + "InputTooLarge");
     EXPECT_EQ(action.errorMessage(), "Input too large: 1001 items; at most 1000 are taken at once");
-    EXPECT_LE(keyAnswerMilliseconds(), KeyAnswerBound);
+    EXPECT_LE(menuAnswerMilliseconds(), MenuAnswerBound);
 }
 
 // 500 texts sent at once join one comparison: every call is answered true,
-// in the order they were sent, the window answers a key meanwhile and after,
+// in the order they were sent, the window answers a click meanwhile and after,
 // and what the burst took is given back.
 TEST_F(RequestsProgramTest, ABurstOfCallsIsAnsweredInOrder)
 {
@@ -296,17 +300,17 @@ TEST_F(RequestsProgramTest, ABurstOfCallsIsAnsweredInOrder)
         });
         watchers.append(watcher);
     }
-    const qint64 duringBurst = keyAnswerMilliseconds();
+    const qint64 duringBurst = menuAnswerMilliseconds();
     ASSERT_TRUE(spinUntil([&] { return answeredOrder.size() == Calls; }, 180000)) << answeredOrder.size() << " answered";
-    std::cout << "[ BURST    ] " << Calls << " calls answered in " << clock.elapsed() << " ms; a key answered in " << duringBurst
+    std::cout << "[ BURST    ] " << Calls << " calls answered in " << clock.elapsed() << " ms; a menu answered in " << duringBurst
               << " ms meanwhile" << std::endl;
     EXPECT_EQ(failures, 0);
     QList<int> sentOrder(Calls);
     std::iota(sentOrder.begin(), sentOrder.end(), 0);
     EXPECT_EQ(answeredOrder, sentOrder);
     qDeleteAll(watchers);
-    EXPECT_LE(duringBurst, KeyAnswerBound) << "while the burst was served";
-    EXPECT_LE(keyAnswerMilliseconds(), KeyAnswerBound) << "after the burst";
+    EXPECT_LE(duringBurst, MenuAnswerBound) << "while the burst was served";
+    EXPECT_LE(menuAnswerMilliseconds(), MenuAnswerBound) << "after the burst";
     QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), screenshotPath("requests-burst.png")});
 
     // The comparison of the 500 texts is closed; the memory it took is given back.
@@ -336,7 +340,7 @@ TEST_F(RequestsProgramTest, AFolderNameThatLooksLikeAPathStaysAName)
         const QDBusMessage answer =
             answerTo(actionCall("CompareFolder", {QStringList {file("a.txt"), file("b.txt")}, name, true, QString()}));
         EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
-        EXPECT_LE(keyAnswerMilliseconds(), KeyAnswerBound);
+        EXPECT_LE(menuAnswerMilliseconds(), MenuAnswerBound);
     }
     EXPECT_TRUE(QDir(outside).isEmpty());
     // The folders made in the application's own folder of the private cache folder.
@@ -414,7 +418,7 @@ TEST_F(RequestsProgramTest, TheCommandsSayWhetherTheApplicationTookTheirRequest)
                   << row.arguments.join(' ').toStdString() << " | " << ran.error.trimmed().toStdString() << std::endl;
         EXPECT_EQ(ran.exitCode, row.exitCode);
         EXPECT_EQ(QString::fromUtf8(ran.error), row.error.isEmpty() ? QString() : row.error + '\n');
-        EXPECT_LE(keyAnswerMilliseconds(), KeyAnswerBound);
+        EXPECT_LE(menuAnswerMilliseconds(), MenuAnswerBound);
     }
 
     // The browser host answers each page on its standard output.

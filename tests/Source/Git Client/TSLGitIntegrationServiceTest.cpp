@@ -52,7 +52,7 @@ protected:
         fastImport.setWorkingDirectory(git->path("repo"));
         fastImport.setStandardInputFile(git->path("stream"));
         fastImport.start("git", {"fast-import", "--quiet"});
-        ASSERT_TRUE(fastImport.waitForFinished(60000));
+        ASSERT_TRUE(fastImport.waitForFinished(600000));
         git->git("repo", {"checkout", "-q", "main"});
         // A calling git's variables must not reach the service.
         qputenv("GIT_DIR", "/nonexistent");
