@@ -13,12 +13,36 @@
 #include <QVBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 static constexpr int kSettingsContainerPaddingAbove = 5;
 static constexpr int kSettingsContainerPaddingBelow = 10;
 static constexpr int kSettingsContainerRowSpacing = 8;
 static constexpr int kSettingsContainerColumnSpacing = 8;
+
+namespace {
+
+// A section's content in its cell. Qt's own item answers the height of a
+// content that wraps for the whole cell's width, though the content is laid
+// out no wider than its maximum (and than its hint where it is aligned): a
+// narrower column of text then needs more lines than its row is given, and
+// its first and last lines are cut.
+class SettingsSectionContentItem : public QWidgetItem
+{
+public:
+    using QWidgetItem::QWidgetItem;
+
+    int heightForWidth(int width) const override
+    {
+        int laidOut = std::min(width, maximumSize().width());
+        if (alignment() & Qt::AlignHorizontal_Mask)
+            laidOut = std::min(laidOut, sizeHint().width());
+        return QWidgetItem::heightForWidth(laidOut);
+    }
+};
+
+} // namespace
 
 TSLSettingsContainer::TSLSettingsContainer(int minimumLabelWidth, QWidget *parent)
     : QWidget(parent), m_grid(new QGridLayout)
@@ -50,7 +74,10 @@ void TSLSettingsContainer::addSection(const TSLSettingsSection &section)
     auto *cellLayout = new QVBoxLayout(cell);
     cellLayout->setContentsMargins(section.contentPadding);
     // Top-aligned, so that a label growing to meet the content's baseline never moves the content.
-    cellLayout->addWidget(section.content, 0, section.contentAlignment | Qt::AlignTop);
+    section.content->setParent(cell);
+    auto *content = new SettingsSectionContentItem(section.content);
+    content->setAlignment(section.contentAlignment | Qt::AlignTop);
+    cellLayout->addItem(content);
     m_grid->addWidget(cell, m_nextGridRow, 1);
     ++m_nextGridRow;
 

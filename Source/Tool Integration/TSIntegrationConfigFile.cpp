@@ -163,11 +163,21 @@ bool TSIntegrationConfigFile::updateForConfiguration(const QString &tool, bool r
                 *error = configFileEncodingError();
             return false;
         }
+        // A file we made goes again unless the user wrote into it since.
+        if (updated->string().startsWith(TSIntegrationConfigFileContents::MadeFileLine)) {
+            const qsizetype newline = updated->string().indexOf(u'\n');
+            const QString rest = newline < 0 ? QString() : updated->string().mid(newline + 1);
+            if (rest.isEmpty())
+                return TSIntegrationFileAccess::removeFile(m_filePath, error);
+            updated = updated->fileContentsForString(rest);
+        }
     } else {
         const TSIntegrationConfigValues wanted = valueSectionDictFor(tool);
         if (original.containsValuesInSections(wanted))
             return false;
         updated = original.fileContentsByEnsuringValuesInSections(wanted);
+        if (updated && m_error && VL_isNoSuchFileError(*m_error))
+            updated = updated->fileContentsForString(TSIntegrationConfigFileContents::MadeFileLine + u'\n' + updated->string());
         // Adding never takes bytes away; a much shorter result means the
         // edit went wrong, and the user's file is worth more than our lines.
         const qsizetype lost = updated ? original.data().size() - updated->data().size() : 0;

@@ -43,7 +43,9 @@ public:
     bool isConfiguredFor(const QString &tool) const;
     // True when the file was written; false without an error when there was
     // nothing to do, false with the error when it failed. Removing puts
-    // back every line of the user's that installing kept. notice, when
+    // back every line of the user's that installing kept, and deletes a
+    // file that installing made when nothing else was written into it since
+    // (a link to it stays). notice, when
     // given, gets the user's lines this install kept as comments; empty
     // otherwise.
     bool updateForConfiguration(const QString &tool, bool remove, PLError *error, QString *notice = nullptr);

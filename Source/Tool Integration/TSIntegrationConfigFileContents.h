@@ -29,6 +29,9 @@ public:
     static inline const QString KeptLinePrefix = QStringLiteral("# kept by Tessellarium: ");
     // The end of every key and header line we write, after one space.
     static inline const QString OwnLineMark = QStringLiteral("# set by Tessellarium");
+    // The first line of a file that did not exist before our first edit:
+    // once our lines are taken out of it, a file holding only this line goes.
+    static inline const QString MadeFileLine = QStringLiteral("# file made by Tessellarium");
 
     // A section header line: the text from its "[" to the end of the line.
     struct SectionLine

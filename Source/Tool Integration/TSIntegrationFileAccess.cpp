@@ -64,4 +64,14 @@ bool replaceFile(const QString &path, const QByteArray &data, PLError *error)
     return written;
 }
 
+bool removeFile(const QString &path, PLError *error)
+{
+    QFile file(resolvedPath(path));
+    if (file.remove())
+        return true;
+    if (error)
+        *error = integrationFileAccessError(EACCES, QStringLiteral("The file “%1” could not be deleted: %2").arg(file.fileName(), file.errorString()));
+    return false;
+}
+
 } // namespace TSIntegrationFileAccess

@@ -19,5 +19,7 @@ std::optional<QByteArray> readFile(const QString &path, PLError *error);
 // The path with every symbolic link of the file itself followed.
 QString resolvedPath(const QString &path);
 bool replaceFile(const QString &path, const QByteArray &data, PLError *error);
+// Deletes the file where it really lies; a link to it stays.
+bool removeFile(const QString &path, PLError *error);
 
 } // namespace TSIntegrationFileAccess

@@ -191,13 +191,7 @@ bool TSLIntegrationHelperJetBrains::disableWithFileURL(const QString &file, PLEr
     if (madeComponent && !jetBrainsHasElements(settings)) {
         removeNode(settings);
         if (madeFile && !jetBrainsHasElements(root) && !root.first_attribute() && root == document.document_element()) {
-            if (!QFile::remove(TSIntegrationFileAccess::resolvedPath(file))) {
-                if (error)
-                    *error = PLError(PLError::POSIXDomain, EACCES, {{PLError::LocalizedDescriptionKey,
-                                                                     QStringLiteral("“%1” could not be deleted.").arg(file)}});
-                return false;
-            }
-            return setKeptRecord(file, {}, error);
+            return TSIntegrationFileAccess::removeFile(file, error) && setKeptRecord(file, {}, error);
         }
     }
     const QByteArray written = editedForm(original, document);

@@ -15,8 +15,10 @@
 #include "GeneralPane.h"
 #include "GitPane.h"
 #include "ImagesPane.h"
+#include "InsetExplanationLabel.h"
 #include "OptionRow.h"
 #include "PrivacyPane.h"
+#include "TSLCrashReporter.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLLanternLauncherController.h"
 #include "TSLSegmentedPicker.h"
@@ -375,6 +377,77 @@ TEST_F(TSSettingsPanesScreenTest, TheWindowFitsEachPaneWithinTheScreen)
         }
         EXPECT_LE(shown, wanted() + 4) << "an empty band below the pane";
     }
+}
+
+// The explanations under the Privacy switches read whole, also where the
+// reports folder's path wraps over several lines: each is given at least the
+// height its text needs at the width it is drawn, and stands inside the part
+// of the window that shows the pane. The path is made as long as it takes
+// to need one line more at the explanation's own width than at the wider
+// width of the grid's cell around it.
+TEST_F(TSSettingsPanesScreenTest, ThePrivacyExplanationsReadWholeWithALongReportsFolder)
+{
+    TSLSettingsWindow *window = openSettings();
+    ASSERT_NE(window, nullptr);
+    QWidget *pane = showPane(window, QStringLiteral("Privacy"));
+    ASSERT_NE(pane, nullptr);
+    const auto explanationsOf = [](QWidget *shown) {
+        QList<QLabel *> explanations;
+        for (QLabel *label : shown->findChildren<QLabel *>()) {
+            if (label->wordWrap())
+                explanations.append(label);
+        }
+        return explanations;
+    };
+    const QString folder = TSLCrashReporter::reportsFolderPath();
+    QLabel *diagnostics = nullptr;
+    for (QLabel *label : explanationsOf(pane)) {
+        if (label->text().contains(folder))
+            diagnostics = label;
+    }
+    ASSERT_NE(diagnostics, nullptr);
+    spinUntil([diagnostics] { return diagnostics->width() > 100; }, 5000);
+    const int cellWidth = diagnostics->parentWidget()->parentWidget()->parentWidget()->width();
+    const int wider = cellWidth - (diagnostics->parentWidget()->width() - diagnostics->width());
+    ASSERT_GT(wider, diagnostics->width()) << "the explanation is as wide as its cell";
+    std::unique_ptr<QLabel> probe(makeSecondaryCalloutLabel(QString()));
+    QString stateHome;
+    for (int length = 1; length < 200 && stateHome.isEmpty(); ++length) {
+        const QString candidate = QDir::homePath() + QStringLiteral("/.local/state/") + QString(length, u'x')
+                                  + QStringLiteral("/and-a-folder-below-it");
+        probe->setText(diagnostics->text().replace(folder, candidate + folder.mid(qEnvironmentVariable("XDG_STATE_HOME").size())));
+        if (probe->heightForWidth(diagnostics->width()) > probe->heightForWidth(wider))
+            stateHome = candidate;
+    }
+    ASSERT_FALSE(stateHome.isEmpty());
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const QByteArray savedStateHome = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome));
+    window = openSettings();
+    qputenv("XDG_STATE_HOME", savedStateHome);
+    ASSERT_NE(window, nullptr);
+    pane = showPane(window, QStringLiteral("Privacy"));
+    ASSERT_NE(pane, nullptr);
+    const auto *scroller = qobject_cast<QScrollArea *>(pane->parentWidget()->parentWidget());
+    ASSERT_NE(scroller, nullptr);
+    const QList<QLabel *> explanations = explanationsOf(pane);
+    const auto shownRect = [scroller](const QLabel *label) {
+        return QRect(label->mapTo(scroller->viewport(), QPoint()), label->size());
+    };
+    const auto readsWhole = [&](const QLabel *label) {
+        return label->height() >= label->heightForWidth(label->width()) && scroller->viewport()->rect().contains(shownRect(label));
+    };
+    // The window manager answers the window's request for its new size in its own time.
+    spinUntil([&] { return std::all_of(explanations.begin(), explanations.end(), readsWhole); }, 10000);
+    for (const QLabel *label : explanations) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_TRUE(scroller->viewport()->rect().contains(shownRect(label)))
+            << "viewport " << scroller->viewport()->height() << " px high, label ends at " << shownRect(label).bottom();
+    }
+    saveScreenshot(window, QStringLiteral("settings-privacy-long-folder.png"));
 }
 
 TEST_F(TSSettingsPanesScreenTest, PicturesOfTheComparisonPanesAndTheDebugPanes)

@@ -124,16 +124,43 @@ TEST(IntegrationConfigFile, AMissingFileIsCreatedWithExactlyTheConfiguration)
     TSIntegrationTestHome home;
     PLError error;
     EXPECT_TRUE(configTestUpdate(QStringLiteral("git-normal"), false, &error));
-    EXPECT_EQ(TSIntegrationTestHome::read(home.path(".gitconfig")), kNormalOnEmptyFile);
+    EXPECT_EQ(TSIntegrationTestHome::read(home.path(".gitconfig")), "# file made by Tessellarium\n" + kNormalOnEmptyFile);
 }
 
-TEST(IntegrationConfigFile, RemovingFromAFileOfOnlyOurConfigurationLeavesItEmpty)
+// Removing leaves the file as it was before the first install: an empty
+// file stays empty, a missing one is missing again, and one the install
+// made keeps only what the user wrote into it since.
+TEST(IntegrationConfigFile, RemovingGivesBackAnEmptyOrMissingFile)
 {
-    TSIntegrationTestHome home;
-    PLError error;
-    ASSERT_TRUE(configTestUpdate(QStringLiteral("git-default"), false, &error));
-    EXPECT_TRUE(configTestUpdate(QStringLiteral("git-normal"), true, &error));
-    EXPECT_EQ(TSIntegrationTestHome::read(home.path(".gitconfig")), QByteArray());
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> before;
+        QByteArray userAddsAfterInstall;
+        std::optional<QByteArray> after;
+    } rows[] = {
+        {"empty", QByteArray(), {}, QByteArray()},
+        {"missing", std::nullopt, {}, std::nullopt},
+        {"missing, the user adds a setting", std::nullopt, "[user]\n\tname = Ada\n", QByteArray("[user]\n\tname = Ada\n")},
+    };
+    for (const auto &row : rows) {
+        for (const char *tool : {"git-normal", "git-default"}) {
+            SCOPED_TRACE(std::string(row.name) + " " + tool);
+            TSIntegrationTestHome home;
+            const QString gitconfig = home.path(".gitconfig");
+            if (row.before)
+                home.write(gitconfig, *row.before);
+            PLError error;
+            ASSERT_TRUE(configTestUpdate(QString::fromLatin1(tool), false, &error));
+            home.write(gitconfig, TSIntegrationTestHome::read(gitconfig) + row.userAddsAfterInstall);
+            EXPECT_TRUE(configTestUpdate(QString::fromLatin1(tool), true, &error));
+            EXPECT_TRUE(error.isNull()) << qPrintable(error.localizedDescription());
+            EXPECT_EQ(QFileInfo::exists(gitconfig), row.after.has_value());
+            if (row.after) {
+                EXPECT_EQ(TSIntegrationTestHome::read(gitconfig), *row.after);
+            }
+        }
+    }
 }
 
 // A dotfile manager's link stays a link; the file it points at is written

@@ -160,6 +160,8 @@ struct SequenceFile
     QByteArray lineEnding;
     bool byteOrderMark;
     bool finalNewline;
+    // No file at all before the first install: the link dangles.
+    bool missing = false;
 };
 
 struct SequenceTool
@@ -210,9 +212,12 @@ protected:
     {
         m_target = m_home.path("dotfiles/gitconfig");
         m_link = m_home.path("gitconfig-link");
-        m_original = sequenceUserFile(std::get<SequenceFile>(GetParam()));
-        m_home.write(m_target, m_original);
+        const SequenceFile &file = std::get<SequenceFile>(GetParam());
         m_home.write(m_home.path("dotfiles/extra.gitconfig"), "[alias]\n\tco = checkout\n");
+        if (!file.missing) {
+            m_original = sequenceUserFile(file);
+            m_home.write(m_target, m_original);
+        }
         ASSERT_TRUE(QFile::link(QStringLiteral("dotfiles/gitconfig"), m_link));
         qputenv("GIT_CONFIG_GLOBAL", QFile::encodeName(m_link));
     }
@@ -253,6 +258,11 @@ TEST_P(IntegrationConfigSequenceTest, RemoveGivesBackTheUsersFile)
 {
     const SequenceTool &tool = std::get<SequenceTool>(GetParam());
     const bool asDefault = QByteArray(tool.tool) == "git-default";
+    const bool missing = std::get<SequenceFile>(GetParam()).missing;
+    // What git reads of the user's own tools.
+    const QString usersDiffTool = missing ? QStringLiteral("<unset>") : QStringLiteral("meld");
+    const QString usersMergeTool = missing ? QStringLiteral("<unset>") : QStringLiteral("vimdiff");
+    const QString usersPrompt = missing ? QStringLiteral("<unset>") : QStringLiteral("true");
     QByteArray changedLine;
     for (const SequenceStep step : std::get<SequenceCase>(GetParam()).steps) {
         switch (step) {
@@ -262,9 +272,9 @@ TEST_P(IntegrationConfigSequenceTest, RemoveGivesBackTheUsersFile)
             EXPECT_EQ(gitValue("difftool.Tessellarium.cmd"),
                       QStringLiteral(R"(tsdiff --partial-changeset --relative-path "$MERGED" -- "$LOCAL" "$REMOTE")"));
             EXPECT_EQ(gitValue("mergetool.Tessellarium.trustExitCode"), QStringLiteral("true"));
-            EXPECT_EQ(gitValue("diff.tool"), asDefault ? QStringLiteral("Tessellarium") : QStringLiteral("meld"));
-            EXPECT_EQ(gitValue("merge.tool"), asDefault ? QStringLiteral("Tessellarium") : QStringLiteral("vimdiff"));
-            EXPECT_EQ(gitValue("difftool.prompt"), asDefault ? QStringLiteral("false") : QStringLiteral("true"));
+            EXPECT_EQ(gitValue("diff.tool"), asDefault ? QStringLiteral("Tessellarium") : usersDiffTool);
+            EXPECT_EQ(gitValue("merge.tool"), asDefault ? QStringLiteral("Tessellarium") : usersMergeTool);
+            EXPECT_EQ(gitValue("difftool.prompt"), asDefault ? QStringLiteral("false") : usersPrompt);
             break;
         case SequenceStep::Remove:
             update(true);
@@ -290,6 +300,20 @@ TEST_P(IntegrationConfigSequenceTest, RemoveGivesBackTheUsersFile)
 
     EXPECT_TRUE(QFileInfo(m_link).isSymLink());
     EXPECT_EQ(TSIntegrationTestHome::read(m_home.path("dotfiles/extra.gitconfig")), QByteArray("[alias]\n\tco = checkout\n"));
+    if (missing) {
+        // Nothing is left of a file we made, but a line the user changed,
+        // under its section's header.
+        if (changedLine.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(m_target)) << TSIntegrationTestHome::read(m_target).constData();
+            return;
+        }
+        const QList<QByteArray> lines = TSIntegrationTestHome::lines(TSIntegrationTestHome::read(m_target));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[0].startsWith('[') && !lines[0].contains("# set by")) << lines[0].constData();
+        EXPECT_EQ(lines[1], changedLine);
+        EXPECT_EQ(gitValue(tool.changedKey), QString::fromLatin1(tool.changedValue));
+        return;
+    }
     EXPECT_EQ(gitValue("alias.co"), QStringLiteral("checkout"));
     EXPECT_EQ(gitValue("user.name"), QStringLiteral("Ada"));
     const QByteArray removed = TSIntegrationTestHome::read(m_target);
@@ -305,8 +329,9 @@ TEST_P(IntegrationConfigSequenceTest, RemoveGivesBackTheUsersFile)
     EXPECT_EQ(gitValue(tool.changedKey), QString::fromLatin1(tool.changedValue));
     QList<QByteArray> lines = TSIntegrationTestHome::lines(removed);
     EXPECT_TRUE(lines.removeOne(changedLine)) << removed.constData();
-    if (tool.changedSection)
+    if (tool.changedSection) {
         EXPECT_TRUE(lines.removeOne(tool.changedSection)) << removed.constData();
+    }
     EXPECT_EQ(lines, TSIntegrationTestHome::lines(m_original)) << removed.constData();
     EXPECT_FALSE(removed.contains(TSIntegrationConfigFileContents::OwnLineMark.toUtf8())) << removed.constData();
 }
@@ -321,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      "[mergetool \"Tessellarium\"]", "difftool.Tessellarium.cmd", "<unset>"}),
         testing::Values(SequenceFile{"LF", "\n", false, true}, SequenceFile{"CRLF", "\r\n", false, true},
                         SequenceFile{"MarkCRLF", "\r\n", true, true}, SequenceFile{"NoFinalNewline", "\n", false, false},
-                        SequenceFile{"MarkCRLFNoFinalNewline", "\r\n", true, false}),
+                        SequenceFile{"MarkCRLFNoFinalNewline", "\r\n", true, false},
+                        SequenceFile{"Missing", "\n", false, true, true}),
         testing::Values(SequenceCase{"InstallRemove", kInstallRemove},
                         SequenceCase{"InstallInstallRemove", {SequenceStep::Install, SequenceStep::Install, SequenceStep::Remove}},
                         SequenceCase{"InstallChangeInstallRemove",

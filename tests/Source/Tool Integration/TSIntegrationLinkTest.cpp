@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,10 +24,13 @@ protected:
     QString applicationFolder() const { return m_home.path("app/bin"); }
     QString link() const { return m_home.path(".local/bin/tsdiff"); }
 
+    // A copy of the application: tsdiff beside the Tessellarium program.
     void makeTool(const QString &folder)
     {
-        m_home.write(folder + "/tsdiff", "#!/bin/sh\nexit 0\n");
-        QFile::setPermissions(folder + "/tsdiff", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        for (const char *program : {"/tsdiff", "/Tessellarium"}) {
+            m_home.write(folder + program, "#!/bin/sh\nexit 0\n");
+            QFile::setPermissions(folder + program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
     }
 
     TSIntegrationTestHome::Run runScript(const QString &name, const QStringList &arguments, const QStringList &path) const
@@ -95,13 +100,54 @@ TEST_F(IntegrationLinkTest, AMovedApplicationLeavesABrokenLink)
     EXPECT_EQ(TSCheckTSDiffOperation::parseOutput(run.output).target, applicationFolder() + "/tsdiff");
 }
 
-TEST_F(IntegrationLinkTest, AFileThatIsNoLinkIsNeverReplacedOrRemoved)
+// What may stand at ~/.local/bin/tsdiff before installing or removing:
+// only a link of ours is replaced or removed. Anything of the user's stays
+// as it was, and the script says so.
+TEST_F(IntegrationLinkTest, OnlyALinkOfOursIsReplacedOrRemoved)
 {
-    m_home.write(link(), "#!/bin/sh\necho mine\n");
-    EXPECT_NE(runScript("install_tsdiff", {applicationFolder(), m_home.path(".local/bin")}, {}).exitCode, 0);
-    EXPECT_NE(runScript("uninstall_tsdiff", {}, {}).exitCode, 0);
-    EXPECT_FALSE(QFileInfo(link()).isSymLink());
-    EXPECT_EQ(TSIntegrationTestHome::read(link()), QByteArray("#!/bin/sh\necho mine\n"));
+    makeTool(m_home.path("older copy/bin"));
+    m_home.write(m_home.path("mine/tsdiff"), "#!/bin/sh\necho mine\n");
+    const auto linkTo = [this](const QString &target) { return [this, target] { ASSERT_TRUE(QFile::link(target, link())); }; };
+    const struct
+    {
+        const char *name;
+        std::function<void()> place;
+        bool ours;
+    } rows[] = {
+        {"the user's own file", [this] { m_home.write(link(), "#!/bin/sh\necho mine\n"); }, false},
+        {"the user's link to their own tsdiff", linkTo(m_home.path("mine/tsdiff")), false},
+        {"the user's link to a program of another name", linkTo(m_home.path("mine/other-diff")), false},
+        {"a link to this copy", linkTo(applicationFolder() + "/tsdiff"), true},
+        {"a link to another copy", linkTo(m_home.path("older copy/bin/tsdiff")), true},
+        {"a broken link a moved copy left", linkTo(m_home.path("moved/bin/tsdiff")), true},
+    };
+    // The link's target, or the file's bytes.
+    const auto standing = [this] {
+        const QFileInfo info(link());
+        return info.isSymLink() ? "link to " + info.symLinkTarget().toUtf8()
+                                : info.exists() ? "file " + TSIntegrationTestHome::read(link()) : QByteArray("nothing");
+    };
+    for (const auto &row : rows) {
+        for (const bool install : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (install ? ", install" : ", remove"));
+            QDir().mkpath(m_home.path(".local/bin"));
+            QFile::remove(link());
+            row.place();
+            const QByteArray before = standing();
+            const TSIntegrationTestHome::Run run =
+                install ? runScript("install_tsdiff", {applicationFolder(), m_home.path(".local/bin")}, {})
+                        : runScript("uninstall_tsdiff", {}, {});
+            if (!row.ours) {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_TRUE(run.errorOutput.contains(link() + " ") && run.errorOutput.contains("it was left as it is"))
+                    << qPrintable(run.errorOutput);
+                EXPECT_EQ(standing(), before);
+                continue;
+            }
+            EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errorOutput);
+            EXPECT_EQ(standing(), install ? "link to " + (applicationFolder() + "/tsdiff").toUtf8() : QByteArray("nothing"));
+        }
+    }
 }
 
 TEST(IntegrationCheckOutput, LaterLinesReplaceEarlierOnes)

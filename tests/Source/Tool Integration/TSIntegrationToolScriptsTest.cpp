@@ -3,6 +3,7 @@
 // the check answering as the window's tables say.
 #include "TSIntegrationTestHome.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -39,7 +40,7 @@ class IntegrationToolScriptsTest : public testing::TestWithParam<ScriptedTool>
 protected:
     void SetUp() override
     {
-        for (const char *utility : {"sed", "grep", "awk", "mktemp", "dirname", "mkdir", "tail", "chmod", "mv", "rm", "readlink"}) {
+        for (const char *utility : {"sed", "grep", "awk", "mktemp", "dirname", "mkdir", "tail", "chmod", "mv", "rm", "rmdir", "readlink"}) {
             const QString found = QStandardPaths::findExecutable(utility);
             ASSERT_FALSE(found.isEmpty()) << utility;
             QDir().mkpath(bin());
@@ -59,6 +60,17 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("PATH", bin());
         return TSIntegrationTestHome::run(kToolScripts + "/" + operation + "_" + GetParam().tool, {}, {}, environment);
+    }
+    // Every file and folder in the home, by path.
+    QStringList homeEntries() const
+    {
+        QStringList entries;
+        for (QDirIterator it(m_home.path(""), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            entries.append(it.next());
+        entries.sort();
+        return entries;
     }
     // Installs, checks, installs again and removes; the file's bytes before the removal.
     QByteArray installAndRemove() const
@@ -197,11 +209,14 @@ TEST_P(IntegrationToolScriptsTest, EverySequenceGivesBackTheUsersBytes)
     }
 }
 
+// (Bazaar's file lies in folders that a fresh home lacks: they go too.)
 TEST_P(IntegrationToolScriptsTest, AFileTheBlockMadeGoesWithItAndALinkStaysALink)
 {
     giveProgram();
+    const QStringList before = homeEntries();
     installAndRemove();
     EXPECT_FALSE(QFileInfo::exists(file()));
+    EXPECT_EQ(homeEntries(), before);
 
     const QString real = m_home.path("dotfiles/real");
     m_home.write(real, "# mine\n");

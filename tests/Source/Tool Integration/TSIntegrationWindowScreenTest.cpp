@@ -6,6 +6,7 @@
 #include "TSIntegrationWindowController.h"
 #include "TSScreenshotPath.h"
 #include "TSTestHome.h"
+#include "TSXInput.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -51,6 +52,26 @@ protected:
     {
         return int(m_controller->window()->findChildren<QMessageBox *>(QStringLiteral("integration-alert")).size());
     }
+    // A click of the X server's pointer on the page's button, which stands
+    // on screen, and the check pass it leads to.
+    void clickAndWaitForCheck(const QString &button)
+    {
+        QWidget *shown = m_controller->page()->findChild<QPushButton *>(button);
+        ASSERT_NE(shown, nullptr) << qPrintable(button);
+        ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isVisible() && !shown->visibleRegion().isEmpty(); }, 10000));
+        ASSERT_TRUE(clickAt(shown, shown->rect().center()));
+        ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished()))) << qPrintable(button);
+    }
+    // The one alert shown, answered with Return on the X server's keyboard.
+    void dismissAlertByKeyboard(QMessageBox *alert)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
+        ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return alertCount() == 0;
+        }, 10000));
+    }
 
     QTemporaryDir m_scripts;
     std::unique_ptr<TSIntegrationWindowController> m_controller = std::make_unique<TSIntegrationWindowController>(m_scripts.path());
@@ -90,14 +111,13 @@ TEST_F(IntegrationWindowScreenTest, EachRowShowsWhatItsCheckAnswered)
     EXPECT_EQ(alertCount(), 0);
 
     // Installing Git through the page writes the configuration git reads.
-    page->findChild<QPushButton *>("runScript:git-normal")->click();
-    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_controller->window()));
+    clickAndWaitForCheck("runScript:git-normal");
     EXPECT_EQ(page->stateText("git-normal"), "Installed");
     EXPECT_TRUE(TSIntegrationConfigFile::globalGitConfigFile()->isConfiguredFor("git-normal"));
     m_controller->window()->grab().save(screenshotPath("integration-window.png"));
 
-    page->findChild<QPushButton *>("runUninstallScript:git-normal")->click();
-    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    clickAndWaitForCheck("runUninstallScript:git-normal");
     EXPECT_EQ(page->stateText("git-normal"), "Not installed");
 }
 
@@ -123,10 +143,7 @@ TEST_F(IntegrationWindowScreenTest, TheDefaultGitToolKeepsTheUsersSettingsAndSay
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_controller->window()));
     qDeleteAll(m_controller->window()->findChildren<QMessageBox *>());
     TSIntegrationPage *page = m_controller->page();
-    QPushButton *install = page->findChild<QPushButton *>("runScript:git-default");
-    ASSERT_NE(install, nullptr);
-    QTest::mouseClick(install, Qt::LeftButton);
-    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    clickAndWaitForCheck("runScript:git-default");
     EXPECT_EQ(page->stateText("git-default"), "Installed");
     const QList<QMessageBox *> alerts = m_controller->window()->findChildren<QMessageBox *>(QStringLiteral("integration-alert"));
     ASSERT_EQ(alerts.size(), 1);
@@ -134,14 +151,10 @@ TEST_F(IntegrationWindowScreenTest, TheDefaultGitToolKeepsTheUsersSettingsAndSay
     EXPECT_TRUE(alerts.first()->informativeText().contains(QStringLiteral("Tool = meld")));
     EXPECT_TRUE(alerts.first()->informativeText().contains(QStringLiteral("prompt = true")));
     m_controller->window()->grab().save(screenshotPath("integration-window-kept-settings.png"));
-    QTest::keyClick(alerts.first(), Qt::Key_Return);
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dismissAlertByKeyboard(alerts.first());
 
-    QPushButton *remove = page->findChild<QPushButton *>("runUninstallScript:git-default");
-    ASSERT_NE(remove, nullptr);
-    QTest::mouseClick(remove, Qt::LeftButton);
-    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    clickAndWaitForCheck("runUninstallScript:git-default");
+    EXPECT_EQ(page->stateText("git-default"), "Not installed");
     file.open(QIODevice::ReadOnly);
     EXPECT_EQ(file.readAll(), original);
     EXPECT_TRUE(QFileInfo(home + "/gitconfig-link").isSymLink());
@@ -170,19 +183,15 @@ TEST_F(IntegrationWindowScreenTest, TheJetBrainsToolPutsTheUsersToolBackAndSaysI
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_controller->window()));
     qDeleteAll(m_controller->window()->findChildren<QMessageBox *>());
     TSIntegrationPage *page = m_controller->page();
-    QTest::mouseClick(page->findChild<QPushButton *>("runScript:jetbrains"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    clickAndWaitForCheck("runScript:jetbrains");
     EXPECT_EQ(page->stateText("jetbrains"), "Installed");
     const QList<QMessageBox *> alerts = m_controller->window()->findChildren<QMessageBox *>(QStringLiteral("integration-alert"));
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first()->text(), QStringLiteral("Your IDE settings were kept"));
     EXPECT_TRUE(alerts.first()->informativeText().contains(QStringLiteral("DIFF_EXE_PATH = /usr/bin/meld")));
-    QTest::keyClick(alerts.first(), Qt::Key_Return);
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dismissAlertByKeyboard(alerts.first());
 
-    QTest::mouseClick(page->findChild<QPushButton *>("runUninstallScript:jetbrains"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
+    clickAndWaitForCheck("runUninstallScript:jetbrains");
     EXPECT_EQ(page->stateText("jetbrains"), "Not installed");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), original);

@@ -304,8 +304,9 @@ TEST_P(IntegrationJetBrainsSequenceTest, RemoveGivesBackTheUsersFile)
             QString notice;
             ASSERT_TRUE(m_helper.configureForAllProducts(&error, &notice)) << qPrintable(error.localizedDescription());
             EXPECT_TRUE(m_helper.isConfiguredForInstalledProducts());
-            if (!ours)
+            if (!ours) {
                 EXPECT_TRUE(notice.contains(QStringLiteral("removing the integration puts them back"))) << qPrintable(notice);
+            }
             const QByteArray installed = TSIntegrationTestHome::read(target);
             EXPECT_EQ(installed.startsWith("\xEF\xBB\xBF"), userFile.byteOrderMark);
             EXPECT_EQ(installed.count("\r\n"), userFile.lineEnding == "\r\n" ? installed.count("\n") : 0);

@@ -23,6 +23,7 @@
 #include "TSTextScopeTheme.h"
 #include "TSTextScopeViewController.h"
 #include "TSTextViewController.h"
+#include "TSXInput.h"
 #include "VLComparisonIndex.h"
 #include "VLLayoutManager.h"
 #include "VLTextView.h"
@@ -130,12 +131,6 @@ inline QImage imageOfWidget(const QImage &windowImage, QWidget *window, QWidget 
     return windowImage.copy(QRectF(origin * ratio, QSizeF(widget->size()) * ratio).toRect());
 }
 
-// Keys pressed on the X server (xdotool's names: "ctrl+2", "super+h"), delivered to the active window.
-inline bool pressKeys(const QString &keys)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
-}
-
 // What the merge window's badge reads: its own text when the toolbar shows
 // it, else the text for the count the window holds for it (a window of this
 // program has no toolbar items).
@@ -156,16 +151,6 @@ inline QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A click of the X server's pointer at a point of the widget.
-inline bool clickAt(QWidget *widget, QPoint point)
-{
-    const QPoint at = widget->mapTo(widget->window(), point);
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(widget->window()->winId()),
-                              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")})
-        == 0;
 }
 
 // Clicks the pane on the line that reads text and presses End, which puts

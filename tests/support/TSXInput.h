@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPoint>
+#include <QProcess>
+#include <QString>
+#include <QWidget>
+
+// Input through the X server (XTEST, sent by xdotool), as a user's pointer
+// and keyboard reach the windows. The events arrive once the caller's event
+// loop runs again.
+
+// A click of the X server's pointer at a point of the widget.
+inline bool clickAt(QWidget *widget, QPoint point)
+{
+    const QPoint at = widget->mapTo(widget->window(), point);
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(widget->window()->winId()),
+                              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")})
+        == 0;
+}
+
+// Keys pressed on the X server (xdotool's names: "ctrl+2", "super+h"), delivered to the active window.
+inline bool pressKeys(const QString &keys)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
+}
