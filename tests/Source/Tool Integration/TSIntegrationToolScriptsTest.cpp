@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 const QString kToolScripts = QStringLiteral(TS_INTEGRATION_SCRIPTS);
@@ -280,14 +282,19 @@ TEST(IntegrationBazaarScriptsTest, BothAliasesShareTheSectionAndAUsersOwnAliasIs
     const auto script = [&](const QString &name) { return TSIntegrationTestHome::run(kToolScripts + "/" + name, {}, {}, environment); };
     const QString configuration = home.path(".config/breezy/breezy.conf");
 
-    ASSERT_EQ(script("install_bzr-diff").exitCode, 0);
-    ASSERT_EQ(script("install_bzr-tsdiff").exitCode, 0);
-    const QByteArray both = TSIntegrationTestHome::read(configuration);
-    EXPECT_EQ(both.count("[ALIASES]"), 1) << both.constData();
-    EXPECT_GT(both.indexOf("tsdiff = diff --using tsdiff"), both.indexOf("[ALIASES]"));
-    ASSERT_EQ(script("uninstall_bzr-tsdiff").exitCode, 0);
-    ASSERT_EQ(script("uninstall_bzr-diff").exitCode, 0);
-    EXPECT_FALSE(QFileInfo::exists(configuration));
+    // Either alias may go first: the file and its folders go with the last.
+    for (const auto &[first, last] : {std::pair{"bzr-tsdiff", "bzr-diff"}, std::pair{"bzr-diff", "bzr-tsdiff"}}) {
+        SCOPED_TRACE(first);
+        ASSERT_EQ(script("install_bzr-diff").exitCode, 0);
+        ASSERT_EQ(script("install_bzr-tsdiff").exitCode, 0);
+        const QByteArray both = TSIntegrationTestHome::read(configuration);
+        EXPECT_EQ(both.count("[ALIASES]"), 1) << both.constData();
+        EXPECT_GT(both.indexOf("tsdiff = diff --using tsdiff"), both.indexOf("[ALIASES]"));
+        ASSERT_EQ(script(QStringLiteral("uninstall_") + first).exitCode, 0);
+        ASSERT_EQ(script(QStringLiteral("uninstall_") + last).exitCode, 0);
+        EXPECT_FALSE(QFileInfo::exists(configuration));
+        EXPECT_FALSE(QFileInfo::exists(home.path(".config/breezy")));
+    }
 
     const QByteArray own = "[ALIASES]\ndiff = diff -p1\n";
     home.write(configuration, own);
