@@ -111,7 +111,7 @@ std::optional<TSCLISerializedFileList> TSCLIInterpreter::fileListWithFiles(const
         serializedFiles.append(*serialized);
     }
     TSCLIError error(QString{});
-    auto list = TSCLISerializedFileList::serializedFileListWithRelativePath(relativePath, serializedFiles, &error);
+    auto list = TSCLISerializedFileList::serializedFileListWithRelativePath(relativePath, serializedFiles, &error, parentIsGit());
     if (!list) {
         m_interpretError = error;
         return std::nullopt;
@@ -266,6 +266,9 @@ void TSCLIInterpreter::parserDidParsePartialChangesetCommandWithUUID(TSCLIArgume
     partial.setUUID(TSChangesetIdentifier::identifierForUUID(UUID));
     partial.setUUIDForProcess(TSChangesetIdentifier::identifierForProcess(significantParentProcess()));
     partial.setLabel(label);
+    const QString pairNumber = QProcessEnvironment::systemEnvironment().value(kGitDiffPathCounter);
+    if (parentIsGit() && pairNumber.toLongLong() > 0)
+        partial.setGitPairNumber(pairNumber.toLongLong());
     partial.setFileList(fileListWithFiles(files, std::nullopt, relativePath));
     invocation.setPartialChangeset(partial);
     sendCoordinated(invocation);

@@ -718,8 +718,10 @@ void TSMainMenu::followKeyWindow()
 void TSMainMenu::keyWindowMayHaveChanged()
 {
     QWidget *active = QApplication::activeWindow();
-    // Windows without a document whose controller brings its own items (the welcome window) get the bar too.
-    const bool suppliesItems = dynamic_cast<TSMenuUpdating *>(windowControllerOf(active)) != nullptr;
+    // Windows without a document whose controller brings its own items (the
+    // welcome window) get the bar too; their popovers and dialogs, which
+    // answer to the same controller, do not.
+    const bool suppliesItems = documentWindowOf(active) == active && dynamic_cast<TSMenuUpdating *>(windowControllerOf(active));
     if (qobject_cast<TSMainWindow *>(active) || qobject_cast<TSMainWindowTabGroup *>(active) || suppliesItems) {
         installMenuBar(active);
         watchWindow(active);

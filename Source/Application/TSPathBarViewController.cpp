@@ -242,6 +242,11 @@ void TSPathBarViewController::configureForChangesetItem(const TSChangesetItem &i
         b = {changesetMovedIcon(), scopeAddedColor()};
         label = QStringLiteral("Moved File");
         break;
+    case TSChangesetItem::Copied:
+        a = {changesetCopiedIcon(), scopeModifiedColor()};
+        b = {changesetCopiedIcon(), scopeAddedColor()};
+        label = QStringLiteral("Copied File");
+        break;
     case TSChangesetItem::Untracked:
         a = {changesetUntrackedIcon(), scopeUntrackedColor()};
         b = {};

@@ -355,7 +355,7 @@ void TSChangesetItemArrayController::applyChange(const TSChangesetChange &change
 
     quint8 mask = 0;
     const QMap<int, qint64> statistics = changesetStatistics();
-    for (int status = 0; status <= 5; ++status) {
+    for (int status = 0; status <= TSChangesetItem::Copied; ++status) {
         if (statistics.value(status) > 0)
             mask |= quint8(1u << status);
     }

@@ -28,7 +28,7 @@ class TSChangesetItemArrayController : public TSDiffableArrayController
     Q_OBJECT
 
 public:
-    static constexpr quint8 AllStatusesMask = 63;
+    static constexpr quint8 AllStatusesMask = 127;
     static constexpr int SortByDirectory = 1;
     static inline const QString NegationPrefix = QStringLiteral("\\!");
     static inline const char *const UnknownPathTitle = "Unknown Path";

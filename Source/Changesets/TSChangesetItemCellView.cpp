@@ -97,6 +97,8 @@ QString TSChangesetItemCellView::fileSymbolName() const
         return partial ? QStringLiteral("arrow.uturn.forward.square") : QStringLiteral("arrow.uturn.forward.square.fill");
     case TSChangesetItem::Untracked:
         return QStringLiteral("questionmark.square.fill");
+    case TSChangesetItem::Copied:
+        return partial ? QStringLiteral("plus.square.on.square") : QStringLiteral("plus.square.on.square.fill");
     case TSChangesetItem::Changed:
         return partial ? QStringLiteral("Changeset/pencil.square") : QStringLiteral("Changeset/pencil.square.fill");
     default:
@@ -132,6 +134,7 @@ QColor TSChangesetItemCellView::symbolColor() const
     case TSChangesetItem::Deleted:
         return scopeDeletedStrokeColor();
     case TSChangesetItem::Moved:
+    case TSChangesetItem::Copied:
         return scopeMovedStrokeColor();
     case TSChangesetItem::Untracked:
         return scopeUntrackedColor();

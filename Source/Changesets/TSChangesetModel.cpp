@@ -127,15 +127,10 @@ bool TSChangesetModel::appendsToCurrentItems(const ItemList &items) const
 }
 
 // The new item that takes a place in the list: the current one when it is
-// unchanged, else the new one, adjusted by the summary.
-static TSChangesetItem::Pointer itemToKeep(const TSChangesetItem::Pointer &item, const TSChangesetItem::Pointer &current,
-                                           const std::shared_ptr<TSChangesetSummary> &summary)
+// unchanged, else the new one.
+static TSChangesetItem::Pointer itemToKeep(const TSChangesetItem::Pointer &item, const TSChangesetItem::Pointer &current)
 {
-    if (current && isUnchanged(*current, *item))
-        return current;
-    if ((item->status() == TSChangesetItem::StatusUnknown || item->status() == TSChangesetItem::Changed) && summary)
-        summary->adjustChangesetItem(*item);
-    return item;
+    return current && isUnchanged(*current, *item) ? current : item;
 }
 
 // The same as mergeItems() for a list that only grows: every current item
@@ -150,7 +145,7 @@ void TSChangesetModel::applyAppendedItems(const ItemList &items)
             m_identifierIndexIsValid = false;
             current = identifierIndex().value(item->stableIdentifier());
         }
-        const TSChangesetItem::Pointer kept = itemToKeep(item, current, m_changesetSummary);
+        const TSChangesetItem::Pointer kept = itemToKeep(item, current);
         if (kept != current)
             insertObjectInChangesetItemsAtIndex(kept, m_changesetItems.size());
     }
@@ -164,7 +159,7 @@ void TSChangesetModel::mergeItems(const ItemList &items)
     QSet<const TSChangesetItem *> kept;
     for (const TSChangesetItem::Pointer &item : items) {
         const TSChangesetItem::Pointer chosen =
-            itemToKeep(item, currentByIdentifier.value(item->stableIdentifier()), m_changesetSummary);
+            itemToKeep(item, currentByIdentifier.value(item->stableIdentifier()));
         result.append(chosen);
         kept.insert(chosen.get());
     }

@@ -41,6 +41,7 @@ constexpr SidebarFilterButton SidebarFilterButtons[] = {
     {TSChangesetSidebarContainerViewController::DeletedTag, changesetDeletedIcon, scopeDeletedStrokeColor, "Toggle removed files"},
     {TSChangesetSidebarContainerViewController::MovedTag, changesetMovedIcon, scopeMovedStrokeColor, "Toggle moved files"},
     {TSChangesetSidebarContainerViewController::UntrackedTag, changesetUntrackedIcon, scopeUntrackedColor, "Toggle untracked files"},
+    {TSChangesetSidebarContainerViewController::CopiedTag, changesetCopiedIcon, scopeMovedStrokeColor, "Toggle copied files"},
 };
 
 TSChangesetSidebarContainerViewController::CompletionNotificationPoster &sidebarCompletionPoster()

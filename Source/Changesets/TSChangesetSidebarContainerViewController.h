@@ -41,8 +41,8 @@ class TSChangesetSidebarContainerViewController : public TSLSidebarBaseViewContr
 
 public:
     // Filter-button tags: one bit per item status 1 to 5.
-    enum FilterButtonTag : int { ChangedTag = 2, AddedTag = 4, DeletedTag = 8, MovedTag = 16, UntrackedTag = 32 };
-    static constexpr int AllFilterButtonTags = ChangedTag | AddedTag | DeletedTag | MovedTag | UntrackedTag;
+    enum FilterButtonTag : int { ChangedTag = 2, AddedTag = 4, DeletedTag = 8, MovedTag = 16, UntrackedTag = 32, CopiedTag = 64 };
+    static constexpr int AllFilterButtonTags = ChangedTag | AddedTag | DeletedTag | MovedTag | UntrackedTag | CopiedTag;
     // A changeset that took longer than this to load is announced when it finishes in the background.
     static constexpr double CompletionNotificationDelay = 5.0;
     static inline const QString CompletionNotificationTitle = QStringLiteral("Changeset Complete");

@@ -62,6 +62,12 @@ void TSChangesetStagingChangesets::takeSerializedChangesetSummary(const Model &c
     changeset->takeSerializedChangesetSummary(summary);
 }
 
+void TSChangesetStagingChangesets::placeItemOfGitPair(const Model &changeset, TSChangesetItem &item, qint64 pairNumber)
+{
+    if (const std::shared_ptr<TSChangesetSummary> &summary = changeset->changesetSummary())
+        summary->placeItemOfGitPair(item, pairNumber);
+}
+
 // A git run over the whole working copy is answered by the live changeset.
 std::optional<TSStagingChangesets::LiveWorkingCopy> TSChangesetStagingChangesets::liveWorkingCopyDifftool(const Model &changeset)
 {

@@ -27,6 +27,7 @@ public:
     std::optional<LiveWorkingCopy> liveWorkingCopyDifftool(const Model &changeset) override;
     QList<TSChangesetItem::Pointer> changesetItems(const Model &changeset) override;
     void applyItems(const Model &changeset, const QList<TSChangesetItem::Pointer> &items, bool completed) override;
+    void placeItemOfGitPair(const Model &changeset, TSChangesetItem &item, qint64 pairNumber) override;
 
     Model changesetModel(TSDocument *document) override;
     void setChangesetModel(TSDocument *document, const Model &changeset) override;

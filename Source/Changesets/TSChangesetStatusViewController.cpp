@@ -333,7 +333,7 @@ void TSChangesetStatusViewController::_updateStatusText()
     if (controller) {
         const QMap<int, qint64> statistics = controller->changesetStatistics();
         qint64 announced = 0;
-        for (int status = TSChangesetItem::Changed; status <= TSChangesetItem::Untracked; ++status)
+        for (int status = TSChangesetItem::Changed; status <= TSChangesetItem::Copied; ++status)
             announced += std::max<qint64>(statistics.value(status, 0), 0);
         count = std::max(count, quint64(announced));
     }

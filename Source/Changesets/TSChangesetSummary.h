@@ -3,7 +3,6 @@
 #include "TSCLISerializedChangesetSummary.h"
 #include "TSChangesetItem.h"
 
-#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -12,8 +11,9 @@
 
 // The list of every file of a `git difftool` run that the command-line tool
 // sends ahead of the files: what the changeset will hold, counted by status,
-// and the renames that the files, arriving one by one, do not tell. Owned by
-// one changeset model; used under its lock and from the main thread.
+// and the renames and copies that the files, arriving one by one under their
+// old names, do not tell. Owned by one changeset model; used under its lock
+// and from the main thread.
 class TSChangesetSummary
 {
 public:
@@ -23,18 +23,13 @@ public:
     qsizetype numberOfFiles() const { return m_summary.fileLists().size(); }
     // Item status → number of file lists that give it; counted once.
     QMap<int, qint64> changesetStatistics() const;
-    // Gives an item that arrived under a renamed file's old path its new path.
-    void adjustChangesetItem(TSChangesetItem &item);
+    // Gives the item of git's pair with that number (from 1, in the
+    // summary's order) the pair's status and, for a rename or a copy, its
+    // old and new paths; nothing for a number the summary does not list.
+    void placeItemOfGitPair(TSChangesetItem &item, qint64 pairNumber) const;
 
 private:
-    struct Update
-    {
-        QString to;
-        bool isMove = false;
-    };
-
     TSCLISerializedChangesetSummary m_summary;
     mutable std::mutex m_mutex;
     mutable std::optional<QMap<int, qint64>> m_statistics;
-    std::optional<QHash<QString, Update>> m_updates;
 };

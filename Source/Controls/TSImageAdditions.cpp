@@ -69,6 +69,11 @@ QIcon changesetUntrackedIcon()
     return TSLSymbolImage::iconForSymbol(QStringLiteral("questionmark.square.fill"));
 }
 
+QIcon changesetCopiedIcon()
+{
+    return TSLSymbolImage::iconForSymbol(QStringLiteral("plus.square.on.square.fill"));
+}
+
 QIcon changesetModifiedOutlineIcon()
 {
     return TSLSymbolImage::iconForSymbol(QStringLiteral("Changeset/pencil.square"));

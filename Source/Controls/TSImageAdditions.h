@@ -28,6 +28,7 @@ QIcon changesetAddedIcon();
 QIcon changesetDeletedIcon();
 QIcon changesetMovedIcon();
 QIcon changesetUntrackedIcon();
+QIcon changesetCopiedIcon();
 QIcon changesetModifiedOutlineIcon();
 QIcon changesetAddedOutlineIcon();
 QIcon changesetDeletedOutlineIcon();

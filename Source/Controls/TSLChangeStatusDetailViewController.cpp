@@ -19,7 +19,7 @@ struct ChangeStatusDetailKind
     QColor (*tint)();
 };
 
-// Statuses 1 to 5.
+// Statuses 1 to 6.
 const std::array<ChangeStatusDetailKind, TSLChangeStatusDetailViewController::KindCount> &changeStatusDetailKinds()
 {
     static const std::array<ChangeStatusDetailKind, TSLChangeStatusDetailViewController::KindCount> kinds = {{
@@ -28,6 +28,7 @@ const std::array<ChangeStatusDetailKind, TSLChangeStatusDetailViewController::Ki
         {changesetDeletedIcon, scopeDeletedStrokeColor},
         {changesetMovedIcon, scopeMovedStrokeColor},
         {changesetUntrackedIcon, scopeUntrackedColor},
+        {changesetCopiedIcon, scopeMovedStrokeColor},
     }};
     return kinds;
 }

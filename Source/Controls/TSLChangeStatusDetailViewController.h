@@ -18,7 +18,7 @@ class TSLChangeStatusDetailViewController : public TSViewController
 
 public:
     // Item statuses 1 to 5, the order of the row.
-    static constexpr int KindCount = 5;
+    static constexpr int KindCount = 6;
 
     explicit TSLChangeStatusDetailViewController(QObject *parent = nullptr);
 

@@ -191,6 +191,9 @@ const CallerCase kCallerCases[] = {
     {"PerforceMerge", "p4", {"base", "theirs", "mine", "result"}, "merge wait=1 files=theirs(s),mine(s),result,base output=result base=base"},
     {"PerforceDiff", "p4", {"CWD/left", "CWD/right", "-l"}, "partial wait=0 rel=left files=left,right"},
     {"PerforceTooShort", "p4", {"left"}, ""},
+    // A change of mode only: git hands the work tree's file over as both sides.
+    {"GitPairOfOneFile", "git", {"--partial-changeset", "--relative-path", "a", "--", "a", "a"}, "partial wait=0 rel=a files=a,a"},
+    {"GitPlainPairOfOneFile", "git", {"-w", "a", "a"}, "diff wait=1 files=a,a"},
     {"MercurialUsesOwnSyntax", "hg", {"--no-stdin", "--partial-changeset", "--relative-path", "r", "a", "b"}, "partial wait=0 rel=r files=a,b"},
     {"OtherCallerUsesOwnSyntax", "make", {"--no-stdin", "-w", "a", "b"}, "diff wait=1 files=a,b"},
     {"NameDiffersInCase", "SVN", {"--no-stdin", "a", "b", "left", "right"}, "diff wait=0 files=a,b,left,right"},
@@ -230,6 +233,22 @@ TEST_F(TSCLIInterpreterFixture, PartialChangesetCarriesBothIdentifiersAndStaticO
     ASSERT_TRUE(run(plain, {"--partial-changeset", "a", "b"}));
     EXPECT_EQ(plainSender.coordinated.first().forceStatic(), std::nullopt);
     EXPECT_EQ(plainSender.coordinated.first().partialChangeset()->UUID(), std::nullopt);
+}
+
+// git numbers the pairs it hands over in the order of the summary of the run.
+TEST_F(TSCLIInterpreterFixture, AGitPairCarriesItsNumber)
+{
+    qputenv("GIT_DIFF_PATH_COUNTER", "3");
+    for (const char *parent : {"git", "zsh"}) {
+        SCOPED_TRACE(parent);
+        RecordingSender sender;
+        TSCLIInterpreter interpreter(sender);
+        ASSERT_TRUE(run(interpreter, {"--partial-changeset", "a", "b"}, QString::fromLatin1(parent)));
+        ASSERT_EQ(sender.coordinated.size(), 1);
+        EXPECT_EQ(sender.coordinated.first().partialChangeset()->gitPairNumber(),
+                  parent == std::string("git") ? std::optional<qint64>(3) : std::nullopt);
+    }
+    qunsetenv("GIT_DIFF_PATH_COUNTER");
 }
 
 TEST_F(TSCLIInterpreterFixture, ASkippedClosedChangesetExitsWithOne)

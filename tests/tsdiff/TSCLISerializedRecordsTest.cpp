@@ -59,6 +59,7 @@ TEST(TSCLISerializedRecords, EveryPayloadSurvivesTheTripWithAbsentAndSetValuesAp
     item.setFileList(itemList);
     item.setUUID(QStringLiteral("UUID:x"));
     item.setUUIDForProcess(QStringLiteral("PID:1-2"));
+    item.setGitPairNumber(7);
     partial.setPartialChangeset(item);
 
     TSCLISerializedDiffInvocation changeset;
@@ -111,7 +112,7 @@ TEST(TSCLISerializedRecords, CodingKeysInOrder)
               (QStringList{"fileList", "changeset", "partialChangeset", "changesetSummary", "merge", "waitForTabClose",
                            "forceStatic", "parentPID", "parentProcessName"}));
     EXPECT_EQ(TSCLISerializedFile::keysForCoding(), (QStringList{"filePath", "temporary", "deletedOnExit", "URLBookmarkData"}));
-    EXPECT_EQ(TSCLISerializedPartialChangeset::keysForCoding(), (QStringList{"fileList", "UUID", "UUIDForProcess", "label"}));
+    EXPECT_EQ(TSCLISerializedPartialChangeset::keysForCoding(), (QStringList{"fileList", "UUID", "UUIDForProcess", "label", "gitPairNumber"}));
     EXPECT_EQ(TSCLISerializedMerge::keysForCoding(), (QStringList{"fileList", "outputFile", "baseFile", "label"}));
 }
 
@@ -144,7 +145,7 @@ TEST(TSCLISerializedChangesetSummary, GitNameStatusRecords)
     const auto summary = TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(records);
     struct Row { qint64 status; QStringList paths; };
     const Row expected[] = {
-        {0, {"m.txt"}}, {1, {"new file.txt"}}, {2, {"old.txt"}}, {3, {"from", "to"}}, {3, {"a", "b"}}, {0, {"c", "d"}},
+        {0, {"m.txt"}}, {1, {"new file.txt"}}, {2, {"old.txt"}}, {3, {"from", "to"}}, {3, {"a", "b"}}, {4, {"c", "d"}},
         {0, {QString::fromUtf8("t\u00ebst-\u00fcn\u00efcode.sh")}}, {0, {"tab\there"}},
     };
     ASSERT_EQ(summary.fileLists().size(), qsizetype(std::size(expected)));

@@ -17,6 +17,8 @@ static TSCLISerializedFileList::Status statusOfGitStatus(const QByteArray &statu
     switch (status.isEmpty() ? '?' : status.front()) {
     case 'R':
         return TSCLISerializedFileList::Moved;
+    case 'C':
+        return TSCLISerializedFileList::Copied;
     case 'D':
         return TSCLISerializedFileList::Removed;
     case 'A':

@@ -28,6 +28,7 @@ QString TSCLISerializedFileList::statusName(qint64 status)
     case Added: return QStringLiteral("+");
     case Removed: return QStringLiteral("-");
     case Moved: return QStringLiteral("R");
+    case Copied: return QStringLiteral("C");
     default: return QStringLiteral("?");
     }
 }
@@ -59,7 +60,8 @@ QList<TSCLISerializedFile> TSCLISerializedFileList::uniqueFiles()
 }
 
 std::optional<TSCLISerializedFileList> TSCLISerializedFileList::serializedFileListWithRelativePath(
-    const std::optional<QString> &relativePath, const QList<TSCLISerializedFile> &files, TSCLIError *error)
+    const std::optional<QString> &relativePath, const QList<TSCLISerializedFile> &files, TSCLIError *error,
+    bool pairMayBeOneFile)
 {
     TSCLISerializedFileList list;
     list.m_relativePath = relativePath;
@@ -76,7 +78,7 @@ std::optional<TSCLISerializedFileList> TSCLISerializedFileList::serializedFileLi
         if (!resolved.filePath())
             continue;
         const QString standardized = QDir::cleanPath(*resolved.filePath());
-        if (seen.contains(standardized)) {
+        if (seen.contains(standardized) && !(pairMayBeOneFile && files.size() == 2)) {
             if (error)
                 *error = TSCLIError(QStringLiteral("%1: %2: cannot use duplicate files within the same file list")
                                         .arg(TSCLIProcessName(), standardized));

@@ -17,8 +17,8 @@ public:
     static inline const QString ClassName = QStringLiteral("TSCLISerializedFileList");
     static QStringList keysForCoding();
 
-    enum Status : qint64 { Changed = 0, Added = 1, Removed = 2, Moved = 3 };
-    // "?", "+", "-" or "R".
+    enum Status : qint64 { Changed = 0, Added = 1, Removed = 2, Moved = 3, Copied = 4 };
+    // "?", "+", "-", "R" or "C".
     static QString statusName(qint64 status);
 
     const QList<TSCLISerializedFile> &files() const { return m_files; }
@@ -37,10 +37,13 @@ public:
     QList<TSCLISerializedFile> uniqueFiles();
 
     // Fails with "<name>: <path>: cannot use duplicate files within the same
-    // file list" as soon as a file repeats one before it.
+    // file list" as soon as a file repeats one before it, unless the two sides
+    // of a pair may be one file: git hands over the work tree's file as both
+    // sides of a change that leaves the content as it is (a change of mode).
     static std::optional<TSCLISerializedFileList> serializedFileListWithRelativePath(const std::optional<QString> &relativePath,
                                                                                      const QList<TSCLISerializedFile> &files,
-                                                                                     TSCLIError *error);
+                                                                                     TSCLIError *error,
+                                                                                     bool pairMayBeOneFile = false);
     // The first path below the directory, relative to it.
     static std::optional<QString> relativePathForCurrentDirectory(const QString &directory, const QStringList &paths);
     // The file lists of one changeset item: one per relative path of the union

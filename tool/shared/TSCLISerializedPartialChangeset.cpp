@@ -5,10 +5,12 @@
 using namespace TSCLISerializedObject;
 
 static const QString kUUIDKey = QStringLiteral("UUID");
+static const QString kGitPairNumberKey = QStringLiteral("gitPairNumber");
 
 QStringList TSCLISerializedPartialChangeset::keysForCoding()
 {
-    return {TSCLISerializedObject::FileListKey, kUUIDKey, TSCLISerializedObject::UUIDForProcessKey, TSCLISerializedObject::LabelKey};
+    return {TSCLISerializedObject::FileListKey, kUUIDKey, TSCLISerializedObject::UUIDForProcessKey, TSCLISerializedObject::LabelKey,
+            kGitPairNumberKey};
 }
 
 QCborValue TSCLISerializedPartialChangeset::toCbor() const
@@ -18,6 +20,8 @@ QCborValue TSCLISerializedPartialChangeset::toCbor() const
     encode(map, kUUIDKey, m_UUID);
     encode(map, TSCLISerializedObject::UUIDForProcessKey, m_UUIDForProcess);
     encode(map, TSCLISerializedObject::LabelKey, m_label);
+    if (m_gitPairNumber)
+        map.insert(kGitPairNumberKey, *m_gitPairNumber);
     return map;
 }
 
@@ -26,7 +30,8 @@ std::optional<TSCLISerializedPartialChangeset> TSCLISerializedPartialChangeset::
     const auto map = unarchive(value, ClassName);
     TSCLISerializedPartialChangeset partial;
     if (!map || !decodeRecord(*map, TSCLISerializedObject::FileListKey, partial.m_fileList) || !decode(*map, kUUIDKey, partial.m_UUID)
-        || !decode(*map, TSCLISerializedObject::UUIDForProcessKey, partial.m_UUIDForProcess) || !decode(*map, TSCLISerializedObject::LabelKey, partial.m_label))
+        || !decode(*map, TSCLISerializedObject::UUIDForProcessKey, partial.m_UUIDForProcess) || !decode(*map, TSCLISerializedObject::LabelKey, partial.m_label)
+        || !decode(*map, kGitPairNumberKey, partial.m_gitPairNumber))
         return std::nullopt;
     return partial;
 }

@@ -20,6 +20,11 @@ public:
     // "PID:<pid>-<start>" of the calling process.
     const std::optional<QString> &UUIDForProcess() const { return m_UUIDForProcess; }
     void setUUIDForProcess(std::optional<QString> identifier) { m_UUIDForProcess = std::move(identifier); }
+    // Which of git's pairs the file list is, counted from 1 in the order of
+    // the changeset's summary: a renamed or copied file arrives under its
+    // old name alone, and a copy's source may arrive twice.
+    const std::optional<qint64> &gitPairNumber() const { return m_gitPairNumber; }
+    void setGitPairNumber(std::optional<qint64> number) { m_gitPairNumber = number; }
 
     QCborValue toCbor() const;
     static std::optional<TSCLISerializedPartialChangeset> fromCbor(const QCborValue &value);
@@ -32,4 +37,5 @@ private:
     std::optional<QString> m_label;
     std::optional<QString> m_UUID;
     std::optional<QString> m_UUIDForProcess;
+    std::optional<qint64> m_gitPairNumber;
 };

@@ -1,5 +1,6 @@
 #include "TSChangesetItem.h"
 
+#include "TSCLISerializedFileList.h"
 #include "TSChangesetItemNotifications.h"
 #include "TSFile.h"
 #include "TSResource.h"
@@ -122,6 +123,22 @@ void TSChangesetItem::updateStableIdentifier()
     m_stableIdentifier = QStringLiteral("changesetItem:") + name;
 }
 
+TSChangesetItem::Status TSChangesetItem::statusOfFileListStatus(qint64 status)
+{
+    switch (status) {
+    case TSCLISerializedFileList::Added:
+        return Added;
+    case TSCLISerializedFileList::Removed:
+        return Deleted;
+    case TSCLISerializedFileList::Moved:
+        return Moved;
+    case TSCLISerializedFileList::Copied:
+        return Copied;
+    default:
+        return Changed;
+    }
+}
+
 QString TSChangesetItem::statusString(int status)
 {
     switch (status) {
@@ -137,6 +154,8 @@ QString TSChangesetItem::statusString(int status)
         return QStringLiteral("Moved");
     case Untracked:
         return QStringLiteral("Untracked");
+    case Copied:
+        return QStringLiteral("Copied");
     default:
         return QStringLiteral("-");
     }

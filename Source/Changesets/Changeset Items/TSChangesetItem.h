@@ -19,7 +19,7 @@ class TSResource;
 class TSChangesetItem
 {
 public:
-    enum Status : quint8 { StatusUnknown = 0, Changed = 1, Added = 2, Deleted = 3, Moved = 4, Untracked = 5 };
+    enum Status : quint8 { StatusUnknown = 0, Changed = 1, Added = 2, Deleted = 3, Moved = 4, Untracked = 5, Copied = 6 };
     enum StagedState : quint8 { NoStagedState = 0, Unstaged = 1, Staged = 2, PartiallyStaged = 3 };
     using Pointer = std::shared_ptr<TSChangesetItem>;
     using ResourceList = QList<std::shared_ptr<TSResource>>;
@@ -41,6 +41,7 @@ public:
     const QString &label() const { return m_label; }
     const ResourceList &resources() const { return m_resources; }
     Status status() const { return m_status; }
+    void setStatus(Status status) { m_status = status; }
     quint8 stagedState() const { return m_stagedState; }
     void setStagedState(quint8 state) { m_stagedState = state; }
     bool representsDirectory() const { return m_representsDirectory; }
@@ -62,6 +63,8 @@ public:
     // "changesetItem:" with the relative path, else the display name.
     const QString &stableIdentifier() const { return m_stableIdentifier; }
 
+    // The status of a file list the command-line tool sent (Changed when unknown).
+    static Status statusOfFileListStatus(qint64 status);
     static QString statusString(int status);
     QString statusString() const { return statusString(m_status); }
     // Null for no staged state and for unknown values.

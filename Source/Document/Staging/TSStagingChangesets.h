@@ -53,6 +53,8 @@ public:
     virtual std::optional<LiveWorkingCopy> liveWorkingCopyDifftool(const Model &changeset) = 0;
     virtual QList<TSChangesetItem::Pointer> changesetItems(const Model &changeset) = 0;
     virtual void applyItems(const Model &changeset, const QList<TSChangesetItem::Pointer> &items, bool completed) = 0;
+    // Gives the item of git's pair with that number the names and status the changeset's summary lists for it.
+    virtual void placeItemOfGitPair(const Model &changeset, TSChangesetItem &item, qint64 pairNumber) = 0;
 
     // Of the changeset document and the document controller.
     virtual Model changesetModel(TSDocument *document) = 0;

@@ -160,7 +160,6 @@ public:
     // error is shown on the invocation's document once it is made.
     ResourceList resourcesForFileList(TSCLISerializedFileList fileList, const TSCLISerializedDiffInvocation &invocation,
                                       const VLProcessInformation &processInfo);
-    static quint8 changesetItemStatusForFileListStatus(qint64 status);
     static QString liveClaimKeyForInvocation(const TSCLISerializedDiffInvocation &invocation);
     void claimInvocationForLive(const TSCLISerializedDiffInvocation &invocation);
     void pruneStaleLiveClaims();

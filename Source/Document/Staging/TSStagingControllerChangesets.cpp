@@ -22,7 +22,7 @@ TSChangesetItem::Pointer TSStagingController::createChangesetItemForFileList(con
 {
     if (resources.isEmpty())
         return nullptr;
-    const auto status = TSChangesetItem::Status(changesetItemStatusForFileListStatus(fileList.status()));
+    const TSChangesetItem::Status status = TSChangesetItem::statusOfFileListStatus(fileList.status());
     return TSChangesetItem::changesetItemWithLabel(QString(), resources, status);
 }
 
@@ -129,11 +129,14 @@ TSDocument *TSStagingController::documentForPartialChangesetInvocation(const TSC
     // The model the document has when the types are known: a reused document may have been given another meanwhile.
     TSStagingChangesets *changesets = m_changesets;
     const QPointer<TSDocument> target(document);
-    auto operation = VLBlockOperation::make([changesets, target, item] {
+    const std::optional<qint64> pairNumber = partial ? partial->gitPairNumber() : std::nullopt;
+    auto operation = VLBlockOperation::make([changesets, target, item, pairNumber] {
         TSStagingChangesets::Model model;
         VL_performBlockOnMainThreadAndWait([&] { model = target ? changesets->changesetModel(target) : nullptr; });
         if (!model)
             return;
+        if (pairNumber)
+            changesets->placeItemOfGitPair(model, *item, *pairNumber);
         changesets->applyItems(model, changesets->changesetItems(model) << item, false);
     });
     _runOperation(operation, item->resources());

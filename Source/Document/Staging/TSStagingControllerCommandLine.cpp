@@ -144,12 +144,6 @@ TSDocument *TSStagingController::makeDocumentForInvocation(const TSCLISerialized
     return document;
 }
 
-quint8 TSStagingController::changesetItemStatusForFileListStatus(qint64 status)
-{
-    // Changed, Added, Deleted, Moved.
-    return status >= 0 && status <= 3 ? quint8(status + 1) : quint8(1);
-}
-
 // Relative paths.
 
 std::optional<QString> TSStagingController::relativePathOfPath(const QString &path, const QString &workTree)
@@ -206,13 +200,21 @@ TSStagingController::ResourceList TSStagingController::resourcesForFileList(TSCL
     const TSOriginValue origin = debugger ? TSOrigin::Debugger : invocation.isInvokedByGit() ? TSOrigin::Git : TSOrigin::TSDiff;
     const QString givenRelativePath = fileList.relativePath().value_or(QString());
 
+    QList<TSCLISerializedFile> files = fileList.uniqueFiles();
+    // git hands over the work tree's file as both sides of a change of mode
+    // only: side A becomes a copy of it, so the pair compares as equal.
+    const bool pairOfOneFile = files.size() == 1 && fileList.files().size() == 2;
+    if (pairOfOneFile)
+        files.prepend(files.first());
     ResourceList resources;
-    for (const TSCLISerializedFile &file : fileList.uniqueFiles()) {
+    for (qsizetype side = 0; side < files.size(); ++side) {
+        const TSCLISerializedFile &file = files.at(side);
         const QUrl url = file.bookmarkURL();
         if (url.isEmpty())
             continue;
         // The merge's output is written in place, wherever it lies.
-        const bool temporary = file.isTemporaryForCallingProcess(&processInfo) && !(output && output->bookmarkURL() == url);
+        const bool temporary = (pairOfOneFile && side == 0)
+                               || (file.isTemporaryForCallingProcess(&processInfo) && !(output && output->bookmarkURL() == url));
         std::shared_ptr<TSResource> resource;
         if (file.deletedOnExit().value_or(false) || debugger) {
             resource = TSDynamicFileManager::sharedManager().dynamicFileResourceForURL(url, origin);

@@ -25,7 +25,7 @@ TSDocument *TSStagingController::makeDocumentForMergeInvocation(const TSCLISeria
         return nullptr;
     TSMergeDocument *document = makeMergeDocument(TSDocumentCreationContext::contextForIncomingMergeInvocation());
     if (document) {
-        const auto status = TSChangesetItem::Status(changesetItemStatusForFileListStatus(fileList->status()));
+        const TSChangesetItem::Status status = TSChangesetItem::statusOfFileListStatus(fileList->status());
         document->showMergeItem(new TSLMergeModel(invocation.parentPID()), invocation.merge()->label().value_or(QString()),
                                 resources, status);
     }

@@ -20,6 +20,9 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +210,222 @@ INSTANTIATE_TEST_SUITE_P(ToolConfiguredEitherWay, TSApplicationDirDiffTest,
                                                       "--partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\""},
                                          DirDiffCase {"TwoFolders", "\"$LOCAL\" \"$REMOTE\""}),
                          [](const testing::TestParamInfo<DirDiffCase> &info) { return info.param.name; });
+
+
+// Every kind of change git names, handed over by a real `git difftool` one
+// file at a time: the changeset lists what `git diff --name-status -M -C`
+// lists for the same sides (a rename or copy under both names), each item's
+// sides hold git's blobs, and git ends with status 0.
+struct GitRoadCase
+{
+    const char *name;
+    std::function<void(const TSGitDifftoolRepository &)> build;
+    // What follows `git difftool` and `git diff`: the sides compared.
+    QStringList sides;
+};
+
+class TSApplicationGitRoadTest : public TSApplicationChangesetRoadTest, public testing::WithParamInterface<GitRoadCase>
+{
+protected:
+    // "<letter> <path>", and "<letter> <old> -> <new>" for a rename or copy.
+    static QString entry(const QString &letter, const QString &oldPath, const QString &path)
+    {
+        return letter + ' ' + (oldPath.isEmpty() || oldPath == path ? QString() : oldPath + " -> ") + path;
+    }
+    struct GitEntry
+    {
+        QString line;
+        QString oldPath;
+        QString path;
+    };
+    static QList<GitEntry> gitEntries(const TSGitDifftoolRepository &repository, const QStringList &sides)
+    {
+        const QList<QByteArray> fields =
+            repository.gitBytes(QStringList {"diff", "--name-status", "-z", "-M", "-C"} + sides).split('\0');
+        QList<GitEntry> entries;
+        for (qsizetype index = 0; index + 1 < fields.size();) {
+            const QByteArray status = fields.at(index++);
+            const bool twoPaths = status.startsWith('R') || status.startsWith('C');
+            const QString oldPath = twoPaths ? QFile::decodeName(fields.at(index++)) : QString();
+            const QString path = QFile::decodeName(fields.at(index++));
+            // A change of type (file to link) is a change of the file's content here.
+            const QString letter = status.startsWith('T') ? QStringLiteral("M") : QString(QChar(status.front()));
+            entries.append({entry(letter, oldPath, path), oldPath.isEmpty() ? path : oldPath, path});
+        }
+        return entries;
+    }
+    static QString itemEntry(const TSChangesetItem &item)
+    {
+        static const QHash<int, QString> letters = {{TSChangesetItem::Changed, "M"},
+                                                    {TSChangesetItem::Added, "A"},
+                                                    {TSChangesetItem::Deleted, "D"},
+                                                    {TSChangesetItem::Moved, "R"},
+                                                    {TSChangesetItem::Copied, "C"}};
+        const QString oldPath = item.resources().isEmpty() ? QString() : item.resources().first()->relativePath();
+        return entry(letters.value(item.status(), "?"), oldPath, item.relativeFilePathToWorkingCopyRoot());
+    }
+    // What git holds for a path on one side: a revision's blob, the index's
+    // (""), the work tree's (null); empty where the path is not there.
+    static QByteArray gitSide(const TSGitDifftoolRepository &repository, const QString &revision, const QString &path)
+    {
+        if (revision.isNull()) {
+            const QByteArray file = QFile::encodeName(QDir(repository.path).filePath(path));
+            char target[4096];
+            const ssize_t length = ::readlink(file.constData(), target, sizeof target);
+            if (length >= 0)
+                return QByteArray(target, length);
+            QFile read(QFile::decodeName(file));
+            return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+        }
+        const QString object = revision + ':' + path;
+        const QString type = repository.git({"cat-file", "-t", object}).trimmed();
+        if (type == u"commit")
+            return "Subproject commit " + repository.git({"rev-parse", object}).trimmed().toUtf8() + '\n';
+        return repository.gitBytes({"cat-file", "blob", object});
+    }
+    // An added item holds side B alone, a deleted one side A.
+    static QByteArray itemSide(const TSChangesetItem &item, qsizetype side)
+    {
+        const bool oneSided = item.status() == TSChangesetItem::Added || item.status() == TSChangesetItem::Deleted;
+        if (oneSided && (side == 0) == (item.status() == TSChangesetItem::Added))
+            return QByteArray();
+        if (item.resources().size() != (oneSided ? 1 : 2))
+            return "<" + QByteArray::number(item.resources().size()) + " sides>";
+        QFile file(item.resources().at(oneSided ? 0 : side)->dataURL().toLocalFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
+{
+    const TSGitDifftoolRepository repository(folder.path(), kPartialTool);
+    repository.git({"init", "-q"});
+    GetParam().build(repository);
+    const QStringList sides = GetParam().sides;
+    const QList<GitEntry> git = gitEntries(repository, sides);
+    ASSERT_GE(git.size(), 2) << "git hands a lone file to a comparison of its own";
+    QStringList expected;
+    for (const GitEntry &gitEntry : git)
+        expected.append(gitEntry.line);
+    expected.sort();
+
+    QProcess *difftool = start(QStringLiteral("git"), QStringList {"difftool", "-y", "-t", "tessellarium", "-M", "-C"} + sides,
+                               repository.environment, repository.path);
+    ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 120000));
+    EXPECT_EQ(difftool->exitCode(), 0);
+    // Without trustExitCode git goes on past a tool that failed: its complaint is the only trace.
+    EXPECT_EQ(difftool->readAllStandardError().toStdString(), "");
+
+    TSChangesetDocument *document = finishedChangeset(expected.size());
+    ASSERT_TRUE(document) << documents().documents().size() << " documents";
+    QStringList listed;
+    for (const TSChangesetItem::Pointer &item : document->changesetModel()->changesetItems())
+        listed.append(itemEntry(*item));
+    listed.sort();
+    EXPECT_EQ(listed.join('\n').toStdString(), expected.join('\n').toStdString());
+
+    // The sides' revisions: two revisions, the index against the work tree, HEAD against the index.
+    const QStringList revisions = sides.filter(QRegularExpression("^[^-]"));
+    const bool staged = sides.contains("--cached");
+    const QString left = revisions.value(0, staged ? QStringLiteral("HEAD") : QStringLiteral(""));
+    const QString right = revisions.value(1, staged ? QStringLiteral("") : QString());
+    for (const TSChangesetItem::Pointer &item : document->changesetModel()->changesetItems()) {
+        const auto found = std::ranges::find_if(git, [&](const GitEntry &gitEntry) { return gitEntry.line == itemEntry(*item); });
+        if (found == git.end())
+            continue;
+        SCOPED_TRACE(found->line.toStdString());
+        const bool added = found->line.startsWith('A'), deleted = found->line.startsWith('D');
+        EXPECT_EQ(itemSide(*item, 0), added ? QByteArray() : gitSide(repository, left, found->oldPath)) << "side A";
+        EXPECT_EQ(itemSide(*item, 1), deleted ? QByteArray() : gitSide(repository, right, found->path)) << "side B";
+    }
+}
+
+// Every kind of change git names, over three commits, with staged and unstaged work on top.
+void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
+{
+    const QByteArray lines = "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8\n";
+    const QStringList odd = {"with space.txt", "quo\"te.txt", "new\nline.txt", "ünïcödé.txt"};
+    repository.write("modify.txt", "one\n");
+    repository.write("delete.txt", "going\n");
+    repository.write("rename.txt", lines);
+    repository.write("rename-edit.txt", lines + "line 9\nline 10\n");
+    repository.write("copy-source.txt", lines + "line 9\n");
+    repository.write("script.sh", "#!/bin/sh\necho script\n");
+    repository.write("mode-and-edit.sh", "#!/bin/sh\necho before\n");
+    repository.write("becomes-link.txt", "a file first\n");
+    repository.write("binary.bin", QByteArray("\x00\x01\x02 binary\x00", 12));
+    for (const QString &name : odd)
+        repository.write(name, "odd name\n");
+    QDir().mkpath(QDir(repository.path).filePath("module"));
+    repository.git({"add", "-A"});
+    repository.git({"commit", "-q", "-m", "base"});
+    const QString base = repository.git({"rev-parse", "HEAD"}).trimmed();
+    repository.git({"update-index", "--add", "--cacheinfo", "160000," + base + ",module"});
+    repository.git({"commit", "-q", "-m", "module"});
+
+    repository.write("modify.txt", "two\n");
+    QFile::remove(QDir(repository.path).filePath("delete.txt"));
+    repository.git({"mv", "rename.txt", "renamed.txt"});
+    repository.git({"mv", "rename-edit.txt", "renamed-edit.txt"});
+    QByteArray edited = lines + "line 9\nline 10\n";
+    edited.replace("line 5", "line FIVE");
+    repository.write("renamed-edit.txt", edited);
+    repository.write("copy.txt", lines + "line 9\n");
+    repository.write("copy-source.txt", lines + "line 9\nline 10 of the source\n");
+    QFile(QDir(repository.path).filePath("script.sh")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile(QDir(repository.path).filePath("mode-and-edit.sh")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    repository.write("mode-and-edit.sh", "#!/bin/sh\necho after\n");
+    QFile::remove(QDir(repository.path).filePath("becomes-link.txt"));
+    QFile::link("modify.txt", QDir(repository.path).filePath("becomes-link.txt"));
+    QFile::link("renamed.txt", QDir(repository.path).filePath("link"));
+    repository.write("binary.bin", QByteArray("\x00\x01\x03 binary\x00 and more", 21));
+    for (const QString &name : odd)
+        repository.write(name, "odd name, changed\n");
+    repository.write("added.txt", "new\n");
+    repository.git({"add", "-A"});
+    repository.git({"update-index", "--cacheinfo", "160000," + repository.git({"rev-parse", "HEAD"}).trimmed() + ",module"});
+    repository.git({"commit", "-q", "-m", "every kind"});
+
+    // Staged: an edit, a rename and a new file; unstaged: an edit and a mode.
+    repository.write("modify.txt", "staged\n");
+    repository.git({"mv", "renamed.txt", "staged-rename.txt"});
+    repository.write("staged-new.txt", "staged new\n");
+    repository.git({"add", "modify.txt", "staged-new.txt"});
+    repository.write("modify.txt", "unstaged\n");
+    repository.write("added.txt", "new, edited\n");
+    QFile(QDir(repository.path).filePath("copy.txt")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Two branches merged: each parent's side of the merge is a changeset of its own.
+void buildMerge(const TSGitDifftoolRepository &repository)
+{
+    repository.write("shared.txt", "shared\n");
+    repository.write("main.txt", "main\n");
+    repository.write("side.txt", "side\n");
+    repository.git({"add", "-A"});
+    repository.git({"commit", "-q", "-m", "base"});
+    repository.git({"checkout", "-q", "-b", "side"});
+    repository.write("side.txt", "side, changed\n");
+    repository.write("side-new.txt", "new on side\n");
+    repository.git({"add", "-A"});
+    repository.git({"commit", "-q", "-m", "side"});
+    repository.git({"checkout", "-q", "main"});
+    repository.write("main.txt", "main, changed\n");
+    repository.write("main-new.txt", "new on main\n");
+    repository.git({"add", "-A"});
+    repository.git({"commit", "-q", "-m", "main"});
+    repository.git({"merge", "-q", "--no-ff", "-m", "merge", "side"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRoad, TSApplicationGitRoadTest,
+    testing::Values(GitRoadCase {"OneCommit", buildEveryKindOfChange, {"HEAD~1", "HEAD"}},
+                    GitRoadCase {"TwoCommits", buildEveryKindOfChange, {"HEAD~2", "HEAD"}},
+                    GitRoadCase {"Unstaged", buildEveryKindOfChange, {}},
+                    GitRoadCase {"Staged", buildEveryKindOfChange, {"--cached"}},
+                    GitRoadCase {"MergeAgainstFirstParent", buildMerge, {"HEAD^1", "HEAD"}},
+                    GitRoadCase {"MergeAgainstSecondParent", buildMerge, {"HEAD^2", "HEAD"}}),
+    [](const testing::TestParamInfo<GitRoadCase> &info) { return info.param.name; });
 
 
 // The comparison picker's choice, run by git with the built tool, lists the

@@ -5,11 +5,16 @@
 #include "TSMainWindowController.h"
 #include "TSMainWindow.h"
 #include "TSMainWindowTabGroup.h"
+#include "TSMenuUpdating.h"
+#include "TSWindow.h"
+#include "TSWindowController.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +283,33 @@ TEST_F(TSMainMenuTest, InATabGroupTheSelectedTabSuppliesTheItems)
     QCoreApplication::processEvents();
     EXPECT_EQ(shownItems(m_menu.viewMenu()), QStringList({"Second", "|", "Develop"}));
     EXPECT_NE(group->findChild<QMenuBar *>(TSMainMenu::MenuBarObjectName, Qt::FindDirectChildrenOnly), nullptr);
+}
+
+// A window without a document whose controller supplies its own items, as the welcome window's does.
+class SupplyingWindowController : public TSWindowController, public TSMenuUpdating
+{
+public:
+    QList<QAction *> itemsForMenuWithIdentifier(const QString &) override { return {}; }
+};
+
+TEST_F(TSMainMenuTest, TheWindowGetsTheMenuBarButNotItsDialogs)
+{
+    SupplyingWindowController controller;
+    TSWindow window;
+    window.setWindowController(&controller);
+    if (!window.layout())
+        new QVBoxLayout(&window);
+    m_menu.followKeyWindow();
+    activate(&window);
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_NE(window.findChild<QMenuBar *>(TSMainMenu::MenuBarObjectName, Qt::FindDirectChildrenOnly), nullptr);
+
+    QDialog dialog(&window);
+    new QVBoxLayout(&dialog);
+    activate(&dialog);
+    ASSERT_EQ(QApplication::activeWindow(), &dialog);
+    EXPECT_EQ(dialog.findChild<QMenuBar *>(TSMainMenu::MenuBarObjectName, Qt::FindDirectChildrenOnly), nullptr);
+    deactivate({&dialog, &window});
 }
 
 } // namespace

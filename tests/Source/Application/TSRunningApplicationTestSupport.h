@@ -94,15 +94,16 @@ public:
         const QString configuration = QDir(folder).filePath(QStringLiteral("gitconfig"));
         writeFile(configuration, QStringLiteral("[user]\n\tname = Test\n\temail = test@example.com\n"
                                                 "[init]\n\tdefaultBranch = main\n"
-                                                "[difftool \"tessellarium\"]\n\tcmd = %1\n")
-                                     .arg(difftoolCommand)
+                                                "[difftool \"tessellarium\"]\n\tcmd = \"%1\"\n")
+                                     .arg(configurationValue(difftoolCommand))
                                      .toUtf8());
         environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), configuration);
         environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
     }
 
     // git's output; a failing git fails the test.
-    QString git(const QStringList &arguments) const
+    QString git(const QStringList &arguments) const { return QString::fromUtf8(gitBytes(arguments)); }
+    QByteArray gitBytes(const QStringList &arguments) const
     {
         QProcess process;
         process.setProgram(QStringLiteral("git"));
@@ -113,7 +114,7 @@ public:
         // Adding and committing thousands of files takes git a while on a busy machine.
         EXPECT_TRUE(process.waitForFinished(300000)) << arguments.join(u' ').toStdString();
         EXPECT_EQ(process.exitCode(), 0) << arguments.join(u' ').toStdString();
-        return QString::fromUtf8(process.readAllStandardOutput());
+        return process.readAllStandardOutput();
     }
     void write(const QString &relativePath, const QByteArray &contents) const
     {
@@ -124,4 +125,12 @@ public:
 
     const QString path;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+private:
+    // The command as `git config` writes it: the file's own quoting would
+    // otherwise take the quotes around "$MERGED" and the other names away.
+    static QString configurationValue(QString command)
+    {
+        return command.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    }
 };

@@ -159,14 +159,14 @@ TEST_P(ItemFilterTest, ShowsOnlyWhatPassesEveryCondition)
 
 INSTANTIATE_TEST_SUITE_P(
     Filters, ItemFilterTest,
-    testing::Values(FilterCase {"Nothing", 63, "", {}, {"main.c", "notes.txt", "Makefile", "main.h"}, false},
+    testing::Values(FilterCase {"Nothing", Controller::AllStatusesMask, "", {}, {"main.c", "notes.txt", "Makefile", "main.h"}, false},
                     FilterCase {"OnlyChanged", 1 << Item::Changed, "", {}, {"main.c"}, true},
                     FilterCase {"ChangedOrAdded", (1 << Item::Changed) | (1 << Item::Added), "", {}, {"main.c", "notes.txt"}, true},
-                    FilterCase {"Word", 63, "main", {}, {"main.c", "main.h"}, true},
-                    FilterCase {"WordWithBlanks", 63, "  main  ", {}, {"main.c", "main.h"}, true},
-                    FilterCase {"NegatedWord", 63, "\\! main", {}, {"notes.txt", "Makefile"}, true},
-                    FilterCase {"NoExtension", 63, "", {""}, {"main.c", "notes.txt", "main.h"}, true},
-                    FilterCase {"TwoExtensions", 63, "", {"c", "h"}, {"notes.txt", "Makefile"}, true},
+                    FilterCase {"Word", Controller::AllStatusesMask, "main", {}, {"main.c", "main.h"}, true},
+                    FilterCase {"WordWithBlanks", Controller::AllStatusesMask, "  main  ", {}, {"main.c", "main.h"}, true},
+                    FilterCase {"NegatedWord", Controller::AllStatusesMask, "\\! main", {}, {"notes.txt", "Makefile"}, true},
+                    FilterCase {"NoExtension", Controller::AllStatusesMask, "", {""}, {"main.c", "notes.txt", "main.h"}, true},
+                    FilterCase {"TwoExtensions", Controller::AllStatusesMask, "", {"c", "h"}, {"notes.txt", "Makefile"}, true},
                     FilterCase {"All", 1 << Item::Untracked, "main", {"c"}, {"main.h"}, true}),
     [](const testing::TestParamInfo<FilterCase> &info) { return info.param.name; });
 

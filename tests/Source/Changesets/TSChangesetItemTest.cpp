@@ -41,7 +41,7 @@ TEST(TSChangesetItem, NamesAndIdentifiers)
 TEST(TSChangesetItem, StatusAndStagedTexts)
 {
     const std::pair<int, const char *> statuses[] = {{0, "Status Unknown"}, {1, "Changed"}, {2, "Added"}, {3, "Deleted"},
-                                                     {4, "Moved"},          {5, "Untracked"}, {6, "-"}};
+                                                     {4, "Moved"},          {5, "Untracked"}, {6, "Copied"}, {7, "-"}};
     for (const auto &[status, text] : statuses)
         EXPECT_EQ(Item::statusString(status), text) << status;
     EXPECT_TRUE(Item::stagedStateString(0).isNull());

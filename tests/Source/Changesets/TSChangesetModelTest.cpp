@@ -221,25 +221,42 @@ TEST_F(TSChangesetModelTest, StatisticsWhileTrackingAndAfter)
     EXPECT_EQ(model->changesetStatistics(), (QMap<int, qint64> {{1, 1}, {2, 2}}));
 }
 
-TEST_F(TSChangesetModelTest, RenamesFromTheSummary)
+// git hands a renamed or copied file over under its old name alone, and a
+// copy's source twice when it changed too: each pair is placed by its number.
+TEST_F(TSChangesetModelTest, GitPairsArePlacedByTheirNumberInTheSummary)
 {
     TSCLISerializedChangesetSummary summary;
-    for (const auto &[status, from, to] : {std::tuple {3, "old.txt", "new.txt"}, std::tuple {0, "kept.txt", "moved.txt"}}) {
+    const std::tuple<qint64, const char *, const char *> pairs[] = {{TSCLISerializedFileList::Moved, "old.txt", "new.txt"},
+                                                                    {TSCLISerializedFileList::Copied, "source.txt", "copy.txt"},
+                                                                    {TSCLISerializedFileList::Changed, "source.txt", nullptr}};
+    for (const auto &[status, from, to] : pairs) {
         TSCLISerializedFileList fileList;
         fileList.setStatus(status);
         fileList.addFile(TSCLISerializedFile::serializedSummaryFileWithPath(from));
-        fileList.addFile(TSCLISerializedFile::serializedSummaryFileWithPath(to));
+        if (to)
+            fileList.addFile(TSCLISerializedFile::serializedSummaryFileWithPath(to));
         summary.addFileList(fileList);
     }
     model->takeSerializedChangesetSummary(summary);
-    const auto renamed = files.item("old.txt"), relabelled = files.item("kept.txt"), added = files.item("old.txt", Item::Added);
-    model->applyItems({renamed, relabelled}, false);
-    EXPECT_EQ(renamed->stableIdentifier(), "changesetItem:new.txt");
-    EXPECT_EQ(renamed->status(), Item::Moved);
-    EXPECT_EQ(relabelled->stableIdentifier(), "changesetItem:moved.txt");
-    EXPECT_EQ(relabelled->status(), Item::Changed) << "status 0 records no move";
-    model->applyItems({added}, false);
-    EXPECT_EQ(added->stableIdentifier(), "changesetItem:old.txt") << "only unknown and changed items are adjusted";
+    const auto renamed = files.item("old.txt"), copied = files.item("source.txt"), changed = files.item("source.txt");
+    const auto beyond = files.item("other.txt");
+    model->changesetSummary()->placeItemOfGitPair(*renamed, 1);
+    model->changesetSummary()->placeItemOfGitPair(*copied, 2);
+    model->changesetSummary()->placeItemOfGitPair(*changed, 3);
+    model->changesetSummary()->placeItemOfGitPair(*beyond, 4);
+    model->applyItems({renamed, copied, changed, beyond}, false);
+    const std::tuple<Item::Pointer, const char *, const char *, Item::Status> placed[] = {
+        {renamed, "old.txt", "new.txt", Item::Moved},
+        {copied, "source.txt", "copy.txt", Item::Copied},
+        {changed, "source.txt", "source.txt", Item::Changed},
+        {beyond, "other.txt", "other.txt", Item::Changed}};
+    for (const auto &[item, from, to, status] : placed) {
+        SCOPED_TRACE(to);
+        EXPECT_EQ(item->resources().first()->relativePath(), from);
+        EXPECT_EQ(item->relativeFilePathToWorkingCopyRoot(), to);
+        EXPECT_EQ(item->status(), status);
+    }
+    EXPECT_EQ(model->countOfChangesetItems(), 4) << "the copy and its changed source are two items";
 }
 
 TEST_F(TSChangesetModelTest, CallersAndConfigurations)

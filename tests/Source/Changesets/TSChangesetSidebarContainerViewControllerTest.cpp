@@ -28,11 +28,11 @@ namespace {
 using Item = TSChangesetItem;
 using Sidebar = TSChangesetSidebarContainerViewController;
 
-TEST(TSChangesetSidebarRules, AllFiveTogglesOnMeanNoStatusFilter)
+TEST(TSChangesetSidebarRules, EveryToggleOnMeansNoStatusFilter)
 {
     const std::pair<int, int> rows[] = {
-        {Sidebar::AllFilterButtonTags, 63}, // items of unknown status stay listed
-        {Sidebar::AllFilterButtonTags & ~Sidebar::AddedTag, 58},
+        {Sidebar::AllFilterButtonTags, 127}, // items of unknown status stay listed
+        {Sidebar::AllFilterButtonTags & ~Sidebar::AddedTag, 122},
         {Sidebar::ChangedTag, 2},
         {0, 0},
     };
@@ -108,13 +108,13 @@ TEST_F(TSChangesetSidebarContainerViewControllerTest, TypingAndTogglesFilterTheL
     show({files.item("alpha.txt", Item::Changed), files.item("beta.txt", Item::Added), files.item("gamma.md", Item::Added),
           files.item("unknown.txt", Item::StatusUnknown)});
     EXPECT_EQ(field()->placeholderText(), QStringLiteral("Filter File Name"));
-    ASSERT_EQ(field()->filterButtons().size(), 5);
+    ASSERT_EQ(field()->filterButtons().size(), 6);
     EXPECT_FALSE(field()->filterButtonWithMask(Sidebar::AddedTag)->isHidden()) << "two kinds present";
     EXPECT_TRUE(field()->filterButtonWithMask(Sidebar::MovedTag)->isHidden());
 
     field()->clickFilterButton(field()->filterButtonWithMask(Sidebar::ChangedTag), false);
     field()->clickFilterButton(field()->filterButtonWithMask(Sidebar::ChangedTag), false);
-    EXPECT_EQ(arrayController()->statusFilterMask(), 63);
+    EXPECT_EQ(arrayController()->statusFilterMask(), 127);
     EXPECT_TRUE(listedNames().contains(QStringLiteral("unknown.txt"))) << "all toggles on keep unknown statuses";
 
     field()->setText(QStringLiteral("a.t"));

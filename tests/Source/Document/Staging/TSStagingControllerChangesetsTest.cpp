@@ -77,6 +77,7 @@ public:
         std::lock_guard lock(m_mutex);
         return record(changeset).items;
     }
+    void placeItemOfGitPair(const Model &, TSChangesetItem &, qint64) override {}
     void applyItems(const Model &changeset, const QList<TSChangesetItem::Pointer> &items, bool completed) override
     {
         std::lock_guard lock(m_mutex);

@@ -232,9 +232,11 @@ TEST_F(CommandLineTest, DebuggerDisplayNames)
 
 TEST_F(CommandLineTest, ChangesetItemStatus)
 {
-    const std::pair<qint64, quint8> rows[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 1}, {7, 1}, {-1, 1}};
+    using Item = TSChangesetItem;
+    const std::pair<qint64, Item::Status> rows[] = {{0, Item::Changed}, {1, Item::Added}, {2, Item::Deleted}, {3, Item::Moved},
+                                                    {4, Item::Copied},  {7, Item::Changed}, {-1, Item::Changed}};
     for (const auto &[fileListStatus, itemStatus] : rows)
-        EXPECT_EQ(Staging::changesetItemStatusForFileListStatus(fileListStatus), itemStatus) << fileListStatus;
+        EXPECT_EQ(Item::statusOfFileListStatus(fileListStatus), itemStatus) << fileListStatus;
 }
 
 TEST_F(CommandLineTest, MergeOutputIsNeverTemporary)
