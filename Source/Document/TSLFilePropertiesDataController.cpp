@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -140,11 +141,6 @@ UTType resourceType(const TSFile *file)
 }
 
 // The first image of the file, as its format says it before decoding.
-quint32 bigEndian32(const uchar *bytes)
-{
-    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | bytes[3];
-}
-
 // A picture of palette indices, from its header: a GIF (8-bit, as its
 // readers name it), or a PNG of colour type 3, which Qt's reader announces
 // as monochrome at 1 bit whatever its two colours are, and as 8-bit at any
@@ -163,7 +159,7 @@ std::optional<PixelFormatInfo> paletteInfo(const QString &path)
         return PixelFormatInfo {PaletteModel, 8};
     const auto *bytes = reinterpret_cast<const uchar *>(start.constData());
     if (start.size() < qsizetype(sizeof Signature + 8 + HeaderLength) || std::memcmp(bytes, Signature, sizeof Signature) != 0
-        || bigEndian32(bytes + 8) != HeaderLength || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        || qFromBigEndian<quint32>(bytes + 8) != HeaderLength || std::memcmp(bytes + 12, "IHDR", 4) != 0)
         return std::nullopt;
     const uchar *header = bytes + 16;
     if (header[9] != IndexedColourType)
@@ -179,7 +175,7 @@ std::optional<PixelFormatInfo> paletteInfo(const QString &path)
             info.hasAlpha = true;
             break;
         }
-        if (!picture.seek(picture.pos() + qint64(bigEndian32(reinterpret_cast<const uchar *>(chunk.constData()))) + 4))
+        if (!picture.seek(picture.pos() + qint64(qFromBigEndian<quint32>(chunk.constData())) + 4))
             break;
     }
     return info;
