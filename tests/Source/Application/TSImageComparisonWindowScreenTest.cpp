@@ -576,11 +576,12 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsEverySectionInTh
                                                           {"range", info->rangeValueContainer()}};
         for (const auto &[name, field] : rows) {
             SCOPED_TRACE(name);
-            ASSERT_TRUE(field->isVisible()) << "the section is folded away";
+            ASSERT_TRUE(field->isVisible() && !info->autoCollapsed()) << "the section is folded away";
             scroll->ensureWidgetVisible(field, 0, 0);
             spinFor(100);
             const QRect onViewport(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
             EXPECT_TRUE(scroll->viewport()->rect().contains(onViewport)) << "cannot be brought into view";
+            EXPECT_EQ(field->visibleRegion().boundingRect(), field->rect()) << "shown only in part";
         }
         for (QLabel *field : {static_cast<QLabel *>(info->coordinateField()), static_cast<QLabel *>(info->sizeField()),
                               static_cast<QLabel *>(info->formatField())})
