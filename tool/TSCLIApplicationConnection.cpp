@@ -150,5 +150,6 @@ std::optional<TSCLIApplicationConnection::Event> TSCLIApplicationConnection::eve
     if (!name.isString())
         return std::nullopt;
     const QCborValue object = message.value(Protocol::ObjectKey);
-    return Event {name.toString(), object.isString() ? object.toString() : QString()};
+    const QCborValue error = message.value(Protocol::ErrorKey);
+    return Event {name.toString(), object.isString() ? object.toString() : QString(), error.isString() ? error.toString() : QString()};
 }

@@ -28,6 +28,8 @@ public:
         QString name;
         // Null when the event carries no object.
         QString object;
+        // Why, for an event of a failure; null otherwise.
+        QString error;
     };
     struct TimedOut { };
     struct Closed { };

@@ -45,20 +45,26 @@ void TSCLIConnectedInvocationSender::wait(bool shouldWait, SentInvocation &sent,
         return;
     TSDistributedNotificationWaiter waiter(*sent.connection, TabCloseWaitDuration, sent.processID,
                                            Protocol::CloseTabNotification, sent.GUID);
-    if (mergeResolved) {
-        // Without an identifier no merge event can be told apart from another
-        // merge's, so none counts: an unresolved merge must never pass for resolved.
-        waiter.setEventObserver([&sent, mergeResolved](const TSCLIApplicationConnection::Event &event) {
-            if (!sent.GUID || event.object != *sent.GUID)
-                return;
-            if (event.name == Protocol::MergeFinishedByResolvingNotification)
-                *mergeResolved = true;
-            else if (event.name == Protocol::MergeFinishedWithoutResolvingNotification)
-                *mergeResolved = false;
-        });
-    }
+    // Without an identifier no event can be told apart from another
+    // document's, so none counts: an unresolved merge must never pass for resolved.
+    QStringList filesNotShown;
+    waiter.setEventObserver([&sent, mergeResolved, &filesNotShown](const TSCLIApplicationConnection::Event &event) {
+        if (!sent.GUID || event.object != *sent.GUID)
+            return;
+        if (event.name == Protocol::FileNotShownNotification)
+            filesNotShown.append(QStringLiteral("tsdiff: %1").arg(event.error));
+        else if (mergeResolved && event.name == Protocol::MergeFinishedByResolvingNotification)
+            *mergeResolved = true;
+        else if (mergeResolved && event.name == Protocol::MergeFinishedWithoutResolvingNotification)
+            *mergeResolved = false;
+    });
     if (!waiter.runRunLoopUntilNotificationsReceived()) {
         outcome.error = TSCLIError(*waiter.cancelReason());
+        outcome.exitCode = 1;
+    } else if (!filesNotShown.isEmpty()) {
+        // The window stayed until it was closed, as for any waiting tool; the
+        // caller then hears that it did not show every file.
+        outcome.error = TSCLIError(filesNotShown.join(QLatin1Char('\n')));
         outcome.exitCode = 1;
     }
 }

@@ -1,6 +1,7 @@
 #include "TSDistributedNotificationCenter.h"
 
 #include "TSCLIProxy.h"
+#include "TSCLIProxyProtocol.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -18,6 +19,12 @@ void TSDistributedNotificationCenter::postNotificationName(const QString &name, 
     QDBusMessage signal = QDBusMessage::createSignal(ObjectPath, Interface, name);
     signal << object;
     QDBusConnection::sessionBus().send(signal);
+}
+
+void TSDistributedNotificationCenter::postFileNotShown(const QString &documentGUID, const QString &reason)
+{
+    if (m_proxy)
+        m_proxy->postNotification(TSCLIProxyProtocol::FileNotShownNotification, documentGUID, reason);
 }
 
 namespace {

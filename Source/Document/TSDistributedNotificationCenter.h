@@ -27,6 +27,9 @@ public:
     // The server of the command-line tool; none until the application starts it.
     void setCLIProxy(TSCLIProxy *proxy) { m_proxy = proxy; }
     void postNotificationName(const QString &name, const QString &object);
+    // Tells the tools that a file of the document could not be shown, and
+    // why; only they wait on a document's files, so the bus hears nothing.
+    void postFileNotShown(const QString &documentGUID, const QString &reason);
 
     // Calls the block with the object of every signal of that name sent by
     // the owner of the bus name; false when the session bus is unreachable.

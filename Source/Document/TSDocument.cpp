@@ -5,6 +5,7 @@
 #include "TSDocumentCreationContext.h"
 #include "TSDocumentViewController.h"
 #include "TSDocumentWindowController.h"
+#include "TSDistributedNotificationCenter.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
@@ -449,6 +450,12 @@ void TSDocument::processFinishedFile(const std::shared_ptr<TSFile> &file, bool f
         unsupported.append(resource);
         if (!failure.isNull())
             errors.insert(resource.get(), failure);
+        // A tool that waits on this document ends with the reason rather than as if every file was shown.
+        const QUrl shown = resource->displayURL();
+        const QString name = shown.isLocalFile() ? shown.toLocalFile() : resource->displayName();
+        const QString reason = FileNotShownFormat.arg(name);
+        TSDistributedNotificationCenter::defaultCenter().postFileNotShown(
+            m_guid, failure.hasLocalizedDescription() ? reason + QLatin1Char(' ') + failure.localizedDescription() : reason);
     }
     m_filesFailedLoading.clear();
     QTimer::singleShot(0, this, [this, unsupported, errors] {

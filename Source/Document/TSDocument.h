@@ -60,6 +60,8 @@ public:
     static inline const QString PathBarLayoutChanged = QStringLiteral("pathBarLayoutChanged");
     static inline const QString GUIDStateKey = QStringLiteral("guid");
     static inline const QString NotAvailablePath = QStringLiteral("N/A");
+    // What a waiting tool hears of a file that failed to load, before the file's own error.
+    static inline const QString FileNotShownFormat = QStringLiteral("“%1” could not be shown.");
     // A Git resource of the default history commit stands for "the file as committed".
     static constexpr quint64 DefaultHistoryCommitHashContribution = 0xC0FFEE;
 

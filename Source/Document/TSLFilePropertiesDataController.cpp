@@ -13,12 +13,15 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -26,6 +29,7 @@ namespace {
 const QString RadianceUTI = QStringLiteral("public.radiance");
 const QString RGBModel = QStringLiteral("RGB");
 const QString GrayscaleModel = QStringLiteral("Grayscale");
+const QString PaletteModel = QStringLiteral("Palette");
 
 // What a pixel format says of the colour model, the bits of one component,
 // floating-point components and an alpha channel.
@@ -86,13 +90,15 @@ PixelFormatInfo pixelFormatInfo(QImage::Format format)
     case QImage::Format_RGBA32FPx4:
     case QImage::Format_RGBA32FPx4_Premultiplied:
         return {RGBModel, 32, true, true};
+    case QImage::Format_Indexed8:
+        return {PaletteModel, 8};
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
     case QImage::Format_RGBA8888:
     case QImage::Format_RGBA8888_Premultiplied:
         return {RGBModel, 8, false, true};
     default:
-        // RGB32, RGB888, BGR888, RGBX8888 and the palette format.
+        // RGB32, RGB888, BGR888 and RGBX8888.
         return {RGBModel, 8};
     }
 }
@@ -135,14 +141,58 @@ UTType resourceType(const TSFile *file)
 }
 
 // The first image of the file, as its format says it before decoding.
+// A picture of palette indices, from its header: a GIF (8-bit, as its
+// readers name it), or a PNG of colour type 3, which Qt's reader announces
+// as monochrome at 1 bit whatever its two colours are, and as 8-bit at any
+// other depth. A PNG's depth is its index's; a transparency chunk before its
+// image data gives it alpha. Nothing for any other file.
+std::optional<PixelFormatInfo> paletteInfo(const QString &path)
+{
+    constexpr uchar Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    constexpr qint64 HeaderLength = 13;
+    constexpr int IndexedColourType = 3;
+    QFile picture(path);
+    if (!picture.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray start = picture.read(sizeof Signature + 8 + HeaderLength);
+    if (start.startsWith("GIF87a") || start.startsWith("GIF89a"))
+        return PixelFormatInfo {PaletteModel, 8};
+    const auto *bytes = reinterpret_cast<const uchar *>(start.constData());
+    if (start.size() < qsizetype(sizeof Signature + 8 + HeaderLength) || std::memcmp(bytes, Signature, sizeof Signature) != 0
+        || qFromBigEndian<quint32>(bytes + 8) != HeaderLength || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const uchar *header = bytes + 16;
+    if (header[9] != IndexedColourType)
+        return std::nullopt;
+    PixelFormatInfo info {PaletteModel, header[8]};
+    // The chunks between the header's checksum and the image data.
+    picture.seek(sizeof Signature + 8 + HeaderLength + 4);
+    for (QByteArray chunk = picture.read(8); chunk.size() == 8; chunk = picture.read(8)) {
+        const char *type = chunk.constData() + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0)
+            break;
+        if (std::memcmp(type, "tRNS", 4) == 0) {
+            info.hasAlpha = true;
+            break;
+        }
+        if (!picture.seek(picture.pos() + qint64(qFromBigEndian<quint32>(chunk.constData())) + 4))
+            break;
+    }
+    return info;
+}
+
 PixelFormatInfo sourceImageInfoFor(TSFile *file)
 {
     if (!TSLFilePropertiesDataController::isImageFile(file) || TSLFilePropertiesDataController::isPDFFile(file))
         return {};
-    // Qt's reader announces the TIFF layouts it narrows as what it makes of them.
-    if (const auto tiff = TSTiffSampleReader::sourceFormat(dataPathOf(file)))
+    // Qt's reader announces the TIFF layouts it narrows as what it makes of
+    // them, and names palettes by their depth alone.
+    const QString path = dataPathOf(file);
+    if (const auto tiff = TSTiffSampleReader::sourceFormat(path))
         return {tiff->model, quint32(tiff->depth), false, tiff->hasAlpha};
-    QImageReader reader(dataPathOf(file));
+    if (const auto palette = paletteInfo(path))
+        return *palette;
+    QImageReader reader(path);
     return pixelFormatInfo(reader.imageFormat());
 }
 
@@ -431,6 +481,8 @@ QString TSLFilePropertiesDataController::channelLabelForColorModelString(const Q
         return hasAlpha ? QStringLiteral("Grayscale + Alpha") : QStringLiteral("Grayscale");
     if (model == RGBModel)
         return hasAlpha ? QStringLiteral("RGBA") : QStringLiteral("RGB");
+    if (model == PaletteModel)
+        return hasAlpha ? QStringLiteral("Palette + Alpha") : QStringLiteral("Palette");
     if (model == QLatin1String("CMYK"))
         return hasAlpha ? QStringLiteral("CMYK + Alpha") : QStringLiteral("CMYK");
     if (model == QLatin1String("Lab"))
@@ -493,7 +545,9 @@ QString TSLFilePropertiesDataController::colorFormatFor(TSFile *file, bool inclu
     else if (const auto suffix = renderedFloatFormatSuffixFor(file))
         format = QStringLiteral("%1 %2").arg(label, *suffix);
 
-    if (includeRenderedNote && !source.model.isEmpty() && source.model != RGBModel && loadedModel == RGBModel)
+    // A palette's colours are RGB: only channels of another model are converted to show.
+    if (includeRenderedNote && !source.model.isEmpty() && source.model != RGBModel && source.model != PaletteModel
+        && loadedModel == RGBModel)
         format += QStringLiteral(" (rendered as RGB)");
     return format;
 }

@@ -38,6 +38,15 @@ public:
         return std::nullopt;
     }
 
+    std::optional<xcb_window_t> windowNamedExactly(const QString &text)
+    {
+        for (xcb_window_t window : mappedWindows()) {
+            if (name(window) == text)
+                return window;
+        }
+        return std::nullopt;
+    }
+
     qsizetype countOfWindowsNamed(const QString &text)
     {
         const QList<xcb_window_t> windows = mappedWindows();

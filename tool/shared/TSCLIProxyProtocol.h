@@ -32,6 +32,9 @@ inline const QString DidFinishLaunchingNotification = QStringLiteral("TSTessella
 inline const QString CloseTabNotification = QStringLiteral("TSCloseTabNotification");
 inline const QString MergeFinishedByResolvingNotification = QStringLiteral("TSMergeFinishedByResolvingNotification");
 inline const QString MergeFinishedWithoutResolvingNotification = QStringLiteral("TSMergeFinishedWithoutResolvingNotification");
+// A file of the document (the object) could not be shown once it was read,
+// a picture that cannot be decoded say; the event's ErrorKey says why.
+inline const QString FileNotShownNotification = QStringLiteral("TSFileNotShownNotification");
 // The application was told to end (a signal) and closes every connection
 // after this event: what a waiting tool waited for will not happen.
 inline const QString WillTerminateNotification = QStringLiteral("TSTessellariumWillTerminateNotification");

@@ -42,10 +42,10 @@ bool TSCLIProxy::isListening() const
     return m_server->isListening();
 }
 
-void TSCLIProxy::postNotification(const QString &name, const std::optional<QString> &object)
+void TSCLIProxy::postNotification(const QString &name, const std::optional<QString> &object, const QString &error)
 {
     for (TSCLIProxyConnection *connection : std::as_const(m_connections))
-        connection->sendEvent(name, object);
+        connection->sendEvent(name, object, error);
 }
 
 void TSCLIProxy::postApplicationWillTerminate()

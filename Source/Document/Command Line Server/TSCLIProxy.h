@@ -33,8 +33,9 @@ public:
     bool isListening() const;
     const QString &socketPath() const { return m_socketPath; }
 
-    // Sends the event to every connected tool, in the order of the calls.
-    void postNotification(const QString &name, const std::optional<QString> &object);
+    // Sends the event to every connected tool, in the order of the calls,
+    // with the error when one is given.
+    void postNotification(const QString &name, const std::optional<QString> &object, const QString &error = {});
     // The application was told to end: every connected tool hears so, its
     // connection closes once the event is written, and no new one is taken.
     // Events posted afterwards reach nobody.

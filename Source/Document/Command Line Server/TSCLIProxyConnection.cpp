@@ -30,11 +30,13 @@ void TSCLIProxyConnection::sendGreeting(qint32 processID, qint64 bundleVersion)
     send({{Protocol::ProcessIDKey, processID}, {Protocol::BundleVersionKey, bundleVersion}});
 }
 
-void TSCLIProxyConnection::sendEvent(const QString &name, const std::optional<QString> &object)
+void TSCLIProxyConnection::sendEvent(const QString &name, const std::optional<QString> &object, const QString &error)
 {
     QCborMap event {{Protocol::NotificationKey, name}};
     if (object)
         event.insert(Protocol::ObjectKey, *object);
+    if (!error.isEmpty())
+        event.insert(Protocol::ErrorKey, error);
     send(event);
 }
 

@@ -24,7 +24,7 @@ public:
     TSCLIProxyConnection(QLocalSocket *socket, TSCLIPeerCredentials peer, TSCLIProxyDelegate &delegate, QObject *parent);
 
     void sendGreeting(qint32 processID, qint64 bundleVersion);
-    void sendEvent(const QString &name, const std::optional<QString> &object);
+    void sendEvent(const QString &name, const std::optional<QString> &object, const QString &error = {});
     // Writes out what is still buffered (the application may be about to
     // end) and closes the connection.
     void closeAfterWriting();

@@ -274,16 +274,14 @@ void TSLImageAlignmentViewController::setCurrentManualTransform(const QTransform
     updateRevertButtonState();
 }
 
-QString TSLImageAlignmentViewController::perspectiveVerdict(double confidence)
+QString TSLImageAlignmentViewController::perspectiveVerdict(double confidence, bool applied)
 {
     const long n = percent(confidence);
-    if (n >= 100)
-        return QStringLiteral("Perfect match found");
-    if (n >= 97)
-        return QStringLiteral("Very good match found");
-    if (n >= 95)
-        return QStringLiteral("Good match found");
-    return QStringLiteral("Match found");
+    const QString match = n >= 100 ? QStringLiteral("Perfect match")
+        : n >= 97                  ? QStringLiteral("Very good match")
+        : n >= 95                  ? QStringLiteral("Good match")
+                                   : QStringLiteral("Match");
+    return applied ? match + QStringLiteral(" applied") : match + QStringLiteral(" found, not applied");
 }
 
 void TSLImageAlignmentViewController::alignmentModeChanged(QRadioButton *sender)
@@ -488,7 +486,8 @@ void TSLImageAlignmentViewController::updateSuggestions()
     if (m_homographicAvailable) {
         m_perspectiveRadioButton->setToolTip(
             withPercent("Perspective Alignment (%ld%% confidence)", m_homographicConfidence));
-        m_perspectiveConfidenceLabel->setText(perspectiveVerdict(m_homographicConfidence));
+        m_perspectiveConfidenceLabel->setText(
+            perspectiveVerdict(m_homographicConfidence, m_currentAlignmentMode == TSLImageAlignmentModeHomographic));
         setLabelColor(m_perspectiveConfidenceLabel, QPalette::WindowText, 0.55);
     } else {
         m_perspectiveRadioButton->setToolTip(QStringLiteral("Perspective Alignment (no match found)"));

@@ -59,8 +59,9 @@ public:
     void setCurrentManualTransform(const QTransform &transform);
     bool useAutomaticAlignment() const { return m_currentAlignmentMode == 2; }
 
-    // The verdict on a perspective match of that confidence (0 to 1).
-    static QString perspectiveVerdict(double confidence);
+    // The verdict on a perspective match of that confidence (0 to 1), and
+    // whether the pair is shown so aligned: a match found is not one applied.
+    static QString perspectiveVerdict(double confidence, bool applied);
 
     // The views, for the owner's tests and the popover's focus.
     QRadioButton *positionRadioButton() const { return m_positionRadioButton; }

@@ -22,6 +22,7 @@
 #include "TSLImageView.h"
 #include "TSLMainWindowTitleView.h"
 #include "TSLPathComponentView.h"
+#include "TSLPixelAndImageInfoView.h"
 #include "TSLPixelColorChannelView.h"
 #include "TSLPixelColorView.h"
 #include "TSLPopover.h"
@@ -471,7 +472,9 @@ QList<ShownText> labelTexts(QWidget *window)
 // The pictures and read-outs a document window draws in its own colours,
 // which a change of appearance must reach as well: each path component's
 // file or folder picture, the image toolbar's zoom read-out and the pixel
-// inspector's hexadecimal values (whose "#" and alpha pair are text).
+// inspector's hexadecimal values (whose "#" and alpha pair are text) and its
+// labels (of the info rows, the channel bars and the display format), faint
+// but body text.
 QList<ShownText> documentReadOuts(QWidget *window)
 {
     QList<ShownText> texts;
@@ -487,6 +490,10 @@ QList<ShownText> documentReadOuts(QWidget *window)
     for (TSLHexValueView *hex : window->findChildren<TSLHexValueView *>())
         if (hex->statusField()->isVisible())
             texts.append({"hexadecimal value", hex->statusField(), hex->statusField()->rect(), kTextContrast});
+    const QColor faint = TSLPixelAndImageInfoView::rowLabelColor();
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->isVisible() && !label->text().isEmpty() && label->palette().color(QPalette::WindowText) == faint)
+            texts.append({"inspector label " + label->text().toStdString(), label, label->rect(), kTextContrast});
     return texts;
 }
 

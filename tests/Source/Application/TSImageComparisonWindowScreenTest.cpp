@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSet>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -42,6 +43,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -535,6 +538,56 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorSamplesAtOnceWithoutT
         closeAllDocuments();
         spinUntil([&] { return documents().documents().isEmpty(); });
     }
+}
+
+// In a window of the default size, the pixel inspector of a pair with alpha
+// shows both images' coordinate, size, format and range, each inside the
+// part of the panel on screen (scrolled to when the panel is too short), and
+// the one-line values on one line; a palette PNG is named a palette.
+TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsEverySectionInTheDefaultWindow)
+{
+    QImage rgba = texturedPicture(400, 300);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            rgba.setPixelColor(x, y, QColor(200, 80, 20, 120));
+    ASSERT_TRUE(rgba.save(path(QStringLiteral("alpha.png")), "PNG"));
+    QImage palette(400, 300, QImage::Format_Mono);
+    palette.setColorTable({qRgb(0xff, 0xa5, 0x00), qRgb(0, 0, 0)});
+    palette.fill(0);
+    ASSERT_TRUE(palette.save(path(QStringLiteral("palette.png")), "PNG"));
+    TSLImageScopeViewController *scope = openPictures(path(QStringLiteral("alpha.png")), path(QStringLiteral("palette.png")));
+    ASSERT_TRUE(scope);
+    ASSERT_TRUE(spinUntil([&] { return scope->areImagesCurrentlyLoaded() && scope->hasPixelInspectorImage(); }, 30000));
+    TSLImagePixelInspectorViewController *inspector = scope->imagePixelInspectorCoordinator()->viewController();
+    if (!inspector->isViewLoaded() || !inspector->view()->isVisible())
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+p")}), 0);
+    ASSERT_TRUE(spinUntil([&] { return inspector->isViewLoaded() && inspector->view()->isVisible(); }, 30000));
+    ASSERT_TRUE(spinUntil([&] { return !inspector->infoViewA()->sizeField()->text().isEmpty(); }, 10000));
+    spinFor(500);
+    saveScreenshot(m_window, QStringLiteral("pixel-inspector-default-window.png"));
+    std::cout << "window " << m_window->width() << " x " << m_window->height() << "\n";
+
+    QScrollArea *scroll = inspector->contentScrollView();
+    for (TSLPixelAndImageInfoView *info : {inspector->infoViewA(), inspector->infoViewB()}) {
+        SCOPED_TRACE(info == inspector->infoViewA() ? "A" : "B");
+        const std::pair<const char *, QWidget *> rows[] = {{"coordinate", info->coordinateField()},
+                                                          {"size", info->sizeField()},
+                                                          {"format", info->formatField()},
+                                                          {"range", info->rangeValueContainer()}};
+        for (const auto &[name, field] : rows) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(field->isVisible() && !info->autoCollapsed()) << "the section is folded away";
+            scroll->ensureWidgetVisible(field, 0, 0);
+            spinFor(100);
+            const QRect onViewport(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(onViewport)) << "cannot be brought into view";
+            EXPECT_EQ(field->visibleRegion().boundingRect(), field->rect()) << "shown only in part";
+        }
+        for (QLabel *field : {static_cast<QLabel *>(info->coordinateField()), static_cast<QLabel *>(info->sizeField()),
+                              static_cast<QLabel *>(info->formatField())})
+            EXPECT_LT(field->height(), 2 * field->fontMetrics().lineSpacing()) << field->text().toStdString() << " wraps";
+    }
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(inspector->infoViewB()->formatField()->text()).toPlainText(), QStringLiteral("Palette 1-bit"));
 }
 
 // A picture file cut short, first and then second beside a good one: the

@@ -284,28 +284,57 @@ TEST_F(FilePropertiesTest, PixelSizesCompareByAreaThenByAspectRatio)
     EXPECT_EQ(m_properties.cellForRow(10, B).text, QStringLiteral("100 × 200 pixels"));
 }
 
-// TIFF layouts that Qt's reader would announce as 8-bit RGB.
-TEST_F(FilePropertiesTest, ColorFormatOfTiffsNamesTheirOwnChannelsAndDepth)
+// Layouts that Qt's reader announces as something else: TIFFs it narrows
+// to 8-bit RGB, palettes it calls monochrome or 8-bit whatever their colours
+// and depth. ImageMagick makes each file, and its reading of a PNG's header
+// (colour type, bit depth) agrees with the row's name.
+TEST_F(FilePropertiesTest, ColorFormatNamesTheFilesOwnChannelsAndDepth)
 {
+    // The output is the file name with the prefix; "%1" stands for the test's folder.
     const struct
     {
         const char *name;
-        QString arguments;
+        QStringList arguments;
+        QString output;
         const char *expected;
+        const char *pngHeader;
     } rows[] = {
-        {"grey with alpha, 16 bits", "-alpha set -type GrayscaleAlpha -depth 16", "Grayscale + Alpha 16-bit"},
-        {"grey with alpha, 8 bits", "-alpha set -type GrayscaleAlpha -depth 8", "Grayscale + Alpha 8-bit"},
-        {"CMYK, 16 bits", "-colorspace CMYK -type ColorSeparation -depth 16", "CMYK 16-bit"},
+        {"grey with alpha, 16 bits", {"gradient:red-blue", "-alpha", "set", "-type", "GrayscaleAlpha", "-depth", "16"},
+         "picture.tif", "Grayscale + Alpha 16-bit", nullptr},
+        {"grey with alpha, 8 bits", {"gradient:red-blue", "-alpha", "set", "-type", "GrayscaleAlpha", "-depth", "8"},
+         "picture.tif", "Grayscale + Alpha 8-bit", nullptr},
+        {"CMYK, 16 bits", {"gradient:red-blue", "-colorspace", "CMYK", "-type", "ColorSeparation", "-depth", "16"},
+         "picture.tif", "CMYK 16-bit", nullptr},
+        {"orange and black, 1 bit", {"%1/mono.png"}, "two.png", "Palette 1-bit", "3 1"},
+        {"three colours, 2 bits", {"gradient:red-blue", "-colors", "3"}, "three.png", "Palette 2-bit", "3 2"},
+        {"a transparent colour, 8 bits", {"xc:red", "-fill", "none", "-draw", "color 0,0 reset"}, "PNG8:clear.png",
+         "Palette + Alpha 8-bit", "3 8"},
+        {"black and white, 1 bit", {"gradient:black-white", "-colors", "2", "-type", "bilevel"}, "bilevel.png",
+         "Grayscale 1-bit", "0 1"},
+        {"a GIF", {"gradient:red-blue", "-colors", "50"}, "picture.gif", "Palette 8-bit", nullptr},
     };
+    // ImageMagick writes no 1-bit palette of colours; Qt writes its monochrome images so.
+    QImage twoColours(8, 6, QImage::Format_Mono);
+    twoColours.setColorTable({qRgb(0xff, 0xa5, 0x00), qRgb(0, 0, 0)});
+    twoColours.fill(0);
+    ASSERT_TRUE(twoColours.save(m_folder.filePath(QStringLiteral("mono.png"))));
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const QString tiff = m_folder.filePath(QStringLiteral("picture.tif"));
-        QFile::remove(tiff);
-        ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), QStringList {QStringLiteral("-size"), QStringLiteral("8x6"),
-                                                                            QStringLiteral("gradient:red-blue")}
-                                                                   + row.arguments.split(u' ') + QStringList {tiff}),
-                  0);
-        const auto file = TSFile::makeWithResource(resourcesForPaths({tiff}).first());
+        const QString picture = m_folder.filePath(row.output.section(u':', -1));
+        QFile::remove(picture);
+        QStringList arguments {QStringLiteral("-size"), QStringLiteral("8x6")};
+        for (const QString &argument : row.arguments)
+            arguments.append(QString(argument).replace(QLatin1String("%1"), m_folder.path()));
+        arguments.append(row.output.contains(u':') ? row.output.section(u':', 0, 0) + u':' + picture : picture);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), arguments), 0) << arguments.join(u' ').toStdString();
+        if (row.pngHeader) {
+            QProcess identify;
+            identify.start(QStringLiteral("identify"),
+                           {QStringLiteral("-format"), QStringLiteral("%[png:IHDR.color-type-orig] %[png:IHDR.bit-depth-orig]"), picture});
+            ASSERT_TRUE(identify.waitForFinished(30000));
+            EXPECT_EQ(identify.readAllStandardOutput(), QByteArray(row.pngHeader));
+        }
+        const auto file = TSFile::makeWithResource(resourcesForPaths({picture}).first());
         EXPECT_EQ(TSLFilePropertiesDataController::colorFormatFor(file.get(), false), QString::fromUtf8(row.expected));
     }
 }

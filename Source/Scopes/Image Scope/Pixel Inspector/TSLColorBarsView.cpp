@@ -30,14 +30,12 @@ static QFont tslBarsSystemFont(bool bold)
     return font;
 }
 
-// A plain label in the tertiary colour.
+// A plain label in the row labels' colour.
 static QLabel *tslBarsLabelField(const QString &text, const QFont &font)
 {
     auto *label = new QLabel(text);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, TSLPixelAndImageInfoView::tertiaryLabelColor());
-    label->setPalette(palette);
+    TSLPixelAndImageInfoView::showInRowLabelColor(label);
     return label;
 }
 

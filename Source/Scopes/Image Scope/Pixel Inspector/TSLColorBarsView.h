@@ -122,7 +122,7 @@ public:
                                                      double valueB, double span);
     // x, log10(|x| + 1) or log10(log10(|x| + 1) + 1), keeping the sign.
     static double logMapped(double value, TSLLogScaleMode mode);
-    // One value text: a suffix from " (" and every ° and % in the tertiary
+    // One value text: a suffix from " (" and every ° and % in the faint
     // colour; the number's digits marked by the kind.
     static TSLRichText valueText(const QString &text, const QFont &baseFont, Qt::Alignment alignment,
                                  TSLComponentDifferenceKind kind);

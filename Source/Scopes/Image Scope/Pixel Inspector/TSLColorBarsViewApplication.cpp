@@ -222,9 +222,9 @@ void TSLColorBarsView::setValueStrings(const QStringList &stringsA, const QStrin
 TSLRichText TSLColorBarsView::valueText(const QString &text, const QFont &baseFont, Qt::Alignment alignment,
                                         TSLComponentDifferenceKind kind)
 {
-    const QColor tertiary = TSLPixelAndImageInfoView::tertiaryLabelColor();
+    const QColor faint = TSLPixelAndImageInfoView::rowLabelColor();
     if (text.isEmpty())
-        return TSLRichText::single(TSLPixelInspectorValueFormatter::MissingValue, baseFont, tertiary, alignment);
+        return TSLRichText::single(TSLPixelInspectorValueFormatter::MissingValue, baseFont, faint, alignment);
     const QFont boldFont = TSLMonospacedValueFont(baseFont.pointSizeF(), true);
     const qsizetype suffix = text.indexOf(QStringLiteral(" ("));
     const qsizetype numberEnd = suffix < 0 ? text.size() : suffix;
@@ -233,7 +233,7 @@ TSLRichText TSLColorBarsView::valueText(const QString &text, const QFont &baseFo
     for (qsizetype i = 0; i < text.size(); ++i) {
         TSLRichText::Run run{int(i), 1, baseFont, TSLPixelInspectorValueFormatter::labelColor()};
         if (i >= numberEnd || text[i] == u'°' || text[i] == u'%')
-            run.color = tertiary;
+            run.color = faint;
         else if (kind != TSLComponentDifferenceNone && QStringLiteral("0123456789.+-").contains(text[i]))
             run = TSLDifferenceTextAttributes(kind, baseFont, boldFont, int(i), 1);
         characters.append(run);

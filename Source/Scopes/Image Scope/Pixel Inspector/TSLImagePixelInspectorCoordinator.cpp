@@ -95,10 +95,12 @@ TSLImagePixelInspectorCoordinator::~TSLImagePixelInspectorCoordinator() = defaul
 
 void TSLImagePixelInspectorCoordinator::registerDefaults()
 {
+    // A column too short for every section scrolls unless the user asks for
+    // folding: folded, the info sections hide what the inspector is opened for.
     static const bool registered = [] {
         PLUserDefaults::standardUserDefaults().registerDefaults(
             {{TSLImagePixelInspectorViewController::DebugCoordinatesKey, false},
-             {TSLImagePixelInspectorViewController::AutoCollapseInfoViewsKey, true}});
+             {TSLImagePixelInspectorViewController::AutoCollapseInfoViewsKey, false}});
         return true;
     }();
     Q_UNUSED(registered);

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -125,6 +126,14 @@ void TSLImagePixelInspectorViewController::loadView()
     m_contentScrollView->setFrameShape(QFrame::NoFrame);
     m_contentScrollView->setWidgetResizable(true);
     m_contentScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its scroll bar takes the trailing inset, so that the values keep the
+    // width they have without it and stay on their lines.
+    QScrollBar *bar = m_contentScrollView->verticalScrollBar();
+    bar->setFixedWidth(TrailingInset);
+    connect(bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (m_cardsLayout)
+            m_cardsLayout->setContentsMargins(0, 0, maximum > 0 ? 0 : TrailingInset, 0);
+    });
     m_documentView = new QWidget;
     m_contentScrollView->setWidget(m_documentView);
     column->addWidget(m_contentScrollView, 1);
@@ -210,21 +219,15 @@ QWidget *TSLImagePixelInspectorViewController::buildCardsView()
 {
     auto *cards = new QWidget;
     auto *stack = new QVBoxLayout(cards);
-    // The modules end 10 short of the trailing edge; separators run full width.
-    stack->setContentsMargins(0, 0, 0, 0);
+    // The modules and separators end short of the trailing edge, where the
+    // scroll bar of a column too short for them stands instead.
+    stack->setContentsMargins(0, 0, TrailingInset, 0);
     stack->setSpacing(0);
+    m_cardsLayout = stack;
     const auto appendModule = [stack](QWidget *module, bool first) {
-        if (!first) {
-            auto *separator = inspectorSeparatorLine();
-            auto *row = new QHBoxLayout;
-            row->setContentsMargins(0, 0, 10, 0);
-            row->addWidget(separator);
-            stack->addLayout(row);
-        }
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 10, 0);
-        row->addWidget(module);
-        stack->addLayout(row);
+        if (!first)
+            stack->addWidget(inspectorSeparatorLine());
+        stack->addWidget(module);
     };
 
     m_swatchAndHexView = new TSLSwatchAndHexView(42);

@@ -50,6 +50,8 @@ public:
     static inline const QString DebugCoordinatesKey = QStringLiteral("TSLPixelInspectorDebugCoordinates");
     static constexpr int PanelWidth = 270;
     static constexpr int FooterHeight = 36;
+    // The space after the modules, or the scroll bar's width.
+    static constexpr int TrailingInset = 10;
 
     explicit TSLImagePixelInspectorViewController(QObject *parent = nullptr);
     ~TSLImagePixelInspectorViewController() override;
@@ -178,6 +180,7 @@ private:
 
     QPointer<TSLSidebarHeaderView> m_headerView;
     QPointer<QScrollArea> m_contentScrollView;
+    QVBoxLayout *m_cardsLayout = nullptr;
     QPointer<QWidget> m_documentView;
     QPointer<TSToolbarSegmentedControl> m_freezeControl;
     QPointer<TSToolbarSegmentedControlSegment> m_freezeButton;

@@ -4,7 +4,6 @@
 #include "TSLInfoValueField.h"
 #include "TSLPixelColorView.h"
 #include "TSLPixelInspectorValueFormatter.h"
-#include "TSSymbolConfiguration.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -12,6 +11,8 @@
 #include <QLabel>
 #include <QPalette>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 static const QString kTSLInfoEllipsis = QStringLiteral("\u2026");
 
@@ -33,23 +34,76 @@ static TSLInfoValueField *tslInfoValueField(const QFont &font, bool wraps)
     return field;
 }
 
-// A bold 11-point label, right-aligned, in the colour given.
-static QLabel *tslInfoRowLabel(const QString &text, const QColor &color)
+// A bold 11-point label, right-aligned, in the row labels' colour.
+static QLabel *tslInfoRowLabel(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setFont(tslInfoSystemFont(true));
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    TSLPixelAndImageInfoView::showInRowLabelColor(label);
     return label;
 }
 
-QColor TSLPixelAndImageInfoView::tertiaryLabelColor()
+// WCAG's relative luminance of an opaque colour.
+static double relativeLuminance(const QColor &color)
 {
-    QColor color = QGuiApplication::palette().color(QPalette::WindowText);
-    color.setAlphaF(0.26f);
-    return color;
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+QColor TSLPixelAndImageInfoView::rowLabelColor()
+{
+    constexpr double MinimumContrast = 4.5;
+    const QPalette palette = QGuiApplication::palette();
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor background = palette.color(QPalette::Window);
+    const double backgroundLuminance = relativeLuminance(background);
+    // From a quarter of the text's strength up, the first blend that reads.
+    for (double strength = 0.25;; strength += 0.01) {
+        const QColor blend = QColor::fromRgbF(float(background.redF() + (text.redF() - background.redF()) * strength),
+                                              float(background.greenF() + (text.greenF() - background.greenF()) * strength),
+                                              float(background.blueF() + (text.blueF() - background.blueF()) * strength));
+        const double luminance = relativeLuminance(blend);
+        const double contrast = (std::max(luminance, backgroundLuminance) + 0.05) / (std::min(luminance, backgroundLuminance) + 0.05);
+        if (contrast >= MinimumContrast || strength >= 1)
+            return blend;
+    }
+}
+
+namespace {
+// Sets its label's text colour to the row labels' colour whenever the palette changes.
+class RowLabelColorFollower : public QObject
+{
+public:
+    explicit RowLabelColorFollower(QLabel *label) : QObject(label), m_label(label) { apply(); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        const QColor color = TSLPixelAndImageInfoView::rowLabelColor();
+        if (m_label->palette().color(QPalette::WindowText) == color)
+            return;
+        QPalette palette = m_label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        m_label->setPalette(palette);
+    }
+
+    QLabel *m_label;
+};
+} // namespace
+
+void TSLPixelAndImageInfoView::showInRowLabelColor(QLabel *label)
+{
+    label->installEventFilter(new RowLabelColorFollower(label));
 }
 
 TSLPixelAndImageInfoView::TSLPixelAndImageInfoView(const QIcon &headerImage, QWidget *parent)
@@ -105,7 +159,7 @@ QWidget *TSLPixelAndImageInfoView::buildContentView()
         // baseline of the value's first line (the grid's first row included).
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
-        QLabel *label = tslInfoRowLabel(title, tertiaryLabelColor());
+        QLabel *label = tslInfoRowLabel(title);
         label->setMinimumWidth(64);
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row->addWidget(label, 0, Qt::AlignTop);
@@ -133,7 +187,6 @@ QWidget *TSLPixelAndImageInfoView::rangeGridViewWithLabels(const QStringList &la
     layout->setColumnMinimumWidth(3, 2);
     layout->setColumnMinimumWidth(5, 2);
     grid->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    const QColor secondary = secondaryLabelColor();
     auto valueCell = [](const QList<TSLRichText> &values, qsizetype row, Qt::Alignment alignment) {
         const TSLRichText value =
             row < values.size() ? values[row]
@@ -145,12 +198,12 @@ QWidget *TSLPixelAndImageInfoView::rangeGridViewWithLabels(const QStringList &la
         return field;
     };
     for (qsizetype row = 0; row < labels.size(); ++row) {
-        QLabel *label = tslInfoRowLabel(labels[row], secondary);
+        QLabel *label = tslInfoRowLabel(labels[row]);
         if (row == 0)
             m_rangeGridFirstLabel = label;
         layout->addWidget(label, int(row), 0, Qt::AlignRight);
         layout->addWidget(valueCell(minValues, row, Qt::AlignRight), int(row), 2, Qt::AlignRight);
-        QLabel *ellipsis = tslInfoRowLabel(kTSLInfoEllipsis, secondary);
+        QLabel *ellipsis = tslInfoRowLabel(kTSLInfoEllipsis);
         ellipsis->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         layout->addWidget(ellipsis, int(row), 4, Qt::AlignHCenter);
         layout->addWidget(valueCell(maxValues, row, Qt::AlignLeft), int(row), 6, Qt::AlignLeft);

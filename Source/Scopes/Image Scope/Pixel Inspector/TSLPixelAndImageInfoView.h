@@ -47,8 +47,11 @@ public:
     QWidget *rangeGridView() const { return m_rangeGridView; }
     QLabel *rangeGridFirstLabel() const { return m_rangeGridFirstLabel; }
 
-    // The row labels' text colour: the text at a quarter of its strength.
-    static QColor tertiaryLabelColor();
+    // The row labels' text colour: the text toward the panel's background,
+    // faint but readable at 4.5:1 in either appearance.
+    static QColor rowLabelColor();
+    // Gives the label that colour, again whenever the appearance changes.
+    static void showInRowLabelColor(QLabel *label);
 
 private:
     QWidget *buildHeaderViewWithImage(const QIcon &image);

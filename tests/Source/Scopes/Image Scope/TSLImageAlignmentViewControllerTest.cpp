@@ -71,18 +71,31 @@ TEST_F(AlignmentPanel, TheFieldsShowTheTotalOffsetOfB)
     EXPECT_EQ(panel.offsetYField()->value(), 1);
 }
 
-TEST_F(AlignmentPanel, PerspectiveMatchesAreWordedByConfidence)
+// A match is worded by its confidence, and says whether the pair is shown so
+// aligned: a same-size pair opens on its anchor even when a perfect match was found.
+TEST_F(AlignmentPanel, PerspectiveMatchesAreWordedByConfidenceAndWhetherApplied)
 {
-    const std::pair<double, const char *> rows[] = {{1.0, "Perfect match found"},
-                                                    {0.972, "Very good match found"},
-                                                    {0.96, "Good match found"},
-                                                    {0.944, "Match found"},
-                                                    {0.995, "Perfect match found"}}; // rounds to 100
+    const struct
+    {
+        double confidence;
+        quint64 mode;
+        const char *verdict;
+    } rows[] = {
+        {1.0, TSLImageAlignmentModeAnchor, "Perfect match found, not applied"},
+        {0.972, TSLImageAlignmentModeAnchor, "Very good match found, not applied"},
+        {0.96, TSLImageAlignmentModeTranslational, "Good match found, not applied"},
+        {0.944, TSLImageAlignmentModeAnchor, "Match found, not applied"},
+        {0.995, TSLImageAlignmentModeAnchor, "Perfect match found, not applied"}, // rounds to 100
+        {1.0, TSLImageAlignmentModeHomographic, "Perfect match applied"},
+        {0.96, TSLImageAlignmentModeHomographic, "Good match applied"},
+    };
     panel.setHomographicAvailable(true);
-    for (const auto &[confidence, verdict] : rows) {
-        panel.setHomographicConfidence(confidence);
-        EXPECT_EQ(panel.perspectiveConfidenceLabel()->text(), QString::fromLatin1(verdict)) << confidence;
+    for (const auto &row : rows) {
+        panel.setCurrentAlignmentMode(row.mode);
+        panel.setHomographicConfidence(row.confidence);
+        EXPECT_EQ(panel.perspectiveConfidenceLabel()->text(), QString::fromLatin1(row.verdict)) << row.confidence;
     }
+    panel.setCurrentAlignmentMode(TSLImageAlignmentModeAnchor);
     panel.setHomographicConfidence(0.972);
     EXPECT_EQ(panel.perspectiveRadioButton()->toolTip(), QStringLiteral("Perspective Alignment (97% confidence)"));
     panel.setHomographicAvailable(false);

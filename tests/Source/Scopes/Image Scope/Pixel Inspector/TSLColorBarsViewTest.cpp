@@ -79,7 +79,7 @@ std::vector<BarsRunLook> barsRunLooks(const TSLRichText &rich)
     std::vector<BarsRunLook> looks;
     for (const auto &run : rich.runs) {
         const auto color = run.color == TSLPixelInspectorValueFormatter::differenceColor() ? BarsRunLook::Difference
-                           : run.color == TSLPixelAndImageInfoView::tertiaryLabelColor() ? BarsRunLook::Tertiary
+                           : run.color == TSLPixelAndImageInfoView::rowLabelColor() ? BarsRunLook::Tertiary
                                                                                           : BarsRunLook::Label;
         looks.push_back({rich.string.mid(run.start, run.length), run.font.bold(), color});
     }

@@ -183,20 +183,21 @@ TEST(TSLImagePixelInspectorViewController, OptionsMenuTogglesItsTwoSettings)
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), QStringLiteral("Prefer Float Color Values"));
     EXPECT_FALSE(items[0]->isChecked());
-    EXPECT_TRUE(items[1]->isChecked());
+    // Off at first: a short column scrolls.
+    EXPECT_FALSE(items[1]->isChecked());
     EXPECT_FALSE(items[1]->toolTip().isEmpty());
     items[0]->trigger();
     EXPECT_TRUE(defaults.boolForKey(QStringLiteral("TSLPixelComparePreferChannelValuesAsFloat")));
     items[1]->trigger();
-    EXPECT_FALSE(defaults.boolForKey(TSLImagePixelInspectorViewController::AutoCollapseInfoViewsKey));
+    EXPECT_TRUE(defaults.boolForKey(TSLImagePixelInspectorViewController::AutoCollapseInfoViewsKey));
     delete menu;
     defaults.removeObjectForKey(QStringLiteral("TSLPixelComparePreferChannelValuesAsFloat"));
     defaults.removeObjectForKey(TSLImagePixelInspectorViewController::AutoCollapseInfoViewsKey);
 }
 
-TEST(TSLImagePixelInspectorViewController, ShortColumnCollapsesBothInfoSections)
+TEST(TSLImagePixelInspectorViewController, ShortColumnCollapsesBothInfoSectionsWhenAskedTo)
 {
-    inspectorDefaults().removeObjectForKey(TSLImagePixelInspectorViewController::AutoCollapseInfoViewsKey);
+    inspectorDefaults().setObject(true, TSLImagePixelInspectorViewController::AutoCollapseInfoViewsKey);
     // Folds land at once, so each height is measured after its fold.
     TSLSetReduceMotionOverride(true);
     TSLImagePixelInspectorViewController controller;

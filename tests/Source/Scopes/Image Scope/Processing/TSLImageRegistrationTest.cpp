@@ -6,6 +6,7 @@
 #include "TSLTexturedPicture.h"
 #include "TSLTiffData.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -58,6 +59,60 @@ TEST(TSLImageRegistration, TranslationIsRecoveredWithinHalfAPixel)
     ASSERT_TRUE(translation);
     EXPECT_NEAR(translation->alignmentTransform.dx(), 12, 0.5);
     EXPECT_NEAR(translation->alignmentTransform.dy(), 5, 0.5);
+}
+
+// The same picture moved by whole pixels, nothing else changed: each shift
+// is found as itself, small or large, either way, from a PNG or a JPEG, on a
+// picture large enough to be reduced first, and for a crop of the picture
+// (B smaller, cut from A), whose lower left corner lies where the shift says.
+TEST(TSLImageRegistration, APureShiftIsFoundAsThatShift)
+{
+    const struct
+    {
+        const char *name;
+        int width, height, dx, dy;
+        const char *format;
+        // B is that much narrower and lower than A: a crop.
+        int cropWidth, cropHeight;
+    } rows[] = {
+        {"one pixel right", 400, 300, 1, 0, "PNG", 0, 0},
+        {"one pixel down", 400, 300, 0, -1, "PNG", 0, 0},
+        {"17 right and 17 up", 400, 300, 17, 17, "PNG", 0, 0},
+        {"17 left and 17 down", 400, 300, -17, -17, "PNG", 0, 0},
+        {"23 right, 16 down", 400, 300, 23, -16, "PNG", 0, 0},
+        {"a quarter of the width", 400, 300, 100, 40, "PNG", 0, 0},
+        {"17 right and 17 up, as JPEG", 400, 300, 17, 17, "JPEG", 0, 0},
+        {"-31 and 9, as JPEG", 640, 480, -31, 9, "JPEG", 0, 0},
+        {"reduced before it is registered", 3000, 2000, 37, -22, "PNG", 0, 0},
+        {"a crop 17 in from every edge", 400, 300, 17, 17, "PNG", 34, 34},
+        {"a crop 17 in from every edge, as JPEG", 640, 480, 17, 17, "JPEG", 34, 34},
+        {"a crop from the top left corner, as JPEG", 640, 480, 0, 60, "JPEG", 100, 60},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const int margin = std::max(std::abs(row.dx), std::abs(row.dy));
+        const QImage base = texturedPicture(row.width + 2 * margin, row.height + 2 * margin, 11);
+        const auto saved = [&](const QImage &image) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.convertToFormat(QImage::Format_RGB888).save(&buffer, row.format, 90);
+            return QImage::fromData(bytes, row.format).convertToFormat(QImage::Format_RGBA8888);
+        };
+        // B is cut from the base dx further right and, for pictures of one
+        // size, dy further up (y grows upwards in extents), a crop as much
+        // smaller again; moving B by (dx, dy) lays it on A.
+        const int bHeight = row.height - row.cropHeight;
+        const int bTop = margin + row.height - bHeight - row.dy;
+        const TSLCIImage a(saved(base.copy(margin, margin, row.width, row.height)));
+        const TSLCIImage b(saved(base.copy(margin + row.dx, bTop, row.width - row.cropWidth, bHeight)));
+        const Answer answer = registered(b, a, TSLImageRegistrationMechanismTranslational);
+        ASSERT_TRUE(answer.error.isNull()) << answer.error.localizedDescription().toStdString();
+        const auto *translation = std::get_if<TSLTranslationalAlignmentObservation>(&answer.observation);
+        ASSERT_TRUE(translation);
+        EXPECT_NEAR(translation->alignmentTransform.dx(), row.dx, 0.5);
+        EXPECT_NEAR(translation->alignmentTransform.dy(), row.dy, 0.5);
+    }
 }
 
 TEST(TSLImageRegistration, HomographyIsRecoveredWithinAPixelAtTheCorners)
