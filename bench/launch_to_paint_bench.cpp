@@ -20,7 +20,9 @@
 // own temporary home and settings; --layout opens the comparison in
 // "blocks" (two panes, the default), "fluid" (two panes and the strip
 // between them) or "unified" (one pane). Needs a display
-// (or QT_QPA_PLATFORM); one run, wall-clock milliseconds.
+// (or QT_QPA_PLATFORM); one run, wall-clock milliseconds. Also printed: the
+// longest stretch up to (b) in which the event loop did not answer (a 5 ms
+// timer's largest gap), which is how long a key would have waited.
 
 #include "PLUserDefaults.h"
 #include "TSApplication.h"
@@ -38,6 +40,7 @@
 #include "TSTextViewController.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -51,6 +54,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -279,6 +283,16 @@ int main(int argc, char **argv)
     application.setDelegate(&delegate);
     delegate.applicationWillFinishLaunching();
     const qint64 willFinishMilliseconds = clock.elapsed();
+    QElapsedTimer sinceTick;
+    double longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+    });
+    sinceTick.start();
+    ticker.start();
     delegate.openURLs(pair);
     const qint64 openedMilliseconds = clock.elapsed();
     delegate.applicationDidFinishLaunching();
@@ -291,6 +305,7 @@ int main(int argc, char **argv)
         return 1;
     }
     application.removeEventFilter(&paints);
+    ticker.stop();
     const long peakAtChanges = peakResidentKibibytes();
     std::printf("%s | %s, %s layout, platform %s\n", qPrintable(pair[0].toLocalFile()), qPrintable(pair[1].toLocalFile()),
                 kLayoutNames[layoutTag], qPrintable(QGuiApplication::platformName()));
@@ -302,6 +317,7 @@ int main(int argc, char **argv)
     std::printf("  (a) both panes show their texts   %8lld ms\n", paints.textsMilliseconds);
     std::printf("  (b) both panes show the changes   %8lld ms\n", paints.regionsMilliseconds);
     std::printf("  peak resident memory at (b)       %8.1f MiB\n", double(peakAtChanges) / 1024);
+    std::printf("  longest unanswered up to (b)      %8.0f ms\n", longestGap);
     // Printed before (c), so that a pane that never paints its end still leaves (a) and (b).
     std::fflush(stdout);
     if (!untilChanges) {

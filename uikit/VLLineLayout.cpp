@@ -68,22 +68,17 @@ std::unique_ptr<VLLineLayout> VLLineLayout::make(const VLTextStorage &storage, c
     line->m_contentsEnd = contentsEnd;
     const QString &string = storage.string();
     const VLRange shown{characters.location, contentsEnd - characters.location};
-    const auto [firstFold, lastFold] = map.foldedRangesIn(shown);
-    VLUInteger position = shown.location;
-    for (std::size_t fold = firstFold; fold < lastFold; ++fold) {
-        const VLRange folded = map.foldedRanges()[fold];
-        const VLUInteger begin = std::max(folded.location, shown.location);
-        const VLUInteger end = std::min(folded.end(), shown.end());
-        if (begin > position)
-            line->appendText(string, {position, begin - position});
-        const auto attachment = storage.attribute(VLAttachmentAttributeName, folded.location)
-                                    .value<std::shared_ptr<VLLineFoldingTextAttachment>>();
-        if (attachment && begin == folded.location)
-            line->appendPlaceholder(attachment->text(), {begin, end - begin});
-        position = end;
+    if (map.foldedRanges().empty()) {
+        // With nothing folded a display line is one stored line, whose
+        // contents hold no terminator: the layout reads the storage's own
+        // characters, so that a line of a gigabyte is not copied.
+        if (shown.length > 0)
+            line->m_segments.push_back({0, int(shown.length), shown.location, shown.length, false});
+        line->m_text = QStringView(string).sliced(qsizetype(shown.location), qsizetype(shown.length));
+    } else {
+        line->joinFoldedLines(storage, map, shown);
+        line->m_text = line->m_joinedText;
     }
-    if (position < shown.end())
-        line->appendText(string, {position, shown.end() - position});
 
     const VLTextAttributes base = storage.attributesAtIndex(characters.location);
     const QVariant baseFontValue = base.value(VLFontAttributeName);
@@ -116,6 +111,27 @@ std::unique_ptr<VLLineLayout> VLLineLayout::make(const VLTextStorage &storage, c
     return line;
 }
 
+void VLLineLayout::joinFoldedLines(const VLTextStorage &storage, const VLDisplayLineMap &map, VLRange shown)
+{
+    const QString &string = storage.string();
+    const auto [firstFold, lastFold] = map.foldedRangesIn(shown);
+    VLUInteger position = shown.location;
+    for (std::size_t fold = firstFold; fold < lastFold; ++fold) {
+        const VLRange folded = map.foldedRanges()[fold];
+        const VLUInteger begin = std::max(folded.location, shown.location);
+        const VLUInteger end = std::min(folded.end(), shown.end());
+        if (begin > position)
+            appendText(string, {position, begin - position});
+        const auto attachment = storage.attribute(VLAttachmentAttributeName, folded.location)
+                                    .value<std::shared_ptr<VLLineFoldingTextAttachment>>();
+        if (attachment && begin == folded.location)
+            appendPlaceholder(attachment->text(), {begin, end - begin});
+        position = end;
+    }
+    if (position < shown.end())
+        appendText(string, {position, shown.end() - position});
+}
+
 void VLLineLayout::appendText(const QString &string, VLRange range)
 {
     // Inside a display line that joins folded lines, a terminator that is
@@ -127,8 +143,8 @@ void VLLineLayout::appendText(const QString &string, VLRange range)
         while (end < range.end() && !VLCharacterIsLineTerminator(units[end]))
             ++end;
         if (end > begin) {
-            m_segments.push_back({int(m_text.size()), int(end - begin), begin, end - begin, false});
-            m_text.append(QStringView(units + begin, end - begin));
+            m_segments.push_back({int(m_joinedText.size()), int(end - begin), begin, end - begin, false});
+            m_joinedText.append(QStringView(units + begin, end - begin));
         }
         begin = end;
         while (begin < range.end() && VLCharacterIsLineTerminator(units[begin]))
@@ -146,8 +162,8 @@ static bool isZeroAdvanceControlCharacter(char16_t unit)
 
 void VLLineLayout::appendPlaceholder(const QString &label, VLRange folded)
 {
-    m_segments.push_back({int(m_text.size()), int(label.size()), folded.location, folded.length, true});
-    m_text.append(label);
+    m_segments.push_back({int(m_joinedText.size()), int(label.size()), folded.location, folded.length, true});
+    m_joinedText.append(label);
 }
 
 std::int32_t VLLineLayout::heightOfFragments(std::int64_t n, double fragmentHeight, const VLParagraphStyle &style)
@@ -305,7 +321,7 @@ void VLLineLayout::giveRoomToControlCharacters(const Piece &piece, QString &text
 
 void VLLineLayout::layOutPiece(Piece &piece)
 {
-    QString text = m_text.mid(piece.position, piece.length);
+    QString text = m_text.sliced(piece.position, piece.length).toString();
     const QList<QTextLayout::FormatRange> formats = formatsForPiece(piece, text);
     piece.layout = std::make_unique<QTextLayout>(text, m_baseFont);
     QTextLayout &layout = *piece.layout;

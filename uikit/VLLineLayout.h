@@ -71,8 +71,9 @@ public:
 
     VLRange characterRange() const { return m_characters; }
     VLUInteger contentsEnd() const { return m_contentsEnd; }
-    // The text laid out, as the positions below count it.
-    const QString &text() const { return m_text; }
+    // The text laid out, as the positions below count it; valid while the
+    // storage's characters are unchanged (the layout goes with them).
+    QStringView text() const { return m_text; }
     // Pieces laid out so far count with their measured heights, the others
     // with estimates.
     std::int32_t height() const { return m_height; }
@@ -152,6 +153,8 @@ private:
     struct Piece;
 
     VLLineLayout();
+    // The display line's text, with a placeholder for each folded range.
+    void joinFoldedLines(const VLTextStorage &storage, const VLDisplayLineMap &map, VLRange shown);
     void appendText(const QString &string, VLRange range);
     void appendPlaceholder(const QString &label, VLRange folded);
     void cutIntoPieces();
@@ -180,7 +183,11 @@ private:
     QTextOption m_option;
     VLRange m_characters;
     VLUInteger m_contentsEnd = 0;
-    QString m_text;
+    // The storage's own characters where the display line is one stored line
+    // (a line of a gigabyte is not copied), else m_joinedText.
+    QStringView m_text;
+    // The text of a display line that joins folded lines.
+    QString m_joinedText;
     std::vector<Segment> m_segments;
     std::vector<std::unique_ptr<Piece>> m_pieces;
     bool m_sideBySide = false;

@@ -15,6 +15,8 @@
 #include "TSScopeViewControlling.h"
 #include "TSUnsupportedMergeViewController.h"
 
+#include <QMenu>
+
 #include <typeinfo>
 
 static TSScopeLoadingViewController::MainMenuAdjustment &mainMenuAdjustment()
@@ -55,6 +57,9 @@ TSScopeLoadingViewController::~TSScopeLoadingViewController()
         disconnect(m_filesInfoPopover, nullptr, this, nullptr);
         delete m_filesInfoPopover.data();
     }
+    // The menus of the shelf items last validated, which no view owned.
+    for (const QPointer<QMenu> &menu : m_itemMenus)
+        delete menu.data();
     setFileArrayController(nullptr);
     setScopeViewController(nullptr);
 }

@@ -229,7 +229,9 @@ bool TSScopeLoadingViewController::validateHostMenuItem(QAction *item, bool *ena
         item->setText(titleForItem(spot));
         item->setIcon(iconForItem(spot));
         QPointer<QMenu> &previous = m_itemMenus[spot - 1];
-        QMenu *menu = menuForItem(spot, nullptr);
+        // The menu goes with the view at the latest: a comparison closed
+        // leaves none of its menus behind.
+        QMenu *menu = menuForItem(spot, isViewLoaded() ? view() : nullptr);
         item->setMenu(menu);
         if (previous)
             previous->deleteLater();

@@ -36,7 +36,7 @@ QString shownText(const VLTextStorage &storage, VLRange characters, VLUInteger c
                                });
     map.rebuild(storage.string(), storage.lineRanges(), folded);
     auto layout = VLLineLayout::make(storage, map, characters, contentsEnd, testFont(), {1000, 5});
-    return layout->text();
+    return layout->text().toString();
 }
 
 class VLLayoutManagerTest : public ::testing::Test

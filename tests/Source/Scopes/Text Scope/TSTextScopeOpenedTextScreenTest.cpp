@@ -1,7 +1,8 @@
 // Texts opened through the built tsdiff as a user opens them, on a real X
 // server with a window manager and keys the X server delivers: a short
 // Latin-1 text reads in the Western encoding, in a comparison and in a
-// merge, whose merged text takes a typed euro sign that Save writes in it; the
+// merge, whose merged text takes a typed euro sign that Save writes in it;
+// a comparison's side changed by a choice is saved into that file itself; the
 // Unified layout of a comparison and of a merge shows two last lines that end
 // their files without a line break on rows of their own.
 #include "TextScopeScreenSupport.h"
@@ -16,6 +17,9 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +109,59 @@ TEST_F(TSTextScopeOpenedTextScreenTest, AShortLatin1MergeReadsAsWesternTextAndSa
     ASSERT_NO_FATAL_FAILURE(typeEuroAfterLineAndSave(merged, QStringLiteral("titre côté")));
     EXPECT_TRUE(spinUntil([&] { return fileBytes(path("out.txt")) == "titre c\xF4t\xE9 \x80\nmilieu\np\xE8re, se\xF1or, l\xE0\n"; }))
         << fileBytes(path("out.txt")).toHex().constData();
+}
+
+// B's text chosen into side A with real keys shows the edited mark in the
+// title the X server holds, and Ctrl+S writes the file byte for byte, in place: a
+// second name of the file shows the same bytes and the file keeps its inode
+// and mode.
+TEST_F(TSTextScopeOpenedTextScreenTest, AChoiceIntoSideAIsSavedWithCtrlSIntoTheFileItself)
+{
+    writeFile(path("a.txt"), "first line\nsecond\n");
+    writeFile(path("b.txt"), "first line\nsecond, other\n");
+    ASSERT_EQ(::link(QFile::encodeName(path("a.txt")).constData(), QFile::encodeName(path("a-second-name.txt")).constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path("a.txt")).constData(), 0640), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("a.txt")).constData(), &before), 0);
+
+    TSDocument *document = openWithTool({path("a.txt"), path("b.txt")}, QStringLiteral("A"));
+    ASSERT_NE(document, nullptr) << "no comparison window";
+    QWidget *window = documentWindow(document);
+    const QString windowId = QString::number(window->winId());
+    // The window is mapped, managed and has the X server's input focus before
+    // a key goes to it; the events keep flowing while xdotool waits for that.
+    QProcess activation;
+    activation.start(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId});
+    ASSERT_TRUE(spinUntil([&] { return activation.state() == QProcess::NotRunning; }, 30000));
+    ASSERT_EQ(activation.exitCode(), 0);
+    // A comparison's sides change by the choices of its changes: the click
+    // selects the change, Meta+L takes B's text into A.
+    VLTextView *paneA = pane(document, QStringLiteral("A"));
+    ASSERT_TRUE(clickAtEndOfLine(paneA, QStringLiteral("second"))) << paneA->string().toStdString();
+    ASSERT_TRUE(pressKeys(QStringLiteral("super+l")));
+    ASSERT_TRUE(spinUntil([&] { return paneA->string().contains(QStringLiteral("\nsecond, other\n")); })) << paneA->string().toStdString();
+    const auto titleOnServer = [&] {
+        QProcess name;
+        name.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), windowId});
+        name.waitForFinished();
+        return QString::fromUtf8(name.readAllStandardOutput()).trimmed();
+    };
+    ASSERT_TRUE(spinUntil([&] { return titleOnServer().startsWith(TSMainWindowController::EditedMark); })) << titleOnServer().toStdString();
+
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+s")));
+    const QByteArray saved = "first line\nsecond, other\n";
+    EXPECT_TRUE(spinUntil([&] { return fileBytes(path("a.txt")) == saved; })) << fileBytes(path("a.txt")).toHex().constData();
+    EXPECT_TRUE(spinUntil([&] { return !titleOnServer().startsWith(TSMainWindowController::EditedMark); })) << titleOnServer().toStdString();
+    EXPECT_EQ(fileBytes(path("a-second-name.txt")), saved);
+    EXPECT_EQ(fileBytes(path("b.txt")), "first line\nsecond, other\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("a.txt")).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    // Nothing of the save is left beside the file.
+    const QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(names.size(), 3) << names.join(u' ').toStdString();
 }
 
 // Ctrl+3 switches to the Unified layout; a comparison and a merge show the
