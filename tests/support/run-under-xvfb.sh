@@ -4,7 +4,8 @@
 # it starts own the application's bus name without meeting those of other
 # tests, and focus, activation and placement behave as on a desktop (a bare
 # X server has no window manager to give a window the focus or stack it).
-# (xvfb-run splits paths that hold spaces.)
+# (xvfb-run splits paths that hold spaces.) A test that needs another screen
+# sets TS_XVFB_SCREEN, e.g. 1366x768x24 for a laptop.
 set -euo pipefail
 folder=$(mktemp -d)
 server=""
@@ -15,7 +16,7 @@ cleanup() {
     rm -rf "$folder"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$folder/display" 2>"$folder/server.log" &
+Xvfb -displayfd 3 -screen 0 "${TS_XVFB_SCREEN:-1600x1000x24}" -nolisten tcp 3>"$folder/display" 2>"$folder/server.log" &
 server=$!
 for _ in $(seq 1 100); do
     [ -s "$folder/display" ] && break
