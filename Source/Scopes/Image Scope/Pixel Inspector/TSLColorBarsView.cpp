@@ -35,9 +35,7 @@ static QLabel *tslBarsLabelField(const QString &text, const QFont &font)
 {
     auto *label = new QLabel(text);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, TSLPixelAndImageInfoView::tertiaryLabelColor());
-    label->setPalette(palette);
+    label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 

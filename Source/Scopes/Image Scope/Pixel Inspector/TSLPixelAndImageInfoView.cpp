@@ -33,23 +33,20 @@ static TSLInfoValueField *tslInfoValueField(const QFont &font, bool wraps)
     return field;
 }
 
-// A bold 11-point label, right-aligned, in the colour given.
-static QLabel *tslInfoRowLabel(const QString &text, const QColor &color)
+// A bold 11-point label, right-aligned, in the palette's secondary text
+// colour, which follows a change of appearance.
+static QLabel *tslInfoRowLabel(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setFont(tslInfoSystemFont(true));
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 
 QColor TSLPixelAndImageInfoView::tertiaryLabelColor()
 {
-    QColor color = QGuiApplication::palette().color(QPalette::WindowText);
-    color.setAlphaF(0.26f);
-    return color;
+    return QGuiApplication::palette().color(QPalette::PlaceholderText);
 }
 
 TSLPixelAndImageInfoView::TSLPixelAndImageInfoView(const QIcon &headerImage, QWidget *parent)
@@ -105,7 +102,7 @@ QWidget *TSLPixelAndImageInfoView::buildContentView()
         // baseline of the value's first line (the grid's first row included).
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
-        QLabel *label = tslInfoRowLabel(title, tertiaryLabelColor());
+        QLabel *label = tslInfoRowLabel(title);
         label->setMinimumWidth(64);
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row->addWidget(label, 0, Qt::AlignTop);
@@ -133,7 +130,6 @@ QWidget *TSLPixelAndImageInfoView::rangeGridViewWithLabels(const QStringList &la
     layout->setColumnMinimumWidth(3, 2);
     layout->setColumnMinimumWidth(5, 2);
     grid->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    const QColor secondary = secondaryLabelColor();
     auto valueCell = [](const QList<TSLRichText> &values, qsizetype row, Qt::Alignment alignment) {
         const TSLRichText value =
             row < values.size() ? values[row]
@@ -145,12 +141,12 @@ QWidget *TSLPixelAndImageInfoView::rangeGridViewWithLabels(const QStringList &la
         return field;
     };
     for (qsizetype row = 0; row < labels.size(); ++row) {
-        QLabel *label = tslInfoRowLabel(labels[row], secondary);
+        QLabel *label = tslInfoRowLabel(labels[row]);
         if (row == 0)
             m_rangeGridFirstLabel = label;
         layout->addWidget(label, int(row), 0, Qt::AlignRight);
         layout->addWidget(valueCell(minValues, row, Qt::AlignRight), int(row), 2, Qt::AlignRight);
-        QLabel *ellipsis = tslInfoRowLabel(kTSLInfoEllipsis, secondary);
+        QLabel *ellipsis = tslInfoRowLabel(kTSLInfoEllipsis);
         ellipsis->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         layout->addWidget(ellipsis, int(row), 4, Qt::AlignHCenter);
         layout->addWidget(valueCell(maxValues, row, Qt::AlignLeft), int(row), 6, Qt::AlignLeft);

@@ -47,7 +47,7 @@ public:
     QWidget *rangeGridView() const { return m_rangeGridView; }
     QLabel *rangeGridFirstLabel() const { return m_rangeGridFirstLabel; }
 
-    // The row labels' text colour: the text at a quarter of its strength.
+    // The row labels' text colour: the palette's secondary text, legible on the window.
     static QColor tertiaryLabelColor();
 
 private:
