@@ -37,6 +37,7 @@
 #include "TSMergeDocument.h"
 #include "TSRegisterNamedValueTransformers.h"
 #include "TSStagingController.h"
+#include "TSWindowScreenFitting.h"
 #include "VLRange.h"
 
 #include <QApplication>
@@ -119,6 +120,7 @@ void TSApplicationController::applicationWillFinishLaunching()
 void TSApplicationController::applicationDidFinishLaunching()
 {
     m_launchTime = Clock::now();
+    TSWindowScreenFitting::install();
     TSLAnalytics &analytics = TSLAnalytics::sharedAnalytics();
     analytics.setUserDefaultsSummaryProvider([] { return TSLSettingsController::sharedController().analyticsSummary(); });
     analytics.start();

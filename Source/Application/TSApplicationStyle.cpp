@@ -114,6 +114,15 @@ private:
     std::optional<QIcon> m_icon;
 };
 
+// A checkable tool button standing on its own (a find bar's choice of side),
+// switched on: the base styles shade it a little darker than the others,
+// under 1.5:1 in the dark appearance.
+bool isChosenToggle(const QStyleOption *option)
+{
+    return option && (option->state & QStyle::State_On) && (option->state & QStyle::State_Enabled)
+           && !(option->state & QStyle::State_AutoRaise);
+}
+
 } // namespace
 
 TSApplicationStyle::TSApplicationStyle(const QString &styleName)
@@ -156,4 +165,47 @@ QSize TSApplicationStyle::sizeFromContents(ContentsType type, const QStyleOption
     if (type == CT_PushButton)
         size.setWidth(std::max(size.width(), contentsSize.width() + 2 * PushButtonTitlePadding));
     return size;
+}
+
+void TSApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                       const QWidget *widget) const
+{
+    // A chosen toggle is filled with the text colour, its title drawn in the
+    // button's (drawControl): it stands apart from its neighbours whatever
+    // the appearance.
+    if (element == PE_PanelButtonTool && isChosenToggle(option)) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(option->palette.color(QPalette::ButtonText));
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        painter->restore();
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    // The base styles draw a box's edge in a shade of the window colour,
+    // under 2:1 on a table or a pane; it is drawn again in the secondary text
+    // colour, which reads on either appearance.
+    if (element == PE_IndicatorCheckBox) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(option->palette.color(QPalette::PlaceholderText));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+}
+
+void TSApplicationStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                     const QWidget *widget) const
+{
+    if (element == CE_ToolButtonLabel && isChosenToggle(option)) {
+        if (const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
+            QStyleOptionToolButton chosen = *button;
+            chosen.palette.setColor(QPalette::ButtonText, button->palette.color(QPalette::Button));
+            QProxyStyle::drawControl(element, &chosen, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
 }

@@ -3,7 +3,9 @@
 #include <QProxyStyle>
 
 // The application's style: a style from QStyleFactory, unchanged but for its
-// standard icons and the room around push buttons' titles. The base styles read those from image files of their own,
+// standard icons, the room around push buttons' titles, and chosen toggles
+// and the edges of check boxes, drawn to read in either appearance. The base
+// styles read standard icons from image files of their own,
 // and reading them asks every image format plug-in whether it knows the
 // file: each plug-in and its libraries would load while the first toolbar
 // is made, before a window shows. So the toolbar's overflow arrows are drawn
@@ -27,6 +29,10 @@ public:
                        const QWidget *widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
                            const QWidget *widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
 
     // The room a push button leaves either side of its title: the base
     // styles leave as little as three pixels, and a long title then fills

@@ -117,7 +117,8 @@ QList<QColor> TSLGradientView::gradientColors() const
         return m_colors;
     QList<QColor> colors;
     for (qreal alpha : m_alphaValues) {
-        QColor color = m_baseColor;
+        // With none set, the palette's, which follows a change of appearance.
+        QColor color = m_baseColor.isValid() ? m_baseColor : palette().color(QPalette::Base);
         color.setAlphaF(float(alpha));
         colors.append(color);
     }

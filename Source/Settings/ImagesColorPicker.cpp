@@ -9,9 +9,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-static constexpr double kColorCircleBorderWidth = 0.5;
-static constexpr double kColorCircleSelectedBorderOpacity = 0.66;
-static constexpr double kColorCircleBorderOpacity = 0.4;
+// The ring sets a preset off the pane at 3:1 whatever its colour (the black
+// one on a dark pane, the white one on a light pane).
+static constexpr double kColorCircleBorderWidth = 1.0;
+static constexpr double kColorCircleSelectedBorderOpacity = 0.85;
+static constexpr double kColorCircleBorderOpacity = 0.6;
 static constexpr double kColorCircleBrightDotThreshold = 0.8;
 static constexpr double kColorCircleDisabledSaturation = 0.34;
 static constexpr double kColorCirclePressedOpacity = 0.15;

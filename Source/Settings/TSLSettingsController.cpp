@@ -10,6 +10,7 @@
 #include "PrivacyPane.h"
 #include "TSLPreferences.h"
 #include "TSLSettingsWindow.h"
+#include "TSWindowScreenFitting.h"
 #include "TextPane.h"
 
 #include <QGuiApplication>
@@ -200,6 +201,7 @@ void TSLSettingsController::showWindow(const QList<TSLSettingsPane> &panes, cons
     auto *window = new TSLSettingsWindow(panes);
     window->selectPane(paneIdentifier);
     connect(window, &TSLSettingsWindow::windowWillClose, this, &TSLSettingsController::windowWillClose);
+    TSWindowScreenFitting::centerOnScreen(window);
     window->show();
     window->raise();
     window->activateWindow();

@@ -1,6 +1,7 @@
 #include "TSLSettingsWindow.h"
 
 #include "TSLSymbolImage.h"
+#include "TSWindowScreenFitting.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -128,20 +129,20 @@ void TSLSettingsWindow::fitToSelectedPane()
     const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint()).expandedTo(content->minimumSize());
     const int toolbarHeight = m_toolbar->isHidden() ? 0 : m_toolbar->sizeHint().height();
     int height = toolbarHeight + wanted.height();
-    int width = std::max(wanted.width(), content->minimumWidth());
+    // As wide as every pane's item in the toolbar: an item left over would
+    // go to an overflow row that opens over the pane.
+    int width = std::max({wanted.width(), content->minimumWidth(), m_toolbar->isHidden() ? 0 : m_toolbar->sizeHint().width()});
     if (const QScreen *shown = screen()) {
-        const QRect room = shown->availableGeometry();
-        const int frameHeight = frameGeometry().height() - geometry().height();
-        const int roomHeight = room.height() - frameHeight;
-        if (height > roomHeight) {
-            height = roomHeight;
+        const QRect room = shown->availableGeometry().marginsRemoved(TSWindowScreenFitting::expectedFrameMargins(this));
+        if (height > room.height()) {
+            height = room.height();
             width += scroller->verticalScrollBar()->sizeHint().width();
         }
-        // A window grown past the bottom of the screen moves up into it.
-        if (isVisible() && frameGeometry().top() + frameHeight + height > room.bottom() + 1)
-            move(x(), std::max(room.top(), room.bottom() + 1 - frameHeight - height));
     }
     resize(std::max(width, minimumSizeHint().width()), height);
+    // A window grown past an edge of the screen moves back into it.
+    if (isVisible())
+        TSWindowScreenFitting::fitOnScreen(this);
 }
 
 void TSLSettingsWindow::closeEvent(QCloseEvent *event)

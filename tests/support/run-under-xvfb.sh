@@ -4,8 +4,8 @@
 # it starts own the application's bus name without meeting those of other
 # tests, and focus, activation and placement behave as on a desktop (a bare
 # X server has no window manager to give a window the focus or stack it).
-# (xvfb-run splits paths that hold spaces.) TS_XVFB_SCREEN sets the screen's
-# size and depth, 1600x1000x24 unless given.
+# (xvfb-run splits paths that hold spaces.) A test that needs another screen
+# sets TS_XVFB_SCREEN, e.g. 1366x768x24 for a laptop (1600x1000x24 unless given).
 set -euo pipefail
 folder=$(mktemp -d)
 server=""

@@ -156,7 +156,6 @@ void TSL4UpdateWindowController::setupWhiteGradientView()
 {
     m_whiteGradientView->setType(TSLGradientView::GradientType::Radial);
     m_whiteGradientView->setColorMode(TSLGradientView::BaseColorMode);
-    m_whiteGradientView->setBaseColor(window()->palette().color(QPalette::Base));
     m_whiteGradientView->setAlphaValues(MiddleAlphas);
     m_whiteGradientView->setLocations(MiddleLocations);
     m_whiteGradientView->setStartPoint({0.5, 0.5});

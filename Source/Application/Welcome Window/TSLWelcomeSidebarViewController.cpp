@@ -30,6 +30,8 @@ QString sidebarSymbolForIdentifier(const QString &identifier)
 {
     if (identifier == ids::Recents)
         return QStringLiteral("clock.fill");
+    if (identifier == ids::Favorites)
+        return QStringLiteral("star.fill");
     if (identifier == ids::Repositories)
         return QStringLiteral("git.logo");
     if (identifier == ids::GettingStarted)
@@ -125,7 +127,13 @@ void TSLWelcomeSidebarViewController::configureSoftwareUpdateItem(QStandardItem 
     const QPixmap symbol = row.paletteColors.isEmpty()
                                ? TSLSymbolImage::pixmapForSymbol(row.symbol, SoftwareUpdateSymbolSize, row.tint)
                                : TSLSymbolImage::palettePixmapForSymbol(row.symbol, SoftwareUpdateSymbolSize, row.paletteColors);
-    item.setIcon(symbol);
+    // The row's tint is lost on the selection's colour (cyan on blue): the
+    // selected row shows the symbol in the selection's text colour.
+    QIcon icon(symbol);
+    icon.addPixmap(TSLSymbolImage::pixmapForSymbol(row.symbol, SoftwareUpdateSymbolSize,
+                                                   m_tableView->palette().color(QPalette::HighlightedText)),
+                   QIcon::Selected);
+    item.setIcon(icon);
     m_softwareUpdateEffect->play(row.effect, symbol);
 }
 

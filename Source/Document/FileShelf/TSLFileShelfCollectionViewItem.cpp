@@ -194,10 +194,8 @@ void TSLFileShelfCollectionViewItem::updateForFile()
     m_dateField->setText(dateLine.text);
     m_dateField->setToolTip(dateLine.toolTip);
     m_dateField->setAccessibleName(dateLine.text);
-    QPalette datePalette = m_dateField->palette();
-    const QColor label = palette().color(QPalette::WindowText);
-    datePalette.setColor(QPalette::WindowText, shelfColorWithAlpha(label, dateLine.secondaryColor ? 0.55 : 0.3));
-    m_dateField->setPalette(datePalette);
+    // A role, not a colour: the line follows a change of appearance.
+    m_dateField->setForegroundRole(dateLine.secondaryColor ? QPalette::WindowText : QPalette::PlaceholderText);
     setToolTip(resource->isTemporaryResource() ? QString() : file->displayURL().path());
     setAccessibleName(TSLFileShelfTexts::accessibilityLabelFor(*resource));
 }

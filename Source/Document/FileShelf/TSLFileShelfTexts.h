@@ -28,7 +28,7 @@ inline const QString IllegalCharacterInformative =
 QString removeTitle(qsizetype numberOfDependentItems, const QString &titleWithoutDependents = RemoveTitle);
 
 // The second line of a tile: its text and tool tip, and whether it is drawn
-// in the secondary colour (a debugger's file) instead of the tertiary one.
+// in the text colour (a debugger's file) instead of the secondary one.
 struct DateLine
 {
     QString text;

@@ -1,7 +1,5 @@
 #include "TSFolderToolbarCopyControlSegment.h"
 
-#include "TSThemeColors.h"
-
 #include <QPainter>
 #include <QPalette>
 
@@ -16,9 +14,8 @@ TSFolderToolbarCopyControlSegment::Look TSFolderToolbarCopyControlSegment::lookF
     gray.setAlphaF(active ? ActiveFillAlpha : InactiveFillAlpha);
     if (active)
         return {gray, palette.color(QPalette::Active, QPalette::HighlightedText)};
-    // White on the faint fill reads only on a dark bar; a light one takes its dimmed text colour.
-    const bool dark = isDarkPalette(palette);
-    return {gray, dark ? QColor(Qt::white) : palette.color(QPalette::Disabled, QPalette::WindowText)};
+    // Nothing to copy yet: dimmed as every disabled control, in either appearance.
+    return {gray, palette.color(QPalette::Disabled, QPalette::WindowText)};
 }
 
 void TSFolderToolbarCopyControlSegment::setActive(bool active)

@@ -5,9 +5,11 @@
 // settings and integration windows, the welcome window's sidebar) stand out
 // from the background they are painted on. The contrast is measured on the
 // pixels the window shows, as the WCAG ratio between the text's extreme pixel
-// and the background's most common colour. Each window saves a picture in
-// each appearance.
+// and the background's most common colour. The screen is a laptop's
+// (1366×768): every window lies wholly on it, as the X server places its
+// frame. Each window saves a picture in each appearance.
 #include "TSRunningApplicationTestSupport.h"
+#include "TSDominantColour.h"
 #include "TSShownContrast.h"
 
 #include "TSApplicationStyle.h"
@@ -18,6 +20,8 @@
 #include "TSMergeDocument.h"
 #include "TSDocumentViewController.h"
 #include "TSIntegrationWindowController.h"
+#include "TSLColorBarsView.h"
+#include "TSLFileShelfCollectionViewItem.h"
 #include "TSLHexValueView.h"
 #include "TSLImageView.h"
 #include "TSLMainWindowTitleView.h"
@@ -41,6 +45,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QStyleOptionButton>
+#include <QToolButton>
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
@@ -67,6 +74,8 @@ namespace {
 // of forms are held to its minimum for secondary interface text.
 constexpr double kTextContrast = 4.5;
 constexpr double kSecondaryTextContrast = 3.0;
+// WCAG's minimum for controls and the marks of their states.
+constexpr double kControlContrast = 3.0;
 
 const char *appearanceName(AppearanceOverride appearance)
 {
@@ -92,6 +101,51 @@ bool movePointer(const QPoint &global)
     return QProcess::execute(QStringLiteral("xdotool"),
                              {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())})
            == 0;
+}
+
+bool typeText(const char *text)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QString::fromLatin1(text)}) == 0;
+}
+
+bool clickAt(const QPoint &global)
+{
+    return movePointer(global)
+           && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}) == 0;
+}
+
+// The window's frame as the X server has it: the window manager's
+// decorations included, wherever Qt believes the window to be.
+QRect serverFrame(const QWidget *window)
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-frame"), QStringLiteral("-id"), QString::number(window->winId())});
+    if (!xwininfo.waitForFinished(10000))
+        return {};
+    int left = 0, top = 0, width = 0, height = 0;
+    const QList<std::pair<QString, int *>> fields = {{QStringLiteral("Absolute upper-left X:"), &left},
+                                                     {QStringLiteral("Absolute upper-left Y:"), &top},
+                                                     {QStringLiteral("Width:"), &width},
+                                                     {QStringLiteral("Height:"), &height}};
+    for (const QString &line : QString::fromLocal8Bit(xwininfo.readAllStandardOutput()).split(u'\n'))
+        for (const auto &[field, value] : fields)
+            if (line.trimmed().startsWith(field))
+                *value = line.trimmed().mid(field.size()).trimmed().toInt();
+    return {left, top, width, height};
+}
+
+// Every window and alert the application shows lies wholly on the screen.
+void expectWindowsOnScreen()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (!window->isVisible() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet))
+            continue;
+        const QRect frame = serverFrame(window);
+        EXPECT_TRUE(window->screen()->geometry().contains(frame))
+            << window->metaObject()->className() << " \"" << window->windowTitle().toStdString() << "\" at "
+            << frame.x() << "," << frame.y() << " " << frame.width() << "×" << frame.height() << " runs past the screen";
+    }
 }
 
 TSLPopover *shownPopover()
@@ -151,9 +205,12 @@ struct WindowKind
     Texts texts;
     // Opens the window as a user does; the window, or none when it did not show.
     std::function<QWidget *(TSAppearanceContrastScreenTest &)> open;
-    // Each state of the window worth a look once open (a settings pane), by name.
-    std::function<QStringList(QWidget *)> states = [](QWidget *) { return QStringList {QString()}; };
-    std::function<void(QWidget *, const QString &)> showState = [](QWidget *, const QString &) {};
+    // Each state of the window worth a look once open (a settings pane), by
+    // name; none for a window of one state.
+    std::function<QStringList(QWidget *)> states = {};
+    std::function<void(QWidget *, const QString &)> showState = {};
+    // The marks of the window's states that must read, beyond its texts.
+    std::function<void(QWidget *)> expectMarksRead = {};
 };
 
 struct Appearance
@@ -226,6 +283,21 @@ public:
             EXPECT_TRUE(pressKeys(layoutKeys));
             spinFor(1000);
         }
+        return window;
+    }
+
+    // A comparison's find bar, opened with its key, searching a word typed into it.
+    QWidget *openFindBar()
+    {
+        // In the side-by-side layout, where the find bar offers a choice of side.
+        QWidget *window = openTwoTexts("ctrl+1");
+        if (!window)
+            return nullptr;
+        EXPECT_TRUE(pressKeys("ctrl+f"));
+        const auto bar = [window] { return window->findChild<QWidget *>(QStringLiteral("TextSearchView")); };
+        EXPECT_TRUE(spinUntil([&] { return bar() && bar()->isVisible(); }, 10000)) << "Ctrl+F showed no find bar";
+        EXPECT_TRUE(typeText("two"));
+        spinFor(1000);
         return window;
     }
 
@@ -453,8 +525,8 @@ QList<ShownText> welcomeHeaderTexts(QWidget *window)
     return texts;
 }
 
-// Every label that shows a text of its own and can be used; forms' notes are
-// secondary text.
+// Every label inside the widget that shows a text of its own and can be
+// used; forms' notes are secondary text.
 QList<ShownText> labelTexts(QWidget *window)
 {
     QList<ShownText> texts;
@@ -494,6 +566,11 @@ QList<ShownText> documentReadOuts(QWidget *window)
     for (QLabel *label : window->findChildren<QLabel *>())
         if (label->isVisible() && !label->text().isEmpty() && label->palette().color(QPalette::WindowText) == faint)
             texts.append({"inspector label " + label->text().toStdString(), label, label->rect(), kTextContrast});
+    // The shelf's tiles: the file's name and its date line.
+    for (TSLFileShelfCollectionViewItem *tile : window->findChildren<TSLFileShelfCollectionViewItem *>())
+        if (tile->isVisible())
+            for (const ShownText &text : labelTexts(tile))
+                texts.append({"shelf tile " + text.name, text.widget, text.part, text.minimumContrast});
     return texts;
 }
 
@@ -546,6 +623,118 @@ void expectPopoverShownOverItsWindow(TSLPopover *popover, QWidget *window)
     }
 }
 
+// The strongest contrast any pixel the screen shows in the part of the
+// widget reaches against the background colour.
+double contrastAgainst(QWidget *widget, const QRect &part, QRgb background)
+{
+    const QImage shown = shownPixels(widget, part);
+    double best = 1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            best = std::max(best, contrastRatio(shown.pixel(x, y), background));
+    return best;
+}
+
+// The colour the widget's surroundings show most, a margin either side of it.
+QRgb surroundingColour(QWidget *widget, const QRect &part)
+{
+    constexpr int margin = 8;
+    const QImage around = shownPixels(widget, part.adjusted(-margin, -margin, margin, margin));
+    return dominantColour(around, 0, around.height());
+}
+
+// A check box's box, checked or not, stands out from what it is drawn on.
+void expectCheckBoxesRead(QWidget *root)
+{
+    for (QCheckBox *box : root->findChildren<QCheckBox *>()) {
+        if (!box->isVisible() || box->visibleRegion().isEmpty())
+            continue;
+        SCOPED_TRACE(("check box " + (box->text().isEmpty() ? box->accessibleName() : box->text())).toStdString());
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        EXPECT_GE(contrastAgainst(box, indicator, surroundingColour(box, indicator)), kControlContrast);
+    }
+}
+
+// The settings window stands in the middle of the screen; every pane's item
+// shows in its toolbar, none in an overflow row that would open over the
+// pane; the colour presets that can be chosen, the black one too, stand out
+// from the pane.
+void expectSettingsMarksRead(QWidget *window)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE(std::abs(serverFrame(window).center().x() - screen.center().x()), screen.width() / 10)
+        << "the settings window opens away from the middle of the screen";
+    for (QToolButton *overflow : window->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        EXPECT_FALSE(overflow->isVisible()) << "the toolbar's items overflow";
+    expectCheckBoxesRead(window);
+    for (QWidget *preset : window->findChildren<QWidget *>()) {
+        // A disabled preset (its row's choice is off) is drawn faded on purpose.
+        if (!preset->isVisible() || !preset->isEnabled() || preset->accessibleName() != QLatin1String("Black")
+            || preset->visibleRegion().isEmpty())
+            continue;
+        SCOPED_TRACE("the Black preset");
+        EXPECT_GE(contrastAgainst(preset, preset->rect(), surroundingColour(preset, preset->rect())), kControlContrast);
+    }
+}
+
+// The chosen side of the find bar's toggle stands apart from the other one,
+// and its title reads.
+void expectChosenFindSourceReads(QWidget *window)
+{
+    QWidget *bar = window->findChild<QWidget *>(QStringLiteral("TextSearchView"));
+    ASSERT_NE(bar, nullptr) << "no find bar";
+    QToolButton *chosen = nullptr;
+    QToolButton *other = nullptr;
+    for (QToolButton *button : bar->findChildren<QToolButton *>())
+        if (button->isVisible() && button->isCheckable())
+            (button->isChecked() ? chosen : other) = button;
+    ASSERT_TRUE(chosen && other) << "no toggle of the sides shown";
+    const auto fill = [](QToolButton *button) {
+        const QImage shown = shownPixels(button, button->rect());
+        return dominantColour(shown, 0, shown.height());
+    };
+    EXPECT_GE(contrastRatio(fill(chosen), fill(other)), kControlContrast) << "the chosen side looks like the other";
+    EXPECT_GE(shownContrast(chosen, chosen->rect()), kTextContrast) << "the chosen side's title";
+}
+
+// The folder window's Apply, with nothing chosen to copy, is drawn dimmer
+// than an enabled control's title on the same fill.
+void expectDisabledApplyLooksDisabled(QWidget *window)
+{
+    int found = 0;
+    for (QWidget *segment : window->findChildren<QWidget *>()) {
+        if (!segment->isVisible() || qstrcmp(segment->metaObject()->className(), "TSFolderToolbarCopyControlSegment") != 0)
+            continue;
+        ++found;
+        const QImage shown = shownPixels(segment, segment->rect());
+        const QRgb fill = dominantColour(shown, 0, shown.height());
+        const double enabled = contrastRatio(fill, segment->palette().color(QPalette::Active, QPalette::WindowText).rgb());
+        EXPECT_LT(shownContrast(segment, segment->rect()), 0.75 * enabled) << "the disabled Apply looks enabled";
+    }
+    EXPECT_EQ(found, 1) << "no Apply in the folder window's toolbar";
+}
+
+// The pixel inspector's labels (the channels' letters, the display format's
+// and the rows' titles) read against the inspector.
+void expectInspectorLabelsRead(QWidget *window)
+{
+    const auto bars = window->findChildren<TSLColorBarsView *>();
+    const auto shown = std::find_if(bars.begin(), bars.end(), [](QWidget *view) { return view->isVisible(); });
+    ASSERT_NE(shown, bars.end()) << "no pixel inspector shown";
+    // The inspector: the nearest panel that holds its colour values as well as its bars.
+    QWidget *inspector = *shown;
+    while (inspector->parentWidget() && inspector->parentWidget() != window && !inspector->findChild<TSLHexValueView *>())
+        inspector = inspector->parentWidget();
+    const QList<ShownText> texts = labelTexts(inspector);
+    EXPECT_GE(texts.size(), 4) << "too few labels of the pixel inspector found to judge";
+    for (const ShownText &text : texts) {
+        SCOPED_TRACE("inspector " + text.name);
+        EXPECT_GE(shownContrast(text.widget, text.part), text.minimumContrast);
+    }
+}
+
 QList<ShownText> knownTexts(Texts kind, QWidget *window)
 {
     switch (kind) {
@@ -567,6 +756,8 @@ QList<ShownText> knownTexts(Texts kind, QWidget *window)
 TEST_P(TSAppearanceContrastScreenTest, TextsStandOutFromTheirBackground)
 {
     const auto &[kind, first] = GetParam();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768))
+        << "runs on a laptop's screen: TS_XVFB_SCREEN=1366x768x24";
     switchAppearance(first.value);
     QWidget *window = kind.open(*this);
     ASSERT_NE(window, nullptr) << "the window did not show";
@@ -575,9 +766,10 @@ TEST_P(TSAppearanceContrastScreenTest, TextsStandOutFromTheirBackground)
     for (const AppearanceOverride appearance : {first.value, other}) {
         SCOPED_TRACE(appearanceName(appearance));
         switchAppearance(appearance);
-        for (const QString &state : kind.states(window)) {
+        for (const QString &state : kind.states ? kind.states(window) : QStringList {QString()}) {
             SCOPED_TRACE(state.toStdString());
-            kind.showState(window, state);
+            if (kind.showState)
+                kind.showState(window, state);
             spinFor(300);
             const QList<ShownText> texts = knownTexts(kind.texts, window);
             if (kind.texts != Texts::none) {
@@ -587,6 +779,9 @@ TEST_P(TSAppearanceContrastScreenTest, TextsStandOutFromTheirBackground)
                 SCOPED_TRACE(text.name);
                 EXPECT_GE(shownContrast(text.widget, text.part), text.minimumContrast);
             }
+            if (kind.expectMarksRead)
+                kind.expectMarksRead(window);
+            expectWindowsOnScreen();
             if (openedPopover)
                 expectPopoverShownOverItsWindow(openedPopover, window);
             QString name = QStringLiteral("appearance-%1-then-%2-%3").arg(QLatin1String(first.name),
@@ -619,13 +814,17 @@ const WindowKind kWindowKinds[] = {
     {"comparison-fluid", Texts::document, [](auto &test) { return test.openTwoTexts("ctrl+2"); }},
     {"comparison-unified", Texts::document, [](auto &test) { return test.openTwoTexts("ctrl+3"); }},
     {"merge", Texts::document, [](auto &test) { return test.openMerge(); }},
-    {"folder", Texts::document, [](auto &test) { return test.openFolders(); }},
-    {"image-inspector", Texts::document, [](auto &test) { return test.openImagesWithInspector(); }},
+    {"folder", Texts::document, [](auto &test) { return test.openFolders(); }, {}, {}, expectDisabledApplyLooksDisabled},
+    {"image-inspector", Texts::document, [](auto &test) { return test.openImagesWithInspector(); }, {}, {},
+     expectInspectorLabelsRead},
     {"changeset-history", Texts::document, [](auto &test) { return test.openChangesetWithHistory(); }},
     {"welcome", Texts::welcome, [](auto &test) { return test.openWelcome(); }},
     {"tour", Texts::none, [](auto &test) { return test.openTour(); }},
-    {"settings", Texts::labels, [](auto &test) { return test.openSettings(); }, settingsPanes, showSettingsPane},
+    {"settings", Texts::labels, [](auto &test) { return test.openSettings(); }, settingsPanes, showSettingsPane,
+     expectSettingsMarksRead},
     {"integration", Texts::labels, [](auto &test) { return test.openIntegration(); }},
+    // The search dims the panes' texts on purpose: the bar's own marks are judged.
+    {"find-bar", Texts::none, [](auto &test) { return test.openFindBar(); }, {}, {}, expectChosenFindSourceReads},
 };
 
 INSTANTIATE_TEST_SUITE_P(WindowsInAppearances, TSAppearanceContrastScreenTest,
@@ -739,12 +938,6 @@ TEST_P(TSWindowLayoutScreenTest, TheTourIntroLeavesNoWordAlone)
 INSTANTIATE_TEST_SUITE_P(AnyAppearance, TSWindowLayoutScreenTest,
                          ::testing::Values(std::tuple {kWindowKinds[0], Appearance {"light", AppearanceOverride::light}}),
                          [](const auto &) { return std::string("light"); });
-
-bool clickAt(const QPoint &global)
-{
-    return movePointer(global)
-           && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}) == 0;
-}
 
 // A point on the window that gives it the keyboard when clicked and does
 // nothing else: the title bar the window manager draws.

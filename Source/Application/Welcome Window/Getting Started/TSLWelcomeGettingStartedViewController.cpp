@@ -210,7 +210,6 @@ void TSLWelcomeGettingStartedViewController::setupGradientViews()
 
     m_whiteGradientView->setType(TSLGradientView::GradientType::Radial);
     m_whiteGradientView->setColorMode(1);
-    m_whiteGradientView->setBaseColor(m_whiteGradientView->palette().color(QPalette::Base));
     m_whiteGradientView->setLocations(GettingStartedMiddleLocations);
     m_whiteGradientView->setAlphaValues(GettingStartedMiddleAlphas);
     m_whiteGradientView->setStartPoint(QPointF(0.5, 0.5));

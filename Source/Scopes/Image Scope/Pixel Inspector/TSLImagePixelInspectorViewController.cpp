@@ -39,9 +39,7 @@ QLabel *inspectorLabelField(const QFont &font)
 {
     auto *label = new QLabel;
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, tertiaryLabelColor());
-    label->setPalette(palette);
+    label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 

@@ -229,8 +229,9 @@ TEST(FolderToolbarTables, StatusTextsAndOverflowTitle)
     using Segment = TSFolderToolbarCopyControlSegment;
     EXPECT_NEAR(Segment::lookFor(true, light).fill.alphaF(), Segment::ActiveFillAlpha, 1e-3);
     EXPECT_NEAR(Segment::lookFor(false, light).fill.alphaF(), Segment::InactiveFillAlpha, 1e-3);
-    EXPECT_EQ(Segment::lookFor(false, dark).text, QColor(Qt::white));
-    EXPECT_NE(Segment::lookFor(false, light).text, QColor(Qt::white)) << "white cannot be read on a light bar";
+    for (const QPalette &palette : {light, dark})
+        EXPECT_EQ(Segment::lookFor(false, palette).text, palette.color(QPalette::Disabled, QPalette::WindowText))
+            << "a disabled Apply looks like an enabled one";
 }
 
 TEST(FolderToolbarTables, StatusAreaShowsTheLatestRequestAtMostOnceIn300Ms)
