@@ -14,6 +14,7 @@
 #include "TSCLIProxy.h"
 #include "TSCLIProxyProtocol.h"
 #include "TSDocumentController.h"
+#include "TSFirstPaintStamps.h"
 #include "TSLApplicationBusObject.h"
 #include "TSTextFileReadAhead.h"
 
@@ -92,6 +93,7 @@ int main(int argc, char **argv)
         QThread::msleep(50);
     }
 
+    TSFirstPaintStamps::installIfAsked();
     TSApplicationSignalWatcher signalWatcher;
     // The delegate ends the application once no document is left; a request
     // on its way when the last window closes keeps it running.
