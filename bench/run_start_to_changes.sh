@@ -284,6 +284,7 @@ echo "goals: cold changes <= git word diff + 500 ms (a pair of <= 100 lines: <= 
 awk -v peers="${#peer_list[@]}" '{
     ok = ($2 != "-" && $2 <= $3 + 500); ahead = 1
     for (p = 4; p < 4 + peers; ++p) if ($p != "-" && $2 >= $p) ahead = 0
-    printf "  %-32s %s %s\n", $1, ok ? "within git + 500 ms" : "NOT within git + 500 ms", ahead ? "ahead of the peers" : "NOT ahead of every peer"
+    printf "  %-32s %s %s\n", $1, ok ? "within git + 500 ms" : "NOT within git + 500 ms",
+        peers == 0 ? "(no peer timed)" : ahead ? "ahead of the peers" : "NOT ahead of every peer"
 }' "$scratch/summary"
 echo "load average at end: $(load)"
