@@ -4,9 +4,9 @@
 // side's commits in the changeset window's commit-history sidebar (offscreen),
 // fed as the window feeds it: the time to its first rows on screen while the
 // history streams in, and to its complete list. Prints "<name> <first ms>
-// <best ms> <count>"; run_changeset_history.sh runs git rev-list beside it.
+// <median ms> <count>"; run_changeset_history.sh runs git rev-list beside it.
 
-#include "TSBenchFirstAndBest.h"
+#include "TSBenchFirstAndMedian.h"
 #include "TSBenchGitRepository.h"
 
 #include "TGCDifftoolConfiguration.h"
@@ -46,8 +46,8 @@ int main(int argc, char **argv)
         loop.exec();
         return count;
     };
-    tsBenchMeasureFirstAndBest("right-side", repeats, [&] { return load(TSLChangesetCommitHistoryComparisonMode::RightSideOnly); });
-    tsBenchMeasureFirstAndBest("both-sides", repeats, [&] { return load(TSLChangesetCommitHistoryComparisonMode::BothSides); });
+    tsBenchMeasureFirstAndMedian("right-side", repeats, [&] { return load(TSLChangesetCommitHistoryComparisonMode::RightSideOnly); });
+    tsBenchMeasureFirstAndMedian("both-sides", repeats, [&] { return load(TSLChangesetCommitHistoryComparisonMode::BothSides); });
 
     struct SidebarTimes
     {
@@ -55,8 +55,9 @@ int main(int argc, char **argv)
         double complete = 1e300;
         qint64 rows = 0;
     };
-    SidebarTimes first;
-    SidebarTimes best;
+    std::vector<double> firstRows;
+    std::vector<double> completes;
+    qint64 rows = 0;
     for (int round = 0; round < repeats; ++round) {
         TSLChangesetSidebarCommitHistoryViewController sidebar;
         sidebar.view()->resize(300, 900);
@@ -84,13 +85,11 @@ int main(int argc, char **argv)
             [&](const TSLChangesetCommitHistoryLoader::ResultPointer &result) { show(result, true); },
             [&](const TSLChangesetCommitHistoryLoader::ResultPointer &result) { show(result, false); });
         loop.exec();
-        if (round == 0)
-            first = times;
-        best.firstRows = std::min(best.firstRows, times.firstRows);
-        best.complete = std::min(best.complete, times.complete);
-        best.rows = times.rows;
+        firstRows.push_back(times.firstRows);
+        completes.push_back(times.complete);
+        rows = times.rows;
     }
-    std::printf("sidebar-first-rows %.1f %.1f %lld\n", first.firstRows, best.firstRows, static_cast<long long>(best.rows));
-    std::printf("sidebar-complete %.1f %.1f %lld\n", first.complete, best.complete, static_cast<long long>(best.rows));
+    tsBenchPrintFirstAndMedian("sidebar-first-rows", firstRows, rows);
+    tsBenchPrintFirstAndMedian("sidebar-complete", completes, rows);
     return 0;
 }

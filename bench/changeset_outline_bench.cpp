@@ -4,10 +4,10 @@
 // to a changeset's array controller while the file table or the folder
 // outline shows them, timed until every row is laid out and painted, and
 // then one more file is added and the rebuild timed the same way. Prints one
-// line per measurement (name, first and best milliseconds, rows) for
+// line per measurement (name, first and median milliseconds, rows) for
 // run_changeset_outline.sh. Offscreen unless a platform is chosen.
 
-#include "TSBenchFirstAndBest.h"
+#include "TSBenchFirstAndMedian.h"
 #include "TSChangesetChange.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetListContentViewController.h"
@@ -88,7 +88,8 @@ void outlineBenchMeasure(const char *name, bool outline, const QList<TSChangeset
 {
     const QString shownName = QStringLiteral("%1_shown").arg(QLatin1String(name));
     const QString rebuildName = QStringLiteral("%1_one_more").arg(QLatin1String(name));
-    double shownFirst = 0, shownBest = 1e300, rebuildFirst = 0, rebuildBest = 1e300;
+    std::vector<double> shownTimes;
+    std::vector<double> rebuildTimes;
     qint64 rows = 0;
     for (int round = 0; round < repeats; ++round) {
         TSChangesetItemArrayController arrayController;
@@ -115,16 +116,13 @@ void outlineBenchMeasure(const char *name, bool outline, const QList<TSChangeset
         outlineBenchPaint(list.view());
         const double rebuilt = double(timer.nsecsElapsed()) / 1e6;
 
-        shownFirst = round == 0 ? shown : shownFirst;
-        rebuildFirst = round == 0 ? rebuilt : rebuildFirst;
-        shownBest = std::min(shownBest, shown);
-        rebuildBest = std::min(rebuildBest, rebuilt);
+        shownTimes.push_back(shown);
+        rebuildTimes.push_back(rebuilt);
         list.controller->removeObservations();
         delete list.controller;
     }
-    std::printf("%s %.1f %.1f %lld\n", qPrintable(shownName), shownFirst, shownBest, static_cast<long long>(rows));
-    std::printf("%s %.1f %.1f %lld\n", qPrintable(rebuildName), rebuildFirst, rebuildBest, static_cast<long long>(rows + 1));
-    std::fflush(stdout);
+    tsBenchPrintFirstAndMedian(qPrintable(shownName), shownTimes, rows);
+    tsBenchPrintFirstAndMedian(qPrintable(rebuildName), rebuildTimes, rows + 1);
 }
 
 } // namespace

@@ -1,14 +1,14 @@
 // The commit list of a long history: its commits read once through the
-// repository's commit history, then, each timed best of REPEATS, the graph
+// repository's commit history, then, each timed REPEATS times (the median), the graph
 // layout alone, a commit list's rows from scratch (sorting, sections, texts,
 // layout) and one filter keystroke on the built list (the layout kept).
-// Prints "<name> <first ms> <best ms> <count>"; run_commit_graph.sh runs
+// Prints "<name> <first ms> <median ms> <count>"; run_commit_graph.sh runs
 // git log beside it.
 
 #include "TSLCommitGraphLayout.h"
 #include "TSLGitCommitListRowBuilder.h"
 
-#include "TSBenchFirstAndBest.h"
+#include "TSBenchFirstAndMedian.h"
 #include "TSBenchGitRepository.h"
 
 #include <QCoreApplication>
@@ -29,24 +29,24 @@ int main(int argc, char **argv)
         return 1;
 
     TSLCommitGraphLayout::CommitList commits;
-    tsBenchMeasureFirstAndBest("read", 1, [&] {
+    tsBenchMeasureFirstAndMedian("read", 1, [&] {
         commits = tsBenchReadCommitHistory(repository);
         return qint64(commits.size());
     });
     const TSLCommitGraphLayout::CommitList sorted = TSLGitCommitListRowBuilder::sortedCommits(commits);
 
-    tsBenchMeasureFirstAndBest("graph-layout", repeats, [&] {
+    tsBenchMeasureFirstAndMedian("graph-layout", repeats, [&] {
         const TSLCommitGraphLayout layout(sorted);
         return layout.laneCount();
     });
     const auto array = std::make_shared<const TSLCommitGraphLayout::CommitList>(commits);
-    tsBenchMeasureFirstAndBest("rows", repeats, [&] {
+    tsBenchMeasureFirstAndMedian("rows", repeats, [&] {
         TSLGitCommitListRowBuilder builder;
         return qint64(builder.presentation(array, {}, nullptr, nullptr, QString()).rows.size());
     });
     TSLGitCommitListRowBuilder builder;
     builder.presentation(array, {}, nullptr, nullptr, QString());
-    tsBenchMeasureFirstAndBest("filter-keystroke", repeats, [&] {
+    tsBenchMeasureFirstAndMedian("filter-keystroke", repeats, [&] {
         return qint64(builder.presentation(array, {}, nullptr, nullptr, filter).rows.size());
     });
     return 0;

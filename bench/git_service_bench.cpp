@@ -1,14 +1,14 @@
 // Times the Git service's answers on one repository, through the client the
 // application uses (socket, CBOR records, the service's worker): status,
 // the whole history of HEAD, the changes of HEAD against its parent, and the
-// references of HEAD. For each, prints "<name> <first ms> <best ms> <count>".
+// references of HEAD. For each, prints "<name> <first ms> <median ms> <count>".
 // run_git_service.sh runs the git commands that answer the same beside it.
 
 #include "TGIServiceProtocol.h"
 #include "TSLGitIntegrationService.h"
 #include "TSLGitServiceLauncher.h"
 
-#include "TSBenchFirstAndBest.h"
+#include "TSBenchFirstAndMedian.h"
 
 #include <QCborMap>
 #include <QCoreApplication>
@@ -47,10 +47,10 @@ int main(int argc, char **argv)
         const std::optional<QCborArray> reply = service.callSynchronously(operation, arguments);
         return reply ? reply->at(0).toArray().size() : -1;
     };
-    tsBenchMeasureFirstAndBest("status", repeats, [&] {
+    tsBenchMeasureFirstAndMedian("status", repeats, [&] {
         return arrayCount(QStringLiteral("requestWorkingCopyStatusEntriesIncludingUntracked:reply:"), {true});
     });
-    tsBenchMeasureFirstAndBest("history", repeats, [&] {
+    tsBenchMeasureFirstAndMedian("history", repeats, [&] {
         std::atomic<qint64> commits = 0;
         service.callSynchronously(QStringLiteral("requestCommitHistoryForReferenceName:limit:requestHandler:reply:"),
                                   {QCborValue(nullptr), 0}, [&](const QString &event, const QCborArray &) {
@@ -58,9 +58,9 @@ int main(int argc, char **argv)
                                   });
         return commits.load();
     });
-    tsBenchMeasureFirstAndBest("changes", repeats,
+    tsBenchMeasureFirstAndMedian("changes", repeats,
             [&] { return arrayCount(QStringLiteral("requestAllChangesInCommitForHash:reply:"), {headHash}); });
-    tsBenchMeasureFirstAndBest("references", repeats,
+    tsBenchMeasureFirstAndMedian("references", repeats,
             [&] { return arrayCount(QStringLiteral("requestAllReferenceNamesForCommitHash:reply:"), {headHash}); });
     return 0;
 }

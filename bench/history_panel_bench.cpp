@@ -3,11 +3,11 @@
 // first rows, to the complete list, and the longest stretch in which the
 // event loop did not answer while it loaded (a 5 ms timer's largest gap).
 // Then a commit list of every commit: its first paint, one filter
-// keystroke and the scroll to its end. Prints "<name> <first ms> <best ms>
+// keystroke and the scroll to its end. Prints "<name> <first ms> <median ms>
 // <count>" (the gap's count is its milliseconds); run_history_panel.sh runs
 // git log beside it.
 
-#include "TSBenchFirstAndBest.h"
+#include "TSBenchFirstAndMedian.h"
 #include "TSBenchGitRepository.h"
 
 #include "TSFile.h"
@@ -80,12 +80,6 @@ PanelLoadTimes loadPanel(const QString &filePath, qint64 expected)
     return times;
 }
 
-void printPanelTimes(const char *name, double first, double best, qint64 count)
-{
-    std::printf("%s %.1f %.1f %lld\n", name, first, best, static_cast<long long>(count));
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -108,27 +102,25 @@ int main(int argc, char **argv)
     // The number of versions git lists for the file; the panel is complete when it has as many.
     const qint64 expected = argc > 5 ? atoll(argv[5]) : 1;
 
-    PanelLoadTimes best;
-    PanelLoadTimes first;
+    std::vector<double> firstRows;
+    std::vector<double> complete;
+    std::vector<double> longestGaps;
+    qint64 entries = 0;
     for (int round = 0; round < repeats; ++round) {
         const PanelLoadTimes times = loadPanel(filePath, expected);
-        if (round == 0) {
-            first = times;
-            best = times;
-        }
-        best.firstRows = std::min(best.firstRows, times.firstRows);
-        best.complete = std::min(best.complete, times.complete);
-        best.longestGap = std::min(best.longestGap, times.longestGap);
-        best.entries = times.entries;
+        firstRows.push_back(times.firstRows);
+        complete.push_back(times.complete);
+        longestGaps.push_back(times.longestGap);
+        entries = times.entries;
     }
-    printPanelTimes("panel-first-rows", first.firstRows, best.firstRows, best.entries);
-    printPanelTimes("panel-complete", first.complete, best.complete, best.entries);
-    printPanelTimes("panel-longest-gap", first.longestGap, best.longestGap, qint64(best.longestGap));
+    tsBenchPrintFirstAndMedian("panel-first-rows", firstRows, entries);
+    tsBenchPrintFirstAndMedian("panel-complete", complete, entries);
+    tsBenchPrintFirstAndMedian("panel-longest-gap", longestGaps, qint64(tsBenchMedian(longestGaps)));
 
     TSLGitCommitListViewController list;
     list.view()->resize(320, 900);
     list.view()->show();
-    tsBenchMeasureFirstAndBest("list-first-paint", repeats, [&] {
+    tsBenchMeasureFirstAndMedian("list-first-paint", repeats, [&] {
         list.setCommits({});
         list.setCommits(commits);
         list.view()->repaint();
@@ -136,13 +128,13 @@ int main(int argc, char **argv)
     });
     // Each round types one more character onto the filter, as a keystroke does.
     int typed = 0;
-    tsBenchMeasureFirstAndBest("list-filter-keystroke", repeats, [&] {
+    tsBenchMeasureFirstAndMedian("list-filter-keystroke", repeats, [&] {
         list.setFilterString(filter.left(std::max(1, int(filter.size()) - repeats + 1 + typed++)));
         list.view()->repaint();
         return qint64(list.presentation().rows.size());
     });
     list.setFilterString(QString());
-    tsBenchMeasureFirstAndBest("list-scroll-to-end", repeats, [&] {
+    tsBenchMeasureFirstAndMedian("list-scroll-to-end", repeats, [&] {
         list.tableView()->scrollToTop();
         QApplication::processEvents();
         list.tableView()->scrollToBottom();

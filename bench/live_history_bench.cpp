@@ -2,7 +2,7 @@
 // working-copy changeset's snapshot of the working copy (status, staged
 // state, HEAD's contents of the changed files) until the changeset holds
 // its items, and the commit history of HEAD streamed to its first 1000
-// commits and to its end. Prints "<name> <first ms> <best ms> <count>".
+// commits and to its end. Prints "<name> <first ms> <median ms> <count>".
 // run_live_history.sh runs the git commands that answer the same beside it.
 
 #include "TSChangesetDocument.h"
@@ -13,7 +13,7 @@
 #include "TSLGitWorktree.h"
 #include "TSWorkingCopyChangesetSource.h"
 
-#include "TSBenchFirstAndBest.h"
+#include "TSBenchFirstAndMedian.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,13 +92,12 @@ int main(int argc, char **argv)
         const qint64 changed = std::max(1, atoi(argv[3]));
         const int repeats = argc > 4 ? std::max(1, atoi(argv[4])) : 5;
         const QByteArray name = "live" + QByteArray::number(changed);
-        tsBenchMeasureFirstAndBest(name.constData(), repeats, [&] { return liveSnapshot(repository, changed); });
+        tsBenchMeasureFirstAndMedian(name.constData(), repeats, [&] { return liveSnapshot(repository, changed); });
         return 0;
     }
     const int repeats = std::max(1, atoi(argv[3]));
-    double firstThousandBest = 1e300;
-    qint64 firstThousandCount = 0;
-    tsBenchMeasureFirstAndBest("history-all", repeats, [&] {
+    std::vector<double> firstThousand;
+    tsBenchMeasureFirstAndMedian("history-all", repeats, [&] {
         TSLGitCommitHistory history(repository);
         HistoryMilestones milestones;
         history.setDelegate(&milestones);
@@ -107,11 +106,10 @@ int main(int argc, char **argv)
         milestones.loop.exec();
         history.setDelegate(nullptr);
         if (milestones.firstThousandMilliseconds >= 0) {
-            firstThousandBest = std::min(firstThousandBest, milestones.firstThousandMilliseconds);
-            firstThousandCount = 1000;
+            firstThousand.push_back(milestones.firstThousandMilliseconds);
         }
         return qint64(history.unfilteredCommitHistory().size());
     });
-    std::printf("history-1000 - %.1f %lld\n", firstThousandBest, static_cast<long long>(firstThousandCount));
+    std::printf("history-1000 - %.1f %lld\n", tsBenchMedian(firstThousand), firstThousand.empty() ? 0LL : 1000LL);
     return 0;
 }

@@ -1,10 +1,10 @@
 // Times what a repository's detail page asks of the Git service, through the
 // repository facade: the working copy's changed, unstaged and staged counts,
 // and the latest 100 and 1000 commits of HEAD as the commit history streams
-// them. Prints "<name> <first ms> <best ms> <count>" for each.
+// them. Prints "<name> <first ms> <median ms> <count>" for each.
 // run_repository_browser.sh runs the git commands that answer the same beside it.
 
-#include "TSBenchFirstAndBest.h"
+#include "TSBenchFirstAndMedian.h"
 #include "TSBenchGitRepository.h"
 
 #include <QCoreApplication>
@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     const std::shared_ptr<TSLGitRepository> repository = tsBenchOpenRepository("repository-browser-bench", argv[1]);
     if (!repository)
         return 1;
-    tsBenchMeasureFirstAndBest("counts", repeats, [&repository] {
+    tsBenchMeasureFirstAndMedian("counts", repeats, [&repository] {
         QEventLoop loop;
         qint64 changed = 0;
         repository->numberOfChangedFilesWithCompletion([&](quint64, quint64, quint64 all) {
@@ -38,7 +38,7 @@ int main(int argc, char **argv)
     });
     for (const int limit : {100, 1000}) {
         const QByteArray name = "history" + QByteArray::number(limit);
-        tsBenchMeasureFirstAndBest(name.constData(), repeats, [&repository, limit] {
+        tsBenchMeasureFirstAndMedian(name.constData(), repeats, [&repository, limit] {
             const std::shared_ptr<TSLGitCommitHistory> history = std::make_shared<TSLGitCommitHistory>(repository);
             TSBenchFinishedHistory waiter;
             history->setDelegate(&waiter);

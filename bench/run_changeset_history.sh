@@ -25,9 +25,9 @@ source "$root/bench/time_git.sh"
 source "$root/bench/private_runtime.sh"
 use_private_runtime_dir
 
-declare -A best count
+declare -A median count
 while read -r name _ b c; do
-    best[$name]=$b; count[$name]=$c
+    median[$name]=$b; count[$name]=$c
 done < <("$build/bench/changeset-history-bench" "$repository" left right "$repeats")
 read -r right_ms right_lines < <(time_git rev-list left..right)
 read -r screen_ms screen_lines < <(time_git_head 100 log --oneline left..right)
@@ -35,17 +35,17 @@ read -r log_ms log_lines < <(time_git log --oneline left..right)
 read -r left_ms left_lines < <(time_git rev-list right..left)
 both_ms=$((right_ms + left_ms))
 
-echo "$(git --version), two branches $commits commits from their fork, best of $repeats, $(nproc) processors," \
+echo "$(git --version), two branches $commits commits from their fork, median of $repeats, $(nproc) processors," \
      "load average $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-19s %-40s %9s %8s %6s %8s %8s\n' mode "git command" "best ms" "git ms" ratio answer "git's"
+printf '%-19s %-40s %9s %8s %6s %8s %8s\n' mode "git command" "median ms" "git ms" ratio answer "git's"
 row() {
     local ratio
-    ratio=$(awk -v a="${best[$1]}" -v b="$3" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-    printf '%-19s %-40s %9s %8s %6s %8s %8s\n' "$1" "$2" "${best[$1]}" "$3" "$ratio" "${count[$1]}" "$4"
+    ratio=$(awk -v a="${median[$1]}" -v b="$3" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+    printf '%-19s %-40s %9s %8s %6s %8s %8s\n' "$1" "$2" "${median[$1]}" "$3" "$ratio" "${count[$1]}" "$4"
 }
 row right-side "rev-list left..right" "$right_ms" "$right_lines"
 row both-sides "rev-list left..right + right..left" "$both_ms" "$((right_lines + left_lines))"
 row sidebar-first-rows "log --oneline left..right | head -100" "$screen_ms" "$screen_lines"
 row sidebar-complete "log --oneline left..right" "$log_ms" "$log_lines"
-echo "ratio: our best over git's best (below 1: faster than git); answer: commits listed, git's: lines;"
+echo "ratio: our median over git's median (below 1: faster than git); answer: commits listed, git's: lines;"
 echo "sidebar rows: the changeset window's commit-history sidebar, offscreen, painted with its first rows and with all"

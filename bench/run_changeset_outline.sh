@@ -46,18 +46,17 @@ git -C "$copy" commit -q -m first
 find "$copy" -name '*.txt' -not -path '*/.git/*' -exec sh -c 'for f; do echo changed >> "$f"; done' _ {} +
 echo "new" > "$copy/area0/module0/extra.txt"
 
-best_status=
+status_times=()
 for _ in $(seq "$runs"); do
     start=$(date +%s%N)
     git -C "$copy" status --porcelain --untracked-files=no > "$work/status"
-    elapsed=$(( ($(date +%s%N) - start) / 1000 ))
-    if [ -z "$best_status" ] || [ "$elapsed" -lt "$best_status" ]; then best_status=$elapsed; fi
+    status_times+=($(( ($(date +%s%N) - start) / 1000 )))
 done
 files=$(wc -l < "$work/status")
-status_ms=$(awk -v us="$best_status" 'BEGIN { printf "%.1f", us / 1000 }')
-echo "git status --porcelain: $files files, best ${status_ms} ms"
+status_ms=$(printf '%s\n' "${status_times[@]}" | sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000 }')
+echo "git status --porcelain: $files files, median ${status_ms} ms"
 
-"$build/bench/changeset-outline-bench" "$copy" "area0/module0/extra.txt" "$runs" < "$work/status" | while read -r name first best rows; do
-    ratio=$(awk -v b="$best" -v s="$status_ms" 'BEGIN { printf "%.2f", b / s }')
-    echo "$name: first ${first} ms, best ${best} ms, ${rows} rows, ${ratio}x git status"
+"$build/bench/changeset-outline-bench" "$copy" "area0/module0/extra.txt" "$runs" < "$work/status" | while read -r name first median rows; do
+    ratio=$(awk -v b="$median" -v s="$status_ms" 'BEGIN { printf "%.2f", b / s }')
+    echo "$name: first ${first} ms, median ${median} ms, ${rows} rows, ${ratio}x git status"
 done

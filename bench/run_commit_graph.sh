@@ -19,25 +19,25 @@ source "$root/bench/time_git.sh"
 source "$root/bench/private_runtime.sh"
 use_private_runtime_dir
 
-declare -A best count
+declare -A median count
 while read -r name _ b c; do
-    best[$name]=$b; count[$name]=$c
+    median[$name]=$b; count[$name]=$c
 done < <("$build/bench/commit-graph-bench" "$repository" "$repeats")
 read -r graph_ms graph_lines < <(time_git log --oneline --graph)
 read -r oneline_ms oneline_lines < <(time_git log --oneline)
 
-echo "$(git --version), $commits commits, best of $repeats, $(nproc) processors," \
+echo "$(git --version), $commits commits, median of $repeats, $(nproc) processors," \
      "load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "read through the commit history once: ${best[read]} ms, ${count[read]} commits"
-printf '%-17s %9s %8s %6s %8s %6s %8s\n' step "best ms" "graph" ratio oneline ratio answer
+echo "read through the commit history once: ${median[read]} ms, ${count[read]} commits"
+printf '%-17s %9s %8s %6s %8s %6s %8s\n' step "median ms" "graph" ratio oneline ratio answer
 row() {
     local graph oneline
-    graph=$(awk -v a="${best[$1]}" -v b="$graph_ms" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-    oneline=$(awk -v a="${best[$1]}" -v b="$oneline_ms" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-    printf '%-17s %9s %8s %6s %8s %6s %8s\n' "$1" "${best[$1]}" "$graph_ms" "$graph" "$oneline_ms" "$oneline" "${count[$1]}"
+    graph=$(awk -v a="${median[$1]}" -v b="$graph_ms" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+    oneline=$(awk -v a="${median[$1]}" -v b="$oneline_ms" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+    printf '%-17s %9s %8s %6s %8s %6s %8s\n' "$1" "${median[$1]}" "$graph_ms" "$graph" "$oneline_ms" "$oneline" "${count[$1]}"
 }
 row graph-layout
 row rows
 row filter-keystroke
 echo "graph: git log --oneline --graph ms ($graph_lines lines), oneline: git log --oneline ms ($oneline_lines lines);"
-echo "ratio: our best over git's best (below 1: faster than git); answer: lane count or rows"
+echo "ratio: our median over git's median (below 1: faster than git); answer: lane count or rows"

@@ -80,9 +80,9 @@ source "$root/bench/time_git.sh"
 source "$root/bench/private_runtime.sh"
 use_private_runtime_dir
 
-declare -A first best count
+declare -A first median count
 while read -r name f b c; do
-    first[$name]=$f; best[$name]=$b; count[$name]=$c
+    first[$name]=$f; median[$name]=$b; count[$name]=$c
 done < <("$build/bench/git-service-bench" "$repository" "$repeats")
 
 head=$(git -C "$repository" rev-parse HEAD)
@@ -93,17 +93,17 @@ read -r g_refs n_refs < <(time_git for-each-ref --points-at "$head")
 
 echo
 echo "$(git --version), libgit2 $(dpkg-query -W -f '${Version}' libgit2-1.5 2>/dev/null || echo '?')," \
-     "$files files, $commits commits, $((tags + 3)) references, best of $repeats, $(nproc) processors," \
+     "$files files, $commits commits, $((tags + 3)) references, median of $repeats, $(nproc) processors," \
      "load average $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-11s %-30s %9s %9s %8s %6s %8s %8s\n' question "git command" "first ms" "best ms" "git ms" ratio answers "git's"
+printf '%-11s %-30s %9s %9s %8s %6s %8s %8s\n' question "git command" "first ms" "median ms" "git ms" ratio answers "git's"
 row() {
     local name=$1 command=$2 git_ms=$3 git_count=$4 ratio
-    ratio=$(awk -v a="${best[$name]}" -v b="$git_ms" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-    printf '%-11s %-30s %9s %9s %8s %6s %8s %8s\n' "$name" "$command" "${first[$name]}" "${best[$name]}" \
+    ratio=$(awk -v a="${median[$name]}" -v b="$git_ms" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+    printf '%-11s %-30s %9s %9s %8s %6s %8s %8s\n' "$name" "$command" "${first[$name]}" "${median[$name]}" \
         "$git_ms" "$ratio" "${count[$name]}" "$git_count"
 }
 row status "status --porcelain=v2" "$g_status" "$n_status"
 row history "rev-list HEAD" "$g_history" "$n_history"
 row changes "diff-tree -r -M HEAD" "$g_changes" "$n_changes"
 row references "for-each-ref --points-at HEAD" "$g_refs" "$n_refs"
-echo "ratio: the service's best over git's best (below 1: the service is faster); answers: records the service sent, lines git printed"
+echo "ratio: the service's median over git's median (below 1: the service is faster); answers: records the service sent, lines git printed"

@@ -24,18 +24,18 @@ use_private_runtime_dir
 read -r follow_ms follow_lines < <(time_git log --oneline --follow -- "$file")
 read -r screen_ms screen_lines < <(time_git_head 100 log --oneline --follow -- "$file")
 read -r oneline_ms oneline_lines < <(time_git log --oneline)
-declare -A best count
+declare -A median count
 while read -r name _ b c; do
-    best[$name]=$b; count[$name]=$c
+    median[$name]=$b; count[$name]=$c
 done < <("$build/bench/history-panel-bench" "$repository" "$file" "$repeats" "topic 12" "$follow_lines")
 
-echo "$(git --version), $commits commits, best of $repeats, $(nproc) processors," \
+echo "$(git --version), $commits commits, median of $repeats, $(nproc) processors," \
      "load average $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-22s %9s %9s %6s %8s\n' step "best ms" "git ms" ratio answer
+printf '%-22s %9s %9s %6s %8s\n' step "median ms" "git ms" ratio answer
 row() {
     local ratio
-    ratio=$(awk -v a="${best[$1]}" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-    printf '%-22s %9s %9s %6s %8s\n' "$1" "${best[$1]}" "$2" "$ratio" "${count[$1]}"
+    ratio=$(awk -v a="${median[$1]}" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+    printf '%-22s %9s %9s %6s %8s\n' "$1" "${median[$1]}" "$2" "$ratio" "${count[$1]}"
 }
 row panel-first-rows "$screen_ms"
 row panel-complete "$follow_ms"
@@ -45,4 +45,4 @@ row list-filter-keystroke "$oneline_ms"
 row list-scroll-to-end "$oneline_ms"
 echo "git: its first $screen_lines lines of git log --oneline --follow -- $file for the panel's first rows, all $follow_lines for"
 echo "the complete panel, git log --oneline ($oneline_lines lines) for the list;"
-echo "ratio: our best over git's best (below 1: faster than git); panel-longest-gap: the longest the window did not answer while the panel loaded"
+echo "ratio: our median over git's median (below 1: faster than git); panel-longest-gap: the longest the window did not answer while the panel loaded"

@@ -29,22 +29,22 @@ source "$root/bench/time_git.sh"
 source "$root/bench/private_runtime.sh"
 use_private_runtime_dir
 
-declare -A best count
+declare -A median count
 while read -r name _ b c; do
-    best[$name]=$b; count[$name]=$c
+    median[$name]=$b; count[$name]=$c
 done < <("$build/bench/repository-browser-bench" "$repository" "$repeats")
 read -r g_status n_status < <(time_git status --porcelain=v2)
 read -r g_100 n_100 < <(time_git log -n 100 --format=%H%x00%an%x00%s)
 read -r g_1000 n_1000 < <(time_git log -n 1000 --format=%H%x00%an%x00%s)
 
-echo "$(git --version), $files files with $changed changed, $commits commits, best of $repeats, $(nproc) processors"
-printf '%-12s %-34s %9s %8s %6s %8s %8s\n' question "git command" "best ms" "git ms" ratio answer "git's"
+echo "$(git --version), $files files with $changed changed, $commits commits, median of $repeats, $(nproc) processors"
+printf '%-12s %-34s %9s %8s %6s %8s %8s\n' question "git command" "median ms" "git ms" ratio answer "git's"
 row() {
     local ratio
-    ratio=$(awk -v a="${best[$1]}" -v b="$3" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-    printf '%-12s %-34s %9s %8s %6s %8s %8s\n' "$1" "$2" "${best[$1]}" "$3" "$ratio" "${count[$1]}" "$4"
+    ratio=$(awk -v a="${median[$1]}" -v b="$3" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+    printf '%-12s %-34s %9s %8s %6s %8s %8s\n' "$1" "$2" "${median[$1]}" "$3" "$ratio" "${count[$1]}" "$4"
 }
 row counts "status --porcelain=v2" "$g_status" "$n_status"
 row history100 "log -n 100 --format=..." "$g_100" "$n_100"
 row history1000 "log -n 1000 --format=..." "$g_1000" "$n_1000"
-echo "ratio: the service's best over git's best (below 1: faster than git)"
+echo "ratio: the service's median over git's median (below 1: faster than git)"

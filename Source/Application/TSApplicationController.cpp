@@ -10,6 +10,7 @@
 #include "TSCLIProxy.h"
 #include "TSCLIProxyProtocol.h"
 #include "TSChangesetDocument.h"
+#include "TSComparisonPaints.h"
 #include "TSComparisonDocument.h"
 #include "TSDistributedNotificationCenter.h"
 #include "TSDocument.h"
@@ -99,7 +100,6 @@ void TSApplicationController::applicationWillFinishLaunching()
     for (const QString &folder : PLPrivateTemporaryDirectory::removeFoldersOfEndedInstances())
         qInfo("Removed the temporary files an ended run left in %s", qUtf8Printable(folder));
     TSLSettingsController::sharedController().initDefaults();
-    TSLTextEditorHelper::shared().prefetchPreferredApp();
     // The first text comparison asks which types have a language; the table
     // takes hundreds of look-ups in the MIME database, made here on a worker
     // while the main thread builds the first window.
@@ -140,17 +140,31 @@ void TSApplicationController::applicationDidFinishLaunching()
                 applicationDidBecomeActive();
         });
     }
-    if (firstLaunch()) {
+    const bool isFirstLaunch = firstLaunch();
+    if (isFirstLaunch) {
         analytics.trackFirstRun();
         QTimer::singleShot(GettingStartedDelayMilliseconds, this, [this] { showGettingStartedWindow(); });
-    } else {
+    } else if (!launchedForBusActivation()) {
+        openWindowIfNeeded();
+    }
+    const auto startDeferred = [this, isFirstLaunch] { startDeferredWork(isFirstLaunch); };
+    if (m_comparisonPaints)
+        connect(m_comparisonPaints, &TSComparisonPaints::changesShown, this, startDeferred, Qt::SingleShotConnection);
+    QTimer::singleShot(DeferredStartMilliseconds, this, startDeferred);
+    TSDistributedNotificationCenter::defaultCenter().postNotificationName(TSTessellariumDidFinishLaunchingNotification, QString());
+}
+
+void TSApplicationController::startDeferredWork(bool firstLaunch)
+{
+    if (m_deferredWorkStarted)
+        return;
+    m_deferredWorkStarted = true;
+    TSLTextEditorHelper::shared().prefetchPreferredApp();
+    if (!firstLaunch) {
         TSLSoftwareUpdateManager::shared().startUpdater();
         TSIntegrationWindowController::sharedWindowController();
-        if (!launchedForBusActivation())
-            openWindowIfNeeded();
     }
     TSLLanternLauncherController::sharedController().checkStartupLaunchOption();
-    TSDistributedNotificationCenter::defaultCenter().postNotificationName(TSTessellariumDidFinishLaunchingNotification, QString());
 }
 
 QVariantMap TSApplicationController::analyticsProperties() const

@@ -25,6 +25,7 @@ class QAction;
 class QFileDialog;
 class QWidget;
 class TSCLIProxy;
+class TSComparisonPaints;
 class TSLApplicationBusObject;
 class TSDocument;
 class TSLWelcomeWindowController;
@@ -59,6 +60,7 @@ public:
     static inline const QString NoSuchFileMessage = QStringLiteral("No such file.");
     static constexpr int GettingStartedDelayMilliseconds = 500;
     static constexpr int IntegrationCheckLaunchDelayMilliseconds = 3000;
+    static constexpr int DeferredStartMilliseconds = 2000;
     // File batches this close together go to the front document.
     static constexpr std::chrono::milliseconds AddToFrontDocumentInterval {1000};
 
@@ -85,6 +87,13 @@ public:
     // with the launch are opened between the two.
     void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
+    // What the first window does not need (the helper, the updater, the
+    // integration window's checks, the look-up of the text editor) starts
+    // once a comparison has painted its changes, so that it does not compete
+    // with the comparison for the processors; or DeferredStartMilliseconds
+    // after the launch when no comparison gets there first (the welcome
+    // window, a folder, an image, identical texts). Set before the launch.
+    void startDeferredWorkWhenShown(const TSComparisonPaints *paints) { m_comparisonPaints = paints; }
     TerminateReply applicationShouldTerminate();
     void applicationWillTerminate();
     // A signal asked the application to end: no question can be answered, so
@@ -268,6 +277,7 @@ private:
     void presentIgnoredFilesWindow(TSIgnoredFilesWindowController *controller, TSMainWindowController *windowController);
     // Saves the document's edits and waits for the outcome; only a merge can be saved so far.
     static bool saveDocumentBeforeQuitting(TSDocument *document);
+    void startDeferredWork(bool firstLaunch);
 
     QPointer<TSCLIProxy> m_cliProxy;
     // The welcome window keeps its controller alive while it is open.
@@ -286,4 +296,6 @@ private:
     // When applicationDidFinishLaunching ran; unset before.
     std::optional<Clock::time_point> m_launchTime;
     bool m_integrationCheckWaitsForLaunch = false;
+    const TSComparisonPaints *m_comparisonPaints = nullptr;
+    bool m_deferredWorkStarted = false;
 };

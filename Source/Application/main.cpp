@@ -10,6 +10,7 @@
 #include "TSApplicationController.h"
 #include "TSApplicationInstanceLock.h"
 #include "TSApplicationSignalWatcher.h"
+#include "TSComparisonPaints.h"
 #include "TSCLIConnectionPath.h"
 #include "TSCLIProxy.h"
 #include "TSCLIProxyProtocol.h"
@@ -92,6 +93,10 @@ int main(int argc, char **argv)
         QThread::msleep(50);
     }
 
+    TSComparisonPaints comparisonPaints;
+    if (const QString stampFile = qEnvironmentVariable(TSComparisonPaints::StampFileEnvironmentKey);
+        !stampFile.isEmpty() && !comparisonPaints.stampInto(stampFile))
+        qWarning("Cannot write the paint moments to %s", qUtf8Printable(stampFile));
     TSApplicationSignalWatcher signalWatcher;
     // The delegate ends the application once no document is left; a request
     // on its way when the last window closes keeps it running.
@@ -100,6 +105,7 @@ int main(int argc, char **argv)
     TSApplicationController delegate;
     delegate.setDebugMode(TSApplicationCommandLine::debugModeFromArguments(QCoreApplication::arguments()));
     application.setDelegate(&delegate);
+    delegate.startDeferredWorkWhenShown(&comparisonPaints);
     QObject::connect(&signalWatcher, &TSApplicationSignalWatcher::terminationRequested, &delegate,
                      &TSApplicationController::terminateForSignal);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,

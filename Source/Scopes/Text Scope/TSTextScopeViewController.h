@@ -544,6 +544,8 @@ private:
     qint64 m_pendingInitialChangeSelection = 0;
     TSChangesetItemStepping *m_changesetItemStepping = nullptr;
     bool m_shownNormalizedAlert = false;
+    // The toolbar asked whether an editor is available before it was looked up.
+    bool m_awaitsEditorLookUp = false;
     bool m_shownFilterAlert = false;
     std::unique_ptr<TSTextRewriteBatch> m_rewriteBatch;
     // What the open batch changed of the unresolved conflicts, and whether the toolbar is to show it.

@@ -122,7 +122,21 @@ bool TSTextScopeViewController::canEditFileForComparisonIndex(const QString &com
     const std::shared_ptr<TSFile> file =
         files ? (comparisonIndex == VLComparisonIndexAKey ? files->selectionA() : files->selectionB()) : nullptr;
     const std::shared_ptr<TSResource> resource = file ? file->resource() : nullptr;
-    return resource && !resource->isTemporaryResource() && TSLTextEditorHelper::shared().editorAvailable();
+    if (!resource || resource->isTemporaryResource())
+        return false;
+    TSLTextEditorHelper &editors = TSLTextEditorHelper::shared();
+    if (const std::optional<bool> available = editors.editorAvailableIfKnown())
+        return *available;
+    // Validated again once the editor is known, rather than holding the new
+    // window up here while a login shell finds it.
+    if (!m_awaitsEditorLookUp) {
+        m_awaitsEditorLookUp = true;
+        connect(&editors, &TSLTextEditorHelper::preferredAppLookedUp, this, [this] {
+            m_awaitsEditorLookUp = false;
+            validateBottomToolbar();
+        }, Qt::SingleShotConnection);
+    }
+    return false;
 }
 
 QList<QWidget *> TSTextScopeViewController::trailingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)

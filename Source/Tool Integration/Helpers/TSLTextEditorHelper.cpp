@@ -96,6 +96,8 @@ void TSLTextEditorHelper::setPreferredAppID(const QString &bundleID)
         m_cachedPreferredAppID.clear();
         m_cachedCommandURL.clear();
         m_cachedNameOfPreferredApp.clear();
+        // The last look-up was of the choice before.
+        m_prefetch = {};
     }
     emit preferredTextEditorDidChange();
 }
@@ -119,7 +121,21 @@ void TSLTextEditorHelper::prefetchPreferredApp()
     m_checkPool->start([this, done] {
         fillPreferredAppCache();
         done->set_value();
+        QMetaObject::invokeMethod(this, &TSLTextEditorHelper::preferredAppLookedUp, Qt::QueuedConnection);
     });
+}
+
+std::optional<bool> TSLTextEditorHelper::editorAvailableIfKnown()
+{
+    {
+        QMutexLocker locker(&m_cacheMutex);
+        if (preferredAppCached())
+            return true;
+        if (m_prefetch.valid() && m_prefetch.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            return !m_cachedNameOfPreferredApp.isEmpty();
+    }
+    prefetchPreferredApp();
+    return std::nullopt;
 }
 
 void TSLTextEditorHelper::checkAndCacheIfNeeded()

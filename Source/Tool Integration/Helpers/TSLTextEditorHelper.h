@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <future>
 #include <optional>
 
@@ -67,6 +68,11 @@ public:
     // The name of the editor in use; empty when none is installed.
     QString nameOfPreferredApp();
     bool editorAvailable() { return !nameOfPreferredApp().isEmpty(); }
+    // The same, answered at once for a window that must not wait on a login
+    // shell: empty until a look-up has been made, in which case one starts on
+    // the check pool (prefetchPreferredApp) and preferredAppLookedUp tells
+    // when it is done.
+    std::optional<bool> editorAvailableIfKnown();
     // Fills the cache of the editor in use when it is empty; while a
     // prefetch fills it, waits for that one (at most 1 second) instead.
     void checkAndCacheIfNeeded();
@@ -142,6 +148,8 @@ public:
 signals:
     // The user's choice changed ("TSLPreferredTextEditorDidChangeNotification").
     void preferredTextEditorDidChange();
+    // A look-up of prefetchPreferredApp is done; emitted on the helper's thread.
+    void preferredAppLookedUp();
 
 private:
     TSLHelperApp recordForCheck(const QString &bundleID, const CheckResult &result) const;

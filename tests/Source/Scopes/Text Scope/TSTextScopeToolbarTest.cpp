@@ -336,8 +336,9 @@ TEST_F(TSTextScopeToolbarTest, StripHoldsViewOptionsMergeControlAndStepper)
     auto *editA = qobject_cast<TSToolbarSegmentedControl *>(strip->centerItems().at(0));
     ASSERT_TRUE(editA);
     EXPECT_EQ(editA->segmentAtIndex(0)->label(), QStringLiteral("Edit A"));
-    EXPECT_EQ(shown.scope->validateUserInterfaceItem(editA->segmentAtIndex(0)),
-              TSLTextEditorHelper::shared().editorAvailable());
+    // Once the editor is known; before, the item waits for it disabled.
+    const bool editorAvailable = TSLTextEditorHelper::shared().editorAvailable();
+    EXPECT_EQ(shown.scope->validateUserInterfaceItem(editA->segmentAtIndex(0)), editorAvailable);
     EXPECT_EQ(strip->rightItems(), QList<QWidget *>{shown.layout->changeStepperToolbarItem()});
     EXPECT_EQ(strip->accessibleName(), QStringLiteral("Comparison Options"));
     TSTextToolbarChangeStepperViewController *stepper = shown.layout->changeStepperViewController();

@@ -1,0 +1,91 @@
+#include "TSComparisonPaints.h"
+
+#include "TSTextLayoutManagerDatasource.h"
+#include "TSTextLayoutMarkerController.h"
+#include "TSTextView.h"
+#include "TSTextViewDelegate.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <ctime>
+
+static bool showsChanges(const TSTextView &pane)
+{
+    const auto *controller = dynamic_cast<TSTextLayoutManagerDatasource *>(pane.tsDelegate());
+    const TSTextLayoutMarkerController *markers = controller ? controller->layoutMarkerController() : nullptr;
+    return markers && (!markers->layoutMarkerPairs().isEmpty() || !markers->layoutMarkerTriplets().isEmpty());
+}
+
+static QList<TSTextView *> shownPanes(const QWidget &window)
+{
+    QList<TSTextView *> panes = window.findChildren<TSTextView *>();
+    panes.removeIf([](const TSTextView *pane) { return !pane->isVisible(); });
+    return panes;
+}
+
+TSComparisonPaints::TSComparisonPaints(QObject *parent)
+    : QObject(parent)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool TSComparisonPaints::stampInto(const QString &fileName)
+{
+    m_stampFile.setFileName(fileName);
+    return m_stampFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+}
+
+bool TSComparisonPaints::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Paint || m_changesShown.contains(watched))
+        return false;
+    auto *pane = qobject_cast<TSTextView *>(watched);
+    // A pane shows its text once it paints more than its padding lines.
+    if (!pane || !pane->isVisible() || pane->string().size() <= 2)
+        return false;
+    if (!m_panesWithTexts.contains(pane) && !m_panesWithChanges.contains(pane))
+        connect(pane, &QObject::destroyed, this, &TSComparisonPaints::forget);
+    notePane(pane, m_panesWithTexts, m_textsShown, Moment::Texts);
+    if (showsChanges(*pane))
+        notePane(pane, m_panesWithChanges, m_changesShown, Moment::Changes);
+    return false;
+}
+
+// The moment comes once every shown pane of the pane's window has painted so;
+// it is told on the next turn, once this paint and the window's flush are over.
+void TSComparisonPaints::notePane(QWidget *pane, QSet<const QObject *> &paintedPanes, QSet<const QObject *> &shownPanes,
+                                  Moment moment)
+{
+    if (shownPanes.contains(pane))
+        return;
+    paintedPanes.insert(pane);
+    const QList<TSTextView *> panes = ::shownPanes(*pane->window());
+    if (!std::ranges::all_of(panes, [&paintedPanes](const TSTextView *shown) { return paintedPanes.contains(shown); }))
+        return;
+    for (const TSTextView *shown : panes)
+        shownPanes.insert(shown);
+    QTimer::singleShot(0, this, [this, moment] { tell(moment); });
+}
+
+void TSComparisonPaints::forget(const QObject *pane)
+{
+    for (QSet<const QObject *> *panes : {&m_panesWithTexts, &m_panesWithChanges, &m_textsShown, &m_changesShown})
+        panes->remove(pane);
+}
+
+void TSComparisonPaints::tell(Moment moment)
+{
+    if (m_stampFile.isOpen()) {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const qint64 nanoseconds = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+        m_stampFile.write((moment == Moment::Texts ? "texts " : "changes ") + QByteArray::number(nanoseconds) + '\n');
+    }
+    if (moment == Moment::Texts)
+        emit textsShown();
+    else
+        emit changesShown();
+}
