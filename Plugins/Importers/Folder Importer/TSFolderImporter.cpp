@@ -54,10 +54,13 @@ PLError TSFolderImporter::canceledError()
 
 QList<TSFolderImporterContext> TSFolderImporter::passes()
 {
+    // The top level at once, then the whole tree in one walk that lists each
+    // folder and reads each file once. A walk of names and dates in between
+    // would show rows whose states the content walk soon changes, at the cost
+    // of a second walk and a second delivery of the whole tree.
     return {
         {FileSystemItemRepHashGranularityBasic, {0, 5}, TSStatus_BasicStructureAvailable},
-        {FileSystemItemRepHashGranularityIncludesDirectoryContent, {5, 20}, TSStatus_StructureContentAvailable},
-        {FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, {25, 75}, TSStatus_Finished},
+        {FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, {5, 95}, TSStatus_Finished},
     };
 }
 

@@ -195,6 +195,10 @@ TSFolderScopeDataController::Rows TSFolderScopeDataController::filter(const Rows
 {
     if (m_filterType == 0)
         return {};
+    // Nothing is left out: the rows are shown as they are, which is also
+    // what unfilteredRowItem() expects of them.
+    if (!isFiltering())
+        return rows;
     const std::optional<TSFolderNameSearch> search = m_searchFilterString.isEmpty()
         ? std::nullopt
         : std::make_optional(TSFolderNameSearch(m_searchFilterString));
