@@ -11,6 +11,8 @@
 #include "TSFolderScopeStateDescriptor.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -121,14 +123,20 @@ TSFolderScopeDataController::Rows TSFolderScopeDataController::flatUnfilteredCon
 {
     if (m_flatUnfilteredContentsCache)
         return *m_flatUnfilteredContentsCache;
-    Rows flat = m_unfilteredContents.value_or(Rows());
-    for (qsizetype levelStart = 0, levelEnd = flat.size(); levelStart < levelEnd; levelEnd = flat.size()) {
-        for (qsizetype index = levelStart; index < levelEnd; ++index)
-            flat.append(flat.at(index)->contents().value_or(Rows()));
+    // Gathered where a growth moves the shared pointers rather than copying
+    // each, then moved into the list once.
+    const Rows top = m_unfilteredContents.value_or(Rows());
+    std::vector<std::shared_ptr<TSFolderScopeRowData>> flat(top.cbegin(), top.cend());
+    for (std::size_t levelStart = 0, levelEnd = flat.size(); levelStart < levelEnd; levelEnd = flat.size()) {
+        for (std::size_t index = levelStart; index < levelEnd; ++index) {
+            const std::optional<Rows> children = flat[index]->contents();
+            if (children)
+                flat.insert(flat.end(), children->cbegin(), children->cend());
+        }
         levelStart = levelEnd;
     }
-    m_flatUnfilteredContentsCache = flat;
-    return flat;
+    m_flatUnfilteredContentsCache = Rows(std::make_move_iterator(flat.begin()), std::make_move_iterator(flat.end()));
+    return *m_flatUnfilteredContentsCache;
 }
 
 bool TSFolderScopeDataController::hasFolders() const
