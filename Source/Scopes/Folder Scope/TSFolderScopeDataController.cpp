@@ -26,6 +26,23 @@ std::shared_ptr<TSFolderDifferenceRep> folderDifference(const TSScopeStateDescri
     return state ? std::dynamic_pointer_cast<TSFolderDifferenceRep>(state->differenceData) : nullptr;
 }
 
+// The rows, then their children, and so on, level by level. Gathered where a
+// growth moves the shared pointers rather than copying each, then moved into
+// the list once.
+TSFolderScopeDataController::Rows flattened(const TSFolderScopeDataController::Rows &rows)
+{
+    std::vector<std::shared_ptr<TSFolderScopeRowData>> flat(rows.cbegin(), rows.cend());
+    for (std::size_t levelStart = 0, levelEnd = flat.size(); levelStart < levelEnd; levelEnd = flat.size()) {
+        for (std::size_t index = levelStart; index < levelEnd; ++index) {
+            const std::optional<TSFolderScopeDataController::Rows> children = flat[index]->contents();
+            if (children)
+                flat.insert(flat.end(), children->cbegin(), children->cend());
+        }
+        levelStart = levelEnd;
+    }
+    return TSFolderScopeDataController::Rows(std::make_move_iterator(flat.begin()), std::make_move_iterator(flat.end()));
+}
+
 } // namespace
 
 TSFolderScopeDataController::TSFolderScopeDataController(TSScopeViewController *scopeViewController)
@@ -121,21 +138,8 @@ bool TSFolderScopeDataController::finalizedContents() const
 
 TSFolderScopeDataController::Rows TSFolderScopeDataController::flatUnfilteredContents()
 {
-    if (m_flatUnfilteredContentsCache)
-        return *m_flatUnfilteredContentsCache;
-    // Gathered where a growth moves the shared pointers rather than copying
-    // each, then moved into the list once.
-    const Rows top = m_unfilteredContents.value_or(Rows());
-    std::vector<std::shared_ptr<TSFolderScopeRowData>> flat(top.cbegin(), top.cend());
-    for (std::size_t levelStart = 0, levelEnd = flat.size(); levelStart < levelEnd; levelEnd = flat.size()) {
-        for (std::size_t index = levelStart; index < levelEnd; ++index) {
-            const std::optional<Rows> children = flat[index]->contents();
-            if (children)
-                flat.insert(flat.end(), children->cbegin(), children->cend());
-        }
-        levelStart = levelEnd;
-    }
-    m_flatUnfilteredContentsCache = Rows(std::make_move_iterator(flat.begin()), std::make_move_iterator(flat.end()));
+    if (!m_flatUnfilteredContentsCache)
+        m_flatUnfilteredContentsCache = flattened(m_unfilteredContents.value_or(Rows()));
     return *m_flatUnfilteredContentsCache;
 }
 
@@ -468,25 +472,28 @@ void TSFolderScopeDataController::updateContents(std::optional<TSFileSystemItemR
         // A cancelled generation delivers nothing, but still leaves the pending list.
         const bool deliver = !operation->isCancelled();
         const auto rows = deliver ? operation->contents() : Rows();
+        // Flattened here, off the main thread, which counts from it at once.
+        const auto flat = deliver ? flattened(rows) : Rows();
         QMetaObject::invokeMethod(
             controller.data(),
-            [controller, operation, state, deliver, rows] {
+            [controller, operation, state, deliver, rows, flat] {
                 if (!controller)
                     return;
                 controller->m_pendingOperations.removeOne(operation);
                 if (deliver && !operation->isCancelled())
-                    controller->updateUIWithUnfilteredContents(rows, state);
+                    controller->updateUIWithUnfilteredContents(rows, flat, state);
             },
             Qt::QueuedConnection);
     });
 }
 
-void TSFolderScopeDataController::updateUIWithUnfilteredContents(const Rows &contents,
+void TSFolderScopeDataController::updateUIWithUnfilteredContents(const Rows &contents, const Rows &flatContents,
                                                                  const std::shared_ptr<TSScopeStateDescriptor> &state)
 {
     if (!state)
         return;
     setUnfilteredContents(contents);
+    m_flatUnfilteredContentsCache = flatContents;
     updateUIWithContents(filter(contents), state.get());
     emit progressStatusUpdateRequested();
 }
