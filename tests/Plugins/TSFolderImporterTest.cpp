@@ -50,6 +50,27 @@ TEST(TSFolderImporterTest, TwoPassesDeliverTheTopLevelThenTheWholeTree)
     }
 }
 
+// A second comparison of an unchanged folder takes the tree the first one
+// compared in full: no pass lowers it to its top level under the first.
+TEST(TSFolderImporterTest, AFolderComparedInFullIsHandedOnAgainAsItIs)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("sub")));
+    writeTestFile(folder.filePath(QStringLiteral("sub/b.txt")), "beta\n");
+    const auto resultOf = [](const PipelineRun &run) {
+        return std::dynamic_pointer_cast<TSFileSystemItemRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
+    };
+
+    const PipelineRun first = importFile(std::make_shared<TSFolderImporter>(), folder.path(), TSDataTypeTSFileSystemItemRep);
+    const auto tree = resultOf(first);
+    ASSERT_TRUE(tree);
+    const PipelineRun second = importFile(std::make_shared<TSFolderImporter>(), folder.path(), TSDataTypeTSFileSystemItemRep);
+
+    EXPECT_EQ(statusesAndResults(second.journal), (QStringList{"status:2", "status:3", "result", "status:6"}));
+    EXPECT_EQ(resultOf(second), tree);
+    EXPECT_EQ(tree->granularity(), FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent);
+}
+
 TEST(TSFolderImporterTest, EachPassRaisesTheProgressToItsShare)
 {
     QTemporaryDir folder;
