@@ -48,11 +48,13 @@ static TSFolderScopeViewController *shownFolderScope()
     return nullptr;
 }
 
-// Done: the bar says so and the subtitle holds the counts.
+// Done: the bar says so, the subtitle holds the counts and the outlines hold
+// the rows counted (their reload comes a moment after the rows are made).
 static bool isDone(TSFolderScopeViewController *scope)
 {
     return scope && scope->progressLabel() == TSFolderScopeViewController::DoneProgressLabel
-        && scope->document() && scope->document()->subtitle().contains(QLatin1String(" Different"));
+        && scope->document() && scope->document()->subtitle().contains(QLatin1String(" Different"))
+        && scope->detailViewController() && !scope->detailViewController()->hasPendingReload();
 }
 
 int main(int argc, char **argv)
