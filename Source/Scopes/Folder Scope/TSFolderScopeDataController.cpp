@@ -480,8 +480,13 @@ void TSFolderScopeDataController::updateContents(std::optional<TSFileSystemItemR
                 if (!controller)
                     return;
                 controller->m_pendingOperations.removeOne(operation);
+                // A cancelled generation that ends after the one that replaced
+                // it is the last of the work: the bar and the counts hear of
+                // it, or they wait for it for good.
                 if (deliver && !operation->isCancelled())
                     controller->updateUIWithUnfilteredContents(rows, flat, state);
+                else
+                    emit controller->progressStatusUpdateRequested();
             },
             Qt::QueuedConnection);
     });
