@@ -2,8 +2,8 @@
 // the application made and started as the program does it, two folders
 // opened, and the moment the window's bar reads "Done" with the counts in
 // the subtitle (every content compared, the rows made and handed to the
-// outlines), after the paint that follows. Prints the milliseconds and the
-// subtitle.
+// outlines), after the paint that follows. Prints the milliseconds, the
+// subtitle and the longest time (ms) the main thread did not answer a 10 ms timer.
 //
 //   folder-window-bench [--started-at NS] FOLDER_A FOLDER_B
 //
@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,11 +48,13 @@ static TSFolderScopeViewController *shownFolderScope()
     return nullptr;
 }
 
-// Done: the bar says so and the subtitle holds the counts.
+// Done: the bar says so, the subtitle holds the counts and the outlines hold
+// the rows counted (their reload comes a moment after the rows are made).
 static bool isDone(TSFolderScopeViewController *scope)
 {
     return scope && scope->progressLabel() == TSFolderScopeViewController::DoneProgressLabel
-        && scope->document() && scope->document()->subtitle().contains(QLatin1String(" Different"));
+        && scope->document() && scope->document()->subtitle().contains(QLatin1String(" Different"))
+        && scope->detailViewController() && !scope->detailViewController()->hasPendingReload();
 }
 
 int main(int argc, char **argv)
@@ -85,8 +88,15 @@ int main(int argc, char **argv)
     // main thread that is busy paints nothing and answers no timer either.
     QEventLoop loop;
     qint64 doneMilliseconds = -1;
+    // The longest the main thread left the poll unanswered: how long the
+    // window stayed deaf to the user at a stretch.
+    qint64 lastTick = clock.elapsed();
+    qint64 longestStall = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.elapsed();
+        longestStall = std::max(longestStall, now - lastTick);
+        lastTick = now;
         TSFolderScopeViewController *scope = shownFolderScope();
         if (!isDone(scope))
             return;
@@ -108,7 +118,7 @@ int main(int argc, char **argv)
                      qPrintable(subtitle));
         std::_Exit(1);
     }
-    std::printf("%lld\n%s\n", doneMilliseconds, qPrintable(subtitle));
+    std::printf("%lld\n%s\n%lld\n", doneMilliseconds, qPrintable(subtitle), longestStall);
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("TS_SCREENSHOT_DIR")) {
         QWidget *window = scope->view()->window();

@@ -178,12 +178,14 @@ for files in $sizes; do
             # The bench's own clock runs from just before its start to "Done" on screen.
             w_ms=$(head -n1 "$scratch/stdout")
             subtitle=$(sed -n 2p "$scratch/stdout")
+            stall=$(sed -n 3p "$scratch/stdout")
             if [ "$w_status" != 0 ]; then
                 failed=1
                 w_ms=-1
+                stall=-1
                 subtitle=$(head -c 200 "$scratch/stderr")
             fi
-            windows+=("$files|$shape|$processors|$w_ms|$d_wall|$w_kib|$subtitle")
+            windows+=("$files|$shape|$processors|$w_ms|$d_wall|$w_kib|$stall|$subtitle")
         fi
     done
 done
@@ -206,13 +208,14 @@ done
 if [ "$window" = 1 ]; then
     echo
     echo "The window from its start to \"Done\" with the counts shown, beside diff -rq"
-    printf '%8s %7s %5s %9s %9s %6s %9s  %s\n' files shape cpus "window s" "diff s" ratio "peak MiB" "subtitle"
+    echo "stall: the longest the window's main thread left a 10 ms timer unanswered"
+    printf '%8s %7s %5s %9s %9s %6s %9s %9s  %s\n' files shape cpus "window s" "diff s" ratio "peak MiB" "stall ms" "subtitle"
     met=1
     for row in "${windows[@]}"; do
-        IFS='|' read -r files shape processors w_ms d_wall w_kib subtitle <<<"$row"
-        awk -v f="$files" -v s="$shape" -v p="$processors" -v w="$w_ms" -v dt="$d_wall" -v k="$w_kib" -v t="$subtitle" 'BEGIN {
-            if (w < 0) printf "%8d %7s %5s %9s %9.2f %6s %9.1f  %s\n", f, s, p, "failed", dt, "-", k / 1024, t
-            else printf "%8d %7s %5s %9.2f %9.2f %6.2f %9.1f  %s\n", f, s, p, w / 1000, dt, (dt > 0 ? w / 1000 / dt : 0), k / 1024, t
+        IFS='|' read -r files shape processors w_ms d_wall w_kib stall subtitle <<<"$row"
+        awk -v f="$files" -v s="$shape" -v p="$processors" -v w="$w_ms" -v dt="$d_wall" -v k="$w_kib" -v st="$stall" -v t="$subtitle" 'BEGIN {
+            if (w < 0) printf "%8d %7s %5s %9s %9.2f %6s %9.1f %9s  %s\n", f, s, p, "failed", dt, "-", k / 1024, "-", t
+            else printf "%8d %7s %5s %9.2f %9.2f %6.2f %9.1f %9d  %s\n", f, s, p, w / 1000, dt, (dt > 0 ? w / 1000 / dt : 0), k / 1024, st, t
         }'
         if ! awk -v w="$w_ms" -v dt="$d_wall" 'BEGIN { exit !(w >= 0 && w / 1000 <= dt) }'; then met=0; fi
     done

@@ -26,7 +26,7 @@ QStringList statusesAndResults(const QStringList &journal)
 
 } // namespace
 
-TEST(TSFolderImporterTest, ThreePassesDeliverTheTreeWithStatusesFourFiveSix)
+TEST(TSFolderImporterTest, TwoPassesDeliverTheTopLevelThenTheWholeTree)
 {
     QTemporaryDir emptyFolder;
     QTemporaryDir filledFolder;
@@ -40,7 +40,7 @@ TEST(TSFolderImporterTest, ThreePassesDeliverTheTreeWithStatusesFourFiveSix)
         const QString roundabout = path + QStringLiteral("/../") + QFileInfo(path).fileName();
         const PipelineRun run = importFile(std::make_shared<TSFolderImporter>(), roundabout, TSDataTypeTSFileSystemItemRep);
         EXPECT_EQ(statusesAndResults(run.journal),
-                  (QStringList{"status:2", "status:3", "result", "status:4", "result", "status:5", "result", "status:6"}));
+                  (QStringList{"status:2", "status:3", "result", "status:4", "result", "status:6"}));
         EXPECT_EQ(run.request->progress(), 1.0);
         EXPECT_TRUE(run.request->error().isNull());
         const auto item = std::dynamic_pointer_cast<TSFileSystemItemRep>(
@@ -48,6 +48,27 @@ TEST(TSFolderImporterTest, ThreePassesDeliverTheTreeWithStatusesFourFiveSix)
         ASSERT_TRUE(item);
         EXPECT_EQ(item->granularity(), FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent);
     }
+}
+
+// A second comparison of an unchanged folder takes the tree the first one
+// compared in full: no pass lowers it to its top level under the first.
+TEST(TSFolderImporterTest, AFolderComparedInFullIsHandedOnAgainAsItIs)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("sub")));
+    writeTestFile(folder.filePath(QStringLiteral("sub/b.txt")), "beta\n");
+    const auto resultOf = [](const PipelineRun &run) {
+        return std::dynamic_pointer_cast<TSFileSystemItemRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
+    };
+
+    const PipelineRun first = importFile(std::make_shared<TSFolderImporter>(), folder.path(), TSDataTypeTSFileSystemItemRep);
+    const auto tree = resultOf(first);
+    ASSERT_TRUE(tree);
+    const PipelineRun second = importFile(std::make_shared<TSFolderImporter>(), folder.path(), TSDataTypeTSFileSystemItemRep);
+
+    EXPECT_EQ(statusesAndResults(second.journal), (QStringList{"status:2", "status:3", "result", "status:6"}));
+    EXPECT_EQ(resultOf(second), tree);
+    EXPECT_EQ(tree->granularity(), FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent);
 }
 
 TEST(TSFolderImporterTest, EachPassRaisesTheProgressToItsShare)
@@ -59,13 +80,12 @@ TEST(TSFolderImporterTest, EachPassRaisesTheProgressToItsShare)
     for (const QString &entry : run.journal) {
         if (entry.startsWith(u"progress:"))
             progress = entry.mid(9).toDouble();
-        else if (entry == u"status:4" || entry == u"status:5" || entry == u"status:6")
+        else if (entry == u"status:4" || entry == u"status:6")
             progressAtStatus.append(progress);
     }
-    ASSERT_EQ(progressAtStatus.size(), 3);
+    ASSERT_EQ(progressAtStatus.size(), 2);
     EXPECT_GE(progressAtStatus[0], 0.05);
-    EXPECT_GE(progressAtStatus[1], 0.25);
-    EXPECT_EQ(progressAtStatus[2], 1.0);
+    EXPECT_EQ(progressAtStatus[1], 1.0);
 }
 
 TEST(TSFolderImporterTest, ACancelledImportFailsWithoutResult)

@@ -54,10 +54,13 @@ PLError TSFolderImporter::canceledError()
 
 QList<TSFolderImporterContext> TSFolderImporter::passes()
 {
+    // The top level at once, then the whole tree in one walk that lists each
+    // folder and reads each file once. A walk of names and dates in between
+    // would show rows whose states the content walk soon changes, at the cost
+    // of a second walk and a second delivery of the whole tree.
     return {
         {FileSystemItemRepHashGranularityBasic, {0, 5}, TSStatus_BasicStructureAvailable},
-        {FileSystemItemRepHashGranularityIncludesDirectoryContent, {5, 20}, TSStatus_StructureContentAvailable},
-        {FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, {25, 75}, TSStatus_Finished},
+        {FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, {5, 95}, TSStatus_Finished},
     };
 }
 
@@ -150,6 +153,14 @@ void TSFolderImporter::importURL(const QUrl &url, const QVariant &options, const
         complete(PLError(ErrorDomain, NoItemErrorCode));
         return;
     }
+    // A tree compared in full stays so until something in it changes, which
+    // takes it out of the item cache: a shallower pass would only lower it
+    // again under whoever shows it.
+    const bool wholeTree = context.granularity == FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent;
+    if (!wholeTree && item->granularity() == FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent) {
+        complete(PLError());
+        return;
+    }
     const std::shared_ptr<TSProcessingRequest> request = processingRequest();
     const double range = double(context.progressRange.length);
     item->calculateHashWithGranularity(
@@ -159,7 +170,7 @@ void TSFolderImporter::importURL(const QUrl &url, const QVariant &options, const
                 progressHandler(range * fraction / 100.0);
         },
         &m_stop,
-        [this, item, request, context, complete](quint64, const PLError &error) {
+        [this, item, request, context, wholeTree, complete](quint64, const PLError &error) {
             if (m_stop)
                 cancel();
             if (isCancelled()) {
@@ -167,9 +178,12 @@ void TSFolderImporter::importURL(const QUrl &url, const QVariant &options, const
                 return;
             }
             if (error.isNull() && request) {
-                const auto copy = item->copy();
+                // The top level is handed on as a copy, because the next pass
+                // lists and hashes below it; the whole tree as it is, because
+                // nothing changes it afterwards but a hash to the same values.
+                const std::shared_ptr<TSDataRep> result = wholeTree ? item : item->copy();
                 reportOnMainThread([&] {
-                    request->setResult(QVariant::fromValue(std::shared_ptr<TSDataRep>(copy)));
+                    request->setResult(QVariant::fromValue(result));
                     const double reached = double(context.progressRange.location + context.progressRange.length) / 100.0;
                     if (request->progress() < reached)
                         request->setProgress(reached);

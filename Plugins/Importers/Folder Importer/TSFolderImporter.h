@@ -9,10 +9,10 @@
 #include <functional>
 
 // The importer of folders: the folder becomes a file-system item
-// representation whose hashes are computed in three passes of growing depth
-// (basic, with directory content, with file and directory content). After
-// each pass the item is delivered again with status 4, 5 and then 6, so the
-// folder scope can show the tree at once and refine it. Runs on a pipeline
+// representation whose hashes are computed in two passes: the top level
+// (basic), then the whole tree with file and directory content. After each
+// pass the item is delivered with status 4 and then 6, so the folder scope
+// can show the top level at once and the whole comparison when it is known. Runs on a pipeline
 // worker, blocking it until the passes end; reports on the main thread,
 // progress from 0 to 1.0. cancel() may come from any thread.
 class TSFolderImporter : public TSImportTask
@@ -33,7 +33,7 @@ public:
 
     // The user-cancelled error: general domain, 3072, no user info.
     static PLError canceledError();
-    // The three passes, in order.
+    // The passes, in order.
     static QList<TSFolderImporterContext> passes();
 
     void cancel() override;

@@ -11,6 +11,8 @@
 #include "TSFolderScopeStateDescriptor.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,23 @@ std::shared_ptr<TSFileSystemItemRep> folderTree(const std::shared_ptr<TSDataRep>
 std::shared_ptr<TSFolderDifferenceRep> folderDifference(const TSScopeStateDescriptor *state)
 {
     return state ? std::dynamic_pointer_cast<TSFolderDifferenceRep>(state->differenceData) : nullptr;
+}
+
+// The rows, then their children, and so on, level by level. Gathered where a
+// growth moves the shared pointers rather than copying each, then moved into
+// the list once.
+TSFolderScopeDataController::Rows flattened(const TSFolderScopeDataController::Rows &rows)
+{
+    std::vector<std::shared_ptr<TSFolderScopeRowData>> flat(rows.cbegin(), rows.cend());
+    for (std::size_t levelStart = 0, levelEnd = flat.size(); levelStart < levelEnd; levelEnd = flat.size()) {
+        for (std::size_t index = levelStart; index < levelEnd; ++index) {
+            const std::optional<TSFolderScopeDataController::Rows> children = flat[index]->contents();
+            if (children)
+                flat.insert(flat.end(), children->cbegin(), children->cend());
+        }
+        levelStart = levelEnd;
+    }
+    return TSFolderScopeDataController::Rows(std::make_move_iterator(flat.begin()), std::make_move_iterator(flat.end()));
 }
 
 } // namespace
@@ -119,16 +138,9 @@ bool TSFolderScopeDataController::finalizedContents() const
 
 TSFolderScopeDataController::Rows TSFolderScopeDataController::flatUnfilteredContents()
 {
-    if (m_flatUnfilteredContentsCache)
-        return *m_flatUnfilteredContentsCache;
-    Rows flat = m_unfilteredContents.value_or(Rows());
-    for (qsizetype levelStart = 0, levelEnd = flat.size(); levelStart < levelEnd; levelEnd = flat.size()) {
-        for (qsizetype index = levelStart; index < levelEnd; ++index)
-            flat.append(flat.at(index)->contents().value_or(Rows()));
-        levelStart = levelEnd;
-    }
-    m_flatUnfilteredContentsCache = flat;
-    return flat;
+    if (!m_flatUnfilteredContentsCache)
+        m_flatUnfilteredContentsCache = flattened(m_unfilteredContents.value_or(Rows()));
+    return *m_flatUnfilteredContentsCache;
 }
 
 bool TSFolderScopeDataController::hasFolders() const
@@ -195,6 +207,10 @@ TSFolderScopeDataController::Rows TSFolderScopeDataController::filter(const Rows
 {
     if (m_filterType == 0)
         return {};
+    // Nothing is left out: the rows are shown as they are, which is also
+    // what unfilteredRowItem() expects of them.
+    if (!isFiltering())
+        return rows;
     const std::optional<TSFolderNameSearch> search = m_searchFilterString.isEmpty()
         ? std::nullopt
         : std::make_optional(TSFolderNameSearch(m_searchFilterString));
@@ -456,25 +472,33 @@ void TSFolderScopeDataController::updateContents(std::optional<TSFileSystemItemR
         // A cancelled generation delivers nothing, but still leaves the pending list.
         const bool deliver = !operation->isCancelled();
         const auto rows = deliver ? operation->contents() : Rows();
+        // Flattened here, off the main thread, which counts from it at once.
+        const auto flat = deliver ? flattened(rows) : Rows();
         QMetaObject::invokeMethod(
             controller.data(),
-            [controller, operation, state, deliver, rows] {
+            [controller, operation, state, deliver, rows, flat] {
                 if (!controller)
                     return;
                 controller->m_pendingOperations.removeOne(operation);
+                // A cancelled generation that ends after the one that replaced
+                // it is the last of the work: the bar and the counts hear of
+                // it, or they wait for it for good.
                 if (deliver && !operation->isCancelled())
-                    controller->updateUIWithUnfilteredContents(rows, state);
+                    controller->updateUIWithUnfilteredContents(rows, flat, state);
+                else
+                    emit controller->progressStatusUpdateRequested();
             },
             Qt::QueuedConnection);
     });
 }
 
-void TSFolderScopeDataController::updateUIWithUnfilteredContents(const Rows &contents,
+void TSFolderScopeDataController::updateUIWithUnfilteredContents(const Rows &contents, const Rows &flatContents,
                                                                  const std::shared_ptr<TSScopeStateDescriptor> &state)
 {
     if (!state)
         return;
     setUnfilteredContents(contents);
+    m_flatUnfilteredContentsCache = flatContents;
     updateUIWithContents(filter(contents), state.get());
     emit progressStatusUpdateRequested();
 }

@@ -144,8 +144,9 @@ public:
     // Starts a generation of the rows; every earlier one is cancelled and delivers nothing.
     void updateContents(std::optional<TSFileSystemItemRep::Contents> contentsA,
                         std::optional<TSFileSystemItemRep::Contents> contentsB, QList<TSFolderDiff> diffs);
-    // A generation's rows arrive: stored, filtered and shown.
-    void updateUIWithUnfilteredContents(const Rows &contents, const std::shared_ptr<TSScopeStateDescriptor> &state);
+    // A generation's rows, and the same flattened, arrive: stored, filtered and shown.
+    void updateUIWithUnfilteredContents(const Rows &contents, const Rows &flatContents,
+                                        const std::shared_ptr<TSScopeStateDescriptor> &state);
 
 signals:
     void reloadDataRequested();

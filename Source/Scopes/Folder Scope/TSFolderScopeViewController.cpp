@@ -272,7 +272,16 @@ void TSFolderScopeViewController::reloadData()
     m_rowCounts.reset();
     if (!m_detailViewController)
         return;
-    m_detailViewController->reloadData();
+    // The rows of a finished comparison go on screen at once; the delay only
+    // gathers the reloads that come while it is under way, or while a filter is typed.
+    const bool finishedRows = m_dataController->finalizedContents()
+        && m_dataController->unfilteredContents() != m_rowsShownAtOnce;
+    if (finishedRows) {
+        m_rowsShownAtOnce = m_dataController->unfilteredContents();
+        m_detailViewController->reloadDataNow();
+    } else {
+        m_detailViewController->reloadData();
+    }
     updateToolbarCommitStagedChoicesControl();
     const bool contentsEmpty = m_dataController->rootRowCount() == 0;
     if (filterPlaceholderShown(m_dataController->rowCountA(), m_dataController->rowCountB(), contentsEmpty)) {

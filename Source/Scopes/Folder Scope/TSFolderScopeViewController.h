@@ -275,6 +275,8 @@ private:
     std::unique_ptr<TSFolderScopeDataController> m_dataController;
     QPointer<TSLContainerWithToolbarView> m_containerView;
     QPointer<TSFolderABViewController> m_detailViewController;
+    // The finished rows last put on screen without the reload's delay.
+    std::optional<TSFolderScopeRowData::Rows> m_rowsShownAtOnce;
     QPointer<TSFolderFilterPlaceholderViewController> m_filterPlaceholderViewController;
     QPointer<TSFolderScopeStagingProgressViewController> m_stagingProgressViewController;
     QPointer<TSFolderToolbarViewController> m_bottomToolbarController;

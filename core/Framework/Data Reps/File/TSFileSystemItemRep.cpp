@@ -31,6 +31,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -692,9 +693,20 @@ TSFileSystemItemRep::Contents TSFileSystemItemRep::flatContents() const
 
 quint64 TSFileSystemItemRep::totalIgnoredContentItemsCount() const
 {
-    quint64 count = m_numberOfIgnoredContentItems;
-    for (const auto &item : flatContents())
-        count += item->numberOfIgnoredContentItems();
+    // Only listed folders count entries they skipped: the walk visits those
+    // alone, without a list of every item of the tree.
+    quint64 count = 0;
+    std::vector<const TSFileSystemItemRep *> folders{this};
+    while (!folders.empty()) {
+        const TSFileSystemItemRep *folder = folders.back();
+        folders.pop_back();
+        count += folder->numberOfIgnoredContentItems();
+        const std::optional<Contents> children = folder->contents();
+        for (const auto &child : children.value_or(Contents())) {
+            if (child->m_isDirectory)
+                folders.push_back(child.get());
+        }
+    }
     return count;
 }
 
