@@ -396,6 +396,44 @@ TEST_F(TSImageComparisonWindowScreenTest, TheAlignmentItemSpinsWhileAligningThen
     }
 }
 
+// Two JPEG photos of one size, B's view 17 pixels left of and above A's,
+// opened with automatic alignment: the window lays B on its shift,
+// every corner within half a pixel, and does not settle for a homography
+// that is a little scaled.
+TEST_F(TSImageComparisonWindowScreenTest, AJpegPairOfOneSizeOpensLaidOnItsShift)
+{
+    TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().setValue(true);
+    // Soft, as a photo out of focus is: little for a registration to hold on to.
+    const QImage scene =
+        texturedPicture(169, 129, 11).scaled(676, 516, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize size(600, 440);
+    QStringList files;
+    for (const QPoint corner : {QPoint(34, 34), QPoint(17, 17)}) {
+        files << path(QStringLiteral("shifted-%1.jpg").arg(files.size()));
+        QFile file(files.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(encoded(scene.copy(QRect(corner, size)), "JPG"));
+    }
+    TSLImageScopeViewController *scope = openPictures(files[0], files[1]);
+    ASSERT_NE(scope, nullptr);
+    TSLImageComparisonView *view = scope->imageComparisonView();
+    ASSERT_TRUE(spinUntil([&] { return view->effectiveAlignmentMode() >= TSLImageAlignmentModeTranslational; }, 60000))
+        << "mode " << view->effectiveAlignmentMode();
+    saveScreenshot(m_window, QStringLiteral("image-alignment-jpeg-shift.png"));
+    const TSLImageAlignmentObservation &observation = view->alignmentObservation();
+    const QTransform placement =
+        std::holds_alternative<TSLTranslationalAlignmentObservation>(observation)
+            ? std::get<TSLTranslationalAlignmentObservation>(observation).alignmentTransform
+            : std::get<TSLHomographicAlignmentObservation>(observation).warpTransform.transform();
+    // B moves 17 left and 17 up to lie on A (y grows upwards in extents).
+    const QRectF extent = view->imageB().extent();
+    for (const QPointF corner : {extent.topLeft(), extent.topRight(), extent.bottomLeft(), extent.bottomRight()}) {
+        const QPointF placed = placement.map(corner);
+        EXPECT_NEAR(placed.x(), corner.x() - 17, 0.5) << "mode " << view->effectiveAlignmentMode();
+        EXPECT_NEAR(placed.y(), corner.y() + 17, 0.5) << "mode " << view->effectiveAlignmentMode();
+    }
+}
+
 // The transparency rendition and colour of the Images settings reach the open
 // comparison: a picture with nothing opaque at its centre shows the checker
 // pattern there, then the solid colour once the setting changes.

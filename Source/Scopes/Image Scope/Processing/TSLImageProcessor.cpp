@@ -103,6 +103,24 @@ bool homographyIsTheTranslation(const TSLImageProcessor::ResultPointer &homograp
     return pureTranslation && std::abs(c2[0] / m - t.dx()) < tolerance && std::abs(c2[1] / m - t.dy()) < tolerance;
 }
 
+// A pair of one size moved apart overlaps only in part, whichever model
+// moved it: a translation's score is lifted for the cover it lacks as a
+// homography's is, or a slightly scaled homography would win over the exact
+// shift by its model alone.
+double sameSizeCorrectedScore(double score, const TSLImageAlignmentObservation &observation, const TSLCIImage &a,
+                              const TSLCIImage &b)
+{
+    if (!sameSize(a, b))
+        return score;
+    if (const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&observation))
+        return TSLImageProcessor::coverageCorrectedScore(score, *homography, a.extent(), b.extent());
+    if (const auto *translation = std::get_if<TSLTranslationalAlignmentObservation>(&observation))
+        return TSLImageProcessor::coverageCorrectedScore(
+            score, TSLHomographicAlignmentObservation{TSLWarpMatrix::fromTransform(translation->alignmentTransform)},
+            a.extent(), b.extent());
+    return score;
+}
+
 // One run of alignImagesWithRequest: what the main thread keeps until the join.
 struct AlignmentRun
 {
@@ -414,9 +432,7 @@ void TSLImageProcessor::createRegisteredAlignedImages(const TSLCIImage &a, const
                 completion({}, {}, error, 0);
                 return;
             }
-            const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&observation);
-            if (homography && sameSize(a, b))
-                score = coverageCorrectedScore(score, *homography, a.extent(), b.extent());
+            score = sameSizeCorrectedScore(score, observation, a, b);
             TSLCIImage finalA = alignedA;
             TSLCIImage finalB = alignedB;
             applyManualTransform(finalA, finalB, manualTransform);
@@ -433,9 +449,7 @@ std::optional<double> TSLImageProcessor::registeredAlignmentScore(const TSLCIIma
         TSLImageRegistration::alignmentQualityScoreForFloatingImage(b, a, observation);
     if (!aligned)
         return std::nullopt;
-    const double score = *aligned;
-    const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&observation);
-    return homography && sameSize(a, b) ? coverageCorrectedScore(score, *homography, a.extent(), b.extent()) : score;
+    return sameSizeCorrectedScore(*aligned, observation, a, b);
 }
 
 std::pair<TSLCIImage, TSLCIImage> TSLImageProcessor::registeredPlacedImages(

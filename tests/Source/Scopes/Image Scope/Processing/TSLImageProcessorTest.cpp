@@ -4,6 +4,7 @@
 #include "TSLImageTestPixels.h"
 #include "TSLTexturedPicture.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -135,8 +136,9 @@ TEST(TSLImageProcessor, AutomaticChoicesAndScoresOfRegisteredPairs)
         std::array<double, 3> scores; // anchor, translational, homographic
     };
     const Row rows[] = {
+        // Lifted for the cover a shift lacks, the exact shift beats a homography.
         {"a shifted photo", TSLCIImage(base.copy(20, 20, 400, 300)), TSLCIImage(base.copy(32, 15, 400, 300)), true,
-         3, {0.800106592670, 0.953833333333, 0.997943313541}},
+         2, {0.800106592670, 0.999988097648, 0.997943313541}},
         {"a photo seen in perspective", perspectiveA, TSLImageByApplyingTransform(perspectiveA, toB), true, 3,
          {0.809000182570, 0.828267599126, 0.982011938530}},
         {"a smaller shifted screenshot", TSLCIImage(base.copy(20, 20, 400, 300)),
@@ -163,6 +165,58 @@ TEST(TSLImageProcessor, AutomaticChoicesAndScoresOfRegisteredPairs)
                 EXPECT_TRUE(result.imageA.isNull()) << result.alignmentMode;
                 EXPECT_TRUE(result.imageB.isNull()) << result.alignmentMode;
             }
+        }
+    }
+}
+
+// A photo and the same scene taken 17 pixels further along, both of one
+// size: automatic alignment lays B where the shift says, every corner within
+// half a pixel, whichever model it chooses. A homography's score is lifted
+// for the part of A a shifted B cannot cover; a translation's must be too, or
+// a homography that is a little scaled wins over the exact shift.
+TEST(TSLImageProcessor, AutomaticAlignmentLaysAShiftedPhotoOfOneSizeOnItsShift)
+{
+    const struct
+    {
+        const char *name;
+        int dx, dy;
+        const char *format;
+    } rows[] = {
+        {"17 right and 17 down, as JPEG", 17, -17, "JPEG"},
+        {"17 left and 17 up, as JPEG", -17, 17, "JPEG"},
+        {"12 right and 5 down, as PNG", 12, -5, "PNG"},
+    };
+    // Soft, as a photo out of focus is: little for a registration to hold on to.
+    const QImage base =
+        texturedPicture(169, 129, 11).scaled(676, 516, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto saved = [&](const QImage &image) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.convertToFormat(QImage::Format_RGB888).save(&buffer, row.format, 90);
+            return TSLCIImage(QImage::fromData(bytes, row.format).convertToFormat(QImage::Format_RGBA8888));
+        };
+        // y grows upwards in extents: B cut dy higher lies dy lower on A.
+        const QSize size(600, 440);
+        const TSLCIImage a = saved(base.copy(QRect(QPoint(17, 17), size)));
+        const TSLCIImage b = saved(base.copy(QRect(QPoint(17 + row.dx, 17 - row.dy), size)));
+        auto request = requestFor(a, b, TSLImageAlignmentModeAuto);
+        request->computeAllModes = true;
+        const Alignment alignment = aligned(request);
+        ASSERT_TRUE(alignment.mode == 2 || alignment.mode == 3) << alignment.mode;
+        const Result::Pointer chosen = Result::resultForAlignmentMode(alignment.mode, alignment.results);
+        ASSERT_TRUE(chosen);
+        const QTransform placement =
+            alignment.mode == 2 ? chosen->transformB()
+                                : std::get<TSLHomographicAlignmentObservation>(chosen->alignmentObservation)
+                                      .warpTransform.transform();
+        const QRectF extent = b.extent();
+        for (const QPointF corner : {extent.topLeft(), extent.topRight(), extent.bottomLeft(), extent.bottomRight()}) {
+            const QPointF placed = placement.map(corner);
+            EXPECT_NEAR(placed.x(), corner.x() + row.dx, 0.5) << "mode " << alignment.mode;
+            EXPECT_NEAR(placed.y(), corner.y() + row.dy, 0.5) << "mode " << alignment.mode;
         }
     }
 }
