@@ -128,9 +128,13 @@ void TSLSettingsWindow::fitToSelectedPane()
     const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint()).expandedTo(content->minimumSize());
     const int toolbarHeight = m_toolbar->isHidden() ? 0 : m_toolbar->sizeHint().height();
     int height = toolbarHeight + wanted.height();
-    int width = std::max(wanted.width(), content->minimumWidth());
+    // As wide as the toolbar's row of panes: a row cut short hides the rest
+    // behind its » button, whose second row would lie over the pane's top.
+    const int toolbarWidth = m_toolbar->isHidden() ? 0 : m_toolbar->sizeHint().width();
+    int width = std::max({wanted.width(), content->minimumWidth(), toolbarWidth});
     if (const QScreen *shown = screen()) {
         const QRect room = shown->availableGeometry();
+        width = std::min(width, std::max(room.width() - (frameGeometry().width() - geometry().width()), wanted.width()));
         const int frameHeight = frameGeometry().height() - geometry().height();
         const int roomHeight = room.height() - frameHeight;
         if (height > roomHeight) {
