@@ -266,8 +266,6 @@ private:
     void keepWelcomeWindowController(TSLWelcomeWindowController *controller);
     void showIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController);
     void presentIgnoredFilesWindow(TSIgnoredFilesWindowController *controller, TSMainWindowController *windowController);
-    // Saves the document's edits and waits for the outcome; only a merge can be saved so far.
-    static bool saveDocumentBeforeQuitting(TSDocument *document);
 
     QPointer<TSCLIProxy> m_cliProxy;
     // The welcome window keeps its controller alive while it is open.

@@ -126,9 +126,13 @@ public:
     std::shared_ptr<VLSearchOperation> mergedSearchOperationWithSearchString(const QString &searchString) const;
 
     // Step the current list once every search queued before has applied.
+    // When the current text has no result, the step goes to the text the
+    // summary names beside it ("No results in A. 1 in B."), which becomes
+    // current.
     void selectNext();
     void selectPrevious();
-    // Beeps when the list is current, belongs to source A or B, and is empty.
+    // Beeps when the list is current, belongs to source A or B, and is
+    // empty, as is the list of the text named beside it.
     void beepIfNoMatchesForController(TSArrayController *resultsController);
     // Drops every search and its results, empties the lists and hides them.
     void cancelCurrentSearchAndWaitForOperationsToFinish();
@@ -151,6 +155,7 @@ private:
 
     TSArrayController *newArrayController();
     void configureCurrentResultsController();
+    TSArrayController *resultsControllerOfSource(qulonglong source) const;
     void updateSearchingIsEnabled();
     void queueStep(int direction);
     void updateSearchResults(const Delivery &delivery, const QString &string, const QVariantMap &userInfo,

@@ -151,6 +151,14 @@ inline QString badgeText(TSDocument *document)
     return count + badge->messageLabel()->text();
 }
 
+// Text typed on the X server into the focused widget, a key at a time.
+inline bool typeOnScreen(const QString &text)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                        QStringLiteral("40"), text})
+        == 0;
+}
+
 // The file's bytes; empty when it cannot be read.
 inline QByteArray fileBytes(const QString &path)
 {
@@ -158,13 +166,13 @@ inline QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A click of the X server's pointer at a point of the widget.
-inline bool clickAt(QWidget *widget, QPoint point)
+// A click of the X server's pointer at a point of the widget (button 3: a right click).
+inline bool clickAt(QWidget *widget, QPoint point, int button = 1)
 {
     const QPoint at = widget->mapTo(widget->window(), point);
     return QProcess::execute(QStringLiteral("xdotool"),
                              {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(widget->window()->winId()),
-                              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")})
+                              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QString::number(button)})
         == 0;
 }
 
