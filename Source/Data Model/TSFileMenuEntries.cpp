@@ -157,7 +157,10 @@ void TSFile::DEBUG_showStyledText()
     const QString fileName = displayURL().fileName();
     // A preview that cannot show says why instead of doing nothing.
     const auto tellWhyNot = [&fileName](const QString &reason) {
-        QMessageBox::information(QApplication::activeWindow(), StyledTextPreviewTitle, reason.arg(fileName));
+        auto *note = new QMessageBox(QMessageBox::Information, StyledTextPreviewTitle, reason.arg(fileName), QMessageBox::Ok,
+                                     QApplication::activeWindow());
+        note->setAttribute(Qt::WA_DeleteOnClose);
+        note->open();
     };
     if (!text) {
         tellWhyNot(QStringLiteral("The text of “%1” is not loaded, so it has no styled text to preview."));
