@@ -4,7 +4,6 @@
 #include "TSFindPasteboard.h"
 #include "TSTextSearchControllerResultsPresenter.h"
 #include "TSTextSearchOperation.h"
-#include "TSTextSearchSummaries.h"
 #include "VLComparisonIndex.h"
 #include "VLKVOContext.h"
 #include "VLMainThread.h"
@@ -76,6 +75,21 @@ qsizetype indexOfRange(const QVariantList &results, VLRange range)
 }
 
 } // namespace
+
+qulonglong TSTextSearchSourceNamedBeside(qulonglong searchSource, qulonglong searchMode)
+{
+    switch (searchSource) {
+    case 0:
+        return searchMode == 3 ? 2 : 1;
+    case 1:
+    case 2:
+        return 0;
+    case 3:
+        return 2;
+    default:
+        return 3;
+    }
+}
 
 TSTextSearchController::TSTextSearchController(QObject *parent)
     : QObject(parent), m_searchQueue(VLOperationQueue::serialQueue())

@@ -37,6 +37,11 @@ inline const QString TSTextSearchControllerSearchQueueName =
 // scroll to the selection that the replacement makes.
 inline const QString TSTextSearchIgnoreSelectionChangeContextKey = QStringLiteral("ignoreSelectionChange");
 
+// The text whose results are told beside the current text's: B beside A
+// (the merged text in a merge), A beside B and the merged text, the merged
+// text beside the unified text and the unified text beside the merged one.
+qulonglong TSTextSearchSourceNamedBeside(qulonglong searchSource, qulonglong searchMode);
+
 // The find engine of a text scope or viewer: it keeps a copy of each text
 // (A, B, the unified and the merged text, each padded with a leading line
 // feed and its trailing line break, which never match), searches the texts

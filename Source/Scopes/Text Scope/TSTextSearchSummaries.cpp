@@ -1,6 +1,7 @@
 #include "TSTextSearchSummaries.h"
 
 #include "TSKeyModifier.h"
+#include "TSTextSearchController.h"
 #include "VLOrdinalNumberFormatter.h"
 
 #include <QCoreApplication>
@@ -91,21 +92,6 @@ QString TSTextSearchPrimarySummary(const TSTextSearchSummaryState &state)
         .arg(searchOrdinalPosition(results.selectionIndex))
         .arg(results.count)
         .arg(label);
-}
-
-qulonglong TSTextSearchSourceNamedBeside(qulonglong searchSource, qulonglong searchMode)
-{
-    switch (searchSource) {
-    case 0:
-        return searchMode == 3 ? 2 : 1;
-    case 1:
-    case 2:
-        return 0;
-    case 3:
-        return 2;
-    default:
-        return 3;
-    }
 }
 
 QString TSTextSearchSecondarySummary(const TSTextSearchSummaryState &state)

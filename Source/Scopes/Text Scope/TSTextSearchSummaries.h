@@ -36,10 +36,6 @@ QString TSTextSearchSourceLabel(qulonglong source);
 
 // Which result of how many is current in the current text.
 QString TSTextSearchPrimarySummary(const TSTextSearchSummaryState &state);
-// The text whose results are told beside the current text's: B beside A
-// (the merged text in a merge), A beside B and the merged text, the merged
-// text beside the unified text and the unified text beside the merged one.
-qulonglong TSTextSearchSourceNamedBeside(qulonglong searchSource, qulonglong searchMode);
 // How many results the text named beside the current one holds; empty when it holds none.
 QString TSTextSearchSecondarySummary(const TSTextSearchSummaryState &state);
 // The third text of a merge; none outside a merge's sources 0 to 2.
