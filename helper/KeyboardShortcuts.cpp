@@ -9,7 +9,7 @@
 const QStringList &KeyboardShortcuts::names()
 {
     static const QStringList all {ToggleLauncherDropPanel, SendPasteboardToNewComparison, SendPasteboardToFrontDocument,
-                                  SendPasteboardToNewChangeset, CompareFinderSelection};
+                                  SendPasteboardToNewChangeset};
     return all;
 }
 

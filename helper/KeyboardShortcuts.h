@@ -13,13 +13,15 @@ class QAction;
 class PLUserDefaults;
 class X11KeyGrabber;
 
-// The helper's global keyboard shortcuts: five names, none with a key of
+// The helper's global keyboard shortcuts: four names, none with a key of
 // its own until the user records one. The key of each name is kept in the
 // helper's user defaults ("KeyboardShortcuts_<name>", Qt's portable text of
 // the key) and is active at once: on X11 through a key grab on the root
 // window, whichever program is active. Wayland offers no such grab; there
 // the same actions are the helper's command-line entry points, which the
-// desktop's own shortcut settings can run. Main thread.
+// desktop's own shortcut settings can run. No key compares the file
+// manager's selection, which desktops give no common way to read: a grab
+// for it would swallow the key and do nothing. Main thread.
 class KeyboardShortcuts : public QObject
 {
     Q_OBJECT
@@ -29,10 +31,9 @@ public:
     static inline const QString SendPasteboardToNewComparison = QStringLiteral("sendPasteboardToNewComparison");
     static inline const QString SendPasteboardToFrontDocument = QStringLiteral("sendPasteboardToFrontDocument");
     static inline const QString SendPasteboardToNewChangeset = QStringLiteral("sendPasteboardToNewChangeset");
-    static inline const QString CompareFinderSelection = QStringLiteral("compareFinderSelection");
     static inline const QString DefaultsKeyPrefix = QStringLiteral("KeyboardShortcuts_");
 
-    // The five names in their order.
+    // The four names in their order.
     static const QStringList &names();
 
     KeyboardShortcuts(PLUserDefaults &defaults, QObject *parent = nullptr);

@@ -43,7 +43,6 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QEventLoop>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -183,7 +182,8 @@ TSApplicationController::TerminateReply TSApplicationController::applicationShou
     // Unsaved edits are reviewed here: the application answers its own quit,
     // so nothing else would ask before the edits are gone.
     const bool mayQuit = TSApplicationTerminationReview::reviewEditedDocuments(
-        documents.documents(), &TSApplicationTerminationReview::askAboutDocument, &saveDocumentBeforeQuitting);
+        documents.documents(), &TSApplicationTerminationReview::askAboutDocument,
+        &TSApplicationTerminationReview::saveDocumentAndWait);
     if (!mayQuit)
         return TerminateCancel;
     // Every edit is settled: the documents close now, without a question.
@@ -192,24 +192,6 @@ TSApplicationController::TerminateReply TSApplicationController::applicationShou
     for (TSDocument *document : QList(documents.documents()))
         documents.removeDocument(document);
     return TerminateNow;
-}
-
-bool TSApplicationController::saveDocumentBeforeQuitting(TSDocument *document)
-{
-    // A changeset's files are saved from their comparisons.
-    if (document->isChangeset())
-        return false;
-    // The save may ask the user first; the quit waits for its answer.
-    auto outcome = std::make_shared<std::optional<bool>>();
-    QEventLoop loop;
-    const auto saved = [outcome, &loop](bool didSave) {
-        *outcome = didSave;
-        loop.quit();
-    };
-    document->saveDocument(saved);
-    if (!outcome->has_value())
-        loop.exec();
-    return outcome->value_or(false);
 }
 
 void TSApplicationController::applicationWillTerminate()

@@ -275,8 +275,6 @@ private:
     void keepWelcomeWindowController(TSLWelcomeWindowController *controller);
     void showIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController);
     void presentIgnoredFilesWindow(TSIgnoredFilesWindowController *controller, TSMainWindowController *windowController);
-    // Saves the document's edits and waits for the outcome; only a merge can be saved so far.
-    static bool saveDocumentBeforeQuitting(TSDocument *document);
     void startDeferredWork(bool firstLaunch);
 
     QPointer<TSCLIProxy> m_cliProxy;

@@ -1,9 +1,11 @@
 #include "TSApplicationTerminationReview.h"
 
+#include "TSChangesetDocument.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSMainWindowController.h"
 
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -26,10 +28,28 @@ bool TSApplicationTerminationReview::reviewEditedDocuments(const QList<TSDocumen
             return false;
         }
     }
-    // Marked only once the quit goes ahead: a later Cancel leaves every document as it was.
+    // Marked only once the review goes through: a later Cancel leaves every document as it was.
     for (TSDocument *document : std::as_const(discarded))
         document->setEditsDiscardedForQuit();
     return true;
+}
+
+bool TSApplicationTerminationReview::saveDocumentAndWait(TSDocument *document)
+{
+    // A changeset writes every edited file of its items at once.
+    if (auto *changeset = qobject_cast<TSChangesetDocument *>(document))
+        return changeset->saveAllModifiedFiles();
+    // The save may ask the user first; the review waits for its answer.
+    auto outcome = std::make_shared<std::optional<bool>>();
+    QEventLoop loop;
+    const auto saved = [outcome, &loop](bool didSave) {
+        *outcome = didSave;
+        loop.quit();
+    };
+    document->saveDocument(saved);
+    if (!outcome->has_value())
+        loop.exec();
+    return outcome->value_or(false);
 }
 
 TSApplicationTerminationReview::Answer TSApplicationTerminationReview::askAboutDocument(TSDocument *document)

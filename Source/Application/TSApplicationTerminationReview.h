@@ -7,12 +7,12 @@
 
 class TSDocument;
 
-// The review of unsaved edits before the application quits: each edited
-// document in turn is brought forward and the user chooses to save its edits,
-// discard them or cancel the quit. The quit goes ahead only when every edited
-// document was saved or its edits deliberately discarded; a cancel or a save
-// that fails stops the review and keeps the application running, with every
-// document as it was. Main thread only.
+// The review of unsaved edits before the application quits or a window of
+// tabs closes: each edited document in turn is brought forward and the user
+// chooses to save its edits, discard them or cancel. The quit (or the close)
+// goes ahead only when every edited document was saved or its edits
+// deliberately discarded; a cancel or a save that fails stops the review and
+// keeps every document open as it was. Main thread only.
 class TSApplicationTerminationReview
 {
 public:
@@ -25,6 +25,11 @@ public:
     // were discarded closes without asking again. Documents without edits
     // are not asked about.
     static bool reviewEditedDocuments(const QList<TSDocument *> &documents, const Ask &ask, const SaveDocument &save);
+
+    // Saves the document (a changeset: every edited file of its items) and
+    // waits for the save's answer, which may come from a panel; false when
+    // it was not saved.
+    static bool saveDocumentAndWait(TSDocument *document);
 
     // The application-modal question for one document, on its window: the
     // document's own close prompt, which names the edited files.

@@ -186,8 +186,12 @@ TSLWindowTitleDescriptor TSLMainWindowTitleResolver::descriptorForDocument(const
         return descriptor;
     descriptor.segments.clear();
     appendSide(descriptor.segments, a.get(), QStringLiteral("A"), true);
+    // One file on both sides without a revision of its own on B's is named once.
+    const bool sameLocation = filesReferToSameLocation(a.get(), b.get());
+    if (sameLocation && !tokenForFile(b.get()))
+        return descriptor;
     descriptor.segments.append(TSLWindowTitleSegment::textSegment(SideSeparator));
-    appendSide(descriptor.segments, b.get(), QStringLiteral("B"), !filesReferToSameLocation(a.get(), b.get()));
+    appendSide(descriptor.segments, b.get(), QStringLiteral("B"), !sameLocation);
     return descriptor;
 }
 

@@ -1,5 +1,6 @@
 #include "TSMainMenu.h"
 
+#include "TSApplicationTerminationReview.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSLResponderChain.h"
@@ -49,6 +50,7 @@ constexpr const char *CloseComparisonTitle = "Close Comparison";
 constexpr const char *SaveTitle = "Save";
 constexpr const char *SaveAsTitle = "Save As\u2026";
 constexpr const char *SaveToTitle = "Save To\u2026";
+constexpr const char *SaveAllTitle = "Save All";
 constexpr const char *RevertTitle = "Revert to Saved";
 constexpr const char *ExportTitle = "Export\u2026";
 constexpr const char *ShareTitle = "Share";
@@ -64,6 +66,8 @@ constexpr const char *ShowInterimResultsTitle = "Show Interim Results";
 constexpr const char *HTMLExportPreviewTitle = "Preview HTML Export";
 constexpr const char *ContentRectVisualizationTitle = "Show Content Rect Visualization";
 constexpr const char *CloseWindowTitle = "Close Window";
+constexpr const char *ShowNextTabTitle = "Show Next Tab";
+constexpr const char *ShowPreviousTabTitle = "Show Previous Tab";
 constexpr const char *CutTitle = "Cut";
 constexpr const char *CopyTitle = "Copy";
 constexpr const char *PasteTitle = "Paste";
@@ -142,17 +146,68 @@ QAction *addActionItem(QMenu *menu, const char *title, const char *action, const
     return item;
 }
 
-// Closes every tab of the window in front, or the window itself.
+// Closes the window in front with every tab it holds. The tabs' edits are
+// asked about one tab at a time, before any tab closes: a Cancel keeps every
+// tab open as it was.
 void closeKeyWindowWithItsTabs()
 {
     QWidget *active = QApplication::activeWindow();
     if (auto *group = qobject_cast<TSMainWindowTabGroup *>(active)) {
-        for (TSMainWindow *tab : group->windows())
-            tab->close();
-        return;
+        QList<TSDocument *> documents;
+        for (TSMainWindow *tab : group->windows()) {
+            if (auto *controller = qobject_cast<TSMainWindowController *>(tab->windowController()); controller && controller->document())
+                documents.append(controller->document());
+        }
+        if (!TSApplicationTerminationReview::reviewEditedDocuments(documents, &TSApplicationTerminationReview::askAboutDocument,
+                                                                   &TSApplicationTerminationReview::saveDocumentAndWait))
+            return;
     }
     if (active)
         active->close();
+}
+
+// The tab group in front, when the window in front shows tabs.
+TSMainWindowTabGroup *tabGroupInFront()
+{
+    return qobject_cast<TSMainWindowTabGroup *>(QApplication::activeWindow());
+}
+
+// Selects the tab after (or before) the selected one, round the end.
+void showAdjacentTab(int step)
+{
+    TSMainWindowTabGroup *group = tabGroupInFront();
+    if (!group)
+        return;
+    const QList<TSMainWindow *> tabs = group->windows();
+    const qsizetype selected = tabs.indexOf(group->selectedWindow());
+    group->selectWindow(tabs.at((selected + step + tabs.size()) % tabs.size()));
+}
+
+// Brings the document window forward, selecting its tab when it is one.
+void bringDocumentWindowForward(TSMainWindow *window)
+{
+    if (TSMainWindowTabGroup *group = window->tabGroup())
+        group->selectWindow(window);
+    QWidget *topLevel = window->window();
+    if (topLevel->isMinimized())
+        topLevel->showNormal();
+    topLevel->raise();
+    topLevel->activateWindow();
+}
+
+// Every document window shown, the tabs of a window together in their order.
+QList<TSMainWindow *> shownDocumentWindows()
+{
+    QList<TSMainWindow *> shown;
+    for (QWidget *topLevel : QApplication::topLevelWidgets()) {
+        if (!topLevel->isVisible())
+            continue;
+        if (auto *group = qobject_cast<TSMainWindowTabGroup *>(topLevel))
+            shown.append(group->windows());
+        else if (auto *window = qobject_cast<TSMainWindow *>(topLevel))
+            shown.append(window);
+    }
+    return shown;
 }
 
 // Brings the items' enabling up to date before a key equivalent is matched
@@ -295,10 +350,45 @@ void TSMainMenu::buildFixedItems()
             window->showMinimized();
     });
     m_windowMenu->addSeparator();
+    // The keys that switch tabs in other tabbed programs: the literal Control key everywhere.
+    m_showNextTabItem = addCommand(m_windowMenu.get(), ShowNextTabTitle, {}, [] { showAdjacentTab(+1); });
+    m_showNextTabItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BraceRight)});
+    m_showPreviousTabItem = addCommand(m_windowMenu.get(), ShowPreviousTabTitle, {}, [] { showAdjacentTab(-1); });
+    m_showPreviousTabItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                         QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft),
+                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BraceLeft)});
+    m_windowMenu->addSeparator();
     addActionItem(m_windowMenu.get(), WelcomeWindowTitle, "showWelcomeWindow");
     addActionItem(m_windowMenu.get(), RepositoriesTitle, "showRepositoriesWindow");
     addActionItem(m_windowMenu.get(), GettingStartedTitle, "showGettingStartedWindow");
+    m_windowListSeparator = m_windowMenu->addSeparator();
+    connect(m_windowMenu.get(), &QMenu::aboutToShow, this, &TSMainMenu::updateWindowListItems);
     buildHelpItems();
+}
+
+void TSMainMenu::updateWindowListItems()
+{
+    for (QAction *item : std::exchange(m_windowListItems, {})) {
+        m_windowMenu->removeAction(item);
+        item->deleteLater();
+    }
+    const QList<TSMainWindow *> windows = shownDocumentWindows();
+    m_windowListSeparator->setVisible(!windows.isEmpty());
+    const QWidget *front = keyWindow();
+    for (TSMainWindow *window : windows) {
+        // A title's "&" is text, not the mark of a mnemonic.
+        QAction *item = m_windowMenu->addAction(QString(window->windowTitle()).replace(u'&', QStringLiteral("&&")));
+        item->setCheckable(true);
+        item->setChecked(window == front);
+        connect(item, &QAction::triggered, this, [window = QPointer<TSMainWindow>(window)] {
+            if (window)
+                bringDocumentWindowForward(window);
+        });
+        m_windowListItems.append(item);
+    }
 }
 
 void TSMainMenu::buildFileItems()
@@ -329,6 +419,8 @@ void TSMainMenu::buildFileItems()
     TSSetMenuItemTag(save, TSDocument::SaveMenuItemTag);
     addActionItem(menu, SaveAsTitle, "saveDocumentAs", {TSKeyEquivalent(Qt::Key_S, {Command, Shift})});
     addActionItem(menu, SaveToTitle, "saveDocumentTo", {TSKeyEquivalent(Qt::Key_S, {Command, Option, Shift})});
+    // A changeset window answers it: every edited file of the changeset.
+    addActionItem(menu, SaveAllTitle, "saveChangesetDocument", {TSKeyEquivalent(Qt::Key_S, {Command, Option})});
     addActionItem(menu, RevertTitle, "revertDocumentToSaved");
     menu->addSeparator();
     addActionItem(menu, ExportTitle, "exportDocument");
@@ -665,6 +757,12 @@ void TSMainMenu::validateItems(QMenu *menu)
 {
     for (QAction *item : menu->actions())
         validateItem(item);
+    // Without tabs in front the tab keys stay with the focused view.
+    if (menu == m_windowMenu.get()) {
+        const bool showsTabs = tabGroupInFront() != nullptr;
+        m_showNextTabItem->setEnabled(showsTabs);
+        m_showPreviousTabItem->setEnabled(showsTabs);
+    }
 }
 
 void TSMainMenu::validateItem(QAction *item)

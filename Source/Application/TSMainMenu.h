@@ -137,6 +137,8 @@ private:
     void watchWindow(QWidget *window);
     // Shows in the menu bar only the menus that hold a visible item.
     void updateMenuTitles();
+    // The Window menu's list of the document windows and tabs shown, the one in front ticked.
+    void updateWindowListItems();
     void keyWindowMayHaveChanged();
     QList<QAction *> *itemsForResettableIdentifier(const QString &identifier);
     // A window item with the key of an item already in the menus (the File
@@ -154,6 +156,10 @@ private:
     std::unique_ptr<QMenu> m_windowMenu;
     std::unique_ptr<QMenu> m_helpMenu;
     QAction *m_wrapAroundItem = nullptr;
+    QAction *m_showNextTabItem = nullptr;
+    QAction *m_showPreviousTabItem = nullptr;
+    QAction *m_windowListSeparator = nullptr;
+    QList<QAction *> m_windowListItems;
     QPointer<QAction> m_navigateSeparator;
     QList<QAction *> m_placeholderMergeMenuItems;
     QList<QAction *> m_viewMenuItems;

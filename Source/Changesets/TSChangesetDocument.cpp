@@ -457,6 +457,11 @@ void TSChangesetDocument::canCloseDocument(std::function<void(bool shouldClose)>
     });
 }
 
+void TSChangesetDocument::saveChangesetDocument(QObject *)
+{
+    saveAllModifiedFiles();
+}
+
 bool TSChangesetDocument::saveAllModifiedFiles()
 {
     m_saveAllModifiedFilesInChangeset = true;

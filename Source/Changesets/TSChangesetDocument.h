@@ -114,6 +114,9 @@ public:
     // Writes the edited text of every item; false, with the error or the
     // edited temporary files shown, when an edit is left unsaved.
     bool saveAllModifiedFiles();
+    // The File menu's Save All: every edited file of the changeset, offered
+    // whether or not any is edited.
+    Q_INVOKABLE void saveChangesetDocument(QObject *sender);
     // The close alert's question for the files with unsaved changes; none keeps the alert's own.
     std::optional<QString> adjustedCloseAlertString(const QString &original, const QList<QUrl> &relevantURLs) const;
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDrag>
 #include <QFileIconProvider>
@@ -283,8 +284,14 @@ void TSLPathComponentView::paintEvent(QPaintEvent *)
 
 void TSLPathComponentView::mousePressEvent(QMouseEvent *event)
 {
-    if (m_fileURL.isEmpty() || event->button() != Qt::LeftButton) {
+    if (m_fileURL.isEmpty() || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)) {
         event->ignore();
+        return;
+    }
+    // The right button asks for the same menu, with no drag to wait for.
+    if (event->button() == Qt::RightButton) {
+        setHighlighted(true);
+        emit clicked(this);
         return;
     }
     m_pressed = true;
@@ -330,4 +337,11 @@ void TSLPathComponentView::mouseMoveEvent(QMouseEvent *event)
 void TSLPathComponentView::mouseReleaseEvent(QMouseEvent *)
 {
     m_pressed = false;
+}
+
+void TSLPathComponentView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The right-button press has shown the component's menu already; no
+    // view around it shows another.
+    event->setAccepted(!m_fileURL.isEmpty());
 }

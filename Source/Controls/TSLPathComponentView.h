@@ -18,7 +18,8 @@ bool TSLURLIsVolume(const QUrl &url);
 
 // One component of a path bar: an icon, a title truncated at its tail when
 // room runs short, and a chevron that a hover turns into a pop-up mark. A
-// press on the title sends clicked() at once; a press on the icon sends it
+// press on the title, and a right-button press anywhere on the component,
+// sends clicked() at once; a left press on the icon sends it
 // 0.3 s later, highlighted, unless a drag of 3 pixels or more begins first,
 // which drags the component's file URL out of the bar. A component without a
 // file URL (a folder of a relative path) has no icon and ignores presses.
@@ -78,6 +79,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void setUp();

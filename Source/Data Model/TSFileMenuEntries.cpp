@@ -30,6 +30,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 QAction *fileMenuSeparator(QObject *parent)
@@ -152,10 +154,27 @@ QList<QAction *> TSFile::combinedMenuEntries(QObject *parent)
 void TSFile::DEBUG_showStyledText()
 {
     const auto text = fileMenuLoadedRep<TSPlainTextRep>(*this, TSDataTypeTextPlain);
-    if (!text)
-        return;
     const QString fileName = displayURL().fileName();
-    for (const auto &[type, information] : text->highlightingInformationByType()) {
+    // A preview that cannot show says why instead of doing nothing.
+    const auto tellWhyNot = [&fileName](const QString &reason) {
+        auto *note = new QMessageBox(QMessageBox::Information, StyledTextPreviewTitle, reason.arg(fileName), QMessageBox::Ok,
+                                     QApplication::activeWindow());
+        note->setAttribute(Qt::WA_DeleteOnClose);
+        note->open();
+    };
+    if (!text) {
+        tellWhyNot(QStringLiteral("The text of “%1” is not loaded, so it has no styled text to preview."));
+        return;
+    }
+    const auto &byType = text->highlightingInformationByType();
+    const bool anyStyled = std::ranges::any_of(byType, [](const auto &entry) {
+        return entry.second && entry.second->highlightedText();
+    });
+    if (!anyStyled) {
+        tellWhyNot(QStringLiteral("“%1” has no styled text: no syntax highlighting applies to its type."));
+        return;
+    }
+    for (const auto &[type, information] : byType) {
         QTextDocument styled;
         if (information && information->highlightedText())
             fillStyledTextPreview(styled, *information->highlightedText());

@@ -150,6 +150,16 @@ void TSDocument::saveDocumentTo(SaveCompletion completion)
         saveDocument(std::move(completion));
 }
 
+// Whether two local URLs name the same file, through links and "..".
+static bool isSameLocalFile(const QUrl &one, const QUrl &other)
+{
+    const QFileInfo oneFile(one.toLocalFile());
+    const QFileInfo otherFile(other.toLocalFile());
+    if (oneFile.exists() && otherFile.exists())
+        return oneFile.canonicalFilePath() == otherFile.canonicalFilePath();
+    return QDir::cleanPath(oneFile.absoluteFilePath()) == QDir::cleanPath(otherFile.absoluteFilePath());
+}
+
 static bool anySideEdited(const TSFileArrayController *files)
 {
     const auto edited = [](const std::shared_ptr<TSFile> &file) { return file && file->hasUnsavedChanges(); };
@@ -178,16 +188,28 @@ bool TSDocument::writeSideToChosenLocation(const std::shared_ptr<TSFile> &side, 
     if (operation == SaveToOperation)
         return true;
     side->updateChangeCount(TSFile::ChangeCleared);
+    // The other side, when it shows the chosen file, holds what was there before.
+    const auto other = side == files->selectionA() ? files->selectionB() : files->selectionA();
+    const auto otherResource = other ? other->resource() : nullptr;
+    const bool otherShowsChosenFile = otherResource && isSameLocalFile(otherResource->dataURL(), url);
     // From now on the side is the chosen file: its path, the title and later
     // saves follow it, and the file it showed before is left alone.
     const auto resource = side->resource();
-    const bool sameFile = resource && QDir::cleanPath(resource->dataURL().toLocalFile()) == QDir::cleanPath(url.toLocalFile());
+    const bool sameFile = resource && isSameLocalFile(resource->dataURL(), url);
     const auto written = resource && !sameFile ? replaceResource(resource, url) : resource;
     if (written)
         TSResourceManager::sharedManager().postResourceDidBecomeDirty(
             written, {{TSResourceManager::SavedDocumentKey, QVariant::fromValue<QObject *>(this)}});
     if (!anySideEdited(files))
         updateChangeCount(ChangeCleared);
+    // The other side reads the file again, both sides compared anew; with
+    // edits of its own it asks first.
+    if (otherShowsChosenFile) {
+        if (other->hasUnsavedChanges())
+            activeFileArrayController()->markFileObjectsForResourceAsDirty(otherResource.get());
+        else
+            activeFileArrayController()->reloadCurrentABComparison();
+    }
     return true;
 }
 
@@ -365,6 +387,9 @@ void TSDocument::presentError(const PLError &error)
              nullptr);
 }
 
+static const QString SaveAsPanelTitle = QStringLiteral("Save As");
+static const QString SaveToPanelTitle = QStringLiteral("Save To");
+
 // The panel opens beside the file, under its name; a temporary file's folder
 // is the application's own, so only its name is proposed.
 static void proposeSaveLocation(QFileDialog &panel, const TSResource &resource)
@@ -379,12 +404,14 @@ static void proposeSaveLocation(QFileDialog &panel, const TSResource &resource)
     panel.selectFile(file.fileName());
 }
 
-void TSDocument::chooseSaveLocation(SaveOperationType, const std::shared_ptr<TSResource> &proposed,
+void TSDocument::chooseSaveLocation(SaveOperationType operation, const std::shared_ptr<TSResource> &proposed,
                                     std::function<void(const QUrl &)> chosen)
 {
     TSShowDocumentSavePanel(
         *this,
-        [this, proposed](QFileDialog &panel) {
+        [this, operation, proposed](QFileDialog &panel) {
+            // The panel is titled for the command that showed it: Save To writes a copy.
+            panel.setWindowTitle(operation == SaveToOperation ? SaveToPanelTitle : SaveAsPanelTitle);
             if (proposed)
                 proposeSaveLocation(panel, *proposed);
             prepareSavePanel(panel);

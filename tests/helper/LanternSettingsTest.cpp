@@ -78,10 +78,6 @@ TEST(LanternSettingsTest, TheWindowHasThreePanesAndRecordersOfTheirWidth)
     const auto *shortcuts = static_cast<ShortcutSettingsViewController *>(window.settings().at(1));
     for (const QString &name : KeyboardShortcuts::names()) {
         QKeySequenceEdit *recorder = shortcuts->recorder(name);
-        if (name == KeyboardShortcuts::CompareFinderSelection) {
-            EXPECT_EQ(recorder, nullptr);
-            continue;
-        }
         ASSERT_NE(recorder, nullptr) << name.toStdString();
         EXPECT_EQ(recorder->width(), 160);
         EXPECT_EQ(recorder->maximumWidth(), 160);

@@ -63,7 +63,8 @@ TSLWelcomeSidebarViewController::TSLWelcomeSidebarViewController(QObject *parent
 
 bool TSLWelcomeSidebarViewController::hasFavorites()
 {
-    return TSLFavoriteDocumentsManager::sharedManager().hasFavorites();
+    // Favourites live on their own page: the sidebar has no row for them.
+    return false;
 }
 
 TSLWelcomeSidebarViewController::Snapshot TSLWelcomeSidebarViewController::sidebarSnapshot(bool favorites, bool gitRepositoriesDisabled)

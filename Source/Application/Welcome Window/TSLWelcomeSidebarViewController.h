@@ -41,7 +41,8 @@ public:
 
     // Sections and their rows, in order, for the settings as they are now.
     static Snapshot sidebarSnapshot(bool hasFavorites, bool gitRepositoriesDisabled);
-    // The favourites page has a row while there are favourites.
+    // Whether the favourites page has a row of its own: never, whatever
+    // favourites there are.
     static bool hasFavorites();
     static QString titleForIdentifier(const QString &identifier);
 

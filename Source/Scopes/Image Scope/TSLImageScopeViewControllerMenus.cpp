@@ -12,6 +12,7 @@
 #include "TSLPreferences.h"
 #include "TSResource.h"
 
+#include <QFont>
 #include <QMenu>
 
 namespace {
@@ -268,10 +269,26 @@ QMenu *TSLImageScopeViewController::imageContextMenuForImageA(bool hasImageA, bo
         const auto &[present, file] = sides[side];
         if (!present || !file)
             continue;
+        const bool single = !sides[1 - side].first;
         const std::shared_ptr<TSResource> resource = file->resource();
-        QAction *header = menu->addSection(resource ? resource->displayName() : file->displayName());
+        // Styles draw a menu section as a bare line: the header is an item of
+        // its own, a disabled bold title over the file's commands when the
+        // image is alone, else an item that opens them.
+        QAction *header = menu->addAction(resource ? resource->displayName() : file->displayName());
         header->setIcon(TSLSymbolImage::iconForSymbol(side == 0 ? QStringLiteral("a.square.fill")
                                                                 : QStringLiteral("b.square.fill")));
+        QFont bold = header->font();
+        bold.setBold(true);
+        header->setFont(bold);
+        const QList<QAction *> entries = file->combinedMenuEntries(menu);
+        if (single) {
+            header->setEnabled(false);
+            menu->addActions(entries);
+        } else {
+            auto *submenu = new QMenu(menu);
+            submenu->addActions(entries);
+            header->setMenu(submenu);
+        }
     }
     return menu;
 }

@@ -76,6 +76,21 @@ qsizetype indexOfRange(const QVariantList &results, VLRange range)
 
 } // namespace
 
+qulonglong TSTextSearchSourceNamedBeside(qulonglong searchSource, qulonglong searchMode)
+{
+    switch (searchSource) {
+    case 0:
+        return searchMode == 3 ? 2 : 1;
+    case 1:
+    case 2:
+        return 0;
+    case 3:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
 TSTextSearchController::TSTextSearchController(QObject *parent)
     : QObject(parent), m_searchQueue(VLOperationQueue::serialQueue())
 {
@@ -201,22 +216,23 @@ void TSTextSearchController::setSearchResultsPresenter(TSTextSearchControllerRes
 
 void TSTextSearchController::configureCurrentResultsController()
 {
-    switch (m_searchSource) {
+    m_currentResultsController = resultsControllerOfSource(m_searchSource);
+}
+
+TSArrayController *TSTextSearchController::resultsControllerOfSource(qulonglong source) const
+{
+    switch (source) {
     case SourceA:
-        m_currentResultsController = m_resultsControllerA;
-        break;
+        return m_resultsControllerA;
     case SourceB:
-        m_currentResultsController = m_resultsControllerB;
-        break;
+        return m_resultsControllerB;
     case SourceMerged:
     case SourceMergedBesideUnified:
-        m_currentResultsController = m_resultsControllerMerged;
-        break;
+        return m_resultsControllerMerged;
     case SourceUnified:
-        m_currentResultsController = m_resultsControllerUnified;
-        break;
+        return m_resultsControllerUnified;
     default:
-        m_currentResultsController = nullptr;
+        return nullptr;
     }
 }
 
@@ -409,11 +425,20 @@ void TSTextSearchController::selectPrevious()
 void TSTextSearchController::queueStep(int direction)
 {
     QPointer<TSTextSearchController> controller(this);
-    QPointer<TSArrayController> list(m_currentResultsController);
-    m_searchQueue->addOperationWithBlock([controller, list, direction] {
-        VL_dispatchAsyncOnMainThread([controller, list, direction] {
+    QPointer<TSArrayController> current(m_currentResultsController);
+    m_searchQueue->addOperationWithBlock([controller, current, direction] {
+        VL_dispatchAsyncOnMainThread([controller, current, direction] {
             if (!controller)
                 return;
+            TSArrayController *list = current;
+            if (list && list == controller->m_currentResultsController && list->arrangedObjects().isEmpty()) {
+                const qulonglong beside = TSTextSearchSourceNamedBeside(controller->m_searchSource, controller->m_searchMode);
+                TSArrayController *besideList = controller->resultsControllerOfSource(beside);
+                if (besideList && !besideList->arrangedObjects().isEmpty()) {
+                    controller->setSearchSource(beside);
+                    list = besideList;
+                }
+            }
             if (list) {
                 if (direction > 0)
                     list->selectNext();
@@ -432,7 +457,9 @@ void TSTextSearchController::beepIfNoMatchesForController(TSArrayController *res
         return;
     const bool isCurrentAOrB = (m_searchSource == SourceA && resultsController == m_resultsControllerA)
                                || (m_searchSource == SourceB && resultsController == m_resultsControllerB);
-    if (isCurrentAOrB && resultsController->arrangedObjects().isEmpty())
+    TSArrayController *besideList = resultsControllerOfSource(TSTextSearchSourceNamedBeside(m_searchSource, m_searchMode));
+    const bool besideHasResults = besideList && !besideList->arrangedObjects().isEmpty();
+    if (isCurrentAOrB && resultsController->arrangedObjects().isEmpty() && !besideHasResults)
         beep();
 }
 

@@ -37,6 +37,11 @@ inline const QString TSTextSearchControllerSearchQueueName =
 // scroll to the selection that the replacement makes.
 inline const QString TSTextSearchIgnoreSelectionChangeContextKey = QStringLiteral("ignoreSelectionChange");
 
+// The text whose results are told beside the current text's: B beside A
+// (the merged text in a merge), A beside B and the merged text, the merged
+// text beside the unified text and the unified text beside the merged one.
+qulonglong TSTextSearchSourceNamedBeside(qulonglong searchSource, qulonglong searchMode);
+
 // The find engine of a text scope or viewer: it keeps a copy of each text
 // (A, B, the unified and the merged text, each padded with a leading line
 // feed and its trailing line break, which never match), searches the texts
@@ -126,9 +131,13 @@ public:
     std::shared_ptr<VLSearchOperation> mergedSearchOperationWithSearchString(const QString &searchString) const;
 
     // Step the current list once every search queued before has applied.
+    // When the current text has no result, the step goes to the text the
+    // summary names beside it ("No results in A. 1 in B."), which becomes
+    // current.
     void selectNext();
     void selectPrevious();
-    // Beeps when the list is current, belongs to source A or B, and is empty.
+    // Beeps when the list is current, belongs to source A or B, and is
+    // empty, as is the list of the text named beside it.
     void beepIfNoMatchesForController(TSArrayController *resultsController);
     // Drops every search and its results, empties the lists and hides them.
     void cancelCurrentSearchAndWaitForOperationsToFinish();
@@ -151,6 +160,7 @@ private:
 
     TSArrayController *newArrayController();
     void configureCurrentResultsController();
+    TSArrayController *resultsControllerOfSource(qulonglong source) const;
     void updateSearchingIsEnabled();
     void queueStep(int direction);
     void updateSearchResults(const Delivery &delivery, const QString &string, const QVariantMap &userInfo,

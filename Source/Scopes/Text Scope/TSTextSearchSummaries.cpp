@@ -1,6 +1,7 @@
 #include "TSTextSearchSummaries.h"
 
 #include "TSKeyModifier.h"
+#include "TSTextSearchController.h"
 #include "VLOrdinalNumberFormatter.h"
 
 #include <QCoreApplication>
@@ -98,19 +99,8 @@ QString TSTextSearchSecondarySummary(const TSTextSearchSummaryState &state)
     const TSTextSearchResultsState *current = searchResultsOfSource(state, state.searchSource);
     if (!current)
         return QString(QLatin1String(""));
-    switch (state.searchSource) {
-    case 0:
-        if (state.searchMode == 3)
-            return searchOtherTextSummary(*current, state.merged, QStringLiteral("Merged"));
-        return searchOtherTextSummary(*current, state.b, QStringLiteral("B"));
-    case 1:
-    case 2:
-        return searchOtherTextSummary(*current, state.a, QStringLiteral("A"));
-    case 3:
-        return searchOtherTextSummary(*current, state.merged, QStringLiteral("Merged"));
-    default:
-        return searchOtherTextSummary(*current, state.unified, QStringLiteral("Unified"));
-    }
+    const qulonglong beside = TSTextSearchSourceNamedBeside(state.searchSource, state.searchMode);
+    return searchOtherTextSummary(*current, *searchResultsOfSource(state, beside), TSTextSearchSourceLabel(beside));
 }
 
 std::optional<QString> TSTextSearchTertiarySummary(const TSTextSearchSummaryState &state)
@@ -168,10 +158,14 @@ bool TSTextSearchNavigationEnabled(const TSTextSearchSummaryState &state)
     case 1:
         return state.unified.count > 0;
     case 2:
-        return (state.a.count > 0 && state.searchSource == 0) || (state.b.count > 0 && state.searchSource == 1);
     case 3: {
+        // With no result in the current text a step goes to the text named beside it.
+        if (state.barMode == 2 && state.searchSource != 0 && state.searchSource != 1)
+            return false;
         const TSTextSearchResultsState *results = searchResultsOfSource(state, state.searchSource);
-        return results && results->count > 0;
+        const TSTextSearchResultsState *beside =
+            searchResultsOfSource(state, TSTextSearchSourceNamedBeside(state.searchSource, state.searchMode));
+        return results && (results->count > 0 || beside->count > 0);
     }
     default:
         return false;

@@ -36,7 +36,7 @@ QString TSTextSearchSourceLabel(qulonglong source);
 
 // Which result of how many is current in the current text.
 QString TSTextSearchPrimarySummary(const TSTextSearchSummaryState &state);
-// How many results another text holds; empty when it holds none.
+// How many results the text named beside the current one holds; empty when it holds none.
 QString TSTextSearchSecondarySummary(const TSTextSearchSummaryState &state);
 // The third text of a merge; none outside a merge's sources 0 to 2.
 std::optional<QString> TSTextSearchTertiarySummary(const TSTextSearchSummaryState &state);
@@ -55,5 +55,6 @@ TSTextSearchSourceControls TSTextSearchVisibleSourceControls(qulonglong barMode,
 // "searchUp", "endSearch", …); empty for a key the field keeps.
 QByteArray TSTextSearchFieldCommandForKey(int key, Qt::KeyboardModifiers modifiers);
 
-// Whether the previous/next control can step: the current text has results.
+// Whether the previous/next control can step: the current text, or the text
+// named beside it, has results.
 bool TSTextSearchNavigationEnabled(const TSTextSearchSummaryState &state);

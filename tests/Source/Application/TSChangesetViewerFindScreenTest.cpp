@@ -41,13 +41,6 @@ QByteArray addedFileText()
     return text;
 }
 
-bool typeOnScreen(const QString &text)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                        QStringLiteral("40"), text})
-        == 0;
-}
-
 class TSChangesetViewerFindScreenTest : public TSRunningApplicationFixture<RecordingApplicationController>
 {
 protected:

@@ -3,7 +3,11 @@
 // window, each tab steps its changes with Meta+J/K in a pane, copies a change
 // with the pane's menu, saves with Ctrl+S through the main menu and swaps its
 // sides with the path bar's button, all as key presses and clicks on the
-// shipped window. Screenshots go to $TS_SCREENSHOT_DIR.
+// shipped window. Close Window asks about each edited tab in turn, the tab
+// keys and the Window menu switch tabs, Save As onto the other side's file
+// shows that file's new text on both sides, and Find steps to the other
+// side's result when the focused side has none. Screenshots go to
+// $TS_SCREENSHOT_DIR.
 #include "TSRunningApplicationTestSupport.h"
 #include "TextScopeScreenSupport.h"
 
@@ -13,15 +17,25 @@
 #include "TSMainWindow.h"
 #include "TSMainWindowController.h"
 #include "TSMainWindowTabGroup.h"
+#include "TSLCurrentEventModifiers.h"
+#include "TSLMainWindowTitleResolver.h"
+#include "TSLPathComponentView.h"
 #include "TSLPathView.h"
 #include "TSLSinglePathViewController.h"
 #include "TSPathBarView.h"
 #include "TSResource.h"
 #include "TSText2UpTextViewController.h"
+#include "TSTextSearchController.h"
+#include "TSTextSearchField.h"
+#include "TSTextSearchViewController.h"
 
+#include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMap>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -148,6 +162,7 @@ protected:
         QElapsedTimer waitedForListing;
         QString proposedFolder;
         QString proposedName;
+        QString title;
     };
     // Types the name into the next file panel on screen (into the folder it
     // proposes) and presses its default button, or cancels it without a name.
@@ -174,6 +189,7 @@ protected:
                 auto *field = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
                 answer->proposedFolder = panel->directory().absolutePath();
                 answer->proposedName = field ? field->text() : QString();
+                answer->title = panel->windowTitle();
                 if (name.isEmpty() || !field) {
                     panel->reject();
                 } else {
@@ -264,6 +280,75 @@ protected:
         })) << "the sides were not swapped";
     }
 
+
+    // The questions asked on screen and the most of them shown at once.
+    struct QuestionAnswers
+    {
+        QStringList asked;
+        int mostShownAtOnce = 0;
+        QList<QPointer<QMessageBox>> answered;
+    };
+    // Clicks, with the X server's pointer, the button of each question on
+    // screen titled with the next answer (mnemonics left out), one question
+    // at a time.
+    static std::shared_ptr<QuestionAnswers> answerQuestions(QStringList answers, QObject *context)
+    {
+        auto record = std::make_shared<QuestionAnswers>();
+        auto *poll = new QTimer(context);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, record, answers]() mutable {
+            QList<QMessageBox *> shown;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *question = qobject_cast<QMessageBox *>(widget); question && question->isVisible())
+                    shown.append(question);
+            }
+            record->mostShownAtOnce = std::max(record->mostShownAtOnce, int(shown.size()));
+            if (shown.isEmpty() || record->answered.contains(shown.first()))
+                return;
+            if (answers.isEmpty()) {
+                poll->deleteLater();
+                return;
+            }
+            QMessageBox *question = shown.first();
+            record->asked << question->text();
+            record->answered << question;
+            const QString answer = answers.takeFirst();
+            for (QAbstractButton *button : question->buttons()) {
+                if (button->text().remove(u'&') == answer)
+                    clickAt(button, button->rect().center());
+            }
+        });
+        poll->start(150);
+        return record;
+    }
+    // A click with the X server's pointer in the middle of the pane, below its text.
+    static bool clickInPane(VLTextView *pane)
+    {
+        return clickAt(pane, pane->rect().center()) && spinUntil([pane] { return pane->hasFocus(); });
+    }
+    static bool anyQuestionShown()
+    {
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        return std::ranges::any_of(widgets, [](QWidget *widget) { return qobject_cast<QMessageBox *>(widget) && widget->isVisible(); });
+    }
+    // Three comparisons as tabs of one window.
+    QList<TSDocument *> openThreeTabs()
+    {
+        QList<TSDocument *> comparisons;
+        for (int index = 0; index < 3; ++index) {
+            TSDocument *document = openPair(QStringLiteral("a%1.txt").arg(index), QStringLiteral("b%1.txt").arg(index));
+            if (!document)
+                return {};
+            comparisons.append(document);
+        }
+        TSMainWindowTabGroup *group = comparisons.first()->mainWindowController()->mainWindow()->tabGroup();
+        if (!group || group->windows().size() != 3) {
+            ADD_FAILURE() << "the comparisons did not open as three tabs of one window";
+            return {};
+        }
+        return comparisons;
+    }
+    static TSMainWindow *mainWindowOf(TSDocument *document) { return document->mainWindowController()->mainWindow(); }
+
     QTemporaryDir userFolder{QDir::tempPath() + QStringLiteral("/tab-commands-XXXXXX")};
 };
 
@@ -328,6 +413,7 @@ TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheSideToThe
     answer = answerNextFilePanel(QStringLiteral("copy.txt"));
     QTest::keyClick(shown.paneA(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     ASSERT_TRUE(spinUntil([&] { return answer->answered; })) << "Save To showed no file panel";
+    EXPECT_EQ(answer->title, QStringLiteral("Save To"));
     EXPECT_EQ(answer->proposedFolder, QFileInfo(userFolder.path()).canonicalFilePath());
     EXPECT_EQ(answer->proposedName, QStringLiteral("a.txt"));
     EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("copy.txt"))) == EditedA; }));
@@ -346,6 +432,7 @@ TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheSideToThe
     ASSERT_TRUE(spinUntil([&] { return answer->answered; }));
     EXPECT_EQ(answer->proposedFolder, QFileInfo(userFolder.path()).canonicalFilePath());
     EXPECT_EQ(answer->proposedName, QStringLiteral("a.txt"));
+    EXPECT_EQ(answer->title, QStringLiteral("Save As"));
     EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("as.txt"))) == EditedA; }));
     EXPECT_TRUE(spinUntil([&] { return pathBarURL(document, true).toLocalFile() == path(QStringLiteral("as.txt")); }))
         << "A's path bar shows " << pathBarURL(document, true).toLocalFile().toStdString();
@@ -373,6 +460,267 @@ TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheSideToThe
         << fileBytes(path(QStringLiteral("b.txt"))).toStdString();
     EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(ThreeA));
     EXPECT_TRUE(spinUntil([&] { return !document->isDocumentEdited(); }));
+}
+
+
+class TSCloseWindowScreenTest : public TSDocumentTabCommandsScreenTest
+{
+};
+
+// Ctrl+Shift+W on a window of three edited tabs asks about one tab at a
+// time; Cancel on the second keeps all three open with their edits (the
+// first's Don't Save included) and writes nothing. Asked again, Save on the
+// first and Don't Save on the others close the window with only the first
+// tab's edit written.
+TEST_F(TSCloseWindowScreenTest, CloseWindowAsksAboutEachEditedTabInTurnAndCancelStopsTheWholeClose)
+{
+    const QList<TSDocument *> comparisons = openThreeTabs();
+    ASSERT_EQ(comparisons.size(), 3);
+    for (TSDocument *document : comparisons) {
+        ASSERT_NO_FATAL_FAILURE(bringTabToFront(document));
+        ASSERT_NO_FATAL_FAILURE(copyFirstChangeOfBToA(document));
+        ASSERT_TRUE(document->isDocumentEdited());
+    }
+    TSMainWindowTabGroup *group = mainWindowOf(comparisons.first())->tabGroup();
+    ASSERT_TRUE(clickInPane(shownComparison(comparisons.last()).paneB()));
+
+    std::shared_ptr<QuestionAnswers> answers = answerQuestions({TSDocument::DontSaveButton, TSDocument::CancelButton}, group);
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+shift+w")));
+    ASSERT_TRUE(spinUntil([&] { return answers->asked.size() == 2 && !anyQuestionShown(); }, 20000))
+        << "asked: " << answers->asked.join(u'|').toStdString();
+    spinFor(800);
+    EXPECT_EQ(answers->mostShownAtOnce, 1) << "questions shown at once";
+    EXPECT_EQ(answers->asked.size(), 2) << answers->asked.join(u'|').toStdString();
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(documents().documents().contains(comparisons[index])) << "a tab closed after Cancel";
+        EXPECT_TRUE(comparisons[index]->isDocumentEdited()) << "an edit was dropped after Cancel";
+        EXPECT_EQ(fileBytes(path(QStringLiteral("a%1.txt").arg(index))), QByteArray(TextA));
+    }
+    EXPECT_EQ(group->windows().size(), 3);
+    for (int index = 0; index < answers->asked.size(); ++index)
+        EXPECT_TRUE(answers->asked[index].contains(QStringLiteral("a%1.txt").arg(index))) << answers->asked[index].toStdString();
+
+    answers = answerQuestions({TSDocument::SaveButton, TSDocument::DontSaveButton, TSDocument::DontSaveButton}, qApp);
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+shift+w")));
+    EXPECT_TRUE(spinUntil([&] {
+        return std::ranges::none_of(comparisons, [&](TSDocument *document) { return documents().documents().contains(document); });
+    }, 20000)) << "asked: " << answers->asked.join(u'|').toStdString();
+    EXPECT_EQ(answers->mostShownAtOnce, 1);
+    EXPECT_EQ(answers->asked.size(), 3) << answers->asked.join(u'|').toStdString();
+    EXPECT_EQ(fileBytes(path(QStringLiteral("a0.txt"))), QByteArray(SavedA));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("a1.txt"))), QByteArray(TextA));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("a2.txt"))), QByteArray(TextA));
+}
+
+class TSTabSwitchingScreenTest : public TSDocumentTabCommandsScreenTest
+{
+};
+
+// The keys of tabbed programs step through the tabs round the ends from a
+// focused pane, and the Window menu lists the tabs, the one in front ticked;
+// choosing one brings it to front.
+TEST_F(TSTabSwitchingScreenTest, TabKeysAndTheWindowMenuSwitchTabs)
+{
+    const QList<TSDocument *> comparisons = openThreeTabs();
+    ASSERT_EQ(comparisons.size(), 3);
+    TSMainWindowTabGroup *group = mainWindowOf(comparisons.first())->tabGroup();
+    ASSERT_NO_FATAL_FAILURE(bringTabToFront(comparisons.first()));
+    ASSERT_TRUE(clickInPane(shownComparison(comparisons.first()).paneB()));
+    const struct
+    {
+        const char *keys;
+        int selected;
+    } steps[] = {{"ctrl+Tab", 1},   {"ctrl+Next", 2},  {"ctrl+shift+bracketright", 0}, {"ctrl+shift+Tab", 2},
+                 {"ctrl+Prior", 1}, {"ctrl+shift+bracketleft", 0}};
+    for (const auto &step : steps) {
+        ASSERT_TRUE(pressKeys(QString::fromUtf8(step.keys)));
+        EXPECT_TRUE(spinUntil([&] { return group->selectedWindow() == mainWindowOf(comparisons[step.selected]); }))
+            << step.keys << " selected tab " << group->windows().indexOf(group->selectedWindow());
+    }
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == group; }));
+
+    QMenu *windowMenu = delegate.mainMenu()->windowMenu();
+    QMenuBar *bar = nullptr;
+    for (QMenuBar *candidate : group->findChildren<QMenuBar *>())
+        if (candidate->isVisible())
+            bar = candidate;
+    ASSERT_NE(bar, nullptr) << "no menu bar in the window";
+    ASSERT_TRUE(clickAt(bar, bar->actionGeometry(windowMenu->menuAction()).center()));
+    ASSERT_TRUE(spinUntil([&] { return windowMenu->isVisible(); })) << "the Window menu did not open";
+    QMap<QString, QAction *> listed;
+    for (QAction *item : windowMenu->actions())
+        if (item->isCheckable() && item->isVisible())
+            listed.insert(item->text(), item);
+    QStringList titles;
+    for (TSDocument *document : comparisons)
+        titles << mainWindowOf(document)->windowTitle();
+    QStringList sortedTitles = titles;
+    sortedTitles.sort();
+    EXPECT_EQ(QStringList(listed.keys()), sortedTitles) << "the Window menu does not list the three tabs";
+    ASSERT_TRUE(listed.contains(titles[0]));
+    EXPECT_TRUE(listed.value(titles[0])->isChecked()) << "the tab in front is not ticked";
+    saveScreenshot(windowMenu, QStringLiteral("window-menu-tabs.png"));
+    ASSERT_TRUE(clickAt(windowMenu, windowMenu->actionGeometry(listed.value(titles[2])).center()));
+    EXPECT_TRUE(spinUntil([&] { return group->selectedWindow() == mainWindowOf(comparisons[2]); }))
+        << "choosing the third tab in the Window menu selected tab " << group->windows().indexOf(group->selectedWindow());
+}
+
+// Save As of A onto B's own file: B's pane reads the file again and shows
+// the text written, and the title names the file.
+TEST_F(TSSaveToChosenFileScreenTest, SaveAsOntoTheOtherSidesFileShowsItsNewTextOnBothSides)
+{
+    TSDocument *document = openPair(QStringLiteral("x.txt"), QStringLiteral("y.txt"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_NO_FATAL_FAILURE(bringTabToFront(document));
+    ASSERT_NO_FATAL_FAILURE(copyFirstChangeOfBToA(document));
+    const ShownComparison shown = shownComparison(document);
+    ASSERT_TRUE(clickInPane(shown.paneA()));
+    ASSERT_TRUE(spinUntil([&] { return shown.paneA()->hasFocus(); }));
+
+    std::shared_ptr<FilePanelAnswer> answer = answerNextFilePanel(QStringLiteral("y.txt"));
+    // The panel asks before it replaces the file: Yes.
+    std::shared_ptr<QuestionAnswers> replace = answerQuestions({QStringLiteral("Yes")}, qApp);
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+shift+s")));
+    ASSERT_TRUE(spinUntil([&] { return answer->answered; })) << "Save As showed no file panel";
+    EXPECT_TRUE(spinUntil([&] { return fileBytes(path(QStringLiteral("y.txt"))) == SavedA; }))
+        << fileBytes(path(QStringLiteral("y.txt"))).toStdString();
+    EXPECT_TRUE(spinUntil([&] { return shown.paneB()->string().trimmed() == QString::fromUtf8(SavedA).trimmed(); }))
+        << "B's pane shows " << shown.paneB()->string().toStdString();
+    EXPECT_EQ(shown.paneA()->string().trimmed(), QString::fromUtf8(SavedA).trimmed());
+    EXPECT_EQ(pathBarURL(document, true).toLocalFile(), path(QStringLiteral("y.txt")));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("x.txt"))), QByteArray(TextA));
+    EXPECT_TRUE(spinUntil([&] { return !document->isDocumentEdited(); }));
+    // The title names the one file once, with no side left empty.
+    const auto titleText = [&] {
+        QString shown;
+        for (const TSLWindowTitleSegment &segment : TSLMainWindowTitleResolver::descriptorForDocument(document).segments)
+            shown += segment.text() + u' ';
+        return shown.trimmed();
+    };
+    EXPECT_EQ(titleText(), QStringLiteral("y.txt"));
+    QWidget *window = mainWindowOf(document)->window();
+    saveScreenshot(window, QStringLiteral("save-as-onto-other-side.png"));
+}
+
+class TSFindOtherSideScreenTest : public TSDocumentTabCommandsScreenTest
+{
+};
+
+// "No results in A. 1 in B.": Return in the search field, the next arrow
+// and the previous arrow each go to B's result.
+TEST_F(TSFindOtherSideScreenTest, ReturnAndTheArrowsGoToTheOtherSidesResult)
+{
+    TSDocument *document = openPair(QStringLiteral("a.txt"), QStringLiteral("b.txt"), "one\ntwo\nthree\n", "one\ntwo needle\nthree\n");
+    ASSERT_NE(document, nullptr);
+    ASSERT_NO_FATAL_FAILURE(bringTabToFront(document));
+    const ShownComparison shown = shownComparison(document);
+    TSTextSearchController &search = shown.scope->dataController().textSearchController();
+    for (const char *way : {"Return", "Next", "Previous"}) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(clickInPane(shown.paneA()));
+        ASSERT_TRUE(spinUntil([&] { return shown.paneA()->hasFocus(); }));
+        ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+f")));
+        ASSERT_TRUE(spinUntil([&] { return shown.scope->isSearchViewVisible(); })) << "Ctrl+F showed no search bar";
+        TSTextSearchViewController *bar = shown.scope->searchViewController();
+        TSTextSearchField *field = bar->searchField();
+        ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == field; }));
+        // The field may hold an earlier search's text (the find clipboard): typed over.
+        if (field->text() != QStringLiteral("needle")) {
+            ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+a")) && typeOnScreen(QStringLiteral("needle")));
+        }
+        ASSERT_TRUE(spinUntil([&] { return search.resultsControllerB()->arrangedObjects().size() == 1; }));
+        // Back on A after a step went to B: the field's key for searching A.
+        if (search.searchSource() != 0) {
+            ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+a")));
+        }
+        ASSERT_TRUE(spinUntil([&] { return search.searchSource() == 0; })) << "the search is not on A; source " << search.searchSource();
+        QLabel *summary = nullptr;
+        for (QLabel *label : bar->view()->findChildren<QLabel *>())
+            if (label->text().startsWith(QStringLiteral("No results in A")))
+                summary = label;
+        ASSERT_NE(summary, nullptr) << "no \"No results in A.\" in the bar";
+        if (QString::fromUtf8(way) == QStringLiteral("Return")) {
+            ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+        } else {
+            QToolButton *arrow = nullptr;
+            for (QToolButton *button : bar->view()->findChildren<QToolButton *>())
+                if (button->toolTip() == QString::fromUtf8(way))
+                    arrow = button;
+            ASSERT_NE(arrow, nullptr);
+            EXPECT_TRUE(arrow->isEnabled()) << "the arrow is disabled";
+            ASSERT_TRUE(clickAt(arrow, arrow->rect().center()));
+        }
+        EXPECT_TRUE(spinUntil([&] { return search.searchSource() == 1 && search.resultsControllerB()->selectionIndex() == 0; }))
+            << "source " << search.searchSource() << ", B's selected result " << search.resultsControllerB()->selectionIndex();
+        EXPECT_TRUE(spinUntil([&] { return summary->text() == QStringLiteral("1 result in B."); })) << summary->text().toStdString();
+    }
+    saveScreenshot(mainWindowOf(document)->window(), QStringLiteral("find-other-side.png"));
+}
+
+class TSPathItemMenuScreenTest : public TSDocumentTabCommandsScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        TSDocumentTabCommandsScreenTest::SetUp();
+        // As the application does at launch: menus read the keys held.
+        TSLInstallCurrentEventTracking();
+    }
+};
+
+// A right click on A's path item opens the file's menu; with Ctrl+Alt held
+// it offers Preview Styled Text, which on a plain text says why there is
+// nothing to preview.
+TEST_F(TSPathItemMenuScreenTest, ARightClickOnThePathItemOpensTheFilesMenu)
+{
+    TSDocument *document = openPair(QStringLiteral("a.txt"), QStringLiteral("b.txt"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_NO_FATAL_FAILURE(bringTabToFront(document));
+    auto *bar = mainWindowOf(document)->findChild<TSPathBarView *>();
+    ASSERT_NE(bar, nullptr);
+    TSLPathView *path = bar->pathViewControllerA()->pathView();
+    ASSERT_TRUE(path && !path->items().isEmpty());
+    QWidget *fileItem = path->items().last();
+    ASSERT_TRUE(spinUntil([&] { return fileItem->isVisible(); }));
+
+    const auto holdCtrlAlt = [](bool down) {
+        return QProcess::execute(QStringLiteral("xdotool"), {down ? QStringLiteral("keydown") : QStringLiteral("keyup"),
+                                                              QStringLiteral("ctrl+alt")}) == 0;
+    };
+    // The window manager may take an Alt-click for itself (a resize); Escape
+    // ends that, and the click is tried again.
+    QMenu *menu = nullptr;
+    for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+        ASSERT_TRUE(holdCtrlAlt(true));
+        const bool clicked = clickAt(fileItem, fileItem->rect().center(), 3);
+        spinUntil([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }, 3000);
+        ASSERT_TRUE(holdCtrlAlt(false));
+        ASSERT_TRUE(clicked);
+        if (!menu) {
+            ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
+        }
+    }
+    ASSERT_NE(menu, nullptr) << "a right click on the path item opened no menu";
+    saveScreenshot(menu, QStringLiteral("path-item-menu.png"));
+    QAction *preview = nullptr;
+    QStringList titles;
+    for (QAction *item : menu->actions()) {
+        titles << item->text();
+        if (item->text() == QStringLiteral("Preview Styled Text"))
+            preview = item;
+    }
+    EXPECT_TRUE(titles.contains(QStringLiteral("Copy Contents"))) << titles.join(u'|').toStdString();
+    ASSERT_NE(preview, nullptr) << titles.join(u'|').toStdString();
+
+    std::shared_ptr<QuestionAnswers> told = answerQuestions({QStringLiteral("OK")}, qApp);
+    ASSERT_TRUE(clickAt(menu, menu->actionGeometry(preview).center()));
+    EXPECT_TRUE(spinUntil([&] { return told->asked.size() == 1 && !anyQuestionShown(); }, 10000))
+        << "Preview Styled Text on a plain text said nothing";
+    if (!told->asked.isEmpty()) {
+        EXPECT_TRUE(told->asked.first().contains(QStringLiteral("a.txt"))) << told->asked.first().toStdString();
+        EXPECT_TRUE(told->asked.first().contains(QStringLiteral("no styled text"))) << told->asked.first().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabs, TSDocumentTabCommandsScreenTest, ::testing::Values(1, 2),

@@ -3,6 +3,7 @@
 // opened from View > Image Alignment… by its key, with an offset typed into it.
 // Screenshots go to $TS_SCREENSHOT_DIR.
 #include "TSRunningApplicationTestSupport.h"
+#include "TextScopeScreenSupport.h"
 
 #include "TSLAlignmentButton.h"
 #include "TSLImageAlignmentControl.h"
@@ -14,6 +15,8 @@
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeViewController.h"
 #include "TSLImageScopeBaseViewController.h"
+#include "TSLSideBySideImageView.h"
+#include "TSLImageView.h"
 #include "TSLImageLoadingView.h"
 #include "TSLImagePixelInspectorViewController.h"
 #include "TSLPixelAndImageInfoView.h"
@@ -150,6 +153,67 @@ protected:
 
     QWidget *m_window = nullptr;
 };
+
+// A right click on an image opens its menu: the file's name in bold as a
+// title that shows (a style draws a menu section as a bare line), above the
+// file's own commands; where both images lie under the pointer, each file
+// is an item that opens its commands.
+TEST_F(TSImageComparisonWindowScreenTest, TheImageMenuNamesEachFileAboveItsCommands)
+{
+    TSLImageScopeViewController *scope = openPictures();
+    ASSERT_NE(scope, nullptr);
+    TSLImageComparisonView *view = scope->imageComparisonView();
+    const auto menuShownAfterRightClick = [&](QWidget *on) -> QMenu * {
+        if (!clickAt(on, on->rect().center(), 3))
+            return nullptr;
+        QMenu *menu = nullptr;
+        spinUntil([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }, 5000);
+        return menu;
+    };
+    const auto texts = [](const QMenu *menu) {
+        QStringList shown;
+        for (const QAction *item : menu->actions())
+            if (item->isVisible())
+                shown << (item->isSeparator() ? QStringLiteral("—") : item->text());
+        return shown;
+    };
+
+    view->setComparisonMode(TSLImageComparisonModeTwoUp);
+    QWidget *imageA = view->sideBySideImageView()->imageViewA();
+    ASSERT_TRUE(spinUntil([&] { return imageA->isVisible(); }));
+    QMenu *menu = menuShownAfterRightClick(imageA);
+    ASSERT_NE(menu, nullptr) << "a right click on image A opened no menu";
+    saveScreenshot(menu, QStringLiteral("image-menu-one-file.png"));
+    // The file image A shows, named once above its commands.
+    const QStringList single = texts(menu);
+    const QStringList named = single.filter(QStringLiteral(".png"));
+    ASSERT_EQ(named.size(), 1) << single.join(u'|').toStdString();
+    const qsizetype titleAt = single.indexOf(named.first());
+    const QList<QAction *> singleItems = menu->actions();
+    const QAction *title =
+        *std::ranges::find_if(singleItems, [&](const QAction *item) { return item->text() == named.first(); });
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_FALSE(title->isEnabled()) << "the title is a command";
+    for (const QString &command : {QStringLiteral("Copy Contents"), QStringLiteral("Reveal in File Manager"), QStringLiteral("Open With")})
+        EXPECT_GT(single.indexOf(command), titleAt) << command.toStdString() << " missing under the title: " << single.join(u'|').toStdString();
+    ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
+    ASSERT_TRUE(spinUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+
+    view->setComparisonMode(TSLImageComparisonModeOneUp);
+    spinFor(300);
+    menu = menuShownAfterRightClick(view);
+    ASSERT_NE(menu, nullptr) << "a right click on the One-Up image opened no menu";
+    saveScreenshot(menu, QStringLiteral("image-menu-two-files.png"));
+    const QList<QAction *> items = menu->actions();
+    for (const QString &name : {QStringLiteral("a.png"), QStringLiteral("b.png")}) {
+        const auto found = std::ranges::find_if(items, [&](const QAction *item) { return item->text() == name; });
+        ASSERT_NE(found, items.end()) << name.toStdString() << ": " << texts(menu).join(u'|').toStdString();
+        ASSERT_NE((*found)->menu(), nullptr) << name.toStdString() << " opens no commands";
+        EXPECT_TRUE((*found)->isEnabled());
+        EXPECT_TRUE(texts((*found)->menu()).contains(QStringLiteral("Copy Contents"))) << texts((*found)->menu()).join(u'|').toStdString();
+    }
+    ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
+}
 
 TEST_F(TSImageComparisonWindowScreenTest, TheToolbarModeGroupSwitchesTheComparisonMode)
 {

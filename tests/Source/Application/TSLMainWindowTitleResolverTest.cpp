@@ -246,7 +246,7 @@ TEST_F(TitleResolverGitFixture, AComparisonReadsItsSidesAroundTheSeparator)
          QUrl::fromLocalFile(QFileInfo(left).canonicalFilePath())},
         {"only B", nullptr, rightFile, [] { return QList {text("A"), text("|"), text("right.txt")}; },
          QUrl::fromLocalFile(QFileInfo(right).canonicalFilePath())},
-        {"one file twice", leftFile, viaLink, [] { return QList {text("left.txt"), text("|")}; },
+        {"one file twice", leftFile, viaLink, [] { return QList {text("left.txt")}; },
          QUrl::fromLocalFile(QFileInfo(left).canonicalFilePath())},
         {"one file at two revisions", earlier, later,
          [&] { return QList {text("left.txt"), chip(first), text("|"), chip(second)}; }, QUrl()},

@@ -43,6 +43,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -448,6 +449,34 @@ TEST_F(TSSettingsPanesScreenTest, ThePrivacyExplanationsReadWholeWithALongReport
             << "viewport " << scroller->viewport()->height() << " px high, label ends at " << shownRect(label).bottom();
     }
     saveScreenshot(window, QStringLiteral("settings-privacy-long-folder.png"));
+}
+
+// Every pane's button stands in the toolbar's one row, the debug panes'
+// included: none waits behind a » button, whose second row would lie over
+// the top of the pane (Develop's "Text Collapse Context").
+TEST_F(TSSettingsPanesScreenTest, TheToolbarRowHoldsEveryPaneAndCoversNoPane)
+{
+    delegate.setDebugMode(TSApplicationCommandLine::debugModeFromArguments({QStringLiteral("Tessellarium"), QStringLiteral("--debug")}));
+    TSLSettingsWindow *window = openSettings();
+    delegate.setDebugMode(false);
+    ASSERT_NE(window, nullptr);
+    QWidget *pane = showPane(window, QStringLiteral("Development"));
+    ASSERT_NE(pane, nullptr);
+    QLabel *firstSection = nullptr;
+    for (QLabel *label : pane->findChildren<QLabel *>())
+        if (label->text().startsWith(QStringLiteral("Text Collapse Context")))
+            firstSection = label;
+    ASSERT_NE(firstSection, nullptr);
+    QToolBar *toolbar = window->toolbar();
+    // The window manager answers the window's new size in its own time.
+    spinUntil([&] { return toolbar->width() >= toolbar->sizeHint().width(); }, 10000);
+    auto *more = toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    EXPECT_TRUE(!more || !more->isVisible()) << "the toolbar hides panes behind its » button";
+    for (QAction *paneItem : toolbar->actions())
+        EXPECT_TRUE(toolbar->widgetForAction(paneItem)->isVisible()) << paneItem->text().toStdString() << " is not in the row";
+    saveScreenshot(window, QStringLiteral("settings-development-toolbar.png"));
+    const int toolbarBottom = toolbar->mapToGlobal(QPoint(0, toolbar->height())).y();
+    EXPECT_GE(firstSection->mapToGlobal(QPoint(0, 0)).y(), toolbarBottom) << "the toolbar lies over \"Text Collapse Context\"";
 }
 
 TEST_F(TSSettingsPanesScreenTest, PicturesOfTheComparisonPanesAndTheDebugPanes)

@@ -158,14 +158,19 @@ TEST(TSTextSearchSummaries, FieldKeysThatAreBarCommands)
             << test.key << " " << test.modifiers.toInt();
 }
 
-TEST(TSTextSearchSummaries, NavigationNeedsResultsInTheCurrentText)
+// The arrows step where the summary points: the current text's results, or
+// those of the text named beside it ("No results in A. 3 in B.").
+TEST(TSTextSearchSummaries, NavigationNeedsResultsInTheCurrentTextOrTheOneNamedBesideIt)
 {
     EXPECT_TRUE(TSTextSearchNavigationEnabled(summaryStateWith(1, 3, 1, {}, {}, {2, 0})));
     EXPECT_FALSE(TSTextSearchNavigationEnabled(summaryStateWith(1, 3, 1, {4, 0}, {}, {0, -1})));
     EXPECT_TRUE(TSTextSearchNavigationEnabled(summaryStateWith(2, 1, 2, {0, -1}, {3, 0})));
-    EXPECT_FALSE(TSTextSearchNavigationEnabled(summaryStateWith(2, 0, 2, {0, -1}, {3, 0})));
+    EXPECT_TRUE(TSTextSearchNavigationEnabled(summaryStateWith(2, 0, 2, {0, -1}, {3, 0})));
+    EXPECT_FALSE(TSTextSearchNavigationEnabled(summaryStateWith(2, 0, 2, {0, -1}, {0, -1})));
+    EXPECT_FALSE(TSTextSearchNavigationEnabled(summaryStateWith(2, 3, 2, {3, 0}, {3, 0}, {3, 0})));
     EXPECT_TRUE(TSTextSearchNavigationEnabled(summaryStateWith(3, 4, 3, {}, {}, {0, -1}, {1, 0})));
-    EXPECT_FALSE(TSTextSearchNavigationEnabled(summaryStateWith(3, 3, 3, {}, {}, {0, -1}, {1, 0})));
+    EXPECT_TRUE(TSTextSearchNavigationEnabled(summaryStateWith(3, 3, 3, {}, {}, {0, -1}, {1, 0})));
+    EXPECT_FALSE(TSTextSearchNavigationEnabled(summaryStateWith(3, 0, 3, {0, -1}, {2, 0}, {}, {0, -1})));
     EXPECT_FALSE(TSTextSearchNavigationEnabled(summaryStateWith(0, 0, 0, {3, 0}, {3, 0})));
 }
 
