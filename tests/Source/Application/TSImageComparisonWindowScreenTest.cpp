@@ -661,8 +661,9 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsEverySectionInTh
     ASSERT_TRUE(scope);
     ASSERT_TRUE(spinUntil([&] { return scope->areImagesCurrentlyLoaded() && scope->hasPixelInspectorImage(); }, 30000));
     TSLImagePixelInspectorViewController *inspector = scope->imagePixelInspectorCoordinator()->viewController();
-    if (!inspector->isViewLoaded() || !inspector->view()->isVisible())
+    if (!inspector->isViewLoaded() || !inspector->view()->isVisible()) {
         ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+p")}), 0);
+    }
     ASSERT_TRUE(spinUntil([&] { return inspector->isViewLoaded() && inspector->view()->isVisible(); }, 30000));
     ASSERT_TRUE(spinUntil([&] { return !inspector->infoViewA()->sizeField()->text().isEmpty(); }, 10000));
     spinFor(500);
