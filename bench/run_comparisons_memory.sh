@@ -5,6 +5,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/script_support.sh"
 
 usage() {
     cat <<EOF
@@ -42,10 +43,8 @@ done
 build=$(cd "$build" && pwd)
 program="$build/bin/Tessellarium"
 tool="$build/bin/tsdiff"
-for built in "$program" "$tool"; do
-    [ -x "$built" ] || { echo "run_comparisons_memory.sh: $built is not built" >&2; exit 1; }
-done
-command -v xdotool >/dev/null || { echo "run_comparisons_memory.sh: xdotool is not installed (bench/packages.txt)" >&2; exit 1; }
+require_built "$program" "$tool"
+require_tools xdotool
 
 if [ -z "${inside:-}" ]; then
     exec "$root/tests/support/run-under-xvfb.sh" "$0" --inside-xvfb --comparisons "$comparisons" --warm-up "$warm_up" --build-dir "$build"

@@ -6,10 +6,11 @@
 # Usage: bench/run_huge_line.sh [BUILD_DIR] [MEGABYTES]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/script_support.sh"
 build=$(cd "${1:-$root/build}" && pwd)
 megabytes=${2:-1024}
 bench="$build/bench/launch-to-paint-bench"
-[ -x "$bench" ] || { echo "run_huge_line.sh: $bench is not built" >&2; exit 1; }
+require_built "$bench"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 

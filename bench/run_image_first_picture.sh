@@ -6,6 +6,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/script_support.sh"
 
 usage() {
     cat <<EOF
@@ -41,10 +42,8 @@ while [ $# -gt 0 ]; do
 done
 build=$(cd "$build" && pwd)
 program="$build/bin/Tessellarium"
-[ -x "$program" ] || { echo "run_image_first_picture.sh: $program is not built" >&2; exit 1; }
-for tool in vips convert; do
-    command -v "$tool" >/dev/null || { echo "run_image_first_picture.sh: $tool is not installed (bench/packages.txt)" >&2; exit 1; }
-done
+require_built "$program"
+require_tools vips convert
 
 if [ -z "${inside:-}" ]; then
     exec "$root/tests/support/run-under-xvfb.sh" "$0" --inside-xvfb --runs "$runs" --build-dir "$build"

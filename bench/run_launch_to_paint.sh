@@ -5,6 +5,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/script_support.sh"
 
 usage() {
     cat <<EOF
@@ -63,7 +64,7 @@ for file in "${files[@]}"; do
 done
 build=$(cd "$build" && pwd)
 bench="$build/bench/launch-to-paint-bench"
-[ -x "$bench" ] || { echo "run_launch_to_paint.sh: $bench is not built" >&2; exit 1; }
+require_built "$bench"
 
 # Everything runs on one private server; the script starts it and runs itself there.
 if [ -z "${inside:-}" ]; then

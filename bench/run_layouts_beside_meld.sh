@@ -5,6 +5,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/script_support.sh"
 
 usage() {
     cat <<EOF
@@ -43,10 +44,8 @@ while [ $# -gt 0 ]; do
 done
 build=$(cd "$build" && pwd)
 bench="$build/bench/launch-to-paint-bench"
-[ -x "$bench" ] || { echo "run_layouts_beside_meld.sh: $bench is not built" >&2; exit 1; }
-for tool in meld xdotool; do
-    command -v "$tool" >/dev/null || { echo "run_layouts_beside_meld.sh: $tool is not installed (bench/packages.txt)" >&2; exit 1; }
-done
+require_built "$bench"
+require_tools meld xdotool
 
 if [ -z "${inside:-}" ]; then
     exec "$root/tests/support/run-under-xvfb.sh" "$0" --inside-xvfb \

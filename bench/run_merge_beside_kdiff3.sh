@@ -5,6 +5,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/script_support.sh"
 
 usage() {
     cat <<EOF2
@@ -44,10 +45,8 @@ while [ $# -gt 0 ]; do
 done
 build=$(cd "$build" && pwd)
 bench="$build/bench/merge-to-paint-bench"
-[ -x "$bench" ] || { echo "run_merge_beside_kdiff3.sh: $bench is not built" >&2; exit 1; }
-for tool in kdiff3 xdotool; do
-    command -v "$tool" >/dev/null || { echo "run_merge_beside_kdiff3.sh: $tool is not installed (bench/packages.txt)" >&2; exit 1; }
-done
+require_built "$bench"
+require_tools kdiff3 xdotool
 
 if [ -z "${inside:-}" ]; then
     exec "$root/tests/support/run-under-xvfb.sh" "$0" --inside-xvfb \

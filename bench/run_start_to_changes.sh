@@ -7,6 +7,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/script_support.sh"
 
 usage() {
     cat <<EOF
@@ -58,14 +59,10 @@ build=$(cd "$build" && pwd)
 program="$build/bin/Tessellarium"
 tool="$build/bin/tsdiff"
 watch="$build/bench/screen-settle-watch"
-for needed in "$program" "$tool" "$watch"; do
-    [ -x "$needed" ] || { echo "run_start_to_changes.sh: $needed is not built" >&2; exit 1; }
-done
+require_built "$program" "$tool" "$watch"
 [ "$peers" = none ] && peers=""
 IFS=, read -r -a peer_list <<<"$peers"
-for peer in "${peer_list[@]}"; do
-    command -v "$peer" >/dev/null || { echo "run_start_to_changes.sh: $peer is not installed (bench/packages.txt)" >&2; exit 1; }
-done
+require_tools "${peer_list[@]}"
 
 if [ -z "${inside:-}" ]; then
     arguments=(--runs "$runs" --peers "${peers:-none}" --difftool-files "$difftool_files" --build-dir "$build")
