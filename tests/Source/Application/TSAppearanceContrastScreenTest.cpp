@@ -563,8 +563,11 @@ QList<ShownText> documentReadOuts(QWidget *window)
         if (hex->statusField()->isVisible())
             texts.append({"hexadecimal value", hex->statusField(), hex->statusField()->rect(), kTextContrast});
     const QColor faint = TSLPixelAndImageInfoView::rowLabelColor();
+    // The inspector's column scrolls on a small screen: what lies below its
+    // fold is read where it shows, not where the screenshot has other things.
     for (QLabel *label : window->findChildren<QLabel *>())
-        if (label->isVisible() && !label->text().isEmpty() && label->palette().color(QPalette::WindowText) == faint)
+        if (label->isVisible() && !label->text().isEmpty() && label->palette().color(QPalette::WindowText) == faint
+            && label->visibleRegion().boundingRect() == label->rect())
             texts.append({"inspector label " + label->text().toStdString(), label, label->rect(), kTextContrast});
     // The shelf's tiles: the file's name and its date line.
     for (TSLFileShelfCollectionViewItem *tile : window->findChildren<TSLFileShelfCollectionViewItem *>())
