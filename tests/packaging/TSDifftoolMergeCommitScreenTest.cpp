@@ -32,6 +32,24 @@ protected:
                         QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
     static bool key(const QString &keys) { return xdotool({QStringLiteral("key"), keys}); }
+    // The graph's coloured lane runs down the sidebar's leading strip past
+    // its rows; the file list has coloured symbols only in a few rows.
+    static bool showsCommitGraph(const QImage &image)
+    {
+        int markedRows = 0;
+        for (int y = 100; y < std::min(400, image.height()); ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const QRgb colour = image.pixel(x, y);
+                const int spread = std::max({qRed(colour), qGreen(colour), qBlue(colour)})
+                    - std::min({qRed(colour), qGreen(colour), qBlue(colour)});
+                if (spread > 90) {
+                    ++markedRows;
+                    break;
+                }
+            }
+        }
+        return markedRows > 120;
+    }
     // A window of the application beside its document window: the details popover.
     std::optional<xcb_window_t> popoverBeside(xcb_window_t window)
     {
@@ -71,10 +89,19 @@ TEST_F(TSDifftoolMergeCommitScreenTest, OpenChangesetOnAMergeOpensTheChosenParen
     m_applicationPID = m_windows.processID(*window);
     ASSERT_TRUE(m_difftool.state() == QProcess::NotRunning || m_difftool.waitForFinished(60000));
 
-    // The comparison takes the keyboard; its window's View item shows the commit history in the sidebar.
-    ASSERT_TRUE(click(*window, QPoint(1000, 500)));
-    ASSERT_TRUE(waitUntil([&] { return grab(*window).pixel(400, 300) != qRgb(0, 0, 0); }, 20000));
-    ASSERT_TRUE(key(QStringLiteral("ctrl+alt+3")));
+    // The comparison takes the keyboard; its window's View item shows the commit history in the sidebar,
+    // pressed again only while the keys reached no active window yet.
+    const bool historyShown = waitUntil(
+        [&] {
+            if (showsCommitGraph(grab(*window)))
+                return true;
+            click(*window, QPoint(1000, 500));
+            key(QStringLiteral("ctrl+alt+3"));
+            return waitUntil([&] { return showsCommitGraph(grab(*window)); }, 5000);
+        },
+        30000);
+    save(grab(0), "merge-commit-history.png");
+    ASSERT_TRUE(historyShown) << "no commit history in the sidebar";
 
     // Newest first: "after merge", then the merge, whose hash chip shows its details.
     constexpr QPoint MergeHashChip(91, 192);
