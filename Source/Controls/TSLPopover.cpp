@@ -152,9 +152,26 @@ void TSLPopover::changeEvent(QEvent *event)
     QCoreApplication::sendEvent(m_anchorWindow, &windowChange);
 }
 
+// A menu opened from the popover's content (a merge's parents to choose
+// from) is a window of its own that takes the focus while it is up: the
+// popover stays, or the menu would go with it before its item is chosen.
+static bool popoverOwnsWindow(const QWidget *popover, const QWindow *window)
+{
+    for (const QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() != window)
+            continue;
+        for (const QWidget *ancestor = widget; ancestor; ancestor = ancestor->parentWidget()) {
+            if (ancestor == popover)
+                return true;
+        }
+    }
+    return false;
+}
+
 void TSLPopover::closeWhenAnchorWindowIsInactive(QWindow *focusWindow)
 {
-    if (m_detached || !isVisible() || focusWindow == windowHandle())
+    if (m_detached || !isVisible() || focusWindow == windowHandle()
+        || (focusWindow && popoverOwnsWindow(this, focusWindow)))
         return;
     const QWidget *anchorWindow = this->anchorWindow();
     if (!anchorWindow || focusWindow != anchorWindow->windowHandle())

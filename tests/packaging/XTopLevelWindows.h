@@ -70,6 +70,14 @@ public:
         return pid;
     }
 
+    // The mapped top-level windows of a process, a popover's included.
+    QList<xcb_window_t> windowsOfProcess(qint64 pid)
+    {
+        QList<xcb_window_t> windows = mappedWindows();
+        windows.removeIf([&](xcb_window_t window) { return processID(window) != pid; });
+        return windows;
+    }
+
     // Where the window stands on the screen with the frame its window
     // manager draws around it (the _NET_FRAME_EXTENTS it announces).
     std::optional<QRect> frameGeometry(xcb_window_t window)
