@@ -589,15 +589,16 @@ TEST_F(TSWelcomeWindowScreenTest, ARecentsStarMakesAFavoriteThatARestartShowsAnd
     ASSERT_TRUE(spinUntil([] { return shownWelcomeWindowController() != nullptr; }));
     controller = shownWelcomeWindowController();
     ASSERT_TRUE(controller);
+    // The favourites page has no row of its own in the sidebar; the window
+    // still shows it when it is asked for.
     TSLVimKeyTableView *sidebar = controller->sidebarViewController()->sidebarEntryTableView();
-    QModelIndex favoritesRow;
-    ASSERT_TRUE(spinUntil([&] {
-        const QModelIndexList found = sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole,
-                                                              TSLWelcomeFavoritesViewController::WindowTitle, 1, Qt::MatchExactly);
-        favoritesRow = found.value(0);
-        return favoritesRow.isValid() && sidebar->isVisible();
-    })) << "the sidebar has no Favorites row after the restart";
-    QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, Qt::NoModifier, sidebar->visualRect(favoritesRow).center());
+    ASSERT_TRUE(spinUntil([&] { return sidebar->isVisible(); }));
+    EXPECT_TRUE(sidebar->model()
+                    ->match(sidebar->model()->index(0, 0), Qt::DisplayRole, TSLWelcomeFavoritesViewController::WindowTitle, 1,
+                            Qt::MatchExactly)
+                    .isEmpty())
+        << "the sidebar has a Favorites row";
+    controller->selectItemWithIdentifier(TSLWelcomeIdentifiers::Favorites, true);
     auto *page = qobject_cast<TSLWelcomeFavoritesViewController *>(
         controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::Favorites));
     ASSERT_TRUE(page);
@@ -849,6 +850,8 @@ TEST_F(TSWelcomeWindowScreenTest, TheUpdateRowsSymbolBouncesWhenInstalledAndBrea
 {
     TSLSoftwareUpdateManager &manager = TSLSoftwareUpdateManager::shared();
     const auto restore = qScopeGuard([&manager] { manager.setState(TSLSoftwareUpdateStateIdle); });
+    // The updater starts a while after the launch and sets its own state then.
+    spinFor(TSApplicationController::DeferredStartMilliseconds + 500);
     TSLWelcomeWindowController *controller = shownWelcomeWindowController();
     ASSERT_TRUE(controller);
     TSLVimKeyTableView *sidebar = controller->sidebarViewController()->sidebarEntryTableView();

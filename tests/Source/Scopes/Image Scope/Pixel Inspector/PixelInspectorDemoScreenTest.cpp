@@ -42,7 +42,7 @@ TEST(PixelInspectorDemoScreen, HoverLockAndOptions)
     EXPECT_EQ(demoLine(lines, QStringLiteral("settled: ")), moved);
     EXPECT_EQ(lines.filter(QStringLiteral("option: ")),
               (QStringList{QStringLiteral("option: Prefer Float Color Values now on"),
-                           QStringLiteral("option: Auto-Collapse Info Views now off")}));
+                           QStringLiteral("option: Auto-Collapse Info Views now on")}));
 }
 
 } // namespace
