@@ -152,6 +152,12 @@ void TSIgnoredFilesWindowController::buildUI()
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &TSIgnoredFilesWindowController::okAction);
     layout->addWidget(buttons);
+    // The window is no dialog, so its one button is made the default by hand:
+    // Return closes the alert as a click on OK does.
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setAutoDefault(true);
+    ok->setDefault(true);
+    ok->setFocus();
     window->resize(440, window->sizeHint().height());
 }
 

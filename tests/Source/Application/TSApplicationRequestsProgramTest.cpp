@@ -445,3 +445,23 @@ TEST_F(RequestsProgramTest, TheCommandsSayWhetherTheApplicationTookTheirRequest)
 }
 
 } // namespace
+
+// The alert that names a file the program could not load is its window's one
+// question: Return closes it, as a click on its OK does.
+TEST_F(RequestsProgramTest, TheAlertOfAFileNotLoadedClosesWithReturn)
+{
+    QByteArray noise;
+    for (int index = 0; index < 3000; ++index)
+        noise.append(char((index * 167 + 13) % 256));
+    writeFile(file(QStringLiteral("noise.dat")), noise);
+    run(Tool, {file(QStringLiteral("noise.dat")), file(QStringLiteral("a.txt"))});
+    const auto alertShown = [] { return showsWindowNamed(QStringLiteral("^Tessellarium$")); };
+    ASSERT_TRUE(spinUntil(alertShown, 30000)) << "no alert named the file";
+    // A click on the alert's text gives it the keyboard, as the user's would:
+    // the window manager does not hand it over to a window that opens on its own.
+    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                             QStringLiteral("xdotool search --onlyvisible --name '^Tessellarium$' mousemove --window %1 40 30 click 1")});
+    pressKey(QStringLiteral("Return"));
+    EXPECT_TRUE(spinUntil([&] { return !alertShown(); }, 10000)) << "Return left the alert open";
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), screenshotPath("requests-alert-return.png")});
+}
