@@ -84,8 +84,13 @@ void TSComparisonPaints::tell(Moment moment)
         const qint64 nanoseconds = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
         m_stampFile.write((moment == Moment::Texts ? "texts " : "changes ") + QByteArray::number(nanoseconds) + '\n');
     }
-    if (moment == Moment::Texts)
+    if (moment == Moment::Texts) {
         emit textsShown();
-    else
-        emit changesShown();
+        return;
+    }
+    emit changesShown();
+    // Without stamps only the first changes on screen matter (the start's
+    // deferred work): the paints of the rest of the run go unwatched.
+    if (!m_stampFile.isOpen())
+        QCoreApplication::instance()->removeEventFilter(this);
 }

@@ -12,7 +12,8 @@ class QWidget;
 // The start holds back what the first window does not need until then, and
 // benchmarks time the program from its start, or a tool's call, to these
 // moments (stampInto). One per process, made on the main thread after the
-// application object; it watches every paint of the application.
+// application object; it watches the application's paints until the first
+// changes are on screen, or for the whole run when it stamps.
 class TSComparisonPaints : public QObject
 {
     Q_OBJECT
