@@ -141,6 +141,17 @@ bool TSApplicationCommandLine::debugModeFromArguments(const QStringList &argumen
     return arguments.mid(1).contains(DebugModeOption);
 }
 
+bool TSApplicationCommandLine::activateRunningInstance(const QString &busName, const QString &objectPath)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(busName).value())
+        return false;
+    QDBusMessage activate = QDBusMessage::createMethodCall(busName, objectPath, QStringLiteral("org.freedesktop.Application"),
+                                                           QStringLiteral("Activate"));
+    activate << QVariantMap();
+    return bus.call(activate).type() != QDBusMessage::ErrorMessage;
+}
+
 bool TSApplicationCommandLine::handOverLauncherActionToRunningInstance(const QString &action, const QString &busName,
                                                                        const QString &objectPath)
 {

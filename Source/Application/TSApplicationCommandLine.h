@@ -62,5 +62,9 @@ bool debugModeFromArguments(const QStringList &arguments);
 // Runs the action in the instance that owns the bus name (ActivateAction);
 // false when no other process owns it or the request fails.
 bool handOverLauncherActionToRunningInstance(const QString &action, const QString &busName, const QString &objectPath);
+// Brings the instance that owns the bus name forward, as a launcher's click
+// does (Activate): its front window, or its welcome window when none is open;
+// false when no other process owns the name or the request fails.
+bool activateRunningInstance(const QString &busName, const QString &objectPath);
 
 } // namespace TSApplicationCommandLine

@@ -230,6 +230,10 @@ void TSApplicationController::quitIfNothingIsOpen()
 {
     if (m_terminatingForSignal || !TSDocumentController::sharedDocumentController().documents().isEmpty())
         return;
+    // A run the tool started stays for the tool's next call, which then opens
+    // its window at once, and for an activation, which brings the welcome window.
+    if (launchedFromTSDiff())
+        return;
     const QWidgetList windows = QApplication::topLevelWidgets();
     const bool windowShown = std::any_of(windows.begin(), windows.end(), [](const QWidget *window) {
         return window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip;

@@ -102,7 +102,8 @@ public:
     void terminateForSignal(int signalNumber);
     bool isTerminatingForSignal() const { return m_terminatingForSignal; }
     // Ends the application once no document and no window is left (checked
-    // on the next turn, so that a request on its way keeps it running).
+    // on the next turn, so that a request on its way keeps it running); a
+    // run the command-line tool started is never ended this way.
     void quitIfNothingIsOpen();
 
     bool firstLaunch() const;

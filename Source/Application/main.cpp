@@ -56,8 +56,14 @@ static std::optional<int> handOverRequest(QList<QUrl> &urls, const QString &laun
         return 0;
     const TSApplicationCommandLine::HandOver handOver =
         TSApplicationCommandLine::handOverToRunningInstance(urls, TSCLIConnectionPath::socketPath());
-    if (handOver.outcome == TSApplicationCommandLine::HandOver::Shown)
+    if (handOver.outcome == TSApplicationCommandLine::HandOver::Shown) {
+        // Started again without files, the program brings the one that runs
+        // forward, with its welcome window when it shows nothing.
+        if (urlCount == 0 && launcherAction.isEmpty())
+            TSApplicationCommandLine::activateRunningInstance(TSCLIProxyProtocol::ApplicationBundleIdentifier,
+                                                              TSLApplicationBusObject::ObjectPath);
         return 0;
+    }
     if (handOver.outcome == TSApplicationCommandLine::HandOver::Failed) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(handOver.error));
         return 1;

@@ -1,8 +1,10 @@
 // git mergetool closed unresolved, again and again, as a user gives up on a
-// conflict: the tool starts the built application, the merge window is
+// conflict: the tool starts the built application once, the merge window is
 // closed as a window manager closes it and the question about the conflicts
-// left is answered "Don’t Resolve", git hears "unresolved", and the
-// application, left with nothing open, quits in order every time.
+// left is answered "Don’t Resolve", git hears "unresolved" and leaves the
+// conflict as it was, and every later call goes to the same application,
+// which stays for it. With no window left, activation from outside and a
+// second start without files bring the welcome window forward.
 #include "GitToolScreenFixture.h"
 
 #include <QDirIterator>
@@ -32,12 +34,16 @@ protected:
     {
         m_mergetool.kill();
         m_mergetool.waitForFinished();
+        m_secondStart.kill();
+        m_secondStart.waitForFinished();
         if (processExists(m_applicationPID)) {
             ::kill(pid_t(m_applicationPID), SIGKILL);
             ::waitpid(pid_t(m_applicationPID), nullptr, 0);
         }
         ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     }
+
+    static inline const QByteArray Conflicted = "<<<<<<< HEAD\nbravo on main\n=======\nbravo on other\n>>>>>>> other\n";
 
     // The README's set-up, and a file both branches changed on the same line.
     void makeConflict()
@@ -68,6 +74,15 @@ protected:
         ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+d")}), 0);
     }
 
+    // What git says is still in conflict.
+    QByteArray unmergedPaths()
+    {
+        QProcess unmerged;
+        startGit(unmerged, {QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")});
+        unmerged.waitForFinished();
+        return unmerged.readAllStandardOutput().trimmed();
+    }
+
     QString sanitizerReports() const
     {
         QString reports;
@@ -80,41 +95,93 @@ protected:
         return reports;
     }
 
+    // The welcome window of the application, once something brought it forward.
+    std::optional<xcb_window_t> welcomeWindowShown()
+    {
+        // A configuration with recent comparisons opens the welcome window on them.
+        const QString welcomeTitle = QStringLiteral("Recent Comparisons");
+        std::optional<xcb_window_t> welcome;
+        waitUntil([&] { return (welcome = m_windows.windowNamed(welcomeTitle)).has_value(); }, 20000);
+        return welcome;
+    }
+
     QProcess m_mergetool;
+    QProcess m_secondStart;
     qint64 m_applicationPID = 0;
 };
 
-TEST_F(TSMergetoolQuitScreenTest, TwentyMergesClosedUnresolvedEachEndTheApplicationInOrder)
+TEST_F(TSMergetoolQuitScreenTest, MergesClosedUnresolvedStayUnresolvedAndReuseTheApplicationThatActivationBringsBack)
 {
     makeConflict();
+    const QByteArray conflictedText = [&] {
+        QFile file(path("repository/notes.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(conflictedText.contains(Conflicted));
     for (int run = 1; run <= 20; ++run) {
         SCOPED_TRACE(run);
         startGit(m_mergetool, {QStringLiteral("mergetool")});
         const std::optional<xcb_window_t> window = windowShownDuring(m_mergetool, QStringLiteral("notes"));
         ASSERT_TRUE(window.has_value()) << "no merge window; git: " << m_mergetool.readAllStandardError().constData();
-        m_applicationPID = m_windows.processID(*window);
+        const qint64 windowPID = m_windows.processID(*window);
+        if (run == 1)
+            m_applicationPID = windowPID;
+        ASSERT_EQ(windowPID, m_applicationPID) << "the call did not go to the application the first call started";
         ASSERT_TRUE(processExists(m_applicationPID));
 
         m_windows.askToClose(*window);
         answerDontResolve();
         ASSERT_TRUE(m_mergetool.waitForFinished(30000));
         EXPECT_NE(m_mergetool.exitCode(), 0) << "git heard the merge as resolved";
+        const QByteArray said = m_mergetool.readAllStandardOutput() + m_mergetool.readAllStandardError();
+        EXPECT_TRUE(said.contains("merge of notes.txt failed")) << "git said: " << said.constData();
+        EXPECT_EQ(unmergedPaths(), "notes.txt");
+        QFile merged(path("repository/notes.txt"));
+        ASSERT_TRUE(merged.open(QIODevice::ReadOnly));
+        EXPECT_EQ(merged.readAll(), conflictedText) << "the conflicted file was written over";
 
+        ASSERT_TRUE(waitUntil([&] { return !m_windows.windowNamed(QStringLiteral("notes")).has_value(); }, 20000))
+            << "the merge window stayed";
         int status = 0;
-        const bool ended = waitUntil([&] { return ::waitpid(pid_t(m_applicationPID), &status, WNOHANG) == pid_t(m_applicationPID); },
-                                     30000);
-        ASSERT_TRUE(ended) << "the application did not quit after its last window closed";
-        m_applicationPID = 0;
-        ASSERT_TRUE(WIFEXITED(status)) << "the application ended by signal " << WTERMSIG(status) << "\n"
-                                       << sanitizerReports().toStdString();
-        ASSERT_EQ(WEXITSTATUS(status), 0) << sanitizerReports().toStdString();
-        ASSERT_TRUE(sanitizerReports().isEmpty()) << sanitizerReports().toStdString();
+        ASSERT_EQ(::waitpid(pid_t(m_applicationPID), &status, WNOHANG), 0)
+            << "the application ended with its last window; status " << status << "\n" << sanitizerReports().toStdString();
     }
-    // Nothing was written over the conflicted file.
-    QProcess conflicted;
-    startGit(conflicted, {QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")});
-    ASSERT_TRUE(conflicted.waitForFinished());
-    EXPECT_EQ(conflicted.readAllStandardOutput().trimmed(), "notes.txt");
+
+    // Nothing is shown now; activation from outside brings the welcome window.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("gdbus"),
+                                {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                 QStringLiteral("app.tessellarium.v4"), QStringLiteral("--object-path"),
+                                 QStringLiteral("/app/tessellarium/v4"), QStringLiteral("--method"),
+                                 QStringLiteral("org.freedesktop.Application.Activate"), QStringLiteral("{}")}),
+              0);
+    std::optional<xcb_window_t> welcome = welcomeWindowShown();
+    ASSERT_TRUE(welcome.has_value()) << "activation showed no window";
+    EXPECT_EQ(m_windows.processID(*welcome), m_applicationPID);
+
+    // Closed again, the run still stays; the program started again without
+    // files hands itself to it, and its welcome window comes back.
+    m_windows.askToClose(*welcome);
+    ASSERT_TRUE(waitUntil([&] { return m_windows.windowsOfProcess(m_applicationPID).isEmpty(); }, 20000))
+        << "the welcome window did not close";
+    m_secondStart.setProcessEnvironment(m_environment);
+    m_secondStart.start(Application, {});
+    ASSERT_TRUE(m_secondStart.waitForFinished(30000)) << "the second start did not end";
+    EXPECT_EQ(m_secondStart.exitCode(), 0) << m_secondStart.readAllStandardError().constData();
+    welcome = welcomeWindowShown();
+    ASSERT_TRUE(welcome.has_value()) << "the second start showed no window";
+    EXPECT_EQ(m_windows.processID(*welcome), m_applicationPID);
+
+    // Asked to end, the application ends in order.
+    ASSERT_EQ(::kill(pid_t(m_applicationPID), SIGTERM), 0);
+    int status = 0;
+    ASSERT_TRUE(waitUntil([&] { return ::waitpid(pid_t(m_applicationPID), &status, WNOHANG) == pid_t(m_applicationPID); }, 30000))
+        << "the application did not end when asked";
+    m_applicationPID = 0;
+    ASSERT_TRUE(WIFEXITED(status)) << "the application ended by signal " << WTERMSIG(status) << "\n"
+                                   << sanitizerReports().toStdString();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << sanitizerReports().toStdString();
+    EXPECT_TRUE(sanitizerReports().isEmpty()) << sanitizerReports().toStdString();
+    EXPECT_EQ(unmergedPaths(), "notes.txt");
 }
 
 } // namespace
