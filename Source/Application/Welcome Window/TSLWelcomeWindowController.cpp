@@ -124,7 +124,9 @@ bool TSLWelcomeWindowController::shouldCloseForDocumentOpen(TSLWelcomeWindowCont
 {
     const QString &page = context.selectedIdentifier();
     bool close = false;
-    if (page == ids::Recents || page == ids::Favorites || page == ids::Repositories)
+    // The repositories page is where a user comes back to open the next
+    // changeset of the same repository: it stays, as the tour's pages do.
+    if (page == ids::Recents || page == ids::Favorites)
         close = context.closeWindowOnDocumentOpen();
     if (dropInside)
         close = context.closeWindowOnDocumentOpen();

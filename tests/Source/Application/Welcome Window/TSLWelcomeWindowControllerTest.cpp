@@ -88,11 +88,11 @@ TEST_F(TSLWelcomeWindowControllerTest, CloseOnOpenPerPageAndForADrop)
         bool closes;
     } rows[] = {
         {ids::Recents, false, false, true},         {ids::Favorites, false, false, true},
-        {ids::Repositories, false, false, true},    {ids::GettingStarted, false, false, false},
+        {ids::Repositories, false, false, false},   {ids::GettingStarted, false, false, false},
         {ids::Integration, false, false, false},    {ids::Blog, false, false, false},
         {ids::SoftwareUpdate, false, false, false}, {ids::Recents, true, false, false},
         {ids::Integration, false, true, true},      {ids::Integration, true, true, false},
-        {ids::Recents, false, true, true},
+        {ids::Recents, false, true, true},          {ids::Repositories, false, true, true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(qPrintable(row.page + (row.drop ? " drop" : "") + (row.keepOpen ? " keep open" : "")));
