@@ -167,15 +167,16 @@ void TSCLIInterpreter::sendPartialChangesetInvocationWithSummary(const QByteArra
     TSLDebugLog(summary.description());
 }
 
-// Git is about to hand over the first of several changed files: ask the same
-// Git command for the whole list first, so the application can show every
-// item of the changeset at once.
+// Git is about to hand over the first of its changed files: ask the same Git
+// command for the whole list first, so the application can show every item
+// of the changeset at once, and knows each one's kind and names (a lone
+// renamed file arrives under its old name only).
 void TSCLIInterpreter::runGitChangesetSummary(const QStringList &arguments)
 {
     const auto git = significantParentProcess();
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!arguments.contains(kPartialChangesetCommand) || !environment.contains(kGitWorkTree)
-        || environment.value(kGitDiffPathCounter).toInt() != 1 || environment.value(kGitDiffPathTotal).toInt() < 2)
+        || environment.value(kGitDiffPathCounter).toInt() != 1 || environment.value(kGitDiffPathTotal).toInt() < 1)
         return;
     const QStringList gitArguments = git->arguments().value_or(QStringList());
     // The summary goes right behind the subcommand; options before it (-c,

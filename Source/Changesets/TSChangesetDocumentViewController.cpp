@@ -358,6 +358,21 @@ bool TSChangesetDocumentViewController::shouldPrewarmChangesetItem(const TSChang
     return !descriptors.isEmpty() && descriptors.first() && descriptors.first()->scopeIdentifier() != TSPluginController::ImageScopeIdentifier;
 }
 
+// A changed file, and a renamed or copied one that came with both its
+// versions, compare old with new; an added or deleted file has one to show.
+static bool comparesTwoVersions(const TSChangesetItem &item)
+{
+    switch (item.status()) {
+    case TSChangesetItem::Changed:
+        return true;
+    case TSChangesetItem::Moved:
+    case TSChangesetItem::Copied:
+        return item.resources().size() == 2;
+    default:
+        return false;
+    }
+}
+
 TSLChangesetTabViewItem::Pointer TSChangesetDocumentViewController::makeTabItemForChangesetItem(const TSChangesetItem::Pointer &item)
 {
     if (!item)
@@ -371,7 +386,7 @@ TSLChangesetTabViewItem::Pointer TSChangesetDocumentViewController::makeTabItemF
             placeholder->placeholderViewController()->setImageName(TSChangesetBinaryDescription::ImageName);
         }
         host = placeholder;
-    } else if (item->status() == TSChangesetItem::Changed) {
+    } else if (comparesTwoVersions(*item)) {
         auto *comparison = TSComparisonViewController::newViewControllerWithDocumentViewController(this);
         comparison->setDefersContentUntilReady(true);
         comparison->setHasFileShelf(false);

@@ -418,13 +418,35 @@ TEST_F(TSDiffGitDifftool, SeveralChangedFilesSendTheSummaryFirst)
     }
 }
 
-TEST_F(TSDiffGitDifftool, OneChangedFileSendsNoSummary)
+// git hands a lone renamed file over under its old name only: the summary
+// sent first gives its kind and both names, as git's list does.
+TEST_F(TSDiffGitDifftool, ALoneChangedFileSendsTheSummaryFirstWithBothNamesOfARename)
 {
+    const struct
+    {
+        const char *change;
+        QStringList arguments;
+        QStringList names;
+    } rows[] = {
+        {"edit", {"difftool", "-t", "tessellarium"}, {QStringLiteral("c.txt")}},
+        {"rename", {"difftool", "-t", "tessellarium", "--cached", "-M"}, {QStringLiteral("a.txt"), QStringLiteral("moved.txt")}},
+    };
     write(QStringLiteral("repo/c.txt"), "two\n");
-    git({"difftool", "-t", "tessellarium"});
-    const auto lines = records();
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0]["invocation"].toObject().contains(QStringLiteral("partialChangeset")));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.change);
+        if (row.names.size() == 2) {
+            git({"checkout", "-q", "--", "c.txt"});
+            git({"mv", "a.txt", "moved.txt"});
+        }
+        QFile::remove(path("records"));
+        git(row.arguments);
+        const auto lines = records();
+        ASSERT_EQ(lines.size(), 2);
+        const QJsonArray items = lines[0]["invocation"]["changesetSummary"]["fileLists"].toArray();
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(filePaths(items[0].toObject()), row.names);
+        EXPECT_TRUE(lines[1]["invocation"].toObject().contains(QStringLiteral("partialChangeset")));
+    }
 }
 
 } // namespace

@@ -1,0 +1,138 @@
+// What a changeset window names, with git difftool and the built tool on a
+// real X server: a file renamed with an edit compares its old version with
+// its new one, each side under its own name with the moved file's badge, and
+// a changeset of two commits is titled by their short hashes, as their chips
+// show them, on both of git's roads (one file at a time, and --dir-diff).
+
+#include "DifftoolRunScreenFixture.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class TSDifftoolChangesetNamesScreenTest : public DifftoolRunScreenFixture
+{
+protected:
+    QString gitOutput(const QStringList &arguments)
+    {
+        QProcess process;
+        startGit(process, arguments);
+        process.waitForFinished();
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+    void commitAll(const char *message)
+    {
+        ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("-A")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-qm"), QLatin1String(message)}), 0);
+    }
+
+    // Where the path bar shows a side's badge: the first pixel of its colour
+    // within the rows and columns given.
+    static std::optional<QPoint> badgeIn(const QImage &image, QRect area, const std::function<bool(QRgb)> &isBadge)
+    {
+        area &= image.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (isBadge(image.pixel(x, y)))
+                    return QPoint(x, y);
+            }
+        }
+        return std::nullopt;
+    }
+    static bool isMovedAwayRed(QRgb colour) { return qRed(colour) > 170 && qGreen(colour) < 120 && qBlue(colour) < 120; }
+    static bool isMovedHereGreen(QRgb colour) { return qGreen(colour) > 150 && qRed(colour) < 130 && qBlue(colour) < 150; }
+};
+
+TEST_F(TSDifftoolChangesetNamesScreenTest, ARenamedFileComparesItsOldVersionWithItsNewOneUnderBothNames)
+{
+    configurePartialChangesetDifftool();
+    ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
+    writeFile(path("repository/old-name.txt"), "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8\n");
+    commitAll("first");
+    ASSERT_EQ(git({QStringLiteral("mv"), QStringLiteral("old-name.txt"), QStringLiteral("new-name.txt")}), 0);
+    writeFile(path("repository/new-name.txt"), "line 1\nline 2\nline 3\nline 4\nline FIVE\nline 6\nline 7\nline 8\n");
+    commitAll("renamed");
+    ASSERT_TRUE(gitOutput({QStringLiteral("diff"), QStringLiteral("--name-status"), QStringLiteral("-M"), QStringLiteral("HEAD~1"),
+                           QStringLiteral("HEAD")})
+                    .startsWith(u'R'))
+        << "git must see a rename";
+
+    startGit(m_difftool, {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("-M"), QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
+    const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
+    ASSERT_TRUE(window.has_value()) << "no changeset window; git: " << m_difftool.readAllStandardError().constData();
+    m_applicationPID = m_windows.processID(*window);
+    ASSERT_TRUE(m_difftool.state() == QProcess::NotRunning || m_difftool.waitForFinished(60000));
+    EXPECT_EQ(m_difftool.exitCode(), 0) << m_difftool.readAllStandardError().constData();
+
+    // Both versions side by side, the changed line tinted, side A's badge
+    // the moved file's red and side B's its green.
+    QImage screen;
+    std::optional<QPoint> badgeA;
+    std::optional<QPoint> badgeB;
+    const bool compared = waitUntil(
+        [&] {
+            screen = grab(*window);
+            // B's path bar lies over the right half, above the texts; A's badge on the same row.
+            badgeB = badgeIn(screen, QRect(screen.width() / 2, 0, screen.width() / 2, 220), isMovedHereGreen);
+            badgeA = badgeB ? badgeIn(screen, QRect(0, badgeB->y() - 3, screen.width() / 2, 7), isMovedAwayRed) : std::nullopt;
+            return badgeA && badgeB && hasTintedRows(screen);
+        },
+        30000);
+    save(screen, "changeset-renamed-file.png");
+    ASSERT_TRUE(compared) << "the renamed file is not compared old with new under the moved file's badges; see "
+                          << screenshotPath(QStringLiteral("changeset-renamed-file.png")).toStdString();
+
+    // Each side's path bar names its own version: the names beside the two
+    // badges differ (one name on both sides would draw the same pixels).
+    const auto nameBeside = [&](QPoint badge) { return screen.copy(badge.x() + 20, badge.y() - 6, 140, 16); };
+    EXPECT_NE(nameBeside(*badgeA), nameBeside(*badgeB)) << "both sides carry one name";
+}
+
+TEST_F(TSDifftoolChangesetNamesScreenTest, AChangesetOfTwoCommitsIsTitledByTheirShortHashes)
+{
+    writeGitConfiguration(QStringLiteral("[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
+                                         "[difftool \"files\"]\n\tcmd = \"%1\" --partial-changeset --relative-path "
+                                         "\"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"\n"
+                                         "[difftool \"folders\"]\n\tcmd = \"%1\" -w \"$LOCAL\" \"$REMOTE\"\n"));
+    ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
+    for (const char *text : {"one\n", "two\n", "three\n"}) {
+        writeFile(path("repository/a.txt"), text);
+        writeFile(path("repository/b.txt"), QByteArray("b ") + text);
+        commitAll(text);
+    }
+    // Neither side is HEAD, which a title names by its working copy.
+    const QString older = gitOutput({QStringLiteral("rev-parse"), QStringLiteral("HEAD~2")});
+    const QString newer = gitOutput({QStringLiteral("rev-parse"), QStringLiteral("HEAD~1")});
+    const QString title = QStringLiteral("[%1]..[%2]").arg(older.left(8), newer.left(8));
+
+    const struct
+    {
+        const char *road;
+        QStringList arguments;
+    } rows[] = {
+        {"one file at a time", {QStringLiteral("-t"), QStringLiteral("files")}},
+        {"--dir-diff", {QStringLiteral("-t"), QStringLiteral("folders"), QStringLiteral("--dir-diff")}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.road);
+        startGit(m_difftool, QStringList {QStringLiteral("difftool"), QStringLiteral("-y")} + row.arguments + QStringList {older, newer});
+        const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
+        ASSERT_TRUE(window.has_value()) << "no changeset window; git: " << m_difftool.readAllStandardError().constData();
+        m_applicationPID = m_windows.processID(*window);
+        QString name;
+        const bool titled = waitUntil([&] { return (name = m_windows.name(*window)).contains(title); }, 20000);
+        EXPECT_TRUE(titled) << "titled " << name.toStdString() << ", not by " << title.toStdString();
+        EXPECT_FALSE(name.contains(QRegularExpression(QStringLiteral("[0-9a-f]{40}")))) << name.toStdString();
+
+        m_windows.askToClose(*window);
+        ASSERT_TRUE(m_difftool.state() == QProcess::NotRunning || m_difftool.waitForFinished(30000));
+        EXPECT_EQ(m_difftool.exitCode(), 0) << m_difftool.readAllStandardError().constData();
+        ASSERT_TRUE(waitUntil([&] { return !m_windows.windowNamed(QStringLiteral("repository")).has_value(); }, 20000));
+    }
+}
+
+} // namespace
