@@ -5,28 +5,11 @@
 #include "GitToolScreenFixture.h"
 #include "../core/GuiTestFixtures.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QThread>
 
-#include <cstring>
-
 namespace {
-
-// The file's bytes as a PNG of noise, which no compression shortens, so
-// that cutting the file cuts its pixels.
-QByteArray noisePNG()
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    const QByteArray noise = noiseBytes(image.sizeInBytes());
-    std::memcpy(image.bits(), noise.constData(), size_t(noise.size()));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class TSHandOverToRunningApplicationScreenTest : public GitToolScreenFixture
 {
@@ -34,7 +17,7 @@ protected:
     void SetUp() override
     {
         GitToolScreenFixture::SetUp();
-        const QByteArray png = noisePNG();
+        const QByteArray png = noisePicture("PNG");
         writeBytes(path("repository/good.png"), png);
         writeBytes(path("repository/cut.png"), png.left(png.size() / 2));
         QByteArray damaged = png;
