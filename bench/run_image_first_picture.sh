@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A 12000 x 8000 pair of PNGs opened by the shipped program, from its start
 # to its first picture on screen, with the program's peak resident memory up
-# to that moment, beside vips decoding both files one after the other. See
-# bench/README.md.
+# to that moment and again once the work after it (the difference mask, the
+# alignment) is done, beside vips decoding both files one after the other.
+# See bench/README.md.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,9 +19,11 @@ run: vips avg of A, then of B (wall seconds, peak memory), and
 build/bin/Tessellarium A B with a fresh home on a private X server, in its
 default mode: the milliseconds from its start until the screen shows the
 magenta square (looked for every 50 ms), and its peak resident memory
-(VmHWM) read at that moment.
+(VmHWM) read at that moment; then, once its processor time has stood still
+for 2 s (the mask and the alignment done), the milliseconds from its start
+to the last work and VmHWM again.
 Prints the medians, the ratio of the first picture to vips's decoding and
-the peak in image-sized buffers (4 bytes a pixel, 366 MiB).
+the peaks in image-sized buffers (4 bytes a pixel, 366 MiB).
 
 Options:
   --runs N          runs (default: 3)
@@ -73,8 +76,10 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "failed"; else
 # Waits until the screen shows pure magenta (the square, once a picture
 # does), looking every 50 ms through Xlib (a light grab, so that the look
 # takes little of the processors the program decodes on); prints the
-# milliseconds since START-NS and the process's VmHWM at that moment, or
-# "failed" when the process ends or 300 s pass first.
+# milliseconds since START-NS and the process's VmHWM at that moment, then
+# waits until the process's processor time stands still for 2 s and prints
+# the milliseconds to its last work and VmHWM again; "failed" when the
+# process ends or 300 s pass first.
 wait_for_magenta() {
     python3 - "$@" <<'PYTHON'
 import ctypes, sys, time
@@ -99,6 +104,20 @@ width, height = x11.XDisplayWidth(display, 0), x11.XDisplayHeight(display, 0)
 def peak():
     with open(f"/proc/{pid}/status") as status:
         return next(line.split()[1] for line in status if line.startswith("VmHWM:"))
+def processor_ticks():
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime + stime
+def settled():
+    ticks, last_work_ns = processor_ticks(), time.time_ns()
+    while time.time_ns() - last_work_ns < 2 * 10**9:
+        if time.time_ns() - start_ns > 300 * 10**9:
+            return "failed"
+        time.sleep(0.1)
+        now = processor_ticks()
+        if now != ticks:
+            ticks, last_work_ns = now, time.time_ns()
+    return f"{(last_work_ns - start_ns) // 1000000} {peak()}"
 while True:
     image = x11.XGetImage(display, root, 0, 0, width, height, 0xFFFFFFFF, 2)  # ZPixmap
     if image:
@@ -108,7 +127,11 @@ while True:
         x11.XFree(ctypes.c_void_p(image))
         if pixels.count(b"\xff\x00\xff") > 400:
             elapsed = (time.time_ns() - start_ns) // 1000000
-            print(elapsed, peak())
+            first_peak = peak()
+            try:
+                print(elapsed, first_peak, settled())
+            except OSError:
+                print("failed")
             break
     try:
         open(f"/proc/{pid}/status").close()
@@ -122,7 +145,7 @@ while True:
 PYTHON
 }
 
-# "MILLISECONDS PEAK-KIB" of one start of the program, or "failed".
+# "MILLISECONDS PEAK-KIB SETTLED-MILLISECONDS SETTLED-PEAK-KIB" of one start of the program, or "failed".
 first_picture() {
     local home="$scratch/home$1" start result
     mkdir -p "$home/config/Tessellarium" "$home/runtime"
@@ -147,15 +170,19 @@ for run in $(seq 1 "$runs"); do
     first_picture "$run" >>"$scratch/program"
 done
 
-column() { awk -v c="$2" '$1 != "failed" { print $c }' "$scratch/$1" | median; }
+column() { awk -v c="$2" '$c ~ /^[0-9]+$/ { print $c }' "$scratch/$1" | median; }
 vips_ms=$(column vips 1)
 program_ms=$(column program 1)
 program_peak=$(column program 2)
+settled_ms=$(column program 3)
+settled_peak=$(column program 4)
 buffer_kib=$((12000 * 8000 * 4 / 1024))
 echo "12000 x 8000 PNG pair, median of $runs runs (load when started: $(cut -d' ' -f1-3 /proc/loadavg))"
 printf '%-46s %8s %10s\n' "" "ms" "peak MiB"
 printf '%-46s %8s %10s\n' "vips avg A, then vips avg B" "$vips_ms" "$(($(column vips 2) / 1024))"
 printf '%-46s %8s %10s\n' "Tessellarium A B, start to first picture" "$program_ms" "$((program_peak / 1024))"
+printf '%-46s %8s %10s\n' "Tessellarium A B, start to mask and alignment" "$settled_ms" "$((settled_peak / 1024))"
 echo "first picture / vips: $(awk -v a="$program_ms" -v b="$vips_ms" 'BEGIN { printf "%.2f", a / b }')" \
-    "peak in image-sized buffers (366 MiB): $(awk -v a="$program_peak" -v b="$buffer_kib" 'BEGIN { printf "%.2f", a / b }')" \
+    "peak in image-sized buffers (366 MiB): $(awk -v a="$program_peak" -v b="$buffer_kib" 'BEGIN { printf "%.2f", a / b }')," \
+    "$(awk -v a="$settled_peak" -v b="$buffer_kib" 'BEGIN { printf "%.2f", a / b }') after the mask and alignment" \
     "failed runs: $(grep -c failed "$scratch/program" || true)"

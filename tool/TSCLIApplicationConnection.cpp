@@ -64,13 +64,13 @@ void TSCLIApplicationConnection::requestAuthorizationForPath(const QString &path
     call(Protocol::RequestAuthorizationMethod, path);
 }
 
-bool TSCLIApplicationConnection::openFilesHandedOver(const QCborArray &paths, QString *error)
+std::optional<QString> TSCLIApplicationConnection::openFilesHandedOver(const QCborArray &paths, QString *error)
 {
     const QCborValue result = call(Protocol::OpenFilesMethod, paths);
     if (result.isString())
-        return true;
+        return result.toString();
     *error = result.toMap().value(Protocol::ErrorKey).toString();
-    return false;
+    return std::nullopt;
 }
 
 TSCLIApplicationConnection::WaitResult TSCLIApplicationConnection::waitForEvent(int milliseconds)

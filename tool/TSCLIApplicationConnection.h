@@ -47,9 +47,10 @@ public:
                                                                QString *refusal = nullptr);
     void markChangesetWithUUIDAsClosed(const QString &identifier);
     void requestAuthorizationForPath(const QString &path);
-    // A second instance of the application hands its files over; true once
-    // a document shows them, else false with the application's reason.
-    bool openFilesHandedOver(const QCborArray &paths, QString *error);
+    // A second instance of the application hands its files over; the
+    // identifier of the document that shows them once it is made, else
+    // nothing with the application's reason.
+    std::optional<QString> openFilesHandedOver(const QCborArray &paths, QString *error);
 
     // The next event, waiting at most the given time (-1: without limit).
     WaitResult waitForEvent(int milliseconds);

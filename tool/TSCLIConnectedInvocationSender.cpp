@@ -2,6 +2,7 @@
 
 #include "TSCLIApplicationConnection.h"
 #include "TSCLIProxyProtocol.h"
+#include "TSCLISerializedFile.h"
 #include "TSChangesetCoordinator.h"
 #include "TSChangesetIdentifier.h"
 #include "TSDistributedNotificationWaiter.h"
@@ -44,7 +45,7 @@ void TSCLIConnectedInvocationSender::wait(bool shouldWait, SentInvocation &sent,
     if (!shouldWait || !sent.connection)
         return;
     TSDistributedNotificationWaiter waiter(*sent.connection, TabCloseWaitDuration, sent.processID,
-                                           Protocol::CloseTabNotification, sent.GUID);
+                                           {Protocol::CloseTabNotification}, sent.GUID);
     // Without an identifier no event can be told apart from another
     // document's, so none counts: an unresolved merge must never pass for resolved.
     QStringList filesNotShown;
@@ -69,12 +70,49 @@ void TSCLIConnectedInvocationSender::wait(bool shouldWait, SentInvocation &sent,
     }
 }
 
+TSCLIConnectedInvocationSender::FilesRead TSCLIConnectedInvocationSender::waitUntilFilesRead(
+    TSCLIApplicationConnection &connection, qint32 processID, const QString &documentGUID)
+{
+    FilesRead read;
+    TSDistributedNotificationWaiter waiter(connection, TabCloseWaitDuration, processID,
+                                           {Protocol::FilesReadNotification, Protocol::CloseTabNotification}, documentGUID);
+    waiter.setEventObserver([&read, &documentGUID](const TSCLIApplicationConnection::Event &event) {
+        if (event.name == Protocol::FileNotShownNotification && event.object == documentGUID)
+            read.filesNotShown.append(event.error);
+    });
+    if (!waiter.runRunLoopUntilNotificationsReceived())
+        read.cancelReason = waiter.cancelReason();
+    return read;
+}
+
+void TSCLIConnectedInvocationSender::waitForFilesRead(const TSCLISerializedDiffInvocation &invocation, SentInvocation &sent,
+                                                      Outcome &outcome)
+{
+    if (invocation.waitForTabClose() || invocation.isMerge() || !sent.connection || !sent.GUID || !invocation.fileList())
+        return;
+    // A folder comparison shows its window at once and reads for as long as
+    // the folders take: only files are waited for.
+    for (const TSCLISerializedFile &file : invocation.fileList()->files()) {
+        if (file.filePath() && QFileInfo(*file.filePath()).isDir())
+            return;
+    }
+    const FilesRead read = waitUntilFilesRead(*sent.connection, sent.processID, *sent.GUID);
+    if (read.cancelReason) {
+        outcome.error = TSCLIError(*read.cancelReason);
+        outcome.exitCode = 1;
+    } else if (!read.filesNotShown.isEmpty()) {
+        outcome.error = TSCLIError(QStringLiteral("tsdiff: ") + read.filesNotShown.join(QStringLiteral("\ntsdiff: ")));
+        outcome.exitCode = 1;
+    }
+}
+
 TSCLIInvocationSender::Outcome TSCLIConnectedInvocationSender::sendUncoordinatedDocumentInvocation(const TSCLISerializedDiffInvocation &invocation)
 {
     Outcome outcome;
     SentInvocation sent = sendDocumentInvocation(invocation, outcome);
     if (outcome.error)
         return outcome;
+    waitForFilesRead(invocation, sent, outcome);
     bool mergeResolved = false;
     wait(invocation.waitForTabClose(), sent, outcome, invocation.isMerge() ? &mergeResolved : nullptr);
     if (invocation.isMerge() && !mergeResolved)

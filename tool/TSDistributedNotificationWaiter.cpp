@@ -10,9 +10,9 @@
 
 TSDistributedNotificationWaiter::TSDistributedNotificationWaiter(TSCLIApplicationConnection &connection,
                                                                  double maximumDuration, qint32 processID,
-                                                                 QString notificationName, std::optional<QString> object)
+                                                                 QStringList notificationNames, std::optional<QString> object)
     : m_connection(connection), m_runDuration(maximumDuration), m_processID(processID),
-      m_notificationName(std::move(notificationName)), m_notificationObject(std::move(object))
+      m_notificationNames(std::move(notificationNames)), m_notificationObject(std::move(object))
 {
 }
 
@@ -51,7 +51,7 @@ bool TSDistributedNotificationWaiter::runRunLoopUntilNotificationsReceived()
 
 bool TSDistributedNotificationWaiter::accepts(const TSCLIApplicationConnection::Event &event) const
 {
-    return event.name == m_notificationName && (!m_notificationObject || event.object == *m_notificationObject);
+    return m_notificationNames.contains(event.name) && (!m_notificationObject || event.object == *m_notificationObject);
 }
 
 bool TSDistributedNotificationWaiter::applicationIsGone() const

@@ -3,12 +3,13 @@
 #include "TSCLIApplicationConnection.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
-// Waits until the application reports, over the tool's own connection, the
-// event it was made for (a tab that closed), the application announces that
+// Waits until the application reports, over the tool's own connection, one
+// of the events it was made for (a tab that closed), the application announces that
 // it ends or its process goes away, or the time runs out. Made before the request whose outcome it waits
 // for is sent, so an event that comes at once is not missed: the connection
 // keeps it. Only the application can write on that connection, so nobody
@@ -21,9 +22,9 @@ public:
     // How often the application's process is looked for while waiting.
     static constexpr int ProcessCheckIntervalMilliseconds = 1000;
 
-    // A process identifier of 0 checks no process; a null object accepts the event for any object.
+    // A process identifier of 0 checks no process; a null object accepts the events for any object.
     TSDistributedNotificationWaiter(TSCLIApplicationConnection &connection, double maximumDuration, qint32 processID,
-                                    QString notificationName, std::optional<QString> object);
+                                    QStringList notificationNames, std::optional<QString> object);
 
     // Sees every event that arrives while waiting, before it is judged (the
     // merge outcome comes this way).
@@ -44,7 +45,7 @@ private:
     TSCLIApplicationConnection &m_connection;
     double m_runDuration;
     qint32 m_processID;
-    QString m_notificationName;
+    QStringList m_notificationNames;
     std::optional<QString> m_notificationObject;
     std::function<void(const TSCLIApplicationConnection::Event &)> m_eventObserver;
     std::optional<QString> m_cancelReason;

@@ -2,6 +2,7 @@
 
 #include "TSCLIApplicationConnection.h"
 #include "TSCLICommunicationException.h"
+#include "TSCLIConnectedInvocationSender.h"
 #include "TSTextFileReadAhead.h"
 
 #include <QCborArray>
@@ -79,9 +80,12 @@ TSApplicationCommandLine::HandOver TSApplicationCommandLine::handOverToRunningIn
                                                                                      const QString &socketPath)
 {
     QCborArray paths;
+    bool handsFolder = false;
     for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
+        if (!url.isLocalFile())
+            continue;
+        paths.append(url.toLocalFile());
+        handsFolder = handsFolder || QFileInfo(url.toLocalFile()).isDir();
     }
     QString failure;
     const std::unique_ptr<TSCLIApplicationConnection> connection =
@@ -92,9 +96,20 @@ TSApplicationCommandLine::HandOver TSApplicationCommandLine::handOverToRunningIn
         return {HandOver::Shown, QString()};
     try {
         QString error;
-        if (connection->openFilesHandedOver(paths, &error))
+        const std::optional<QString> GUID = connection->openFilesHandedOver(paths, &error);
+        if (!GUID)
+            return {HandOver::Failed, error};
+        // A folder comparison shows its window at once and reads for as long
+        // as the folders take; files are shown once they are read.
+        if (handsFolder)
             return {HandOver::Shown, QString()};
-        return {HandOver::Failed, error};
+        const TSCLIConnectedInvocationSender::FilesRead read =
+            TSCLIConnectedInvocationSender::waitUntilFilesRead(*connection, connection->applicationProcessID(), *GUID);
+        if (read.cancelReason)
+            return {HandOver::Failed, *read.cancelReason};
+        if (!read.filesNotShown.isEmpty())
+            return {HandOver::Failed, read.filesNotShown.join(QLatin1Char('\n'))};
+        return {HandOver::Shown, QString()};
     } catch (const TSCLICommunicationException &) {
         // The instance ended while it was asked: once it is gone this process takes its place.
         const QDeadlineTimer deadline(EndingInstanceWaitMilliseconds);

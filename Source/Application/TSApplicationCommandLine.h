@@ -32,14 +32,15 @@ struct HandOver
     enum Outcome {
         NoRunningInstance, // nobody serves the socket: this process is the first instance
         Shown,             // a document of the running instance shows them
-        Failed,            // the running instance could not show them; the error says why
+        Failed,            // the running instance could not show them all; the error says why
     };
     Outcome outcome = NoRunningInstance;
     QString error;
 };
 
 // Hands the file URLs to the instance that serves the socket (the same user's,
-// in the same runtime folder) and waits until it has made their documents.
+// in the same runtime folder) and waits until it has made their document
+// and read its files, or, for folders, until it has made the document.
 // Other URLs cannot travel over the connection and are left out. An instance
 // that ends while it is asked is waited for, so that this process can take
 // its place.

@@ -27,6 +27,12 @@ void TSDistributedNotificationCenter::postFileNotShown(const QString &documentGU
         m_proxy->postNotification(TSCLIProxyProtocol::FileNotShownNotification, documentGUID, reason);
 }
 
+void TSDistributedNotificationCenter::postFilesRead(const QString &documentGUID)
+{
+    if (m_proxy)
+        m_proxy->postNotification(TSCLIProxyProtocol::FilesReadNotification, documentGUID);
+}
+
 namespace {
 // Receives one signal name for one block; lives as long as its context.
 class SignalReceiver : public QObject

@@ -30,6 +30,9 @@ public:
     // Tells the tools that a file of the document could not be shown, and
     // why; only they wait on a document's files, so the bus hears nothing.
     void postFileNotShown(const QString &documentGUID, const QString &reason);
+    // Tells the tools that the files the document shows side by side were all
+    // read, after the reasons of those that could not be shown.
+    void postFilesRead(const QString &documentGUID);
 
     // Calls the block with the object of every signal of that name sent by
     // the owner of the bus name; false when the session bus is unreachable.

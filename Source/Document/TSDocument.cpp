@@ -438,9 +438,30 @@ void TSDocument::processFinishedFile(const std::shared_ptr<TSFile> &file, bool f
         m_filesFailedLoading.append({file, error});
 
     const qsizetype needed = std::min<qsizetype>(m_resources.size(), 2);
-    if (m_filesFinishedProcessing.size() < needed || m_filesFailedLoading.isEmpty())
+    if (m_filesFinishedProcessing.size() < needed)
         return;
+    alertFilesFailedLoading();
+    // A tool that handed the files over without waiting for the window ends now, with the reasons told before.
+    tellToolsFilesRead();
+}
 
+void TSDocument::tellToolsFileNotShown(const TSResource &resource, const QString &reason) const
+{
+    const QUrl shown = resource.displayURL();
+    const QString line = FileNotShownFormat.arg(shown.isLocalFile() ? shown.toLocalFile() : resource.displayName());
+    TSDistributedNotificationCenter::defaultCenter().postFileNotShown(
+        m_guid, reason.isEmpty() ? line : line + QLatin1Char(' ') + reason);
+}
+
+void TSDocument::tellToolsFilesRead() const
+{
+    TSDistributedNotificationCenter::defaultCenter().postFilesRead(m_guid);
+}
+
+void TSDocument::alertFilesFailedLoading()
+{
+    if (m_filesFailedLoading.isEmpty())
+        return;
     QList<std::shared_ptr<TSResource>> unsupported;
     QHash<TSResource *, PLError> errors;
     for (const auto &[failedFile, failure] : std::as_const(m_filesFailedLoading)) {
@@ -451,11 +472,7 @@ void TSDocument::processFinishedFile(const std::shared_ptr<TSFile> &file, bool f
         if (!failure.isNull())
             errors.insert(resource.get(), failure);
         // A tool that waits on this document ends with the reason rather than as if every file was shown.
-        const QUrl shown = resource->displayURL();
-        const QString name = shown.isLocalFile() ? shown.toLocalFile() : resource->displayName();
-        const QString reason = FileNotShownFormat.arg(name);
-        TSDistributedNotificationCenter::defaultCenter().postFileNotShown(
-            m_guid, failure.hasLocalizedDescription() ? reason + QLatin1Char(' ') + failure.localizedDescription() : reason);
+        tellToolsFileNotShown(*resource, failure.hasLocalizedDescription() ? failure.localizedDescription() : QString());
     }
     m_filesFailedLoading.clear();
     QTimer::singleShot(0, this, [this, unsupported, errors] {

@@ -62,6 +62,11 @@ public:
     static inline const QString NotAvailablePath = QStringLiteral("N/A");
     // What a waiting tool hears of a file that failed to load, before the file's own error.
     static inline const QString FileNotShownFormat = QStringLiteral("“%1” could not be shown.");
+    // The reasons given for a file that no scope shows, and for one that
+    // another scope than the comparison's shows.
+    static inline const QString UnsupportedFileTypeReason = QStringLiteral("The file type isn't supported.");
+    static inline const QString MismatchedFileTypeReason =
+        QStringLiteral("The file type doesn't match the comparison's.");
     // A Git resource of the default history commit stands for "the file as committed".
     static constexpr quint64 DefaultHistoryCommitHashContribution = 0xC0FFEE;
 
@@ -214,6 +219,11 @@ public:
     void setShouldAutoSelectLastItem(bool autoSelect) override;
     // Sent by the scope data observer when a file's data first arrives or fails.
     void fileDidFinishLoading(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error);
+    // What the tools that handed this document's files over hear: a file
+    // that will not be shown and why (empty when nothing more is known),
+    // and, after those, that the files shown side by side were all read.
+    void tellToolsFileNotShown(const TSResource &resource, const QString &reason) const;
+    void tellToolsFilesRead() const;
     void invalidateDiffs();
     // The active scope's file list; null without one.
     TSFileArrayController *activeFileArrayController() const;
@@ -419,6 +429,8 @@ private:
     bool writeSideToChosenLocation(const std::shared_ptr<TSFile> &side, const QUrl &url, SaveOperationType operation);
     void offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> &sides, SaveCompletion completion);
     void processFinishedFile(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error);
+    // Shows the alert that names the files that failed to load, and tells the tools why each was not shown.
+    void alertFilesFailedLoading();
     bool fileHasFinishedProcessing(const TSFile *file) const;
     void documentMightConsiderIgnoringWhitespaceForDifference(const std::shared_ptr<TSDifference> &difference);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <mutex>
 
 // Fixture files for the image and content-sniffing tests, written into the
@@ -52,6 +54,20 @@ inline QByteArray noiseBytes(qsizetype count)
         state = state * 1103515245u + 12345u;
         byte = static_cast<char>(state >> 24);
     }
+    return bytes;
+}
+
+// The file's bytes in that format of a picture of noise, which no
+// compression shortens, so that cutting the file cuts its pixels.
+inline QByteArray noisePicture(const char *format)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    const QByteArray noise = noiseBytes(image.sizeInBytes());
+    std::memcpy(image.bits(), noise.constData(), size_t(noise.size()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
     return bytes;
 }
 

@@ -35,6 +35,9 @@ inline const QString MergeFinishedWithoutResolvingNotification = QStringLiteral(
 // A file of the document (the object) could not be shown once it was read,
 // a picture that cannot be decoded say; the event's ErrorKey says why.
 inline const QString FileNotShownNotification = QStringLiteral("TSFileNotShownNotification");
+// The files the document (the object) shows side by side were all read,
+// shown or not: a FileNotShownNotification came first for each that was not.
+inline const QString FilesReadNotification = QStringLiteral("TSFilesReadNotification");
 // The application was told to end (a signal) and closes every connection
 // after this event: what a waiting tool waited for will not happen.
 inline const QString WillTerminateNotification = QStringLiteral("TSTessellariumWillTerminateNotification");

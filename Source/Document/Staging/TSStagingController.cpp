@@ -122,6 +122,19 @@ static void addGroup(TSDocument &document, const TSStagingController::ResourceLi
         document.addTSResources(group);
 }
 
+// A tool that handed the receiving document its files hears of each one left
+// out before the others are read.
+static void tellToolsFilesLeftOut(const TSDocument *receiver, const TSStagingController::ResourceList &unsupported,
+                                  const TSStagingController::ResourceList &outOfScope)
+{
+    if (!receiver)
+        return;
+    for (const auto &resource : unsupported)
+        receiver->tellToolsFileNotShown(*resource, TSDocument::UnsupportedFileTypeReason);
+    for (const auto &resource : outOfScope)
+        receiver->tellToolsFileNotShown(*resource, TSDocument::MismatchedFileTypeReason);
+}
+
 static TSStagingController::ResourceList withoutResources(TSStagingController::ResourceList list,
                                                           const TSStagingController::ResourceList &removed)
 {
@@ -141,16 +154,22 @@ TSDocument *TSStagingController::_openTSResources(const ResourceList &resources,
         groups.erase(unsupportedGroup);
     }
     const QPointer<TSDocument> reportingDocument(document);
-    auto reportRest = [&] {
+    auto reportRest = [&](const TSDocument *receiver) {
         if (remaining.isEmpty() && unsupported.isEmpty())
             return;
-        queueReport(unsupported, withoutResources(remaining, unsupported), reportingDocument);
+        const ResourceList outOfScope = withoutResources(remaining, unsupported);
+        tellToolsFilesLeftOut(receiver, unsupported, outOfScope);
+        queueReport(unsupported, outOfScope, reportingDocument);
     };
 
     if (groups.isEmpty()) {
         if (unsupported.isEmpty())
             return document;
+        tellToolsFilesLeftOut(document, unsupported, {});
         queueReport(unsupported, {}, reportingDocument);
+        // Nothing is left for the document to read: a tool that handed it the files ends now.
+        if (document)
+            document->tellToolsFilesRead();
         return nullptr;
     }
 
@@ -165,7 +184,7 @@ TSDocument *TSStagingController::_openTSResources(const ResourceList &resources,
                 addGroup(*document, shown->resources, spots ? Spots(spotsOfGroup(shown->resources, resources, *spots)) : std::nullopt);
                 remaining = withoutResources(remaining, shown->resources);
                 groups.erase(shown);
-                reportRest();
+                reportRest(document);
             }
             return document;
         }
@@ -188,7 +207,7 @@ TSDocument *TSStagingController::_openTSResources(const ResourceList &resources,
     addGroup(*target, largest->resources, spots ? Spots(spotsOfGroup(largest->resources, resources, *spots)) : std::nullopt);
     remaining = withoutResources(remaining, largest->resources);
     groups.erase(largest);
-    reportRest();
+    reportRest(target);
     return target;
 }
 

@@ -196,6 +196,8 @@ void TSLImageComparisonView::takeAlignmentAnswer(const QList<ResultPointer> &res
     emit alignmentDidUpdate();
     if (r && (!r->imageA.isNull() || !r->imageB.isNull()))
         updateImage();
+    // What is shown at a point changed: the pixel inspector reads it again.
+    notifyDelegateAlignmentDidChange();
 }
 
 void TSLImageComparisonView::updateAlignmentViewController()

@@ -270,8 +270,10 @@ void TSLImageScopeViewController::imageComparisonViewDidDoubleClickAtDocumentPoi
 void TSLImageScopeViewController::imageComparisonViewDidChangeAlignment(TSLImageComparisonView *)
 {
     TSLImagePixelInspectorCoordinator *coordinator = imagePixelInspectorCoordinator();
-    if (!coordinator->isVisible() || !lastPixelInspectorDocumentPoint())
+    if (!coordinator->isVisible())
         return;
+    // Also the sample the inspector took by itself before the pointer came:
+    // under the new alignment its point shows another pixel of B.
     coordinator->refreshCurrentSample();
     updatePixelInspectorIndicators();
 }

@@ -498,6 +498,53 @@ TEST_F(TSImageComparisonWindowScreenTest, AJpegPairOfOneSizeOpensLaidOnItsShift)
     }
 }
 
+// The pixel inspector's own first sample, taken at the pictures' middle before
+// automatic alignment laid B on A, follows the alignment with the pointer
+// outside the window: B's coordinate becomes that of the pixel of B that now
+// lies under the sampled point, 17 right of and below A's.
+TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorFollowsTheAutomaticAlignmentWithoutThePointerMoving)
+{
+    const auto forget = qScopeGuard([] {
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLPreferences::TSImageScopeAutoShowPixelInspector().name());
+    });
+    TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().setValue(true);
+    TSLPreferences::TSImageScopeAutoShowPixelInspector().setValue(true);
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(2, 2));
+    const QImage scene =
+        texturedPicture(169, 129, 11).scaled(676, 516, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QStringList files;
+    for (const QPoint corner : {QPoint(34, 34), QPoint(17, 17)}) {
+        files << path(QStringLiteral("inspected-%1.jpg").arg(files.size()));
+        QFile file(files.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(encoded(scene.copy(QRect(corner, QSize(600, 440))), "JPG"));
+    }
+    TSLImageScopeViewController *scope = openPictures(files[0], files[1]);
+    ASSERT_NE(scope, nullptr);
+    TSLImageComparisonView *view = scope->imageComparisonView();
+    TSLImagePixelInspectorViewController *inspector = scope->imagePixelInspectorCoordinator()->viewController();
+    ASSERT_TRUE(spinUntil([&] { return inspector->isViewLoaded() && inspector->view()->isVisible(); }, 30000))
+        << "the pixel inspector did not show";
+    ASSERT_TRUE(spinUntil([&] { return view->effectiveAlignmentMode() >= TSLImageAlignmentModeTranslational; }, 60000))
+        << "mode " << view->effectiveAlignmentMode();
+    // "x, y" with its digits aligned; none while the field shows no pixel.
+    const auto coordinate = [](TSLPixelAndImageInfoView *info) -> std::optional<QPoint> {
+        const QString shown = QTextDocumentFragment::fromHtml(info->coordinateField()->text()).toPlainText();
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("(\\d+),\\W*(\\d+)")).match(shown);
+        if (!match.hasMatch())
+            return std::nullopt;
+        return QPoint(match.captured(1).toInt(), match.captured(2).toInt());
+    };
+    std::optional<QPoint> a, b;
+    EXPECT_TRUE(spinUntil([&] {
+        a = coordinate(inspector->infoViewA());
+        b = coordinate(inspector->infoViewB());
+        return a && b && std::abs(b->x() - a->x() - 17) <= 1 && std::abs(b->y() - a->y() - 17) <= 1;
+    }, 10000)) << "A shows " << (a ? a->x() : -1) << ", " << (a ? a->y() : -1) << " and B " << (b ? b->x() : -1) << ", "
+               << (b ? b->y() : -1);
+    saveScreenshot(m_window, QStringLiteral("pixel-inspector-after-alignment.png"));
+}
+
 // The transparency rendition and colour of the Images settings reach the open
 // comparison: a picture with nothing opaque at its centre shows the checker
 // pattern there, then the solid colour once the setting changes.

@@ -210,6 +210,21 @@ static QList<int> tslChannelSlots(bool isGray, bool includeAlpha)
     return includeAlpha ? QList<int>{0, 1, 2, 3} : QList<int>{0, 1, 2};
 }
 
+// Whether the channels shown read as floats: one channel outside the integer
+// codes makes them all floats, so that a grid never mixes the two notations.
+static bool tslChannelsReadAsFloat(const QList<int> &channelSlots, const TSLPixelComponents &minComponents,
+                                   const TSLPixelComponents &maxComponents, bool hasMin, bool hasMax, quint64 bitDepth,
+                                   bool isFloat)
+{
+    double lowest = 0.0;
+    double highest = 1.0;
+    for (const int slot : channelSlots) {
+        lowest = std::min(lowest, hasMin ? minComponents.values[slot] : 0.0);
+        highest = std::max(highest, hasMax ? maxComponents.values[slot] : 1.0);
+    }
+    return !tslRangeUsesIntegerCodes(lowest, highest, bitDepth, isFloat);
+}
+
 QString TSLPixelInspectorValueFormatter::rangeTooltipStringForMinComponents(
     const TSLPixelComponents &minComponents, const TSLPixelComponents &maxComponents, bool hasMin, bool hasMax,
     quint64 bitDepth, bool isFloat, bool isGray, bool includeAlpha, bool imagePresent)
@@ -220,11 +235,13 @@ QString TSLPixelInspectorValueFormatter::rangeTooltipStringForMinComponents(
                                       : QStringList{QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B"),
                                                     QStringLiteral("A")};
     const QList<int> channelSlots = tslChannelSlots(isGray, includeAlpha);
+    const bool readAsFloat =
+        tslChannelsReadAsFloat(channelSlots, minComponents, maxComponents, hasMin, hasMax, bitDepth, isFloat);
     QStringList lines;
     for (qsizetype i = 0; i < channelSlots.size(); ++i) {
         const int slot = channelSlots[i];
         const QString range = rangeStringForMinValue(hasMin ? minComponents.values[slot] : 0.0,
-                                                     hasMax ? maxComponents.values[slot] : 1.0, bitDepth, isFloat);
+                                                     hasMax ? maxComponents.values[slot] : 1.0, bitDepth, readAsFloat);
         lines.append(QStringLiteral("%1: %2").arg(labels[i], range));
     }
     return lines.join(QLatin1Char('\n'));
@@ -241,11 +258,13 @@ TSLPixelInspectorValueFormatter::RangeSummary TSLPixelInspectorValueFormatter::r
     }
     const QStringList labels = pixelChannelLabelsForGray(isGray, includeAlpha);
     const QList<int> channelSlots = tslChannelSlots(isGray, includeAlpha);
+    const bool readAsFloat =
+        tslChannelsReadAsFloat(channelSlots, minComponents, maxComponents, hasMin, hasMax, bitDepth, isFloat);
     QStringList minValues, maxValues;
     for (const int slot : channelSlots) {
         const QStringList pair = rangePairStringsForMinValue(hasMin ? minComponents.values[slot] : 0.0,
                                                              hasMax ? maxComponents.values[slot] : 1.0, bitDepth,
-                                                             isFloat);
+                                                             readAsFloat);
         minValues.append(pair.value(0, MissingValue));
         maxValues.append(pair.value(1, MissingValue));
     }
@@ -259,8 +278,8 @@ TSLPixelInspectorValueFormatter::RangeSummary TSLPixelInspectorValueFormatter::r
         summary.maxValues = maxValues;
         return summary;
     }
-    summary.string = valueRangeStringForMinComponents(minComponents, maxComponents, hasMin, hasMax, bitDepth, isFloat,
-                                                      isGray, imagePresent);
+    summary.string = valueRangeStringForMinComponents(minComponents, maxComponents, hasMin, hasMax, bitDepth,
+                                                      readAsFloat, isGray, imagePresent);
     summary.attributedString = TSLRichText::single(summary.string, standardValueFont(), labelColor());
     return summary;
 }

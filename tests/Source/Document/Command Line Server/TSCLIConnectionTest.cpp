@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,9 @@ bool pumpUntil(const std::function<bool()> &condition, int milliseconds = 20000)
     return true;
 }
 
+const QString kDocument = QStringLiteral("DOCUMENT-1");
+const QString kOther = QStringLiteral("ANOTHER-DOCUMENT");
+
 class RecordingDelegate final : public TSCLIProxyDelegate
 {
 public:
@@ -73,13 +77,21 @@ public:
         invocations.append(invocation);
         if (answersNoDocument)
             return std::nullopt;
-        return QStringLiteral("DOCUMENT-%1").arg(invocations.size());
+        const QString GUID = QStringLiteral("DOCUMENT-%1").arg(invocations.size());
+        // Once the answer is out, as the application tells when it has read the document's files.
+        if (readingProxy)
+            QTimer::singleShot(0, readingProxy, [proxy = readingProxy, GUID] {
+                proxy->postNotification(Protocol::FilesReadNotification, GUID);
+            });
+        return GUID;
     }
     void markChangesetWithUUIDAsClosed(const QString &identifier) override { closedIdentifiers.append(identifier); }
 
     QList<TSCLISerializedDiffInvocation> invocations;
     QStringList closedIdentifiers;
     bool answersNoDocument = false;
+    // The server that says each document's files were read at once; none: the test says it.
+    TSCLIProxy *readingProxy = nullptr;
 };
 
 class TSCLIConnection : public testing::Test
@@ -163,10 +175,11 @@ protected:
     QList<QProcess *> m_processes;
 };
 
-TEST_F(TSCLIConnection, DiffIsSentAndReturnsAtOnce)
+TEST_F(TSCLIConnection, DiffIsSentAndReturnsOnceItsFilesAreRead)
 {
     TSCLIProxy proxy(m_delegate, socketPath());
     ASSERT_TRUE(proxy.isListening());
+    m_delegate.readingProxy = &proxy;
     QProcess *tool = startTool({QStringLiteral("a"), QStringLiteral("b")});
     ASSERT_TRUE(pumpUntil([&] { return finished(tool); }));
     EXPECT_EQ(tool->readAllStandardError(), "");
@@ -175,6 +188,41 @@ TEST_F(TSCLIConnection, DiffIsSentAndReturnsAtOnce)
     const auto &fileList = m_delegate.invocations[0].fileList();
     ASSERT_TRUE(fileList.has_value());
     EXPECT_FALSE(m_delegate.invocations[0].waitForTabClose());
+}
+
+// A diff not waited on ends once the application read its document's files:
+// with 1 and the application's reason for each file of that document it could
+// not show, with 0 otherwise.
+TEST_F(TSCLIConnection, DiffNotWaitedOnEndsWithTheReasonsOfItsFilesNotShown)
+{
+    const QString cutShort = QStringLiteral("“/w/a” could not be shown. The file is cut short.");
+    const struct
+    {
+        const char *name;
+        QList<std::pair<QString, QString>> events; // (name, object), the error being cutShort
+        int exitCode;
+        QByteArray error;
+    } cases[] = {
+        {"read", {{Protocol::FilesReadNotification, kDocument}}, 0, ""},
+        {"one not shown",
+         {{Protocol::FileNotShownNotification, kDocument}, {Protocol::FilesReadNotification, kDocument}},
+         1,
+         "tsdiff: " + cutShort.toUtf8() + "\n"},
+        {"another document's file", {{Protocol::FileNotShownNotification, kOther}, {Protocol::FilesReadNotification, kDocument}}, 0, ""},
+        {"closed before it was read", {{Protocol::CloseTabNotification, kDocument}}, 0, ""},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        m_delegate.invocations.clear();
+        TSCLIProxy proxy(m_delegate, socketPath());
+        QProcess *tool = startTool({QStringLiteral("a"), QStringLiteral("b")});
+        ASSERT_TRUE(stillWaits(tool, 1)) << "the tool ended before the files were read";
+        for (const auto &[name, object] : row.events)
+            proxy.postNotification(name, object, name == Protocol::FileNotShownNotification ? cutShort : QString());
+        ASSERT_TRUE(pumpUntil([&] { return finished(tool); }));
+        EXPECT_EQ(tool->exitCode(), row.exitCode);
+        EXPECT_EQ(tool->readAllStandardError(), row.error);
+    }
 }
 
 TEST_F(TSCLIConnection, ServerReplacesAStaleSocketButNotALiveOne)
@@ -190,6 +238,7 @@ TEST_F(TSCLIConnection, ServerReplacesAStaleSocketButNotALiveOne)
     }
     TSCLIProxy first(m_delegate, socketPath());
     EXPECT_TRUE(first.isListening());
+    m_delegate.readingProxy = &first;
     TSCLIProxy second(m_delegate, socketPath());
     EXPECT_FALSE(second.isListening());
     QProcess *tool = startTool({QStringLiteral("a"), QStringLiteral("b")});
@@ -251,8 +300,6 @@ TEST_P(TSCLIMergeOutcome, ExitStatusFollowsTheMergeEvents)
     EXPECT_EQ(tool->exitCode(), row.exitCode);
 }
 
-const QString kDocument = QStringLiteral("DOCUMENT-1");
-const QString kOther = QStringLiteral("ANOTHER-DOCUMENT");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TSCLIMergeOutcome,
@@ -510,6 +557,7 @@ TEST_F(TSCLIGitTools, DiffToolReachesTheApplication)
     commitFile("one\n", QStringLiteral("one"));
     write(QStringLiteral("work/repository/file.txt"), "two\n");
     TSCLIProxy proxy(m_delegate, socketPath());
+    m_delegate.readingProxy = &proxy;
     QProcess *diffTool = startGit({QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("-t"), QStringLiteral("tessellarium")});
     ASSERT_TRUE(pumpUntil([&] { return finished(diffTool); }));
     EXPECT_EQ(diffTool->exitCode(), 0) << diffTool->readAllStandardError().constData();

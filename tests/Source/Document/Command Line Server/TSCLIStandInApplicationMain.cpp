@@ -1,9 +1,11 @@
 // A stand-in for the application where the real one cannot run yet: it serves
 // the tool's connection and answers every invocation with one document
-// identifier, and writes its process identifier and environment beside the
-// socket so that tests can see how the tool launched it.
+// identifier, whose files it then says were read, and writes its process
+// identifier and environment beside the socket so that tests can see how the
+// tool launched it.
 #include "TSCLIProxy.h"
 #include "TSCLIProxyDelegate.h"
+#include "TSCLIProxyProtocol.h"
 
 #include "PLPrivateTemporaryDirectory.h"
 
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 namespace {
 
@@ -19,9 +22,16 @@ class StandInDelegate final : public TSCLIProxyDelegate
 public:
     std::optional<QString> GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &) override
     {
-        return QStringLiteral("STAND-IN-DOCUMENT");
+        if (proxy)
+            QTimer::singleShot(0, proxy, [this] {
+                proxy->postNotification(TSCLIProxyProtocol::FilesReadNotification, Document);
+            });
+        return Document;
     }
     void markChangesetWithUUIDAsClosed(const QString &) override { }
+
+    static inline const QString Document = QStringLiteral("STAND-IN-DOCUMENT");
+    TSCLIProxy *proxy = nullptr;
 };
 
 } // namespace
@@ -33,6 +43,7 @@ int main(int argc, char **argv)
     TSCLIProxy proxy(delegate);
     if (!proxy.isListening())
         return 1;
+    delegate.proxy = &proxy;
     QFile record(QDir(PLPrivateTemporaryDirectory::sharedPath()).filePath(QStringLiteral("stand-in.txt")));
     if (record.open(QIODevice::WriteOnly)) {
         record.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');

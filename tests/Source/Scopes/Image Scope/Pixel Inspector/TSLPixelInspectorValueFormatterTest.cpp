@@ -107,6 +107,30 @@ TEST(TSLPixelInspectorValueFormatter, SummaryOrGrid)
     EXPECT_FALSE(none.attributedString);
 }
 
+// The channels of one grid share one notation: integer codes while all of
+// them lie within the codes (a 16-bit RGB picture, as identify -verbose
+// gives its channel statistics), floats for all once one leaves them.
+TEST(TSLPixelInspectorValueFormatter, TheChannelsOfAGridShareOneNotation)
+{
+    const TSLPixelComponents lo = formatterComponents(0.100008, 0.2, 0.300008, 1);
+    const TSLPixelComponents hi = formatterComponents(0.900008, 0.6, 0.4, 1);
+    const auto codes = Formatter::rangeSummaryAttributedStringForMinComponents(lo, hi, true, true, 16, false, false,
+                                                                               false, true);
+    ASSERT_TRUE(codes.usesMultiple);
+    EXPECT_EQ(*codes.minValues, (QStringList{"6554", "13107", "19661"}));
+    EXPECT_EQ(*codes.maxValues, (QStringList{"58982", "39321", "26214"}));
+
+    const TSLPixelComponents beyond = formatterComponents(1.0004, 0.6, 0.4, 1);
+    const auto floats = Formatter::rangeSummaryAttributedStringForMinComponents(lo, beyond, true, true, 16, false,
+                                                                                false, false, true);
+    ASSERT_TRUE(floats.usesMultiple);
+    EXPECT_EQ(*floats.minValues, (QStringList{"0.100", "0.200", "0.300"}));
+    EXPECT_EQ(*floats.maxValues, (QStringList{"1.000", "0.600", "0.400"}));
+    EXPECT_EQ(Formatter::rangeTooltipStringForMinComponents(lo, beyond, true, true, 16, false, false, false, true),
+              QStringLiteral("R: 0.100\u202F\u2026\u202F1.000\nG: 0.200\u202F\u2026\u202F0.600\n"
+                             "B: 0.300\u202F\u2026\u202F0.400"));
+}
+
 TEST(TSLPixelInspectorValueFormatter, ChannelStrings)
 {
     const PLColor linear = PLColor::rgb(PLColorSpace::extendedLinearSRGB(), 0.5, -0.0002, 1.25, 0.5);

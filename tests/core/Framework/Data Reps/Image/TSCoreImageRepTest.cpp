@@ -174,20 +174,6 @@ TEST_F(TSCoreImageRepTest, DecodesImagesUpToTheLargestSide)
     expectLoadingError(error, TSCoreImageRep::ImageTooLargeFormat.arg(16385).arg(1).arg(16384));
 }
 
-// The file's bytes in that format of a picture of noise, which no
-// compression shortens, so that cutting the file cuts its pixels.
-QByteArray noisePicture(const char *format)
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    const QByteArray noise = noiseBytes(image.sizeInBytes());
-    std::memcpy(image.bits(), noise.constData(), size_t(noise.size()));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 TEST_F(TSCoreImageRepTest, AFileThatCannotBeDecodedNamesWhatIsWrong)
 {
     const QByteArray png = noisePicture("PNG");
