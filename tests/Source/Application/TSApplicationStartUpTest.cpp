@@ -110,4 +110,44 @@ TEST_F(TSApplicationStartUpTest, EachComparisonOnScreenIsStampedOnceWithItsTexts
     expectStamp(written[3], QStringLiteral("changes"), written[2].section(u' ', 1).toLongLong());
 }
 
+// The editor look-up runs the user's login shell for its PATH. Asked for
+// by the first window's toolbar as it was made, it ran while that window
+// was being made and painted, and took the processor from it; it now waits
+// for the comparison's changes to be on screen. The shell here notes when it runs.
+TEST_F(TSApplicationStartUpTest, TheLoginShellRunsOnlyOnceTheFirstChangesAreOnScreen)
+{
+    writeFile(file(QStringLiteral("shell-a.txt")), "one\ntwo\nthree\n");
+    writeFile(file(QStringLiteral("shell-b.txt")), "one\n2\nthree\n");
+    const QString shell = path(QStringLiteral("login-shell"));
+    const QString shellRuns = path(QStringLiteral("shell-runs"));
+    writeFile(shell, QStringLiteral("#!/bin/sh\ndate +%s%N >>'%1'\necho \"$PATH\"\n").arg(shellRuns).toUtf8());
+    QFile::setPermissions(shell, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString stamps = path(QStringLiteral("stamps"));
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("TESSELLARIUM_PAINT_STAMPS"), stamps);
+    settings.insert(QStringLiteral("SHELL"), shell);
+    const auto firstLineOf = [](const QString &fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readLine()).trimmed() : QString();
+    };
+
+    QProcess *application =
+        startApplication({file(QStringLiteral("shell-a.txt")), file(QStringLiteral("shell-b.txt"))}, settings);
+    ASSERT_NE(application, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !firstLineOf(shellRuns).isEmpty(); }, 30000)) << "the login shell never ran";
+    ASSERT_TRUE(spinUntil([&] { return firstLineOf(stamps).startsWith(u"texts"); }, 30000));
+    ASSERT_TRUE(spinUntil([&] {
+        QFile file(stamps);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("changes ");
+    }, 30000));
+    QFile stampFile(stamps);
+    ASSERT_TRUE(stampFile.open(QIODevice::ReadOnly));
+    const QString changes = QString::fromUtf8(stampFile.readAll()).split(u'\n').filter(QStringLiteral("changes ")).value(0);
+    const qint64 changesShown = changes.section(u' ', 1).toLongLong();
+    const qint64 shellRan = firstLineOf(shellRuns).toLongLong();
+    ASSERT_GT(changesShown, 0) << changes.toStdString();
+    EXPECT_GE(shellRan, changesShown) << "the login shell ran " << (changesShown - shellRan) / 1000000
+                                      << " ms before the changes were on screen";
+}
+
 } // namespace
