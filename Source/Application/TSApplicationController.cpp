@@ -99,6 +99,8 @@ void TSApplicationController::applicationWillFinishLaunching()
     for (const QString &folder : PLPrivateTemporaryDirectory::removeFoldersOfEndedInstances())
         qInfo("Removed the temporary files an ended run left in %s", qUtf8Printable(folder));
     TSLSettingsController::sharedController().initDefaults();
+    // The first window asks whether an editor is there; the deferred start looks it up.
+    TSLTextEditorHelper::shared().holdLookUpsUntilPrefetch();
     // The first text comparison asks which types have a language; the table
     // takes hundreds of look-ups in the MIME database, made here on a worker
     // while the main thread builds the first window.

@@ -16,6 +16,7 @@
 #include "TSLGlassChip.h"
 #include "TSLMarkdownStyling.h"
 #include "TSLPopover.h"
+#include "TSLPreferenceKeys.h"
 #include "TSLSymbolImage.h"
 #include "TSOrigin.h"
 #include "TSResourceManager.h"
@@ -113,7 +114,7 @@ std::optional<QVariantMap> TSLMiniTextComparisonViewController::scopeDefaults() 
     // The small comparison follows the user's text settings, never the merge's own changes to them.
     const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     QVariantMap values;
-    for (const QString &key : {TSTextScopeViewController::TSShowLineNumbersUserDefaultsKey,
+    for (const QString &key : {TSShowLineNumbersUserDefaultsKey,
                                TSTextScopeViewController::VLTextViewLineWrapsUserDefaultsKey,
                                TSTextScopeViewController::TSHideAllInvisiblesUserDefaultsKey,
                                TSTextScopeViewController::TSShowInvisiblesInChangesOnlyDefaultsKey,

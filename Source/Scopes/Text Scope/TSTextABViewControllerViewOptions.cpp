@@ -3,6 +3,7 @@
 // kept in the scope's defaults) and their validation.
 #include "TSTextABViewController.h"
 
+#include "TSLPreferenceKeys.h"
 #include "TSLTextFiltersWindowController.h"
 #include "TSLTextRepresentationViewController.h"
 
@@ -32,7 +33,6 @@
 
 namespace {
 
-const QString ViewOptionsShowLineNumbersKey = QStringLiteral("TSShowLineNumbersUserDefaultsKey");
 const QString ViewOptionsHideAllInvisiblesKey = QStringLiteral("TSHideAllInvisiblesUserDefaultsKey");
 const QString ViewOptionsInvisiblesInChangesOnlyKey = QStringLiteral("TSShowInvisiblesInChangesOnlyDefaultsKey");
 const QString ViewOptionsLineWrapsKey = QStringLiteral("VLTextViewLineWrapsUserDefaultsKey");
@@ -207,13 +207,13 @@ bool TSTextABViewController::currentShowLineNumbersState() const
 {
     const TSTextScopeDataControllerHost *host = scopeDataHost();
     const std::optional<QVariantMap> defaults = host ? host->scopeDefaults() : std::nullopt;
-    return defaults && defaults->value(ViewOptionsShowLineNumbersKey).toBool();
+    return defaults && defaults->value(TSShowLineNumbersUserDefaultsKey).toBool();
 }
 
 void TSTextABViewController::setShowLineNumbers(bool show)
 {
     if (TSTextScopeDataControllerHost *host = scopeDataHost())
-        host->setScopeDefaultsValue(ViewOptionsShowLineNumbersKey, show);
+        host->setScopeDefaultsValue(TSShowLineNumbersUserDefaultsKey, show);
     for (TSTextViewController *pane : textViewControllers())
         pane->setShowLineNumbers(show);
     if (m_viewOptionsControl)
@@ -301,7 +301,7 @@ void TSTextABViewController::applyScopeDefaultsKeys(const QStringList &keys)
         if (!defaults.contains(key))
             continue;
         const bool value = defaults.value(key).toBool();
-        if (key == ViewOptionsShowLineNumbersKey)
+        if (key == TSShowLineNumbersUserDefaultsKey)
             setShowLineNumbers(value);
         else if (key == ViewOptionsHideAllInvisiblesKey)
             setHideAllInvisibles(value);

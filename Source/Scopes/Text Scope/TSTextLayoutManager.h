@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSLPreferenceKeys.h"
 #include "TSTextEditController.h"
 #include "TSTextLayoutManagerDrawingPassCache.h"
 #include "VLLayoutManager.h"
@@ -13,9 +14,6 @@
 class TSTextLayoutManagerDatasource;
 class TSTextLayoutManagerDelegate;
 
-inline const QString TSHideAllInvisiblesUserDefaultsKey = QStringLiteral("TSHideAllInvisiblesUserDefaultsKey");
-inline const QString TSShowInvisiblesInChangesOnlyDefaultsKey =
-    QStringLiteral("TSShowInvisiblesInChangesOnlyDefaultsKey");
 // Set, true, on a special invisible character that is laid out as a capsule.
 inline const QString TSLIsInvisibleCharacterAttributeName = QStringLiteral("VLNonLayoutTSLIsInvisibleCharacter");
 

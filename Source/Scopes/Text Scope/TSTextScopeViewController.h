@@ -73,7 +73,6 @@ public:
     static inline const QString PrintFontSizeKey = QStringLiteral("PrintFontSize");
     static inline const QString PrintShowLogoKey = QStringLiteral("PrintShowLogo");
     static inline const QString VLTextViewLineWrapsUserDefaultsKey = QStringLiteral("VLTextViewLineWrapsUserDefaultsKey");
-    static inline const QString TSShowLineNumbersUserDefaultsKey = QStringLiteral("TSShowLineNumbersUserDefaultsKey");
     static inline const QString TSHighlightSyntaxUserDefaultsKey = QStringLiteral("TSHighlightSyntaxUserDefaultsKey");
     static inline const QString TSHideAllInvisiblesUserDefaultsKey = QStringLiteral("TSHideAllInvisiblesUserDefaultsKey");
     static inline const QString TSShowInvisiblesInChangesOnlyDefaultsKey = QStringLiteral("TSShowInvisiblesInChangesOnlyDefaultsKey");

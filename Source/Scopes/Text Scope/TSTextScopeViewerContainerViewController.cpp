@@ -1,6 +1,7 @@
 #include "TSTextScopeViewerContainerViewController.h"
 
 #include "TS3UpSyntaxColours.h"
+#include "TSLPreferenceKeys.h"
 #include "TSTextABViewController.h"
 #include "TSArrayController.h"
 #include "TSLSyntaxHighlighter.h"
@@ -268,13 +269,13 @@ void TSTextScopeViewerContainerViewController::wrapLines(bool wraps)
 
 bool TSTextScopeViewerContainerViewController::currentShowLineNumbersState() const
 {
-    return m_scope && m_scope->viewerScopeDefaults().value(QStringLiteral("TSShowLineNumbersUserDefaultsKey")).toBool();
+    return m_scope && m_scope->viewerScopeDefaults().value(TSShowLineNumbersUserDefaultsKey).toBool();
 }
 
 void TSTextScopeViewerContainerViewController::setShowLineNumbers(bool shows)
 {
     if (m_scope)
-        m_scope->setViewerScopeDefaultsValue(QStringLiteral("TSShowLineNumbersUserDefaultsKey"), shows);
+        m_scope->setViewerScopeDefaultsValue(TSShowLineNumbersUserDefaultsKey, shows);
     if (m_textViewController)
         m_textViewController->setShowLineNumbers(shows);
     updateViewOptionStates();

@@ -7,6 +7,7 @@
 #include "TSDocument.h"
 #include "TSDocumentViewController.h"
 #include "TSLJumpToLineViewController.h"
+#include "TSLPreferenceKeys.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSTextFindBar.h"
 #include "TSScopeViewControllerRepresentedObject.h"
@@ -33,7 +34,7 @@ namespace {
 const QStringList &viewerScopeDefaultsKeys()
 {
     static const QStringList keys = {TSTextScopeViewerViewController::LineWrapsKey,
-                                     TSTextScopeViewerViewController::ShowLineNumbersKey,
+                                     TSShowLineNumbersUserDefaultsKey,
                                      TSTextScopeViewerViewController::HideAllInvisiblesKey,
                                      TSTextScopeViewerViewController::HighlightSyntaxKey};
     return keys;
@@ -227,7 +228,7 @@ void TSTextScopeViewerViewController::applyScopeDefault(const QString &key)
     const bool value = m_scopeDefaults.value(key).toBool();
     if (key == LineWrapsKey)
         pane->wrapLines(value);
-    else if (key == ShowLineNumbersKey)
+    else if (key == TSShowLineNumbersUserDefaultsKey)
         pane->setShowLineNumbers(value);
     else if (key == HideAllInvisiblesKey)
         pane->setHideAllInvisibles(value);

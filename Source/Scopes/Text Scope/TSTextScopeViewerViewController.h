@@ -43,7 +43,6 @@ class TSTextScopeViewerViewController : public TSScopeViewController,
 
 public:
     static inline const QString LineWrapsKey = QStringLiteral("VLTextViewLineWrapsUserDefaultsKey");
-    static inline const QString ShowLineNumbersKey = QStringLiteral("TSShowLineNumbersUserDefaultsKey");
     static inline const QString HideAllInvisiblesKey = QStringLiteral("TSHideAllInvisiblesUserDefaultsKey");
     static inline const QString HighlightSyntaxKey = QStringLiteral("TSHighlightSyntaxUserDefaultsKey");
     static inline const QString HighlightThemeKey = QStringLiteral("highlightTheme");

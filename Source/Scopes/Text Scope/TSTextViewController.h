@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSArrayController.h"
+#include "TSLPreferenceKeys.h"
 #include "TSLineFolding.h"
 #include "TSTextEditController.h"
 #include "TSTextLayoutController.h"
@@ -30,8 +31,6 @@ class TSTextLayoutMarkerController;
 class TSTextLineNumbersView;
 class TSTextSearchResultsViewController;
 class TSTextView;
-
-inline const QString TSShowLineNumbersUserDefaultsKey = QStringLiteral("TSShowLineNumbersUserDefaultsKey");
 
 // The common base of every text pane's controller: plugs the comparison's
 // layout manager, gutter and view into the kit's pane, answers their colour,

@@ -114,6 +114,7 @@ void TSLTextEditorHelper::prefetchPreferredApp()
     auto done = std::make_shared<std::promise<void>>();
     {
         QMutexLocker locker(&m_cacheMutex);
+        m_lookUpsHeld = false;
         if (m_prefetch.valid() && m_prefetch.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             return;
         m_prefetch = done->get_future().share();
@@ -133,9 +134,17 @@ std::optional<bool> TSLTextEditorHelper::editorAvailableIfKnown()
             return true;
         if (m_prefetch.valid() && m_prefetch.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
             return !m_cachedNameOfPreferredApp.isEmpty();
+        if (m_lookUpsHeld)
+            return std::nullopt;
     }
     prefetchPreferredApp();
     return std::nullopt;
+}
+
+void TSLTextEditorHelper::holdLookUpsUntilPrefetch()
+{
+    QMutexLocker locker(&m_cacheMutex);
+    m_lookUpsHeld = true;
 }
 
 void TSLTextEditorHelper::checkAndCacheIfNeeded()

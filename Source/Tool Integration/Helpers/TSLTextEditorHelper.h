@@ -70,16 +70,21 @@ public:
     bool editorAvailable() { return !nameOfPreferredApp().isEmpty(); }
     // The same, answered at once for a window that must not wait on a login
     // shell: empty until a look-up has been made, in which case one starts on
-    // the check pool (prefetchPreferredApp) and preferredAppLookedUp tells
-    // when it is done.
+    // the check pool (prefetchPreferredApp), unless look-ups are held, and
+    // preferredAppLookedUp tells when it is done.
     std::optional<bool> editorAvailableIfKnown();
+    // The questions of the windows start no look-up until the next
+    // prefetchPreferredApp: the start-up holds them until the first
+    // comparison is on screen, since a login shell run meanwhile takes the
+    // processor from the first window's making and painting.
+    void holdLookUpsUntilPrefetch();
     // Fills the cache of the editor in use when it is empty; while a
     // prefetch fills it, waits for that one (at most 1 second) instead.
     void checkAndCacheIfNeeded();
-    // Starts the look-up of the editor in use on the check pool and returns at once:
-    // the start-up calls it before the first window, whose toolbar asks
-    // whether an editor is available as it opens and would otherwise wait
-    // there for a login shell and the launcher's check.
+    // Starts the look-up of the editor in use on the check pool and returns
+    // at once, and ends a hold: the start-up calls it once the first
+    // comparison is on screen; the window's toolbar, which asked meanwhile,
+    // is told by preferredAppLookedUp.
     void prefetchPreferredApp();
     // The editor's launcher from the last listing, else from a check waited
     // for at most 1 second; empty when none is usable or it takes longer.
@@ -169,4 +174,5 @@ private:
     QString m_cachedNameOfPreferredApp;
     // The prefetch's run; invalid before the first one.
     std::shared_future<void> m_prefetch;
+    bool m_lookUpsHeld = false;
 };

@@ -74,9 +74,9 @@ public:
     }
 
     // The application, once it serves the tool's socket.
-    QProcess *startApplication(const QStringList &files = {})
+    QProcess *startApplication(const QStringList &files = {}, const QProcessEnvironment &settings = {})
     {
-        QProcess *application = start(Application, files);
+        QProcess *application = start(Application, files, settings);
         const bool serving = spinUntil([&] { return serves() || application->state() == QProcess::NotRunning; }, 30000);
         return serving && application->state() == QProcess::Running ? application : nullptr;
     }

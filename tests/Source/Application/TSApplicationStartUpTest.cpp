@@ -1,6 +1,8 @@
 // What the application program loads on its way to a comparison on screen.
 #include "TSApplicationProgramSupport.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +56,98 @@ TEST_F(TSApplicationStartUpTest, ATextComparisonOnScreenLoadsNoImageFormatPlugIn
     // Nor does it print: qpdf, which reads the printed marks, and its TLS libraries would cost the start about 10 ms.
     EXPECT_EQ(libraries.filter(QStringLiteral("libqpdf")), QStringList());
     EXPECT_EQ(libraries.filter(QStringLiteral("libTSDrawablePDFReader")), QStringList());
+}
+
+// The paint stamps that benchmarks time the program by: the shipped program
+// started on a pair, then handed a second pair by the tool, appends one
+// "texts" and one "changes" line per comparison, each once its panes have
+// painted, with the moment in nanoseconds since the epoch.
+TEST_F(TSApplicationStartUpTest, EachComparisonOnScreenIsStampedOnceWithItsTextsAndThenItsChanges)
+{
+    writeFile(file(QStringLiteral("stamp-a.txt")), "one\ntwo\nthree\n");
+    writeFile(file(QStringLiteral("stamp-b.txt")), "one\n2\nthree\n");
+    writeFile(file(QStringLiteral("second-a.txt")), "alpha\nbeta\n");
+    writeFile(file(QStringLiteral("second-b.txt")), "alpha\ngamma\n");
+    const QString stamps = path(QStringLiteral("stamps"));
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("TESSELLARIUM_PAINT_STAMPS"), stamps);
+    const auto lines = [&stamps] {
+        QFile file(stamps);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    };
+    // "WHAT NANOSECONDS" with WHAT expected and the moment within [from, now].
+    const auto expectStamp = [](const QString &line, const QString &what, qint64 from) {
+        const QStringList fields = line.split(u' ');
+        ASSERT_EQ(fields.size(), 2) << line.toStdString();
+        EXPECT_EQ(fields[0], what);
+        bool isNumber = false;
+        const qint64 moment = fields[1].toLongLong(&isNumber);
+        ASSERT_TRUE(isNumber) << line.toStdString();
+        EXPECT_GE(moment, from);
+        EXPECT_LE(moment, QDateTime::currentMSecsSinceEpoch() * 1000000);
+    };
+
+    const qint64 started = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    QProcess *application =
+        startApplication({file(QStringLiteral("stamp-a.txt")), file(QStringLiteral("stamp-b.txt"))}, settings);
+    ASSERT_NE(application, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return lines().size() >= 2; }, 30000)) << lines().join(u'|').toStdString();
+    EXPECT_TRUE(showsWindowNamed(QStringLiteral("stamp-a.txt")));
+    QStringList written = lines();
+    expectStamp(written[0], QStringLiteral("texts"), started);
+    expectStamp(written[1], QStringLiteral("changes"), written[0].section(u' ', 1).toLongLong());
+
+    const qint64 handedOver = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    QProcess *tool = start(Tool, {file(QStringLiteral("second-a.txt")), file(QStringLiteral("second-b.txt"))}, settings);
+    ASSERT_TRUE(waitForExit(tool));
+    EXPECT_EQ(tool->exitCode(), 0) << tool->readAllStandardError().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return lines().size() >= 4; }, 30000)) << lines().join(u'|').toStdString();
+    // Later paints of the same comparisons (the second tab's focus, a hover) add nothing.
+    spinFor(1000);
+    written = lines();
+    ASSERT_EQ(written.size(), 4) << written.join(u'|').toStdString();
+    expectStamp(written[2], QStringLiteral("texts"), handedOver);
+    expectStamp(written[3], QStringLiteral("changes"), written[2].section(u' ', 1).toLongLong());
+}
+
+// The editor look-up runs the user's login shell for its PATH. Asked for
+// by the first window's toolbar as it was made, it ran while that window
+// was being made and painted, and took the processor from it; it now waits
+// for the comparison's changes to be on screen. The shell here notes when it runs.
+TEST_F(TSApplicationStartUpTest, TheLoginShellRunsOnlyOnceTheFirstChangesAreOnScreen)
+{
+    writeFile(file(QStringLiteral("shell-a.txt")), "one\ntwo\nthree\n");
+    writeFile(file(QStringLiteral("shell-b.txt")), "one\n2\nthree\n");
+    const QString shell = path(QStringLiteral("login-shell"));
+    const QString shellRuns = path(QStringLiteral("shell-runs"));
+    writeFile(shell, QStringLiteral("#!/bin/sh\ndate +%s%N >>'%1'\necho \"$PATH\"\n").arg(shellRuns).toUtf8());
+    QFile::setPermissions(shell, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString stamps = path(QStringLiteral("stamps"));
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("TESSELLARIUM_PAINT_STAMPS"), stamps);
+    settings.insert(QStringLiteral("SHELL"), shell);
+    const auto firstLineOf = [](const QString &fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readLine()).trimmed() : QString();
+    };
+
+    QProcess *application =
+        startApplication({file(QStringLiteral("shell-a.txt")), file(QStringLiteral("shell-b.txt"))}, settings);
+    ASSERT_NE(application, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !firstLineOf(shellRuns).isEmpty(); }, 30000)) << "the login shell never ran";
+    ASSERT_TRUE(spinUntil([&] { return firstLineOf(stamps).startsWith(u"texts"); }, 30000));
+    ASSERT_TRUE(spinUntil([&] {
+        QFile file(stamps);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("changes ");
+    }, 30000));
+    QFile stampFile(stamps);
+    ASSERT_TRUE(stampFile.open(QIODevice::ReadOnly));
+    const QString changes = QString::fromUtf8(stampFile.readAll()).split(u'\n').filter(QStringLiteral("changes ")).value(0);
+    const qint64 changesShown = changes.section(u' ', 1).toLongLong();
+    const qint64 shellRan = firstLineOf(shellRuns).toLongLong();
+    ASSERT_GT(changesShown, 0) << changes.toStdString();
+    EXPECT_GE(shellRan, changesShown) << "the login shell ran " << (changesShown - shellRan) / 1000000
+                                      << " ms before the changes were on screen";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "PLUserDefaults.h"
+#include "TSLPreferenceKeys.h"
 #include "TSScopeViewControlling.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeUserDefaultsNotifier.h"
@@ -70,7 +71,7 @@ TEST(TextScopeViewControllerTest, RegistersItsDefaultsAndFillsTheScopeDefaults)
 
     const QVariantMap scopeDefaults = *scope.scopeDefaults();
     EXPECT_TRUE(scopeDefaults.value(Scope::VLTextViewLineWrapsUserDefaultsKey).toBool());
-    EXPECT_TRUE(scopeDefaults.value(Scope::TSShowLineNumbersUserDefaultsKey).toBool());
+    EXPECT_TRUE(scopeDefaults.value(TSShowLineNumbersUserDefaultsKey).toBool());
     EXPECT_TRUE(scopeDefaults.value(Scope::TSHighlightSyntaxUserDefaultsKey).toBool());
     EXPECT_FALSE(scopeDefaults.value(Scope::TSTextScopeFoldUnchangedUserDefaultsKey).toBool());
     EXPECT_EQ(scopeDefaults.value(Scope::TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey).toInt(), 3);
@@ -79,14 +80,14 @@ TEST(TextScopeViewControllerTest, RegistersItsDefaultsAndFillsTheScopeDefaults)
 TEST(TextScopeViewControllerTest, SavedStateHoldsExactlyThreeSettings)
 {
     Scope scope(TSScopeViewControlling::TSTextScopeIdentifier);
-    scope.restoreStateFromDictionary({{Scope::TSShowLineNumbersUserDefaultsKey, false},
+    scope.restoreStateFromDictionary({{TSShowLineNumbersUserDefaultsKey, false},
                                       {Scope::TSHighlightSyntaxUserDefaultsKey, false},
                                       {QStringLiteral("other"), true}});
     QVariantMap state;
     scope.saveStateInDictionary(state);
     EXPECT_EQ(state.size(), 3);
     EXPECT_TRUE(state.value(Scope::VLTextViewLineWrapsUserDefaultsKey).toBool());
-    EXPECT_FALSE(state.value(Scope::TSShowLineNumbersUserDefaultsKey).toBool());
+    EXPECT_FALSE(state.value(TSShowLineNumbersUserDefaultsKey).toBool());
     EXPECT_FALSE(state.value(Scope::TSHighlightSyntaxUserDefaultsKey).toBool());
     EXPECT_FALSE(scope.shouldHighlightSyntax());
 
@@ -101,24 +102,24 @@ TEST(TextScopeViewControllerTest, GlobalChangesReachTheScopeDefaults)
 {
     Scope scope(TSScopeViewControlling::TSTextScopeIdentifier);
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-    defaults.setObject(false, Scope::TSShowLineNumbersUserDefaultsKey);
-    scope.globalTextScopeUserDefaultsDidChange({Scope::TSShowLineNumbersUserDefaultsKey, QStringLiteral("NoSuchKey")});
-    EXPECT_FALSE(scope.scopeDefaults()->value(Scope::TSShowLineNumbersUserDefaultsKey).toBool());
+    defaults.setObject(false, TSShowLineNumbersUserDefaultsKey);
+    scope.globalTextScopeUserDefaultsDidChange({TSShowLineNumbersUserDefaultsKey, QStringLiteral("NoSuchKey")});
+    EXPECT_FALSE(scope.scopeDefaults()->value(TSShowLineNumbersUserDefaultsKey).toBool());
     EXPECT_FALSE(scope.scopeDefaults()->contains(QStringLiteral("NoSuchKey")));
-    defaults.removeObjectForKey(Scope::TSShowLineNumbersUserDefaultsKey);
+    defaults.removeObjectForKey(TSShowLineNumbersUserDefaultsKey);
 }
 
 TEST(TextScopeViewControllerTest, TheTextSettingsAnnouncementCopiesTheListedKeys)
 {
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-    defaults.setObject(false, Scope::TSShowLineNumbersUserDefaultsKey);
+    defaults.setObject(false, TSShowLineNumbersUserDefaultsKey);
     Scope scope(TSScopeViewControlling::TSTextScopeIdentifier);
     // The window's own choice, as a restored window has it.
-    scope.restoreStateFromDictionary({{Scope::TSShowLineNumbersUserDefaultsKey, true}});
-    ASSERT_TRUE(scope.scopeDefaults()->value(Scope::TSShowLineNumbersUserDefaultsKey).toBool());
-    TSTextScopeUserDefaultsNotifier::sharedNotifier().postTextScopeDefaultsChange(Scope::TSShowLineNumbersUserDefaultsKey);
-    EXPECT_FALSE(scope.scopeDefaults()->value(Scope::TSShowLineNumbersUserDefaultsKey).toBool());
-    defaults.removeObjectForKey(Scope::TSShowLineNumbersUserDefaultsKey);
+    scope.restoreStateFromDictionary({{TSShowLineNumbersUserDefaultsKey, true}});
+    ASSERT_TRUE(scope.scopeDefaults()->value(TSShowLineNumbersUserDefaultsKey).toBool());
+    TSTextScopeUserDefaultsNotifier::sharedNotifier().postTextScopeDefaultsChange(TSShowLineNumbersUserDefaultsKey);
+    EXPECT_FALSE(scope.scopeDefaults()->value(TSShowLineNumbersUserDefaultsKey).toBool());
+    defaults.removeObjectForKey(TSShowLineNumbersUserDefaultsKey);
 }
 
 TEST(TextScopeViewControllerTest, TextSizeIsClampedAfterTheStep)

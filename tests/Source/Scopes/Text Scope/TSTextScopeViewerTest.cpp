@@ -1,6 +1,7 @@
 #include "PLUserDefaults.h"
 #include "TSDocumentViewController.h"
 #include "TSLInteractionOverlayViewController.h"
+#include "TSLPreferenceKeys.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSTextLineNumbersView.h"
 #include "TSTextScopeContainerView.h"
@@ -146,21 +147,21 @@ TEST(TSTextScopeViewerTest, SettingsOverrideTheViewersOptionsKeyByKey)
     Viewer viewer(TSScopeViewControlling::TSTextScopeIdentifier);
     // Absent keys start true, stored ones as stored.
     EXPECT_FALSE(viewer.viewerScopeDefaults().value(Viewer::LineWrapsKey).toBool());
-    EXPECT_TRUE(viewer.viewerScopeDefaults().value(Viewer::ShowLineNumbersKey).toBool());
+    EXPECT_TRUE(viewer.viewerScopeDefaults().value(TSShowLineNumbersUserDefaultsKey).toBool());
     EXPECT_TRUE(viewer.viewerScopeDefaults().value(Viewer::HighlightSyntaxKey).toBool());
 
     // The user hides line numbers in this viewer; an unrelated setting keeps that.
     viewer.view();
     viewer.detailViewController()->toggleShowLineNumbersAction();
-    EXPECT_FALSE(viewer.viewerScopeDefaults().value(Viewer::ShowLineNumbersKey).toBool());
+    EXPECT_FALSE(viewer.viewerScopeDefaults().value(TSShowLineNumbersUserDefaultsKey).toBool());
     defaults.setObject(true, Viewer::LineWrapsKey);
     viewer.globalTextScopeUserDefaultsDidChange({Viewer::LineWrapsKey});
-    EXPECT_FALSE(viewer.viewerScopeDefaults().value(Viewer::ShowLineNumbersKey).toBool());
+    EXPECT_FALSE(viewer.viewerScopeDefaults().value(TSShowLineNumbersUserDefaultsKey).toBool());
     EXPECT_TRUE(viewer.viewerScopeDefaults().value(Viewer::LineWrapsKey).toBool());
     EXPECT_TRUE(viewer.detailViewController()->currentLineWrapState());
     // The setting of the same key overrides it.
-    defaults.setObject(true, Viewer::ShowLineNumbersKey);
-    viewer.globalTextScopeUserDefaultsDidChange({Viewer::ShowLineNumbersKey});
+    defaults.setObject(true, TSShowLineNumbersUserDefaultsKey);
+    viewer.globalTextScopeUserDefaultsDidChange({TSShowLineNumbersUserDefaultsKey});
     EXPECT_TRUE(viewer.detailViewController()->currentShowLineNumbersState());
 
     // Saved state: the four options; a restore of some keys keeps the others.
@@ -172,7 +173,7 @@ TEST(TSTextScopeViewerTest, SettingsOverrideTheViewersOptionsKeyByKey)
     EXPECT_FALSE(viewer.detailViewController()->textViewController()->hideAllInvisibles());
     EXPECT_TRUE(viewer.viewerScopeDefaults().value(Viewer::LineWrapsKey).toBool());
     defaults.removeObjectForKey(Viewer::LineWrapsKey);
-    defaults.removeObjectForKey(Viewer::ShowLineNumbersKey);
+    defaults.removeObjectForKey(TSShowLineNumbersUserDefaultsKey);
 }
 
 TEST(TSTextScopeViewerTest, TextSizeIsTheViewersOwnWithinItsLimits)
@@ -276,7 +277,7 @@ TEST(TSTextScopeViewerTest, SettingsChangedWhileOpenReachTheViewer)
     TSTextScopeViewerContainerViewController *pane = viewer.detailViewController();
     VLTextView *text = pane->textViewController()->textView();
     for (const bool show : {false, true}) {
-        defaults.setObject(show, Viewer::ShowLineNumbersKey);
+        defaults.setObject(show, TSShowLineNumbersUserDefaultsKey);
         EXPECT_EQ(pane->currentShowLineNumbersState(), show);
         EXPECT_EQ(pane->textViewController()->lineNumbersView()->showLineNumbers(), show);
         EXPECT_EQ(pane->viewOptionsControl()->stateOfAnySegment(TSTextScopeViewerContainerViewController::LineNumbersSegment),
@@ -296,7 +297,7 @@ TEST(TSTextScopeViewerTest, SettingsChangedWhileOpenReachTheViewer)
     defaults.setObject(false, TSScopeViewController::TSReaderViewUserDefaultsKey);
     EXPECT_FALSE(container->toolbarView()->isHidden());
     defaults.removeObjectForKey(TSScopeViewController::TSReaderViewUserDefaultsKey);
-    defaults.removeObjectForKey(Viewer::ShowLineNumbersKey);
+    defaults.removeObjectForKey(TSShowLineNumbersUserDefaultsKey);
 }
 
 // The viewer's lines have no spacing before them, so its numbers sit 2 points higher than a comparison's.

@@ -265,6 +265,26 @@ TEST_F(TSLTextEditorHelperListingTest, APrefetchFillsTheCacheInTheBackgroundAndC
     EXPECT_EQ(checkCount(), 2);
 }
 
+// While the start-up holds look-ups, a window's question is answered "not
+// known" and starts no check (the login shell would run beside the first
+// paint); the start-up's prefetch then checks once and tells the window.
+TEST_F(TSLTextEditorHelperListingTest, AQuestionWhileLookUpsAreHeldWaitsForThePrefetch)
+{
+    m_defaults.setObject(QStringLiteral("org.test.Counted"), TSLTextEditorHelper::TextEditorKey);
+    m_helper->holdLookUpsUntilPrefetch();
+    EXPECT_EQ(m_helper->editorAvailableIfKnown(), std::nullopt);
+    EXPECT_EQ(m_helper->editorAvailableIfKnown(), std::nullopt);
+    // A check the question started would have run its launcher by now.
+    QThread::msleep(500);
+    EXPECT_EQ(checkCount(), 0);
+
+    QSignalSpy lookedUp(m_helper.get(), &TSLTextEditorHelper::preferredAppLookedUp);
+    m_helper->prefetchPreferredApp();
+    ASSERT_TRUE(lookedUp.wait(20000));
+    EXPECT_EQ(m_helper->editorAvailableIfKnown(), std::optional<bool>(true));
+    EXPECT_EQ(checkCount(), 1);
+}
+
 // A launcher that hangs costs its caller one second at most, and its late
 // answer is dropped.
 TEST_F(TSLTextEditorHelperListingTest, LookupGivesUpOnAHangingLauncher)
