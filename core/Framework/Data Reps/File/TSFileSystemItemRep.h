@@ -219,6 +219,15 @@ public:
     // The content hash stands, in part or whole, for file sizes instead of
     // contents: the file, or one below the folder, was at or above the large-file limit.
     bool isContentComparedBySizeOnly() const { return m_contentComparedBySizeOnly; }
+    // The file's content was not read, or that of one below the folder: no
+    // other root it is compared with held a regular file of its size at its
+    // place (see TSComparedFolders). Its content hash then stands for its size.
+    bool isContentLeftUnread() const { return m_contentLeftUnread; }
+    // Whether a file below the folder was left unread that a walk would read
+    // now, because a root it is compared with holds a regular file of its size
+    // at its place since (one of the two changed). Looks only into the
+    // folders that left something unread.
+    bool holdsUnreadFileWorthReading() const;
     // The granularity of the last hash that completed without error.
     FileSystemItemRepHashGranularity granularity() const { return m_granularity; }
     void setGranularity(FileSystemItemRepHashGranularity granularity) { m_granularity = granularity; }
@@ -301,6 +310,8 @@ private:
     // Stores what a read of the file's content found and says what to hand on.
     HashOutcome takeFileHash(FileSystemItemRepHashGranularity granularity, const std::atomic<bool> &stop,
                              quint64 hash, bool comparedBySizeOnly, const PLError &error);
+    // Stores and says the same for a file left unread.
+    HashOutcome takeUnreadFileHash(FileSystemItemRepHashGranularity granularity);
     template <class Accumulator>
     void storeFolderHash(FileSystemItemRepHashGranularity granularity, const Accumulator &accumulator,
                          const std::atomic<bool> &stop, const OutcomeHandler &done);
@@ -332,6 +343,7 @@ private:
     std::atomic<FileSystemItemRepHashGranularity> m_granularity{FileSystemItemRepHashGranularityUnknown};
     std::atomic<quint64> m_numberOfIgnoredContentItems{0};
     std::atomic<bool> m_contentComparedBySizeOnly{false};
+    std::atomic<bool> m_contentLeftUnread{false};
     // Beside the byte above, where the item has room for it: a special
     // entry's file type, shifted down to fit.
     static constexpr int kFileTypeShift = 12;
